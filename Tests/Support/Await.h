@@ -1,0 +1,57 @@
+#pragma once
+
+// Runs a coroutine to its end from a plain test function, spinning the event loop meanwhile.
+// Exceptions thrown by the task are rethrown here (QCoro::waitFor would hang on them), and a task
+// that does not finish within the timeout fails with std::runtime_error.
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QEventLoop>
+#include <QCoro/QCoroTask>
+#include <exception>
+#include <optional>
+#include <stdexcept>
+
+namespace TestSupport {
+
+namespace detail {
+template <typename T> struct Outcome {
+    std::optional<T> value;
+    std::exception_ptr error;
+    bool done = false;
+};
+template <> struct Outcome<void> {
+    std::exception_ptr error;
+    bool done = false;
+};
+
+template <typename T> QCoro::Task<> drive(QCoro::Task<T> task, Outcome<T> *outcome)
+{
+    try {
+        if constexpr (std::is_void_v<T>)
+            co_await std::move(task);
+        else
+            outcome->value.emplace(co_await std::move(task));
+    } catch (...) {
+        outcome->error = std::current_exception();
+    }
+    outcome->done = true;
+}
+} // namespace detail
+
+template <typename T> T await(QCoro::Task<T> task, int timeoutMs = 15000)
+{
+    detail::Outcome<T> outcome;
+    auto runner = detail::drive(std::move(task), &outcome);
+    QDeadlineTimer deadline(timeoutMs);
+    while (!outcome.done && !deadline.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 20);
+    if (!outcome.done)
+        throw std::runtime_error("task did not finish in time");
+    if (outcome.error)
+        std::rethrow_exception(outcome.error);
+    if constexpr (!std::is_void_v<T>)
+        return std::move(*outcome.value);
+}
+
+} // namespace TestSupport

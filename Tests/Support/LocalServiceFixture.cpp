@@ -1,0 +1,19 @@
+#include "LocalServiceFixture.h"
+
+#include <stdexcept>
+
+namespace TestSupport {
+
+std::unique_ptr<LocalService::Server> startLocalService(const QString &seed)
+{
+    auto server = std::make_unique<LocalService::Server>();
+    if (!seed.isEmpty()
+        && !server->loadSeed(QStringLiteral(MIVRA_LOCAL_SERVICE_SEED_DIR "/") + seed))
+        throw std::runtime_error("cannot read the local service seed");
+    LocalService::registerRoutes(*server);
+    if (!server->listenLoopback())
+        throw std::runtime_error("the local service cannot listen");
+    return server;
+}
+
+} // namespace TestSupport

@@ -1,0 +1,13 @@
+#pragma once
+
+#include "Server.h"
+
+#include <memory>
+
+namespace TestSupport {
+
+// Starts the stand-in service in this process on a free loopback port with every route installed.
+// `seed` names a file in Tools/LocalService/seed (empty: start with an empty state).
+std::unique_ptr<LocalService::Server> startLocalService(const QString &seed = QStringLiteral("demo.json"));
+
+} // namespace TestSupport

@@ -1,0 +1,49 @@
+#pragma once
+
+// Loads QML for a test and collects every warning the engine reports, so a test can require a
+// component to load cleanly.
+
+#include <QList>
+#include <QPointF>
+#include <QSize>
+#include <QQmlApplicationEngine>
+#include <QQmlError>
+#include <QStringList>
+#include <QVariantMap>
+
+class QQuickItem;
+class QQuickWindow;
+
+namespace TestSupport {
+
+class QmlHarness {
+public:
+    QmlHarness();
+    ~QmlHarness();
+
+    QQmlApplicationEngine &engine() { return m_engine; }
+
+    // Loads a file that declares a window; null if it fails.
+    QQuickWindow *loadWindow(const QUrl &url);
+    // Creates a component (an Item) inside a fresh window of the given size, with initial properties.
+    QQuickItem *loadItem(const QUrl &url, const QVariantMap &properties = {}, QSize windowSize = QSize(800, 600));
+    // Same, from QML text (for small test scenes that import our modules).
+    QQuickItem *loadItemFromData(const QByteArray &qml, QSize windowSize = QSize(800, 600));
+
+    // Every warning seen so far, from the engine and from the message handler ("qml", "js" categories).
+    QStringList warnings() const;
+
+    // Finds an item by objectName below the root of the last window.
+    static QQuickItem *find(QObject *root, const QString &objectName);
+    // Clicks, hovers or grabs an item through its window, as a user would.
+    static void click(QQuickItem *item, QPointF at = QPointF(-1, -1));
+    static void hover(QQuickItem *item, QPointF at = QPointF(-1, -1));
+    static bool grab(QQuickWindow *window, const QString &pngPath);
+
+private:
+    QQuickItem *place(QObject *object, QSize windowSize);
+    QQmlApplicationEngine m_engine;
+    QList<QQuickWindow *> m_windows;
+};
+
+} // namespace TestSupport

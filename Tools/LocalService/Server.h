@@ -1,0 +1,148 @@
+#pragma once
+
+// The local stand-in of the meeting-notes service: JSON over HTTP, chunked server-sent events and
+// web sockets on one loopback port, with in-memory state seeded from a JSON file. Tests start it
+// in-process on port 0; scripts/run starts the mivra-local-service program with demo data.
+
+#include <QAbstractHttpServer>
+#include <QHash>
+#include <QJsonObject>
+#include <QJsonValue>
+#include <QPointer>
+#include <QUrl>
+#include <QUrlQuery>
+#include <functional>
+#include <memory>
+
+class QHttpServerResponder;
+class QWebSocket;
+
+namespace LocalService {
+
+struct Request {
+    QByteArray method;                 // "GET", "POST", ...
+    QString path;                      // decoded path, no query
+    QUrlQuery query;
+    QHash<QByteArray, QByteArray> headers; // lower-case names
+    QByteArray body;
+    QHash<QString, QString> params;    // values of ":name" segments of the route pattern
+
+    QByteArray header(const QByteArray &lowerName) const { return headers.value(lowerName); }
+    QString param(const QString &name) const { return params.value(name); }
+    // The body as JSON; an empty or malformed body gives an undefined value.
+    QJsonValue json() const;
+    // The token of an "Authorization: Bearer ..." header, or empty.
+    QByteArray bearerToken() const;
+};
+
+class Server;
+class Stream;
+
+class Reply {
+public:
+    struct Exchange; // the responder plus what the request log needs
+    explicit Reply(std::shared_ptr<Exchange> exchange) : m_exchange(std::move(exchange)) {}
+
+    void json(const QJsonValue &value, int status = 200);
+    // The service's envelope: {"success": true, "data": value}.
+    void envelope(const QJsonValue &data, int status = 200);
+    // The service's error body: {"success": false, "error": {"code", "message"}}.
+    void error(int status, const QString &code, const QString &message);
+    void send(int status, const QByteArray &body, const QByteArray &contentType = "application/json",
+              const QList<QPair<QByteArray, QByteArray>> &extraHeaders = {});
+    // Starts a chunked body; the stream lives until closed, aborted or the peer goes away.
+    Stream *stream(int status = 200, const QByteArray &contentType = "text/event-stream");
+    // Answers after `ms` milliseconds: `then` runs with this reply unless the peer went away.
+    void after(int ms, std::function<void(Reply)> then) const;
+    // Closes the connection without any answer.
+    void drop();
+
+private:
+    QHttpServerResponder *begin(int status); // null when already answered or the peer is gone
+    std::shared_ptr<Exchange> m_exchange;
+};
+
+// A response body kept open and written in HTTP chunks, for event streams.
+class Stream : public QObject {
+    Q_OBJECT
+public:
+    bool isOpen() const;
+    void write(const QByteArray &bytes);
+    // Writes one server-sent event; a multi-line data value becomes several "data:" lines.
+    void event(const QByteArray &data, const QByteArray &name = {});
+    void close();   // the terminating chunk; the connection stays usable
+    void abort();   // drops the connection mid-stream
+Q_SIGNALS:
+    void closed();
+
+private:
+    friend class Reply;
+    explicit Stream(std::shared_ptr<Reply::Exchange> exchange);
+    std::shared_ptr<Reply::Exchange> m_exchange;
+    bool m_open = true;
+};
+
+// How a handler answers. Copyable, so a handler can answer later (slow answers) from a timer.
+using Handler = std::function<void(const Request &, Reply &)>;
+using SocketHandler = std::function<void(QWebSocket *socket, const Request &)>;
+
+class Server : public QAbstractHttpServer {
+    Q_OBJECT
+public:
+    explicit Server(QObject *parent = nullptr);
+    ~Server() override;
+
+    // Pattern segments starting with ":" match one path segment and land in Request::params; a
+    // final "*" segment matches the rest of the path (in params["*"]).
+    void route(const QByteArray &method, const QString &pattern, Handler handler);
+    // Web-socket upgrades whose path matches `pattern`; the server owns the socket.
+    void webSocket(const QString &pattern, SocketHandler handler);
+
+    // Listens on 127.0.0.1; port 0 picks a free one. Returns false when the port is taken.
+    bool listenLoopback(quint16 port = 0);
+    quint16 port() const { return m_port; }
+    QUrl baseUrl() const;
+    QUrl webSocketUrl(const QString &path) const;
+
+    // The in-memory state: one JSON object whose top-level keys the route files own.
+    QJsonObject &state() { return m_state; }
+    // Replaces the state with the object in `path`; false (state unchanged) if it is not one.
+    bool loadSeed(const QString &path);
+
+    // One line per handled request: "METHOD /path STATUS" (the query is left out; it may hold tokens).
+    const QStringList &requestLog() const { return m_log; }
+    void setEchoLog(bool echo) { m_echoLog = echo; }
+
+Q_SIGNALS:
+    void requestHandled(const QString &line);
+
+protected:
+    bool handleRequest(const QHttpServerRequest &request, QTcpSocket *socket) override;
+    void missingHandler(const QHttpServerRequest &request, QTcpSocket *socket) override;
+
+private:
+    struct Route {
+        QByteArray method;
+        QStringList segments;
+        Handler handler;
+    };
+    struct SocketRoute {
+        QStringList segments;
+        SocketHandler handler;
+    };
+    void acceptWebSockets();
+    friend class Reply;
+    void logLine(const QByteArray &method, const QString &path, int status);
+
+    QList<Route> m_routes;
+    QList<SocketRoute> m_socketRoutes;
+    QJsonObject m_state;
+    QStringList m_log;
+    quint16 m_port = 0;
+    bool m_echoLog = false;
+};
+
+// Installs every route of the stand-in service (see Routes.cpp).
+void registerRoutes(Server &server);
+
+} // namespace LocalService
