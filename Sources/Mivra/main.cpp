@@ -1,6 +1,6 @@
 // The mivra program: the main window on the Qt Quick scene.
 
-#include "LightPalette.h"
+#include "UI/Shell/LightPalette.h"
 
 #include <QElapsedTimer>
 #include <QGuiApplication>

@@ -1,4 +1,4 @@
-#include "Icons.h"
+#include "UI/Icons/Icons.h"
 
 #include <QDir>
 #include <QStandardPaths>
