@@ -1,0 +1,318 @@
+#include "MivraAccounts/AccountStore.h"
+
+#include <QDir>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QRegularExpression>
+#include <QSaveFile>
+#include <QStandardPaths>
+#include <QStringDecoder>
+
+namespace MivraAccounts {
+
+namespace {
+
+const QString kListFile = QStringLiteral("accounts.json");
+const QString kLegacyTokenFile = QStringLiteral("session-token.token");
+
+QString statusText(AccountStatus status)
+{
+    return status == AccountStatus::Active ? QStringLiteral("active")
+                                           : QStringLiteral("needs_login");
+}
+
+std::optional<AccountStatus> statusFromText(const QString &text)
+{
+    if (text == QLatin1String("active"))
+        return AccountStatus::Active;
+    if (text == QLatin1String("needs_login"))
+        return AccountStatus::NeedsLogin;
+    return std::nullopt;
+}
+
+// "missing or null" reads as none; any other non-string breaks the file.
+bool optionalString(const QJsonObject &object, const QString &key, std::optional<QString> &out)
+{
+    const QJsonValue value = object.value(key);
+    if (value.isUndefined() || value.isNull()) {
+        out.reset();
+        return true;
+    }
+    if (!value.isString())
+        return false;
+    out = value.toString();
+    return true;
+}
+
+bool requiredString(const QJsonObject &object, const QString &key, QString &out)
+{
+    const QJsonValue value = object.value(key);
+    if (!value.isString())
+        return false;
+    out = value.toString();
+    return true;
+}
+
+// Finds the entry for `account`: first by user id, then by e-mail without regard to case.
+qsizetype findEntry(const AccountList &list, const StoredAccount &account)
+{
+    for (qsizetype i = 0; i < list.accounts.size(); ++i) {
+        if (list.accounts.at(i).userId == account.userId)
+            return i;
+    }
+    const QString email = account.email.toLower();
+    for (qsizetype i = 0; i < list.accounts.size(); ++i) {
+        if (list.accounts.at(i).email.toLower() == email)
+            return i;
+    }
+    return -1;
+}
+
+} // namespace
+
+QList<StoredAccount> AccountList::usableAccounts() const
+{
+    QList<StoredAccount> usable;
+    for (const StoredAccount &account : accounts) {
+        if (account.status == AccountStatus::Active)
+            usable.append(account);
+    }
+    return usable;
+}
+
+QByteArray encodeAccountList(const AccountList &list)
+{
+    // QJsonObject keeps its keys sorted, which is the stored form.
+    QJsonArray accounts;
+    for (const StoredAccount &account : list.accounts) {
+        QJsonObject object{{QStringLiteral("userId"), account.userId},
+                           {QStringLiteral("email"), account.email},
+                           {QStringLiteral("name"), account.name},
+                           {QStringLiteral("status"), statusText(account.status)}};
+        if (account.picture)
+            object.insert(QStringLiteral("picture"), *account.picture);
+        if (account.lastTeamId)
+            object.insert(QStringLiteral("lastTeamId"), *account.lastTeamId);
+        accounts.append(object);
+    }
+    QJsonObject root{{QStringLiteral("accounts"), accounts}};
+    if (list.activeUserId)
+        root.insert(QStringLiteral("activeUserId"), *list.activeUserId);
+    return QJsonDocument(root).toJson(QJsonDocument::Compact);
+}
+
+AccountList decodeAccountList(const QByteArray &json)
+{
+    const QJsonDocument document = QJsonDocument::fromJson(json);
+    if (!document.isObject())
+        return {};
+    const QJsonObject root = document.object();
+    const QJsonValue accounts = root.value(QStringLiteral("accounts"));
+    if (!accounts.isArray())
+        return {};
+    AccountList list;
+    if (!optionalString(root, QStringLiteral("activeUserId"), list.activeUserId))
+        return {};
+    for (const QJsonValue &value : accounts.toArray()) {
+        if (!value.isObject())
+            return {};
+        const QJsonObject object = value.toObject();
+        StoredAccount account;
+        QString status;
+        if (!requiredString(object, QStringLiteral("userId"), account.userId) ||
+            !requiredString(object, QStringLiteral("email"), account.email) ||
+            !requiredString(object, QStringLiteral("name"), account.name) ||
+            !requiredString(object, QStringLiteral("status"), status) ||
+            !optionalString(object, QStringLiteral("picture"), account.picture) ||
+            !optionalString(object, QStringLiteral("lastTeamId"), account.lastTeamId))
+            return {};
+        const auto known = statusFromText(status);
+        if (!known)
+            return {};
+        account.status = *known;
+        list.accounts.append(account);
+    }
+    return list;
+}
+
+bool isSafeFileId(const QString &id)
+{
+    static const QRegularExpression pattern(QStringLiteral("^[A-Za-z0-9._-]+$"));
+    return id != QLatin1String(".") && id != QLatin1String("..") && pattern.match(id).hasMatch();
+}
+
+std::optional<QString> decodeToken(const QByteArray &bytes)
+{
+    QStringDecoder decoder(QStringDecoder::Utf8);
+    const QString text = decoder.decode(bytes);
+    if (decoder.hasError())
+        return std::nullopt;
+    return text.trimmed();
+}
+
+bool ensurePrivateDirectory(const QString &directory)
+{
+    QDir dir(directory);
+    if (dir.exists())
+        return true;
+    if (!QDir().mkpath(directory))
+        return false;
+    return QFile::setPermissions(directory, QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                                QFileDevice::ExeOwner);
+}
+
+bool writePrivateFile(const QString &path, const QByteArray &bytes)
+{
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return false;
+    // Owner-only before any byte lands, so the token is never readable by others in between.
+    file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    file.write(bytes);
+    if (!file.commit())
+        return false;
+    return QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+}
+
+std::optional<QString> FileTokenVault::read(const QString &userId) const
+{
+    if (!isSafeFileId(userId))
+        return std::nullopt;
+    QFile file(QDir(m_directory).filePath(QStringLiteral("session-%1.token").arg(userId)));
+    if (!file.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    return decodeToken(file.readAll());
+}
+
+void FileTokenVault::write(const QString &userId, const QString &token) const
+{
+    if (!isSafeFileId(userId) || !ensurePrivateDirectory(m_directory))
+        return;
+    writePrivateFile(QDir(m_directory).filePath(QStringLiteral("session-%1.token").arg(userId)),
+                     token.toUtf8());
+}
+
+void FileTokenVault::remove(const QString &userId) const
+{
+    if (!isSafeFileId(userId))
+        return;
+    QFile::remove(QDir(m_directory).filePath(QStringLiteral("session-%1.token").arg(userId)));
+}
+
+AccountStore::AccountStore(QString directory, std::shared_ptr<TokenVault> vault)
+    : m_directory(std::move(directory)), m_vault(std::move(vault))
+{
+    if (!m_vault)
+        m_vault = std::make_shared<FileTokenVault>(m_directory);
+}
+
+QString AccountStore::defaultDirectory()
+{
+    return QDir(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation))
+        .filePath(QStringLiteral("mivra"));
+}
+
+AccountList AccountStore::load() const
+{
+    QFile file(QDir(m_directory).filePath(kListFile));
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return decodeAccountList(file.readAll());
+}
+
+std::optional<QString> AccountStore::token(const QString &userId) const
+{
+    return m_vault->read(userId);
+}
+
+std::optional<QString> AccountStore::legacyToken() const
+{
+    QFile file(QDir(m_directory).filePath(kLegacyTokenFile));
+    if (!file.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    return decodeToken(file.readAll());
+}
+
+void AccountStore::deleteLegacyToken() const
+{
+    QFile::remove(QDir(m_directory).filePath(kLegacyTokenFile));
+}
+
+AccountList AccountStore::upsertAccount(AccountList list, const StoredAccount &account)
+{
+    const qsizetype index = findEntry(list, account);
+    if (index >= 0) {
+        list.accounts[index] = account;
+        return list;
+    }
+    if (list.accounts.isEmpty())
+        list.activeUserId = account.userId;
+    list.accounts.append(account);
+    return list;
+}
+
+void AccountStore::upsert(const StoredAccount &account, const QString &token) const
+{
+    const AccountList list = load();
+    const qsizetype index = findEntry(list, account);
+    // The same person under a new user id: the old id's token must not linger.
+    if (index >= 0 && list.accounts.at(index).userId != account.userId)
+        m_vault->remove(list.accounts.at(index).userId);
+    m_vault->write(account.userId, token);
+    persist(upsertAccount(list, account));
+}
+
+void AccountStore::setActive(const QString &userId) const
+{
+    AccountList list = load();
+    list.activeUserId = userId;
+    persist(list);
+}
+
+void AccountStore::remove(const QString &userId) const
+{
+    AccountList list = load();
+    const std::optional<QString> previousActive = list.activeUserId;
+    m_vault->remove(userId);
+    list.accounts.removeIf([&](const StoredAccount &account) { return account.userId == userId; });
+    if (previousActive && *previousActive == userId) {
+        const QList<StoredAccount> usable = list.usableAccounts();
+        list.activeUserId =
+            usable.isEmpty() ? std::nullopt : std::optional<QString>(usable.first().userId);
+    }
+    persist(list);
+}
+
+void AccountStore::markNeedsLogin(const QString &userId) const
+{
+    AccountList list = load();
+    for (StoredAccount &account : list.accounts) {
+        if (account.userId == userId)
+            account.status = AccountStatus::NeedsLogin;
+    }
+    persist(list);
+}
+
+void AccountStore::migrateLegacySessionToken(const StoredAccount &account) const
+{
+    const std::optional<QString> legacy = legacyToken();
+    if (!legacy)
+        return;
+    if (!token(account.userId))
+        m_vault->write(account.userId, *legacy);
+    deleteLegacyToken();
+    AccountList list = upsertAccount(load(), account);
+    list.activeUserId = account.userId;
+    persist(list);
+}
+
+void AccountStore::persist(const AccountList &list) const
+{
+    if (!ensurePrivateDirectory(m_directory))
+        return;
+    writePrivateFile(QDir(m_directory).filePath(kListFile), encodeAccountList(list));
+}
+
+} // namespace MivraAccounts

@@ -1,0 +1,102 @@
+#pragma once
+
+// The accounts that signed in on this computer: "accounts.json" (the list and the active user) and
+// one "session-<userId>.token" file per account, all in one owner-only folder. Nothing is cached:
+// every operation reads the list afresh and writes it back whole. File errors are absorbed.
+
+#include <QList>
+#include <QString>
+#include <memory>
+#include <optional>
+
+namespace MivraAccounts {
+
+enum class AccountStatus { Active, NeedsLogin };
+
+struct StoredAccount {
+    QString userId;
+    QString email;
+    QString name;
+    std::optional<QString> picture;
+    std::optional<QString> lastTeamId;
+    AccountStatus status = AccountStatus::Active;
+
+    bool operator==(const StoredAccount &) const = default;
+};
+
+struct AccountList {
+    QList<StoredAccount> accounts;
+    std::optional<QString> activeUserId;
+
+    QList<StoredAccount> usableAccounts() const;
+    bool operator==(const AccountList &) const = default;
+};
+
+// The JSON form of the list file: compact, keys sorted, optional keys left out when absent.
+QByteArray encodeAccountList(const AccountList &list);
+// Any breach of the format (missing key, unknown status, not JSON) reads as the empty list.
+AccountList decodeAccountList(const QByteArray &json);
+
+// Ids that may become part of a file name: [A-Za-z0-9._-]+, not "." or "..".
+bool isSafeFileId(const QString &id);
+
+// Where session tokens are kept. The store's default is one file per account in its folder; the
+// application puts the desktop keyring in its place when one runs.
+class TokenVault {
+public:
+    virtual ~TokenVault() = default;
+    virtual std::optional<QString> read(const QString &userId) const = 0;
+    virtual void write(const QString &userId, const QString &token) const = 0;
+    virtual void remove(const QString &userId) const = 0;
+};
+
+class AccountStore {
+public:
+    // `vault` null: tokens live in "session-<userId>.token" files beside the list.
+    explicit AccountStore(QString directory, std::shared_ptr<TokenVault> vault = nullptr);
+
+    // $XDG_DATA_HOME/mivra (the application data folder); computing it creates nothing.
+    static QString defaultDirectory();
+    QString directory() const { return m_directory; }
+
+    AccountList load() const;
+    std::optional<QString> token(const QString &userId) const;
+    std::optional<QString> legacyToken() const;
+    void deleteLegacyToken() const;
+
+    void upsert(const StoredAccount &account, const QString &token) const;
+    void setActive(const QString &userId) const;
+    void remove(const QString &userId) const;
+    void markNeedsLogin(const QString &userId) const;
+    void migrateLegacySessionToken(const StoredAccount &account) const;
+
+    // Pure: replaces the matching entry in place, or appends (first account becomes active).
+    static AccountList upsertAccount(AccountList list, const StoredAccount &account);
+
+private:
+    void persist(const AccountList &list) const;
+
+    QString m_directory;
+    std::shared_ptr<TokenVault> m_vault;
+};
+
+// The file vault: "session-<userId>.token", 0600, in a 0700 folder; unsafe ids are never used.
+class FileTokenVault : public TokenVault {
+public:
+    explicit FileTokenVault(QString directory) : m_directory(std::move(directory)) {}
+    std::optional<QString> read(const QString &userId) const override;
+    void write(const QString &userId, const QString &token) const override;
+    void remove(const QString &userId) const override;
+
+private:
+    QString m_directory;
+};
+
+// Shared by both vaults and the legacy file: the bytes as UTF-8, trimmed; none when not UTF-8.
+std::optional<QString> decodeToken(const QByteArray &bytes);
+// Writes `bytes` beside `path` and renames it into place, then sets owner read/write only.
+bool writePrivateFile(const QString &path, const QByteArray &bytes);
+// Creates `directory` (and parents) with owner-only permissions; an existing one is left as it is.
+bool ensurePrivateDirectory(const QString &directory);
+
+} // namespace MivraAccounts

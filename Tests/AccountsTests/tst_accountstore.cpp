@@ -1,0 +1,224 @@
+#include "MivraAccounts/AccountStore.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace MivraAccounts;
+
+namespace {
+
+StoredAccount account(const QString &id, const QString &email,
+                      AccountStatus status = AccountStatus::Active)
+{
+    return StoredAccount{id,           email,        QStringLiteral("Name ") + id,
+                         std::nullopt, std::nullopt, status};
+}
+
+void writeFile(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+}
+
+} // namespace
+
+class AccountStoreTests : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir m_root;
+    QString m_dir;
+    int m_run = 0;
+    QString path(const QString &name) const { return QDir(m_dir).filePath(name); }
+
+private slots:
+    void init()
+    {
+        // A folder that does not exist yet: the store must create it on its first write.
+        m_dir = m_root.filePath(QStringLiteral("run-%1/mivra").arg(++m_run));
+    }
+
+    void emptyStoreReadsAsNothingAndTouchesNoFile()
+    {
+        AccountStore store(m_dir);
+        QCOMPARE(store.load(), AccountList{});
+        QVERIFY(!store.token(QStringLiteral("u1")));
+        QVERIFY(!store.legacyToken());
+        QVERIFY(!QFileInfo::exists(m_dir));
+    }
+
+    void firstUpsertCreatesPrivateFilesAndActivates()
+    {
+        AccountStore store(m_dir);
+        store.upsert(account(QStringLiteral("u1"), QStringLiteral("a@x.io")),
+                     QStringLiteral("tok-1"));
+        const AccountList list = store.load();
+        QCOMPARE(list.accounts.size(), 1);
+        QCOMPARE(list.activeUserId, std::optional<QString>(QStringLiteral("u1")));
+        QCOMPARE(store.token(QStringLiteral("u1")),
+                 std::optional<QString>(QStringLiteral("tok-1")));
+
+        QCOMPARE(QFileInfo(m_dir).permissions() & 0x0777,
+                 QFileDevice::ReadUser | QFileDevice::WriteUser | QFileDevice::ExeUser);
+        const auto ownerRw = QFileDevice::ReadUser | QFileDevice::WriteUser; // 0600
+        QCOMPARE(QFileInfo(path(QStringLiteral("accounts.json"))).permissions() & 0x0777, ownerRw);
+        QCOMPARE(QFileInfo(path(QStringLiteral("session-u1.token"))).permissions() & 0x0777,
+                 ownerRw);
+        QFile raw(path(QStringLiteral("session-u1.token")));
+        QVERIFY(raw.open(QIODevice::ReadOnly));
+        QCOMPARE(raw.readAll(), QByteArray("tok-1"));
+    }
+
+    void writtenFormIsCompactSortedAndLeavesOutAbsentKeys()
+    {
+        AccountList list;
+        list.accounts.append(account(QStringLiteral("u1"), QStringLiteral("a@x.io")));
+        QCOMPARE(
+            encodeAccountList(list),
+            QByteArray(
+                R"({"accounts":[{"email":"a@x.io","name":"Name u1","status":"active","userId":"u1"}]})"));
+        list.accounts[0].picture = QStringLiteral("p");
+        list.accounts[0].lastTeamId = QStringLiteral("t");
+        list.accounts[0].status = AccountStatus::NeedsLogin;
+        list.activeUserId = QStringLiteral("u1");
+        QCOMPARE(
+            encodeAccountList(list),
+            QByteArray(
+                R"({"accounts":[{"email":"a@x.io","lastTeamId":"t","name":"Name u1","picture":"p","status":"needs_login","userId":"u1"}],"activeUserId":"u1"})"));
+        QCOMPARE(decodeAccountList(encodeAccountList(list)), list);
+    }
+
+    void malformedListsReadAsEmpty_data()
+    {
+        QTest::addColumn<QByteArray>("json");
+        QTest::newRow("unknown status") << QByteArray(
+            R"({"accounts":[{"userId":"u","email":"e","name":"n","status":"gone"}]})");
+        QTest::newRow("no name") << QByteArray(
+            R"({"accounts":[{"userId":"u","email":"e","status":"active"}]})");
+        QTest::newRow("no accounts") << QByteArray(R"({"activeUserId":"u"})");
+        QTest::newRow("not json") << QByteArray("{accounts");
+    }
+    void malformedListsReadAsEmpty()
+    {
+        QFETCH(QByteArray, json);
+        QCOMPARE(decodeAccountList(json), AccountList{});
+    }
+
+    void nullOptionalsAndExtraKeysAreAccepted()
+    {
+        const AccountList list = decodeAccountList(
+            R"({"accounts":[{"userId":"u","email":"e","name":"n","status":"active","picture":null,"x":1}],"activeUserId":null})");
+        QCOMPARE(list.accounts.size(), 1);
+        QVERIFY(!list.activeUserId);
+        QVERIFY(!list.accounts[0].picture);
+    }
+
+    void upsertAppendsReplacesAndMatchesEmailAcrossCase()
+    {
+        AccountStore store(m_dir);
+        store.upsert(account(QStringLiteral("u1"), QStringLiteral("a@x.io")), QStringLiteral("t1"));
+        store.upsert(account(QStringLiteral("u2"), QStringLiteral("b@x.io")), QStringLiteral("t2"));
+        AccountList list = store.load();
+        QCOMPARE(list.accounts.size(), 2);
+        QCOMPARE(*list.activeUserId, QStringLiteral("u1"));
+
+        // A known user returns from needs-login with new fields, in place.
+        store.markNeedsLogin(QStringLiteral("u1"));
+        StoredAccount renewed = account(QStringLiteral("u1"), QStringLiteral("a@x.io"));
+        renewed.name = QStringLiteral("Renamed");
+        renewed.lastTeamId = QStringLiteral("team");
+        store.upsert(renewed, QStringLiteral("t1b"));
+        list = store.load();
+        QCOMPARE(list.accounts.at(0), renewed);
+        QCOMPARE(*store.token(QStringLiteral("u1")), QStringLiteral("t1b"));
+
+        // A new id with the same e-mail in other case takes the entry over and drops the old token.
+        store.upsert(account(QStringLiteral("u3"), QStringLiteral("B@X.IO")), QStringLiteral("t3"));
+        list = store.load();
+        QCOMPARE(list.accounts.size(), 2);
+        QCOMPARE(list.accounts.at(1).userId, QStringLiteral("u3"));
+        QVERIFY(!store.token(QStringLiteral("u2")));
+        QVERIFY(!QFileInfo::exists(path(QStringLiteral("session-u2.token"))));
+    }
+
+    void removeChoosesNextUsableActive()
+    {
+        AccountStore store(m_dir);
+        store.upsert(account(QStringLiteral("u1"), QStringLiteral("a@x")), QStringLiteral("t1"));
+        store.upsert(account(QStringLiteral("u2"), QStringLiteral("b@x")), QStringLiteral("t2"));
+        store.upsert(account(QStringLiteral("u3"), QStringLiteral("c@x")), QStringLiteral("t3"));
+        store.markNeedsLogin(QStringLiteral("u2"));
+        QVERIFY(store.token(QStringLiteral("u2"))); // marking keeps the token
+        QCOMPARE(*store.load().activeUserId, QStringLiteral("u1"));
+
+        store.remove(QStringLiteral("u3")); // not active: active stays
+        QCOMPARE(*store.load().activeUserId, QStringLiteral("u1"));
+        store.upsert(account(QStringLiteral("u3"), QStringLiteral("c@x")), QStringLiteral("t3"));
+
+        store.remove(QStringLiteral("u1")); // skips the needs-login u2
+        QCOMPARE(*store.load().activeUserId, QStringLiteral("u3"));
+        QVERIFY(!store.token(QStringLiteral("u1")));
+
+        store.remove(QStringLiteral("u3"));
+        QVERIFY(!store.load().activeUserId);
+        QCOMPARE(store.load().accounts.size(), 1);
+    }
+
+    void tokenFilesAreTrimmedAndMustBeUtf8()
+    {
+        AccountStore store(m_dir);
+        QVERIFY(QDir().mkpath(m_dir));
+        writeFile(path(QStringLiteral("session-a.token")), "abc\n");
+        writeFile(path(QStringLiteral("session-b.token")), "  \n");
+        writeFile(path(QStringLiteral("session-c.token")), "\xff\xfe");
+        QCOMPARE(*store.token(QStringLiteral("a")), QStringLiteral("abc"));
+        QCOMPARE(store.token(QStringLiteral("b")), std::optional<QString>(QString()));
+        QVERIFY(!store.token(QStringLiteral("c")));
+    }
+
+    void unsafeUserIdsNeverBecomeFileNames_data()
+    {
+        QTest::addColumn<QString>("id");
+        QTest::newRow("dot dot") << QStringLiteral("..");
+        QTest::newRow("slash") << QStringLiteral("../../evil");
+        QTest::newRow("empty") << QString();
+        QTest::newRow("space") << QStringLiteral("a b");
+    }
+    void unsafeUserIdsNeverBecomeFileNames()
+    {
+        QFETCH(QString, id);
+        AccountStore store(m_dir);
+        store.upsert(account(id, QStringLiteral("e@x")), QStringLiteral("secret"));
+        QVERIFY(!store.token(id));
+        QCOMPARE(QDir(m_dir).entryList(QDir::Files), QStringList{QStringLiteral("accounts.json")});
+        QVERIFY(!QFileInfo::exists(QDir(m_root.path()).filePath(QStringLiteral("evil.token"))));
+    }
+
+    void legacyTokenMigrates()
+    {
+        AccountStore store(m_dir);
+        store.migrateLegacySessionToken(account(QStringLiteral("u1"), QStringLiteral("a@x")));
+        QVERIFY(!QFileInfo::exists(path(QStringLiteral("accounts.json"))));
+
+        QVERIFY(QDir().mkpath(m_dir));
+        writeFile(path(QStringLiteral("session-token.token")), "legacy\n");
+        QCOMPARE(*store.legacyToken(), QStringLiteral("legacy"));
+        store.upsert(account(QStringLiteral("u0"), QStringLiteral("z@x")), QStringLiteral("own0"));
+        store.migrateLegacySessionToken(account(QStringLiteral("u1"), QStringLiteral("a@x")));
+        QVERIFY(!store.legacyToken());
+        QCOMPARE(*store.token(QStringLiteral("u1")), QStringLiteral("legacy"));
+        QCOMPARE(*store.load().activeUserId, QStringLiteral("u1"));
+
+        // An account with its own token keeps it.
+        writeFile(path(QStringLiteral("session-token.token")), "legacy2");
+        store.migrateLegacySessionToken(account(QStringLiteral("u0"), QStringLiteral("z@x")));
+        QCOMPARE(*store.token(QStringLiteral("u0")), QStringLiteral("own0"));
+        QCOMPARE(*store.load().activeUserId, QStringLiteral("u0"));
+    }
+};
+
+QTEST_GUILESS_MAIN(AccountStoreTests)
+#include "tst_accountstore.moc"
