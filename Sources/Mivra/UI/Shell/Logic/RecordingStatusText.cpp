@@ -1,0 +1,49 @@
+#include "UI/Shell/Logic/RecordingStatusText.h"
+
+#include "UI/Shell/Logic/TextHelpers.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace RecordingStatusText {
+
+using ShellRules::RecordingPhase;
+
+std::optional<int> displayedPercent(quint64 uploadedBytes, quint64 recordedBytes)
+{
+    if (recordedBytes == 0)
+        return std::nullopt;
+    const double percent = double(uploadedBytes) / double(recordedBytes) * 100.0;
+    return int(std::min(std::trunc(percent), 99.0));
+}
+
+QString chipText(RecordingPhase phase, qint64 elapsedSeconds)
+{
+    if (phase == RecordingPhase::Recording)
+        return TextHelpers::formatDuration(elapsedSeconds);
+    return QStringLiteral("Saving…");
+}
+
+QString bannerStatus(RecordingPhase phase, bool paused, qint64 elapsedSeconds,
+                     quint64 uploadedBytes, quint64 recordedBytes)
+{
+    if (phase == RecordingPhase::Recording) {
+        return (paused ? QStringLiteral("Paused at ") : QStringLiteral("Recording ")) +
+               TextHelpers::formatDuration(elapsedSeconds);
+    }
+    if (phase == RecordingPhase::Uploading) {
+        if (const auto percent = displayedPercent(uploadedBytes, recordedBytes))
+            return QStringLiteral("Saving recording… %1%").arg(*percent);
+    }
+    return QStringLiteral("Saving recording...");
+}
+
+QString bannerTitle(const std::optional<QString> &attachedMeetingTitle, const QString &title)
+{
+    if (attachedMeetingTitle && !attachedMeetingTitle->trimmed().isEmpty())
+        return *attachedMeetingTitle;
+    const QString trimmed = title.trimmed();
+    return trimmed.isEmpty() ? QStringLiteral("Untitled meeting") : trimmed;
+}
+
+} // namespace RecordingStatusText
