@@ -1,0 +1,241 @@
+// Text forms of the suggestion policy: identity form, word list, overlap, the ask grammar and the
+// extractors of numbers, calendar words, names, claim tokens and clauses.
+
+#include "MivraAssistant/AssistantNames.h"
+#include "MivraAssistant/AssistantPolicySupport.h"
+#include "MivraAssistant/AssistantSuggestionPolicy.h"
+
+using namespace AssistantPolicySupport;
+
+namespace AssistantSuggestionPolicy {
+
+QString identity(const QString &text)
+{
+    QString lower = text.toLower();
+    lower.remove(QLatin1Char('\''));
+    lower.remove(QChar(0x2019));
+    return letterDigitRuns(lower).join(QLatin1Char(' '));
+}
+
+QStringList wordList(const QString &text)
+{
+    QString lower = text.toLower();
+    lower.remove(QLatin1Char('&'));
+    return letterDigitRuns(lower);
+}
+
+QSet<QString> wordSet(const QString &text)
+{
+    const QStringList words = wordList(text);
+    return QSet<QString>(words.cbegin(), words.cend());
+}
+
+int topicOverlap(const QString &a, const QString &b)
+{
+    return sharedCount(contentWords(a), contentWords(b));
+}
+
+QString withoutUserVocative(const QString &text, const std::optional<QString> &userName)
+{
+    const QString t = identity(text);
+    const QStringList words = t.isEmpty() ? QStringList() : t.split(QLatin1Char(' '));
+    QStringList parts;
+    for (const QString &part : wordList(userName.value_or(QString()))) {
+        if (chars(part) > 2)
+            parts.append(part);
+    }
+    if (parts.isEmpty())
+        return t;
+    if (words.size() >= parts.size()) {
+        bool all = true;
+        for (qsizetype i = 0; i < parts.size() && all; ++i)
+            all = AssistantNames::matches(words.at(i), parts.at(i));
+        if (all)
+            return words.mid(parts.size()).join(QLatin1Char(' '));
+    }
+    if (!words.isEmpty()) {
+        for (const QString &part : parts) {
+            if (AssistantNames::matches(words.first(), part))
+                return AssistantUnicode::trimmedBlanks(t.mid(words.first().size()));
+        }
+    }
+    for (const QString &part : parts) {
+        if (t == part)
+            return {};
+        if (t.startsWith(part + QLatin1Char(' ')))
+            return t.mid(part.size() + 1);
+    }
+    return t;
+}
+
+std::optional<AskShape> askShape(const QString &text, const std::optional<QString> &userName)
+{
+    static const QRegularExpression requestPattern = AssistantUnicode::pattern(QStringLiteral(
+        "^(?:please )?(?:send|share|tell|provide|confirm|explain|review|show|walk us "
+        "through|catch us up)\\b"));
+    const QString s = withoutUserVocative(text, userName);
+    const qsizetype space = s.indexOf(QLatin1Char(' '));
+    const QString first = space < 0 ? s : s.left(space);
+    const bool starter = interrogativeStarters().contains(first);
+    if (text.contains(QLatin1Char('?')) || starter)
+        return AskShape::question(starter ? first : QString());
+    if (requestPattern.match(s).hasMatch())
+        return AskShape::request();
+    return std::nullopt;
+}
+
+QString stem(const QString &word)
+{
+    const qsizetype n = chars(word);
+    if (n > 4 && word.endsWith(QLatin1Char('s')))
+        return word.chopped(1);
+    if (n > 5) {
+        if (word.endsWith(QLatin1String("ing")))
+            return word.chopped(3);
+        if (word.endsWith(QLatin1String("ed")))
+            return word.chopped(2);
+    }
+    return word;
+}
+
+QList<QStringList> captures(const QString &text, const QString &pattern)
+{
+    const QRegularExpression &re = cachedPattern(pattern);
+    QList<QStringList> result;
+    if (!re.isValid())
+        return result;
+    const int groups = re.captureCount();
+    auto it = re.globalMatch(text);
+    while (it.hasNext()) {
+        const auto m = it.next();
+        QStringList ranges;
+        for (int i = 0; i <= groups; ++i)
+            ranges.append(m.captured(i));
+        result.append(ranges);
+    }
+    return result;
+}
+
+QStringList details(const QString &text)
+{
+    static const QRegularExpression numbers =
+        AssistantUnicode::pattern(QStringLiteral("\\b\\d+(?:[.,:/-]\\d+)*%?\\b"));
+    static const QSet<QString> calendar = [] {
+        QSet<QString> set;
+        for (const char *w : {"monday", "tuesday", "wednesday", "thursday", "friday", "saturday",
+                              "sunday", "january", "february", "march", "april", "may", "june",
+                              "july", "august", "september", "october", "november", "december",
+                              "today", "tomorrow", "yesterday"})
+            set.insert(QString::fromLatin1(w));
+        return set;
+    }();
+    QStringList result;
+    const QString lower = text.toLower();
+    bool hasDigit = false;
+    for (QChar c : lower) {
+        if (c.isDigit()) {
+            hasDigit = true;
+            break;
+        }
+    }
+    if (hasDigit) {
+        auto it = numbers.globalMatch(lower);
+        while (it.hasNext())
+            result.append(it.next().captured(0));
+    }
+    for (const QString &word : wordList(text)) {
+        if (calendar.contains(word))
+            result.append(word);
+    }
+    return result;
+}
+
+QStringList names(const QString &text)
+{
+    static const QRegularExpression capitalised =
+        AssistantUnicode::pattern(QStringLiteral("\\b[A-Z][\\p{L}\\p{N}]*"));
+    static const QSet<QString> starters = [] {
+        QSet<QString> set;
+        for (const char *w : {"I",   "We",    "You",   "Your",  "They",   "Their", "The",
+                              "That", "This", "It",    "Ask",   "What",   "When",  "Where",
+                              "Which", "Who", "Why",   "How",   "Can",    "Could", "Would",
+                              "Should", "Is", "Are",   "Do",    "Does",   "Will"})
+            set.insert(QString::fromLatin1(w));
+        return set;
+    }();
+    QString cleaned = text;
+    cleaned.remove(QLatin1Char('&'));
+    QStringList result;
+    auto it = capitalised.globalMatch(cleaned);
+    while (it.hasNext()) {
+        const QString word = it.next().captured(0);
+        const QString lower = word.toLower();
+        if (ignoredWords().contains(lower) || starters.contains(word))
+            continue;
+        result.append(lower);
+    }
+    return result;
+}
+
+QSet<QString> sourceWords(const QString &text)
+{
+    QSet<QString> result;
+    for (const QString &word : wordList(text)) {
+        if (chars(word) < 2 || ignoredWords().contains(word))
+            continue;
+        result.insert(stem(word));
+    }
+    return result;
+}
+
+bool sourcesMatch(const QString &a, const QString &b)
+{
+    const QSet<QString> wa = sourceWords(a);
+    const QSet<QString> wb = sourceWords(b);
+    const qsizetype m = qMin(wa.size(), wb.size());
+    if (m == 0)
+        return false;
+    const int k = sharedCount(wa, wb);
+    if (m == 1)
+        return k == 1;
+    return k >= 2 && double(k) / double(m) >= 0.6;
+}
+
+QStringList claimTokens(const QString &text)
+{
+    static const QRegularExpression passive = AssistantUnicode::pattern(
+        QStringLiteral("\\b(\\p{Ll}[\\p{L}\\p{N}]*)\\s+by\\s+(\\p{Lu}[\\p{L}\\p{N}]*)\\b"));
+    static const QRegularExpression participle =
+        AssistantUnicode::pattern(QStringLiteral("(?:ed|ing)$"));
+    QString working = text;
+    if (text.contains(QLatin1String("by"))) {
+        auto it = passive.globalMatch(text);
+        while (it.hasNext()) {
+            const auto m = it.next();
+            if (participle.match(m.captured(1)).hasMatch())
+                continue;
+            working.replace(m.captured(0), m.captured(2) + QLatin1Char(' ') + m.captured(1));
+        }
+    }
+    QStringList tokens;
+    const QString form = identity(working);
+    if (form.isEmpty())
+        return tokens;
+    for (const QString &word : form.split(QLatin1Char(' '))) {
+        if (!grammar().contains(word))
+            tokens.append(stem(word));
+    }
+    return tokens;
+}
+
+QStringList sourceClauses(const QString &text)
+{
+    static const QString clausePattern =
+        QStringLiteral("\\n|[,;]|\\s+(?:and|but|while|whereas)\\s+");
+    QStringList clauses;
+    for (const QString &sentence : sentences(text))
+        clauses += split(sentence, clausePattern);
+    return clauses;
+}
+
+} // namespace AssistantSuggestionPolicy

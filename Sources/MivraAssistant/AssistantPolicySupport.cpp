@@ -1,0 +1,96 @@
+#include "MivraAssistant/AssistantPolicySupport.h"
+
+#include <QHash>
+
+namespace AssistantPolicySupport {
+
+namespace {
+
+bool isLetterOrDigit(char32_t ucs)
+{
+    if (ucs < 0x80)
+        return (ucs >= 'a' && ucs <= 'z') || (ucs >= 'A' && ucs <= 'Z') ||
+               (ucs >= '0' && ucs <= '9');
+    const auto category = QChar::category(ucs);
+    return (category >= QChar::Number_DecimalDigit && category <= QChar::Number_Other) ||
+           (category >= QChar::Letter_Uppercase && category <= QChar::Letter_Other);
+}
+
+bool isLineBreak(char16_t u)
+{
+    return (u >= 0x0A && u <= 0x0D) || u == 0x85 || u == 0x2028 || u == 0x2029;
+}
+
+} // namespace
+
+QStringList letterDigitRuns(const QString &text)
+{
+    QStringList runs;
+    const qsizetype n = text.size();
+    qsizetype start = -1;
+    for (qsizetype i = 0; i < n; ++i) {
+        char32_t ucs = text.at(i).unicode();
+        qsizetype width = 1;
+        if (QChar::isHighSurrogate(ucs) && i + 1 < n && text.at(i + 1).isLowSurrogate()) {
+            ucs = QChar::surrogateToUcs4(text.at(i), text.at(i + 1));
+            width = 2;
+        }
+        if (isLetterOrDigit(ucs)) {
+            if (start < 0)
+                start = i;
+        } else if (start >= 0) {
+            runs.append(text.mid(start, i - start));
+            start = -1;
+        }
+        i += width - 1;
+    }
+    if (start >= 0)
+        runs.append(text.mid(start));
+    return runs;
+}
+
+const QRegularExpression &cachedPattern(const QString &source, bool caseInsensitive)
+{
+    thread_local QHash<QString, QRegularExpression> cache[2];
+    auto &bucket = cache[caseInsensitive ? 1 : 0];
+    auto it = bucket.find(source);
+    if (it == bucket.end())
+        it = bucket.insert(source, AssistantUnicode::pattern(source, caseInsensitive));
+    return *it;
+}
+
+bool contains(const QString &text, const QRegularExpression &re)
+{
+    return re.match(text).hasMatch();
+}
+
+QStringList splitLines(const QString &text)
+{
+    QStringList pieces;
+    qsizetype start = 0;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (isLineBreak(text.at(i).unicode())) {
+            pieces.append(text.mid(start, i - start));
+            start = i + 1;
+        }
+    }
+    pieces.append(text.mid(start));
+    return pieces;
+}
+
+int sharedCount(const QSet<QString> &a, const QSet<QString> &b)
+{
+    const QSet<QString> &small = a.size() <= b.size() ? a : b;
+    const QSet<QString> &large = a.size() <= b.size() ? b : a;
+    int count = 0;
+    for (const QString &word : small)
+        count += large.contains(word) ? 1 : 0;
+    return count;
+}
+
+qsizetype chars(const QString &text)
+{
+    return AssistantUnicode::characterCount(text);
+}
+
+} // namespace AssistantPolicySupport

@@ -1,0 +1,24 @@
+#pragma once
+
+// Internal helpers of the suggestion policy's source files.
+
+#include "MivraAssistant/AssistantUnicode.h"
+
+#include <QRegularExpression>
+#include <QSet>
+#include <QString>
+#include <QStringList>
+
+namespace AssistantPolicySupport {
+
+// Runs of letters and digits (\p{L}, \p{N}) of a text, in order.
+QStringList letterDigitRuns(const QString &text);
+// A compiled, cached pattern (Unicode classes; case-insensitive when asked).
+const QRegularExpression &cachedPattern(const QString &source, bool caseInsensitive = false);
+bool contains(const QString &text, const QRegularExpression &re);
+// Splits at every Unicode line break, keeping empty pieces.
+QStringList splitLines(const QString &text);
+int sharedCount(const QSet<QString> &a, const QSet<QString> &b);
+qsizetype chars(const QString &text);
+
+} // namespace AssistantPolicySupport

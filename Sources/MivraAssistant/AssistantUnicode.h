@@ -1,0 +1,36 @@
+#pragma once
+
+// Small Unicode helpers the assistant's text rules share: user-perceived characters (grapheme
+// clusters), blank trimming and compiled regular expressions with Unicode classes.
+
+#include <QRegularExpression>
+#include <QString>
+#include <QStringList>
+
+namespace AssistantUnicode {
+
+// Number of grapheme clusters.
+qsizetype characterCount(QStringView text);
+// The first `count` grapheme clusters (the whole text when it has fewer).
+QString leftCharacters(const QString &text, qsizetype count);
+// The text without its first `count` grapheme clusters.
+QString dropLeftCharacters(const QString &text, qsizetype count);
+// Grapheme clusters as UTF-16 ranges (start offsets, plus the text's size at the end).
+QList<qsizetype> characterBoundaries(QStringView text);
+
+// Horizontal whitespace (space separators and tab); newlines are not blanks.
+bool isBlank(QChar c);
+QString trimmedBlanks(const QString &text);
+// Unicode white space and line breaks at both ends.
+inline QString trimmedWhitespace(const QString &text) { return text.trimmed(); }
+
+// A pattern compiled with Unicode classes (and the case-insensitive flag when asked).
+QRegularExpression pattern(const QString &source, bool caseInsensitive = false);
+
+// Every match of `re` replaced by `replacement` (a literal text).
+QString replaceAll(const QString &text, const QRegularExpression &re, const QString &replacement);
+
+// Splits at "\n" keeping empty pieces.
+inline QStringList lines(const QString &text) { return text.split(QLatin1Char('\n')); }
+
+} // namespace AssistantUnicode
