@@ -1,0 +1,46 @@
+#include "Platform/Audio/AudioResampler.h"
+
+#include <cmath>
+#include <soxr.h>
+
+std::unique_ptr<AudioResampler> AudioResampler::create(double inputSampleRate)
+{
+    if (!(inputSampleRate > 0) || !std::isfinite(inputSampleRate))
+        return nullptr;
+    std::unique_ptr<AudioResampler> resampler(new AudioResampler);
+    soxr_error_t error = nullptr;
+    const soxr_io_spec_t io = soxr_io_spec(SOXR_FLOAT32_I, SOXR_FLOAT32_I);
+    // 16-bit precision: the recording is stored and sent as 16-bit PCM, so a finer filter would
+    // buy nothing audible and costs about twice the time. One thread: capture callbacks must
+    // not fan out.
+    const soxr_quality_spec_t quality = soxr_quality_spec(SOXR_LQ, 0);
+    const soxr_runtime_spec_t runtime = soxr_runtime_spec(1);
+    resampler->m_soxr =
+        soxr_create(inputSampleRate, outputRate, 1, &error, &io, &quality, &runtime);
+    if (error || !resampler->m_soxr)
+        return nullptr;
+    resampler->m_inputRate = inputSampleRate;
+    resampler->m_ratio = outputRate / inputSampleRate;
+    return resampler;
+}
+
+AudioResampler::~AudioResampler()
+{
+    if (m_soxr)
+        soxr_delete(m_soxr);
+}
+
+std::vector<float> AudioResampler::resample(const float *input, size_t count)
+{
+    if (count == 0 || !input)
+        return {};
+    const size_t capacity = size_t(std::floor(double(count) * m_ratio)) + 16;
+    std::vector<float> output(capacity);
+    size_t used = 0;
+    size_t produced = 0;
+    // End of stream is never signalled: what the filter holds back comes out with the next block.
+    if (soxr_process(m_soxr, input, count, &used, output.data(), capacity, &produced) != nullptr)
+        return {};
+    output.resize(produced);
+    return output;
+}

@@ -1,0 +1,109 @@
+#include "Recording/SystemAudioCapture.h"
+
+#include "Platform/Audio/AudioResampler.h"
+#include "Platform/Audio/PulseCapture.h"
+#include "Platform/Audio/PulseDevices.h"
+#include "Recording/AudioPrimitives.h"
+
+#include <QCoro/QCoroFuture>
+#include <QtConcurrent/QtConcurrentRun>
+#include <mutex>
+
+using namespace PlatformAudio;
+
+struct SystemAudioCapture::State {
+    Callback onSamples;
+    std::mutex lock;
+    std::unique_ptr<PulseCapture> capture;
+    std::unique_ptr<AudioResampler> resampler; // audio thread only
+    bool stopped = false;
+};
+
+SystemAudioCapture::SystemAudioCapture(Callback onSamples) : m_state(std::make_shared<State>())
+{
+    m_state->onSamples = std::move(onSamples);
+}
+
+SystemAudioCapture::~SystemAudioCapture()
+{
+    stop();
+}
+
+void SystemAudioCapture::deliver(const float *interleaved, size_t frames, int channels, double rate)
+{
+    if (frames < 1)
+        return;
+    const std::vector<float> mono = AudioMath::downmixInterleaved(interleaved, frames, channels);
+    // Made once, from the first block's rate; a later change of rate is not followed.
+    if (!m_state->resampler)
+        m_state->resampler = AudioResampler::create(rate);
+    if (!m_state->resampler)
+        return;
+    const std::vector<float> block = m_state->resampler->resample(mono);
+    if (!block.empty() && m_state->onSamples)
+        m_state->onSamples(block);
+}
+
+double SystemAudioCapture::resamplerInputRate() const
+{
+    return m_state->resampler ? m_state->resampler->inputSampleRate() : 0;
+}
+
+std::optional<RecordingError> SystemAudioCapture::start()
+{
+    QString error;
+    auto connection = PulseConnection::connect(&error);
+    if (!connection)
+        return RecordingError::platform(QStringLiteral("No sound server found for system audio "
+                                                       "capture."));
+    const auto server = serverInfo(*connection);
+    if (!server || server->defaultSinkName.isEmpty())
+        return RecordingError::platform(
+            QStringLiteral("No audio output found for system audio capture."));
+    const QString monitor = server->defaultSinkName + QStringLiteral(".monitor");
+    const auto source = sourceByName(*connection, monitor);
+    const int channels = source && source->channels > 0 ? source->channels : 2;
+
+    SystemAudioCapture *self = this;
+    std::weak_ptr<State> weak = m_state;
+    auto capture = std::make_unique<PulseCapture>(
+        connection, monitor, PulseCapture::Format{uint32_t(captureRate), channels},
+        [weak, self](const float *samples, size_t frames, int ch, double rate) {
+            // The state outlives the object only while stop() waits for the loop's lock, and
+            // stop() detaches this callback under that lock, so `self` is valid here.
+            if (weak.lock())
+                self->deliver(samples, frames, ch, rate);
+        });
+    if (!capture->start(&error))
+        return RecordingError::platform(error);
+    std::lock_guard guard(m_state->lock);
+    if (m_state->stopped) {
+        capture->stop();
+        return std::nullopt;
+    }
+    m_state->capture = std::move(capture);
+    return std::nullopt;
+}
+
+QCoro::Task<std::optional<RecordingError>> SystemAudioCapture::startAsync()
+{
+    co_return co_await QtConcurrent::run([this] { return start(); });
+}
+
+void SystemAudioCapture::stop()
+{
+    std::unique_ptr<PulseCapture> capture;
+    {
+        std::lock_guard guard(m_state->lock);
+        m_state->stopped = true;
+        capture = std::move(m_state->capture);
+    }
+    if (capture)
+        capture->stop();
+}
+
+bool SystemAudioCapture::isCapturing() const
+{
+    std::lock_guard guard(m_state->lock);
+    return m_state->capture != nullptr;
+}

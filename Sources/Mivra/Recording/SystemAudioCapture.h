@@ -1,0 +1,42 @@
+#pragma once
+
+// Captures what the computer plays (the other side of a call) from the monitor of the default
+// output and delivers 16 kHz mono float blocks to a callback on the audio thread. One capture per
+// recording; a capture is not restarted.
+
+#include "Recording/RecordingError.h"
+
+#include <QCoro/QCoroTask>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <vector>
+
+class SystemAudioCapture {
+public:
+    using Callback = std::function<void(const std::vector<float> &samples)>;
+    static constexpr double captureRate = 48000.0;
+
+    explicit SystemAudioCapture(Callback onSamples);
+    ~SystemAudioCapture();
+    SystemAudioCapture(const SystemAudioCapture &) = delete;
+    SystemAudioCapture &operator=(const SystemAudioCapture &) = delete;
+
+    // Blocking start; fails when there is no sound server or no output to listen to.
+    std::optional<RecordingError> start();
+    // Runs start() on a worker thread; the capture must outlive the task.
+    QCoro::Task<std::optional<RecordingError>> startAsync();
+    // Ends capture; harmless when not running.
+    void stop();
+    bool isCapturing() const;
+
+    // Turns one block of interleaved frames into mono, resamples it (the resampler is made from
+    // the first block's rate and kept) and hands a non-empty result to the callback. Public so the
+    // delivery rules can be exercised without a sound server.
+    void deliver(const float *interleaved, size_t frames, int channels, double rate);
+    double resamplerInputRate() const;
+
+private:
+    struct State;
+    std::shared_ptr<State> m_state;
+};

@@ -1,0 +1,64 @@
+#pragma once
+
+// Writes a recording's audio file: a 44-byte WAV header (16 kHz, mono, signed 16-bit) whose two
+// size fields hold 0xFFFFFFFF while the file grows, then the samples in the order appended.
+// Readers (the uploader) read the file as it lies on disk while it grows. Appends run on a serial
+// queue of their own; close() waits for them, then writes the true sizes into the header so the
+// finished file states its length. A file left by a crash keeps the open-ended sizes and still
+// plays to its end; repairHeader() fixes it.
+
+#include <QObject>
+#include <QString>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <vector>
+
+class SerialQueue;
+
+class WavWriter : public QObject {
+    Q_OBJECT
+public:
+    static constexpr int headerSize = 44;
+    static constexpr int bytesPerSecond = 32000;
+
+    // Creates (or empties) the file and writes the header; null with `error` set on failure (the
+    // empty or partial file stays on disk).
+    static std::unique_ptr<WavWriter> create(const QString &path, QString *error = nullptr);
+    ~WavWriter() override;
+
+    QString path() const { return m_path; }
+
+    // Queues one block and returns at once; empty blocks and blocks after close() do nothing.
+    void appendAsync(std::vector<int16_t> samples);
+    // Waits for every queued block, writes the header sizes and closes the file. Returns the
+    // first write failure of this recording, if any. Later calls do nothing and return it again.
+    std::optional<QString> close();
+    // The first failed write so far, from any thread.
+    std::optional<QString> writeError() const;
+
+    static QByteArray header();
+    // Writes the true sizes of a WAV file of this format into its header; false when the file
+    // cannot be opened, is shorter than a header or is not one of ours.
+    static bool repairHeader(const QString &path);
+    // (size − 44) / 32000, 0 for files shorter than a header.
+    static double durationSeconds(qint64 fileSize);
+
+Q_SIGNALS:
+    // Emitted once, from the writer's thread, when a block could not be written (disk full, device
+    // error). The file keeps every block written before and stays sample-aligned.
+    void writeFailed(const QString &message);
+
+private:
+    WavWriter(QString path, int fd);
+    void appendOnQueue(const std::vector<int16_t> &samples);
+
+    QString m_path;
+    int m_fd = -1;
+    bool m_closed = false; // queue only
+    qint64 m_written = 0;  // bytes on disk, queue only
+    mutable std::mutex m_errorLock;
+    std::optional<QString> m_error;
+    std::unique_ptr<SerialQueue> m_queue;
+};
