@@ -1,0 +1,204 @@
+#include "MivraMeetingSettings/RecordingStream.h"
+
+#include <QCoro/QCoroSignal>
+#include <QNetworkAccessManager>
+#include <QPointer>
+#include <QUrlQuery>
+#include <memory>
+
+const char *RecordingStreamError::what() const noexcept
+{
+    switch (m_kind) {
+    case badServerResponse:
+        return "bad server response";
+    case transport:
+        return "transport error";
+    case cancelled:
+        return "cancelled";
+    }
+    return "recording stream error";
+}
+
+namespace RecordingStream {
+
+namespace {
+
+QString segment(const QString &id)
+{
+    return QString::fromLatin1(QUrl::toPercentEncoding(id));
+}
+
+// Judges one probe as its answer arrives: the headers before any body, then every chunk, and
+// finishes exactly once.
+class PrefixDownload : public QObject {
+    Q_OBJECT
+public:
+    PrefixDownload(QNetworkReply *reply) : m_reply(reply)
+    {
+        connect(reply, &QNetworkReply::metaDataChanged, this, &PrefixDownload::onResponse);
+        connect(reply, &QNetworkReply::readyRead, this, &PrefixDownload::onData);
+        connect(reply, &QNetworkReply::finished, this, &PrefixDownload::onCompleted);
+    }
+    ~PrefixDownload() override
+    {
+        if (m_reply) {
+            m_reply->disconnect(this);
+            m_reply->abort();
+            m_reply->deleteLater();
+        }
+    }
+
+    bool isFinished() const { return m_finished; }
+    const QByteArray &data() const { return m_data; }
+    const std::optional<RecordingStreamError> &error() const { return m_error; }
+
+Q_SIGNALS:
+    void finished();
+
+private:
+    void onResponse()
+    {
+        if (m_finished || m_checkedResponse)
+            return;
+        m_checkedResponse = true;
+        const int status = m_reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+        const QVariant length = m_reply->header(QNetworkRequest::ContentLengthHeader);
+        const bool lengthOk = length.isValid() && length.toLongLong() >= probeMinBytes &&
+                              length.toLongLong() <= probeMaxBytes;
+        const bool rangeOk = m_reply->rawHeader("Content-Range").startsWith("bytes 0-");
+        if (status != 206 || !lengthOk || !rangeOk)
+            fail(RecordingStreamError(RecordingStreamError::badServerResponse));
+    }
+
+    void onData()
+    {
+        if (m_finished)
+            return;
+        if (!m_checkedResponse)
+            onResponse();
+        if (m_finished)
+            return;
+        const QByteArray chunk = m_reply->readAll();
+        if (m_data.size() + chunk.size() > probeMaxBytes)
+            return fail(RecordingStreamError(RecordingStreamError::badServerResponse));
+        m_data.append(chunk);
+    }
+
+    void onCompleted()
+    {
+        if (m_finished)
+            return;
+        if (m_reply->error() != QNetworkReply::NoError)
+            return fail(RecordingStreamError(RecordingStreamError::transport, m_reply->error()));
+        onData();
+        if (m_finished)
+            return;
+        if (m_data.size() < probeMinBytes || m_data.size() > probeMaxBytes)
+            return fail(RecordingStreamError(RecordingStreamError::badServerResponse));
+        finish();
+    }
+
+    void fail(RecordingStreamError error)
+    {
+        m_error = error;
+        m_data.clear();
+        finish();
+    }
+
+    void finish()
+    {
+        if (m_finished)
+            return;
+        m_finished = true;
+        if (m_reply) {
+            m_reply->disconnect(this);
+            m_reply->abort(); // stops a transfer that was refused before its body
+            m_reply->deleteLater();
+            m_reply = nullptr;
+        }
+        Q_EMIT finished();
+    }
+
+    QPointer<QNetworkReply> m_reply;
+    QByteArray m_data;
+    std::optional<RecordingStreamError> m_error;
+    bool m_checkedResponse = false;
+    bool m_finished = false;
+};
+
+} // namespace
+
+std::optional<QUrl> url(const QUrl &baseURL, const QString &uploadId, const QString &fileId,
+                        const QString &token, const std::optional<QString> &version)
+{
+    if (!baseURL.isValid())
+        return std::nullopt;
+    QUrl result = baseURL;
+    result.setPath(baseURL.path(QUrl::FullyEncoded) + QStringLiteral("/download/") +
+                       segment(uploadId) + QStringLiteral("/file/") + segment(fileId),
+                   QUrl::StrictMode);
+    QUrlQuery query;
+    const auto add = [&query](const QString &name, const QString &value) {
+        query.addQueryItem(name, QString::fromLatin1(QUrl::toPercentEncoding(value)));
+    };
+    add(QStringLiteral("token"), token);
+    add(QStringLiteral("inline"), QStringLiteral("1"));
+    if (version)
+        add(QStringLiteral("recordingVersion"), *version);
+    result.setQuery(query.query(QUrl::FullyEncoded), QUrl::StrictMode);
+    if (!result.isValid())
+        return std::nullopt;
+    return result;
+}
+
+QNetworkRequest probeRequest(const QUrl &url, int timeoutMs)
+{
+    QUrl target = url;
+    QUrlQuery query(url);
+    query.removeAllQueryItems(QStringLiteral("probe"));
+    query.addQueryItem(QStringLiteral("probe"), QStringLiteral("1"));
+    target.setQuery(query.query(QUrl::FullyEncoded), QUrl::StrictMode);
+    QNetworkRequest request(target);
+    request.setAttribute(QNetworkRequest::CacheLoadControlAttribute,
+                         QNetworkRequest::AlwaysNetwork);
+    request.setAttribute(QNetworkRequest::CacheSaveControlAttribute, false);
+    request.setTransferTimeout(timeoutMs);
+    request.setRawHeader("Range", "bytes=0-11");
+    return request;
+}
+
+bool isMatroska(const QByteArray &data)
+{
+    return data.startsWith(QByteArray::fromHex("1A45DFA3"));
+}
+
+QCoro::Task<QByteArray> prefix(QUrl url, QNetworkAccessManager *network, int timeoutMs)
+{
+    std::unique_ptr<QNetworkAccessManager> own;
+    if (!network) {
+        own = std::make_unique<QNetworkAccessManager>();
+        network = own.get();
+    }
+    const QUrl target = probeRequest(url, timeoutMs).url();
+    if (!target.isValid() || target.isRelative())
+        throw RecordingStreamError(RecordingStreamError::badServerResponse);
+    PrefixDownload download(network->get(probeRequest(url, timeoutMs)));
+    if (!download.isFinished())
+        co_await qCoro(&download, &PrefixDownload::finished);
+    if (download.error())
+        throw *download.error();
+    co_return download.data();
+}
+
+} // namespace RecordingStream
+
+bool RecordingStreamRenewal::beginRecovery(const QDateTime &now)
+{
+    if (lastAttempt.msecsTo(now) >= 3000 * 1000) {
+        lastAttempt = now;
+        return true;
+    }
+    return false;
+}
+
+#include "RecordingStream.moc"
