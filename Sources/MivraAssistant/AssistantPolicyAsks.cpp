@@ -1,0 +1,247 @@
+// Direct asks of the user, the reading of personal prep notes into intents, and restatements of
+// what was already said.
+
+#include "MivraAssistant/AssistantNames.h"
+#include "MivraAssistant/AssistantPolicySupport.h"
+#include "MivraAssistant/AssistantSuggestionPolicy.h"
+
+using namespace AssistantPolicySupport;
+
+namespace AssistantSuggestionPolicy {
+
+namespace {
+
+const QString &clausePattern()
+{
+    static const QString pattern = QStringLiteral("\\n|[,;]|\\s+(?:and|but|while|whereas)\\s+");
+    return pattern;
+}
+
+// The shape of a direct ask of the user, or none when the utterance is not one.
+std::optional<AskShape> directAsk(const AssistantUtterance &utterance,
+                                  const std::optional<QString> &userName, bool allowUnnamed)
+{
+    if (AssistantNames::mentioned(userName, utterance.speaker))
+        return std::nullopt;
+    const auto shape = askShape(utterance.text, userName);
+    if (!shape)
+        return std::nullopt;
+    if (!allowUnnamed && !AssistantNames::mentioned(userName, utterance.text))
+        return std::nullopt;
+    return shape;
+}
+
+bool shapesAgree(const AskShape &card, const AskShape &utterance)
+{
+    if (card.isRequest() || utterance.isRequest())
+        return card.isRequest() && utterance.isRequest();
+    return card.starter == QLatin1String("whether") || card.starter == utterance.starter;
+}
+
+} // namespace
+
+bool hasDirectMatchingAsk(const QString &transcriptWindow, const QStringList &sources,
+                          const std::optional<QString> &userName, bool allowUnnamedAsk)
+{
+    for (const AssistantUtterance &u : utterances(transcriptWindow)) {
+        if (!directAsk(u, userName, allowUnnamedAsk))
+            continue;
+        for (const QString &source : sources) {
+            if (topicOverlap(u.text, source) >= 2)
+                return true;
+        }
+    }
+    return false;
+}
+
+bool askedIsDirectedAtUser(const QString &text, const QString &transcriptWindow,
+                           const std::optional<QString> &userName, bool allowUnnamedAsked)
+{
+    static const QRegularExpression lead = AssistantUnicode::pattern(
+        QStringLiteral("^(?:Asked of you:|You were asked|.*?,\\s*you were asked)\\s*"), true);
+    QString core = text;
+    if (const auto m = lead.match(core); m.hasMatch())
+        core.remove(0, m.capturedLength());
+    const QSet<QString> coreWords = contentWords(core);
+    const qsizetype n = coreWords.size();
+    if (n == 0)
+        return false;
+    const auto cardShape = askShape(core, std::nullopt);
+    if (!cardShape)
+        return false;
+    for (const AssistantUtterance &u : utterances(transcriptWindow)) {
+        const auto shape = directAsk(u, userName, allowUnnamedAsked);
+        if (!shape || !shapesAgree(*cardShape, *shape))
+            continue;
+        const int o = sharedCount(coreWords, contentWords(u.text));
+        const bool enough = n == 1 ? o >= 1 : o >= 2;
+        if (enough && double(o) / double(n) >= 0.75)
+            return true;
+    }
+    return false;
+}
+
+bool responseIsGroundedByDirectAsk(const QString &text, const QString &transcriptWindow,
+                                   const QStringList &personalLines, const QString &contextBrief,
+                                   const std::optional<QString> &userName, bool allowUnnamedAsk,
+                                   const QString &recentTranscriptWindow, const QString &summary)
+{
+    static const QRegularExpression onlyIfAsked =
+        AssistantUnicode::pattern(QStringLiteral("\\bonly if asked\\b"), true);
+    static const QRegularExpression unknownFact = AssistantUnicode::pattern(QStringLiteral(
+        "\\b(?:do not know|dont know|does not know|doesnt know|unknown|missing|unclear)\\b"));
+
+    const QSet<QString> c = contentWords(text);
+    if (c.size() < 2)
+        return false;
+
+    // A response that only repeats what was said is no help.
+    const QString conversation = recentTranscriptWindow + QLatin1Char('\n') + transcriptWindow;
+    for (const AssistantUtterance &u : utterances(conversation)) {
+        for (const QString &sentence : sentences(u.text)) {
+            for (const QString &clause : split(sentence, clausePattern())) {
+                if (aligns(text, clause) && specificsSupported(text, clause) &&
+                    double(topicOverlap(text, clause)) / double(c.size()) >= 0.8)
+                    return false;
+            }
+        }
+    }
+
+    const QList<AssistantUtterance> window = utterances(transcriptWindow);
+    QStringList sources;
+    for (const AssistantPersonalIntent &intent : personalIntents(personalLines)) {
+        if (intent.goal || intent.restriction == QLatin1String("never"))
+            continue;
+        if (intent.restriction == QLatin1String("asked")) {
+            bool asked = false;
+            for (const AssistantUtterance &u : window) {
+                if (directAsk(u, userName, allowUnnamedAsk) && topicOverlap(u.text, intent.line) >= 2) {
+                    asked = true;
+                    break;
+                }
+            }
+            if (!asked)
+                continue;
+        }
+        sources.append(AssistantUnicode::replaceAll(intent.line, onlyIfAsked, QString()));
+    }
+    sources.append(contextBrief);
+    sources.append(capped(summary, 1500));
+
+    for (const QString &source : sources) {
+        for (const QString &clause : sourceClauses(source)) {
+            if (!aligns(text, clause) || !specificsSupported(text, clause))
+                continue;
+            for (const AssistantUtterance &u : window) {
+                if (AssistantNames::mentioned(userName, u.speaker))
+                    continue;
+                const bool qualifies = directAsk(u, userName, allowUnnamedAsk).has_value() ||
+                                       unknownFact.match(identity(u.text)).hasMatch();
+                if (!qualifies || topicOverlap(u.text, clause) < 2)
+                    continue;
+                if (topicOverlap(u.text, text) >= 2)
+                    return true;
+            }
+        }
+    }
+    return false;
+}
+
+QList<AssistantPersonalIntent> personalIntents(const QStringList &lines)
+{
+    static const QRegularExpression askedRestriction = AssistantUnicode::pattern(
+        QStringLiteral("\\b(?:only if asked|unless .*brings? it up|unless asked)\\b"));
+    static const QRegularExpression neverRestriction = AssistantUnicode::pattern(
+        QStringLiteral("\\b(?:do not|dont|never) (?:bring|mention|raise|discuss|say)\\b"));
+    static const QRegularExpression directive = AssistantUnicode::pattern(QStringLiteral(
+        "^(?:(?:do not|dont|never) (?:bring this up|mention|raise|discuss|say)(?: unless "
+        ".*brings? it up)?|only if asked)$"));
+    static const QRegularExpression heading = AssistantUnicode::pattern(
+        QStringLiteral("^(?:ask|goals?|talking points|updates?|personal|shared agenda)$"));
+    static const QRegularExpression goalHeading =
+        AssistantUnicode::pattern(QStringLiteral("^(?:ask|goals?)$"));
+    static const QRegularExpression firstPerson =
+        AssistantUnicode::pattern(QStringLiteral("^(?:i|im|we|were|my|our)\\b"));
+    static const QRegularExpression goalVerb = AssistantUnicode::pattern(
+        QStringLiteral("^(?:ask|discuss|raise|goal|i (?:want|need|hope) to)\\b"));
+
+    auto verbTest = [](const QString &n) {
+        if (goalVerb.match(n).hasMatch())
+            return true;
+        return interrogativeStarters().contains(n.section(QLatin1Char(' '), 0, 0));
+    };
+    auto firstPersonTest = [&verbTest](const QString &n) {
+        return firstPerson.match(n).hasMatch() ? verbTest(n) : true;
+    };
+
+    QList<AssistantPersonalIntent> intents;
+    QString sectionRestriction;
+    bool goalSection = false;
+    for (const QString &line : lines) {
+        const QString n = identity(line);
+        QString own;
+        if (askedRestriction.match(n).hasMatch())
+            own = QStringLiteral("asked");
+        else if (neverRestriction.match(n).hasMatch())
+            own = QStringLiteral("never");
+        bool goal = false;
+        if (!own.isEmpty() && directive.match(n).hasMatch()) {
+            sectionRestriction = own;
+            goal = goalSection ? firstPersonTest(n) : verbTest(n);
+        } else if (heading.match(n).hasMatch()) {
+            sectionRestriction.clear();
+            goalSection = goalHeading.match(n).hasMatch();
+            goal = goalSection ? firstPersonTest(n) : verbTest(n);
+        } else {
+            goal = goalSection ? firstPersonTest(n) : verbTest(n);
+        }
+        intents.append({line, own.isEmpty() ? sectionRestriction : own, goal});
+    }
+    return intents;
+}
+
+bool restatesQuestion(const QString &text, const QString &window)
+{
+    static const QRegularExpression address = AssistantUnicode::pattern(
+        QStringLiteral("^[^,?!]+,\\s*(?=(?:who|what|which|where|why|when|how|can|could|would|"
+                       "should|is|are|do|does|will)\\b)"),
+        true);
+    for (const AssistantUtterance &u : utterances(window)) {
+        bool questionLike = u.text.contains(QLatin1Char('?'));
+        if (!questionLike) {
+            for (const QString &word : wordList(u.text)) {
+                if (interrogativeStarters().contains(word)) {
+                    questionLike = true;
+                    break;
+                }
+            }
+        }
+        if (!questionLike)
+            continue;
+        QString q = AssistantUnicode::replaceAll(u.text, address, QString());
+        if (!q.contains(QLatin1Char('?')))
+            q += QLatin1Char('?');
+        if (equivalent(text, q))
+            return true;
+    }
+    return false;
+}
+
+bool restatesStatement(const QString &text, const QString &window)
+{
+    for (const AssistantUtterance &u : utterances(window)) {
+        if (askShape(u.text, std::nullopt))
+            continue;
+        if (equivalent(text, u.text))
+            return true;
+        for (const QString &sentence : sentences(u.text)) {
+            for (const QString &clause : split(sentence, clausePattern())) {
+                if (equivalent(text, clause))
+                    return true;
+            }
+        }
+    }
+    return false;
+}
+
+} // namespace AssistantSuggestionPolicy
