@@ -1,0 +1,129 @@
+#include "Platform/Desktop/DBusNotificationCenter.h"
+
+#include <QCoro/QCoroSignal>
+#include <QDBusConnectionInterface>
+#include <QDBusMessage>
+#include <QDBusPendingCallWatcher>
+#include <QDBusPendingReply>
+#include <QLoggingCategory>
+
+Q_LOGGING_CATEGORY(lcDBusNotify, "mivra.notify.dbus")
+
+namespace Desktop {
+
+namespace {
+const QString kService = QStringLiteral("org.freedesktop.Notifications");
+const QString kPath = QStringLiteral("/org/freedesktop/Notifications");
+const QString kInterface = QStringLiteral("org.freedesktop.Notifications");
+} // namespace
+
+DBusNotificationCenter::DBusNotificationCenter(QDBusConnection bus, QObject *parent)
+    : NotificationCenter(parent), m_bus(std::move(bus))
+{
+    // Bound to the well-known name: the bus delivers only signals its current owner sent.
+    m_bus.connect(kService, kPath, kInterface, QStringLiteral("ActionInvoked"), this,
+                  SLOT(onActionInvoked(uint, QString)));
+    m_bus.connect(kService, kPath, kInterface, QStringLiteral("NotificationClosed"), this,
+                  SLOT(onClosed(uint, uint)));
+}
+
+DBusNotificationCenter::~DBusNotificationCenter() = default;
+
+bool DBusNotificationCenter::isAvailable() const
+{
+    if (!m_bus.isConnected() || !m_bus.interface())
+        return false;
+    return m_bus.interface()->isServiceRegistered(kService).value();
+}
+
+QCoro::Task<bool> DBusNotificationCenter::add(NotificationRequest request)
+{
+    const QString id = request.id;
+    m_pending.erase(id);
+    const QDateTime now = QDateTime::currentDateTimeUtc();
+    if (request.deliverAt.isValid() && request.deliverAt > now) {
+        auto timer = std::make_unique<QTimer>();
+        timer->setSingleShot(true);
+        timer->setTimerType(Qt::VeryCoarseTimer);
+        timer->setInterval(std::chrono::milliseconds(now.msecsTo(request.deliverAt)));
+        connect(timer.get(), &QTimer::timeout, this, [this, id] {
+            auto found = m_pending.find(id);
+            if (found == m_pending.end())
+                return;
+            NotificationRequest due = std::move(found->second.request);
+            // The timer must outlive its own signal: drop it from the event loop, not from here.
+            found->second.timer.release()->deleteLater();
+            m_pending.erase(found);
+            deliver(std::move(due)); // reports a failure in the log itself
+        });
+        timer->start();
+        m_pending.emplace(id, Pending{std::move(request), std::move(timer)});
+        co_return true;
+    }
+    co_return co_await deliver(std::move(request));
+}
+
+QCoro::Task<bool> DBusNotificationCenter::deliver(NotificationRequest request)
+{
+    QStringList actions{QStringLiteral("default"), QStringLiteral("Open")};
+    for (const NotificationAction &action : request.actions)
+        actions << action.id << action.title;
+    // The server renders simple markup in the body; service text must not become markup.
+    QString body = request.body.toHtmlEscaped();
+    if (!request.subtitle.isEmpty())
+        body = QStringLiteral("<b>%1</b>\n%2").arg(request.subtitle.toHtmlEscaped(), body);
+    const QVariantMap hints{{QStringLiteral("desktop-entry"), QStringLiteral("mivra")},
+                            {QStringLiteral("sound-name"), QStringLiteral("message-new-instant")}};
+    const uint replaces = m_serverIdFor.value(request.id, 0);
+
+    QDBusMessage call =
+        QDBusMessage::createMethodCall(kService, kPath, kInterface, QStringLiteral("Notify"));
+    call << QStringLiteral("mivra") << replaces << QString() << request.title << body << actions
+         << hints << qint32(-1);
+    QDBusPendingCallWatcher watcher(m_bus.asyncCall(call, 10000));
+    co_await qCoro(&watcher, &QDBusPendingCallWatcher::finished);
+    QDBusPendingReply<uint> reply = watcher;
+    if (reply.isError()) {
+        qCWarning(lcDBusNotify).noquote()
+            << "mivra notification request failed:" << reply.error().message();
+        co_return false;
+    }
+    const uint serverId = reply.value();
+    m_shown.remove(replaces);
+    m_shown.insert(serverId, request);
+    m_serverIdFor.insert(request.id, serverId);
+    co_return true;
+}
+
+QStringList DBusNotificationCenter::pendingIds() const
+{
+    QStringList ids;
+    for (const auto &[id, pending] : m_pending)
+        ids << id;
+    return ids;
+}
+
+void DBusNotificationCenter::removePending(const QStringList &ids)
+{
+    for (const QString &id : ids)
+        m_pending.erase(id);
+}
+
+void DBusNotificationCenter::onActionInvoked(uint serverId, const QString &actionKey)
+{
+    const auto found = m_shown.constFind(serverId);
+    if (found == m_shown.constEnd())
+        return; // not ours (the server is shared by every application)
+    Q_EMIT responded(actionKey, found->userInfo);
+}
+
+void DBusNotificationCenter::onClosed(uint serverId, uint)
+{
+    const auto found = m_shown.find(serverId);
+    if (found == m_shown.end())
+        return;
+    m_serverIdFor.remove(found->id);
+    m_shown.erase(found);
+}
+
+} // namespace Desktop

@@ -1,0 +1,72 @@
+#include "Platform/Desktop/KeyringTokenVault.h"
+
+#include <QDBusConnectionInterface>
+#include <QEventLoop>
+#include <QLoggingCategory>
+#include <qt6keychain/keychain.h>
+
+Q_LOGGING_CATEGORY(lcKeyring, "mivra.keyring")
+
+namespace Desktop {
+
+namespace {
+const QString kService = QStringLiteral("mivra");
+
+QString keyFor(const QString &userId)
+{
+    return QStringLiteral("session-%1").arg(userId);
+}
+
+// The account store is synchronous; keyring jobs answer within a round trip on the bus.
+void runJob(QKeychain::Job &job)
+{
+    job.setAutoDelete(false);
+    QEventLoop loop;
+    QObject::connect(&job, &QKeychain::Job::finished, &loop, &QEventLoop::quit);
+    job.start();
+    loop.exec(QEventLoop::ExcludeUserInputEvents);
+}
+} // namespace
+
+bool KeyringTokenVault::isAvailable(const QDBusConnection &bus)
+{
+    if (!bus.isConnected() || !bus.interface())
+        return false;
+    return bus.interface()->isServiceRegistered(QStringLiteral("org.freedesktop.secrets")).value();
+}
+
+std::optional<QString> KeyringTokenVault::read(const QString &userId) const
+{
+    QKeychain::ReadPasswordJob job(kService);
+    job.setKey(keyFor(userId));
+    runJob(job);
+    if (job.error() != QKeychain::NoError)
+        return std::nullopt;
+    return job.textData().trimmed();
+}
+
+void KeyringTokenVault::write(const QString &userId, const QString &token) const
+{
+    QKeychain::WritePasswordJob job(kService);
+    job.setKey(keyFor(userId));
+    job.setTextData(token);
+    runJob(job);
+    if (job.error() != QKeychain::NoError)
+        qCWarning(lcKeyring) << "could not store a session token:" << job.errorString();
+}
+
+void KeyringTokenVault::remove(const QString &userId) const
+{
+    QKeychain::DeletePasswordJob job(kService);
+    job.setKey(keyFor(userId));
+    runJob(job);
+}
+
+std::shared_ptr<MivraAccounts::TokenVault> preferredTokenVault(const QString &directory)
+{
+    if (KeyringTokenVault::isAvailable())
+        return std::make_shared<KeyringTokenVault>();
+    return std::make_shared<MivraAccounts::FileTokenVault>(directory);
+}
+
+} // namespace Desktop

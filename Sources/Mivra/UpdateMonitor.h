@@ -1,0 +1,61 @@
+#pragma once
+
+// Watches the update feed and only tells: a scheduled check that finds a newer version publishes
+// it (the tray icon gains its dot and its update row names the version); choosing that row opens
+// the release page in the browser. Nothing is downloaded or run here.
+//
+// The feed is a JSON object {"version": "2.4.1", "url": "https://..."} at the user default
+// "updateFeedUrl", else at the API base's "/desktop/linux/latest.json".
+
+#include <QCoro/QCoroTask>
+#include <QNetworkAccessManager>
+#include <QObject>
+#include <QTimer>
+#include <QUrl>
+#include <functional>
+#include <optional>
+
+class UpdateMonitor : public QObject {
+    Q_OBJECT
+    Q_PROPERTY(QString availableVersion READ availableVersion NOTIFY availableVersionChanged)
+public:
+    struct Release {
+        QString version;
+        QUrl url;
+    };
+
+    // Starts a background check at once, then one a day. `currentVersion`: this build's version.
+    UpdateMonitor(QString currentVersion, std::function<QUrl()> feedUrl, QObject *parent = nullptr);
+
+    QString availableVersion() const { return m_availableVersion; }
+
+    // The menu's row: with a known update, opens its page and ends the update session; otherwise
+    // checks now and reports the outcome through userCheckFinished.
+    Q_INVOKABLE void checkForUpdates();
+    // A scheduled check (also run at construction).
+    QCoro::Task<void> backgroundCheck();
+    // Ends the update session: the version is no longer offered.
+    void endSession();
+
+    // "2.10.0" is newer than "2.9.1"; missing parts count as 0.
+    static bool isNewer(const QString &candidate, const QString &current);
+    static std::optional<Release> parseFeed(const QByteArray &json);
+
+Q_SIGNALS:
+    void availableVersionChanged();
+    // Asks the shell to open the release page (http/https only).
+    void openReleasePage(const QUrl &url);
+    // The answer to a user-initiated check: empty when an update was found and opened.
+    void userCheckFinished(const QString &message);
+
+private:
+    QCoro::Task<std::optional<Release>> fetch();
+    QCoro::Task<void> userCheck();
+
+    QString m_currentVersion;
+    std::function<QUrl()> m_feedUrl;
+    QNetworkAccessManager m_network;
+    QTimer m_schedule;
+    QString m_availableVersion;
+    QUrl m_releaseUrl;
+};
