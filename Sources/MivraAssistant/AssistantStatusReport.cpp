@@ -1,0 +1,327 @@
+#include "MivraAssistant/AssistantStatusReport.h"
+
+#include "MivraAssistant/AssistantUnicode.h"
+
+#include <QRegularExpression>
+
+#include <cmath>
+
+using AssistantUnicode::trimmedBlanks;
+
+void AssistantPauser::recordFailure(const QDateTime &now)
+{
+    if (++m_consecutiveFailures >= 3) {
+        m_pausedUntil = now.addSecs(60);
+        m_consecutiveFailures = 0;
+    }
+}
+
+void AssistantPauser::recordSuccess()
+{
+    m_consecutiveFailures = 0;
+    m_pausedUntil.reset();
+}
+
+bool AssistantPauser::isPaused(const QDateTime &now) const
+{
+    return m_pausedUntil && now < *m_pausedUntil;
+}
+
+namespace AssistantStatusReport {
+
+namespace {
+
+const QString bullet = QStringLiteral("\u2022 ");
+const QString anchorSeparator = QStringLiteral(" \u2014 ");
+
+bool isHeadingLine(const QString &line)
+{
+    const QString t = trimmedBlanks(line).toLower();
+    return t == QLatin1String("# assistant") || t == QLatin1String("## assistant");
+}
+
+bool isReportLine(const QString &line)
+{
+    const QString t = trimmedBlanks(line);
+    return t.isEmpty() || t.startsWith(QChar(0x2022)) || t.startsWith(QLatin1Char('-'));
+}
+
+// Where the assistant's section starts. It is the last heading line, and only when nothing but
+// report lines follows it: a heading the user typed into their own notes ("## Assistant" with
+// their text below it) must never swallow that text.
+qsizetype sectionStart(const QStringList &lines)
+{
+    for (qsizetype i = lines.size() - 1; i >= 0; --i) {
+        if (!isHeadingLine(lines.at(i)))
+            continue;
+        for (qsizetype j = i + 1; j < lines.size(); ++j) {
+            if (!isReportLine(lines.at(j)))
+                return -1;
+        }
+        return i;
+    }
+    return -1;
+}
+
+QStringList userLines(const QStringList &lines)
+{
+    const qsizetype start = sectionStart(lines);
+    return start < 0 ? lines : lines.mid(0, start);
+}
+
+QStringList withoutTrailingBlankLines(QStringList lines)
+{
+    while (!lines.isEmpty() && trimmedBlanks(lines.last()).isEmpty())
+        lines.removeLast();
+    return lines;
+}
+
+bool isDecimalDigits(const QString &text)
+{
+    static const QRegularExpression digits =
+        AssistantUnicode::pattern(QStringLiteral("^\\d+$"));
+    return digits.match(text).hasMatch();
+}
+
+QString clock(double seconds)
+{
+    const qint64 whole =
+        std::isfinite(seconds) && std::fabs(seconds) < 9.2e18 ? static_cast<qint64>(seconds) : 0;
+    return QStringLiteral("%1:%2").arg(whole / 60).arg(whole % 60, 2, 10, QLatin1Char('0'));
+}
+
+QString anchorOf(const AssistantSuggestionItem &card)
+{
+    if (!card.source)
+        return {};
+    QStringList parts;
+    if (card.source->startSeconds)
+        parts.append(clock(*card.source->startSeconds));
+    if (card.source->speaker && !card.source->speaker->isEmpty())
+        parts.append(*card.source->speaker);
+    return parts.isEmpty() ? QString() : anchorSeparator + parts.join(QLatin1Char(' '));
+}
+
+QStringList shortLines(const QList<AssistantSuggestionItem> &suggestions,
+                       const QStringList &resolvedTexts,
+                       const QList<AssistantCoverageLine> &prepCoverage,
+                       const QList<AssistantCoverageLine> &promiseCoverage,
+                       const std::optional<QString> &themeType,
+                       const std::optional<QString> &promiseSide, const QString &objective,
+                       const std::optional<QString> &transcriptCursor)
+{
+    QStringList lines{heading};
+    if (themeType && promiseSide)
+        lines.append(bullet + QStringLiteral("Theme: ") + *themeType + QStringLiteral(" \u00D7 ") +
+                     *promiseSide);
+    const QString trimmedObjective = trimmedBlanks(objective);
+    if (!trimmedObjective.isEmpty())
+        lines.append(bullet + QStringLiteral("Objective: ") + trimmedObjective);
+    if (transcriptCursor && isDecimalDigits(*transcriptCursor))
+        lines.append(bullet + QStringLiteral("Cursor: ") + *transcriptCursor);
+    for (const AssistantSuggestionItem &card : suggestions.mid(0, 15)) {
+        const QString text = card.kind == AssistantSuggestionKind::Reminder
+                                 ? QStringLiteral("Remember: ") + card.text
+                                 : card.text;
+        lines.append(bullet + QStringLiteral("Open: ") + text + anchorOf(card));
+    }
+    for (const QString &text : resolvedTexts.mid(0, 15))
+        lines.append(bullet + QStringLiteral("Done: ") + text);
+    if (!prepCoverage.isEmpty()) {
+        qsizetype covered = 0;
+        for (const AssistantCoverageLine &entry : prepCoverage)
+            covered += entry.covered ? 1 : 0;
+        lines.append(bullet + QStringLiteral("Prep: %1/%2 covered").arg(covered).arg(
+                                  prepCoverage.size()));
+    }
+    for (const AssistantCoverageLine &entry : promiseCoverage) {
+        if (!entry.covered)
+            lines.append(bullet + QStringLiteral("Promise open: ") + entry.line);
+    }
+    return lines;
+}
+
+// The body after a prefix written with a bullet or a hyphen.
+std::optional<QString> bodyAfter(const QString &line, const QString &label)
+{
+    for (const QString &mark : {QStringLiteral("\u2022 "), QStringLiteral("- ")}) {
+        const QString prefix = mark + label;
+        if (line.startsWith(prefix))
+            return line.mid(prefix.size());
+    }
+    return std::nullopt;
+}
+
+} // namespace
+
+QString render(const QList<AssistantSuggestionItem> &suggestions, const QStringList &resolvedTexts,
+               const QList<AssistantCoverageLine> &prepCoverage,
+               const QList<AssistantCoverageLine> &promiseCoverage,
+               const std::optional<QString> &themeType, const std::optional<QString> &promiseSide,
+               const QString &objective, const std::optional<QString> &transcriptCursor)
+{
+    return shortLines(suggestions, resolvedTexts, prepCoverage, promiseCoverage, themeType,
+                      promiseSide, objective, transcriptCursor)
+        .join(QLatin1Char('\n'));
+}
+
+QString render(const QList<AssistantSuggestionItem> &suggestions, const QStringList &resolvedTexts,
+               const QList<AssistantCoverageLine> &personalCoverage,
+               const QList<AssistantCoverageLine> &sharedCoverage,
+               const QList<AssistantCoverageLine> &promiseCoverage, bool usesSharedFallback,
+               const std::optional<QString> &themeType, const std::optional<QString> &promiseSide,
+               const QString &objective, const std::optional<QString> &transcriptCursor)
+{
+    QStringList lines = shortLines(suggestions, resolvedTexts, personalCoverage + sharedCoverage,
+                                   promiseCoverage, themeType, promiseSide, objective,
+                                   transcriptCursor);
+    for (const AssistantCoverageLine &entry : personalCoverage) {
+        if (entry.covered)
+            lines.append(bullet + QStringLiteral("Personal done: ") + entry.line);
+    }
+    for (const AssistantCoverageLine &entry : sharedCoverage) {
+        if (entry.covered)
+            lines.append(bullet + QStringLiteral("Shared done: ") + entry.line);
+    }
+    if (usesSharedFallback)
+        lines.append(bullet + QStringLiteral("Prep fallback: shared"));
+    return lines.join(QLatin1Char('\n'));
+}
+
+AssistantOpenItem splitAnchor(const QString &body)
+{
+    static const QRegularExpression integer =
+        AssistantUnicode::pattern(QStringLiteral("^[+-]?\\d+$"));
+    const qsizetype at = body.lastIndexOf(anchorSeparator);
+    if (at < 0)
+        return {body, std::nullopt, std::nullopt};
+    QString anchor = body.mid(at + anchorSeparator.size());
+    while (anchor.startsWith(QLatin1Char(' ')))
+        anchor.remove(0, 1);
+    const qsizetype space = anchor.indexOf(QLatin1Char(' '));
+    const QString first = space < 0 ? anchor : anchor.left(space);
+    const std::optional<QString> rest =
+        space < 0 ? std::nullopt : std::optional<QString>(anchor.mid(space + 1));
+    const QStringList pieces = first.split(QLatin1Char(':'));
+    if (pieces.size() != 2 || pieces.at(0).isEmpty() || pieces.at(1).isEmpty() ||
+        !integer.match(pieces.at(0)).hasMatch() || !integer.match(pieces.at(1)).hasMatch() ||
+        pieces.at(1).size() != 2)
+        return {body, std::nullopt, std::nullopt};
+    bool okMinutes = false;
+    bool okSeconds = false;
+    const qint64 minutes = pieces.at(0).toLongLong(&okMinutes);
+    const qint64 seconds = pieces.at(1).toLongLong(&okSeconds);
+    // Minutes too large for a 64-bit count of seconds cannot be a recording position.
+    if (!okMinutes || !okSeconds || minutes > 153722867280912930LL ||
+        minutes < -153722867280912930LL)
+        return {body, std::nullopt, std::nullopt};
+    return {body.left(at), rest, double(minutes * 60 + seconds)};
+}
+
+ParsedStatus parse(const QString &notes)
+{
+    ParsedStatus status;
+    const QStringList lines = notes.split(QLatin1Char('\n'));
+    const qsizetype start = sectionStart(lines);
+    if (start < 0)
+        return status;
+    for (qsizetype i = start + 1; i < lines.size(); ++i) {
+        const QString line = trimmedBlanks(lines.at(i));
+        if (const auto body = bodyAfter(line, QStringLiteral("Open: "))) {
+            status.openItems.append(splitAnchor(*body));
+        } else if (const auto body = bodyAfter(line, QStringLiteral("Done: "))) {
+            status.resolvedTexts.append(*body);
+        } else if (const auto body = bodyAfter(line, QStringLiteral("Promise open: "))) {
+            status.openPromises.append(*body);
+        } else if (const auto body = bodyAfter(line, QStringLiteral("Cursor: "))) {
+            const QString cursor = trimmedBlanks(*body);
+            if (isDecimalDigits(cursor))
+                status.transcriptCursor = cursor;
+        } else if (const auto body = bodyAfter(line, QStringLiteral("Personal done: "))) {
+            status.coveredPersonalLines.append(*body);
+        } else if (const auto body = bodyAfter(line, QStringLiteral("Shared done: "))) {
+            status.coveredSharedLines.append(*body);
+        } else if (line == QStringLiteral("\u2022 Prep fallback: shared") ||
+                   line == QLatin1String("- Prep fallback: shared")) {
+            status.usesSharedFallback = true;
+        } else if (const auto body = bodyAfter(line, QStringLiteral("Theme: "))) {
+            const QStringList pieces = body->split(QStringLiteral(" \u00D7 "));
+            if (pieces.size() == 2) {
+                status.themeType = pieces.at(0);
+                status.themeSide = pieces.at(1) == QLatin1String("facilitator")
+                                       ? QStringLiteral("host")
+                                       : pieces.at(1);
+            }
+        }
+    }
+    return status;
+}
+
+std::optional<QString> section(const QString &notes)
+{
+    const QStringList lines = notes.split(QLatin1Char('\n'));
+    const qsizetype start = sectionStart(lines);
+    if (start < 0)
+        return std::nullopt;
+    return lines.mid(start).join(QLatin1Char('\n'));
+}
+
+QString strippingSection(const QString &notes)
+{
+    return withoutTrailingBlankLines(userLines(notes.split(QLatin1Char('\n'))))
+        .join(QLatin1Char('\n'));
+}
+
+QString editableUserText(const QString &notes)
+{
+    const QStringList lines = notes.split(QLatin1Char('\n'));
+    const qsizetype start = sectionStart(lines);
+    if (start < 0)
+        return notes;
+    QString text = lines.mid(0, start).join(QLatin1Char('\n'));
+    if (text.endsWith(QLatin1Char('\n')))
+        text.chop(1);
+    return text;
+}
+
+QString replacingUserText(const QString &storedNotes, const QString &editedText)
+{
+    const auto s = section(storedNotes);
+    if (!s)
+        return editedText;
+    if (editedText.isEmpty())
+        return *s;
+    return editedText + QStringLiteral("\n\n") + *s;
+}
+
+QString splice(const QString &notes, const QString &report)
+{
+    const QStringList user = withoutTrailingBlankLines(userLines(notes.split(QLatin1Char('\n'))));
+    if (user.isEmpty())
+        return report;
+    return user.join(QLatin1Char('\n')) + QStringLiteral("\n\n") + report;
+}
+
+std::optional<AssistantStatusDisplay> display(const QString &notes)
+{
+    static const QRegularExpression marker = AssistantUnicode::pattern(QStringLiteral("^[\u2022-]\\s*"));
+    static const QRegularExpression checks = AssistantUnicode::pattern(
+        QStringLiteral("^\\d+ checks(?: \\([^)]+\\))?(?:, \\d+ failed)?$"));
+    const auto s = section(notes);
+    if (!s)
+        return std::nullopt;
+    AssistantStatusDisplay result{QStringLiteral("Assistant"), {}};
+    const QStringList lines = s->split(QLatin1Char('\n'));
+    for (qsizetype i = 1; i < lines.size(); ++i) {
+        const QString line = trimmedBlanks(lines.at(i));
+        if (line.isEmpty())
+            continue;
+        const QString row = AssistantUnicode::replaceAll(line, marker, QString());
+        if (row.startsWith(QLatin1String("Cursor: ")) || checks.match(row).hasMatch())
+            continue;
+        result.rows.append(row);
+    }
+    return result;
+}
+
+} // namespace AssistantStatusReport
