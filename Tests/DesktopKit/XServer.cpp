@@ -1,0 +1,190 @@
+#include "XServer.h"
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QFile>
+#include <QRegularExpression>
+#include <QStandardPaths>
+#include <QThread>
+
+namespace DesktopKit {
+
+namespace {
+bool waitUntil(const std::function<bool()> &done, int timeoutMs)
+{
+    QDeadlineTimer deadline(timeoutMs);
+    while (!deadline.hasExpired()) {
+        if (done())
+            return true;
+        QThread::msleep(50);
+    }
+    return done();
+}
+} // namespace
+
+XServer::~XServer()
+{
+    stop();
+}
+
+QProcessEnvironment XServer::environment() const
+{
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("DISPLAY"), m_display);
+    env.remove(QStringLiteral("WAYLAND_DISPLAY"));
+    return env;
+}
+
+bool XServer::start(QString *why, bool windowManager)
+{
+    for (const char *tool : {"Xvfb", "xterm", "xprop", "wmctrl", "xdotool"}) {
+        if (QStandardPaths::findExecutable(QString::fromLatin1(tool)).isEmpty()) {
+            *why = QStringLiteral("%1 is not installed").arg(QLatin1String(tool));
+            return false;
+        }
+    }
+    if (windowManager && QStandardPaths::findExecutable(QStringLiteral("openbox")).isEmpty()) {
+        *why = QStringLiteral("openbox is not installed");
+        return false;
+    }
+    // A free display number, spread by process id so parallel tests rarely collide.
+    const int base = 100 + int(QCoreApplication::applicationPid() % 400);
+    for (int n = base; n < base + 50 && !m_xvfb; ++n) {
+        if (QFile::exists(QStringLiteral("/tmp/.X%1-lock").arg(n)) ||
+            QFile::exists(QStringLiteral("/tmp/.X11-unix/X%1").arg(n)))
+            continue;
+        auto xvfb = std::make_unique<QProcess>();
+        xvfb->setStandardOutputFile(QProcess::nullDevice());
+        xvfb->setStandardErrorFile(QProcess::nullDevice());
+        xvfb->start(QStringLiteral("Xvfb"),
+                    {QStringLiteral(":%1").arg(n), QStringLiteral("-screen"), QStringLiteral("0"),
+                     QStringLiteral("1280x800x24"), QStringLiteral("-nolisten"),
+                     QStringLiteral("tcp")});
+        if (!xvfb->waitForStarted(5000))
+            continue;
+        m_display = QStringLiteral(":%1").arg(n);
+        const bool up = waitUntil(
+            [&] {
+                return xvfb->state() == QProcess::Running &&
+                       !run(QStringLiteral("xprop"), {QStringLiteral("-root")}, 2000).isEmpty();
+            },
+            10000);
+        if (up) {
+            m_xvfb = std::move(xvfb);
+        } else {
+            xvfb->kill();
+            xvfb->waitForFinished(2000);
+            m_display.clear();
+        }
+    }
+    if (!m_xvfb) {
+        *why = QStringLiteral("Xvfb did not start on any display number");
+        return false;
+    }
+    qputenv("DISPLAY", m_display.toUtf8());
+    if (!windowManager)
+        return true;
+    m_wm = std::make_unique<QProcess>();
+    m_wm->setProcessEnvironment(environment());
+    m_wm->setStandardOutputFile(QProcess::nullDevice());
+    m_wm->setStandardErrorFile(QProcess::nullDevice());
+    m_wm->start(QStringLiteral("openbox"), {QStringLiteral("--sm-disable")});
+    const bool managed = waitUntil(
+        [&] {
+            return run(QStringLiteral("xprop"),
+                       {QStringLiteral("-root"), QStringLiteral("_NET_SUPPORTING_WM_CHECK")})
+                .contains(QStringLiteral("window id"));
+        },
+        10000);
+    if (!managed) {
+        *why = QStringLiteral("openbox did not take the display");
+        stop();
+        return false;
+    }
+    return true;
+}
+
+void XServer::stop()
+{
+    for (auto &client : m_clients) {
+        client->kill();
+        client->waitForFinished(2000);
+    }
+    m_clients.clear();
+    for (auto *process : {m_wm.get(), m_xvfb.get()}) {
+        if (!process)
+            continue;
+        process->terminate();
+        if (!process->waitForFinished(5000)) {
+            process->kill();
+            process->waitForFinished(2000);
+        }
+    }
+    m_wm.reset();
+    m_xvfb.reset();
+}
+
+QString XServer::run(const QString &program, const QStringList &arguments, int timeoutMs) const
+{
+    QProcess process;
+    process.setProcessEnvironment(environment());
+    process.start(program, arguments);
+    if (!process.waitForFinished(timeoutMs)) {
+        process.kill();
+        process.waitForFinished(1000);
+        return {};
+    }
+    return process.exitCode() == 0 ? QString::fromUtf8(process.readAllStandardOutput()) : QString();
+}
+
+quint32 XServer::openWindow(const QString &title, const QString &instance, const QString &className)
+{
+    auto client = std::make_unique<QProcess>();
+    client->setProcessEnvironment(environment());
+    client->setStandardOutputFile(QProcess::nullDevice());
+    client->setStandardErrorFile(QProcess::nullDevice());
+    client->start(QStringLiteral("xterm"),
+                  {QStringLiteral("-name"), instance, QStringLiteral("-class"), className,
+                   QStringLiteral("-T"), title});
+    if (!client->waitForStarted(5000))
+        return 0;
+    const qint64 pid = client->processId();
+    m_clients.push_back(std::move(client));
+    quint32 window = 0;
+    // Found by the process id the window manager records for it.
+    waitUntil(
+        [&] {
+            const QStringList lines =
+                run(QStringLiteral("wmctrl"), {QStringLiteral("-lp")}).split(QLatin1Char('\n'));
+            for (const QString &line : lines) {
+                const QStringList parts = line.simplified().split(QLatin1Char(' '));
+                if (parts.size() >= 3 && parts.at(2).toLongLong() == pid) {
+                    window = parts.at(0).toUInt(nullptr, 16);
+                    return true;
+                }
+            }
+            return false;
+        },
+        10000);
+    return window;
+}
+
+void XServer::activate(quint32 window)
+{
+    run(QStringLiteral("wmctrl"), {QStringLiteral("-i"), QStringLiteral("-a"),
+                                   QStringLiteral("0x%1").arg(window, 8, 16, QLatin1Char('0'))});
+}
+
+void XServer::setTitle(quint32 window, const QString &title)
+{
+    run(QStringLiteral("xdotool"),
+        {QStringLiteral("set_window"), QStringLiteral("--name"), title, QString::number(window)});
+}
+
+void XServer::closeWindow(quint32 window)
+{
+    run(QStringLiteral("wmctrl"), {QStringLiteral("-i"), QStringLiteral("-c"),
+                                   QStringLiteral("0x%1").arg(window, 8, 16, QLatin1Char('0'))});
+}
+
+} // namespace DesktopKit

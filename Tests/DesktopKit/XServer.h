@@ -1,0 +1,46 @@
+#pragma once
+
+// A private X display for one test: Xvfb on a free display number, optionally with openbox as an
+// EWMH window manager, published through DISPLAY for this process and its children. Windows of
+// "other programs" are xterms with a chosen title and class. Stopped when the object goes away.
+
+#include <QProcess>
+#include <QString>
+#include <QStringList>
+#include <memory>
+#include <vector>
+
+namespace DesktopKit {
+
+class XServer {
+public:
+    XServer() = default;
+    ~XServer();
+
+    // Starts Xvfb (and openbox when `windowManager`), waits until both answer; false with `why`
+    // set when it cannot run here.
+    bool start(QString *why, bool windowManager = true);
+    void stop();
+    QString display() const { return m_display; }
+
+    // Opens an xterm titled `title` with WM_CLASS (`instance`, `className`) and waits until the
+    // window manager lists it; returns its window id (0 when it did not appear).
+    quint32 openWindow(const QString &title, const QString &instance = QStringLiteral("xterm"),
+                       const QString &className = QStringLiteral("XTerm"));
+    // Raises and focuses a window.
+    void activate(quint32 window);
+    void setTitle(quint32 window, const QString &title);
+    void closeWindow(quint32 window);
+
+    // Runs an X tool (wmctrl, xdotool, xprop) on this display; its output, empty on failure.
+    QString run(const QString &program, const QStringList &arguments, int timeoutMs = 5000) const;
+
+private:
+    QProcessEnvironment environment() const;
+    std::unique_ptr<QProcess> m_xvfb;
+    std::unique_ptr<QProcess> m_wm;
+    std::vector<std::unique_ptr<QProcess>> m_clients;
+    QString m_display;
+};
+
+} // namespace DesktopKit

@@ -1,0 +1,194 @@
+// The recording file: its exact bytes, ordering, failures surfaced to the caller, the header
+// sizes written at close, and a file left by a killed writer staying playable.
+
+#include "Recording/WavWriter.h"
+
+#include <QFile>
+#include <QProcess>
+#include <QSignalSpy>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QtEndian>
+#include <csignal>
+#include <sys/resource.h>
+
+namespace {
+QByteArray readAll(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+quint32 u32At(const QByteArray &bytes, int offset)
+{
+    return qFromLittleEndian<quint32>(bytes.constData() + offset);
+}
+
+std::vector<int16_t> block(int count, int16_t value)
+{
+    return std::vector<int16_t>(size_t(count), value);
+}
+
+// Output of a sox tool on a file, or null when it failed.
+QString soxTool(const QStringList &arguments)
+{
+    QProcess process;
+    process.start(QStringLiteral("sox"), arguments);
+    if (!process.waitForFinished(20000) || process.exitCode() != 0)
+        return {};
+    return QString::fromUtf8(process.readAllStandardOutput() + process.readAllStandardError());
+}
+} // namespace
+
+class WavWriterTest : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void headerIsTheFixedFortyFourBytes()
+    {
+        const QByteArray expected = QByteArray::fromHex("52494646ffffffff57415645666d7420"
+                                                        "100000000100010080"
+                                                        "3e0000007d0000"
+                                                        "0200100064617461ffffffff");
+        QCOMPARE(WavWriter::header(), expected);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("a.wav"));
+        auto writer = WavWriter::create(path);
+        QVERIFY(writer);
+        QCOMPARE(readAll(path), expected);
+    }
+
+    void samplesAreLittleEndianInAppendOrder()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("a.wav"));
+        auto writer = WavWriter::create(path);
+        writer->appendAsync({-2, 32767, -32768});
+        writer->appendAsync({});
+        writer->appendAsync({1});
+        QVERIFY(!writer->close());
+        const QByteArray bytes = readAll(path);
+        QCOMPARE(bytes.mid(44), QByteArray::fromHex("feffff7f00800100"));
+        // Appends after close change nothing; a second close is harmless.
+        writer->appendAsync({5, 5});
+        QVERIFY(!writer->close());
+        QCOMPARE(readAll(path).size(), 52);
+    }
+
+    void closeWritesTheTrueSizesAndSoxAgrees()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("a.wav"));
+        auto writer = WavWriter::create(path);
+        for (int k = 0; k < 5; ++k)
+            writer->appendAsync(block(8000, int16_t(k * 100)));
+        // While open, the sizes stay open-ended: the uploader sends the file as it grows.
+        QCOMPARE(writer->close(), std::nullopt);
+        const QByteArray bytes = readAll(path);
+        QCOMPARE(bytes.size(), 44 + 2 * 5 * 8000);
+        QCOMPARE(u32At(bytes, 4), quint32(bytes.size() - 8));
+        QCOMPARE(u32At(bytes, 40), quint32(bytes.size() - 44));
+        QCOMPARE(WavWriter::durationSeconds(bytes.size()), 2.5);
+        if (QStandardPaths::findExecutable(QStringLiteral("sox")).isEmpty())
+            QSKIP("sox is not installed");
+        QCOMPARE(soxTool({QStringLiteral("--i"), QStringLiteral("-D"), path}).trimmed(),
+                 QStringLiteral("2.500000"));
+    }
+
+    void creatingReplacesAnExistingFile()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("a.wav"));
+        QFile old(path);
+        QVERIFY(old.open(QIODevice::WriteOnly));
+        old.write(QByteArray(1000, 'x'));
+        old.close();
+        auto writer = WavWriter::create(path);
+        QVERIFY(writer);
+        QCOMPARE(readAll(path).size(), 44);
+    }
+
+    void aFolderThatDoesNotExistFailsWithTheSystemsReason()
+    {
+        QTemporaryDir dir;
+        QString error;
+        auto writer = WavWriter::create(dir.filePath(QStringLiteral("missing/a.wav")), &error);
+        QVERIFY(!writer);
+        QVERIFY(!error.isEmpty());
+    }
+
+    // A disk that fills mid-recording: the failure reaches the caller (signal and close), the
+    // blocks before it stay, and the file stays sample-aligned and playable.
+    void aFullDiskIsReportedAndTheFileStaysPlayable()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("a.wav"));
+        auto writer = WavWriter::create(path);
+        QSignalSpy failed(writer.get(), &WavWriter::writeFailed);
+        writer->appendAsync(block(8000, 1000));
+        writer->appendAsync(block(8000, 2000));
+        QTRY_COMPARE(QFileInfo(path).size(), 44 + 32000);
+
+        // The file-size limit stands in for a full disk: writes past it fail with EFBIG, the
+        // first one partly.
+        std::signal(SIGXFSZ, SIG_IGN);
+        rlimit previous{};
+        getrlimit(RLIMIT_FSIZE, &previous);
+        rlimit limited = previous;
+        limited.rlim_cur = 44 + 32000 + 5001;
+        QCOMPARE(setrlimit(RLIMIT_FSIZE, &limited), 0);
+        writer->appendAsync(block(8000, 3000));
+        writer->appendAsync(block(8000, 4000));
+        const std::optional<QString> error = writer->close();
+        setrlimit(RLIMIT_FSIZE, &previous);
+
+        QVERIFY(error.has_value());
+        QVERIFY(!error->isEmpty());
+        QTRY_COMPARE(failed.count(), 1);
+        const QByteArray bytes = readAll(path);
+        QCOMPARE(bytes.size(), 44 + 32000);
+        QCOMPARE(u32At(bytes, 40), quint32(32000));
+        QCOMPARE(qFromLittleEndian<qint16>(bytes.constData() + bytes.size() - 2), qint16(2000));
+        if (QStandardPaths::findExecutable(QStringLiteral("sox")).isEmpty())
+            QSKIP("sox is not installed");
+        QCOMPARE(soxTool({QStringLiteral("--i"), QStringLiteral("-D"), path}).trimmed(),
+                 QStringLiteral("1.000000"));
+    }
+
+    // A writer killed mid-recording leaves open-ended sizes; the file still plays to its end, and
+    // repairing the header makes it state its length.
+    void aKilledWriterLeavesAPlayableFile()
+    {
+        if (QStandardPaths::findExecutable(QStringLiteral("sox")).isEmpty())
+            QSKIP("sox is not installed");
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("killed.wav"));
+        QProcess child;
+        child.start(QStringLiteral(MIVRA_RECORDING_CHILD), {QStringLiteral("wav"), path});
+        QVERIFY(child.waitForStarted(5000));
+        QTRY_VERIFY_WITH_TIMEOUT(QFileInfo(path).size() > 44 + 10 * 16000, 15000);
+        ::kill(pid_t(child.processId()), SIGKILL);
+        QVERIFY(child.waitForFinished(5000));
+
+        const qint64 size = QFileInfo(path).size();
+        QCOMPARE(u32At(readAll(path), 40), 0xFFFFFFFFu);
+        const QString stat = soxTool({path, QStringLiteral("-n"), QStringLiteral("stat")});
+        QVERIFY2(!stat.isNull(), "sox could not read the file");
+        QVERIFY(stat.contains(QStringLiteral("Samples read:")));
+        const qint64 samples = stat.section(QStringLiteral("Samples read:"), 1)
+                                   .simplified()
+                                   .section(QLatin1Char(' '), 0, 0)
+                                   .toLongLong();
+        QCOMPARE(samples, (size - 44) / 2);
+
+        QVERIFY(WavWriter::repairHeader(path));
+        const double seconds =
+            soxTool({QStringLiteral("--i"), QStringLiteral("-D"), path}).trimmed().toDouble();
+        QCOMPARE(seconds, double((size - 44) / 2) / 16000.0);
+        QVERIFY(!WavWriter::repairHeader(dir.filePath(QStringLiteral("none.wav"))));
+    }
+};
+
+QTEST_GUILESS_MAIN(WavWriterTest)
+#include "tst_wavwriter.moc"
