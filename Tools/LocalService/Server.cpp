@@ -231,6 +231,11 @@ void Server::route(const QByteArray &method, const QString &pattern, Handler han
     m_routes.push_back({method, segmentsOf(pattern), std::move(handler)});
 }
 
+void Server::override(const QByteArray &method, const QString &pattern, Handler handler)
+{
+    m_routes.push_front({method, segmentsOf(pattern), std::move(handler)});
+}
+
 void Server::webSocket(const QString &pattern, SocketHandler handler)
 {
     m_socketRoutes.push_back({segmentsOf(pattern), std::move(handler)});
@@ -267,7 +272,14 @@ bool Server::loadSeed(const QString &path)
 bool Server::handleRequest(const QHttpServerRequest &request, QTcpSocket *socket)
 {
     Request r = requestFrom(request);
-    const QStringList path = segmentsOf(r.path);
+    // Segments are split before they are decoded, so an id holding an encoded "/" stays one
+    // segment.
+    QStringList path;
+    for (const QString &segment :
+         request.url().path(QUrl::FullyEncoded).split(u'/', Qt::SkipEmptyParts))
+        path.push_back(QUrl::fromPercentEncoding(segment.toUtf8()));
+    if (m_observer)
+        m_observer(r);
     // A web-socket upgrade counts as handled when a socket route takes its path; the base class
     // then hands the connection to acceptWebSockets().
     if (r.header("upgrade").compare("websocket", Qt::CaseInsensitive) == 0) {
@@ -278,7 +290,7 @@ bool Server::handleRequest(const QHttpServerRequest &request, QTcpSocket *socket
         return false; // answered 404 by missingHandler
     }
     for (const Route &route : std::as_const(m_routes)) {
-        if (route.method != r.method)
+        if (route.method != r.method && route.method != "*")
             continue;
         QHash<QString, QString> params;
         if (!matches(route.segments, path, params))

@@ -95,6 +95,11 @@ public:
     // Pattern segments starting with ":" match one path segment and land in Request::params; a
     // final "*" segment matches the rest of the path (in params["*"]).
     void route(const QByteArray &method, const QString &pattern, Handler handler);
+    // Like route(), but ahead of every route installed so far: tests use it to make one path
+    // misbehave (an HTML error page, a dropped connection) while the others stay faithful.
+    void override(const QByteArray &method, const QString &pattern, Handler handler);
+    // Sees every request before its route answers (tests check what the client sent).
+    void setObserver(std::function<void(const Request &)> observer) { m_observer = std::move(observer); }
     // Web-socket upgrades whose path matches `pattern`; the server owns the socket.
     void webSocket(const QString &pattern, SocketHandler handler);
 
@@ -106,6 +111,8 @@ public:
 
     // The in-memory state: one JSON object whose top-level keys the route files own.
     QJsonObject &state() { return m_state; }
+    // Binary contents (uploaded chunks, recordings) by key, kept beside the JSON state.
+    QHash<QString, QByteArray> &blobs() { return m_blobs; }
     // Replaces the state with the object in `path`; false (state unchanged) if it is not one.
     bool loadSeed(const QString &path);
 
@@ -137,6 +144,8 @@ private:
     QList<Route> m_routes;
     QList<SocketRoute> m_socketRoutes;
     QJsonObject m_state;
+    QHash<QString, QByteArray> m_blobs;
+    std::function<void(const Request &)> m_observer;
     QStringList m_log;
     quint16 m_port = 0;
     bool m_echoLog = false;

@@ -1,0 +1,290 @@
+#include "APIClient.h"
+
+#include "API/Transfer.h"
+
+#include <QCoro/QCoroSignal>
+#include <QHostAddress>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QMutexLocker>
+#include <QNetworkAccessManager>
+#include <cstdlib>
+#include <cxxabi.h>
+
+namespace {
+
+QByteArray encodeSegment(const QString &segment)
+{
+    return QUrl::toPercentEncoding(segment);
+}
+
+bool isLoopbackHost(const QString &host)
+{
+    if (host.compare(QLatin1String("localhost"), Qt::CaseInsensitive) == 0)
+        return true;
+    const QHostAddress address(host);
+    return !address.isNull() && address.isLoopback();
+}
+
+} // namespace
+
+APIClient::Path APIClient::Path::of(std::initializer_list<QString> segments)
+{
+    Path path;
+    for (const QString &segment : segments) {
+        path.text += u'/' + segment;
+        path.encoded += '/' + encodeSegment(segment);
+    }
+    return path;
+}
+
+APIClient::Path APIClient::Path::fromText(const QString &text)
+{
+    Path path;
+    path.text = text;
+    const QStringList parts = text.split(u'/');
+    for (qsizetype i = 0; i < parts.size(); ++i) {
+        if (i)
+            path.encoded += '/';
+        path.encoded += encodeSegment(parts[i]);
+    }
+    return path;
+}
+
+APIClient::APIClient(BaseUrlProvider baseUrl, TokenProvider tokenProvider, QObject *parent)
+    : QObject(parent), m_tokenProvider(std::move(tokenProvider)), m_baseUrl(std::move(baseUrl)),
+      m_session(new QNetworkAccessManager(this))
+{
+    // Redirects are checked per hop by Transfer; the session never follows one on its own.
+    m_session->setRedirectPolicy(QNetworkRequest::UserVerifiedRedirectPolicy);
+}
+
+APIClient::~APIClient() = default;
+
+void APIClient::setTokenProvider(TokenProvider provider)
+{
+    QMutexLocker lock(&m_mutex);
+    m_tokenProvider = std::move(provider);
+}
+
+APIClient::TokenProvider APIClient::tokenProvider() const
+{
+    QMutexLocker lock(&m_mutex);
+    return m_tokenProvider;
+}
+
+std::optional<QString> APIClient::currentToken() const
+{
+    QMutexLocker lock(&m_mutex);
+    return m_tokenProvider ? m_tokenProvider() : std::nullopt;
+}
+
+void APIClient::setBaseUrlProvider(BaseUrlProvider provider)
+{
+    QMutexLocker lock(&m_mutex);
+    m_baseUrl = std::move(provider);
+}
+
+bool APIClient::isAllowedBaseUrl(const QUrl &url)
+{
+    if (!url.isValid() || url.isRelative() || url.host().isEmpty())
+        return false;
+    const QString scheme = url.scheme().toLower();
+    if (scheme == QLatin1String("https"))
+        return true;
+    return scheme == QLatin1String("http") && isLoopbackHost(url.host());
+}
+
+APIClient::Request APIClient::makeRequest(const Path &path, const QByteArray &method,
+                                          const Query &query,
+                                          const std::optional<QByteArray> &jsonBody) const
+{
+    QUrl base;
+    {
+        QMutexLocker lock(&m_mutex);
+        base = m_baseUrl ? m_baseUrl() : QUrl();
+    }
+    if (!isAllowedBaseUrl(base))
+        throw APIError(
+            0, QStringLiteral("invalid_base_url"),
+            QStringLiteral("The service address must use https (or http on this computer)."));
+
+    // The operation's path is appended to the base path as text; nothing is resolved.
+    QByteArray encoded = base.toEncoded(QUrl::RemovePath | QUrl::RemoveQuery |
+                                        QUrl::RemoveFragment | QUrl::StripTrailingSlash);
+    encoded += base.path(QUrl::FullyEncoded).toUtf8() + path.encoded;
+    if (!query.isEmpty()) {
+        QByteArray q;
+        for (const auto &[name, value] : query) {
+            if (!q.isEmpty())
+                q += '&';
+            q += QUrl::toPercentEncoding(name) + '=' + QUrl::toPercentEncoding(value);
+        }
+        encoded += '?' + q;
+    } else if (base.hasQuery()) {
+        encoded += '?' + base.query(QUrl::FullyEncoded).toUtf8();
+    }
+
+    Request request;
+    request.path = path.text;
+    request.method = method;
+    request.request = QNetworkRequest(QUrl::fromEncoded(encoded, QUrl::StrictMode));
+    if (const std::optional<QString> token = currentToken()) {
+        request.request.setRawHeader("Authorization", "Bearer " + token->toUtf8());
+        request.authorized = true;
+    }
+    if (jsonBody) {
+        request.request.setHeader(QNetworkRequest::ContentTypeHeader,
+                                  QByteArrayLiteral("application/json"));
+        request.body = *jsonBody;
+    }
+    return request;
+}
+
+QNetworkAccessManager *APIClient::streamSession()
+{
+    if (!m_streamSession) {
+        m_streamSession = new QNetworkAccessManager(this);
+        m_streamSession->setRedirectPolicy(QNetworkRequest::UserVerifiedRedirectPolicy);
+    }
+    return m_streamSession;
+}
+
+QCoro::Task<APIClient::Answer> APIClient::send(Request request)
+{
+    return send(std::move(request), m_session);
+}
+
+QCoro::Task<APIClient::Answer> APIClient::send(Request request, QNetworkAccessManager *session)
+{
+    for (int hop = 0;; ++hop) {
+        Transfer transfer(session, request);
+        if (!transfer.isFinished())
+            co_await qCoro(&transfer, &Transfer::finished);
+        if (const std::optional<QUrl> target = transfer.crossOriginRedirect()) {
+            // Followed only for reads, only to http(s) without a downgrade, and without the token.
+            const bool downgrade = request.request.url().scheme() == QLatin1String("https") &&
+                                   target->scheme() != QLatin1String("https");
+            const bool web = target->scheme() == QLatin1String("https") ||
+                             target->scheme() == QLatin1String("http");
+            if (request.method == "GET" && web && !downgrade && hop < 5) {
+                request.request.setUrl(*target);
+                request.request.setRawHeader("Authorization", QByteArray());
+                request.authorized = false;
+                continue;
+            }
+            Answer refused;
+            refused.isHttp = true;
+            refused.status = transfer.status();
+            co_return refused;
+        }
+        if (const std::optional<TransportError> error = transfer.transportError())
+            throw *error;
+        Answer answer;
+        const QVariant status =
+            transfer.reply()->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+        answer.isHttp = status.isValid();
+        answer.status = status.toInt();
+        answer.contentType = transfer.contentType();
+        answer.body = transfer.reply()->readAll();
+        co_return answer;
+    }
+}
+
+QCoro::Task<void> APIClient::performSuccessOnly(Request request)
+{
+    const Answer answer = co_await send(std::move(request));
+    const QJsonValue value = parseAnswer(answer, QStringLiteral("SuccessOnly"));
+    if (!value.isObject() || !value.toObject().value(QLatin1String("success")).isBool())
+        throw decodeError(answer.status, QStringLiteral("SuccessOnly"),
+                          QStringLiteral("missing boolean \"success\""));
+}
+
+APIError APIClient::parseError(qint64 status, const QByteArray &body)
+{
+    const QString fallback = QStringLiteral("Request failed (%1)").arg(status);
+    QJsonParseError parseError;
+    const QJsonDocument document = QJsonDocument::fromJson(body, &parseError);
+    if (parseError.error != QJsonParseError::NoError || !document.isObject())
+        return APIError(status, std::nullopt, fallback);
+    const QJsonObject object = document.object();
+    // Any listed key of the wrong type makes the whole body unreadable.
+    auto stringOrAbsent = [](const QJsonObject &o, const char *key,
+                             bool &ok) -> std::optional<QString> {
+        const QJsonValue v = o.value(QLatin1String(key));
+        if (v.isUndefined() || v.isNull())
+            return std::nullopt;
+        if (!v.isString())
+            ok = false;
+        return v.toString();
+    };
+    bool ok = true;
+    const std::optional<QString> message = stringOrAbsent(object, "message", ok);
+    const std::optional<QString> code = stringOrAbsent(object, "code", ok);
+    std::optional<QString> innerMessage;
+    std::optional<QString> innerCode;
+    const QJsonValue inner = object.value(QLatin1String("error"));
+    if (inner.isObject()) {
+        innerMessage = stringOrAbsent(inner.toObject(), "message", ok);
+        innerCode = stringOrAbsent(inner.toObject(), "code", ok);
+    } else if (!inner.isUndefined() && !inner.isNull()) {
+        ok = false;
+    }
+    if (!ok)
+        return APIError(status, std::nullopt, fallback);
+    return APIError(status, innerCode ? innerCode : code,
+                    innerMessage ? *innerMessage : message.value_or(fallback));
+}
+
+QJsonValue APIClient::parseAnswer(const Answer &answer, const QString &typeName)
+{
+    if (!answer.isHttp)
+        throw APIError(0, std::nullopt, QStringLiteral("No HTTP response"));
+    if (answer.status < 200 || answer.status > 299)
+        throw parseError(answer.status, answer.body);
+    QJsonParseError error;
+    const QJsonDocument document = QJsonDocument::fromJson(answer.body, &error);
+    if (error.error != QJsonParseError::NoError)
+        throw decodeError(
+            answer.status, typeName,
+            answer.body.isEmpty()
+                ? QStringLiteral("the body is empty")
+                : QStringLiteral("%1 at offset %2").arg(error.errorString()).arg(error.offset));
+    return document.isArray() ? QJsonValue(document.array()) : QJsonValue(document.object());
+}
+
+std::optional<QJsonValue> APIClient::envelopeData(const QJsonValue &value, int status,
+                                                  const QString &typeName)
+{
+    if (!value.isObject())
+        throw decodeError(status, typeName, QStringLiteral("the answer is not an object"));
+    const QJsonObject object = value.toObject();
+    if (!object.value(QLatin1String("success")).isBool())
+        throw decodeError(status, typeName, QStringLiteral("missing boolean \"success\""));
+    const QJsonValue payload = object.value(QLatin1String("data"));
+    if (payload.isUndefined() || payload.isNull())
+        return std::nullopt;
+    return payload;
+}
+
+APIError APIClient::decodeError(qint64 status, const QString &typeName, const QString &description)
+{
+    return APIError(status, QStringLiteral("decode_error"),
+                    QStringLiteral("Failed to decode %1: %2").arg(typeName, description));
+}
+
+APIError APIClient::emptyData(const QString &path)
+{
+    return APIError(200, QStringLiteral("empty_data"),
+                    QStringLiteral("Empty response data for ") + path);
+}
+
+QString APIClient::demangle(const char *mangled)
+{
+    int status = 0;
+    char *readable = abi::__cxa_demangle(mangled, nullptr, nullptr, &status);
+    QString name =
+        status == 0 && readable ? QString::fromLatin1(readable) : QString::fromLatin1(mangled);
+    std::free(readable);
+    return name.remove(QLatin1String("(anonymous namespace)::"));
+}

@@ -1,0 +1,185 @@
+#pragma once
+
+// The one gateway to the meeting-notes service's HTTP API. Every operation is a coroutine that
+// builds one request on the configured base URL, authorizes it with the current bearer token,
+// sends it and decodes the answer into the service's records; a rejection or an unreadable answer
+// is thrown as APIError, a failed transfer as TransportError. Nothing is retried, cached or logged
+// here: callers own polling, retries and ordering.
+
+#include "API/APIError.h"
+#include "API/Models/Envelope.h"
+#include "API/Models/JsonDecode.h"
+
+#include <QByteArray>
+#include <QCoro/QCoroTask>
+#include <QMutex>
+#include <QNetworkRequest>
+#include <QObject>
+#include <QPair>
+#include <QPointer>
+#include <QUrl>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <typeinfo>
+
+class QNetworkAccessManager;
+
+class APIClient : public QObject {
+    Q_OBJECT
+public:
+    // Returns the current bearer token, or none when no account is signed in. Called once per
+    // request, so sign-in, sign-out and account switches reach the next request on their own.
+    using TokenProvider = std::function<std::optional<QString>()>;
+    // Returns the service's API base URL; read anew for every request.
+    using BaseUrlProvider = std::function<QUrl()>;
+    // Query items in the order they are sent.
+    using Query = QList<QPair<QString, QString>>;
+
+    // A request path: how it reads (for messages) and how it is sent. Identifiers from the
+    // service go in as one segment each, percent-encoded, so a "/" or "?" inside an id can never
+    // change the path or start a query.
+    struct Path {
+        QString text;
+        QByteArray encoded;
+        // "/team/<teamId>/reviews" from {"team", teamId, "reviews"}.
+        static Path of(std::initializer_list<QString> segments);
+        // A path written by hand ("/team/" + teamId + ...): each "/"-separated part is encoded.
+        static Path fromText(const QString &path);
+        Path operator+(const Path &more) const
+        {
+            return {text + more.text, encoded + more.encoded};
+        }
+    };
+
+    // One prepared request: what makeRequest builds and operations may adjust before sending.
+    struct Request {
+        QNetworkRequest request;
+        QByteArray method;
+        QByteArray body;
+        QString path;            // the operation's path, for "empty_data" messages
+        int timeoutMs = 60000;   // longest wait without any progress
+        int lifetimeMs = 300000; // longest life of the whole transfer
+        bool authorized = false; // carries "Authorization"
+    };
+
+    // One HTTP answer read whole.
+    struct Answer {
+        int status = 0;
+        bool isHttp = false;
+        QByteArray body;
+        QByteArray contentType;
+    };
+
+    explicit APIClient(BaseUrlProvider baseUrl, TokenProvider tokenProvider = {},
+                       QObject *parent = nullptr);
+    ~APIClient() override;
+
+    void setTokenProvider(TokenProvider provider);
+    TokenProvider tokenProvider() const;
+    std::optional<QString> currentToken() const;
+    void setBaseUrlProvider(BaseUrlProvider provider);
+
+    // The base URL is accepted when it is https, or http to a loopback host.
+    static bool isAllowedBaseUrl(const QUrl &url);
+
+    // Builds a request: the path appended to the base URL's path, the query (when not empty),
+    // a 60 s time-out, the method, "Authorization" from the token provider and, for a body,
+    // "Content-Type: application/json". Throws APIError when the base URL is not allowed.
+    Request makeRequest(const Path &path, const QByteArray &method, const Query &query = {},
+                        const std::optional<QByteArray> &jsonBody = std::nullopt) const;
+    Request makeRequest(const QString &path, const QByteArray &method, const Query &query = {},
+                        const std::optional<QByteArray> &jsonBody = std::nullopt) const
+    {
+        return makeRequest(Path::fromText(path), method, query, jsonBody);
+    }
+
+    // Sends a prepared request on the client's session and reads the whole answer. Throws
+    // TransportError when the transfer fails; never throws for an HTTP status.
+    QCoro::Task<Answer> send(Request request);
+    QCoro::Task<Answer> send(Request request, QNetworkAccessManager *session);
+
+    // Sends and decodes the plain answer as T. A non-2xx status throws parseError's APIError; an
+    // unreadable 2xx body throws "decode_error".
+    template <typename T> QCoro::Task<T> perform(Request request)
+    {
+        const Answer answer = co_await send(std::move(request));
+        co_return decodePlain<T>(answer);
+    }
+    // As perform, for operations whose answer is {"success": ...} and carries nothing else.
+    QCoro::Task<void> performSuccessOnly(Request request);
+
+    // The enveloped request: {"success", "data"} decoded and "data" returned as T.
+    template <typename T>
+    QCoro::Task<T> data(Path path, QByteArray method, Query query = {},
+                        std::optional<QByteArray> jsonBody = std::nullopt)
+    {
+        Request request = makeRequest(path, method, query, jsonBody);
+        const Answer answer = co_await send(std::move(request));
+        co_return decodeEnvelope<T>(answer, path.text);
+    }
+    template <typename T>
+    QCoro::Task<T> data(QString path, QByteArray method, Query query = {},
+                        std::optional<QByteArray> jsonBody = std::nullopt)
+    {
+        return data<T>(Path::fromText(path), std::move(method), std::move(query),
+                       std::move(jsonBody));
+    }
+
+    // The APIError for a non-2xx answer: the service's message and code when its error body
+    // says so, else "Request failed (<status>)".
+    static APIError parseError(qint64 status, const QByteArray &body);
+
+    template <typename T> static T decodePlain(const Answer &answer)
+    {
+        const QJsonValue value = parseAnswer(answer, typeName<T>());
+        try {
+            return Json::Decoder<T>::decode(value);
+        } catch (const DecodeError &failure) {
+            throw decodeError(answer.status, typeName<T>(), failure.description());
+        }
+    }
+    template <typename T> static T decodeEnvelope(const Answer &answer, const QString &path)
+    {
+        const QString envelopeName = QStringLiteral("Envelope<%1>").arg(typeName<T>());
+        const QJsonValue value = parseAnswer(answer, envelopeName);
+        const std::optional<QJsonValue> payload = envelopeData(value, answer.status, envelopeName);
+        if (!payload)
+            throw emptyData(path);
+        try {
+            return Json::Decoder<T>::decode(*payload);
+        } catch (const DecodeError &failure) {
+            throw decodeError(answer.status, envelopeName,
+                              QStringLiteral("data: ") + failure.description());
+        }
+    }
+
+    // "QList<ActionItem>" rather than a mangled name, for "decode_error" messages.
+    template <typename T> static QString typeName() { return demangle(typeid(T).name()); }
+    static QString demangle(const char *mangled);
+
+    // ---- Uploads of recorded calls (chunks in file order, then finalize, then complete)
+    QCoro::Task<void> uploadChunk(QString teamId, QString uploadUriId, QString fileId, qint64 index,
+                                  QByteArray chunk);
+    QCoro::Task<void> finalizeFile(QString teamId, QString uploadUriId, QString fileId);
+    QCoro::Task<void> finalizeUpload(QString teamId, QString uploadUriId);
+    QCoro::Task<void> deleteUpload(QString teamId, QString uploadUriId);
+
+    // The two sessions: every request and download, and the long-lived event streams.
+    QNetworkAccessManager *session() const { return m_session; }
+    QNetworkAccessManager *streamSession();
+
+private:
+    // Throws for a missing HTTP answer, a non-2xx status or a body that is not JSON.
+    static QJsonValue parseAnswer(const Answer &answer, const QString &typeName);
+    static std::optional<QJsonValue> envelopeData(const QJsonValue &value, int status,
+                                                  const QString &typeName);
+    static APIError decodeError(qint64 status, const QString &typeName, const QString &description);
+    static APIError emptyData(const QString &path);
+
+    mutable QMutex m_mutex; // guards the two providers, which other threads may swap
+    TokenProvider m_tokenProvider;
+    BaseUrlProvider m_baseUrl;
+    QNetworkAccessManager *m_session = nullptr;
+    QNetworkAccessManager *m_streamSession = nullptr;
+};

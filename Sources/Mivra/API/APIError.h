@@ -1,0 +1,93 @@
+#pragma once
+
+// The errors every service operation reports. `APIError` is what the service or the client itself
+// rejected (status, code, message); `TransportError` is a failed transfer (no connection, time-out,
+// cancellation) passed on unchanged so callers can tell the two apart; `MergedReviewRedirectError`
+// says that a requested meeting now lives under another id.
+
+#include <QNetworkReply>
+#include <QString>
+#include <exception>
+#include <optional>
+
+class APIError : public std::exception {
+public:
+    APIError() = default;
+    APIError(qint64 status, std::optional<QString> code, QString message)
+        : status(status), code(std::move(code)), message(std::move(message)),
+          m_what(this->message.toUtf8())
+    {
+    }
+
+    qint64 status = 0;
+    std::optional<QString> code;
+    QString message;
+
+    // The service rejected the session: callers sign the account out.
+    bool isAuthFailure() const
+    {
+        return status == 403 && (code == QLatin1String("auth_invalid_session") ||
+                                 code == QLatin1String("auth_session_expired"));
+    }
+
+    const char *what() const noexcept override { return m_what.constData(); }
+
+private:
+    QByteArray m_what;
+};
+
+class MergedReviewRedirectError : public std::exception {
+public:
+    explicit MergedReviewRedirectError(QString canonicalReviewUriId)
+        : canonicalReviewUriId(std::move(canonicalReviewUriId))
+    {
+    }
+    QString canonicalReviewUriId;
+
+    static QString description()
+    {
+        return QStringLiteral("This meeting was linked to another meeting.");
+    }
+    const char *what() const noexcept override
+    {
+        return "This meeting was linked to another meeting.";
+    }
+};
+
+class TransportError : public std::exception {
+public:
+    enum class Kind { TimedOut, ConnectionLost, Cancelled, Other };
+
+    TransportError(Kind kind, QNetworkReply::NetworkError error, QString message)
+        : kind(kind), error(error), message(std::move(message)), m_what(this->message.toUtf8())
+    {
+    }
+
+    Kind kind = Kind::Other;
+    QNetworkReply::NetworkError error = QNetworkReply::UnknownNetworkError;
+    QString message;
+
+    bool isTimeout() const { return kind == Kind::TimedOut; }
+    // The connection broke or could not be made: the request may or may not have reached the
+    // service.
+    bool isConnectionLost() const { return kind == Kind::ConnectionLost; }
+
+    const char *what() const noexcept override { return m_what.constData(); }
+
+private:
+    QByteArray m_what;
+};
+
+// A file-system failure of a download (the destination could not be written or replaced).
+class FileError : public std::exception {
+public:
+    explicit FileError(QString message)
+        : message(std::move(message)), m_what(this->message.toUtf8())
+    {
+    }
+    QString message;
+    const char *what() const noexcept override { return m_what.constData(); }
+
+private:
+    QByteArray m_what;
+};

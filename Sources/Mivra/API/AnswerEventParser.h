@@ -1,0 +1,32 @@
+#pragma once
+
+// The line reader of the assistant's answer stream (text/event-stream). Bytes go in as they
+// arrive; every finished event with data comes out through the sink as (name, data). An event
+// ends at a blank line, at a comment line, or when the next "event:" line arrives, so a stream
+// without blank lines reads the same as one with them.
+
+#include <QByteArray>
+#include <QByteArrayView>
+#include <QList>
+#include <functional>
+
+class AnswerEventParser {
+public:
+    using Sink = std::function<void(const QByteArray &name, const QByteArray &data)>;
+
+    explicit AnswerEventParser(Sink sink) : m_sink(std::move(sink)) {}
+
+    void feed(QByteArrayView bytes);
+    // The body ended: a last line without its line end is read, then pending data is flushed.
+    void finish();
+
+private:
+    void line(QByteArrayView line);
+    void flush();
+
+    Sink m_sink;
+    QByteArray m_partial; // an unfinished line
+    QByteArray m_name = QByteArrayLiteral("message");
+    QByteArray m_data; // pending data lines joined with "\n"
+    bool m_hasData = false;
+};

@@ -1,0 +1,175 @@
+#include "AnswerStreamReply.h"
+
+#include "API/Transfer.h"
+
+#include <QJsonDocument>
+#include <QJsonObject>
+
+namespace {
+
+// Reads {"<key>": optional string} from an event payload; false when the payload is not JSON,
+// not an object, or holds another type there.
+bool readOptionalString(const QByteArray &data, QLatin1String key, QString &out)
+{
+    QJsonParseError error;
+    const QJsonDocument document = QJsonDocument::fromJson(data, &error);
+    if (error.error != QJsonParseError::NoError || !document.isObject())
+        return false;
+    const QJsonValue value = document.object().value(key);
+    if (value.isUndefined() || value.isNull()) {
+        out.clear();
+        return true;
+    }
+    if (!value.isString())
+        return false;
+    out = value.toString();
+    return true;
+}
+
+} // namespace
+
+AnswerStreamReply::AnswerStreamReply(QNetworkAccessManager *session,
+                                     const APIClient::Request &request, DoneDecoder decodeDone,
+                                     QObject *parent)
+    : QObject(parent), m_transfer(std::make_unique<Transfer>(session, request)),
+      m_parser([this](const QByteArray &name, const QByteArray &data) { dispatch(name, data); }),
+      m_decodeDone(std::move(decodeDone))
+{
+    connect(m_transfer.get(), &Transfer::headReceived, this, &AnswerStreamReply::onHead);
+    connect(m_transfer.get(), &Transfer::readyRead, this, &AnswerStreamReply::onReadyRead);
+    connect(m_transfer.get(), &Transfer::finished, this, &AnswerStreamReply::onFinished);
+}
+
+AnswerStreamReply::~AnswerStreamReply() = default;
+
+void AnswerStreamReply::onHead()
+{
+    if (m_mode != Mode::Head)
+        return;
+    QNetworkReply *reply = m_transfer->reply();
+    const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+    if (!status.isValid()) {
+        m_mode = Mode::Ignore;
+        m_error = APIError(0, std::nullopt, QStringLiteral("No HTTP response"));
+        return; // reported when the transfer ends
+    }
+    m_status = status.toInt();
+    if (m_status == 404 || m_status == 405) {
+        // No stream endpoint: the body is left unread and the plain endpoint asked instead.
+        m_mode = Mode::Ignore;
+        end(Outcome::NoStream);
+        return;
+    }
+    const bool isStream = m_transfer->contentType().contains("text/event-stream");
+    m_mode = m_status >= 200 && m_status <= 299 && isStream ? Mode::Stream : Mode::Collect;
+}
+
+void AnswerStreamReply::onReadyRead()
+{
+    if (m_mode == Mode::Head)
+        onHead();
+    QNetworkReply *reply = m_transfer->reply();
+    switch (m_mode) {
+    case Mode::Stream:
+        m_parser.feed(reply->readAll());
+        break;
+    case Mode::Collect:
+        m_collected += reply->readAll();
+        break;
+    default:
+        reply->readAll();
+        break;
+    }
+}
+
+void AnswerStreamReply::onFinished()
+{
+    if (isFinished())
+        return;
+    if (m_mode == Mode::Head && !m_transfer->transportError() && !m_transfer->crossOriginRedirect())
+        onHead();
+    if (isFinished())
+        return;
+    if (const std::optional<TransportError> error = m_transfer->transportError()) {
+        // A broken read drops whatever the stream had produced so far.
+        m_transportError = error;
+        m_error.reset();
+        end(Outcome::TransferFailed);
+        return;
+    }
+    if (m_transfer->crossOriginRedirect()) {
+        m_error = APIClient::parseError(m_transfer->status(), {});
+        end(Outcome::Failed);
+        return;
+    }
+    onReadyRead();
+    switch (m_mode) {
+    case Mode::Stream:
+        m_parser.finish();
+        if (m_error)
+            end(Outcome::Failed);
+        else if (m_answered)
+            end(Outcome::Answered);
+        else {
+            m_error = APIError(
+                0, QStringLiteral("assistant_incomplete"),
+                QStringLiteral("The assistant did not finish answering. Please try again."));
+            end(Outcome::Failed);
+        }
+        break;
+    case Mode::Collect:
+        m_error = APIClient::parseError(m_status, m_collected);
+        end(Outcome::Failed);
+        break;
+    default:
+        if (!m_error)
+            m_error = APIError(0, std::nullopt, QStringLiteral("No HTTP response"));
+        end(Outcome::Failed);
+        break;
+    }
+}
+
+void AnswerStreamReply::dispatch(const QByteArray &name, const QByteArray &data)
+{
+    QString value;
+    if (name == "tool") {
+        if (readOptionalString(data, QLatin1String("name"), value))
+            emit tool(value);
+    } else if (name == "answer") {
+        if (readOptionalString(data, QLatin1String("text"), value))
+            emit text(value);
+    } else if (name == "done") {
+        QJsonParseError error;
+        const QJsonDocument document = QJsonDocument::fromJson(data, &error);
+        QString problem;
+        if (error.error != QJsonParseError::NoError)
+            problem = QStringLiteral("%1 at offset %2").arg(error.errorString()).arg(error.offset);
+        else
+            problem = m_decodeDone(document.isArray() ? QJsonValue(document.array())
+                                                      : QJsonValue(document.object()));
+        if (problem.isEmpty()) {
+            m_answered = true;
+        } else {
+            m_error = APIError(m_status, QStringLiteral("decode_error"),
+                               QStringLiteral("The assistant answered in a form this version could "
+                                              "not read: ") +
+                                   problem);
+        }
+    } else if (name == "error") {
+        QString message;
+        if (!readOptionalString(data, QLatin1String("message"), message) || message.isNull())
+            message = QStringLiteral("The assistant could not answer. Please try again.");
+        m_error = APIError(m_status, QStringLiteral("assistant_failed"), message);
+    }
+    // Other names, "message" among them, carry nothing for us.
+}
+
+void AnswerStreamReply::end(Outcome outcome)
+{
+    if (isFinished())
+        return;
+    m_outcome = outcome;
+    if (outcome == Outcome::NoStream)
+        m_transfer.reset(); // stop the transfer; its body is not wanted
+    emit finished();
+}

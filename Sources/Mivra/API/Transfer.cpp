@@ -1,0 +1,166 @@
+#include "Transfer.h"
+
+#include <QNetworkAccessManager>
+
+namespace {
+
+TransportError::Kind kindOf(QNetworkReply::NetworkError error)
+{
+    switch (error) {
+    case QNetworkReply::TimeoutError:
+        return TransportError::Kind::TimedOut;
+    case QNetworkReply::OperationCanceledError:
+        return TransportError::Kind::Cancelled;
+    case QNetworkReply::RemoteHostClosedError:
+    case QNetworkReply::TemporaryNetworkFailureError:
+    case QNetworkReply::NetworkSessionFailedError:
+    case QNetworkReply::ProtocolFailure:
+        return TransportError::Kind::ConnectionLost;
+    default:
+        return TransportError::Kind::Other;
+    }
+}
+
+// Errors below HTTP: the connection, the proxy, or a broken HTTP exchange. HTTP statuses map to
+// the other ranges and are answers, not transfer failures.
+bool isTransportFailure(QNetworkReply::NetworkError error)
+{
+    const int code = int(error);
+    return (code > 0 && code < 200) || error == QNetworkReply::ProtocolFailure;
+}
+
+} // namespace
+
+Transfer::Transfer(QNetworkAccessManager *session, const APIClient::Request &request,
+                   QObject *parent)
+    : QObject(parent), m_origin(request.request.url())
+{
+    QNetworkRequest prepared = request.request;
+    prepared.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
+                          QNetworkRequest::UserVerifiedRedirectPolicy);
+    prepared.setAttribute(QNetworkRequest::CacheLoadControlAttribute,
+                          QNetworkRequest::AlwaysNetwork);
+    // Without a body no device is attached, so no content type is made up for it.
+    m_reply = request.body.isEmpty()
+                  ? session->sendCustomRequest(prepared, request.method)
+                  : session->sendCustomRequest(prepared, request.method, request.body);
+
+    m_idle.setSingleShot(true);
+    m_idle.setInterval(request.timeoutMs);
+    m_lifetime.setSingleShot(true);
+    m_lifetime.setInterval(request.lifetimeMs);
+    auto expire = [this] {
+        if (m_finished)
+            return;
+        m_timedOut = true;
+        m_reply->abort();
+    };
+    connect(&m_idle, &QTimer::timeout, this, expire);
+    connect(&m_lifetime, &QTimer::timeout, this, expire);
+    m_idle.start();
+    m_lifetime.start();
+
+    connect(m_reply, &QNetworkReply::metaDataChanged, this, [this] {
+        progress();
+        if (!m_hasHead && m_reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).isValid()) {
+            const int code = status();
+            if (code >= 300 && code < 400)
+                return; // a redirect's head; the next answer's head follows
+            m_hasHead = true;
+            emit headReceived();
+        }
+    });
+    connect(m_reply, &QNetworkReply::readyRead, this, [this] {
+        progress();
+        emit readyRead();
+    });
+    connect(m_reply, &QNetworkReply::uploadProgress, this, &Transfer::progress);
+    connect(m_reply, &QNetworkReply::downloadProgress, this, &Transfer::progress);
+    connect(m_reply, &QNetworkReply::redirected, this, &Transfer::onRedirected);
+    connect(m_reply, &QNetworkReply::finished, this, &Transfer::onFinished);
+}
+
+Transfer::~Transfer()
+{
+    if (m_reply) {
+        m_reply->disconnect(this);
+        if (!m_finished)
+            m_reply->abort();
+        m_reply->deleteLater();
+    }
+}
+
+void Transfer::progress()
+{
+    if (!m_finished)
+        m_idle.start();
+}
+
+bool Transfer::sameOrigin(const QUrl &a, const QUrl &b)
+{
+    return a.scheme() == b.scheme() && a.host().compare(b.host(), Qt::CaseInsensitive) == 0 &&
+           a.port(a.scheme() == QLatin1String("https") ? 443 : 80) ==
+               b.port(b.scheme() == QLatin1String("https") ? 443 : 80);
+}
+
+void Transfer::onRedirected(const QUrl &url)
+{
+    const QUrl target = m_reply->url().resolved(url);
+    if (sameOrigin(target, m_origin)) {
+        emit m_reply->redirectAllowed();
+        return;
+    }
+    // Another origin: stop here. The caller may follow it itself without the token.
+    m_crossOrigin = target;
+    m_reply->abort();
+}
+
+void Transfer::onFinished()
+{
+    if (m_finished)
+        return;
+    m_finished = true;
+    m_idle.stop();
+    m_lifetime.stop();
+    if (!m_hasHead && !m_crossOrigin && !transportError()) {
+        m_hasHead = true;
+        emit headReceived();
+    }
+    emit finished();
+}
+
+int Transfer::status() const
+{
+    return m_reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+}
+
+QByteArray Transfer::contentType() const
+{
+    return m_reply->rawHeader("Content-Type");
+}
+
+std::optional<TransportError> Transfer::transportError() const
+{
+    if (m_timedOut)
+        return TransportError(TransportError::Kind::TimedOut, QNetworkReply::TimeoutError,
+                              QStringLiteral("The request timed out."));
+    if (m_crossOrigin)
+        return std::nullopt;
+    const QNetworkReply::NetworkError error = m_reply->error();
+    if (error == QNetworkReply::NoError || !isTransportFailure(error))
+        return std::nullopt;
+    return TransportError(kindOf(error), error, redacted(m_reply->errorString(), m_reply->url()));
+}
+
+QString Transfer::redacted(QString text, const QUrl &url)
+{
+    // Qt's error texts may quote the URL, whose query can hold a token.
+    if (url.hasQuery()) {
+        QUrl bare = url;
+        bare.setQuery(QStringLiteral("redacted"));
+        for (const QString &form :
+             {url.toString(), url.toString(QUrl::FullyEncoded), url.toDisplayString()})
+            text.replace(form, bare.toString());
+    }
+    return text;
+}

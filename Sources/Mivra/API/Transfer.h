@@ -1,0 +1,55 @@
+#pragma once
+
+// One HTTP exchange on a session, watched: a time-out when nothing moves for a while, a limit on
+// the whole transfer, and redirects followed only within the same origin (a bearer token never
+// travels to another host, and https never drops to http).
+
+#include "API/APIClient.h"
+#include "API/APIError.h"
+
+#include <QNetworkReply>
+#include <QObject>
+#include <QTimer>
+#include <optional>
+
+class Transfer : public QObject {
+    Q_OBJECT
+public:
+    Transfer(QNetworkAccessManager *session, const APIClient::Request &request,
+             QObject *parent = nullptr);
+    ~Transfer() override;
+
+    QNetworkReply *reply() const { return m_reply; }
+    bool isFinished() const { return m_finished; }
+    bool hasHead() const { return m_hasHead; }
+
+    // After the end: the transfer error, if the exchange failed below HTTP.
+    std::optional<TransportError> transportError() const;
+    // A redirect to another origin that was not followed (the exchange was stopped there).
+    std::optional<QUrl> crossOriginRedirect() const { return m_crossOrigin; }
+    int status() const;
+    QByteArray contentType() const;
+
+    static bool sameOrigin(const QUrl &a, const QUrl &b);
+    // `text` with any quoted form of `url` stripped of its query.
+    static QString redacted(QString text, const QUrl &url);
+
+Q_SIGNALS:
+    void headReceived();
+    void readyRead();
+    void finished();
+
+private:
+    void progress();
+    void onRedirected(const QUrl &url);
+    void onFinished();
+
+    QNetworkReply *m_reply = nullptr;
+    QTimer m_idle;
+    QTimer m_lifetime;
+    QUrl m_origin;
+    std::optional<QUrl> m_crossOrigin;
+    bool m_timedOut = false;
+    bool m_finished = false;
+    bool m_hasHead = false;
+};

@@ -1,0 +1,67 @@
+#pragma once
+
+// A client talking to the in-process local service over loopback, signed in as the demo user,
+// plus a way to make one path answer exactly what a test needs while recording what it received.
+
+#include "API/APIClient.h"
+#include "Await.h"
+#include "LocalServiceFixture.h"
+
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <memory>
+#include <optional>
+
+struct ClientFixture {
+    static constexpr auto kTeam = "tm_lumen";
+    static constexpr auto kToken = "demo-token";
+
+    std::unique_ptr<LocalService::Server> server = TestSupport::startLocalService();
+    std::optional<QString> token = QString::fromLatin1(kToken);
+    QUrl base = server->baseUrl();
+    APIClient client{[this] { return base; }, [this] { return token; }};
+
+    // What the service received last, and how many requests it saw.
+    LocalService::Request received;
+    int hits = 0;
+
+    ClientFixture()
+    {
+        server->setObserver([this](const LocalService::Request &request) {
+            received = request;
+            ++hits;
+        });
+    }
+
+    // `method path` answers `status` with `body` (and its content type) and records the request.
+    void answer(const QByteArray &method, const QString &pattern, int status,
+                const QByteArray &body, const QByteArray &contentType = "application/json")
+    {
+        server->override(
+            method, pattern,
+            [status, body, contentType](const LocalService::Request &, LocalService::Reply &reply) {
+                reply.send(status, body, contentType);
+            });
+    }
+    void answerJson(const QByteArray &method, const QString &pattern, const QByteArray &json,
+                    int status = 200)
+    {
+        answer(method, pattern, status, json);
+    }
+
+    QJsonObject receivedJson() const { return QJsonDocument::fromJson(received.body).object(); }
+    QString receivedQuery() const { return received.query.toString(QUrl::FullyEncoded); }
+
+    template <typename T> T run(QCoro::Task<T> task) { return TestSupport::await(std::move(task)); }
+
+    // Runs `task` and returns the APIError it throws (fails the test if it throws none).
+    template <typename T> std::optional<APIError> error(QCoro::Task<T> task)
+    {
+        try {
+            TestSupport::await(std::move(task));
+        } catch (const APIError &e) {
+            return e;
+        }
+        return std::nullopt;
+    }
+};

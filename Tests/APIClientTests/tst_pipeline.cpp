@@ -1,0 +1,364 @@
+// The request pipeline against the local service: how requests are built (URL, query, token,
+// body), how every kind of answer turns into a result or an error, and what a bad service does
+// to the client (HTML pages, empty or malformed bodies, slow answers, dropped connections).
+
+#include "ClientFixture.h"
+
+#include <QTest>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// The payload of an answer, whatever it is.
+struct Echo {
+    QJsonValue value;
+    static Echo fromJson(const QJsonValue &value) { return {value}; }
+};
+
+QCoro::Task<Echo> getEcho(APIClient *client, QString path)
+{
+    co_return co_await client->data<Echo>(path, "GET");
+}
+
+} // namespace
+
+class PipelineTests : public QObject {
+    Q_OBJECT
+private slots:
+    void pathIsAppendedToTheBasePath_data()
+    {
+        QTest::addColumn<QString>("basePath");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("no path") << QString() << u"/team/tm_lumen/x"_s;
+        QTest::newRow("version folder") << u"/v1"_s << u"/v1/team/tm_lumen/x"_s;
+        QTest::newRow("trailing slash") << u"/v1/"_s << u"/v1//team/tm_lumen/x"_s;
+    }
+    void pathIsAppendedToTheBasePath()
+    {
+        QFETCH(QString, basePath);
+        QFETCH(QString, expected);
+        ClientFixture f;
+        f.base.setPath(basePath);
+        f.answerJson("GET", "*", R"({"success":true,"data":1})");
+        f.run(getEcho(&f.client, u"/team/tm_lumen/x"_s));
+        QCOMPARE(f.received.path, expected);
+        QVERIFY(f.received.query.isEmpty());
+    }
+
+    void baseOfJustASlashGivesTwoSlashes()
+    {
+        ClientFixture f;
+        f.base.setPath(u"/"_s);
+        const APIClient::Request request = f.client.makeRequest(u"/auth/info"_s, "POST");
+        QCOMPARE(request.request.url().path(), u"//auth/info"_s);
+        QVERIFY(!request.request.url().hasQuery());
+    }
+
+    void identifiersStayOneSegment()
+    {
+        ClientFixture f;
+        QString seen;
+        f.server->override("GET", u"/team/:teamId/reviews/:id"_s,
+                           [&seen](const LocalService::Request &r, LocalService::Reply &reply) {
+                               seen = r.param(u"id"_s);
+                               reply.envelope(1);
+                           });
+        const QString id = u"a b?c#d/e%41"_s;
+        const APIClient::Path path =
+            APIClient::Path::of({u"team"_s, u"tm_lumen"_s, u"reviews"_s, id});
+        f.run(f.client.data<Echo>(path, "GET"));
+        QCOMPARE(seen, id);
+        QVERIFY(f.received.query.isEmpty());
+    }
+
+    void queryValuesAreFullyEncoded()
+    {
+        ClientFixture f;
+        f.answerJson("GET", "*", R"({"success":true,"data":1})");
+        const APIClient::Query query{
+            {u"q"_s, u"a+b c&d=é"_s}, {u"after"_s, u"0"_s}, {u"empty"_s, QString()}};
+        f.run(f.client.data<Echo>(u"/search"_s, "GET", query));
+        const QString raw = f.receivedQuery();
+        QVERIFY2(raw.startsWith(u"q=a%2Bb%20c%26d%3D%C3%A9&after=0&empty="_s), qPrintable(raw));
+        QCOMPARE(f.received.query.queryItemValue(u"q"_s, QUrl::FullyDecoded), u"a+b c&d=é"_s);
+    }
+
+    void bearerToken_data()
+    {
+        QTest::addColumn<std::optional<QString>>("token");
+        QTest::addColumn<QByteArray>("header");
+        QTest::newRow("none") << std::optional<QString>() << QByteArray();
+        QTest::newRow("empty") << std::optional<QString>(u""_s) << QByteArray("Bearer ");
+        QTest::newRow("token") << std::optional<QString>(u"demo-token"_s)
+                               << QByteArray("Bearer demo-token");
+    }
+    void bearerToken()
+    {
+        QFETCH(std::optional<QString>, token);
+        QFETCH(QByteArray, header);
+        ClientFixture f;
+        f.token = token;
+        f.answerJson("GET", "*", R"({"success":true,"data":1})");
+        // What the client puts on the wire (the server side trims header values).
+        QCOMPARE(f.client.makeRequest(u"/x"_s, "GET").request.rawHeader("Authorization"), header);
+        f.run(getEcho(&f.client, u"/x"_s));
+        QCOMPARE(f.received.headers.contains("authorization"), token.has_value());
+        QCOMPARE(f.received.header("authorization"), header.trimmed());
+    }
+
+    void bodyAndContentType()
+    {
+        ClientFixture f;
+        f.answerJson("*", "*", R"({"success":true,"data":1})");
+        f.run(getEcho(&f.client, u"/x"_s));
+        QCOMPARE(f.received.method, QByteArray("GET"));
+        QVERIFY(!f.received.headers.contains("content-type"));
+        QVERIFY(f.received.body.isEmpty());
+
+        f.run(f.client.data<Echo>(u"/x"_s, "POST", {}, QByteArray("{}")));
+        QCOMPARE(f.received.method, QByteArray("POST"));
+        QCOMPARE(f.received.header("content-type"), QByteArray("application/json"));
+        QCOMPARE(f.received.body, QByteArray("{}"));
+    }
+
+    void answers_data()
+    {
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<QByteArray>("contentType");
+        QTest::addColumn<qint64>("errorStatus"); // -1: no error expected
+        QTest::addColumn<QString>("code");
+        QTest::addColumn<QString>("message");
+
+        const QByteArray json = "application/json";
+        QTest::newRow("success false with data")
+            << 200 << QByteArray(R"({"success":false,"data":7})") << json << qint64(-1) << QString()
+            << QString();
+        QTest::newRow("inner message, outer code")
+            << 404 << QByteArray(R"({"message":"outer","code":"gone","error":{"message":"inner"}})")
+            << json << qint64(404) << u"gone"_s << u"inner"_s;
+        QTest::newRow("inner code only")
+            << 404 << QByteArray(R"({"error":{"code":"nope"}})") << json << qint64(404) << u"nope"_s
+            << u"Request failed (404)"_s;
+        QTest::newRow("html error page")
+            << 500 << QByteArray("<html><body>Bad gateway</body></html>") << QByteArray("text/html")
+            << qint64(500) << QString() << u"Request failed (500)"_s;
+        QTest::newRow("error is a string")
+            << 400 << QByteArray(R"({"error":"plain","message":"m"})") << json << qint64(400)
+            << QString() << u"Request failed (400)"_s;
+        QTest::newRow("code is a number")
+            << 409 << QByteArray(R"({"code":5,"message":"m"})") << json << qint64(409) << QString()
+            << u"Request failed (409)"_s;
+        QTest::newRow("empty error body")
+            << 502 << QByteArray() << json << qint64(502) << QString() << u"Request failed (502)"_s;
+        QTest::newRow("service error body")
+            << 403
+            << QByteArray(
+                   R"({"success":false,"error":{"code":"auth_session_expired","message":"Expired"}})")
+            << json << qint64(403) << u"auth_session_expired"_s << u"Expired"_s;
+        QTest::newRow("no content")
+            << 204 << QByteArray() << json << qint64(204) << u"decode_error"_s
+            << u"Failed to decode Envelope<Echo>: the body is empty"_s;
+        QTest::newRow("truncated json") << 200 << QByteArray(R"({"success":true,"data":{"a":)")
+                                        << json << qint64(200) << u"decode_error"_s << QString();
+        QTest::newRow("html with 200")
+            << 200 << QByteArray("<html>maintenance</html>") << QByteArray("text/html")
+            << qint64(200) << u"decode_error"_s << QString();
+        QTest::newRow("no success")
+            << 200 << QByteArray(R"({"data":1})") << json << qint64(200) << u"decode_error"_s
+            << u"Failed to decode Envelope<Echo>: missing boolean \"success\""_s;
+        QTest::newRow("success as text") << 200 << QByteArray(R"({"success":"true","data":1})")
+                                         << json << qint64(200) << u"decode_error"_s << QString();
+        QTest::newRow("no data, 201")
+            << 201 << QByteArray(R"({"success":true})") << json << qint64(200) << u"empty_data"_s
+            << u"Empty response data for /team/tm_lumen/x"_s;
+        QTest::newRow("data null")
+            << 200 << QByteArray(R"({"success":true,"data":null})") << json << qint64(200)
+            << u"empty_data"_s << u"Empty response data for /team/tm_lumen/x"_s;
+        QTest::newRow("array at top") << 200 << QByteArray(R"([1,2])") << json << qint64(200)
+                                      << u"decode_error"_s << QString();
+    }
+    void answers()
+    {
+        QFETCH(int, status);
+        QFETCH(QByteArray, body);
+        QFETCH(QByteArray, contentType);
+        QFETCH(qint64, errorStatus);
+        QFETCH(QString, code);
+        QFETCH(QString, message);
+        ClientFixture f;
+        f.answer("GET", u"/team/:teamId/x"_s, status, body, contentType);
+        try {
+            const Echo echo = f.run(getEcho(&f.client, u"/team/tm_lumen/x"_s));
+            QCOMPARE(errorStatus, qint64(-1));
+            QCOMPARE(echo.value.toInt(), 7);
+        } catch (const APIError &error) {
+            QVERIFY2(errorStatus != -1, qPrintable(error.message));
+            QCOMPARE(error.status, errorStatus);
+            QCOMPARE(error.code.value_or(QString()), code);
+            if (!message.isEmpty())
+                QCOMPARE(error.message, message);
+            else
+                QVERIFY(error.message.startsWith(u"Failed to decode Envelope<Echo>: "_s));
+        }
+    }
+
+    void plainSuccessAnswers()
+    {
+        ClientFixture f;
+        f.answerJson("POST", u"/a"_s, R"({"success":false})");
+        f.run(f.client.performSuccessOnly(f.client.makeRequest(u"/a"_s, "POST")));
+        f.answerJson("POST", u"/b"_s, R"({})");
+        const std::optional<APIError> error =
+            f.error(f.client.performSuccessOnly(f.client.makeRequest(u"/b"_s, "POST")));
+        QVERIFY(error);
+        QCOMPARE(error->code, u"decode_error"_s);
+        QCOMPARE(error->status, 200);
+    }
+
+    void authFailure_data()
+    {
+        QTest::addColumn<qint64>("status");
+        QTest::addColumn<QString>("code");
+        QTest::addColumn<bool>("expected");
+        QTest::newRow("expired") << qint64(403) << u"auth_session_expired"_s << true;
+        QTest::newRow("invalid") << qint64(403) << u"auth_invalid_session"_s << true;
+        QTest::newRow("401") << qint64(401) << u"auth_session_expired"_s << false;
+        QTest::newRow("case") << qint64(403) << u"AUTH_SESSION_EXPIRED"_s << false;
+        QTest::newRow("other code") << qint64(403) << u"forbidden"_s << false;
+        QTest::newRow("no code") << qint64(403) << QString() << false;
+    }
+    void authFailure()
+    {
+        QFETCH(qint64, status);
+        QFETCH(QString, code);
+        QFETCH(bool, expected);
+        const APIError error(status, code.isNull() ? std::nullopt : std::optional<QString>(code),
+                             u"m"_s);
+        QCOMPARE(error.isAuthFailure(), expected);
+    }
+
+    void unknownTokenIsAnAuthFailure()
+    {
+        ClientFixture f;
+        f.token = u"stolen"_s;
+        const std::optional<APIError> error =
+            f.error(f.client.deleteUpload(u"tm_lumen"_s, u"u_1"_s));
+        QVERIFY(error);
+        QVERIFY(error->isAuthFailure());
+    }
+
+    void baseUrlMustBeSafe_data()
+    {
+        QTest::addColumn<QUrl>("url");
+        QTest::addColumn<bool>("allowed");
+        QTest::newRow("https") << QUrl(u"https://api.example.com"_s) << true;
+        QTest::newRow("http loopback") << QUrl(u"http://127.0.0.1:8080"_s) << true;
+        QTest::newRow("http localhost") << QUrl(u"http://localhost:8080/v1"_s) << true;
+        QTest::newRow("http ipv6 loopback") << QUrl(u"http://[::1]:8080"_s) << true;
+        QTest::newRow("http remote") << QUrl(u"http://api.example.com"_s) << false;
+        QTest::newRow("file") << QUrl(u"file:///tmp/answer.json"_s) << false;
+        QTest::newRow("relative") << QUrl(u"/v1"_s) << false;
+        QTest::newRow("ftp") << QUrl(u"ftp://127.0.0.1"_s) << false;
+    }
+    void baseUrlMustBeSafe()
+    {
+        QFETCH(QUrl, url);
+        QFETCH(bool, allowed);
+        QCOMPARE(APIClient::isAllowedBaseUrl(url), allowed);
+        if (!allowed) {
+            ClientFixture f;
+            f.base = url;
+            const int before = f.hits;
+            const std::optional<APIError> error = f.error(getEcho(&f.client, u"/x"_s));
+            QVERIFY(error);
+            QCOMPARE(error->code, u"invalid_base_url"_s);
+            QCOMPARE(f.hits, before);
+        }
+    }
+
+    void slowAnswerWithinTheTimeoutArrives()
+    {
+        ClientFixture f;
+        f.server->override(
+            "GET", u"/slow"_s, [](const LocalService::Request &, LocalService::Reply &reply) {
+                reply.after(400, [](LocalService::Reply later) { later.envelope(7); });
+            });
+        QCOMPARE(f.run(getEcho(&f.client, u"/slow"_s)).value.toInt(), 7);
+    }
+
+    void noAnswerWithinTheTimeoutIsATransportError()
+    {
+        ClientFixture f;
+        f.server->override(
+            "GET", u"/slow"_s, [](const LocalService::Request &, LocalService::Reply &reply) {
+                reply.after(3000, [](LocalService::Reply later) { later.envelope(7); });
+            });
+        APIClient::Request request = f.client.makeRequest(u"/slow"_s, "GET");
+        request.timeoutMs = 300;
+        try {
+            f.run(f.client.perform<Echo>(request));
+            QFAIL("expected a time-out");
+        } catch (const TransportError &error) {
+            QVERIFY(error.isTimeout());
+        }
+    }
+
+    void droppedConnectionIsATransportError()
+    {
+        ClientFixture f;
+        f.server->override(
+            "POST", u"/team/:teamId/uploads/:u/finalize"_s,
+            [](const LocalService::Request &, LocalService::Reply &reply) { reply.drop(); });
+        try {
+            f.run(f.client.finalizeUpload(u"tm_lumen"_s, u"u_1"_s));
+            QFAIL("expected a transport error");
+        } catch (const TransportError &error) {
+            QVERIFY(error.isConnectionLost());
+            QVERIFY(!error.message.isEmpty());
+        } catch (const APIError &error) {
+            QFAIL(qPrintable(u"an APIError instead: "_s + error.message));
+        }
+    }
+
+    void redirects()
+    {
+        ClientFixture f;
+        auto other = TestSupport::startLocalService({});
+        LocalService::Request atOther;
+        other->override("GET", u"/landing"_s,
+                        [&atOther](const LocalService::Request &r, LocalService::Reply &reply) {
+                            atOther = r;
+                            reply.envelope(2);
+                        });
+        f.server->override(
+            "GET", u"/same"_s, [](const LocalService::Request &, LocalService::Reply &reply) {
+                reply.send(302, {}, "text/plain", {{"Location", "/team/tm_lumen/x"}});
+            });
+        f.answerJson("GET", u"/team/:teamId/x"_s, R"({"success":true,"data":1})");
+        const QByteArray away = other->baseUrl().resolved(QUrl(u"/landing"_s)).toEncoded();
+        f.server->override("*", u"/away"_s,
+                           [away](const LocalService::Request &, LocalService::Reply &reply) {
+                               reply.send(307, {}, "text/plain", {{"Location", away}});
+                           });
+
+        // Within the origin the token goes along.
+        QCOMPARE(f.run(getEcho(&f.client, u"/same"_s)).value.toInt(), 1);
+        QCOMPARE(f.received.path, u"/team/tm_lumen/x"_s);
+        QCOMPARE(f.received.header("authorization"), QByteArray("Bearer demo-token"));
+
+        // To another origin a read is followed without the token.
+        QCOMPARE(f.run(getEcho(&f.client, u"/away"_s)).value.toInt(), 2);
+        QVERIFY(!atOther.headers.contains("authorization"));
+
+        // A write is not sent on to another origin.
+        const std::optional<APIError> error =
+            f.error(f.client.data<Echo>(u"/away"_s, "POST", {}, QByteArray("{}")));
+        QVERIFY(error);
+        QCOMPARE(error->status, 307);
+    }
+};
+
+QTEST_GUILESS_MAIN(PipelineTests)
+#include "tst_pipeline.moc"

@@ -1,0 +1,119 @@
+#include "RouteHelpers.h"
+
+#include <QDateTime>
+#include <QUuid>
+
+namespace LocalService {
+
+std::optional<QJsonObject> requireUser(Server &server, const Request &request, Reply &reply)
+{
+    const QByteArray token = request.bearerToken();
+    if (token.isEmpty() && request.header("authorization").isEmpty()) {
+        reply.error(401, QStringLiteral("auth_required"), QStringLiteral("Sign in to continue"));
+        return std::nullopt;
+    }
+    const QString userId = server.state()
+                               .value(QStringLiteral("sessions"))
+                               .toObject()
+                               .value(QString::fromUtf8(token))
+                               .toString();
+    if (userId.isEmpty()) {
+        reply.error(403, QStringLiteral("auth_invalid_session"),
+                    QStringLiteral("Your session is no longer valid"));
+        return std::nullopt;
+    }
+    const std::optional<QJsonObject> user =
+        find(server, QStringLiteral("users"), QStringLiteral("id"), userId);
+    if (!user) {
+        reply.error(403, QStringLiteral("auth_invalid_session"),
+                    QStringLiteral("Your session is no longer valid"));
+        return std::nullopt;
+    }
+    return user;
+}
+
+std::optional<QJsonObject> requireMember(Server &server, const Request &request, Reply &reply,
+                                         const QString &teamId)
+{
+    std::optional<QJsonObject> user = requireUser(server, request, reply);
+    if (!user)
+        return std::nullopt;
+    const std::optional<QJsonObject> team =
+        find(server, QStringLiteral("teams"), QStringLiteral("id"), teamId);
+    const QJsonArray members =
+        team ? team->value(QStringLiteral("memberIds")).toArray() : QJsonArray();
+    if (!members.contains(user->value(QStringLiteral("id")))) {
+        reply.error(404, QStringLiteral("team_not_found"), QStringLiteral("Workspace not found"));
+        return std::nullopt;
+    }
+    return user;
+}
+
+QJsonArray list(Server &server, const QString &key)
+{
+    return server.state().value(key).toArray();
+}
+
+void setList(Server &server, const QString &key, const QJsonArray &items)
+{
+    server.state().insert(key, items);
+}
+
+qsizetype indexOf(const QJsonArray &items, const QString &field, const QString &value)
+{
+    for (qsizetype i = 0; i < items.size(); ++i)
+        if (items.at(i).toObject().value(field).toString() == value)
+            return i;
+    return -1;
+}
+
+std::optional<QJsonObject> find(Server &server, const QString &key, const QString &field,
+                                const QString &value)
+{
+    const QJsonArray items = list(server, key);
+    const qsizetype i = indexOf(items, field, value);
+    if (i < 0)
+        return std::nullopt;
+    return items.at(i).toObject();
+}
+
+void put(Server &server, const QString &key, const QJsonObject &item)
+{
+    QJsonArray items = list(server, key);
+    const qsizetype i =
+        indexOf(items, QStringLiteral("id"), item.value(QStringLiteral("id")).toString());
+    if (i < 0)
+        items.append(item);
+    else
+        items.replace(i, item);
+    setList(server, key, items);
+}
+
+QString newId(const QString &prefix)
+{
+    return prefix + u'_' + QUuid::createUuid().toString(QUuid::Id128).left(12);
+}
+
+QString nowIso()
+{
+    return QDateTime::currentDateTimeUtc().toString(Qt::ISODateWithMs);
+}
+
+bool requireObjectBody(const Request &request, Reply &reply, QJsonObject &body)
+{
+    const QJsonValue value = request.json();
+    if (!value.isObject()) {
+        reply.error(400, QStringLiteral("invalid_request"),
+                    QStringLiteral("Expected a JSON object"));
+        return false;
+    }
+    body = value.toObject();
+    return true;
+}
+
+void success(Reply &reply)
+{
+    reply.json(QJsonObject{{QStringLiteral("success"), true}});
+}
+
+} // namespace LocalService

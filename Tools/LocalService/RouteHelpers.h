@@ -1,0 +1,38 @@
+#pragma once
+
+// What the feature route files share: the signed-in user of a request, the lists kept in the
+// state, fresh ids and timestamps.
+
+#include "Server.h"
+
+#include <QJsonArray>
+#include <QJsonObject>
+#include <optional>
+
+namespace LocalService {
+
+// The user whose bearer token the request carries. Without a token the request is answered 401;
+// with a token the service does not know, 403 "auth_invalid_session" (the client then signs the
+// account out). Returns none once it has answered.
+std::optional<QJsonObject> requireUser(Server &server, const Request &request, Reply &reply);
+// As requireUser, and the user must belong to the workspace in the path (404 otherwise).
+std::optional<QJsonObject> requireMember(Server &server, const Request &request, Reply &reply,
+                                         const QString &teamId);
+
+QJsonArray list(Server &server, const QString &key);
+void setList(Server &server, const QString &key, const QJsonArray &items);
+// The index of the first object in `items` whose `field` equals `value`, or -1.
+qsizetype indexOf(const QJsonArray &items, const QString &field, const QString &value);
+std::optional<QJsonObject> find(Server &server, const QString &key, const QString &field,
+                                const QString &value);
+// Replaces (or appends) the object with the same "id".
+void put(Server &server, const QString &key, const QJsonObject &item);
+
+QString newId(const QString &prefix);
+QString nowIso();
+
+// Answers 400 "invalid_request" and returns false when the body is not a JSON object.
+bool requireObjectBody(const Request &request, Reply &reply, QJsonObject &body);
+void success(Reply &reply);
+
+} // namespace LocalService

@@ -1,0 +1,237 @@
+#include "RouteHelpers.h"
+
+#include <QJsonArray>
+
+namespace LocalService {
+
+namespace {
+
+const QString kUploads = QStringLiteral("uploads");
+
+QString blobKey(const QString &uploadUriId, const QString &fileId, int index)
+{
+    return QStringLiteral("upload/%1/%2/%3").arg(uploadUriId, fileId).arg(index);
+}
+
+// The upload in the path, if it exists in this workspace and was not deleted; answers 404 else.
+std::optional<QJsonObject> requireUpload(Server &server, const Request &request, Reply &reply)
+{
+    const std::optional<QJsonObject> upload = find(server, kUploads, QStringLiteral("uriId"),
+                                                   request.param(QStringLiteral("uploadUriId")));
+    if (!upload ||
+        upload->value(QStringLiteral("teamId")).toString() !=
+            request.param(QStringLiteral("teamId")) ||
+        upload->value(QStringLiteral("deleted")).toBool()) {
+        reply.error(404, QStringLiteral("upload_not_found"), QStringLiteral("Upload not found"));
+        return std::nullopt;
+    }
+    return upload;
+}
+
+qsizetype fileIndex(const QJsonObject &upload, const QString &fileId)
+{
+    return indexOf(upload.value(QStringLiteral("files")).toArray(), QStringLiteral("id"), fileId);
+}
+
+// The file's bytes as received so far, chunk by chunk.
+QByteArray assembled(Server &server, const QString &uploadUriId, const QJsonObject &file)
+{
+    QByteArray bytes;
+    const int count = file.value(QStringLiteral("chunks")).toInt();
+    for (int i = 0; i < count; ++i)
+        bytes += server.blobs().value(
+            blobKey(uploadUriId, file.value(QStringLiteral("id")).toString(), i));
+    return bytes;
+}
+
+} // namespace
+
+// Uploads of recorded calls: open, numbered chunks ("x-tavrel-index"), finalize the file and the
+// upload, complete the recording, delete.
+void registerUploadRoutes(Server &server)
+{
+    Server *s = &server;
+
+    server.route(
+        "POST", QStringLiteral("/team/:teamId/uploads/init"),
+        [s](const Request &request, Reply &reply) {
+            const QString teamId = request.param(QStringLiteral("teamId"));
+            if (!requireMember(*s, request, reply, teamId))
+                return;
+            QJsonObject body;
+            if (!requireObjectBody(request, reply, body))
+                return;
+            const QJsonArray declared = body.value(QStringLiteral("files")).toArray();
+            if (!body.value(QStringLiteral("reviewId")).isString() || declared.isEmpty()) {
+                reply.error(400, QStringLiteral("invalid_request"),
+                            QStringLiteral("reviewId and files are required"));
+                return;
+            }
+            QJsonArray files;
+            QJsonArray answerFiles;
+            for (const QJsonValue &value : declared) {
+                const QJsonObject decl = value.toObject();
+                const QString id = newId(QStringLiteral("file"));
+                files.append(QJsonObject{
+                    {QStringLiteral("id"), id},
+                    {QStringLiteral("name"), decl.value(QStringLiteral("name"))},
+                    {QStringLiteral("mimeType"), decl.value(QStringLiteral("mimeType"))},
+                    {QStringLiteral("chunks"), 0},
+                    {QStringLiteral("finalized"), false}});
+                answerFiles.append(
+                    QJsonObject{{QStringLiteral("id"), id},
+                                {QStringLiteral("name"), decl.value(QStringLiteral("name"))}});
+            }
+            const QString id = newId(QStringLiteral("upl"));
+            const QString uriId = newId(QStringLiteral("u"));
+            put(*s, kUploads,
+                QJsonObject{{QStringLiteral("id"), id},
+                            {QStringLiteral("uriId"), uriId},
+                            {QStringLiteral("teamId"), teamId},
+                            {QStringLiteral("reviewId"), body.value(QStringLiteral("reviewId"))},
+                            {QStringLiteral("title"), body.value(QStringLiteral("title"))},
+                            {QStringLiteral("files"), files},
+                            {QStringLiteral("finalized"), false},
+                            {QStringLiteral("createdAt"), nowIso()}});
+            reply.envelope(QJsonObject{{QStringLiteral("id"), id},
+                                       {QStringLiteral("uriId"), uriId},
+                                       {QStringLiteral("files"), answerFiles}});
+        });
+
+    server.route(
+        "POST", QStringLiteral("/team/:teamId/uploads/:uploadUriId/file/:fileId"),
+        [s](const Request &request, Reply &reply) {
+            if (!requireMember(*s, request, reply, request.param(QStringLiteral("teamId"))))
+                return;
+            std::optional<QJsonObject> upload = requireUpload(*s, request, reply);
+            if (!upload)
+                return;
+            QJsonArray files = upload->value(QStringLiteral("files")).toArray();
+            const qsizetype at = fileIndex(*upload, request.param(QStringLiteral("fileId")));
+            if (at < 0) {
+                reply.error(404, QStringLiteral("file_not_found"),
+                            QStringLiteral("File not found"));
+                return;
+            }
+            QJsonObject file = files.at(at).toObject();
+            bool ok = false;
+            const QByteArray header = request.header("x-tavrel-index");
+            const int index = header.toInt(&ok);
+            if (!ok || index < 0 || header.startsWith('+') ||
+                (header.size() > 1 && header.startsWith('0'))) {
+                reply.error(400, QStringLiteral("invalid_chunk_index"),
+                            QStringLiteral("x-tavrel-index must be a decimal index"));
+                return;
+            }
+            if (file.value(QStringLiteral("finalized")).toBool()) {
+                reply.error(409, QStringLiteral("file_finalized"),
+                            QStringLiteral("The file is already finalized"));
+                return;
+            }
+            const int next = file.value(QStringLiteral("chunks")).toInt();
+            // A retry of the last chunk replaces it; anything else must come in order.
+            if (index != next && index != next - 1) {
+                reply.error(409, QStringLiteral("chunk_out_of_order"),
+                            QStringLiteral("Expected chunk %1, got %2").arg(next).arg(index));
+                return;
+            }
+            s->blobs().insert(blobKey(upload->value(QStringLiteral("uriId")).toString(),
+                                      file.value(QStringLiteral("id")).toString(), index),
+                              request.body);
+            file.insert(QStringLiteral("chunks"), std::max(next, index + 1));
+            files.replace(at, file);
+            upload->insert(QStringLiteral("files"), files);
+            put(*s, kUploads, *upload);
+            success(reply);
+        });
+
+    server.route(
+        "POST", QStringLiteral("/team/:teamId/uploads/:uploadUriId/file/:fileId/finalize"),
+        [s](const Request &request, Reply &reply) {
+            if (!requireMember(*s, request, reply, request.param(QStringLiteral("teamId"))))
+                return;
+            std::optional<QJsonObject> upload = requireUpload(*s, request, reply);
+            if (!upload)
+                return;
+            QJsonArray files = upload->value(QStringLiteral("files")).toArray();
+            const qsizetype at = fileIndex(*upload, request.param(QStringLiteral("fileId")));
+            if (at < 0) {
+                reply.error(404, QStringLiteral("file_not_found"),
+                            QStringLiteral("File not found"));
+                return;
+            }
+            QJsonObject file = files.at(at).toObject();
+            file.insert(QStringLiteral("finalized"), true);
+            file.insert(
+                QStringLiteral("size"),
+                double(
+                    assembled(*s, upload->value(QStringLiteral("uriId")).toString(), file).size()));
+            files.replace(at, file);
+            upload->insert(QStringLiteral("files"), files);
+            put(*s, kUploads, *upload);
+            success(reply);
+        });
+
+    server.route(
+        "POST", QStringLiteral("/team/:teamId/uploads/:uploadUriId/finalize"),
+        [s](const Request &request, Reply &reply) {
+            if (!requireMember(*s, request, reply, request.param(QStringLiteral("teamId"))))
+                return;
+            std::optional<QJsonObject> upload = requireUpload(*s, request, reply);
+            if (!upload)
+                return;
+            upload->insert(QStringLiteral("finalized"), true);
+            put(*s, kUploads, *upload);
+            success(reply);
+        });
+
+    server.route(
+        "POST", QStringLiteral("/team/:teamId/uploads/:uploadUriId/delete"),
+        [s](const Request &request, Reply &reply) {
+            if (!requireMember(*s, request, reply, request.param(QStringLiteral("teamId"))))
+                return;
+            std::optional<QJsonObject> upload = requireUpload(*s, request, reply);
+            if (!upload)
+                return;
+            upload->insert(QStringLiteral("deleted"), true);
+            put(*s, kUploads, *upload);
+            success(reply);
+        });
+
+    server.route(
+        "POST",
+        QStringLiteral("/team/:teamId/uploads/:uploadUriId/file/:fileId/complete-recording"),
+        [s](const Request &request, Reply &reply) {
+            if (!requireMember(*s, request, reply, request.param(QStringLiteral("teamId"))))
+                return;
+            std::optional<QJsonObject> upload = requireUpload(*s, request, reply);
+            if (!upload)
+                return;
+            QJsonObject body;
+            if (!requireObjectBody(request, reply, body))
+                return;
+            if (!body.value(QStringLiteral("speakers")).isArray() ||
+                !body.value(QStringLiteral("startedAt")).isString()) {
+                reply.error(400, QStringLiteral("invalid_request"),
+                            QStringLiteral("speakers and startedAt are required"));
+                return;
+            }
+            upload->insert(QStringLiteral("completed"), true);
+            upload->insert(QStringLiteral("speakers"), body.value(QStringLiteral("speakers")));
+            upload->insert(QStringLiteral("startedAt"), body.value(QStringLiteral("startedAt")));
+            put(*s, kUploads, *upload);
+            // The meeting moves on to transcription.
+            std::optional<QJsonObject> review =
+                find(*s, QStringLiteral("reviews"), QStringLiteral("id"),
+                     upload->value(QStringLiteral("reviewId")).toString());
+            QJsonObject answer;
+            if (review) {
+                review->insert(QStringLiteral("status"), QStringLiteral("transcribing"));
+                put(*s, QStringLiteral("reviews"), *review);
+                answer.insert(QStringLiteral("meetingId"), review->value(QStringLiteral("uriId")));
+            }
+            reply.json(answer);
+        });
+}
+
+} // namespace LocalService
