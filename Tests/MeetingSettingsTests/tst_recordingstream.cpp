@@ -1,0 +1,139 @@
+#include "Await.h"
+#include "LocalServiceFixture.h"
+#include "MivraMeetingSettings/RecordingStream.h"
+
+#include <QNetworkAccessManager>
+#include <QTest>
+#include <QTimeZone>
+#include <QUrlQuery>
+
+using namespace RecordingStream;
+
+namespace {
+
+struct Outcome {
+    QByteArray bytes;
+    std::optional<RecordingStreamError> error;
+};
+
+QCoro::Task<Outcome> probe(QUrl url, int timeoutMs)
+{
+    try {
+        co_return Outcome{co_await prefix(url, nullptr, timeoutMs), std::nullopt};
+    } catch (const RecordingStreamError &error) {
+        co_return Outcome{{}, error};
+    }
+}
+
+} // namespace
+
+class RecordingStreamTests : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase() { m_server = TestSupport::startLocalService({}); }
+
+    void address()
+    {
+        const QUrl base("https://api.example.com/v1?old=1");
+        const QUrl plain = *url(base, "u1", "f1", "t0k", std::nullopt);
+        QCOMPARE(plain.toString(),
+                 "https://api.example.com/v1/download/u1/file/f1?token=t0k&inline=1");
+        const QUrl empty = *url(base, "u1", "f1", "t", QString());
+        QCOMPARE(QUrlQuery(empty).queryItems().size(), 3);
+        QCOMPARE(QUrlQuery(empty).queryItems().last(),
+                 (QPair<QString, QString>{"recordingVersion", ""}));
+        // Ids stay one path segment each; query values are fully encoded (a plus stays a plus).
+        const QUrl odd = *url(QUrl("http://h"), "a/b", "c?d", "x+y&z=1", "v 2");
+        QCOMPARE(odd.toString(QUrl::FullyEncoded),
+                 "http://h/download/a%2Fb/file/"
+                 "c%3Fd?token=x%2By%26z%3D1&inline=1&recordingVersion=v%202");
+        QVERIFY(!url(QUrl(), "u", "f", "t", std::nullopt));
+    }
+
+    void probeShape()
+    {
+        const QNetworkRequest request =
+            probeRequest(QUrl("http://h/f?probe=0&token=t&probe=2&inline=1"));
+        QCOMPARE(request.url().query(), "token=t&inline=1&probe=1");
+        QCOMPARE(request.rawHeader("Range"), QByteArray("bytes=0-11"));
+        QCOMPARE(request.transferTimeout(), 20000);
+        QCOMPARE(request.attribute(QNetworkRequest::CacheLoadControlAttribute).toInt(),
+                 int(QNetworkRequest::AlwaysNetwork));
+    }
+
+    void matroska()
+    {
+        QVERIFY(isMatroska(QByteArray::fromHex("1A45DFA3") + "rest"));
+        QVERIFY(!isMatroska(QByteArray::fromHex("1A45DF")));
+        QVERIFY(!isMatroska({}));
+    }
+
+    void prefix_data()
+    {
+        QTest::addColumn<QString>("fileId");
+        QTest::addColumn<QString>("token");
+        QTest::addColumn<int>("bytes"); // -1: bad response, -2: transport failure
+        QTest::addColumn<bool>("isMatroska");
+        QTest::newRow("webm") << "webm"
+                              << "t" << 12 << true;
+        QTest::newRow("mp4") << "mp4"
+                             << "t" << 12 << false;
+        QTest::newRow("slow answer") << "slow"
+                                     << "t" << 12 << true;
+        QTest::newRow("whole file with 200") << "whole"
+                                             << "t" << -1 << false;
+        QTest::newRow("13 bytes announced") << "long"
+                                            << "t" << -1 << false;
+        QTest::newRow("3 bytes") << "short"
+                                 << "t" << -1 << false;
+        QTest::newRow("no content range") << "norange"
+                                          << "t" << -1 << false;
+        QTest::newRow("no token") << "webm"
+                                  << "" << -1 << false;
+        QTest::newRow("dropped connection") << "drop"
+                                            << "t" << -2 << false;
+    }
+    void prefix()
+    {
+        QFETCH(QString, fileId);
+        QFETCH(QString, token);
+        QFETCH(int, bytes);
+        QFETCH(bool, isMatroska);
+        const QUrl address = *url(m_server->baseUrl(), "up", fileId, token, "3");
+        const Outcome outcome = TestSupport::await(probe(address, probeTimeoutMs));
+        if (bytes >= 0) {
+            QVERIFY2(!outcome.error, outcome.error ? outcome.error->what() : "");
+            QCOMPARE(outcome.bytes.size(), bytes);
+            QCOMPARE(RecordingStream::isMatroska(outcome.bytes), isMatroska);
+        } else {
+            QVERIFY(outcome.error);
+            QCOMPARE(outcome.error->kind(), bytes == -1 ? RecordingStreamError::badServerResponse
+                                                        : RecordingStreamError::transport);
+        }
+    }
+
+    void timesOut()
+    {
+        const QUrl address = *url(m_server->baseUrl(), "up", "hang", "t", std::nullopt);
+        const Outcome outcome = TestSupport::await(probe(address, 200));
+        QVERIFY(outcome.error);
+        QCOMPARE(outcome.error->kind(), RecordingStreamError::transport);
+    }
+
+    void renewal()
+    {
+        const QDateTime issued = QDateTime::fromSecsSinceEpoch(1000, QTimeZone::utc());
+        RecordingStreamRenewal renewal(issued);
+        QVERIFY(!renewal.beginRecovery(issued.addMSecs(2999900)));
+        QCOMPARE(renewal.lastAttempt, issued);
+        QVERIFY(renewal.beginRecovery(issued.addSecs(3000)));
+        QCOMPARE(renewal.lastAttempt, issued.addSecs(3000));
+        QVERIFY(!renewal.beginRecovery(issued.addSecs(3001)));
+    }
+
+private:
+    std::unique_ptr<LocalService::Server> m_server;
+};
+
+QTEST_GUILESS_MAIN(RecordingStreamTests)
+#include "tst_recordingstream.moc"
