@@ -5,14 +5,12 @@ namespace LocalService {
 // Each feature's routes live in a file of their own, named after the feature.
 void registerHealthRoutes(Server &server);
 void registerStreamProbeRoutes(Server &server);
-void registerStreamProbeRoutes(Server &server);
 void registerLiveAudioRoutes(Server &server);
 void registerUploadRoutes(Server &server);
 
 void registerRoutes(Server &server)
 {
     registerHealthRoutes(server);
-    registerStreamProbeRoutes(server);
     registerStreamProbeRoutes(server);
     registerLiveAudioRoutes(server);
     registerUploadRoutes(server);
