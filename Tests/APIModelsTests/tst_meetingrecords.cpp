@@ -1,0 +1,347 @@
+// The meeting records: the list record and its derived texts, captures, participants, documents,
+// recordings and the full meeting with its redirect.
+
+#include "ModelTestUtil.h"
+
+#include "API/Models/Review.h"
+#include "API/Models/ReviewDetail.h"
+
+#include <QTest>
+
+using namespace Qt::Literals::StringLiterals;
+
+static Review review(const char *json)
+{
+    return Review::fromJson(js(json));
+}
+
+class MeetingRecordsTest : public QObject {
+    Q_OBJECT
+private slots:
+    void reviewDefaultsAndLenientFields()
+    {
+        const Review r =
+            review("{'id':'1','uriId':'u','status':5,'summary':{},'title':7,"
+                   "'captures':[{'id':'c'},{'source':'bot'}],'transcriptSpeakers':[{'name':3}],"
+                   "'owner':{'firstName':1},'callAt':'yesterday','recordVideo':'yes'}");
+        QCOMPARE(r.status, ReviewStatus::unknown);
+        QVERIFY(!r.summary && !r.title && !r.owner && !r.callAt && !r.recordVideo);
+        QVERIFY(r.captures.isEmpty());
+        QVERIFY(r.transcriptSpeakers.isEmpty());
+        QCOMPARE(r.displayTitle(), u"Untitled meeting"_s);
+        VERIFY_DECODE_FAILS(review("{'id':'1'}"));
+        VERIFY_DECODE_FAILS(review("{'id':1,'uriId':'u'}"));
+    }
+
+    void statusVocabulary_data()
+    {
+        QTest::addColumn<QByteArray>("json");
+        QTest::addColumn<ReviewStatus>("status");
+        QTest::newRow("waiting room")
+            << QByteArray("{'id':'1','uriId':'u','status':'waiting_room'}")
+            << ReviewStatus::waitingRoom;
+        QTest::newRow("capital") << QByteArray("{'id':'1','uriId':'u','status':'Ready'}")
+                                 << ReviewStatus::unknown;
+        QTest::newRow("null") << QByteArray("{'id':'1','uriId':'u','status':null}")
+                              << ReviewStatus::unknown;
+    }
+    void statusVocabulary()
+    {
+        QFETCH(QByteArray, json);
+        QFETCH(ReviewStatus, status);
+        QCOMPARE(review(json).status, status);
+        QCOMPARE(ReviewStatuses::label(ReviewStatus::waitingRoom), u"Waiting room"_s);
+        QVERIFY(!ReviewStatuses::fromRawValue(u"Ready"));
+    }
+
+    void summaryForms()
+    {
+        const Review text = review("{'id':'1','uriId':'u','summary':'plain'}");
+        QCOMPARE(*text.summary->text(), u"plain"_s);
+        const Review empty = review("{'id':'1','uriId':'u','summary':[],'overview':['  ','word']}");
+        QVERIFY(empty.summary->items()->isEmpty());
+        QCOMPARE(empty.previewLine(), u"word"_s);
+        QVERIFY(!review("{'id':'1','uriId':'u','summary':[{'title':2}]}").summary);
+        QCOMPARE((SummaryItem{std::nullopt, u"T"_s, std::nullopt}.id()), u"|T|"_s);
+    }
+
+    void previewLine_data()
+    {
+        QTest::addColumn<QByteArray>("json");
+        QTest::addColumn<QString>("line");
+        QTest::newRow("title and sentence")
+            << QByteArray("{'summary':[{'title':' T ','sentence':'S {{speaker: Ann }}'}]}")
+            << u"T: S Ann"_s;
+        QTest::newRow("sentence only") << QByteArray("{'summary':[{'sentence':'S'}]}") << u"S"_s;
+        QTest::newRow("blank title falls to overview")
+            << QByteArray("{'summary':[{'title':'  '}],'overview':['O']}") << u"O"_s;
+        QTest::newRow("description")
+            << QByteArray("{'description':'\\n\\n  word  \\nmore'}") << u"word"_s;
+        QTest::newRow("nothing") << QByteArray("{}") << u"<none>"_s;
+    }
+    void previewLine()
+    {
+        QFETCH(QByteArray, json);
+        QFETCH(QString, line);
+        QJsonObject o = js(json).toObject();
+        o.insert("id"_L1, u"1"_s);
+        o.insert("uriId"_L1, u"u"_s);
+        QCOMPARE(Review::fromJson(o).previewLine().value_or(u"<none>"_s), line);
+    }
+
+    void speakerIdentities()
+    {
+        // Contact ids equal but for case count once.
+        QCOMPARE(review("{'id':'1','uriId':'u','transcriptSpeakers':["
+                        "{'name':'A','contactId':'X'},{'name':'B','contactId':'x'}]}")
+                     .speakerIdentities()
+                     .size(),
+                 1);
+        // Blank transcript names fall through; a capture user's email hides the attendee.
+        const auto ids =
+            review("{'id':'1','uriId':'u','transcriptSpeakers':[{'name':' '}],"
+                   "'captures':[{'id':'c','user':{'email':'a@x.io','firstName':'Ann'}}],"
+                   "'attendees':['A@X.IO','Bob']}")
+                .speakerIdentities();
+        QCOMPARE(ids.size(), 2);
+        QCOMPARE(*ids[0].name, u"Ann"_s);
+        QCOMPARE(*ids[1].name, u"Bob"_s);
+        QCOMPARE(review("{'id':'1','uriId':'u','owner':{'lastName':'Lee'}}")
+                     .speakerIdentities()
+                     .value(0)
+                     .name,
+                 u"Lee"_s);
+        QVERIFY(review("{'id':'1','uriId':'u'}").speakerIdentities().isEmpty());
+        QCOMPARE(ReviewSpeakerIdentity{}.id(), u"speaker"_s);
+    }
+
+    void recordedByLabel_data()
+    {
+        QTest::addColumn<QByteArray>("json");
+        QTest::addColumn<QString>("label");
+        QTest::newRow("primary plus others")
+            << QByteArray("{'captures':[{'id':'a','source':'bot'},"
+                          "{'id':'b','isPrimary':true,'user':{'firstName':' Kim '}},{'id':'c'}]}")
+            << u"Recorded by Kim +2"_s;
+        QTest::newRow("bot fallback")
+            << QByteArray("{'captures':[{'id':'a','status':'failed'}],'recordedVia':'bot'}")
+            << u"Recorded by mivra Notetaker"_s;
+        QTest::newRow("owner no via") << QByteArray("{'owner':{'firstName':'O'}}") << u"<none>"_s;
+        QTest::newRow("macos no owner") << QByteArray("{'recordedVia':'macos'}") << u"<none>"_s;
+        QTest::newRow("macos owner")
+            << QByteArray("{'recordedVia':'macos','owner':{'email':'e'}}") << u"Recorded by e"_s;
+    }
+    void recordedByLabel()
+    {
+        QFETCH(QByteArray, json);
+        QFETCH(QString, label);
+        QJsonObject o = js(json).toObject();
+        o.insert("id"_L1, u"1"_s);
+        o.insert("uriId"_L1, u"u"_s);
+        const Review r = Review::fromJson(o);
+        QCOMPARE(::recordedByLabel(r.captures, r.recordedVia, r.owner).value_or(u"<none>"_s),
+                 label);
+    }
+
+    void personDisplayName()
+    {
+        QCOMPARE((Person{{}, u"A"_s, {}, {}, {}}).displayName(), u"A"_s);
+        QCOMPARE((Person{{}, {}, {}, u"e"_s, {}}).displayName(), u"e"_s);
+        QCOMPARE(Person{}.displayName(), u"Unknown"_s);
+        QCOMPARE((Person{{}, u""_s, u""_s, {}, {}}).displayName(), u" "_s);
+    }
+
+    void pageAndNextPage()
+    {
+        const auto page = ReviewsPage::fromJson(js("{'reviews':[],'nextPage':3.0}"));
+        QCOMPARE(page.nextPageQueryValue(), u"3"_s);
+        QVERIFY(!ReviewsPage::fromJson(js("{'reviews':[],'nextPage':null}")).nextPage);
+        VERIFY_DECODE_FAILS(ReviewsPage::fromJson(js("{'reviews':[{'id':'a'}]}")));
+    }
+
+    void liveSnapshot()
+    {
+        const Review r = Review::fromLiveSnapshot(u"id"_s, u"uri"_s, u"T"_s, std::nullopt);
+        QCOMPARE(r.status, ReviewStatus::recorded);
+        QCOMPARE(*r.accessLevel, u"private"_s);
+        QCOMPARE(*r.recordedVia, u"macos"_s);
+        QVERIFY(!r.date());
+    }
+
+    void captureDefaultsAndLabels()
+    {
+        const auto c =
+            ReviewCapture::fromJson(js("{'id':'c','source':null,'isPrimary':'yes',"
+                                       "'durationSeconds':12.5,'recordingAvailability':''}"));
+        QCOMPARE(c.source, u"extension"_s);
+        QCOMPARE(c.status, u"recorded"_s);
+        QVERIFY(!c.isPrimary && !c.durationSeconds && !c.recordingAvailability);
+        QCOMPARE(c.displayName(), u"Chrome extension"_s);
+        const auto bot = ReviewCapture::fromJson(
+            js("{'id':'c','source':'bot',"
+               "'user':{'firstName':' ','email':''},'recordingAvailability':'READY'}"));
+        QCOMPARE(bot.displayName(), u"mivra Notetaker"_s);
+        QCOMPARE(bot.recordingAvailability, RecordingAvailability::processing);
+        QCOMPARE(ReviewCapture::fromJson(js("{'id':'c','durationSeconds':12.0}")).durationSeconds,
+                 12);
+    }
+
+    void participantsAndViewers()
+    {
+        const auto p = ReviewParticipant::fromJson(js("{'userId':'u','lastName':'L'}"));
+        QCOMPARE(p.displayName(), u"L"_s);
+        QCOMPARE(p.reasonLabel(), QString());
+        QCOMPARE(ReviewParticipant::fromJson(js("{'userId':'u','reason':'Created'}")).reasonLabel(),
+                 u"Created"_s);
+        QCOMPARE(ReviewViewer::fromJson(js("{'userId':'u'}")).displayName(), u"Unknown"_s);
+        const auto d =
+            ReviewDetail::fromJson(js("{'id':'1','uriId':'u','viewers':[{'userId':'a'},{}]}"));
+        QVERIFY(d.viewers.isEmpty());
+    }
+
+    void documentsAndOverlay()
+    {
+        const auto f = ReviewDetailFile::fromJson(
+            js("{'id':'f','recordingId':'r','metadata':{"
+               "'pinned':'yes','runId':'run','speakers':{'S1':{'name':3,'color':'#fff'}},"
+               "'parts':{'seg':'text'},'blocks':[{}]}}"));
+        QVERIFY(!f.recordingId);
+        QVERIFY(!f.metadata->pinned);
+        QCOMPARE(*f.metadata->runId, u"run"_s);
+        QVERIFY(!f.metadata->speakers->value(u"S1"_s).name);
+        QCOMPARE(*f.metadata->speakers->value(u"S1"_s).color, u"#fff"_s);
+        QVERIFY(!f.metadata->parts);
+        QCOMPARE(f.metadata->blocks->first(), (ReviewTranscriptBlock{{}, false}));
+        const QJsonValue part = js("{'start':'1'}");
+        const auto a = ReviewSegmentPart::fromJson(part), b = ReviewSegmentPart::fromJson(part);
+        QVERIFY(a.id != b.id);
+        QCOMPARE(a.id.size(), 36);
+        QCOMPARE(a.id, a.id.toUpper());
+        QVERIFY(!a.start && a.text.isEmpty());
+    }
+
+    void recordingRecord()
+    {
+        const auto r =
+            ReviewRecording::fromJson(js("{'id':'r','duration_seconds':12,"
+                                         "'user':{'id':'u','firstName':'F','email':'e'}}"));
+        QCOMPARE(r.source, u"extension"_s);
+        QCOMPARE(r.processingState, u"unprocessed"_s);
+        QCOMPARE(r.durationSeconds, 12);
+        QCOMPARE(r.user->id, u"u"_s);
+        QVERIFY(!r.user->firstName);
+        QVERIFY(!ReviewRecording::fromJson(js("{'id':'r','user':'x'}")).user);
+    }
+
+    void detailDefaults()
+    {
+        const auto d = ReviewDetail::fromJson(
+            js("{'id':'1','uriId':'u','can_edit':false,"
+               "'canManagePrivacy':null,'canEdit':true,'files':[{'id':'f'},{'type':'x'}]}"));
+        QVERIFY(!d.canEdit);
+        QVERIFY(d.canManagePrivacy);
+        QVERIFY(d.files.isEmpty());
+        QVERIFY(d.recordings.isEmpty() && !d.primaryRecordingId);
+        QVERIFY(!d.overviewText() && !d.transcriptFile() && !d.date());
+        QCOMPARE(d.displayTitle(), u"Untitled meeting"_s);
+    }
+
+    void recordingsDerivedFromCaptures()
+    {
+        const auto d = ReviewDetail::fromJson(js("{'id':'1','uriId':'u','primary_recording_id':42,"
+                                                 "'captures':[{'id':'a','status':'recording'},{'id'"
+                                                 ":'b','status':'discarded','isPrimary':true},"
+                                                 "{'id':'c','status':'recorded'}]}"));
+        QCOMPARE(d.recordings.size(), 3);
+        QCOMPARE(d.recordings[0].processingState, u"processing"_s);
+        QCOMPARE(d.recordings[1].processingState, u"failed"_s);
+        QCOMPARE(d.recordings[2].processingState, u"unprocessed"_s);
+        QCOMPARE(d.primaryRecordingId, u"b"_s);
+        const auto empty = ReviewDetail::fromJson(js("{'id':'1','uriId':'u','recordings':[],"
+                                                     "'captures':[{'id':'a','isPrimary':true}]}"));
+        QVERIFY(empty.recordings.isEmpty() && !empty.primaryRecordingId);
+    }
+
+    void overviewText()
+    {
+        QCOMPARE(
+            ReviewDetail::fromJson(js("{'id':'1','uriId':'u','overview':['']}")).overviewText(),
+            QString(u""_s));
+        QCOMPARE(
+            ReviewDetail::fromJson(js("{'id':'1','uriId':'u','summary':["
+                                      "{'sentence':'A'},{},{'sentence':''},{'sentence':'B'}]}"))
+                .overviewText(),
+            u"A B"_s);
+    }
+
+    void transcriptFileChoice()
+    {
+        const auto d = ReviewDetail::fromJson(
+            js("{'id':'1','uriId':'u','primary_recording_id':'p',"
+               "'files':[{'id':'undated','type':'transcript','recording_id':'p'},"
+               "{'id':'t1','type':'transcript','recording_id':'p','createdAt':1000},"
+               "{'id':'t2','type':'transcript','recording_id':'p','createdAt':1000},"
+               "{'id':'other','type':'transcript','recording_id':'q','createdAt':9000}]}"));
+        QCOMPARE(d.transcriptFile()->id, u"t1"_s);
+        const auto noPrimary = ReviewDetail::fromJson(
+            js("{'id':'1','uriId':'u',"
+               "'files':[{'id':'t','type':'transcript','recording_id':'p'}]}"));
+        QVERIFY(!noPrimary.transcriptFile());
+    }
+
+    void recordingInputs()
+    {
+        const auto d =
+            ReviewDetail::fromJson(js("{'id':'1','uriId':'u','status':'failed',"
+                                      "'files':[{'id':'old','type':'audio','createdAt':1},"
+                                      "{'id':'new','type':'recording','mimeType':'video/"
+                                      "mp4','createdAt':5,'recording_id':'r'},"
+                                      "{'id':'caps','type':'recording','mimeType':'VIDEO/mp4'},"
+                                      "{'id':'t','type':'transcript','createdAt':9}],"
+                                      "'recordings':[{'id':'r','recording_file_id':'new'}]}"));
+        const auto media = d.recordingMedia();
+        QCOMPARE(media.size(), 3);
+        QCOMPARE(media[0].id, u"new"_s);
+        QVERIFY(media[0].isVideo);
+        QCOMPARE(media[0].captureId, u"r"_s);
+        QCOMPARE(media[2].id, u"caps"_s);
+        QVERIFY(!media[2].isVideo);
+        QCOMPARE(d.recordingCaptures().first().fileId, u"new"_s);
+        QVERIFY(d.allowsPlayback());
+        QVERIFY(!ReviewDetail::fromJson(js("{'id':'1','uriId':'u','status':'in_call'}"))
+                     .allowsPlayback());
+    }
+
+    void redirect()
+    {
+        const auto merged = ReviewDetailOrRedirect::fromJson(
+            js("{'status':'merged','canonical_review_uri_id':'c'}"));
+        QCOMPARE(merged.merged()->canonicalReviewUriId, u"c"_s);
+        const auto detail =
+            ReviewDetailOrRedirect::fromJson(js("{'status':'Merged','id':'1','uriId':'u'}"));
+        QCOMPARE(detail.detail()->status, ReviewStatus::unknown);
+        VERIFY_DECODE_FAILS(
+            ReviewDetailOrRedirect::fromJson(js("{'status':3,'id':'1','uriId':'u'}")));
+        VERIFY_DECODE_FAILS(ReviewDetailOrRedirect::fromJson(js("{'status':'merged'}")));
+    }
+
+    void listRecordFromDetail()
+    {
+        const auto d = ReviewDetail::fromJson(
+            js("{'id':'1','uriId':'u','overview':['x'],"
+               "'files':[{'id':'t','type':'transcript','metadata':{'speakers':{"
+               "'speaker 10':{'name':'Ten'},'Speaker 2':{'name':'Two'},'speaker "
+               "1':{'name':'One'}}}}]}"));
+        const Review r = Review::fromDetail(d);
+        QVERIFY(!r.overview && !r.summary && !r.attendees);
+        QCOMPARE(r.transcriptSpeakers.size(), 3);
+        QCOMPARE(*r.transcriptSpeakers[0].code, u"speaker 1"_s);
+        QCOMPARE(*r.transcriptSpeakers[1].code, u"Speaker 2"_s);
+        QCOMPARE(*r.transcriptSpeakers[2].code, u"speaker 10"_s);
+        QVERIFY(Review::fromDetail(ReviewDetail::fromJson(js("{'id':'1','uriId':'u'}")))
+                    .transcriptSpeakers.isEmpty());
+    }
+};
+
+QTEST_GUILESS_MAIN(MeetingRecordsTest)
+#include "tst_meetingrecords.moc"
