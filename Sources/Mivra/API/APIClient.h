@@ -6,11 +6,19 @@
 // is thrown as APIError, a failed transfer as TransportError. Nothing is retried, cached or logged
 // here: callers own polling, retries and ordering.
 
+#include "API/APIClientTypes.h"
 #include "API/APIError.h"
+#include "API/Models/CalendarEvent.h"
+#include "API/Models/LiveSummary.h"
+#include "API/Models/LiveTranscript.h"
+#include "API/Models/Review.h"
+#include "API/Models/ReviewDetail.h"
 #include "API/Models/Envelope.h"
 #include "API/Models/JsonDecode.h"
 
 #include <QByteArray>
+#include <QDateTime>
+#include <QStringList>
 #include <QCoro/QCoroTask>
 #include <QMutex>
 #include <QNetworkRequest>
@@ -23,7 +31,9 @@
 #include <optional>
 #include <typeinfo>
 
+class NotesStream;
 class QNetworkAccessManager;
+struct ReviewEditPayload;
 
 class APIClient : public QObject {
     Q_OBJECT
@@ -158,6 +168,72 @@ public:
     template <typename T> static QString typeName() { return demangle(typeid(T).name()); }
     static QString demangle(const char *mangled);
 
+    using PinVersionResult = APIClientTypes::PinVersionResult;
+    using SelectPrimaryRecordingResult = APIClientTypes::SelectPrimaryRecordingResult;
+    using LiveSessionData = APIClientTypes::LiveSessionData;
+    using SegmentOp = APIClientTypes::SegmentOp;
+    using SpeakerPatch = APIClientTypes::SpeakerPatch;
+    using SegmentEditResult = APIClientTypes::SegmentEditResult;
+
+    // ---- Meetings ("reviews")
+    QCoro::Task<ReviewsPage> listReviews(QString teamId, std::optional<double> page = {},
+                                         std::optional<QString> status = {},
+                                         std::optional<QString> exitReason = {},
+                                         std::optional<qint64> callAtAfter = {},
+                                         std::optional<qint64> callAtBefore = {});
+    // Throws MergedReviewRedirectError when the meeting was merged into another.
+    QCoro::Task<ReviewDetail> getReview(QString teamId, QString reviewUriId);
+    QCoro::Task<void> editReview(QString teamId, QString reviewUriId, ReviewEditPayload payload);
+    QCoro::Task<void> cancelReview(QString teamId, QString reviewUriId, std::optional<QString> scope = {},
+                                   std::optional<bool> applyToSeries = {});
+    QCoro::Task<void> restoreReview(QString teamId, QString reviewUriId);
+    QCoro::Task<void> reprocessReview(QString teamId, QString reviewUriId);
+    QCoro::Task<void> mergeReview(QString teamId, QString sourceReviewUriId, QString canonicalReviewUriId);
+    QCoro::Task<PinVersionResult> pinVersion(QString teamId, QString reviewUriId, QString transcriptFileId);
+    QCoro::Task<SelectPrimaryRecordingResult> selectPrimaryRecording(QString teamId, QString reviewUriId,
+                                                                     QString recordingId);
+
+    // ---- A call while it runs, and the finished summary
+    QCoro::Task<LiveSessionData> liveSession(QString teamId, QString reviewUriId);
+    QCoro::Task<LiveTranscriptData> liveTranscript(QString teamId, QString reviewUriId, QString after);
+    QCoro::Task<LiveSummaryData> liveSummary(QString teamId, QString reviewUriId);
+    QCoro::Task<LiveSummaryContent> getSummary(QString teamId, QString reviewUriId);
+
+    // ---- Downloads of a meeting's files
+    // A download token for the meeting; `renewing` passes the old token to renew it.
+    QCoro::Task<QString> downloadToken(QString reviewUriId, std::optional<QString> renewing = {});
+    QCoro::Task<LiveSummaryContent> summaryFile(QString uploadUriId, QString fileId, QString token);
+    // Saves a file to `destination`, replacing it only once the whole file arrived (written
+    // beside it and renamed). A rejected download throws APIError "Download failed" and leaves
+    // the destination as it was.
+    QCoro::Task<void> downloadFile(QString uploadUriId, QString fileId, QString token, QString destination);
+
+    // ---- Calendar
+    struct TimeWindow {
+        QDateTime start;
+        QDateTime end;
+    };
+    QCoro::Task<QList<CalendarEvent>> calendarEvents(std::optional<bool> upcoming = {},
+                                                     std::optional<qint64> limit = {},
+                                                     QStringList userIds = {},
+                                                     std::optional<TimeWindow> window = {});
+    QCoro::Task<void> calendarSync();
+    QCoro::Task<QString> generateMeetURL(QString timezone);
+    QCoro::Task<QString> generateTeamsURL(QString timezone);
+    // The uri id of the meeting that will record the event, when the service says.
+    QCoro::Task<std::optional<QString>> confirmCalendarEvent(QString eventId, QString teamId,
+                                                             std::optional<bool> applyToSeries = {});
+    QCoro::Task<EventVisibility> getCalendarEventVisibility(QString eventId, QString teamId);
+    QCoro::Task<EventVisibility> setCalendarEventVisibility(QString eventId, QString teamId,
+                                                            QString accessLevel, QStringList viewerUserIds);
+
+    // ---- Notes change feed
+    // Opens the event stream that announces each stored patch of a meeting's notes. The token
+    // goes in the query item "token" as well as in "Authorization". Resumes once the answer's
+    // head arrived; the caller reads the returned stream until it ends.
+    QCoro::Task<std::unique_ptr<NotesStream>> notesStream(QString teamId, QString reviewUriId, QString after,
+                                                          std::optional<QString> scope = {});
+
     // ---- Uploads of recorded calls (chunks in file order, then finalize, then complete)
     QCoro::Task<void> uploadChunk(QString teamId, QString uploadUriId, QString fileId, qint64 index,
                                   QByteArray chunk);
@@ -168,6 +244,9 @@ public:
     // The two sessions: every request and download, and the long-lived event streams.
     QNetworkAccessManager *session() const { return m_session; }
     QNetworkAccessManager *streamSession();
+
+    // "/team/<teamId>/<rest...>", every part one encoded segment.
+    static Path teamPath(const QString &teamId, std::initializer_list<QString> rest);
 
 private:
     // Throws for a missing HTTP answer, a non-2xx status or a body that is not JSON.

@@ -68,6 +68,7 @@ Transfer::Transfer(QNetworkAccessManager *session, const APIClient::Request &req
                 return; // a redirect's head; the next answer's head follows
             m_hasHead = true;
             emit headReceived();
+            emit headOrFinished();
         }
     });
     connect(m_reply, &QNetworkReply::readyRead, this, [this] {
@@ -127,6 +128,7 @@ void Transfer::onFinished()
         emit headReceived();
     }
     emit finished();
+    emit headOrFinished();
 }
 
 int Transfer::status() const

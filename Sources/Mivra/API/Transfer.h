@@ -38,6 +38,7 @@ Q_SIGNALS:
     void headReceived();
     void readyRead();
     void finished();
+    void headOrFinished(); // whichever comes first, for callers that wait on the head
 
 private:
     void progress();

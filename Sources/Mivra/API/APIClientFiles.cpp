@@ -1,0 +1,86 @@
+// A meeting's files under "/download/": the download token, decoded transcript and summary
+// files, and saving any file to disk.
+
+#include "APIClient.h"
+
+#include "API/Models/JsonWriter.h"
+#include "API/Transfer.h"
+
+#include <QSaveFile>
+#include <QCoro/QCoroSignal>
+
+using namespace Qt::StringLiterals;
+
+QCoro::Task<QString> APIClient::downloadToken(QString reviewUriId, std::optional<QString> renewing)
+{
+    JsonWriter body;
+    body.beginObject().member("mode", u"download"_s);
+    if (renewing)
+        body.member("renew", true);
+    body.endObject();
+    Query query;
+    if (renewing)
+        query.push_back({u"token"_s, *renewing});
+    const Path path = Path::of({u"download"_s, reviewUriId, u"verify"_s});
+    const APIClientTypes::TokenData answer = co_await data<APIClientTypes::TokenData>(path, "POST", query, body.bytes());
+    co_return answer.token;
+}
+
+QCoro::Task<void> APIClient::downloadFile(QString uploadUriId, QString fileId, QString token,
+                                          QString destination)
+{
+    Request request = makeRequest(Path::of({u"download"_s, uploadUriId, u"file"_s, fileId}), "GET",
+                                  {{u"token"_s, token}});
+    // The file is written beside the destination and renamed over it only when complete, so a
+    // failed download never costs the user the file that was there.
+    QSaveFile file(destination);
+    file.setDirectWriteFallback(false);
+    if (!file.open(QIODevice::WriteOnly))
+        throw FileError(file.errorString());
+
+    for (int hop = 0;; ++hop) {
+        Transfer transfer(m_session, request);
+        bool writeFailed = false;
+        auto pull = [&transfer, &file, &writeFailed] {
+            const int status = transfer.status();
+            const QByteArray bytes = transfer.reply()->readAll();
+            if (status < 200 || status > 299 || writeFailed || bytes.isEmpty())
+                return;
+            if (file.write(bytes) != bytes.size())
+                writeFailed = true;
+        };
+        QObject::connect(&transfer, &Transfer::readyRead, &transfer, pull);
+        if (!transfer.isFinished())
+            co_await qCoro(&transfer, &Transfer::finished);
+        if (const std::optional<QUrl> target = transfer.crossOriginRedirect()) {
+            const bool downgrade = request.request.url().scheme() == "https"_L1 && target->scheme() != "https"_L1;
+            if (hop < 5 && !downgrade && (target->scheme() == "https"_L1 || target->scheme() == "http"_L1)) {
+                request.request.setUrl(*target);
+                request.request.setRawHeader("Authorization", QByteArray());
+                continue;
+            }
+            file.cancelWriting();
+            throw APIError(transfer.status(), std::nullopt, u"Download failed"_s);
+        }
+        if (const std::optional<TransportError> error = transfer.transportError()) {
+            file.cancelWriting();
+            throw *error;
+        }
+        pull();
+        const QVariant status = transfer.reply()->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+        if (!status.isValid() || status.toInt() < 200 || status.toInt() > 299) {
+            file.cancelWriting();
+            throw APIError(status.toInt(), std::nullopt, u"Download failed"_s);
+        }
+        if (writeFailed || !file.commit())
+            throw FileError(file.errorString());
+        co_return;
+    }
+}
+
+QCoro::Task<LiveSummaryContent> APIClient::summaryFile(QString uploadUriId, QString fileId, QString token)
+{
+    Request request = makeRequest(Path::of({u"download"_s, uploadUriId, u"file"_s, fileId}), "GET",
+                                  {{u"token"_s, token}});
+    co_return co_await perform<LiveSummaryContent>(std::move(request));
+}

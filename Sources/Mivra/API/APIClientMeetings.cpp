@@ -1,0 +1,107 @@
+// Meetings: create, list, search, read (following merges), change, cancel, restore, merge,
+// reprocess, pin a version and choose the primary recording.
+
+#include "APIClient.h"
+
+#include "API/Models/JsonWriter.h"
+#include "MivraMeetingSettings/MeetingSettings.h"
+
+using namespace Qt::StringLiterals;
+
+// Requests are built in statements of their own: g++ 12 cannot compile string literals inside a
+// co_await expression.
+
+APIClient::Path APIClient::teamPath(const QString &teamId, std::initializer_list<QString> rest)
+{
+    Path path = Path::of({u"team"_s, teamId});
+    for (const QString &segment : rest)
+        path = path + Path::of({segment});
+    return path;
+}
+
+QCoro::Task<ReviewsPage> APIClient::listReviews(QString teamId, std::optional<double> page,
+                                                std::optional<QString> status,
+                                                std::optional<QString> exitReason,
+                                                std::optional<qint64> callAtAfter,
+                                                std::optional<qint64> callAtBefore)
+{
+    Query query;
+    if (page)
+        query.push_back({u"page"_s, QString::asprintf("%.0f", *page)});
+    if (status)
+        query.push_back({u"status"_s, *status});
+    if (exitReason)
+        query.push_back({u"exitReason"_s, *exitReason});
+    if (callAtAfter)
+        query.push_back({u"callAtAfter"_s, QString::number(*callAtAfter)});
+    if (callAtBefore)
+        query.push_back({u"callAtBefore"_s, QString::number(*callAtBefore)});
+    const Path path = teamPath(teamId, {u"reviews"_s});
+    co_return co_await data<ReviewsPage>(path, "GET", query);
+}
+
+QCoro::Task<ReviewDetail> APIClient::getReview(QString teamId, QString reviewUriId)
+{
+    const Path path = teamPath(teamId, {u"reviews"_s, reviewUriId});
+    const ReviewDetailOrRedirect answer = co_await data<ReviewDetailOrRedirect>(path, "GET");
+    if (const MergedReviewResponse *merged = answer.merged())
+        throw MergedReviewRedirectError(merged->canonicalReviewUriId);
+    co_return *answer.detail();
+}
+
+QCoro::Task<void> APIClient::editReview(QString teamId, QString reviewUriId, ReviewEditPayload payload)
+{
+    Request request = makeRequest(teamPath(teamId, {u"reviews"_s, reviewUriId}), "PATCH", {}, payload.toJson());
+    co_await performSuccessOnly(std::move(request));
+}
+
+QCoro::Task<void> APIClient::cancelReview(QString teamId, QString reviewUriId,
+                                          std::optional<QString> scope, std::optional<bool> applyToSeries)
+{
+    JsonWriter body;
+    body.beginObject().optional("scope", scope).optional("applyToSeries", applyToSeries).endObject();
+    Request request = makeRequest(teamPath(teamId, {u"reviews"_s, reviewUriId, u"cancel"_s}), "POST", {},
+                                  body.bytes());
+    co_await performSuccessOnly(std::move(request));
+}
+
+QCoro::Task<void> APIClient::restoreReview(QString teamId, QString reviewUriId)
+{
+    Request request = makeRequest(teamPath(teamId, {u"reviews"_s, reviewUriId, u"restore"_s}), "POST");
+    co_await performSuccessOnly(std::move(request));
+}
+
+QCoro::Task<void> APIClient::reprocessReview(QString teamId, QString reviewUriId)
+{
+    Request request = makeRequest(teamPath(teamId, {u"reviews"_s, reviewUriId, u"reprocess"_s}), "POST", {},
+                                  QByteArray("{}"));
+    co_await performSuccessOnly(std::move(request));
+}
+
+QCoro::Task<void> APIClient::mergeReview(QString teamId, QString sourceReviewUriId,
+                                         QString canonicalReviewUriId)
+{
+    JsonWriter body;
+    body.beginObject().member("canonical_review_id", canonicalReviewUriId).endObject();
+    Request request = makeRequest(teamPath(teamId, {u"reviews"_s, sourceReviewUriId, u"merge"_s}), "POST", {},
+                                  body.bytes());
+    co_await performSuccessOnly(std::move(request));
+}
+
+QCoro::Task<APIClient::PinVersionResult> APIClient::pinVersion(QString teamId, QString reviewUriId,
+                                                               QString transcriptFileId)
+{
+    JsonWriter body;
+    body.beginObject().member("transcriptFileId", transcriptFileId).endObject();
+    const Path path = teamPath(teamId, {u"reviews"_s, reviewUriId, u"pin-version"_s});
+    co_return co_await data<PinVersionResult>(path, "POST", {}, body.bytes());
+}
+
+QCoro::Task<APIClient::SelectPrimaryRecordingResult>
+APIClient::selectPrimaryRecording(QString teamId, QString reviewUriId, QString recordingId)
+{
+    JsonWriter body;
+    body.beginObject().member("recording_id", recordingId).endObject();
+    const Path path = teamPath(teamId, {u"reviews"_s, reviewUriId, u"primary-recording"_s});
+    co_return co_await data<SelectPrimaryRecordingResult>(path, "POST", {}, body.bytes());
+}
