@@ -19,6 +19,14 @@ const char *RecordingStreamError::what() const noexcept
     return "recording stream error";
 }
 
+void RecordingProbeCancellation::cancel()
+{
+    if (m_cancelled)
+        return;
+    m_cancelled = true;
+    Q_EMIT cancelled();
+}
+
 namespace RecordingStream {
 
 namespace {
@@ -46,6 +54,13 @@ public:
             m_reply->abort();
             m_reply->deleteLater();
         }
+    }
+
+    void cancelOn(RecordingProbeCancellation *cancellation)
+    {
+        if (cancellation)
+            connect(cancellation, &RecordingProbeCancellation::cancelled, this,
+                    [this] { fail(RecordingStreamError(RecordingStreamError::cancelled)); });
     }
 
     bool isFinished() const { return m_finished; }
@@ -172,8 +187,11 @@ bool isMatroska(const QByteArray &data)
     return data.startsWith(QByteArray::fromHex("1A45DFA3"));
 }
 
-QCoro::Task<QByteArray> prefix(QUrl url, QNetworkAccessManager *network, int timeoutMs)
+QCoro::Task<QByteArray> prefix(QUrl url, QNetworkAccessManager *network,
+                               QPointer<RecordingProbeCancellation> cancellation, int timeoutMs)
 {
+    if (cancellation && cancellation->isCancelled())
+        throw RecordingStreamError(RecordingStreamError::cancelled);
     std::unique_ptr<QNetworkAccessManager> own;
     if (!network) {
         own = std::make_unique<QNetworkAccessManager>();
@@ -183,6 +201,7 @@ QCoro::Task<QByteArray> prefix(QUrl url, QNetworkAccessManager *network, int tim
     if (!target.isValid() || target.isRelative())
         throw RecordingStreamError(RecordingStreamError::badServerResponse);
     PrefixDownload download(network->get(probeRequest(url, timeoutMs)));
+    download.cancelOn(cancellation);
     if (!download.isFinished())
         co_await qCoro(&download, &PrefixDownload::finished);
     if (download.error())

@@ -9,11 +9,27 @@
 #include <QDateTime>
 #include <QNetworkReply>
 #include <QNetworkRequest>
+#include <QPointer>
 #include <QUrl>
 #include <exception>
 #include <optional>
 
 class QNetworkAccessManager;
+
+// Lets the caller abandon a probe: a pending one fails at once with a cancellation, and one not
+// yet started never sends its request.
+class RecordingProbeCancellation : public QObject {
+    Q_OBJECT
+public:
+    using QObject::QObject;
+    void cancel();
+    bool isCancelled() const { return m_cancelled; }
+Q_SIGNALS:
+    void cancelled();
+
+private:
+    bool m_cancelled = false;
+};
 
 // Why a probe failed: the answer was not a 4-to-12-byte partial answer, the transport failed
 // (`networkError` says how), or the caller cancelled.
@@ -51,8 +67,8 @@ bool isMatroska(const QByteArray &data);
 
 // Downloads the first 4 to 12 bytes through the probe request. With no `network`, a private
 // manager is used (no shared cookies, cache or credentials). Throws RecordingStreamError.
-// Destroying the awaiting task aborts the transfer.
 QCoro::Task<QByteArray> prefix(QUrl url, QNetworkAccessManager *network = nullptr,
+                               QPointer<RecordingProbeCancellation> cancellation = nullptr,
                                int timeoutMs = probeTimeoutMs);
 
 } // namespace RecordingStream

@@ -2,9 +2,11 @@
 #include "LocalServiceFixture.h"
 #include "MivraMeetingSettings/RecordingStream.h"
 
+#include <QElapsedTimer>
 #include <QNetworkAccessManager>
 #include <QTest>
 #include <QTimeZone>
+#include <QTimer>
 #include <QUrlQuery>
 
 using namespace RecordingStream;
@@ -16,10 +18,11 @@ struct Outcome {
     std::optional<RecordingStreamError> error;
 };
 
-QCoro::Task<Outcome> probe(QUrl url, int timeoutMs)
+QCoro::Task<Outcome> probe(QUrl url, int timeoutMs,
+                           QPointer<RecordingProbeCancellation> cancellation = nullptr)
 {
     try {
-        co_return Outcome{co_await prefix(url, nullptr, timeoutMs), std::nullopt};
+        co_return Outcome{co_await prefix(url, nullptr, cancellation, timeoutMs), std::nullopt};
     } catch (const RecordingStreamError &error) {
         co_return Outcome{{}, error};
     }
@@ -118,6 +121,27 @@ private slots:
         const Outcome outcome = TestSupport::await(probe(address, 200));
         QVERIFY(outcome.error);
         QCOMPARE(outcome.error->kind(), RecordingStreamError::transport);
+    }
+
+    void cancels()
+    {
+        const QUrl address = *url(m_server->baseUrl(), "up", "hang", "t", std::nullopt);
+        RecordingProbeCancellation cancellation;
+        QTimer::singleShot(100, &cancellation, &RecordingProbeCancellation::cancel);
+        QElapsedTimer timer;
+        timer.start();
+        const Outcome outcome = TestSupport::await(probe(address, probeTimeoutMs, &cancellation));
+        QVERIFY(outcome.error);
+        QCOMPARE(outcome.error->kind(), RecordingStreamError::cancelled);
+        QVERIFY(timer.elapsed() < 5000);
+
+        // Cancelled before it starts: no request reaches the service.
+        const qsizetype requests = m_server->requestLog().size();
+        const QUrl quick = *url(m_server->baseUrl(), "up", "webm", "t", std::nullopt);
+        const Outcome early = TestSupport::await(probe(quick, probeTimeoutMs, &cancellation));
+        QCOMPARE(early.error->kind(), RecordingStreamError::cancelled);
+        QTest::qWait(200);
+        QCOMPARE(m_server->requestLog().size(), requests);
     }
 
     void renewal()
