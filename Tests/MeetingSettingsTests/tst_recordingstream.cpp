@@ -102,7 +102,7 @@ private slots:
         QFETCH(QString, token);
         QFETCH(int, bytes);
         QFETCH(bool, isMatroska);
-        const QUrl address = *url(m_server->baseUrl(), "up", fileId, token, "3");
+        const QUrl address = *url(probeBase(), "up", fileId, token, "3");
         const Outcome outcome = TestSupport::await(probe(address, probeTimeoutMs));
         if (bytes >= 0) {
             QVERIFY2(!outcome.error, outcome.error ? outcome.error->what() : "");
@@ -117,7 +117,7 @@ private slots:
 
     void timesOut()
     {
-        const QUrl address = *url(m_server->baseUrl(), "up", "hang", "t", std::nullopt);
+        const QUrl address = *url(probeBase(), "up", "hang", "t", std::nullopt);
         const Outcome outcome = TestSupport::await(probe(address, 200));
         QVERIFY(outcome.error);
         QCOMPARE(outcome.error->kind(), RecordingStreamError::transport);
@@ -125,7 +125,7 @@ private slots:
 
     void cancels()
     {
-        const QUrl address = *url(m_server->baseUrl(), "up", "hang", "t", std::nullopt);
+        const QUrl address = *url(probeBase(), "up", "hang", "t", std::nullopt);
         RecordingProbeCancellation cancellation;
         QTimer::singleShot(100, &cancellation, &RecordingProbeCancellation::cancel);
         QElapsedTimer timer;
@@ -137,7 +137,7 @@ private slots:
 
         // Cancelled before it starts: no request reaches the service.
         const qsizetype requests = m_server->requestLog().size();
-        const QUrl quick = *url(m_server->baseUrl(), "up", "webm", "t", std::nullopt);
+        const QUrl quick = *url(probeBase(), "up", "webm", "t", std::nullopt);
         const Outcome early = TestSupport::await(probe(quick, probeTimeoutMs, &cancellation));
         QCOMPARE(early.error->kind(), RecordingStreamError::cancelled);
         QTest::qWait(200);
@@ -156,6 +156,9 @@ private slots:
     }
 
 private:
+    // The probe fixtures live under a base path of their own, as an API base with a path would.
+    QUrl probeBase() const { return m_server->baseUrl().resolved(QUrl("/stream-probe")); }
+
     std::unique_ptr<LocalService::Server> m_server;
 };
 

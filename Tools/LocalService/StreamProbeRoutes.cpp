@@ -45,10 +45,11 @@ void answerProbe(const QString &fileId, Reply &reply)
 } // namespace
 
 // The recording download endpoint as the player's container probe sees it: a download token in
-// the query, a ranged GET for the first 12 bytes and "probe=1"; anything else is refused.
+// the query, a ranged GET for the first 12 bytes and "probe=1"; anything else is refused. Mounted
+// under its own base path so that it never shadows the service's real "/download/" files.
 void registerStreamProbeRoutes(Server &server)
 {
-    server.route("GET", QStringLiteral("/download/:uploadId/file/:fileId"),
+    server.route("GET", QStringLiteral("/stream-probe/download/:uploadId/file/:fileId"),
                  [](const Request &request, Reply &reply) {
                      if (request.query.queryItemValue(QStringLiteral("token")).isEmpty())
                          return reply.error(401, QStringLiteral("unauthorized"),

@@ -29,7 +29,7 @@ QStringList edited(QStringList lines, int remainder, const QString &tag, quint32
 {
     QRandomGenerator random(seed);
     for (int n = 0; n < 50; ++n) {
-        const int at = int(random.bounded(4000 / 20)) * 20 + remainder + 100 * (n % 10) / 10;
+        const int at = int(random.bounded(4800 / 20)) * 20 + remainder + 100 * (n % 10) / 10;
         switch (n % 3) {
         case 0:
             lines[at] = tag + QStringLiteral(" rewrote line %1").arg(at);
@@ -91,7 +91,7 @@ int main(int argc, char **argv)
 
     QTextStream(stdout) << QStringLiteral(
                                "notes merge, 5000 lines x 50 edits per side: ours %1 ms, "
-                               "git merge-file %2 ms, ratio %3 (%4)")
+                               "git merge-file %2 ms (process included), ratio %3 (%4)")
                                .arg(ours, 0, 'f', 2)
                                .arg(theirs, 0, 'f', 2)
                                .arg(ours / theirs, 0, 'f', 2)
