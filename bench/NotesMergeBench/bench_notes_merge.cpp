@@ -76,27 +76,41 @@ int main(int argc, char **argv)
         merged = NotesTextMerge::merge(base, local, remote);
     const double ours = timer.nsecsElapsed() / 1e6 / runs;
 
+    // git's time per run on these files, and on three one-line files (its process start).
+    const auto gitRuns = [&](const QString &l, const QString &b, const QString &r,
+                             QByteArray *out) {
+        QElapsedTimer clock;
+        clock.start();
+        for (int i = 0; i < runs; ++i) {
+            QProcess git;
+            git.start(QStringLiteral("git"),
+                      {QStringLiteral("merge-file"), QStringLiteral("-p"), l, b, r});
+            if (!git.waitForFinished(30000))
+                return -1.0;
+            if (out)
+                *out = git.readAllStandardOutput();
+        }
+        return clock.nsecsElapsed() / 1e6 / runs;
+    };
     QByteArray gitOutput;
-    timer.restart();
-    for (int i = 0; i < runs; ++i) {
-        QProcess git;
-        git.start(QStringLiteral("git"), {QStringLiteral("merge-file"), QStringLiteral("-p"),
-                                          localPath, basePath, remotePath});
-        if (!git.waitForFinished(30000))
-            return 1;
-        gitOutput = git.readAllStandardOutput();
-    }
-    const double theirs = timer.nsecsElapsed() / 1e6 / runs;
+    const double theirs = gitRuns(localPath, basePath, remotePath, &gitOutput);
+    const QString tinyBase = dir.filePath("b1"), tinyLocal = dir.filePath("l1"),
+                  tinyRemote = dir.filePath("r1");
+    if (theirs < 0 || !write(tinyBase, "a\n") || !write(tinyLocal, "a\nb\n") ||
+        !write(tinyRemote, "a\nc\n"))
+        return 1;
+    const double start = gitRuns(tinyLocal, tinyBase, tinyRemote, nullptr);
     const bool same = gitOutput == merged.toUtf8();
 
     QTextStream(stdout) << QStringLiteral(
                                "notes merge, 5000 lines x 50 edits per side: ours %1 ms, "
-                               "git merge-file %2 ms (process included), ratio %3 (%4)")
+                               "git merge-file %2 ms (%5 ms of it process start), ratio %3 (%4)")
                                .arg(ours, 0, 'f', 2)
                                .arg(theirs, 0, 'f', 2)
                                .arg(ours / theirs, 0, 'f', 2)
                                .arg(same ? QStringLiteral("same result")
                                          : QStringLiteral("results differ"))
+                               .arg(start, 0, 'f', 2)
                         << Qt::endl;
     return 0;
 }
