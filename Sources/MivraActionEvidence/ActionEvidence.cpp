@@ -140,10 +140,12 @@ std::optional<ActionEvidencePage> ActionEvidencePage::fromJson(const QJsonObject
     if (!recordList(o, "items", true, items, error))
         return std::nullopt;
     const QJsonValue pagination = o.value(QStringLiteral("pagination"));
-    if (pagination.isUndefined() || pagination.isNull() || !pagination.isObject()) {
-        setError(error, pagination.isObject() || !pagination.isUndefined()
-                            ? QStringLiteral("type mismatch for \"pagination\": expected an object")
-                            : QStringLiteral("key not found: \"pagination\""));
+    if (!pagination.isObject()) {
+        setError(error,
+                 pagination.isUndefined() ? QStringLiteral("key not found: \"pagination\"")
+                 : pagination.isNull()
+                     ? QStringLiteral("value not found: \"pagination\" is null")
+                     : QStringLiteral("type mismatch for \"pagination\": expected an object"));
         return std::nullopt;
     }
     const auto window = ActionEvidencePagination::fromJson(pagination.toObject(), error);
