@@ -1,0 +1,78 @@
+#pragma once
+
+// A follow-up task of the workspace with its owner, assignee, meeting and evidence summary, and
+// the body that changes the status of action items.
+
+#include "API/Models/FlexibleDate.h"
+#include "API/Models/Person.h"
+#include "MivraActionEvidence/ActionEvidence.h"
+
+#include <QList>
+#include <QPair>
+#include <QString>
+#include <optional>
+
+struct ActionItemContact {
+    std::optional<QString> id;
+    std::optional<QString> displayName;
+    std::optional<QString> email;
+    std::optional<QString> pictureUrl;
+    std::optional<QString> userId;
+    static ActionItemContact fromJson(const QJsonValue &value);
+};
+
+struct ActionItemMeetingRef {
+    std::optional<QString> id;
+    std::optional<QString> uriId;
+    std::optional<QString> title;
+    std::optional<QString> accessLevel;
+    std::optional<FlexibleDate> callAt;
+    std::optional<FlexibleDate> createdAt;
+    std::optional<Person> user;
+    static ActionItemMeetingRef fromJson(const QJsonValue &value);
+};
+
+struct ActionItem {
+    using Contact = ActionItemContact;
+    using MeetingRef = ActionItemMeetingRef;
+
+    QString id;
+    std::optional<QString> reviewId;
+    QString status = QStringLiteral("open");
+    std::optional<qint64> sortOrder;
+    QString text;
+    std::optional<QString> description;
+    std::optional<QString> ownerText;
+    std::optional<Contact> ownerContact;
+    std::optional<QString> assigneeLabel;
+    std::optional<Contact> assigneeContact;
+    std::optional<QString> tsStart; // meeting-time text, unparsed
+    std::optional<QString> tsEnd;
+    std::optional<FlexibleDate> createdAt;
+    std::optional<FlexibleDate> updatedAt;
+    qint64 evidenceCount = 0;
+    qint64 recordingCount = 0;
+    QList<ActionEvidenceCompact> evidence;
+    std::optional<MeetingRef> review;
+
+    // Contact name, contact e-mail, label; none when unassigned.
+    std::optional<QString> assigneeName() const;
+    // Contact name, contact e-mail, owner text, else "Unknown".
+    QString ownerName() const;
+    // "contact:<id>", "label:<label>" or "assignee:unassigned".
+    QString assigneeKey() const;
+
+    static ActionItem fromJson(const QJsonValue &value);
+};
+
+// PATCH body {"items": [{"id", "status"}, ...]}.
+struct ActionItemStatusChange {
+    struct Item {
+        QString id;
+        QString status;
+    };
+    QList<Item> items;
+
+    static ActionItemStatusChange single(const QString &id, const QString &status);
+    QByteArray toJson() const;
+};

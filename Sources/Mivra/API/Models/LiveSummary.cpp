@@ -1,0 +1,224 @@
+#include "API/Models/LiveSummary.h"
+
+#include "API/Models/JsonDecode.h"
+#include "API/Models/ModelHash.h"
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+template <typename T>
+void writeList(JsonWriter &w, const char *key, const std::optional<QList<T>> &list)
+{
+    if (!list)
+        return;
+    w.key(key).beginArray();
+    for (const T &item : *list)
+        item.write(w);
+    w.endArray();
+}
+template <typename T> void writeRecord(JsonWriter &w, const char *key, const std::optional<T> &v)
+{
+    if (!v)
+        return;
+    w.key(key);
+    v->write(w);
+}
+template <typename T> size_t hashList(size_t seed, const std::optional<QList<T>> &list)
+{
+    seed = ModelHash::combine(seed, list.has_value());
+    if (list) {
+        for (const T &item : *list)
+            seed = QtPrivate::QHashCombine()(seed, qHash(item));
+    }
+    return seed;
+}
+template <typename T> size_t hashRecord(size_t seed, const std::optional<T> &v)
+{
+    seed = ModelHash::combine(seed, v.has_value());
+    return v ? QtPrivate::QHashCombine()(seed, qHash(*v)) : seed;
+}
+} // namespace
+
+LiveSummaryTimestamp LiveSummaryTimestamp::fromJson(const QJsonValue &value)
+{
+    const QJsonObject o = Json::object(value, "timestamp");
+    return {Json::optionalString(o, "start"_L1), Json::optionalString(o, "end"_L1)};
+}
+
+void LiveSummaryTimestamp::write(JsonWriter &w) const
+{
+    w.beginObject().optional("start", start).optional("end", end).endObject();
+}
+
+SummaryBulletActionItem SummaryBulletActionItem::fromJson(const QJsonValue &value)
+{
+    const QJsonObject o = Json::object(value, "action item");
+    return {Json::optionalString(o, "id"_L1), Json::optionalString(o, "status"_L1),
+            Json::optionalString(o, "text"_L1), Json::optionalBool(o, "manuallyEdited"_L1),
+            Json::optionalString(o, "assigneeLabel"_L1)};
+}
+
+void SummaryBulletActionItem::write(JsonWriter &w) const
+{
+    w.beginObject()
+        .optional("id", id)
+        .optional("status", status)
+        .optional("text", text)
+        .optional("manuallyEdited", manuallyEdited)
+        .optional("assigneeLabel", assigneeLabel)
+        .endObject();
+}
+
+LiveSummaryBulletMetadata LiveSummaryBulletMetadata::fromJson(const QJsonValue &value)
+{
+    const QJsonObject o = Json::object(value, "bullet metadata");
+    return {Json::optionalString(o, "kind"_L1), Json::optionalString(o, "owner"_L1),
+            Json::optionalRecord(o, "timestamp"_L1, &LiveSummaryTimestamp::fromJson)};
+}
+
+void LiveSummaryBulletMetadata::write(JsonWriter &w) const
+{
+    w.beginObject().optional("kind", kind).optional("owner", owner);
+    writeRecord(w, "timestamp", timestamp);
+    w.endObject();
+}
+
+QString LiveSummaryBullet::displayText() const
+{
+    if (actionItem && actionItem->text) {
+        const QString t = actionItem->text->trimmed();
+        if (!t.isEmpty())
+            return t;
+    }
+    return text.value_or(QString());
+}
+
+LiveSummaryBullet LiveSummaryBullet::fromJson(const QJsonValue &value)
+{
+    const QJsonObject o = Json::object(value, "bullet");
+    return {Json::optionalString(o, "text"_L1),
+            Json::optionalRecord(o, "metadata"_L1, &LiveSummaryBulletMetadata::fromJson),
+            Json::optionalRecord(o, "actionItem"_L1, &SummaryBulletActionItem::fromJson)};
+}
+
+void LiveSummaryBullet::write(JsonWriter &w) const
+{
+    w.beginObject().optional("text", text);
+    writeRecord(w, "metadata", metadata);
+    writeRecord(w, "actionItem", actionItem);
+    w.endObject();
+}
+
+LiveSummarySection LiveSummarySection::fromJson(const QJsonValue &value)
+{
+    const QJsonObject o = Json::object(value, "section");
+    return {Json::optionalString(o, "heading"_L1),
+            Json::optionalRecord(o, "time_range"_L1, &LiveSummaryTimestamp::fromJson),
+            Json::optionalList(o, "bullets"_L1, &LiveSummaryBullet::fromJson)};
+}
+
+void LiveSummarySection::write(JsonWriter &w) const
+{
+    w.beginObject().optional("heading", heading);
+    writeRecord(w, "time_range", timeRange);
+    writeList(w, "bullets", bullets);
+    w.endObject();
+}
+
+LiveSummaryQuestion LiveSummaryQuestion::fromJson(const QJsonValue &value)
+{
+    const QJsonObject o = Json::object(value, "question");
+    return {Json::optionalString(o, "question"_L1), Json::optionalString(o, "askedBy"_L1),
+            Json::optionalString(o, "answeredBy"_L1),
+            Json::optionalRecord(o, "timestamp"_L1, &LiveSummaryTimestamp::fromJson)};
+}
+
+void LiveSummaryQuestion::write(JsonWriter &w) const
+{
+    w.beginObject()
+        .optional("question", question)
+        .optional("askedBy", askedBy)
+        .optional("answeredBy", answeredBy);
+    writeRecord(w, "timestamp", timestamp);
+    w.endObject();
+}
+
+LiveSummaryTopic LiveSummaryTopic::fromJson(const QJsonValue &value)
+{
+    const QJsonObject o = Json::object(value, "topic");
+    return {Json::optionalString(o, "topic"_L1), Json::optionalString(o, "description"_L1),
+            Json::optionalRecord(o, "time_range"_L1, &LiveSummaryTimestamp::fromJson)};
+}
+
+void LiveSummaryTopic::write(JsonWriter &w) const
+{
+    w.beginObject().optional("topic", topic).optional("description", description);
+    writeRecord(w, "time_range", timeRange);
+    w.endObject();
+}
+
+LiveSummaryContent LiveSummaryContent::fromJson(const QJsonValue &value)
+{
+    const QJsonObject o = Json::object(value, "LiveSummaryContent");
+    LiveSummaryContent c;
+    c.title = Json::optionalString(o, "title"_L1);
+    c.overview = Json::optionalStringList(o, "overview"_L1);
+    c.sections = Json::optionalList(o, "sections"_L1, &LiveSummarySection::fromJson);
+    c.questions = Json::optionalList(o, "questions"_L1, &LiveSummaryQuestion::fromJson);
+    c.topics = Json::optionalList(o, "topics"_L1, &LiveSummaryTopic::fromJson);
+    return c;
+}
+
+void LiveSummaryContent::write(JsonWriter &w) const
+{
+    w.beginObject().optional("title", title);
+    if (overview)
+        w.key("overview").stringArray(*overview);
+    writeList(w, "sections", sections);
+    writeList(w, "questions", questions);
+    writeList(w, "topics", topics);
+    w.endObject();
+}
+
+QByteArray LiveSummaryContent::toJson() const
+{
+    JsonWriter w;
+    write(w);
+    return w.bytes();
+}
+
+LiveSummaryData LiveSummaryData::fromJson(const QJsonValue &value)
+{
+    const QJsonObject o = Json::object(value, "LiveSummaryData");
+    return {Json::optionalString(o, "status"_L1), Json::optionalDate(o, "updatedAt"_L1),
+            Json::optionalRecord(o, "summary"_L1, &LiveSummaryContent::fromJson)};
+}
+
+size_t qHash(const LiveSummaryTimestamp &v, size_t seed)
+{
+    return ModelHash::multi(seed, v.start, v.end);
+}
+size_t qHash(const SummaryBulletActionItem &v, size_t seed)
+{
+    return ModelHash::multi(seed, v.id, v.status, v.text, v.manuallyEdited, v.assigneeLabel);
+}
+size_t qHash(const LiveSummaryBulletMetadata &v, size_t seed)
+{
+    return hashRecord(ModelHash::multi(seed, v.kind, v.owner), v.timestamp);
+}
+size_t qHash(const LiveSummaryBullet &v, size_t seed)
+{
+    return hashRecord(hashRecord(ModelHash::multi(seed, v.text), v.metadata), v.actionItem);
+}
+size_t qHash(const LiveSummarySection &v, size_t seed)
+{
+    return hashList(hashRecord(ModelHash::multi(seed, v.heading), v.timeRange), v.bullets);
+}
+size_t qHash(const LiveSummaryQuestion &v, size_t seed)
+{
+    return hashRecord(ModelHash::multi(seed, v.question, v.askedBy, v.answeredBy), v.timestamp);
+}
+size_t qHash(const LiveSummaryTopic &v, size_t seed)
+{
+    return hashRecord(ModelHash::multi(seed, v.topic, v.description), v.timeRange);
+}

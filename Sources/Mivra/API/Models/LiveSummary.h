@@ -1,0 +1,117 @@
+#pragma once
+
+// The structured summary of a meeting (the same record while it runs and when it is done) and the
+// live-summary poll answer. Every field is optional and strict: one wrong type fails the answer.
+
+#include "API/Models/FlexibleDate.h"
+#include "API/Models/JsonWriter.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <optional>
+
+struct LiveSummaryTimestamp {
+    std::optional<QString> start;
+    std::optional<QString> end;
+
+    static LiveSummaryTimestamp fromJson(const QJsonValue &value);
+    void write(JsonWriter &w) const;
+    friend bool operator==(const LiveSummaryTimestamp &, const LiveSummaryTimestamp &) = default;
+};
+
+struct SummaryBulletActionItem {
+    std::optional<QString> id;
+    std::optional<QString> status;
+    std::optional<QString> text;
+    std::optional<bool> manuallyEdited;
+    std::optional<QString> assigneeLabel;
+
+    static SummaryBulletActionItem fromJson(const QJsonValue &value);
+    void write(JsonWriter &w) const;
+    friend bool operator==(const SummaryBulletActionItem &,
+                           const SummaryBulletActionItem &) = default;
+};
+
+struct LiveSummaryBulletMetadata {
+    std::optional<QString> kind;
+    std::optional<QString> owner;
+    std::optional<LiveSummaryTimestamp> timestamp;
+
+    static LiveSummaryBulletMetadata fromJson(const QJsonValue &value);
+    void write(JsonWriter &w) const;
+    friend bool operator==(const LiveSummaryBulletMetadata &,
+                           const LiveSummaryBulletMetadata &) = default;
+};
+
+struct LiveSummaryBullet {
+    std::optional<QString> text;
+    std::optional<LiveSummaryBulletMetadata> metadata;
+    std::optional<SummaryBulletActionItem> actionItem;
+
+    // The action item's trimmed text when it has one, else the bullet's own text.
+    QString displayText() const;
+    static LiveSummaryBullet fromJson(const QJsonValue &value);
+    void write(JsonWriter &w) const;
+    friend bool operator==(const LiveSummaryBullet &, const LiveSummaryBullet &) = default;
+};
+
+struct LiveSummarySection {
+    std::optional<QString> heading;
+    std::optional<LiveSummaryTimestamp> timeRange; // "time_range"
+    std::optional<QList<LiveSummaryBullet>> bullets;
+
+    static LiveSummarySection fromJson(const QJsonValue &value);
+    void write(JsonWriter &w) const;
+    friend bool operator==(const LiveSummarySection &, const LiveSummarySection &) = default;
+};
+
+struct LiveSummaryQuestion {
+    std::optional<QString> question;
+    std::optional<QString> askedBy;
+    std::optional<QString> answeredBy;
+    std::optional<LiveSummaryTimestamp> timestamp;
+
+    static LiveSummaryQuestion fromJson(const QJsonValue &value);
+    void write(JsonWriter &w) const;
+    friend bool operator==(const LiveSummaryQuestion &, const LiveSummaryQuestion &) = default;
+};
+
+struct LiveSummaryTopic {
+    std::optional<QString> topic;
+    std::optional<QString> description;
+    std::optional<LiveSummaryTimestamp> timeRange; // "time_range"
+
+    static LiveSummaryTopic fromJson(const QJsonValue &value);
+    void write(JsonWriter &w) const;
+    friend bool operator==(const LiveSummaryTopic &, const LiveSummaryTopic &) = default;
+};
+
+struct LiveSummaryContent {
+    std::optional<QString> title;
+    std::optional<QStringList> overview;
+    std::optional<QList<LiveSummarySection>> sections;
+    std::optional<QList<LiveSummaryQuestion>> questions;
+    std::optional<QList<LiveSummaryTopic>> topics;
+
+    static LiveSummaryContent fromJson(const QJsonValue &value);
+    void write(JsonWriter &w) const;
+    // Absent fields are left out; present empty lists are written.
+    QByteArray toJson() const;
+};
+
+struct LiveSummaryData {
+    std::optional<QString> status;
+    std::optional<FlexibleDate> updatedAt;
+    std::optional<LiveSummaryContent> summary;
+
+    static LiveSummaryData fromJson(const QJsonValue &value);
+};
+
+size_t qHash(const LiveSummaryTimestamp &v, size_t seed = 0);
+size_t qHash(const SummaryBulletActionItem &v, size_t seed = 0);
+size_t qHash(const LiveSummaryBulletMetadata &v, size_t seed = 0);
+size_t qHash(const LiveSummaryBullet &v, size_t seed = 0);
+size_t qHash(const LiveSummarySection &v, size_t seed = 0);
+size_t qHash(const LiveSummaryQuestion &v, size_t seed = 0);
+size_t qHash(const LiveSummaryTopic &v, size_t seed = 0);

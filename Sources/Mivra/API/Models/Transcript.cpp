@@ -1,0 +1,74 @@
+#include "API/Models/Transcript.h"
+
+#include "API/Models/JsonDecode.h"
+
+using namespace Qt::Literals::StringLiterals;
+
+TranscriptWord TranscriptWord::fromJson(const QJsonValue &value)
+{
+    const QJsonObject o = Json::object(value, "word");
+    return {Json::requiredString(o, "text"_L1), Json::requiredNumber(o, "start"_L1),
+            Json::requiredNumber(o, "end"_L1)};
+}
+
+// A number, or text that is nothing but a number (no blanks around it).
+static std::optional<double> flexibleSeconds(const QJsonValue &v)
+{
+    if (v.isDouble())
+        return v.toDouble();
+    if (!v.isString())
+        return std::nullopt;
+    const QString text = v.toString();
+    if (text.isEmpty() || text.front().isSpace() || text.back().isSpace())
+        return std::nullopt;
+    bool ok = false;
+    const double d = text.toDouble(&ok);
+    if (!ok)
+        return std::nullopt;
+    return d;
+}
+
+RawTranscriptSegment RawTranscriptSegment::fromJson(const QJsonValue &value)
+{
+    const QJsonObject o = Json::object(value, "transcript segment");
+    RawTranscriptSegment s;
+    s.id = Json::idText(o.value("id"_L1));
+    s.start = flexibleSeconds(o.value("start"_L1));
+    if (!s.start)
+        s.start = flexibleSeconds(o.value("startTime"_L1));
+    s.end = flexibleSeconds(o.value("end"_L1));
+    if (!s.end)
+        s.end = flexibleSeconds(o.value("endTime"_L1));
+    s.text = Json::lenientString(o, "text"_L1).value_or(QString());
+    const QJsonValue speaker = o.value("speaker"_L1);
+    if (speaker.isString()) {
+        s.speakerCode = speaker.toString();
+    } else if (speaker.isObject()) {
+        const QJsonObject so = speaker.toObject();
+        const QJsonValue code = so.value("code"_L1), name = so.value("name"_L1);
+        const auto usable = [](const QJsonValue &v) {
+            return v.isUndefined() || v.isNull() || v.isString();
+        };
+        if (usable(code) && usable(name)) {
+            if (code.isString())
+                s.speakerCode = code.toString();
+            if (name.isString())
+                s.speakerName = name.toString();
+        }
+    }
+    s.words = Json::lenientList(o, "words"_L1, &TranscriptWord::fromJson);
+    return s;
+}
+
+TranscriptFilePayload TranscriptFilePayload::fromJson(const QJsonValue &value)
+{
+    const QJsonObject o = Json::object(value, "TranscriptFilePayload");
+    return {Json::lenientList(o, "segments"_L1, &RawTranscriptSegment::fromJson)
+                .value_or(QList<RawTranscriptSegment>())};
+}
+
+TranscriptEditResult TranscriptEditResult::fromJson(const QJsonValue &value)
+{
+    const QJsonObject o = Json::object(value, "TranscriptEditResult");
+    return {Json::lenientRecord(o, "metadata"_L1, &ReviewFileMetadata::fromJson)};
+}
