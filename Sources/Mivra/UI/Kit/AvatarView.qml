@@ -1,0 +1,57 @@
+import QtQuick
+
+// A square avatar with rounded corners: the person's picture, or their initials on a tinted tile.
+Item {
+    id: root
+
+    property var pictureUrl
+    property string initials
+    property real size: 32
+    property real cornerRadius: 8
+
+    readonly property bool hasPicture: typeof root.pictureUrl === "string"
+                                       && /^[A-Za-z][A-Za-z0-9+.-]*:\/\/./.test(root.pictureUrl)
+    readonly property bool showingPicture: picture.hasImage && root.hasPicture
+
+    implicitWidth: root.size
+    implicitHeight: root.size
+
+    Rectangle {
+        id: mask
+        anchors.fill: parent
+        radius: root.cornerRadius
+        color: Pelto.hover
+        clip: true
+
+        Text {
+            objectName: "avatarInitials"
+            anchors.centerIn: parent
+            visible: !root.showingPicture
+            text: root.initials
+            color: Pelto.secondary
+            font.pointSize: root.size * 0.36 * 0.75
+            font.weight: Font.DemiBold
+        }
+
+        CachedImage {
+            id: picture
+            objectName: "avatarPicture"
+            anchors.fill: parent
+            crop: true
+            url: root.hasPicture ? root.pictureUrl : ""
+            visible: root.showingPicture
+            layer.enabled: root.cornerRadius > 0
+            layer.effect: RoundedMask {
+                radius: root.cornerRadius
+            }
+        }
+    }
+
+    Rectangle {
+        anchors.fill: parent
+        radius: root.cornerRadius
+        color: "transparent"
+        border.width: 1
+        border.color: Pelto.border
+    }
+}

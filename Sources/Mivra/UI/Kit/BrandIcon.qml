@@ -1,0 +1,33 @@
+import QtQuick
+
+// A provider's coloured logo from the "Icons" folder, drawn in its own colours.
+Item {
+    id: root
+
+    property string name
+    property real size: 16
+
+    readonly property bool available: logo.available
+
+    implicitWidth: logo.available ? root.size : Math.max(root.size - 3, 8)
+    implicitHeight: implicitWidth
+
+    SvgIcon {
+        id: logo
+        anchors.centerIn: parent
+        width: root.size
+        height: root.size
+        visible: logo.available
+        name: root.name
+        brand: true
+        tinted: false
+    }
+
+    Lucide {
+        anchors.centerIn: parent
+        visible: !logo.available
+        name: ""
+        size: root.size
+        color: Pelto.muted
+    }
+}

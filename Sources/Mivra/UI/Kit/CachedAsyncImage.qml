@@ -1,0 +1,10 @@
+import QtQuick
+
+// A picture by URL through the shared picture cache: clear while it loads, stretched to the
+// frame the caller gives. Once shown, a picture stays for the view's life.
+CachedImage {
+    id: root
+
+    keepFirst: true
+    crop: false
+}

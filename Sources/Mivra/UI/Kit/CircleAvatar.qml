@@ -1,0 +1,6 @@
+import QtQuick
+
+// The round avatar: an AvatarView with half its size as corner radius.
+AvatarView {
+    cornerRadius: size * 0.5
+}

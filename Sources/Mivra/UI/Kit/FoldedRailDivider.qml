@@ -1,0 +1,16 @@
+import QtQuick
+
+// A short line between groups of rail items.
+Item {
+    x: parent ? (parent.width - width) / 2 : 0
+    implicitWidth: 20
+    implicitHeight: 9
+
+    Rectangle {
+        y: 4
+        width: 20
+        height: 1
+        color: Palette.gray200
+        opacity: 0.8
+    }
+}

@@ -1,0 +1,144 @@
+#include "KitLogic.h"
+
+#include "UI/Kit/Logic/Colors.h"
+#include "UI/Kit/Logic/Links.h"
+#include "UI/Kit/Logic/SummaryLogic.h"
+#include "UI/Kit/Logic/TextHelpers.h"
+
+#include <QUrl>
+
+namespace {
+QString optionalText(const QVariant &value)
+{
+    if (!value.isValid() || value.isNull())
+        return QString();
+    QString text = value.toString();
+    if (text.isNull())
+        text = QStringLiteral(""); // present but empty stays distinct from absent
+    return text;
+}
+
+std::optional<double> optionalNumber(const QVariant &value)
+{
+    bool ok = false;
+    const double number = value.toDouble(&ok);
+    if (!value.isValid() || value.isNull() || !ok)
+        return std::nullopt;
+    return number;
+}
+
+QVariantMap mapOf(const QVariant &value)
+{
+    return value.toMap();
+}
+} // namespace
+
+QColor KitLogic::colorFromHex(const QVariant &hexString, uint fallback) const
+{
+    return Kit::colorFromHex(optionalText(hexString), fallback);
+}
+
+QString KitLogic::initialsFor(const QVariant &firstName, const QVariant &lastName,
+                              const QVariant &email) const
+{
+    return Kit::initialsFor(optionalText(firstName), optionalText(lastName), optionalText(email));
+}
+
+QString KitLogic::firstCharacter(const QString &text) const
+{
+    return Kit::firstGrapheme(text);
+}
+
+QString KitLogic::formatDuration(qint64 seconds) const
+{
+    return Kit::formatDuration(seconds);
+}
+
+QString KitLogic::resolveSpeakerTokens(const QString &text) const
+{
+    return Kit::resolveSpeakerTokens(text);
+}
+
+QString KitLogic::durationLabel(double seconds) const
+{
+    return Kit::durationLabel(seconds);
+}
+
+QString KitLogic::roundedInteger(double value) const
+{
+    return Kit::roundedInteger(value);
+}
+
+QVariantMap KitLogic::statusBadge(const QString &wireStatus) const
+{
+    const Kit::Summary::StatusLook look = Kit::Summary::statusBadge(wireStatus);
+    return {{QStringLiteral("text"), look.text},
+            {QStringLiteral("color"), look.color},
+            {QStringLiteral("background"), look.background}};
+}
+
+QVariantMap KitLogic::kindMeta(const QVariant &kind) const
+{
+    const Kit::Summary::KindMeta meta = Kit::Summary::kindMeta(optionalText(kind));
+    return {{QStringLiteral("label"), meta.label},
+            {QStringLiteral("textColor"), meta.textColor},
+            {QStringLiteral("backgroundColor"), meta.backgroundColor},
+            {QStringLiteral("borderColor"), meta.borderColor},
+            {QStringLiteral("dotColor"), meta.dotColor}};
+}
+
+QVariantList KitLogic::groupBullets(const QVariant &bullets) const
+{
+    QVariantList result;
+    for (const auto &[kind, items] : Kit::Summary::groupBullets(bullets.toList()))
+        result.push_back(
+            QVariantMap{{QStringLiteral("kind"), kind}, {QStringLiteral("bullets"), items}});
+    return result;
+}
+
+QString KitLogic::headingHtml(const QVariant &section, const QVariant &durationHint,
+                              bool seekable) const
+{
+    return Kit::Summary::headingHtml(mapOf(section), optionalNumber(durationHint), seekable);
+}
+
+QString KitLogic::bulletHtml(const QVariant &bullet, bool showOwner, const QVariant &durationHint,
+                             bool seekable) const
+{
+    return Kit::Summary::bulletHtml(mapOf(bullet), showOwner, optionalNumber(durationHint),
+                                    seekable);
+}
+
+bool KitLogic::isDismissed(const QVariant &bullet) const
+{
+    return Kit::Summary::isDismissed(mapOf(bullet));
+}
+
+QVariantList KitLogic::actionBullets(const QVariant &content) const
+{
+    return Kit::Summary::actionBullets(mapOf(content));
+}
+
+QString KitLogic::linkKind(const QString &url) const
+{
+    switch (Kit::Summary::linkKind(url)) {
+    case Kit::Summary::LinkKind::Seek:
+        return QStringLiteral("seek");
+    case Kit::Summary::LinkKind::Web:
+        return QStringLiteral("web");
+    case Kit::Summary::LinkKind::Other:
+        break;
+    }
+    return QStringLiteral("other");
+}
+
+QVariant KitLogic::seekSeconds(const QString &url) const
+{
+    const std::optional<double> seconds = Kit::Summary::seekSeconds(url);
+    return seconds ? QVariant(*seconds) : QVariant::fromValue(nullptr);
+}
+
+bool KitLogic::openExternal(const QString &url) const
+{
+    return Kit::openExternalUrl(QUrl(url));
+}

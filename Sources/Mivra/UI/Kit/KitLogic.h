@@ -1,0 +1,47 @@
+#pragma once
+
+// The kit's rules for QML: colour parsing, initials, status and kind looks, summary text and
+// links. Everything is computed by MivraKitLogic; this only converts to QML values.
+
+#include <QColor>
+#include <QObject>
+#include <QVariant>
+#include <QtQml/qqmlregistration.h>
+
+class KitLogic : public QObject {
+    Q_OBJECT
+    QML_ELEMENT
+    QML_SINGLETON
+public:
+    explicit KitLogic(QObject *parent = nullptr) : QObject(parent) {}
+
+    // Absent texts are undefined or null in QML.
+    Q_INVOKABLE QColor colorFromHex(const QVariant &hexString, uint fallback) const;
+    Q_INVOKABLE QString initialsFor(const QVariant &firstName, const QVariant &lastName,
+                                    const QVariant &email) const;
+    Q_INVOKABLE QString firstCharacter(const QString &text) const;
+    Q_INVOKABLE QString formatDuration(qint64 seconds) const;
+    Q_INVOKABLE QString resolveSpeakerTokens(const QString &text) const;
+    Q_INVOKABLE QString durationLabel(double seconds) const;
+    Q_INVOKABLE QString roundedInteger(double value) const;
+
+    // {text, color, background} of a meeting status wire string.
+    Q_INVOKABLE QVariantMap statusBadge(const QString &wireStatus) const;
+    // {label, textColor, backgroundColor, borderColor, dotColor}; undefined/null is no kind.
+    Q_INVOKABLE QVariantMap kindMeta(const QVariant &kind) const;
+    // [{kind, bullets}] in display order.
+    Q_INVOKABLE QVariantList groupBullets(const QVariant &bullets) const;
+    Q_INVOKABLE QString headingHtml(const QVariant &section, const QVariant &durationHint,
+                                    bool seekable) const;
+    Q_INVOKABLE QString bulletHtml(const QVariant &bullet, bool showOwner,
+                                   const QVariant &durationHint, bool seekable) const;
+    Q_INVOKABLE bool isDismissed(const QVariant &bullet) const;
+    Q_INVOKABLE QVariantList actionBullets(const QVariant &content) const;
+
+    // What a click on a link in summary text means: "seek", "web" or "other".
+    Q_INVOKABLE QString linkKind(const QString &url) const;
+    // The seconds of a seek link, or null.
+    Q_INVOKABLE QVariant seekSeconds(const QString &url) const;
+    // Opens http/https links in the browser; anything else is refused.
+    Q_INVOKABLE bool openExternal(const QString &url) const;
+};

@@ -1,0 +1,51 @@
+#pragma once
+
+// The process-wide store of people's pictures, keyed by URL, with at most one download per URL
+// at a time however many views show the same person. Pictures come over http/https only, as a
+// plain GET (no credentials, so no token reaches another host), with a successful status and a
+// capped size; a failure is not remembered, so the next request downloads again.
+
+#include <QCache>
+#include <QHash>
+#include <QImage>
+#include <QObject>
+#include <QUrl>
+
+class QNetworkAccessManager;
+class QNetworkReply;
+
+namespace Kit {
+
+class AvatarImageCache : public QObject {
+    Q_OBJECT
+public:
+    static AvatarImageCache &shared();
+
+    // The picture if it is loaded; a null image when not loaded yet, evicted or failed.
+    QImage cached(const QUrl &url) const;
+    // Starts the download for `url`, or joins the one running; `loaded` reports the result. A
+    // cached picture is reported at once.
+    void load(const QUrl &url);
+    bool isLoading(const QUrl &url) const { return m_inflight.contains(url); }
+
+    // Largest accepted body.
+    static constexpr qint64 maxBytes = 8 * 1024 * 1024;
+    // Downloads started since the process began (a test sees shared downloads through it).
+    int downloadsStarted() const { return m_started; }
+    void clear() { m_cache.clear(); }
+
+Q_SIGNALS:
+    // `image` is null when the download or decoding failed.
+    void loaded(const QUrl &url, const QImage &image);
+
+private:
+    explicit AvatarImageCache(QObject *parent = nullptr);
+    void finish(QNetworkReply *reply);
+
+    QNetworkAccessManager *m_network = nullptr;
+    QHash<QUrl, QNetworkReply *> m_inflight;
+    QCache<QUrl, QImage> m_cache;
+    int m_started = 0;
+};
+
+} // namespace Kit

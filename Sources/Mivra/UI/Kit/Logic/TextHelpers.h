@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QString>
+#include <optional>
+
+namespace Kit {
+
+// Seconds as a clock: "m:ss" below one hour, else "h:mm:ss".
+QString formatDuration(qint64 seconds);
+
+// Replaces the speaker placeholders the service puts into generated text ("{{speaker: Host}}")
+// by the names.
+QString resolveSpeakerTokens(const QString &text);
+
+// A talk time as "2m 05s" (no hours), fraction dropped.
+QString durationLabel(double seconds);
+
+// A number rounded half away from zero, as a decimal integer text; empty when not finite or out
+// of the 64-bit range.
+QString roundedInteger(double value);
+
+} // namespace Kit

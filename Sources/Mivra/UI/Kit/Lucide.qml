@@ -1,0 +1,50 @@
+import QtQuick
+
+// A monochrome icon of the Lucide set by name. Drawn as a template it takes `color`; otherwise the
+// file's own colours. Without a file it shows a dashed square with a question mark.
+Item {
+    id: root
+
+    property string name
+    property real size: 16
+    property bool template: true
+    property color color: Pelto.text
+
+    readonly property bool available: icon.available
+    readonly property real fallbackSize: Math.max(root.size - 3, 8)
+
+    implicitWidth: icon.available ? root.size : root.fallbackSize
+    implicitHeight: implicitWidth
+
+    SvgIcon {
+        id: icon
+        anchors.centerIn: parent
+        width: root.size
+        height: root.size
+        visible: icon.available
+        name: root.name
+        tinted: root.template
+        color: root.color
+    }
+
+    Item {
+        objectName: "iconFallback"
+        anchors.centerIn: parent
+        width: root.fallbackSize
+        height: root.fallbackSize
+        visible: !icon.available
+
+        SvgIcon {
+            anchors.fill: parent
+            name: "square-dashed"
+            color: root.color
+        }
+        Text {
+            anchors.centerIn: parent
+            text: "?"
+            color: root.color
+            font.pixelSize: Math.max(root.fallbackSize * 0.6, 5)
+            font.weight: Font.DemiBold
+        }
+    }
+}

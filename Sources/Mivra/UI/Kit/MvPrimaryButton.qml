@@ -1,0 +1,40 @@
+import QtQuick
+
+// The filled capsule of a page's or form's main action.
+PointerButtonStyle {
+    id: root
+
+    property string title
+    property string iconName
+    property color tint: Pelto.blue
+
+    leftPadding: 16
+    rightPadding: 16
+    topPadding: 8
+    bottomPadding: 8
+
+    contentItem: Row {
+        spacing: 6
+
+        Lucide {
+            anchors.verticalCenter: parent.verticalCenter
+            visible: root.iconName !== ""
+            name: root.iconName
+            size: 14
+            color: "white"
+        }
+
+        Text {
+            anchors.verticalCenter: parent.verticalCenter
+            text: root.title
+            color: "white"
+            font.pixelSize: 13
+            font.weight: Font.DemiBold
+        }
+    }
+
+    background: Rectangle {
+        radius: height / 2
+        color: root.hovering ? Qt.rgba(root.tint.r, root.tint.g, root.tint.b, 0.88) : root.tint
+    }
+}

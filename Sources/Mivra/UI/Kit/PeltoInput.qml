@@ -1,0 +1,24 @@
+import QtQuick
+import QtQuick.Controls.Basic
+
+// A single-line input on a white rounded field whose border turns blue while focused. Every
+// keystroke is written to `text`.
+TextField {
+    id: root
+
+    leftPadding: 14
+    rightPadding: 14
+    topPadding: 11
+    bottomPadding: 11
+    font.pixelSize: 14
+    color: Palette.gray900
+    placeholderTextColor: Palette.gray400
+    selectByMouse: true
+
+    background: Rectangle {
+        radius: 12
+        color: "white"
+        border.width: root.activeFocus ? 1.5 : 1
+        border.color: root.activeFocus ? Palette.blue500 : Palette.gray200
+    }
+}

@@ -1,0 +1,23 @@
+import QtQuick
+import QtQuick.Templates as T
+
+// The base of every clickable control: a plain button (no bezel, no padding of its own) whose whole
+// padded shape is clickable, with the pointing-hand cursor while the pointer is over it. Hover
+// colours, if any, are the control's own, read from `hovering`.
+T.AbstractButton {
+    id: control
+
+    readonly property bool hovering: control.hovered
+
+    hoverEnabled: true
+    padding: 0
+    focusPolicy: Qt.TabFocus
+    implicitWidth: Math.max(implicitBackgroundWidth + leftInset + rightInset,
+                            implicitContentWidth + leftPadding + rightPadding)
+    implicitHeight: Math.max(implicitBackgroundHeight + topInset + bottomInset,
+                             implicitContentHeight + topPadding + bottomPadding)
+
+    HoverHandler {
+        cursorShape: Qt.PointingHandCursor
+    }
+}

@@ -1,0 +1,196 @@
+import QtQuick
+
+// The talk statistics of one speaker: tile or picture, name, share of talk time as a number and
+// a bar, and, expanded, words per minute, duration and word count. The host keeps `expanded`.
+Rectangle {
+    id: root
+
+    // {code, name, color, pictureUrl, wpm, talkTimePercent, totalWords, totalDuration}
+    property var speaker: ({})
+    property bool expanded: false
+
+    readonly property bool hasWpm: root.present(root.speaker.wpm)
+    readonly property bool hasPercent: root.present(root.speaker.talkTimePercent)
+    readonly property bool hasWords: root.present(root.speaker.totalWords)
+    readonly property bool hasDuration: root.present(root.speaker.totalDuration)
+    readonly property bool hasStatistics: root.hasWpm || root.hasPercent || root.hasWords || root.hasDuration
+    readonly property color speakerColor: KitLogic.colorFromHex(root.speaker.color, 0x7C3AED)
+    readonly property bool hasName: typeof root.speaker.name === "string"
+    readonly property string displayName: root.hasName ? root.speaker.name : (root.speaker.code || "")
+    readonly property string initial: root.hasName ? KitLogic.firstCharacter(root.speaker.name).toUpperCase() : "?"
+    readonly property bool hasPicture: typeof root.speaker.pictureUrl === "string"
+                                       && /^[A-Za-z][A-Za-z0-9+.-]*:\/\/./.test(root.speaker.pictureUrl)
+    readonly property bool showsStatistics: root.expanded && root.hasStatistics
+
+    // The card was clicked (only a speaker with statistics reacts).
+    signal toggled
+
+    function present(value: var): bool {
+        return value !== undefined && value !== null && typeof value === "number";
+    }
+
+    implicitHeight: column.implicitHeight
+    radius: 12
+    color: Palette.gray50
+
+    Column {
+        id: column
+        width: root.width
+
+        PointerButtonStyle {
+            id: header
+            objectName: "speakerHeader"
+            width: parent.width
+            leftPadding: 10
+            rightPadding: 10
+            topPadding: 8
+            bottomPadding: 8
+            onClicked: {
+                if (root.hasStatistics)
+                    root.toggled();
+            }
+
+            contentItem: Column {
+                spacing: 6
+
+                Row {
+                    width: parent.width
+                    spacing: 8
+
+                    Item {
+                        id: avatar
+                        objectName: "speakerAvatar"
+                        width: 20
+                        height: 20
+
+                        Rectangle {
+                            anchors.fill: parent
+                            radius: 5
+                            color: root.speakerColor
+                        }
+
+                        Text {
+                            anchors.centerIn: parent
+                            text: root.initial
+                            color: "white"
+                            font.pixelSize: 11
+                            font.weight: Font.DemiBold
+                        }
+
+                        CachedAsyncImage {
+                            id: picture
+                            anchors.fill: parent
+                            visible: root.hasPicture && picture.hasImage
+                            url: root.hasPicture ? root.speaker.pictureUrl : ""
+                            crop: true
+                            layer.enabled: true
+                            layer.effect: RoundedMask {
+                                radius: 5
+                            }
+
+                            Rectangle {
+                                width: 3
+                                height: parent.height
+                                color: root.speakerColor
+                            }
+                        }
+                    }
+
+                    Text {
+                        objectName: "speakerName"
+                        anchors.verticalCenter: parent.verticalCenter
+                        width: parent.width - avatar.width - percent.width - chevron.width - 3 * 8
+                        text: root.displayName
+                        color: Palette.slate700
+                        font.pointSize: 13.5 * 0.75
+                        elide: Text.ElideRight
+                        maximumLineCount: 1
+                    }
+
+                    Text {
+                        id: percent
+                        objectName: "speakerPercent"
+                        anchors.verticalCenter: parent.verticalCenter
+                        visible: root.hasPercent
+                        width: visible ? implicitWidth : 0
+                        text: root.hasPercent ? KitLogic.roundedInteger(root.speaker.talkTimePercent) + "%" : ""
+                        color: Palette.gray700
+                        font.pixelSize: 12
+                        font.weight: Font.Medium
+                    }
+
+                    Lucide {
+                        id: chevron
+                        objectName: "speakerChevron"
+                        anchors.verticalCenter: parent.verticalCenter
+                        visible: root.hasStatistics
+                        width: visible ? 13 : 0
+                        name: "chevron-right"
+                        size: 13
+                        color: Palette.gray400
+                        rotation: root.expanded ? 90 : 0
+                    }
+                }
+
+                Item {
+                    objectName: "speakerBar"
+                    visible: root.hasPercent
+                    width: parent.width
+                    height: 4
+
+                    Rectangle {
+                        anchors.fill: parent
+                        radius: 2
+                        color: Qt.rgba(Palette.gray200.r, Palette.gray200.g, Palette.gray200.b, 0.6)
+                    }
+
+                    Rectangle {
+                        objectName: "speakerBarFill"
+                        height: 4
+                        radius: 2
+                        width: root.hasPercent ? Math.max(0, Math.min(100, root.speaker.talkTimePercent)) * parent.width / 100 : 0
+                        color: root.speakerColor
+                    }
+                }
+            }
+        }
+
+        Item {
+            objectName: "speakerStatistics"
+            visible: root.showsStatistics
+            width: parent.width
+            height: visible ? stats.implicitHeight + 14 : 0
+
+            Rectangle {
+                width: parent.width
+                height: 1
+                color: Qt.rgba(Palette.gray200.r, Palette.gray200.g, Palette.gray200.b, 0.6)
+            }
+
+            Row {
+                id: stats
+                x: 10
+                y: 7
+                spacing: 14
+
+                StatDetail {
+                    visible: root.hasWpm
+                    label: "WPM"
+                    value: root.hasWpm ? KitLogic.roundedInteger(root.speaker.wpm) : ""
+                }
+
+                StatDetail {
+                    visible: root.hasDuration
+                    label: "Duration"
+                    value: root.hasDuration ? KitLogic.durationLabel(root.speaker.totalDuration) : ""
+                }
+
+                StatDetail {
+                    visible: root.hasWords
+                    label: "Words"
+                    value: root.hasWords ? KitLogic.roundedInteger(Math.trunc(root.speaker.totalWords)) : ""
+                }
+            }
+        }
+    }
+}

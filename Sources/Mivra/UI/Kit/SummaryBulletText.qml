@@ -1,0 +1,82 @@
+import QtQuick
+import QtQuick.Controls.Basic
+import QtQuick.Layouts
+
+// The text of one summary bullet: owner prefix, text (struck through when dismissed), its time as
+// a seek link, and for action items an EDITED badge and a button opening the item.
+RowLayout {
+    id: root
+
+    property var bullet: ({})
+    property bool showOwner: false
+    // Times link to seeking only when the host handles `seekRequested`.
+    property bool seekable: false
+    // The open button shows only when the host handles `openActionRequested`.
+    property bool openable: false
+    property var durationHint: null
+
+    readonly property var actionItem: root.bullet && root.bullet.actionItem ? root.bullet.actionItem : null
+    readonly property bool dismissed: KitLogic.isDismissed(root.bullet)
+
+    signal seekRequested(var seconds)
+    signal openActionRequested(var item)
+
+    spacing: 6
+
+    Text {
+        id: body
+        objectName: "bulletText"
+        Layout.fillWidth: true
+        Layout.alignment: Qt.AlignTop
+        textFormat: Text.RichText
+        wrapMode: Text.Wrap
+        text: KitLogic.bulletHtml(root.bullet, root.showOwner, root.durationHint, root.seekable)
+        color: root.dismissed ? Palette.gray300 : Palette.gray900
+        linkColor: Palette.blue700
+        font.pixelSize: 16
+        font.letterSpacing: -0.27
+        lineHeightMode: Text.FixedHeight
+        lineHeight: metrics.height + 8
+        onLinkActivated: link => SummaryLinks.activate(link, root.seekable, root.seekRequested)
+
+        FontMetrics {
+            id: metrics
+            font.pixelSize: 16
+        }
+
+        HoverHandler {
+            cursorShape: body.hoveredLink !== "" ? Qt.PointingHandCursor : Qt.ArrowCursor
+        }
+    }
+
+    SummaryEditedBadge {
+        Layout.alignment: Qt.AlignTop
+        Layout.topMargin: 3
+        visible: root.actionItem !== null && root.actionItem.manuallyEdited === true
+        originalText: root.bullet && root.bullet.text ? root.bullet.text : ""
+    }
+
+    PointerButtonStyle {
+        id: open
+        objectName: "openActionButton"
+        Layout.alignment: Qt.AlignTop
+        Layout.topMargin: 5
+        visible: root.openable && root.actionItem !== null && !!root.actionItem.id
+        implicitWidth: 14
+        implicitHeight: 14
+        onClicked: root.openActionRequested(root.actionItem)
+
+        contentItem: Item {
+            Lucide {
+                anchors.centerIn: parent
+                name: "square-arrow-out-up-right"
+                size: 12
+                color: Palette.gray400
+            }
+        }
+
+        ToolTip.visible: open.hovering
+        ToolTip.text: "Open on the Action Items page"
+        ToolTip.delay: 500
+    }
+}

@@ -1,0 +1,64 @@
+import QtQuick
+import Qt5Compat.GraphicalEffects
+
+// The gray "EDITED" capsule of an action item changed by hand; hovering it shows the text the
+// bullet had before.
+Rectangle {
+    id: root
+
+    property string originalText
+    readonly property bool hovering: hover.hovered
+
+    implicitWidth: label.implicitWidth + 12
+    implicitHeight: 20
+    width: implicitWidth
+    height: 20
+    radius: 6
+    color: Palette.gray50
+    border.width: 1
+    border.color: Palette.gray200
+    z: 10
+
+    Text {
+        id: label
+        anchors.centerIn: parent
+        text: "EDITED"
+        color: Palette.gray500
+        font.pixelSize: 10
+        font.weight: Font.Medium
+        font.letterSpacing: 0.5
+    }
+
+    HoverHandler {
+        id: hover
+    }
+
+    Rectangle {
+        id: bubble
+        objectName: "originalBubble"
+        visible: root.hovering && root.originalText !== ""
+        y: -34
+        width: Math.min(bubbleText.implicitWidth + 16, 320)
+        height: bubbleText.height + 8
+        radius: 4
+        color: Palette.gray900
+        layer.enabled: true
+        layer.effect: DropShadow {
+            color: Qt.rgba(0, 0, 0, 0.15)
+            radius: 4
+            samples: 9
+            verticalOffset: 2
+        }
+
+        Text {
+            id: bubbleText
+            x: 8
+            y: 4
+            width: bubble.width - 16
+            text: "Original: " + root.originalText
+            color: "white"
+            font.pixelSize: 11
+            wrapMode: Text.Wrap
+        }
+    }
+}

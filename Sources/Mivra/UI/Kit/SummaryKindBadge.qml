@@ -1,0 +1,29 @@
+import QtQuick
+
+// The small coloured capsule that names a summary bullet's kind.
+Rectangle {
+    id: root
+
+    property var kind
+
+    readonly property var meta: KitLogic.kindMeta(root.kind)
+
+    implicitWidth: label.implicitWidth + 12
+    implicitHeight: 20
+    width: implicitWidth
+    height: 20
+    radius: 6
+    color: root.meta.backgroundColor
+    border.width: 1
+    border.color: root.meta.borderColor
+
+    Text {
+        id: label
+        anchors.centerIn: parent
+        text: root.meta.label.toUpperCase()
+        color: root.meta.textColor
+        font.pixelSize: 10
+        font.weight: Font.Medium
+        font.letterSpacing: 0.5
+    }
+}

@@ -1,0 +1,125 @@
+#include "SvgIcon.h"
+
+#include "UI/Icons/Icons.h"
+
+#include <QFile>
+#include <QHash>
+#include <QMutex>
+#include <QPainter>
+#include <QSvgRenderer>
+
+namespace {
+struct IconCache {
+    QMutex lock;
+    QHash<QString, QByteArray> files;
+};
+IconCache &lucideCache()
+{
+    static IconCache cache;
+    return cache;
+}
+IconCache &brandCache()
+{
+    static IconCache cache;
+    return cache;
+}
+QAtomicInt reads;
+
+QByteArray lookUp(IconCache &cache, const QString &key, const QString &name)
+{
+    QMutexLocker locker(&cache.lock);
+    const auto it = cache.files.constFind(key);
+    if (it != cache.files.constEnd())
+        return *it;
+    if (!Icons::exists(name))
+        return {};
+    QFile file(Icons::path(name));
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    reads.ref();
+    const QByteArray bytes = file.readAll();
+    if (!bytes.isEmpty())
+        cache.files.insert(key, bytes);
+    return bytes;
+}
+} // namespace
+
+SvgIcon::SvgIcon(QQuickItem *parent) : QQuickPaintedItem(parent)
+{
+    setAntialiasing(true);
+}
+
+int SvgIcon::fileReads()
+{
+    return reads.loadRelaxed();
+}
+
+void SvgIcon::setName(const QString &name)
+{
+    if (name == m_name)
+        return;
+    m_name = name;
+    reload();
+    emit nameChanged();
+}
+
+void SvgIcon::setColor(const QColor &color)
+{
+    if (color == m_color)
+        return;
+    m_color = color;
+    update();
+    emit colorChanged();
+}
+
+void SvgIcon::setTemplate(bool value)
+{
+    if (value == m_template)
+        return;
+    m_template = value;
+    reload();
+    emit templateChanged();
+}
+
+void SvgIcon::setBrand(bool value)
+{
+    if (value == m_brand)
+        return;
+    m_brand = value;
+    reload();
+    emit brandChanged();
+}
+
+void SvgIcon::reload()
+{
+    const bool wasAvailable = isAvailable();
+    if (m_brand)
+        m_svg = lookUp(brandCache(), m_name, m_name);
+    else
+        m_svg = lookUp(lucideCache(),
+                       m_name + (m_template ? QStringLiteral("#true") : QStringLiteral("#false")),
+                       m_name);
+    if (wasAvailable != isAvailable())
+        emit availableChanged();
+    update();
+}
+
+void SvgIcon::paint(QPainter *painter)
+{
+    if (m_svg.isEmpty())
+        return;
+    QByteArray svg = m_svg;
+    if (m_template && !m_brand)
+        svg.replace("currentColor", m_color.name(QColor::HexRgb).toLatin1());
+    QSvgRenderer renderer(svg);
+    if (!renderer.isValid())
+        return;
+    // Fit inside the item, keeping the icon's aspect ratio, centred.
+    QSizeF size = renderer.defaultSize();
+    size.scale(width(), height(), Qt::KeepAspectRatio);
+    const QRectF target((width() - size.width()) / 2, (height() - size.height()) / 2, size.width(),
+                        size.height());
+    if (m_template && !m_brand && m_color.alphaF() < 1)
+        painter->setOpacity(m_color.alphaF());
+    renderer.render(painter, target);
+}

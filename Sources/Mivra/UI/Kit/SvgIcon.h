@@ -1,0 +1,52 @@
+#pragma once
+
+// One icon of the "Icons" resource folder drawn at the item's size. A template icon (the Lucide
+// set) is drawn in `color` in place of the file's "currentColor"; a brand logo keeps its colours.
+// File contents are cached per process: Lucide icons per name and template choice, brand logos
+// per name, each cache under its own lock. A missing icon is looked up again every time.
+
+#include <QColor>
+#include <QQuickPaintedItem>
+#include <QtQml/qqmlregistration.h>
+
+class SvgIcon : public QQuickPaintedItem {
+    Q_OBJECT
+    QML_ELEMENT
+    Q_PROPERTY(QString name READ name WRITE setName NOTIFY nameChanged)
+    Q_PROPERTY(QColor color READ color WRITE setColor NOTIFY colorChanged)
+    Q_PROPERTY(bool tinted READ isTemplate WRITE setTemplate NOTIFY templateChanged)
+    Q_PROPERTY(bool brand READ isBrand WRITE setBrand NOTIFY brandChanged)
+    Q_PROPERTY(bool available READ isAvailable NOTIFY availableChanged)
+public:
+    explicit SvgIcon(QQuickItem *parent = nullptr);
+
+    QString name() const { return m_name; }
+    void setName(const QString &name);
+    QColor color() const { return m_color; }
+    void setColor(const QColor &color);
+    bool isTemplate() const { return m_template; }
+    void setTemplate(bool value);
+    bool isBrand() const { return m_brand; }
+    void setBrand(bool value);
+    bool isAvailable() const { return !m_svg.isEmpty(); }
+
+    void paint(QPainter *painter) override;
+
+    // File reads so far (each cache key is read once).
+    static int fileReads();
+
+Q_SIGNALS:
+    void nameChanged();
+    void colorChanged();
+    void templateChanged();
+    void brandChanged();
+    void availableChanged();
+
+private:
+    void reload();
+    QString m_name;
+    QColor m_color = Qt::black;
+    bool m_template = true;
+    bool m_brand = false;
+    QByteArray m_svg;
+};

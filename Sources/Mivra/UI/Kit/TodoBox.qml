@@ -1,0 +1,54 @@
+import QtQuick
+
+// The check box painted over a to-do line's invisible box character; a click within 5 points of
+// it toggles the to-do.
+Item {
+    id: root
+
+    property real side: 17
+    property bool done: false
+    property int line: 0
+    property bool overlay: false
+
+    signal toggleRequested(int line)
+
+    width: root.side
+    height: root.side
+
+    Rectangle {
+        anchors.fill: parent
+        radius: root.side * 0.25
+        color: root.done ? "#2563EB" : root.overlay ? Qt.rgba(1, 1, 1, 0.09) : "white"
+        border.width: root.done ? 0 : 1
+        border.color: root.overlay ? "#777E8A" : "#CBD5E1"
+    }
+
+    Canvas {
+        id: tick
+        anchors.fill: parent
+        visible: root.done
+        onPaint: {
+            const ctx = getContext("2d");
+            ctx.reset();
+            ctx.strokeStyle = "white";
+            ctx.lineWidth = 2;
+            ctx.lineCap = "round";
+            ctx.lineJoin = "round";
+            ctx.beginPath();
+            ctx.moveTo(width * 0.27, height * 0.52);
+            ctx.lineTo(width * 0.41, height * 0.66);
+            ctx.lineTo(width * 0.75, height * 0.31);
+            ctx.stroke();
+        }
+    }
+
+    MouseArea {
+        objectName: "todoHit"
+        anchors.fill: parent
+        anchors.margins: -5
+        cursorShape: Qt.PointingHandCursor
+        // Consumed in every case: no caret move, no selection, no focus change.
+        onPressed: mouse => mouse.accepted = true
+        onClicked: root.toggleRequested(root.line)
+    }
+}

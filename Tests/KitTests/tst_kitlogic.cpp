@@ -1,0 +1,368 @@
+// Colour parsing, initials, text helpers and the summary rules of the UI kit, without a window.
+
+#include "UI/Kit/Logic/Colors.h"
+#include "UI/Kit/Logic/SummaryLogic.h"
+#include "UI/Kit/Logic/TextHelpers.h"
+#include "UI/Kit/Logic/Tokens.h"
+
+#include <QTest>
+#include <QTextDocument>
+
+using namespace Kit;
+
+namespace {
+QVariantMap bullet(const QVariant &kind, const QString &text = QStringLiteral("x"))
+{
+    QVariantMap b{{QStringLiteral("text"), text}};
+    if (kind.isValid())
+        b.insert(QStringLiteral("metadata"), QVariantMap{{QStringLiteral("kind"), kind}});
+    return b;
+}
+} // namespace
+
+class KitLogicTests : public QObject {
+    Q_OBJECT
+private slots:
+    void hexColours_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("parses");
+        QTest::newRow("hash") << QStringLiteral("#2E9E62") << true;
+        QTest::newRow("lower case") << QStringLiteral("2e9e62") << true;
+        QTest::newRow("spaces around") << QStringLiteral("  #2E9E62 ") << true;
+        QTest::newRow("hashes both ends") << QStringLiteral("##2E9E62#") << true;
+        QTest::newRow("three digits") << QStringLiteral("#FFF") << false;
+        QTest::newRow("five digits") << QStringLiteral("2E9E6") << false;
+        QTest::newRow("eight digits") << QStringLiteral("#2E9E62FF") << false;
+        QTest::newRow("not hex") << QStringLiteral("GGGGGG") << false;
+        QTest::newRow("0x prefix") << QStringLiteral("0x2E9E") << false;
+        QTest::newRow("signed") << QStringLiteral("+2E9E6") << false;
+        QTest::newRow("tab kept") << QStringLiteral("\t2E9E62") << false;
+        QTest::newRow("empty") << QStringLiteral("") << false;
+        QTest::newRow("absent") << QString() << false;
+    }
+    void hexColours()
+    {
+        QFETCH(QString, text);
+        QFETCH(bool, parses);
+        const QColor colour = colorFromHex(text, 0x64748B);
+        QCOMPARE(colour, parses ? QColor(0x2E, 0x9E, 0x62) : color(Palette::speaker));
+        QCOMPARE(colour.alpha(), 255);
+    }
+
+    void initials_data()
+    {
+        QTest::addColumn<QString>("first");
+        QTest::addColumn<QString>("last");
+        QTest::addColumn<QString>("email");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("both names") << "ada"
+                                    << "lovelace"
+                                    << "x@y"
+                                    << "AL";
+        QTest::newRow("last only") << QString() << "lovelace" << QString() << "L";
+        QTest::newRow("email") << "" << QString() << "kim.lee"
+                               << "K";
+        QTest::newRow("nothing") << QString() << ""
+                                 << ""
+                                 << "?";
+        QTest::newRow("one grapheme") << QStringLiteral("e\u0301lodie") << QString() << QString()
+                                      << QStringLiteral("E\u0301");
+        QTest::newRow("precomposed")
+            << QStringLiteral("\u00e9lodie") << QString() << QString() << QStringLiteral("\u00c9");
+        QTest::newRow("leading space counts") << " ada"
+                                              << "b"
+                                              << ""
+                                              << " B";
+        QTest::newRow("full upper-casing")
+            << QStringLiteral("\u00dfa") << QString() << QString() << QStringLiteral("SS");
+    }
+    void initials()
+    {
+        QFETCH(QString, first);
+        QFETCH(QString, last);
+        QFETCH(QString, email);
+        QFETCH(QString, expected);
+        QCOMPARE(initialsFor(first, last, email), expected);
+    }
+
+    void tokensAreComplete()
+    {
+        const auto palette = paletteTokens();
+        QCOMPARE(palette.size(), 65);
+        QSet<QString> names;
+        for (const auto &[name, value] : palette)
+            names.insert(name);
+        QCOMPARE(names.size(), 65);
+        QCOMPARE(Palette::blue600, QRgb(0x2563EB));
+        QCOMPARE(Palette::speaker, Palette::slate500);
+        QCOMPARE(peltoTokens().size(), 17);
+        QCOMPARE(Pelto::borderLight, Pelto::hover);
+    }
+
+    void formatDuration_data()
+    {
+        QTest::addColumn<qint64>("seconds");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("0") << qint64(0) << "0:00";
+        QTest::newRow("61") << qint64(61) << "1:01";
+        QTest::newRow("3599") << qint64(3599) << "59:59";
+        QTest::newRow("3600") << qint64(3600) << "1:00:00";
+        QTest::newRow("360000") << qint64(360000) << "100:00:00";
+        QTest::newRow("-61") << qint64(-61) << "-1:-1";
+    }
+    void formatDuration()
+    {
+        QFETCH(qint64, seconds);
+        QFETCH(QString, expected);
+        QCOMPARE(Kit::formatDuration(seconds), expected);
+    }
+
+    void speakerTokens_data()
+    {
+        QTest::addColumn<QString>("input");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("one") << "Hello {{speaker: Host}}!"
+                             << "Hello Host!";
+        QTest::newRow("two") << "{{ speaker : Guest Two }} and {{speaker:Host}}"
+                             << "Guest Two and Host";
+        QTest::newRow("adjacent") << "{{speaker:A}}{{speaker:B}}"
+                                  << "AB";
+        QTest::newRow("line breaks") << "{{speaker:\n Host \n}}"
+                                     << "Host";
+        QTest::newRow("capital S") << "{{Speaker: Host}}"
+                                   << "{{Speaker: Host}}";
+        QTest::newRow("empty name") << "{{speaker:}}"
+                                    << "{{speaker:}}";
+        QTest::newRow("blank name") << "x{{speaker:   }}y"
+                                    << "xy";
+        QTest::newRow("brace in name") << "{{speaker: a{b}} c"
+                                       << "{{speaker: a{b}} c";
+        QTest::newRow("third brace") << "{{speaker: Host}}}"
+                                     << "Host}";
+        QTest::newRow("no token") << "a { b"
+                                  << "a { b";
+    }
+    void speakerTokens()
+    {
+        QFETCH(QString, input);
+        QFETCH(QString, expected);
+        QCOMPARE(resolveSpeakerTokens(input), expected);
+    }
+
+    void speakerCardNumbers()
+    {
+        QCOMPARE(durationLabel(125.7), QStringLiteral("2m 05s"));
+        QCOMPARE(durationLabel(3600), QStringLiteral("60m 00s"));
+        QCOMPARE(durationLabel(59.9), QStringLiteral("0m 59s"));
+        QCOMPARE(roundedInteger(142.5), QStringLiteral("143"));
+        QCOMPARE(roundedInteger(-2.5), QStringLiteral("-3"));
+        QVERIFY(roundedInteger(qInf()).isEmpty());
+    }
+
+    void kindMeta()
+    {
+        using Summary::kindMeta;
+        QCOMPARE(kindMeta(QStringLiteral("pain")).label, QStringLiteral("Pain point"));
+        QCOMPARE(kindMeta(QStringLiteral("pain")).textColor, color(Palette::red700));
+        QCOMPARE(kindMeta(QStringLiteral("followup")).label, QStringLiteral("Follow-up"));
+        QCOMPARE(kindMeta(QStringLiteral("followup")).dotColor, color(Palette::teal500));
+        QCOMPARE(kindMeta(QStringLiteral("key-point")).backgroundColor, color(Palette::indigo50));
+        QCOMPARE(kindMeta(QStringLiteral("decision")).borderColor, color(Palette::green200));
+        const auto overview = kindMeta(QStringLiteral("overview"));
+        const auto note = kindMeta(QStringLiteral("note"));
+        QCOMPARE(overview.textColor, color(Palette::gray500));
+        QCOMPARE(overview.backgroundColor, note.backgroundColor);
+        QCOMPARE(overview.dotColor, note.dotColor);
+        const auto capital = kindMeta(QStringLiteral("Decision"));
+        QCOMPARE(capital.label, QStringLiteral("Decision"));
+        QCOMPARE(capital.textColor, color(Palette::gray600));
+        QCOMPARE(kindMeta(QString()).label, QStringLiteral("Note"));
+        QCOMPARE(kindMeta(QStringLiteral("")).label, QString());
+        QCOMPARE(Summary::kindOrder().size(), 25);
+        for (const QString &kind : Summary::kindOrder())
+            QVERIFY2(kindMeta(kind).label != kind, qPrintable(kind));
+    }
+
+    void groups()
+    {
+        auto kinds = [](const QVariantList &bullets) {
+            QStringList result;
+            for (const auto &[kind, items] : Summary::groupBullets(bullets))
+                result << kind + u':' + QString::number(items.size());
+            return result;
+        };
+        QCOMPARE(kinds({bullet("risk"), bullet("action"), bullet("decision"), bullet("risk")}),
+                 QStringList({"decision:1", "action:1", "risk:2"}));
+        QCOMPARE(kinds({bullet("zeta"), bullet("Alpha"), bullet(QVariant())}),
+                 QStringList({"note:1", "Alpha:1", "zeta:1"}));
+        QCOMPARE(kinds({bullet("action"), bullet("Action"), bullet("")}),
+                 QStringList({"action:1", ":1", "Action:1"}));
+        QCOMPARE(
+            kinds({QVariantMap{{"metadata", QVariantMap{{"kind", QVariant::fromValue(nullptr)}}}}}),
+            QStringList({"note:1"}));
+        QVERIFY(Summary::groupBullets({}).isEmpty());
+    }
+
+    void times_data()
+    {
+        QTest::addColumn<QString>("raw");
+        QTest::addColumn<QVariant>("hint");
+        QTest::addColumn<QString>("clock");
+        QTest::addColumn<QString>("url");
+        QTest::newRow("seconds") << "90" << QVariant() << "01:30"
+                                 << "mivra-seek://90.0";
+        QTest::newRow("hours") << "1:02:03" << QVariant() << "1:02:03"
+                               << "mivra-seek://3723.0";
+        QTest::newRow("words") << "soon" << QVariant() << ""
+                               << "";
+        QTest::newRow("healed") << "12:30" << QVariant(600.0) << "00:12"
+                                << "mivra-seek://12.3";
+        QTest::newRow("within hint") << "12:30" << QVariant(900.0) << "12:30"
+                                     << "mivra-seek://750.0";
+        QTest::newRow("no hint") << "12:30" << QVariant() << "12:30"
+                                 << "mivra-seek://750.0";
+        QTest::newRow("four parts") << "1:2:3:4" << QVariant() << ""
+                                    << "";
+        QTest::newRow("bad piece skipped") << "x:90" << QVariant() << "01:30"
+                                           << "mivra-seek://90.0";
+        QTest::newRow("huge") << "1e16" << QVariant() << "2777777777777:46:40"
+                              << "mivra-seek://1e+16";
+    }
+    void times()
+    {
+        QFETCH(QString, raw);
+        QFETCH(QVariant, hint);
+        QFETCH(QString, clock);
+        QFETCH(QString, url);
+        const auto seconds = Summary::healedSeconds(
+            raw, hint.isValid() ? std::optional<double>(hint.toDouble()) : std::nullopt);
+        QCOMPARE(Summary::clock(seconds), clock);
+        QCOMPARE(seconds ? Summary::seekUrl(*seconds) : QString(), url);
+    }
+
+    void seekLinks()
+    {
+        QCOMPARE(Summary::seekSeconds(QStringLiteral("mivra-seek://42.5")),
+                 std::optional<double>(42.5));
+        QCOMPARE(Summary::seekSeconds(QStringLiteral("mivra-seek://1e+16")),
+                 std::optional<double>(1e16));
+        QCOMPARE(Summary::seekSeconds(QStringLiteral("mivra-seek://abc")), std::nullopt);
+        QCOMPARE(Summary::seekSeconds(QStringLiteral("mivra-seek://")), std::nullopt);
+        QCOMPARE(Summary::seekSeconds(QStringLiteral("mivra-seek:// 4")), std::nullopt);
+        QCOMPARE(Summary::seekSeconds(QStringLiteral("mivra-seek://4x")), std::nullopt);
+        QVERIFY(Summary::linkKind(QStringLiteral("mivra-seek://1.0")) == Summary::LinkKind::Seek);
+        QVERIFY(Summary::linkKind(QStringLiteral("https://example.com")) == Summary::LinkKind::Web);
+        QVERIFY(Summary::linkKind(QStringLiteral("file:///etc/passwd")) ==
+                Summary::LinkKind::Other);
+        QVERIFY(Summary::linkKind(QStringLiteral("javascript:alert(1)")) ==
+                Summary::LinkKind::Other);
+    }
+
+    void headingText()
+    {
+        auto heading = [](const QVariant &start, const QVariant &end) {
+            QVariantMap section{{"heading", "Pricing"}};
+            QVariantMap range;
+            if (start.isValid())
+                range.insert("start", start);
+            if (end.isValid())
+                range.insert("end", end);
+            section.insert("timeRange", range);
+            QTextDocument doc;
+            doc.setHtml(Summary::headingHtml(section, std::nullopt, true));
+            return doc.toPlainText();
+        };
+        QCOMPARE(heading("12:30", QVariant()), QStringLiteral("Pricing (12:30)"));
+        QCOMPARE(heading("12:30", "14:05"), QStringLiteral("Pricing (12:30 to 14:05)"));
+        QCOMPARE(heading("", "14:05"), QStringLiteral("Pricing"));
+        QTextDocument untitled;
+        untitled.setHtml(Summary::headingHtml({}, std::nullopt, false));
+        QCOMPARE(untitled.toPlainText(), QStringLiteral("Untitled"));
+        // Links only when seeking is on.
+        const QVariantMap section{{"heading", "A"}, {"timeRange", QVariantMap{{"start", "90"}}}};
+        QVERIFY(Summary::headingHtml(section, std::nullopt, true)
+                    .contains("href=\"mivra-seek://90.0\""));
+        QVERIFY(!Summary::headingHtml(section, std::nullopt, false).contains("href"));
+    }
+
+    void bulletText()
+    {
+        QVariantMap b{{"text", "Send deck"},
+                      {"metadata", QVariantMap{{"owner", "Team lead"},
+                                               {"timestamp", QVariantMap{{"start", "5:07"}}}}}};
+        QTextDocument doc;
+        doc.setHtml(Summary::bulletHtml(b, true, std::nullopt, true));
+        QCOMPARE(doc.toPlainText(), QStringLiteral("Team lead \u2014 Send deck  05:07"));
+        QVERIFY(Summary::bulletHtml(b, true, std::nullopt, true).contains("mivra-seek://307.0"));
+        doc.setHtml(Summary::bulletHtml(b, false, std::nullopt, false));
+        QCOMPARE(doc.toPlainText(), QStringLiteral("Send deck  05:07"));
+
+        // Service text is escaped: markup in it stays text, never becomes a link.
+        QVariantMap hostile{{"text", "<a href=\"file:///etc\">x</a> & <b>y</b>"}};
+        const QString html = Summary::bulletHtml(hostile, false, std::nullopt, true);
+        QVERIFY(!html.contains("<a href=\"file"));
+        doc.setHtml(html);
+        QCOMPARE(doc.toPlainText(), hostile.value("text").toString());
+
+        QVariantMap edited{{"text", "Send deck"},
+                           {"actionItem", QVariantMap{{"text", "  Send the deck by Friday \n"},
+                                                      {"status", "dismissed"}}}};
+        QCOMPARE(Summary::displayText(edited), QStringLiteral("Send the deck by Friday"));
+        QVERIFY(Summary::isDismissed(edited));
+        QVERIFY(Summary::bulletHtml(edited, false, std::nullopt, false).contains("<s>"));
+        edited["actionItem"] = QVariantMap{{"text", "   "}};
+        QCOMPARE(Summary::displayText(edited), QStringLiteral("Send deck"));
+        QCOMPARE(Summary::displayText({}), QString());
+    }
+
+    void actionBullets()
+    {
+        const QVariantMap content{
+            {"sections",
+             QVariantList{
+                 QVariantMap{{"bullets", QVariantList{bullet("action", "a"), bullet("note")}}},
+                 QVariantMap{},
+                 QVariantMap{{"bullets", QVariantList{bullet("Action"), bullet("action", "b")}}}}}};
+        const QVariantList actions = Summary::actionBullets(content);
+        QCOMPARE(actions.size(), 2);
+        QCOMPARE(actions[1].toMap().value("text").toString(), QStringLiteral("b"));
+        QVERIFY(Summary::actionBullets({}).isEmpty());
+    }
+
+    void statusBadges_data()
+    {
+        QTest::addColumn<QString>("wire");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QRgb>("colour");
+        QTest::addColumn<QRgb>("background");
+        QTest::newRow("scheduled") << "scheduled"
+                                   << "Scheduled" << Palette::blue700 << Palette::blue50;
+        QTest::newRow("waiting") << "waiting_room"
+                                 << "Waiting room" << Palette::amber700 << Palette::amber50;
+        QTest::newRow("in call") << "in_call"
+                                 << "In call" << Palette::red700 << Palette::red50;
+        QTest::newRow("ready") << "ready"
+                               << "Ready" << Palette::green700 << Palette::green50;
+        QTest::newRow("failed") << "failed"
+                                << "Failed" << Palette::red700 << Palette::red50;
+        QTest::newRow("unknown") << "unknown"
+                                 << "Unknown" << Palette::gray500 << Palette::gray100;
+        QTest::newRow("unheard of") << "paused"
+                                    << "Unknown" << Palette::gray500 << Palette::gray100;
+    }
+    void statusBadges()
+    {
+        QFETCH(QString, wire);
+        QFETCH(QString, text);
+        QFETCH(QRgb, colour);
+        QFETCH(QRgb, background);
+        const auto look = Summary::statusBadge(wire);
+        QCOMPARE(look.text, text);
+        QCOMPARE(look.color, color(colour));
+        QCOMPARE(look.background, color(background));
+    }
+};
+
+QTEST_MAIN(KitLogicTests)
+#include "tst_kitlogic.moc"

@@ -1,0 +1,512 @@
+// The notes editor's styler and editing rules on a plain QTextDocument, without a window.
+
+#include "UI/Kit/Logic/EditorCore.h"
+#include "UI/Kit/Logic/MarkdownStyler.h"
+#include "UI/Kit/Logic/MenuEntries.h"
+
+#include <QSignalSpy>
+#include <QTest>
+#include <QTextDocument>
+
+using namespace Kit::Markdown;
+
+namespace {
+
+QTextCharFormat formatAt(const QString &line, int index, Appearance a = Appearance::Standard)
+{
+    for (const QTextLayout::FormatRange &range : lineFormats(line, a)) {
+        if (index >= range.start && index < range.start + range.length)
+            return range.format;
+    }
+    return {};
+}
+
+bool hidden(const QTextCharFormat &f)
+{
+    return f.fontPointSize() < 1 && f.foreground().color().alpha() == 0;
+}
+
+// An editor on a document, with the caret placed where "|" stands in `text`.
+struct Editor {
+    QTextDocument document;
+    EditorCore core{&document};
+    explicit Editor(QString text)
+    {
+        const int caretStart = int(text.indexOf(u'|'));
+        if (caretStart >= 0)
+            text.remove(caretStart, 1);
+        int caretEnd = int(text.indexOf(u'|'));
+        if (caretEnd >= 0)
+            text.remove(caretEnd, 1);
+        else
+            caretEnd = caretStart;
+        core.setText(text);
+        core.setSelection(std::max(caretStart, 0), std::max(caretEnd, 0));
+    }
+    // The text with "|" at the selection's ends.
+    QString state() const
+    {
+        QString text = core.text();
+        if (core.selectionEnd() != core.selectionStart())
+            text.insert(core.selectionEnd(), u'|');
+        text.insert(core.selectionStart(), u'|');
+        return text;
+    }
+};
+
+} // namespace
+
+class MarkdownTests : public QObject {
+    Q_OBJECT
+private slots:
+    void lineKinds_data()
+    {
+        QTest::addColumn<QString>("line");
+        QTest::addColumn<int>("kind");
+        QTest::newRow("heading") << "# Title" << int(LineKind::Heading);
+        QTest::newRow("marker only") << "# " << int(LineKind::Paragraph);
+        QTest::newRow("no space") << "#Title" << int(LineKind::Paragraph);
+        QTest::newRow("stored ##") << "## Title" << int(LineKind::Paragraph);
+        QTest::newRow("code") << "` x" << int(LineKind::Code);
+        QTest::newRow("lone backtick") << "`" << int(LineKind::Code);
+        QTest::newRow("inline code") << "a `b` c" << int(LineKind::Paragraph);
+        QTest::newRow("bullet") << "\u2022 milk" << int(LineKind::Bullet);
+        QTest::newRow("lone bullet") << "\u2022" << int(LineKind::Bullet);
+        QTest::newRow("numbered") << "12. x" << int(LineKind::Numbered);
+        QTest::newRow("number no space") << "12.x" << int(LineKind::Paragraph);
+        QTest::newRow("todo") << "\u2610buy milk" << int(LineKind::Todo);
+        QTest::newRow("done") << "\u2611 done" << int(LineKind::Todo);
+        QTest::newRow("quote") << "> q" << int(LineKind::Quote);
+    }
+    void lineKinds()
+    {
+        QFETCH(QString, line);
+        QFETCH(int, kind);
+        QCOMPARE(int(lineKind(line)), kind);
+    }
+
+    void markersAndContinuations()
+    {
+        QCOMPARE(markerLength(QStringLiteral("10. x")), std::optional<int>(4));
+        QCOMPARE(markerLength(QStringLiteral("\u2610x")), std::nullopt);
+        QCOMPARE(markerLength(QStringLiteral("> q")), std::optional<int>(2));
+        QCOMPARE(markerLength(QStringLiteral("plain")), std::nullopt);
+        auto cont = listContinuation(QStringLiteral("3. x"));
+        QVERIFY(cont);
+        QCOMPARE(cont->marker, QStringLiteral("3."));
+        QCOMPARE(cont->nextPrefix, QStringLiteral("4. "));
+        cont = listContinuation(QStringLiteral("\u2611 done"));
+        QCOMPARE(cont->marker, QStringLiteral("\u2611"));
+        QCOMPARE(cont->nextPrefix, QStringLiteral("\u2610 "));
+        QVERIFY(!listContinuation(QStringLiteral("> q")));
+        QVERIFY(!listContinuation(QStringLiteral("# h")));
+        cont = listContinuation(QStringLiteral("9223372036854775807. x"));
+        QCOMPARE(cont->nextPrefix, QStringLiteral("1. "));
+        cont = listContinuation(QStringLiteral("99999999999999999999. x"));
+        QCOMPARE(cont->marker, QStringLiteral("0."));
+    }
+
+    void conversion()
+    {
+        const QString converted =
+            convertMarkdownLines(QStringLiteral("- a\n[x] b\n### c\n* d\n[] e"));
+        QCOMPARE(converted, QStringLiteral("\u2022 a\n\u2611 b\n# c\n\u2022 d\n\u2610 e"));
+        QCOMPARE(convertMarkdownLines(converted), converted);
+        QCOMPARE(convertMarkdownLines(QStringLiteral("``` x")), QStringLiteral("` x"));
+    }
+
+    void headingStyle()
+    {
+        const QString line = QStringLiteral("# Title **b**");
+        QVERIFY(hidden(formatAt(line, 0)));
+        QVERIFY(hidden(formatAt(line, 1)));
+        const QTextCharFormat title = formatAt(line, 2);
+        QCOMPARE(title.fontWeight(), int(QFont::DemiBold));
+        QCOMPARE(title.fontPointSize(), pointsFromPixels(20));
+        QCOMPARE(title.fontLetterSpacing(), -0.5);
+        QVERIFY(!hidden(formatAt(line, 8))); // no inline styling inside a heading
+        QCOMPARE(formatAt(QStringLiteral("# Title"), 2, Appearance::Overlay).fontPointSize(),
+                 pointsFromPixels(16));
+    }
+
+    void listStyles()
+    {
+        const QString bulletLine = QStringLiteral("\u2022 milk");
+        QCOMPARE(formatAt(bulletLine, 0).foreground().color(), QColor(0x94, 0xA3, 0xB8));
+        QVERIFY(formatAt(bulletLine, 1).fontLetterSpacing() > 0.5); // text starts at the indent
+        QCOMPARE(formatAt(bulletLine, 2).foreground().color(), QColor(0x1E, 0x29, 0x3B));
+
+        const QString numbered = QStringLiteral("1. x");
+        QCOMPARE(formatAt(numbered, 1).foreground().color(), QColor(0x94, 0xA3, 0xB8));
+        QVERIFY(formatAt(numbered, 2).fontLetterSpacing() > 0);
+
+        const QString open = QStringLiteral("\u2610buy milk");
+        QCOMPARE(formatAt(open, 0).property(TodoBoxProperty).toBool(), false);
+        QVERIFY(formatAt(open, 0).hasProperty(TodoBoxProperty));
+        QCOMPARE(formatAt(open, 0).foreground().color().alpha(), 0);
+        QVERIFY(formatAt(open, 1).fontLetterSpacing() > 0); // the kern lands on "b"
+        QVERIFY(!formatAt(open, 3).fontStrikeOut());
+
+        const QString done = QStringLiteral("\u2611 done");
+        QCOMPARE(formatAt(done, 0).property(TodoBoxProperty).toBool(), true);
+        QVERIFY(formatAt(done, 2).fontStrikeOut());
+        QCOMPARE(formatAt(done, 2).foreground().color(), QColor(0x94, 0xA3, 0xB8));
+        QCOMPARE(formatAt(done, 2, Appearance::Overlay).foreground().color(),
+                 QColor(0x77, 0x7E, 0x8A));
+
+        const QString quote = QStringLiteral("> wise");
+        QVERIFY(formatAt(quote, 3).property(QuoteBarProperty).toBool());
+        QCOMPARE(formatAt(quote, 0).foreground().color().alpha(), 0);
+        QCOMPARE(formatAt(quote, 3).foreground().color(), QColor(0x47, 0x55, 0x69));
+
+        const QString code = QStringLiteral("` let x **y**");
+        QVERIFY(formatAt(code, 3).fontFixedPitch());
+        QCOMPARE(formatAt(code, 0).foreground().color().alpha(), 0);
+        QVERIFY(!hidden(formatAt(code, 8))); // no bold inside code
+    }
+
+    void inlineStyles()
+    {
+        const QString bold = QStringLiteral("a **word** b");
+        QVERIFY(hidden(formatAt(bold, 2)) && hidden(formatAt(bold, 3)));
+        QCOMPARE(formatAt(bold, 4).fontWeight(), int(QFont::DemiBold));
+        QVERIFY(hidden(formatAt(bold, 8)) && hidden(formatAt(bold, 9)));
+
+        const QString italic = QStringLiteral("an *idea* here");
+        QVERIFY(hidden(formatAt(italic, 3)));
+        QVERIFY(formatAt(italic, 4).fontItalic());
+        QVERIFY(!formatAt(QStringLiteral("1*2*3"), 2).fontItalic());
+
+        const QString link = QStringLiteral("see [site](page) now");
+        QVERIFY(hidden(formatAt(link, 4)));
+        QCOMPARE(formatAt(link, 5).foreground().color(), QColor(0x25, 0x63, 0xEB));
+        QCOMPARE(formatAt(link, 5).underlineStyle(), QTextCharFormat::SingleUnderline);
+        for (int i = 9; i < 16; ++i)
+            QVERIFY(hidden(formatAt(link, i)));
+        QVERIFY(!hidden(formatAt(link, 17)));
+        QVERIFY(hidden(formatAt(QStringLiteral("[site]()"), 6)));
+    }
+
+    void blockFormats()
+    {
+        Editor e(QStringLiteral("# Head\n\u2022 item\npara|"));
+        const QTextBlock heading = e.document.firstBlock();
+        QCOMPARE(heading.blockFormat().topMargin(), 26.0);
+        QCOMPARE(heading.next().blockFormat().leftMargin(), 24.0);
+        QCOMPARE(heading.next().blockFormat().textIndent(), -24.0);
+        QCOMPARE(heading.next().next().blockFormat().lineHeight(), 26.0);
+        // Typing a marker turns the paragraph into a list item at once.
+        e.core.setSelection(int(e.core.text().size()) - 4, int(e.core.text().size()) - 4);
+        e.core.type(QStringLiteral("- "));
+        QCOMPARE(e.core.text().section(u'\n', 2), QStringLiteral("\u2022 para"));
+        QCOMPARE(e.document.lastBlock().blockFormat().leftMargin(), 24.0);
+    }
+
+    void inlineCommands_data()
+    {
+        QTest::addColumn<QString>("before");
+        QTest::addColumn<QString>("command");
+        QTest::addColumn<QString>("after");
+        QTest::newRow("bold wraps") << "a |word| b"
+                                    << "bold"
+                                    << "a **|word|** b";
+        QTest::newRow("bold unwraps around") << "a **|word|** b"
+                                             << "bold"
+                                             << "a |word| b";
+        QTest::newRow("bold unwraps inside") << "a |**word**| b"
+                                             << "bold"
+                                             << "a |word| b";
+        QTest::newRow("italic on bold") << "|**word**|"
+                                        << "italic"
+                                        << "|*word*|";
+        QTest::newRow("empty bold") << "a |"
+                                    << "bold"
+                                    << "a **|**";
+        QTest::newRow("link empty") << "go |"
+                                    << "link"
+                                    << "go [|link|](https://x.org)";
+        QTest::newRow("link label") << "|site|"
+                                    << "link"
+                                    << "[|site|](https://x.org)";
+    }
+    void inlineCommands()
+    {
+        QFETCH(QString, before);
+        QFETCH(QString, command);
+        QFETCH(QString, after);
+        Editor e(before);
+        e.core.applyCommand(*commandFromName(command), QStringLiteral("https://x.org"));
+        QCOMPARE(e.state(), after);
+    }
+
+    void blockCommands_data()
+    {
+        QTest::addColumn<QString>("before");
+        QTest::addColumn<QString>("command");
+        QTest::addColumn<QString>("after");
+        QTest::newRow("bullet adds") << "|a\nb\nc|"
+                                     << "bullet"
+                                     << "\u2022 a\n\u2022 b\n\u2022 c|";
+        QTest::newRow("bullet removes") << "|\u2022 a\n\u2022 b\n\u2022 c|"
+                                        << "bullet"
+                                        << "a\nb\nc|";
+        QTest::newRow("replaces markers") << "|1. a\n> b|"
+                                          << "bullet"
+                                          << "\u2022 a\n\u2022 b|";
+        QTest::newRow("first line decides") << "|\u2022 a\n> b|"
+                                            << "bullet"
+                                            << "a\nb|";
+        QTest::newRow("done todo removes") << "\u2611 do|ne"
+                                           << "todo"
+                                           << "done|";
+        QTest::newRow("heading") << "ti|tle\nnext"
+                                 << "h2"
+                                 << "# title|\nnext";
+        QTest::newRow("code") << "x|"
+                              << "code"
+                              << "` x|";
+        QTest::newRow("quote keeps next line") << "|a\n|b"
+                                               << "quote"
+                                               << "> a|\nb";
+    }
+    void blockCommands()
+    {
+        QFETCH(QString, before);
+        QFETCH(QString, command);
+        QFETCH(QString, after);
+        Editor e(before);
+        e.core.applyCommand(*commandFromName(command));
+        QCOMPARE(e.state(), after);
+    }
+
+    void readOnlyDropsCommands()
+    {
+        Editor e(QStringLiteral("|word|"));
+        e.core.setEditable(false);
+        e.core.applyCommand(Command::Bold);
+        QCOMPARE(e.core.text(), QStringLiteral("word"));
+        QCOMPARE(e.core.handleNewline(), false); // plain text: nothing to do
+        e.core.setText(QStringLiteral("\u2610 a"));
+        e.core.toggleTodo(0);
+        QCOMPARE(e.core.text(), QStringLiteral("\u2610 a"));
+    }
+
+    void returnKey_data()
+    {
+        QTest::addColumn<QString>("before");
+        QTest::addColumn<bool>("handled");
+        QTest::addColumn<QString>("after");
+        QTest::newRow("continues bullet") << "\u2022 milk|" << true << "\u2022 milk\n\u2022 |";
+        QTest::newRow("empty item ends list")
+            << "\u2022 milk\n\u2022 |" << true << "\u2022 milk\n|";
+        QTest::newRow("next number") << "9. x|" << true << "9. x\n10. |";
+        QTest::newRow("done continues open") << "\u2611 done|" << true << "\u2611 done\n\u2610 |";
+        QTest::newRow("middle splits plainly") << "\u2022 mi|lk" << false << "\u2022 mi|lk";
+        QTest::newRow("heading") << "# h|" << false << "# h|";
+        QTest::newRow("selection") << "\u2022 |milk|" << false << "\u2022 |milk|";
+    }
+    void returnKey()
+    {
+        QFETCH(QString, before);
+        QFETCH(bool, handled);
+        QFETCH(QString, after);
+        Editor e(before);
+        QCOMPARE(e.core.handleNewline(), handled);
+        QCOMPARE(e.state(), after);
+    }
+
+    void backspaceKey_data()
+    {
+        QTest::addColumn<QString>("before");
+        QTest::addColumn<bool>("handled");
+        QTest::addColumn<QString>("after");
+        QTest::newRow("number marker") << "a\n12. |x" << true << "a\n|x";
+        QTest::newRow("bullet marker") << "\u2022 |" << true << "|";
+        QTest::newRow("inside text") << "12. x|" << false << "12. x|";
+        QTest::newRow("start") << "|12. x" << false << "|12. x";
+    }
+    void backspaceKey()
+    {
+        QFETCH(QString, before);
+        QFETCH(bool, handled);
+        QFETCH(QString, after);
+        Editor e(before);
+        QCOMPARE(e.core.handleBackspace(), handled);
+        QCOMPARE(e.state(), after);
+    }
+
+    void typedMarkers_data()
+    {
+        QTest::addColumn<QString>("before");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("after");
+        QTest::newRow("hash hash space") << "|"
+                                         << "## "
+                                         << "# |";
+        QTest::newRow("hyphen") << "x\n|"
+                                << "- "
+                                << "x\n\u2022 |";
+        QTest::newRow("done box") << "|"
+                                  << "[x] "
+                                  << "\u2611 |";
+        QTest::newRow("mid line") << "a |"
+                                  << "## "
+                                  << "a ## |";
+    }
+    void typedMarkers()
+    {
+        QFETCH(QString, before);
+        QFETCH(QString, typed);
+        QFETCH(QString, after);
+        Editor e(before);
+        for (QChar c : typed)
+            e.core.type(QString(c));
+        QCOMPARE(e.state(), after);
+    }
+
+    void paste()
+    {
+        Editor e(QStringLiteral("|"));
+        e.core.insertText(QStringLiteral("- a\n[ ] b"));
+        QCOMPARE(e.state(), QStringLiteral("\u2022 a\n\u2610 b|"));
+        Editor single(QStringLiteral("|"));
+        single.core.insertText(QStringLiteral("- a"));
+        QCOMPARE(single.state(), QStringLiteral("- a|"));
+    }
+
+    void todoToggle()
+    {
+        Editor e(QStringLiteral("x|\n\u2610 buy"));
+        e.core.toggleTodo(2);
+        QCOMPARE(e.state(), QStringLiteral("x|\n\u2611 buy")); // the caret stays
+        e.core.toggleTodo(2);
+        QCOMPARE(e.core.text(), QStringLiteral("x\n\u2610 buy"));
+        e.core.toggleTodo(0); // not a box: nothing
+        QCOMPARE(e.core.text(), QStringLiteral("x\n\u2610 buy"));
+        Editor last(QStringLiteral("|\u2610"));
+        last.core.toggleTodo(0);
+        QCOMPARE(last.core.text(), QStringLiteral("\u2611"));
+    }
+
+    void bindingAndExternalText()
+    {
+        Editor e(QStringLiteral("one\ntwo|\nthree"));
+        QSignalSpy edited(&e.core, &EditorCore::textEdited);
+        e.core.type(QStringLiteral("s"));
+        QCOMPARE(edited.size(), 1);
+        QCOMPARE(edited.last().first().toString(), QStringLiteral("one\ntwos\nthree"));
+        // The same text coming back through the binding changes nothing.
+        e.core.setText(QStringLiteral("one\ntwos\nthree"));
+        QCOMPARE(e.state(), QStringLiteral("one\ntwos|\nthree"));
+        // A remote edit above keeps the caret on its line and column.
+        e.core.setText(QStringLiteral("zero\none\ntwos\nthree"));
+        QCOMPARE(e.state(), QStringLiteral("zero\none\ntwos|\nthree"));
+        e.core.setText(QStringLiteral("zero\none\ntw"));
+        QCOMPARE(e.state(), QStringLiteral("zero\none\ntw|"));
+        QCOMPARE(edited.size(), 1);
+        QCOMPARE(mapLocation(3, QStringLiteral("abc"), QStringLiteral("a")), 1);
+    }
+
+    void undoRedo()
+    {
+        Editor e(QStringLiteral("|"));
+        for (QChar c : QStringLiteral("hello"))
+            e.core.type(QString(c));
+        e.core.handleNewline(); // plain: not handled, the view would insert the break
+        e.core.type(QStringLiteral("\n"));
+        e.core.type(QStringLiteral("- "));
+        QCOMPARE(e.core.text(), QStringLiteral("hello\n\u2022 "));
+        e.core.undo(); // the bullet conversion
+        QCOMPARE(e.core.text(), QStringLiteral("hello\n- "));
+        e.core.undo();
+        e.core.undo();
+        QCOMPARE(e.core.text(), QStringLiteral("hello"));
+        e.core.undo(); // typing is one step
+        QCOMPARE(e.core.text(), QString());
+        e.core.redo();
+        QCOMPARE(e.core.text(), QStringLiteral("hello"));
+        QVERIFY(e.core.canRedo());
+    }
+
+    void menus()
+    {
+        Editor e(QStringLiteral("text\n|"));
+        QSignalSpy offered(&e.core, &EditorCore::menuOffered);
+        e.core.type(QStringLiteral("/"));
+        QCOMPARE(offered.size(), 1);
+        QCOMPARE(offered.last().at(0).toInt(), int(EditorCore::SlashMenu));
+        e.core.insertFromMenu(QStringLiteral("# "));
+        QCOMPARE(e.state(), QStringLiteral("text\n# |"));
+
+        Editor second(QStringLiteral("a|"));
+        QSignalSpy secondOffered(&second.core, &EditorCore::menuOffered);
+        second.core.type(QStringLiteral("/"));
+        second.core.type(QStringLiteral("x"));
+        QCOMPARE(secondOffered.size(), 0);
+
+        Editor context(QStringLiteral("|"));
+        context.core.type(QStringLiteral("/"));
+        context.core.insertFromMenu(QStringLiteral("# Context\n"));
+        QCOMPARE(context.state(), QStringLiteral("# Context\n|"));
+
+        Editor text(QStringLiteral("|"));
+        text.core.type(QStringLiteral("/"));
+        text.core.insertFromMenu(QString());
+        QCOMPARE(text.state(), QStringLiteral("|"));
+
+        Editor ask(QStringLiteral("|"));
+        QSignalSpy asked(&ask.core, &EditorCore::askRequested);
+        ask.core.type(QStringLiteral("/"));
+        ask.core.askFromMenu(QStringLiteral("prompt"));
+        QCOMPARE(ask.core.text(), QString());
+        QCOMPARE(asked.last().first().toString(), QStringLiteral("prompt"));
+
+        Editor mention(QStringLiteral("hi |"));
+        QSignalSpy mentioned(&mention.core, &EditorCore::menuOffered);
+        mention.core.type(QStringLiteral("@"));
+        QCOMPARE(mentioned.last().at(0).toInt(), int(EditorCore::MentionMenu));
+        Editor email(QStringLiteral("kim|"));
+        QSignalSpy emailOffered(&email.core, &EditorCore::menuOffered);
+        email.core.type(QStringLiteral("@"));
+        QCOMPARE(emailOffered.size(), 0);
+
+        // The text shrank while the menu was open: choosing changes nothing.
+        Editor shrunk(QStringLiteral("ab|"));
+        shrunk.core.type(QStringLiteral(" "));
+        shrunk.core.type(QStringLiteral("@"));
+        shrunk.core.setText(QStringLiteral("a"));
+        shrunk.core.insertFromMenu(QStringLiteral("@Kim"));
+        QCOMPARE(shrunk.core.text(), QStringLiteral("a"));
+    }
+
+    void menuEntries()
+    {
+        QCOMPARE(slashMenuEntries(false).size(), 8);
+        const QVariantList withAsk = slashMenuEntries(true);
+        QCOMPARE(withAsk.size(), 11);
+        QCOMPARE(withAsk[8].toMap().value("kind").toString(), QStringLiteral("separator"));
+        QVERIFY(withAsk[9].toMap().value("value").toString().endsWith("under \"Talking points\"."));
+
+        QVariantList people;
+        for (int i = 0; i < 20; ++i)
+            people.push_back(QVariantMap{
+                {"kind", "person"}, {"label", QString::number(i)}, {"insertion", "@p"}});
+        QVariantList entries = mentionMenuEntries(people);
+        QCOMPARE(entries.size(), 13);
+        QCOMPARE(entries[0].toMap().value("title").toString(), QStringLiteral("People"));
+        people.push_front(QVariantMap{
+            {"kind", "meeting"}, {"label", "Standup"}, {"detail", "Mon"}, {"insertion", "@m"}});
+        people.push_front(QVariantMap{
+            {"kind", "meeting"}, {"label", "Retro"}, {"detail", ""}, {"insertion", "@r"}});
+        entries = mentionMenuEntries(people);
+        QCOMPARE(entries.size(), 13 + 1 + 3);
+        QCOMPARE(entries[13].toMap().value("kind").toString(), QStringLiteral("separator"));
+        QCOMPARE(entries[14].toMap().value("title").toString(), QStringLiteral("Meetings"));
+        QCOMPARE(entries[15].toMap().value("title").toString(), QStringLiteral("Retro"));
+        QCOMPARE(entries[16].toMap().value("title").toString(),
+                 QStringLiteral("Standup  \u2014  Mon"));
+    }
+};
+
+QTEST_MAIN(MarkdownTests)
+#include "tst_markdown.moc"
