@@ -139,8 +139,7 @@ AssistantAskCapture::observeSegment(const QString &text, bool isFinal, const QDa
             m_provisional = segment;
             return Event::updated(displayText());
         }
-        m_question = cut(m_question.isEmpty() ? segment
-                                              : m_question + QLatin1Char(' ') + segment);
+        m_question = cut(m_question.isEmpty() ? segment : m_question + QLatin1Char(' ') + segment);
         m_provisional.clear();
         if (const auto limit = limitEvent(now))
             return limit;

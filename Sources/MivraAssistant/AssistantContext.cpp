@@ -13,8 +13,7 @@ namespace AssistantContext {
 
 namespace {
 
-template <typename T>
-void sortNewestFirst(QList<T> &list)
+template <typename T> void sortNewestFirst(QList<T> &list)
 {
     std::stable_sort(list.begin(), list.end(), [](const T &a, const T &b) {
         if (!a.callAt)
@@ -111,7 +110,8 @@ QList<AssistantSummaryCandidate> selectSummaries(const QList<AssistantSummaryCan
     }
     QList<AssistantSummaryCandidate> sharing;
     for (const AssistantSummaryCandidate &candidate : recent) {
-        if (!linkedIds.contains(candidate.uriId) && sharesAttendee(candidate.attendeeNames, meeting))
+        if (!linkedIds.contains(candidate.uriId) &&
+            sharesAttendee(candidate.attendeeNames, meeting))
             sharing.append(candidate);
     }
     const int cap = level == AssistantContextLevel::Related ? 3 : 10;
@@ -166,7 +166,8 @@ QString buildBrief(const QList<AssistantActionItemCandidate> &actionItems,
         if (item.meetingTitle && !item.meetingTitle->isEmpty())
             line += QLatin1Char('[') + *item.meetingTitle + QStringLiteral("] ");
         line += item.text;
-        const std::optional<QString> person = item.assigneeName ? item.assigneeName : item.ownerName;
+        const std::optional<QString> person =
+            item.assigneeName ? item.assigneeName : item.ownerName;
         if (person && !person->isEmpty())
             line += QStringLiteral(" (") + *person + QLatin1Char(')');
         lines.append(line);
@@ -174,7 +175,8 @@ QString buildBrief(const QList<AssistantActionItemCandidate> &actionItems,
     for (const AssistantSummaryCandidate &summary : summaries) {
         if (summary.overviewLines.isEmpty())
             continue;
-        QString line = QStringLiteral("\u2014 ") + summary.title.value_or(QStringLiteral("Untitled"));
+        QString line =
+            QStringLiteral("\u2014 ") + summary.title.value_or(QStringLiteral("Untitled"));
         if (summary.callAt) {
             const QDate date = summary.callAt->toLocalTime().date();
             line += QStringLiteral(" (%1/%2)").arg(date.month()).arg(date.day());

@@ -26,8 +26,7 @@ QString label(AssistantContextLevel level)
     return {};
 }
 
-template <>
-const QList<AssistantContextLevel> &allCases<AssistantContextLevel>()
+template <> const QList<AssistantContextLevel> &allCases<AssistantContextLevel>()
 {
     static const QList<AssistantContextLevel> cases{AssistantContextLevel::ThisMeeting,
                                                     AssistantContextLevel::Related,
@@ -41,8 +40,7 @@ QString rawValue(AssistantCalendarRole role)
                                                     : QStringLiteral("attendee");
 }
 
-template <>
-const QList<AssistantCalendarRole> &allCases<AssistantCalendarRole>()
+template <> const QList<AssistantCalendarRole> &allCases<AssistantCalendarRole>()
 {
     static const QList<AssistantCalendarRole> cases{AssistantCalendarRole::Organizer,
                                                     AssistantCalendarRole::Attendee};

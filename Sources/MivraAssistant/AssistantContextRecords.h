@@ -15,13 +15,11 @@
 enum class AssistantContextLevel { ThisMeeting, Related, Everything };
 QString rawValue(AssistantContextLevel level);
 QString label(AssistantContextLevel level);
-template <>
-const QList<AssistantContextLevel> &allCases<AssistantContextLevel>();
+template <> const QList<AssistantContextLevel> &allCases<AssistantContextLevel>();
 
 enum class AssistantCalendarRole { Organizer, Attendee };
 QString rawValue(AssistantCalendarRole role);
-template <>
-const QList<AssistantCalendarRole> &allCases<AssistantCalendarRole>();
+template <> const QList<AssistantCalendarRole> &allCases<AssistantCalendarRole>();
 // A JSON string holding the raw value; anything else is a decoding error (none).
 std::optional<AssistantCalendarRole> calendarRoleFromJson(const QJsonValue &value);
 

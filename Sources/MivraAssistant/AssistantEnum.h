@@ -10,11 +10,9 @@
 
 #include <optional>
 
-template <typename E>
-const QList<E> &allCases();
+template <typename E> const QList<E> &allCases();
 
-template <typename E>
-std::optional<E> fromRawValue(QStringView raw)
+template <typename E> std::optional<E> fromRawValue(QStringView raw)
 {
     for (E value : allCases<E>()) {
         if (rawValue(value) == raw)

@@ -48,10 +48,14 @@ QStringList AssistantFeed::lines(const QString &text)
 
 bool AssistantFeed::isPlaceholder(const QString &key)
 {
-    static const QSet<QString> keys{"none",           "na",
-                                    "nothing",        "null",
-                                    "empty",          "no commitments",
-                                    "no new commitments", "no suggestions",
+    static const QSet<QString> keys{"none",
+                                    "na",
+                                    "nothing",
+                                    "null",
+                                    "empty",
+                                    "no commitments",
+                                    "no new commitments",
+                                    "no suggestions",
                                     "not applicable"};
     return keys.contains(key);
 }
@@ -209,8 +213,8 @@ AssistantFeed::accept(const AssistantTickOutput &output,
         if (!source && target >= 0)
             source = m_suggestions.at(target).source;
 
-        const AssistantSuggestionItem card{QUuid::createUuid(), *kind, proposal.text, relatedLine,
-                                           scope, source, now};
+        const AssistantSuggestionItem card{
+            QUuid::createUuid(), *kind, proposal.text, relatedLine, scope, source, now};
         if (target >= 0) {
             if (target < m_unreadCount)
                 --m_unreadCount;
@@ -321,10 +325,10 @@ AssistantFeed::addBookmark(const QList<AssistantSourceSegment> &segments, double
     }
     if (!anchor && !segments.isEmpty())
         anchor = &segments.last();
-    const QString text =
-        anchor ? QStringLiteral("Bookmarked ") + label + QStringLiteral(": \u201C") +
-                     cutWithEllipsis(anchor->text, 79, 80) + QStringLiteral("\u201D")
-               : QStringLiteral("Bookmarked at ") + label;
+    const QString text = anchor
+                             ? QStringLiteral("Bookmarked ") + label + QStringLiteral(": \u201C") +
+                                   cutWithEllipsis(anchor->text, 79, 80) + QStringLiteral("\u201D")
+                             : QStringLiteral("Bookmarked at ") + label;
     const QString key = Policy::identity(text);
     if (m_seenTexts.contains(key))
         return std::nullopt;
@@ -342,19 +346,21 @@ AssistantFeed::addBookmark(const QList<AssistantSourceSegment> &segments, double
         anchor ? AssistantSourceSegment{anchor->speaker, cutWithEllipsis(anchor->text, 139, 140),
                                         anchor->startSeconds.value_or(atSeconds)}
                : AssistantSourceSegment{std::nullopt, QString(), atSeconds};
-    const AssistantSuggestionItem card{QUuid::createUuid(), AssistantSuggestionKind::Reminder,
-                                       text,         std::nullopt,
-                                       std::nullopt, source,
+    const AssistantSuggestionItem card{QUuid::createUuid(),
+                                       AssistantSuggestionKind::Reminder,
+                                       text,
+                                       std::nullopt,
+                                       std::nullopt,
+                                       source,
                                        QDateTime::currentDateTimeUtc()};
     insertFront(card, false);
     m_seenTexts.insert(key);
     return card;
 }
 
-AssistantSuggestionItem AssistantFeed::addAnswer(const QString &question, const QString &answer,
-                                                 const QStringList &sources,
-                                                 const std::optional<AssistantSourceSegment> &source,
-                                                 const QDateTime &now)
+AssistantSuggestionItem
+AssistantFeed::addAnswer(const QString &question, const QString &answer, const QStringList &sources,
+                         const std::optional<AssistantSourceSegment> &source, const QDateTime &now)
 {
     const QString q = cutWithEllipsis(question.trimmed(), 199, 200);
     const QString a = cutWithEllipsis(answer.trimmed(), 699, 700);
@@ -362,9 +368,12 @@ AssistantSuggestionItem AssistantFeed::addAnswer(const QString &question, const 
                                              : QStringLiteral(" (") +
                                                    sources.mid(0, 3).join(QStringLiteral(", ")) +
                                                    QLatin1Char(')');
-    const AssistantSuggestionItem card{QUuid::createUuid(), AssistantSuggestionKind::Answer,
-                                       a + suffix,   q,
-                                       std::nullopt, source,
+    const AssistantSuggestionItem card{QUuid::createUuid(),
+                                       AssistantSuggestionKind::Answer,
+                                       a + suffix,
+                                       q,
+                                       std::nullopt,
+                                       source,
                                        now};
     insertFront(card, true);
     m_seenTexts.insert(Policy::identity(card.text));

@@ -71,7 +71,8 @@ public:
     void removeKinds(const AssistantKindSet &kinds);
     void resolve(const QUuid &id);
 
-    // The feed's line splitting: every Unicode line break, pieces trimmed of blanks, empties dropped.
+    // The feed's line splitting: every Unicode line break, pieces trimmed of blanks, empties
+    // dropped.
     static QStringList lines(const QString &text);
 
 private:

@@ -51,14 +51,13 @@ QString label(AssistantMeetingType type)
     return {};
 }
 
-template <>
-const QList<AssistantMeetingType> &allCases<AssistantMeetingType>()
+template <> const QList<AssistantMeetingType> &allCases<AssistantMeetingType>()
 {
     static const QList<AssistantMeetingType> cases{
-        AssistantMeetingType::General,      AssistantMeetingType::Sales,
-        AssistantMeetingType::Interview,    AssistantMeetingType::OneOnOne,
-        AssistantMeetingType::Standup,      AssistantMeetingType::Presentation,
-        AssistantMeetingType::Negotiation,  AssistantMeetingType::CustomerSuccess};
+        AssistantMeetingType::General,     AssistantMeetingType::Sales,
+        AssistantMeetingType::Interview,   AssistantMeetingType::OneOnOne,
+        AssistantMeetingType::Standup,     AssistantMeetingType::Presentation,
+        AssistantMeetingType::Negotiation, AssistantMeetingType::CustomerSuccess};
     return cases;
 }
 

@@ -24,8 +24,7 @@ enum class AssistantMeetingType {
 };
 QString rawValue(AssistantMeetingType type);
 QString label(AssistantMeetingType type);
-template <>
-const QList<AssistantMeetingType> &allCases<AssistantMeetingType>();
+template <> const QList<AssistantMeetingType> &allCases<AssistantMeetingType>();
 
 struct AssistantSeat {
     QString value;

@@ -17,8 +17,8 @@ QString AssistantTalkingPoint::id() const
 
 QSet<QString> AssistantCarryover::keywords(const QString &text)
 {
-    static const QSet<QString> stopWords{"a",  "an", "and", "are", "at", "for", "in", "is",
-                                         "it", "of", "on",  "or",  "the", "to", "we"};
+    static const QSet<QString> stopWords{"a",  "an", "and", "are", "at",  "for", "in", "is",
+                                         "it", "of", "on",  "or",  "the", "to",  "we"};
     QSet<QString> result;
     for (const QString &word :
          AssistantText::normalized(text).split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
@@ -28,8 +28,9 @@ QSet<QString> AssistantCarryover::keywords(const QString &text)
     return result;
 }
 
-QList<AssistantCarryover> AssistantCarryover::select(
-    const QList<AssistantSummaryCandidate> &candidates, const QString &prepNotes)
+QList<AssistantCarryover>
+AssistantCarryover::select(const QList<AssistantSummaryCandidate> &candidates,
+                           const QString &prepNotes)
 {
     struct Group {
         QString key;

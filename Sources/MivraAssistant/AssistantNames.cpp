@@ -128,4 +128,3 @@ bool allowUnnamedAsked(const QList<AssistantSpeakerLine> &segments,
 }
 
 } // namespace AssistantDirection
-

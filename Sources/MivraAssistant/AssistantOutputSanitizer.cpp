@@ -59,9 +59,10 @@ QStringList keptCommitments(const QStringList &commitments, const QString &windo
             if (!promise.match(plain).hasMatch() || !deferral.match(plain).hasMatch() ||
                 sharedCount(entryContent, Policy::contentWords(u.text)) < 2)
                 continue;
-            const bool inPrep = std::any_of(
-                personalWords.cbegin(), personalWords.cend(),
-                [&](const QSet<QString> &words) { return sharedCount(words, commitmentWords) >= 2; });
+            const bool inPrep = std::any_of(personalWords.cbegin(), personalWords.cend(),
+                                            [&](const QSet<QString> &words) {
+                                                return sharedCount(words, commitmentWords) >= 2;
+                                            });
             if (!inPrep)
                 kept.append(entry);
             break;
@@ -91,10 +92,10 @@ bool askIsGrounded(const QString &text, const QString &window,
         if (!other)
             continue;
         const bool directed = AssistantNames::mentioned(userName, u.text) || allowUnnamedAsked;
-        const bool agree = (shape->isRequest() && other->isRequest()) ||
-                           (shape->isQuestion() && other->isQuestion() &&
-                            (shape->starter == QLatin1String("whether") ||
-                             shape->starter == other->starter));
+        const bool agree =
+            (shape->isRequest() && other->isRequest()) ||
+            (shape->isQuestion() && other->isQuestion() &&
+             (shape->starter == QLatin1String("whether") || shape->starter == other->starter));
         const int overlap = sharedCount(askWords, Policy::contentWords(u.text));
         const bool enough = n == 1 ? overlap >= 1 : overlap >= 2;
         if (agree && directed && enough && double(overlap) / double(n) >= 0.75)
@@ -118,14 +119,14 @@ QSet<QString> significantWords(const QString &normalizedText)
 const QStringList &metaQuestionMarkers()
 {
     static const QStringList markers{
-        "will you discuss", "will we discuss",   "when will you",      "when will we",
-        "will you cover",   "will we cover",     "will you address",   "will we address",
-        "will you talk about", "will we talk about", "will you get to", "will we get to",
-        "did you discuss",  "did we discuss",    "did you cover",      "did we cover",
-        "did you mention",  "did anyone mention", "did you talk about", "did we talk about",
-        "was this discussed", "was that discussed", "was it discussed", "was it mentioned",
-        "been discussed",   "be discussed",      "been covered",       "been mentioned",
-        "going to discuss", "going to cover",    "plan to discuss",    "plan to cover"};
+        "will you discuss",    "will we discuss",    "when will you",      "when will we",
+        "will you cover",      "will we cover",      "will you address",   "will we address",
+        "will you talk about", "will we talk about", "will you get to",    "will we get to",
+        "did you discuss",     "did we discuss",     "did you cover",      "did we cover",
+        "did you mention",     "did anyone mention", "did you talk about", "did we talk about",
+        "was this discussed",  "was that discussed", "was it discussed",   "was it mentioned",
+        "been discussed",      "be discussed",       "been covered",       "been mentioned",
+        "going to discuss",    "going to cover",     "plan to discuss",    "plan to cover"};
     return markers;
 }
 
@@ -213,11 +214,10 @@ AssistantTickOutput enforcingShape(const AssistantTickOutput &output,
         const qsizetype comma = proposal.text.indexOf(QLatin1Char(','));
         if (comma >= 0 && chars(proposal.text.left(comma)) <= 30) {
             const QString addressee = AssistantText::normalized(proposal.text.left(comma));
-            const bool toUser =
-                !normalizedUser.isEmpty() &&
-                (addressee == normalizedUser ||
-                 normalizedUser.startsWith(addressee + QLatin1Char(' ')) ||
-                 addressee.startsWith(normalizedUser));
+            const bool toUser = !normalizedUser.isEmpty() &&
+                                (addressee == normalizedUser ||
+                                 normalizedUser.startsWith(addressee + QLatin1Char(' ')) ||
+                                 addressee.startsWith(normalizedUser));
             if (!toUser && !addressee.isEmpty()) {
                 if (!haveSpeakerLabels) {
                     speakerLabels = transcriptSpeakerLabels(transcriptWindow);

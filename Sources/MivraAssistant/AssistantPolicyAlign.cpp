@@ -22,23 +22,23 @@ bool startsWithDigit(const QString &token)
 
 bool isConnector(const QString &token)
 {
-    static const QSet<QString> words{"for", "to", "from", "by", "with", "in",
-                                     "at",  "per", "and", "or", "but"};
+    static const QSet<QString> words{"for", "to",  "from", "by", "with", "in",
+                                     "at",  "per", "and",  "or", "but"};
     return words.contains(token);
 }
 
 bool isNegation(const QString &token)
 {
-    static const QSet<QString> words{"not",   "never", "no",    "nobody", "cannot", "cant",
-                                     "without", "hasnt", "havent", "isnt", "arent", "dont",
-                                     "doesnt", "didnt", "wont",  "wouldnt"};
+    static const QSet<QString> words{"not",     "never", "no",     "nobody", "cannot", "cant",
+                                     "without", "hasnt", "havent", "isnt",   "arent",  "dont",
+                                     "doesnt",  "didnt", "wont",   "wouldnt"};
     return words.contains(token);
 }
 
 bool isModal(const QString &token)
 {
-    static const QSet<QString> words{"will",   "would", "can",  "could", "may",    "might",
-                                     "must",   "shall", "should", "just", "already"};
+    static const QSet<QString> words{"will", "would", "can",    "could", "may",    "might",
+                                     "must", "shall", "should", "just",  "already"};
     return words.contains(token);
 }
 
@@ -209,8 +209,8 @@ bool aligns(const QString &claim, const QString &source)
     QSet<QString> anchors;
     for (const QString &word : roleNames(claim) + roleNames(source))
         anchors.insert(stem(word));
-    for (const char *pronoun : {"i", "me", "we", "us", "you", "he", "him", "she", "her", "they",
-                                "them"})
+    for (const char *pronoun :
+         {"i", "me", "we", "us", "you", "he", "him", "she", "her", "they", "them"})
         anchors.insert(QString::fromLatin1(pronoun));
     const QList<Region> sourceRegions = regions(s, anchors);
     const QList<Region> claimRegions = regions(c, anchors);

@@ -115,7 +115,8 @@ bool responseIsGroundedByDirectAsk(const QString &text, const QString &transcrip
         if (intent.restriction == QLatin1String("asked")) {
             bool asked = false;
             for (const AssistantUtterance &u : window) {
-                if (directAsk(u, userName, allowUnnamedAsk) && topicOverlap(u.text, intent.line) >= 2) {
+                if (directAsk(u, userName, allowUnnamedAsk) &&
+                    topicOverlap(u.text, intent.line) >= 2) {
                     asked = true;
                     break;
                 }

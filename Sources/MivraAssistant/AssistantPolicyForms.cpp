@@ -122,10 +122,11 @@ QStringList details(const QString &text)
         AssistantUnicode::pattern(QStringLiteral("\\b\\d+(?:[.,:/-]\\d+)*%?\\b"));
     static const QSet<QString> calendar = [] {
         QSet<QString> set;
-        for (const char *w : {"monday", "tuesday", "wednesday", "thursday", "friday", "saturday",
-                              "sunday", "january", "february", "march", "april", "may", "june",
-                              "july", "august", "september", "october", "november", "december",
-                              "today", "tomorrow", "yesterday"})
+        for (const char *w :
+             {"monday",   "tuesday", "wednesday", "thursday",  "friday",  "saturday",
+              "sunday",   "january", "february",  "march",     "april",   "may",
+              "june",     "july",    "august",    "september", "october", "november",
+              "december", "today",   "tomorrow",  "yesterday"})
             set.insert(QString::fromLatin1(w));
         return set;
     }();
@@ -156,10 +157,10 @@ QStringList names(const QString &text)
         AssistantUnicode::pattern(QStringLiteral("\\b[A-Z][\\p{L}\\p{N}]*"));
     static const QSet<QString> starters = [] {
         QSet<QString> set;
-        for (const char *w : {"I",   "We",    "You",   "Your",  "They",   "Their", "The",
-                              "That", "This", "It",    "Ask",   "What",   "When",  "Where",
-                              "Which", "Who", "Why",   "How",   "Can",    "Could", "Would",
-                              "Should", "Is", "Are",   "Do",    "Does",   "Will"})
+        for (const char *w :
+             {"I",   "We",    "You",   "Your",   "They",  "Their", "The", "That", "This",
+              "It",  "Ask",   "What",  "When",   "Where", "Which", "Who", "Why",  "How",
+              "Can", "Could", "Would", "Should", "Is",    "Are",   "Do",  "Does", "Will"})
             set.insert(QString::fromLatin1(w));
         return set;
     }();

@@ -33,8 +33,8 @@ QStringList evidenceSourceLines(const AssistantTickInput &input, const QStringLi
     sources.append(input.contextBrief);
     sources += sharedLines;
     for (const AssistantUtterance &u : utterances(conversation)) {
-        const QString speaker = u.speaker.isEmpty() ? QStringLiteral("an unknown speaker")
-                                                    : u.speaker;
+        const QString speaker =
+            u.speaker.isEmpty() ? QStringLiteral("an unknown speaker") : u.speaker;
         sources.append(AssistantUnicode::replaceAll(u.text, selfWords, speaker));
     }
     QStringList lines;
@@ -82,10 +82,9 @@ bool kindRule(const QString &kind, const QString &text, const QString &prepLine,
         QStringLiteral("\\bnotabl\\w*|future reference|worth remembering|note this"));
     const AssistantTickInput &input = gate.input;
     if (kind == QLatin1String("response"))
-        return responseIsGroundedByDirectAsk(text, input.transcriptWindow, gate.personalLines,
-                                             input.contextBrief, gate.userName,
-                                             input.allowUnnamedAsked,
-                                             input.recentTranscriptWindow, input.summary);
+        return responseIsGroundedByDirectAsk(
+            text, input.transcriptWindow, gate.personalLines, input.contextBrief, gate.userName,
+            input.allowUnnamedAsked, input.recentTranscriptWindow, input.summary);
     if (kind == QLatin1String("asked"))
         return askedIsDirectedAtUser(text, input.transcriptWindow, gate.userName,
                                      input.allowUnnamedAsked);
@@ -171,8 +170,7 @@ bool allows(const QString &kind, const QString &text, const QString &prepLine,
         }
     }
 
-    if (usesPersonalPrep(prepLine, prepScope, personalLines) &&
-        kind != QLatin1String("response")) {
+    if (usesPersonalPrep(prepLine, prepScope, personalLines) && kind != QLatin1String("response")) {
         bool supported = false;
         for (const AssistantPersonalIntent &intent : gate.intents) {
             if (goalSupports(intent, kind, text, prepLine, gate)) {

@@ -85,7 +85,8 @@ bool anyContains(const QStringList &texts, const QRegularExpression &re)
 
 bool partPasses(QString part, const QStringList &sources, const std::optional<QString> &userName)
 {
-    static const QRegularExpression you = AssistantUnicode::pattern(QStringLiteral("\\byou\\b"), true);
+    static const QRegularExpression you =
+        AssistantUnicode::pattern(QStringLiteral("\\byou\\b"), true);
     static const QRegularExpression conflict = AssistantUnicode::pattern(
         QStringLiteral("^(.*?)(?:,?\\s+conflicts? with|,?\\s+conflicting with)\\s+(.*)$"), true);
     static const QRegularExpression blocks =

@@ -22,17 +22,17 @@ QSet<QString> wordSet(std::initializer_list<const char *> words)
 
 const QSet<QString> &ignoredWords()
 {
-    static const QSet<QString> words = wordSet(
-        {"a",        "an",    "and",   "any",      "are",       "as",     "asked",  "at",
-         "be",       "been",  "being", "but",      "by",        "can",    "could",  "did",
-         "detail",   "do",    "does",  "for",      "from",      "future", "good",   "had",
-         "has",      "have",  "here",  "how",      "in",        "is",     "it",     "its",
-         "just",     "may",   "might", "notable",  "note",      "now",    "of",     "okay",
-         "on",       "only",  "or",    "reference", "right",    "should", "specific", "such",
-         "that",     "the",   "their", "them",     "then",      "there",  "these",  "they",
-         "this",     "those", "to",    "was",      "were",      "what",   "when",   "where",
-         "which",    "whether", "who", "why",      "will",      "with",   "would",  "your",
-         "youre"});
+    static const QSet<QString> words =
+        wordSet({"a",      "an",      "and",   "any",       "are",   "as",     "asked",    "at",
+                 "be",     "been",    "being", "but",       "by",    "can",    "could",    "did",
+                 "detail", "do",      "does",  "for",       "from",  "future", "good",     "had",
+                 "has",    "have",    "here",  "how",       "in",    "is",     "it",       "its",
+                 "just",   "may",     "might", "notable",   "note",  "now",    "of",       "okay",
+                 "on",     "only",    "or",    "reference", "right", "should", "specific", "such",
+                 "that",   "the",     "their", "them",      "then",  "there",  "these",    "they",
+                 "this",   "those",   "to",    "was",       "were",  "what",   "when",     "where",
+                 "which",  "whether", "who",   "why",       "will",  "with",   "would",    "your",
+                 "youre"});
     return words;
 }
 
@@ -92,8 +92,8 @@ QSet<QString> contentWords(const QString &text)
 
 QStringList split(const QString &text, const QString &pattern)
 {
-    const QString replaced = AssistantUnicode::replaceAll(text, cachedPattern(pattern),
-                                                          QStringLiteral("\n"));
+    const QString replaced =
+        AssistantUnicode::replaceAll(text, cachedPattern(pattern), QStringLiteral("\n"));
     QStringList result;
     for (const QString &piece : splitLines(replaced)) {
         const QString trimmed = piece.trimmed();
@@ -115,8 +115,7 @@ QStringList sentences(const QString &text)
         protectedText.replace(titles, placeholder);
         protectedText.replace(initials, placeholder);
     }
-    QStringList pieces =
-        split(protectedText, QStringLiteral("([.!?][\"'\u201D\u2019\\])]*)\\s+"));
+    QStringList pieces = split(protectedText, QStringLiteral("([.!?][\"'\u201D\u2019\\])]*)\\s+"));
     for (QString &piece : pieces)
         piece.replace(QChar(0), QLatin1Char('.'));
     return pieces;
@@ -150,29 +149,29 @@ bool isNonContentText(const QString &text)
 {
     static const QList<QRegularExpression> patterns = [] {
         QList<QRegularExpression> list;
-        for (const char *source : {
-                 "^(?:hi|hello|hey|good morning|good afternoon|good evening)(?: all| everyone| "
-                 "folks| team)?$",
-                 "^(?:thanks?|thank you|okay|ok|yeah|yep|right|great|cool|perfect|nice|awesome|"
-                 "sounds good|no worries|all good)$",
-                 "^(?:bye|goodbye|see you|talk soon)(?: all| everyone)?$",
-                 "^(?:how are you|how is everyone|how was your (?:day|weekend|trip)|good to see "
-                 "you)(?: all| everyone| too)?$",
-                 "^(?:wait )?(?:i|we|you) (?:can|cant|cannot|could|couldnt|dont|do not) "
-                 "(?:see|hear) (?:you|me|everyone|anything|nothing|it|that|the screen|my "
-                 "screen|your screen)(?: now| again)?$",
-                 "^(?:i|we) (?:can )?(?:see|hear) (?:you|everyone|it|that)(?: now| again)?$",
-                 "^(?:my |your |the )?(?:connection|internet|wifi|camera|microphone|mic|audio|"
-                 "video) (?:is |keeps )?(?:bad|down|off|on|broken|lagging|frozen|cutting "
-                 "out|working|back)$",
-                 "^(?:i am |im |we are |were |you are |youre )?(?:screen sharing|sharing my "
-                 "screen|reconnecting|disconnected|frozen)$",
-                 "^(?:[\\p{L}\\p{N}]+ ){0,3}(?:can you|could you) (?:see|hear) "
-                 "(?:me|you|everyone|anything|nothing|it|that|the screen|my screen|your "
-                 "screen)(?: now| again)?$",
-                 "^(?:we are |were |lets |let us )?waiting for (?:him|her|them|everyone|somebody|"
-                 "someone|the others|.+ to join)$",
-                 "^(?:the )?connection (?:is )?(?:back|restored|working)$"})
+        for (const char *source :
+             {"^(?:hi|hello|hey|good morning|good afternoon|good evening)(?: all| everyone| "
+              "folks| team)?$",
+              "^(?:thanks?|thank you|okay|ok|yeah|yep|right|great|cool|perfect|nice|awesome|"
+              "sounds good|no worries|all good)$",
+              "^(?:bye|goodbye|see you|talk soon)(?: all| everyone)?$",
+              "^(?:how are you|how is everyone|how was your (?:day|weekend|trip)|good to see "
+              "you)(?: all| everyone| too)?$",
+              "^(?:wait )?(?:i|we|you) (?:can|cant|cannot|could|couldnt|dont|do not) "
+              "(?:see|hear) (?:you|me|everyone|anything|nothing|it|that|the screen|my "
+              "screen|your screen)(?: now| again)?$",
+              "^(?:i|we) (?:can )?(?:see|hear) (?:you|everyone|it|that)(?: now| again)?$",
+              "^(?:my |your |the )?(?:connection|internet|wifi|camera|microphone|mic|audio|"
+              "video) (?:is |keeps )?(?:bad|down|off|on|broken|lagging|frozen|cutting "
+              "out|working|back)$",
+              "^(?:i am |im |we are |were |you are |youre )?(?:screen sharing|sharing my "
+              "screen|reconnecting|disconnected|frozen)$",
+              "^(?:[\\p{L}\\p{N}]+ ){0,3}(?:can you|could you) (?:see|hear) "
+              "(?:me|you|everyone|anything|nothing|it|that|the screen|my screen|your "
+              "screen)(?: now| again)?$",
+              "^(?:we are |were |lets |let us )?waiting for (?:him|her|them|everyone|somebody|"
+              "someone|the others|.+ to join)$",
+              "^(?:the )?connection (?:is )?(?:back|restored|working)$"})
             list.append(AssistantUnicode::pattern(QString::fromUtf8(source)));
         return list;
     }();

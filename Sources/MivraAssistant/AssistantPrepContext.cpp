@@ -11,8 +11,7 @@ QString rawValue(AssistantPrepScope scope)
                                                  : QStringLiteral("shared");
 }
 
-template <>
-const QList<AssistantPrepScope> &allCases<AssistantPrepScope>()
+template <> const QList<AssistantPrepScope> &allCases<AssistantPrepScope>()
 {
     static const QList<AssistantPrepScope> cases{AssistantPrepScope::Personal,
                                                  AssistantPrepScope::Shared};
@@ -32,8 +31,7 @@ QString rawValue(AssistantPrepPriority priority)
     return {};
 }
 
-template <>
-const QList<AssistantPrepPriority> &allCases<AssistantPrepPriority>()
+template <> const QList<AssistantPrepPriority> &allCases<AssistantPrepPriority>()
 {
     static const QList<AssistantPrepPriority> cases{AssistantPrepPriority::PersonalFirst,
                                                     AssistantPrepPriority::SharedFirst,
@@ -91,8 +89,8 @@ QString capitalized(const QString &text)
 QStringList splitMarkup(const QString &text)
 {
     QString working = text;
-    for (const char *tag : {"<br>", "<br/>", "<br />", "</li>", "</p>", "</h1>", "</h2>", "</ul>",
-                            "</ol>"})
+    for (const char *tag :
+         {"<br>", "<br/>", "<br />", "</li>", "</p>", "</h1>", "</h2>", "</ul>", "</ol>"})
         working.replace(QLatin1String(tag), QStringLiteral("\n"), Qt::CaseInsensitive);
     QStringList pieces;
     qsizetype start = 0;
@@ -129,9 +127,8 @@ QString readableLine(const QString &line)
     text.replace(QLatin1String("&gt;"), QLatin1String(">"));
     text = replaceAll(text, apostrophe, QStringLiteral("'"));
     text.replace(QLatin1String("&quot;"), QLatin1String("\""));
-    while (!text.isEmpty() &&
-           (text.at(0) == QLatin1Char('#') || text.at(0) == QLatin1Char('-') ||
-            text.at(0) == QLatin1Char('*') || text.at(0) == QChar(0x2022)))
+    while (!text.isEmpty() && (text.at(0) == QLatin1Char('#') || text.at(0) == QLatin1Char('-') ||
+                               text.at(0) == QLatin1Char('*') || text.at(0) == QChar(0x2022)))
         text = trimmedBlanks(text.mid(1));
     return replaceAll(text, spaces, QStringLiteral(" ")).trimmed();
 }

@@ -11,14 +11,12 @@
 // Which prep notes a line comes from.
 enum class AssistantPrepScope { Personal, Shared };
 QString rawValue(AssistantPrepScope scope);
-template <>
-const QList<AssistantPrepScope> &allCases<AssistantPrepScope>();
+template <> const QList<AssistantPrepScope> &allCases<AssistantPrepScope>();
 
 // Which notes matter more in this meeting; decides the two character budgets.
 enum class AssistantPrepPriority { PersonalFirst, SharedFirst, Balanced };
 QString rawValue(AssistantPrepPriority priority);
-template <>
-const QList<AssistantPrepPriority> &allCases<AssistantPrepPriority>();
+template <> const QList<AssistantPrepPriority> &allCases<AssistantPrepPriority>();
 
 struct AssistantPrepBudget {
     int personal = 0;

@@ -87,8 +87,8 @@ QStringList topics(const QList<AssistantActionItemCandidate> &items,
                    const QDateTime &now)
 {
     QStringList tokens;
-    for (const QString &piece : normalizedOptional(userName).split(QLatin1Char(' '),
-                                                                    Qt::SkipEmptyParts)) {
+    for (const QString &piece :
+         normalizedOptional(userName).split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
         if (AssistantUnicode::characterCount(piece) >= 3)
             tokens.append(piece);
     }

@@ -78,8 +78,7 @@ QStringList withoutTrailingBlankLines(QStringList lines)
 
 bool isDecimalDigits(const QString &text)
 {
-    static const QRegularExpression digits =
-        AssistantUnicode::pattern(QStringLiteral("^\\d+$"));
+    static const QRegularExpression digits = AssistantUnicode::pattern(QStringLiteral("^\\d+$"));
     return digits.match(text).hasMatch();
 }
 
@@ -131,8 +130,8 @@ QStringList shortLines(const QList<AssistantSuggestionItem> &suggestions,
         qsizetype covered = 0;
         for (const AssistantCoverageLine &entry : prepCoverage)
             covered += entry.covered ? 1 : 0;
-        lines.append(bullet + QStringLiteral("Prep: %1/%2 covered").arg(covered).arg(
-                                  prepCoverage.size()));
+        lines.append(bullet +
+                     QStringLiteral("Prep: %1/%2 covered").arg(covered).arg(prepCoverage.size()));
     }
     for (const AssistantCoverageLine &entry : promiseCoverage) {
         if (!entry.covered)
@@ -172,9 +171,9 @@ QString render(const QList<AssistantSuggestionItem> &suggestions, const QStringL
                const std::optional<QString> &themeType, const std::optional<QString> &promiseSide,
                const QString &objective, const std::optional<QString> &transcriptCursor)
 {
-    QStringList lines = shortLines(suggestions, resolvedTexts, personalCoverage + sharedCoverage,
-                                   promiseCoverage, themeType, promiseSide, objective,
-                                   transcriptCursor);
+    QStringList lines =
+        shortLines(suggestions, resolvedTexts, personalCoverage + sharedCoverage, promiseCoverage,
+                   themeType, promiseSide, objective, transcriptCursor);
     for (const AssistantCoverageLine &entry : personalCoverage) {
         if (entry.covered)
             lines.append(bullet + QStringLiteral("Personal done: ") + entry.line);
@@ -304,7 +303,8 @@ QString splice(const QString &notes, const QString &report)
 
 std::optional<AssistantStatusDisplay> display(const QString &notes)
 {
-    static const QRegularExpression marker = AssistantUnicode::pattern(QStringLiteral("^[\u2022-]\\s*"));
+    static const QRegularExpression marker =
+        AssistantUnicode::pattern(QStringLiteral("^[\u2022-]\\s*"));
     static const QRegularExpression checks = AssistantUnicode::pattern(
         QStringLiteral("^\\d+ checks(?: \\([^)]+\\))?(?:, \\d+ failed)?$"));
     const auto s = section(notes);

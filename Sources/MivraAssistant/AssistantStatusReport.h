@@ -27,7 +27,8 @@ private:
 struct AssistantStatusDisplay {
     QString title;
     QStringList rows;
-    friend bool operator==(const AssistantStatusDisplay &, const AssistantStatusDisplay &) = default;
+    friend bool operator==(const AssistantStatusDisplay &,
+                           const AssistantStatusDisplay &) = default;
 };
 
 namespace AssistantStatusReport {

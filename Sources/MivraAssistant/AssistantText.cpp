@@ -34,8 +34,9 @@ QString normalized(const QString &text)
             pair = true;
         }
         const auto category = QChar::category(ucs);
-        const bool alnum = (category >= QChar::Mark_NonSpacing && category <= QChar::Number_Other) ||
-                           (category >= QChar::Letter_Uppercase && category <= QChar::Letter_Other);
+        const bool alnum =
+            (category >= QChar::Mark_NonSpacing && category <= QChar::Number_Other) ||
+            (category >= QChar::Letter_Uppercase && category <= QChar::Letter_Other);
         if (alnum) {
             if (pendingSpace && !result.isEmpty())
                 result += QLatin1Char(' ');

@@ -49,8 +49,8 @@ AssistantTickInput AssistantTickInput::unscoped(
                                     AssistantPrepPriority::SharedFirst};
     AssistantTickInput input(prep, summary, transcriptWindow, priorSuggestionTexts, contextBrief,
                              themeInstruction, allowUnnamedAsked, responsibilityTopics,
-                             openTeamTasks, allowedKinds, recentTranscriptWindow,
-                             cloudToolEvidence, serverJudgedTexts);
+                             openTeamTasks, allowedKinds, recentTranscriptWindow, cloudToolEvidence,
+                             serverJudgedTexts);
     input.prepNotes = prepNotes;
     return input;
 }
@@ -59,13 +59,12 @@ std::optional<AssistantTickInput> AssistantInputReducer::reduced(const Assistant
                                                                  int attempt)
 {
     if (attempt == 1) {
-        return AssistantTickInput(input.prep, input.summary, input.transcriptWindow,
-                                  input.priorSuggestionTexts, QString(), input.themeInstruction,
-                                  input.allowUnnamedAsked, input.responsibilityTopics,
-                                  input.openTeamTasks, input.allowedKinds,
-                                  AssistantSuggestionPolicy::capped(input.recentTranscriptWindow,
-                                                                    500),
-                                  input.cloudToolEvidence, {});
+        return AssistantTickInput(
+            input.prep, input.summary, input.transcriptWindow, input.priorSuggestionTexts,
+            QString(), input.themeInstruction, input.allowUnnamedAsked, input.responsibilityTopics,
+            input.openTeamTasks, input.allowedKinds,
+            AssistantSuggestionPolicy::capped(input.recentTranscriptWindow, 500),
+            input.cloudToolEvidence, {});
     }
     if (attempt == 2) {
         AssistantPrepContext prep = input.prep;

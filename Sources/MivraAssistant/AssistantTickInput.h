@@ -39,17 +39,14 @@ struct AssistantTickInput {
                        const QHash<QString, AssistantToolEvidence> &cloudToolEvidence,
                        const QSet<QString> &serverJudgedTexts);
     // The unscoped form: the notes count as shared agenda, personal notes unavailable.
-    static AssistantTickInput unscoped(const QString &prepNotes, const QString &summary,
-                                       const QString &transcriptWindow,
-                                       const QStringList &priorSuggestionTexts,
-                                       const QString &contextBrief, const QString &themeInstruction,
-                                       bool allowUnnamedAsked,
-                                       const QStringList &responsibilityTopics,
-                                       const QStringList &openTeamTasks,
-                                       const AssistantKindSet &allowedKinds,
-                                       const QString &recentTranscriptWindow,
-                                       const QHash<QString, AssistantToolEvidence> &cloudToolEvidence,
-                                       const QSet<QString> &serverJudgedTexts);
+    static AssistantTickInput
+    unscoped(const QString &prepNotes, const QString &summary, const QString &transcriptWindow,
+             const QStringList &priorSuggestionTexts, const QString &contextBrief,
+             const QString &themeInstruction, bool allowUnnamedAsked,
+             const QStringList &responsibilityTopics, const QStringList &openTeamTasks,
+             const AssistantKindSet &allowedKinds, const QString &recentTranscriptWindow,
+             const QHash<QString, AssistantToolEvidence> &cloudToolEvidence,
+             const QSet<QString> &serverJudgedTexts);
 
     friend bool operator==(const AssistantTickInput &, const AssistantTickInput &) = default;
 };

@@ -23,13 +23,12 @@ QString rawValue(AssistantSuggestionKind kind)
     return {};
 }
 
-template <>
-const QList<AssistantSuggestionKind> &allCases<AssistantSuggestionKind>()
+template <> const QList<AssistantSuggestionKind> &allCases<AssistantSuggestionKind>()
 {
     static const QList<AssistantSuggestionKind> cases{
-        AssistantSuggestionKind::Response, AssistantSuggestionKind::Question,
+        AssistantSuggestionKind::Response,    AssistantSuggestionKind::Question,
         AssistantSuggestionKind::MissedTopic, AssistantSuggestionKind::Reminder,
-        AssistantSuggestionKind::Asked, AssistantSuggestionKind::YourArea,
+        AssistantSuggestionKind::Asked,       AssistantSuggestionKind::YourArea,
         AssistantSuggestionKind::Answer};
     return cases;
 }
@@ -47,8 +46,7 @@ QString label(AssistantBrainPreference preference)
                                                          : QStringLiteral("Cloud");
 }
 
-template <>
-const QList<AssistantBrainPreference> &allCases<AssistantBrainPreference>()
+template <> const QList<AssistantBrainPreference> &allCases<AssistantBrainPreference>()
 {
     static const QList<AssistantBrainPreference> cases{AssistantBrainPreference::Cloud,
                                                        AssistantBrainPreference::Apple};

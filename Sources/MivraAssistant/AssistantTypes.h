@@ -26,8 +26,7 @@ enum class AssistantSuggestionKind {
     Answer,
 };
 QString rawValue(AssistantSuggestionKind kind);
-template <>
-const QList<AssistantSuggestionKind> &allCases<AssistantSuggestionKind>();
+template <> const QList<AssistantSuggestionKind> &allCases<AssistantSuggestionKind>();
 inline size_t qHash(AssistantSuggestionKind kind, size_t seed = 0)
 {
     return ::qHash(static_cast<int>(kind), seed);
@@ -37,8 +36,7 @@ using AssistantKindSet = QSet<AssistantSuggestionKind>;
 enum class AssistantBrainPreference { Cloud, Apple };
 QString rawValue(AssistantBrainPreference preference);
 QString label(AssistantBrainPreference preference);
-template <>
-const QList<AssistantBrainPreference> &allCases<AssistantBrainPreference>();
+template <> const QList<AssistantBrainPreference> &allCases<AssistantBrainPreference>();
 namespace AssistantBrainPreferences {
 constexpr AssistantBrainPreference defaultValue = AssistantBrainPreference::Cloud;
 // "apple" exactly gives the on-device brain; anything else (or nothing) the cloud.
@@ -51,7 +49,8 @@ struct AssistantSourceSegment {
     QString text;
     std::optional<double> startSeconds;
 
-    friend bool operator==(const AssistantSourceSegment &, const AssistantSourceSegment &) = default;
+    friend bool operator==(const AssistantSourceSegment &,
+                           const AssistantSourceSegment &) = default;
 };
 
 // One card of the feed.

@@ -22,7 +22,10 @@ QList<qsizetype> characterBoundaries(QStringView text);
 bool isBlank(QChar c);
 QString trimmedBlanks(const QString &text);
 // Unicode white space and line breaks at both ends.
-inline QString trimmedWhitespace(const QString &text) { return text.trimmed(); }
+inline QString trimmedWhitespace(const QString &text)
+{
+    return text.trimmed();
+}
 
 // A pattern compiled with Unicode classes (and the case-insensitive flag when asked).
 QRegularExpression pattern(const QString &source, bool caseInsensitive = false);
@@ -31,6 +34,9 @@ QRegularExpression pattern(const QString &source, bool caseInsensitive = false);
 QString replaceAll(const QString &text, const QRegularExpression &re, const QString &replacement);
 
 // Splits at "\n" keeping empty pieces.
-inline QStringList lines(const QString &text) { return text.split(QLatin1Char('\n')); }
+inline QStringList lines(const QString &text)
+{
+    return text.split(QLatin1Char('\n'));
+}
 
 } // namespace AssistantUnicode

@@ -1,0 +1,287 @@
+// The suggestion gate with its tests: small talk, restricted prep lines, the personal-prep route,
+// tool evidence, grounding, the kind rules and the direct-ask rules.
+
+#include "Fixtures.h"
+#include "TestRegistry.h"
+
+#include "MivraAssistant/AssistantSuggestionPolicy.h"
+
+#include <QTest>
+
+namespace Policy = AssistantSuggestionPolicy;
+using Fixtures::input;
+using Fixtures::user;
+
+namespace {
+
+bool gate(const QString &kind, const QString &text, const AssistantTickInput &in,
+          const QString &prepLine = QString(), const QString &prepScope = QString())
+{
+    return Policy::allows(kind, text, prepLine, prepScope, in, user);
+}
+
+} // namespace
+
+class GateTests : public QObject {
+    Q_OBJECT
+private slots:
+    void preconditions()
+    {
+        const auto blank = input(QStringLiteral("   \n "));
+        for (const char *kind : {"question", "reminder", "asked", "response"})
+            QVERIFY(!gate(QString::fromLatin1(kind), "Can we ship on Friday?", blank));
+        const auto launch = input(Fixtures::launchWindow);
+        QVERIFY(!gate("answer", "The launch is on Friday", launch));
+        QVERIFY(!gate("Asked", "Asked of you: when is the launch?", launch));
+        QVERIFY(!gate("question", "One. Two. Three?", launch));
+    }
+
+    void smallTalkWindowRefusesAllButAsked()
+    {
+        const auto chatter =
+            input(Fixtures::smallTalkWindow + "\nPriya - Dana, can you hear me now?");
+        QVERIFY(!gate("question", "Who approves spending on the vendor contract?", chatter));
+        QVERIFY(!gate("reminder", "The mic keeps cutting out", chatter));
+        QVERIFY(gate("asked", "Asked of you: can you hear me now?", chatter));
+        // A small-talk proposal is refused even in a content window.
+        QVERIFY(!gate("question", "Can you hear me now?", input(Fixtures::launchWindow)));
+    }
+
+    void restrictedPersonalLines()
+    {
+        const QString never = QStringLiteral("Do not mention the layoffs");
+        const auto window = input("Priya - The layoffs timeline is still open.", never);
+        QVERIFY(!gate("question", "What is the layoffs timeline?", window));
+
+        const QString onlyIfAsked = QStringLiteral("Goals\nOnly if asked\nHeadcount plan");
+        const QString question = QStringLiteral("Should the headcount plan include contractors?");
+        QVERIFY(!gate("question", question,
+                      input("Priya - The headcount plan is due next week.", onlyIfAsked)));
+        QVERIFY(
+            gate("question", question,
+                 input("Priya - Dana, what is the headcount plan for next year?", onlyIfAsked)));
+        const QString unnamed = QStringLiteral("Priya - What is the headcount plan for next year?");
+        QVERIFY(!gate("question", question, input(unnamed, onlyIfAsked)));
+        QVERIFY(gate("question", question, input(unnamed, onlyIfAsked, QString(), true)));
+        // The user asking it themselves does not count.
+        QVERIFY(!gate("question", question,
+                      input("Dana - Dana, what is the headcount plan for next year?", onlyIfAsked,
+                            QString(), true)));
+    }
+
+    void personalPrepRoute()
+    {
+        const QString personal = QStringLiteral("Goals\nRaise the Q3 hiring freeze");
+        const QString line = QStringLiteral("Raise the Q3 hiring freeze");
+        const auto in = input("Priya - We should talk about the hiring freeze for Q3.", personal);
+        QVERIFY(gate("question", line, in, line, "personal"));
+        QVERIFY(gate("reminder", line, in, line, "personal"));
+        QVERIFY(gate("missed_topic", line, in, line, "personal"));
+        QVERIFY(!gate("asked", line, in, line, "personal"));
+        // Tagged "shared", the line is still routed by where it really comes from.
+        QVERIFY(!gate("asked", line, in, line, "shared"));
+        // Without a supporting goal line the personal route refuses.
+        QVERIFY(!gate("question", "Raise the travel budget", in, "Raise the travel budget",
+                      "personal"));
+        QVERIFY(Policy::usesPersonalPrep("", "personal", {}));
+        QVERIFY(Policy::usesPersonalPrep(line, "shared", {line}));
+        QVERIFY(!Policy::usesPersonalPrep("", "shared", {line}));
+    }
+
+    void missedTopicRule()
+    {
+        const QString text = QStringLiteral("Who owns the vendor contract?");
+        QVERIFY(
+            gate("missed_topic", text,
+                 input("Sam - Who owns the vendor contract?\nPriya - Let's move on to hiring.")));
+        QVERIFY(!gate("missed_topic", text,
+                      input("Sam - Who owns the vendor contract?\n"
+                            "Priya - Legal owns the vendor contract now.")));
+        const QString lastOnly = QStringLiteral("Sam - Who owns the vendor contract?");
+        QVERIFY(!gate("missed_topic", text, input(lastOnly)));
+        const QString agenda = QStringLiteral("Vendor contract owner");
+        QVERIFY(gate("missed_topic", text, input(lastOnly, QString(), agenda), agenda, "shared"));
+    }
+
+    void toolEvidence()
+    {
+        const QString window = QStringLiteral("Priya - Is churn really that high?");
+        const QString text = QStringLiteral("Needs verification: Q3 churn");
+        const QHash<QString, AssistantToolEvidence> research{
+            {text, {"research", "Q3 churn", false}},
+            {"Check Q3 churn", {"research", "Q3 churn", false}},
+            {"Churn is 4 percent", {"calculation", "churn 4", false}}};
+        auto with = [&](const QString &w) {
+            return input(w, QString(), QString(), false, QString(), QString(), QString(), {},
+                         research);
+        };
+        QVERIFY(gate("question", text, with(window)));
+        QVERIFY(!gate("question", text, with("Priya - Churn is high.")));
+        QVERIFY(!gate("question", "Check Q3 churn", with(window)));
+        QVERIFY(!gate("question", "Churn is 4 percent", with(window)));
+        QVERIFY(Policy::freshTool({"calculation", "12 times 3", true},
+                                  "Sam - What is 12 times 3 for the budget?"));
+        QVERIFY(
+            !Policy::freshTool({"calculation", "12 times 3", true}, "Sam - What is 12 times 4?"));
+        QVERIFY(Policy::freshTool({"action_items", "vendor contract renewal", true},
+                                  "Sam - Is the vendor contract renewal already tracked?"));
+        QVERIFY(!Policy::freshTool({"weather", "x y", true}, "Sam - x y?"));
+    }
+
+    void reminderRules()
+    {
+        const QString summary =
+            QStringLiteral("For future reference Sam owns the vendor contract renewal.");
+        const auto in = input("Priya - The vendor contract renewal is next month.", QString(),
+                              QString(), false, QString(), summary);
+        QVERIFY(gate("reminder", "Sam owns the vendor contract renewal", in));
+        QVERIFY(!gate("reminder", "For future reference Sam owns the vendor contract renewal", in));
+        // A reminder that only repeats what was just said is refused.
+        QVERIFY(!gate("reminder", "The vendor contract renewal is next month", in));
+        // Not grounded anywhere.
+        QVERIFY(!gate("reminder", "Priya owns the vendor contract renewal", in));
+    }
+
+    void questionRules()
+    {
+        const auto in = input("Priya - The vendor contract budget is not final.");
+        QVERIFY(gate("question", "Who approves spending on the vendor contract?", in));
+        QVERIFY(!gate("question", "Dana, who approves spending on the vendor contract?", in));
+        QVERIFY(!gate("question", "What is the vendor contract budget?", in));
+        // A question resting on a number nobody said is refused.
+        QVERIFY(!gate("question", "Who approves the 40 percent vendor contract budget?", in));
+    }
+
+    void askedRule()
+    {
+        const QString card = QStringLiteral("Asked of you: can we ship on Friday?");
+        QVERIFY(gate("asked", card, input("Sam - Dana, can we ship on Friday?")));
+        QVERIFY(!gate("asked", card, input("Sam - Dana, should we ship on Friday?")));
+        QVERIFY(gate("asked", "You were asked whether we ship on Friday",
+                     input("Sam - Dana, should we ship on Friday?")));
+        QVERIFY(!gate("asked", card, input("Sam - Can we ship on Friday?")));
+        QVERIFY(
+            gate("asked", card, input("Sam - Can we ship on Friday?", QString(), QString(), true)));
+        QVERIFY(!gate("asked", card, input("Dana - Dana, can we ship on Friday?")));
+        QVERIFY(!Policy::askedIsDirectedAtUser("Dana, the numbers are in the deck",
+                                               "Sam - Dana, the numbers are in the deck", user,
+                                               false));
+    }
+
+    void responseRule()
+    {
+        const QString window = QStringLiteral("Priya - Dana, what pricing discount does Acme get?");
+        const QString text = QStringLiteral("The pricing discount for Acme is 15 percent");
+        QVERIFY(gate("response", text, input(window, "Pricing discount for Acme is 15 percent")));
+        QVERIFY(gate("response", text,
+                     input(window, "Pricing discount for Acme is 15 percent, only if asked")));
+        QVERIFY(!gate("response", text,
+                      input("Priya - Acme renewal is next month.",
+                            "Pricing discount for Acme is 15 percent, only if asked")));
+        // Not in anything the user knows.
+        QVERIFY(!gate("response", text, input(window)));
+        QVERIFY(!gate("response", "Yes, fifteen", input(window, "Fifteen")));
+        // Only repeating what was said.
+        QVERIFY(!Policy::responseIsGroundedByDirectAsk(
+            text, window + "\nSam - The pricing discount for Acme is 15 percent.",
+            {"Pricing discount for Acme is 15 percent"}, QString(), user, false, QString(),
+            QString()));
+    }
+
+    void yourArea()
+    {
+        const auto in =
+            input("Priya - The vendor contract renewal is next month.", QString(), QString(), false,
+                  QString(), QString(), QString(), {"Vendor contract renewal"});
+        QVERIFY(gate("your_area", "Vendor contract renewal is being discussed", in));
+        QVERIFY(!gate("your_area", "Vendor contract renewal is being discussed",
+                      input("Priya - The vendor contract renewal is next month.")));
+    }
+
+    void personalIntents()
+    {
+        const auto intents = Policy::personalIntents(
+            {"Goals", "Budget for Q3", "I think pricing is too high", "Only if asked",
+             "Headcount plan", "Updates", "What is the launch date?", "Don't mention layoffs"});
+        const QList<AssistantPersonalIntent> expected{{"Goals", "", true},
+                                                      {"Budget for Q3", "", true},
+                                                      {"I think pricing is too high", "", false},
+                                                      {"Only if asked", "asked", true},
+                                                      {"Headcount plan", "asked", true},
+                                                      {"Updates", "", false},
+                                                      {"What is the launch date?", "", true},
+                                                      {"Don't mention layoffs", "never", false}};
+        QCOMPARE(intents, expected);
+        QVERIFY(Policy::personalIntents({}).isEmpty());
+    }
+
+    void restatements()
+    {
+        QVERIFY(Policy::restatesQuestion("What is the budget?", "Priya - Sam, what is the budget"));
+        QVERIFY(!Policy::restatesQuestion("What is the budget?", "Priya - The deck is ready."));
+        QVERIFY(
+            Policy::restatesStatement("The deck is ready", "Priya - Great, the deck is ready."));
+        QVERIFY(!Policy::restatesStatement("Is the deck ready?", "Priya - Is the deck ready?"));
+    }
+
+    void specifics_data()
+    {
+        QTest::addColumn<QString>("claim");
+        QTest::addColumn<QString>("source");
+        QTest::addColumn<bool>("supported");
+        QTest::newRow("same number") << "Ship 3 builds Friday"
+                                     << "we ship 3 builds on friday" << true;
+        QTest::newRow("other number") << "Ship 3 builds Friday"
+                                      << "we ship 2 builds on friday" << false;
+        QTest::newRow("completion") << "Priya approved it"
+                                    << "priya approved the budget" << true;
+        QTest::newRow("hedged completion") << "Priya approved it"
+                                           << "priya may have approved it" << false;
+        QTest::newRow("negation") << "We won't ship"
+                                  << "we will ship" << false;
+        QTest::newRow("asks skip hedges") << "Will we ship?"
+                                          << "we may ship" << true;
+        QTest::newRow("missing name") << "Ask Priya about it"
+                                      << "ask about it" << false;
+    }
+    void specifics()
+    {
+        QFETCH(QString, claim);
+        QFETCH(QString, source);
+        QFETCH(bool, supported);
+        QCOMPARE(Policy::specificsSupported(claim, source), supported);
+    }
+
+    void grounding()
+    {
+        // Only the last aligned clause is consulted.
+        QVERIFY(!Policy::grounded(
+            "Legal approved the contract",
+            {"Legal approved the contract", "Legal may have approved the contract"}));
+        QVERIFY(Policy::grounded("Legal approved the contract", {"Legal approved the contract"}));
+        QVERIFY(!Policy::grounded("Legal approved the contract", {}));
+        QVERIFY(Policy::observationGrounded("You agreed to send the deck; Sam owns the budget",
+                                            {"Dana agreed to send the deck", "Sam owns the budget"},
+                                            user));
+        QVERIFY(!Policy::observationGrounded("You agreed to send the deck; Sam owns the budget",
+                                             {"Dana agreed to send the deck"}, user));
+        QVERIFY(Policy::observationGrounded(
+            "Vendor API blocks the launch",
+            {"The launch is blocked by the vendor API.", "The launch depends on the vendor API."},
+            std::nullopt));
+        QVERIFY(!Policy::observationGrounded("Vendor API blocks the launch",
+                                             {"The launch depends on the vendor API."},
+                                             std::nullopt));
+        QVERIFY(Policy::observationGrounded("", {}, std::nullopt));
+    }
+
+    void commitments()
+    {
+        QVERIFY(!Policy::spokenCommitment("send the deck", ""));
+        QVERIFY(Policy::spokenCommitment("send the deck", Fixtures::promiseWindow));
+        QVERIFY(!Policy::spokenCommitment("send the deck", "Ravi - I'll send the deck"));
+    }
+};
+
+MIVRA_REGISTER_TEST(GateTests)
+#include "tst_gate.moc"

@@ -1,0 +1,153 @@
+// The pauser and the status report kept in the user's personal notes.
+
+#include "Fixtures.h"
+#include "TestRegistry.h"
+
+#include "MivraAssistant/AssistantStatusReport.h"
+
+#include <QTest>
+
+namespace Report = AssistantStatusReport;
+
+namespace {
+
+AssistantSuggestionItem card(AssistantSuggestionKind kind, const QString &text,
+                             std::optional<AssistantSourceSegment> source = std::nullopt)
+{
+    return {QUuid::createUuid(), kind, text, std::nullopt, std::nullopt, source, Fixtures::at(0)};
+}
+
+} // namespace
+
+class ReportTests : public QObject {
+    Q_OBJECT
+private slots:
+    void pauser()
+    {
+        AssistantPauser pauser;
+        const auto t = Fixtures::at(0);
+        pauser.recordFailure(t);
+        pauser.recordFailure(t);
+        pauser.recordSuccess();
+        pauser.recordFailure(t);
+        pauser.recordFailure(t);
+        QVERIFY(!pauser.isPaused(t));
+        pauser.recordFailure(t);
+        QVERIFY(pauser.isPaused(t.addSecs(59)));
+        QVERIFY(!pauser.isPaused(t.addSecs(60)));
+        pauser.recordSuccess();
+        QVERIFY(!pauser.isPaused(t));
+    }
+
+    void renderMinimalAndLimits()
+    {
+        QCOMPARE(Report::render({}, {}, {}, {}, std::nullopt, std::nullopt, "  ", std::nullopt),
+                 "# Assistant");
+        QList<AssistantSuggestionItem> cards;
+        for (int i = 0; i < 20; ++i)
+            cards.append(card(AssistantSuggestionKind::Question, QStringLiteral("Q%1?").arg(i)));
+        const QString report = Report::render(cards, {}, {}, {}, std::nullopt, std::nullopt, "",
+                                              QStringLiteral("12a"));
+        QCOMPARE(report.count(QStringLiteral("\u2022 Open: ")), 15);
+        QVERIFY(!report.contains("Cursor"));
+    }
+
+    void roundTrip()
+    {
+        const QList<AssistantSuggestionItem> cards{
+            card(AssistantSuggestionKind::Question, "Ask for the Q3 figures",
+                 AssistantSourceSegment{QStringLiteral("Speaker 2"), "", 725.4}),
+            card(AssistantSuggestionKind::Reminder, "Send the deck"),
+            card(AssistantSuggestionKind::Question, "Speaker only",
+                 AssistantSourceSegment{QStringLiteral("Sam"), "", std::nullopt})};
+        const QString report = Report::render(
+            cards, {"Old item"}, {{"Personal line", true}, {"Other", false}},
+            {{"Shared line", true}}, {{"book the room", false}, {"done promise", true}}, true,
+            QStringLiteral("standup"), QStringLiteral("facilitator"), " Win the deal ",
+            QStringLiteral("42"));
+        QVERIFY(report.contains(
+            QStringLiteral("\u2022 Open: Ask for the Q3 figures \u2014 12:05 Speaker 2")));
+        QVERIFY(report.contains(QStringLiteral("\u2022 Prep: 2/3 covered")));
+        QVERIFY(report.contains(QStringLiteral("\u2022 Objective: Win the deal")));
+
+        const auto parsed = Report::parse("My notes\n\n" + report);
+        QCOMPARE(parsed.openItems.size(), 3);
+        QCOMPARE(parsed.openItems.at(0),
+                 (AssistantOpenItem{"Ask for the Q3 figures", QStringLiteral("Speaker 2"), 725.0}));
+        QCOMPARE(parsed.openItems.at(1).text, "Remember: Send the deck");
+        // A speaker without a time cannot be read back as an anchor.
+        QCOMPARE(parsed.openItems.at(2).text, QStringLiteral("Speaker only \u2014 Sam"));
+        QCOMPARE(parsed.resolvedTexts, QStringList{"Old item"});
+        QCOMPARE(parsed.openPromises, QStringList{"book the room"});
+        QCOMPARE(parsed.transcriptCursor, QStringLiteral("42"));
+        QCOMPARE(parsed.coveredPersonalLines, QStringList{"Personal line"});
+        QCOMPARE(parsed.coveredSharedLines, QStringList{"Shared line"});
+        QVERIFY(parsed.usesSharedFallback);
+        QCOMPARE(parsed.themeType, QStringLiteral("standup"));
+        QCOMPARE(parsed.themeSide, QStringLiteral("host"));
+        QCOMPARE(Report::parse("no heading here"), Report::ParsedStatus());
+    }
+
+    void parseHyphenFormsAndBadLines()
+    {
+        const auto parsed = Report::parse(
+            "  ## ASSISTANT\n- Open: Check the budget \u2014 1:05\n- Theme: sales buyer\n"
+            "- Cursor: 12a\n- Done: x");
+        QCOMPARE(parsed.openItems.first(),
+                 (AssistantOpenItem{"Check the budget", std::nullopt, 65.0}));
+        QVERIFY(!parsed.themeType);
+        QVERIFY(!parsed.transcriptCursor);
+        QCOMPARE(Report::splitAnchor(QStringLiteral("Check the budget \u2014 1:5 Speaker 1")).text,
+                 QStringLiteral("Check the budget \u2014 1:5 Speaker 1"));
+        QVERIFY(!Report::section("# Assistant notes\n\u2022 Open: x"));
+    }
+
+    void spliceAndUserText()
+    {
+        const QString report = QStringLiteral("# Assistant\n\u2022 Open: x");
+        QCOMPARE(Report::splice("My text\n\n  \n# Assistant\n\u2022 Open: old", report),
+                 "My text\n\n" + report);
+        QCOMPARE(Report::splice("", report), report);
+        QCOMPARE(Report::editableUserText("Plain notes\n"), "Plain notes\n");
+        QCOMPARE(Report::replacingUserText("Plain notes", "New text"), "New text");
+        const QString stored = "Line one\n\n" + report;
+        QCOMPARE(Report::editableUserText(stored), "Line one");
+        QCOMPARE(Report::replacingUserText(stored, "Edited"), "Edited\n\n" + report);
+        QCOMPARE(Report::replacingUserText(stored, ""), report);
+        QCOMPARE(Report::strippingSection(stored), "Line one");
+    }
+
+    // A user's own "## Assistant" heading must never swallow the notes written below it.
+    void usersOwnAssistantHeadingSurvives()
+    {
+        const QString userNotes = QStringLiteral(
+            "Intro\n## Assistant\nThings I want the assistant to do\nMore of my notes");
+        QVERIFY(!Report::section(userNotes));
+        QCOMPARE(Report::editableUserText(userNotes), userNotes);
+        const QString report = QStringLiteral("# Assistant\n\u2022 Open: Ask about pricing");
+        const QString written = Report::splice(userNotes, report);
+        QCOMPARE(written, userNotes + "\n\n" + report);
+        QCOMPARE(Report::editableUserText(written), userNotes);
+        QCOMPARE(Report::parse(written).openItems.size(), 1);
+        // The next write replaces only the assistant's own section.
+        const QString rewritten =
+            Report::splice(written, QStringLiteral("# Assistant\n\u2022 Done: x"));
+        QCOMPARE(rewritten, userNotes + "\n\n# Assistant\n\u2022 Done: x");
+        QCOMPARE(Report::replacingUserText(rewritten, userNotes + " edited"),
+                 userNotes + " edited\n\n# Assistant\n\u2022 Done: x");
+    }
+
+    void display()
+    {
+        const auto shown = Report::display(
+            "Notes\n# Assistant\n\u2022 Open: Ask about pricing\n\u2022 Cursor: 12\n\n"
+            "\u2022 12 checks (cloud), 1 failed");
+        QVERIFY(shown);
+        QCOMPARE(*shown, (AssistantStatusDisplay{"Assistant", {"Open: Ask about pricing"}}));
+        QCOMPARE(*Report::display("# Assistant"), (AssistantStatusDisplay{"Assistant", {}}));
+        QVERIFY(!Report::display("nothing"));
+    }
+};
+
+MIVRA_REGISTER_TEST(ReportTests)
+#include "tst_report.moc"
