@@ -117,3 +117,71 @@ void success(Reply &reply)
 }
 
 } // namespace LocalService
+
+namespace LocalService {
+
+namespace {
+
+QJsonValue shifted(const QJsonValue &value, qint64 days)
+{
+    if (value.isString()) {
+        const QString text = value.toString();
+        if (text.size() >= 20 && text.at(4) == u'-' && text.at(10) == u'T') {
+            const QDateTime moment = QDateTime::fromString(text, Qt::ISODateWithMs);
+            if (moment.isValid())
+                return moment.addDays(days).toUTC().toString(text.contains(u'.') ? Qt::ISODateWithMs
+                                                                                 : Qt::ISODate);
+        }
+        return value;
+    }
+    if (value.isArray()) {
+        QJsonArray array = value.toArray();
+        for (qsizetype i = 0; i < array.size(); ++i)
+            array.replace(i, shifted(array.at(i), days));
+        return array;
+    }
+    if (value.isObject()) {
+        QJsonObject object = value.toObject();
+        for (auto it = object.begin(); it != object.end(); ++it)
+            it.value() = shifted(it.value(), days);
+        return object;
+    }
+    return value;
+}
+
+} // namespace
+
+void anchorSeedDates(Server &server)
+{
+    const QString anchorText = server.state().value(QStringLiteral("seedAnchor")).toString();
+    if (anchorText.isEmpty())
+        return;
+    server.state().remove(QStringLiteral("seedAnchor"));
+    const QDate anchor = QDateTime::fromString(anchorText, Qt::ISODate).date();
+    const qint64 days = anchor.daysTo(QDateTime::currentDateTimeUtc().date());
+    if (days != 0)
+        server.state() = shifted(server.state(), days).toObject();
+}
+
+QJsonObject personJson(Server &server, const QString &userId)
+{
+    const std::optional<QJsonObject> user =
+        find(server, QStringLiteral("users"), QStringLiteral("id"), userId);
+    if (!user)
+        return QJsonObject{{QStringLiteral("id"), userId}};
+    QJsonObject person{{QStringLiteral("id"), userId}};
+    for (const char *key : {"firstName", "lastName", "email", "pictureUrl"})
+        if (user->contains(QLatin1String(key)))
+            person.insert(QLatin1String(key), user->value(QLatin1String(key)));
+    return person;
+}
+
+bool canSee(const QJsonObject &review, const QString &userId)
+{
+    if (review.value(QStringLiteral("accessLevel")).toString() != QLatin1String("private"))
+        return true;
+    return review.value(QStringLiteral("ownerId")).toString() == userId ||
+           review.value(QStringLiteral("viewerIds")).toArray().contains(userId);
+}
+
+} // namespace LocalService

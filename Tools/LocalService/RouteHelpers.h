@@ -36,3 +36,16 @@ bool requireObjectBody(const Request &request, Reply &reply, QJsonObject &body);
 void success(Reply &reply);
 
 } // namespace LocalService
+
+namespace LocalService {
+
+// The demo seed is written around a fixed day ("seedAnchor"); every timestamp in it is moved by
+// whole days so that day becomes today, and the demo stays current. Runs once per state.
+void anchorSeedDates(Server &server);
+
+// A member of the workspace as a "Person" record, and the signed-in user's visibility of a
+// meeting (private meetings: the owner and the chosen viewers only).
+QJsonObject personJson(Server &server, const QString &userId);
+bool canSee(const QJsonObject &review, const QString &userId);
+
+} // namespace LocalService

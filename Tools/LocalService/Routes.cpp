@@ -7,6 +7,10 @@ void registerHealthRoutes(Server &server);
 void registerStreamProbeRoutes(Server &server);
 void registerLiveAudioRoutes(Server &server);
 void registerUploadRoutes(Server &server);
+void registerMeetingRoutes(Server &server);
+void registerLiveRoutes(Server &server);
+void registerDownloadRoutes(Server &server);
+void registerCalendarRoutes(Server &server);
 
 void registerRoutes(Server &server)
 {
@@ -14,6 +18,10 @@ void registerRoutes(Server &server)
     registerStreamProbeRoutes(server);
     registerLiveAudioRoutes(server);
     registerUploadRoutes(server);
+    registerMeetingRoutes(server);
+    registerLiveRoutes(server);
+    registerDownloadRoutes(server);
+    registerCalendarRoutes(server);
 }
 
 } // namespace LocalService

@@ -9,22 +9,22 @@
 #include "API/APIClientTypes.h"
 #include "API/APIError.h"
 #include "API/Models/CalendarEvent.h"
+#include "API/Models/Envelope.h"
+#include "API/Models/JsonDecode.h"
 #include "API/Models/LiveSummary.h"
 #include "API/Models/LiveTranscript.h"
 #include "API/Models/Review.h"
 #include "API/Models/ReviewDetail.h"
-#include "API/Models/Envelope.h"
-#include "API/Models/JsonDecode.h"
 
 #include <QByteArray>
-#include <QDateTime>
-#include <QStringList>
 #include <QCoro/QCoroTask>
+#include <QDateTime>
 #include <QMutex>
 #include <QNetworkRequest>
 #include <QObject>
 #include <QPair>
 #include <QPointer>
+#include <QStringList>
 #include <QUrl>
 #include <functional>
 #include <memory>
@@ -184,18 +184,22 @@ public:
     // Throws MergedReviewRedirectError when the meeting was merged into another.
     QCoro::Task<ReviewDetail> getReview(QString teamId, QString reviewUriId);
     QCoro::Task<void> editReview(QString teamId, QString reviewUriId, ReviewEditPayload payload);
-    QCoro::Task<void> cancelReview(QString teamId, QString reviewUriId, std::optional<QString> scope = {},
+    QCoro::Task<void> cancelReview(QString teamId, QString reviewUriId,
+                                   std::optional<QString> scope = {},
                                    std::optional<bool> applyToSeries = {});
     QCoro::Task<void> restoreReview(QString teamId, QString reviewUriId);
     QCoro::Task<void> reprocessReview(QString teamId, QString reviewUriId);
-    QCoro::Task<void> mergeReview(QString teamId, QString sourceReviewUriId, QString canonicalReviewUriId);
-    QCoro::Task<PinVersionResult> pinVersion(QString teamId, QString reviewUriId, QString transcriptFileId);
-    QCoro::Task<SelectPrimaryRecordingResult> selectPrimaryRecording(QString teamId, QString reviewUriId,
-                                                                     QString recordingId);
+    QCoro::Task<void> mergeReview(QString teamId, QString sourceReviewUriId,
+                                  QString canonicalReviewUriId);
+    QCoro::Task<PinVersionResult> pinVersion(QString teamId, QString reviewUriId,
+                                             QString transcriptFileId);
+    QCoro::Task<SelectPrimaryRecordingResult>
+    selectPrimaryRecording(QString teamId, QString reviewUriId, QString recordingId);
 
     // ---- A call while it runs, and the finished summary
     QCoro::Task<LiveSessionData> liveSession(QString teamId, QString reviewUriId);
-    QCoro::Task<LiveTranscriptData> liveTranscript(QString teamId, QString reviewUriId, QString after);
+    QCoro::Task<LiveTranscriptData> liveTranscript(QString teamId, QString reviewUriId,
+                                                   QString after);
     QCoro::Task<LiveSummaryData> liveSummary(QString teamId, QString reviewUriId);
     QCoro::Task<LiveSummaryContent> getSummary(QString teamId, QString reviewUriId);
 
@@ -206,7 +210,8 @@ public:
     // Saves a file to `destination`, replacing it only once the whole file arrived (written
     // beside it and renamed). A rejected download throws APIError "Download failed" and leaves
     // the destination as it was.
-    QCoro::Task<void> downloadFile(QString uploadUriId, QString fileId, QString token, QString destination);
+    QCoro::Task<void> downloadFile(QString uploadUriId, QString fileId, QString token,
+                                   QString destination);
 
     // ---- Calendar
     struct TimeWindow {
@@ -221,17 +226,19 @@ public:
     QCoro::Task<QString> generateMeetURL(QString timezone);
     QCoro::Task<QString> generateTeamsURL(QString timezone);
     // The uri id of the meeting that will record the event, when the service says.
-    QCoro::Task<std::optional<QString>> confirmCalendarEvent(QString eventId, QString teamId,
-                                                             std::optional<bool> applyToSeries = {});
+    QCoro::Task<std::optional<QString>>
+    confirmCalendarEvent(QString eventId, QString teamId, std::optional<bool> applyToSeries = {});
     QCoro::Task<EventVisibility> getCalendarEventVisibility(QString eventId, QString teamId);
     QCoro::Task<EventVisibility> setCalendarEventVisibility(QString eventId, QString teamId,
-                                                            QString accessLevel, QStringList viewerUserIds);
+                                                            QString accessLevel,
+                                                            QStringList viewerUserIds);
 
     // ---- Notes change feed
     // Opens the event stream that announces each stored patch of a meeting's notes. The token
     // goes in the query item "token" as well as in "Authorization". Resumes once the answer's
     // head arrived; the caller reads the returned stream until it ends.
-    QCoro::Task<std::unique_ptr<NotesStream>> notesStream(QString teamId, QString reviewUriId, QString after,
+    QCoro::Task<std::unique_ptr<NotesStream>> notesStream(QString teamId, QString reviewUriId,
+                                                          QString after,
                                                           std::optional<QString> scope = {});
 
     // ---- Uploads of recorded calls (chunks in file order, then finalize, then complete)

@@ -50,7 +50,8 @@ QCoro::Task<QList<CalendarEvent>> APIClient::calendarEvents(std::optional<bool> 
 
 QCoro::Task<void> APIClient::calendarSync()
 {
-    Request request = makeRequest(Path::of({u"calendar"_s, u"sync"_s}), "POST", {}, QByteArray("{}"));
+    Request request =
+        makeRequest(Path::of({u"calendar"_s, u"sync"_s}), "POST", {}, QByteArray("{}"));
     co_await performSuccessOnly(std::move(request));
 }
 
@@ -58,7 +59,8 @@ QCoro::Task<QString> APIClient::generateMeetURL(QString timezone)
 {
     Request request = makeRequest(Path::of({u"calendar"_s, u"generate-meet-url"_s}), "GET",
                                   {{u"timezone"_s, timezone}});
-    const APIClientTypes::UrlData answer = co_await perform<APIClientTypes::UrlData>(std::move(request));
+    const APIClientTypes::UrlData answer =
+        co_await perform<APIClientTypes::UrlData>(std::move(request));
     co_return answer.url;
 }
 
@@ -66,15 +68,19 @@ QCoro::Task<QString> APIClient::generateTeamsURL(QString timezone)
 {
     Request request = makeRequest(Path::of({u"calendar"_s, u"generate-teams-url"_s}), "GET",
                                   {{u"timezone"_s, timezone}});
-    const APIClientTypes::UrlData answer = co_await perform<APIClientTypes::UrlData>(std::move(request));
+    const APIClientTypes::UrlData answer =
+        co_await perform<APIClientTypes::UrlData>(std::move(request));
     co_return answer.url;
 }
 
-QCoro::Task<std::optional<QString>> APIClient::confirmCalendarEvent(QString eventId, QString teamId,
-                                                                    std::optional<bool> applyToSeries)
+QCoro::Task<std::optional<QString>>
+APIClient::confirmCalendarEvent(QString eventId, QString teamId, std::optional<bool> applyToSeries)
 {
     JsonWriter body;
-    body.beginObject().member("teamId", teamId).optional("applyToSeries", applyToSeries).endObject();
+    body.beginObject()
+        .member("teamId", teamId)
+        .optional("applyToSeries", applyToSeries)
+        .endObject();
     const Path path = Path::of({u"calendar"_s, u"events"_s, eventId, u"confirm"_s});
     const ConfirmedEvent answer = co_await data<ConfirmedEvent>(path, "POST", {}, body.bytes());
     co_return answer.uriId;

@@ -6,8 +6,8 @@
 #include "API/Models/JsonWriter.h"
 #include "API/Transfer.h"
 
-#include <QSaveFile>
 #include <QCoro/QCoroSignal>
+#include <QSaveFile>
 
 using namespace Qt::StringLiterals;
 
@@ -22,7 +22,8 @@ QCoro::Task<QString> APIClient::downloadToken(QString reviewUriId, std::optional
     if (renewing)
         query.push_back({u"token"_s, *renewing});
     const Path path = Path::of({u"download"_s, reviewUriId, u"verify"_s});
-    const APIClientTypes::TokenData answer = co_await data<APIClientTypes::TokenData>(path, "POST", query, body.bytes());
+    const APIClientTypes::TokenData answer =
+        co_await data<APIClientTypes::TokenData>(path, "POST", query, body.bytes());
     co_return answer.token;
 }
 
@@ -53,8 +54,10 @@ QCoro::Task<void> APIClient::downloadFile(QString uploadUriId, QString fileId, Q
         if (!transfer.isFinished())
             co_await qCoro(&transfer, &Transfer::finished);
         if (const std::optional<QUrl> target = transfer.crossOriginRedirect()) {
-            const bool downgrade = request.request.url().scheme() == "https"_L1 && target->scheme() != "https"_L1;
-            if (hop < 5 && !downgrade && (target->scheme() == "https"_L1 || target->scheme() == "http"_L1)) {
+            const bool downgrade =
+                request.request.url().scheme() == "https"_L1 && target->scheme() != "https"_L1;
+            if (hop < 5 && !downgrade &&
+                (target->scheme() == "https"_L1 || target->scheme() == "http"_L1)) {
                 request.request.setUrl(*target);
                 request.request.setRawHeader("Authorization", QByteArray());
                 continue;
@@ -67,7 +70,8 @@ QCoro::Task<void> APIClient::downloadFile(QString uploadUriId, QString fileId, Q
             throw *error;
         }
         pull();
-        const QVariant status = transfer.reply()->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+        const QVariant status =
+            transfer.reply()->attribute(QNetworkRequest::HttpStatusCodeAttribute);
         if (!status.isValid() || status.toInt() < 200 || status.toInt() > 299) {
             file.cancelWriting();
             throw APIError(status.toInt(), std::nullopt, u"Download failed"_s);
@@ -78,7 +82,8 @@ QCoro::Task<void> APIClient::downloadFile(QString uploadUriId, QString fileId, Q
     }
 }
 
-QCoro::Task<LiveSummaryContent> APIClient::summaryFile(QString uploadUriId, QString fileId, QString token)
+QCoro::Task<LiveSummaryContent> APIClient::summaryFile(QString uploadUriId, QString fileId,
+                                                       QString token)
 {
     Request request = makeRequest(Path::of({u"download"_s, uploadUriId, u"file"_s, fileId}), "GET",
                                   {{u"token"_s, token}});

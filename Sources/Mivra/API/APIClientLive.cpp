@@ -11,7 +11,8 @@ QCoro::Task<APIClient::LiveSessionData> APIClient::liveSession(QString teamId, Q
     co_return co_await data<LiveSessionData>(path, "POST");
 }
 
-QCoro::Task<LiveTranscriptData> APIClient::liveTranscript(QString teamId, QString reviewUriId, QString after)
+QCoro::Task<LiveTranscriptData> APIClient::liveTranscript(QString teamId, QString reviewUriId,
+                                                          QString after)
 {
     const Path path = teamPath(teamId, {u"reviews"_s, reviewUriId, u"live-transcript"_s});
     const Query query{{u"after"_s, after}};

@@ -49,32 +49,39 @@ QCoro::Task<ReviewDetail> APIClient::getReview(QString teamId, QString reviewUri
     co_return *answer.detail();
 }
 
-QCoro::Task<void> APIClient::editReview(QString teamId, QString reviewUriId, ReviewEditPayload payload)
+QCoro::Task<void> APIClient::editReview(QString teamId, QString reviewUriId,
+                                        ReviewEditPayload payload)
 {
-    Request request = makeRequest(teamPath(teamId, {u"reviews"_s, reviewUriId}), "PATCH", {}, payload.toJson());
+    Request request =
+        makeRequest(teamPath(teamId, {u"reviews"_s, reviewUriId}), "PATCH", {}, payload.toJson());
     co_await performSuccessOnly(std::move(request));
 }
 
 QCoro::Task<void> APIClient::cancelReview(QString teamId, QString reviewUriId,
-                                          std::optional<QString> scope, std::optional<bool> applyToSeries)
+                                          std::optional<QString> scope,
+                                          std::optional<bool> applyToSeries)
 {
     JsonWriter body;
-    body.beginObject().optional("scope", scope).optional("applyToSeries", applyToSeries).endObject();
-    Request request = makeRequest(teamPath(teamId, {u"reviews"_s, reviewUriId, u"cancel"_s}), "POST", {},
-                                  body.bytes());
+    body.beginObject()
+        .optional("scope", scope)
+        .optional("applyToSeries", applyToSeries)
+        .endObject();
+    Request request = makeRequest(teamPath(teamId, {u"reviews"_s, reviewUriId, u"cancel"_s}),
+                                  "POST", {}, body.bytes());
     co_await performSuccessOnly(std::move(request));
 }
 
 QCoro::Task<void> APIClient::restoreReview(QString teamId, QString reviewUriId)
 {
-    Request request = makeRequest(teamPath(teamId, {u"reviews"_s, reviewUriId, u"restore"_s}), "POST");
+    Request request =
+        makeRequest(teamPath(teamId, {u"reviews"_s, reviewUriId, u"restore"_s}), "POST");
     co_await performSuccessOnly(std::move(request));
 }
 
 QCoro::Task<void> APIClient::reprocessReview(QString teamId, QString reviewUriId)
 {
-    Request request = makeRequest(teamPath(teamId, {u"reviews"_s, reviewUriId, u"reprocess"_s}), "POST", {},
-                                  QByteArray("{}"));
+    Request request = makeRequest(teamPath(teamId, {u"reviews"_s, reviewUriId, u"reprocess"_s}),
+                                  "POST", {}, QByteArray("{}"));
     co_await performSuccessOnly(std::move(request));
 }
 
@@ -83,8 +90,8 @@ QCoro::Task<void> APIClient::mergeReview(QString teamId, QString sourceReviewUri
 {
     JsonWriter body;
     body.beginObject().member("canonical_review_id", canonicalReviewUriId).endObject();
-    Request request = makeRequest(teamPath(teamId, {u"reviews"_s, sourceReviewUriId, u"merge"_s}), "POST", {},
-                                  body.bytes());
+    Request request = makeRequest(teamPath(teamId, {u"reviews"_s, sourceReviewUriId, u"merge"_s}),
+                                  "POST", {}, body.bytes());
     co_await performSuccessOnly(std::move(request));
 }
 

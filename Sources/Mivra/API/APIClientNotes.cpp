@@ -20,8 +20,8 @@ void addScope(APIClient::Query &query, const std::optional<QString> &scope)
 
 } // namespace
 
-QCoro::Task<std::unique_ptr<NotesStream>> APIClient::notesStream(QString teamId, QString reviewUriId,
-                                                                 QString after,
+QCoro::Task<std::unique_ptr<NotesStream>> APIClient::notesStream(QString teamId,
+                                                                 QString reviewUriId, QString after,
                                                                  std::optional<QString> scope)
 {
     const std::optional<QString> token = currentToken();
@@ -29,8 +29,8 @@ QCoro::Task<std::unique_ptr<NotesStream>> APIClient::notesStream(QString teamId,
         throw APIError(401, u"no_token"_s, u"Not signed in"_s);
     Query query{{u"after"_s, after}, {u"token"_s, *token}};
     addScope(query, scope);
-    Request request = makeRequest(teamPath(teamId, {u"reviews"_s, reviewUriId, u"notes"_s, u"stream"_s}), "GET",
-                                  query);
+    Request request = makeRequest(
+        teamPath(teamId, {u"reviews"_s, reviewUriId, u"notes"_s, u"stream"_s}), "GET", query);
     request.timeoutMs = 3600 * 1000;
     request.lifetimeMs = 86400 * 1000;
     request.request.setRawHeader("Accept", "text/event-stream");
@@ -38,11 +38,12 @@ QCoro::Task<std::unique_ptr<NotesStream>> APIClient::notesStream(QString teamId,
     auto transfer = std::make_unique<Transfer>(streamSession(), request);
     if (!transfer->hasHead() && !transfer->isFinished())
         co_await qCoro(transfer.get(), &Transfer::headOrFinished);
-    if (const std::optional<TransportError> error = transfer->isFinished() ? transfer->transportError()
-                                                                           : std::nullopt)
+    if (const std::optional<TransportError> error =
+            transfer->isFinished() ? transfer->transportError() : std::nullopt)
         throw *error;
     const QVariant status = transfer->reply()->attribute(QNetworkRequest::HttpStatusCodeAttribute);
-    if (!status.isValid() || status.toInt() < 200 || status.toInt() > 299 || transfer->crossOriginRedirect())
+    if (!status.isValid() || status.toInt() < 200 || status.toInt() > 299 ||
+        transfer->crossOriginRedirect())
         throw APIError(status.toInt(), std::nullopt, u"Notes stream rejected"_s);
     co_return std::make_unique<NotesStream>(std::move(transfer));
 }

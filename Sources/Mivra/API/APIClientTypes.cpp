@@ -10,8 +10,8 @@ namespace APIClientTypes {
 PinVersionResult PinVersionResult::fromJson(const QJsonValue &value)
 {
     const QJsonObject o = Json::object(value);
-    return {Json::requiredString(o, "transcriptFileId"_L1), Json::requiredString(o, "summaryFileId"_L1),
-            Json::optionalString(o, "runId"_L1)};
+    return {Json::requiredString(o, "transcriptFileId"_L1),
+            Json::requiredString(o, "summaryFileId"_L1), Json::optionalString(o, "runId"_L1)};
 }
 
 SelectPrimaryRecordingResult SelectPrimaryRecordingResult::fromJson(const QJsonValue &value)
@@ -30,7 +30,9 @@ LiveSessionData LiveSessionData::fromJson(const QJsonValue &value)
 void SegmentOp::write(JsonWriter &writer) const
 {
     writer.beginObject().member("type", type).member("segmentId", segmentId);
-    writer.optional("text", text).optional("charOffset", charOffset).optional("newSegmentId", newSegmentId);
+    writer.optional("text", text)
+        .optional("charOffset", charOffset)
+        .optional("newSegmentId", newSegmentId);
     writer.endObject();
 }
 

@@ -1,0 +1,144 @@
+#include "MeetingJson.h"
+#include "RouteHelpers.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QtEndian>
+#include <cmath>
+
+namespace LocalService {
+
+namespace {
+
+QString str(const char *text)
+{
+    return QString::fromLatin1(text);
+}
+
+// A short 16 kHz mono tone as a WAV file: something to play for seeded recordings.
+QByteArray toneWav(int seconds)
+{
+    const int rate = 16000;
+    const int samples = rate * seconds;
+    QByteArray pcm(samples * 2, Qt::Uninitialized);
+    for (int i = 0; i < samples; ++i) {
+        const qint16 v = qint16(2000 * std::sin(2 * M_PI * 440.0 * i / rate));
+        qToLittleEndian(v, pcm.data() + 2 * i);
+    }
+    QByteArray wav("RIFF");
+    auto u32 = [&wav](quint32 v) {
+        char b[4];
+        qToLittleEndian(v, b);
+        wav.append(b, 4);
+    };
+    auto u16 = [&wav](quint16 v) {
+        char b[2];
+        qToLittleEndian(v, b);
+        wav.append(b, 2);
+    };
+    u32(36 + pcm.size());
+    wav += "WAVEfmt ";
+    u32(16);
+    u16(1);
+    u16(1);
+    u32(rate);
+    u32(rate * 2);
+    u16(2);
+    u16(16);
+    wav += "data";
+    u32(pcm.size());
+    return wav + pcm;
+}
+
+} // namespace
+
+// A meeting's documents under "/download/": a short-lived token per meeting, then each file by
+// its upload and file id with that token in the query.
+void registerDownloadRoutes(Server &server)
+{
+    Server *s = &server;
+    server.route("POST", str("/download/:uriId/verify"), [s](const Request &request, Reply &reply) {
+        const std::optional<QJsonObject> user = requireUser(*s, request, reply);
+        if (!user)
+            return;
+        const std::optional<QJsonObject> review =
+            find(*s, str("reviews"), str("uriId"), request.param(str("uriId")));
+        if (!review || !canSee(*review, user->value(str("id")).toString())) {
+            reply.error(404, str("review_not_found"), str("Meeting not found"));
+            return;
+        }
+        QJsonObject body;
+        if (!requireObjectBody(request, reply, body))
+            return;
+        if (body.value(str("mode")).toString() != str("download")) {
+            reply.error(400, str("invalid_mode"), str("Unknown token mode"));
+            return;
+        }
+        QJsonObject tokens = s->state().value(str("downloadTokens")).toObject();
+        if (body.value(str("renew")).toBool()) {
+            const QString old = request.query.queryItemValue(str("token"), QUrl::FullyDecoded);
+            if (tokens.value(old).toString() != review->value(str("uriId")).toString()) {
+                reply.error(403, str("invalid_download_token"),
+                            str("The download token is not valid"));
+                return;
+            }
+        }
+        const QString token = newId(str("dl"));
+        tokens.insert(token, review->value(str("uriId")));
+        s->state().insert(str("downloadTokens"), tokens);
+        reply.envelope(QJsonObject{{str("token"), token}});
+    });
+
+    server.route(
+        "GET", str("/download/:uploadId/file/:fileId"), [s](const Request &request, Reply &reply) {
+            const QString token = request.query.queryItemValue(str("token"), QUrl::FullyDecoded);
+            const QString uriOfToken =
+                s->state().value(str("downloadTokens")).toObject().value(token).toString();
+            const QString uploadId = request.param(str("uploadId"));
+            const QString fileId = request.param(str("fileId"));
+            if (uriOfToken.isEmpty()) {
+                reply.error(403, str("invalid_download_token"),
+                            str("The download token is not valid"));
+                return;
+            }
+            // A recording uploaded through the chunk routes.
+            if (const std::optional<QJsonObject> upload =
+                    find(*s, str("uploads"), str("uriId"), uploadId)) {
+                for (const QJsonValue &f : upload->value(str("files")).toArray()) {
+                    const QJsonObject file = f.toObject();
+                    if (file.value(str("id")).toString() != fileId)
+                        continue;
+                    QByteArray bytes;
+                    for (int i = 0; i < file.value(str("chunks")).toInt(); ++i)
+                        bytes +=
+                            s->blobs().value(str("upload/%1/%2/%3").arg(uploadId, fileId).arg(i));
+                    reply.send(200, bytes,
+                               file.value(str("mimeType"))
+                                   .toString(str("application/octet-stream"))
+                                   .toUtf8());
+                    return;
+                }
+            }
+            const std::optional<QJsonObject> review =
+                find(*s, str("reviews"), str("uriId"), uriOfToken);
+            if (!review || uploadIdOf(*review) != uploadId) {
+                reply.error(404, str("file_not_found"), str("File not found"));
+                return;
+            }
+            const QString uriId = review->value(str("uriId")).toString();
+            if (fileId == transcriptFileIdOf(*review)) {
+                const QJsonObject transcript =
+                    s->state().value(str("transcripts")).toObject().value(uriId).toObject();
+                reply.json(
+                    QJsonObject{{str("segments"), transcript.value(str("segments")).toArray()}});
+            } else if (fileId == summaryFileIdOf(*review)) {
+                reply.json(s->state().value(str("summaries")).toObject().value(uriId).toObject());
+            } else if (fileId == recordingFileIdOf(*review)) {
+                reply.send(200, toneWav(2), "audio/wav");
+            } else {
+                reply.error(404, str("file_not_found"), str("File not found"));
+            }
+        });
+}
+
+} // namespace LocalService

@@ -1,0 +1,94 @@
+#include "MeetingJson.h"
+#include "RouteHelpers.h"
+
+#include <QJsonArray>
+
+namespace LocalService {
+
+std::optional<QJsonObject> requireReview(Server &server, const Request &request, Reply &reply,
+                                         const QJsonObject &user, const QString &uriParam);
+
+namespace {
+QString str(const char *text)
+{
+    return QString::fromLatin1(text);
+}
+} // namespace
+
+// A call while it runs: the live transcript (cursor = segments seen), the live summary, and the
+// finished summary. The live audio session and its socket are LiveAudioRoutes'.
+void registerLiveRoutes(Server &server)
+{
+    Server *s = &server;
+    auto withReview =
+        [s](const char *method, const char *suffix,
+            std::function<void(const QJsonObject &, const Request &, Reply &)> answer) {
+            s->route(method, str("/team/:teamId/reviews/:uriId") + QLatin1String(suffix),
+                     [s, answer](const Request &request, Reply &reply) {
+                         const std::optional<QJsonObject> user =
+                             requireMember(*s, request, reply, request.param(str("teamId")));
+                         if (!user)
+                             return;
+                         const std::optional<QJsonObject> review =
+                             requireReview(*s, request, reply, *user, str("uriId"));
+                         if (review)
+                             answer(*review, request, reply);
+                     });
+        };
+
+    withReview(
+        "GET", "/live-transcript",
+        [s](const QJsonObject &review, const Request &request, Reply &reply) {
+            const QString uriId = review.value(str("uriId")).toString();
+            const QJsonObject transcript =
+                s->state().value(str("transcripts")).toObject().value(uriId).toObject();
+            const QJsonArray all = transcript.value(str("segments")).toArray();
+            const QJsonObject speakers = overlayOf(*s, review).value(str("speakers")).toObject();
+            bool ok = false;
+            const qsizetype after =
+                std::max<qsizetype>(0, request.query.queryItemValue(str("after")).toLongLong(&ok));
+            QJsonArray segments;
+            for (qsizetype i = ok ? after : 0; i < all.size(); ++i) {
+                const QJsonObject seg = all.at(i).toObject();
+                const QString code = seg.value(str("speaker")).toString();
+                segments.append(
+                    QJsonObject{{str("id"), seg.value(str("id"))},
+                                {str("startMs"), qint64(seg.value(str("start")).toDouble() * 1000)},
+                                {str("endMs"), qint64(seg.value(str("end")).toDouble() * 1000)},
+                                {str("speaker"),
+                                 speakers.value(code).toObject().value(str("name")).toString(code)},
+                                {str("text"), seg.value(str("text"))}});
+            }
+            reply.envelope(QJsonObject{{str("cursor"), QString::number(all.size())},
+                                       {str("segments"), segments},
+                                       {str("speakers"), speakers},
+                                       {str("status"), review.value(str("status"))}});
+        });
+
+    withReview(
+        "GET", "/live-summary", [s](const QJsonObject &review, const Request &, Reply &reply) {
+            const QJsonValue summary = s->state()
+                                           .value(str("summaries"))
+                                           .toObject()
+                                           .value(review.value(str("uriId")).toString());
+            QJsonObject data{{str("status"), summary.isObject() ? str("ready") : str("processing")},
+                             {str("updatedAt"), review.value(str("callAt"))}};
+            if (summary.isObject())
+                data.insert(str("summary"), summary);
+            reply.envelope(data);
+        });
+
+    withReview("GET", "/summary", [s](const QJsonObject &review, const Request &, Reply &reply) {
+        const QJsonValue summary = s->state()
+                                       .value(str("summaries"))
+                                       .toObject()
+                                       .value(review.value(str("uriId")).toString());
+        if (!summary.isObject()) {
+            reply.error(404, str("summary_not_found"), str("This meeting has no summary yet"));
+            return;
+        }
+        reply.envelope(summary);
+    });
+}
+
+} // namespace LocalService

@@ -1,0 +1,24 @@
+#pragma once
+
+// How a stored meeting is shown by the service: as a row of the meeting list, in full on its own
+// page, and the documents (transcript, summary, recording) it owns.
+
+#include "Server.h"
+
+#include <QJsonObject>
+
+namespace LocalService {
+
+QJsonObject reviewListJson(Server &server, const QJsonObject &review);
+QJsonObject reviewDetailJson(Server &server, const QJsonObject &review, const QString &viewerId);
+
+// The ids under which a meeting's documents are downloaded.
+QString uploadIdOf(const QJsonObject &review);
+QString transcriptFileIdOf(const QJsonObject &review);
+QString summaryFileIdOf(const QJsonObject &review);
+QString recordingFileIdOf(const QJsonObject &review);
+
+// The transcript's overlay (speakers, segment reassignments, parts, blocks) as the client sees it.
+QJsonObject overlayOf(Server &server, const QJsonObject &review);
+
+} // namespace LocalService
