@@ -30,6 +30,7 @@ public:
     explicit EditorCore(QTextDocument *document, QObject *parent = nullptr);
 
     QTextDocument *document() const { return m_document; }
+    Highlighter *highlighter() const { return m_highlighter; }
     QString text() const { return m_shadow; }
 
     Appearance appearance() const { return m_appearance; }

@@ -395,8 +395,10 @@ QList<QTextLayout::FormatRange> lineFormats(const QString &line, Appearance a)
 }
 
 Highlighter::Highlighter(QTextDocument *document, Appearance appearance)
-    : QSyntaxHighlighter(document), m_appearance(appearance)
+    : QObject(document), m_document(document), m_appearance(appearance)
 {
+    connect(document, &QTextDocument::contentsChange, this, &Highlighter::onContentsChange);
+    restyleAll();
 }
 
 void Highlighter::setAppearance(Appearance appearance)
@@ -404,13 +406,31 @@ void Highlighter::setAppearance(Appearance appearance)
     if (m_appearance == appearance)
         return;
     m_appearance = appearance;
-    rehighlight();
+    restyleAll();
 }
 
-void Highlighter::highlightBlock(const QString &text)
+void Highlighter::restyleBlock(const QTextBlock &block)
 {
-    for (const QTextLayout::FormatRange &range : lineFormats(text, m_appearance))
-        setFormat(range.start, range.length, range.format);
+    if (QTextLayout *layout = block.layout())
+        layout->setFormats(lineFormats(block.text(), m_appearance));
+}
+
+void Highlighter::restyleAll()
+{
+    for (QTextBlock block = m_document->begin(); block.isValid(); block = block.next())
+        restyleBlock(block);
+    m_document->markContentsDirty(0, m_document->characterCount());
+}
+
+void Highlighter::onContentsChange(int position, int, int added)
+{
+    const QTextBlock last = m_document->findBlock(position + added);
+    for (QTextBlock block = m_document->findBlock(position); block.isValid();
+         block = block.next()) {
+        restyleBlock(block);
+        if (block == last)
+            break;
+    }
 }
 
 } // namespace Kit::Markdown

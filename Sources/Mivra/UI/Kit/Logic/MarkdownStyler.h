@@ -6,9 +6,10 @@
 
 #include <QColor>
 #include <QList>
+#include <QObject>
 #include <QPair>
 #include <QString>
-#include <QSyntaxHighlighter>
+#include <QTextBlock>
 #include <QTextBlockFormat>
 #include <QTextCharFormat>
 #include <QTextLayout>
@@ -65,18 +66,24 @@ QTextBlockFormat blockFormat(LineKind kind, Appearance appearance);
 // The character formats of one line as non-overlapping runs covering the whole line.
 QList<QTextLayout::FormatRange> lineFormats(const QString &line, Appearance appearance);
 
-// Applies lineFormats to each block as the document changes; only edited blocks are redone.
-class Highlighter : public QSyntaxHighlighter {
+// Applies lineFormats to each line of a document as it changes; only edited lines are redone.
+// The formats go onto the lines' layouts while the document reports the change, so Qt's own
+// relayout of the edit picks them up: styling adds no layout pass of its own (a
+// QSyntaxHighlighter would mark the line dirty again and relayout the rest of the document).
+class Highlighter : public QObject {
     Q_OBJECT
 public:
     explicit Highlighter(QTextDocument *document, Appearance appearance = Appearance::Standard);
     Appearance appearance() const { return m_appearance; }
     void setAppearance(Appearance appearance);
-
-protected:
-    void highlightBlock(const QString &text) override;
+    // Restyles one line without relayout; the caller's edit or `restyleAll` lays it out.
+    void restyleBlock(const QTextBlock &block);
+    // Restyles every line and lays the document out again.
+    void restyleAll();
 
 private:
+    void onContentsChange(int position, int removed, int added);
+    QTextDocument *m_document;
     Appearance m_appearance;
 };
 
