@@ -1,6 +1,7 @@
 #include "MivraAssistant/AssistantFeed.h"
 
 #include "MivraAssistant/AssistantOutputSanitizer.h"
+#include "MivraAssistant/AssistantPolicyMemo.h"
 #include "MivraAssistant/AssistantPolicySupport.h"
 #include "MivraAssistant/AssistantSuggestionPolicy.h"
 #include "MivraAssistant/AssistantText.h"
@@ -146,6 +147,7 @@ QList<AssistantSuggestionItem>
 AssistantFeed::accept(const AssistantTickOutput &output,
                       const QList<AssistantSourceSegment> &sourceSegments, const QDateTime &now)
 {
+    const AssistantPolicyMemo::Scope pass;
     QList<AssistantSuggestionItem> added;
     for (const AssistantTickOutput::Suggestion &proposal : output.suggestions) {
         const auto kind = fromRawValue<AssistantSuggestionKind>(proposal.kind);

@@ -1,5 +1,6 @@
 #include "MivraAssistant/AssistantNames.h"
 
+#include "MivraAssistant/AssistantPolicyMemo.h"
 #include "MivraAssistant/AssistantText.h"
 #include "MivraAssistant/AssistantUnicode.h"
 
@@ -77,7 +78,7 @@ bool matches(const QString &a, const QString &b)
     return normalizedMatch(AssistantText::normalized(a), AssistantText::normalized(b));
 }
 
-bool mentioned(const std::optional<QString> &userName, const QString &text)
+static bool computeMentioned(const std::optional<QString> &userName, const QString &text)
 {
     const QStringList tokens = userTokens(userName);
     if (tokens.isEmpty())
@@ -91,6 +92,13 @@ bool mentioned(const std::optional<QString> &userName, const QString &text)
         }
     }
     return false;
+}
+
+bool mentioned(const std::optional<QString> &userName, const QString &text)
+{
+    return AssistantPolicyMemo::remembered(&AssistantPolicyMemo::Tables::mentioned,
+                                           AssistantPolicyMemo::pairKey(text, userName),
+                                           [&] { return computeMentioned(userName, text); });
 }
 
 } // namespace AssistantNames

@@ -1,6 +1,7 @@
 #include "MivraAssistant/AssistantOutputSanitizer.h"
 
 #include "MivraAssistant/AssistantNames.h"
+#include "MivraAssistant/AssistantPolicyMemo.h"
 #include "MivraAssistant/AssistantPolicySupport.h"
 #include "MivraAssistant/AssistantSuggestionPolicy.h"
 #include "MivraAssistant/AssistantText.h"
@@ -165,6 +166,7 @@ AssistantTickOutput enforcingShape(const AssistantTickOutput &output,
                                    const QHash<QString, AssistantToolEvidence> &cloudToolEvidence,
                                    const QSet<QString> &serverJudgedTexts)
 {
+    const AssistantPolicyMemo::Scope pass;
     const AssistantPrepContext prep{personalPrepLines.join(QLatin1Char('\n')),
                                     sharedPrepLines.join(QLatin1Char('\n')), true,
                                     AssistantPrepPriority::Balanced};

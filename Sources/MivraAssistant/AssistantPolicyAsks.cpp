@@ -2,6 +2,7 @@
 // what was already said.
 
 #include "MivraAssistant/AssistantNames.h"
+#include "MivraAssistant/AssistantPolicyMemo.h"
 #include "MivraAssistant/AssistantPolicySupport.h"
 #include "MivraAssistant/AssistantSuggestionPolicy.h"
 
@@ -148,7 +149,7 @@ bool responseIsGroundedByDirectAsk(const QString &text, const QString &transcrip
     return false;
 }
 
-QList<AssistantPersonalIntent> personalIntents(const QStringList &lines)
+static QList<AssistantPersonalIntent> computePersonalIntents(const QStringList &lines)
 {
     static const QRegularExpression askedRestriction = AssistantUnicode::pattern(
         QStringLiteral("\\b(?:only if asked|unless .*brings? it up|unless asked)\\b"));
@@ -199,6 +200,14 @@ QList<AssistantPersonalIntent> personalIntents(const QStringList &lines)
         intents.append({line, own.isEmpty() ? sectionRestriction : own, goal});
     }
     return intents;
+}
+
+QList<AssistantPersonalIntent> personalIntents(const QStringList &lines)
+{
+    return AssistantPolicyMemo::remembered(&AssistantPolicyMemo::Tables::personalIntents,
+                                           QString::number(lines.size()) + QChar(0x1F) +
+                                               lines.join(QChar(0x1F)),
+                                           [&] { return computePersonalIntents(lines); });
 }
 
 bool restatesQuestion(const QString &text, const QString &window)

@@ -2,6 +2,7 @@
 // extractors of numbers, calendar words, names, claim tokens and clauses.
 
 #include "MivraAssistant/AssistantNames.h"
+#include "MivraAssistant/AssistantPolicyMemo.h"
 #include "MivraAssistant/AssistantPolicySupport.h"
 #include "MivraAssistant/AssistantSuggestionPolicy.h"
 
@@ -9,19 +10,31 @@ using namespace AssistantPolicySupport;
 
 namespace AssistantSuggestionPolicy {
 
-QString identity(const QString &text)
+static QString computeIdentity(const QString &text)
 {
     QString lower = text.toLower();
     lower.remove(QLatin1Char('\''));
     lower.remove(QChar(0x2019));
-    return letterDigitRuns(lower).join(QLatin1Char(' '));
+    return joinedLetterDigitRuns(lower);
 }
 
-QStringList wordList(const QString &text)
+QString identity(const QString &text)
+{
+    return AssistantPolicyMemo::remembered(&AssistantPolicyMemo::Tables::identity, text,
+                                           [&] { return computeIdentity(text); });
+}
+
+static QStringList computeWordList(const QString &text)
 {
     QString lower = text.toLower();
     lower.remove(QLatin1Char('&'));
     return letterDigitRuns(lower);
+}
+
+QStringList wordList(const QString &text)
+{
+    return AssistantPolicyMemo::remembered(&AssistantPolicyMemo::Tables::wordList, text,
+                                           [&] { return computeWordList(text); });
 }
 
 QSet<QString> wordSet(const QString &text)
@@ -68,7 +81,8 @@ QString withoutUserVocative(const QString &text, const std::optional<QString> &u
     return t;
 }
 
-std::optional<AskShape> askShape(const QString &text, const std::optional<QString> &userName)
+static std::optional<AskShape> computeAskShape(const QString &text,
+                                               const std::optional<QString> &userName)
 {
     static const QRegularExpression requestPattern = AssistantUnicode::pattern(QStringLiteral(
         "^(?:please )?(?:send|share|tell|provide|confirm|explain|review|show|walk us "
@@ -82,6 +96,13 @@ std::optional<AskShape> askShape(const QString &text, const std::optional<QStrin
     if (requestPattern.match(s).hasMatch())
         return AskShape::request();
     return std::nullopt;
+}
+
+std::optional<AskShape> askShape(const QString &text, const std::optional<QString> &userName)
+{
+    return AssistantPolicyMemo::remembered(&AssistantPolicyMemo::Tables::askShape,
+                                           AssistantPolicyMemo::pairKey(text, userName),
+                                           [&] { return computeAskShape(text, userName); });
 }
 
 QString stem(const QString &word)
@@ -116,7 +137,7 @@ QList<QStringList> captures(const QString &text, const QString &pattern)
     return result;
 }
 
-QStringList details(const QString &text)
+static QStringList computeDetails(const QString &text)
 {
     static const QRegularExpression numbers =
         AssistantUnicode::pattern(QStringLiteral("\\b\\d+(?:[.,:/-]\\d+)*%?\\b"));
@@ -151,7 +172,13 @@ QStringList details(const QString &text)
     return result;
 }
 
-QStringList names(const QString &text)
+QStringList details(const QString &text)
+{
+    return AssistantPolicyMemo::remembered(&AssistantPolicyMemo::Tables::details, text,
+                                           [&] { return computeDetails(text); });
+}
+
+static QStringList computeNames(const QString &text)
 {
     static const QRegularExpression capitalised =
         AssistantUnicode::pattern(QStringLiteral("\\b[A-Z][\\p{L}\\p{N}]*"));
@@ -178,7 +205,13 @@ QStringList names(const QString &text)
     return result;
 }
 
-QSet<QString> sourceWords(const QString &text)
+QStringList names(const QString &text)
+{
+    return AssistantPolicyMemo::remembered(&AssistantPolicyMemo::Tables::names, text,
+                                           [&] { return computeNames(text); });
+}
+
+static QSet<QString> computeSourceWords(const QString &text)
 {
     QSet<QString> result;
     for (const QString &word : wordList(text)) {
@@ -187,6 +220,12 @@ QSet<QString> sourceWords(const QString &text)
         result.insert(stem(word));
     }
     return result;
+}
+
+QSet<QString> sourceWords(const QString &text)
+{
+    return AssistantPolicyMemo::remembered(&AssistantPolicyMemo::Tables::sourceWords, text,
+                                           [&] { return computeSourceWords(text); });
 }
 
 bool sourcesMatch(const QString &a, const QString &b)
@@ -202,7 +241,7 @@ bool sourcesMatch(const QString &a, const QString &b)
     return k >= 2 && double(k) / double(m) >= 0.6;
 }
 
-QStringList claimTokens(const QString &text)
+static QStringList computeClaimTokens(const QString &text)
 {
     static const QRegularExpression passive = AssistantUnicode::pattern(
         QStringLiteral("\\b(\\p{Ll}[\\p{L}\\p{N}]*)\\s+by\\s+(\\p{Lu}[\\p{L}\\p{N}]*)\\b"));
@@ -229,7 +268,13 @@ QStringList claimTokens(const QString &text)
     return tokens;
 }
 
-QStringList sourceClauses(const QString &text)
+QStringList claimTokens(const QString &text)
+{
+    return AssistantPolicyMemo::remembered(&AssistantPolicyMemo::Tables::claimTokens, text,
+                                           [&] { return computeClaimTokens(text); });
+}
+
+static QStringList computeSourceClauses(const QString &text)
 {
     static const QString clausePattern =
         QStringLiteral("\\n|[,;]|\\s+(?:and|but|while|whereas)\\s+");
@@ -237,6 +282,12 @@ QStringList sourceClauses(const QString &text)
     for (const QString &sentence : sentences(text))
         clauses += split(sentence, clausePattern);
     return clauses;
+}
+
+QStringList sourceClauses(const QString &text)
+{
+    return AssistantPolicyMemo::remembered(&AssistantPolicyMemo::Tables::sourceClauses, text,
+                                           [&] { return computeSourceClauses(text); });
 }
 
 } // namespace AssistantSuggestionPolicy

@@ -1,6 +1,7 @@
 // The suggestion gate: no proposal of a brain reaches the feed unless these rules let it through.
 
 #include "MivraAssistant/AssistantNames.h"
+#include "MivraAssistant/AssistantPolicyMemo.h"
 #include "MivraAssistant/AssistantPolicySupport.h"
 #include "MivraAssistant/AssistantSuggestionPolicy.h"
 #include "MivraAssistant/AssistantText.h"
@@ -23,8 +24,8 @@ struct GateContext {
     QStringList sourceLines;
 };
 
-QStringList evidenceSourceLines(const AssistantTickInput &input, const QStringList &sharedLines,
-                                const QString &conversation)
+QStringList computeEvidenceSourceLines(const AssistantTickInput &input,
+                                       const QStringList &sharedLines, const QString &conversation)
 {
     static const QRegularExpression selfWords =
         AssistantUnicode::pattern(QStringLiteral("\\b(?:I|me)\\b"), true);
@@ -41,6 +42,16 @@ QStringList evidenceSourceLines(const AssistantTickInput &input, const QStringLi
     for (const QString &source : sources)
         lines += split(source, QStringLiteral("\n"));
     return lines;
+}
+
+QStringList evidenceSourceLines(const AssistantTickInput &input, const QStringList &sharedLines,
+                                const QString &conversation)
+{
+    const QString key = input.summary + QChar(0x1F) + input.contextBrief + QChar(0x1F) +
+                        input.prep.sharedText + QChar(0x1F) + conversation;
+    return AssistantPolicyMemo::remembered(&AssistantPolicyMemo::Tables::evidence, key, [&] {
+        return computeEvidenceSourceLines(input, sharedLines, conversation);
+    });
 }
 
 bool missedTopicAllowed(const QString &text, const QString &prepLine, const QString &prepScope,
@@ -140,6 +151,7 @@ bool allows(const QString &kind, const QString &text, const QString &prepLine,
             const QString &prepScope, const AssistantTickInput &input,
             const std::optional<QString> &userName)
 {
+    const AssistantPolicyMemo::Scope pass;
     if (input.transcriptWindow.trimmed().isEmpty() || !validCard(text) || !isKnownKind(kind))
         return false;
     const bool asked = kind == QLatin1String("asked");

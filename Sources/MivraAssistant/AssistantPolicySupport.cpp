@@ -28,6 +28,31 @@ QStringList letterDigitRuns(const QString &text)
     QStringList runs;
     const qsizetype n = text.size();
     qsizetype start = -1;
+    bool ascii = true;
+    for (QChar c : text) {
+        if (c.unicode() >= 0x80) {
+            ascii = false;
+            break;
+        }
+    }
+    if (ascii) {
+        const QChar *data = text.constData();
+        for (qsizetype i = 0; i < n; ++i) {
+            const char16_t u = data[i].unicode();
+            const bool word =
+                (u >= 'a' && u <= 'z') || (u >= 'A' && u <= 'Z') || (u >= '0' && u <= '9');
+            if (word) {
+                if (start < 0)
+                    start = i;
+            } else if (start >= 0) {
+                runs.append(QString(data + start, i - start));
+                start = -1;
+            }
+        }
+        if (start >= 0)
+            runs.append(QString(data + start, n - start));
+        return runs;
+    }
     for (qsizetype i = 0; i < n; ++i) {
         char32_t ucs = text.at(i).unicode();
         qsizetype width = 1;
@@ -47,6 +72,34 @@ QStringList letterDigitRuns(const QString &text)
     if (start >= 0)
         runs.append(text.mid(start));
     return runs;
+}
+
+QString joinedLetterDigitRuns(const QString &text)
+{
+    QString result;
+    result.reserve(text.size());
+    bool ascii = true;
+    for (QChar c : text) {
+        if (c.unicode() >= 0x80) {
+            ascii = false;
+            break;
+        }
+    }
+    if (!ascii)
+        return letterDigitRuns(text).join(QLatin1Char(' '));
+    bool gap = false;
+    for (QChar c : text) {
+        const char16_t u = c.unicode();
+        if ((u >= 'a' && u <= 'z') || (u >= 'A' && u <= 'Z') || (u >= '0' && u <= '9')) {
+            if (gap && !result.isEmpty())
+                result += QLatin1Char(' ');
+            gap = false;
+            result += c;
+        } else {
+            gap = true;
+        }
+    }
+    return result;
 }
 
 const QRegularExpression &cachedPattern(const QString &source, bool caseInsensitive)

@@ -13,6 +13,8 @@ namespace AssistantPolicySupport {
 
 // Runs of letters and digits (\p{L}, \p{N}) of a text, in order.
 QStringList letterDigitRuns(const QString &text);
+// The same runs joined with single blanks.
+QString joinedLetterDigitRuns(const QString &text);
 // A compiled, cached pattern (Unicode classes; case-insensitive when asked).
 const QRegularExpression &cachedPattern(const QString &source, bool caseInsensitive = false);
 bool contains(const QString &text, const QRegularExpression &re);

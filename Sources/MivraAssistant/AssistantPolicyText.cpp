@@ -1,6 +1,7 @@
 // Text utilities of the suggestion policy: tail cap, card shape, word sets, content words,
 // sentences, utterances, the recent window and small-talk detection.
 
+#include "MivraAssistant/AssistantPolicyMemo.h"
 #include "MivraAssistant/AssistantPolicySupport.h"
 #include "MivraAssistant/AssistantSuggestionPolicy.h"
 
@@ -75,7 +76,7 @@ QString capped(const QString &text, int limit)
     return text.mid(start);
 }
 
-QSet<QString> contentWords(const QString &text)
+static QSet<QString> computeContentWords(const QString &text)
 {
     QString lower = text.toLower();
     lower.remove(QLatin1Char('&'));
@@ -90,8 +91,24 @@ QSet<QString> contentWords(const QString &text)
     return result;
 }
 
-QStringList split(const QString &text, const QString &pattern)
+QSet<QString> contentWords(const QString &text)
 {
+    return AssistantPolicyMemo::remembered(&AssistantPolicyMemo::Tables::contentWords, text,
+                                           [&] { return computeContentWords(text); });
+}
+
+static QStringList computeSplit(const QString &text, const QString &pattern)
+{
+    // Splitting at line breaks needs no pattern: every line break ends a piece anyway.
+    if (pattern == QLatin1String("\\n") || pattern == QLatin1String("\\r?\\n")) {
+        QStringList result;
+        for (const QString &piece : splitLines(text)) {
+            const QString trimmed = piece.trimmed();
+            if (!trimmed.isEmpty())
+                result.append(trimmed);
+        }
+        return result;
+    }
     const QString replaced =
         AssistantUnicode::replaceAll(text, cachedPattern(pattern), QStringLiteral("\n"));
     QStringList result;
@@ -103,7 +120,14 @@ QStringList split(const QString &text, const QString &pattern)
     return result;
 }
 
-QStringList sentences(const QString &text)
+QStringList split(const QString &text, const QString &pattern)
+{
+    return AssistantPolicyMemo::remembered(&AssistantPolicyMemo::Tables::split,
+                                           AssistantPolicyMemo::pairKey(text, pattern),
+                                           [&] { return computeSplit(text, pattern); });
+}
+
+static QStringList computeSentences(const QString &text)
 {
     static const QRegularExpression titles =
         AssistantUnicode::pattern(QStringLiteral("\\b(Dr|Mr|Mrs|Ms|Prof)\\.(?=\\s+\\p{Lu})"));
@@ -121,7 +145,13 @@ QStringList sentences(const QString &text)
     return pieces;
 }
 
-QList<AssistantUtterance> utterances(const QString &window)
+QStringList sentences(const QString &text)
+{
+    return AssistantPolicyMemo::remembered(&AssistantPolicyMemo::Tables::sentences, text,
+                                           [&] { return computeSentences(text); });
+}
+
+static QList<AssistantUtterance> computeUtterances(const QString &window)
 {
     QList<AssistantUtterance> result;
     static const QString separator = QStringLiteral(" - ");
@@ -136,6 +166,12 @@ QList<AssistantUtterance> utterances(const QString &window)
             result.append({line.left(at), line.mid(at + separator.size())});
     }
     return result;
+}
+
+QList<AssistantUtterance> utterances(const QString &window)
+{
+    return AssistantPolicyMemo::remembered(&AssistantPolicyMemo::Tables::utterances, window,
+                                           [&] { return computeUtterances(window); });
 }
 
 bool validCard(const QString &text)

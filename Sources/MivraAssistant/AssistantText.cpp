@@ -1,5 +1,6 @@
 #include "MivraAssistant/AssistantText.h"
 
+#include "MivraAssistant/AssistantPolicyMemo.h"
 #include "MivraAssistant/AssistantUnicode.h"
 
 namespace AssistantText {
@@ -20,7 +21,7 @@ QString truncated(const QString &text, int limit)
     return AssistantUnicode::leftCharacters(text, limit);
 }
 
-QString normalized(const QString &text)
+static QString computeNormalized(const QString &text)
 {
     const QString lower = text.toLower();
     QString result;
@@ -54,6 +55,12 @@ QString normalized(const QString &text)
             ++it;
     }
     return result;
+}
+
+QString normalized(const QString &text)
+{
+    return AssistantPolicyMemo::remembered(&AssistantPolicyMemo::Tables::normalized, text,
+                                           [&] { return computeNormalized(text); });
 }
 
 QString strippingThinkTags(const QString &text)
