@@ -11,6 +11,7 @@ void registerMeetingRoutes(Server &server);
 void registerLiveRoutes(Server &server);
 void registerDownloadRoutes(Server &server);
 void registerCalendarRoutes(Server &server);
+void registerImageRoutes(Server &server);
 
 void registerRoutes(Server &server)
 {
@@ -22,6 +23,7 @@ void registerRoutes(Server &server)
     registerLiveRoutes(server);
     registerDownloadRoutes(server);
     registerCalendarRoutes(server);
+    registerImageRoutes(server);
 }
 
 } // namespace LocalService
