@@ -1,57 +1,35 @@
 import QtQuick
+import Mivra.Shell
 import QtQuick.Controls
 
-// The main window: a sidebar of pages and the selected page's slot.
+// The main window around the root view. The program passes the shared state objects in as
+// initial properties; until it has all four the window shows only its chrome.
 ApplicationWindow {
     id: window
 
-    property var pages: ["Today", "Meetings", "Calendar", "Action Items"]
+    property var app: null
+    property var auth: null
+    property var connectivity: null
+    property var recorder: null
+    property alias rootView: root.item
 
     width: 1200
     height: 780
-    minimumWidth: 720
-    minimumHeight: 480
+    minimumWidth: 980
+    minimumHeight: 620
     visible: true
     title: "Mivra"
-    color: "#ffffff"
+    color: Tokens.chrome
 
-    Rectangle {
-        id: sidebar
-        objectName: "sidebar"
-        width: 220
-        anchors.top: parent.top
-        anchors.bottom: parent.bottom
-        color: "#f9fafb"
-
-        ListView {
-            id: pageList
-            anchors.fill: parent
-            anchors.margins: 10
-            spacing: 2
-            interactive: false
-            model: window.pages
-            // Delegates reach the list through its attached properties, not outer ids.
-            delegate: SidebarItem {
-                id: row
-                required property int index
-                required property string modelData
-                objectName: "sidebarItem" + row.index
-                width: ListView.view.width
-                title: row.modelData
-                selected: ListView.isCurrentItem
-                onClicked: ListView.view.currentIndex = row.index
-            }
-        }
+    Loader {
+        id: root
+        anchors.fill: parent
     }
-
-    Text {
-        objectName: "pageTitle"
-        anchors.left: sidebar.right
-        anchors.top: parent.top
-        anchors.margins: 24
-        text: window.pages[pageList.currentIndex]
-        font.pixelSize: 22
-        font.weight: Font.DemiBold
-        color: "#111827"
+    Component.onCompleted: {
+        if (window.app && window.auth && window.connectivity && window.recorder) {
+            root.setSource(Qt.resolvedUrl("RootView.qml"), {
+                objectName: "rootView", app: window.app, auth: window.auth,
+                connectivity: window.connectivity, recorder: window.recorder })
+        }
     }
 }

@@ -1,0 +1,85 @@
+import QtQuick
+import Mivra.Shell
+
+// One stored account on the profile menu's accounts page. A locked row ignores clicks but keeps
+// its look.
+Item {
+    id: root
+
+    required property var account
+    required property bool isActive
+    required property bool locked
+    readonly property bool hovering: hover.hovered
+    readonly property bool needsLogin: root.account.status === "needsLogin"
+    signal clicked()
+
+    implicitHeight: Math.max(28, texts.implicitHeight) + 16
+    height: implicitHeight
+
+    Rectangle {
+        anchors.fill: parent
+        radius: 8
+        color: root.hovering ? Tokens.hover : "transparent"
+    }
+    Avatar {
+        id: avatar
+        x: 10
+        anchors.verticalCenter: parent.verticalCenter
+        size: 28
+        pictureUrl: root.account.picture || ""
+        initials: ShellLogic.initials(root.account.name || "", "", root.account.email || "")
+    }
+    Column {
+        id: texts
+        anchors.left: avatar.right
+        anchors.leftMargin: 11
+        anchors.right: check.left
+        anchors.rightMargin: 11
+        anchors.verticalCenter: parent.verticalCenter
+        spacing: 1
+        Text {
+            objectName: "accountTitle"
+            width: parent.width
+            text: root.account.name ? root.account.name : root.account.email
+            elide: Text.ElideRight
+            maximumLineCount: 1
+            font.pixelSize: 14
+            font.weight: Font.Medium
+            color: root.needsLogin ? Tokens.muted : Tokens.text
+        }
+        Text {
+            objectName: "accountSubtitle"
+            width: parent.width
+            text: root.needsLogin ? "Sign in again" : root.account.email
+            elide: Text.ElideRight
+            maximumLineCount: 1
+            font.pixelSize: 11
+            color: Tokens.muted
+        }
+    }
+    Item {
+        id: check
+        anchors.right: parent.right
+        anchors.rightMargin: 10
+        anchors.verticalCenter: parent.verticalCenter
+        width: 18
+        height: 15
+        ShellIcon {
+            objectName: "checkMark"
+            anchors.centerIn: parent
+            name: "check"
+            size: 15
+            color: Tokens.blue
+            opacity: root.isActive ? 1 : 0
+        }
+    }
+    HoverHandler {
+        id: hover
+        cursorShape: root.locked ? Qt.ArrowCursor : Qt.PointingHandCursor
+    }
+    MouseArea {
+        anchors.fill: parent
+        enabled: !root.locked
+        onClicked: root.clicked()
+    }
+}

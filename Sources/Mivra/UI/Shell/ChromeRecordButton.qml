@@ -1,0 +1,165 @@
+import QtQuick
+import Mivra.Shell
+
+// The toolbar's record control: a red clock chip while a recording is busy (opens the recorder),
+// else a blue split button that starts a recording or opens the record menu.
+Item {
+    id: root
+
+    required property var app
+    required property var recorder
+
+    readonly property bool active: ShellLogic.isRecordingBusy(root.recorder.phase)
+
+    implicitWidth: active ? chip.width : split.width
+    implicitHeight: active ? chip.height : split.height
+
+    // Active form.
+    Rectangle {
+        id: chip
+        objectName: "recordingChip"
+        visible: root.active
+        width: chipRow.implicitWidth + 32
+        height: chipRow.implicitHeight + 16
+        radius: height / 2
+        color: Tokens.red
+
+        Row {
+            id: chipRow
+            anchors.centerIn: parent
+            spacing: 7
+            Rectangle {
+                anchors.verticalCenter: parent.verticalCenter
+                width: 7
+                height: 7
+                radius: 3.5
+                color: "white"
+            }
+            Text {
+                objectName: "recordingStatus"
+                anchors.verticalCenter: parent.verticalCenter
+                text: ShellLogic.chipText(root.recorder.phase,
+                                          root.recorder.clock ? root.recorder.clock.elapsedSeconds : 0)
+                font.pixelSize: 13
+                font.weight: Font.DemiBold
+                color: "white"
+            }
+        }
+        HoverHandler { cursorShape: Qt.PointingHandCursor }
+        MouseArea {
+            anchors.fill: parent
+            enabled: root.active
+            onClicked: root.app.openRecorder()
+        }
+    }
+
+    // Inactive form: Record | chevron on one blue capsule.
+    Rectangle {
+        id: split
+        objectName: "splitButton"
+        visible: !root.active
+        width: recordPart.width + 1 + chevronPart.width
+        height: 33
+        radius: height / 2
+        color: Tokens.blue
+        clip: true
+
+        Item {
+            id: recordPart
+            objectName: "recordPart"
+            width: recordLabel.implicitWidth + 27
+            height: parent.height
+            // Hover tint, rounded only on the capsule's outer end.
+            Item {
+                anchors.fill: parent
+                clip: true
+                Rectangle {
+                    width: parent.width + radius
+                    height: parent.height
+                    radius: split.radius
+                    color: recordHover.hovered ? Qt.rgba(1, 1, 1, 0.14) : "transparent"
+                }
+            }
+            Row {
+                id: recordLabel
+                x: 16
+                anchors.verticalCenter: parent.verticalCenter
+                spacing: 6
+                ShellIcon {
+                    anchors.verticalCenter: parent.verticalCenter
+                    name: "mic"
+                    size: 14
+                    color: "white"
+                }
+                Text {
+                    anchors.verticalCenter: parent.verticalCenter
+                    text: "Record"
+                    font.pixelSize: 13
+                    font.weight: Font.DemiBold
+                    color: "white"
+                }
+            }
+            HoverHandler {
+                id: recordHover
+                cursorShape: Qt.PointingHandCursor
+            }
+            MouseArea {
+                anchors.fill: parent
+                enabled: !root.active
+                onClicked: {
+                    // A toolbar recording starts clean, with both sources on.
+                    root.recorder.title = ""
+                    root.recorder.callUrl = ""
+                    root.recorder.captureSystemAudio = true
+                    root.recorder.captureMic = true
+                    root.app.startRecordingAndOpen()
+                }
+            }
+        }
+        Rectangle {
+            anchors.left: recordPart.right
+            anchors.verticalCenter: parent.verticalCenter
+            width: 1
+            height: 15
+            color: Qt.rgba(1, 1, 1, 0.35)
+        }
+        Item {
+            id: chevronPart
+            objectName: "chevronPart"
+            x: recordPart.width + 1
+            width: 9 + 14 + 12
+            height: parent.height
+            Item {
+                anchors.fill: parent
+                clip: true
+                Rectangle {
+                    x: -radius
+                    width: parent.width + radius
+                    height: parent.height
+                    radius: split.radius
+                    color: chevronHover.hovered || root.app.showRecordMenu ? Qt.rgba(1, 1, 1, 0.14)
+                                                                           : "transparent"
+                }
+            }
+            ShellIcon {
+                x: 9
+                anchors.verticalCenter: parent.verticalCenter
+                name: "chevron-down"
+                size: 14
+                color: "white"
+            }
+            HoverHandler {
+                id: chevronHover
+                cursorShape: Qt.PointingHandCursor
+            }
+            MouseArea {
+                anchors.fill: parent
+                enabled: !root.active
+                onClicked: {
+                    root.app.showProfileMenu = false
+                    root.app.showRecordMenu = !root.app.showRecordMenu
+                }
+            }
+        }
+    }
+}

@@ -1,0 +1,58 @@
+import QtQuick
+import Mivra.Shell
+
+// The toolbar's search capsule. It never takes typing itself: a click anywhere opens the search
+// overlay, and the capsule shows the query that overlay left behind.
+Item {
+    id: root
+
+    required property var app
+
+    implicitWidth: 460
+    implicitHeight: content.implicitHeight + 14
+
+    Rectangle {
+        anchors.fill: parent
+        radius: height / 2
+        color: "white"
+        border.width: 1
+        border.color: Tokens.border
+    }
+    Row {
+        id: content
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.leftMargin: 12
+        anchors.rightMargin: 12
+        anchors.verticalCenter: parent.verticalCenter
+        spacing: 8
+
+        ShellIcon {
+            anchors.verticalCenter: parent.verticalCenter
+            name: "search"
+            size: 14
+            color: Tokens.muted
+        }
+        Text {
+            objectName: "searchText"
+            anchors.verticalCenter: parent.verticalCenter
+            width: content.width - 14 - shortcut.width - 16
+            elide: Text.ElideRight
+            text: root.app.searchQuery.length > 0 ? root.app.searchQuery : "Search or ask mivra"
+            color: root.app.searchQuery.length > 0 ? Tokens.text : Tokens.muted
+            font.pixelSize: 13
+        }
+        Text {
+            id: shortcut
+            anchors.verticalCenter: parent.verticalCenter
+            text: "Ctrl K"
+            font.pixelSize: 11
+            color: Tokens.muted
+        }
+    }
+    HoverHandler { cursorShape: Qt.PointingHandCursor }
+    MouseArea {
+        anchors.fill: parent
+        onClicked: root.app.showSearch = true
+    }
+}

@@ -1,0 +1,72 @@
+import QtQuick
+import Mivra.Shell
+import QtQuick.Controls
+
+// Opens the uploads page; a blue count badge while local recordings wait for upload.
+Item {
+    id: root
+
+    required property var app
+    required property var uploads
+
+    readonly property int pending: ShellLogic.countOf(root.uploads ? root.uploads.items : null)
+    readonly property bool retrying: !!root.uploads && !!root.uploads.retryingId
+    readonly property bool pageCurrent: !root.app.inSubpage && root.app.selection === "uploading"
+    readonly property bool hovering: hover.hovered
+    readonly property color fillColor: retrying ? Tokens.blueSoft
+                                       : (pageCurrent || hovering) ? Tokens.hover : "white"
+    readonly property color strokeColor: (retrying || pageCurrent)
+                                         ? Qt.rgba(Tokens.blue.r, Tokens.blue.g, Tokens.blue.b, 0.35)
+                                         : Tokens.border
+    readonly property color labelColor: (pageCurrent || retrying) ? Tokens.blue
+                                        : hovering ? Tokens.text : Tokens.secondary
+    readonly property string helpText: ShellLogic.uploadsHelpText(pending, retrying)
+
+    implicitWidth: 30
+    implicitHeight: 30
+
+    Rectangle {
+        anchors.fill: parent
+        radius: width / 2
+        color: root.fillColor
+        border.width: 1
+        border.color: root.strokeColor
+    }
+    ShellIcon {
+        anchors.centerIn: parent
+        name: "upload"
+        size: 16
+        color: root.labelColor
+    }
+    Rectangle {
+        objectName: "uploadsBadge"
+        visible: root.pending > 0
+        x: parent.width - width + 5
+        y: -5
+        width: Math.max(15, count.implicitWidth + (root.pending >= 10 ? 8 : 0))
+        height: 15
+        radius: height / 2
+        color: Tokens.blue
+        Text {
+            id: count
+            anchors.centerIn: parent
+            text: root.pending
+            font.pixelSize: 9
+            font.bold: true
+            color: "white"
+        }
+    }
+    HoverHandler {
+        id: hover
+        cursorShape: Qt.PointingHandCursor
+    }
+    MouseArea {
+        anchors.fill: parent
+        onClicked: root.app.select("uploading")
+    }
+    ToolTip.visible: root.hovering
+    ToolTip.text: root.helpText
+    ToolTip.delay: 600
+    Accessible.name: root.helpText
+    Accessible.role: Accessible.Button
+}

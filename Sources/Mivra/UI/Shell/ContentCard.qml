@@ -1,0 +1,111 @@
+import QtQuick
+import Mivra.Shell
+
+// The light card right of the sidebar: the recording banner, the page the app state asks for,
+// and the docked Ask column at its right edge. Top corners rounded, bottom corners square.
+Item {
+    id: root
+
+    required property var app
+    required property var recorder
+    property Component askDockView: null
+    // Page views by page name ("today", "meeting", "recorder" ...); a missing one shows its title.
+    property var pages: ({})
+
+    readonly property string page: ShellLogic.pageFor(root.app.showRecorder,
+                                                      root.app.settingsRoute || "",
+                                                      !!root.app.openedMeeting,
+                                                      root.app.selection)
+    // A different meeting gets a fresh page, not the old page with new data.
+    readonly property string pageKey: root.page === "meeting"
+                                      ? "meeting:" + ShellLogic.idOf(root.app.openedMeeting)
+                                      : root.page
+    readonly property bool showBanner: ShellLogic.isRecordingBusy(root.recorder.phase)
+                                       && !root.app.showRecorder
+
+    // The card: a rounded rectangle whose bottom corners are squared off by a plain one.
+    Rectangle {
+        id: card
+        anchors.fill: parent
+        radius: 14
+        color: Tokens.canvas
+        border.width: 1
+        border.color: Tokens.border
+    }
+    Rectangle {
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.bottom: parent.bottom
+        height: card.radius + 1
+        color: Tokens.canvas
+        border.width: 1
+        border.color: Tokens.border
+        // Hide this rectangle's top edge: only its sides and bottom are the card's outline.
+        Rectangle {
+            x: 1
+            width: parent.width - 2
+            height: 1
+            color: Tokens.canvas
+        }
+    }
+
+    Item {
+        id: inner
+        anchors.fill: parent
+        anchors.margins: 1
+        clip: true
+
+        Column {
+            id: pageColumn
+            anchors.left: parent.left
+            anchors.top: parent.top
+            anchors.bottom: parent.bottom
+            anchors.right: dockColumn.left
+
+            GlobalRecordingBanner {
+                objectName: "recordingBanner"
+                visible: root.showBanner
+                height: visible ? 52 : 0
+                width: parent.width
+                app: root.app
+                recorder: root.recorder
+            }
+            Loader {
+                id: pageLoader
+                objectName: "pageLoader"
+                width: parent.width
+                height: pageColumn.height - (root.showBanner ? 52 : 0)
+            }
+        }
+        AskDockColumn {
+            id: dockColumn
+            anchors.right: parent.right
+            anchors.top: parent.top
+            anchors.bottom: parent.bottom
+            dock: root.app.askDock
+            view: root.askDockView
+        }
+    }
+
+    function pageTitle() {
+        switch (root.page) {
+        case "meeting": return root.app.openedMeeting.title || "Meeting"
+        case "recorder": return "Recorder"
+        case "accountSettings": return "Account Settings"
+        case "teamSettings": return "Team Settings"
+        default: return ShellLogic.sectionTitle(root.page)
+        }
+    }
+    function showPage() {
+        const page = root.pages[root.page]
+        if (page) {
+            pageLoader.sourceComponent = undefined
+            pageLoader.sourceComponent = page
+        } else {
+            pageLoader.setSource(Qt.resolvedUrl("PageSlot.qml"),
+                                 { objectName: "page-" + root.page, title: root.pageTitle() })
+        }
+    }
+    onPageKeyChanged: showPage()
+    Component.onCompleted: showPage()
+}

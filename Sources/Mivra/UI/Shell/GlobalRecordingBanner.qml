@@ -1,0 +1,158 @@
+import QtQuick
+import Mivra.Shell
+
+// A dark strip over the page while a recording is busy and the recorder page is not shown: the
+// status, the meeting's title, Open and, while recording, Pause or Resume and Stop.
+Rectangle {
+    id: root
+
+    required property var app
+    required property var recorder
+
+    readonly property bool recording: root.recorder.phase === "recording"
+    readonly property string title: ShellLogic.bannerTitle(root.recorder.attachedMeetingTitle,
+                                                           root.recorder.title)
+    readonly property string statusText: ShellLogic.bannerStatus(
+        root.recorder.phase, root.recorder.isPaused,
+        root.recorder.clock ? root.recorder.clock.elapsedSeconds : 0,
+        root.recorder.transfer ? root.recorder.transfer.uploadedBytes : 0,
+        root.recorder.transfer ? root.recorder.transfer.recordedBytes : 0)
+
+    implicitHeight: 52
+    height: 52
+    color: "#20242B"
+
+    Rectangle {
+        anchors.bottom: parent.bottom
+        width: parent.width
+        height: 1
+        color: Qt.rgba(1, 1, 1, 0.08)
+    }
+
+    Row {
+        id: status
+        x: 18
+        anchors.verticalCenter: parent.verticalCenter
+        spacing: 9
+        Item {
+            anchors.verticalCenter: parent.verticalCenter
+            width: 18
+            height: 18
+            Rectangle {
+                anchors.fill: parent
+                radius: 9
+                color: Qt.rgba(Tokens.red.r, Tokens.red.g, Tokens.red.b,
+                               root.recorder.isPaused ? 0.22 : 0.3)
+            }
+            Rectangle {
+                objectName: "bannerDot"
+                anchors.centerIn: parent
+                width: 8
+                height: 8
+                radius: 4
+                color: root.recorder.isPaused ? Tokens.amber500 : Tokens.red
+            }
+        }
+        Text {
+            objectName: "bannerStatus"
+            anchors.verticalCenter: parent.verticalCenter
+            text: root.statusText
+            font.pixelSize: 14
+            font.weight: Font.DemiBold
+            color: "white"
+        }
+    }
+    Rectangle {
+        id: divider
+        anchors.left: status.right
+        anchors.leftMargin: 14
+        anchors.verticalCenter: parent.verticalCenter
+        width: 1
+        height: 20
+        color: Qt.rgba(1, 1, 1, 0.22)
+    }
+    Text {
+        objectName: "bannerTitle"
+        anchors.left: divider.right
+        anchors.leftMargin: 14
+        anchors.right: buttons.left
+        anchors.rightMargin: 16
+        anchors.verticalCenter: parent.verticalCenter
+        text: root.title
+        elide: Text.ElideRight
+        maximumLineCount: 1
+        font.pixelSize: 14
+        font.weight: Font.Medium
+        color: Qt.rgba(1, 1, 1, 0.92)
+    }
+
+    Row {
+        id: buttons
+        anchors.right: parent.right
+        anchors.rightMargin: 18
+        anchors.verticalCenter: parent.verticalCenter
+        spacing: 14
+
+        BannerButton {
+            objectName: "bannerOpen"
+            label: "Open"
+            onClicked: root.app.openRecorder()
+        }
+        BannerButton {
+            objectName: "bannerPause"
+            visible: root.recording
+            label: root.recorder.isPaused ? "Resume" : "Pause"
+            onClicked: root.recorder.isPaused ? root.recorder.resume() : root.recorder.pause()
+        }
+        BannerButton {
+            objectName: "bannerStop"
+            visible: root.recording
+            label: "Stop"
+            icon: "square"
+            fill: Tokens.red
+            outlined: false
+            onClicked: root.recorder.stop()
+        }
+    }
+
+    component BannerButton: Rectangle {
+        id: button
+        required property string label
+        property string icon: ""
+        property color fill: Qt.rgba(1, 1, 1, 0.12)
+        property bool outlined: true
+        signal clicked()
+
+        width: content.implicitWidth + 26
+        height: content.implicitHeight + 12
+        radius: height / 2
+        color: button.fill
+        border.width: button.outlined ? 1 : 0
+        border.color: Qt.rgba(1, 1, 1, 0.24)
+
+        Row {
+            id: content
+            anchors.centerIn: parent
+            spacing: 6
+            ShellIcon {
+                anchors.verticalCenter: parent.verticalCenter
+                visible: button.icon.length > 0
+                name: button.icon
+                size: 11
+                color: "white"
+            }
+            Text {
+                anchors.verticalCenter: parent.verticalCenter
+                text: button.label
+                font.pixelSize: 13
+                font.weight: Font.DemiBold
+                color: "white"
+            }
+        }
+        HoverHandler { cursorShape: Qt.PointingHandCursor }
+        MouseArea {
+            anchors.fill: parent
+            onClicked: button.clicked()
+        }
+    }
+}

@@ -1,0 +1,100 @@
+import QtQuick
+import Mivra.Shell
+
+// The window's toolbar on the chrome background: wordmark, sidebar toggle and back button; the
+// search capsule or the settings title in the centre; uploads, status and record at the end.
+Item {
+    id: root
+
+    required property var app
+    required property var auth
+    required property var recorder
+
+    implicitHeight: 52
+    height: implicitHeight
+
+    Row {
+        id: leading
+        anchors.left: parent.left
+        anchors.leftMargin: 16
+        anchors.verticalCenter: parent.verticalCenter
+        spacing: 6
+
+        Text {
+            anchors.verticalCenter: parent.verticalCenter
+            rightPadding: 8
+            text: "mivra"
+            font.pixelSize: 15
+            font.bold: true
+            color: Tokens.text
+        }
+        IconButton {
+            objectName: "sidebarToggle"
+            icon: "panel-left"
+            size: 13
+            onClicked: root.app.sidebarCollapsed = !root.app.sidebarCollapsed
+        }
+        IconButton {
+            objectName: "backButton"
+            icon: "arrow-left"
+            size: 13
+            enabled: root.app.inSubpage
+            opacity: root.app.inSubpage ? 1 : 0.35
+            onClicked: root.app.goBack()
+        }
+    }
+
+    // The centre slot keeps clear of both groups in a tight window.
+    Item {
+        id: centre
+        anchors.left: leading.right
+        anchors.right: trailing.left
+        anchors.leftMargin: 16
+        anchors.rightMargin: 16
+        anchors.top: parent.top
+        anchors.bottom: parent.bottom
+
+        ChromeSearchField {
+            objectName: "searchField"
+            visible: (root.app.settingsRoute || "") === ""
+            anchors.centerIn: parent
+            width: Math.max(300, Math.min(460, parent.width))
+            app: root.app
+        }
+        Text {
+            objectName: "settingsTitle"
+            visible: !!root.app.settingsRoute
+            anchors.centerIn: parent
+            text: root.app.settingsRoute === "team" ? "Team Settings" : "Account Settings"
+            font.pixelSize: 14
+            font.weight: Font.DemiBold
+            color: Tokens.text
+        }
+    }
+
+    Row {
+        id: trailing
+        anchors.right: parent.right
+        anchors.rightMargin: 14
+        anchors.verticalCenter: parent.verticalCenter
+        spacing: 8
+
+        ChromeUploadingButton {
+            objectName: "uploadsButton"
+            anchors.verticalCenter: parent.verticalCenter
+            app: root.app
+            uploads: root.app.uploads
+        }
+        ChromeStatusButton {
+            objectName: "statusButton"
+            anchors.verticalCenter: parent.verticalCenter
+            app: root.app
+        }
+        ChromeRecordButton {
+            objectName: "recordControl"
+            anchors.verticalCenter: parent.verticalCenter
+            app: root.app
+            recorder: root.recorder
+        }
+    }
+}

@@ -1,0 +1,265 @@
+import QtQuick
+import Mivra.Shell
+
+// The signed-in window: toolbar, then the main row (sidebar, content card, Ask launcher), then the
+// layers above it, each shown while its flag in the app state says so.
+Item {
+    id: root
+
+    required property var app
+    required property var auth
+    required property var recorder
+    // Later pages fill these in; until then each shows its title.
+    property var pages: ({})
+    property Component askDockView: null
+    property Component askDockLauncher: null
+    property Component searchOverlay: searchSlot
+    property Component meetingDetailsPanel: null
+    property Component addLiveMeetingSheet: null
+    property Component permissionsPopup: permissionsSlot
+
+    readonly property bool recordingBusy: ShellLogic.isRecordingBusy(root.recorder.phase)
+    readonly property string meetingPanelId: ShellLogic.idOf(root.app.meetingPanel)
+
+    Rectangle {
+        anchors.fill: parent
+        color: Tokens.chrome
+    }
+
+    MainToolbar {
+        id: toolbar
+        objectName: "toolbar"
+        anchors.left: parent.left
+        anchors.right: parent.right
+        app: root.app
+        auth: root.auth
+        recorder: root.recorder
+    }
+
+    // Everything below the toolbar: the main row and the layers stacked above it.
+    Item {
+        id: stack
+        objectName: "layerStack"
+        anchors.top: toolbar.bottom
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.bottom: parent.bottom
+
+        Item {
+            id: mainRow
+            objectName: "mainRow"
+            anchors.fill: parent
+            onWidthChanged: root.app.windowWidth = width
+            Component.onCompleted: root.app.windowWidth = width
+
+            Sidebar {
+                id: sidebar
+                objectName: "sidebar"
+                anchors.top: parent.top
+                anchors.bottom: parent.bottom
+                width: ShellLogic.sidebarWidth(root.app.sidebarCollapsed, root.app.windowWidth)
+                // The two looks blend into each other.
+                Behavior on width {
+                    NumberAnimation { duration: 180; easing.type: Easing.InOutQuad }
+                }
+                app: root.app
+                auth: root.auth
+            }
+            ContentCard {
+                objectName: "contentCard"
+                anchors.left: sidebar.right
+                anchors.right: parent.right
+                anchors.top: parent.top
+                anchors.bottom: parent.bottom
+                app: root.app
+                recorder: root.recorder
+                askDockView: root.askDockView
+                pages: root.pages
+            }
+            AskDockLauncherSlot {
+                anchors.right: parent.right
+                anchors.bottom: parent.bottom
+                anchors.rightMargin: 20
+                anchors.bottomMargin: 20
+                dock: root.app.askDock
+                launcher: root.askDockLauncher
+            }
+        }
+
+        // The two menus: each click-away layer lies under both menus, the record menu's above
+        // the profile menu's, so one tap outside closes the record menu first.
+        Item {
+            objectName: "profileClickAway"
+            anchors.fill: parent
+            visible: root.app.showProfileMenu
+            MouseArea {
+                anchors.fill: parent
+                onClicked: root.app.showProfileMenu = false
+            }
+        }
+        ProfileDropdown {
+            objectName: "profileDropdown"
+            z: 10
+            visible: root.app.showProfileMenu
+            // Opens upward from the sidebar's profile control.
+            x: ShellLogic.profileMenuLeading(root.app.sidebarCollapsed, root.app.isTightWindow)
+            y: stack.height - height
+               - ShellLogic.profileMenuBottom(root.app.sidebarCollapsed, root.app.isTightWindow)
+            app: root.app
+            auth: root.auth
+            recorder: root.recorder
+        }
+        Item {
+            objectName: "recordClickAway"
+            anchors.fill: parent
+            visible: root.app.showRecordMenu
+            MouseArea {
+                anchors.fill: parent
+                onClicked: root.app.showRecordMenu = false
+            }
+        }
+        RecordDropdown {
+            objectName: "recordDropdown"
+            z: 10
+            visible: root.app.showRecordMenu
+            // Hangs below the record button.
+            x: stack.width - width - 14
+            y: 6
+            app: root.app
+            auth: root.auth
+        }
+
+        Loader {
+            objectName: "searchLayer"
+            anchors.fill: parent
+            z: 15
+            active: root.app.showSearch
+            sourceComponent: root.searchOverlay
+            // The stand-in overlay closes on a click; the real one closes itself.
+            MouseArea {
+                anchors.fill: parent
+                enabled: root.app.showSearch && root.searchOverlay === searchSlot
+                onClicked: root.app.showSearch = false
+            }
+        }
+    }
+
+    // The drawers dim the toolbar too; their panels start below it. A new meeting target gives a
+    // fresh drawer.
+    Loader {
+        id: meetingDrawer
+        objectName: "meetingDrawerLayer"
+        anchors.fill: parent
+        z: 25
+        onLoaded: (item as RightDrawer).dismissed.connect(function(identity) {
+            if (ShellLogic.drawerClosingClearsTarget(root.app.meetingPanel, identity))
+                root.app.meetingPanel = null
+        })
+    }
+    function showMeetingDrawer() {
+        meetingDrawer.source = ""
+        if (root.meetingPanelId.length === 0)
+            return
+        meetingDrawer.setSource(Qt.resolvedUrl("RightDrawer.qml"), {
+            panelWidth: 560, topInset: toolbar.height, identity: root.meetingPanelId,
+            content: root.meetingDetailsPanel !== null ? root.meetingDetailsPanel
+                                                       : meetingDetailsSlot })
+    }
+    onMeetingPanelIdChanged: showMeetingDrawer()
+
+    Loader {
+        id: liveMeetingDrawer
+        objectName: "liveMeetingDrawerLayer"
+        anchors.fill: parent
+        z: 24
+        onLoaded: (item as RightDrawer).dismissed.connect(() => root.app.showAddLiveMeeting = false)
+    }
+    function showLiveMeetingDrawer() {
+        liveMeetingDrawer.source = ""
+        if (!root.app.showAddLiveMeeting)
+            return
+        liveMeetingDrawer.setSource(Qt.resolvedUrl("RightDrawer.qml"), {
+            panelWidth: 500, topInset: toolbar.height,
+            content: root.addLiveMeetingSheet !== null ? root.addLiveMeetingSheet
+                                                       : liveMeetingSlot })
+    }
+    Connections {
+        target: root.app
+        function onShowAddLiveMeetingChanged() { root.showLiveMeetingDrawer() }
+    }
+    Component.onCompleted: {
+        showMeetingDrawer()
+        showLiveMeetingDrawer()
+    }
+
+    Loader {
+        id: permissions
+        objectName: "permissionsLayer"
+        anchors.fill: parent
+        z: 30
+        active: root.app.showPermissionsGate
+        sourceComponent: root.permissionsPopup
+        MouseArea {
+            anchors.fill: parent
+            enabled: root.app.showPermissionsGate && root.permissionsPopup === permissionsSlot
+            onClicked: root.app.showPermissionsGate = false
+        }
+        opacity: status === Loader.Ready ? 1 : 0
+        Behavior on opacity { NumberAnimation { duration: 200 } }
+    }
+
+    ShellShortcuts {
+        onAskToggled: root.app.askDock.isOpen = !root.app.askDock.isOpen
+        onSearchRequested: root.app.showSearch = true
+        onSettingsRequested: root.app.openAccountSettings("details")
+    }
+
+    // The pending uploads follow the account, the workspace and the end of a recording.
+    Connections {
+        target: root.auth
+        function onIsSignedInChanged() { root.app.uploads.refresh() }
+        function onActiveTeamIdChanged() { root.app.uploads.refresh() }
+    }
+    property string watchedUserId: root.auth.user ? root.auth.user.id : ""
+    onWatchedUserIdChanged: root.app.uploads.refresh()
+    onRecordingBusyChanged: {
+        if (!root.recordingBusy)
+            root.app.uploads.refresh()
+    }
+
+    Component {
+        id: searchSlot
+        Rectangle {
+            objectName: "searchOverlay"
+            color: Qt.rgba(0, 0, 0, 0.2)
+            Text {
+                anchors.horizontalCenter: parent.horizontalCenter
+                y: 60
+                text: "Search"
+                font.pixelSize: 22
+                color: "white"
+            }
+        }
+    }
+    Component {
+        id: meetingDetailsSlot
+        PageSlot {
+            property var dismiss
+            title: "Meeting details"
+        }
+    }
+    Component {
+        id: liveMeetingSlot
+        PageSlot {
+            property var dismiss
+            title: "Add live meeting"
+        }
+    }
+    Component {
+        id: permissionsSlot
+        Rectangle {
+            objectName: "permissionsPopup"
+            color: Qt.rgba(0, 0, 0, 0.25)
+        }
+    }
+}

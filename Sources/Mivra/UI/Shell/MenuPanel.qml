@@ -1,0 +1,50 @@
+import QtQuick
+import Mivra.Shell
+
+// The floating container of a drop-down menu: a fixed-width rounded light panel with a soft shadow
+// that stacks its rows. Escape closes it through `dismissed`.
+FocusScope {
+    id: root
+
+    property real panelWidth: 264
+    property real topPadding: 9
+    property real bottomPadding: 9
+    property real sidePadding: 5
+    default property alias rows: column.data
+    signal dismissed()
+
+    width: panelWidth
+    implicitHeight: column.implicitHeight + topPadding + bottomPadding
+
+    Keys.onEscapePressed: root.dismissed()
+    Component.onCompleted: root.forceActiveFocus()
+
+    // A drawn shadow: the software renderer has no blur effect.
+    Repeater {
+        model: 6
+        delegate: Rectangle {
+            required property int index
+            x: -index * 2
+            y: 10 - index * 2 + 2
+            width: parent.width + index * 4
+            height: parent.height + index * 4
+            radius: 16 + index * 2
+            color: Qt.rgba(0, 0, 0, 0.022)
+        }
+    }
+    Rectangle {
+        anchors.fill: parent
+        radius: 16
+        color: Tokens.panel
+        border.width: 1
+        border.color: Tokens.borderLight
+    }
+    // Clicks on the panel's own padding must not fall through to the click-away layer below.
+    MouseArea { anchors.fill: parent }
+    Column {
+        id: column
+        x: root.sidePadding
+        y: root.topPadding
+        width: root.width - 2 * root.sidePadding
+    }
+}

@@ -1,0 +1,284 @@
+import QtQuick
+import Mivra.Shell
+
+// The profile menu: settings shortcuts, invitations, support, account switching and sign-out on
+// the main page; stored accounts on the accounts page; the active workspace's card below. Account
+// changes are refused while a meeting is in progress; workspace switches never are.
+MenuPanel {
+    id: root
+
+    required property var app
+    required property var auth
+    required property var recorder
+
+    property string menuPage: "main"
+
+    readonly property bool meetingInProgress: ShellLogic.meetingInProgress(
+        root.recorder.phase, root.app.liveMeetingSnapshotCount || 0)
+    readonly property var teams: root.auth.teams || []
+    readonly property var activeTeam: {
+        for (let i = 0; i < root.teams.length; ++i) {
+            if (root.teams[i].id === root.auth.activeTeamId)
+                return root.teams[i]
+        }
+        return null
+    }
+    readonly property string userId: root.auth.user ? root.auth.user.id : ""
+    readonly property var teamRows: root.teams.map(team => ({
+        team: team, isActive: !!root.auth.activeTeamId && team.id === root.auth.activeTeamId }))
+    readonly property var accountRows: (root.auth.accounts || []).map(account => ({
+        account: account, isActive: root.userId.length > 0 && account.userId === root.userId,
+        locked: root.meetingInProgress }))
+
+    function close() {
+        root.menuPage = "main"
+        root.app.showProfileMenu = false
+    }
+    function selectAccount(account) {
+        const needsLogin = account.status === "needsLogin"
+        const outcome = ShellLogic.accountClick(root.meetingInProgress, root.userId,
+                                                account.userId, needsLogin)
+        if (outcome === "ignore")
+            return
+        root.close()
+        root.auth.switchAccount(account.userId)
+        if (outcome === "switchAndShowHome")
+            root.app.select("home")
+    }
+    function signOut() {
+        root.close()
+        root.auth.signOut()
+        root.app.select("home")
+    }
+
+    panelWidth: 264
+    sidePadding: 0
+    bottomPadding: 0
+    onDismissed: root.close()
+
+    Connections {
+        target: root.app
+        function onShowProfileMenuChanged() {
+            if (!root.app.showProfileMenu)
+                root.menuPage = "main"
+        }
+    }
+
+    // Main page.
+    Column {
+        objectName: "mainPage"
+        visible: root.menuPage === "main"
+        width: parent.width
+
+        Column {
+            x: 5
+            width: parent.width - 10
+            MenuRow {
+                width: parent.width
+                icon: "settings"
+                label: "Account Settings"
+                onClicked: { root.close(); root.app.openAccountSettings("details") }
+            }
+            MenuRow {
+                width: parent.width
+                icon: "users-round"
+                label: "Team Settings"
+                onClicked: { root.close(); root.app.openTeamSettings("general") }
+            }
+            MenuRow {
+                width: parent.width
+                icon: "monitor"
+                label: "Desktop App Settings"
+                onClicked: { root.close(); root.app.openAccountSettings("desktop") }
+            }
+            MenuRow {
+                width: parent.width
+                icon: "user-plus"
+                label: "Invite Teammates"
+                onClicked: { root.close(); root.app.openTeamSettings("members") }
+            }
+            MenuRow {
+                width: parent.width
+                icon: "message-square"
+                label: "Contact Support"
+                onClicked: { root.close(); ShellLogic.mailSupport() }
+            }
+            MenuRow {
+                objectName: "switchAccountRow"
+                width: parent.width
+                icon: "users-round"
+                label: "Switch account"
+                enabled: !root.meetingInProgress
+                onClicked: root.menuPage = "accounts"
+            }
+            MenuRow {
+                objectName: "logoutRow"
+                width: parent.width
+                icon: "log-out"
+                label: "Logout"
+                enabled: !root.meetingInProgress
+                onClicked: root.signOut()
+            }
+            Text {
+                objectName: "finishMeetingNote"
+                visible: root.meetingInProgress
+                leftPadding: 10
+                rightPadding: 10
+                topPadding: 4
+                bottomPadding: 6
+                text: "Finish the meeting first."
+                font.pixelSize: 12
+                color: Tokens.secondary
+            }
+        }
+        Item {
+            width: parent.width
+            height: 20
+            Rectangle {
+                x: 12
+                y: 9
+                width: parent.width - 24
+                height: 1
+                color: Tokens.borderLight
+            }
+        }
+        // The active workspace's card.
+        Item {
+            width: parent.width
+            height: card.height + 7
+            Rectangle {
+                id: card
+                x: 7
+                width: parent.width - 14
+                height: cardColumn.implicitHeight + 26
+                radius: 13
+                color: Tokens.chrome
+
+                Column {
+                    id: cardColumn
+                    x: 13
+                    y: 13
+                    width: parent.width - 26
+                    spacing: 10
+
+                    Text {
+                        objectName: "workspaceName"
+                        width: parent.width
+                        text: root.activeTeam ? root.activeTeam.name : "Workspace"
+                        elide: Text.ElideRight
+                        maximumLineCount: 1
+                        font.pixelSize: 15
+                        font.weight: Font.DemiBold
+                        color: Tokens.text
+                    }
+                    Column {
+                        objectName: "workspaceList"
+                        visible: root.teams.length >= 2
+                        width: parent.width
+                        spacing: 1
+                        Repeater {
+                            model: root.teams.length >= 2 ? root.teamRows : []
+                            delegate: WorkspaceSwitchRow {
+                                required property var modelData
+                                width: parent ? parent.width : 0
+                                team: modelData.team
+                                isActive: modelData.isActive
+                            }
+                            onItemAdded: function(index, item) {
+                                const teamId = root.teamRows[index].team.id
+                                item.clicked.connect(() => root.auth.selectTeam(teamId, true))
+                            }
+                        }
+                    }
+                    Rectangle {
+                        objectName: "inviteButton"
+                        width: parent.width
+                        height: inviteLabel.implicitHeight + 18
+                        radius: height / 2
+                        color: Tokens.blue
+                        Row {
+                            id: inviteLabel
+                            anchors.centerIn: parent
+                            spacing: 6
+                            ShellIcon {
+                                anchors.verticalCenter: parent.verticalCenter
+                                name: "user-plus"
+                                size: 14
+                                color: "white"
+                            }
+                            Text {
+                                anchors.verticalCenter: parent.verticalCenter
+                                text: "Invite Teammates"
+                                font.pixelSize: 13
+                                font.weight: Font.DemiBold
+                                color: "white"
+                            }
+                        }
+                        HoverHandler { cursorShape: Qt.PointingHandCursor }
+                        MouseArea {
+                            anchors.fill: parent
+                            onClicked: { root.close(); root.app.openTeamSettings("members") }
+                        }
+                    }
+                }
+            }
+        }
+    }
+
+    // Accounts page.
+    Column {
+        objectName: "accountsPage"
+        visible: root.menuPage === "accounts"
+        x: 5
+        width: parent.width - 10
+        bottomPadding: 7
+
+        MenuRow {
+            objectName: "backRow"
+            width: parent.width
+            icon: "chevron-left"
+            label: "Switch account"
+            onClicked: root.menuPage = "main"
+        }
+        Repeater {
+            model: root.menuPage === "accounts" ? root.accountRows : []
+            delegate: AccountSwitchRow {
+                required property var modelData
+                width: parent ? parent.width : 0
+                account: modelData.account
+                isActive: modelData.isActive
+                locked: modelData.locked
+            }
+            onItemAdded: function(index, item) {
+                const account = root.accountRows[index].account
+                item.clicked.connect(() => root.selectAccount(account))
+            }
+        }
+        MenuRow {
+            objectName: "addAccountRow"
+            width: parent.width
+            icon: "user-plus"
+            label: "Add account"
+            enabled: !root.meetingInProgress
+            onClicked: { root.close(); root.auth.beginAddAccount() }
+        }
+        MenuRow {
+            objectName: "signOutRow"
+            width: parent.width
+            icon: "log-out"
+            label: "Sign out"
+            enabled: !root.meetingInProgress
+            onClicked: root.signOut()
+        }
+        Text {
+            visible: root.meetingInProgress
+            leftPadding: 10
+            rightPadding: 10
+            topPadding: 6
+            bottomPadding: 4
+            text: "Finish the meeting first."
+            font.pixelSize: 12
+            color: Tokens.secondary
+        }
+    }
+}

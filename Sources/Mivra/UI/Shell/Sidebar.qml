@@ -1,0 +1,129 @@
+import QtQuick
+import Mivra.Shell
+
+// The window's leading column: four section rows, a rule, the settings and topic tracker rows,
+// and the profile control at the foot. Collapsed (by choice or a tight window) it is an icon rail.
+Rectangle {
+    id: root
+
+    required property var app
+    required property var auth
+
+    readonly property bool collapsed: ShellLogic.isSidebarCollapsed(root.app.sidebarCollapsed,
+                                                                     root.app.windowWidth)
+    readonly property bool meetingOpen: !!root.app.openedMeeting
+    readonly property string route: root.app.settingsRoute || ""
+
+    function navActive(item) {
+        return ShellLogic.navRowActive(item, root.app.selection, root.app.showRecorder, root.route,
+                                       root.meetingOpen)
+    }
+
+    color: Tokens.chrome
+
+    Column {
+        id: navGroup
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.leftMargin: root.collapsed ? 8 : 10
+        anchors.rightMargin: root.collapsed ? 8 : 10
+        y: 12
+        spacing: 3
+
+        SidebarNavRow {
+            width: parent.width
+            item: "today"
+            collapsed: root.collapsed
+            isActive: root.navActive("today")
+            onClicked: root.app.select("today")
+        }
+        SidebarNavRow {
+            width: parent.width
+            item: "home"
+            collapsed: root.collapsed
+            isActive: root.navActive("home")
+            onClicked: root.app.select("home")
+        }
+        SidebarNavRow {
+            width: parent.width
+            item: "calendar"
+            collapsed: root.collapsed
+            isActive: root.navActive("calendar")
+            onClicked: root.app.select("calendar")
+        }
+        SidebarNavRow {
+            width: parent.width
+            item: "actionItems"
+            collapsed: root.collapsed
+            isActive: root.navActive("actionItems")
+            onClicked: root.app.select("actionItems")
+        }
+    }
+
+    Rectangle {
+        id: rule
+        anchors.top: navGroup.bottom
+        anchors.topMargin: root.collapsed ? 10 : 14
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.leftMargin: root.collapsed ? 14 : 18
+        anchors.rightMargin: root.collapsed ? 14 : 18
+        height: 1
+        color: "#F0F1F3"
+    }
+
+    Column {
+        id: actionGroup
+        anchors.top: rule.bottom
+        anchors.topMargin: root.collapsed ? 10 : 14
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.leftMargin: root.collapsed ? 8 : 10
+        anchors.rightMargin: root.collapsed ? 8 : 10
+        spacing: 3
+
+        SidebarActionRow {
+            objectName: "settingsRow"
+            width: parent.width
+            icon: "settings"
+            title: "Settings"
+            collapsed: root.collapsed
+            isActive: ShellLogic.settingsRowActive(root.route, root.app.teamTab)
+            onClicked: root.app.openAccountSettings("details")
+        }
+        SidebarActionRow {
+            objectName: "topicTrackerRow"
+            width: parent.width
+            icon: "book-open"
+            title: "Topic Tracker"
+            collapsed: root.collapsed
+            isActive: ShellLogic.topicRowActive(root.route, root.app.teamTab)
+            onClicked: root.app.openTeamSettings("topics")
+        }
+    }
+
+    // Expanded, the profile control sits in a white card.
+    Rectangle {
+        id: footer
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.bottom: parent.bottom
+        anchors.leftMargin: root.collapsed ? 8 : 10
+        anchors.rightMargin: root.collapsed ? 8 : 10
+        anchors.bottomMargin: 12
+        height: profile.height
+        radius: 12
+        color: root.collapsed ? "transparent" : "white"
+        border.width: root.collapsed ? 0 : 1
+        border.color: "#E8EAED"
+
+        SidebarProfileControl {
+            id: profile
+            objectName: "profileControl"
+            width: parent.width
+            collapsed: root.collapsed
+            app: root.app
+            auth: root.auth
+        }
+    }
+}

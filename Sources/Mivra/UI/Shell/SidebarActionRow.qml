@@ -1,0 +1,13 @@
+import QtQuick
+import Mivra.Shell
+
+// A sidebar row with its own icon and title, an optional tint for the icon and an optional count.
+SidebarRow {
+    id: root
+
+    property color tint: "transparent"
+
+    iconColor: root.tint.a > 0 ? root.tint
+               : root.isActive ? Tokens.blue600 : root.hovering ? Tokens.gray600 : Tokens.gray500
+    helpText: ShellLogic.actionRowHelp(root.title, root.badge)
+}

@@ -1,0 +1,117 @@
+import QtQuick
+import Mivra.Shell
+import QtQuick.Controls
+
+// The signed-in person at the foot of the sidebar: a click opens or closes the profile menu.
+Item {
+    id: root
+
+    required property var app
+    required property var auth
+    required property bool collapsed
+
+    readonly property var user: root.auth.user
+    readonly property bool hovering: hover.hovered
+    readonly property var activeTeam: {
+        const teams = root.auth.teams || []
+        for (let i = 0; i < teams.length; ++i) {
+            if (teams[i].id === root.auth.activeTeamId)
+                return teams[i]
+        }
+        return null
+    }
+    readonly property string displayName: {
+        if (!root.user)
+            return ""
+        const name = [root.user.firstName, root.user.lastName]
+            .filter(part => part !== undefined && part !== null && part !== "").join(" ")
+        return name.length > 0 ? name : root.user.email
+    }
+
+    implicitHeight: root.collapsed ? 40 : expanded.implicitHeight + 16
+    height: implicitHeight
+
+    // Collapsed: the avatar on a white square while the menu is open.
+    Rectangle {
+        visible: root.collapsed
+        anchors.horizontalCenter: parent.horizontalCenter
+        width: 40
+        height: 40
+        radius: 10
+        color: root.app.showProfileMenu ? "white" : "transparent"
+    }
+    // Expanded: a faint highlight while hovered or open; the card around it rounds it.
+    Rectangle {
+        visible: !root.collapsed
+        anchors.fill: parent
+        anchors.margins: 1
+        radius: 11
+        color: root.app.showProfileMenu || root.hovering ? "#FAFAFB" : "transparent"
+    }
+
+    Avatar {
+        id: avatar
+        objectName: "profileAvatar"
+        x: root.collapsed ? (root.width - width) / 2 : 10
+        anchors.verticalCenter: parent.verticalCenter
+        size: 32
+        pictureUrl: root.user && root.user.pictureUrl ? root.user.pictureUrl : ""
+        initials: root.user ? ShellLogic.initials(root.user.firstName || "", root.user.lastName || "",
+                                                  root.user.email || "")
+                            : "?"
+    }
+
+    Row {
+        id: expanded
+        visible: !root.collapsed
+        anchors.left: avatar.right
+        anchors.leftMargin: 9
+        anchors.right: parent.right
+        anchors.rightMargin: 10
+        anchors.verticalCenter: parent.verticalCenter
+        spacing: 4
+
+        Column {
+            width: expanded.width - chevron.width - expanded.spacing
+            spacing: 1
+            Text {
+                objectName: "profileName"
+                width: parent.width
+                text: root.displayName
+                elide: Text.ElideRight
+                maximumLineCount: 1
+                font.pixelSize: 13
+                font.weight: Font.DemiBold
+                color: Tokens.gray700
+            }
+            Text {
+                objectName: "profileWorkspace"
+                width: parent.width
+                text: root.activeTeam ? root.activeTeam.name : root.user ? root.user.email : ""
+                elide: Text.ElideMiddle
+                maximumLineCount: 1
+                font.pixelSize: 11
+                color: Tokens.muted
+            }
+        }
+        ShellIcon {
+            id: chevron
+            anchors.verticalCenter: parent.verticalCenter
+            name: "chevron-up"
+            size: 12
+            color: Tokens.secondary
+        }
+    }
+
+    HoverHandler {
+        id: hover
+        cursorShape: Qt.PointingHandCursor
+    }
+    MouseArea {
+        anchors.fill: parent
+        onClicked: root.app.showProfileMenu = !root.app.showProfileMenu
+    }
+    ToolTip.visible: root.collapsed && root.hovering
+    ToolTip.text: root.user ? root.displayName : "Account"
+    ToolTip.delay: 500
+}

@@ -1,0 +1,121 @@
+import QtQuick
+import Mivra.Shell
+import QtQuick.Controls
+
+// The look both sidebar rows share: icon and title on a white tile when active or hovered; icon
+// only, centred, with the title as tooltip when collapsed.
+Item {
+    id: root
+
+    required property string icon
+    required property string title
+    required property bool collapsed
+    required property bool isActive
+    property color iconColor: root.isActive ? Tokens.blue600
+                              : root.hovering ? Tokens.gray600 : Tokens.gray500
+    property string helpText: root.title
+    // A count: a pill at the end of the expanded row, a capped bubble on the collapsed icon.
+    property int badge: 0
+    readonly property bool hovering: hover.hovered
+    signal clicked()
+
+    implicitHeight: root.collapsed ? 40 : 36
+    height: implicitHeight
+
+    // A faint shadow under the active tile.
+    Rectangle {
+        visible: root.isActive
+        y: 1
+        width: tile.width
+        height: tile.height
+        radius: tile.radius
+        color: Qt.rgba(0, 0, 0, 0.04)
+    }
+    Rectangle {
+        id: tile
+        anchors.fill: parent
+        radius: 10
+        color: root.isActive || root.hovering ? "white" : "transparent"
+        border.width: root.isActive ? 1 : 0
+        border.color: "#E5E7EB"
+    }
+
+    Item {
+        id: iconFrame
+        width: 20
+        height: 20
+        x: root.collapsed ? (root.width - width) / 2 : 12
+        anchors.verticalCenter: parent.verticalCenter
+        ShellIcon {
+            anchors.centerIn: parent
+            name: root.icon
+            size: 17
+            color: root.iconColor
+        }
+        Rectangle {
+            objectName: "countBubble"
+            visible: root.collapsed && root.badge > 0
+            x: parent.width - width + 8
+            y: -6
+            width: Math.max(14, bubbleText.implicitWidth + 6)
+            height: Math.max(14, bubbleText.implicitHeight)
+            radius: height / 2
+            color: Tokens.blue
+            Text {
+                id: bubbleText
+                anchors.centerIn: parent
+                text: ShellLogic.collapsedBadgeText(root.badge)
+                font.pixelSize: 9
+                font.bold: true
+                color: "white"
+            }
+        }
+    }
+    Text {
+        objectName: "rowTitle"
+        visible: !root.collapsed
+        anchors.left: iconFrame.right
+        anchors.leftMargin: 10
+        anchors.right: pill.visible ? pill.left : parent.right
+        anchors.rightMargin: 4
+        anchors.verticalCenter: parent.verticalCenter
+        text: root.title
+        elide: Text.ElideRight
+        maximumLineCount: 1
+        font.pixelSize: 14
+        font.weight: root.isActive ? Font.DemiBold : Font.Medium
+        color: root.isActive || root.hovering ? Tokens.gray800 : Tokens.gray600
+    }
+    Rectangle {
+        id: pill
+        objectName: "countPill"
+        visible: !root.collapsed && root.badge >= 1
+        anchors.right: parent.right
+        anchors.rightMargin: 12
+        anchors.verticalCenter: parent.verticalCenter
+        width: pillText.implicitWidth + 14
+        height: pillText.implicitHeight + 4
+        radius: height / 2
+        color: Tokens.blueSoft
+        Text {
+            id: pillText
+            anchors.centerIn: parent
+            text: root.badge
+            font.pixelSize: 11
+            font.weight: Font.DemiBold
+            color: Tokens.blue
+        }
+    }
+
+    HoverHandler {
+        id: hover
+        cursorShape: Qt.PointingHandCursor
+    }
+    MouseArea {
+        anchors.fill: parent
+        onClicked: root.clicked()
+    }
+    ToolTip.visible: root.collapsed && root.hovering && root.helpText.length > 0
+    ToolTip.text: root.helpText
+    ToolTip.delay: 500
+}

@@ -1,0 +1,55 @@
+import QtQuick
+import Mivra.Shell
+
+// One workspace of the profile menu's card: a check mark on the active one (its space is kept on
+// the others so the names line up) and the name.
+Item {
+    id: root
+
+    required property var team
+    required property bool isActive
+    readonly property bool hovering: hover.hovered
+    signal clicked()
+
+    implicitHeight: name.implicitHeight + 10
+    height: implicitHeight
+
+    Rectangle {
+        anchors.fill: parent
+        radius: 6
+        color: root.hovering ? Tokens.hover : "transparent"
+    }
+    ShellIcon {
+        id: check
+        objectName: "checkMark"
+        x: 6
+        anchors.verticalCenter: parent.verticalCenter
+        name: "check"
+        size: 11
+        color: Tokens.blue
+        opacity: root.isActive ? 1 : 0
+    }
+    Text {
+        id: name
+        objectName: "teamName"
+        anchors.left: check.right
+        anchors.leftMargin: 6
+        anchors.right: parent.right
+        anchors.rightMargin: 6
+        anchors.verticalCenter: parent.verticalCenter
+        text: root.team ? root.team.name : ""
+        elide: Text.ElideRight
+        maximumLineCount: 1
+        font.pixelSize: 13
+        font.weight: root.isActive ? Font.DemiBold : Font.Normal
+        color: Tokens.text
+    }
+    HoverHandler {
+        id: hover
+        cursorShape: Qt.PointingHandCursor
+    }
+    MouseArea {
+        anchors.fill: parent
+        onClicked: root.clicked()
+    }
+}
