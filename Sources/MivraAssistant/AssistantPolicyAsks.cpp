@@ -6,6 +6,8 @@
 #include "MivraAssistant/AssistantPolicySupport.h"
 #include "MivraAssistant/AssistantSuggestionPolicy.h"
 
+#include <algorithm>
+
 using namespace AssistantPolicySupport;
 
 namespace AssistantSuggestionPolicy {
@@ -101,8 +103,8 @@ bool responseIsGroundedByDirectAsk(const QString &text, const QString &transcrip
     for (const AssistantUtterance &u : utterances(conversation)) {
         for (const QString &sentence : sentences(u.text)) {
             for (const QString &clause : split(sentence, clausePattern())) {
-                if (aligns(text, clause) && specificsSupported(text, clause) &&
-                    double(topicOverlap(text, clause)) / double(c.size()) >= 0.8)
+                if (double(topicOverlap(text, clause)) / double(c.size()) >= 0.8 &&
+                    aligns(text, clause) && specificsSupported(text, clause))
                     return false;
             }
         }
@@ -130,20 +132,26 @@ bool responseIsGroundedByDirectAsk(const QString &text, const QString &transcrip
     sources.append(contextBrief);
     sources.append(capped(summary, 1500));
 
+    // The utterances that could ground it: not the user's, an ask of the user or a missing fact,
+    // and about the response. Without one no clause needs aligning.
+    QList<AssistantUtterance> asking;
+    for (const AssistantUtterance &u : window) {
+        if (AssistantNames::mentioned(userName, u.speaker))
+            continue;
+        const bool qualifies = directAsk(u, userName, allowUnnamedAsk).has_value() ||
+                               unknownFact.match(identity(u.text)).hasMatch();
+        if (qualifies && topicOverlap(u.text, text) >= 2)
+            asking.append(u);
+    }
+    if (asking.isEmpty())
+        return false;
     for (const QString &source : sources) {
         for (const QString &clause : sourceClauses(source)) {
-            if (!aligns(text, clause) || !specificsSupported(text, clause))
-                continue;
-            for (const AssistantUtterance &u : window) {
-                if (AssistantNames::mentioned(userName, u.speaker))
-                    continue;
-                const bool qualifies = directAsk(u, userName, allowUnnamedAsk).has_value() ||
-                                       unknownFact.match(identity(u.text)).hasMatch();
-                if (!qualifies || topicOverlap(u.text, clause) < 2)
-                    continue;
-                if (topicOverlap(u.text, text) >= 2)
-                    return true;
-            }
+            const bool touched = std::any_of(asking.cbegin(), asking.cend(), [&](const auto &u) {
+                return topicOverlap(u.text, clause) >= 2;
+            });
+            if (touched && aligns(text, clause) && specificsSupported(text, clause))
+                return true;
         }
     }
     return false;

@@ -73,6 +73,29 @@ QStringList sharedInOrder(const QStringList &from, const QStringList &other)
     return result;
 }
 
+// The last step: enough of the content words match.
+bool contentWordsAgree(const QString &a, const QString &b)
+{
+    const QSet<QString> A = contentWords(a);
+    const QSet<QString> B = contentWords(b);
+    const qsizetype m = qMin(A.size(), B.size());
+    const qsizetype M = qMax(A.size(), B.size());
+    if (m == 0)
+        return false;
+    int s = 0;
+    for (const QString &word : A) {
+        for (const QString &other : B) {
+            if (wordMatch(word, other)) {
+                ++s;
+                break;
+            }
+        }
+    }
+    if (m <= 2)
+        return s == m;
+    return double(s) / double(m) >= 0.75 && double(s) / double(M) >= 0.6;
+}
+
 } // namespace
 
 bool equivalent(const QString &a, const QString &b)
@@ -85,6 +108,11 @@ bool equivalent(const QString &a, const QString &b)
     const auto sa = askShape(a, std::nullopt);
     const auto sb = askShape(b, std::nullopt);
     if (bool(sa) != bool(sb))
+        return false;
+    // Unless the long-ask step can still say yes, every later step can only say no before the
+    // content words decide; trying the cheap content-word test first gives the same answer.
+    const bool longAsks = sa && sb && chars(ia) >= 25 && chars(ib) >= 25;
+    if (!longAsks && !contentWordsAgree(a, b))
         return false;
     if (sa && sb && sa->isQuestion() && sb->isQuestion()) {
         const QString &x = sa->starter;
@@ -135,24 +163,7 @@ bool equivalent(const QString &a, const QString &b)
             return true;
     }
 
-    const QSet<QString> A = contentWords(a);
-    const QSet<QString> B = contentWords(b);
-    const qsizetype m = qMin(A.size(), B.size());
-    const qsizetype M = qMax(A.size(), B.size());
-    if (m == 0)
-        return false;
-    int s = 0;
-    for (const QString &word : A) {
-        for (const QString &other : B) {
-            if (wordMatch(word, other)) {
-                ++s;
-                break;
-            }
-        }
-    }
-    if (m <= 2)
-        return s == m;
-    return double(s) / double(m) >= 0.75 && double(s) / double(M) >= 0.6;
+    return contentWordsAgree(a, b);
 }
 
 } // namespace AssistantSuggestionPolicy

@@ -12,6 +12,9 @@ namespace AssistantSuggestionPolicy {
 
 static QString computeIdentity(const QString &text)
 {
+    QStringList runs;
+    if (asciiLowerRuns(text, u'\'', u'\u2019', runs))
+        return runs.join(QLatin1Char(' '));
     QString lower = text.toLower();
     lower.remove(QLatin1Char('\''));
     lower.remove(QChar(0x2019));
@@ -26,6 +29,9 @@ QString identity(const QString &text)
 
 static QStringList computeWordList(const QString &text)
 {
+    QStringList runs;
+    if (asciiLowerRuns(text, u'&', u'&', runs))
+        return runs;
     QString lower = text.toLower();
     lower.remove(QLatin1Char('&'));
     return letterDigitRuns(lower);

@@ -74,6 +74,29 @@ QStringList letterDigitRuns(const QString &text)
     return runs;
 }
 
+bool asciiLowerRuns(const QString &text, char16_t skipA, char16_t skipB, QStringList &runs)
+{
+    QString current;
+    for (QChar c : text) {
+        char16_t u = c.unicode();
+        if (u == skipA || u == skipB)
+            continue;
+        if (u >= 0x80)
+            return false;
+        if (u >= 'A' && u <= 'Z')
+            u = char16_t(u + 32);
+        if ((u >= 'a' && u <= 'z') || (u >= '0' && u <= '9')) {
+            current += QChar(u);
+        } else if (!current.isEmpty()) {
+            runs.append(current);
+            current.clear();
+        }
+    }
+    if (!current.isEmpty())
+        runs.append(current);
+    return true;
+}
+
 QString joinedLetterDigitRuns(const QString &text)
 {
     QString result;

@@ -13,6 +13,9 @@ namespace AssistantPolicySupport {
 
 // Runs of letters and digits (\p{L}, \p{N}) of a text, in order.
 QStringList letterDigitRuns(const QString &text);
+// Lowercased runs of an ASCII text, `skipA` and `skipB` removed without splitting a run; false
+// (and nothing trustworthy in `runs`) when the text has other non-ASCII characters.
+bool asciiLowerRuns(const QString &text, char16_t skipA, char16_t skipB, QStringList &runs);
 // The same runs joined with single blanks.
 QString joinedLetterDigitRuns(const QString &text);
 // A compiled, cached pattern (Unicode classes; case-insensitive when asked).

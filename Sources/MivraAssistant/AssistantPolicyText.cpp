@@ -78,10 +78,8 @@ QString capped(const QString &text, int limit)
 
 static QSet<QString> computeContentWords(const QString &text)
 {
-    QString lower = text.toLower();
-    lower.remove(QLatin1Char('&'));
     QSet<QString> result;
-    for (const QString &word : letterDigitRuns(lower)) {
+    for (const QString &word : wordList(text)) {
         if (chars(word) <= 3 && word != QLatin1String("ae") && word != QLatin1String("age"))
             continue;
         if (ignoredWords().contains(word))
@@ -211,10 +209,8 @@ bool isNonContentText(const QString &text)
             list.append(AssistantUnicode::pattern(QString::fromUtf8(source)));
         return list;
     }();
-    QString lower = text.toLower();
-    lower.remove(QLatin1Char('\''));
-    lower.remove(QChar(0x2019));
-    const QString normalizedText = letterDigitRuns(lower).join(QLatin1Char(' '));
+    // The identity form is exactly this comparison form.
+    const QString normalizedText = identity(text);
     if (normalizedText.isEmpty())
         return false;
     for (const QRegularExpression &re : patterns) {

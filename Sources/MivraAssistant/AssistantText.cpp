@@ -23,6 +23,32 @@ QString truncated(const QString &text, int limit)
 
 static QString computeNormalized(const QString &text)
 {
+    bool ascii = true;
+    for (QChar c : text) {
+        if (c.unicode() >= 0x80) {
+            ascii = false;
+            break;
+        }
+    }
+    if (ascii) {
+        QString result;
+        result.reserve(text.size());
+        bool pendingSpace = false;
+        for (QChar c : text) {
+            char16_t u = c.unicode();
+            if (u >= 'A' && u <= 'Z')
+                u = char16_t(u + 32);
+            if ((u >= 'a' && u <= 'z') || (u >= '0' && u <= '9')) {
+                if (pendingSpace && !result.isEmpty())
+                    result += QLatin1Char(' ');
+                pendingSpace = false;
+                result += QChar(u);
+            } else if (QChar::isSpace(u)) {
+                pendingSpace = true;
+            }
+        }
+        return result;
+    }
     const QString lower = text.toLower();
     QString result;
     result.reserve(lower.size());
