@@ -40,15 +40,20 @@ bool isHeadingLine(const QString &line)
     return t == QLatin1String("# assistant") || t == QLatin1String("## assistant");
 }
 
+// A line the assistant writes into its section (bullet or hyphen, then one of its labels), or a
+// blank line.
 bool isReportLine(const QString &line)
 {
+    static const QRegularExpression reportLine = AssistantUnicode::pattern(QStringLiteral(
+        "^[\u2022-] (?:(?:Theme|Objective|Cursor|Open|Done|Prep|Promise open|Personal done|"
+        "Shared done|Prep fallback): |\\d+ checks\\b)"));
     const QString t = trimmedBlanks(line);
-    return t.isEmpty() || t.startsWith(QChar(0x2022)) || t.startsWith(QLatin1Char('-'));
+    return t.isEmpty() || reportLine.match(t).hasMatch();
 }
 
 // Where the assistant's section starts. It is the last heading line, and only when nothing but
-// report lines follows it: a heading the user typed into their own notes ("## Assistant" with
-// their text below it) must never swallow that text.
+// the assistant's own report lines follows it: a heading the user typed into their own notes
+// ("## Assistant" with their text or their own bullets below it) must never swallow that text.
 qsizetype sectionStart(const QStringList &lines)
 {
     for (qsizetype i = lines.size() - 1; i >= 0; --i) {

@@ -123,6 +123,10 @@ private slots:
         const QString userNotes = QStringLiteral(
             "Intro\n## Assistant\nThings I want the assistant to do\nMore of my notes");
         QVERIFY(!Report::section(userNotes));
+        const QString bullets = QStringLiteral("## Assistant\n- make it quieter\n- fewer cards");
+        QVERIFY(!Report::section(bullets));
+        QCOMPARE(Report::splice(bullets, QStringLiteral("# Assistant")),
+                 bullets + QStringLiteral("\n\n# Assistant"));
         QCOMPARE(Report::editableUserText(userNotes), userNotes);
         const QString report = QStringLiteral("# Assistant\n\u2022 Open: Ask about pricing");
         const QString written = Report::splice(userNotes, report);
