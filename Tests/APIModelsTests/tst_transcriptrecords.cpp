@@ -1,0 +1,175 @@
+// Transcript files and edit answers, speaker statistics and suggestions, topic trackers and the
+// notes document with its patches.
+
+#include "ModelTestUtil.h"
+
+#include "API/Models/Notes.h"
+#include "API/Models/Speakers.h"
+#include "API/Models/TopicTrackers.h"
+#include "API/Models/Transcript.h"
+
+#include <QTest>
+
+using namespace Qt::Literals::StringLiterals;
+
+static RawTranscriptSegment segment(const char *json)
+{
+    return RawTranscriptSegment::fromJson(js(json));
+}
+
+class TranscriptRecordsTest : public QObject {
+    Q_OBJECT
+private slots:
+    void segmentIdsAndTimes_data()
+    {
+        QTest::addColumn<QByteArray>("json");
+        QTest::addColumn<QString>("id");
+        QTest::addColumn<double>("start"); // -1: absent
+        QTest::newRow("number id") << QByteArray("{'id':42,'start':'12.5'}") << u"42"_s << 12.5;
+        QTest::newRow("rounded id") << QByteArray("{'id':42.6,'start':0}") << u"43"_s << 0.0;
+        QTest::newRow("tie id") << QByteArray("{'id':42.5}") << u"42"_s << -1.0;
+        QTest::newRow("blank start falls back")
+            << QByteArray("{'id':'s','start':' 12.5','startTime':3}") << u"s"_s << 3.0;
+        QTest::newRow("null start")
+            << QByteArray("{'id':null,'start':null,'startTime':3}") << u"<none>"_s << 3.0;
+        QTest::newRow("word start")
+            << QByteArray("{'id':true,'start':'x','startTime':'4'}") << u"<none>"_s << 4.0;
+        QTest::newRow("exponent text") << QByteArray("{'start':'1e3'}") << u"<none>"_s << 1000.0;
+    }
+    void segmentIdsAndTimes()
+    {
+        QFETCH(QByteArray, json);
+        QFETCH(QString, id);
+        QFETCH(double, start);
+        const auto s = segment(json);
+        QCOMPARE(s.id.value_or(u"<none>"_s), id);
+        QCOMPARE(s.start.value_or(-1), start);
+    }
+
+    void segmentSpeakerAndWords()
+    {
+        const auto code = segment("{'speaker':'S1'}");
+        QCOMPARE(code.speakerCode, u"S1"_s);
+        QVERIFY(!code.speakerName);
+        const auto both = segment("{'speaker':{'code':'S1','name':'Ann'}}");
+        QCOMPARE(both.speakerCode, u"S1"_s);
+        QCOMPARE(both.speakerName, u"Ann"_s);
+        const auto nameOnly = segment("{'speaker':{'name':'Ann'}}");
+        QVERIFY(!nameOnly.speakerCode);
+        QVERIFY(!segment("{'speaker':{'code':1,'name':'Ann'}}").speakerName);
+        QVERIFY(!segment("{'speaker':5}").speakerCode);
+        QVERIFY(!segment("{'words':[{'text':'a','start':0,'end':1},{'text':'b'}]}").words);
+        QVERIFY(segment("{'words':[]}").words->isEmpty());
+        QVERIFY(segment("{}").text.isEmpty());
+    }
+
+    void fileAndEditResult()
+    {
+        QVERIFY(TranscriptFilePayload::fromJson(js("{}")).segments.isEmpty());
+        QVERIFY(TranscriptFilePayload::fromJson(js("{'segments':[{},3]}")).segments.isEmpty());
+        QCOMPARE(TranscriptFilePayload::fromJson(js("{'segments':[{},{}]}")).segments.size(), 2);
+        VERIFY_DECODE_FAILS(TranscriptFilePayload::fromJson(js("[]")));
+        QVERIFY(!TranscriptEditResult::fromJson(js("{'metadata':'x'}")).metadata);
+        QVERIFY(TranscriptEditResult::fromJson(js("{'metadata':{}}")).metadata);
+    }
+
+    void speakerStats()
+    {
+        const QJsonValue empty = js("{}");
+        const auto a = SpeakerStat::fromJson(empty), b = SpeakerStat::fromJson(empty);
+        QCOMPARE(a.code, a.code.toUpper());
+        QVERIFY(a != b);
+        const auto c = SpeakerStat::fromJson(js("{'code':'S','wpm':'120','talkTimePercent':40}"));
+        QCOMPARE(c.code, u"S"_s);
+        QVERIFY(!c.wpm);
+        QCOMPARE(c, SpeakerStat::fromJson(js("{'code':'S','talkTimePercent':40.0}")));
+        QCOMPARE(SpeakerStat::fromJson(js("{'code':3}")).code.size(), 36);
+    }
+
+    void statsResponse()
+    {
+        QVERIFY(!SpeakerStatsResponse::fromJson(js("{'success':true}")).analyticsAvailable());
+        QVERIFY(!SpeakerStatsResponse::fromJson(
+                     js("{'success':true,'features':{'speakerAnalytics':{}}}"))
+                     .analyticsAvailable());
+        QCOMPARE(SpeakerStatsResponse::fromJson(
+                     js("{'success':true,'features':{'speakerAnalytics':{'available':false}}}"))
+                     .analyticsAvailable(),
+                 false);
+        VERIFY_DECODE_FAILS(SpeakerStatsResponse::fromJson(js("{'data':[]}")));
+        VERIFY_DECODE_FAILS(SpeakerStatsResponse::fromJson(js("{'success':true,'data':[1]}")));
+    }
+
+    void suggestions()
+    {
+        const auto s = SpeakerSuggestion::fromJson(js("{'status':null}"));
+        QVERIFY(s.id.isEmpty() && s.label.isEmpty() && s.name.isEmpty() && s.source.isEmpty());
+        QCOMPARE(s.confidence, 0.0);
+        QCOMPARE(s.status, u"pending"_s);
+        const auto withBad = SpeakerSuggestion::fromJson(js(
+            "{'candidates':[{'id':'c','kind':'participant','name':'N','score':1,'matchedBy':'m'},"
+            "{'id':'d'}]}"));
+        QVERIFY(withBad.candidates.isEmpty());
+        QVERIFY(
+            SpeakerSuggestionsResponse::fromJson(js("{'suggestions':[1]}")).suggestions.isEmpty());
+        const auto assign = AssignSpeakerResult::fromJson(js("{}"));
+        QVERIFY(!assign.contactId && !assign.speaker);
+    }
+
+    void topicTrackers()
+    {
+        QVERIFY(TopicTracker::fromJson(js("{'id':'t','name':'n','scope':'team','phrases':[]}"))
+                    .phrases.isEmpty());
+        VERIFY_DECODE_FAILS(TopicTracker::fromJson(js("{'id':'t','name':'n','scope':'team'}")));
+        const auto hit =
+            TopicHit::fromJson(js("{'trackerId':'t','name':'n','phrase':'p','mode':'broad',"
+                                  "'speaker':null,'quote':'q','source':'s'}"));
+        QVERIFY(!hit.startMs && !hit.speaker);
+        VERIFY_DECODE_FAILS(TopicHit::fromJson(js("{'trackerId':'t','name':'n','phrase':'p','mode':"
+                                                  "'b','quote':'q','source':'s','startMs':12.5}")));
+        VERIFY_DECODE_FAILS(TopicHits::fromJson(js("{'team':[]}")));
+        QVERIFY(TopicHits::fromJson(js("{'team':[],'personal':[]}")).team.isEmpty());
+        const auto ab = TopicTracker::fromJson(js("{'id':'t','name':'n','scope':'team','phrases':["
+                                                  "{'id':'a','phrase':'x','mode':'broad'},"
+                                                  "{'id':'b','phrase':'y','mode':'broad'}]}"));
+        const auto ba = TopicTracker::fromJson(js("{'id':'t','name':'n','scope':'team','phrases':["
+                                                  "{'id':'b','phrase':'y','mode':'broad'},"
+                                                  "{'id':'a','phrase':'x','mode':'broad'}]}"));
+        QVERIFY(ab != ba);
+    }
+
+    void noteBlocks()
+    {
+        const auto b = NoteBlock::fromJson(
+            js("{'id':'b','type':3,'checked':'yes','sortOrder':'1','version':null}"));
+        QCOMPARE(b.type, u"p"_s);
+        QVERIFY(b.html.isEmpty() && !b.checked && !b.version);
+        QCOMPARE(b.sortOrder, 0.0);
+        const auto snap =
+            NotesSnapshot::fromJson(js("{'cursor':'c','blocks':[{'id':'a'},{'html':'x'}]}"));
+        QCOMPARE(snap.cursor, u"c"_s);
+        QVERIFY(snap.blocks.isEmpty());
+        QVERIFY(!NotesSnapshot::fromJson(js("{'cursor':5}")).cursor);
+        const auto page =
+            NotePatchesPage::fromJson(js("{'patches':[{'id':12},{'id':'12'},{'id':12.5}]}"));
+        QCOMPARE(page.patches[0].id, u"12"_s);
+        QCOMPARE(page.patches[1].id, u"12"_s);
+        QCOMPARE(page.patches[2].id, u"12"_s);
+    }
+
+    void notePatchBytes()
+    {
+        QCOMPARE((NotePatch{u"delete"_s, u"b"_s, {}, {}, {}, {}, {}}).toJson(),
+                 q("{'op':'delete','blockId':'b'}"));
+        QCOMPARE(
+            (NotePatch{u"insert"_s, u"n"_s, u"todo"_s, u"<b>x</b>"_s, false, 1536.5, {}}).toJson(),
+            q("{'op':'insert','blockId':'n','type':'todo','html':'<b>x</b>','checked':false,"
+              "'sortOrder':1536.5}"));
+        QCOMPARE(
+            NotePatch::bodyJson({{u"update"_s, u"b"_s, u"p"_s, u""_s, {}, {}, 3.0}}),
+            q("{'patches':[{'op':'update','blockId':'b','type':'p','html':'','baseVersion':3}]}"));
+    }
+};
+
+QTEST_GUILESS_MAIN(TranscriptRecordsTest)
+#include "tst_transcriptrecords.moc"
