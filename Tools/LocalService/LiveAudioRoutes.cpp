@@ -125,11 +125,14 @@ void registerLiveAudioRoutes(Server &server)
         connections.append(record);
         live.insert(QStringLiteral("connections"), connections);
         setLiveState(*s, live);
-        const int dropAfter = live.value(QStringLiteral("dropAfterBlocks")).toInt();
 
         QObject::connect(
             socket, &QWebSocket::binaryMessageReceived, socket,
-            [s, socket, index, dropAfter](const QByteArray &bytes) {
+            [server = QPointer<Server>(s), socket, index](const QByteArray &bytes) {
+                // The server may be going away while its sockets close.
+                if (!server)
+                    return;
+                Server *s = server;
                 int blocks = 0;
                 updateConnection(*s, index, [&](QJsonObject &c) {
                     blocks = c.value(QStringLiteral("blocks")).toInt() + 1;
@@ -142,22 +145,31 @@ void registerLiveAudioRoutes(Server &server)
                         first.append(qint16(quint8(bytes[0]) | (quint8(bytes[1]) << 8)));
                     c.insert(QStringLiteral("firstSample"), first);
                 });
+                const int dropAfter =
+                    liveState(*s).value(QStringLiteral("dropAfterBlocks")).toInt();
                 if (dropAfter > 0 && blocks >= dropAfter)
                     socket->abort();
             });
         QObject::connect(socket, &QWebSocket::textMessageReceived, socket,
-                         [s, index](const QString &text) {
+                         [server = QPointer<Server>(s), index](const QString &text) {
+                             if (!server)
+                                 return;
+                             Server *s = server;
                              updateConnection(*s, index, [&](QJsonObject &c) {
                                  QJsonArray texts = c.value(QStringLiteral("texts")).toArray();
                                  texts.append(text);
                                  c.insert(QStringLiteral("texts"), texts);
                              });
                          });
-        QObject::connect(socket, &QWebSocket::disconnected, socket, [s, socket, index] {
-            updateConnection(*s, index, [&](QJsonObject &c) {
-                c.insert(QStringLiteral("closeCode"), int(socket->closeCode()));
-            });
-        });
+        QObject::connect(socket, &QWebSocket::disconnected, socket,
+                         [server = QPointer<Server>(s), socket, index] {
+                             if (!server)
+                                 return;
+                             Server *s = server;
+                             updateConnection(*s, index, [&](QJsonObject &c) {
+                                 c.insert(QStringLiteral("closeCode"), int(socket->closeCode()));
+                             });
+                         });
     });
 }
 

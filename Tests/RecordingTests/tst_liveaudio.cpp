@@ -1,0 +1,274 @@
+// The live audio socket against the local service: session address, block order, speaker events,
+// the end of audio, rejection, back-off and reconnect, the pending cap, and no token in any log.
+
+#include "Await.h"
+#include "LocalServiceFixture.h"
+#include "Recording/LiveAudioStreamer.h"
+
+#include <QCoro/QCoroNetworkReply>
+#include <QCoro/QCoroTimer>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QSignalSpy>
+#include <QTest>
+#include <QTimer>
+#include <QUrlQuery>
+
+namespace {
+QCoro::Task<LiveSessionOutcome> requestLiveSession(QNetworkAccessManager *network, QUrl base,
+                                                   QString teamId, QString reviewUriId, int delayMs)
+{
+    if (delayMs > 0) {
+        QTimer timer;
+        timer.setSingleShot(true);
+        timer.start(delayMs);
+        co_await timer;
+    }
+    QNetworkRequest request(base.resolved(
+        QUrl(QStringLiteral("/team/%1/reviews/%2/live-session").arg(teamId, reviewUriId))));
+    request.setRawHeader("Authorization", "Bearer test-token");
+    std::unique_ptr<QNetworkReply> reply(network->post(request, QByteArray()));
+    co_await reply.get();
+    const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    LiveSessionOutcome outcome;
+    if (status < 200 || status > 299) {
+        outcome.serviceError = status != 0;
+        outcome.status = status;
+        co_return outcome;
+    }
+    const QJsonObject data =
+        QJsonDocument::fromJson(reply->readAll()).object().value(QStringLiteral("data")).toObject();
+    LiveSessionData session{data.value(QStringLiteral("url")).toString(),
+                            data.value(QStringLiteral("token")).toString(),
+                            data.value(QStringLiteral("meetingId")).toString(), std::nullopt};
+    if (data.contains(QStringLiteral("language")))
+        session.language = data.value(QStringLiteral("language")).toString();
+    outcome.session = session;
+    co_return outcome;
+}
+
+std::vector<int16_t> block(int16_t first)
+{
+    std::vector<int16_t> samples(8000, 0);
+    samples[0] = first;
+    return samples;
+}
+
+QStringList captured;
+void captureMessages(QtMsgType, const QMessageLogContext &, const QString &message)
+{
+    captured.append(message);
+}
+} // namespace
+
+class LiveAudioTest : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<LocalService::Server> m_server;
+    QNetworkAccessManager m_network;
+    int m_requestDelayMs = 0;
+
+    LiveAudioStreamer::SessionRequester requester()
+    {
+        QNetworkAccessManager *network = &m_network;
+        const QUrl base = m_server->baseUrl();
+        const int delay = m_requestDelayMs;
+        return [network, base, delay](QString teamId, QString reviewUriId) {
+            return requestLiveSession(network, base, teamId, reviewUriId, delay);
+        };
+    }
+    QJsonObject live() const
+    {
+        return m_server->state().value(QStringLiteral("liveAudio")).toObject();
+    }
+    void steer(const QString &key, const QJsonValue &value)
+    {
+        QJsonObject object = live();
+        object.insert(key, value);
+        m_server->state().insert(QStringLiteral("liveAudio"), object);
+    }
+    QJsonArray connections() const { return live().value(QStringLiteral("connections")).toArray(); }
+    static LiveAudioStreamer::Timings fast()
+    {
+        LiveAudioStreamer::Timings timings;
+        timings.reconnectUnitMs = 20;
+        timings.finishGraceMs = 100;
+        return timings;
+    }
+
+private Q_SLOTS:
+    void init()
+    {
+        m_server = TestSupport::startLocalService();
+        m_requestDelayMs = 0;
+    }
+    void cleanup() { m_server.reset(); }
+
+    void socketAddress_data()
+    {
+        QTest::addColumn<QString>("url");
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<QString>("query");
+        QTest::newRow("keeps its own item, auto language") << "wss://live.example/ws?region=eu"
+                                                           << "auto"
+                                                           << "region=eu&meetingId=m1&token=a%2Bb";
+        QTest::newRow("language last") << "wss://live.example/ws"
+                                       << "de"
+                                       << "meetingId=m1&token=a%2Bb&language=de";
+        QTest::newRow("empty language") << "wss://live.example/ws"
+                                        << ""
+                                        << "meetingId=m1&token=a%2Bb";
+        QTest::newRow("unusable url") << "not a url"
+                                      << ""
+                                      << "";
+    }
+    void socketAddress()
+    {
+        QFETCH(QString, url);
+        QFETCH(QString, language);
+        QFETCH(QString, query);
+        const QUrl socket = LiveAudioStreamer::socketUrl(
+            {url, QStringLiteral("a+b"), QStringLiteral("m1"),
+             language.isEmpty() ? std::nullopt : std::optional(language)});
+        QCOMPARE(socket.isValid(), !query.isEmpty());
+        if (!query.isEmpty())
+            QCOMPARE(socket.query(QUrl::FullyEncoded), query);
+    }
+
+    void backOffGrowsToThirtySeconds()
+    {
+        QList<int> delays;
+        for (int attempt = 1; attempt <= 7; ++attempt)
+            delays << LiveAudioStreamer::reconnectDelaySeconds(attempt);
+        QCOMPARE(delays, (QList<int>{2, 4, 8, 16, 30, 30, 30}));
+    }
+
+    // Blocks appended before the socket opens go first, oldest first; the speaker events go once
+    // per change; finish sends the end of audio and closes normally. No token reaches a log.
+    void streamsARecordingInOrder()
+    {
+        captured.clear();
+        const QtMessageHandler previous = qInstallMessageHandler(captureMessages);
+        steer(QStringLiteral("language"), QStringLiteral("de"));
+        LiveAudioStreamer streamer;
+        streamer.setTimings(fast());
+        QSignalSpy opened(&streamer, &LiveAudioStreamer::opened);
+        const QList<SpeakerSpan> spans{
+            {QStringLiteral("A"), 0, 1}, {QStringLiteral("B"), 1, 2}, {QStringLiteral("A"), 2, 3}};
+        streamer.start(requester(), QStringLiteral("t1"), QStringLiteral("r1"),
+                       [spans] { return spans; });
+        streamer.append(block(1));
+        streamer.append(block(2));
+        QTRY_COMPARE(opened.count(), 1);
+        streamer.append(block(3));
+        QTRY_COMPARE(connections().first().toObject().value(QStringLiteral("blocks")).toInt(), 3);
+        TestSupport::await(streamer.finish());
+        QTRY_VERIFY(connections().first().toObject().contains(QStringLiteral("closeCode")));
+        qInstallMessageHandler(previous);
+
+        const QJsonObject connection = connections().first().toObject();
+        QCOMPARE(connection.value(QStringLiteral("firstSample")).toArray(), (QJsonArray{1, 2, 3}));
+        QCOMPARE(connection.value(QStringLiteral("bytes")).toInt(), 3 * 16000);
+        QCOMPARE(connection.value(QStringLiteral("language")).toString(), QStringLiteral("de"));
+        QCOMPARE(connection.value(QStringLiteral("closeCode")).toInt(), 1000);
+        const QJsonArray texts = connection.value(QStringLiteral("texts")).toArray();
+        QCOMPARE(texts.size(), 3); // on open, the forced final one, then the end of audio
+        const QJsonObject events =
+            QJsonDocument::fromJson(texts.at(0).toString().toUtf8()).object();
+        QCOMPARE(events.value(QStringLiteral("type")).toString(), QStringLiteral("speaker.events"));
+        QCOMPARE(events.value(QStringLiteral("events")).toArray().size(), 3);
+        QCOMPARE(texts.at(2).toString(), QStringLiteral("{\"type\":\"audio.done\"}"));
+        QVERIFY(!streamer.isOpen());
+        for (const QString &line : captured + m_server->requestLog())
+            QVERIFY2(!line.contains(QStringLiteral("+x/y")) &&
+                         !line.contains(QStringLiteral("token=")),
+                     qPrintable(line));
+    }
+
+    void aRejectedSessionSwitchesStreamingOff()
+    {
+        steer(QStringLiteral("sessionStatus"), 503);
+        LiveAudioStreamer streamer;
+        streamer.setTimings(fast());
+        QTest::ignoreMessage(
+            QtWarningMsg, "mivra live stream: session rejected (503) — realtime transcription off");
+        streamer.append(block(1));
+        streamer.start(requester(), QStringLiteral("t1"), QStringLiteral("r1"));
+        streamer.append(block(2));
+        QTRY_VERIFY(streamer.isStreamFailed());
+        streamer.append(block(3));
+        QCOMPARE(streamer.pendingBlocks(), 0);
+        QTest::qWait(200);
+        QCOMPARE(live().value(QStringLiteral("sessionRequests")).toInt(), 1);
+    }
+
+    // Other failures come back with 2, 4, 8 ... (scaled down here); a pong resets the count.
+    void otherFailuresReconnectWithBackOffUntilAPong()
+    {
+        steer(QStringLiteral("sessionStatus"), 500);
+        LiveAudioStreamer streamer;
+        auto timings = fast();
+        timings.pingIntervalMs = 50;
+        streamer.setTimings(timings);
+        QSignalSpy scheduled(&streamer, &LiveAudioStreamer::reconnectScheduled);
+        QSignalSpy opened(&streamer, &LiveAudioStreamer::opened);
+        streamer.start(requester(), QStringLiteral("t1"), QStringLiteral("r1"));
+        QTRY_COMPARE(scheduled.count(), 3);
+        QCOMPARE(scheduled.at(0).at(1).toInt(), 2);
+        QCOMPARE(scheduled.at(1).at(1).toInt(), 4);
+        QCOMPARE(scheduled.at(2).at(1).toInt(), 8);
+        steer(QStringLiteral("sessionStatus"), 0);
+        QTRY_COMPARE_WITH_TIMEOUT(opened.count(), 1, 10000);
+        QTRY_COMPARE(streamer.reconnectAttempts(), 0);
+
+        // The server drops the socket: a fresh session and socket follow after 2 "seconds".
+        steer(QStringLiteral("dropAfterBlocks"), 1);
+        scheduled.clear();
+        streamer.append(block(7));
+        QTRY_COMPARE(scheduled.count(), 1);
+        QCOMPARE(scheduled.first().at(1).toInt(), 2);
+        streamer.append(block(8));
+        QTRY_COMPARE_WITH_TIMEOUT(opened.count(), 2, 10000);
+        QTRY_COMPARE(connections().size(), 2);
+        QTRY_COMPARE(connections().at(1).toObject().value(QStringLiteral("firstSample")).toArray(),
+                     (QJsonArray{8}));
+        streamer.stop();
+    }
+
+    void pendingAudioIsCappedKeepingTheOldest()
+    {
+        steer(QStringLiteral("sessionStatus"), 500);
+        LiveAudioStreamer streamer;
+        streamer.start(requester(), QStringLiteral("t1"), QStringLiteral("r1"));
+        for (int i = 0; i < 300; ++i)
+            streamer.append(block(int16_t(i)));
+        QCOMPARE(streamer.pendingBlocks(), 262);
+        QCOMPARE(streamer.pendingBytes(), 262 * 16000);
+        // Finishing while waiting to reconnect sends nothing and stops at once.
+        TestSupport::await(streamer.finish(), 500);
+        QCOMPARE(streamer.pendingBlocks(), 0);
+        QVERIFY(connections().isEmpty());
+    }
+
+    void aSupersededReplyIsIgnored()
+    {
+        m_requestDelayMs = 150;
+        LiveAudioStreamer streamer;
+        streamer.setTimings(fast());
+        QSignalSpy opened(&streamer, &LiveAudioStreamer::opened);
+        streamer.start(requester(), QStringLiteral("t1"), QStringLiteral("first"));
+        streamer.start(requester(), QStringLiteral("t1"), QStringLiteral("second"));
+        QTRY_COMPARE(opened.count(), 1);
+        QTest::qWait(300);
+        QCOMPARE(opened.count(), 1);
+        QCOMPARE(connections().size(), 1);
+        QCOMPARE(connections().first().toObject().value(QStringLiteral("meetingId")).toString(),
+                 QStringLiteral("live-second"));
+        streamer.stop();
+    }
+};
+
+QTEST_GUILESS_MAIN(LiveAudioTest)
+#include "tst_liveaudio.moc"
