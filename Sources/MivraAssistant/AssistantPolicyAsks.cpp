@@ -34,6 +34,22 @@ std::optional<AskShape> directAsk(const AssistantUtterance &utterance,
     return shape;
 }
 
+// The direct asks of the user in a window, in order, with their shapes.
+QList<std::pair<AssistantUtterance, AskShape>>
+directAsks(const QString &window, const std::optional<QString> &userName, bool allowUnnamed)
+{
+    const QString key =
+        AssistantPolicyMemo::pairKey(window, userName) + QLatin1Char(allowUnnamed ? '1' : '0');
+    return AssistantPolicyMemo::remembered(&AssistantPolicyMemo::Tables::directAsks, key, [&] {
+        QList<std::pair<AssistantUtterance, AskShape>> asks;
+        for (const AssistantUtterance &u : utterances(window)) {
+            if (const auto shape = directAsk(u, userName, allowUnnamed))
+                asks.append({u, *shape});
+        }
+        return asks;
+    });
+}
+
 bool shapesAgree(const AskShape &card, const AskShape &utterance)
 {
     if (card.isRequest() || utterance.isRequest())
@@ -46,9 +62,7 @@ bool shapesAgree(const AskShape &card, const AskShape &utterance)
 bool hasDirectMatchingAsk(const QString &transcriptWindow, const QStringList &sources,
                           const std::optional<QString> &userName, bool allowUnnamedAsk)
 {
-    for (const AssistantUtterance &u : utterances(transcriptWindow)) {
-        if (!directAsk(u, userName, allowUnnamedAsk))
-            continue;
+    for (const auto &[u, shape] : directAsks(transcriptWindow, userName, allowUnnamedAsk)) {
         for (const QString &source : sources) {
             if (topicOverlap(u.text, source) >= 2)
                 return true;

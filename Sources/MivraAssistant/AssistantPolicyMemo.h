@@ -27,6 +27,7 @@ struct Tables {
     QHash<QString, QString> normalized;
     QHash<QString, QStringList> split;
     QHash<QString, QStringList> evidence;
+    QHash<QString, QList<std::pair<AssistantUtterance, AskShape>>> directAsks;
 };
 
 // The tables of the pass in progress on this thread, or none outside a pass.

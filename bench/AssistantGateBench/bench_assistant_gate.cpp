@@ -11,6 +11,7 @@
 #include <QElapsedTimer>
 #include <QRandomGenerator>
 
+#include <algorithm>
 #include <cstdio>
 
 namespace {
@@ -109,14 +110,18 @@ int main(int argc, char **argv)
     int kept = 0;
     for (int i = 0; i < 20; ++i) // warm up the pattern caches
         kept = int(pass().suggestions.size());
-    const int rounds = 300;
-    QElapsedTimer timer;
-    timer.start();
-    for (int i = 0; i < rounds; ++i)
-        kept = int(pass().suggestions.size());
-    const double perTick = double(timer.nsecsElapsed()) / rounds / 1e6;
-    std::printf("assistant gate: %.3f ms per tick (8 proposals, %d kept, 3 h transcript, "
-                "200 prep lines; target < 2 ms)\n",
-                perTick, kept);
+    // The median of 15 batches keeps the figure steady on a busy machine.
+    QList<double> batches;
+    for (int batch = 0; batch < 15; ++batch) {
+        QElapsedTimer timer;
+        timer.start();
+        for (int i = 0; i < 20; ++i)
+            kept = int(pass().suggestions.size());
+        batches.append(double(timer.nsecsElapsed()) / 20 / 1e6);
+    }
+    std::sort(batches.begin(), batches.end());
+    std::printf("assistant gate: %.3f ms per tick (median of 15 batches; 8 proposals, %d kept, "
+                "3 h transcript, 200 prep lines; target < 2 ms)\n",
+                batches.at(batches.size() / 2), kept);
     return 0;
 }
