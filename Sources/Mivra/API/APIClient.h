@@ -8,17 +8,31 @@
 
 #include "API/APIClientTypes.h"
 #include "API/APIError.h"
+#include "API/Models/Account.h"
+#include "API/Models/ActionItem.h"
+#include "API/Models/Ask.h"
+#include "API/Models/AssistantRecords.h"
 #include "API/Models/CalendarEvent.h"
 #include "API/Models/Envelope.h"
 #include "API/Models/JsonDecode.h"
 #include "API/Models/LiveSummary.h"
 #include "API/Models/LiveTranscript.h"
+#include "API/Models/Notes.h"
+#include "API/Models/RecordingLifecycle.h"
 #include "API/Models/Review.h"
 #include "API/Models/ReviewDetail.h"
+#include "API/Models/SearchModels.h"
+#include "API/Models/Slack.h"
+#include "API/Models/Speakers.h"
+#include "API/Models/TopicTrackers.h"
+#include "API/Models/Transcript.h"
+#include "API/Models/Workspace.h"
+#include "MivraActionEvidence/ActionEvidence.h"
 
 #include <QByteArray>
 #include <QCoro/QCoroTask>
 #include <QDateTime>
+#include <QMap>
 #include <QMutex>
 #include <QNetworkRequest>
 #include <QObject>
@@ -176,6 +190,20 @@ public:
     using SegmentEditResult = APIClientTypes::SegmentEditResult;
 
     // ---- Meetings ("reviews")
+    // A meeting for a local recording that starts now.
+    QCoro::Task<InitReviewData> initReview(QString teamId, QString title,
+                                           std::optional<QString> callUrl);
+    // Sends the notetaker into a running call.
+    QCoro::Task<void> inviteBot(QString teamId, QString title, QString callUrl);
+    // Schedules the notetaker into a meeting link at `callAt`.
+    QCoro::Task<InitReviewData> scheduleBotMeeting(QString teamId, QString title, QString callUrl,
+                                                   QDateTime callAt,
+                                                   std::optional<QString> language,
+                                                   std::optional<bool> recordVideo, QString style,
+                                                   QString accessLevel, QStringList viewerUserIds);
+    QCoro::Task<QList<MeetingSearchMatch>> searchReviews(QString teamId, QString query,
+                                                         QString strategy,
+                                                         std::optional<QString> kind = {});
     QCoro::Task<ReviewsPage> listReviews(QString teamId, std::optional<double> page = {},
                                          std::optional<QString> status = {},
                                          std::optional<QString> exitReason = {},
@@ -203,9 +231,46 @@ public:
     QCoro::Task<LiveSummaryData> liveSummary(QString teamId, QString reviewUriId);
     QCoro::Task<LiveSummaryContent> getSummary(QString teamId, QString reviewUriId);
 
+    // ---- Transcript edits and speakers
+    struct SpeakerStatsWithFeatures {
+        QList<SpeakerStat> speakers;
+        std::optional<bool> speakerAnalyticsAvailable;
+    };
+    QCoro::Task<QList<SpeakerStat>> speakerStats(QString teamId, QString reviewUriId);
+    QCoro::Task<SpeakerStatsWithFeatures> speakerStatsWithFeatures(QString teamId,
+                                                                   QString reviewUriId);
+    QCoro::Task<QList<SpeakerSuggestion>> speakerSuggestions(QString teamId, QString reviewUriId);
+    QCoro::Task<void> dismissSpeakerSuggestion(QString teamId, QString reviewUriId,
+                                               QString suggestionId);
+    QCoro::Task<AssignSpeakerResult>
+    approveSpeakerSuggestion(QString teamId, QString reviewUriId, QString suggestionId,
+                             std::optional<QString> candidateId = {});
+    QCoro::Task<AssignSpeakerResult> assignSpeaker(QString teamId, QString reviewUriId,
+                                                   QString label, std::optional<QString> userId,
+                                                   std::optional<QString> contactId,
+                                                   std::optional<QString> email,
+                                                   std::optional<QString> name);
+    // `speakers`: code -> new speaker data; `segments`: segment id -> code.
+    QCoro::Task<TranscriptEditResult> editTranscript(QString teamId, QString reviewUriId,
+                                                     QMap<QString, SpeakerPatch> speakers,
+                                                     QMap<QString, QString> segments);
+    QCoro::Task<SegmentEditResult> editTranscriptSegments(QString teamId, QString reviewUriId,
+                                                          QList<SegmentOp> ops);
+
+    // ---- Notes ("personal" scope, or none / "shared" for the meeting's shared notes)
+    QCoro::Task<NotesSnapshot> getNotes(QString teamId, QString reviewUriId,
+                                        std::optional<QString> scope = {});
+    QCoro::Task<NotesSnapshot> patchNotes(QString teamId, QString reviewUriId,
+                                          QList<NotePatch> patches,
+                                          std::optional<QString> scope = {});
+    QCoro::Task<NotePatchesPage> notePatches(QString teamId, QString reviewUriId, QString after,
+                                             std::optional<QString> scope = {});
+
     // ---- Downloads of a meeting's files
     // A download token for the meeting; `renewing` passes the old token to renew it.
     QCoro::Task<QString> downloadToken(QString reviewUriId, std::optional<QString> renewing = {});
+    QCoro::Task<TranscriptFilePayload> transcriptFile(QString uploadUriId, QString fileId,
+                                                      QString token);
     QCoro::Task<LiveSummaryContent> summaryFile(QString uploadUriId, QString fileId, QString token);
     // Saves a file to `destination`, replacing it only once the whole file arrived (written
     // beside it and renamed). A rejected download throws APIError "Download failed" and leaves
@@ -242,11 +307,123 @@ public:
                                                           std::optional<QString> scope = {});
 
     // ---- Uploads of recorded calls (chunks in file order, then finalize, then complete)
+    QCoro::Task<InitUploadData> initUpload(QString teamId, QString reviewId, QString title,
+                                           QString fileName, QString mimeType);
+    // Returns the meeting id the service reports, if any.
+    QCoro::Task<std::optional<QString>> completeRecording(QString teamId, QString uploadUriId,
+                                                          QString fileId, QDateTime startedAt,
+                                                          QList<SpeakerSpan> speakers);
     QCoro::Task<void> uploadChunk(QString teamId, QString uploadUriId, QString fileId, qint64 index,
                                   QByteArray chunk);
     QCoro::Task<void> finalizeFile(QString teamId, QString uploadUriId, QString fileId);
     QCoro::Task<void> finalizeUpload(QString teamId, QString uploadUriId);
     QCoro::Task<void> deleteUpload(QString teamId, QString uploadUriId);
+
+    // ---- Action items and their evidence
+    QCoro::Task<QList<ActionItem>> getActionItems(QString teamId,
+                                                  std::optional<QString> status = {});
+    QCoro::Task<ActionItem> getActionItem(QString teamId, QString id);
+    QCoro::Task<void> setActionItemStatus(QString teamId, QString actionItemId, QString status);
+    QCoro::Task<void> patchActionItem(QString teamId, QString id, QString status,
+                                      std::optional<qint64> sortOrder = {});
+    // Returns the new item's id.
+    QCoro::Task<QString> createActionItem(QString teamId, std::optional<QString> reviewId,
+                                          QString text, std::optional<QString> description,
+                                          std::optional<QString> assigneeContactId,
+                                          std::optional<QString> assigneeLabel);
+    QCoro::Task<void> updateActionItem(QString teamId, QString id, QString text,
+                                       std::optional<QString> description,
+                                       std::optional<QString> assigneeContactId,
+                                       std::optional<QString> assigneeLabel,
+                                       std::optional<QString> reviewId);
+    QCoro::Task<ActionEvidencePage> getActionEvidence(QString teamId, QString actionItemId,
+                                                      bool includeHistory, qint64 limit,
+                                                      qint64 offset);
+    QCoro::Task<SplitActionEvidenceResult> splitActionEvidence(QString teamId, QString actionItemId,
+                                                               QStringList candidateIds,
+                                                               QString idempotencyKey);
+
+    // ---- Account, workspace, members and contacts
+    // Checks `token` (not the provider's): the session check of sign-in.
+    QCoro::Task<AuthInfoResponse> authInfo(QString token);
+    // Returns the workspace the service now holds as active.
+    QCoro::Task<QString> setActiveTeam(QString teamId);
+    QCoro::Task<void> patchUser(std::optional<QString> firstName, std::optional<QString> lastName);
+    QCoro::Task<void> requestPasswordReset(QString email);
+    QCoro::Task<QList<ApiToken>> listApiTokens();
+    // The answer holds the full secret once; it is neither kept nor logged here.
+    QCoro::Task<CreatedApiToken> createApiToken(QString name);
+    QCoro::Task<void> revokeApiToken(QString id);
+    QCoro::Task<TeamDetail> getTeamDetail(QString teamId);
+    QCoro::Task<void> patchTeam(QString teamId, std::optional<QString> name,
+                                std::optional<QString> language, std::optional<bool> recordVideo,
+                                std::optional<bool> autoJoin, std::optional<bool> emailRecap);
+    QCoro::Task<void> patchMemberSettings(QString teamId, MemberAutoJoinMode autoJoin);
+    QCoro::Task<void> inviteUser(QString teamId, QString email);
+    QCoro::Task<void> deleteInvite(QString inviteId);
+    QCoro::Task<void> removeMember(QString teamId, QString userId);
+    QCoro::Task<QList<TeamContact>> listContacts(QString teamId);
+    QCoro::Task<QList<TeamContact>> searchContacts(QString teamId, QString query);
+    QCoro::Task<TeamContact> createContact(QString teamId, QString name,
+                                           std::optional<QString> email);
+    QCoro::Task<TeamContact> renameContact(QString teamId, QString contactId, QString name);
+
+    // ---- Topic trackers
+    QCoro::Task<QList<TopicTracker>> topicTrackers(QString teamId);
+    QCoro::Task<TopicTracker> createTopicTracker(QString teamId, QString name, QString scope,
+                                                 QStringList phrases, QString mode);
+    QCoro::Task<void> deleteTopicTracker(QString teamId, QString trackerId);
+    QCoro::Task<TopicTracker> addTopicTrackerPhrase(QString teamId, QString trackerId,
+                                                    QString phrase, QString mode);
+    QCoro::Task<TopicTracker> deleteTopicTrackerPhrase(QString teamId, QString trackerId,
+                                                       QString phraseId);
+    QCoro::Task<TopicTracker> trackPhraseFromMeeting(QString teamId, QString reviewUriId,
+                                                     QString name, QString scope, QString phrase,
+                                                     QString mode);
+    QCoro::Task<TopicHits> topicHits(QString teamId, QString reviewUriId);
+
+    // ---- Assistant: streamed and plain answers, chats, context, tick, briefing, findings, Slack
+    // Streams the answer to a typed question: `onTool` and `onText` run (on this thread, in
+    // stream order) for each tool and answer-text event, before the result is returned. Falls
+    // back to the plain endpoint when the service has no stream (404/405).
+    QCoro::Task<AssistantAskResponse>
+    assistantAskStream(QString teamId, std::optional<QString> meetingId, QString question,
+                       std::optional<QString> chatId, QList<AssistantAskMention> mentions,
+                       std::function<void(const QString &)> onTool,
+                       std::function<void(const QString &)> onText);
+    QCoro::Task<AssistantAskResponse> assistantAsk(QString teamId, QString question,
+                                                   QString contextBrief, QString source,
+                                                   std::optional<QString> meetingId,
+                                                   std::optional<QString> chatId,
+                                                   QList<AssistantAskMention> mentions);
+    QCoro::Task<QList<AssistantChatSummary>> assistantChats(QString teamId);
+    QCoro::Task<AssistantChatDetail> assistantChat(QString teamId, QString chatId);
+    QCoro::Task<void> deleteAssistantChat(QString teamId, QString chatId);
+    QCoro::Task<QList<Review>> askableMeetings(QString teamId);
+    QCoro::Task<QList<AskPerson>> askPeople(QString teamId);
+    QCoro::Task<AssistantAskContext> assistantContext(QString teamId,
+                                                      std::optional<QString> meetingId = {});
+    QCoro::Task<AssistantTickResponse>
+    assistantTick(QString teamId, QString reviewUriId, std::optional<QString> after,
+                  QString contextBrief, QStringList responsibilityTopics, QStringList openTeamTasks,
+                  bool allowUnnamedAsked, AssistantKindSet allowedKinds);
+    QCoro::Task<AssistantBriefingResponse> assistantBriefing(QString teamId, QString reviewUriId,
+                                                             QString previousContext);
+    QCoro::Task<QList<AssistantFinding>> getAssistantFindings(QString teamId, QString reviewUriId);
+    QCoro::Task<QList<AssistantFinding>>
+    upsertAssistantFindings(QString teamId, QString reviewUriId,
+                            QList<AssistantFindingDraft> findings);
+    QCoro::Task<AssistantFinding> dismissAssistantFinding(QString teamId, QString reviewUriId,
+                                                          QString findingId);
+    QCoro::Task<AssistantFinding> classifyAssistantFinding(QString teamId, QString reviewUriId,
+                                                           QString findingId);
+    // Returns the new action item's id.
+    QCoro::Task<QString> convertAssistantFinding(QString teamId, QString reviewUriId,
+                                                 QString findingId,
+                                                 std::optional<QString> text = {});
+    QCoro::Task<SlackIntegrationStatus> teamSlackStatus(QString teamId);
+    QCoro::Task<QList<SlackChannel>> slackChannels(QString teamId);
+    QCoro::Task<void> postAnswerToSlack(QString teamId, SlackAnswerPost post);
 
     // The two sessions: every request and download, and the long-lived event streams.
     QNetworkAccessManager *session() const { return m_session; }

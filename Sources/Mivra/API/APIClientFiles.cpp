@@ -89,3 +89,11 @@ QCoro::Task<LiveSummaryContent> APIClient::summaryFile(QString uploadUriId, QStr
                                   {{u"token"_s, token}});
     co_return co_await perform<LiveSummaryContent>(std::move(request));
 }
+
+QCoro::Task<TranscriptFilePayload> APIClient::transcriptFile(QString uploadUriId, QString fileId,
+                                                             QString token)
+{
+    Request request = makeRequest(Path::of({u"download"_s, uploadUriId, u"file"_s, fileId}), "GET",
+                                  {{u"token"_s, token}});
+    co_return co_await perform<TranscriptFilePayload>(std::move(request));
+}

@@ -112,3 +112,56 @@ APIClient::selectPrimaryRecording(QString teamId, QString reviewUriId, QString r
     const Path path = teamPath(teamId, {u"reviews"_s, reviewUriId, u"primary-recording"_s});
     co_return co_await data<SelectPrimaryRecordingResult>(path, "POST", {}, body.bytes());
 }
+
+QCoro::Task<InitReviewData> APIClient::initReview(QString teamId, QString title,
+                                                  std::optional<QString> callUrl)
+{
+    JsonWriter body;
+    body.beginObject().member("title", title).optional("callUrl", callUrl);
+    body.member("dispatchBot", false).member("live", true).member("source", u"macos"_s).endObject();
+    const Path path = teamPath(teamId, {u"reviews"_s, u"init"_s});
+    co_return co_await data<InitReviewData>(path, "POST", {}, body.bytes());
+}
+
+QCoro::Task<void> APIClient::inviteBot(QString teamId, QString title, QString callUrl)
+{
+    JsonWriter body;
+    body.beginObject()
+        .member("title", title)
+        .member("callUrl", callUrl)
+        .member("dispatchBot", true)
+        .endObject();
+    const Path path = teamPath(teamId, {u"reviews"_s, u"init"_s});
+    co_await data<InitReviewData>(path, "POST", {}, body.bytes());
+}
+
+QCoro::Task<InitReviewData>
+APIClient::scheduleBotMeeting(QString teamId, QString title, QString callUrl, QDateTime callAt,
+                              std::optional<QString> language, std::optional<bool> recordVideo,
+                              QString style, QString accessLevel, QStringList viewerUserIds)
+{
+    // Whole seconds in UTC with a trailing Z.
+    QDateTime whole = callAt.toUTC();
+    whole.setTime(QTime(whole.time().hour(), whole.time().minute(), whole.time().second()));
+    JsonWriter body;
+    body.beginObject().member("title", title).member("callUrl", callUrl);
+    body.member("callAt", whole.toString(Qt::ISODate)).optional("language", language);
+    body.optional("recordVideo", recordVideo)
+        .member("style", style)
+        .member("accessLevel", accessLevel);
+    body.key("viewerUserIds").stringArray(viewerUserIds);
+    body.endObject();
+    const Path path = teamPath(teamId, {u"reviews"_s, u"init"_s});
+    co_return co_await data<InitReviewData>(path, "POST", {}, body.bytes());
+}
+
+QCoro::Task<QList<MeetingSearchMatch>> APIClient::searchReviews(QString teamId, QString query,
+                                                                QString strategy,
+                                                                std::optional<QString> kind)
+{
+    Query items{{u"q"_s, query}, {u"mode"_s, u"search"_s}, {u"strategy"_s, strategy}};
+    if (kind)
+        items.push_back({u"kind"_s, *kind});
+    const Path path = teamPath(teamId, {u"reviews"_s, u"search"_s});
+    co_return co_await data<QList<MeetingSearchMatch>>(path, "GET", items);
+}

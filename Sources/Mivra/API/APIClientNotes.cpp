@@ -47,3 +47,31 @@ QCoro::Task<std::unique_ptr<NotesStream>> APIClient::notesStream(QString teamId,
         throw APIError(status.toInt(), std::nullopt, u"Notes stream rejected"_s);
     co_return std::make_unique<NotesStream>(std::move(transfer));
 }
+
+QCoro::Task<NotesSnapshot> APIClient::getNotes(QString teamId, QString reviewUriId,
+                                               std::optional<QString> scope)
+{
+    Query query;
+    addScope(query, scope);
+    const Path path = teamPath(teamId, {u"reviews"_s, reviewUriId, u"notes"_s});
+    co_return co_await data<NotesSnapshot>(path, "GET", query);
+}
+
+QCoro::Task<NotesSnapshot> APIClient::patchNotes(QString teamId, QString reviewUriId,
+                                                 QList<NotePatch> patches,
+                                                 std::optional<QString> scope)
+{
+    Query query;
+    addScope(query, scope);
+    const Path path = teamPath(teamId, {u"reviews"_s, reviewUriId, u"notes"_s});
+    co_return co_await data<NotesSnapshot>(path, "PATCH", query, NotePatch::bodyJson(patches));
+}
+
+QCoro::Task<NotePatchesPage> APIClient::notePatches(QString teamId, QString reviewUriId,
+                                                    QString after, std::optional<QString> scope)
+{
+    Query query{{u"after"_s, after}};
+    addScope(query, scope);
+    const Path path = teamPath(teamId, {u"reviews"_s, reviewUriId, u"notes"_s, u"patches"_s});
+    co_return co_await data<NotePatchesPage>(path, "GET", query);
+}

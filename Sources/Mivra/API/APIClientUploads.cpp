@@ -2,6 +2,8 @@
 
 #include "APIClient.h"
 
+#include "API/Models/JsonWriter.h"
+
 using namespace Qt::StringLiterals;
 
 // Requests are built in statements of their own: g++ 12 cannot compile string literals inside a
@@ -40,4 +42,37 @@ QCoro::Task<void> APIClient::deleteUpload(QString teamId, QString uploadUriId)
     Request request =
         makeRequest(Path::of({u"team"_s, teamId, u"uploads"_s, uploadUriId, u"delete"_s}), "POST");
     co_await performSuccessOnly(std::move(request));
+}
+
+QCoro::Task<InitUploadData> APIClient::initUpload(QString teamId, QString reviewId, QString title,
+                                                  QString fileName, QString mimeType)
+{
+    // The size is declared as 0: the file is still growing while it is uploaded.
+    JsonWriter body;
+    body.beginObject()
+        .member("reviewId", reviewId)
+        .member("title", title)
+        .key("files")
+        .beginArray();
+    body.beginObject()
+        .member("name", fileName)
+        .member("mimeType", mimeType)
+        .member("size", qint64(0))
+        .endObject();
+    body.endArray().endObject();
+    const Path path = teamPath(teamId, {u"uploads"_s, u"init"_s});
+    co_return co_await data<InitUploadData>(path, "POST", {}, body.bytes());
+}
+
+QCoro::Task<std::optional<QString>>
+APIClient::completeRecording(QString teamId, QString uploadUriId, QString fileId,
+                             QDateTime startedAt, QList<SpeakerSpan> speakers)
+{
+    Request request = makeRequest(Path::of({u"team"_s, teamId, u"uploads"_s, uploadUriId, u"file"_s,
+                                            fileId, u"complete-recording"_s}),
+                                  "POST", {}, completeRecordingBody(speakers, startedAt));
+    request.timeoutMs = 240000;
+    const CompleteRecordingData answer =
+        co_await perform<CompleteRecordingData>(std::move(request));
+    co_return answer.meetingId;
 }

@@ -1,0 +1,130 @@
+// Action items and the evidence behind them.
+
+#include "APIClient.h"
+
+#include "API/Models/JsonWriter.h"
+
+#include <algorithm>
+
+using namespace Qt::StringLiterals;
+
+// The evidence records read themselves with an error text instead of throwing.
+template <> struct Json::Decoder<ActionEvidencePage> {
+    static ActionEvidencePage decode(const QJsonValue &value)
+    {
+        QString error;
+        std::optional<ActionEvidencePage> page =
+            value.isObject() ? ActionEvidencePage::fromJson(value.toObject(), &error)
+                             : std::nullopt;
+        if (!page)
+            throw DecodeError(error.isEmpty() ? u"expected an object"_s : error);
+        return *page;
+    }
+};
+template <> struct Json::Decoder<SplitActionEvidenceResult> {
+    static SplitActionEvidenceResult decode(const QJsonValue &value)
+    {
+        QString error;
+        std::optional<SplitActionEvidenceResult> result =
+            value.isObject() ? SplitActionEvidenceResult::fromJson(value.toObject(), &error)
+                             : std::nullopt;
+        if (!result)
+            throw DecodeError(error.isEmpty() ? u"expected an object"_s : error);
+        return *result;
+    }
+};
+
+QCoro::Task<QList<ActionItem>> APIClient::getActionItems(QString teamId,
+                                                         std::optional<QString> status)
+{
+    Query query;
+    if (status)
+        query.push_back({u"status"_s, *status});
+    const Path path = teamPath(teamId, {u"action-items"_s});
+    co_return co_await data<QList<ActionItem>>(path, "GET", query);
+}
+
+QCoro::Task<ActionItem> APIClient::getActionItem(QString teamId, QString id)
+{
+    const Path path = teamPath(teamId, {u"action-items"_s, id});
+    co_return co_await data<ActionItem>(path, "GET");
+}
+
+QCoro::Task<void> APIClient::setActionItemStatus(QString teamId, QString actionItemId,
+                                                 QString status)
+{
+    Request request = makeRequest(teamPath(teamId, {u"action-items"_s}), "PATCH", {},
+                                  ActionItemStatusChange::single(actionItemId, status).toJson());
+    co_await performSuccessOnly(std::move(request));
+}
+
+QCoro::Task<void> APIClient::patchActionItem(QString teamId, QString id, QString status,
+                                             std::optional<qint64> sortOrder)
+{
+    JsonWriter body;
+    body.beginObject().key("items").beginArray();
+    body.beginObject()
+        .member("id", id)
+        .member("status", status)
+        .optional("sortOrder", sortOrder)
+        .endObject();
+    body.endArray().endObject();
+    Request request = makeRequest(teamPath(teamId, {u"action-items"_s}), "PATCH", {}, body.bytes());
+    co_await performSuccessOnly(std::move(request));
+}
+
+QCoro::Task<QString> APIClient::createActionItem(QString teamId, std::optional<QString> reviewId,
+                                                 QString text, std::optional<QString> description,
+                                                 std::optional<QString> assigneeContactId,
+                                                 std::optional<QString> assigneeLabel)
+{
+    JsonWriter body;
+    body.beginObject()
+        .optional("reviewId", reviewId)
+        .member("text", text)
+        .optional("description", description);
+    body.optional("assigneeContactId", assigneeContactId)
+        .optional("assigneeLabel", assigneeLabel)
+        .endObject();
+    const Path path = teamPath(teamId, {u"action-items"_s});
+    const APIClientTypes::CreatedId created =
+        co_await data<APIClientTypes::CreatedId>(path, "POST", {}, body.bytes());
+    co_return created.id;
+}
+
+QCoro::Task<void> APIClient::updateActionItem(QString teamId, QString id, QString text,
+                                              std::optional<QString> description,
+                                              std::optional<QString> assigneeContactId,
+                                              std::optional<QString> assigneeLabel,
+                                              std::optional<QString> reviewId)
+{
+    JsonWriter body;
+    body.beginObject().member("text", text).optional("description", description);
+    body.optional("assigneeContactId", assigneeContactId).optional("assigneeLabel", assigneeLabel);
+    body.optional("reviewId", reviewId).endObject();
+    Request request =
+        makeRequest(teamPath(teamId, {u"action-items"_s, id}), "PATCH", {}, body.bytes());
+    co_await performSuccessOnly(std::move(request));
+}
+
+QCoro::Task<ActionEvidencePage> APIClient::getActionEvidence(QString teamId, QString actionItemId,
+                                                             bool includeHistory, qint64 limit,
+                                                             qint64 offset)
+{
+    const Path path = teamPath(teamId, {u"action-items"_s, actionItemId, u"evidence"_s});
+    const Query query = ActionEvidenceEndpoint::query(includeHistory, limit, offset);
+    co_return co_await data<ActionEvidencePage>(path, "GET", query);
+}
+
+QCoro::Task<SplitActionEvidenceResult> APIClient::splitActionEvidence(QString teamId,
+                                                                      QString actionItemId,
+                                                                      QStringList candidateIds,
+                                                                      QString idempotencyKey)
+{
+    std::sort(candidateIds.begin(), candidateIds.end());
+    JsonWriter body;
+    body.beginObject().key("candidate_ids").stringArray(candidateIds);
+    body.member("idempotency_key", idempotencyKey).endObject();
+    const Path path = teamPath(teamId, {u"action-items"_s, actionItemId, u"split"_s});
+    co_return co_await data<SplitActionEvidenceResult>(path, "POST", {}, body.bytes());
+}
