@@ -1,4 +1,5 @@
 import QtQuick
+import Mivra.Kit
 
 // The light-blue box listing every action bullet of a summary once more, with its owner.
 Rectangle {
@@ -12,9 +13,9 @@ Rectangle {
 
     implicitHeight: column.implicitHeight + 32
     radius: 8
-    color: Palette.blue50
+    color: MvPalette.blue50
     border.width: 1
-    border.color: Palette.blue100
+    border.color: MvPalette.blue100
 
     Column {
         id: column
@@ -25,7 +26,7 @@ Rectangle {
 
         Text {
             text: "ACTION ITEMS"
-            color: Palette.blue900
+            color: MvPalette.blue900
             font.pixelSize: 14
             font.weight: Font.DemiBold
             font.letterSpacing: 0.7

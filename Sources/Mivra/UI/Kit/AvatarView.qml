@@ -1,4 +1,5 @@
 import QtQuick
+import Mivra.Kit
 
 // A square avatar with rounded corners: the person's picture, or their initials on a tinted tile.
 Item {
@@ -40,10 +41,7 @@ Item {
             crop: true
             url: root.hasPicture ? root.pictureUrl : ""
             visible: root.showingPicture
-            layer.enabled: root.cornerRadius > 0
-            layer.effect: RoundedMask {
-                radius: root.cornerRadius
-            }
+            radius: root.cornerRadius
         }
     }
 

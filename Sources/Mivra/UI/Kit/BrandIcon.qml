@@ -1,4 +1,5 @@
 import QtQuick
+import Mivra.Kit
 
 // A provider's coloured logo from the "Icons" folder, drawn in its own colours.
 Item {

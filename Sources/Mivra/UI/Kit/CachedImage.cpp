@@ -3,6 +3,7 @@
 #include "UI/Kit/Logic/AvatarImageCache.h"
 
 #include <QPainter>
+#include <QPainterPath>
 
 CachedImage::CachedImage(QQuickItem *parent) : QQuickPaintedItem(parent)
 {
@@ -41,6 +42,15 @@ void CachedImage::setKeepFirst(bool keep)
     emit keepFirstChanged();
 }
 
+void CachedImage::setRadius(qreal radius)
+{
+    if (qFuzzyCompare(radius, m_radius))
+        return;
+    m_radius = radius;
+    update();
+    emit radiusChanged();
+}
+
 void CachedImage::componentComplete()
 {
     QQuickPaintedItem::componentComplete();
@@ -72,8 +82,13 @@ void CachedImage::paint(QPainter *painter)
 {
     if (m_image.isNull())
         return;
-    painter->setRenderHint(QPainter::SmoothPixmapTransform);
+    painter->setRenderHints(QPainter::SmoothPixmapTransform | QPainter::Antialiasing);
     const QRectF target(0, 0, width(), height());
+    if (m_radius > 0) {
+        QPainterPath clip;
+        clip.addRoundedRect(target, m_radius, m_radius);
+        painter->setClipPath(clip);
+    }
     if (!m_crop) {
         painter->drawImage(target, m_image);
         return;

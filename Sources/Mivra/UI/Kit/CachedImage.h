@@ -17,6 +17,8 @@ class CachedImage : public QQuickPaintedItem {
     // Keep the first picture shown for the item's life, also when `url` changes.
     Q_PROPERTY(bool keepFirst READ keepFirst WRITE setKeepFirst NOTIFY keepFirstChanged)
     Q_PROPERTY(bool hasImage READ hasImage NOTIFY hasImageChanged)
+    // Corner radius the picture is clipped to.
+    Q_PROPERTY(qreal radius READ radius WRITE setRadius NOTIFY radiusChanged)
 public:
     explicit CachedImage(QQuickItem *parent = nullptr);
 
@@ -27,6 +29,8 @@ public:
     bool keepFirst() const { return m_keepFirst; }
     void setKeepFirst(bool keep);
     bool hasImage() const { return !m_image.isNull(); }
+    qreal radius() const { return m_radius; }
+    void setRadius(qreal radius);
 
     void paint(QPainter *painter) override;
 
@@ -35,6 +39,7 @@ Q_SIGNALS:
     void cropChanged();
     void keepFirstChanged();
     void hasImageChanged();
+    void radiusChanged();
 
 protected:
     void componentComplete() override;
@@ -46,4 +51,5 @@ private:
     QImage m_image;
     bool m_crop = false;
     bool m_keepFirst = false;
+    qreal m_radius = 0;
 };

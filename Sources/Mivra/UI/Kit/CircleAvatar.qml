@@ -1,4 +1,5 @@
 import QtQuick
+import Mivra.Kit
 
 // The round avatar: an AvatarView with half its size as corner radius.
 AvatarView {

@@ -1,4 +1,5 @@
 import QtQuick
+import Mivra.Kit
 
 // One command row of a drop-down menu, with an optional Lucide icon or brand logo.
 PointerButtonStyle {

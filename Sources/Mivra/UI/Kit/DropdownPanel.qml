@@ -1,5 +1,6 @@
 import QtQuick
 import Qt5Compat.GraphicalEffects
+import Mivra.Kit
 
 // The floating container of a drop-down menu: fixed width, rounded, bordered and shadowed, its
 // rows stacked without gaps. It neither places nor closes itself.

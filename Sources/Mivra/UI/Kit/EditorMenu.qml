@@ -1,18 +1,38 @@
 import QtQuick
 import QtQuick.Controls.Basic
+import Mivra.Kit
 
 // The pop-up of the notes editor's slash and mention menus. Entries are maps {title, kind, value,
-// tooltip}; "header" entries are disabled, "separator" entries draw a line.
+// tooltip}; "header" entries are disabled, "separator" entries draw a line. Up, Down and Return
+// work as in a menu.
 Popup {
     id: root
 
     property var entries: []
+    property int currentIndex: -1
 
     // An "insert" or "item" entry was chosen (its value), or an "ask" entry (its prompt).
     signal inserted(string value)
     signal asked(string prompt)
 
-    function choose(entry: var) {
+    function choosable(index: int): bool {
+        const entry = root.entries[index];
+        return entry !== undefined && (entry.kind === "insert" || entry.kind === "item" || entry.kind === "ask");
+    }
+
+    function step(delta: int) {
+        for (let i = root.currentIndex + delta; i >= 0 && i < root.entries.length; i += delta) {
+            if (root.choosable(i)) {
+                root.currentIndex = i;
+                return;
+            }
+        }
+    }
+
+    function choose(index: int) {
+        if (!root.choosable(index))
+            return;
+        const entry = root.entries[index];
         root.close();
         if (entry.kind === "ask")
             root.asked(entry.value);
@@ -23,6 +43,10 @@ Popup {
     padding: 5
     focus: true
     closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutside
+    onOpened: {
+        root.currentIndex = -1;
+        root.step(1);
+    }
 
     background: Rectangle {
         radius: 8
@@ -31,81 +55,32 @@ Popup {
         border.color: Pelto.border
     }
 
-    contentItem: ListView {
-        id: list
+    contentItem: Column {
         objectName: "editorMenuList"
-        implicitWidth: 300
-        implicitHeight: contentHeight
-        model: root.entries
-        interactive: false
+        width: 300
         focus: true
-        keyNavigationEnabled: true
-        currentIndex: 0
-        highlightFollowsCurrentItem: true
+        Keys.onUpPressed: root.step(-1)
+        Keys.onDownPressed: root.step(1)
+        Keys.onReturnPressed: root.choose(root.currentIndex)
+        Keys.onEnterPressed: root.choose(root.currentIndex)
 
-        signal chosen(var entry)
-        onChosen: entry => root.choose(entry)
+        Repeater {
+            model: root.entries.map((entry, index) => ({
+                        title: entry.title,
+                        kind: entry.kind,
+                        tooltip: entry.tooltip || "",
+                        index: index,
+                        current: index === root.currentIndex
+                    }))
+            onItemAdded: (index, item) => item.chosen.connect(root.choose)
 
-        Keys.onReturnPressed: {
-            const entry = root.entries[list.currentIndex];
-            if (entry && (entry.kind === "insert" || entry.kind === "item" || entry.kind === "ask"))
-                list.chosen(entry);
-        }
+            delegate: EditorMenuEntry {
+                required property var modelData
 
-        delegate: Item {
-            id: row
-
-            required property var modelData
-            required property int index
-
-            readonly property bool choosable: row.modelData.kind === "insert" || row.modelData.kind === "item"
-                                              || row.modelData.kind === "ask"
-
-            objectName: "menuEntry" + row.index
-            width: ListView.view ? ListView.view.width : 0
-            height: row.modelData.kind === "separator" ? 9 : 28
-
-            Rectangle {
-                anchors.fill: parent
-                radius: 6
-                visible: row.choosable && (hover.hovered || (row.ListView.view && row.ListView.view.currentIndex === row.index))
-                color: Pelto.hover
+                objectName: "menuEntry" + modelData.index
+                width: 300
+                entry: modelData
             }
-
-            Rectangle {
-                visible: row.modelData.kind === "separator"
-                anchors.verticalCenter: parent.verticalCenter
-                width: parent.width
-                height: 1
-                color: Pelto.border
-            }
-
-            Text {
-                visible: row.modelData.kind !== "separator"
-                anchors.verticalCenter: parent.verticalCenter
-                x: row.modelData.kind === "item" ? 22 : 10
-                width: parent.width - x - 10
-                text: row.modelData.title
-                elide: Text.ElideRight
-                color: row.modelData.kind === "header" ? Pelto.muted : Pelto.text
-                font.pointSize: 13 * 0.75
-                font.weight: row.modelData.kind === "header" ? Font.DemiBold : Font.Normal
-            }
-
-            HoverHandler {
-                id: hover
-                enabled: row.choosable
-                cursorShape: Qt.PointingHandCursor
-            }
-
-            TapHandler {
-                enabled: row.choosable
-                onTapped: row.ListView.view.chosen(row.modelData)
-            }
-
-            ToolTip.visible: hover.hovered && row.modelData.tooltip !== ""
-            ToolTip.text: row.modelData.tooltip
-            ToolTip.delay: 600
         }
     }
 }

@@ -1,4 +1,5 @@
 import QtQuick
+import Mivra.Kit
 
 // One selectable option of a filter list; the choice shows by colour and background only.
 PointerButtonStyle {
@@ -14,7 +15,7 @@ PointerButtonStyle {
 
     contentItem: Text {
         text: root.label
-        color: root.isSelected ? Palette.blue900 : Pelto.text
+        color: root.isSelected ? MvPalette.blue900 : Pelto.text
         font.pointSize: 13.5 * 0.75
         elide: Text.ElideRight
         maximumLineCount: 1
@@ -22,8 +23,8 @@ PointerButtonStyle {
 
     background: Rectangle {
         radius: 6
-        color: root.isSelected ? Qt.rgba(Palette.blue50.r, Palette.blue50.g, Palette.blue50.b, 0.7)
-                               : root.hovering ? Qt.rgba(Palette.blue50.r, Palette.blue50.g, Palette.blue50.b, 0.5)
+        color: root.isSelected ? Qt.rgba(MvPalette.blue50.r, MvPalette.blue50.g, MvPalette.blue50.b, 0.7)
+                               : root.hovering ? Qt.rgba(MvPalette.blue50.r, MvPalette.blue50.g, MvPalette.blue50.b, 0.5)
                                                : "transparent"
     }
 }

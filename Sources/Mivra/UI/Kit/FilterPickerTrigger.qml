@@ -1,4 +1,5 @@
 import QtQuick
+import Mivra.Kit
 
 // The button that shows a filter's current choice and opens or closes its option list.
 PointerButtonStyle {
@@ -27,7 +28,7 @@ PointerButtonStyle {
             anchors.verticalCenter: parent.verticalCenter
             width: Math.min(implicitWidth, Math.max(0, root.availableWidth - 18 - 15 - 16))
             text: root.label
-            color: Palette.gray800
+            color: MvPalette.gray800
             font.pointSize: 13.5 * 0.75
             elide: Text.ElideRight
             maximumLineCount: 1
@@ -43,6 +44,6 @@ PointerButtonStyle {
 
     background: Rectangle {
         radius: 8
-        color: root.hovering || root.isOpen ? Palette.gray50 : "transparent"
+        color: root.hovering || root.isOpen ? MvPalette.gray50 : "transparent"
     }
 }

@@ -1,4 +1,5 @@
 import QtQuick
+import Mivra.Kit
 
 // The narrow strip of icon buttons that stands where a folded side panel was; items gather at
 // the top.

@@ -1,4 +1,5 @@
 import QtQuick
+import Mivra.Kit
 
 // A short line between groups of rail items.
 Item {
@@ -10,7 +11,7 @@ Item {
         y: 4
         width: 20
         height: 1
-        color: Palette.gray200
+        color: MvPalette.gray200
         opacity: 0.8
     }
 }

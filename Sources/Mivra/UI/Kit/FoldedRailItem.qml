@@ -1,5 +1,6 @@
 import QtQuick
 import Qt5Compat.GraphicalEffects
+import Mivra.Kit
 
 // One icon button of a folded rail, with its name in a dark tooltip to its right while hovered.
 PointerButtonStyle {
@@ -18,7 +19,7 @@ PointerButtonStyle {
             anchors.centerIn: parent
             name: root.iconName
             size: 17
-            color: root.active ? Palette.blue600 : root.hovering ? Palette.gray600 : Palette.gray500
+            color: root.active ? MvPalette.blue600 : root.hovering ? MvPalette.gray600 : MvPalette.gray500
         }
     }
 
@@ -26,7 +27,7 @@ PointerButtonStyle {
         radius: 10
         color: root.active || root.hovering ? "white" : "transparent"
         border.width: root.active ? 1 : 0
-        border.color: Palette.gray200
+        border.color: MvPalette.gray200
 
         layer.enabled: root.active
         layer.effect: DropShadow {
@@ -46,7 +47,7 @@ PointerButtonStyle {
         width: tipText.implicitWidth + 18
         height: tipText.implicitHeight + 10
         radius: 7
-        color: Qt.rgba(Palette.gray900.r, Palette.gray900.g, Palette.gray900.b, 0.94)
+        color: Qt.rgba(MvPalette.gray900.r, MvPalette.gray900.g, MvPalette.gray900.b, 0.94)
         layer.enabled: true
         layer.effect: DropShadow {
             color: Qt.rgba(0, 0, 0, 0.12)

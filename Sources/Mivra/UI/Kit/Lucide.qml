@@ -1,4 +1,5 @@
 import QtQuick
+import Mivra.Kit
 
 // A monochrome icon of the Lucide set by name. Drawn as a template it takes `color`; otherwise the
 // file's own colours. Without a file it shows a dashed square with a question mark.

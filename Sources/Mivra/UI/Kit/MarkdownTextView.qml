@@ -1,4 +1,5 @@
 import QtQuick
+import Mivra.Kit
 
 // The Markdown notes editor. The notes stay plain text with line markers; styling, commands, the
 // Return and Backspace rules, paste conversion and undo live in MarkdownEditorController.

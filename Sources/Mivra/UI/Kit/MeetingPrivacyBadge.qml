@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Controls.Basic
+import Mivra.Kit
 
 // Marks a private meeting with a lock and, unless compact, the word "Private". Any other access
 // level draws nothing and takes no space.
@@ -15,9 +16,9 @@ Rectangle {
     implicitWidth: root.isPrivate ? row.implicitWidth + (root.compact ? 10 : 14) : 0
     implicitHeight: root.isPrivate ? row.implicitHeight + 6 : 0
     radius: height / 2
-    color: Palette.amber50
+    color: MvPalette.amber50
     border.width: 1
-    border.color: Palette.amber200
+    border.color: MvPalette.amber200
 
     Accessible.role: Accessible.StaticText
     Accessible.name: "Private meeting"
@@ -31,14 +32,14 @@ Rectangle {
             anchors.verticalCenter: parent.verticalCenter
             name: "lock"
             size: 10
-            color: Palette.amber700
+            color: MvPalette.amber700
         }
 
         Text {
             anchors.verticalCenter: parent.verticalCenter
             visible: !root.compact
             text: "Private"
-            color: Palette.amber700
+            color: MvPalette.amber700
             font.pointSize: 10.5 * 0.75
             font.weight: Font.DemiBold
         }

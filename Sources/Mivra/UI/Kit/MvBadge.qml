@@ -1,4 +1,5 @@
 import QtQuick
+import Mivra.Kit
 
 // A small tinted label with an optional icon; one line, truncated when short of room.
 Rectangle {
@@ -8,12 +9,12 @@ Rectangle {
     property string icon
     property bool accent: false
 
-    readonly property color foreground: root.accent ? Palette.sky700 : Palette.slate500
+    readonly property color foreground: root.accent ? MvPalette.sky700 : MvPalette.slate500
 
     implicitWidth: row.implicitWidth + 16
     implicitHeight: row.implicitHeight + 6
     radius: 6
-    color: root.accent ? Palette.sky50 : Palette.slate100
+    color: root.accent ? MvPalette.sky50 : MvPalette.slate100
 
     Row {
         id: row

@@ -1,4 +1,5 @@
 import QtQuick
+import Mivra.Kit
 
 // A white bordered card around its content, padded on all four sides.
 Item {

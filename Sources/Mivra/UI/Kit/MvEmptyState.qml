@@ -1,4 +1,5 @@
 import QtQuick
+import Mivra.Kit
 
 // The centred block shown when a list has nothing to show.
 Item {

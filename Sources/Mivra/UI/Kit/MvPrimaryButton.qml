@@ -1,4 +1,5 @@
 import QtQuick
+import Mivra.Kit
 
 // The filled capsule of a page's or form's main action.
 PointerButtonStyle {

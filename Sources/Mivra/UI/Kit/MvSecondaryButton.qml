@@ -1,4 +1,5 @@
 import QtQuick
+import Mivra.Kit
 
 // The white outlined capsule of the other actions (cancel, close, refresh ...).
 PointerButtonStyle {

@@ -1,4 +1,5 @@
 import QtQuick
+import Mivra.Kit
 
 // A circular icon-only button (header close buttons, toolbar).
 PointerButtonStyle {

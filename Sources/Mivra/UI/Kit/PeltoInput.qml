@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Controls.Basic
+import Mivra.Kit
 
 // A single-line input on a white rounded field whose border turns blue while focused. Every
 // keystroke is written to `text`.
@@ -11,14 +12,14 @@ TextField {
     topPadding: 11
     bottomPadding: 11
     font.pixelSize: 14
-    color: Palette.gray900
-    placeholderTextColor: Palette.gray400
+    color: MvPalette.gray900
+    placeholderTextColor: MvPalette.gray400
     selectByMouse: true
 
     background: Rectangle {
         radius: 12
         color: "white"
         border.width: root.activeFocus ? 1.5 : 1
-        border.color: root.activeFocus ? Palette.blue500 : Palette.gray200
+        border.color: root.activeFocus ? MvPalette.blue500 : MvPalette.gray200
     }
 }

@@ -1,4 +1,5 @@
 import QtQuick
+import Mivra.Kit
 
 // A form field: a bold label (with a red "*" when required) above a PeltoInput.
 Column {
@@ -17,7 +18,7 @@ Column {
 
         Text {
             text: root.label
-            color: Palette.gray700
+            color: MvPalette.gray700
             font.pixelSize: 14
             font.weight: Font.DemiBold
         }
@@ -26,7 +27,7 @@ Column {
             objectName: "requiredMark"
             visible: root.required
             text: "*"
-            color: Palette.red500
+            color: MvPalette.red500
             font.pixelSize: 14
             font.weight: Font.DemiBold
         }

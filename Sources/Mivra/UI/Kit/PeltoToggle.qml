@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Controls.Basic
+import Mivra.Kit
 
 // An on/off switch with "On" or "Off" in front of it. Only the switch is disabled by `disabled`.
 Row {
@@ -39,7 +40,7 @@ Row {
             implicitWidth: 32
             implicitHeight: 18
             radius: 9
-            color: control.checked ? Pelto.blue : Palette.gray300
+            color: control.checked ? Pelto.blue : MvPalette.gray300
 
             Rectangle {
                 x: control.checked ? parent.width - width - 2 : 2

@@ -1,4 +1,5 @@
 import QtQuick
+import Mivra.Kit
 
 // The small upper-case heading of a section, with an optional icon.
 Row {

@@ -1,4 +1,5 @@
 import QtQuick
+import Mivra.Kit
 
 // The talk statistics of one speaker: tile or picture, name, share of talk time as a number and
 // a bar, and, expanded, words per minute, duration and word count. The host keeps `expanded`.
@@ -31,7 +32,7 @@ Rectangle {
 
     implicitHeight: column.implicitHeight
     radius: 12
-    color: Palette.gray50
+    color: MvPalette.gray50
 
     Column {
         id: column
@@ -45,12 +46,17 @@ Rectangle {
             rightPadding: 10
             topPadding: 8
             bottomPadding: 8
+            implicitHeight: headerColumn.implicitHeight + 16
             onClicked: {
                 if (root.hasStatistics)
                     root.toggled();
             }
 
-            contentItem: Column {
+            Column {
+                id: headerColumn
+                x: 10
+                y: 8
+                width: header.width - 20
                 spacing: 6
 
                 Row {
@@ -83,10 +89,7 @@ Rectangle {
                             visible: root.hasPicture && picture.hasImage
                             url: root.hasPicture ? root.speaker.pictureUrl : ""
                             crop: true
-                            layer.enabled: true
-                            layer.effect: RoundedMask {
-                                radius: 5
-                            }
+                            radius: 5
 
                             Rectangle {
                                 width: 3
@@ -101,7 +104,7 @@ Rectangle {
                         anchors.verticalCenter: parent.verticalCenter
                         width: parent.width - avatar.width - percent.width - chevron.width - 3 * 8
                         text: root.displayName
-                        color: Palette.slate700
+                        color: MvPalette.slate700
                         font.pointSize: 13.5 * 0.75
                         elide: Text.ElideRight
                         maximumLineCount: 1
@@ -114,7 +117,7 @@ Rectangle {
                         visible: root.hasPercent
                         width: visible ? implicitWidth : 0
                         text: root.hasPercent ? KitLogic.roundedInteger(root.speaker.talkTimePercent) + "%" : ""
-                        color: Palette.gray700
+                        color: MvPalette.gray700
                         font.pixelSize: 12
                         font.weight: Font.Medium
                     }
@@ -127,7 +130,7 @@ Rectangle {
                         width: visible ? 13 : 0
                         name: "chevron-right"
                         size: 13
-                        color: Palette.gray400
+                        color: MvPalette.gray400
                         rotation: root.expanded ? 90 : 0
                     }
                 }
@@ -141,7 +144,7 @@ Rectangle {
                     Rectangle {
                         anchors.fill: parent
                         radius: 2
-                        color: Qt.rgba(Palette.gray200.r, Palette.gray200.g, Palette.gray200.b, 0.6)
+                        color: Qt.rgba(MvPalette.gray200.r, MvPalette.gray200.g, MvPalette.gray200.b, 0.6)
                     }
 
                     Rectangle {
@@ -164,7 +167,7 @@ Rectangle {
             Rectangle {
                 width: parent.width
                 height: 1
-                color: Qt.rgba(Palette.gray200.r, Palette.gray200.g, Palette.gray200.b, 0.6)
+                color: Qt.rgba(MvPalette.gray200.r, MvPalette.gray200.g, MvPalette.gray200.b, 0.6)
             }
 
             Row {

@@ -1,4 +1,5 @@
 import QtQuick
+import Mivra.Kit
 
 // One "label value" pair of the speaker statistics row.
 Row {
@@ -11,13 +12,13 @@ Row {
 
     Text {
         text: root.label
-        color: Palette.gray400
+        color: MvPalette.gray400
         font.pointSize: 11.5 * 0.75
     }
 
     Text {
         text: root.value
-        color: Palette.gray600
+        color: MvPalette.gray600
         font.pointSize: 11.5 * 0.75
     }
 }

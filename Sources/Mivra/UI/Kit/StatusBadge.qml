@@ -1,31 +1,30 @@
 import QtQuick
+import Mivra.Kit
 
-// A coloured capsule with a short text. `forReviewStatus(status)` gives the look of a meeting
-// status (the service's wire string).
+// A coloured capsule with a short text. Given `reviewStatus` (a meeting status as the service
+// writes it, "waiting_room" ...) it takes that status's label and colours instead.
 Rectangle {
     id: root
 
     property string text
     property color textColor: Pelto.text
     property color background: Pelto.hover
+    property string reviewStatus
 
-    function applyReviewStatus(status: string) {
-        const look = KitLogic.statusBadge(status);
-        root.text = look.text;
-        root.textColor = look.color;
-        root.background = look.background;
-    }
+    readonly property bool fromStatus: root.reviewStatus !== ""
+    readonly property var look: KitLogic.statusBadge(root.reviewStatus)
 
     implicitWidth: label.implicitWidth + 16
     implicitHeight: label.implicitHeight + 6
     radius: height / 2
-    color: root.background
+    color: root.fromStatus ? root.look["background"] : root.background
 
     Text {
         id: label
         anchors.centerIn: parent
-        text: root.text
-        color: root.textColor
+        objectName: "statusText"
+        text: root.fromStatus ? root.look["text"] : root.text
+        color: root.fromStatus ? root.look["color"] : root.textColor
         font.pixelSize: 11
         font.weight: Font.Medium
     }

@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Layouts
+import Mivra.Kit
 
 // One bullet of a summary section: a check box (action bullets) or a coloured dot, then the
 // bullet's text, with a kind badge when the section has a single kind.

@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Controls.Basic
 import QtQuick.Layouts
+import Mivra.Kit
 
 // The text of one summary bullet: owner prefix, text (struck through when dismissed), its time as
 // a seek link, and for action items an EDITED badge and a button opening the item.
@@ -31,8 +32,8 @@ RowLayout {
         textFormat: Text.RichText
         wrapMode: Text.Wrap
         text: KitLogic.bulletHtml(root.bullet, root.showOwner, root.durationHint, root.seekable)
-        color: root.dismissed ? Palette.gray300 : Palette.gray900
-        linkColor: Palette.blue700
+        color: root.dismissed ? MvPalette.gray300 : MvPalette.gray900
+        linkColor: MvPalette.blue700
         font.pixelSize: 16
         font.letterSpacing: -0.27
         lineHeightMode: Text.FixedHeight
@@ -71,7 +72,7 @@ RowLayout {
                 anchors.centerIn: parent
                 name: "square-arrow-out-up-right"
                 size: 12
-                color: Palette.gray400
+                color: MvPalette.gray400
             }
         }
 

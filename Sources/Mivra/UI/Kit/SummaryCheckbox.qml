@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Controls.Basic
+import Mivra.Kit
 
 // The 16-point check box in front of an action bullet. It never changes its own look: the caller
 // passes the new `isChecked` after handling `clicked`.
@@ -19,9 +20,9 @@ PointerButtonStyle {
 
     background: Rectangle {
         radius: 4
-        color: root.isChecked ? Palette.blue500 : "transparent"
+        color: root.isChecked ? MvPalette.blue500 : "transparent"
         border.width: 1
-        border.color: root.isChecked ? Palette.blue500 : Palette.gray300
+        border.color: root.isChecked ? MvPalette.blue500 : MvPalette.gray300
     }
 
     contentItem: Item {

@@ -1,4 +1,5 @@
 import QtQuick
+import Mivra.Kit
 
 // A whole structured summary: overview lines, one block per section, and optionally a box of all
 // action items.
@@ -33,7 +34,7 @@ Column {
                 width: parent ? parent.width : 0
                 text: KitLogic.resolveSpeakerTokens(String(modelData))
                 wrapMode: Text.Wrap
-                color: Palette.gray700
+                color: MvPalette.gray700
                 font.pixelSize: 16
                 font.letterSpacing: -0.27
                 lineHeightMode: Text.FixedHeight

@@ -1,5 +1,6 @@
 import QtQuick
 import Qt5Compat.GraphicalEffects
+import Mivra.Kit
 
 // The gray "EDITED" capsule of an action item changed by hand; hovering it shows the text the
 // bullet had before.
@@ -14,16 +15,16 @@ Rectangle {
     width: implicitWidth
     height: 20
     radius: 6
-    color: Palette.gray50
+    color: MvPalette.gray50
     border.width: 1
-    border.color: Palette.gray200
+    border.color: MvPalette.gray200
     z: 10
 
     Text {
         id: label
         anchors.centerIn: parent
         text: "EDITED"
-        color: Palette.gray500
+        color: MvPalette.gray500
         font.pixelSize: 10
         font.weight: Font.Medium
         font.letterSpacing: 0.5
@@ -41,7 +42,7 @@ Rectangle {
         width: Math.min(bubbleText.implicitWidth + 16, 320)
         height: bubbleText.height + 8
         radius: 4
-        color: Palette.gray900
+        color: MvPalette.gray900
         layer.enabled: true
         layer.effect: DropShadow {
             color: Qt.rgba(0, 0, 0, 0.15)

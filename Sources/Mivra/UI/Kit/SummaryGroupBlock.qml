@@ -1,4 +1,5 @@
 import QtQuick
+import Mivra.Kit
 
 // The bullets of one kind inside a summary section, labelled when the section has several kinds.
 Column {
@@ -17,7 +18,7 @@ Column {
         objectName: "groupLabel"
         visible: root.group.several === true
         text: KitLogic.kindMeta(root.group.kind).label.toUpperCase()
-        color: Palette.gray500
+        color: MvPalette.gray500
         font.pixelSize: 12
         font.weight: Font.DemiBold
         font.letterSpacing: 0.6

@@ -1,4 +1,5 @@
 import QtQuick
+import Mivra.Kit
 
 // The small coloured capsule that names a summary bullet's kind.
 Rectangle {

@@ -1,4 +1,5 @@
 import QtQuick
+import Mivra.Kit
 
 // One summary section: its heading with the time range, then its bullets grouped by kind.
 Column {
@@ -25,8 +26,8 @@ Column {
         textFormat: Text.RichText
         wrapMode: Text.Wrap
         text: KitLogic.headingHtml(root.section, root.durationHint, root.seekable)
-        color: Palette.blue700
-        linkColor: Palette.blue700
+        color: MvPalette.blue700
+        linkColor: MvPalette.blue700
         font.pixelSize: 16
         font.weight: Font.Medium
         font.letterSpacing: -0.4

@@ -1,0 +1,36 @@
+import QtQuick
+import Mivra.Kit
+
+// One tab of PeltoTabBar: its title over a 2.5-point bar, the bar visible when selected.
+PointerButtonStyle {
+    id: root
+
+    property var value
+    property string title
+    property bool isSelected: false
+    property color accent: Pelto.blue
+    property color titleColor: Pelto.secondary
+
+    signal activated(var value)
+
+    implicitWidth: Math.max(titleText.implicitWidth, 1)
+    implicitHeight: titleText.implicitHeight + 7 + 2.5
+    onClicked: root.activated(root.value)
+
+    Text {
+        id: titleText
+        text: root.title
+        font.pointSize: 13.5 * 0.75
+        font.weight: root.isSelected ? Font.DemiBold : Font.Medium
+        color: root.titleColor
+    }
+
+    Rectangle {
+        objectName: "tabBar"
+        y: titleText.implicitHeight + 7
+        width: root.width
+        height: 2.5
+        radius: 1.25
+        color: root.isSelected ? root.accent : "transparent"
+    }
+}
