@@ -1,0 +1,323 @@
+// Capture, input devices, the microphone mute and microphone use against a private PulseAudio
+// server: a played tone arrives at 16 kHz with its pitch and level, speech played into the virtual
+// microphone arrives intact, mute changes the real source state and survives a crash.
+
+#include "MeetingDetection/MicUsageMonitor.h"
+#include "PulseServer.h"
+#include "Recording/AudioPrimitives.h"
+#include "Recording/MicCapture.h"
+#include "Recording/SystemAudioCapture.h"
+#include "Recording/SystemMicMute.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+#include <cmath>
+#include <csignal>
+#include <mutex>
+
+namespace {
+// Samples handed over on the audio thread, collected under a lock.
+struct Collector {
+    std::mutex lock;
+    std::vector<float> samples;
+    void add(const std::vector<float> &block)
+    {
+        std::lock_guard guard(lock);
+        samples.insert(samples.end(), block.begin(), block.end());
+    }
+    size_t size()
+    {
+        std::lock_guard guard(lock);
+        return samples.size();
+    }
+    std::vector<float> copy()
+    {
+        std::lock_guard guard(lock);
+        return samples;
+    }
+};
+
+bool runTool(const QString &program, const QStringList &arguments)
+{
+    QProcess process;
+    process.start(program, arguments);
+    return process.waitForFinished(30000) && process.exitCode() == 0;
+}
+
+// Reads a raw float file written by sox.
+std::vector<float> readFloats(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    const QByteArray bytes = file.readAll();
+    std::vector<float> samples(size_t(bytes.size()) / 4);
+    std::memcpy(samples.data(), bytes.constData(), samples.size() * 4);
+    return samples;
+}
+
+// RMS per 10 ms frame.
+std::vector<double> envelope(const std::vector<float> &samples)
+{
+    std::vector<double> frames;
+    for (size_t i = 0; i + 160 <= samples.size(); i += 160)
+        frames.push_back(AudioMath::rms(samples.data() + i, 160));
+    return frames;
+}
+
+// Best normalised correlation of the reference envelope against any offset in the capture.
+double bestCorrelation(const std::vector<double> &reference, const std::vector<double> &captured,
+                       size_t *bestOffset)
+{
+    double best = -1;
+    for (size_t offset = 0; offset + reference.size() <= captured.size(); ++offset) {
+        double dot = 0, a = 0, b = 0;
+        for (size_t i = 0; i < reference.size(); ++i) {
+            dot += reference[i] * captured[offset + i];
+            a += reference[i] * reference[i];
+            b += captured[offset + i] * captured[offset + i];
+        }
+        const double c = (a > 0 && b > 0) ? dot / std::sqrt(a * b) : 0;
+        if (c > best) {
+            best = c;
+            *bestOffset = offset;
+        }
+    }
+    return best;
+}
+
+double frequencyOf(const std::vector<float> &samples, double rate)
+{
+    int crossings = 0;
+    size_t first = 0, last = 0;
+    for (size_t i = 1; i < samples.size(); ++i) {
+        if (samples[i - 1] < 0 && samples[i] >= 0) {
+            if (crossings == 0)
+                first = i;
+            last = i;
+            ++crossings;
+        }
+    }
+    return crossings > 1 ? (crossings - 1) * rate / double(last - first) : 0;
+}
+} // namespace
+
+class PulseCaptureTest : public QObject {
+    Q_OBJECT
+
+    DesktopKit::PulseServer m_pulse;
+    QTemporaryDir m_files;
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        for (const char *tool : {"sox", "espeak-ng", "paplay", "parecord"})
+            if (QStandardPaths::findExecutable(QString::fromLatin1(tool)).isEmpty())
+                QSKIP(qPrintable(QStringLiteral("%1 is not installed").arg(QLatin1String(tool))));
+        QString why;
+        if (!m_pulse.start(&why))
+            QSKIP(qPrintable(QStringLiteral("no PulseAudio server: ") + why));
+    }
+    void cleanupTestCase()
+    {
+        SystemMicMute::unmute();
+        m_pulse.stop();
+    }
+
+    void aPlayedToneArrivesAtSixteenKilohertz()
+    {
+        const QString tone = m_files.filePath(QStringLiteral("tone.wav"));
+        QVERIFY(runTool(QStringLiteral("sox"),
+                        {QStringLiteral("-n"), QStringLiteral("-r"), QStringLiteral("48000"),
+                         QStringLiteral("-c"), QStringLiteral("2"), tone, QStringLiteral("synth"),
+                         QStringLiteral("4"), QStringLiteral("sine"), QStringLiteral("440"),
+                         QStringLiteral("vol"), QStringLiteral("0.5")}));
+        Collector collected;
+        SystemAudioCapture capture([&](const std::vector<float> &b) { collected.add(b); });
+        QCOMPARE(capture.start(), std::nullopt);
+        // Wait for the first block before playing, so the stream is running.
+        QTRY_VERIFY_WITH_TIMEOUT(collected.size() > 0, 10000);
+        auto player =
+            m_pulse.spawn(QStringLiteral("paplay"), {QStringLiteral("--device=speakers"), tone});
+        QVERIFY(player->waitForFinished(20000));
+        capture.stop();
+
+        // The loud part of what arrived: the tone at 440 Hz with its level (0.5 peak).
+        const std::vector<float> all = collected.copy();
+        std::vector<float> loud;
+        for (size_t i = 0; i + 1600 <= all.size(); i += 1600)
+            if (AudioMath::rms(all.data() + i, 1600) > 0.2f)
+                loud.insert(loud.end(), all.begin() + long(i), all.begin() + long(i) + 1600);
+        QVERIFY2(loud.size() >= 3 * 16000, qPrintable(QString::number(loud.size())));
+        const std::vector<float> middle(loud.begin() + 8000, loud.begin() + 8000 + 32000);
+        QVERIFY(std::abs(frequencyOf(middle, 16000) - 440) < 3);
+        QVERIFY(std::abs(AudioMath::rms(middle) - 0.5f / std::sqrt(2.0f)) < 0.03f);
+    }
+
+    void speechIntoTheMicrophoneArrivesIntact()
+    {
+        const QString speech = m_files.filePath(QStringLiteral("speech.wav"));
+        const QString reference = m_files.filePath(QStringLiteral("speech.f32"));
+        QVERIFY(runTool(QStringLiteral("espeak-ng"),
+                        {QStringLiteral("-w"), speech,
+                         QStringLiteral("Recording the weekly sync with the whole team")}));
+        QVERIFY(
+            runTool(QStringLiteral("sox"), {speech, QStringLiteral("-t"), QStringLiteral("f32"),
+                                            QStringLiteral("-r"), QStringLiteral("16000"),
+                                            QStringLiteral("-c"), QStringLiteral("1"), reference}));
+        Collector collected;
+        MicCapture capture(QString(), [&](const std::vector<float> &b) { collected.add(b); });
+        QCOMPARE(capture.start(), std::nullopt);
+        QCOMPARE(capture.activeDeviceId(), DesktopKit::PulseServer::microphone());
+        QTRY_VERIFY_WITH_TIMEOUT(collected.size() > 0, 10000);
+        auto player =
+            m_pulse.spawn(QStringLiteral("paplay"), {QStringLiteral("--device=mic_feed"), speech});
+        QVERIFY(player->waitForFinished(20000));
+        QTest::qWait(300);
+        capture.stop();
+
+        const std::vector<float> expected = readFloats(reference);
+        const std::vector<float> got = collected.copy();
+        QVERIFY(got.size() > expected.size());
+        size_t offset = 0;
+        const auto refEnvelope = envelope(expected);
+        const auto gotEnvelope = envelope(got);
+        const double correlation = bestCorrelation(refEnvelope, gotEnvelope, &offset);
+        QVERIFY2(correlation > 0.95, qPrintable(QString::number(correlation)));
+        // Same loudness: nothing lost, nothing doubled.
+        const std::vector<float> aligned(got.begin() + long(offset * 160),
+                                         got.begin() + long(offset * 160 + expected.size()));
+        const double ratio = AudioMath::rms(aligned) / AudioMath::rms(expected);
+        QVERIFY2(ratio > 0.85 && ratio < 1.15, qPrintable(QString::number(ratio)));
+    }
+
+    void inputDevicesAndFallback()
+    {
+        const QList<AudioInputDevice> devices = AudioInputDevices::available();
+        QCOMPARE(devices.size(), 1);
+        QCOMPARE(devices.first().id, QStringLiteral("virtual_mic"));
+        QCOMPARE(devices.first().name, QStringLiteral("VirtualMic"));
+
+        QTest::ignoreMessage(QtWarningMsg,
+                             "MicCapture: failed to set input device (5); using default");
+        MicCapture capture(QStringLiteral("unplugged_mic"), [](const std::vector<float> &) {});
+        QCOMPARE(capture.start(), std::nullopt);
+        QCOMPARE(capture.activeDeviceId(), QStringLiteral("virtual_mic"));
+        capture.stop();
+    }
+
+    // Mute changes the real source; a source the user had muted stays muted after unmute; the
+    // mute is re-asserted against changes made elsewhere.
+    void muteAndRestore()
+    {
+        QVERIFY(m_pulse.run(QStringLiteral("pactl"),
+                            {QStringLiteral("load-module"), QStringLiteral("module-remap-source"),
+                             QStringLiteral("source_name=user_muted"),
+                             QStringLiteral("master=mic_feed.monitor")}));
+        QVERIFY(m_pulse.run(QStringLiteral("pactl"),
+                            {QStringLiteral("set-source-mute"), QStringLiteral("user_muted"),
+                             QStringLiteral("1")}));
+        SystemMicMute::mute();
+        QVERIFY(SystemMicMute::isActive());
+        QCOMPARE(SystemMicMute::mutedDevices(), QStringList{QStringLiteral("virtual_mic")});
+        QVERIFY(m_pulse.sourceMuted(QStringLiteral("virtual_mic")));
+        QVERIFY(QFile::exists(SystemMicMute::stateFilePath()));
+
+        m_pulse.run(QStringLiteral("pactl"), {QStringLiteral("set-source-mute"),
+                                              QStringLiteral("virtual_mic"), QStringLiteral("0")});
+        QTRY_VERIFY_WITH_TIMEOUT(m_pulse.sourceMuted(QStringLiteral("virtual_mic")), 5000);
+
+        SystemMicMute::unmute();
+        QVERIFY(!m_pulse.sourceMuted(QStringLiteral("virtual_mic")));
+        QVERIFY(m_pulse.sourceMuted(QStringLiteral("user_muted")));
+        QVERIFY(!QFile::exists(SystemMicMute::stateFilePath()));
+        SystemMicMute::unmute(); // harmless twice
+    }
+
+    void aCrashedMuteIsRestoredAtTheNextStart()
+    {
+        QProcess child;
+        child.start(QStringLiteral(MIVRA_RECORDING_CHILD), {QStringLiteral("mute")});
+        QVERIFY(child.waitForReadyRead(10000));
+        QCOMPARE(child.readLine().trimmed(), QByteArray("muted"));
+        ::kill(pid_t(child.processId()), SIGKILL);
+        QVERIFY(child.waitForFinished(5000));
+        QVERIFY(m_pulse.sourceMuted(QStringLiteral("virtual_mic")));
+        QVERIFY(QFile::exists(SystemMicMute::stateFilePath()));
+
+        SystemMicMute::restoreAfterCrash();
+        QVERIFY(!m_pulse.sourceMuted(QStringLiteral("virtual_mic")));
+        QVERIFY(m_pulse.sourceMuted(QStringLiteral("user_muted")));
+        QVERIFY(!QFile::exists(SystemMicMute::stateFilePath()));
+    }
+
+    // A recording stream of a call app's binary counts; ours and other programs' do not.
+    void microphoneUseByCallApps()
+    {
+        QVERIFY(!MicUsageMonitor::meetingAppUsingMicrophone());
+        MicCapture own(QString(), [](const std::vector<float> &) {});
+        QCOMPARE(own.start(), std::nullopt);
+        QVERIFY(!MicUsageMonitor::meetingAppUsingMicrophone());
+
+        const QString pacat = QStandardPaths::findExecutable(QStringLiteral("pacat"));
+        QVERIFY(!pacat.isEmpty());
+        const QString recorder = m_files.filePath(QStringLiteral("recorder"));
+        QVERIFY(QFile::copy(QFileInfo(pacat).canonicalFilePath(), recorder));
+        QFile::setPermissions(recorder, QFile::ExeOwner | QFile::ReadOwner);
+        auto other = m_pulse.spawn(recorder, {QStringLiteral("--record"),
+                                              QStringLiteral("--device=virtual_mic"),
+                                              QStringLiteral("/dev/null")});
+        QTest::qWait(500);
+        QVERIFY(!MicUsageMonitor::meetingAppUsingMicrophone());
+        other->kill();
+        other->waitForFinished();
+
+        const QString zoom = m_files.filePath(QStringLiteral("zoom"));
+        QVERIFY(QFile::copy(QFileInfo(pacat).canonicalFilePath(), zoom));
+        QFile::setPermissions(zoom, QFile::ExeOwner | QFile::ReadOwner);
+        // Recording what the speakers play is not microphone use.
+        auto monitor = m_pulse.spawn(zoom, {QStringLiteral("--record"),
+                                            QStringLiteral("--device=speakers.monitor"),
+                                            QStringLiteral("/dev/null")});
+        QTest::qWait(500);
+        QVERIFY(!MicUsageMonitor::meetingAppUsingMicrophone());
+        monitor->kill();
+        monitor->waitForFinished();
+
+        auto call =
+            m_pulse.spawn(zoom, {QStringLiteral("--record"), QStringLiteral("--device=virtual_mic"),
+                                 QStringLiteral("/dev/null")});
+        QTRY_VERIFY_WITH_TIMEOUT(MicUsageMonitor::meetingAppUsingMicrophone(), 5000);
+        call->kill();
+        call->waitForFinished();
+        QTRY_VERIFY_WITH_TIMEOUT(!MicUsageMonitor::meetingAppUsingMicrophone(), 5000);
+        own.stop();
+        QCOMPARE(MicUsageMonitor::meetingBundlePrefixes().size(), 17);
+    }
+
+    // Last: removes the microphone.
+    void withoutAnyMicrophoneCaptureFails()
+    {
+        const QString modules =
+            m_pulse
+                .run(QStringLiteral("pactl"),
+                     {QStringLiteral("list"), QStringLiteral("short"), QStringLiteral("modules")})
+                .value_or(QString());
+        for (const QString &line : modules.split(QLatin1Char('\n')))
+            if (line.contains(QStringLiteral("module-remap-source")))
+                m_pulse.run(QStringLiteral("pactl"), {QStringLiteral("unload-module"),
+                                                      line.section(QLatin1Char('\t'), 0, 0)});
+        QVERIFY(AudioInputDevices::available().isEmpty());
+        MicCapture capture(QString(), [](const std::vector<float> &) {});
+        const auto error = capture.start();
+        QVERIFY(error);
+        QCOMPARE(error->description(), QStringLiteral("No microphone available."));
+    }
+};
+
+QTEST_GUILESS_MAIN(PulseCaptureTest)
+#include "tst_pulsecapture.moc"
