@@ -69,7 +69,8 @@ bool XServer::start(QString *why, bool windowManager)
                        !run(QStringLiteral("xprop"), {QStringLiteral("-root")}, 2000).isEmpty();
             },
             10000);
-        if (up) {
+        // Our own server must be the one answering (not one still shutting down on that number).
+        if (up && xvfb->state() == QProcess::Running) {
             m_xvfb = std::move(xvfb);
         } else {
             xvfb->kill();
@@ -122,6 +123,17 @@ void XServer::stop()
     }
     m_wm.reset();
     m_xvfb.reset();
+    // The next server may take the same number: wait until this one has let go of it.
+    if (!m_display.isEmpty()) {
+        const QString number = m_display.mid(1);
+        waitUntil(
+            [&] {
+                return !QFile::exists(QStringLiteral("/tmp/.X%1-lock").arg(number)) &&
+                       !QFile::exists(QStringLiteral("/tmp/.X11-unix/X%1").arg(number));
+            },
+            5000);
+        m_display.clear();
+    }
 }
 
 QString XServer::run(const QString &program, const QStringList &arguments, int timeoutMs) const

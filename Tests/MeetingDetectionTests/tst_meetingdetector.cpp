@@ -1,0 +1,266 @@
+// Finding calls among the windows of a private X display with an EWMH window manager, gating
+// web-style titles on microphone use, and the announcement memory.
+
+#include "MeetingDetection/AppIdentities.h"
+#include "MeetingDetection/MeetingDetector.h"
+#include "Platform/X11/WindowList.h"
+#include "PulseServer.h"
+#include "UserDefaults.h"
+#include "XServer.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+
+class MeetingDetectorTest : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<DesktopKit::XServer> m_x;
+    QTemporaryDir m_dir;
+    std::unique_ptr<UserDefaults> m_defaults;
+    QList<quint32> m_windows;
+
+    std::unique_ptr<MeetingDetector> detector(std::function<bool()> mic = [] { return false; })
+    {
+        auto d = std::make_unique<MeetingDetector>(m_defaults.get());
+        d->setMicrophoneCheck(std::move(mic));
+        return d;
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        m_x = std::make_unique<DesktopKit::XServer>();
+        QString why;
+        if (!m_x->start(&why))
+            QSKIP(qPrintable(QStringLiteral("no X display: ") + why));
+    }
+    void init()
+    {
+        m_defaults =
+            std::make_unique<UserDefaults>(m_dir.filePath(QStringLiteral("defaults.json")));
+    }
+    void cleanup()
+    {
+        for (quint32 window : m_windows)
+            m_x->closeWindow(window);
+        m_windows.clear();
+        QTRY_VERIFY(!m_x->run(QStringLiteral("wmctrl"), {QStringLiteral("-l")})
+                         .contains(QStringLiteral("Meet")) &&
+                    !m_x->run(QStringLiteral("wmctrl"), {QStringLiteral("-l")})
+                         .contains(QStringLiteral("Zoom")));
+    }
+    void cleanupTestCase() { m_x.reset(); }
+
+    void theWindowListReadsTitlesClassesAndOrder()
+    {
+        m_windows << m_x->openWindow(QStringLiteral("Notes"), QStringLiteral("editor"),
+                                     QStringLiteral("Editor"));
+        QVERIFY(m_windows.last());
+        PlatformX11::WindowList list;
+        QVERIFY(list.isAvailable());
+        const auto windows = list.windows();
+        QVERIFY(windows);
+        QVERIFY(!windows->isEmpty());
+        QCOMPARE(windows->first().title, QStringLiteral("Notes"));
+        QCOMPARE(windows->first().className, QStringLiteral("Editor"));
+        QCOMPARE(windows->first().instance, QStringLiteral("editor"));
+    }
+
+    // A Zoom window becomes current and is announced once; a new matching title is a new call.
+    void aZoomCallIsFoundAndAnnouncedOnce()
+    {
+        m_windows << m_x->openWindow(QStringLiteral("Zoom Meeting"), QStringLiteral("zoom"),
+                                     QStringLiteral("zoom"));
+        auto d = detector();
+        QVERIFY(d->isAvailable());
+        QList<DetectedMeeting> announced;
+        d->onDetect = [&](const DetectedMeeting &m) { announced << m; };
+        d->scan();
+        QVERIFY(d->current());
+        QCOMPARE(d->current()->platform, DetectedMeeting::Platform::zoom);
+        QCOMPARE(d->current()->id(), QStringLiteral("Zoom|Zoom Meeting"));
+        QVERIFY(!d->current()->requiresMicrophone);
+        d->scan();
+        QCOMPARE(announced.size(), 1);
+
+        m_x->setTitle(m_windows.last(), QStringLiteral("Zoom Webinar"));
+        QTRY_VERIFY((d->scan(), announced.size() == 2));
+        QCOMPARE(announced.last().windowTitle, QStringLiteral("Zoom Webinar"));
+    }
+
+    // A Meet tab needs a call app or browser on the microphone before it is announced.
+    void aMeetTitleWaitsForTheMicrophone()
+    {
+        m_windows << m_x->openWindow(QStringLiteral("Weekly sync - Google Meet"));
+        bool micInUse = false;
+        auto d = detector([&] { return micInUse; });
+        int announcements = 0;
+        d->onDetect = [&](const DetectedMeeting &) { ++announcements; };
+        d->scan();
+        QVERIFY(d->current());
+        QCOMPARE(d->current()->platform, DetectedMeeting::Platform::googleMeet);
+        QVERIFY(d->current()->requiresMicrophone);
+        QCOMPARE(announcements, 0);
+        micInUse = true;
+        d->scan();
+        QCOMPARE(announcements, 1);
+    }
+
+    void theFrontmostCallWins()
+    {
+        const quint32 zoom = m_x->openWindow(QStringLiteral("Zoom Meeting"), QStringLiteral("zoom"),
+                                             QStringLiteral("zoom"));
+        const quint32 slack = m_x->openWindow(QStringLiteral("Huddle with Dana"),
+                                              QStringLiteral("slack"), QStringLiteral("Slack"));
+        m_windows << zoom << slack;
+        auto d = detector();
+        m_x->activate(slack);
+        QTRY_VERIFY((d->scan(),
+                     d->current() && d->current()->platform == DetectedMeeting::Platform::slack));
+        m_x->activate(zoom);
+        QTRY_VERIFY(
+            (d->scan(), d->current() && d->current()->platform == DetectedMeeting::Platform::zoom));
+    }
+
+    void switchingOffClearsAndIsRemembered()
+    {
+        m_windows << m_x->openWindow(QStringLiteral("Zoom Meeting"), QStringLiteral("zoom"),
+                                     QStringLiteral("zoom"));
+        auto d = detector();
+        int announcements = 0;
+        d->onDetect = [&](const DetectedMeeting &) { ++announcements; };
+        d->scan();
+        QVERIFY(d->current());
+        d->setEnabled(false);
+        QVERIFY(!d->current());
+        QCOMPARE(m_defaults->value(QStringLiteral("meetingDetectionEnabled")), QJsonValue(false));
+        QVERIFY(!MeetingDetector(m_defaults.get()).enabled());
+        d->scan();
+        QVERIFY(!d->current());
+        d->setEnabled(true);
+        d->scan();
+        QCOMPARE(announcements, 1); // not again within six hours
+        QVERIFY(MeetingDetector(m_defaults.get()).enabled());
+    }
+
+    void theAnnouncementIsForgottenAfterSixHours()
+    {
+        m_windows << m_x->openWindow(QStringLiteral("Zoom Meeting"), QStringLiteral("zoom"),
+                                     QStringLiteral("zoom"));
+        QDateTime now(QDate(2026, 5, 1), QTime(9, 0), Qt::UTC);
+        auto d = detector();
+        d->setClock([&] { return now; });
+        int announcements = 0;
+        d->onDetect = [&](const DetectedMeeting &) { ++announcements; };
+        d->scan();
+        now = now.addSecs(21599);
+        d->scan();
+        QCOMPARE(announcements, 1);
+        now = now.addSecs(1);
+        d->scan();
+        QCOMPARE(announcements, 2);
+    }
+
+    void otherWindowsNeverMatch()
+    {
+        // A title that only a Zoom window may use, in an ordinary terminal; and an empty title.
+        m_windows << m_x->openWindow(QStringLiteral("Zoom Meeting notes"));
+        m_windows << m_x->openWindow(QStringLiteral(" "));
+        auto d = detector();
+        d->scan();
+        QVERIFY(!d->current());
+    }
+
+    void identities()
+    {
+        QCOMPARE(
+            AppIdentities::forWindowClass(QStringLiteral("Navigator"), QStringLiteral("firefox"))
+                ->bundleId,
+            QStringLiteral("org.mozilla.firefox"));
+        QCOMPARE(AppIdentities::forBinary(QStringLiteral("zoom"))->ownerName,
+                 QStringLiteral("zoom.us"));
+        QCOMPARE(AppIdentities::forBinary(QStringLiteral("teams-for-linux"))->bundleId,
+                 QStringLiteral("com.microsoft.teams2"));
+        QVERIFY(!AppIdentities::forBinary(QStringLiteral("xterm")));
+    }
+
+    // A call app's recording stream (a copy of pacat named "chrome") is what announces a Meet tab.
+    void microphoneUseFromTheSoundServer()
+    {
+        if (QStandardPaths::findExecutable(QStringLiteral("pacat")).isEmpty())
+            QSKIP("pacat is not installed");
+        DesktopKit::PulseServer pulse;
+        QString why;
+        if (!pulse.start(&why))
+            QSKIP(qPrintable(QStringLiteral("no PulseAudio server: ") + why));
+        m_windows << m_x->openWindow(QStringLiteral("Meet - abc-defg-hij"),
+                                     QStringLiteral("google-chrome"),
+                                     QStringLiteral("Google-chrome"));
+        auto d = std::make_unique<MeetingDetector>(m_defaults.get());
+        int announcements = 0;
+        d->onDetect = [&](const DetectedMeeting &) { ++announcements; };
+        d->scan();
+        QCOMPARE(d->current()->callUrl, QStringLiteral("https://meet.google.com/abc-defg-hij"));
+        QCOMPARE(announcements, 0);
+        const QString chrome = m_dir.filePath(QStringLiteral("chrome"));
+        QFile::remove(chrome);
+        QVERIFY(QFile::copy(
+            QFileInfo(QStandardPaths::findExecutable(QStringLiteral("pacat"))).canonicalFilePath(),
+            chrome));
+        QFile::setPermissions(chrome, QFile::ExeOwner | QFile::ReadOwner);
+        auto call = pulse.spawn(chrome, {QStringLiteral("--record"), QStringLiteral("/dev/null")});
+        QTRY_VERIFY_WITH_TIMEOUT((d->scan(), announcements == 1), 5000);
+        call->kill();
+        call->waitForFinished();
+    }
+};
+
+// Without a window manager that keeps the EWMH list (or without any display), detection
+// reports itself unavailable and publishes nothing.
+class UnavailableDetectorTest : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void noWindowManager()
+    {
+        DesktopKit::XServer bare;
+        QString why;
+        if (!bare.start(&why, false))
+            QSKIP(qPrintable(QStringLiteral("no X display: ") + why));
+        QTemporaryDir dir;
+        UserDefaults defaults(dir.filePath(QStringLiteral("d.json")));
+        MeetingDetector d(&defaults);
+        QVERIFY(!d.isAvailable());
+        d.scan();
+        QVERIFY(!d.current());
+    }
+    void noDisplay()
+    {
+        const QByteArray display = qgetenv("DISPLAY");
+        qunsetenv("DISPLAY");
+        QTemporaryDir dir;
+        UserDefaults defaults(dir.filePath(QStringLiteral("d.json")));
+        MeetingDetector d(&defaults);
+        QVERIFY(!d.isAvailable());
+        qputenv("DISPLAY", display);
+    }
+};
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    int status = 0;
+    {
+        UnavailableDetectorTest unavailable;
+        status |= QTest::qExec(&unavailable, argc, argv);
+    }
+    {
+        MeetingDetectorTest detector;
+        status |= QTest::qExec(&detector, argc, argv);
+    }
+    return status;
+}
+#include "tst_meetingdetector.moc"
