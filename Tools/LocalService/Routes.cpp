@@ -12,6 +12,7 @@ void registerLiveRoutes(Server &server);
 void registerDownloadRoutes(Server &server);
 void registerCalendarRoutes(Server &server);
 void registerImageRoutes(Server &server);
+void registerModelServerRoutes(Server &server);
 
 void registerRoutes(Server &server)
 {
@@ -24,6 +25,7 @@ void registerRoutes(Server &server)
     registerDownloadRoutes(server);
     registerCalendarRoutes(server);
     registerImageRoutes(server);
+    registerModelServerRoutes(server);
 }
 
 } // namespace LocalService

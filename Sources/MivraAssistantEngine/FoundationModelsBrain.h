@@ -1,0 +1,27 @@
+#pragma once
+
+// The assistant brain that runs on the computer's own language model. Each attempt is a fresh
+// conversation; when instructions and prompt overflow the model's context window it retries with
+// the input reduced once, then twice, and rethrows the third overflow.
+
+#include "MivraAssistantEngine/AssistantBrain.h"
+#include "MivraAssistantEngine/OnDeviceLanguageModel.h"
+
+#include <optional>
+
+class FoundationModelsBrain : public AssistantBrain {
+public:
+    FoundationModelsBrain(std::optional<QString> userName, OnDeviceModelConfig config);
+
+    // The configured model can serve requests now (set, on loopback, answering).
+    static QCoro::Task<bool> isAvailable(OnDeviceModelConfig config);
+
+    // Throws LanguageModelError, AssistantBrainError or AssistantPayloadError.
+    QCoro::Task<AssistantTickOutput> tick(AssistantTickInput input) override;
+
+    const std::optional<QString> &userName() const { return m_userName; }
+
+private:
+    const std::optional<QString> m_userName;
+    OnDeviceLanguageModel m_model;
+};
