@@ -4,6 +4,7 @@ namespace LocalService {
 
 // Each feature's routes live in a file of their own, named after the feature.
 void registerHealthRoutes(Server &server);
+void registerAuthRoutes(Server &server);
 void registerStreamProbeRoutes(Server &server);
 void registerLiveAudioRoutes(Server &server);
 void registerUploadRoutes(Server &server);
@@ -17,6 +18,7 @@ void registerModelServerRoutes(Server &server);
 void registerRoutes(Server &server)
 {
     registerHealthRoutes(server);
+    registerAuthRoutes(server);
     registerStreamProbeRoutes(server);
     registerLiveAudioRoutes(server);
     registerUploadRoutes(server);

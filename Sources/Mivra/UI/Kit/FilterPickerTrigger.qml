@@ -9,12 +9,17 @@ PointerButtonStyle {
     property string label
     property bool isOpen: false
 
-    leftPadding: 12
-    rightPadding: 12
-    topPadding: 8
-    bottomPadding: 8
+    implicitWidth: 12 + 18 + 8 + labelText.implicitWidth + 8 + 15 + 12
+    implicitHeight: Math.max(18, labelText.implicitHeight) + 16
 
-    contentItem: Row {
+    background: Rectangle {
+        radius: 8
+        color: root.hovering || root.isOpen ? MvPalette.gray50 : "transparent"
+    }
+
+    Row {
+        x: 12
+        anchors.verticalCenter: parent.verticalCenter
         spacing: 8
 
         Lucide {
@@ -25,8 +30,9 @@ PointerButtonStyle {
         }
 
         Text {
+            id: labelText
             anchors.verticalCenter: parent.verticalCenter
-            width: Math.min(implicitWidth, Math.max(0, root.availableWidth - 18 - 15 - 16))
+            width: Math.min(labelText.implicitWidth, Math.max(0, root.width - 12 - 18 - 8 - 8 - 15 - 12))
             text: root.label
             color: MvPalette.gray800
             font.pointSize: 13.5 * 0.75
@@ -40,10 +46,5 @@ PointerButtonStyle {
             size: 15
             color: "#8A94A6"
         }
-    }
-
-    background: Rectangle {
-        radius: 8
-        color: root.hovering || root.isOpen ? MvPalette.gray50 : "transparent"
     }
 }

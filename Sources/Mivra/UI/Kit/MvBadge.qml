@@ -11,16 +11,17 @@ Rectangle {
 
     readonly property color foreground: root.accent ? MvPalette.sky700 : MvPalette.slate500
 
-    implicitWidth: row.implicitWidth + 16
-    implicitHeight: row.implicitHeight + 6
+    readonly property real iconSpace: root.icon !== "" ? 12 + 4 : 0
+
+    implicitWidth: root.iconSpace + label.implicitWidth + 16
+    implicitHeight: Math.max(label.implicitHeight, 12) + 6
+    clip: true
     radius: 6
     color: root.accent ? MvPalette.sky50 : MvPalette.slate100
 
     Row {
-        id: row
         x: 8
-        y: 3
-        width: Math.min(implicitWidth, root.width - 16)
+        anchors.verticalCenter: parent.verticalCenter
         spacing: 4
 
         Lucide {
@@ -32,10 +33,10 @@ Rectangle {
         }
 
         Text {
+            id: label
             objectName: "badgeText"
             anchors.verticalCenter: parent.verticalCenter
-            width: Math.min(implicitWidth,
-                            Math.max(0, root.width - 16 - (root.icon !== "" ? 16 : 0)))
+            width: Math.min(label.implicitWidth, Math.max(0, root.width - 16 - root.iconSpace))
             text: root.text
             color: root.foreground
             font.pixelSize: 12

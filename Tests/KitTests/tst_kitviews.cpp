@@ -1,0 +1,408 @@
+// Every kit view loaded under the offscreen platform without warnings, with its size relations,
+// clicks and hover checked; a PNG of each lands in the test output folder for review.
+
+#include "LocalServiceFixture.h"
+#include "QmlHarness.h"
+#include "UI/Kit/Logic/Tokens.h"
+
+#include <QQmlExtensionPlugin>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QSignalSpy>
+#include <QTest>
+
+Q_IMPORT_QML_PLUGIN(Mivra_KitPlugin)
+
+using TestSupport::QmlHarness;
+
+namespace {
+QByteArray scene(const QByteArray &body)
+{
+    return "import QtQuick\nimport QtQuick.Controls.Basic\nimport Mivra.Kit\n" + body;
+}
+void typeText(QWindow *window, const QByteArray &text)
+{
+    for (char c : text)
+        QTest::keyClick(window, c);
+}
+QColor colorOf(QObject *item, const char *property = "color")
+{
+    return item->property(property).value<QColor>();
+}
+} // namespace
+
+class KitViewTests : public QObject {
+    Q_OBJECT
+    std::unique_ptr<LocalService::Server> m_service;
+
+    // Loads a scene, requires a clean load and saves its picture as kit-<name>.png.
+    QQuickItem *load(QmlHarness &qml, const char *name, const QByteArray &body,
+                     QSize size = QSize(420, 300))
+    {
+        // Qt 6.4 does not look for modules in the resource root by itself.
+        qml.engine().addImportPath(QStringLiteral("qrc:/"));
+        QQuickItem *root = qml.loadItemFromData(scene(body), size);
+        if (!root) {
+            qWarning().noquote() << qml.warnings().join(u'\n');
+            return nullptr;
+        }
+        QTest::qWait(50);
+        QmlHarness::grab(
+            root->window(),
+            QStringLiteral(MIVRA_TEST_OUTPUT_DIR "/kit-%1.png").arg(QLatin1String(name)));
+        return root;
+    }
+    static QQuickItem *find(QQuickItem *root, const char *name)
+    {
+        return QmlHarness::find(root, QLatin1String(name));
+    }
+
+private slots:
+    void initTestCase()
+    {
+        m_service = TestSupport::startLocalService(QString());
+        QVERIFY(m_service);
+    }
+
+    void colourTokensMatchTheCode()
+    {
+        QmlHarness qml;
+        QQuickItem *root = load(qml, "tokens", R"(
+Rectangle {
+    width: 420; height: 60; color: Pelto.chrome
+    property QtObject palette: MvPalette
+    property QtObject pelto: Pelto
+    Row { x: 10; y: 10; spacing: 4
+        Repeater { model: ["slate500", "gray200", "blue600", "indigo700", "green500", "amber500", "red600", "speaker"]
+            delegate: Rectangle { required property string modelData; width: 40; height: 40; radius: 6; color: MvPalette[modelData] } }
+    }
+})");
+        QVERIFY(root);
+        auto *palette = root->property("palette").value<QObject *>();
+        auto *pelto = root->property("pelto").value<QObject *>();
+        QVERIFY(palette && pelto);
+        for (const auto &[name, rgb] : Kit::paletteTokens())
+            QCOMPARE(colorOf(palette, qPrintable(name)), Kit::color(rgb));
+        for (const auto &[name, rgb] : Kit::peltoTokens())
+            QCOMPARE(colorOf(pelto, qPrintable(name)), Kit::color(rgb));
+        QVERIFY2(qml.warnings().isEmpty(), qPrintable(qml.warnings().join(u'\n')));
+    }
+
+    void buildingBlocks()
+    {
+        QmlHarness qml;
+        QQuickItem *root = load(qml, "blocks", R"(
+Column {
+    width: 420; spacing: 12
+    SectionLabel { objectName: "label"; text: "Last transcript" }
+    SectionLabel { objectName: "labelIcon"; text: "Notes"; icon: "file-text" }
+    Row { spacing: 8
+        MvBadge { objectName: "badge"; text: "Recorded"; icon: "mic" }
+        MvBadge { text: "Live"; icon: "radio"; accent: true }
+        MvBadge { objectName: "narrow"; width: 60; text: "A very long badge text" }
+    }
+    MvCardModifier { objectName: "card"; padding: 12; cornerRadius: 10
+        Text { text: "Card content" } }
+    MvEmptyState { objectName: "empty"; width: 420; icon: "inbox"; title: "Nothing here"
+        message: "When meetings are recorded they appear here, grouped by day, with their summaries and action items." }
+})",
+                                QSize(420, 460));
+        QVERIFY(root);
+        QQuickItem *label = find(root, "label");
+        auto *text = find(label, "sectionLabelText");
+        QCOMPARE(text->property("text").toString(), QStringLiteral("LAST TRANSCRIPT"));
+        QCOMPARE(text->x(), 0.0); // no icon, no gap
+        QVERIFY(find(find(root, "labelIcon"), "sectionLabelText")->x() >= 20);
+        QQuickItem *narrowText = find(find(root, "narrow"), "badgeText");
+        QVERIFY(narrowText->property("truncated").toBool());
+        QCOMPARE(narrowText->property("lineCount").toInt(), 1);
+        QQuickItem *card = find(root, "card");
+        QVERIFY(card->height() > 24);
+        QQuickItem *empty = find(root, "empty");
+        QCOMPARE(empty->width(), 420.0);
+        QQuickItem *message = find(empty, "emptyMessage");
+        QVERIFY(message->width() <= 380);
+        QVERIFY(message->property("lineCount").toInt() > 1);
+        QVERIFY2(qml.warnings().isEmpty(), qPrintable(qml.warnings().join(u'\n')));
+    }
+
+    void buttons()
+    {
+        QmlHarness qml;
+        QQuickItem *root = load(qml, "buttons", R"(
+Row {
+    spacing: 10; padding: 10
+    property int clicks: 0
+    MvPrimaryButton { objectName: "primary"; title: "Save"; onClicked: parent.clicks++ }
+    MvPrimaryButton { title: "Record"; iconName: "mic" }
+    MvSecondaryButton { objectName: "secondary"; title: "Cancel" }
+    MvSecondaryButton { objectName: "tinted"; title: "Delete"; iconName: "trash-2"; tint: Pelto.red }
+    PeltoIconButton { objectName: "close"; iconName: "x"; size: 13 }
+    Text { id: probe; objectName: "probe"; text: "Save"; font.pixelSize: 13; font.weight: Font.DemiBold; visible: false }
+})");
+        QVERIFY(root);
+        QQuickItem *primary = find(root, "primary");
+        const qreal textWidth = find(root, "probe")->property("implicitWidth").toReal();
+        QCOMPARE(primary->width(), textWidth + 32);
+        QQuickItem *background = primary->property("background").value<QQuickItem *>();
+        const QColor rest = colorOf(background);
+        QCOMPARE(rest, Kit::color(Kit::Pelto::blue));
+        QmlHarness::hover(primary);
+        QTRY_COMPARE(colorOf(background).alphaF(), 0.88f);
+        QmlHarness::click(primary, QPointF(3, primary->height() / 2)); // the padding is clickable
+        QTRY_COMPARE(root->property("clicks").toInt(), 1);
+
+        QQuickItem *secondary = find(root, "secondary");
+        auto *secondaryBackground = secondary->property("background").value<QQuickItem *>();
+        QCOMPARE(colorOf(secondaryBackground), QColor(Qt::white));
+        QCOMPARE(secondaryBackground->property("border")
+                     .value<QObject *>()
+                     ->property("color")
+                     .value<QColor>(),
+                 Kit::color(Kit::Pelto::border));
+        QmlHarness::hover(secondary);
+        QTRY_COMPARE(colorOf(secondaryBackground), Kit::color(Kit::Pelto::hover));
+        auto *tintedBackground = find(root, "tinted")->property("background").value<QQuickItem *>();
+        QCOMPARE(tintedBackground->property("border")
+                     .value<QObject *>()
+                     ->property("color")
+                     .value<QColor>(),
+                 Kit::color(Kit::Pelto::red));
+
+        QQuickItem *close = find(root, "close");
+        QCOMPARE(close->width(), 30.0);
+        QCOMPARE(close->height(), 30.0);
+        QVERIFY2(qml.warnings().isEmpty(), qPrintable(qml.warnings().join(u'\n')));
+        QmlHarness::grab(root->window(),
+                         QStringLiteral(MIVRA_TEST_OUTPUT_DIR "/kit-buttons-hover.png"));
+    }
+
+    void inputsAndToggle()
+    {
+        QmlHarness qml;
+        QQuickItem *root = load(qml, "inputs", R"(
+Column {
+    width: 380; spacing: 14; padding: 10
+    property bool on: false
+    PeltoTextField { objectName: "name"; width: 360; label: "Name"; required: true; placeholder: "Your name" }
+    PeltoTextField { objectName: "team"; width: 360; label: "Team"; placeholder: "Team name" }
+    PeltoToggle { objectName: "toggle"; isOn: parent.on; onToggled: value => parent.on = value }
+    PeltoToggle { objectName: "locked"; isOn: true; disabled: true }
+})",
+                                QSize(400, 260));
+        QVERIFY(root);
+        QVERIFY(find(find(root, "name"), "requiredMark")->isVisible());
+        QVERIFY(!find(find(root, "team"), "requiredMark")->isVisible());
+        auto *nameInput = find(root, "name")->property("input").value<QQuickItem *>();
+        auto *teamInput = find(root, "team")->property("input").value<QQuickItem *>();
+        QmlHarness::click(nameInput);
+        QTRY_VERIFY(nameInput->hasActiveFocus());
+        auto border = [](QQuickItem *input) {
+            return input->property("background")
+                .value<QQuickItem *>()
+                ->property("border")
+                .value<QObject *>();
+        };
+        QCOMPARE(border(nameInput)->property("width").toReal(), 1.5);
+        QCOMPARE(border(teamInput)->property("width").toReal(), 1.0);
+        typeText(root->window(), "Ada");
+        QCOMPARE(find(root, "name")->property("text").toString(), QStringLiteral("Ada"));
+
+        QQuickItem *toggle = find(root, "toggle");
+        QCOMPARE(find(toggle, "toggleState")->property("text").toString(), QStringLiteral("Off"));
+        QmlHarness::click(find(toggle, "toggleSwitch"));
+        QTRY_COMPARE(find(toggle, "toggleState")->property("text").toString(),
+                     QStringLiteral("On"));
+        QVERIFY(root->property("on").toBool());
+        root->setProperty("on", false); // a reloaded setting flips switch and text
+        QCOMPARE(find(toggle, "toggleState")->property("text").toString(), QStringLiteral("Off"));
+        QQuickItem *locked = find(root, "locked");
+        QmlHarness::click(find(locked, "toggleSwitch"));
+        QTest::qWait(50);
+        QCOMPARE(find(locked, "toggleState")->property("text").toString(), QStringLiteral("On"));
+        QVERIFY2(qml.warnings().isEmpty(), qPrintable(qml.warnings().join(u'\n')));
+    }
+
+    void tabBar()
+    {
+        QmlHarness qml;
+        QQuickItem *root = load(qml, "tabbar", R"(
+Column {
+    padding: 10; spacing: 20
+    PeltoTabBar { objectName: "tabs"; selection: "details"
+        tabs: [{value: "details", title: "User details"}, {value: "tokens", title: "API tokens"}, {value: "desktop", title: "Desktop App"}] }
+    PeltoTabBar { objectName: "green"; selection: "a"; accent: Pelto.green
+        tabs: [{value: "a", title: "General"}, {value: "b", title: "Members"}] }
+})",
+                                QSize(420, 120));
+        QVERIFY(root);
+        QQuickItem *tabs = find(root, "tabs");
+        QSignalSpy selected(tabs, SIGNAL(selected(QVariant)));
+        QQuickItem *second = find(tabs, "tab1");
+        QVERIFY(second);
+        const qreal firstHeight = find(tabs, "tab0")->height();
+        QmlHarness::click(second);
+        QTRY_COMPARE(tabs->property("selection").toString(), QStringLiteral("tokens"));
+        QCOMPARE(selected.size(), 1);
+        QCOMPARE(colorOf(find(find(tabs, "tab1"), "tabBar")), Kit::color(Kit::Pelto::blue));
+        QCOMPARE(find(tabs, "tab0")->height(), firstHeight); // selection never shifts the row
+        QCOMPARE(colorOf(find(find(tabs, "tab0"), "tabBar")).alpha(), 0);
+        QCOMPARE(colorOf(find(find(root, "green"), "tabBar")), Kit::color(Kit::Pelto::green));
+        QVERIFY2(qml.warnings().isEmpty(), qPrintable(qml.warnings().join(u'\n')));
+    }
+
+    void pickersAndDropdown()
+    {
+        QmlHarness qml;
+        QQuickItem *root = load(qml, "dropdown", R"(
+Item {
+    width: 420; height: 320
+    FilterPickerTrigger { objectName: "trigger"; x: 10; y: 10; iconName: "filter"; label: "All statuses" }
+    FilterPickerTrigger { objectName: "open"; x: 200; y: 10; iconName: "calendar"; label: "This week"; isOpen: true }
+    DropdownPanel { objectName: "panel"; x: 10; y: 70; panelWidth: 260
+        FilterOptionRow { objectName: "option"; width: parent.width; label: "Completed"; isSelected: true }
+        DropdownMenuRow { objectName: "row"; width: parent.width; iconName: "video"; label: "Record now" }
+        DropdownMenuRow { objectName: "brand"; width: parent.width; iconName: "video"; brandIcon: "google-meet"; label: "New meeting link" }
+        DropdownMenuRow { objectName: "plain"; width: parent.width; label: "Sign out"; tint: Pelto.red }
+    }
+})");
+        QVERIFY(root);
+        QQuickItem *trigger = find(root, "trigger");
+        auto *triggerBackground = trigger->property("background").value<QQuickItem *>();
+        QCOMPARE(colorOf(triggerBackground).alpha(), 0);
+        QmlHarness::hover(trigger);
+        QTRY_COMPARE(colorOf(triggerBackground), Kit::color(Kit::Palette::gray50));
+        QmlHarness::hover(find(root, "open"));
+        QTRY_COMPARE(colorOf(triggerBackground).alpha(), 0);
+        QCOMPARE(colorOf(find(root, "open")->property("background").value<QQuickItem *>()),
+                 Kit::color(Kit::Palette::gray50));
+
+        QQuickItem *panel = find(root, "panel");
+        QQuickItem *row = find(root, "row");
+        QCOMPARE(row->width(), 250.0);
+        qreal rows = 0;
+        for (const char *name : {"option", "row", "brand", "plain"})
+            rows += find(root, name)->height();
+        QCOMPARE(panel->height(), rows + 18);
+        QVERIFY(!find(find(root, "plain"), "menuRowIcon")->isVisible());
+        QCOMPARE(find(find(root, "plain"), "menuRowLabel")->x(), 0.0);
+        auto *option = find(root, "option")->property("background").value<QQuickItem *>();
+        const QColor selected = colorOf(option);
+        QmlHarness::hover(find(root, "option"));
+        QTest::qWait(30);
+        QCOMPARE(colorOf(option), selected); // hovering does not lighten the selection
+        QVERIFY2(qml.warnings().isEmpty(), qPrintable(qml.warnings().join(u'\n')));
+    }
+
+    void foldedRail()
+    {
+        QmlHarness qml;
+        QQuickItem *root = load(qml, "rail", R"(
+Item {
+    width: 300; height: 260
+    property int clicks: 0
+    FoldedRail { objectName: "rail"; height: parent.height
+        FoldedRailItem { objectName: "expand"; iconName: "panel-left-open"; label: "Expand sidebar"; onClicked: parent.parent.parent.clicks++ }
+        FoldedRailDivider { objectName: "divider" }
+        FoldedRailItem { objectName: "active"; iconName: "calendar-days"; label: "Upcoming meetings"; active: true }
+    }
+})");
+        QVERIFY(root);
+        QCOMPARE(find(root, "rail")->width(), 48.0);
+        QQuickItem *expand = find(root, "expand");
+        QQuickItem *active = find(root, "active");
+        QCOMPARE(active->y() - expand->y(), 40 + 4 + 9 + 4.0);
+        QQuickItem *tooltip = find(expand, "railTooltip");
+        QTest::mouseMove(root->window(), QPoint(290, 250)); // away from the rail
+        QTRY_VERIFY(!tooltip->isVisible());
+        QmlHarness::hover(expand);
+        QTRY_VERIFY(tooltip->isVisible());
+        QCOMPARE(tooltip->x(), expand->width() + 8);
+        QmlHarness::grab(root->window(),
+                         QStringLiteral(MIVRA_TEST_OUTPUT_DIR "/kit-rail-hover.png"));
+        QmlHarness::click(expand);
+        QTRY_COMPARE(root->property("clicks").toInt(), 1);
+        QVERIFY2(qml.warnings().isEmpty(), qPrintable(qml.warnings().join(u'\n')));
+    }
+
+    void badgesAndIcons()
+    {
+        QmlHarness qml;
+        QQuickItem *root = load(qml, "badges", R"(
+Column {
+    padding: 10; spacing: 8
+    Row { spacing: 6
+        StatusBadge { objectName: "waiting"; reviewStatus: "waiting_room" }
+        StatusBadge { reviewStatus: "ready" }
+        StatusBadge { reviewStatus: "failed" }
+        StatusBadge { objectName: "custom"; text: "Custom"; textColor: "white"; background: Pelto.dark }
+    }
+    Row { spacing: 6
+        MeetingPrivacyBadge { objectName: "private"; accessLevel: "private" }
+        MeetingPrivacyBadge { objectName: "compact"; accessLevel: "private"; compact: true }
+        MeetingPrivacyBadge { objectName: "capital"; accessLevel: "Private" }
+    }
+    Row { spacing: 6
+        Lucide { objectName: "mic"; name: "mic"; size: 20; color: "red" }
+        Lucide { objectName: "missing"; name: "no-such-icon"; size: 14 }
+        BrandIcon { name: "google-meet"; size: 20 }
+    }
+})");
+        QVERIFY(root);
+        QCOMPARE(find(find(root, "waiting"), "statusText")->property("text").toString(),
+                 QStringLiteral("Waiting room"));
+        QCOMPARE(colorOf(find(root, "waiting")), Kit::color(Kit::Palette::amber50));
+        QCOMPARE(find(find(root, "custom"), "statusText")->property("text").toString(),
+                 QStringLiteral("Custom"));
+        QVERIFY(find(root, "private")->width() > find(root, "compact")->width());
+        QCOMPARE(find(root, "capital")->width(), 0.0);
+        QVERIFY(!find(root, "capital")->isVisible());
+        QVERIFY(find(root, "mic")->property("available").toBool());
+        QQuickItem *missing = find(root, "missing");
+        QVERIFY(!missing->property("available").toBool());
+        QCOMPARE(missing->width(), 11.0);
+        QVERIFY(find(missing, "iconFallback")->isVisible());
+        QVERIFY2(qml.warnings().isEmpty(), qPrintable(qml.warnings().join(u'\n')));
+    }
+
+    void avatars()
+    {
+        QmlHarness qml;
+        const QByteArray picture = m_service->baseUrl()
+                                       .resolved(QUrl(QStringLiteral("/images/avatar/grace.png")))
+                                       .toString()
+                                       .toUtf8();
+        QQuickItem *root = load(qml, "avatars",
+                                R"(
+Row {
+    padding: 10; spacing: 10
+    AvatarView { objectName: "none"; pictureUrl: ""; initials: "AL"; size: 40; cornerRadius: 8 }
+    AvatarView { objectName: "picture"; pictureUrl: ")" +
+                                    picture + R"("; initials: "GH"; size: 40; cornerRadius: 8 }
+    CircleAvatar { objectName: "circle"; pictureUrl: null; initials: "KL"; size: 32 }
+    CachedAsyncImage { objectName: "plain"; width: 40; height: 40; url: ")" +
+                                    picture + R"(" }
+})");
+        QVERIFY(root);
+        QQuickItem *none = find(root, "none");
+        QVERIFY(find(none, "avatarInitials")->isVisible());
+        QVERIFY(!find(none, "avatarPicture")->property("hasImage").toBool());
+        QQuickItem *withPicture = find(root, "picture");
+        QTRY_VERIFY(find(withPicture, "avatarPicture")->property("hasImage").toBool());
+        QVERIFY(!find(withPicture, "avatarInitials")->isVisible());
+        QQuickItem *circle = find(root, "circle");
+        QCOMPARE(circle->property("cornerRadius").toReal(), 16.0);
+        QCOMPARE(find(circle, "avatarInitials")->property("font").value<QFont>().pointSizeF(),
+                 32 * 0.36 * 0.75);
+        QTRY_VERIFY(find(root, "plain")->property("hasImage").toBool());
+        int requests = 0;
+        for (const QString &line : m_service->requestLog())
+            requests += line.contains(QLatin1String("/images/avatar/grace.png")) ? 1 : 0;
+        QCOMPARE(requests, 1); // two views, one download
+        QmlHarness::grab(root->window(), QStringLiteral(MIVRA_TEST_OUTPUT_DIR "/kit-avatars.png"));
+        QVERIFY2(qml.warnings().isEmpty(), qPrintable(qml.warnings().join(u'\n')));
+    }
+};
+
+QTEST_MAIN(KitViewTests)
+#include "tst_kitviews.moc"
