@@ -155,7 +155,7 @@ private Q_SLOTS:
         }
         // The total follows the input at a third of its rate, less the filter's delay.
         const double expected = 100 * 4096 / 3.0;
-        QVERIFY2(total > expected - 400 && total <= expected, qPrintable(QString::number(total)));
+        QVERIFY2(total > expected - 1000 && total <= expected, qPrintable(QString::number(total)));
         const std::vector<float> tail(out.end() - 16000, out.end());
         QVERIFY(std::abs(frequencyOf(tail, 16000) - 440) < 2);
         QVERIFY(std::abs(AudioMath::rms(tail) - 0.5f / std::sqrt(2.0f)) < 0.01f);

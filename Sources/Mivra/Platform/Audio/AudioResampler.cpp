@@ -10,10 +10,9 @@ std::unique_ptr<AudioResampler> AudioResampler::create(double inputSampleRate)
     std::unique_ptr<AudioResampler> resampler(new AudioResampler);
     soxr_error_t error = nullptr;
     const soxr_io_spec_t io = soxr_io_spec(SOXR_FLOAT32_I, SOXR_FLOAT32_I);
-    // 16-bit precision: the recording is stored and sent as 16-bit PCM, so a finer filter would
-    // buy nothing audible and costs about twice the time. One thread: capture callbacks must
-    // not fan out.
-    const soxr_quality_spec_t quality = soxr_quality_spec(SOXR_LQ, 0);
+    // Medium quality (20-bit precision, the same filter as "sox rate -m"): far above what the
+    // 16-bit recording keeps. One thread: capture callbacks must not fan out.
+    const soxr_quality_spec_t quality = soxr_quality_spec(SOXR_MQ, 0);
     const soxr_runtime_spec_t runtime = soxr_runtime_spec(1);
     resampler->m_soxr =
         soxr_create(inputSampleRate, outputRate, 1, &error, &io, &quality, &runtime);
