@@ -1,0 +1,631 @@
+#include "Auth/AuthManager.h"
+
+#include "API/APIClient.h"
+#include "Config.h"
+#include "MivraConnectivity/Connectivity.h"
+#include "UserDefaults.h"
+
+#include <QCoro/QCoroSignal>
+#include <QCoro/QCoroTimer>
+#include <QLoggingCategory>
+#include <QUrlQuery>
+
+Q_LOGGING_CATEGORY(lcAuth, "mivra.auth")
+
+using MivraAccounts::AccountStatus;
+using MivraAccounts::StoredAccount;
+
+// The end of one team's settings write, which the next write of that team waits for.
+class TeamWriteTail : public QObject {
+    Q_OBJECT
+public:
+    bool finished = false;
+    void finish()
+    {
+        finished = true;
+        Q_EMIT done();
+    }
+Q_SIGNALS:
+    void done();
+};
+
+namespace {
+
+const QString kActiveTeamKey = QStringLiteral("activeTeamId");
+
+struct Failure {
+    QString message;
+    bool isAuthFailure = false;
+};
+
+Failure describe(std::exception_ptr error)
+{
+    try {
+        std::rethrow_exception(error);
+    } catch (const APIError &e) {
+        return {e.message, e.isAuthFailure()};
+    } catch (const TransportError &e) {
+        return {e.message, false};
+    } catch (const std::exception &e) {
+        return {QString::fromUtf8(e.what()), false};
+    } catch (...) {
+        return {QStringLiteral("Unknown error"), false};
+    }
+}
+
+} // namespace
+
+AuthManager::AuthManager(APIClient *api, UserDefaults &defaults,
+                         std::shared_ptr<MivraAccounts::AccountStore> store, UrlOpener openUrl,
+                         QObject *parent)
+    : QObject(parent), m_api(api), m_defaults(defaults), m_store(std::move(store)),
+      m_openUrl(std::move(openUrl))
+{
+    if (!m_store)
+        m_store = std::make_shared<MivraAccounts::AccountStore>(
+            MivraAccounts::AccountStore::defaultDirectory());
+    m_accounts = m_store->load().accounts;
+}
+
+AuthManager::~AuthManager() = default;
+
+QString AuthManager::stateName() const
+{
+    switch (m_state) {
+    case State::SignedOut:
+        return QStringLiteral("signedOut");
+    case State::WaitingForBrowser:
+        return QStringLiteral("waitingForBrowser");
+    case State::Validating:
+        return QStringLiteral("validating");
+    case State::SignedIn:
+        return QStringLiteral("signedIn");
+    }
+    return QStringLiteral("signedOut");
+}
+
+bool AuthManager::isSignedIn() const
+{
+    // A re-validation or an account switch keeps the window on the workspace.
+    return m_state == State::SignedIn || (m_state == State::Validating && m_user.has_value());
+}
+
+std::optional<Team> AuthManager::activeTeam() const
+{
+    for (const Team &team : m_teams) {
+        if (m_activeTeamId && team.id == *m_activeTeamId)
+            return team;
+    }
+    return std::nullopt;
+}
+
+bool AuthManager::hasTeam(const std::optional<QString> &teamId) const
+{
+    if (!teamId)
+        return false;
+    return std::any_of(m_teams.begin(), m_teams.end(),
+                       [&](const Team &team) { return team.id == *teamId; });
+}
+
+// ---- published fields ----
+
+void AuthManager::setState(State state)
+{
+    if (m_state == state)
+        return;
+    m_state = state;
+    Q_EMIT stateChanged();
+}
+
+void AuthManager::setUser(std::optional<AuthUser> user)
+{
+    const bool signedInBefore = isSignedIn();
+    m_user = std::move(user);
+    Q_EMIT userChanged();
+    if (signedInBefore != isSignedIn())
+        Q_EMIT stateChanged();
+}
+
+void AuthManager::setTeams(QList<Team> teams)
+{
+    m_teams = std::move(teams);
+    Q_EMIT teamsChanged();
+}
+
+void AuthManager::setPassport(std::optional<PassportFlags> passport)
+{
+    m_passport = std::move(passport);
+    Q_EMIT passportChanged();
+}
+
+void AuthManager::setActiveTeamId(std::optional<QString> teamId)
+{
+    // Every assignment is mirrored in the user defaults, the last fallback of team resolution.
+    if (teamId)
+        m_defaults.setValue(kActiveTeamKey, *teamId);
+    else
+        m_defaults.remove(kActiveTeamKey);
+    if (m_activeTeamId == teamId)
+        return;
+    m_activeTeamId = std::move(teamId);
+    Q_EMIT activeTeamIdChanged();
+}
+
+void AuthManager::setLastError(std::optional<QString> error)
+{
+    if (m_lastError == error)
+        return;
+    m_lastError = std::move(error);
+    Q_EMIT lastErrorChanged();
+}
+
+void AuthManager::publishAccounts()
+{
+    m_accounts = m_store->load().accounts;
+    Q_EMIT accountsChanged();
+}
+
+// ---- sign-in road ----
+
+void AuthManager::restore()
+{
+    publishAccounts();
+    const MivraAccounts::AccountList list = m_store->load();
+    std::optional<QString> chosen;
+    if (list.activeUserId)
+        chosen = m_store->token(*list.activeUserId);
+    if (!chosen)
+        chosen = m_store->legacyToken();
+    if (!chosen)
+        chosen = m_token;
+    if (!chosen) {
+        setState(State::SignedOut);
+        return;
+    }
+    m_token = chosen;
+    setLastError(std::nullopt);
+    setState(State::Validating);
+    validate(*chosen, std::nullopt);
+}
+
+QUrl AuthManager::signInAddress(const QUrl &dashboardBase)
+{
+    QUrl url = dashboardBase;
+    url.setPath(QStringLiteral("/authorize-app"));
+    url.setFragment(QString());
+    QUrlQuery query;
+    query.addQueryItem(QStringLiteral("scheme"), QStringLiteral("mivra"));
+    url.setQuery(query);
+    return url;
+}
+
+void AuthManager::startBrowserSignIn(bool keepSignedInState)
+{
+    const QUrl address = signInAddress(Config::dashboardURL(m_defaults));
+    m_browserSignInPending = true;
+    setLastError(std::nullopt);
+    if (!(keepSignedInState && m_state == State::SignedIn))
+        setState(State::WaitingForBrowser);
+    if (m_openUrl)
+        m_openUrl(address);
+}
+
+void AuthManager::signInViaWebsite()
+{
+    startBrowserSignIn(false);
+}
+
+void AuthManager::beginAddAccount()
+{
+    startBrowserSignIn(true);
+}
+
+void AuthManager::handleCallback(const QUrl &url)
+{
+    if (url.scheme() != QLatin1String("mivra"))
+        return;
+    // Only the sign-in this app started may hand a session over; a link from anywhere else could
+    // otherwise sign the user into someone else's account.
+    if (!m_browserSignInPending) {
+        qCWarning(lcAuth).noquote()
+            << "ignoring a sign-in link that no sign-in asked for (host" << url.host() << ")";
+        return;
+    }
+    const QUrlQuery query(url);
+    std::optional<QString> token;
+    std::optional<QString> preferredTeam;
+    for (const auto &[name, value] : query.queryItems(QUrl::FullyDecoded)) {
+        if (name == QLatin1String("token") && !token)
+            token = value;
+        if (name == QLatin1String("teamId") && !preferredTeam)
+            preferredTeam = value;
+    }
+    if (!token || token->isEmpty()) {
+        setLastError(QStringLiteral("Authorization link was missing a token."));
+        setState(State::SignedOut);
+        return;
+    }
+    m_browserSignInPending = false;
+    m_token = token;
+    setLastError(std::nullopt);
+    setState(State::Validating);
+    Q_EMIT focusRequested();
+    validate(*token, preferredTeam);
+}
+
+QCoro::Task<void> AuthManager::validate(QString token, std::optional<QString> preferredTeamId)
+{
+    QPointer<AuthManager> self(this);
+    if (!m_api)
+        co_return;
+    std::optional<AuthInfoResponse> answer;
+    std::exception_ptr error;
+    try {
+        answer = co_await m_api->authInfo(token);
+    } catch (...) {
+        error = std::current_exception();
+    }
+    // A sign-in, switch, sign-out or rejection in between replaced the token: drop the outcome.
+    if (!self || !m_token || *m_token != token)
+        co_return;
+
+    if (answer) {
+        const AuthUser &user = answer->session.user;
+        const std::optional<QString> serverTeam = user.activeTeamId;
+        const std::optional<QString> resolved =
+            resolveSelectedTeamId(preferredTeamId, serverTeam, user.teams);
+        persistValidatedAccount(user, token, resolved);
+        setUser(user);
+        setTeams(user.teams);
+        setPassport(answer->session.passport);
+        m_teamSelectionPending = false;
+        ++m_teamSelectionGeneration;
+        m_lastConfirmedTeamId = hasTeam(serverTeam) ? serverTeam : resolved;
+        setActiveTeamId(resolved);
+        setLastError(std::nullopt);
+        setState(State::SignedIn);
+        if (resolved && (!serverTeam || !hasTeam(serverTeam) || *serverTeam != *resolved)) {
+            ++m_teamSelectionGeneration;
+            m_teamSelectionPending = true;
+            confirmTeam(*resolved, m_teamSelectionGeneration, false);
+        }
+        co_return;
+    }
+
+    const Failure failure = describe(error);
+    setLastError(failure.message);
+    if (MivraConnectivity::SessionValidationPolicy::shouldDiscardToken(failure.isAuthFailure)) {
+        discardInvalidToken(token);
+        activateNextUsableOrSignOut();
+        co_return;
+    }
+    // No network, a time-out or a server error: keep the token for the next restore().
+    setTeams({});
+    setUser(std::nullopt);
+    setState(State::SignedOut);
+}
+
+std::optional<QString> AuthManager::resolveSelectedTeamId(const std::optional<QString> &preferred,
+                                                          const std::optional<QString> &server,
+                                                          const QList<Team> &teams) const
+{
+    const MivraAccounts::AccountList list = m_store->load();
+    std::optional<QString> stored;
+    if (list.activeUserId) {
+        for (const StoredAccount &account : list.accounts) {
+            if (account.userId == *list.activeUserId) {
+                stored = account.lastTeamId;
+                break;
+            }
+        }
+    }
+    if (!stored)
+        stored = m_defaults.string(kActiveTeamKey);
+    for (const std::optional<QString> &candidate : {server, preferred, stored}) {
+        if (!candidate)
+            continue;
+        for (const Team &team : teams) {
+            if (team.id == *candidate)
+                return candidate;
+        }
+    }
+    if (teams.isEmpty())
+        return std::nullopt;
+    return teams.first().id;
+}
+
+void AuthManager::persistValidatedAccount(const AuthUser &user, const QString &token,
+                                          const std::optional<QString> &lastTeamId)
+{
+    StoredAccount account;
+    account.userId = user.id;
+    account.email = user.email;
+    account.name = user.displayName();
+    account.picture = user.pictureUrl;
+    account.lastTeamId = lastTeamId;
+    account.status = AccountStatus::Active;
+    if (m_store->legacyToken())
+        m_store->migrateLegacySessionToken(account);
+    m_store->upsert(account, token);
+    m_store->setActive(user.id);
+    publishAccounts();
+}
+
+void AuthManager::switchAccount(const QString &userId)
+{
+    const MivraAccounts::AccountList list = m_store->load();
+    const auto found = std::find_if(list.accounts.begin(), list.accounts.end(),
+                                    [&](const StoredAccount &a) { return a.userId == userId; });
+    if (found == list.accounts.end())
+        return;
+    if (found->status == AccountStatus::NeedsLogin) {
+        beginAddAccount();
+        return;
+    }
+    if (m_user && m_user->id == userId)
+        return;
+    const std::optional<QString> token = m_store->token(userId);
+    if (!token) {
+        beginAddAccount();
+        return;
+    }
+    cancelPendingSessionWork();
+    m_store->setActive(userId);
+    publishAccounts();
+    m_token = token;
+    setLastError(std::nullopt);
+    validate(*token, std::nullopt);
+}
+
+void AuthManager::signOut()
+{
+    cancelPendingSessionWork();
+    m_browserSignInPending = false;
+    std::optional<QString> current =
+        m_user ? std::optional<QString>(m_user->id) : m_store->load().activeUserId;
+    if (current)
+        m_store->remove(*current);
+    publishAccounts();
+    const QList<StoredAccount> usable = m_store->load().usableAccounts();
+    if (!usable.isEmpty()) {
+        if (const std::optional<QString> token = m_store->token(usable.first().userId)) {
+            m_store->setActive(usable.first().userId);
+            m_token = token;
+            setLastError(std::nullopt);
+            setState(State::Validating);
+            validate(*token, std::nullopt);
+            return;
+        }
+    }
+    clearSession();
+}
+
+void AuthManager::clearSession()
+{
+    m_token.reset();
+    setUser(std::nullopt);
+    setTeams({});
+    setPassport(std::nullopt);
+    setActiveTeamId(std::nullopt);
+    setState(State::SignedOut);
+}
+
+void AuthManager::sessionRejected()
+{
+    std::optional<QString> current =
+        m_user ? std::optional<QString>(m_user->id) : m_store->load().activeUserId;
+    if (current)
+        m_store->markNeedsLogin(*current);
+    publishAccounts();
+    setLastError(QStringLiteral("Your session expired. Please sign in again."));
+    activateNextUsableOrSignOut();
+}
+
+void AuthManager::activateNextUsableOrSignOut()
+{
+    cancelPendingSessionWork();
+    publishAccounts();
+    const QList<StoredAccount> usable = m_store->load().usableAccounts();
+    if (!usable.isEmpty()) {
+        if (const std::optional<QString> token = m_store->token(usable.first().userId)) {
+            m_store->setActive(usable.first().userId);
+            m_token = token;
+            setState(State::Validating);
+            validate(*token, std::nullopt);
+            return;
+        }
+    }
+    clearSession();
+}
+
+void AuthManager::discardInvalidToken(const QString &token)
+{
+    const MivraAccounts::AccountList list = m_store->load();
+    for (const StoredAccount &account : list.accounts) {
+        if (m_store->token(account.userId) == token) {
+            m_store->markNeedsLogin(account.userId);
+            publishAccounts();
+            return;
+        }
+    }
+    if (m_store->legacyToken() == token)
+        m_store->deleteLegacyToken();
+}
+
+QCoro::Task<bool> AuthManager::refreshSession()
+{
+    QPointer<AuthManager> self(this);
+    if (!m_token || !m_api)
+        co_return false;
+    const QString token = *m_token;
+    const qint64 generation = m_teamSelectionGeneration;
+    std::optional<AuthInfoResponse> answer;
+    std::exception_ptr error;
+    try {
+        answer = co_await m_api->authInfo(token);
+    } catch (...) {
+        error = std::current_exception();
+    }
+    if (!self || !m_token || *m_token != token)
+        co_return false;
+    if (answer) {
+        const AuthUser &user = answer->session.user;
+        setUser(user);
+        setTeams(user.teams);
+        setPassport(answer->session.passport);
+        if (!hasTeam(m_activeTeamId)) {
+            if (hasTeam(user.activeTeamId))
+                setActiveTeamId(user.activeTeamId);
+            else
+                setActiveTeamId(m_teams.isEmpty() ? std::nullopt
+                                                  : std::optional<QString>(m_teams.first().id));
+        }
+        if (!m_teamSelectionPending && generation == m_teamSelectionGeneration)
+            m_lastConfirmedTeamId = hasTeam(user.activeTeamId) ? user.activeTeamId : m_activeTeamId;
+        setLastError(std::nullopt);
+        co_return true;
+    }
+    const Failure failure = describe(error);
+    if (failure.isAuthFailure) {
+        sessionRejected();
+        co_return false;
+    }
+    setLastError(failure.message);
+    co_return false;
+}
+
+// ---- team selection and team-settings writes ----
+
+void AuthManager::selectTeam(const QString &teamId, bool)
+{
+    if (!hasTeam(teamId))
+        return;
+    if (m_activeTeamId == teamId)
+        return;
+    setActiveTeamId(teamId);
+    ++m_teamSelectionGeneration;
+    m_teamSelectionPending = true;
+    confirmTeam(teamId, m_teamSelectionGeneration, true);
+}
+
+QCoro::Task<void> AuthManager::confirmTeam(QString teamId, qint64 generation, bool afterDelay)
+{
+    QPointer<AuthManager> self(this);
+    if (afterDelay) {
+        co_await QCoro::sleepFor(std::chrono::milliseconds(m_teamSelectionDelayMs));
+        // A newer choice, a validation or a cancellation took over during the pause.
+        if (!self || m_teamSelectionGeneration != generation || !m_api)
+            co_return;
+    }
+    if (!self || !m_api)
+        co_return;
+    std::optional<QString> confirmed;
+    std::exception_ptr error;
+    try {
+        confirmed = co_await m_api->setActiveTeam(teamId);
+    } catch (...) {
+        error = std::current_exception();
+    }
+    if (!self || m_teamSelectionGeneration != generation)
+        co_return;
+    m_teamSelectionPending = false;
+    if (confirmed) {
+        m_lastConfirmedTeamId = confirmed;
+        co_return;
+    }
+    if (!afterDelay)
+        co_return; // the confirmation after a validation reports nothing
+    const Failure failure = describe(error);
+    if (failure.isAuthFailure) {
+        sessionRejected();
+        co_return;
+    }
+    setActiveTeamId(m_lastConfirmedTeamId);
+    setLastError(failure.message);
+}
+
+void AuthManager::enqueueTeamSettingsWrite(const QString &teamId, TeamWrite operation)
+{
+    std::shared_ptr<TeamWriteTail> previous = m_teamSettingsWriteTails.value(teamId);
+    auto tail = std::make_shared<TeamWriteTail>();
+    m_teamSettingsWriteTails.insert(teamId, tail);
+    runTeamWrite(std::move(previous), std::move(tail), std::move(operation));
+}
+
+QCoro::Task<void> AuthManager::runTeamWrite(std::shared_ptr<TeamWriteTail> previous,
+                                            std::shared_ptr<TeamWriteTail> tail,
+                                            TeamWrite operation)
+{
+    if (previous && !previous->finished)
+        co_await qCoro(previous.get(), &TeamWriteTail::done);
+    try {
+        co_await operation();
+    } catch (...) {
+        // The operation owns its errors; a failure never stops the chain.
+    }
+    tail->finish();
+}
+
+void AuthManager::cancelPendingSessionWork()
+{
+    m_teamSelectionPending = false;
+    m_teamSettingsWriteTails.clear();
+    ++m_teamSelectionGeneration;
+    m_lastConfirmedTeamId.reset();
+}
+
+// ---- what the views read ----
+
+QVariant AuthManager::userMap() const
+{
+    if (!m_user)
+        return {};
+    return QVariantMap{{QStringLiteral("id"), m_user->id},
+                       {QStringLiteral("email"), m_user->email},
+                       {QStringLiteral("firstName"), m_user->firstName.value_or(QString())},
+                       {QStringLiteral("lastName"), m_user->lastName.value_or(QString())},
+                       {QStringLiteral("displayName"), m_user->displayName()},
+                       {QStringLiteral("pictureUrl"), m_user->pictureUrl.value_or(QString())}};
+}
+
+QVariantList AuthManager::teamsList() const
+{
+    QVariantList list;
+    for (const Team &team : m_teams)
+        list.append(
+            QVariantMap{{QStringLiteral("id"), team.id}, {QStringLiteral("name"), team.name}});
+    return list;
+}
+
+QVariant AuthManager::passportMap() const
+{
+    if (!m_passport)
+        return {};
+    QVariantMap map;
+    auto put = [&](const char *key, const std::optional<bool> &value) {
+        if (value)
+            map.insert(QLatin1String(key), *value);
+    };
+    put("googleConnected", m_passport->googleConnected);
+    put("microsoftConnected", m_passport->microsoftConnected);
+    put("zoomConnected", m_passport->zoomConnected);
+    return map;
+}
+
+QVariantList AuthManager::accountsList() const
+{
+    QVariantList list;
+    for (const StoredAccount &account : m_accounts) {
+        list.append(
+            QVariantMap{{QStringLiteral("userId"), account.userId},
+                        {QStringLiteral("email"), account.email},
+                        {QStringLiteral("name"), account.name},
+                        {QStringLiteral("picture"), account.picture.value_or(QString())},
+                        {QStringLiteral("status"), account.status == AccountStatus::NeedsLogin
+                                                       ? QStringLiteral("needsLogin")
+                                                       : QStringLiteral("active")}});
+    }
+    return list;
+}
+
+#include "AuthManager.moc"

@@ -1,0 +1,158 @@
+#pragma once
+
+// The one sign-in manager of the process: the session token, the signed-in user with their teams
+// (workspaces), the active team and the stored accounts. Signs in through the dashboard in the
+// browser and a "mivra://" link back, restores and re-validates the stored session, switches
+// accounts, signs out and reacts when the service rejects the session. Every asynchronous result
+// is applied only while the token it was sent with is still the current one.
+
+#include "API/Models/Account.h"
+#include "MivraAccounts/AccountStore.h"
+
+#include <QCoro/QCoroTask>
+#include <QHash>
+#include <QObject>
+#include <QPointer>
+#include <QTimer>
+#include <QUrl>
+#include <QVariantList>
+#include <QVariantMap>
+#include <functional>
+#include <memory>
+#include <optional>
+
+class APIClient;
+class UserDefaults;
+class TeamWriteTail;
+
+class AuthManager : public QObject {
+    Q_OBJECT
+    // "signedOut", "waitingForBrowser", "validating" or "signedIn".
+    Q_PROPERTY(QString state READ stateName NOTIFY stateChanged)
+    Q_PROPERTY(bool isSignedIn READ isSignedIn NOTIFY stateChanged)
+    // Null when nobody is signed in; else {id, email, firstName, lastName, displayName,
+    // pictureUrl}.
+    Q_PROPERTY(QVariant user READ userMap NOTIFY userChanged)
+    Q_PROPERTY(QVariantList teams READ teamsList NOTIFY teamsChanged)
+    Q_PROPERTY(QVariant passport READ passportMap NOTIFY passportChanged)
+    Q_PROPERTY(QString activeTeamId READ activeTeamIdText NOTIFY activeTeamIdChanged)
+    Q_PROPERTY(QString lastError READ lastErrorText NOTIFY lastErrorChanged)
+    Q_PROPERTY(QVariantList accounts READ accountsList NOTIFY accountsChanged)
+public:
+    enum class State { SignedOut, WaitingForBrowser, Validating, SignedIn };
+    Q_ENUM(State)
+
+    using UrlOpener = std::function<void(const QUrl &)>;
+    using TeamWrite = std::function<QCoro::Task<void>()>;
+
+    // `store` null: the account store on its default folder. `openUrl` hands the sign-in page to
+    // the browser.
+    AuthManager(APIClient *api, UserDefaults &defaults,
+                std::shared_ptr<MivraAccounts::AccountStore> store = nullptr,
+                UrlOpener openUrl = {}, QObject *parent = nullptr);
+    ~AuthManager() override;
+
+    State state() const { return m_state; }
+    QString stateName() const;
+    bool isSignedIn() const;
+    const std::optional<AuthUser> &user() const { return m_user; }
+    const QList<Team> &teams() const { return m_teams; }
+    const std::optional<PassportFlags> &passport() const { return m_passport; }
+    const std::optional<QString> &activeTeamId() const { return m_activeTeamId; }
+    std::optional<Team> activeTeam() const;
+    const std::optional<QString> &lastError() const { return m_lastError; }
+    const QList<MivraAccounts::StoredAccount> &accounts() const { return m_accounts; }
+    // The bearer token of the session, for the API client only; never shown or logged.
+    std::optional<QString> token() const { return m_token; }
+    std::optional<QString> lastConfirmedTeamId() const { return m_lastConfirmedTeamId; }
+    MivraAccounts::AccountStore &accountStore() const { return *m_store; }
+
+    // The dashboard's "/authorize-app" page asking to come back through the "mivra" scheme.
+    static QUrl signInAddress(const QUrl &dashboardBase);
+
+    Q_INVOKABLE void restore();
+    Q_INVOKABLE void signInViaWebsite();
+    Q_INVOKABLE void beginAddAccount();
+    Q_INVOKABLE void handleCallback(const QUrl &url);
+    Q_INVOKABLE void switchAccount(const QString &userId);
+    Q_INVOKABLE void signOut();
+    Q_INVOKABLE void sessionRejected();
+    QCoro::Task<bool> refreshSession();
+
+    Q_INVOKABLE void selectTeam(const QString &teamId, bool explicitChoice = true);
+    void enqueueTeamSettingsWrite(const QString &teamId, TeamWrite operation);
+
+    // Whether a browser sign-in started here still waits for its link back.
+    bool browserSignInPending() const { return m_browserSignInPending; }
+
+    // The user as the views read it: null when nobody is signed in.
+    QVariant userMap() const;
+
+    // For tests: the delay before a team choice is sent.
+    void setTeamSelectionDelay(int ms) { m_teamSelectionDelayMs = ms; }
+
+Q_SIGNALS:
+    void stateChanged();
+    void userChanged();
+    void teamsChanged();
+    void passportChanged();
+    void activeTeamIdChanged();
+    void lastErrorChanged();
+    void accountsChanged();
+    // A sign-in link arrived: bring the main window forward (closing duplicates).
+    void focusRequested();
+
+private:
+    QCoro::Task<void> validate(QString token, std::optional<QString> preferredTeamId);
+    QCoro::Task<void> confirmTeam(QString teamId, qint64 generation, bool afterDelay);
+    QCoro::Task<void> runTeamWrite(std::shared_ptr<TeamWriteTail> previous,
+                                   std::shared_ptr<TeamWriteTail> tail, TeamWrite operation);
+    std::optional<QString> resolveSelectedTeamId(const std::optional<QString> &preferred,
+                                                 const std::optional<QString> &server,
+                                                 const QList<Team> &teams) const;
+    void persistValidatedAccount(const AuthUser &user, const QString &token,
+                                 const std::optional<QString> &lastTeamId);
+    void activateNextUsableOrSignOut();
+    void discardInvalidToken(const QString &token);
+    void cancelPendingSessionWork();
+    void clearSession();
+    void startBrowserSignIn(bool keepSignedInState);
+
+    void setState(State state);
+    void setUser(std::optional<AuthUser> user);
+    void setTeams(QList<Team> teams);
+    void setPassport(std::optional<PassportFlags> passport);
+    void setActiveTeamId(std::optional<QString> teamId);
+    void setLastError(std::optional<QString> error);
+    void publishAccounts();
+    bool hasTeam(const std::optional<QString> &teamId) const;
+
+    QString activeTeamIdText() const { return m_activeTeamId.value_or(QString()); }
+    QString lastErrorText() const { return m_lastError.value_or(QString()); }
+    QVariantList teamsList() const;
+    QVariant passportMap() const;
+    QVariantList accountsList() const;
+
+    QPointer<APIClient> m_api;
+    UserDefaults &m_defaults;
+    std::shared_ptr<MivraAccounts::AccountStore> m_store;
+    UrlOpener m_openUrl;
+
+    State m_state = State::SignedOut;
+    std::optional<AuthUser> m_user;
+    QList<Team> m_teams;
+    std::optional<PassportFlags> m_passport;
+    std::optional<QString> m_activeTeamId;
+    std::optional<QString> m_lastError;
+    QList<MivraAccounts::StoredAccount> m_accounts;
+    std::optional<QString> m_token;
+    bool m_browserSignInPending = false;
+
+    // Team selection: the pending confirmation is identified by its generation; a newer selection,
+    // a validation or a cancellation moves the generation on and the old one applies nothing.
+    bool m_teamSelectionPending = false;
+    qint64 m_teamSelectionGeneration = 0;
+    std::optional<QString> m_lastConfirmedTeamId;
+    int m_teamSelectionDelayMs = 150;
+    QHash<QString, std::shared_ptr<TeamWriteTail>> m_teamSettingsWriteTails;
+};

@@ -1,0 +1,81 @@
+#pragma once
+
+// One sign-in manager on the process's API client against the local service, with its own
+// account folder and user defaults, and a "browser" that follows the dashboard's authorize page
+// the way a person clicking through it would.
+
+#include "API/APIClient.h"
+#include "Auth/AuthManager.h"
+#include "Config.h"
+#include "LocalServiceFixture.h"
+#include "UserDefaults.h"
+
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QTest>
+
+struct SessionFixture {
+    std::unique_ptr<LocalService::Server> service = TestSupport::startLocalService();
+    QTemporaryDir dir;
+    UserDefaults defaults{dir.filePath(QStringLiteral("defaults.json"))};
+    std::shared_ptr<MivraAccounts::AccountStore> store =
+        std::make_shared<MivraAccounts::AccountStore>(dir.filePath(QStringLiteral("data/mivra")));
+    QList<QUrl> opened;
+    APIClient api{[this] { return service->baseUrl(); }};
+    AuthManager auth{&api, defaults, store, [this](const QUrl &url) { opened.append(url); }};
+
+    SessionFixture()
+    {
+        Config::setDashboardURL(defaults, service->baseUrl().toString());
+        QPointer<AuthManager> manager(&auth);
+        api.setTokenProvider([manager]() -> std::optional<QString> {
+            return manager ? manager->token() : std::nullopt;
+        });
+        auth.setTeamSelectionDelay(150);
+    }
+
+    int requests(const QString &line) const { return int(service->requestLog().count(line)); }
+
+    // A browser on the page: open it, choose the person, and return the link the page sends back.
+    QUrl approveInBrowser(const QUrl &page, const QString &userId = QStringLiteral("u_ana"))
+    {
+        QNetworkAccessManager browser;
+        browser.setRedirectPolicy(QNetworkRequest::ManualRedirectPolicy);
+        QNetworkReply *reply = browser.get(QNetworkRequest(page));
+        if (!QTest::qWaitFor([&] { return reply->isFinished(); }, 5000))
+            return {};
+        const QString html = QString::fromUtf8(reply->readAll());
+        reply->deleteLater();
+        const QRegularExpression link(
+            QStringLiteral("href=\"(/authorize-app/approve\\?[^\"]*userId=%1)\"")
+                .arg(QRegularExpression::escape(userId)));
+        const QRegularExpressionMatch match = link.match(html);
+        if (!match.hasMatch())
+            return {};
+        const QString href =
+            match.captured(1).replace(QStringLiteral("&amp;"), QStringLiteral("&"));
+        reply = browser.get(QNetworkRequest(page.resolved(QUrl(href))));
+        if (!QTest::qWaitFor([&] { return reply->isFinished(); }, 5000))
+            return {};
+        reply->deleteLater();
+        return QUrl::fromEncoded(reply->rawHeader("Location"));
+    }
+
+    void addTeam(const QString &id, const QStringList &members)
+    {
+        QJsonArray teams = service->state().value(QStringLiteral("teams")).toArray();
+        teams.append(
+            QJsonObject{{QStringLiteral("id"), id},
+                        {QStringLiteral("name"), id},
+                        {QStringLiteral("memberIds"), QJsonArray::fromStringList(members)}});
+        service->state().insert(QStringLiteral("teams"), teams);
+    }
+
+    void signInWith(const QString &token)
+    {
+        auth.signInViaWebsite();
+        auth.handleCallback(QUrl(QStringLiteral("mivra://auth-callback?token=") + token));
+    }
+};

@@ -1,0 +1,233 @@
+// User defaults, configuration, desktop preferences and launch at login.
+
+#include "Config.h"
+#include "DesktopPrefs.h"
+#include "Platform/Desktop/XdgAutostart.h"
+#include "UserDefaults.h"
+
+#include <QDir>
+#include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+class RefusingLoginItems : public Desktop::LoginItemService {
+public:
+    int attempts = 0;
+    bool isEnabled() const override { return false; }
+    bool setEnabled(bool, QString *error) override
+    {
+        ++attempts;
+        *error = QStringLiteral("read-only folder");
+        return false;
+    }
+};
+
+} // namespace
+
+class AppCoreTests : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir m_dir;
+    QString file(const QString &name) const { return m_dir.filePath(name); }
+
+    QJsonObject onDisk(const QString &path) const
+    {
+        QFile f(path);
+        if (!f.open(QIODevice::ReadOnly))
+            return {};
+        return QJsonDocument::fromJson(f.readAll()).object();
+    }
+
+private slots:
+    void defaultsKeepJsonTypesAndTheRunScriptFormat()
+    {
+        const QString path = file(QStringLiteral("typed/defaults.json"));
+        QDir().mkpath(QFileInfo(path).absolutePath());
+        {
+            QFile f(path);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write("{\n  \"apiUrl\": \"http://127.0.0.1:4100\",\n  \"dashboardUrl\": "
+                    "\"http://127.0.0.1:4100\"\n}\n");
+        }
+        UserDefaults defaults(path);
+        QCOMPARE(*defaults.string(QStringLiteral("apiUrl")),
+                 QStringLiteral("http://127.0.0.1:4100"));
+        defaults.setValue(QStringLiteral("pref.eventReminders"), true);
+        defaults.setValue(QStringLiteral("overlay.width"), 320);
+        const QJsonObject stored = onDisk(path);
+        QVERIFY(stored.value(QStringLiteral("pref.eventReminders")).isBool());
+        QVERIFY(stored.value(QStringLiteral("overlay.width")).isDouble());
+        QCOMPARE(stored.value(QStringLiteral("apiUrl")).toString(),
+                 QStringLiteral("http://127.0.0.1:4100"));
+
+        // Booleans and numbers read as switches; text does not.
+        defaults.setValue(QStringLiteral("a"), QStringLiteral("true"));
+        defaults.setValue(QStringLiteral("b"), 1);
+        QVERIFY(!defaults.boolean(QStringLiteral("a")));
+        QCOMPARE(defaults.boolean(QStringLiteral("b")), std::optional<bool>(true));
+
+        // A broken file reads as empty and is replaced whole on the next write.
+        UserDefaults broken(file(QStringLiteral("broken.json")));
+        QFile f(broken.path());
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("{not json");
+        f.close();
+        QVERIFY(!broken.contains(QStringLiteral("x")));
+        broken.setValue(QStringLiteral("x"), false);
+        QCOMPARE(onDisk(broken.path()).value(QStringLiteral("x")), QJsonValue(false));
+    }
+
+    void addresses_data()
+    {
+        QTest::addColumn<QJsonValue>("stored");
+        QTest::addColumn<QString>("expected");
+        const QString builtIn = QString::fromLatin1(Config::kDefaultAPIURL);
+        QTest::newRow("absent") << QJsonValue() << builtIn;
+        QTest::newRow("empty") << QJsonValue(QString()) << builtIn;
+        QTest::newRow("https override") << QJsonValue(QStringLiteral("https://api.example.org/v2"))
+                                        << QStringLiteral("https://api.example.org/v2");
+        QTest::newRow("loopback http") << QJsonValue(QStringLiteral("http://127.0.0.1:4100"))
+                                       << QStringLiteral("http://127.0.0.1:4100");
+        QTest::newRow("localhost http") << QJsonValue(QStringLiteral("http://localhost:8080"))
+                                        << QStringLiteral("http://localhost:8080");
+        // The token travels to this address: plain http elsewhere is refused.
+        QTest::newRow("remote http")
+            << QJsonValue(QStringLiteral("http://api.example.org")) << builtIn;
+        QTest::newRow("no scheme") << QJsonValue(QStringLiteral("api.example.org")) << builtIn;
+        QTest::newRow("unparsable") << QJsonValue(QStringLiteral("http://[::1")) << builtIn;
+        QTest::newRow("not text") << QJsonValue(12) << builtIn;
+    }
+    void addresses()
+    {
+        QFETCH(QJsonValue, stored);
+        QFETCH(QString, expected);
+        UserDefaults defaults(file(QStringLiteral("addr-%1.json").arg(QTest::currentDataTag())));
+        if (!stored.isUndefined())
+            defaults.setValue(QStringLiteral("apiUrl"), stored);
+        QCOMPARE(Config::apiURL(defaults).toString(), expected);
+    }
+
+    void storingAddressesClearsDefaultsAndEmptyValues()
+    {
+        UserDefaults defaults(file(QStringLiteral("store.json")));
+        Config::setDashboardURL(defaults, QStringLiteral("  odd value "));
+        QCOMPARE(*defaults.string(QStringLiteral("dashboardUrl")), QStringLiteral("  odd value "));
+        Config::setDashboardURL(defaults, QString::fromLatin1(Config::kDefaultDashboardURL));
+        QVERIFY(!defaults.contains(QStringLiteral("dashboardUrl")));
+        Config::setAPIURL(defaults, QStringLiteral("https://x.example"));
+        Config::setAPIURL(defaults, QString());
+        QVERIFY(!defaults.contains(QStringLiteral("apiUrl")));
+    }
+
+    void reprocessSwitchNeedsTheExactArgument()
+    {
+        QVERIFY(Config::reprocessEnabled(
+            {QStringLiteral("/usr/bin/mivra"), QStringLiteral("--enable-reprocess")}));
+        QVERIFY(!Config::reprocessEnabled(
+            {QStringLiteral("/usr/bin/mivra"), QStringLiteral("--enable-reprocess=1")}));
+    }
+
+    void foldersAreCreatedOnRead()
+    {
+        const QString recordings = Config::recordingsDir();
+        QVERIFY(QFileInfo(recordings).isDir());
+        QCOMPARE(QFileInfo(recordings).fileName(), QStringLiteral("recordings"));
+        QCOMPARE(QFileInfo(QFileInfo(recordings).absolutePath()).fileName(),
+                 QStringLiteral("mivra"));
+    }
+
+    void preferenceDefaultsAndStoredValues()
+    {
+        UserDefaults defaults(file(QStringLiteral("prefs.json")));
+        defaults.setValue(QStringLiteral("pref.autoStopOnMeetingLeave"), QStringLiteral("yes"));
+        defaults.setValue(QStringLiteral("pref.notifySlack"), 0);
+        DesktopPrefs prefs(defaults, nullptr);
+        QVERIFY(prefs.notifyZoom() && prefs.notifyGoogleMeet() && prefs.notifyTeams());
+        QVERIFY(!prefs.notifySlack());
+        QVERIFY(!prefs.eventReminders() && !prefs.notifyBotJoinFailures());
+        QVERIFY(prefs.botMeetingOverlay() && prefs.voiceWakeOnDevice());
+        QVERIFY(!prefs.autoStopOnMeetingLeave()); // text reads as the default
+        QVERIFY(!prefs.notifies(DesktopPrefs::Platform::Slack));
+        QVERIFY(prefs.notifies(DesktopPrefs::Platform::Teams));
+        // Reading never rewrote the stored text.
+        QCOMPARE(defaults.value(QStringLiteral("pref.autoStopOnMeetingLeave")).toString(),
+                 QStringLiteral("yes"));
+
+        defaults.setValue(QStringLiteral("pref.autoStopOnMeetingLeave"), 1);
+        QVERIFY(DesktopPrefs(defaults, nullptr).autoStopOnMeetingLeave());
+    }
+
+    void notificationSwitchesAskForPermissionOnlyWhenTurnedOn()
+    {
+        UserDefaults defaults(file(QStringLiteral("perm.json")));
+        DesktopPrefs prefs(defaults, nullptr);
+        prefs.setEventReminders(
+            true); // no requester (no notification server): stored, nothing asked
+        QCOMPARE(defaults.boolean(QStringLiteral("pref.eventReminders")),
+                 std::optional<bool>(true));
+        int asked = 0;
+        prefs.setAuthorizationRequester([&] { ++asked; });
+        prefs.setNotifyBotJoinFailures(true);
+        prefs.setNotifyBotJoinFailures(false);
+        prefs.setEventReminders(false);
+        QCOMPARE(asked, 1);
+        QSignalSpy changed(&prefs, &DesktopPrefs::notifyTeamsChanged);
+        prefs.setNotifyTeams(false);
+        QCOMPARE(changed.size(), 1);
+        QCOMPARE(defaults.value(QStringLiteral("pref.notifyTeams")), QJsonValue(false));
+    }
+
+    void refusedLaunchAtLoginFlipsBackOnce()
+    {
+        UserDefaults defaults(file(QStringLiteral("login.json")));
+        auto refusing = std::make_shared<RefusingLoginItems>();
+        DesktopPrefs prefs(defaults, refusing);
+        QVERIFY(!prefs.launchAtLogin());
+        prefs.setLaunchAtLogin(true);
+        QVERIFY(!prefs.launchAtLogin());
+        QVERIFY(
+            prefs.launchAtLoginError().startsWith(QLatin1String("Couldn't update login items: ")));
+        QCOMPARE(refusing->attempts, 1);
+        QVERIFY(!defaults.contains(QStringLiteral("launchAtLogin")));
+    }
+
+    void autostartEntryFollowsTheSwitch()
+    {
+        const QString dir = file(QStringLiteral("autostart"));
+        Desktop::XdgAutostart autostart(QStringLiteral("/opt/mivra dir/mivra"), dir);
+        QVERIFY(!autostart.isEnabled());
+        QString error;
+        QVERIFY(autostart.setEnabled(true, &error));
+        QVERIFY(autostart.isEnabled());
+        QFile entry(autostart.entryPath());
+        QVERIFY(entry.open(QIODevice::ReadOnly));
+        const QByteArray text = entry.readAll();
+        QVERIFY(text.contains("Exec=\"/opt/mivra dir/mivra\" --background"));
+        entry.close();
+        // An entry the desktop's settings switched off reads as off.
+        QVERIFY(entry.open(QIODevice::Append));
+        entry.write("Hidden=true\n");
+        entry.close();
+        QVERIFY(!autostart.isEnabled());
+        QVERIFY(autostart.setEnabled(false, &error));
+        QVERIFY(!QFile::exists(autostart.entryPath()));
+
+        UserDefaults defaults(file(QStringLiteral("login2.json")));
+        DesktopPrefs prefs(
+            defaults, std::make_shared<Desktop::XdgAutostart>(QStringLiteral("/bin/true"), dir));
+        prefs.setLaunchAtLogin(true);
+        QVERIFY(prefs.launchAtLogin());
+        QVERIFY(prefs.launchAtLoginError().isEmpty());
+        QVERIFY(DesktopPrefs(defaults, std::make_shared<Desktop::XdgAutostart>(
+                                           QStringLiteral("/bin/true"), dir))
+                    .launchAtLogin());
+    }
+};
+
+QTEST_GUILESS_MAIN(AppCoreTests)
+#include "tst_appcore.moc"

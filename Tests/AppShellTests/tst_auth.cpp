@@ -1,0 +1,350 @@
+// Sign-in and session against the local service: the browser road, restoring, falling back to
+// another account, signing out, stale answers, team selection and ordered team writes.
+
+#include "SessionFixture.h"
+
+#include "Await.h"
+
+#include <QCoro/QCoroTimer>
+#include <QSignalSpy>
+
+using MivraAccounts::AccountStatus;
+using State = AuthManager::State;
+
+class AuthTests : public QObject {
+    Q_OBJECT
+private slots:
+    void firstLaunchSendsNothing()
+    {
+        SessionFixture f;
+        f.auth.restore();
+        QCOMPARE(f.auth.state(), State::SignedOut);
+        QVERIFY(f.auth.accounts().isEmpty());
+        QTest::qWait(50);
+        QVERIFY(f.service->requestLog().isEmpty());
+    }
+
+    void browserSignInEndToEnd()
+    {
+        SessionFixture f;
+        f.auth.signInViaWebsite();
+        QCOMPARE(f.auth.state(), State::WaitingForBrowser);
+        QCOMPARE(f.opened.size(), 1);
+        const QUrl page = f.opened.first();
+        QCOMPARE(page.path(), QStringLiteral("/authorize-app"));
+        QCOMPARE(page.query(), QStringLiteral("scheme=mivra"));
+
+        const QUrl back = f.approveInBrowser(page);
+        QCOMPARE(back.scheme(), QStringLiteral("mivra"));
+        QSignalSpy focus(&f.auth, &AuthManager::focusRequested);
+        f.auth.handleCallback(back);
+        QCOMPARE(f.auth.state(), State::Validating);
+        QCOMPARE(focus.size(), 1);
+        QTRY_COMPARE(f.auth.state(), State::SignedIn);
+        QVERIFY(f.auth.isSignedIn());
+        QCOMPARE(f.auth.user()->id, QStringLiteral("u_ana"));
+        QCOMPARE(f.auth.user()->displayName(), QStringLiteral("Ana Ortiz"));
+        QCOMPARE(*f.auth.activeTeamId(), QStringLiteral("tm_lumen"));
+        QCOMPARE(f.auth.passport()->zoomConnected, std::optional<bool>(true));
+        QCOMPARE(*f.defaults.string(QStringLiteral("activeTeamId")), QStringLiteral("tm_lumen"));
+
+        // The account is stored with its token and last team; the server's team needed no
+        // confirmation.
+        const MivraAccounts::AccountList list = f.store->load();
+        QCOMPARE(list.accounts.size(), 1);
+        QCOMPARE(*list.activeUserId, QStringLiteral("u_ana"));
+        QCOMPARE(*list.accounts[0].lastTeamId, QStringLiteral("tm_lumen"));
+        QCOMPARE(f.store->token(QStringLiteral("u_ana")), f.auth.token());
+        QCOMPARE(f.requests(QStringLiteral("PATCH /user/active-team 200")), 0);
+
+        // A second link back is no longer awaited.
+        f.auth.handleCallback(QUrl(QStringLiteral("mivra://auth-callback?token=ben-token")));
+        QCOMPARE(f.auth.token(),
+                 list.activeUserId ? f.store->token(QStringLiteral("u_ana")) : std::nullopt);
+    }
+
+    void callbacksNobodyAskedForAreIgnored_data()
+    {
+        QTest::addColumn<QString>("link");
+        QTest::newRow("token") << "mivra://auth-callback?token=ben-token";
+        QTest::newRow("no token") << "mivra://auth-callback";
+        QTest::newRow("other scheme") << "https://evil.example/?token=ben-token";
+    }
+    void callbacksNobodyAskedForAreIgnored()
+    {
+        QFETCH(QString, link);
+        SessionFixture f;
+        if (link.startsWith(QLatin1String("mivra")))
+            QTest::ignoreMessage(QtWarningMsg,
+                                 QRegularExpression(QStringLiteral("ignoring a sign-in link")));
+        f.auth.handleCallback(QUrl(link));
+        QCOMPARE(f.auth.state(), State::SignedOut);
+        QVERIFY(!f.auth.token());
+        QVERIFY(!f.auth.lastError());
+    }
+
+    void callbackLinksWhileWaiting_data()
+    {
+        QTest::addColumn<QString>("link");
+        QTest::addColumn<bool>("accepted");
+        QTest::newRow("empty token") << "mivra://auth-callback?token=&teamId=tm_lumen" << false;
+        QTest::newRow("no query") << "mivra://auth-callback" << false;
+        QTest::newRow("first of two tokens")
+            << "mivra://x?token=ben-token&token=demo-token" << true;
+    }
+    void callbackLinksWhileWaiting()
+    {
+        QFETCH(QString, link);
+        QFETCH(bool, accepted);
+        SessionFixture f;
+        f.auth.signInViaWebsite();
+        f.auth.handleCallback(QUrl(link));
+        if (!accepted) {
+            QCOMPARE(f.auth.state(), State::SignedOut);
+            QCOMPARE(*f.auth.lastError(),
+                     QStringLiteral("Authorization link was missing a token."));
+            return;
+        }
+        QTRY_COMPARE(f.auth.state(), State::SignedIn);
+        QCOMPARE(f.auth.user()->id, QStringLiteral("u_ben"));
+    }
+
+    void teamResolution()
+    {
+        SessionFixture f;
+        f.addTeam(QStringLiteral("tm_side"), {QStringLiteral("u_ana")});
+        // A link naming another of the user's teams: the server's team still wins.
+        f.auth.signInViaWebsite();
+        f.auth.handleCallback(QUrl(QStringLiteral("mivra://cb?token=demo-token&teamId=tm_side")));
+        QTRY_COMPARE(f.auth.state(), State::SignedIn);
+        QCOMPARE(*f.auth.activeTeamId(), QStringLiteral("tm_lumen"));
+
+        // The server holds a team the user left: the stored last team is used and confirmed once.
+        QJsonArray users = f.service->state().value(QStringLiteral("users")).toArray();
+        QJsonObject ana = users[0].toObject();
+        ana.insert(QStringLiteral("activeTeamId"), QStringLiteral("tm_gone"));
+        users[0] = ana;
+        f.service->state().insert(QStringLiteral("users"), users);
+        f.store->upsert({QStringLiteral("u_ana"), ana.value(QStringLiteral("email")).toString(),
+                         QStringLiteral("Ana"), std::nullopt, QStringLiteral("tm_side"),
+                         AccountStatus::Active},
+                        QStringLiteral("demo-token"));
+        f.auth.restore();
+        QTRY_COMPARE(f.auth.state(), State::SignedIn);
+        QCOMPARE(*f.auth.activeTeamId(), QStringLiteral("tm_side"));
+        QTRY_COMPARE(f.requests(QStringLiteral("PATCH /user/active-team 200")), 1);
+        QTRY_COMPARE(f.auth.lastConfirmedTeamId(),
+                     std::optional<QString>(QStringLiteral("tm_side")));
+    }
+
+    void rejectedSessionFallsBackToTheNextAccount()
+    {
+        SessionFixture f;
+        f.signInWith(QStringLiteral("ben-token"));
+        QTRY_COMPARE(f.auth.state(), State::SignedIn);
+        f.signInWith(QStringLiteral("demo-token"));
+        QTRY_COMPARE(f.auth.user()->id, QStringLiteral("u_ana"));
+        QCOMPARE(f.auth.accounts().size(), 2);
+
+        // Ana's session expires on the service.
+        f.service->override("POST", QStringLiteral("/auth/info"),
+                            [](const LocalService::Request &request, LocalService::Reply &reply) {
+                                if (request.bearerToken() == "demo-token")
+                                    reply.error(403, QStringLiteral("auth_session_expired"),
+                                                QStringLiteral("Session expired"));
+                                else
+                                    reply.error(599, QStringLiteral("pass"),
+                                                QString()); // never used: see below
+                            });
+        f.service->override(
+            "POST", QStringLiteral("/auth/info"),
+            [&](const LocalService::Request &request, LocalService::Reply &reply) {
+                if (request.bearerToken() == "demo-token") {
+                    reply.error(403, QStringLiteral("auth_session_expired"),
+                                QStringLiteral("Session expired"));
+                    return;
+                }
+                reply.json(QJsonObject{
+                    {QStringLiteral("success"), true},
+                    {QStringLiteral("session"),
+                     QJsonObject{
+                         {QStringLiteral("id"), QStringLiteral("s")},
+                         {QStringLiteral("user"),
+                          QJsonObject{{QStringLiteral("id"), QStringLiteral("u_ben")},
+                                      {QStringLiteral("email"),
+                                       QStringLiteral("ben.clarke@lumenlabs.example")},
+                                      {QStringLiteral("activeTeamId"), QStringLiteral("tm_lumen")},
+                                      {QStringLiteral("teams"),
+                                       QJsonArray{QJsonObject{{QStringLiteral("id"),
+                                                               QStringLiteral("tm_lumen")}}}}}}}}});
+            });
+        f.auth.restore();
+        QTRY_COMPARE(f.auth.user()->id, QStringLiteral("u_ben"));
+        QCOMPARE(f.auth.state(), State::SignedIn);
+        QCOMPARE(*f.auth.lastError(),
+                 QStringLiteral("Session expired")); // cleared only by a success...
+        const MivraAccounts::AccountList list = f.store->load();
+        QCOMPARE(list.accounts[1].status, AccountStatus::NeedsLogin);
+        QVERIFY(f.store->token(QStringLiteral("u_ana"))); // the token file stays
+        QCOMPARE(*list.activeUserId, QStringLiteral("u_ben"));
+    }
+
+    void unreachableServiceKeepsTheToken()
+    {
+        SessionFixture f;
+        f.signInWith(QStringLiteral("demo-token"));
+        QTRY_COMPARE(f.auth.state(), State::SignedIn);
+        f.service->override("POST", QStringLiteral("/auth/info"),
+                            [](const LocalService::Request &, LocalService::Reply &reply) {
+                                reply.error(500, QStringLiteral("internal"),
+                                            QStringLiteral("Server is down"));
+                            });
+        f.auth.restore();
+        QTRY_COMPARE(f.auth.state(), State::SignedOut);
+        QVERIFY(!f.auth.isSignedIn());
+        QCOMPARE(*f.auth.lastError(), QStringLiteral("Server is down"));
+        QCOMPARE(f.auth.token(), std::optional<QString>(QStringLiteral("demo-token")));
+        QCOMPARE(f.store->load().accounts[0].status, AccountStatus::Active);
+        QCOMPARE(*f.auth.activeTeamId(), QStringLiteral("tm_lumen")); // left as it was
+    }
+
+    void lateAnswerForAnOldTokenChangesNothing()
+    {
+        SessionFixture f;
+        f.signInWith(QStringLiteral("ben-token"));
+        QTRY_COMPARE(f.auth.state(), State::SignedIn);
+        f.signInWith(QStringLiteral("demo-token"));
+        QTRY_COMPARE(f.auth.user()->id, QStringLiteral("u_ana"));
+        // Ben's check is slow and ends in a rejection; a new sign-in overtakes it.
+        f.service->override("POST", QStringLiteral("/auth/info"),
+                            [](const LocalService::Request &request, LocalService::Reply &reply) {
+                                if (request.bearerToken() == "ben-token")
+                                    reply.after(300, [](LocalService::Reply r) {
+                                        r.error(403, QStringLiteral("auth_invalid_session"),
+                                                QStringLiteral("bad"));
+                                    });
+                                else
+                                    reply.error(500, QStringLiteral("x"), QStringLiteral("down"));
+                            });
+        f.auth.switchAccount(QStringLiteral("u_ben"));
+        QCOMPARE(f.auth.state(), State::SignedIn); // the switch keeps the window on the workspace
+        QVERIFY(f.auth.isSignedIn());
+        f.signInWith(QStringLiteral("demo-token"));
+        QTRY_COMPARE(f.auth.state(), State::SignedOut); // Ana's check failed with a server error
+        QTest::qWait(450);
+        // Ben's late rejection touched nothing.
+        for (const auto &account : f.store->load().accounts)
+            QCOMPARE(account.status, AccountStatus::Active);
+        QCOMPARE(f.auth.token(), std::optional<QString>(QStringLiteral("demo-token")));
+        QCOMPARE(*f.auth.lastError(), QStringLiteral("down"));
+    }
+
+    void signOutClearsEverythingWithTheLastAccount()
+    {
+        SessionFixture f;
+        f.signInWith(QStringLiteral("demo-token"));
+        QTRY_COMPARE(f.auth.state(), State::SignedIn);
+        f.auth.signOut();
+        QCOMPARE(f.auth.state(), State::SignedOut);
+        QVERIFY(!f.auth.user() && !f.auth.token() && !f.auth.activeTeamId());
+        QVERIFY(!f.defaults.contains(QStringLiteral("activeTeamId")));
+        QVERIFY(f.store->load().accounts.isEmpty());
+    }
+
+    void sessionRejectedBySomeScreen()
+    {
+        SessionFixture f;
+        f.signInWith(QStringLiteral("demo-token"));
+        QTRY_COMPARE(f.auth.state(), State::SignedIn);
+        f.auth.sessionRejected();
+        QCOMPARE(f.auth.state(), State::SignedOut);
+        QCOMPARE(*f.auth.lastError(),
+                 QStringLiteral("Your session expired. Please sign in again."));
+        QCOMPARE(f.store->load().accounts[0].status, AccountStatus::NeedsLogin);
+        // Switching to it starts a new browser sign-in.
+        f.auth.switchAccount(QStringLiteral("u_ana"));
+        QCOMPARE(f.auth.state(), State::WaitingForBrowser);
+        QCOMPARE(f.opened.size(), 2);
+    }
+
+    void quickTeamChoicesSendOneRequest()
+    {
+        SessionFixture f;
+        f.addTeam(QStringLiteral("tm_a"), {QStringLiteral("u_ana")});
+        f.addTeam(QStringLiteral("tm_b"), {QStringLiteral("u_ana")});
+        f.signInWith(QStringLiteral("demo-token"));
+        QTRY_COMPARE(f.auth.state(), State::SignedIn);
+        f.auth.selectTeam(QStringLiteral("tm_a"));
+        f.auth.selectTeam(QStringLiteral("tm_b"));
+        f.auth.selectTeam(QStringLiteral("tm_a"));
+        f.auth.selectTeam(QStringLiteral("tm_unknown"));
+        QCOMPARE(*f.auth.activeTeamId(), QStringLiteral("tm_a"));
+        QTRY_COMPARE(f.auth.lastConfirmedTeamId(), std::optional<QString>(QStringLiteral("tm_a")));
+        QTest::qWait(200);
+        QCOMPARE(f.requests(QStringLiteral("PATCH /user/active-team 200")), 1);
+    }
+
+    void refusedTeamChoiceReverts()
+    {
+        SessionFixture f;
+        f.addTeam(QStringLiteral("tm_a"), {QStringLiteral("u_ana")});
+        f.signInWith(QStringLiteral("demo-token"));
+        QTRY_COMPARE(f.auth.state(), State::SignedIn);
+        f.service->override("PATCH", QStringLiteral("/user/active-team"),
+                            [](const LocalService::Request &, LocalService::Reply &reply) {
+                                reply.error(500, QStringLiteral("x"),
+                                            QStringLiteral("Could not switch"));
+                            });
+        f.auth.selectTeam(QStringLiteral("tm_a"));
+        QCOMPARE(*f.defaults.string(QStringLiteral("activeTeamId")), QStringLiteral("tm_a"));
+        QTRY_COMPARE(f.auth.lastError(),
+                     std::optional<QString>(QStringLiteral("Could not switch")));
+        QCOMPARE(*f.auth.activeTeamId(), QStringLiteral("tm_lumen"));
+        QCOMPARE(*f.defaults.string(QStringLiteral("activeTeamId")), QStringLiteral("tm_lumen"));
+
+        f.service->override("PATCH", QStringLiteral("/user/active-team"),
+                            [](const LocalService::Request &, LocalService::Reply &reply) {
+                                reply.error(403, QStringLiteral("auth_invalid_session"),
+                                            QStringLiteral("bad"));
+                            });
+        f.auth.selectTeam(QStringLiteral("tm_a"));
+        QTRY_COMPARE(f.auth.state(), State::SignedOut);
+        QCOMPARE(f.store->load().accounts[0].status, AccountStatus::NeedsLogin);
+    }
+
+    void teamWritesRunInOrderPerTeam()
+    {
+        SessionFixture f;
+        QStringList log;
+        auto write = [&](QString name, int ms) {
+            return [&log, name, ms]() -> QCoro::Task<void> {
+                log << name + QStringLiteral(" start");
+                co_await QCoro::sleepFor(std::chrono::milliseconds(ms));
+                log << name + QStringLiteral(" end");
+            };
+        };
+        f.auth.enqueueTeamSettingsWrite(QStringLiteral("t1"), write(QStringLiteral("a"), 100));
+        f.auth.enqueueTeamSettingsWrite(QStringLiteral("t1"), write(QStringLiteral("b"), 10));
+        f.auth.enqueueTeamSettingsWrite(QStringLiteral("t2"), write(QStringLiteral("c"), 10));
+        QTRY_COMPARE(log.size(), 6);
+        QCOMPARE(log.indexOf(QStringLiteral("b start")), log.indexOf(QStringLiteral("a end")) + 1);
+        QVERIFY(log.indexOf(QStringLiteral("c start")) < log.indexOf(QStringLiteral("a end")));
+    }
+
+    void refreshSessionKeepsAStillValidTeam()
+    {
+        SessionFixture f;
+        f.addTeam(QStringLiteral("tm_a"), {QStringLiteral("u_ana")});
+        f.signInWith(QStringLiteral("demo-token"));
+        QTRY_COMPARE(f.auth.state(), State::SignedIn);
+        f.auth.selectTeam(QStringLiteral("tm_a"));
+        QTRY_COMPARE(f.auth.lastConfirmedTeamId(), std::optional<QString>(QStringLiteral("tm_a")));
+        QVERIFY(TestSupport::await(f.auth.refreshSession()));
+        QCOMPARE(*f.auth.activeTeamId(), QStringLiteral("tm_a"));
+        QVERIFY(std::any_of(f.auth.teams().begin(), f.auth.teams().end(),
+                            [](const Team &team) { return team.id == QStringLiteral("tm_a"); }));
+    }
+};
+
+QTEST_GUILESS_MAIN(AuthTests)
+#include "tst_auth.moc"

@@ -1,0 +1,162 @@
+#include "RouteHelpers.h"
+
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QUrl>
+#include <QUrlQuery>
+#include <QUuid>
+
+namespace LocalService {
+
+// The dashboard's "authorize this app" page: the browser half of the desktop sign-in. The page
+// lists the demo people; choosing one opens a new session and sends the browser back to the app
+// through "mivra://auth-callback?token=...&teamId=...". Only the app's own scheme is accepted, so
+// the page can never hand a session to another program.
+namespace {
+
+const QString kScheme = QStringLiteral("mivra");
+
+QString page(const QString &title, const QString &body)
+{
+    return QStringLiteral("<!doctype html><html><head><meta charset=\"utf-8\"><title>%1</title>"
+                          "<style>body{font-family:sans-serif;max-width:420px;margin:64px auto;"
+                          "color:#111827}a.user{display:block;padding:12px 16px;margin:8px 0;"
+                          "border:1px solid #E5E7EB;border-radius:10px;color:#2563EB;"
+                          "text-decoration:none}</style></head><body>%2</body></html>")
+        .arg(title.toHtmlEscaped(), body);
+}
+
+void sendPage(Reply &reply, int status, const QString &title, const QString &body)
+{
+    reply.send(status, page(title, body).toUtf8(), "text/html; charset=utf-8");
+}
+
+// The user as "/auth/info" sends it: the stored person plus the workspaces they belong to.
+QJsonObject sessionUser(Server &server, const QJsonObject &user)
+{
+    QJsonObject out = user;
+    out.remove(QStringLiteral("passport"));
+    QJsonArray teams;
+    for (const QJsonValue &value : list(server, QStringLiteral("teams"))) {
+        const QJsonObject team = value.toObject();
+        if (team.value(QStringLiteral("memberIds"))
+                .toArray()
+                .contains(user.value(QStringLiteral("id"))))
+            teams.append(QJsonObject{{QStringLiteral("id"), team.value(QStringLiteral("id"))},
+                                     {QStringLiteral("name"), team.value(QStringLiteral("name"))}});
+    }
+    out.insert(QStringLiteral("teams"), teams);
+    return out;
+}
+
+} // namespace
+
+void registerAuthRoutes(Server &server)
+{
+    // The session check of the desktop sign-in: answered directly, not in the data envelope.
+    server.route(
+        "POST", QStringLiteral("/auth/info"), [&server](const Request &request, Reply &reply) {
+            const std::optional<QJsonObject> user = requireUser(server, request, reply);
+            if (!user)
+                return;
+            QJsonObject session{
+                {QStringLiteral("id"),
+                 QStringLiteral("sess-") + user->value(QStringLiteral("id")).toString()},
+                {QStringLiteral("user"), sessionUser(server, *user)}};
+            if (user->contains(QStringLiteral("passport")))
+                session.insert(QStringLiteral("passport"), user->value(QStringLiteral("passport")));
+            reply.json(QJsonObject{{QStringLiteral("success"), true},
+                                   {QStringLiteral("session"), session}});
+        });
+
+    server.route("PATCH", QStringLiteral("/user/active-team"),
+                 [&server](const Request &request, Reply &reply) {
+                     std::optional<QJsonObject> user = requireUser(server, request, reply);
+                     if (!user)
+                         return;
+                     QJsonObject body;
+                     if (!requireObjectBody(request, reply, body))
+                         return;
+                     const QString teamId = body.value(QStringLiteral("teamId")).toString();
+                     const std::optional<QJsonObject> team =
+                         find(server, QStringLiteral("teams"), QStringLiteral("id"), teamId);
+                     if (!team || !team->value(QStringLiteral("memberIds"))
+                                       .toArray()
+                                       .contains(user->value(QStringLiteral("id")))) {
+                         reply.error(404, QStringLiteral("team_not_found"),
+                                     QStringLiteral("Workspace not found"));
+                         return;
+                     }
+                     user->insert(QStringLiteral("activeTeamId"), teamId);
+                     put(server, QStringLiteral("users"), *user);
+                     reply.envelope(QJsonObject{{QStringLiteral("activeTeamId"), teamId}});
+                 });
+
+    server.route(
+        "GET", QStringLiteral("/authorize-app"), [&server](const Request &request, Reply &reply) {
+            if (request.query.queryItemValue(QStringLiteral("scheme")) != kScheme) {
+                sendPage(
+                    reply, 400, QStringLiteral("Unknown app"),
+                    QStringLiteral("<p>This sign-in link is not for the mivra desktop app.</p>"));
+                return;
+            }
+            QString links;
+            for (const QJsonValue &value : list(server, QStringLiteral("users"))) {
+                const QJsonObject user = value.toObject();
+                QUrlQuery approve;
+                approve.addQueryItem(QStringLiteral("scheme"), kScheme);
+                approve.addQueryItem(QStringLiteral("userId"),
+                                     user.value(QStringLiteral("id")).toString());
+                const QString name = QStringLiteral("%1 %2")
+                                         .arg(user.value(QStringLiteral("firstName")).toString(),
+                                              user.value(QStringLiteral("lastName")).toString())
+                                         .trimmed();
+                links +=
+                    QStringLiteral("<a class=\"user\" "
+                                   "href=\"/authorize-app/approve?%1\">%2<br><small>%3</small></a>")
+                        .arg(approve.toString(QUrl::FullyEncoded).toHtmlEscaped(),
+                             name.toHtmlEscaped(),
+                             user.value(QStringLiteral("email")).toString().toHtmlEscaped());
+            }
+            sendPage(reply, 200, QStringLiteral("Authorize mivra"),
+                     QStringLiteral("<h1>Authorize mivra</h1><p>Continue as:</p>") + links);
+        });
+
+    server.route(
+        "GET", QStringLiteral("/authorize-app/approve"),
+        [&server](const Request &request, Reply &reply) {
+            const QString userId =
+                request.query.queryItemValue(QStringLiteral("userId"), QUrl::FullyDecoded);
+            const std::optional<QJsonObject> user =
+                find(server, QStringLiteral("users"), QStringLiteral("id"), userId);
+            if (request.query.queryItemValue(QStringLiteral("scheme")) != kScheme || !user) {
+                sendPage(reply, 400, QStringLiteral("Cannot authorize"),
+                         QStringLiteral("<p>This sign-in link is not valid.</p>"));
+                return;
+            }
+            const QString token =
+                QStringLiteral("sess_") + QUuid::createUuid().toString(QUuid::Id128);
+            QJsonObject sessions = server.state().value(QStringLiteral("sessions")).toObject();
+            sessions.insert(token, userId);
+            server.state().insert(QStringLiteral("sessions"), sessions);
+
+            QUrl back;
+            back.setScheme(kScheme);
+            back.setHost(QStringLiteral("auth-callback"));
+            QUrlQuery query;
+            query.addQueryItem(QStringLiteral("token"), token);
+            const QString teamId = user->value(QStringLiteral("activeTeamId")).toString();
+            if (!teamId.isEmpty())
+                query.addQueryItem(QStringLiteral("teamId"), teamId);
+            back.setQuery(query);
+            const QByteArray location = back.toEncoded();
+            reply.send(302,
+                       page(QStringLiteral("Returning to mivra"),
+                            QStringLiteral("<p><a href=\"%1\">Open mivra</a></p>")
+                                .arg(QString::fromUtf8(location).toHtmlEscaped()))
+                           .toUtf8(),
+                       "text/html; charset=utf-8", {{"Location", location}});
+        });
+}
+
+} // namespace LocalService
