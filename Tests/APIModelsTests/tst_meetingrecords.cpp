@@ -308,6 +308,11 @@ private slots:
         QVERIFY(!media[2].isVideo);
         QCOMPARE(d.recordingCaptures().first().fileId, u"new"_s);
         QVERIFY(d.allowsPlayback());
+        // The preferred file names its recording, whose media the selection offers.
+        const RecordingSelection chosen = d.recordingSelection(u"new"_s, std::nullopt);
+        QCOMPARE(chosen.reviewId, u"u"_s);
+        QCOMPARE(chosen.captureId, u"r"_s);
+        QCOMPARE(chosen.selectedFile->id, u"new"_s);
         QVERIFY(!ReviewDetail::fromJson(js("{'id':'1','uriId':'u','status':'in_call'}"))
                      .allowsPlayback());
     }

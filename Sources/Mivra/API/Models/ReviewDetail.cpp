@@ -187,6 +187,15 @@ bool ReviewDetail::allowsPlayback() const
     return status >= ReviewStatus::recorded && status <= ReviewStatus::failed;
 }
 
+RecordingSelection
+ReviewDetail::recordingSelection(const std::optional<QString> &preferredFileId,
+                                 const std::optional<QString> &preferredCaptureId) const
+{
+    return RecordingSelection(uriId, status == ReviewStatus::ready, recordingMedia(),
+                              recordingCaptures(), primaryRecordingId, preferredFileId,
+                              preferredCaptureId, allowsPlayback());
+}
+
 ReviewDetailOrRedirect ReviewDetailOrRedirect::fromJson(const QJsonValue &value)
 {
     const QJsonObject o = Json::object(value, "ReviewDetailOrRedirect");

@@ -7,6 +7,7 @@
 #include "API/Models/Review.h"
 #include "API/Models/ReviewDetailFile.h"
 #include "MivraMeetingSettings/MeetingMerge.h"
+#include "MivraMeetingSettings/RecordingSelection.h"
 
 #include <variant>
 
@@ -56,6 +57,9 @@ struct ReviewDetail {
     QList<RecordingCapture> recordingCaptures() const;
     // recorded through failed: there is something to play.
     bool allowsPlayback() const;
+    // The recording to play and its file, preferring the given file and capture.
+    RecordingSelection recordingSelection(const std::optional<QString> &preferredFileId,
+                                          const std::optional<QString> &preferredCaptureId) const;
 
     // Only "id" and "uriId" can fail; every other key falls back to its default.
     static ReviewDetail fromJson(const QJsonValue &value);
