@@ -25,6 +25,7 @@ Rectangle {
         spacing: 12
 
         Text {
+            textFormat: Text.PlainText
             text: "ACTION ITEMS"
             color: MvPalette.blue900
             font.pixelSize: 14

@@ -26,6 +26,7 @@ Item {
 
         Text {
             objectName: "avatarInitials"
+            textFormat: Text.PlainText
             anchors.centerIn: parent
             visible: !root.showingPicture
             text: root.initials

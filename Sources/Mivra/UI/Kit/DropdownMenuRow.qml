@@ -44,6 +44,7 @@ PointerButtonStyle {
 
         Text {
             objectName: "menuRowLabel"
+            textFormat: Text.PlainText
             anchors.verticalCenter: parent.verticalCenter
             text: root.label
             color: root.tint

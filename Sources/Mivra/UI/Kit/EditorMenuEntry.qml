@@ -32,6 +32,7 @@ Item {
     }
 
     Text {
+        textFormat: Text.PlainText
         visible: root.entry.kind !== "separator"
         anchors.verticalCenter: parent.verticalCenter
         x: root.entry.kind === "item" ? 22 : 10

@@ -31,6 +31,7 @@ PointerButtonStyle {
 
         Text {
             id: labelText
+            textFormat: Text.PlainText
             anchors.verticalCenter: parent.verticalCenter
             width: Math.min(labelText.implicitWidth, Math.max(0, root.width - 12 - 18 - 8 - 8 - 15 - 12))
             text: root.label

@@ -58,6 +58,7 @@ PointerButtonStyle {
 
         Text {
             id: tipText
+            textFormat: Text.PlainText
             anchors.centerIn: parent
             text: root.label
             color: "white"

@@ -41,6 +41,7 @@ Item {
             color: root.color
         }
         Text {
+            textFormat: Text.PlainText
             anchors.centerIn: parent
             text: "?"
             color: root.color

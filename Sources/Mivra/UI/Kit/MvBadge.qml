@@ -35,6 +35,7 @@ Rectangle {
         Text {
             id: label
             objectName: "badgeText"
+            textFormat: Text.PlainText
             anchors.verticalCenter: parent.verticalCenter
             width: Math.min(label.implicitWidth, Math.max(0, root.width - 16 - root.iconSpace))
             text: root.text

@@ -34,6 +34,7 @@ Item {
         }
 
         Text {
+            textFormat: Text.PlainText
             anchors.horizontalCenter: parent.horizontalCenter
             text: root.title
             color: Pelto.text
@@ -43,6 +44,7 @@ Item {
 
         Text {
             objectName: "emptyMessage"
+            textFormat: Text.PlainText
             anchors.horizontalCenter: parent.horizontalCenter
             width: Math.min(implicitWidth, 380, root.width)
             text: root.message

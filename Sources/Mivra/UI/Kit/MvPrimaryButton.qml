@@ -26,6 +26,7 @@ PointerButtonStyle {
         }
 
         Text {
+            textFormat: Text.PlainText
             anchors.verticalCenter: parent.verticalCenter
             text: root.title
             color: "white"

@@ -29,6 +29,7 @@ PointerButtonStyle {
         }
 
         Text {
+            textFormat: Text.PlainText
             anchors.verticalCenter: parent.verticalCenter
             text: root.title
             color: root.tinted ? root.tint : Pelto.text

@@ -19,6 +19,7 @@ PointerButtonStyle {
 
     Text {
         id: titleText
+        textFormat: Text.PlainText
         text: root.title
         font.pointSize: 13.5 * 0.75
         font.weight: root.isSelected ? Font.DemiBold : Font.Medium

@@ -17,6 +17,7 @@ Column {
         spacing: 4
 
         Text {
+            textFormat: Text.PlainText
             text: root.label
             color: MvPalette.gray700
             font.pixelSize: 14
@@ -25,6 +26,7 @@ Column {
 
         Text {
             objectName: "requiredMark"
+            textFormat: Text.PlainText
             visible: root.required
             text: "*"
             color: MvPalette.red500

@@ -16,6 +16,7 @@ Row {
 
     Text {
         objectName: "toggleState"
+        textFormat: Text.PlainText
         anchors.verticalCenter: parent.verticalCenter
         text: root.isOn ? "On" : "Off"
         color: Pelto.secondary

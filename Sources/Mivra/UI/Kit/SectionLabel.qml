@@ -20,6 +20,7 @@ Row {
 
     Text {
         objectName: "sectionLabelText"
+        textFormat: Text.PlainText
         anchors.verticalCenter: parent.verticalCenter
         text: root.text.toUpperCase()
         color: Pelto.secondary

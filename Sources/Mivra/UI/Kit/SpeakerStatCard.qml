@@ -76,6 +76,7 @@ Rectangle {
                         }
 
                         Text {
+                            textFormat: Text.PlainText
                             anchors.centerIn: parent
                             text: root.initial
                             color: "white"
@@ -101,6 +102,7 @@ Rectangle {
 
                     Text {
                         objectName: "speakerName"
+                        textFormat: Text.PlainText
                         anchors.verticalCenter: parent.verticalCenter
                         width: parent.width - avatar.width - percent.width - chevron.width - 3 * 8
                         text: root.displayName
@@ -113,6 +115,7 @@ Rectangle {
                     Text {
                         id: percent
                         objectName: "speakerPercent"
+                        textFormat: Text.PlainText
                         anchors.verticalCenter: parent.verticalCenter
                         visible: root.hasPercent
                         width: visible ? implicitWidth : 0

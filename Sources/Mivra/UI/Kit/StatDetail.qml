@@ -11,12 +11,14 @@ Row {
     spacing: 4
 
     Text {
+        textFormat: Text.PlainText
         text: root.label
         color: MvPalette.gray400
         font.pointSize: 11.5 * 0.75
     }
 
     Text {
+        textFormat: Text.PlainText
         text: root.value
         color: MvPalette.gray600
         font.pointSize: 11.5 * 0.75

@@ -21,6 +21,7 @@ Rectangle {
 
     Text {
         id: label
+        textFormat: Text.PlainText
         anchors.centerIn: parent
         objectName: "statusText"
         text: root.fromStatus ? root.look["text"] : root.text

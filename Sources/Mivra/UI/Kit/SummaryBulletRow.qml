@@ -1,5 +1,4 @@
 import QtQuick
-import QtQuick.Layouts
 import Mivra.Kit
 
 // One bullet of a summary section: a check box (action bullets) or a coloured dot, then the
@@ -17,7 +16,7 @@ Item {
     signal toggleActionRequested(var item)
     signal openActionRequested(var item)
 
-    implicitHeight: Math.max(textPart.implicitHeight, 16)
+    implicitHeight: Math.max(bulletText.implicitHeight, 20)
 
     SummaryCheckbox {
         id: checkbox
@@ -41,29 +40,25 @@ Item {
         color: KitLogic.kindMeta(root.row.kind).dotColor
     }
 
-    RowLayout {
-        id: textPart
-        x: 16 + 10
+    SummaryKindBadge {
+        id: kindBadge
+        objectName: "bulletKindBadge"
+        x: 26
+        y: 2
+        visible: root.row.several !== true
+        kind: root.row.kind
+    }
+
+    SummaryBulletText {
+        id: bulletText
+        x: 26 + (kindBadge.visible ? kindBadge.width + 8 : 0)
         width: root.width - x
-        spacing: 8
-
-        SummaryKindBadge {
-            objectName: "bulletKindBadge"
-            Layout.alignment: Qt.AlignTop
-            Layout.topMargin: 2
-            visible: root.row.several !== true
-            kind: root.row.kind
-        }
-
-        SummaryBulletText {
-            Layout.fillWidth: true
-            bullet: root.row.bullet
-            showOwner: root.isAction
-            seekable: root.row.seekable === true
-            openable: root.isAction && root.row.openable === true
-            durationHint: root.row.durationHint
-            onSeekRequested: seconds => root.seekRequested(seconds)
-            onOpenActionRequested: item => root.openActionRequested(item)
-        }
+        bullet: root.row.bullet
+        showOwner: root.isAction
+        seekable: root.row.seekable === true
+        openable: root.isAction && root.row.openable === true
+        durationHint: root.row.durationHint
+        onSeekRequested: seconds => root.seekRequested(seconds)
+        onOpenActionRequested: item => root.openActionRequested(item)
     }
 }

@@ -1,11 +1,10 @@
 import QtQuick
 import QtQuick.Controls.Basic
-import QtQuick.Layouts
 import Mivra.Kit
 
 // The text of one summary bullet: owner prefix, text (struck through when dismissed), its time as
 // a seek link, and for action items an EDITED badge and a button opening the item.
-RowLayout {
+Item {
     id: root
 
     property var bullet: ({})
@@ -22,13 +21,15 @@ RowLayout {
     signal seekRequested(var seconds)
     signal openActionRequested(var item)
 
-    spacing: 6
+    // The trailing badge and button take their room from the text's width.
+    readonly property real trailing: (edited.visible ? edited.width + 6 : 0) + (open.visible ? open.width + 6 : 0)
+
+    implicitHeight: Math.max(body.height, 20)
 
     Text {
         id: body
         objectName: "bulletText"
-        Layout.fillWidth: true
-        Layout.alignment: Qt.AlignTop
+        width: Math.max(0, root.width - root.trailing)
         textFormat: Text.RichText
         wrapMode: Text.Wrap
         text: KitLogic.bulletHtml(root.bullet, root.showOwner, root.durationHint, root.seekable)
@@ -51,8 +52,9 @@ RowLayout {
     }
 
     SummaryEditedBadge {
-        Layout.alignment: Qt.AlignTop
-        Layout.topMargin: 3
+        id: edited
+        x: body.width + 6
+        y: 3
         visible: root.actionItem !== null && root.actionItem.manuallyEdited === true
         originalText: root.bullet && root.bullet.text ? root.bullet.text : ""
     }
@@ -60,8 +62,8 @@ RowLayout {
     PointerButtonStyle {
         id: open
         objectName: "openActionButton"
-        Layout.alignment: Qt.AlignTop
-        Layout.topMargin: 5
+        x: root.width - width
+        y: 5
         visible: root.openable && root.actionItem !== null && !!root.actionItem.id
         implicitWidth: 14
         implicitHeight: 14

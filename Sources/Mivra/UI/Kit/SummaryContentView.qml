@@ -31,8 +31,11 @@ Column {
             delegate: Text {
                 required property var modelData
 
+                objectName: "overviewLine"
+
                 width: parent ? parent.width : 0
                 text: KitLogic.resolveSpeakerTokens(String(modelData))
+                textFormat: Text.PlainText
                 wrapMode: Text.Wrap
                 color: MvPalette.gray700
                 font.pixelSize: 16

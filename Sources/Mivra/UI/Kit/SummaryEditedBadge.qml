@@ -22,6 +22,7 @@ Rectangle {
 
     Text {
         id: label
+        textFormat: Text.PlainText
         anchors.centerIn: parent
         text: "EDITED"
         color: MvPalette.gray500
@@ -53,6 +54,7 @@ Rectangle {
 
         Text {
             id: bubbleText
+            textFormat: Text.PlainText
             x: 8
             y: 4
             width: bubble.width - 16

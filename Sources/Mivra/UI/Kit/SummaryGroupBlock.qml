@@ -16,6 +16,7 @@ Column {
 
     Text {
         objectName: "groupLabel"
+        textFormat: Text.PlainText
         visible: root.group.several === true
         text: KitLogic.kindMeta(root.group.kind).label.toUpperCase()
         color: MvPalette.gray500

@@ -1,4 +1,5 @@
 import QtQuick
+import Mivra.Kit
 
 // The check box painted over a to-do line's invisible box character; a click within 5 points of
 // it toggles the to-do.
@@ -23,23 +24,13 @@ Item {
         border.color: root.overlay ? "#777E8A" : "#CBD5E1"
     }
 
-    Canvas {
-        id: tick
-        anchors.fill: parent
+    SvgIcon {
+        anchors.centerIn: parent
+        width: root.side * 0.8
+        height: root.side * 0.8
         visible: root.done
-        onPaint: {
-            const ctx = getContext("2d");
-            ctx.reset();
-            ctx.strokeStyle = "white";
-            ctx.lineWidth = 2;
-            ctx.lineCap = "round";
-            ctx.lineJoin = "round";
-            ctx.beginPath();
-            ctx.moveTo(width * 0.27, height * 0.52);
-            ctx.lineTo(width * 0.41, height * 0.66);
-            ctx.lineTo(width * 0.75, height * 0.31);
-            ctx.stroke();
-        }
+        name: "check"
+        color: "white"
     }
 
     MouseArea {

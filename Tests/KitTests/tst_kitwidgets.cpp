@@ -1,0 +1,306 @@
+// The notes editor, the summary widgets and the speaker card loaded under the offscreen platform:
+// clean loads, sizes, clicks, keys and hover; PNGs of each land in the test output folder.
+
+#include "QmlHarness.h"
+#include "UI/Kit/Logic/Tokens.h"
+
+#include <QQmlExtensionPlugin>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QSignalSpy>
+#include <QTest>
+
+Q_IMPORT_QML_PLUGIN(Mivra_KitPlugin)
+
+using TestSupport::QmlHarness;
+
+namespace {
+QQuickItem *load(QmlHarness &qml, const char *name, const QByteArray &body, QSize size)
+{
+    qml.engine().addImportPath(QStringLiteral("qrc:/"));
+    QQuickItem *root = qml.loadItemFromData("import QtQuick\nimport Mivra.Kit\n" + body, size);
+    if (!root) {
+        qWarning().noquote() << qml.warnings().join(u'\n');
+        return nullptr;
+    }
+    QTest::qWait(50);
+    QmlHarness::grab(root->window(),
+                     QStringLiteral(MIVRA_TEST_OUTPUT_DIR "/kit-%1.png").arg(QLatin1String(name)));
+    return root;
+}
+QQuickItem *find(QQuickItem *root, const QString &name)
+{
+    return QmlHarness::find(root, name);
+}
+QList<QQuickItem *> findAll(QQuickItem *root, const QString &name)
+{
+    QList<QQuickItem *> found;
+    if (root->objectName() == name)
+        found << root;
+    for (QQuickItem *child : root->childItems())
+        found << findAll(child, name);
+    return found;
+}
+} // namespace
+
+class KitWidgetTests : public QObject {
+    Q_OBJECT
+private slots:
+    void notesEditor()
+    {
+        QmlHarness qml;
+        QQuickItem *root = load(qml, "notes-editor", R"(
+Rectangle {
+    width: 520; height: 420; color: "white"
+    property alias editor: editor
+    property string notes: "\u0023 Notes\n\u2610 buy milk\n\u2611 call Kim\n> a quoted line\n\u2022 item with **bold** and [a link](https:\u002F\u002Fexample.com)\n1. first"
+    property int edits: 0
+    MarkdownTextView {
+        id: editor; objectName: "editor"
+        x: 16; y: 8; width: 488
+        text: parent.notes
+        askAvailable: true
+        onTextEdited: text => { parent.notes = text; parent.edits++ }
+    }
+})",
+                                QSize(520, 420));
+        QVERIFY(root);
+        QVERIFY2(qml.warnings().isEmpty(), qPrintable(qml.warnings().join(u'\n')));
+        QQuickItem *editor = find(root, QStringLiteral("editor"));
+        QVERIFY(editor->implicitHeight() >= 760);
+        QQuickItem *edit = find(editor, QStringLiteral("notesTextEdit"));
+        QTRY_COMPARE(findAll(edit, QStringLiteral("todoHit")).size(), 2);
+
+        // A click on the open box ticks it without moving the caret.
+        QQuickItem *firstBox = findAll(edit, QStringLiteral("todoHit")).first();
+        QCOMPARE(firstBox->parentItem()->width(), 17.0);
+        QmlHarness::click(firstBox);
+        QTRY_VERIFY(root->property("notes").toString().contains(QStringLiteral("\u2611 buy milk")));
+        QCOMPARE(root->property("edits").toInt(), 1);
+        QmlHarness::grab(root->window(),
+                         QStringLiteral(MIVRA_TEST_OUTPUT_DIR "/kit-notes-editor-ticked.png"));
+
+        // Return at the end of a list item continues the list.
+        edit->forceActiveFocus();
+        const int end = root->property("notes").toString().size();
+        edit->setProperty("cursorPosition", end);
+        QTest::keyClick(root->window(), Qt::Key_Return);
+        QTest::keyClick(root->window(), 'x');
+        QTRY_VERIFY(root->property("notes").toString().endsWith(QStringLiteral("1. first\n2. x")));
+
+        // "/" alone on a line opens the slash menu; choosing Heading puts "# " there.
+        QTest::keyClick(root->window(), Qt::Key_Return);
+        QTest::keyClick(root->window(), Qt::Key_Backspace); // the empty "3. " item loses its marker
+        QTRY_VERIFY(root->property("notes").toString().endsWith(QStringLiteral("2. x\n")));
+        QTest::keyClick(root->window(), '/');
+        QQuickItem *menuEntry = nullptr;
+        QTRY_VERIFY((menuEntry = QmlHarness::find(root->window()->contentItem(),
+                                                  QStringLiteral("menuEntry1"))));
+        QTRY_VERIFY(menuEntry->isVisible());
+        QmlHarness::grab(root->window(),
+                         QStringLiteral(MIVRA_TEST_OUTPUT_DIR "/kit-notes-slash-menu.png"));
+        QmlHarness::click(menuEntry);
+        QTRY_VERIFY(root->property("notes").toString().endsWith(QStringLiteral("2. x\n# ")));
+
+        // Ctrl+Z takes the menu choice back.
+        QTest::keyClick(root->window(), Qt::Key_Z, Qt::ControlModifier);
+        QTRY_VERIFY(root->property("notes").toString().endsWith(QStringLiteral("2. x\n/")));
+
+        // A command from a toolbar wraps the selection.
+        QMetaObject::invokeMethod(edit, "select", Q_ARG(int, 2), Q_ARG(int, 7));
+        QMetaObject::invokeMethod(editor, "applyCommand", Q_ARG(QString, QStringLiteral("bold")),
+                                  Q_ARG(QString, QString()));
+        QTRY_VERIFY(root->property("notes").toString().startsWith(QStringLiteral("# **Notes**")));
+        QVERIFY2(qml.warnings().isEmpty(), qPrintable(qml.warnings().join(u'\n')));
+    }
+
+    void overlayEditorAndReadOnly()
+    {
+        QmlHarness qml;
+        QQuickItem *root = load(qml, "notes-overlay", R"(
+Rectangle {
+    width: 360; height: 340; color: Pelto.dark
+    MarkdownTextView {
+        objectName: "editor"; x: 12; y: 8; width: 336
+        appearance: MarkdownEditorController.Overlay
+        viewportMinimumHeight: 300
+        editable: false
+        text: "\u0023 Live notes\n\u2022 pricing agreed\n\u2610 send deck\n> customer quote"
+    }
+})",
+                                QSize(360, 340));
+        QVERIFY(root);
+        QQuickItem *editor = find(root, QStringLiteral("editor"));
+        QVERIFY(editor->implicitHeight() >= 300);
+        QVERIFY(editor->implicitHeight() < 760);
+        QQuickItem *edit = find(editor, QStringLiteral("notesTextEdit"));
+        QTRY_COMPARE(findAll(edit, QStringLiteral("todoHit")).size(), 1);
+        QQuickItem *box = findAll(edit, QStringLiteral("todoHit")).first();
+        QCOMPARE(box->parentItem()->width(), 14.0);
+        QmlHarness::click(box); // read-only: nothing changes
+        QTest::qWait(50);
+        QVERIFY(edit->property("text").toString().contains(QStringLiteral("\u2610 send deck")));
+        QVERIFY2(qml.warnings().isEmpty(), qPrintable(qml.warnings().join(u'\n')));
+    }
+
+    void summary()
+    {
+        QmlHarness qml;
+        QQuickItem *root = load(qml, "summary", R"(
+Rectangle {
+    width: 640; height: 900; color: "white"
+    property var seeks: []
+    SummaryContentView {
+        objectName: "summary"; x: 20; y: 20; width: 600
+        showActionItems: true
+        seekable: true
+        onSeekRequested: seconds => parent.seeks = parent.seeks.concat([seconds])
+        content: ({
+            overview: ["The team agreed on {{speaker: Dana}} pricing plan <b>now</b>."],
+            sections: [
+                { heading: "Pricing", timeRange: { start: "12:30", end: "14:05" },
+                  bullets: [
+                    { text: "Risky timeline", metadata: { kind: "risk" } },
+                    { text: "Send deck", metadata: { kind: "action", owner: "Team lead", timestamp: { start: "5:07" } },
+                      actionItem: { id: "a1", status: "open", text: "Send the deck by Friday", manuallyEdited: true } },
+                    { text: "Go with plan B", metadata: { kind: "decision" } }
+                  ] },
+                { heading: "Next steps", bullets: [ { text: "Follow up with legal", metadata: { kind: "followup" } } ] }
+            ]
+        })
+    }
+})",
+                                QSize(640, 900));
+        QVERIFY(root);
+        QVERIFY2(qml.warnings().isEmpty(), qPrintable(qml.warnings().join(u'\n')));
+        QQuickItem *summary = find(root, QStringLiteral("summary"));
+        const auto labels = findAll(summary, QStringLiteral("groupLabel"));
+        QStringList visibleLabels;
+        for (QQuickItem *label : labels) {
+            if (label->isVisible())
+                visibleLabels << label->property("text").toString();
+        }
+        QCOMPARE(visibleLabels, QStringList({"DECISION", "ACTION", "RISK"}));
+        // The single-kind section shows kind badges instead of a label.
+        QVERIFY(!findAll(summary, QStringLiteral("bulletKindBadge")).isEmpty());
+        const auto headings = findAll(summary, QStringLiteral("sectionHeading"));
+        QCOMPARE(headings.size(), 2);
+        QVERIFY(headings[0]->property("text").toString().contains(
+            QStringLiteral("mivra-seek://750.0")));
+        QMetaObject::invokeMethod(headings[0], "linkActivated",
+                                  Q_ARG(QString, QStringLiteral("mivra-seek://42.5")));
+        QMetaObject::invokeMethod(headings[0], "linkActivated",
+                                  Q_ARG(QString, QStringLiteral("mivra-seek://abc")));
+        QMetaObject::invokeMethod(headings[0], "linkActivated",
+                                  Q_ARG(QString, QStringLiteral("file:///etc/passwd")));
+        const QVariantList seeks = root->property("seeks").toList();
+        QCOMPARE(seeks.size(), 2);
+        QCOMPARE(seeks[0].toDouble(), 42.5);
+        QVERIFY(seeks[1].isNull());
+        // The action bullet's check box is not clickable here (no toggle handler).
+        const auto boxes = findAll(summary, QStringLiteral("bulletCheckbox"));
+        QVERIFY(!boxes.isEmpty());
+        QVERIFY(!boxes.first()->isEnabled());
+        // Service text is shown as text, never as markup.
+        QVERIFY(findAll(summary, QStringLiteral("overviewLine"))
+                    .first()
+                    ->property("text")
+                    .toString()
+                    .contains(QStringLiteral("<b>now</b>")));
+        QCOMPARE(findAll(summary, QStringLiteral("overviewLine"))
+                     .first()
+                     ->property("textFormat")
+                     .toInt(),
+                 0);
+        QVERIFY2(qml.warnings().isEmpty(), qPrintable(qml.warnings().join(u'\n')));
+    }
+
+    void sectionCallbacksAndEditedBadge()
+    {
+        QmlHarness qml;
+        QQuickItem *root = load(qml, "summary-section", R"(
+Rectangle {
+    width: 560; height: 260; color: "white"
+    property var toggled: null
+    property var opened: null
+    SummarySectionView {
+        objectName: "section"; x: 20; y: 60; width: 520
+        actionsToggleable: true; actionsOpenable: true
+        onToggleActionRequested: item => parent.toggled = item.id
+        onOpenActionRequested: item => parent.opened = item.id
+        section: ({ heading: "Follow-ups", bullets: [
+            { text: "Send deck", metadata: { kind: "action", owner: "Kim" },
+              actionItem: { id: "a7", status: "completed", text: "Send the deck by Friday", manuallyEdited: true } },
+            { text: "Book room", metadata: { kind: "action" }, actionItem: { id: "a8", status: "dismissed" } } ] })
+    }
+})",
+                                QSize(560, 260));
+        QVERIFY(root);
+        const auto boxes = findAll(root, QStringLiteral("bulletCheckbox"));
+        QCOMPARE(boxes.size(), 2);
+        QVERIFY(boxes[0]->property("isChecked").toBool());
+        QVERIFY(!boxes[1]->isEnabled()); // dismissed
+        QCOMPARE(boxes[1]->opacity(), 0.5);
+        QmlHarness::click(boxes[0]);
+        QTRY_COMPARE(root->property("toggled").toString(), QStringLiteral("a7"));
+        const auto openButtons = findAll(root, QStringLiteral("openActionButton"));
+        QVERIFY(openButtons[0]->isVisible());
+        QmlHarness::click(openButtons[0]);
+        QTRY_COMPARE(root->property("opened").toString(), QStringLiteral("a7"));
+        QQuickItem *bubble = findAll(root, QStringLiteral("originalBubble")).first();
+        QVERIFY(!bubble->isVisible());
+        QmlHarness::hover(bubble->parentItem());
+        QTRY_VERIFY(bubble->isVisible());
+        QCOMPARE(bubble->y(), -34.0);
+        QmlHarness::grab(root->window(),
+                         QStringLiteral(MIVRA_TEST_OUTPUT_DIR "/kit-edited-badge-hover.png"));
+        QVERIFY2(qml.warnings().isEmpty(), qPrintable(qml.warnings().join(u'\n')));
+    }
+
+    void speakerCards()
+    {
+        QmlHarness qml;
+        QQuickItem *root = load(qml, "speaker-cards", R"(
+Column {
+    width: 300; spacing: 8; padding: 10
+    property int toggles: 0
+    property bool open: false
+    SpeakerStatCard { objectName: "plain"; width: 280; speaker: ({ code: "S1" }); expanded: true; onToggled: parent.toggles++ }
+    SpeakerStatCard { objectName: "full"; width: 280; expanded: parent.open; onToggled: { parent.toggles++; parent.open = !parent.open }
+        speaker: ({ code: "S2", name: "dana", color: "2E9E62", wpm: 142.5, talkTimePercent: 42.4, totalWords: 1203.8, totalDuration: 125.7 }) }
+    SpeakerStatCard { objectName: "over"; width: 280; speaker: ({ code: "S3", name: "Lee", color: "nope", talkTimePercent: 130 }) }
+})",
+                                QSize(300, 320));
+        QVERIFY(root);
+        QQuickItem *plain = find(root, QStringLiteral("plain"));
+        QVERIFY(!find(plain, QStringLiteral("speakerChevron"))->isVisible());
+        QVERIFY(!find(plain, QStringLiteral("speakerPercent"))->isVisible());
+        QVERIFY(!find(plain, QStringLiteral("speakerStatistics"))->isVisible());
+        QCOMPARE(find(plain, QStringLiteral("speakerName"))->property("text").toString(),
+                 QStringLiteral("S1"));
+        QmlHarness::click(find(plain, QStringLiteral("speakerHeader")));
+        QTest::qWait(30);
+        QCOMPARE(root->property("toggles").toInt(), 0);
+
+        QQuickItem *full = find(root, QStringLiteral("full"));
+        QCOMPARE(find(full, QStringLiteral("speakerPercent"))->property("text").toString(),
+                 QStringLiteral("42%"));
+        QQuickItem *bar = find(full, QStringLiteral("speakerBar"));
+        QCOMPARE(find(full, QStringLiteral("speakerBarFill"))->width(), bar->width() * 42.4 / 100);
+        QmlHarness::click(find(full, QStringLiteral("speakerHeader")));
+        QTRY_VERIFY(find(full, QStringLiteral("speakerStatistics"))->isVisible());
+        QCOMPARE(find(full, QStringLiteral("speakerChevron"))->rotation(), 90.0);
+
+        QQuickItem *over = find(root, QStringLiteral("over"));
+        QCOMPARE(find(over, QStringLiteral("speakerPercent"))->property("text").toString(),
+                 QStringLiteral("130%"));
+        QCOMPARE(find(over, QStringLiteral("speakerBarFill"))->width(),
+                 find(over, QStringLiteral("speakerBar"))->width());
+        QmlHarness::grab(root->window(),
+                         QStringLiteral(MIVRA_TEST_OUTPUT_DIR "/kit-speaker-cards-open.png"));
+        QVERIFY2(qml.warnings().isEmpty(), qPrintable(qml.warnings().join(u'\n')));
+    }
+};
+
+QTEST_MAIN(KitWidgetTests)
+#include "tst_kitwidgets.moc"
