@@ -22,7 +22,8 @@ private slots:
         QTest::addColumn<QString>("expected");
         QTest::newRow("nothing") << QString();
         QTest::newRow("page only") << u"page=2"_s;
-        QTest::newRow("all five") << u"page=3&status=scheduled%2Cjoining&exitReason=CALL_KICKED&callAtAfter=1000&callAtBefore=2000"_s;
+        QTest::newRow("all five")
+            << u"page=3&status=scheduled%2Cjoining&exitReason=CALL_KICKED&callAtAfter=1000&callAtBefore=2000"_s;
     }
     void listQuery()
     {
@@ -33,7 +34,8 @@ private slots:
         else if (expected == u"page=2"_s)
             f.run(f.client.listReviews(team, 2.0));
         else
-            f.run(f.client.listReviews(team, 3.0, u"scheduled,joining"_s, u"CALL_KICKED"_s, 1000, 2000));
+            f.run(f.client.listReviews(team, 3.0, u"scheduled,joining"_s, u"CALL_KICKED"_s, 1000,
+                                       2000));
         QCOMPARE(f.received.path, u"/team/tm_lumen/reviews"_s);
         QCOMPARE(f.receivedQuery(), expected);
     }
@@ -58,26 +60,38 @@ private slots:
     {
         ClientFixture f;
         const InitReviewData created = f.run(f.client.initReview(team, u"Standup"_s, std::nullopt));
-        QCOMPARE(f.received.body, QByteArray(R"({"title":"Standup","dispatchBot":false,"live":true,"source":"macos"})"));
+        QCOMPARE(
+            f.received.body,
+            QByteArray(R"({"title":"Standup","dispatchBot":false,"live":true,"source":"macos"})"));
         QVERIFY(!created.uriId.isEmpty());
         QCOMPARE(f.run(f.client.getReview(team, created.uriId)).title, u"Standup"_s);
 
         f.run(f.client.inviteBot(team, u"Sync"_s, u"https://meet.google.com/abc-defg-hij"_s));
-        QCOMPARE(f.received.body, QByteArray("{\"title\":\"Sync\",\"callUrl\":\"https://meet.google.com/abc-defg-hij\",\"dispatchBot\":true}"));
+        QCOMPARE(f.received.body,
+                 QByteArray("{\"title\":\"Sync\",\"callUrl\":\"https://meet.google.com/"
+                            "abc-defg-hij\",\"dispatchBot\":true}"));
 
         const QDateTime at(QDate(2025, 3, 4), QTime(15, 0, 0, 250), Qt::UTC);
-        f.run(f.client.scheduleBotMeeting(team, u"Pilot"_s, u"https://zoom.us/j/1"_s, at, std::nullopt,
-                                          std::nullopt, u"general"_s, u"team"_s, {}));
-        QCOMPARE(f.received.body, QByteArray("{\"title\":\"Pilot\",\"callUrl\":\"https://zoom.us/j/1\",\"callAt\":\"2025-03-04T15:00:00Z\",\"style\":\"general\",\"accessLevel\":\"team\",\"viewerUserIds\":[]}"));
-        f.run(f.client.scheduleBotMeeting(team, u"Pilot"_s, u"https://zoom.us/j/1"_s, at, u"de"_s, false,
-                                          u"general"_s, u"private"_s, {u"u_ben"_s}));
-        QCOMPARE(f.received.body, QByteArray("{\"title\":\"Pilot\",\"callUrl\":\"https://zoom.us/j/1\",\"callAt\":\"2025-03-04T15:00:00Z\",\"language\":\"de\",\"recordVideo\":false,\"style\":\"general\",\"accessLevel\":\"private\",\"viewerUserIds\":[\"u_ben\"]}"));
+        f.run(f.client.scheduleBotMeeting(team, u"Pilot"_s, u"https://zoom.us/j/1"_s, at,
+                                          std::nullopt, std::nullopt, u"general"_s, u"team"_s, {}));
+        QCOMPARE(f.received.body,
+                 QByteArray("{\"title\":\"Pilot\",\"callUrl\":\"https://zoom.us/j/"
+                            "1\",\"callAt\":\"2025-03-04T15:00:00Z\",\"style\":\"general\","
+                            "\"accessLevel\":\"team\",\"viewerUserIds\":[]}"));
+        f.run(f.client.scheduleBotMeeting(team, u"Pilot"_s, u"https://zoom.us/j/1"_s, at, u"de"_s,
+                                          false, u"general"_s, u"private"_s, {u"u_ben"_s}));
+        QCOMPARE(f.received.body,
+                 QByteArray("{\"title\":\"Pilot\",\"callUrl\":\"https://zoom.us/j/"
+                            "1\",\"callAt\":\"2025-03-04T15:00:00Z\",\"language\":\"de\","
+                            "\"recordVideo\":false,\"style\":\"general\",\"accessLevel\":"
+                            "\"private\",\"viewerUserIds\":[\"u_ben\"]}"));
     }
 
     void searchQuery()
     {
         ClientFixture f;
-        const QList<MeetingSearchMatch> hits = f.run(f.client.searchReviews(team, u"pilot"_s, u"hybrid"_s));
+        const QList<MeetingSearchMatch> hits =
+            f.run(f.client.searchReviews(team, u"pilot"_s, u"hybrid"_s));
         QCOMPARE(f.receivedQuery(), u"q=pilot&mode=search&strategy=hybrid"_s);
         QVERIFY(!hits.isEmpty());
         f.run(f.client.searchReviews(team, u"sync"_s, u"lexical"_s, u"title"_s));
@@ -88,14 +102,16 @@ private slots:
     {
         ClientFixture f;
         f.run(f.client.mergeReview(team, u"eng-standup-0303"_s, u"weekly-product-sync-0303"_s));
-        QCOMPARE(f.received.body, QByteArray(R"({"canonical_review_id":"weekly-product-sync-0303"})"));
+        QCOMPARE(f.received.body,
+                 QByteArray(R"({"canonical_review_id":"weekly-product-sync-0303"})"));
         try {
             f.run(f.client.getReview(team, u"eng-standup-0303"_s));
             QFAIL("expected a redirect");
         } catch (const MergedReviewRedirectError &redirect) {
             QCOMPARE(redirect.canonicalReviewUriId, u"weekly-product-sync-0303"_s);
         }
-        f.answerJson("GET", u"/team/:t/reviews/:u"_s, R"({"success":true,"data":{"status":"merged"}})");
+        f.answerJson("GET", u"/team/:t/reviews/:u"_s,
+                     R"({"success":true,"data":{"status":"merged"}})");
         QCOMPARE(f.error(f.client.getReview(team, u"x"_s))->code, u"decode_error"_s);
     }
 
@@ -126,7 +142,8 @@ private slots:
         payload.language = JSONNullable<QString>::null();
         f.run(f.client.editReview(team, uri, payload));
         QCOMPARE(f.received.method, QByteArray("PATCH"));
-        QCOMPARE(f.received.body, QByteArray("{\"title\":\"Support triage (weekly)\",\"language\":null}"));
+        QCOMPARE(f.received.body,
+                 QByteArray("{\"title\":\"Support triage (weekly)\",\"language\":null}"));
         QCOMPARE(*f.run(f.client.getReview(team, uri)).title, u"Support triage (weekly)"_s);
     }
 
@@ -139,15 +156,19 @@ private slots:
         QCOMPARE(pinned.summaryFileId, u"f_roadmap-q2-planning_s"_s);
         QVERIFY(pinned.runId);
 
-        f.answerJson("POST", u"/team/:t/reviews/:u/pin-version"_s, R"({"success":true,"data":{"transcriptFileId":"a","summaryFileId":"b","runId":null}})");
+        f.answerJson(
+            "POST", u"/team/:t/reviews/:u/pin-version"_s,
+            R"({"success":true,"data":{"transcriptFileId":"a","summaryFileId":"b","runId":null}})");
         QVERIFY(!f.run(f.client.pinVersion(team, uri, u"a"_s)).runId);
 
         const APIClient::SelectPrimaryRecordingResult primary =
             f.run(f.client.selectPrimaryRecording(team, uri, u"cap_roadmap-q2-planning"_s));
         QCOMPARE(f.received.body, QByteArray(R"({"recording_id":"cap_roadmap-q2-planning"})"));
         QVERIFY(primary.queued);
-        f.answerJson("POST", u"/team/:t/reviews/:u/primary-recording"_s, R"({"success":true,"data":{"recording_id":"r"}})");
-        QCOMPARE(f.error(f.client.selectPrimaryRecording(team, uri, u"r"_s))->code, u"decode_error"_s);
+        f.answerJson("POST", u"/team/:t/reviews/:u/primary-recording"_s,
+                     R"({"success":true,"data":{"recording_id":"r"}})");
+        QCOMPARE(f.error(f.client.selectPrimaryRecording(team, uri, u"r"_s))->code,
+                 u"decode_error"_s);
     }
 
     void plainSuccessAnswers()
@@ -163,9 +184,11 @@ private slots:
     {
         ClientFixture f;
         f.token = u"ben-token"_s;
-        const std::optional<APIError> error = f.error(f.client.getReview(team, u"one-on-one-ana-ben"_s));
+        const std::optional<APIError> error =
+            f.error(f.client.getReview(team, u"one-on-one-ana-ben"_s));
         QVERIFY(!error); // Ben was in it
-        const std::optional<APIError> hidden = f.error(f.client.getReview(team, u"harbor-discovery-call"_s));
+        const std::optional<APIError> hidden =
+            f.error(f.client.getReview(team, u"harbor-discovery-call"_s));
         QVERIFY(hidden);
         QCOMPARE(hidden->status, 404);
     }

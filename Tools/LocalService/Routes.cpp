@@ -12,6 +12,8 @@ void registerMeetingRoutes(Server &server);
 void registerLiveRoutes(Server &server);
 void registerDownloadRoutes(Server &server);
 void registerCalendarRoutes(Server &server);
+void registerAskRoutes(Server &server);
+void registerAssistantRoutes(Server &server);
 void registerImageRoutes(Server &server);
 void registerModelServerRoutes(Server &server);
 
@@ -26,6 +28,8 @@ void registerRoutes(Server &server)
     registerLiveRoutes(server);
     registerDownloadRoutes(server);
     registerCalendarRoutes(server);
+    registerAskRoutes(server);
+    registerAssistantRoutes(server);
     registerImageRoutes(server);
     registerModelServerRoutes(server);
 }

@@ -4,6 +4,7 @@
 
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QStringDecoder>
 
 namespace {
 
@@ -11,6 +12,28 @@ namespace {
 // not an object, or holds another type there.
 bool readOptionalString(const QByteArray &data, QLatin1String key, QString &out)
 {
+    // Most events are exactly {"<key>":"<plain text>"}: read those without a JSON document. Any
+    // escape, quote, control byte or invalid UTF-8 takes the full parser below.
+    const qsizetype head = key.size() + 5; // {"key":"
+    if (data.size() >= head + 2 && data.startsWith("{\"") && data.endsWith("\"}") &&
+        QByteArrayView(data).sliced(2, key.size()) == QByteArrayView(key.data(), key.size()) &&
+        QByteArrayView(data).sliced(2 + key.size(), 3) == "\":\"") {
+        const QByteArrayView text = QByteArrayView(data).sliced(head, data.size() - head - 2);
+        bool plain = true;
+        for (const char c : text)
+            if (c == '"' || c == '\\' || uchar(c) < 0x20) {
+                plain = false;
+                break;
+            }
+        if (plain) {
+            QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+            QString decoded = utf8(text);
+            if (!utf8.hasError()) {
+                out = std::move(decoded);
+                return true;
+            }
+        }
+    }
     QJsonParseError error;
     const QJsonDocument document = QJsonDocument::fromJson(data, &error);
     if (error.error != QJsonParseError::NoError || !document.isObject())
@@ -68,6 +91,8 @@ void AnswerStreamReply::onReadyRead()
 {
     if (m_mode == Mode::Head)
         onHead();
+    if (!m_transfer || isFinished())
+        return;
     QNetworkReply *reply = m_transfer->reply();
     switch (m_mode) {
     case Mode::Stream:
@@ -169,7 +194,10 @@ void AnswerStreamReply::end(Outcome outcome)
     if (isFinished())
         return;
     m_outcome = outcome;
-    if (outcome == Outcome::NoStream)
-        m_transfer.reset(); // stop the transfer; its body is not wanted
+    if (outcome == Outcome::NoStream) {
+        // Stop the transfer (its body is not wanted), later: this may run inside its signal.
+        m_transfer->disconnect(this);
+        m_transfer.release()->deleteLater();
+    }
     emit finished();
 }

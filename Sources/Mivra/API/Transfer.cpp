@@ -55,8 +55,18 @@ Transfer::Transfer(QNetworkAccessManager *session, const APIClient::Request &req
         m_timedOut = true;
         m_reply->abort();
     };
-    connect(&m_idle, &QTimer::timeout, this, expire);
+    // Progress only stamps the time; the idle timer re-arms itself for what is left, so a stream
+    // of many small reads does not restart a timer for each of them.
+    connect(&m_idle, &QTimer::timeout, this, [this, expire, idleMs = request.timeoutMs] {
+        const qint64 quiet = m_sinceProgress.elapsed();
+        if (quiet < idleMs) {
+            m_idle.start(int(idleMs - quiet));
+            return;
+        }
+        expire();
+    });
     connect(&m_lifetime, &QTimer::timeout, this, expire);
+    m_sinceProgress.start();
     m_idle.start();
     m_lifetime.start();
 
@@ -93,8 +103,7 @@ Transfer::~Transfer()
 
 void Transfer::progress()
 {
-    if (!m_finished)
-        m_idle.start();
+    m_sinceProgress.restart();
 }
 
 bool Transfer::sameOrigin(const QUrl &a, const QUrl &b)

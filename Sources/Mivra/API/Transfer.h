@@ -7,6 +7,7 @@
 #include "API/APIClient.h"
 #include "API/APIError.h"
 
+#include <QElapsedTimer>
 #include <QNetworkReply>
 #include <QObject>
 #include <QTimer>
@@ -48,6 +49,7 @@ private:
     QNetworkReply *m_reply = nullptr;
     QTimer m_idle;
     QTimer m_lifetime;
+    QElapsedTimer m_sinceProgress;
     QUrl m_origin;
     std::optional<QUrl> m_crossOrigin;
     bool m_timedOut = false;

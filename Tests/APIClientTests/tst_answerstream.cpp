@@ -1,0 +1,308 @@
+// The assistant's streamed answer: the event reader's line rules, the end of the stream, the
+// answers that are no stream at all, and a service that breaks off, splits bytes anywhere or
+// sends garbage. The service side writes the exact bytes through the local service.
+
+#include "ClientFixture.h"
+
+#include <QPointer>
+#include <QTest>
+#include <QTimer>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const QString team = u"tm_lumen"_s;
+const QString streamPath = u"/team/:teamId/assistant/ask/stream"_s;
+
+struct Run {
+    QStringList calls; // "tool:<name>" and "text:<text>", in order
+    std::optional<AssistantAskResponse> answer;
+    std::optional<APIError> error;
+    bool transportFailed = false;
+};
+
+// Serves `pieces` as the stream body, one HTTP chunk each, a few milliseconds apart.
+void serve(ClientFixture &f, int status, const QByteArray &contentType,
+           const QList<QByteArray> &pieces, bool dropAtEnd = false)
+{
+    f.server->override(
+        "POST", streamPath,
+        [status, contentType, pieces, dropAtEnd](const LocalService::Request &,
+                                                 LocalService::Reply &reply) {
+            QPointer<LocalService::Stream> stream = reply.stream(status, contentType);
+            for (qsizetype i = 0; i <= pieces.size(); ++i)
+                QTimer::singleShot(int(3 * i), stream, [stream, pieces, i, dropAtEnd] {
+                    if (!stream)
+                        return;
+                    if (i < pieces.size())
+                        stream->write(pieces[i]);
+                    else if (dropAtEnd)
+                        stream->abort();
+                    else
+                        stream->close();
+                });
+        });
+}
+
+Run ask(ClientFixture &f, const QString &question = u"What did Harbor Freight need?"_s)
+{
+    Run run;
+    auto task = f.client.assistantAskStream(
+        team, std::nullopt, question, std::nullopt, {},
+        [&run](const QString &name) { run.calls << u"tool:"_s + name; },
+        [&run](const QString &text) { run.calls << u"text:"_s + text; });
+    try {
+        run.answer = TestSupport::await(std::move(task));
+    } catch (const APIError &error) {
+        run.error = error;
+    } catch (const TransportError &) {
+        run.transportFailed = true;
+    }
+    return run;
+}
+
+QList<QByteArray> bytewise(const QByteArray &body, int size)
+{
+    QList<QByteArray> pieces;
+    for (qsizetype i = 0; i < body.size(); i += size)
+        pieces << body.mid(i, size);
+    return pieces;
+}
+
+} // namespace
+
+class AnswerStreamTests : public QObject {
+    Q_OBJECT
+private slots:
+    void demoAnswerStreams()
+    {
+        ClientFixture f;
+        const Run run = ask(f);
+        QVERIFY(!run.error);
+        QVERIFY(run.answer);
+        QCOMPARE(run.calls.first(), u"tool:search_meetings"_s);
+        QVERIFY(run.calls.last().startsWith(u"text:"_s));
+        QVERIFY(run.answer->answer->contains(u"Harbor Freight"_s));
+        QCOMPARE(run.calls.last(), u"text:"_s + *run.answer->answer);
+        QVERIFY(run.answer->chat);
+        QCOMPARE(run.answer->sources->first().meetingId, u"harbor-discovery-call"_s);
+        QCOMPARE(f.received.header("accept"), QByteArray("text/event-stream"));
+        QCOMPARE(f.received.header("content-type"), QByteArray("application/json"));
+        // The chat is stored.
+        const AssistantChatDetail chat = f.run(f.client.assistantChat(team, run.answer->chat->id));
+        QCOMPARE(chat.turns->size(), 1);
+    }
+
+    void lineRules_data()
+    {
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<QStringList>("calls");
+        QTest::addColumn<QString>("answer"); // the answer's "answer", or empty
+        QTest::addColumn<QString>("code");   // the error code, or empty
+        QTest::addColumn<QString>("message");
+
+        const QByteArray done = "{\"answer\":\"A\"}";
+        QTest::newRow("blank lines")
+            << QByteArray("event: tool\ndata: {\"name\":\"search\"}\n\nevent: answer\ndata: "
+                          "{\"text\":\"Hi\"}\n\nevent: done\ndata: " +
+                          done + "\n\n")
+            << QStringList{u"tool:search"_s, u"text:Hi"_s} << u"A"_s << QString() << QString();
+        QTest::newRow("no blank lines")
+            << QByteArray("event: tool\ndata: {\"name\":\"search\"}\nevent: answer\ndata: "
+                          "{\"text\":\"Hi\"}\nevent: done\ndata: " +
+                          done)
+            << QStringList{u"tool:search"_s, u"text:Hi"_s} << u"A"_s << QString() << QString();
+        QTest::newRow("data lines joined")
+            << QByteArray(
+                   "event: answer\ndata: {\"text\":\ndata: \"two lines\"}\n\nevent: done\ndata: " +
+                   done + "\n\n")
+            << QStringList{u"text:two lines"_s} << u"A"_s << QString() << QString();
+        QTest::newRow("spacing and CRLF")
+            << QByteArray("event:answer\r\ndata:{\"text\":\"x\"}\r\n\r\nevent:   answer  \r\ndata: "
+                          "    {\"text\":\"y\"}    \r\n\r\nevent:done\r\ndata:" +
+                          done + "\r\n\r\n")
+            << QStringList{u"text:x"_s, u"text:y"_s} << u"A"_s << QString() << QString();
+        QTest::newRow("capital prefix ignored")
+            << QByteArray("EVENT: answer\ndata: {\"text\":\"x\"}\n\nevent: done\ndata: " + done +
+                          "\n\n")
+            << QStringList{} << u"A"_s << QString() << QString();
+        QTest::newRow("comment resets the name")
+            << QByteArray("event: answer\n: keep-alive\ndata: {\"text\":\"x\"}\n\n")
+            << QStringList{} << QString() << u"assistant_incomplete"_s
+            << u"The assistant did not finish answering. Please try again."_s;
+        QTest::newRow("data without event")
+            << QByteArray("data: {\"answer\":\"A\"}\n\n") << QStringList{} << QString()
+            << u"assistant_incomplete"_s << QString();
+        QTest::newRow("answer without text, answer not json")
+            << QByteArray("event: answer\ndata: {}\n\nevent: answer\ndata: nope\n\nevent: "
+                          "done\ndata: {}\n\n")
+            << QStringList{u"text:"_s} << QString() << QString() << QString();
+        QTest::newRow("error then more")
+            << QByteArray("event: error\ndata: {\"message\":\"Model overloaded\"}\n\nevent: "
+                          "answer\ndata: {\"text\":\"late\"}\n\nevent: done\ndata: " +
+                          done + "\n\n")
+            << QStringList{u"text:late"_s} << QString() << u"assistant_failed"_s
+            << u"Model overloaded"_s;
+        QTest::newRow("error without message")
+            << QByteArray("event: error\ndata: {}\n\n") << QStringList{} << QString()
+            << u"assistant_failed"_s << u"The assistant could not answer. Please try again."_s;
+        QTest::newRow("error not json")
+            << QByteArray("event: error\ndata: <html>\n\n") << QStringList{} << QString()
+            << u"assistant_failed"_s << u"The assistant could not answer. Please try again."_s;
+        QTest::newRow("second done wins")
+            << QByteArray("event: done\ndata: {\"answer\":\"first\"}\n\nevent: done\ndata: "
+                          "{\"answer\":\"second\"}\n\n")
+            << QStringList{} << u"second"_s << QString() << QString();
+        QTest::newRow("bad done after good")
+            << QByteArray("event: done\ndata: " + done +
+                          "\n\nevent: done\ndata: {\"answer\":5}\n\n")
+            << QStringList{} << QString() << u"decode_error"_s << QString();
+        QTest::newRow("done without data") << QByteArray("event: done\n\n") << QStringList{}
+                                           << QString() << u"assistant_incomplete"_s << QString();
+        QTest::newRow("truncated mid-line")
+            << QByteArray("event: answer\ndata: {\"text\":\"Hel") << QStringList{} << QString()
+            << u"assistant_incomplete"_s << QString();
+        QTest::newRow("unicode")
+            << QByteArray(
+                   "event: answer\ndata: {\"text\":\"Grüße – 会议 🎉\"}\n\nevent: done\ndata: " +
+                   done + "\n\n")
+            << QStringList{u"text:Grüße – 会议 🎉"_s} << u"A"_s << QString() << QString();
+    }
+    void lineRules()
+    {
+        QFETCH(QByteArray, body);
+        QFETCH(QStringList, calls);
+        QFETCH(QString, answer);
+        QFETCH(QString, code);
+        QFETCH(QString, message);
+        // Whole, and cut into 1-, 2- and 7-byte pieces: the same events either way.
+        for (int size : {int(body.size()), 1, 2, 7}) {
+            ClientFixture f;
+            serve(f, 200, "text/event-stream", bytewise(body, size));
+            const Run run = ask(f);
+            QCOMPARE(run.calls, calls);
+            if (code.isEmpty()) {
+                QVERIFY2(!run.error, qPrintable(run.error ? run.error->message : QString()));
+                QVERIFY(run.answer);
+                QCOMPARE(run.answer->answer.value_or(QString()), answer);
+            } else {
+                QVERIFY(run.error);
+                QCOMPARE(*run.error->code, code);
+                QCOMPARE(run.error->status, code == u"assistant_incomplete"_s ? 0 : 200);
+                if (!message.isEmpty())
+                    QCOMPARE(run.error->message, message);
+                if (code == u"decode_error"_s)
+                    QVERIFY(run.error->message.startsWith(
+                        u"The assistant answered in a form this version could not read: "_s));
+            }
+        }
+    }
+
+    void answersThatAreNoStream_data()
+    {
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QByteArray>("contentType");
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("json with 200")
+            << 200 << QByteArray("application/json") << QByteArray("{\"answer\":\"x\"}")
+            << u"Request failed (200)"_s;
+        QTest::newRow("capital content type")
+            << 200 << QByteArray("TEXT/EVENT-STREAM") << QByteArray("event: done\ndata: {}\n\n")
+            << u"Request failed (200)"_s;
+        QTest::newRow("html 502") << 502 << QByteArray("text/html")
+                                  << QByteArray("<html>Bad gateway</html>")
+                                  << u"Request failed (502)"_s;
+        QTest::newRow("service error")
+            << 429 << QByteArray("application/json")
+            << QByteArray("{\"error\":{\"code\":\"rate_limited\",\"message\":\"Slow down\"}}")
+            << u"Slow down"_s;
+    }
+    void answersThatAreNoStream()
+    {
+        QFETCH(int, status);
+        QFETCH(QByteArray, contentType);
+        QFETCH(QByteArray, body);
+        QFETCH(QString, message);
+        ClientFixture f;
+        serve(f, status, contentType, {body});
+        const Run run = ask(f);
+        QVERIFY(run.error);
+        QCOMPARE(run.error->status, status);
+        QCOMPARE(run.error->message, message);
+        QVERIFY(run.calls.isEmpty());
+    }
+
+    void charsetParameterIsAccepted()
+    {
+        ClientFixture f;
+        serve(f, 200, "text/event-stream; charset=utf-8",
+              {"event: done\ndata: {\"answer\":\"ok\"}\n\n"});
+        QCOMPARE(*ask(f).answer->answer, u"ok"_s);
+    }
+
+    void missingStreamFallsBackToThePlainAnswer_data()
+    {
+        QTest::addColumn<int>("status");
+        QTest::newRow("404") << 404;
+        QTest::newRow("405") << 405;
+    }
+    void missingStreamFallsBackToThePlainAnswer()
+    {
+        QFETCH(int, status);
+        ClientFixture f;
+        f.answer("POST", streamPath, status, "{\"error\":{\"message\":\"nope\"}}");
+        const int before = f.hits;
+        const Run run = ask(f);
+        QVERIFY(run.answer);
+        QVERIFY(run.calls.isEmpty());
+        QCOMPARE(f.hits, before + 2);
+        QCOMPARE(f.received.path, u"/team/tm_lumen/assistant/ask"_s);
+        QVERIFY(!f.received.headers.contains("accept") ||
+                f.received.header("accept") != "text/event-stream");
+        QCOMPARE(f.receivedJson().value(u"format"_s).toString(), u"rich"_s);
+    }
+
+    void brokenStreamIsATransportError()
+    {
+        ClientFixture f;
+        serve(f, 200, "text/event-stream",
+              {"event: answer\ndata: {\"text\":\"Half\"}\n\n", "event: done\ndata: {\"ans"}, true);
+        const Run run = ask(f);
+        QVERIFY(run.transportFailed);
+        QVERIFY(!run.answer);
+        QCOMPARE(run.calls, QStringList{u"text:Half"_s});
+    }
+
+    void requestBody()
+    {
+        ClientFixture f;
+        serve(f, 200, "text/event-stream", {"event: done\ndata: {}\n\n"});
+        QList<AssistantAskMention> mentions;
+        for (int i = 0; i < 12; ++i)
+            mentions.push_back({u"meeting"_s, u"m%1"_s.arg(i), std::nullopt, std::nullopt,
+                                std::nullopt, std::nullopt});
+        const QString question = QString(650, u'q');
+        TestSupport::await(f.client.assistantAskStream(team, std::nullopt, question, std::nullopt,
+                                                       mentions, {}, {}));
+        const QJsonObject body = f.receivedJson();
+        QCOMPARE(body.value(u"question"_s).toString().size(), 600);
+        QCOMPARE(body.value(u"mentions"_s).toArray().size(), 10);
+        QCOMPARE(body.value(u"source"_s).toString(), u"typed"_s);
+        QCOMPARE(body.value(u"contextBrief"_s).toString(), QString());
+        QVERIFY(!body.contains(u"meetingId"_s));
+        QVERIFY(!body.contains(u"chatId"_s));
+        QVERIFY(f.received.body.startsWith("{\"question\":\""));
+
+        TestSupport::await(
+            f.client.assistantAskStream(team, u"m1"_s, u"Why?"_s, u"chat_1"_s, {}, {}, {}));
+        const QJsonObject second = f.receivedJson();
+        QVERIFY(!second.contains(u"mentions"_s));
+        QCOMPARE(second.value(u"meetingId"_s).toString(), u"m1"_s);
+        QCOMPARE(second.value(u"chatId"_s).toString(), u"chat_1"_s);
+    }
+};
+
+QTEST_GUILESS_MAIN(AnswerStreamTests)
+#include "tst_answerstream.moc"

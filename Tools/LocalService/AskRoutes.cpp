@@ -1,0 +1,312 @@
+#include "MeetingJson.h"
+#include "RouteHelpers.h"
+
+#include <QDateTime>
+#include <QElapsedTimer>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QPointer>
+#include <QRegularExpression>
+#include <QTimer>
+#include <algorithm>
+
+namespace LocalService {
+
+namespace {
+
+QString str(const char *text)
+{
+    return QString::fromLatin1(text);
+}
+
+struct Hit {
+    QJsonObject review;
+    int score = 0;
+    double seconds = 0;
+    QString quote;
+};
+
+// The meetings that speak to the question, best first: words of four letters or more, counted in
+// titles, overviews and transcripts.
+QList<Hit> findMeetings(Server &s, const QString &teamId, const QString &userId,
+                        const QString &question, const QString &meetingId)
+{
+    static const QRegularExpression nonWord(str("[^\\p{L}\\p{N}]+"),
+                                            QRegularExpression::UseUnicodePropertiesOption);
+    QStringList words;
+    for (const QString &w : question.toLower().split(nonWord, Qt::SkipEmptyParts))
+        if (w.size() >= 4)
+            words.push_back(w);
+    const QJsonObject transcripts = s.state().value(str("transcripts")).toObject();
+    QList<Hit> hits;
+    for (const QJsonValue &value : list(s, str("reviews"))) {
+        const QJsonObject review = value.toObject();
+        if (review.value(str("teamId")).toString() != teamId || !canSee(review, userId))
+            continue;
+        if (!meetingId.isEmpty() && review.value(str("uriId")).toString() != meetingId)
+            continue;
+        Hit hit;
+        hit.review = review;
+        QString text = review.value(str("title")).toString().toLower();
+        for (const QJsonValue &line : review.value(str("overview")).toArray())
+            text += u' ' + line.toString().toLower();
+        for (const QString &w : words)
+            hit.score += 2 * int(text.count(w));
+        for (const QJsonValue &seg : transcripts.value(review.value(str("uriId")).toString())
+                                         .toObject()
+                                         .value(str("segments"))
+                                         .toArray()) {
+            const QString said = seg.toObject().value(str("text")).toString();
+            int n = 0;
+            for (const QString &w : words)
+                n += int(said.toLower().count(w));
+            if (n > 0 && hit.quote.isEmpty()) {
+                hit.quote = said;
+                hit.seconds = seg.toObject().value(str("start")).toDouble();
+            }
+            hit.score += n;
+        }
+        if (hit.score > 0 || !meetingId.isEmpty())
+            hits.push_back(hit);
+    }
+    std::stable_sort(hits.begin(), hits.end(),
+                     [](const Hit &a, const Hit &b) { return a.score > b.score; });
+    return hits.mid(0, 2);
+}
+
+// Answers one question and files it under a chat (a new one unless `chatId` names one).
+QJsonObject answer(Server &s, const QJsonObject &user, const QString &teamId,
+                   const QJsonObject &body)
+{
+    QElapsedTimer timer;
+    timer.start();
+    const QString question = body.value(str("question")).toString();
+    const QList<Hit> hits = findMeetings(s, teamId, user.value(str("id")).toString(), question,
+                                         body.value(str("meetingId")).toString());
+    QString text;
+    QJsonArray sources;
+    for (qsizetype i = 0; i < hits.size(); ++i) {
+        const QJsonObject &r = hits[i].review;
+        const QString when = QDateTime::fromString(r.value(str("callAt")).toString(), Qt::ISODate)
+                                 .toString(str("MMM d"));
+        const QString overview = r.value(str("overview")).toArray().first().toString();
+        text += str("**%1** (%2): %3")
+                    .arg(r.value(str("title")).toString(), when,
+                         overview.isEmpty() ? hits[i].quote : overview);
+        if (!hits[i].quote.isEmpty() && !overview.isEmpty())
+            text += str(" As said in the call: \u201c%1\u201d").arg(hits[i].quote);
+        text += str(" [%1]\n\n").arg(i + 1);
+        sources.append(QJsonObject{{str("label"), r.value(str("title"))},
+                                   {str("seconds"), hits[i].seconds},
+                                   {str("meetingId"), r.value(str("uriId"))}});
+    }
+    if (text.isEmpty())
+        text = str("I couldn't find that in your meetings. Try naming the meeting or a person who "
+                   "was there.");
+
+    QJsonArray chats = list(s, str("assistantChats"));
+    QString chatId = body.value(str("chatId")).toString();
+    qsizetype at = chatId.isEmpty() ? -1 : indexOf(chats, str("id"), chatId);
+    QJsonObject chat = at >= 0 ? chats.at(at).toObject()
+                               : QJsonObject{{str("id"), newId(str("chat"))},
+                                             {str("teamId"), teamId},
+                                             {str("userId"), user.value(str("id"))},
+                                             {str("title"), question.left(60)},
+                                             {str("createdAt"), nowIso()}};
+    QJsonArray turns = chat.value(str("turns")).toArray();
+    turns.append(QJsonObject{{str("id"), newId(str("turn"))},
+                             {str("question"), question},
+                             {str("answer"), text.trimmed()},
+                             {str("sources"), sources}});
+    chat.insert(str("turns"), turns);
+    chat.insert(str("updatedAt"), nowIso());
+    put(s, str("assistantChats"), chat);
+
+    return QJsonObject{{str("question"), question},
+                       {str("resolvedQuestion"), question},
+                       {str("route"), hits.isEmpty() ? str("none") : str("meetings")},
+                       {str("answer"), text.trimmed()},
+                       {str("sources"), sources},
+                       {str("followUps"), QJsonArray{str("What were the action items?"),
+                                                     str("Who owns the next steps?")}},
+                       {str("chat"), QJsonObject{{str("id"), chat.value(str("id"))},
+                                                 {str("title"), chat.value(str("title"))},
+                                                 {str("updatedAt"), chat.value(str("updatedAt"))}}},
+                       {str("ms"), qint64(timer.elapsed())}};
+}
+
+QByteArray compact(const QJsonObject &object)
+{
+    return QJsonDocument(object).toJson(QJsonDocument::Compact);
+}
+
+QJsonObject chatSummary(const QJsonObject &chat, Server &s)
+{
+    QJsonObject out{{str("id"), chat.value(str("id"))},
+                    {str("title"), chat.value(str("title"))},
+                    {str("updatedAt"), chat.value(str("updatedAt"))}};
+    const QString scope = chat.value(str("scopeUriId")).toString();
+    if (const std::optional<QJsonObject> review =
+            scope.isEmpty() ? std::nullopt : find(s, str("reviews"), str("uriId"), scope))
+        out.insert(str("scope"), QJsonObject{{str("uriId"), scope},
+                                             {str("title"), review->value(str("title"))},
+                                             {str("callAt"), review->value(str("callAt"))}});
+    return out;
+}
+
+} // namespace
+
+// Ask: the streamed answer (tool progress, growing answer text, then the whole answer), the plain
+// answer, stored chats and the chat's suggested questions.
+void registerAskRoutes(Server &server)
+{
+    Server *s = &server;
+    server.route(
+        "POST", str("/team/:teamId/assistant/ask/stream"),
+        [s](const Request &request, Reply &reply) {
+            const QString teamId = request.param(str("teamId"));
+            const std::optional<QJsonObject> user = requireMember(*s, request, reply, teamId);
+            if (!user)
+                return;
+            QJsonObject body;
+            if (!requireObjectBody(request, reply, body))
+                return;
+            if (body.value(str("question")).toString().trimmed().isEmpty()) {
+                reply.error(400, str("invalid_question"), str("Ask a question"));
+                return;
+            }
+            const QJsonObject done = answer(*s, *user, teamId, body);
+            QPointer<Stream> stream = reply.stream();
+            if (!stream)
+                return;
+            // Paced like a model that thinks, then writes.
+            QList<QPair<QByteArray, QByteArray>> events{
+                {"tool", compact({{str("name"), str("search_meetings")}})},
+                {"tool", compact({{str("name"), str("read_transcript")}})}};
+            const QStringList words = done.value(str("answer")).toString().split(u' ');
+            QString partial;
+            for (qsizetype i = 0; i < words.size(); ++i) {
+                partial += (i ? str(" ") : QString()) + words[i];
+                if (i % 6 == 5 || i + 1 == words.size())
+                    events.push_back({"answer", compact({{str("text"), partial}})});
+            }
+            events.push_back({"done", compact(done)});
+            for (qsizetype i = 0; i < events.size(); ++i) {
+                QTimer::singleShot(int(15 * i), stream,
+                                   [stream, event = events[i], last = i + 1 == events.size()] {
+                                       if (!stream)
+                                           return;
+                                       stream->event(event.second, event.first);
+                                       if (last)
+                                           stream->close();
+                                   });
+            }
+        });
+
+    server.route(
+        "POST", str("/team/:teamId/assistant/ask"), [s](const Request &request, Reply &reply) {
+            const QString teamId = request.param(str("teamId"));
+            const std::optional<QJsonObject> user = requireMember(*s, request, reply, teamId);
+            if (!user)
+                return;
+            QJsonObject body;
+            if (!requireObjectBody(request, reply, body))
+                return;
+            if (body.value(str("question")).toString().trimmed().isEmpty()) {
+                reply.error(400, str("invalid_question"), str("Ask a question"));
+                return;
+            }
+            reply.envelope(answer(*s, *user, teamId, body));
+        });
+
+    server.route(
+        "GET", str("/team/:teamId/assistant/chats"), [s](const Request &request, Reply &reply) {
+            const QString teamId = request.param(str("teamId"));
+            const std::optional<QJsonObject> user = requireMember(*s, request, reply, teamId);
+            if (!user)
+                return;
+            QJsonArray chats;
+            for (const QJsonValue &value : list(*s, str("assistantChats"))) {
+                const QJsonObject chat = value.toObject();
+                if (chat.value(str("teamId")).toString() == teamId &&
+                    chat.value(str("userId")) == user->value(str("id")))
+                    chats.append(chatSummary(chat, *s));
+            }
+            reply.envelope(QJsonObject{{str("chats"), chats}});
+        });
+
+    auto ownChat = [s](const Request &request, Reply &reply) -> std::optional<QJsonObject> {
+        const std::optional<QJsonObject> user =
+            requireMember(*s, request, reply, request.param(str("teamId")));
+        if (!user)
+            return std::nullopt;
+        const std::optional<QJsonObject> chat =
+            find(*s, str("assistantChats"), str("id"), request.param(str("chatId")));
+        if (!chat || chat->value(str("userId")) != user->value(str("id"))) {
+            reply.error(404, str("chat_not_found"), str("Chat not found"));
+            return std::nullopt;
+        }
+        return chat;
+    };
+    server.route("GET", str("/team/:teamId/assistant/chats/:chatId"),
+                 [s, ownChat](const Request &request, Reply &reply) {
+                     const std::optional<QJsonObject> chat = ownChat(request, reply);
+                     if (!chat)
+                         return;
+                     QJsonObject detail = chatSummary(*chat, *s);
+                     detail.insert(str("turns"), chat->value(str("turns")));
+                     reply.envelope(detail);
+                 });
+    server.route("DELETE", str("/team/:teamId/assistant/chats/:chatId"),
+                 [s, ownChat](const Request &request, Reply &reply) {
+                     if (!ownChat(request, reply))
+                         return;
+                     QJsonArray chats = list(*s, str("assistantChats"));
+                     chats.removeAt(indexOf(chats, str("id"), request.param(str("chatId"))));
+                     setList(*s, str("assistantChats"), chats);
+                     success(reply);
+                 });
+
+    server.route(
+        "GET", str("/team/:teamId/assistant/context"), [s](const Request &request, Reply &reply) {
+            const QString teamId = request.param(str("teamId"));
+            if (!requireMember(*s, request, reply, teamId))
+                return;
+            const QString meetingId =
+                request.query.queryItemValue(str("meetingId"), QUrl::FullyDecoded);
+            QJsonArray chips;
+            if (!meetingId.isEmpty()) {
+                chips =
+                    QJsonArray{QJsonObject{{str("label"), str("Summary")},
+                                           {str("question"), str("Summarize this meeting")}},
+                               QJsonObject{{str("label"), str("Action items")},
+                                           {str("question"),
+                                            str("What are the action items from this meeting?")}}};
+            } else {
+                chips = QJsonArray{
+                    QJsonObject{{str("label"), str("This week")},
+                                {str("question"), str("What did we decide this week?")}},
+                    QJsonObject{{str("label"), str("Open items")},
+                                {str("question"), str("Which action items are still open?")}}};
+            }
+            bool live = false;
+            QJsonObject recent;
+            for (const QJsonValue &value : list(*s, str("reviews"))) {
+                const QJsonObject r = value.toObject();
+                if (r.value(str("teamId")).toString() != teamId)
+                    continue;
+                live = live || r.value(str("status")).toString() == str("in_call");
+                if (r.value(str("status")).toString() == str("ready") &&
+                    r.value(str("callAt")).toString() > recent.value(str("readyAt")).toString())
+                    recent = QJsonObject{{str("meetingId"), r.value(str("uriId"))},
+                                         {str("title"), r.value(str("title"))},
+                                         {str("readyAt"), r.value(str("callAt"))}};
+            }
+            QJsonObject data{{str("chips"), chips}, {str("live"), live}};
+            if (!recent.isEmpty())
+                data.insert(str("recentlyReady"), recent);
+            reply.envelope(data);
+        });
+}
+
+} // namespace LocalService

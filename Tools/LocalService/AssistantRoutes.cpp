@@ -1,0 +1,255 @@
+#include "RouteHelpers.h"
+
+#include <QJsonArray>
+
+namespace LocalService {
+
+std::optional<QJsonObject> requireReview(Server &server, const Request &request, Reply &reply,
+                                         const QJsonObject &user, const QString &uriParam);
+
+namespace {
+
+QString str(const char *text)
+{
+    return QString::fromLatin1(text);
+}
+
+QJsonArray findingsOf(Server &s, const QString &uriId)
+{
+    return s.state().value(str("findings")).toObject().value(uriId).toArray();
+}
+
+void setFindings(Server &s, const QString &uriId, const QJsonArray &findings)
+{
+    QJsonObject all = s.state().value(str("findings")).toObject();
+    all.insert(uriId, findings);
+    s.state().insert(str("findings"), all);
+}
+
+} // namespace
+
+// The in-call assistant (tick, briefing), a meeting's findings, and the Slack integration.
+void registerAssistantRoutes(Server &server)
+{
+    Server *s = &server;
+    auto withReview =
+        [s](const char *method, const QString &suffix,
+            std::function<void(const QJsonObject &, const QJsonObject &, const Request &, Reply &)>
+                answer) {
+            s->route(method, str("/team/:teamId/reviews/:uriId") + suffix,
+                     [s, answer](const Request &request, Reply &reply) {
+                         const std::optional<QJsonObject> user =
+                             requireMember(*s, request, reply, request.param(str("teamId")));
+                         if (!user)
+                             return;
+                         const std::optional<QJsonObject> review =
+                             requireReview(*s, request, reply, *user, str("uriId"));
+                         if (review)
+                             answer(*user, *review, request, reply);
+                     });
+        };
+
+    withReview(
+        "POST", str("/assistant/tick"),
+        [s](const QJsonObject &, const QJsonObject &review, const Request &request, Reply &reply) {
+            QJsonObject body;
+            if (!requireObjectBody(request, reply, body))
+                return;
+            const QJsonArray segments = s->state()
+                                            .value(str("transcripts"))
+                                            .toObject()
+                                            .value(review.value(str("uriId")).toString())
+                                            .toObject()
+                                            .value(str("segments"))
+                                            .toArray();
+            const qsizetype after = std::clamp<qsizetype>(
+                request.query.queryItemValue(str("after")).toLongLong(), 0, segments.size());
+            QJsonArray fresh;
+            for (qsizetype i = after; i < segments.size(); ++i) {
+                const QJsonObject seg = segments.at(i).toObject();
+                fresh.append(
+                    QJsonObject{{str("speaker"), seg.value(str("speaker"))},
+                                {str("text"), seg.value(str("text"))},
+                                {str("startMs"), seg.value(str("start")).toDouble() * 1000}});
+            }
+            QJsonArray suggestions;
+            const QJsonArray disabled = body.value(str("disabledKinds")).toArray();
+            if (!fresh.isEmpty() && !disabled.contains(str("question")))
+                suggestions.append(QJsonObject{
+                    {str("kind"), str("question")},
+                    {str("text"),
+                     str("Who will own the follow-up on \u201c%1\u201d?")
+                         .arg(fresh.last().toObject().value(str("text")).toString().left(60))},
+                    {str("importance"), str("medium")}});
+            reply.envelope(QJsonObject{{str("suggestions"), suggestions},
+                                       {str("segments"), fresh},
+                                       {str("cursor"), QString::number(segments.size())},
+                                       {str("catchingUp"), false}});
+        });
+
+    withReview(
+        "POST", str("/assistant/briefing"),
+        [](const QJsonObject &, const QJsonObject &review, const Request &request, Reply &reply) {
+            QJsonObject body;
+            if (!requireObjectBody(request, reply, body))
+                return;
+            QJsonArray points;
+            for (const QJsonValue &line : review.value(str("overview")).toArray())
+                points.append(QJsonObject{{str("title"), line.toString().section(u'.', 0, 0)},
+                                          {str("details"), line.toString()}});
+            reply.envelope(QJsonObject{
+                {str("understanding"),
+                 str("Meeting: %1").arg(review.value(str("title")).toString())},
+                {str("summary"), review.value(str("overview")).toArray().first().toString()},
+                {str("talkingPoints"), points},
+                {str("personalAvailable"), false}});
+        });
+
+    withReview("GET", str("/assistant-findings"),
+               [s](const QJsonObject &, const QJsonObject &review, const Request &, Reply &reply) {
+                   reply.envelope(findingsOf(*s, review.value(str("uriId")).toString()));
+               });
+
+    withReview(
+        "POST", str("/assistant-findings"),
+        [s](const QJsonObject &, const QJsonObject &review, const Request &request, Reply &reply) {
+            QJsonObject body;
+            if (!requireObjectBody(request, reply, body))
+                return;
+            const QString uriId = review.value(str("uriId")).toString();
+            QJsonArray findings = findingsOf(*s, uriId);
+            for (const QJsonValue &value : body.value(str("findings")).toArray()) {
+                QJsonObject draft = value.toObject();
+                if (!draft.value(str("kind")).isString() || !draft.value(str("text")).isString()) {
+                    reply.error(400, str("invalid_finding"),
+                                str("Each finding needs a kind and a text"));
+                    return;
+                }
+                // The same kind and text is the same finding.
+                bool known = false;
+                for (const QJsonValue &f : findings)
+                    known = known || (f.toObject().value(str("kind")) == draft.value(str("kind")) &&
+                                      f.toObject().value(str("text")) == draft.value(str("text")));
+                if (known)
+                    continue;
+                draft.insert(str("id"), newId(str("fnd")));
+                draft.insert(str("status"), str("open"));
+                findings.append(draft);
+            }
+            setFindings(*s, uriId, findings);
+            reply.envelope(findings);
+        });
+
+    auto changeFinding = [s, withReview](
+                             const char *action,
+                             std::function<QJsonObject(QJsonObject, const QJsonObject &,
+                                                       const QJsonObject &, const Request &)>
+                                 change) {
+        withReview(
+            "POST", str("/assistant-findings/:findingId/") + QLatin1String(action),
+            [s, change](const QJsonObject &user, const QJsonObject &review, const Request &request,
+                        Reply &reply) {
+                const QString uriId = review.value(str("uriId")).toString();
+                QJsonArray findings = findingsOf(*s, uriId);
+                const qsizetype at = indexOf(findings, str("id"), request.param(str("findingId")));
+                if (at < 0) {
+                    reply.error(404, str("finding_not_found"), str("Finding not found"));
+                    return;
+                }
+                QJsonObject finding = change(findings.at(at).toObject(), user, review, request);
+                findings.replace(at, finding);
+                setFindings(*s, uriId, findings);
+                if (finding.contains(str("createdActionItem")))
+                    reply.envelope(QJsonObject{{str("id"), finding.value(str("actionItemId"))}});
+                else
+                    reply.envelope(finding);
+            });
+    };
+    changeFinding("dismiss",
+                  [](QJsonObject f, const QJsonObject &, const QJsonObject &, const Request &) {
+                      f.insert(str("status"), str("dismissed"));
+                      return f;
+                  });
+    changeFinding(
+        "classify", [](QJsonObject f, const QJsonObject &, const QJsonObject &, const Request &) {
+            const QString text = f.value(str("text")).toString().toLower();
+            f.insert(str("actionable"), text.contains(str("will ")) || text.contains(str("send")) ||
+                                            text.contains(str("follow")));
+            return f;
+        });
+    changeFinding("action-item", [s](QJsonObject f, const QJsonObject &, const QJsonObject &review,
+                                     const Request &request) {
+        const QString text =
+            request.json().toObject().value(str("text")).toString(f.value(str("text")).toString());
+        const QString id = newId(str("ai"));
+        put(*s, str("actionItems"),
+            QJsonObject{{str("id"), id},
+                        {str("teamId"), review.value(str("teamId"))},
+                        {str("reviewId"), review.value(str("id"))},
+                        {str("status"), str("open")},
+                        {str("text"), text},
+                        {str("createdAt"), nowIso()},
+                        {str("updatedAt"), nowIso()}});
+        f.insert(str("actionItemId"), id);
+        f.insert(str("status"), str("converted"));
+        f.insert(str("createdActionItem"), true);
+        return f;
+    });
+
+    auto slackOf = [s](const Request &request, Reply &reply) -> std::optional<QJsonObject> {
+        if (!requireMember(*s, request, reply, request.param(str("teamId"))))
+            return std::nullopt;
+        return s->state()
+            .value(str("slack"))
+            .toObject()
+            .value(request.param(str("teamId")))
+            .toObject();
+    };
+    server.route(
+        "GET", str("/team/:teamId/slack"), [slackOf](const Request &request, Reply &reply) {
+            const std::optional<QJsonObject> slack = slackOf(request, reply);
+            if (!slack)
+                return;
+            QJsonObject status{{str("connected"), slack->value(str("connected")).toBool()}};
+            if (slack->contains(str("teamName")))
+                status.insert(str("slackTeamName"), slack->value(str("teamName")));
+            if (slack->contains(str("defaultChannelId"))) {
+                status.insert(str("defaultChannelId"), slack->value(str("defaultChannelId")));
+                status.insert(str("defaultChannelName"), slack->value(str("defaultChannelName")));
+            }
+            status.insert(str("postByDefault"), slack->value(str("postByDefault")).toBool());
+            reply.envelope(status);
+        });
+    server.route("GET", str("/team/:teamId/slack/channels"),
+                 [slackOf](const Request &request, Reply &reply) {
+                     const std::optional<QJsonObject> slack = slackOf(request, reply);
+                     if (!slack)
+                         return;
+                     if (!slack->value(str("connected")).toBool()) {
+                         reply.error(409, str("slack_not_connected"),
+                                     str("Slack is not connected"));
+                         return;
+                     }
+                     reply.envelope(QJsonObject{{str("channels"), slack->value(str("channels"))}});
+                 });
+    server.route("POST", str("/team/:teamId/slack/post"),
+                 [s, slackOf](const Request &request, Reply &reply) {
+                     const std::optional<QJsonObject> slack = slackOf(request, reply);
+                     if (!slack)
+                         return;
+                     QJsonObject body;
+                     if (!requireObjectBody(request, reply, body))
+                         return;
+                     if (indexOf(slack->value(str("channels")).toArray(), str("id"),
+                                 body.value(str("channelId")).toString()) < 0) {
+                         reply.error(404, str("channel_not_found"), str("Slack channel not found"));
+                         return;
+                     }
+                     QJsonArray posts = list(*s, str("slackPosts"));
+                     posts.append(body);
+                     setList(*s, str("slackPosts"), posts);
+                     success(reply);
+                 });
+}
+
+} // namespace LocalService
