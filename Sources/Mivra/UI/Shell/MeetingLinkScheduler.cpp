@@ -1,5 +1,6 @@
 #include "UI/Shell/MeetingLinkScheduler.h"
 
+#include "UI/Shell/Logic/ShellRules.h"
 #include "UI/Shell/ShellLogic.h"
 
 #include <QLoggingCategory>
@@ -75,7 +76,8 @@ QCoro::Task<> MeetingLinkScheduler::run(QPointer<MeetingLinkScheduler> self, QPo
         qCWarning(lcShell) << "no meeting link service configured";
     }
     bool opened = false;
-    if (outcome.link)
+    // Only a web page goes to the browser; anything else the service might answer is dropped.
+    if (outcome.link && ShellRules::isOpenableWebLink(QUrl(*outcome.link)))
         opened = opener && opener(*outcome.link);
     if (outcome.sessionRejected && auth)
         QMetaObject::invokeMethod(auth, "sessionRejected");

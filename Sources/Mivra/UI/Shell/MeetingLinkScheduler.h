@@ -13,6 +13,8 @@
 // Asks the service for a new Google Meet or Microsoft Teams link and opens it in the browser.
 // At most one request runs per scheduler; the request outlives the menu that started it, so a
 // rejected session still reaches the account manager after the menu has closed.
+class APIClient;
+
 class MeetingLinkScheduler : public QObject {
     Q_OBJECT
     QML_ELEMENT
@@ -33,6 +35,9 @@ public:
 
     // The application sets the fetcher once, on top of its API client.
     static void setFetcher(Fetcher fetcher);
+    // Asks the service through `api`: GET "/calendar/generate-meet-url" or
+    // ".../generate-teams-url".
+    static Fetcher serviceFetcher(APIClient *api);
     static void setOpener(Opener opener);
 
     bool isScheduling() const { return m_scheduling; }
