@@ -4,6 +4,7 @@
 #include "LocalServiceFixture.h"
 #include "QmlHarness.h"
 #include "UI/Kit/Logic/Tokens.h"
+#include "UI/Kit/SvgIcon.h"
 
 #include <QQmlExtensionPlugin>
 #include <QQuickItem>
@@ -362,6 +363,47 @@ Column {
         QVERIFY(!missing->property("available").toBool());
         QCOMPARE(missing->width(), 11.0);
         QVERIFY(find(missing, "iconFallback")->isVisible());
+        QVERIFY2(qml.warnings().isEmpty(), qPrintable(qml.warnings().join(u'\n')));
+    }
+
+    void iconFilesAreReadOncePerKey()
+    {
+        QmlHarness qml;
+        // The fallback drawing inside every Lucide view reads its own file once; warm it first.
+        QVERIFY(load(qml, "icon-warmup", "Lucide { name: \"x\" }"));
+        const int before = SvgIcon::fileReads();
+        QQuickItem *root = load(qml, "icon-cache", R"(
+Row {
+    padding: 10; spacing: 6
+    Lucide { name: "calendar-range"; size: 24; color: "red" }
+    Lucide { name: "calendar-range"; size: 24; template: false }
+    Lucide { name: "calendar-range"; size: 16; color: "blue" }
+    Lucide { name: "calendar-range"; size: 16; template: false }
+    BrandIcon { name: "calendar-range"; size: 24 }
+})");
+        QVERIFY(root);
+        // One read per key: template, plain, and the brand cache of its own.
+        QCOMPARE(SvgIcon::fileReads() - before, 3);
+        QVERIFY2(qml.warnings().isEmpty(), qPrintable(qml.warnings().join(u'\n')));
+    }
+
+    void avatarDropsOldPictureOnChange()
+    {
+        QmlHarness qml;
+        const QString base = m_service->baseUrl().toString();
+        QQuickItem *root = load(qml, "avatar-change", R"(
+AvatarView { objectName: "avatar"; initials: "AL"; size: 48; cornerRadius: 10 })");
+        QVERIFY(root);
+        root->setProperty("pictureUrl", base + QStringLiteral("/images/avatar/first.png"));
+        QQuickItem *picture = find(root, "avatarPicture");
+        QTRY_VERIFY(picture->property("hasImage").toBool());
+        root->setProperty("pictureUrl",
+                          base + QStringLiteral("/images/avatar/second.png?delay=400"));
+        QVERIFY(!picture->property("hasImage").toBool()); // the first picture is gone at once
+        QVERIFY(find(root, "avatarInitials")->isVisible());
+        QTRY_VERIFY(picture->property("hasImage").toBool());
+        root->setProperty("pictureUrl", QString());
+        QVERIFY(find(root, "avatarInitials")->isVisible());
         QVERIFY2(qml.warnings().isEmpty(), qPrintable(qml.warnings().join(u'\n')));
     }
 
