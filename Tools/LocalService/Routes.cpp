@@ -14,6 +14,7 @@ void registerDownloadRoutes(Server &server);
 void registerCalendarRoutes(Server &server);
 void registerAskRoutes(Server &server);
 void registerAssistantRoutes(Server &server);
+void registerNotesRoutes(Server &server);
 void registerImageRoutes(Server &server);
 void registerModelServerRoutes(Server &server);
 
@@ -30,6 +31,7 @@ void registerRoutes(Server &server)
     registerCalendarRoutes(server);
     registerAskRoutes(server);
     registerAssistantRoutes(server);
+    registerNotesRoutes(server);
     registerImageRoutes(server);
     registerModelServerRoutes(server);
 }
