@@ -5,48 +5,26 @@
 #include "LocalServiceFixture.h"
 #include "Recording/LiveAudioStreamer.h"
 
-#include <QCoro/QCoroNetworkReply>
+#include "API/APIClient.h"
+
 #include <QCoro/QCoroTimer>
 #include <QJsonArray>
 #include <QJsonDocument>
-#include <QNetworkAccessManager>
-#include <QNetworkReply>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
 #include <QUrlQuery>
 
 namespace {
-QCoro::Task<LiveSessionOutcome> requestLiveSession(QNetworkAccessManager *network, QUrl base,
-                                                   QString teamId, QString reviewUriId, int delayMs)
+// Asks through the API client after a pause, so a later start can overtake the answer.
+QCoro::Task<LiveSessionOutcome> delayedSession(QPointer<APIClient> api, QString teamId,
+                                               QString reviewUriId, int delayMs)
 {
-    if (delayMs > 0) {
-        QTimer timer;
-        timer.setSingleShot(true);
-        timer.start(delayMs);
-        co_await timer;
-    }
-    QNetworkRequest request(base.resolved(
-        QUrl(QStringLiteral("/team/%1/reviews/%2/live-session").arg(teamId, reviewUriId))));
-    request.setRawHeader("Authorization", "Bearer test-token");
-    std::unique_ptr<QNetworkReply> reply(network->post(request, QByteArray()));
-    co_await reply.get();
-    const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-    LiveSessionOutcome outcome;
-    if (status < 200 || status > 299) {
-        outcome.serviceError = status != 0;
-        outcome.status = status;
-        co_return outcome;
-    }
-    const QJsonObject data =
-        QJsonDocument::fromJson(reply->readAll()).object().value(QStringLiteral("data")).toObject();
-    LiveSessionData session{data.value(QStringLiteral("url")).toString(),
-                            data.value(QStringLiteral("token")).toString(),
-                            data.value(QStringLiteral("meetingId")).toString(), std::nullopt};
-    if (data.contains(QStringLiteral("language")))
-        session.language = data.value(QStringLiteral("language")).toString();
-    outcome.session = session;
-    co_return outcome;
+    QTimer timer;
+    timer.setSingleShot(true);
+    timer.start(delayMs);
+    co_await timer;
+    co_return co_await LiveAudioStreamer::requestSession(api, teamId, reviewUriId);
 }
 
 std::vector<int16_t> block(int16_t first)
@@ -67,18 +45,8 @@ class LiveAudioTest : public QObject {
     Q_OBJECT
 
     std::unique_ptr<LocalService::Server> m_server;
-    QNetworkAccessManager m_network;
-    int m_requestDelayMs = 0;
+    std::unique_ptr<APIClient> m_api;
 
-    LiveAudioStreamer::SessionRequester requester()
-    {
-        QNetworkAccessManager *network = &m_network;
-        const QUrl base = m_server->baseUrl();
-        const int delay = m_requestDelayMs;
-        return [network, base, delay](QString teamId, QString reviewUriId) {
-            return requestLiveSession(network, base, teamId, reviewUriId, delay);
-        };
-    }
     QJsonObject live() const
     {
         return m_server->state().value(QStringLiteral("liveAudio")).toObject();
@@ -102,9 +70,16 @@ private Q_SLOTS:
     void init()
     {
         m_server = TestSupport::startLocalService();
-        m_requestDelayMs = 0;
+        const QUrl base = m_server->baseUrl();
+        m_api = std::make_unique<APIClient>(
+            [base] { return base; },
+            [] { return std::optional<QString>(QStringLiteral("demo-token")); });
     }
-    void cleanup() { m_server.reset(); }
+    void cleanup()
+    {
+        m_api.reset();
+        m_server.reset();
+    }
 
     void socketAddress_data()
     {
@@ -129,9 +104,9 @@ private Q_SLOTS:
         QFETCH(QString, url);
         QFETCH(QString, language);
         QFETCH(QString, query);
-        const QUrl socket = LiveAudioStreamer::socketUrl(
-            {url, QStringLiteral("a+b"), QStringLiteral("m1"),
-             language.isEmpty() ? std::nullopt : std::optional(language)});
+        const QUrl socket = LiveAudioStreamer::socketUrl(APIClientTypes::LiveSessionData{
+            url, QStringLiteral("a+b"), QStringLiteral("m1"),
+            language.isEmpty() ? std::nullopt : std::optional(language)});
         QCOMPARE(socket.isValid(), !query.isEmpty());
         if (!query.isEmpty())
             QCOMPARE(socket.query(QUrl::FullyEncoded), query);
@@ -157,7 +132,7 @@ private Q_SLOTS:
         QSignalSpy opened(&streamer, &LiveAudioStreamer::opened);
         const QList<SpeakerSpan> spans{
             {QStringLiteral("A"), 0, 1}, {QStringLiteral("B"), 1, 2}, {QStringLiteral("A"), 2, 3}};
-        streamer.start(requester(), QStringLiteral("t1"), QStringLiteral("r1"),
+        streamer.start(m_api.get(), QStringLiteral("t1"), QStringLiteral("r1"),
                        [spans] { return spans; });
         streamer.append(block(1));
         streamer.append(block(2));
@@ -195,7 +170,7 @@ private Q_SLOTS:
         QTest::ignoreMessage(
             QtWarningMsg, "mivra live stream: session rejected (503) — realtime transcription off");
         streamer.append(block(1));
-        streamer.start(requester(), QStringLiteral("t1"), QStringLiteral("r1"));
+        streamer.start(m_api.get(), QStringLiteral("t1"), QStringLiteral("r1"));
         streamer.append(block(2));
         QTRY_VERIFY(streamer.isStreamFailed());
         streamer.append(block(3));
@@ -214,7 +189,7 @@ private Q_SLOTS:
         streamer.setTimings(timings);
         QSignalSpy scheduled(&streamer, &LiveAudioStreamer::reconnectScheduled);
         QSignalSpy opened(&streamer, &LiveAudioStreamer::opened);
-        streamer.start(requester(), QStringLiteral("t1"), QStringLiteral("r1"));
+        streamer.start(m_api.get(), QStringLiteral("t1"), QStringLiteral("r1"));
         QTRY_COMPARE(scheduled.count(), 3);
         QCOMPARE(scheduled.at(0).at(1).toInt(), 2);
         QCOMPARE(scheduled.at(1).at(1).toInt(), 4);
@@ -241,7 +216,7 @@ private Q_SLOTS:
     {
         steer(QStringLiteral("sessionStatus"), 500);
         LiveAudioStreamer streamer;
-        streamer.start(requester(), QStringLiteral("t1"), QStringLiteral("r1"));
+        streamer.start(m_api.get(), QStringLiteral("t1"), QStringLiteral("r1"));
         for (int i = 0; i < 300; ++i)
             streamer.append(block(int16_t(i)));
         QCOMPARE(streamer.pendingBlocks(), 262);
@@ -254,12 +229,15 @@ private Q_SLOTS:
 
     void aSupersededReplyIsIgnored()
     {
-        m_requestDelayMs = 150;
+        QPointer<APIClient> api(m_api.get());
+        auto slow = [api](QString teamId, QString reviewUriId) {
+            return delayedSession(api, teamId, reviewUriId, 150);
+        };
         LiveAudioStreamer streamer;
         streamer.setTimings(fast());
         QSignalSpy opened(&streamer, &LiveAudioStreamer::opened);
-        streamer.start(requester(), QStringLiteral("t1"), QStringLiteral("first"));
-        streamer.start(requester(), QStringLiteral("t1"), QStringLiteral("second"));
+        streamer.start(slow, QStringLiteral("t1"), QStringLiteral("first"));
+        streamer.start(slow, QStringLiteral("t1"), QStringLiteral("second"));
         QTRY_COMPARE(opened.count(), 1);
         QTest::qWait(300);
         QCOMPARE(opened.count(), 1);

@@ -4,7 +4,7 @@
 // system-audio side (everyone else) speaks, from the two blocks' RMS levels, and turns those
 // decisions into speaker spans in seconds of recorded audio. Main thread only.
 
-#include "Recording/SpeakerSpan.h"
+#include "API/Models/RecordingLifecycle.h"
 
 #include <QList>
 #include <QString>

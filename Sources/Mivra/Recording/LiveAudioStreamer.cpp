@@ -1,5 +1,8 @@
 #include "Recording/LiveAudioStreamer.h"
 
+#include "API/APIClient.h"
+#include "API/APIError.h"
+
 #include <QCoro/QCoroTimer>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -20,7 +23,7 @@ LiveAudioStreamer::~LiveAudioStreamer()
     stop();
 }
 
-QUrl LiveAudioStreamer::socketUrl(const LiveSessionData &session)
+QUrl LiveAudioStreamer::socketUrl(const APIClientTypes::LiveSessionData &session)
 {
     QUrl url(session.url, QUrl::StrictMode);
     if (!url.isValid() || url.scheme().isEmpty() || url.host().isEmpty())
@@ -50,6 +53,31 @@ bool LiveAudioStreamer::isOpen() const
     return m_socket && m_socket->state() == QAbstractSocket::ConnectedState;
 }
 
+QCoro::Task<LiveSessionOutcome>
+LiveAudioStreamer::requestSession(QPointer<APIClient> api, QString teamId, QString reviewUriId)
+{
+    LiveSessionOutcome outcome;
+    if (!api)
+        co_return outcome;
+    try {
+        outcome.session = co_await api->liveSession(teamId, reviewUriId);
+    } catch (const APIError &error) {
+        outcome.serviceError = true;
+        outcome.status = int(error.status);
+    } catch (const std::exception &) {
+        // Transport failures and anything else: no answer to go by, so try again later.
+    }
+    co_return outcome;
+}
+
+void LiveAudioStreamer::start(APIClient *api, QString teamId, QString reviewUriId,
+                              SpanProvider speakerSpans)
+{
+    QPointer<APIClient> client(api);
+    start([client](QString team, QString review) { return requestSession(client, team, review); },
+          std::move(teamId), std::move(reviewUriId), std::move(speakerSpans));
+}
+
 void LiveAudioStreamer::start(SessionRequester requester, QString teamId, QString reviewUriId,
                               SpanProvider speakerSpans)
 {
@@ -67,10 +95,10 @@ void LiveAudioStreamer::connectSession()
 {
     if (!m_requester || !m_teamId || !m_reviewUriId || m_streamFailed)
         return;
-    requestSession(++m_generation);
+    awaitSession(++m_generation);
 }
 
-QCoro::Task<> LiveAudioStreamer::requestSession(quint64 generation)
+QCoro::Task<> LiveAudioStreamer::awaitSession(quint64 generation)
 {
     QPointer<LiveAudioStreamer> self(this);
     const LiveSessionOutcome outcome = co_await m_requester(*m_teamId, *m_reviewUriId);
@@ -216,13 +244,7 @@ void LiveAudioStreamer::sendSpeakerEvents()
     if (count == 0 || count == m_lastSentSpanCount)
         return;
     m_lastSentSpanCount = count;
-    QJsonArray events;
-    for (const SpeakerSpan &span : spans)
-        events.append(span.toJson());
-    const QJsonObject message{{QStringLiteral("type"), QStringLiteral("speaker.events")},
-                              {QStringLiteral("events"), events}};
-    m_socket->sendTextMessage(
-        QString::fromUtf8(QJsonDocument(message).toJson(QJsonDocument::Compact)));
+    m_socket->sendTextMessage(QString::fromUtf8(speakerEventsMessage(spans)));
 }
 
 void LiveAudioStreamer::scheduleReconnect()

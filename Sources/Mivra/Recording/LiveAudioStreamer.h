@@ -6,7 +6,8 @@
 // connections come back with a growing back-off; audio waiting for a socket is kept up to 4 MiB.
 // Main thread only; every late continuation is tied to a generation and dropped when stale.
 
-#include "Recording/SpeakerSpan.h"
+#include "API/APIClientTypes.h"
+#include "API/Models/RecordingLifecycle.h"
 
 #include <QCoro/QCoroTask>
 #include <QDateTime>
@@ -19,20 +20,14 @@
 #include <optional>
 #include <vector>
 
+class APIClient;
 class QTimer;
 class QWebSocket;
-
-struct LiveSessionData {
-    QString url;
-    QString token;
-    QString meetingId;
-    std::optional<QString> language;
-};
 
 // What asking for a live session gave: the session, or the failure (an HTTP status of a service
 // error, or 0 for a failure with no answer).
 struct LiveSessionOutcome {
-    std::optional<LiveSessionData> session;
+    std::optional<APIClientTypes::LiveSessionData> session;
     bool serviceError = false;
     int status = 0;
 };
@@ -61,7 +56,9 @@ public:
 
     void setTimings(const Timings &timings) { m_timings = timings; }
 
-    // Begins streaming for one recording.
+    // Begins streaming for one recording; each connection asks `api` for a live session.
+    void start(APIClient *api, QString teamId, QString reviewUriId, SpanProvider speakerSpans = {});
+    // The same with another way of asking for a session.
     void start(SessionRequester requester, QString teamId, QString reviewUriId,
                SpanProvider speakerSpans = {});
     // One mixer block (16 kHz mono); sent, or kept until a socket opens.
@@ -75,7 +72,10 @@ public:
     // The socket address for a live session: the reply's URL keeping its own query items, then
     // "meetingId", "token" and, unless empty or "auto", "language". Invalid when the reply's URL
     // is unusable.
-    static QUrl socketUrl(const LiveSessionData &session);
+    static QUrl socketUrl(const APIClientTypes::LiveSessionData &session);
+    // Asks the service for a live session through the API client; never throws.
+    static QCoro::Task<LiveSessionOutcome> requestSession(QPointer<APIClient> api, QString teamId,
+                                                          QString reviewUriId);
     // 2, 4, 8, 16, then 30 seconds.
     static int reconnectDelaySeconds(int attempt);
 
@@ -92,7 +92,7 @@ Q_SIGNALS:
 
 private:
     void connectSession();
-    QCoro::Task<> requestSession(quint64 generation);
+    QCoro::Task<> awaitSession(quint64 generation);
     void open(const QUrl &url, quint64 generation);
     void onConnected(quint64 generation);
     void connectionLost(quint64 generation);
