@@ -15,6 +15,10 @@ void registerCalendarRoutes(Server &server);
 void registerAskRoutes(Server &server);
 void registerAssistantRoutes(Server &server);
 void registerNotesRoutes(Server &server);
+void registerTranscriptRoutes(Server &server);
+void registerActionItemRoutes(Server &server);
+void registerAccountRoutes(Server &server);
+void registerTopicRoutes(Server &server);
 void registerImageRoutes(Server &server);
 void registerModelServerRoutes(Server &server);
 
@@ -32,6 +36,10 @@ void registerRoutes(Server &server)
     registerAskRoutes(server);
     registerAssistantRoutes(server);
     registerNotesRoutes(server);
+    registerTranscriptRoutes(server);
+    registerActionItemRoutes(server);
+    registerAccountRoutes(server);
+    registerTopicRoutes(server);
     registerImageRoutes(server);
     registerModelServerRoutes(server);
 }
