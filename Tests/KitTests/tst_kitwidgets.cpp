@@ -55,11 +55,13 @@ Rectangle {
     property alias editor: editor
     property string notes: "\u0023 Notes\n\u2610 buy milk\n\u2611 call Kim\n> a quoted line\n\u2022 item with **bold** and [a link](https:\u002F\u002Fexample.com)\n1. first"
     property int edits: 0
+    property var people: []
     MarkdownTextView {
         id: editor; objectName: "editor"
         x: 16; y: 8; width: 488
         text: parent.notes
         askAvailable: true
+        mentionCandidates: parent.people
         onTextEdited: text => { parent.notes = text; parent.edits++ }
     }
 })",
@@ -105,6 +107,22 @@ Rectangle {
         // Ctrl+Z takes the menu choice back.
         QTest::keyClick(root->window(), Qt::Key_Z, Qt::ControlModifier);
         QTRY_VERIFY(root->property("notes").toString().endsWith(QStringLiteral("2. x\n/")));
+
+        // "@" after a space opens the mention menu of the host's people; the keyboard picks one.
+        root->setProperty("people", QVariantList{QVariantMap{{"kind", "person"},
+                                                             {"label", "Kim Lee"},
+                                                             {"detail", "kim@example.com"},
+                                                             {"insertion", "@Kim Lee"}}});
+        QTest::keyClick(root->window(), Qt::Key_End);
+        QTest::keyClick(root->window(), Qt::Key_Space);
+        QTest::keyClick(root->window(), '@');
+        QQuickItem *person = nullptr;
+        QTRY_VERIFY((person = QmlHarness::find(root->window()->contentItem(),
+                                               QStringLiteral("menuEntry1"))) &&
+                    person->isVisible());
+        QTest::keyClick(root->window(), Qt::Key_Return);
+        QTRY_VERIFY2(root->property("notes").toString().endsWith(QStringLiteral("/ @Kim Lee")),
+                     qPrintable(root->property("notes").toString().right(20)));
 
         // A command from a toolbar wraps the selection.
         QMetaObject::invokeMethod(edit, "select", Q_ARG(int, 2), Q_ARG(int, 7));

@@ -187,8 +187,10 @@ bool MarkdownEditorController::handleKey(int key, int modifiers)
 
 void MarkdownEditorController::toggleTodo(int line)
 {
-    if (m_core)
-        m_core->toggleTodo(line);
+    if (!m_core)
+        return;
+    pullSelection();
+    m_core->toggleTodo(line);
 }
 
 QVariantList MarkdownEditorController::slashMenuEntries(bool withAsk) const
@@ -203,14 +205,18 @@ QVariantList MarkdownEditorController::mentionMenuEntries(const QVariantList &ca
 
 void MarkdownEditorController::insertFromMenu(const QString &insertion)
 {
-    if (m_core)
-        m_core->insertFromMenu(insertion);
+    if (!m_core)
+        return;
+    pullSelection();
+    m_core->insertFromMenu(insertion);
 }
 
 void MarkdownEditorController::askFromMenu(const QString &prompt)
 {
-    if (m_core)
-        m_core->askFromMenu(prompt);
+    if (!m_core)
+        return;
+    pullSelection();
+    m_core->askFromMenu(prompt);
 }
 
 void MarkdownEditorController::scheduleDecorations()

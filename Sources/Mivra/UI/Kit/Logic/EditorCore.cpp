@@ -201,11 +201,12 @@ void EditorCore::userDidChangeText()
     didChangeText(true);
 }
 
-void EditorCore::didChangeText(bool autoformatAllowed)
+void EditorCore::didChangeText(bool typed)
 {
     if (m_reformatting)
         return;
-    if (autoformatAllowed) {
+    // Undo and redo restore text as it was: no marker rewriting, no menus popping up.
+    if (typed) {
         m_reformatting = true;
         autoformat();
         m_reformatting = false;
@@ -215,7 +216,8 @@ void EditorCore::didChangeText(bool autoformatAllowed)
         m_dirtyFrom = m_dirtyTo = -1;
     }
     emit textEdited(m_shadow);
-    offerMenus();
+    if (typed)
+        offerMenus();
 }
 
 void EditorCore::updateBlockFormats(int from, int to)

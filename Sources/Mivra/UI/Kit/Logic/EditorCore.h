@@ -99,7 +99,7 @@ private:
         int selEndBefore;
     };
     void onContentsChange(int position, int removed, int added);
-    void didChangeText(bool autoformatAllowed);
+    void didChangeText(bool typed);
     void autoformat();
     void offerMenus();
     void updateBlockFormats(int from, int to);
