@@ -41,7 +41,7 @@ QStringList keptCoveredLines(const QStringList &lines, const QSet<QString> &wind
 }
 
 QStringList keptCommitments(const QStringList &commitments, const QString &window,
-                            const QList<QSet<QString>> &personalWords)
+                            const QStringList &personalLines)
 {
     static const QRegularExpression promise =
         AssistantUnicode::pattern(QStringLiteral("\\b(?:i will|ill|we will|well)\\b"));
@@ -60,10 +60,12 @@ QStringList keptCommitments(const QStringList &commitments, const QString &windo
             if (!promise.match(plain).hasMatch() || !deferral.match(plain).hasMatch() ||
                 sharedCount(entryContent, Policy::contentWords(u.text)) < 2)
                 continue;
-            const bool inPrep = std::any_of(personalWords.cbegin(), personalWords.cend(),
-                                            [&](const QSet<QString> &words) {
-                                                return sharedCount(words, commitmentWords) >= 2;
-                                            });
+            // Already in the user's prep: a personal line shares two significant words.
+            const bool inPrep =
+                std::any_of(personalLines.cbegin(), personalLines.cend(), [&](const QString &line) {
+                    return sharedCount(significantWords(AssistantText::normalized(line)),
+                                       commitmentWords) >= 2;
+                });
             if (!inPrep)
                 kept.append(entry);
             break;
@@ -177,12 +179,6 @@ AssistantTickOutput enforcingShape(const AssistantTickOutput &output,
     const QString normalizedWindow = AssistantText::normalized(transcriptWindow);
     const QString normalizedUser = userName ? AssistantText::normalized(*userName) : QString();
     const QSet<QString> windowWords = significantWords(normalizedWindow);
-    QList<QSet<QString>> personalWords;
-    for (const QString &line : personalPrepLines) {
-        const QString n = AssistantText::normalized(line);
-        if (!n.isEmpty())
-            personalWords.append(significantWords(n));
-    }
 
     AssistantTickOutput result;
     result.coveredPersonalLines = keptCoveredLines(output.coveredPersonalLines, windowWords);
@@ -191,7 +187,8 @@ AssistantTickOutput enforcingShape(const AssistantTickOutput &output,
         if (!result.coveredPrepLines.contains(line))
             result.coveredPrepLines.append(line);
     }
-    result.newCommitments = keptCommitments(output.newCommitments, transcriptWindow, personalWords);
+    result.newCommitments =
+        keptCommitments(output.newCommitments, transcriptWindow, personalPrepLines);
 
     QSet<QString> speakerLabels;
     bool haveSpeakerLabels = false;

@@ -1,6 +1,7 @@
 // Claim alignment: whether one claim and one source clause say the same thing, statement by
 // statement, with the same verb and direction.
 
+#include "MivraAssistant/AssistantPolicyMemo.h"
 #include "MivraAssistant/AssistantPolicySupport.h"
 #include "MivraAssistant/AssistantSuggestionPolicy.h"
 
@@ -183,6 +184,17 @@ bool matchesUnanchored(const Region &claim, const QList<Region> &source)
 
 } // namespace
 
+QStringList detail::tokenCores(const QString &claim)
+{
+    // A claim token can only be found when the source's identity form holds its core: the token
+    // itself when short, else the token without its first and last character (same-root partners
+    // differ by at most one of those, and every source token is a prefix of a source word).
+    QStringList cores;
+    for (const QString &token : claimTokens(claim))
+        cores.append(chars(token) < 4 || startsWithDigit(token) ? token : token.mid(1).chopped(1));
+    return cores;
+}
+
 bool sameRoot(const QString &a, const QString &b)
 {
     if (a == b)
@@ -203,6 +215,11 @@ bool aligns(const QString &claim, const QString &source)
     const QStringList c = claimTokens(claim);
     if (c.size() < 2)
         return false;
+    const QString sourceForm = identity(source);
+    for (const QString &core : detail::tokenCores(claim)) {
+        if (!sourceForm.contains(core))
+            return false;
+    }
     const QStringList s = claimTokens(source);
     if (!supports(c, s))
         return false;

@@ -34,9 +34,11 @@ std::optional<AskShape> directAsk(const AssistantUtterance &utterance,
     return shape;
 }
 
+} // namespace
+
 // The direct asks of the user in a window, in order, with their shapes.
 QList<std::pair<AssistantUtterance, AskShape>>
-directAsks(const QString &window, const std::optional<QString> &userName, bool allowUnnamed)
+detail::directAsks(const QString &window, const std::optional<QString> &userName, bool allowUnnamed)
 {
     const QString key =
         AssistantPolicyMemo::pairKey(window, userName) + QLatin1Char(allowUnnamed ? '1' : '0');
@@ -50,6 +52,8 @@ directAsks(const QString &window, const std::optional<QString> &userName, bool a
     });
 }
 
+namespace {
+
 bool shapesAgree(const AskShape &card, const AskShape &utterance)
 {
     if (card.isRequest() || utterance.isRequest())
@@ -62,7 +66,7 @@ bool shapesAgree(const AskShape &card, const AskShape &utterance)
 bool hasDirectMatchingAsk(const QString &transcriptWindow, const QStringList &sources,
                           const std::optional<QString> &userName, bool allowUnnamedAsk)
 {
-    for (const auto &[u, shape] : directAsks(transcriptWindow, userName, allowUnnamedAsk)) {
+    for (const auto &[u, shape] : detail::directAsks(transcriptWindow, userName, allowUnnamedAsk)) {
         for (const QString &source : sources) {
             if (topicOverlap(u.text, source) >= 2)
                 return true;
@@ -180,22 +184,30 @@ static QList<AssistantPersonalIntent> computePersonalIntents(const QStringList &
     static const QRegularExpression directive = AssistantUnicode::pattern(QStringLiteral(
         "^(?:(?:do not|dont|never) (?:bring this up|mention|raise|discuss|say)(?: unless "
         ".*brings? it up)?|only if asked)$"));
-    static const QRegularExpression heading = AssistantUnicode::pattern(
-        QStringLiteral("^(?:ask|goals?|talking points|updates?|personal|shared agenda)$"));
-    static const QRegularExpression goalHeading =
-        AssistantUnicode::pattern(QStringLiteral("^(?:ask|goals?)$"));
-    static const QRegularExpression firstPerson =
-        AssistantUnicode::pattern(QStringLiteral("^(?:i|im|we|were|my|our)\\b"));
-    static const QRegularExpression goalVerb = AssistantUnicode::pattern(
-        QStringLiteral("^(?:ask|discuss|raise|goal|i (?:want|need|hope) to)\\b"));
+    // Whole-text alternatives are set lookups; the word-boundary ones test the first words.
+    static const QSet<QString> headings{"ask",    "goal",    "goals",    "talking points",
+                                        "update", "updates", "personal", "shared agenda"};
+    static const QSet<QString> goalHeadings{"ask", "goal", "goals"};
+    static const QSet<QString> firstPersonWords{"i", "im", "we", "were", "my", "our"};
+    static const QSet<QString> goalVerbs{"ask", "discuss", "raise", "goal"};
 
-    auto verbTest = [](const QString &n) {
-        if (goalVerb.match(n).hasMatch())
-            return true;
-        return interrogativeStarters().contains(n.section(QLatin1Char(' '), 0, 0));
+    auto firstWord = [](const QString &n) {
+        const qsizetype space = n.indexOf(QLatin1Char(' '));
+        return space < 0 ? n : n.left(space);
     };
-    auto firstPersonTest = [&verbTest](const QString &n) {
-        return firstPerson.match(n).hasMatch() ? verbTest(n) : true;
+    auto verbTest = [&firstWord](const QString &n) {
+        const QString first = firstWord(n);
+        if (goalVerbs.contains(first))
+            return true;
+        for (const char *wish : {"i want to", "i need to", "i hope to"}) {
+            const QLatin1String w(wish);
+            if (n.startsWith(w) && (n.size() == w.size() || n.at(w.size()) == QLatin1Char(' ')))
+                return true;
+        }
+        return interrogativeStarters().contains(first);
+    };
+    auto firstPersonTest = [&](const QString &n) {
+        return firstPersonWords.contains(firstWord(n)) ? verbTest(n) : true;
     };
 
     QList<AssistantPersonalIntent> intents;
@@ -204,17 +216,20 @@ static QList<AssistantPersonalIntent> computePersonalIntents(const QStringList &
     for (const QString &line : lines) {
         const QString n = identity(line);
         QString own;
-        if (askedRestriction.match(n).hasMatch())
+        if ((n.contains(QLatin1String("asked")) || n.contains(QLatin1String("unless"))) &&
+            askedRestriction.match(n).hasMatch())
             own = QStringLiteral("asked");
-        else if (neverRestriction.match(n).hasMatch())
+        else if ((n.contains(QLatin1String("not")) || n.contains(QLatin1String("dont")) ||
+                  n.contains(QLatin1String("never"))) &&
+                 neverRestriction.match(n).hasMatch())
             own = QStringLiteral("never");
         bool goal = false;
         if (!own.isEmpty() && directive.match(n).hasMatch()) {
             sectionRestriction = own;
             goal = goalSection ? firstPersonTest(n) : verbTest(n);
-        } else if (heading.match(n).hasMatch()) {
+        } else if (headings.contains(n)) {
             sectionRestriction.clear();
-            goalSection = goalHeading.match(n).hasMatch();
+            goalSection = goalHeadings.contains(n);
             goal = goalSection ? firstPersonTest(n) : verbTest(n);
         } else {
             goal = goalSection ? firstPersonTest(n) : verbTest(n);

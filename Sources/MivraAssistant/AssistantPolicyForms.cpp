@@ -12,9 +12,8 @@ namespace AssistantSuggestionPolicy {
 
 static QString computeIdentity(const QString &text)
 {
-    QStringList runs;
-    if (asciiLowerRuns(text, u'\'', u'\u2019', runs))
-        return runs.join(QLatin1Char(' '));
+    if (const auto form = asciiIdentity(text))
+        return *form;
     QString lower = text.toLower();
     lower.remove(QLatin1Char('\''));
     lower.remove(QChar(0x2019));
@@ -286,7 +285,7 @@ static QStringList computeSourceClauses(const QString &text)
         QStringLiteral("\\n|[,;]|\\s+(?:and|but|while|whereas)\\s+");
     QStringList clauses;
     for (const QString &sentence : sentences(text))
-        clauses += split(sentence, clausePattern);
+        clauses += detail::splitUncached(sentence, clausePattern);
     return clauses;
 }
 

@@ -6,6 +6,8 @@
 #include "MivraAssistant/AssistantSuggestionPolicy.h"
 #include "MivraAssistant/AssistantText.h"
 
+#include <algorithm>
+
 using namespace AssistantPolicySupport;
 
 namespace AssistantSuggestionPolicy {
@@ -22,6 +24,18 @@ struct GateContext {
     QList<AssistantPersonalIntent> intents;
     QString displayName;
     QStringList sourceLines;
+    // Looked up once per call: the window's content words and its direct asks of the user.
+    QSet<QString> windowWords;
+    QList<QSet<QString>> askWords;
+
+    // hasDirectMatchingAsk with the line as the only source.
+    bool askedAbout(const QString &line) const
+    {
+        const QSet<QString> words = contentWords(line);
+        return std::any_of(askWords.cbegin(), askWords.cend(), [&words](const QSet<QString> &ask) {
+            return sharedCount(ask, words) >= 2;
+        });
+    }
 };
 
 QStringList computeEvidenceSourceLines(const AssistantTickInput &input,
@@ -39,8 +53,9 @@ QStringList computeEvidenceSourceLines(const AssistantTickInput &input,
         sources.append(AssistantUnicode::replaceAll(u.text, selfWords, speaker));
     }
     QStringList lines;
+    // Splitting at "\n" is splitting into trimmed, non-empty lines.
     for (const QString &source : sources)
-        lines += split(source, QStringLiteral("\n"));
+        lines += trimmedLines(source);
     return lines;
 }
 
@@ -130,14 +145,48 @@ bool goalSupports(const AssistantPersonalIntent &intent, const QString &kind, co
         return false;
     if (intent.restriction == QLatin1String("never"))
         return false;
-    if (intent.restriction == QLatin1String("asked") &&
-        !hasDirectMatchingAsk(gate.input.transcriptWindow, {intent.line}, gate.userName,
-                              gate.input.allowUnnamedAsked))
+    if (intent.restriction == QLatin1String("asked") && !gate.askedAbout(intent.line))
         return false;
-    if (topicOverlap(gate.input.transcriptWindow, intent.line) == 0 &&
+    if (sharedCount(gate.windowWords, contentWords(intent.line)) == 0 &&
         !invitation.match(identity(gate.input.transcriptWindow)).hasMatch())
         return false;
     return kind == QLatin1String("reminder") || specificsSupported(text, intent.line);
+}
+
+// specificsSupported(text, the source lines sharing a content word with it, joined). For an ask
+// without completion words only its numbers, calendar words and names need a carrier, and a line
+// can carry one only when it holds it as text; the other lines need no content words.
+bool relatedLinesSupport(const QString &text, const QStringList &lines)
+{
+    static const QRegularExpression completion = AssistantUnicode::pattern(QStringLiteral(
+        "\\b(?:approved|completed|finished|signed|shipped|resolved|accepted|cancelled|"
+        "rejected)\\b"));
+    auto related = [&text](const QString &line) { return topicOverlap(text, line) >= 1; };
+    if (!askShape(text, std::nullopt) || completion.match(identity(text)).hasMatch()) {
+        QStringList kept;
+        for (const QString &line : lines) {
+            if (related(line))
+                kept.append(line);
+        }
+        return specificsSupported(text, kept.join(QLatin1Char('\n')));
+    }
+    for (const QString &detail : details(text)) {
+        const bool carried = std::any_of(lines.cbegin(), lines.cend(), [&](const QString &line) {
+            return line.toLower().contains(detail) && details(line).contains(detail) &&
+                   related(line);
+        });
+        if (!carried)
+            return false;
+    }
+    for (const QString &name : names(text)) {
+        const bool carried = std::any_of(lines.cbegin(), lines.cend(), [&](const QString &line) {
+            return line.contains(name, Qt::CaseInsensitive) && wordSet(line).contains(name) &&
+                   related(line);
+        });
+        if (!carried)
+            return false;
+    }
+    return true;
 }
 
 bool isKnownKind(const QString &kind)
@@ -169,15 +218,18 @@ bool allows(const QString &kind, const QString &text, const QString &prepLine,
                      sharedLines,
                      personalIntents(personalLines),
                      userName.value_or(QStringLiteral("the user")),
-                     evidenceSourceLines(input, sharedLines, conversation)};
+                     evidenceSourceLines(input, sharedLines, conversation),
+                     contentWords(input.transcriptWindow),
+                     {}};
+    for (const auto &ask :
+         detail::directAsks(input.transcriptWindow, userName, input.allowUnnamedAsked))
+        gate.askWords.append(contentWords(ask.first.text));
 
     if (!asked) {
         for (const AssistantPersonalIntent &intent : gate.intents) {
             if (intent.restriction.isEmpty() || topicOverlap(text, intent.line) < 1)
                 continue;
-            if (intent.restriction == QLatin1String("never") ||
-                !hasDirectMatchingAsk(input.transcriptWindow, {intent.line}, userName,
-                                      input.allowUnnamedAsked))
+            if (intent.restriction == QLatin1String("never") || !gate.askedAbout(intent.line))
                 return false;
         }
     }
@@ -232,12 +284,7 @@ bool allows(const QString &kind, const QString &text, const QString &prepLine,
         if (!observationGrounded(text, gate.sourceLines, std::nullopt))
             return false;
     } else {
-        QStringList related;
-        for (const QString &line : gate.sourceLines) {
-            if (topicOverlap(text, line) >= 1)
-                related.append(line);
-        }
-        if (!specificsSupported(text, related.join(QLatin1Char('\n'))))
+        if (!relatedLinesSupport(text, gate.sourceLines))
             return false;
     }
     if ((kind == QLatin1String("question") || kind == QLatin1String("reminder")) &&

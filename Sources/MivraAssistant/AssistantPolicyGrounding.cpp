@@ -1,8 +1,11 @@
 // Grounding: whether a claim's specifics are carried by a source, and whether an observation
 // (including conflicts, blockers and cleared blockers) rests on what the tick knows.
 
+#include "MivraAssistant/AssistantPolicyMemo.h"
 #include "MivraAssistant/AssistantPolicySupport.h"
 #include "MivraAssistant/AssistantSuggestionPolicy.h"
+
+#include <algorithm>
 
 using namespace AssistantPolicySupport;
 
@@ -31,14 +34,6 @@ const QRegularExpression &blockWord()
     static const QRegularExpression re =
         AssistantUnicode::pattern(QStringLiteral("\\bblock(?:ed|ing)\\b"), true);
     return re;
-}
-
-QStringList allClauses(const QStringList &sources)
-{
-    QStringList clauses;
-    for (const QString &source : sources)
-        clauses += sourceClauses(source);
-    return clauses;
 }
 
 // The sources (each once, in order) with a clause that carries every token of the phrase.
@@ -182,10 +177,21 @@ bool specificsSupported(const QString &claim, const QString &source)
 
 bool grounded(const QString &claim, const QStringList &sources)
 {
-    const QStringList clauses = allClauses(sources);
-    for (qsizetype i = clauses.size() - 1; i >= 0; --i) {
-        if (aligns(claim, clauses.at(i)))
-            return specificsSupported(claim, clauses.at(i));
+    // Walk the clauses from the last; a source whose identity form lacks a claim token's core
+    // holds no clause that aligns, so its clauses need not be cut.
+    const QStringList cores = detail::tokenCores(claim);
+    for (qsizetype s = sources.size() - 1; s >= 0; --s) {
+        const QString form = identity(sources.at(s));
+        const bool possible =
+            std::all_of(cores.cbegin(), cores.cend(),
+                        [&form](const QString &core) { return form.contains(core); });
+        if (!possible)
+            continue;
+        const QStringList clauses = sourceClauses(sources.at(s));
+        for (qsizetype i = clauses.size() - 1; i >= 0; --i) {
+            if (aligns(claim, clauses.at(i)))
+                return specificsSupported(claim, clauses.at(i));
+        }
     }
     return false;
 }

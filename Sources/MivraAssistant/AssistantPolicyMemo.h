@@ -8,6 +8,16 @@
 
 #include <QHash>
 
+namespace AssistantSuggestionPolicy::detail {
+// The direct asks of the user in a window, in order, with their shapes.
+QList<std::pair<AssistantUtterance, AskShape>>
+directAsks(const QString &window, const std::optional<QString> &userName, bool allowUnnamed);
+// What each claim token needs to find in a source's identity form (see aligns).
+QStringList tokenCores(const QString &claim);
+// `split` without remembering the result, for callers that remember their own.
+QStringList splitUncached(const QString &text, const QString &pattern);
+} // namespace AssistantSuggestionPolicy::detail
+
 namespace AssistantPolicyMemo {
 
 struct Tables {

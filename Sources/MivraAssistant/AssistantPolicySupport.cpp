@@ -1,6 +1,7 @@
 #include "MivraAssistant/AssistantPolicySupport.h"
 
 #include <QHash>
+#include <QVarLengthArray>
 
 namespace AssistantPolicySupport {
 
@@ -76,7 +77,8 @@ QStringList letterDigitRuns(const QString &text)
 
 bool asciiLowerRuns(const QString &text, char16_t skipA, char16_t skipB, QStringList &runs)
 {
-    QString current;
+    // One buffer for the text, one allocation per run.
+    QVarLengthArray<char16_t, 256> current;
     for (QChar c : text) {
         char16_t u = c.unicode();
         if (u == skipA || u == skipB)
@@ -86,15 +88,41 @@ bool asciiLowerRuns(const QString &text, char16_t skipA, char16_t skipB, QString
         if (u >= 'A' && u <= 'Z')
             u = char16_t(u + 32);
         if ((u >= 'a' && u <= 'z') || (u >= '0' && u <= '9')) {
-            current += QChar(u);
+            current.append(u);
         } else if (!current.isEmpty()) {
-            runs.append(current);
+            runs.append(
+                QString(reinterpret_cast<const QChar *>(current.constData()), current.size()));
             current.clear();
         }
     }
     if (!current.isEmpty())
-        runs.append(current);
+        runs.append(QString(reinterpret_cast<const QChar *>(current.constData()), current.size()));
     return true;
+}
+
+std::optional<QString> asciiIdentity(const QString &text)
+{
+    QString out;
+    out.reserve(text.size());
+    bool gap = false;
+    for (QChar c : text) {
+        char16_t u = c.unicode();
+        if (u == u'\'' || u == u'\u2019')
+            continue;
+        if (u >= 0x80)
+            return std::nullopt;
+        if (u >= 'A' && u <= 'Z')
+            u = char16_t(u + 32);
+        if ((u >= 'a' && u <= 'z') || (u >= '0' && u <= '9')) {
+            if (gap && !out.isEmpty())
+                out += QLatin1Char(' ');
+            gap = false;
+            out += QChar(u);
+        } else {
+            gap = true;
+        }
+    }
+    return out;
 }
 
 QString joinedLetterDigitRuns(const QString &text)
@@ -138,6 +166,26 @@ const QRegularExpression &cachedPattern(const QString &source, bool caseInsensit
 bool contains(const QString &text, const QRegularExpression &re)
 {
     return re.match(text).hasMatch();
+}
+
+QStringList trimmedLines(const QString &text)
+{
+    QStringList pieces;
+    const QStringView view(text);
+    qsizetype start = 0;
+    auto take = [&](qsizetype end) {
+        const QStringView piece = view.mid(start, end - start).trimmed();
+        if (!piece.isEmpty())
+            pieces.append(piece.toString());
+    };
+    for (qsizetype i = 0; i < view.size(); ++i) {
+        if (isLineBreak(view.at(i).unicode())) {
+            take(i);
+            start = i + 1;
+        }
+    }
+    take(view.size());
+    return pieces;
 }
 
 QStringList splitLines(const QString &text)

@@ -9,6 +9,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <optional>
+
 namespace AssistantPolicySupport {
 
 // Runs of letters and digits (\p{L}, \p{N}) of a text, in order.
@@ -16,6 +18,9 @@ QStringList letterDigitRuns(const QString &text);
 // Lowercased runs of an ASCII text, `skipA` and `skipB` removed without splitting a run; false
 // (and nothing trustworthy in `runs`) when the text has other non-ASCII characters.
 bool asciiLowerRuns(const QString &text, char16_t skipA, char16_t skipB, QStringList &runs);
+// The identity form of an ASCII text (apostrophes dropped, runs lowercased and joined with
+// single blanks); none when the text has other non-ASCII characters.
+std::optional<QString> asciiIdentity(const QString &text);
 // The same runs joined with single blanks.
 QString joinedLetterDigitRuns(const QString &text);
 // A compiled, cached pattern (Unicode classes; case-insensitive when asked).
@@ -23,6 +28,8 @@ const QRegularExpression &cachedPattern(const QString &source, bool caseInsensit
 bool contains(const QString &text, const QRegularExpression &re);
 // Splits at every Unicode line break, keeping empty pieces.
 QStringList splitLines(const QString &text);
+// The same pieces trimmed of white space, empty ones dropped.
+QStringList trimmedLines(const QString &text);
 int sharedCount(const QSet<QString> &a, const QSet<QString> &b);
 qsizetype chars(const QString &text);
 

@@ -95,34 +95,128 @@ QSet<QString> contentWords(const QString &text)
                                            [&] { return computeContentWords(text); });
 }
 
-static QStringList computeSplit(const QString &text, const QString &pattern)
+// Texts a fixed split pattern cannot match without: when a text holds none of them, splitting
+// it only splits at line breaks.
+bool cannotMatch(const QString &text, const QString &pattern)
 {
-    // Splitting at line breaks needs no pattern: every line break ends a piece anyway.
-    if (pattern == QLatin1String("\\n") || pattern == QLatin1String("\\r?\\n")) {
-        QStringList result;
-        for (const QString &piece : splitLines(text)) {
-            const QString trimmed = piece.trimmed();
-            if (!trimmed.isEmpty())
-                result.append(trimmed);
+    static const QHash<QString, QStringList> required{
+        {QStringLiteral("\\n"), {}},
+        {QStringLiteral("\\r?\\n"), {}},
+        {QStringLiteral(";|,\\s+but\\s+(?=you\\b)"), {";", ","}}};
+    const auto it = required.constFind(pattern);
+    if (it == required.constEnd())
+        return false;
+    for (const QString &needle : *it) {
+        if (text.contains(needle))
+            return false;
+    }
+    return true;
+}
+
+const QString &clausePattern()
+{
+    static const QString pattern = QStringLiteral("\\n|[,;]|\\s+(?:and|but|while|whereas)\\s+");
+    return pattern;
+}
+
+const QString &sentencePattern()
+{
+    static const QString pattern = QStringLiteral("([.!?][\"'\u201D\u2019\\])]*)\\s+");
+    return pattern;
+}
+
+// Splits a text into trimmed, non-empty pieces at line breaks and wherever `breakAt` reports a
+// separator starting at a position (returning where the separator ends, or -1 for none).
+template <typename BreakAt> QStringList piecesBetween(const QString &text, BreakAt breakAt)
+{
+    QStringList pieces;
+    const QStringView view(text);
+    qsizetype start = 0;
+    auto take = [&](qsizetype end) {
+        const QStringView piece = view.mid(start, end - start).trimmed();
+        if (!piece.isEmpty())
+            pieces.append(piece.toString());
+    };
+    qsizetype i = 0;
+    while (i < view.size()) {
+        const char16_t u = view.at(i).unicode();
+        if ((u >= 0x0A && u <= 0x0D) || u == 0x85 || u == 0x2028 || u == 0x2029) {
+            take(i);
+            start = ++i;
+            continue;
         }
-        return result;
+        const qsizetype end = breakAt(view, i);
+        if (end >= 0) {
+            take(i);
+            start = i = end;
+            continue;
+        }
+        ++i;
     }
-    const QString replaced =
-        AssistantUnicode::replaceAll(text, cachedPattern(pattern), QStringLiteral("\n"));
-    QStringList result;
-    for (const QString &piece : splitLines(replaced)) {
-        const QString trimmed = piece.trimmed();
-        if (!trimmed.isEmpty())
-            result.append(trimmed);
+    take(view.size());
+    return pieces;
+}
+
+// The clause pattern by hand: a comma or semicolon, or one of the joining words between runs of
+// white space (line breaks split anyway).
+qsizetype clauseBreak(QStringView view, qsizetype i)
+{
+    static const QLatin1String words[] = {QLatin1String("and"), QLatin1String("but"),
+                                          QLatin1String("while"), QLatin1String("whereas")};
+    const QChar c = view.at(i);
+    if (c == QLatin1Char(',') || c == QLatin1Char(';'))
+        return i + 1;
+    if (!c.isSpace())
+        return -1;
+    qsizetype j = i;
+    while (j < view.size() && view.at(j).isSpace())
+        ++j;
+    for (const QLatin1String &word : words) {
+        const qsizetype after = j + word.size();
+        if (after < view.size() && view.mid(j, word.size()) == word && view.at(after).isSpace()) {
+            qsizetype k = after;
+            while (k < view.size() && view.at(k).isSpace())
+                ++k;
+            return k;
+        }
     }
-    return result;
+    return -1;
+}
+
+// The sentence pattern by hand: a terminal mark, closing quotes or brackets, then white space.
+qsizetype sentenceBreak(QStringView view, qsizetype i)
+{
+    const QChar c = view.at(i);
+    if (c != QLatin1Char('.') && c != QLatin1Char('!') && c != QLatin1Char('?'))
+        return -1;
+    static const QString closers = QStringLiteral("\"'\u201D\u2019])");
+    qsizetype j = i + 1;
+    while (j < view.size() && closers.contains(view.at(j)))
+        ++j;
+    if (j >= view.size() || !view.at(j).isSpace())
+        return -1;
+    while (j < view.size() && view.at(j).isSpace())
+        ++j;
+    return j;
+}
+
+QStringList detail::splitUncached(const QString &text, const QString &pattern)
+{
+    if (cannotMatch(text, pattern))
+        return trimmedLines(text);
+    if (pattern == clausePattern())
+        return piecesBetween(text, clauseBreak);
+    if (pattern == sentencePattern())
+        return piecesBetween(text, sentenceBreak);
+    return trimmedLines(
+        AssistantUnicode::replaceAll(text, cachedPattern(pattern), QStringLiteral("\n")));
 }
 
 QStringList split(const QString &text, const QString &pattern)
 {
     return AssistantPolicyMemo::remembered(&AssistantPolicyMemo::Tables::split,
                                            AssistantPolicyMemo::pairKey(text, pattern),
-                                           [&] { return computeSplit(text, pattern); });
+                                           [&] { return detail::splitUncached(text, pattern); });
 }
 
 static QStringList computeSentences(const QString &text)
@@ -132,12 +226,23 @@ static QStringList computeSentences(const QString &text)
     static const QRegularExpression initials =
         AssistantUnicode::pattern(QStringLiteral("\\b(\\p{Lu})\\.(?=\\s+\\p{Lu}|\\p{Lu}\\.)"));
     const QString placeholder = QStringLiteral("\\1") + QChar(0);
+    // Both protections need a title or a period right after a capital letter.
+    bool capitalPeriod = false;
+    for (qsizetype i = 1; i < text.size() && !capitalPeriod; ++i) {
+        if (text.at(i) != QLatin1Char('.'))
+            continue;
+        const QStringView before = QStringView(text).left(i);
+        capitalPeriod = text.at(i - 1).isUpper();
+        for (const char *title : {"Dr", "Mr", "Ms", "Mrs", "Prof"})
+            capitalPeriod = capitalPeriod || before.endsWith(QLatin1String(title));
+    }
     QString protectedText = text;
-    if (protectedText.contains(QLatin1Char('.'))) {
+    if (capitalPeriod) {
         protectedText.replace(titles, placeholder);
         protectedText.replace(initials, placeholder);
     }
-    QStringList pieces = split(protectedText, QStringLiteral("([.!?][\"'\u201D\u2019\\])]*)\\s+"));
+    // Remembered as sentences; the split itself need not be.
+    QStringList pieces = detail::splitUncached(protectedText, sentencePattern());
     for (QString &piece : pieces)
         piece.replace(QChar(0), QLatin1Char('.'));
     return pieces;
@@ -153,10 +258,7 @@ static QList<AssistantUtterance> computeUtterances(const QString &window)
 {
     QList<AssistantUtterance> result;
     static const QString separator = QStringLiteral(" - ");
-    for (const QString &raw : splitLines(window)) {
-        const QString line = raw.trimmed();
-        if (line.isEmpty())
-            continue;
+    for (const QString &line : trimmedLines(window)) {
         const qsizetype at = line.indexOf(separator);
         if (at < 0)
             result.append({QString(), line});

@@ -6,6 +6,7 @@
 #include "MivraAssistant/AssistantSuggestionPolicy.h"
 #include "MivraAssistant/AssistantText.h"
 
+#include <QRegularExpression>
 #include <QTest>
 
 namespace Policy = AssistantSuggestionPolicy;
@@ -143,6 +144,33 @@ private slots:
         QFETCH(QString, text);
         QFETCH(QStringList, result);
         QCOMPARE(Policy::sentences(text), result);
+    }
+
+    // The clause and sentence splitters must cut exactly where their patterns match.
+    void splitMatchesPatterns_data()
+    {
+        QTest::addColumn<QString>("text");
+        for (const char *text :
+             {"a, b; c and d but e while f whereas g", "x\n and y", "sand and  band  and",
+              "and leading", "Done. Next? \"Yes!\" (ok.) end.", "trailing and", "a ,, b",
+              "one\r\ntwo and\tthree", "brand andes", "Wait... what?!  Now.", "a \n and b"})
+            QTest::newRow(text) << QString::fromLatin1(text);
+    }
+    void splitMatchesPatterns()
+    {
+        QFETCH(QString, text);
+        for (const QString &pattern : {QStringLiteral("\\n|[,;]|\\s+(?:and|but|while|whereas)\\s+"),
+                                       QStringLiteral("([.!?][\"'\u201D\u2019\\])]*)\\s+")}) {
+            const QRegularExpression re(pattern, QRegularExpression::UseUnicodePropertiesOption);
+            QString replaced = text;
+            replaced.replace(re, QStringLiteral("\n"));
+            QStringList expected;
+            for (const QString &piece :
+                 replaced.split(QRegularExpression(QStringLiteral("[\\n\\r\\x{0B}\\x{0C}]"))))
+                if (!piece.trimmed().isEmpty())
+                    expected.append(piece.trimmed());
+            QCOMPARE(Policy::split(text, pattern), expected);
+        }
     }
 
     void utterances()

@@ -8,11 +8,11 @@
 #include "MivraAssistant/AssistantText.h"
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QRandomGenerator>
 
 #include <algorithm>
 #include <cstdio>
+#include <ctime>
 
 namespace {
 
@@ -80,8 +80,8 @@ int main(int argc, char **argv)
         AssistantSuggestionPolicy::recentWindow(transcript.mid(transcript.size() - 60, 40));
     const QString summary = AssistantText::capped(windowText(transcript.mid(0, 40)), 1500);
     QStringList personal{"Goals", "Raise the Q3 hiring freeze", "Only if asked",
-                         "Pricing discount for Acme is 15 percent"};
-    personal += prepLines(QStringLiteral("Ask about "), 96);
+                         "Pricing discount for Acme is 15 percent", "Talking points"};
+    personal += prepLines(QStringLiteral("Ask about "), 95);
     const QStringList shared = prepLines(QString(), 100);
 
     using S = AssistantTickOutput::Suggestion;
@@ -110,18 +110,23 @@ int main(int argc, char **argv)
     int kept = 0;
     for (int i = 0; i < 20; ++i) // warm up the pattern caches
         kept = int(pass().suggestions.size());
-    // The median of 15 batches keeps the figure steady on a busy machine.
+    // CPU time of this thread, median of 15 batches: steady on a busy machine.
+    auto cpuNow = [] {
+        timespec ts{};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+        return double(ts.tv_sec) * 1e3 + double(ts.tv_nsec) / 1e6;
+    };
     QList<double> batches;
     for (int batch = 0; batch < 15; ++batch) {
-        QElapsedTimer timer;
-        timer.start();
+        const double start = cpuNow();
         for (int i = 0; i < 20; ++i)
             kept = int(pass().suggestions.size());
-        batches.append(double(timer.nsecsElapsed()) / 20 / 1e6);
+        batches.append((cpuNow() - start) / 20);
     }
     std::sort(batches.begin(), batches.end());
-    std::printf("assistant gate: %.3f ms per tick (median of 15 batches; 8 proposals, %d kept, "
-                "3 h transcript, 200 prep lines; target < 2 ms)\n",
-                batches.at(batches.size() / 2), kept);
+    std::printf(
+        "assistant gate: %.3f ms per tick (CPU time, median of 15 batches; 8 proposals, %d kept, "
+        "3 h transcript, 200 prep lines; target < 2 ms)\n",
+        batches.at(batches.size() / 2), kept);
     return 0;
 }
