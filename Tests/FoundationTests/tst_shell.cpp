@@ -6,6 +6,7 @@
 #include <QQuickWindow>
 #include <QTest>
 
+Q_IMPORT_QML_PLUGIN(Mivra_KitPlugin)
 Q_IMPORT_QML_PLUGIN(Mivra_ShellPlugin)
 Q_IMPORT_QML_PLUGIN(Mivra_ShellFakesPlugin)
 

@@ -9,6 +9,7 @@
 #include <QSignalSpy>
 #include <QTest>
 
+Q_IMPORT_QML_PLUGIN(Mivra_KitPlugin)
 Q_IMPORT_QML_PLUGIN(Mivra_ShellPlugin)
 Q_IMPORT_QML_PLUGIN(Mivra_ShellFakesPlugin)
 

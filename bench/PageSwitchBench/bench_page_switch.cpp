@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <vector>
 
+Q_IMPORT_QML_PLUGIN(Mivra_KitPlugin)
 Q_IMPORT_QML_PLUGIN(Mivra_ShellPlugin)
 Q_IMPORT_QML_PLUGIN(Mivra_ShellFakesPlugin)
 

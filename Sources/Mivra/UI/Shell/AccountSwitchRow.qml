@@ -1,4 +1,5 @@
 import QtQuick
+import Mivra.Kit
 import Mivra.Shell
 
 // One stored account on the profile menu's accounts page. A locked row ignores clicks but keeps
@@ -19,14 +20,14 @@ Item {
     Rectangle {
         anchors.fill: parent
         radius: 8
-        color: root.hovering ? Tokens.hover : "transparent"
+        color: root.hovering ? Pelto.hover : "transparent"
     }
-    Avatar {
+    CircleAvatar {
         id: avatar
         x: 10
         anchors.verticalCenter: parent.verticalCenter
         size: 28
-        pictureUrl: root.account.picture || ""
+        pictureUrl: root.account.picture ? root.account.picture : undefined
         initials: ShellLogic.initials(root.account.name || "", "", root.account.email || "")
     }
     Column {
@@ -45,7 +46,7 @@ Item {
             maximumLineCount: 1
             font.pixelSize: 14
             font.weight: Font.Medium
-            color: root.needsLogin ? Tokens.muted : Tokens.text
+            color: root.needsLogin ? Pelto.muted : Pelto.text
         }
         Text {
             objectName: "accountSubtitle"
@@ -54,7 +55,7 @@ Item {
             elide: Text.ElideRight
             maximumLineCount: 1
             font.pixelSize: 11
-            color: Tokens.muted
+            color: Pelto.muted
         }
     }
     Item {
@@ -64,12 +65,12 @@ Item {
         anchors.verticalCenter: parent.verticalCenter
         width: 18
         height: 15
-        ShellIcon {
+        Lucide {
             objectName: "checkMark"
             anchors.centerIn: parent
             name: "check"
             size: 15
-            color: Tokens.blue
+            color: Pelto.blue
             opacity: root.isActive ? 1 : 0
         }
     }

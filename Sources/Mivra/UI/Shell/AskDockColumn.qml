@@ -1,4 +1,5 @@
 import QtQuick
+import Mivra.Kit
 import Mivra.Shell
 
 // The docked Ask panel at the right of the page while the dock is open; no width while closed.
@@ -33,7 +34,7 @@ Item {
             Rectangle {
                 width: 1
                 height: parent.height
-                color: Tokens.border
+                color: Pelto.border
             }
             PageSlot {
                 anchors.fill: parent

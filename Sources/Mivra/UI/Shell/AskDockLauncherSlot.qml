@@ -1,5 +1,5 @@
 import QtQuick
-import Mivra.Shell
+import Mivra.Kit
 
 // The floating button that opens Ask, shown while the dock is closed.
 Loader {
@@ -18,8 +18,8 @@ Loader {
             width: 44
             height: 44
             radius: 22
-            color: Tokens.blue
-            ShellIcon {
+            color: Pelto.blue
+            Lucide {
                 anchors.centerIn: parent
                 name: "sparkles"
                 size: 18

@@ -1,4 +1,5 @@
 import QtQuick
+import Mivra.Kit
 import Mivra.Shell
 
 // The toolbar's record control: a red clock chip while a recording is busy (opens the recorder),
@@ -22,7 +23,7 @@ Item {
         width: chipRow.implicitWidth + 32
         height: chipRow.implicitHeight + 16
         radius: height / 2
-        color: Tokens.red
+        color: Pelto.red
 
         Row {
             id: chipRow
@@ -61,7 +62,7 @@ Item {
         width: recordPart.width + 1 + chevronPart.width
         height: 33
         radius: height / 2
-        color: Tokens.blue
+        color: Pelto.blue
         clip: true
 
         Item {
@@ -85,7 +86,7 @@ Item {
                 x: 16
                 anchors.verticalCenter: parent.verticalCenter
                 spacing: 6
-                ShellIcon {
+                Lucide {
                     anchors.verticalCenter: parent.verticalCenter
                     name: "mic"
                     size: 14
@@ -141,7 +142,7 @@ Item {
                                                                            : "transparent"
                 }
             }
-            ShellIcon {
+            Lucide {
                 x: 9
                 anchors.verticalCenter: parent.verticalCenter
                 name: "chevron-down"

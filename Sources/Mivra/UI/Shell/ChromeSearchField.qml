@@ -1,5 +1,5 @@
 import QtQuick
-import Mivra.Shell
+import Mivra.Kit
 
 // The toolbar's search capsule. It never takes typing itself: a click anywhere opens the search
 // overlay, and the capsule shows the query that overlay left behind.
@@ -16,7 +16,7 @@ Item {
         radius: height / 2
         color: "white"
         border.width: 1
-        border.color: Tokens.border
+        border.color: Pelto.border
     }
     Row {
         id: content
@@ -27,11 +27,11 @@ Item {
         anchors.verticalCenter: parent.verticalCenter
         spacing: 8
 
-        ShellIcon {
+        Lucide {
             anchors.verticalCenter: parent.verticalCenter
             name: "search"
             size: 14
-            color: Tokens.muted
+            color: Pelto.muted
         }
         Text {
             objectName: "searchText"
@@ -39,7 +39,7 @@ Item {
             width: content.width - 14 - shortcut.width - 16
             elide: Text.ElideRight
             text: root.app.searchQuery.length > 0 ? root.app.searchQuery : "Search or ask mivra"
-            color: root.app.searchQuery.length > 0 ? Tokens.text : Tokens.muted
+            color: root.app.searchQuery.length > 0 ? Pelto.text : Pelto.muted
             font.pixelSize: 13
         }
         Text {
@@ -47,7 +47,7 @@ Item {
             anchors.verticalCenter: parent.verticalCenter
             text: "Ctrl K"
             font.pixelSize: 11
-            color: Tokens.muted
+            color: Pelto.muted
         }
     }
     HoverHandler { cursorShape: Qt.PointingHandCursor }

@@ -1,5 +1,5 @@
 import QtQuick
-import Mivra.Shell
+import Mivra.Kit
 import QtQuick.Controls
 
 // Opens the meeting status page.
@@ -17,16 +17,16 @@ Item {
     Rectangle {
         anchors.fill: parent
         radius: width / 2
-        color: root.pageCurrent || root.hovering ? Tokens.hover : "white"
+        color: root.pageCurrent || root.hovering ? Pelto.hover : "white"
         border.width: 1
-        border.color: root.pageCurrent ? Qt.rgba(Tokens.blue.r, Tokens.blue.g, Tokens.blue.b, 0.3)
-                                       : Tokens.border
+        border.color: root.pageCurrent ? Qt.rgba(Pelto.blue.r, Pelto.blue.g, Pelto.blue.b, 0.3)
+                                       : Pelto.border
     }
-    ShellIcon {
+    Lucide {
         anchors.centerIn: parent
         name: "activity"
         size: 17
-        color: root.pageCurrent ? Tokens.blue : root.hovering ? Tokens.text : Tokens.secondary
+        color: root.pageCurrent ? Pelto.blue : root.hovering ? Pelto.text : Pelto.secondary
     }
     HoverHandler {
         id: hover

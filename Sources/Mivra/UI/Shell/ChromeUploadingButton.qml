@@ -1,4 +1,5 @@
 import QtQuick
+import Mivra.Kit
 import Mivra.Shell
 import QtQuick.Controls
 
@@ -13,13 +14,13 @@ Item {
     readonly property bool retrying: !!root.uploads && !!root.uploads.retryingId
     readonly property bool pageCurrent: !root.app.inSubpage && root.app.selection === "uploading"
     readonly property bool hovering: hover.hovered
-    readonly property color fillColor: retrying ? Tokens.blueSoft
-                                       : (pageCurrent || hovering) ? Tokens.hover : "white"
+    readonly property color fillColor: retrying ? Pelto.blueSoft
+                                       : (pageCurrent || hovering) ? Pelto.hover : "white"
     readonly property color strokeColor: (retrying || pageCurrent)
-                                         ? Qt.rgba(Tokens.blue.r, Tokens.blue.g, Tokens.blue.b, 0.35)
-                                         : Tokens.border
-    readonly property color labelColor: (pageCurrent || retrying) ? Tokens.blue
-                                        : hovering ? Tokens.text : Tokens.secondary
+                                         ? Qt.rgba(Pelto.blue.r, Pelto.blue.g, Pelto.blue.b, 0.35)
+                                         : Pelto.border
+    readonly property color labelColor: (pageCurrent || retrying) ? Pelto.blue
+                                        : hovering ? Pelto.text : Pelto.secondary
     readonly property string helpText: ShellLogic.uploadsHelpText(pending, retrying)
 
     implicitWidth: 30
@@ -32,7 +33,7 @@ Item {
         border.width: 1
         border.color: root.strokeColor
     }
-    ShellIcon {
+    Lucide {
         anchors.centerIn: parent
         name: "upload"
         size: 16
@@ -46,7 +47,7 @@ Item {
         width: Math.max(15, count.implicitWidth + (root.pending >= 10 ? 8 : 0))
         height: 15
         radius: height / 2
-        color: Tokens.blue
+        color: Pelto.blue
         Text {
             id: count
             anchors.centerIn: parent

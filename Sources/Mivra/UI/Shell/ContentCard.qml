@@ -1,4 +1,5 @@
 import QtQuick
+import Mivra.Kit
 import Mivra.Shell
 
 // The light card right of the sidebar: the recording banner, the page the app state asks for,
@@ -28,24 +29,24 @@ Item {
         id: card
         anchors.fill: parent
         radius: 14
-        color: Tokens.canvas
+        color: Pelto.canvas
         border.width: 1
-        border.color: Tokens.border
+        border.color: Pelto.border
     }
     Rectangle {
         anchors.left: parent.left
         anchors.right: parent.right
         anchors.bottom: parent.bottom
         height: card.radius + 1
-        color: Tokens.canvas
+        color: Pelto.canvas
         border.width: 1
-        border.color: Tokens.border
+        border.color: Pelto.border
         // Hide this rectangle's top edge: only its sides and bottom are the card's outline.
         Rectangle {
             x: 1
             width: parent.width - 2
             height: 1
-            color: Tokens.canvas
+            color: Pelto.canvas
         }
     }
 

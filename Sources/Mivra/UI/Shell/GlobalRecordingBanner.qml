@@ -1,4 +1,5 @@
 import QtQuick
+import Mivra.Kit
 import Mivra.Shell
 
 // A dark strip over the page while a recording is busy and the recorder page is not shown: the
@@ -41,7 +42,7 @@ Rectangle {
             Rectangle {
                 anchors.fill: parent
                 radius: 9
-                color: Qt.rgba(Tokens.red.r, Tokens.red.g, Tokens.red.b,
+                color: Qt.rgba(Pelto.red.r, Pelto.red.g, Pelto.red.b,
                                root.recorder.isPaused ? 0.22 : 0.3)
             }
             Rectangle {
@@ -50,7 +51,7 @@ Rectangle {
                 width: 8
                 height: 8
                 radius: 4
-                color: root.recorder.isPaused ? Tokens.amber500 : Tokens.red
+                color: root.recorder.isPaused ? MvPalette.amber500 : Pelto.red
             }
         }
         Text {
@@ -109,7 +110,7 @@ Rectangle {
             visible: root.recording
             label: "Stop"
             icon: "square"
-            fill: Tokens.red
+            fill: Pelto.red
             outlined: false
             onClicked: root.recorder.stop()
         }
@@ -134,7 +135,7 @@ Rectangle {
             id: content
             anchors.centerIn: parent
             spacing: 6
-            ShellIcon {
+            Lucide {
                 anchors.verticalCenter: parent.verticalCenter
                 visible: button.icon.length > 0
                 name: button.icon

@@ -1,5 +1,4 @@
 import QtQuick
-import Mivra.Shell
 import QtQuick.Controls
 
 // The main window around the root view. The program passes the shared state objects in as
@@ -19,7 +18,7 @@ ApplicationWindow {
     minimumHeight: 620
     visible: true
     title: "Mivra"
-    color: Tokens.chrome
+    color: "#F5F6FD"
 
     Loader {
         id: root

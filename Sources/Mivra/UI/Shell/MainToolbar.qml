@@ -1,4 +1,5 @@
 import QtQuick
+import Mivra.Kit
 import Mivra.Shell
 
 // The window's toolbar on the chrome background: wordmark, sidebar toggle and back button; the
@@ -26,17 +27,17 @@ Item {
             text: "mivra"
             font.pixelSize: 15
             font.bold: true
-            color: Tokens.text
+            color: Pelto.text
         }
-        IconButton {
+        PeltoIconButton {
             objectName: "sidebarToggle"
-            icon: "panel-left"
+            iconName: "panel-left"
             size: 13
             onClicked: root.app.sidebarCollapsed = !root.app.sidebarCollapsed
         }
-        IconButton {
+        PeltoIconButton {
             objectName: "backButton"
-            icon: "arrow-left"
+            iconName: "arrow-left"
             size: 13
             enabled: root.app.inSubpage
             opacity: root.app.inSubpage ? 1 : 0.35
@@ -68,7 +69,7 @@ Item {
             text: root.app.settingsRoute === "team" ? "Team Settings" : "Account Settings"
             font.pixelSize: 14
             font.weight: Font.DemiBold
-            color: Tokens.text
+            color: Pelto.text
         }
     }
 

@@ -1,4 +1,5 @@
 import QtQuick
+import Mivra.Kit
 import Mivra.Shell
 
 // The signed-in window: toolbar, then the main row (sidebar, content card, Ask launcher), then the
@@ -23,7 +24,7 @@ Item {
 
     Rectangle {
         anchors.fill: parent
-        color: Tokens.chrome
+        color: Pelto.chrome
     }
 
     MainToolbar {

@@ -45,6 +45,8 @@ public:
     void setAuth(QObject *auth);
 
     Q_INVOKABLE void schedule(bool google);
+    // Forgets a running request; its answer is still opened or reported when it comes.
+    Q_INVOKABLE void reset() { setScheduling(false); }
 
 signals:
     void schedulingChanged();

@@ -1,5 +1,5 @@
 import QtQuick
-import Mivra.Shell
+import Mivra.Kit
 
 // The floating container of a drop-down menu: a fixed-width rounded light panel with a soft shadow
 // that stacks its rows. Escape closes it through `dismissed`.
@@ -10,6 +10,8 @@ FocusScope {
     property real topPadding: 9
     property real bottomPadding: 9
     property real sidePadding: 5
+    // Off when the content brings its own panel.
+    property bool framed: true
     default property alias rows: column.data
     signal dismissed()
 
@@ -21,7 +23,7 @@ FocusScope {
 
     // A drawn shadow: the software renderer has no blur effect.
     Repeater {
-        model: 6
+        model: root.framed ? 6 : 0
         delegate: Rectangle {
             required property int index
             x: -index * 2
@@ -33,11 +35,12 @@ FocusScope {
         }
     }
     Rectangle {
+        visible: root.framed
         anchors.fill: parent
         radius: 16
-        color: Tokens.panel
+        color: "#F7F8FC"
         border.width: 1
-        border.color: Tokens.borderLight
+        border.color: Pelto.borderLight
     }
     // Clicks on the panel's own padding must not fall through to the click-away layer below.
     MouseArea { anchors.fill: parent }

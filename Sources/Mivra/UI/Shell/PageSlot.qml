@@ -1,5 +1,5 @@
 import QtQuick
-import Mivra.Shell
+import Mivra.Kit
 
 // The place of a page that is filled in elsewhere: it shows the page's title for now.
 Item {
@@ -14,6 +14,6 @@ Item {
         text: root.title
         font.pixelSize: 22
         font.weight: Font.DemiBold
-        color: Tokens.text
+        color: Pelto.text
     }
 }

@@ -1,4 +1,5 @@
 import QtQuick
+import Mivra.Kit
 import Mivra.Shell
 
 // The profile menu: settings shortcuts, invitations, support, account switching and sign-out on
@@ -73,48 +74,48 @@ MenuPanel {
         Column {
             x: 5
             width: parent.width - 10
-            MenuRow {
+            DropdownMenuRow {
                 width: parent.width
-                icon: "settings"
+                iconName: "settings"
                 label: "Account Settings"
                 onClicked: { root.close(); root.app.openAccountSettings("details") }
             }
-            MenuRow {
+            DropdownMenuRow {
                 width: parent.width
-                icon: "users-round"
+                iconName: "users-round"
                 label: "Team Settings"
                 onClicked: { root.close(); root.app.openTeamSettings("general") }
             }
-            MenuRow {
+            DropdownMenuRow {
                 width: parent.width
-                icon: "monitor"
+                iconName: "monitor"
                 label: "Desktop App Settings"
                 onClicked: { root.close(); root.app.openAccountSettings("desktop") }
             }
-            MenuRow {
+            DropdownMenuRow {
                 width: parent.width
-                icon: "user-plus"
+                iconName: "user-plus"
                 label: "Invite Teammates"
                 onClicked: { root.close(); root.app.openTeamSettings("members") }
             }
-            MenuRow {
+            DropdownMenuRow {
                 width: parent.width
-                icon: "message-square"
+                iconName: "message-square"
                 label: "Contact Support"
                 onClicked: { root.close(); ShellLogic.mailSupport() }
             }
-            MenuRow {
+            DropdownMenuRow {
                 objectName: "switchAccountRow"
                 width: parent.width
-                icon: "users-round"
+                iconName: "users-round"
                 label: "Switch account"
                 enabled: !root.meetingInProgress
                 onClicked: root.menuPage = "accounts"
             }
-            MenuRow {
+            DropdownMenuRow {
                 objectName: "logoutRow"
                 width: parent.width
-                icon: "log-out"
+                iconName: "log-out"
                 label: "Logout"
                 enabled: !root.meetingInProgress
                 onClicked: root.signOut()
@@ -128,7 +129,7 @@ MenuPanel {
                 bottomPadding: 6
                 text: "Finish the meeting first."
                 font.pixelSize: 12
-                color: Tokens.secondary
+                color: Pelto.secondary
             }
         }
         Item {
@@ -139,7 +140,7 @@ MenuPanel {
                 y: 9
                 width: parent.width - 24
                 height: 1
-                color: Tokens.borderLight
+                color: Pelto.borderLight
             }
         }
         // The active workspace's card.
@@ -152,7 +153,7 @@ MenuPanel {
                 width: parent.width - 14
                 height: cardColumn.implicitHeight + 26
                 radius: 13
-                color: Tokens.chrome
+                color: Pelto.chrome
 
                 Column {
                     id: cardColumn
@@ -169,7 +170,7 @@ MenuPanel {
                         maximumLineCount: 1
                         font.pixelSize: 15
                         font.weight: Font.DemiBold
-                        color: Tokens.text
+                        color: Pelto.text
                     }
                     Column {
                         objectName: "workspaceList"
@@ -195,12 +196,12 @@ MenuPanel {
                         width: parent.width
                         height: inviteLabel.implicitHeight + 18
                         radius: height / 2
-                        color: Tokens.blue
+                        color: Pelto.blue
                         Row {
                             id: inviteLabel
                             anchors.centerIn: parent
                             spacing: 6
-                            ShellIcon {
+                            Lucide {
                                 anchors.verticalCenter: parent.verticalCenter
                                 name: "user-plus"
                                 size: 14
@@ -233,10 +234,10 @@ MenuPanel {
         width: parent.width - 10
         bottomPadding: 7
 
-        MenuRow {
+        DropdownMenuRow {
             objectName: "backRow"
             width: parent.width
-            icon: "chevron-left"
+            iconName: "chevron-left"
             label: "Switch account"
             onClicked: root.menuPage = "main"
         }
@@ -254,18 +255,18 @@ MenuPanel {
                 item.clicked.connect(() => root.selectAccount(account))
             }
         }
-        MenuRow {
+        DropdownMenuRow {
             objectName: "addAccountRow"
             width: parent.width
-            icon: "user-plus"
+            iconName: "user-plus"
             label: "Add account"
             enabled: !root.meetingInProgress
             onClicked: { root.close(); root.auth.beginAddAccount() }
         }
-        MenuRow {
+        DropdownMenuRow {
             objectName: "signOutRow"
             width: parent.width
-            icon: "log-out"
+            iconName: "log-out"
             label: "Sign out"
             enabled: !root.meetingInProgress
             onClicked: root.signOut()
@@ -278,7 +279,7 @@ MenuPanel {
             bottomPadding: 4
             text: "Finish the meeting first."
             font.pixelSize: 12
-            color: Tokens.secondary
+            color: Pelto.secondary
         }
     }
 }

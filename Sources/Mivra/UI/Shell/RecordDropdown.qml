@@ -1,4 +1,5 @@
 import QtQuick
+import Mivra.Kit
 import Mivra.Shell
 
 // The record menu: add a live meeting, or schedule a new online meeting whose link opens in the
@@ -15,47 +16,60 @@ MenuPanel {
                                                && root.auth.passport.microsoftConnected === true
 
     panelWidth: 264
+    framed: false
+    topPadding: 0
+    bottomPadding: 0
+    sidePadding: 0
     onDismissed: root.app.showRecordMenu = false
 
     MeetingLinkScheduler {
         id: scheduler
         auth: root.auth
     }
+    // A menu opened again starts afresh, even while an earlier request still runs.
+    onVisibleChanged: {
+        if (!visible)
+            scheduler.reset()
+    }
 
-    MenuRow {
-        objectName: "addLiveMeetingRow"
-        width: parent.width
-        icon: "notebook-pen"
-        label: "Add live meeting"
-        onClicked: {
-            root.app.showRecordMenu = false
-            root.app.showAddLiveMeeting = true
+    DropdownPanel {
+        panelWidth: 264
+
+        DropdownMenuRow {
+            objectName: "addLiveMeetingRow"
+            width: parent.width
+            iconName: "notebook-pen"
+            label: "Add live meeting"
+            onClicked: {
+                root.app.showRecordMenu = false
+                root.app.showAddLiveMeeting = true
+            }
         }
-    }
-    MenuRow {
-        objectName: "googleRow"
-        width: parent.width
-        brandIcon: "gcal"
-        label: "Schedule in Google Calendar"
-        enabled: root.googleConnected && !scheduler.scheduling
-        opacity: root.googleConnected ? 1 : 0.45
-        // The request is started before the menu goes away with its rows.
-        onClicked: {
-            scheduler.schedule(true)
-            root.app.showRecordMenu = false
+        DropdownMenuRow {
+            objectName: "googleRow"
+            width: parent.width
+            brandIcon: "google-calendar"
+            label: "Schedule in Google Calendar"
+            enabled: root.googleConnected && !scheduler.scheduling
+            opacity: root.googleConnected ? 1 : 0.45
+            // The request is started before the menu goes away with its rows.
+            onClicked: {
+                scheduler.schedule(true)
+                root.app.showRecordMenu = false
+            }
         }
-    }
-    MenuRow {
-        objectName: "outlookRow"
-        width: parent.width
-        brandIcon: "microsoft"
-        label: "Schedule in Outlook"
-        enabled: root.microsoftConnected && !scheduler.scheduling
-        opacity: root.microsoftConnected ? 1 : 0.45
-        // The request is started before the menu goes away with its rows.
-        onClicked: {
-            scheduler.schedule(false)
-            root.app.showRecordMenu = false
+        DropdownMenuRow {
+            objectName: "outlookRow"
+            width: parent.width
+            brandIcon: "microsoft"
+            label: "Schedule in Outlook"
+            enabled: root.microsoftConnected && !scheduler.scheduling
+            opacity: root.microsoftConnected ? 1 : 0.45
+            // The request is started before the menu goes away with its rows.
+            onClicked: {
+                scheduler.schedule(false)
+                root.app.showRecordMenu = false
+            }
         }
     }
 }

@@ -1,4 +1,5 @@
 import QtQuick
+import Mivra.Kit
 import Mivra.Shell
 
 // The main window's content: the offline screen, the sign-in screen or the signed-in window, by
@@ -28,7 +29,7 @@ Item {
 
     Rectangle {
         anchors.fill: parent
-        color: Tokens.chrome
+        color: Pelto.chrome
     }
 
     // Each switch builds the new screen afresh and drops the old one with its state.

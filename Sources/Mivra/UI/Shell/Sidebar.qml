@@ -1,4 +1,5 @@
 import QtQuick
+import Mivra.Kit
 import Mivra.Shell
 
 // The window's leading column: four section rows, a rule, the settings and topic tracker rows,
@@ -19,7 +20,7 @@ Rectangle {
                                        root.meetingOpen)
     }
 
-    color: Tokens.chrome
+    color: Pelto.chrome
 
     Column {
         id: navGroup

@@ -1,4 +1,5 @@
 import QtQuick
+import Mivra.Kit
 import Mivra.Shell
 
 // A sidebar row with its own icon and title, an optional tint for the icon and an optional count.
@@ -8,6 +9,6 @@ SidebarRow {
     property color tint: "transparent"
 
     iconColor: root.tint.a > 0 ? root.tint
-               : root.isActive ? Tokens.blue600 : root.hovering ? Tokens.gray600 : Tokens.gray500
+               : root.isActive ? MvPalette.blue600 : root.hovering ? MvPalette.gray600 : MvPalette.gray500
     helpText: ShellLogic.actionRowHelp(root.title, root.badge)
 }

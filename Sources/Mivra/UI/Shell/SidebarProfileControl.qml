@@ -1,4 +1,5 @@
 import QtQuick
+import Mivra.Kit
 import Mivra.Shell
 import QtQuick.Controls
 
@@ -49,13 +50,13 @@ Item {
         color: root.app.showProfileMenu || root.hovering ? "#FAFAFB" : "transparent"
     }
 
-    Avatar {
+    CircleAvatar {
         id: avatar
         objectName: "profileAvatar"
         x: root.collapsed ? (root.width - width) / 2 : 10
         anchors.verticalCenter: parent.verticalCenter
         size: 32
-        pictureUrl: root.user && root.user.pictureUrl ? root.user.pictureUrl : ""
+        pictureUrl: root.user && root.user.pictureUrl ? root.user.pictureUrl : undefined
         initials: root.user ? ShellLogic.initials(root.user.firstName || "", root.user.lastName || "",
                                                   root.user.email || "")
                             : "?"
@@ -82,7 +83,7 @@ Item {
                 maximumLineCount: 1
                 font.pixelSize: 13
                 font.weight: Font.DemiBold
-                color: Tokens.gray700
+                color: MvPalette.gray700
             }
             Text {
                 objectName: "profileWorkspace"
@@ -91,15 +92,15 @@ Item {
                 elide: Text.ElideMiddle
                 maximumLineCount: 1
                 font.pixelSize: 11
-                color: Tokens.muted
+                color: Pelto.muted
             }
         }
-        ShellIcon {
+        Lucide {
             id: chevron
             anchors.verticalCenter: parent.verticalCenter
             name: "chevron-up"
             size: 12
-            color: Tokens.secondary
+            color: Pelto.secondary
         }
     }
 

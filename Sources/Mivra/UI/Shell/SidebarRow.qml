@@ -1,4 +1,5 @@
 import QtQuick
+import Mivra.Kit
 import Mivra.Shell
 import QtQuick.Controls
 
@@ -11,8 +12,8 @@ Item {
     required property string title
     required property bool collapsed
     required property bool isActive
-    property color iconColor: root.isActive ? Tokens.blue600
-                              : root.hovering ? Tokens.gray600 : Tokens.gray500
+    property color iconColor: root.isActive ? MvPalette.blue600
+                              : root.hovering ? MvPalette.gray600 : MvPalette.gray500
     property string helpText: root.title
     // A count: a pill at the end of the expanded row, a capped bubble on the collapsed icon.
     property int badge: 0
@@ -46,7 +47,7 @@ Item {
         height: 20
         x: root.collapsed ? (root.width - width) / 2 : 12
         anchors.verticalCenter: parent.verticalCenter
-        ShellIcon {
+        Lucide {
             anchors.centerIn: parent
             name: root.icon
             size: 17
@@ -60,7 +61,7 @@ Item {
             width: Math.max(14, bubbleText.implicitWidth + 6)
             height: Math.max(14, bubbleText.implicitHeight)
             radius: height / 2
-            color: Tokens.blue
+            color: Pelto.blue
             Text {
                 id: bubbleText
                 anchors.centerIn: parent
@@ -84,7 +85,7 @@ Item {
         maximumLineCount: 1
         font.pixelSize: 14
         font.weight: root.isActive ? Font.DemiBold : Font.Medium
-        color: root.isActive || root.hovering ? Tokens.gray800 : Tokens.gray600
+        color: root.isActive || root.hovering ? MvPalette.gray800 : MvPalette.gray600
     }
     Rectangle {
         id: pill
@@ -96,14 +97,14 @@ Item {
         width: pillText.implicitWidth + 14
         height: pillText.implicitHeight + 4
         radius: height / 2
-        color: Tokens.blueSoft
+        color: Pelto.blueSoft
         Text {
             id: pillText
             anchors.centerIn: parent
             text: root.badge
             font.pixelSize: 11
             font.weight: Font.DemiBold
-            color: Tokens.blue
+            color: Pelto.blue
         }
     }
 

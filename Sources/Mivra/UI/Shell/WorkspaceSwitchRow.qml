@@ -1,5 +1,5 @@
 import QtQuick
-import Mivra.Shell
+import Mivra.Kit
 
 // One workspace of the profile menu's card: a check mark on the active one (its space is kept on
 // the others so the names line up) and the name.
@@ -17,16 +17,16 @@ Item {
     Rectangle {
         anchors.fill: parent
         radius: 6
-        color: root.hovering ? Tokens.hover : "transparent"
+        color: root.hovering ? Pelto.hover : "transparent"
     }
-    ShellIcon {
+    Lucide {
         id: check
         objectName: "checkMark"
         x: 6
         anchors.verticalCenter: parent.verticalCenter
         name: "check"
         size: 11
-        color: Tokens.blue
+        color: Pelto.blue
         opacity: root.isActive ? 1 : 0
     }
     Text {
@@ -42,7 +42,7 @@ Item {
         maximumLineCount: 1
         font.pixelSize: 13
         font.weight: root.isActive ? Font.DemiBold : Font.Normal
-        color: Tokens.text
+        color: Pelto.text
     }
     HoverHandler {
         id: hover
