@@ -1,0 +1,112 @@
+#include "Recording/UploadPump.h"
+
+#include "API/APIClient.h"
+#include "API/APIError.h"
+
+#include <QCoro/QCoroTimer>
+#include <QFile>
+#include <QTimer>
+
+namespace {
+QCoro::Task<> sleepMs(int ms)
+{
+    QTimer timer;
+    timer.setSingleShot(true);
+    timer.start(ms);
+    co_await timer;
+}
+
+// A rejection that retrying cannot fix: 4xx other than 409 (conflict) and 429 (too many).
+bool isFinal(const APIError &error)
+{
+    return error.status >= 400 && error.status <= 499 && error.status != 409 && error.status != 429;
+}
+
+// Clears the pass flag on every way out of a pass.
+struct PassGuard {
+    bool &flag;
+    QPointer<UploadPump> owner;
+    ~PassGuard()
+    {
+        if (owner)
+            flag = false;
+    }
+};
+} // namespace
+
+UploadPump::UploadPump(APIClient *api, QString teamId, QString uploadUriId, QString fileId,
+                       QString filePath, QObject *parent)
+    : QObject(parent), m_api(api), m_teamId(std::move(teamId)),
+      m_uploadUriId(std::move(uploadUriId)), m_fileId(std::move(fileId)),
+      m_filePath(std::move(filePath))
+{
+}
+
+QCoro::Task<> UploadPump::pump(bool flush)
+{
+    QPointer<UploadPump> self(this);
+    while (m_pumping) {
+        if (!flush)
+            co_return;
+        co_await sleepMs(100);
+        if (!self)
+            co_return;
+    }
+    if (m_failed)
+        throw APIError(0, QStringLiteral("upload_failed"), QStringLiteral("Upload already failed"));
+
+    m_pumping = true;
+    PassGuard guard{m_pumping, self};
+    QFile file(m_filePath);
+    if (!file.open(QIODevice::ReadOnly))
+        throw FileError(file.errorString());
+    for (;;) {
+        // The end is read afresh before each chunk: the file grows while the pass runs.
+        const qint64 end = file.size();
+        const qint64 pending = end - qint64(m_uploadedOffset);
+        if (pending <= 0 || (!flush && pending < minimumChunkBytes))
+            break;
+        if (!file.seek(qint64(m_uploadedOffset)))
+            throw FileError(file.errorString());
+        const QByteArray chunk = file.read(std::min(pending, maximumChunkBytes));
+        if (chunk.isNull() && file.error() != QFileDevice::NoError)
+            throw FileError(file.errorString());
+        if (chunk.isEmpty())
+            break;
+        co_await uploadWithRetry(chunk, m_nextIndex);
+        if (!self)
+            co_return;
+        m_uploadedOffset += quint64(chunk.size());
+        ++m_nextIndex;
+    }
+}
+
+QCoro::Task<> UploadPump::uploadWithRetry(QByteArray chunk, qint64 index)
+{
+    QPointer<UploadPump> self(this);
+    for (int attempt = 0;; ++attempt) {
+        std::exception_ptr failure;
+        bool final = attempt == attempts - 1;
+        try {
+            if (!m_api)
+                throw APIError(0, QStringLiteral("upload_failed"), QStringLiteral("No service"));
+            co_await m_api->uploadChunk(m_teamId, m_uploadUriId, m_fileId, index, chunk);
+            co_return;
+        } catch (const APIError &error) {
+            final = final || isFinal(error);
+            failure = std::current_exception();
+        } catch (...) {
+            failure = std::current_exception();
+        }
+        if (!self)
+            co_return;
+        if (final) {
+            m_failed = true;
+            std::rethrow_exception(failure);
+        }
+        // 2, 4 and 6 seconds after the first, second and third failed attempt.
+        co_await sleepMs((attempt + 1) * 2 * m_secondMs);
+        if (!self)
+            co_return;
+    }
+}
