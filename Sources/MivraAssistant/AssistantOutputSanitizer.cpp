@@ -61,10 +61,15 @@ QStringList keptCommitments(const QStringList &commitments, const QString &windo
                 sharedCount(entryContent, Policy::contentWords(u.text)) < 2)
                 continue;
             // Already in the user's prep: a personal line shares two significant words.
+            // A line holds a significant word only as text, so lines holding fewer than two of
+            // the promise's words need no word sets.
             const bool inPrep =
                 std::any_of(personalLines.cbegin(), personalLines.cend(), [&](const QString &line) {
-                    return sharedCount(significantWords(AssistantText::normalized(line)),
-                                       commitmentWords) >= 2;
+                    const QString n = AssistantText::normalized(line);
+                    const qsizetype held =
+                        std::count_if(commitmentWords.cbegin(), commitmentWords.cend(),
+                                      [&n](const QString &word) { return n.contains(word); });
+                    return held >= 2 && sharedCount(significantWords(n), commitmentWords) >= 2;
                 });
             if (!inPrep)
                 kept.append(entry);

@@ -116,9 +116,19 @@ bool responseIsGroundedByDirectAsk(const QString &text, const QString &transcrip
     if (c.size() < 2)
         return false;
 
-    // A response that only repeats what was said is no help.
+    // A response that only repeats what was said is no help. A clause can share a content word
+    // only when its lowered text, "&" removed, holds it (every content word is a prefix of a
+    // word there), which
+    // spares the content words of clauses that cannot reach the share.
     const QString conversation = recentTranscriptWindow + QLatin1Char('\n') + transcriptWindow;
+    const double needed = 0.8 * double(c.size());
     for (const AssistantUtterance &u : utterances(conversation)) {
+        const QString lowered = u.text.toLower().remove(QLatin1Char('&'));
+        const qsizetype present =
+            std::count_if(c.cbegin(), c.cend(),
+                          [&lowered](const QString &word) { return lowered.contains(word); });
+        if (double(present) < needed)
+            continue;
         for (const QString &sentence : sentences(u.text)) {
             for (const QString &clause : split(sentence, clausePattern())) {
                 if (double(topicOverlap(text, clause)) / double(c.size()) >= 0.8 &&
@@ -265,7 +275,10 @@ bool restatesQuestion(const QString &text, const QString &window)
         }
         if (!questionLike)
             continue;
-        QString q = AssistantUnicode::replaceAll(u.text, address, QString());
+        // The form of address ends at a comma; without one there is nothing to remove.
+        QString q = u.text.contains(QLatin1Char(','))
+                        ? AssistantUnicode::replaceAll(u.text, address, QString())
+                        : u.text;
         if (!q.contains(QLatin1Char('?')))
             q += QLatin1Char('?');
         if (equivalent(text, q))
