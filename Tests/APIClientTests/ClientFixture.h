@@ -52,7 +52,18 @@ struct ClientFixture {
     QJsonObject receivedJson() const { return QJsonDocument::fromJson(received.body).object(); }
     QString receivedQuery() const { return received.query.toString(QUrl::FullyEncoded); }
 
-    template <typename T> T run(QCoro::Task<T> task) { return TestSupport::await(std::move(task)); }
+    // Runs `task`; an error it throws is shown before it fails the test.
+    template <typename T> T run(QCoro::Task<T> task)
+    {
+        try {
+            return TestSupport::await(std::move(task));
+        } catch (const APIError &e) {
+            qWarning("APIError %lld %s: %s (%s %s)", e.status,
+                     qPrintable(e.code.value_or(QString())), qPrintable(e.message),
+                     received.method.constData(), qPrintable(received.path));
+            throw;
+        }
+    }
 
     // Runs `task` and returns the APIError it throws (fails the test if it throws none).
     template <typename T> std::optional<APIError> error(QCoro::Task<T> task)

@@ -157,9 +157,10 @@ void registerAssistantRoutes(Server &server)
                     return;
                 }
                 QJsonObject finding = change(findings.at(at).toObject(), user, review, request);
+                const bool created = finding.take(str("createdActionItem")).toBool();
                 findings.replace(at, finding);
                 setFindings(*s, uriId, findings);
-                if (finding.contains(str("createdActionItem")))
+                if (created)
                     reply.envelope(QJsonObject{{str("id"), finding.value(str("actionItemId"))}});
                 else
                     reply.envelope(finding);
