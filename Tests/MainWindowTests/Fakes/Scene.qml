@@ -8,7 +8,9 @@ Item {
     anchors.fill: parent
 
     readonly property alias app: app
-    readonly property alias auth: auth
+    // A real account manager replaces the stand-in when a test passes one in.
+    property QtObject sessionAuth: null
+    readonly property QtObject auth: sessionAuth ? sessionAuth : fakeAuth
     readonly property alias recorder: recorder
     readonly property alias connectivity: connectivity
 
@@ -16,7 +18,7 @@ Item {
         id: app
         recorder: recorder
     }
-    FakeAuth { id: auth }
+    FakeAuth { id: fakeAuth }
     FakeRecorder { id: recorder }
     FakeConnectivity { id: connectivity }
 
@@ -24,7 +26,7 @@ Item {
         objectName: "rootView"
         anchors.fill: parent
         app: app
-        auth: auth
+        auth: scene.auth
         connectivity: connectivity
         recorder: recorder
     }
