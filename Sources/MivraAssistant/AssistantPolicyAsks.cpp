@@ -251,10 +251,13 @@ static QList<AssistantPersonalIntent> computePersonalIntents(const QStringList &
 
 QList<AssistantPersonalIntent> personalIntents(const QStringList &lines)
 {
-    return AssistantPolicyMemo::remembered(&AssistantPolicyMemo::Tables::personalIntents,
-                                           QString::number(lines.size()) + QChar(0x1F) +
-                                               lines.join(QChar(0x1F)),
-                                           [&] { return computePersonalIntents(lines); });
+    AssistantPolicyMemo::Tables *tables = AssistantPolicyMemo::active();
+    if (!tables)
+        return computePersonalIntents(lines);
+    // Comparing a list with itself is immediate, so the usual repeat costs nothing.
+    if (!tables->lastIntents || tables->lastIntents->first != lines)
+        tables->lastIntents = std::make_pair(lines, computePersonalIntents(lines));
+    return tables->lastIntents->second;
 }
 
 bool restatesQuestion(const QString &text, const QString &window)

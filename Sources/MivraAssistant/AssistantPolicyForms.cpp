@@ -6,6 +6,8 @@
 #include "MivraAssistant/AssistantPolicySupport.h"
 #include "MivraAssistant/AssistantSuggestionPolicy.h"
 
+#include <algorithm>
+
 using namespace AssistantPolicySupport;
 
 namespace AssistantSuggestionPolicy {
@@ -56,26 +58,37 @@ int topicOverlap(const QString &a, const QString &b)
 QString withoutUserVocative(const QString &text, const std::optional<QString> &userName)
 {
     const QString t = identity(text);
-    const QStringList words = t.isEmpty() ? QStringList() : t.split(QLatin1Char(' '));
     QStringList parts;
     for (const QString &part : wordList(userName.value_or(QString()))) {
         if (chars(part) > 2)
             parts.append(part);
     }
-    if (parts.isEmpty())
+    if (parts.isEmpty() || t.isEmpty())
         return t;
-    if (words.size() >= parts.size()) {
+    // Only the first words matter: up to one per name part. The identity form has single blanks.
+    QList<qsizetype> ends;
+    for (qsizetype at = 0; ends.size() < parts.size();) {
+        const qsizetype space = t.indexOf(QLatin1Char(' '), at);
+        ends.append(space < 0 ? t.size() : space);
+        if (space < 0)
+            break;
+        at = space + 1;
+    }
+    auto word = [&t, &ends](qsizetype i) {
+        const qsizetype start = i == 0 ? 0 : ends.at(i - 1) + 1;
+        return t.mid(start, ends.at(i) - start);
+    };
+    if (ends.size() == parts.size()) {
         bool all = true;
         for (qsizetype i = 0; i < parts.size() && all; ++i)
-            all = AssistantNames::matches(words.at(i), parts.at(i));
+            all = AssistantNames::matches(word(i), parts.at(i));
         if (all)
-            return words.mid(parts.size()).join(QLatin1Char(' '));
+            return t.mid(qMin(t.size(), ends.last() + 1));
     }
-    if (!words.isEmpty()) {
-        for (const QString &part : parts) {
-            if (AssistantNames::matches(words.first(), part))
-                return AssistantUnicode::trimmedBlanks(t.mid(words.first().size()));
-        }
+    const QString first = word(0);
+    for (const QString &part : parts) {
+        if (AssistantNames::matches(first, part))
+            return AssistantUnicode::trimmedBlanks(t.mid(first.size()));
     }
     for (const QString &part : parts) {
         if (t == part)
@@ -235,8 +248,8 @@ QSet<QString> sourceWords(const QString &text)
 
 bool sourcesMatch(const QString &a, const QString &b)
 {
-    const QSet<QString> wa = sourceWords(a);
     const QSet<QString> wb = sourceWords(b);
+    const QSet<QString> wa = sourceWords(a);
     const qsizetype m = qMin(wa.size(), wb.size());
     if (m == 0)
         return false;

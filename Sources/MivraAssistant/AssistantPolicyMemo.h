@@ -26,7 +26,8 @@ struct Tables {
     QHash<QString, QStringList> wordList;
     QHash<QString, std::optional<AskShape>> askShape;
     QHash<QString, QList<AssistantUtterance>> utterances;
-    QHash<QString, QList<AssistantPersonalIntent>> personalIntents;
+    // The prep lines last read into intents (a gate pass reads the same shared list each time).
+    std::optional<std::pair<QStringList, QList<AssistantPersonalIntent>>> lastIntents;
     QHash<QString, QStringList> claimTokens;
     QHash<QString, QStringList> sourceClauses;
     QHash<QString, QStringList> sentences;
