@@ -47,18 +47,20 @@ QStringList keptCommitments(const QStringList &commitments, const QString &windo
         AssistantUnicode::pattern(QStringLiteral("\\b(?:i will|ill|we will|well)\\b"));
     static const QRegularExpression deferral =
         AssistantUnicode::pattern(QStringLiteral("\\b(?:later|after|next|end)\\b"));
-    const QList<AssistantUtterance> list = Policy::utterances(window);
+    // The utterances that promise something for later (their lowered, apostrophe-free form is the
+    // identity form); the same for every entry.
+    QList<QSet<QString>> promises;
+    for (const AssistantUtterance &u : Policy::utterances(window)) {
+        const QString plain = Policy::identity(u.text);
+        if (promise.match(plain).hasMatch() && deferral.match(plain).hasMatch())
+            promises.append(Policy::contentWords(u.text));
+    }
     QStringList kept;
     for (const QString &entry : commitments) {
         const QSet<QString> commitmentWords = significantWords(AssistantText::normalized(entry));
         const QSet<QString> entryContent = Policy::contentWords(entry);
-        for (const AssistantUtterance &u : list) {
-            QString lower = u.text.toLower();
-            lower.remove(QLatin1Char('\''));
-            lower.remove(QChar(0x2019));
-            const QString plain = letterDigitRuns(lower).join(QLatin1Char(' '));
-            if (!promise.match(plain).hasMatch() || !deferral.match(plain).hasMatch() ||
-                sharedCount(entryContent, Policy::contentWords(u.text)) < 2)
+        for (const QSet<QString> &spoken : promises) {
+            if (sharedCount(entryContent, spoken) < 2)
                 continue;
             // Already in the user's prep: a personal line shares two significant words.
             // A line holds a significant word only as text, so lines holding fewer than two of
