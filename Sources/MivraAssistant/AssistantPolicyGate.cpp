@@ -62,8 +62,12 @@ QStringList computeEvidenceSourceLines(const AssistantTickInput &input,
 QStringList evidenceSourceLines(const AssistantTickInput &input, const QStringList &sharedLines,
                                 const QString &conversation)
 {
-    const QString key = input.summary + QChar(0x1F) + input.contextBrief + QChar(0x1F) +
-                        input.prep.sharedText + QChar(0x1F) + conversation;
+    // The lengths keep different combinations of the texts apart.
+    const QString key = QStringLiteral("%1:%2:%3:")
+                            .arg(input.summary.size())
+                            .arg(input.contextBrief.size())
+                            .arg(input.prep.sharedText.size()) +
+                        input.summary + input.contextBrief + input.prep.sharedText + conversation;
     return AssistantPolicyMemo::remembered(&AssistantPolicyMemo::Tables::evidence, key, [&] {
         return computeEvidenceSourceLines(input, sharedLines, conversation);
     });

@@ -71,10 +71,11 @@ Value remembered(QHash<QString, Value> Tables::*table, const QString &key, Compu
     return value;
 }
 
-// A key made of two texts, for functions of two arguments.
+// A key made of two texts, for functions of two arguments; the first text's length keeps any
+// two different pairs apart.
 inline QString pairKey(const QString &a, const std::optional<QString> &b)
 {
-    return a + QChar(0x1F) + (b ? *b : QStringLiteral("\x1E"));
+    return QString::number(a.size()) + QLatin1Char(b ? ':' : '!') + a + b.value_or(QString());
 }
 
 } // namespace AssistantPolicyMemo
