@@ -464,21 +464,43 @@ private slots:
         verifyClean();
     }
 
-    void shortcutsAndReconnect()
+    void worksBeforeTheRecorderExists()
+    {
+        m_scene = m_qml->loadItemFromData(R"(
+            import QtQuick
+            import Mivra.Shell
+            import Mivra.ShellFakes
+            Item {
+                anchors.fill: parent
+                FakeApp { id: app }
+                FakeAuth { id: auth }
+                FakeConnectivity { id: connectivity }
+                RootView {
+                    anchors.fill: parent
+                    app: app
+                    auth: auth
+                    connectivity: connectivity
+                    recorder: null
+                }
+            })",
+                                          QSize(1200, 780));
+        QVERIFY(m_scene);
+        QVERIFY(findVisible(QStringLiteral("splitButton")));
+        QVERIFY(!findVisible(QStringLiteral("recordingBanner")));
+        verifyClean();
+    }
+
+    void askDockAndGate()
     {
         QVERIFY(load());
-        QQuickWindow *window = m_scene->window();
         QObject *dock = m_app->property("askDock").value<QObject *>();
-        QTest::keyClick(window, Qt::Key_J, Qt::ControlModifier);
-        QVERIFY(dock->property("isOpen").toBool());
+        dock->setProperty("isOpen", true);
         QVERIFY(!find(QStringLiteral("askLauncher"))->property("item").value<QQuickItem *>());
         QCOMPARE(find(QStringLiteral("askDock"))->parentItem()->width(), 380.0);
-        QTest::keyClick(window, Qt::Key_J, Qt::ControlModifier);
-        QVERIFY(!dock->property("isOpen").toBool());
-        QTest::keyClick(window, Qt::Key_K, Qt::ControlModifier);
-        QVERIFY(m_app->property("showSearch").toBool());
-        QTest::keyClick(window, Qt::Key_Comma, Qt::ControlModifier);
-        QCOMPARE(m_app->property("settingsRoute").toString(), QStringLiteral("account"));
+        dock->setProperty("isOpen", false);
+        QCOMPARE(find(QStringLiteral("askDock"))->parentItem()->width(), 0.0);
+        QmlHarness::click(find(QStringLiteral("askLauncher")));
+        QVERIFY(dock->property("isOpen").toBool());
 
         // The gate: offline with no busy recording; back online while signed out restores once.
         QObject *connectivity = m_scene->property("connectivity").value<QObject *>();

@@ -2,7 +2,7 @@ import QtQuick
 import QtQuick.Controls
 
 // The main window around the root view. The program passes the shared state objects in as
-// initial properties; until it has all four the window shows only its chrome.
+// initial properties; until it has them the window shows only its chrome.
 ApplicationWindow {
     id: window
 
@@ -10,6 +10,10 @@ ApplicationWindow {
     property var auth: null
     property var connectivity: null
     property var recorder: null
+    // Screens and layers other areas provide (see RootView and MainView).
+    property Component offlineScreen: null
+    property Component loginScreen: null
+    property var mainViewOptions: ({})
     property alias rootView: root.item
 
     width: 1200
@@ -25,10 +29,15 @@ ApplicationWindow {
         anchors.fill: parent
     }
     Component.onCompleted: {
-        if (window.app && window.auth && window.connectivity && window.recorder) {
-            root.setSource(Qt.resolvedUrl("RootView.qml"), {
-                objectName: "rootView", app: window.app, auth: window.auth,
-                connectivity: window.connectivity, recorder: window.recorder })
-        }
+        if (!window.app || !window.auth || !window.connectivity)
+            return
+        const options = { objectName: "rootView", app: window.app, auth: window.auth,
+                          connectivity: window.connectivity, recorder: window.recorder,
+                          mainViewOptions: window.mainViewOptions }
+        if (window.offlineScreen)
+            options.offlineScreen = window.offlineScreen
+        if (window.loginScreen)
+            options.loginScreen = window.loginScreen
+        root.setSource(Qt.resolvedUrl("RootView.qml"), options)
     }
 }

@@ -209,23 +209,21 @@ Item {
         Behavior on opacity { NumberAnimation { duration: 200 } }
     }
 
-    ShellShortcuts {
-        onAskToggled: root.app.askDock.isOpen = !root.app.askDock.isOpen
-        onSearchRequested: root.app.showSearch = true
-        onSettingsRequested: root.app.openAccountSettings("details")
-    }
-
     // The pending uploads follow the account, the workspace and the end of a recording.
+    function refreshUploads() {
+        if (root.app.uploads)
+            root.app.uploads.refresh()
+    }
     Connections {
         target: root.auth
-        function onIsSignedInChanged() { root.app.uploads.refresh() }
-        function onActiveTeamIdChanged() { root.app.uploads.refresh() }
+        function onIsSignedInChanged() { root.refreshUploads() }
+        function onActiveTeamIdChanged() { root.refreshUploads() }
     }
     property string watchedUserId: root.auth.user ? root.auth.user.id : ""
-    onWatchedUserIdChanged: root.app.uploads.refresh()
+    onWatchedUserIdChanged: root.refreshUploads()
     onRecordingBusyChanged: {
         if (!root.recordingBusy)
-            root.app.uploads.refresh()
+            root.refreshUploads()
     }
 
     Component {

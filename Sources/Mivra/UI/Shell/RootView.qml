@@ -11,19 +11,20 @@ Item {
     required property var app
     required property var auth
     required property var connectivity
+    // The recorder; until the application has one, an idle stand-in keeps every control at rest.
     required property var recorder
+    readonly property var activeRecorder: root.recorder ? root.recorder : idleRecorder
     // The session screens come from their own module; these slots default to plain titles.
     property Component offlineScreen: offlineSlot
     property Component loginScreen: loginSlot
-    // Passed on to the signed-in window (see MainView).
-    property var pages: ({})
-    property Component askDockView: null
-    property Component askDockLauncher: null
+    // Passed on to the signed-in window: the page views and layers other areas provide
+    // (`pages`, `searchOverlay`, `askDockView` ... see MainView).
+    property var mainViewOptions: ({})
     // Emitted each time a root view appears, so the app can reopen a closed window through it.
     signal appeared()
 
     readonly property string screen: ShellLogic.rootScreen(root.connectivity.state,
-                                                           root.recorder.phase,
+                                                           root.activeRecorder.phase,
                                                            root.auth.isSignedIn)
     property string previousConnectivity: ""
 
@@ -40,10 +41,9 @@ Item {
     }
     function showScreen() {
         if (root.screen === "main") {
-            screenLoader.setSource(Qt.resolvedUrl("MainView.qml"), {
-                app: root.app, auth: root.auth, recorder: root.recorder,
-                pages: root.pages, askDockView: root.askDockView,
-                askDockLauncher: root.askDockLauncher })
+            screenLoader.setSource(Qt.resolvedUrl("MainView.qml"), Object.assign({
+                app: root.app, auth: root.auth, recorder: root.activeRecorder
+            }, root.mainViewOptions))
         } else {
             screenLoader.sourceComponent = root.screen === "offline" ? root.offlineScreen
                                                                      : root.loginScreen
@@ -80,6 +80,28 @@ Item {
     Component.onCompleted: {
         showScreen()
         root.previousConnectivity = root.connectivity.state
+        // A shown window lets the next request to reopen one through at once.
+        if (typeof root.app.mainWindowAppeared === "function")
+            root.app.mainWindowAppeared()
         root.appeared()
+    }
+
+    QtObject {
+        id: idleRecorder
+        readonly property string phase: "idle"
+        readonly property bool isPaused: false
+        property string title: ""
+        property string callUrl: ""
+        property bool captureMic: true
+        property bool captureSystemAudio: true
+        readonly property var attachedMeetingTitle: null
+        readonly property QtObject clock: QtObject { readonly property int elapsedSeconds: 0 }
+        readonly property QtObject transfer: QtObject {
+            readonly property real uploadedBytes: 0
+            readonly property real recordedBytes: 0
+        }
+        function pause() {}
+        function resume() {}
+        function stop() {}
     }
 }
