@@ -46,6 +46,17 @@ inline AssistantTickInput input(const QString &window, const QString &personal =
                               {}, recent, evidence, {});
 }
 
+// The window's lines as transcript segments, ten seconds apart.
+inline QList<AssistantSourceSegment> segments(const QString &window)
+{
+    QList<AssistantSourceSegment> list;
+    for (const QString &line : window.split(QLatin1Char('\n'))) {
+        const qsizetype at = line.indexOf(QStringLiteral(" - "));
+        list.append({line.left(at), line.mid(at + 3), double(list.size() * 10)});
+    }
+    return list;
+}
+
 inline QDateTime at(int seconds)
 {
     return QDateTime(QDate(2026, 3, 2), QTime(10, 0), Qt::UTC).addSecs(seconds);

@@ -131,6 +131,22 @@ private slots:
         QVERIFY(added.first().source->text.endsWith(QChar(0x2026)));
     }
 
+    // The card's source is the window line that shares the most significant words with it.
+    void sourceFromTheSharedWindow()
+    {
+        AssistantFeed feed;
+        const auto added =
+            feed.accept(tick({proposal("reminder", "Pricing discount for Acme still open")}),
+                        Fixtures::segments(Fixtures::launchWindow), Fixtures::at(0));
+        QCOMPARE(added.size(), 1);
+        QCOMPARE(added.first().source,
+                 (AssistantSourceSegment{QStringLiteral("Sam"),
+                                         "The pricing discount for Acme is still open.", 10.0}));
+        const auto none = feed.accept(tick({proposal("question", "Who books the venue?")}),
+                                      Fixtures::segments(Fixtures::launchWindow), Fixtures::at(1));
+        QVERIFY(!none.first().source);
+    }
+
     void coverageAndHeldUnchecks()
     {
         AssistantFeed feed;
