@@ -44,7 +44,7 @@ Item {
             text: root.account.name ? root.account.name : root.account.email
             elide: Text.ElideRight
             maximumLineCount: 1
-            font.pixelSize: 14
+            font.pointSize: 13.5 * 0.75
             font.weight: Font.Medium
             color: root.needsLogin ? Pelto.muted : Pelto.text
         }

@@ -58,7 +58,7 @@ Rectangle {
             objectName: "bannerStatus"
             anchors.verticalCenter: parent.verticalCenter
             text: root.statusText
-            font.pixelSize: 14
+            font.pointSize: 13.5 * 0.75
             font.weight: Font.DemiBold
             color: "white"
         }
@@ -82,7 +82,7 @@ Rectangle {
         text: root.title
         elide: Text.ElideRight
         maximumLineCount: 1
-        font.pixelSize: 14
+        font.pointSize: 13.5 * 0.75
         font.weight: Font.Medium
         color: Qt.rgba(1, 1, 1, 0.92)
     }

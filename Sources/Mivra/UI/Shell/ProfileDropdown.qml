@@ -128,7 +128,7 @@ MenuPanel {
                 topPadding: 4
                 bottomPadding: 6
                 text: "Finish the meeting first."
-                font.pixelSize: 12
+                font.pointSize: 11.5 * 0.75
                 color: Pelto.secondary
             }
         }
@@ -168,7 +168,7 @@ MenuPanel {
                         text: root.activeTeam ? root.activeTeam.name : "Workspace"
                         elide: Text.ElideRight
                         maximumLineCount: 1
-                        font.pixelSize: 15
+                        font.pointSize: 14.5 * 0.75
                         font.weight: Font.DemiBold
                         color: Pelto.text
                     }
@@ -278,7 +278,7 @@ MenuPanel {
             topPadding: 6
             bottomPadding: 4
             text: "Finish the meeting first."
-            font.pixelSize: 12
+            font.pointSize: 11.5 * 0.75
             color: Pelto.secondary
         }
     }

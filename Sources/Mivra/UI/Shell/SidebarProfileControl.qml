@@ -81,7 +81,7 @@ Item {
                 text: root.displayName
                 elide: Text.ElideRight
                 maximumLineCount: 1
-                font.pixelSize: 13
+                font.pointSize: 12.5 * 0.75
                 font.weight: Font.DemiBold
                 color: MvPalette.gray700
             }

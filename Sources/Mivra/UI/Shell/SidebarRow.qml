@@ -83,7 +83,7 @@ Item {
         text: root.title
         elide: Text.ElideRight
         maximumLineCount: 1
-        font.pixelSize: 14
+        font.pointSize: 13.5 * 0.75
         font.weight: root.isActive ? Font.DemiBold : Font.Medium
         color: root.isActive || root.hovering ? MvPalette.gray800 : MvPalette.gray600
     }

@@ -40,7 +40,7 @@ Item {
         text: root.team ? root.team.name : ""
         elide: Text.ElideRight
         maximumLineCount: 1
-        font.pixelSize: 13
+        font.pointSize: 12.5 * 0.75
         font.weight: root.isActive ? Font.DemiBold : Font.Normal
         color: Pelto.text
     }
