@@ -1,6 +1,5 @@
 import QtQuick
 import Mivra.Kit
-import Mivra.Shell
 
 // One stored account on the profile menu's accounts page. A locked row ignores clicks but keeps
 // its look.
@@ -28,7 +27,7 @@ Item {
         anchors.verticalCenter: parent.verticalCenter
         size: 28
         pictureUrl: root.account.picture ? root.account.picture : undefined
-        initials: ShellLogic.initials(root.account.name || "", "", root.account.email || "")
+        initials: KitLogic.initialsFor(root.account.name || "", "", root.account.email || "")
     }
     Column {
         id: texts

@@ -9,24 +9,10 @@
 #include <QDesktopServices>
 #include <QJSValue>
 #include <QLoggingCategory>
-#include <QTextBoundaryFinder>
 
 Q_LOGGING_CATEGORY(lcShell, "mivra.shell")
 
 using namespace ShellRules;
-
-namespace {
-
-QString firstCharacter(const QString &text)
-{
-    if (text.isEmpty())
-        return QString();
-    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
-    const qsizetype end = finder.toNextBoundary();
-    return text.left(end > 0 ? end : 1);
-}
-
-} // namespace
 
 bool ShellLogic::isRecordingBusy(const QString &phase)
 {
@@ -176,17 +162,6 @@ QString ShellLogic::formatDuration(double seconds)
 QString ShellLogic::resolveSpeakerTokens(const QString &text)
 {
     return TextHelpers::resolveSpeakerTokens(text);
-}
-
-QString ShellLogic::initials(const QString &firstName, const QString &lastName,
-                             const QString &email)
-{
-    const QString names = (firstCharacter(firstName) + firstCharacter(lastName)).toUpper();
-    if (!names.isEmpty())
-        return names;
-    if (!email.isEmpty())
-        return firstCharacter(email).toUpper();
-    return QStringLiteral("?");
 }
 
 int ShellLogic::countOf(const QVariant &list)

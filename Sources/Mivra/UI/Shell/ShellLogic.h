@@ -49,9 +49,6 @@ public:
                                            const QString &title);
     Q_INVOKABLE static QString formatDuration(double seconds);
     Q_INVOKABLE static QString resolveSpeakerTokens(const QString &text);
-    // One user-perceived character, upper-cased, of each name; the e-mail's first; else "?".
-    Q_INVOKABLE static QString initials(const QString &firstName, const QString &lastName,
-                                        const QString &email);
     // The number of entries of a list a state object publishes (array, list model or count).
     Q_INVOKABLE static int countOf(const QVariant &list);
     // The id of a record handed over as an object or map; empty for none.

@@ -1,6 +1,5 @@
 import QtQuick
 import Mivra.Kit
-import Mivra.Shell
 import QtQuick.Controls
 
 // The signed-in person at the foot of the sidebar: a click opens or closes the profile menu.
@@ -57,7 +56,7 @@ Item {
         anchors.verticalCenter: parent.verticalCenter
         size: 32
         pictureUrl: root.user && root.user.pictureUrl ? root.user.pictureUrl : undefined
-        initials: root.user ? ShellLogic.initials(root.user.firstName || "", root.user.lastName || "",
+        initials: root.user ? KitLogic.initialsFor(root.user.firstName || "", root.user.lastName || "",
                                                   root.user.email || "")
                             : "?"
     }
