@@ -3,6 +3,7 @@
 
 #include <QDir>
 #include <QGuiApplication>
+#include <QJSValue>
 #include <QQmlExtensionPlugin>
 #include <QQuickItem>
 #include <QQuickWindow>
@@ -461,6 +462,19 @@ private slots:
         QTRY_VERIFY(m_app->property("meetingPanel").isNull() ||
                     !m_app->property("meetingPanel").isValid());
         QVERIFY(!layer->property("item").value<QQuickItem *>());
+
+        // The live-meeting form closes through the dismiss action the drawer hands it.
+        m_app->setProperty("showAddLiveMeeting", true);
+        auto *drawer =
+            find(QStringLiteral("liveMeetingDrawerLayer"))->property("item").value<QQuickItem *>();
+        QVERIFY(drawer);
+        QCOMPARE(QmlHarness::find(drawer, QStringLiteral("drawerPanel"))->width(), 500.0);
+        auto *form = QmlHarness::find(drawer, QStringLiteral("pageTitle"))->parentItem();
+        QJSValue dismiss = form->property("dismiss").value<QJSValue>();
+        QVERIFY(dismiss.isCallable());
+        dismiss.call();
+        QVERIFY(m_app->property("showAddLiveMeeting").toBool());
+        QTRY_VERIFY(!m_app->property("showAddLiveMeeting").toBool());
         verifyClean();
     }
 
