@@ -1,0 +1,181 @@
+import QtQuick
+import QtQuick.Layouts
+import Mivra.Kit
+
+// The full-window branded layout of the screens shown before the workspace: a light gradient, a
+// large "mv" monogram artwork at the upper right and a text column (wordmark, label, headline,
+// paragraph, the caller's controls, footer). `disconnected` scatters and dims the artwork.
+Item {
+    id: root
+
+    property string eyebrow
+    property string headline
+    property string detail
+    property string footer
+    property bool disconnected: false
+    property bool reduceMotion: false
+    // The caller's controls, placed under the paragraph.
+    default property alias actions: actionSlot.data
+
+    property bool appeared: false
+    readonly property real artSize: Math.max(500, Math.min(650, 0.55 * root.width))
+    readonly property string monogramFamily: "Liberation Sans"
+
+    clip: true
+
+    Rectangle {
+        anchors.fill: parent
+        gradient: Gradient {
+            GradientStop { position: 0; color: Pelto.canvasStart }
+            GradientStop { position: 1; color: "white" }
+        }
+    }
+
+    Item {
+        id: artwork
+        objectName: "artwork"
+        width: 1.25 * root.artSize
+        height: root.artSize
+        x: 0.79 * root.width - width / 2 + (root.appeared ? 0 : 18)
+        y: 0.25 * root.height - height / 2
+        opacity: root.appeared ? 1 : 0
+        Behavior on opacity { enabled: !root.reduceMotion; NumberAnimation { duration: 600; easing.type: Easing.OutCubic } }
+        Behavior on x { enabled: !root.reduceMotion; NumberAnimation { duration: 600; easing.type: Easing.OutCubic } }
+
+        // A soft halo: a radial fade stands in for the blurred circle.
+        Rectangle {
+            width: 0.72 * root.artSize + 136
+            height: width
+            radius: width / 2
+            anchors.centerIn: parent
+            opacity: root.disconnected ? 0.13 : 0.22
+            gradient: Gradient {
+                orientation: Gradient.Horizontal
+                GradientStop { position: 0; color: "transparent" }
+                GradientStop { position: 0.5; color: MvPalette.indigo200 }
+                GradientStop { position: 1; color: "transparent" }
+            }
+        }
+        Monogram {
+            objectName: "backMonogram"
+            glyphSize: root.artSize
+            family: root.monogramFamily
+            color: MvPalette.indigo200
+            opacity: root.disconnected ? 0.34 : 0.52
+            anchors.centerIn: parent
+            anchors.horizontalCenterOffset: root.disconnected ? 58 : 30
+            anchors.verticalCenterOffset: root.disconnected ? 42 : 25
+        }
+        Monogram {
+            glyphSize: root.artSize
+            family: root.monogramFamily
+            color: Qt.rgba(0.376, 0.647, 0.98, 0.45)
+            anchors.centerIn: parent
+            anchors.horizontalCenterOffset: root.disconnected ? -18 : 12
+            anchors.verticalCenterOffset: root.disconnected ? 35 : 10
+        }
+        Item {
+            anchors.centerIn: parent
+            anchors.horizontalCenterOffset: root.disconnected ? 11 : 0
+            anchors.verticalCenterOffset: root.disconnected ? -8 : 0
+            width: front.width
+            height: front.height
+            Monogram {
+                x: -1; y: -1
+                glyphSize: root.artSize
+                family: root.monogramFamily
+                color: Qt.rgba(1, 1, 1, 0.8)
+            }
+            Monogram {
+                x: 1; y: 1
+                glyphSize: root.artSize
+                family: root.monogramFamily
+                color: Qt.rgba(0.388, 0.4, 0.945, 0.09)
+            }
+            Monogram {
+                id: front
+                objectName: "frontMonogram"
+                glyphSize: root.artSize
+                family: root.monogramFamily
+                color: Pelto.canvasStart
+                opacity: root.disconnected ? 0.73 : 0.84
+            }
+        }
+        Rectangle {
+            objectName: "bar"
+            width: 80
+            height: 10
+            radius: 5
+            color: Pelto.dark
+            opacity: root.disconnected ? 0.42 : 0.9
+            anchors.centerIn: parent
+            anchors.horizontalCenterOffset: 0.25 * root.artSize + (root.disconnected ? 22 : 0)
+            anchors.verticalCenterOffset: 0.31 * root.artSize
+        }
+    }
+
+    ColumnLayout {
+        id: column
+        objectName: "textColumn"
+        x: 56
+        y: 48 + (root.appeared ? 0 : 8)
+        height: root.height - 48 - 28
+        spacing: 0
+        opacity: root.appeared ? 1 : 0
+        Behavior on opacity { enabled: !root.reduceMotion; SequentialAnimation { PauseAnimation { duration: 100 } NumberAnimation { duration: 350; easing.type: Easing.OutCubic } } }
+        Behavior on y { enabled: !root.reduceMotion; SequentialAnimation { PauseAnimation { duration: 100 } NumberAnimation { duration: 350; easing.type: Easing.OutCubic } } }
+
+        Row {
+            Text { text: "mivra"; color: Pelto.text; font.family: root.monogramFamily; font.bold: true; font.pixelSize: 22; font.letterSpacing: -1.4 }
+            Text { text: "."; color: Pelto.text; font.family: root.monogramFamily; font.bold: true; font.pixelSize: 22; font.letterSpacing: -1.4 }
+        }
+        Item { Layout.fillHeight: true; Layout.minimumHeight: 24 }
+        Text {
+            objectName: "eyebrow"
+            text: root.eyebrow.toUpperCase()
+            color: Pelto.blue
+            font.pixelSize: 10
+            font.bold: true
+            font.letterSpacing: 1.5
+        }
+        Text {
+            objectName: "headline"
+            Layout.topMargin: 14
+            text: root.headline
+            color: Pelto.text
+            font.pixelSize: 48
+            font.weight: Font.DemiBold
+            font.letterSpacing: -2.3
+        }
+        Text {
+            objectName: "detail"
+            Layout.topMargin: 17
+            Layout.preferredWidth: 390
+            Layout.maximumWidth: 390
+            text: root.detail
+            color: Pelto.secondary
+            font.pixelSize: 14
+            lineHeightMode: Text.FixedHeight
+            lineHeight: 21
+            wrapMode: Text.WordWrap
+        }
+        Item {
+            id: actionSlot
+            objectName: "actions"
+            Layout.topMargin: 24
+            // The controls' own box: whatever they let hang below it (a long error) does not push
+            // the column around.
+            implicitWidth: actionSlot.children.length > 0 ? actionSlot.children[0].width : 0
+            implicitHeight: actionSlot.children.length > 0 ? actionSlot.children[0].height : 0
+        }
+        Item { Layout.fillHeight: true; Layout.minimumHeight: 24 }
+        Text {
+            objectName: "footer"
+            text: root.footer
+            color: Pelto.muted
+            font.pixelSize: 10
+        }
+    }
+
+    Component.onCompleted: root.appeared = true
+}

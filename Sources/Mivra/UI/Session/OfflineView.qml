@@ -1,0 +1,92 @@
+import QtQuick
+import Mivra.Kit
+import Mivra.Session
+
+// Shown instead of everything else while the service cannot be reached and nothing is being
+// recorded. It goes away on its own when the connection returns.
+MonumentalScreen {
+    id: root
+
+    property bool settingsUnavailable: false
+
+    eyebrow: "Connection paused"
+    headline: "No signal.\nStill yours."
+    detail: "mivra can't reach your workspace right now. Check your connection and we'll bring everything back automatically."
+    footer: "Local recordings stay on your computer"
+    disconnected: true
+
+    Column {
+        spacing: 12
+
+        PointerButtonStyle {
+            objectName: "networkButton"
+            width: 340
+            height: 48
+            onClicked: root.settingsUnavailable = !SessionContext.openNetworkSettings()
+            background: Rectangle {
+                radius: 12
+                color: Pelto.blue
+                Rectangle {
+                    z: -1
+                    anchors.fill: parent
+                    anchors.topMargin: 10
+                    anchors.bottomMargin: -10
+                    radius: 12
+                    color: Pelto.blue
+                    opacity: 0.08
+                    anchors.leftMargin: 10
+                    anchors.rightMargin: 10
+                }
+            }
+            contentItem: Item {
+                Text {
+                    anchors.left: parent.left
+                    anchors.leftMargin: 17
+                    anchors.verticalCenter: parent.verticalCenter
+                    text: "Open Network Settings"
+                    color: "white"
+                    font.pixelSize: 14
+                    font.weight: Font.DemiBold
+                }
+                Lucide {
+                    anchors.right: parent.right
+                    anchors.rightMargin: 17
+                    anchors.verticalCenter: parent.verticalCenter
+                    name: "arrow-right"
+                    size: 15
+                    color: "white"
+                }
+            }
+        }
+
+        Row {
+            objectName: "waitingRow"
+            width: 340
+            spacing: 7
+            Item { width: (340 - waitingText.width - 13 - 7) / 2; height: 1 }
+            Rectangle {
+                width: 13; height: 13; radius: 6.5
+                anchors.verticalCenter: parent.verticalCenter
+                color: Qt.rgba(Pelto.red.r, Pelto.red.g, Pelto.red.b, 0.1)
+                Rectangle { width: 7; height: 7; radius: 3.5; anchors.centerIn: parent; color: Pelto.red }
+            }
+            Text {
+                id: waitingText
+                anchors.verticalCenter: parent.verticalCenter
+                text: "Waiting for connection…"
+                color: Pelto.muted
+                font.pixelSize: 11
+            }
+        }
+
+        Text {
+            objectName: "settingsHelp"
+            visible: root.settingsUnavailable
+            width: 340
+            wrapMode: Text.WordWrap
+            text: "Open your desktop's network settings, or check the network icon in the panel."
+            color: Pelto.muted
+            font.pixelSize: 11
+        }
+    }
+}

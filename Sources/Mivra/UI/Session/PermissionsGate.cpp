@@ -1,0 +1,95 @@
+#include "UI/Session/PermissionsGate.h"
+
+#include "UI/Session/SessionContext.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QGuiApplication>
+
+namespace {
+PermissionsGate::Check g_microphone;
+PermissionsGate::Check g_screen;
+} // namespace
+
+void PermissionsGate::setChecks(Check microphone, Check screen)
+{
+    g_microphone = std::move(microphone);
+    g_screen = std::move(screen);
+}
+
+bool PermissionsGate::microphoneAvailable()
+{
+    if (g_microphone)
+        return g_microphone();
+    // A PulseAudio-compatible sound server (PulseAudio or PipeWire's) listens here.
+    if (!qEnvironmentVariableIsEmpty("PULSE_SERVER"))
+        return true;
+    const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
+    return !runtime.isEmpty() &&
+           QFileInfo::exists(QDir(runtime).filePath(QStringLiteral("pulse/native")));
+}
+
+bool PermissionsGate::screenAvailable()
+{
+    if (g_screen)
+        return g_screen();
+    return !qEnvironmentVariableIsEmpty("DISPLAY");
+}
+
+PermissionsGate::PermissionsGate(QObject *parent) : QObject(parent)
+{
+    m_timer.setInterval(1000);
+    connect(&m_timer, &QTimer::timeout, this, &PermissionsGate::refresh);
+    m_micGranted = microphoneAvailable();
+    m_screenGranted = screenAvailable();
+}
+
+void PermissionsGate::setApp(QObject *app)
+{
+    if (m_app == app)
+        return;
+    m_app = app;
+    Q_EMIT appChanged();
+}
+
+void PermissionsGate::setActive(bool active)
+{
+    if (active == m_timer.isActive())
+        return;
+    if (active)
+        m_timer.start();
+    else
+        m_timer.stop();
+    Q_EMIT activeChanged();
+}
+
+void PermissionsGate::refresh()
+{
+    const bool mic = microphoneAvailable();
+    const bool screen = screenAvailable();
+    if (mic != m_micGranted || screen != m_screenGranted) {
+        m_micGranted = mic;
+        m_screenGranted = screen;
+        Q_EMIT grantsChanged();
+    }
+    if (m_micGranted && m_screenGranted && m_app)
+        m_app->setProperty("showPermissionsGate", false);
+}
+
+void PermissionsGate::grantMic()
+{
+    if (!microphoneAvailable())
+        SessionContext::instance()->openPrivacySettings(QStringLiteral("microphone"));
+    refresh();
+}
+
+void PermissionsGate::grantScreen()
+{
+    if (!m_screenAttempted) {
+        m_screenAttempted = true;
+        Q_EMIT grantsChanged();
+    }
+    if (!screenAvailable())
+        SessionContext::instance()->openPrivacySettings(QStringLiteral("screen"));
+    refresh();
+}

@@ -1,0 +1,55 @@
+#pragma once
+
+// The permissions card's state. On Linux nothing is granted per application: the microphone is
+// usable when a sound server answers, and the screen (window titles and system audio) when an X11
+// display is there. The card checks both once a second and clears the root state's flag as soon
+// as both hold.
+
+#include <QObject>
+#include <QPointer>
+#include <QQmlEngine>
+#include <QTimer>
+#include <functional>
+
+class PermissionsGate : public QObject {
+    Q_OBJECT
+    QML_ELEMENT
+    Q_PROPERTY(QObject *app READ app WRITE setApp NOTIFY appChanged)
+    Q_PROPERTY(bool active READ active WRITE setActive NOTIFY activeChanged)
+    Q_PROPERTY(bool micGranted READ micGranted NOTIFY grantsChanged)
+    Q_PROPERTY(bool screenGranted READ screenGranted NOTIFY grantsChanged)
+    Q_PROPERTY(bool screenAttempted READ screenAttempted NOTIFY grantsChanged)
+public:
+    using Check = std::function<bool()>;
+
+    explicit PermissionsGate(QObject *parent = nullptr);
+
+    // The checks every gate uses (the program installs the real ones; tests their own).
+    static void setChecks(Check microphone, Check screen);
+    static bool microphoneAvailable();
+    static bool screenAvailable();
+
+    QObject *app() const { return m_app; }
+    void setApp(QObject *app);
+    bool active() const { return m_timer.isActive(); }
+    void setActive(bool active);
+    bool micGranted() const { return m_micGranted; }
+    bool screenGranted() const { return m_screenGranted; }
+    bool screenAttempted() const { return m_screenAttempted; }
+
+    Q_INVOKABLE void refresh();
+    Q_INVOKABLE void grantMic();
+    Q_INVOKABLE void grantScreen();
+
+Q_SIGNALS:
+    void appChanged();
+    void activeChanged();
+    void grantsChanged();
+
+private:
+    QPointer<QObject> m_app;
+    QTimer m_timer;
+    bool m_micGranted = false;
+    bool m_screenGranted = false;
+    bool m_screenAttempted = false;
+};

@@ -1,0 +1,204 @@
+// The session screens under the offscreen platform: the branded layout's sizes, the sign-in road
+// as the login screen shows it (against the local service), the offline screen and the
+// permissions card.
+
+#include "QmlHarness.h"
+#include "SessionFixture.h"
+#include "UI/Session/PermissionsGate.h"
+#include "UI/Session/SessionContext.h"
+
+#include <QGuiApplication>
+#include <QQmlExtensionPlugin>
+#include <QQuickItem>
+#include <QQuickWindow>
+
+Q_IMPORT_QML_PLUGIN(Mivra_SessionPlugin)
+Q_IMPORT_QML_PLUGIN(Mivra_KitPlugin)
+
+using TestSupport::QmlHarness;
+
+namespace {
+// The harness crashes on a component that does not compile (Qt 6.4); report its errors instead.
+bool compiles(QmlHarness &qml, const QUrl &url)
+{
+    QQmlComponent component(&qml.engine(), url);
+    if (!component.isReady())
+        qWarning().noquote() << component.errorString();
+    return component.isReady();
+}
+
+QString png(const QString &name)
+{
+    return QStringLiteral(MIVRA_TEST_OUTPUT_DIR "/") + name + QStringLiteral(".png");
+}
+} // namespace
+
+class SessionViewsTests : public QObject {
+    Q_OBJECT
+private slots:
+    void monumentalSizes_data()
+    {
+        QTest::addColumn<int>("width");
+        QTest::addColumn<int>("glyph");
+        QTest::newRow("900") << 900 << 500;
+        QTest::newRow("1000") << 1000 << 550;
+        QTest::newRow("1400") << 1400 << 650;
+    }
+    void monumentalSizes()
+    {
+        QFETCH(int, width);
+        QFETCH(int, glyph);
+        QmlHarness qml;
+        qml.engine().addImportPath(QStringLiteral("qrc:/"));
+        QQuickItem *screen = qml.loadItemFromData(
+            "import QtQuick\nimport Mivra.Session\nMonumentalScreen { anchors.fill: parent; "
+            "eyebrow: \"Mixed Case\";"
+            " headline: \"One\\nTwo\\nThree\"; detail: \"" +
+                QByteArray(60, 'w').replace("w", "word ") + "\"; footer: \"f\" }",
+            QSize(width, 700));
+        QVERIFY2(screen, qPrintable(qml.warnings().join(u'\n')));
+        QVERIFY2(qml.warnings().isEmpty(), qPrintable(qml.warnings().join(u'\n')));
+        QCOMPARE(QmlHarness::find(screen, QStringLiteral("frontMonogram"))
+                     ->property("font")
+                     .value<QFont>()
+                     .pixelSize(),
+                 glyph);
+        QCOMPARE(QmlHarness::find(screen, QStringLiteral("eyebrow"))->property("text").toString(),
+                 QStringLiteral("MIXED CASE"));
+        QCOMPARE(
+            QmlHarness::find(screen, QStringLiteral("headline"))->property("lineCount").toInt(), 3);
+        QQuickItem *detail = QmlHarness::find(screen, QStringLiteral("detail"));
+        QVERIFY(detail->width() <= 390);
+        QVERIFY(detail->property("lineCount").toInt() > 3); // a long paragraph grows downward
+        QQuickItem *artwork = QmlHarness::find(screen, QStringLiteral("artwork"));
+        QTRY_COMPARE(artwork->opacity(), 1.0);
+        QCOMPARE(artwork->width(), 1.25 * glyph);
+    }
+
+    void reducedMotionStartsAtTheEnd()
+    {
+        QmlHarness qml;
+        qml.engine().addImportPath(QStringLiteral("qrc:/"));
+        QQuickItem *screen =
+            qml.loadItemFromData("import QtQuick\nimport Mivra.Session\nMonumentalScreen { "
+                                 "anchors.fill: parent; reduceMotion: true }");
+        QVERIFY2(screen, qPrintable(qml.warnings().join(u'\n')));
+        QCOMPARE(QmlHarness::find(screen, QStringLiteral("textColumn"))->opacity(), 1.0);
+        QCOMPARE(QmlHarness::find(screen, QStringLiteral("artwork"))->opacity(), 1.0);
+    }
+
+    void loginScreenFollowsTheSignInRoad()
+    {
+        SessionFixture f;
+        QmlHarness qml;
+        qml.engine().addImportPath(QStringLiteral("qrc:/"));
+        QVERIFY(compiles(qml, QUrl(QStringLiteral("qrc:/Mivra/Session/LoginView.qml"))));
+        QQuickItem *login = qml.loadItem(
+            QUrl(QStringLiteral("qrc:/Mivra/Session/LoginView.qml")),
+            {{QStringLiteral("auth"), QVariant::fromValue<QObject *>(&f.auth)}}, QSize(1100, 720));
+        QVERIFY2(login, qPrintable(qml.warnings().join(u'\n')));
+        login->setSize(login->window()->size()); // as the window's loader sizes it
+        QVERIFY2(qml.warnings().isEmpty(), qPrintable(qml.warnings().join(u'\n')));
+        QQuickItem *button = QmlHarness::find(login, QStringLiteral("continueButton"));
+        QCOMPARE(QSizeF(button->width(), button->height()), QSizeF(340, 48));
+        QTRY_COMPARE(QmlHarness::find(login, QStringLiteral("textColumn"))->opacity(), 1.0);
+        QTRY_COMPARE(QmlHarness::find(login, QStringLiteral("artwork"))->opacity(), 1.0);
+        QVERIFY(QmlHarness::grab(login->window(), png(QStringLiteral("login"))));
+        const QPointF buttonAt = button->mapToScene(QPointF(0, 0));
+
+        // A click near the edge of the rounded rectangle, away from the label, still counts.
+        QmlHarness::click(button, QPointF(330, 40));
+        QCOMPARE(f.auth.stateName(), QStringLiteral("waitingForBrowser"));
+        QCOMPARE(f.opened.size(), 1);
+        QTRY_VERIFY(QmlHarness::find(login, QStringLiteral("waitingBlock"))->isVisible());
+        QmlHarness::click(QmlHarness::find(login, QStringLiteral("cancelButton")));
+        QCOMPARE(f.auth.stateName(), QStringLiteral("signedOut"));
+
+        // A link back without a token: the error shows under the button, which stays in place.
+        f.auth.signInViaWebsite();
+        f.auth.handleCallback(QUrl(QStringLiteral("mivra://auth-callback")));
+        QQuickItem *error = QmlHarness::find(login, QStringLiteral("errorText"));
+        QTRY_VERIFY(error->isVisible());
+        QCOMPARE(error->property("text").toString(),
+                 QStringLiteral("Authorization link was missing a token."));
+        QCOMPARE(button->mapToScene(QPointF(0, 0)), buttonAt);
+
+        // The browser's link back: "Signing in…" without any button, then signed in.
+        f.auth.signInViaWebsite();
+        QVERIFY(!error->isVisible()); // Continue cleared it
+        f.auth.handleCallback(f.approveInBrowser(f.opened.last()));
+        QTRY_VERIFY(QmlHarness::find(login, QStringLiteral("validatingBlock"))->isVisible());
+        QVERIFY(!button->isVisible());
+        QTRY_COMPARE(f.auth.stateName(), QStringLiteral("signedIn"));
+        QVERIFY2(qml.warnings().isEmpty(), qPrintable(qml.warnings().join(u'\n')));
+    }
+
+    void offlineScreenOffersNetworkSettings()
+    {
+        QStringList launched;
+        SessionContext::instance()->setLauncher([&](const QString &program, const QStringList &) {
+            launched << program;
+            return true;
+        });
+        QmlHarness qml;
+        qml.engine().addImportPath(QStringLiteral("qrc:/"));
+        QVERIFY(compiles(qml, QUrl(QStringLiteral("qrc:/Mivra/Session/OfflineView.qml"))));
+        QQuickItem *offline = qml.loadItem(
+            QUrl(QStringLiteral("qrc:/Mivra/Session/OfflineView.qml")), {}, QSize(1000, 700));
+        QVERIFY2(offline, qPrintable(qml.warnings().join(u'\n')));
+        offline->setSize(offline->window()->size()); // as the window's loader sizes it
+        QVERIFY2(qml.warnings().isEmpty(), qPrintable(qml.warnings().join(u'\n')));
+        QVERIFY(QmlHarness::find(offline, QStringLiteral("waitingRow"))->isVisible());
+        QTRY_COMPARE(QmlHarness::find(offline, QStringLiteral("artwork"))->opacity(), 1.0);
+        QVERIFY(QmlHarness::grab(offline->window(), png(QStringLiteral("offline"))));
+        QmlHarness::click(QmlHarness::find(offline, QStringLiteral("networkButton")));
+        // Without any known settings program on this machine the screen says what to do instead.
+        QCOMPARE(QmlHarness::find(offline, QStringLiteral("settingsHelp"))->isVisible(),
+                 launched.isEmpty());
+        SessionContext::instance()->setLauncher({});
+    }
+
+    void permissionsCardWatchesAndClosesItself()
+    {
+        bool mic = false;
+        bool screen = false;
+        PermissionsGate::setChecks([&] { return mic; }, [&] { return screen; });
+        QStringList panes;
+        SessionContext::instance()->setLauncher(
+            [&](const QString &program, const QStringList &args) {
+                panes << program + u' ' + args.join(u' ');
+                return true;
+            });
+        QObject app;
+        app.setProperty("showPermissionsGate", true);
+        QmlHarness qml;
+        qml.engine().addImportPath(QStringLiteral("qrc:/"));
+        QVERIFY(compiles(qml, QUrl(QStringLiteral("qrc:/Mivra/Session/PermissionsGatePopup.qml"))));
+        QQuickItem *card =
+            qml.loadItem(QUrl(QStringLiteral("qrc:/Mivra/Session/PermissionsGatePopup.qml")),
+                         {{QStringLiteral("app"), QVariant::fromValue(&app)}}, QSize(1000, 700));
+        QVERIFY2(card, qPrintable(qml.warnings().join(u'\n')));
+        card->setSize(card->window()->size()); // as the window's loader sizes it
+        QVERIFY2(qml.warnings().isEmpty(), qPrintable(qml.warnings().join(u'\n')));
+        QQuickItem *micRow = QmlHarness::find(card, QStringLiteral("micRow"));
+        QQuickItem *screenRow = QmlHarness::find(card, QStringLiteral("screenRow"));
+        QVERIFY(QmlHarness::find(micRow, QStringLiteral("grantButton"))->isVisible());
+        QVERIFY(!QmlHarness::find(card, QStringLiteral("stuckHint"))->isVisible());
+
+        QmlHarness::click(QmlHarness::find(screenRow, QStringLiteral("grantButton")));
+        QVERIFY(QmlHarness::find(card, QStringLiteral("stuckHint"))->isVisible());
+        QVERIFY(QmlHarness::grab(card->window(), png(QStringLiteral("permissions"))));
+
+        mic = true; // the sound server comes up
+        QTRY_VERIFY_WITH_TIMEOUT(
+            QmlHarness::find(micRow, QStringLiteral("grantedMark"))->isVisible(), 2500);
+        QVERIFY(app.property("showPermissionsGate").toBool());
+        screen = true;
+        QTRY_VERIFY_WITH_TIMEOUT(!app.property("showPermissionsGate").toBool(), 2500);
+        PermissionsGate::setChecks({}, {});
+        SessionContext::instance()->setLauncher({});
+    }
+};
+
+QTEST_MAIN(SessionViewsTests)
+#include "tst_sessionviews.moc"
