@@ -7,9 +7,9 @@ bool mayStillComplete(int httpStatus)
     return httpStatus == 502 || httpStatus == 504 || httpStatus == 520 || httpStatus == 524;
 }
 
-bool mayStillComplete(TransportError error)
+bool mayStillComplete(TransportFailure error)
 {
-    return error == TransportError::TimedOut || error == TransportError::NetworkConnectionLost;
+    return error == TransportFailure::TimedOut || error == TransportFailure::NetworkConnectionLost;
 }
 
 bool serverHasRecording(bool reviewIsPastRecording, const QList<Capture> &captures,

@@ -13,7 +13,7 @@
 namespace UploadCompletionPolicy {
 
 // Transport failures that can end a request, as the network layer reports them.
-enum class TransportError {
+enum class TransportFailure {
     TimedOut,              // the request ran out of time
     NetworkConnectionLost, // the connection dropped while the request was under way
     NotConnectedToInternet,
@@ -32,7 +32,7 @@ constexpr double pollIntervalSeconds = 10;
 constexpr double serverWaitSeconds = 600;
 
 bool mayStillComplete(int httpStatus);
-bool mayStillComplete(TransportError error);
+bool mayStillComplete(TransportFailure error);
 bool serverHasRecording(bool reviewIsPastRecording, const QList<Capture> &captures,
                         const std::optional<QString> &userId);
 

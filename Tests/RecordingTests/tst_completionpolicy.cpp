@@ -1,7 +1,9 @@
 // Which failures of the completion request leave the outcome open, and what proves that the
 // service holds the recording.
 
+#include "API/APIError.h"
 #include "MivraUploadCompletion/UploadCompletionPolicy.h"
+#include "Recording/CompletionErrors.h"
 
 #include <QTest>
 
@@ -17,12 +19,31 @@ private Q_SLOTS:
             QVERIFY(mayStillComplete(status));
         for (int status : {500, 501, 503, 505, 519, 521, 523, 525, 0, 404})
             QVERIFY2(!mayStillComplete(status), qPrintable(QString::number(status)));
-        QVERIFY(mayStillComplete(TransportError::TimedOut));
-        QVERIFY(mayStillComplete(TransportError::NetworkConnectionLost));
-        QVERIFY(!mayStillComplete(TransportError::NotConnectedToInternet));
-        QVERIFY(!mayStillComplete(TransportError::CannotConnectToHost));
+        QVERIFY(mayStillComplete(TransportFailure::TimedOut));
+        QVERIFY(mayStillComplete(TransportFailure::NetworkConnectionLost));
+        QVERIFY(!mayStillComplete(TransportFailure::NotConnectedToInternet));
+        QVERIFY(!mayStillComplete(TransportFailure::CannotConnectToHost));
         QCOMPARE(pollIntervalSeconds, 10.0);
         QCOMPARE(serverWaitSeconds, 600.0);
+    }
+
+    // What the recorder catches from the completion request, read in those terms.
+    void caughtFailures()
+    {
+        using CompletionErrors::mayStillComplete;
+        auto make = [](auto error) { return std::make_exception_ptr(error); };
+        QVERIFY(mayStillComplete(make(APIError(504, std::nullopt, QStringLiteral("Gateway")))));
+        QVERIFY(!mayStillComplete(make(APIError(500, std::nullopt, QStringLiteral("Boom")))));
+        QVERIFY(mayStillComplete(make(TransportError(TransportError::Kind::TimedOut,
+                                                     QNetworkReply::OperationCanceledError, {}))));
+        QVERIFY(mayStillComplete(make(TransportError(TransportError::Kind::ConnectionLost,
+                                                     QNetworkReply::RemoteHostClosedError, {}))));
+        QVERIFY(!mayStillComplete(make(TransportError(TransportError::Kind::ConnectionLost,
+                                                      QNetworkReply::ConnectionRefusedError, {}))));
+        QVERIFY(!mayStillComplete(make(TransportError(TransportError::Kind::ConnectionLost,
+                                                      QNetworkReply::HostNotFoundError, {}))));
+        QVERIFY(!mayStillComplete(make(std::runtime_error("other"))));
+        QVERIFY(!mayStillComplete(nullptr));
     }
 
     void proof_data()

@@ -1,5 +1,7 @@
 #include "Recording/LocalRecordingStore.h"
 
+#include "Config.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -141,12 +143,7 @@ namespace LocalRecordingStore {
 
 QString folder()
 {
-    QString base = qEnvironmentVariable("XDG_DATA_HOME");
-    if (base.isEmpty())
-        base = QDir::homePath() + QStringLiteral("/.local/share");
-    const QString path = base + QStringLiteral("/mivra/recordings");
-    QDir().mkpath(path);
-    return path;
+    return Config::recordingsDir();
 }
 
 bool isSafeId(const QString &id)
