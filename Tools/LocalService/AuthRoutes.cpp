@@ -1,6 +1,5 @@
 #include "RouteHelpers.h"
 
-#include <QJsonArray>
 #include <QJsonObject>
 #include <QUrl>
 #include <QUrlQuery>
@@ -31,67 +30,10 @@ void sendPage(Reply &reply, int status, const QString &title, const QString &bod
     reply.send(status, page(title, body).toUtf8(), "text/html; charset=utf-8");
 }
 
-// The user as "/auth/info" sends it: the stored person plus the workspaces they belong to.
-QJsonObject sessionUser(Server &server, const QJsonObject &user)
-{
-    QJsonObject out = user;
-    out.remove(QStringLiteral("passport"));
-    QJsonArray teams;
-    for (const QJsonValue &value : list(server, QStringLiteral("teams"))) {
-        const QJsonObject team = value.toObject();
-        if (team.value(QStringLiteral("memberIds"))
-                .toArray()
-                .contains(user.value(QStringLiteral("id"))))
-            teams.append(QJsonObject{{QStringLiteral("id"), team.value(QStringLiteral("id"))},
-                                     {QStringLiteral("name"), team.value(QStringLiteral("name"))}});
-    }
-    out.insert(QStringLiteral("teams"), teams);
-    return out;
-}
-
 } // namespace
 
 void registerAuthRoutes(Server &server)
 {
-    // The session check of the desktop sign-in: answered directly, not in the data envelope.
-    server.route(
-        "POST", QStringLiteral("/auth/info"), [&server](const Request &request, Reply &reply) {
-            const std::optional<QJsonObject> user = requireUser(server, request, reply);
-            if (!user)
-                return;
-            QJsonObject session{
-                {QStringLiteral("id"),
-                 QStringLiteral("sess-") + user->value(QStringLiteral("id")).toString()},
-                {QStringLiteral("user"), sessionUser(server, *user)}};
-            if (user->contains(QStringLiteral("passport")))
-                session.insert(QStringLiteral("passport"), user->value(QStringLiteral("passport")));
-            reply.json(QJsonObject{{QStringLiteral("success"), true},
-                                   {QStringLiteral("session"), session}});
-        });
-
-    server.route("PATCH", QStringLiteral("/user/active-team"),
-                 [&server](const Request &request, Reply &reply) {
-                     std::optional<QJsonObject> user = requireUser(server, request, reply);
-                     if (!user)
-                         return;
-                     QJsonObject body;
-                     if (!requireObjectBody(request, reply, body))
-                         return;
-                     const QString teamId = body.value(QStringLiteral("teamId")).toString();
-                     const std::optional<QJsonObject> team =
-                         find(server, QStringLiteral("teams"), QStringLiteral("id"), teamId);
-                     if (!team || !team->value(QStringLiteral("memberIds"))
-                                       .toArray()
-                                       .contains(user->value(QStringLiteral("id")))) {
-                         reply.error(404, QStringLiteral("team_not_found"),
-                                     QStringLiteral("Workspace not found"));
-                         return;
-                     }
-                     user->insert(QStringLiteral("activeTeamId"), teamId);
-                     put(server, QStringLiteral("users"), *user);
-                     reply.envelope(QJsonObject{{QStringLiteral("activeTeamId"), teamId}});
-                 });
-
     server.route(
         "GET", QStringLiteral("/authorize-app"), [&server](const Request &request, Reply &reply) {
             if (request.query.queryItemValue(QStringLiteral("scheme")) != kScheme) {
