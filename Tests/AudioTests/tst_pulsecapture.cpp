@@ -2,6 +2,7 @@
 // server: a played tone arrives at 16 kHz with its pitch and level, speech played into the virtual
 // microphone arrives intact, mute changes the real source state and survives a crash.
 
+#include "Await.h"
 #include "MeetingDetection/MicUsageMonitor.h"
 #include "PulseServer.h"
 #include "Recording/AudioPrimitives.h"
@@ -201,6 +202,7 @@ private Q_SLOTS:
         QCOMPARE(devices.size(), 1);
         QCOMPARE(devices.first().id, QStringLiteral("virtual_mic"));
         QCOMPARE(devices.first().name, QStringLiteral("VirtualMic"));
+        QCOMPARE(TestSupport::await(AudioInputDevices::availableAsync()), devices);
 
         QTest::ignoreMessage(QtWarningMsg,
                              "MicCapture: failed to set input device (5); using default");
@@ -312,6 +314,7 @@ private Q_SLOTS:
                 m_pulse.run(QStringLiteral("pactl"), {QStringLiteral("unload-module"),
                                                       line.section(QLatin1Char('\t'), 0, 0)});
         QVERIFY(AudioInputDevices::available().isEmpty());
+        QVERIFY(TestSupport::await(AudioInputDevices::availableAsync()).isEmpty());
         MicCapture capture(QString(), [](const std::vector<float> &) {});
         const auto error = capture.start();
         QVERIFY(error);

@@ -50,6 +50,11 @@ MeetingDetector::MeetingDetector(UserDefaults *defaults, QObject *parent)
 
 MeetingDetector::~MeetingDetector() = default;
 
+const QStringList &MeetingDetector::browserBundlePrefixes()
+{
+    return MeetingTitleDetection::browserBundlePrefixes();
+}
+
 void MeetingDetector::start()
 {
     if (m_timer)

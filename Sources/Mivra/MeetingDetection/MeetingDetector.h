@@ -11,6 +11,7 @@
 #include <QDateTime>
 #include <QHash>
 #include <QObject>
+#include <QStringList>
 #include <QVariant>
 #include <functional>
 #include <memory>
@@ -47,6 +48,9 @@ public:
     bool isAvailable() const { return m_available; }
 
     std::function<void(const DetectedMeeting &)> onDetect;
+
+    // The browsers of the call-title rules, by application identity prefix.
+    static const QStringList &browserBundlePrefixes();
 
     // One look at the screen; what the timer runs.
     Q_INVOKABLE void scan();

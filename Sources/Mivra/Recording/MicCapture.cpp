@@ -136,3 +136,8 @@ QList<AudioInputDevice> AudioInputDevices::available()
     }
     return devices;
 }
+
+QCoro::Task<QList<AudioInputDevice>> AudioInputDevices::availableAsync()
+{
+    co_return co_await QtConcurrent::run([] { return available(); });
+}

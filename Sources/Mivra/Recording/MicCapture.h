@@ -26,6 +26,8 @@ namespace AudioInputDevices {
 // Every input device with at least one channel and a name, in the server's order; monitors of
 // outputs are not inputs. Never fails: no server gives an empty list. Blocks briefly.
 QList<AudioInputDevice> available();
+// The same on a worker thread, for callers on the UI thread.
+QCoro::Task<QList<AudioInputDevice>> availableAsync();
 } // namespace AudioInputDevices
 
 class MicCapture {
