@@ -11,6 +11,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QSignalSpy>
+#include <QTcpServer>
 #include <QTest>
 #include <QTimer>
 #include <QUrlQuery>
@@ -209,6 +210,28 @@ private Q_SLOTS:
         QTRY_COMPARE(connections().size(), 2);
         QTRY_COMPARE(connections().at(1).toObject().value(QStringLiteral("firstSample")).toArray(),
                      (QJsonArray{8}));
+        streamer.stop();
+    }
+
+    // A socket that never answers (a handshake that hangs, or pongs that stop) is given up after
+    // the pong deadline and replaced.
+    void aSilentSocketTimesOut()
+    {
+        QTcpServer silent;
+        QVERIFY(silent.listen(QHostAddress::LocalHost));
+        steer(QStringLiteral("socketUrl"),
+              QStringLiteral("ws://127.0.0.1:%1/live/audio").arg(silent.serverPort()));
+        LiveAudioStreamer streamer;
+        auto timings = fast();
+        timings.pingIntervalMs = 50;
+        timings.pongTimeoutMs = 300;
+        streamer.setTimings(timings);
+        QSignalSpy scheduled(&streamer, &LiveAudioStreamer::reconnectScheduled);
+        QTest::ignoreMessage(QtWarningMsg, "mivra live stream: pong timeout — reconnecting");
+        streamer.start(m_api.get(), QStringLiteral("t1"), QStringLiteral("r1"));
+        QTRY_COMPARE_WITH_TIMEOUT(scheduled.count(), 1, 5000);
+        QCOMPARE(scheduled.first().at(0).toInt(), 1);
+        QCOMPARE(live().value(QStringLiteral("sessionRequests")).toInt(), 1);
         streamer.stop();
     }
 

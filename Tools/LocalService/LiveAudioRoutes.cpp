@@ -40,8 +40,8 @@ void updateConnection(Server &server, int index, const std::function<void(QJsonO
 // token; the socket "/live/audio" takes binary PCM blocks and text messages ("speaker.events",
 // "audio.done") and records what arrived under state.liveAudio.connections. Tests steer it with
 // state.liveAudio: "sessionStatus" (answer the session request with this error status),
-// "language", "urlQuery" (query items already in the socket address), "dropAfterBlocks" (close a
-// connection after that many blocks).
+// "language", "urlQuery" (query items already in the socket address), "socketUrl" (another socket
+// address), "dropAfterBlocks" (close a connection after that many blocks).
 void registerLiveAudioRoutes(Server &server)
 {
     Server *s = &server;
@@ -74,6 +74,8 @@ void registerLiveAudioRoutes(Server &server)
                      setLiveState(*s, live);
 
                      QUrl url = s->webSocketUrl(QStringLiteral("/live/audio"));
+                     if (live.contains(QStringLiteral("socketUrl")))
+                         url = QUrl(live.value(QStringLiteral("socketUrl")).toString());
                      const QString extra = live.value(QStringLiteral("urlQuery")).toString();
                      if (!extra.isEmpty())
                          url.setQuery(extra);
