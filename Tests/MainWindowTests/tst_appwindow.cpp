@@ -1,0 +1,109 @@
+#include "AppState.h"
+#include "Auth/AuthManager.h"
+#include "Config.h"
+#include "ConnectivityMonitor.h"
+#include "LocalServiceFixture.h"
+#include "QmlHarness.h"
+#include "UserDefaults.h"
+
+#include <QDir>
+#include <QQmlExtensionPlugin>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QSignalSpy>
+#include <QTest>
+
+Q_IMPORT_QML_PLUGIN(Mivra_KitPlugin)
+Q_IMPORT_QML_PLUGIN(Mivra_ShellPlugin)
+
+using TestSupport::QmlHarness;
+
+// The program's main window over the application's own state objects, signed in against the local
+// service: what `scripts/run` shows, driven by clicks.
+class AppWindowTests : public QObject {
+    Q_OBJECT
+
+private slots:
+    void signedInWindowNavigatesAndSwitchesWorkspace()
+    {
+        auto service = TestSupport::startLocalService();
+        const QString base = service->baseUrl().toString();
+        Config::setAPIURL(base);
+        Config::setDashboardURL(base);
+        QList<QUrl> opened;
+        AppState app(UserDefaults::standard(), {[&](const QUrl &url) { opened << url; },
+                                                [] { return true; }, [] { return true; }});
+        ConnectivityMonitor connectivity([] { return Config::apiURL(); });
+        connectivity.checkNow();
+        AuthManager *auth = app.auth();
+        auth->signInViaWebsite();
+        auth->handleCallback(QUrl(QStringLiteral("mivra://auth-callback?token=demo-token")));
+        QTRY_COMPARE(auth->property("state").toString(), QStringLiteral("signedIn"));
+        QTRY_COMPARE(auth->property("teams").toList().size(), 2);
+
+        QmlHarness qml;
+        qml.engine().addImportPath(QStringLiteral("qrc:/"));
+        qml.engine().setInitialProperties({
+            {QStringLiteral("app"), QVariant::fromValue<QObject *>(&app)},
+            {QStringLiteral("auth"), QVariant::fromValue<QObject *>(auth)},
+            {QStringLiteral("connectivity"), QVariant::fromValue<QObject *>(&connectivity)},
+            {QStringLiteral("recorder"), QVariant::fromValue<QObject *>(app.recorder())},
+        });
+        QQuickWindow *window = qml.loadWindow(QUrl(QStringLiteral("qrc:/Mivra/Shell/Main.qml")));
+        QVERIFY(window);
+        QTRY_VERIFY(QmlHarness::find(window, QStringLiteral("sidebar")));
+        const auto find = [&](const QString &name) { return QmlHarness::find(window, name); };
+        QTRY_COMPARE(app.property("windowWidth").toDouble(), double(window->width()));
+
+        QmlHarness::click(find(QStringLiteral("navRow-home")));
+        QCOMPARE(app.selection(), QStringLiteral("home"));
+        QTRY_COMPARE(find(QStringLiteral("pageTitle"))->property("text").toString(),
+                     QStringLiteral("Meetings"));
+
+        QmlHarness::click(find(QStringLiteral("settingsRow")));
+        QCOMPARE(app.settingsRoute(), QStringLiteral("account"));
+        QVERIFY(find(QStringLiteral("settingsTitle"))->isVisible());
+        QmlHarness::click(find(QStringLiteral("backButton")));
+        QCOMPARE(app.settingsRoute(), QString());
+
+        QmlHarness::click(find(QStringLiteral("sidebarToggle")));
+        QVERIFY(app.sidebarCollapsed());
+        QTRY_COMPARE(find(QStringLiteral("sidebar"))->width(), 64.0);
+        QmlHarness::click(find(QStringLiteral("sidebarToggle")));
+        QTRY_COMPARE(find(QStringLiteral("sidebar"))->width(), 248.0);
+
+        // The profile menu switches the workspace through the account manager.
+        QmlHarness::click(find(QStringLiteral("profileControl")));
+        QVERIFY(app.property("showProfileMenu").toBool());
+        QSignalSpy swapped(window, &QQuickWindow::frameSwapped);
+        window->update();
+        QVERIFY(swapped.wait(1000));
+        QQuickItem *sandbox = nullptr;
+        const auto search = [&](auto &&self, QQuickItem *item) -> void {
+            if (sandbox || !item->isVisible())
+                return;
+            if (item->property("text").toString() == QStringLiteral("Ana's sandbox"))
+                sandbox = item;
+            for (QQuickItem *child : item->childItems())
+                self(self, child);
+        };
+        search(search, find(QStringLiteral("profileDropdown")));
+        QVERIFY(sandbox);
+        const QByteArray dir = qgetenv("MIVRA_TEST_OUTPUT_DIR");
+        QVERIFY(
+            QmlHarness::grab(window, QDir(dir.isEmpty() ? QStringLiteral(MIVRA_TEST_OUTPUT_DIR)
+                                                        : QString::fromLocal8Bit(dir))
+                                         .filePath(QStringLiteral("app-window-profile-menu.png"))));
+        QmlHarness::click(sandbox);
+        QCOMPARE(auth->property("activeTeamId").toString(), QStringLiteral("tm_side"));
+        QTRY_COMPARE(service->requestLog().count(QStringLiteral("PATCH /user/active-team 200")), 1);
+
+        // Escape closes the menu.
+        QTest::keyClick(window, Qt::Key_Escape);
+        QVERIFY(!app.property("showProfileMenu").toBool());
+        QVERIFY2(qml.warnings().isEmpty(), qPrintable(qml.warnings().join(u'\n')));
+    }
+};
+
+QTEST_MAIN(AppWindowTests)
+#include "tst_appwindow.moc"
