@@ -10,6 +10,7 @@
 #include <QJsonDocument>
 #include <QRandomGenerator>
 #include <QTextStream>
+#include <limits>
 
 static QByteArray generateTranscript(int segments)
 {
@@ -45,25 +46,34 @@ int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
     const QByteArray bytes = generateTranscript(20000);
-    constexpr int rounds = 5;
-    qint64 parseNs = 0, recordsNs = 0;
+    // The fastest of several rounds of each, so other work on the machine weighs less.
+    constexpr int rounds = 7;
+    qint64 parseNs = std::numeric_limits<qint64>::max(), recordsNs = parseNs;
     qsizetype segments = 0;
+    // Each side is timed from the bytes to its result and back to nothing: the raw parse frees
+    // its document, the records free the document they were read from and then themselves.
     for (int r = 0; r < rounds + 1; ++r) {
         QElapsedTimer timer;
         timer.start();
-        const QJsonDocument doc = QJsonDocument::fromJson(bytes);
+        bool parsedOk = false;
+        {
+            const QJsonDocument doc = QJsonDocument::fromJson(bytes);
+            parsedOk = doc.isObject();
+        }
         const qint64 parsed = timer.nsecsElapsed();
         timer.restart();
-        const auto payload = Json::decode<TranscriptFilePayload>(bytes);
+        {
+            const auto payload = Json::decode<TranscriptFilePayload>(bytes);
+            segments = payload.segments.size();
+        }
         const qint64 decoded = timer.nsecsElapsed();
-        segments = payload.segments.size();
-        if (r == 0 || doc.isNull())
+        if (r == 0 || !parsedOk)
             continue; // warm-up
-        parseNs += parsed;
-        recordsNs += decoded;
+        parseNs = std::min(parseNs, parsed);
+        recordsNs = std::min(recordsNs, decoded);
     }
     const double mb = bytes.size() / 1e6;
-    const double mbPerSecond = mb * rounds / (recordsNs / 1e9);
+    const double mbPerSecond = mb / (recordsNs / 1e9);
     QTextStream(stdout) << QStringLiteral("transcript decode: %1 MB/s into records (%2 segments, "
                                           "%3 MB), %4x the raw QJsonDocument parse (target < 2x)")
                                .arg(mbPerSecond, 0, 'f', 1)
