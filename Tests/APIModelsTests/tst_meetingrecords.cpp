@@ -166,6 +166,13 @@ private slots:
         QCOMPARE(*r.accessLevel, u"private"_s);
         QCOMPARE(*r.recordedVia, u"macos"_s);
         QVERIFY(!r.date());
+        // QML reads the same values through the gadget's properties.
+        const QMetaObject &meta = Review::staticMetaObject;
+        QCOMPARE(meta.property(meta.indexOfProperty("displayTitle")).readOnGadget(&r).toString(),
+                 u"T"_s);
+        QCOMPARE(meta.property(meta.indexOfProperty("statusLabel")).readOnGadget(&r).toString(),
+                 u"Recorded"_s);
+        QVERIFY(meta.property(meta.indexOfProperty("isPrivate")).readOnGadget(&r).toBool());
     }
 
     void captureDefaultsAndLabels()

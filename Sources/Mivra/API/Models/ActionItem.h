@@ -8,6 +8,7 @@
 #include "MivraActionEvidence/ActionEvidence.h"
 
 #include <QList>
+#include <QObject>
 #include <QPair>
 #include <QString>
 #include <optional>
@@ -33,6 +34,14 @@ struct ActionItemMeetingRef {
 };
 
 struct ActionItem {
+    Q_GADGET
+    Q_PROPERTY(QString id MEMBER id CONSTANT)
+    Q_PROPERTY(QString status MEMBER status CONSTANT)
+    Q_PROPERTY(QString text MEMBER text CONSTANT)
+    Q_PROPERTY(QString ownerName READ ownerName CONSTANT)
+    Q_PROPERTY(QString assigneeText READ assigneeText CONSTANT)
+    Q_PROPERTY(QString assigneeKey READ assigneeKey CONSTANT)
+public:
     using Contact = ActionItemContact;
     using MeetingRef = ActionItemMeetingRef;
 
@@ -61,6 +70,7 @@ struct ActionItem {
     QString ownerName() const;
     // "contact:<id>", "label:<label>" or "assignee:unassigned".
     QString assigneeKey() const;
+    QString assigneeText() const { return assigneeName().value_or(QString()); }
 
     static ActionItem fromJson(const QJsonValue &value);
 };

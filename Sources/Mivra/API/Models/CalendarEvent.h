@@ -7,6 +7,7 @@
 #include "MivraAssistant/AssistantContextRecords.h"
 
 #include <QList>
+#include <QObject>
 #include <QString>
 #include <QStringList>
 #include <optional>
@@ -35,6 +36,13 @@ struct CalendarEventUser {
 };
 
 struct CalendarEvent {
+    Q_GADGET
+    Q_PROPERTY(QString id MEMBER id CONSTANT)
+    Q_PROPERTY(QString displayTitle READ displayTitle CONSTANT)
+    Q_PROPERTY(QString platformLabel READ platformLabel CONSTANT)
+    Q_PROPERTY(QStringList participantRoster READ participantRoster CONSTANT)
+    Q_PROPERTY(bool isRecurring MEMBER isRecurring CONSTANT)
+public:
     using Attendee = CalendarEventAttendee;
     using EventUser = CalendarEventUser;
 

@@ -9,6 +9,7 @@
 #include "API/Models/ReviewStatus.h"
 
 #include <QList>
+#include <QObject>
 #include <QString>
 #include <QStringList>
 #include <optional>
@@ -69,6 +70,16 @@ struct ReviewTranscriptSpeaker {
 struct ReviewDetail;
 
 struct Review {
+    // What list rows and headers read from QML.
+    Q_GADGET
+    Q_PROPERTY(QString id MEMBER id CONSTANT)
+    Q_PROPERTY(QString uriId MEMBER uriId CONSTANT)
+    Q_PROPERTY(QString displayTitle READ displayTitle CONSTANT)
+    Q_PROPERTY(QString previewText READ previewText CONSTANT)
+    Q_PROPERTY(QString statusLabel READ statusLabel CONSTANT)
+    Q_PROPERTY(QDateTime date READ dateTime CONSTANT)
+    Q_PROPERTY(bool isPrivate READ isPrivate CONSTANT)
+public:
     QString id;
     QString uriId;
     std::optional<QString> title;
@@ -97,6 +108,11 @@ struct Review {
     std::optional<QString> previewLine() const;
     // The people to show as speakers, at most one per person.
     QList<ReviewSpeakerIdentity> speakerIdentities() const;
+    QString previewText() const { return previewLine().value_or(QString()); }
+    QString statusLabel() const { return ReviewStatuses::label(status); }
+    QDateTime dateTime() const { return date().value_or(QDateTime()); }
+    // Exactly "private" is private; anything else is visible to the workspace.
+    bool isPrivate() const { return accessLevel == QStringLiteral("private"); }
 
     // Only "id" and "uriId" can fail the record.
     static Review fromJson(const QJsonValue &value);

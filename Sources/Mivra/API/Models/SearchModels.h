@@ -7,6 +7,7 @@
 
 #include <QJsonValue>
 #include <QList>
+#include <QObject>
 #include <QString>
 #include <optional>
 
@@ -19,6 +20,12 @@ struct MeetingSearchSpeaker {
 size_t qHash(const MeetingSearchSpeaker &v, size_t seed = 0);
 
 struct MeetingSearchMatch {
+    Q_GADGET
+    Q_PROPERTY(QString id MEMBER id CONSTANT)
+    Q_PROPERTY(QString kind MEMBER kind CONSTANT)
+    Q_PROPERTY(QString snippet MEMBER snippet CONSTANT)
+    Q_PROPERTY(QString reviewUriId MEMBER reviewUriId CONSTANT)
+public:
     QString id;
     QString kind = QStringLiteral("transcript");
     QString snippet;

@@ -6,10 +6,14 @@
 #include "API/Models/ReviewDetailFile.h"
 
 #include <QList>
+#include <QObject>
 #include <QString>
 #include <optional>
 
 struct SpeakerStat {
+    Q_GADGET
+    Q_PROPERTY(QString code MEMBER code CONSTANT)
+public:
     QString code; // a fresh upper-case UUID when missing
     std::optional<QString> name;
     std::optional<QString> color;

@@ -8,6 +8,7 @@
 #include <QHashFunctions>
 #include <QJsonValue>
 #include <QList>
+#include <QObject>
 #include <QString>
 #include <optional>
 
@@ -39,6 +40,10 @@ struct Team {
 size_t qHash(const Team &team, size_t seed = 0);
 
 struct TeamMemberUser {
+    Q_GADGET
+    Q_PROPERTY(QString id MEMBER id CONSTANT)
+    Q_PROPERTY(QString displayName READ displayName CONSTANT)
+public:
     struct Membership {
         std::optional<QString> role;
         std::optional<FlexibleDate> createdAt;
@@ -73,6 +78,11 @@ struct TeamDetail {
 };
 
 struct TeamContact {
+    Q_GADGET
+    Q_PROPERTY(QString id MEMBER id CONSTANT)
+    Q_PROPERTY(QString resolvedName READ resolvedName CONSTANT)
+    Q_PROPERTY(QString initials READ initials CONSTANT)
+public:
     struct ContactUser {
         std::optional<QString> firstName;
         std::optional<QString> lastName;
