@@ -303,6 +303,20 @@ private slots:
         verifyClean();
     }
 
+    void pendingUploadsFollowTheSession()
+    {
+        QVERIFY(load());
+        QObject *pending = m_app->property("uploads").value<QObject *>();
+        QCOMPARE(pending->property("refreshCount").toInt(), 0);
+        m_auth->setProperty("activeTeamId", QStringLiteral("t2"));
+        QCOMPARE(pending->property("refreshCount").toInt(), 1);
+        m_auth->setProperty("user", QVariantMap{{"id", "u2"}, {"email", "grace@example.com"}});
+        QCOMPARE(pending->property("refreshCount").toInt(), 2);
+        m_recorder->setProperty("phase", QStringLiteral("recording")); // starting counts nothing
+        QCOMPARE(pending->property("refreshCount").toInt(), 2);
+        verifyClean();
+    }
+
     void recordMenu()
     {
         QVERIFY(load());

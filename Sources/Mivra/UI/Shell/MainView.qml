@@ -184,10 +184,8 @@ Item {
             content: root.addLiveMeetingSheet !== null ? root.addLiveMeetingSheet
                                                        : liveMeetingSlot })
     }
-    Connections {
-        target: root.app
-        function onShowAddLiveMeetingChanged() { root.showLiveMeetingDrawer() }
-    }
+    readonly property bool liveMeetingOpen: root.app.showAddLiveMeeting
+    onLiveMeetingOpenChanged: root.showLiveMeetingDrawer()
     Component.onCompleted: {
         showMeetingDrawer()
         showLiveMeetingDrawer()
@@ -214,12 +212,12 @@ Item {
         if (root.app.uploads)
             root.app.uploads.refresh()
     }
-    Connections {
-        target: root.auth
-        function onIsSignedInChanged() { root.refreshUploads() }
-        function onActiveTeamIdChanged() { root.refreshUploads() }
-    }
-    property string watchedUserId: root.auth.user ? root.auth.user.id : ""
+    // Watched through bindings, so whatever signal a state object notifies with, a change counts.
+    readonly property bool watchedSignedIn: root.auth.isSignedIn
+    onWatchedSignedInChanged: root.refreshUploads()
+    readonly property string watchedTeamId: root.auth.activeTeamId || ""
+    onWatchedTeamIdChanged: root.refreshUploads()
+    readonly property string watchedUserId: root.auth.user ? root.auth.user.id : ""
     onWatchedUserIdChanged: root.refreshUploads()
     onRecordingBusyChanged: {
         if (!root.recordingBusy)

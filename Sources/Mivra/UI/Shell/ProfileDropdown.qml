@@ -57,12 +57,10 @@ MenuPanel {
     bottomPadding: 0
     onDismissed: root.close()
 
-    Connections {
-        target: root.app
-        function onShowProfileMenuChanged() {
-            if (!root.app.showProfileMenu)
-                root.menuPage = "main"
-        }
+    // However the menu closed, it opens again on the main page.
+    onVisibleChanged: {
+        if (!visible)
+            root.menuPage = "main"
     }
 
     // Main page.

@@ -67,14 +67,12 @@ Item {
 
     // Only a real reconnect of a signed-out client revalidates the stored session; the first
     // value is not a change.
-    Connections {
-        target: root.connectivity
-        function onStateChanged() {
-            const current = root.connectivity.state
-            if (ShellLogic.restoreOnReconnect(root.previousConnectivity, current, root.auth.state))
-                root.auth.restore()
-            root.previousConnectivity = current
-        }
+    readonly property string connectivityState: root.connectivity.state
+    onConnectivityStateChanged: {
+        if (ShellLogic.restoreOnReconnect(root.previousConnectivity, root.connectivityState,
+                                          root.auth.state))
+            root.auth.restore()
+        root.previousConnectivity = root.connectivityState
     }
 
     Component.onCompleted: {
