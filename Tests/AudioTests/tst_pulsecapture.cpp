@@ -301,6 +301,27 @@ private Q_SLOTS:
         QCOMPARE(MicUsageMonitor::meetingBundlePrefixes().size(), 17);
     }
 
+    // Last but one: the output goes away under a running capture, which ends (it does not slide
+    // over to the microphone).
+    void aCaptureTheServerEndsStopsQuietly()
+    {
+        SystemAudioCapture capture([](const std::vector<float> &) {});
+        QCOMPARE(capture.start(), std::nullopt);
+        QVERIFY(capture.isCapturing());
+        const QString modules =
+            m_pulse
+                .run(QStringLiteral("pactl"),
+                     {QStringLiteral("list"), QStringLiteral("short"), QStringLiteral("modules")})
+                .value_or(QString());
+        for (const QString &line : modules.split(QLatin1Char('\n')))
+            if (line.contains(QStringLiteral("sink_name=speakers")))
+                m_pulse.run(QStringLiteral("pactl"), {QStringLiteral("unload-module"),
+                                                      line.section(QLatin1Char('\t'), 0, 0)});
+        QTRY_VERIFY_WITH_TIMEOUT(!capture.isCapturing(), 5000);
+        capture.stop();
+        QVERIFY(!capture.isCapturing());
+    }
+
     // Last: removes the microphone.
     void withoutAnyMicrophoneCaptureFails()
     {

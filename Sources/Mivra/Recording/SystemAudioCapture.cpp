@@ -67,7 +67,7 @@ std::optional<RecordingError> SystemAudioCapture::start()
     SystemAudioCapture *self = this;
     std::weak_ptr<State> weak = m_state;
     auto capture = std::make_unique<PulseCapture>(
-        connection, monitor, PulseCapture::Format{uint32_t(captureRate), channels},
+        connection, monitor, PulseCapture::Format{uint32_t(captureRate), channels, true},
         [weak, self](const float *samples, size_t frames, int ch, double rate) {
             // The state outlives the object only while stop() waits for the loop's lock, and
             // stop() detaches this callback under that lock, so `self` is valid here.
@@ -105,5 +105,6 @@ void SystemAudioCapture::stop()
 bool SystemAudioCapture::isCapturing() const
 {
     std::lock_guard guard(m_state->lock);
-    return m_state->capture != nullptr;
+    // A stream the server ended by itself counts as stopped: the recording goes on without it.
+    return m_state->capture && !m_state->capture->hasFailed();
 }

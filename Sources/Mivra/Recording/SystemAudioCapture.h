@@ -28,6 +28,7 @@ public:
     QCoro::Task<std::optional<RecordingError>> startAsync();
     // Ends capture; harmless when not running.
     void stop();
+    // False before start, after stop, and once the sound server ended the stream by itself.
     bool isCapturing() const;
 
     // Turns one block of interleaved frames into mono, resamples it (the resampler is made from

@@ -18,9 +18,13 @@ PulseCapture::~PulseCapture()
     stop();
 }
 
-void PulseCapture::onState(pa_stream *, void *userdata)
+void PulseCapture::onState(pa_stream *stream, void *userdata)
 {
-    static_cast<PulseCapture *>(userdata)->m_connection->signal();
+    auto *self = static_cast<PulseCapture *>(userdata);
+    const pa_stream_state_t state = pa_stream_get_state(stream);
+    if (state == PA_STREAM_FAILED || state == PA_STREAM_TERMINATED)
+        self->m_failed = true;
+    self->m_connection->signal();
 }
 
 void PulseCapture::onRead(pa_stream *stream, size_t, void *userdata)
@@ -81,8 +85,10 @@ bool PulseCapture::start(QString *error, int timeoutMs)
     attr.maxlength = uint32_t(-1);
     attr.fragsize = uint32_t(pa_usec_to_bytes(100 * 1000, &spec));
     const QByteArray device = m_sourceName.toUtf8();
-    if (pa_stream_connect_record(m_stream, m_sourceName.isEmpty() ? nullptr : device.constData(),
-                                 &attr, PA_STREAM_ADJUST_LATENCY) < 0)
+    if (pa_stream_connect_record(
+            m_stream, m_sourceName.isEmpty() ? nullptr : device.constData(), &attr,
+            pa_stream_flags_t(PA_STREAM_ADJUST_LATENCY |
+                              (m_format.stayOnSource ? PA_STREAM_DONT_MOVE : 0))) < 0)
         return fail(QString::fromUtf8(pa_strerror(pa_context_errno(m_connection->context()))));
 
     pa_stream *stream = m_stream;

@@ -6,6 +6,7 @@
 #include "Platform/Audio/PulseConnection.h"
 
 #include <QString>
+#include <atomic>
 #include <functional>
 #include <memory>
 
@@ -22,6 +23,9 @@ public:
     struct Format {
         uint32_t rate = 0; // 0: the source's own rate
         int channels = 0;  // 0: the source's own channel count
+        // Never follow the server to another source when this one goes away: for the monitor of
+        // an output, the server's fallback would be the default source, a microphone.
+        bool stayOnSource = false;
     };
 
     // `sourceName` empty: the server's default source.
@@ -34,6 +38,9 @@ public:
     // Connects the stream and waits until it records; false with `error` set otherwise.
     bool start(QString *error = nullptr, int timeoutMs = 3000);
     void stop();
+
+    // The server ended the stream (device removed, server gone); nothing more will arrive.
+    bool hasFailed() const { return m_failed.load(); }
 
     double sampleRate() const { return m_rate; }
     int channels() const { return m_channels; }
@@ -52,6 +59,7 @@ private:
     double m_rate = 0;
     int m_channels = 0;
     QString m_deviceName;
+    std::atomic<bool> m_failed{false};
 };
 
 } // namespace PlatformAudio
