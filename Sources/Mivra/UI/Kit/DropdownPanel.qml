@@ -1,5 +1,4 @@
 import QtQuick
-import Qt5Compat.GraphicalEffects
 import Mivra.Kit
 
 // The floating container of a drop-down menu: fixed width, rounded, bordered and shadowed, its
@@ -14,14 +13,12 @@ Item {
     implicitWidth: root.panelWidth
     implicitHeight: rows.implicitHeight + 18
 
-    DropShadow {
+    SoftShadow {
         anchors.fill: shape
-        source: shape
-        color: Qt.rgba(0, 0, 0, 0.14)
-        radius: 26
-        samples: 53
-        verticalOffset: 10
-        horizontalOffset: 0
+        radius: 16
+        blur: 26
+        offsetY: 10
+        strength: 0.14
     }
 
     Rectangle {

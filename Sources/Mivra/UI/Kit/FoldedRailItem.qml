@@ -1,5 +1,4 @@
 import QtQuick
-import Qt5Compat.GraphicalEffects
 import Mivra.Kit
 
 // One icon button of a folded rail, with its name in a dark tooltip to its right while hovered.
@@ -23,18 +22,22 @@ PointerButtonStyle {
         }
     }
 
-    background: Rectangle {
-        radius: 10
-        color: root.active || root.hovering ? "white" : "transparent"
-        border.width: root.active ? 1 : 0
-        border.color: MvPalette.gray200
+    background: Item {
+        SoftShadow {
+            anchors.fill: parent
+            visible: root.active
+            radius: 10
+            blur: 2
+            offsetY: 1
+            strength: 0.04
+        }
 
-        layer.enabled: root.active
-        layer.effect: DropShadow {
-            color: Qt.rgba(0, 0, 0, 0.04)
-            radius: 2
-            samples: 5
-            verticalOffset: 1
+        Rectangle {
+            anchors.fill: parent
+            radius: 10
+            color: root.active || root.hovering ? "white" : "transparent"
+            border.width: root.active ? 1 : 0
+            border.color: MvPalette.gray200
         }
     }
 
@@ -48,12 +51,14 @@ PointerButtonStyle {
         height: tipText.implicitHeight + 10
         radius: 7
         color: Qt.rgba(MvPalette.gray900.r, MvPalette.gray900.g, MvPalette.gray900.b, 0.94)
-        layer.enabled: true
-        layer.effect: DropShadow {
-            color: Qt.rgba(0, 0, 0, 0.12)
-            radius: 8
-            samples: 17
-            verticalOffset: 3
+
+        SoftShadow {
+            anchors.fill: parent
+            z: -1
+            radius: 7
+            blur: 8
+            offsetY: 3
+            strength: 0.12
         }
 
         Text {

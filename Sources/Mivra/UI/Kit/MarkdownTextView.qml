@@ -63,12 +63,6 @@ Item {
                 event.accepted = true;
         }
 
-        TapHandler {
-            // A click focuses an editable editor (clicks on to-do boxes are taken by the boxes).
-            enabled: root.editable
-            onTapped: edit.forceActiveFocus()
-        }
-
         Repeater {
             model: controller.quoteBars
 

@@ -1,5 +1,4 @@
 import QtQuick
-import Qt5Compat.GraphicalEffects
 import Mivra.Kit
 
 // The gray "EDITED" capsule of an action item changed by hand; hovering it shows the text the
@@ -44,12 +43,14 @@ Rectangle {
         height: bubbleText.height + 8
         radius: 4
         color: MvPalette.gray900
-        layer.enabled: true
-        layer.effect: DropShadow {
-            color: Qt.rgba(0, 0, 0, 0.15)
+
+        SoftShadow {
+            anchors.fill: parent
+            z: -1
             radius: 4
-            samples: 9
-            verticalOffset: 2
+            blur: 4
+            offsetY: 2
+            strength: 0.15
         }
 
         Text {

@@ -6,6 +6,7 @@
 #include <QRegularExpression>
 #include <QTextDocument>
 #include <cmath>
+#include <limits>
 #include <vector>
 
 namespace Kit::Markdown {
