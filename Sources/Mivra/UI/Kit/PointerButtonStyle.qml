@@ -11,6 +11,8 @@ T.AbstractButton {
 
     hoverEnabled: true
     padding: 0
+    // The only feedback of its own: the label dims while pressed, as a plain button does.
+    opacity: control.down ? 0.7 : 1
     focusPolicy: Qt.TabFocus
     implicitWidth: Math.max(implicitBackgroundWidth + leftInset + rightInset,
                             implicitContentWidth + leftPadding + rightPadding)
