@@ -107,6 +107,13 @@ Item {
                                  { objectName: "page-" + root.page, title: root.pageTitle() })
         }
     }
-    onPageKeyChanged: showPage()
-    Component.onCompleted: showPage()
+    property bool ready: false
+    onPageKeyChanged: {
+        if (root.ready)
+            root.showPage()
+    }
+    Component.onCompleted: {
+        root.ready = true
+        root.showPage()
+    }
 }

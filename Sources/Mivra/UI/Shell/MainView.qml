@@ -166,7 +166,12 @@ Item {
             content: root.meetingDetailsPanel !== null ? root.meetingDetailsPanel
                                                        : meetingDetailsSlot })
     }
-    onMeetingPanelIdChanged: showMeetingDrawer()
+    // Change handlers start after creation: the first values are not changes.
+    property bool ready: false
+    onMeetingPanelIdChanged: {
+        if (root.ready)
+            root.showMeetingDrawer()
+    }
 
     Loader {
         id: liveMeetingDrawer
@@ -185,8 +190,12 @@ Item {
                                                        : liveMeetingSlot })
     }
     readonly property bool liveMeetingOpen: root.app.showAddLiveMeeting
-    onLiveMeetingOpenChanged: root.showLiveMeetingDrawer()
+    onLiveMeetingOpenChanged: {
+        if (root.ready)
+            root.showLiveMeetingDrawer()
+    }
     Component.onCompleted: {
+        root.ready = true
         showMeetingDrawer()
         showLiveMeetingDrawer()
     }
@@ -209,7 +218,7 @@ Item {
 
     // The pending uploads follow the account, the workspace and the end of a recording.
     function refreshUploads() {
-        if (root.app.uploads)
+        if (root.ready && root.app.uploads)
             root.app.uploads.refresh()
     }
     // Watched through bindings, so whatever signal a state object notifies with, a change counts.

@@ -49,7 +49,12 @@ Item {
                                                                      : root.loginScreen
         }
     }
-    onScreenChanged: showScreen()
+    // Change handlers start after creation: the first values are not changes.
+    property bool ready: false
+    onScreenChanged: {
+        if (root.ready)
+            root.showScreen()
+    }
     Component {
         id: offlineSlot
         PageSlot {
@@ -69,6 +74,8 @@ Item {
     // value is not a change.
     readonly property string connectivityState: root.connectivity.state
     onConnectivityStateChanged: {
+        if (!root.ready)
+            return
         if (ShellLogic.restoreOnReconnect(root.previousConnectivity, root.connectivityState,
                                           root.auth.state))
             root.auth.restore()
@@ -76,6 +83,7 @@ Item {
     }
 
     Component.onCompleted: {
+        root.ready = true
         showScreen()
         root.previousConnectivity = root.connectivity.state
         // A shown window lets the next request to reopen one through at once.
