@@ -143,7 +143,7 @@ Rectangle {
         appearance: MarkdownEditorController.Overlay
         viewportMinimumHeight: 300
         editable: false
-        text: "\u0023 Live notes\n\u2022 pricing agreed\n\u2610 send deck\n> customer quote"
+        text: "\u0023 Live notes\n\u2022 pricing agreed\n\u2610 send deck\n> the customer said the rollout has to finish before the end of the quarter and that the pricing must stay as agreed in the spring"
     }
 })",
                                 QSize(360, 340));
@@ -155,6 +155,11 @@ Rectangle {
         QTRY_COMPARE(findAll(edit, QStringLiteral("todoHit")).size(), 1);
         QQuickItem *box = findAll(edit, QStringLiteral("todoHit")).first();
         QCOMPARE(box->parentItem()->width(), 14.0);
+        // A wrapped quote gets one bar piece per visual line, each 4 points shorter than it.
+        auto *controller = editor->property("controller").value<QObject *>();
+        const QVariantList bars = controller->property("quoteBars").toList();
+        QVERIFY2(bars.size() >= 2, qPrintable(QString::number(bars.size())));
+        QCOMPARE(bars.first().toMap().value("height").toReal(), 21.0 - 4);
         QmlHarness::click(box); // read-only: nothing changes
         QTest::qWait(50);
         QVERIFY(edit->property("text").toString().contains(QStringLiteral("\u2610 send deck")));

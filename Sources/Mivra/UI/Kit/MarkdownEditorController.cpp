@@ -263,12 +263,17 @@ void MarkdownEditorController::updateDecorations()
                                             {QStringLiteral("overlay"), m_appearance == Overlay}});
                 continue;
             }
+            // A line's slot is the block's fixed line height; QTextLine reports only the glyphs'.
+            const QTextBlockFormat format = block.blockFormat();
             for (int i = 0; i < layout->lineCount(); ++i) {
                 const QTextLine line = layout->lineAt(i);
+                const qreal slot = format.lineHeightType() == QTextBlockFormat::FixedHeight
+                                       ? format.lineHeight()
+                                       : line.height();
                 bars.push_back(QVariantMap{{QStringLiteral("x"), left + document->documentMargin()},
                                            {QStringLiteral("y"), origin.y() + line.y() + 2},
                                            {QStringLiteral("width"), 2},
-                                           {QStringLiteral("height"), line.height() - 4},
+                                           {QStringLiteral("height"), slot - 4},
                                            {QStringLiteral("overlay"), m_appearance == Overlay}});
             }
         }
