@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QGuiApplication>
 #include <QJSValue>
+#include <QQmlComponent>
 #include <QQmlExtensionPlugin>
 #include <QQuickItem>
 #include <QQuickWindow>
@@ -541,6 +542,13 @@ private slots:
         QCOMPARE(authCalls(), QStringList{QStringLiteral("restore")});
         QCOMPARE(screen->property("item").value<QQuickItem *>()->objectName(),
                  QStringLiteral("loginScreen"));
+
+        // The program hands the real sign-in screen in after the window is built.
+        QQmlComponent login(&m_qml->engine());
+        login.setData("import QtQuick\nItem { objectName: \"realLogin\" }", QUrl());
+        find(QStringLiteral("rootView"))->setProperty("loginScreen", QVariant::fromValue(&login));
+        QCOMPARE(screen->property("item").value<QQuickItem *>()->objectName(),
+                 QStringLiteral("realLogin"));
         verifyClean();
     }
 };

@@ -55,6 +55,15 @@ Item {
         if (root.ready)
             root.showScreen()
     }
+    // The session screens may be handed in after the window is built.
+    onOfflineScreenChanged: {
+        if (root.ready && root.screen === "offline")
+            root.showScreen()
+    }
+    onLoginScreenChanged: {
+        if (root.ready && root.screen === "login")
+            root.showScreen()
+    }
     Component {
         id: offlineSlot
         PageSlot {
