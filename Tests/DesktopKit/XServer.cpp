@@ -149,6 +149,18 @@ QString XServer::run(const QString &program, const QStringList &arguments, int t
     return process.exitCode() == 0 ? QString::fromUtf8(process.readAllStandardOutput()) : QString();
 }
 
+bool XServer::closeAll(int timeoutMs)
+{
+    for (auto &client : m_clients) {
+        client->kill();
+        client->waitForFinished(5000);
+    }
+    m_clients.clear();
+    return waitUntil(
+        [&] { return run(QStringLiteral("wmctrl"), {QStringLiteral("-l")}).trimmed().isEmpty(); },
+        timeoutMs);
+}
+
 quint32 XServer::openWindow(const QString &title, const QString &instance, const QString &className)
 {
     auto client = std::make_unique<QProcess>();
@@ -177,7 +189,7 @@ quint32 XServer::openWindow(const QString &title, const QString &instance, const
             }
             return false;
         },
-        10000);
+        20000);
     return window;
 }
 

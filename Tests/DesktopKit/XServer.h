@@ -31,6 +31,8 @@ public:
     void activate(quint32 window);
     void setTitle(quint32 window, const QString &title);
     void closeWindow(quint32 window);
+    // Ends every window this object opened and waits until the window manager lists none.
+    bool closeAll(int timeoutMs = 15000);
 
     // Runs an X tool (wmctrl, xdotool, xprop) on this display; its output, empty on failure.
     QString run(const QString &program, const QStringList &arguments, int timeoutMs = 5000) const;

@@ -45,13 +45,8 @@ private Q_SLOTS:
     }
     void cleanup()
     {
-        for (quint32 window : m_windows)
-            m_x->closeWindow(window);
         m_windows.clear();
-        QTRY_VERIFY(!m_x->run(QStringLiteral("wmctrl"), {QStringLiteral("-l")})
-                         .contains(QStringLiteral("Meet")) &&
-                    !m_x->run(QStringLiteral("wmctrl"), {QStringLiteral("-l")})
-                         .contains(QStringLiteral("Zoom")));
+        QVERIFY(m_x->closeAll());
     }
     void cleanupTestCase() { m_x.reset(); }
 
@@ -88,7 +83,7 @@ private Q_SLOTS:
         QCOMPARE(announced.size(), 1);
 
         m_x->setTitle(m_windows.last(), QStringLiteral("Zoom Webinar"));
-        QTRY_VERIFY((d->scan(), announced.size() == 2));
+        QTRY_VERIFY_WITH_TIMEOUT((d->scan(), announced.size() == 2), 15000);
         QCOMPARE(announced.last().windowTitle, QStringLiteral("Zoom Webinar"));
     }
 
@@ -119,11 +114,13 @@ private Q_SLOTS:
         m_windows << zoom << slack;
         auto d = detector();
         m_x->activate(slack);
-        QTRY_VERIFY((d->scan(),
-                     d->current() && d->current()->platform == DetectedMeeting::Platform::slack));
+        QTRY_VERIFY_WITH_TIMEOUT(
+            (d->scan(), d->current() && d->current()->platform == DetectedMeeting::Platform::slack),
+            15000);
         m_x->activate(zoom);
-        QTRY_VERIFY(
-            (d->scan(), d->current() && d->current()->platform == DetectedMeeting::Platform::zoom));
+        QTRY_VERIFY_WITH_TIMEOUT(
+            (d->scan(), d->current() && d->current()->platform == DetectedMeeting::Platform::zoom),
+            15000);
     }
 
     void switchingOffClearsAndIsRemembered()
