@@ -9,8 +9,6 @@
 #include "LocalServiceFixture.h"
 
 #include <QElapsedTimer>
-#include <QJsonDocument>
-#include <QJsonObject>
 #include <QTcpSocket>
 #include <QTextStream>
 #include <algorithm>
@@ -20,7 +18,7 @@ using namespace Qt::StringLiterals;
 namespace {
 
 constexpr int kEvents = 20000;
-constexpr int kRuns = 7;
+constexpr int kRuns = 15;
 
 QList<QByteArray> streamBody()
 {
@@ -88,8 +86,9 @@ double parserAlone(const QList<QByteArray> &body)
     timer.start();
     int texts = 0;
     AnswerEventParser parser([&texts](const QByteArray &name, const QByteArray &data) {
-        if (name == "answer")
-            texts += !QJsonDocument::fromJson(data).object().value("text"_L1).toString().isEmpty();
+        QString text;
+        if (name == "answer" && AnswerEventParser::stringField(data, "text"_L1, text))
+            texts += !text.isEmpty();
     });
     for (const QByteArray &chunk : body)
         parser.feed(chunk);

@@ -1,6 +1,9 @@
 #include "AnswerEventParser.h"
 
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QString>
+#include <QStringDecoder>
 
 namespace {
 
@@ -66,15 +69,15 @@ void AnswerEventParser::line(QByteArrayView raw)
     if (text.isEmpty() || text.front() == ':') {
         // A comment ends the event just like a blank line.
         flush();
-        m_name = QByteArrayLiteral("message");
-        m_data.clear();
+        setName("message");
+        m_data.resize(0); // keeps its capacity for the next event
         m_hasData = false;
         return;
     }
     if (text.startsWith("event:")) {
         if (m_hasData) {
             flush();
-            m_data.clear();
+            m_data.resize(0);
             m_hasData = false;
         }
         const QByteArrayView rest = text.sliced(6);
@@ -94,9 +97,66 @@ void AnswerEventParser::line(QByteArrayView raw)
     // Any other field (id, retry) is ignored: the stream is never resumed.
 }
 
+void AnswerEventParser::setName(QByteArrayView name)
+{
+    // Reuses the name's buffer: names change with every event.
+    if (m_name == name)
+        return;
+    m_name.resize(0);
+    m_name.append(name);
+}
+
 void AnswerEventParser::flush()
 {
     if (!m_hasData)
         return;
     m_sink(m_name, m_data);
+}
+
+// Reads {"<key>": optional string} from an event payload; false when the payload is not JSON,
+// not an object, or holds another type there.
+bool AnswerEventParser::stringField(const QByteArray &data, QLatin1String key, QString &out)
+{
+    // Most events are exactly {"<key>":"<plain text>"}: read those without a JSON document. Any
+    // escape, quote, control byte or invalid UTF-8 takes the full parser below.
+    const qsizetype head = key.size() + 5; // {"key":"
+    if (data.size() >= head + 2 && data.startsWith("{\"") && data.endsWith("\"}") &&
+        QByteArrayView(data).sliced(2, key.size()) == QByteArrayView(key.data(), key.size()) &&
+        QByteArrayView(data).sliced(2 + key.size(), 3) == "\":\"") {
+        const QByteArrayView text = QByteArrayView(data).sliced(head, data.size() - head - 2);
+        bool plain = true;
+        bool ascii = true;
+        for (const char c : text) {
+            if (c == '"' || c == '\\' || uchar(c) < 0x20) {
+                plain = false;
+                break;
+            }
+            ascii = ascii && uchar(c) < 0x80;
+        }
+        if (plain && ascii) {
+            out = QString::fromLatin1(text);
+            return true;
+        }
+        if (plain) {
+            QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+            QString decoded = utf8(text);
+            if (!utf8.hasError()) {
+                out = std::move(decoded);
+                return true;
+            }
+        }
+    }
+    QJsonParseError error;
+    const QJsonDocument document = QJsonDocument::fromJson(data, &error);
+    if (error.error != QJsonParseError::NoError || !document.isObject())
+        return false;
+    const QJsonValue value = document.object().value(key);
+    if (value.isUndefined() || value.isNull()) {
+        out.clear();
+        return true;
+    }
+    if (!value.isString())
+        return false;
+    out = value.toString();
+    return true;
 }

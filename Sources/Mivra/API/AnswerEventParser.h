@@ -7,7 +7,9 @@
 
 #include <QByteArray>
 #include <QByteArrayView>
+#include <QLatin1String>
 #include <QList>
+#include <QString>
 #include <functional>
 
 class AnswerEventParser {
@@ -20,9 +22,14 @@ public:
     // The body ended: a last line without its line end is read, then pending data is flushed.
     void finish();
 
+    // Reads {"<key>": optional string} from an event's data: false when the data is not a JSON
+    // object or holds another type there; an absent or null value gives a null string.
+    static bool stringField(const QByteArray &data, QLatin1String key, QString &out);
+
 private:
     void line(QByteArrayView line);
     void flush();
+    void setName(QByteArrayView name);
 
     Sink m_sink;
     QByteArray m_partial; // an unfinished line

@@ -4,52 +4,6 @@
 
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QStringDecoder>
-
-namespace {
-
-// Reads {"<key>": optional string} from an event payload; false when the payload is not JSON,
-// not an object, or holds another type there.
-bool readOptionalString(const QByteArray &data, QLatin1String key, QString &out)
-{
-    // Most events are exactly {"<key>":"<plain text>"}: read those without a JSON document. Any
-    // escape, quote, control byte or invalid UTF-8 takes the full parser below.
-    const qsizetype head = key.size() + 5; // {"key":"
-    if (data.size() >= head + 2 && data.startsWith("{\"") && data.endsWith("\"}") &&
-        QByteArrayView(data).sliced(2, key.size()) == QByteArrayView(key.data(), key.size()) &&
-        QByteArrayView(data).sliced(2 + key.size(), 3) == "\":\"") {
-        const QByteArrayView text = QByteArrayView(data).sliced(head, data.size() - head - 2);
-        bool plain = true;
-        for (const char c : text)
-            if (c == '"' || c == '\\' || uchar(c) < 0x20) {
-                plain = false;
-                break;
-            }
-        if (plain) {
-            QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-            QString decoded = utf8(text);
-            if (!utf8.hasError()) {
-                out = std::move(decoded);
-                return true;
-            }
-        }
-    }
-    QJsonParseError error;
-    const QJsonDocument document = QJsonDocument::fromJson(data, &error);
-    if (error.error != QJsonParseError::NoError || !document.isObject())
-        return false;
-    const QJsonValue value = document.object().value(key);
-    if (value.isUndefined() || value.isNull()) {
-        out.clear();
-        return true;
-    }
-    if (!value.isString())
-        return false;
-    out = value.toString();
-    return true;
-}
-
-} // namespace
 
 AnswerStreamReply::AnswerStreamReply(QNetworkAccessManager *session,
                                      const APIClient::Request &request, DoneDecoder decodeDone,
@@ -158,10 +112,10 @@ void AnswerStreamReply::dispatch(const QByteArray &name, const QByteArray &data)
 {
     QString value;
     if (name == "tool") {
-        if (readOptionalString(data, QLatin1String("name"), value))
+        if (AnswerEventParser::stringField(data, QLatin1String("name"), value))
             emit tool(value);
     } else if (name == "answer") {
-        if (readOptionalString(data, QLatin1String("text"), value))
+        if (AnswerEventParser::stringField(data, QLatin1String("text"), value))
             emit text(value);
     } else if (name == "done") {
         QJsonParseError error;
@@ -182,7 +136,8 @@ void AnswerStreamReply::dispatch(const QByteArray &name, const QByteArray &data)
         }
     } else if (name == "error") {
         QString message;
-        if (!readOptionalString(data, QLatin1String("message"), message) || message.isNull())
+        if (!AnswerEventParser::stringField(data, QLatin1String("message"), message) ||
+            message.isNull())
             message = QStringLiteral("The assistant could not answer. Please try again.");
         m_error = APIError(m_status, QStringLiteral("assistant_failed"), message);
     }
