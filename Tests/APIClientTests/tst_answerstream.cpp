@@ -163,6 +163,14 @@ private slots:
         QTest::newRow("truncated mid-line")
             << QByteArray("event: answer\ndata: {\"text\":\"Hel") << QStringList{} << QString()
             << u"assistant_incomplete"_s << QString();
+        QTest::newRow("escaped text")
+            << QByteArray("event: answer\ndata: {\"text\":\"say \\\"hi\\\"\\n\\u00e9\"}\n\nevent: "
+                          "done\ndata: {}\n\n")
+            << QStringList{u"text:say \"hi\"\n\u00e9"_s} << QString() << QString() << QString();
+        QTest::newRow("text of another type")
+            << QByteArray("event: answer\ndata: {\"text\":5}\n\nevent: tool\ndata: "
+                          "{\"name\":null}\n\nevent: done\ndata: {}\n\n")
+            << QStringList{u"tool:"_s} << QString() << QString() << QString();
         QTest::newRow("unicode")
             << QByteArray(
                    "event: answer\ndata: {\"text\":\"Grüße – 会议 🎉\"}\n\nevent: done\ndata: " +
