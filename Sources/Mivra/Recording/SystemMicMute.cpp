@@ -22,6 +22,8 @@ namespace {
 struct State {
     QStringList muted;
     QTimer *watchdog = nullptr;
+    // Kept while the mute is on, so the 1 s pass does not reconnect every time.
+    std::shared_ptr<PulseConnection> server;
 };
 
 State &state()
@@ -86,9 +88,17 @@ void muteNewInputs(const PulseConnection &connection, const QList<SourceInfo> &s
     }
 }
 
+std::shared_ptr<PulseConnection> connection()
+{
+    State &s = state();
+    if (!s.server || !s.server->isReady())
+        s.server = PulseConnection::connect(nullptr, 1000);
+    return s.server;
+}
+
 void reassert()
 {
-    auto connection = PulseConnection::connect();
+    auto connection = ::SystemMicMute::connection();
     if (!connection)
         return;
     const QList<SourceInfo> sources = inputs(*connection);
@@ -112,11 +122,12 @@ void mute()
     State &s = state();
     if (!s.muted.isEmpty())
         return;
-    auto connection = PulseConnection::connect();
+    auto connection = ::SystemMicMute::connection();
     if (!connection)
         return;
     muteNewInputs(*connection, inputs(*connection));
     if (s.muted.isEmpty()) {
+        s.server.reset();
         QFile::remove(stateFilePath());
         return;
     }
@@ -134,9 +145,10 @@ void unmute()
     const QStringList devices = std::exchange(s.muted, {});
     if (devices.isEmpty())
         return;
-    if (auto connection = PulseConnection::connect())
+    if (auto connection = ::SystemMicMute::connection())
         for (const QString &device : devices)
             setSourceMute(*connection, device, false);
+    s.server.reset();
     QFile::remove(stateFilePath());
 }
 
