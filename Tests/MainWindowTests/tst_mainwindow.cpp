@@ -293,6 +293,15 @@ private slots:
         QVERIFY(!findVisible(QStringLiteral("bannerPause")));
         QCOMPARE(find(QStringLiteral("bannerStatus"))->property("text").toString(),
                  QStringLiteral("Saving recording..."));
+        // Open while stopping shows the recorder page, which hides the banner.
+        QmlHarness::click(find(QStringLiteral("bannerOpen")));
+        QCOMPARE(pageTitle(), QStringLiteral("Recorder"));
+        QVERIFY(!findVisible(QStringLiteral("recordingBanner")));
+        QmlHarness::click(find(QStringLiteral("backButton")));
+        QVERIFY(findVisible(QStringLiteral("recordingBanner")));
+        // The toolbar chip opens it too.
+        QmlHarness::click(find(QStringLiteral("recordingChip")));
+        QCOMPARE(pageTitle(), QStringLiteral("Recorder"));
 
         // The pending uploads are refreshed once when the recording stops being busy.
         QObject *pending = m_app->property("uploads").value<QObject *>();
