@@ -4,6 +4,7 @@
 
 #include "ClientFixture.h"
 
+#include <QElapsedTimer>
 #include <QPointer>
 #include <QTest>
 #include <QTimer>
@@ -270,6 +271,68 @@ private slots:
         QVERIFY(!f.received.headers.contains("accept") ||
                 f.received.header("accept") != "text/event-stream");
         QCOMPARE(f.receivedJson().value(u"format"_s).toString(), u"rich"_s);
+    }
+
+    void slowStreamHandsEachEventOnAsItArrives()
+    {
+        ClientFixture f;
+        QElapsedTimer clock;
+        qint64 firstText = -1;
+        f.server->override("POST", streamPath,
+                           [](const LocalService::Request &, LocalService::Reply &reply) {
+                               QPointer<LocalService::Stream> stream = reply.stream();
+                               stream->event("{\"text\":\"Thinking\"}", "answer");
+                               QTimer::singleShot(400, stream, [stream] {
+                                   if (stream) {
+                                       stream->event("{\"answer\":\"Done\"}", "done");
+                                       stream->close();
+                                   }
+                               });
+                           });
+        clock.start();
+        const AssistantAskResponse answer = TestSupport::await(f.client.assistantAskStream(
+            team, std::nullopt, u"Q"_s, std::nullopt, {}, {}, [&](const QString &) {
+                if (firstText < 0)
+                    firstText = clock.elapsed();
+            }));
+        QCOMPARE(*answer.answer, u"Done"_s);
+        QVERIFY2(firstText >= 0 && firstText < 300, qPrintable(QString::number(firstText)));
+        QVERIFY(clock.elapsed() >= 400);
+    }
+
+    void twoStreamsAtOnceKeepTheirOwnEvents()
+    {
+        ClientFixture f;
+        // Each stream sends its question's name five times, the two streams' events alternating.
+        f.server->override(
+            "POST", streamPath,
+            [](const LocalService::Request &request, LocalService::Reply &reply) {
+                const QByteArray who =
+                    request.json().toObject().value(u"question"_s).toString().toUtf8();
+                const int offset = who == "A" ? 0 : 5;
+                QPointer<LocalService::Stream> stream = reply.stream();
+                for (int i = 0; i <= 5; ++i)
+                    QTimer::singleShot(20 * i + offset, stream, [stream, who, i] {
+                        if (!stream)
+                            return;
+                        if (i < 5) {
+                            stream->event("{\"text\":\"" + who + QByteArray::number(i) + "\"}",
+                                          "answer");
+                        } else {
+                            stream->event("{\"answer\":\"" + who + "\"}", "done");
+                            stream->close();
+                        }
+                    });
+            });
+        QStringList a, b;
+        auto first = f.client.assistantAskStream(team, std::nullopt, u"A"_s, std::nullopt, {}, {},
+                                                 [&a](const QString &t) { a << t; });
+        auto second = f.client.assistantAskStream(team, std::nullopt, u"B"_s, std::nullopt, {}, {},
+                                                  [&b](const QString &t) { b << t; });
+        QCOMPARE(*TestSupport::await(std::move(first)).answer, u"A"_s);
+        QCOMPARE(*TestSupport::await(std::move(second)).answer, u"B"_s);
+        QCOMPARE(a, (QStringList{u"A0"_s, u"A1"_s, u"A2"_s, u"A3"_s, u"A4"_s}));
+        QCOMPARE(b, (QStringList{u"B0"_s, u"B1"_s, u"B2"_s, u"B3"_s, u"B4"_s}));
     }
 
     void brokenStreamIsATransportError()

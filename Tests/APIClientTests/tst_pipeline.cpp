@@ -5,6 +5,8 @@
 #include "ClientFixture.h"
 
 #include <QTest>
+#include <atomic>
+#include <thread>
 
 using namespace Qt::StringLiterals;
 
@@ -215,6 +217,32 @@ private slots:
         QVERIFY(error);
         QCOMPARE(error->code, u"decode_error"_s);
         QCOMPARE(error->status, 200);
+        f.answer("POST", u"/c"_s, 204, QByteArray());
+        const std::optional<APIError> noContent =
+            f.error(f.client.performSuccessOnly(f.client.makeRequest(u"/c"_s, "POST")));
+        QCOMPARE(noContent->status, 204);
+        QCOMPARE(noContent->code, u"decode_error"_s);
+    }
+
+    void tokenProviderMaySwapWhileRequestsRun()
+    {
+        ClientFixture f;
+        std::atomic<bool> stop = false;
+        std::thread swapper([&] {
+            for (int i = 0; !stop; ++i)
+                f.client.setTokenProvider([i]() -> std::optional<QString> {
+                    return i % 2 ? std::optional<QString>(u"demo-token"_s)
+                                 : std::optional<QString>(u"ben-token"_s);
+                });
+        });
+        int answered = 0;
+        for (int i = 0; i < 30; ++i) {
+            f.run(f.client.getTeamDetail(u"tm_lumen"_s));
+            ++answered;
+        }
+        stop = true;
+        swapper.join();
+        QCOMPARE(answered, 30);
     }
 
     void authFailure_data()
