@@ -172,6 +172,20 @@ private Q_SLOTS:
         QVERIFY(!d->current());
     }
 
+    // A window of this application (by its process) is never a call, whatever its title says.
+    void ownWindowsNeverMatch()
+    {
+        const quint32 window = m_x->openWindow(QStringLiteral("Weekly sync - Google Meet"));
+        m_windows << window;
+        m_x->run(QStringLiteral("xprop"),
+                 {QStringLiteral("-id"), QString::number(window), QStringLiteral("-f"),
+                  QStringLiteral("_NET_WM_PID"), QStringLiteral("32c"), QStringLiteral("-set"),
+                  QStringLiteral("_NET_WM_PID"),
+                  QString::number(QCoreApplication::applicationPid())});
+        auto d = detector([] { return true; });
+        QTRY_VERIFY_WITH_TIMEOUT((d->scan(), !d->current()), 15000);
+    }
+
     void identities()
     {
         QCOMPARE(
