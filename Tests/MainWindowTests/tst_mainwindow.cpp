@@ -17,6 +17,16 @@ Q_IMPORT_QML_PLUGIN(Mivra_ShellFakesPlugin)
 
 using TestSupport::QmlHarness;
 
+// A service record as the pages hand it over: a gadget.
+struct TestReview {
+    Q_GADGET
+    Q_PROPERTY(QString id MEMBER id)
+    Q_PROPERTY(QString title MEMBER title)
+public:
+    QString id;
+    QString title;
+};
+
 namespace {
 
 const QUrl sceneUrl(QStringLiteral("qrc:/Mivra/ShellFakes/Fakes/Scene.qml"));
@@ -200,6 +210,13 @@ private slots:
         QVERIFY(page() != pageA);
         QCOMPARE(pageTitle(), QStringLiteral("Weekly sync"));
 
+        // Records arrive as gadgets too; their id still gives each meeting its own page.
+        QQuickItem *pageB = page();
+        m_app->setProperty("openedMeeting", QVariant::fromValue(TestReview{
+                                                QStringLiteral("C"), QStringLiteral("Retro")}));
+        QVERIFY(page() != pageB);
+        QCOMPARE(pageTitle(), QStringLiteral("Retro"));
+
         m_app->setProperty("settingsRoute", QStringLiteral("account"));
         QCOMPARE(pageTitle(), QStringLiteral("Account Settings"));
         m_app->setProperty("showRecorder", true);
@@ -209,7 +226,7 @@ private slots:
         QmlHarness::click(back);
         QCOMPARE(pageTitle(), QStringLiteral("Account Settings"));
         QmlHarness::click(back);
-        QCOMPARE(pageTitle(), QStringLiteral("Weekly sync"));
+        QCOMPARE(pageTitle(), QStringLiteral("Retro"));
         QmlHarness::click(back);
         QCOMPARE(pageTitle(), QStringLiteral("Today"));
         QTRY_COMPARE(find(QStringLiteral("sidebar"))->width(), 248.0);

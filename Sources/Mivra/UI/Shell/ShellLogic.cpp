@@ -9,6 +9,7 @@
 #include <QDesktopServices>
 #include <QJSValue>
 #include <QLoggingCategory>
+#include <QMetaProperty>
 
 Q_LOGGING_CATEGORY(lcShell, "mivra.shell")
 
@@ -186,6 +187,14 @@ QString ShellLogic::idOf(const QVariant &record)
         return QString();
     if (auto *object = qvariant_cast<QObject *>(record))
         return object->property("id").toString();
+    // Service records reach QML as gadgets: read their "id" through the meta-object.
+    const QMetaType type = record.metaType();
+    if (const QMetaObject *meta = type.metaObject();
+        meta && !(type.flags() & QMetaType::PointerToQObject)) {
+        const int index = meta->indexOfProperty("id");
+        if (index >= 0)
+            return meta->property(index).readOnGadget(record.constData()).toString();
+    }
     if (record.canConvert<QJSValue>()) {
         const QJSValue value = record.value<QJSValue>();
         if (value.isObject())
