@@ -19,8 +19,13 @@ private slots:
     void signInCheckUsesItsOwnToken()
     {
         ClientFixture f;
-        f.token = u"ben-token"_s;
+        int asked = 0;
+        f.client.setTokenProvider([&asked]() -> std::optional<QString> {
+            ++asked;
+            return u"ben-token"_s;
+        });
         const AuthInfoResponse info = f.run(f.client.authInfo(u"demo-token"_s));
+        QCOMPARE(asked, 0);
         QCOMPARE(f.received.header("authorization"), QByteArray("Bearer demo-token"));
         QCOMPARE(f.received.body, QByteArray("{}"));
         QCOMPARE(info.session.user.id, u"u_ana"_s);

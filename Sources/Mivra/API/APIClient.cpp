@@ -97,7 +97,8 @@ bool APIClient::isAllowedBaseUrl(const QUrl &url)
 
 APIClient::Request APIClient::makeRequest(const Path &path, const QByteArray &method,
                                           const Query &query,
-                                          const std::optional<QByteArray> &jsonBody) const
+                                          const std::optional<QByteArray> &jsonBody,
+                                          bool withToken) const
 {
     QUrl base;
     {
@@ -129,7 +130,7 @@ APIClient::Request APIClient::makeRequest(const Path &path, const QByteArray &me
     request.path = path.text;
     request.method = method;
     request.request = QNetworkRequest(QUrl::fromEncoded(encoded, QUrl::StrictMode));
-    if (const std::optional<QString> token = currentToken()) {
+    if (const std::optional<QString> token = withToken ? currentToken() : std::nullopt) {
         request.request.setRawHeader("Authorization", "Bearer " + token->toUtf8());
         request.authorized = true;
     }

@@ -110,8 +110,10 @@ public:
     // Builds a request: the path appended to the base URL's path, the query (when not empty),
     // a 60 s time-out, the method, "Authorization" from the token provider and, for a body,
     // "Content-Type: application/json". Throws APIError when the base URL is not allowed.
+    // `withToken` false leaves the token provider alone (the request brings its own header).
     Request makeRequest(const Path &path, const QByteArray &method, const Query &query = {},
-                        const std::optional<QByteArray> &jsonBody = std::nullopt) const;
+                        const std::optional<QByteArray> &jsonBody = std::nullopt,
+                        bool withToken = true) const;
     Request makeRequest(const QString &path, const QByteArray &method, const Query &query = {},
                         const std::optional<QByteArray> &jsonBody = std::nullopt) const
     {

@@ -28,7 +28,8 @@ QByteArray oneString(const char *key, const QString &value)
 QCoro::Task<AuthInfoResponse> APIClient::authInfo(QString token)
 {
     // The token under test, never the provider's: it may not be the signed-in one yet.
-    Request request = makeRequest(Path::of({u"auth"_s, u"info"_s}), "POST", {}, QByteArray("{}"));
+    Request request =
+        makeRequest(Path::of({u"auth"_s, u"info"_s}), "POST", {}, QByteArray("{}"), false);
     request.request.setRawHeader("Authorization", "Bearer " + token.toUtf8());
     request.authorized = true;
     co_return co_await perform<AuthInfoResponse>(std::move(request));
