@@ -56,6 +56,45 @@ private slots:
         QVERIFY(detail.isRecurring);
     }
 
+    // Everything the demo workspace holds reads through the client, for every member.
+    void demoWorkspaceReadsWhole_data()
+    {
+        QTest::addColumn<QString>("token");
+        QTest::newRow("Ana") << u"demo-token"_s;
+        QTest::newRow("Ben") << u"ben-token"_s;
+    }
+    void demoWorkspaceReadsWhole()
+    {
+        QFETCH(QString, token);
+        ClientFixture f;
+        f.token = token;
+        const ReviewsPage page = f.run(f.client.listReviews(team));
+        QVERIFY(page.reviews.size() >= 11);
+        int files = 0;
+        for (const Review &row : page.reviews) {
+            const ReviewDetail detail = f.run(f.client.getReview(team, row.uriId));
+            for (const ReviewDetailFile &file : detail.files) {
+                if (file.type != u"transcript"_s && file.type != u"summary"_s)
+                    continue;
+                const QString download = f.run(f.client.downloadToken(row.uriId));
+                if (file.type == u"transcript"_s)
+                    QVERIFY(!f.run(f.client.transcriptFile(*file.uploadId, file.id, download))
+                                 .segments.isEmpty());
+                else
+                    QVERIFY(
+                        f.run(f.client.summaryFile(*file.uploadId, file.id, download)).overview);
+                ++files;
+            }
+            f.run(f.client.topicHits(team, row.uriId));
+            f.run(f.client.speakerStatsWithFeatures(team, row.uriId));
+            f.run(f.client.getNotes(team, row.uriId));
+        }
+        QVERIFY(files >= 16);
+        QVERIFY(!f.run(f.client.getActionItems(team)).isEmpty());
+        QVERIFY(!f.run(f.client.calendarEvents(std::nullopt, 500)).isEmpty());
+        QCOMPARE(f.run(f.client.getTeamDetail(team)).users.size(), 4);
+    }
+
     void initBodies()
     {
         ClientFixture f;
