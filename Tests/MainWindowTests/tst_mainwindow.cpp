@@ -153,7 +153,7 @@ private slots:
         QCOMPARE(m_app->property("isTightWindow").toBool(), true);
         QTRY_COMPARE(sidebar->width(), 64.0);
         QVERIFY(!find(QStringLiteral("rowTitle"))->isVisible());
-        QCOMPARE(find(QStringLiteral("navRow-today"))->height(), 40.0);
+        QTRY_COMPARE(find(QStringLiteral("navRow-today"))->height(), 40.0);
         // The user's toggle changes nothing visible while the window stays tight.
         QmlHarness::click(find(QStringLiteral("sidebarToggle")));
         QVERIFY(m_app->property("sidebarCollapsed").toBool());

@@ -22,6 +22,10 @@ Item {
 
     implicitHeight: root.collapsed ? 40 : 36
     height: implicitHeight
+    // The rail and the full look blend into each other, as the sidebar's width does.
+    Behavior on implicitHeight {
+        NumberAnimation { duration: 180; easing.type: Easing.InOutQuad }
+    }
 
     // A faint shadow under the active tile.
     Rectangle {
