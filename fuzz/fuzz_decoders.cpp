@@ -23,6 +23,7 @@
 #include "MivraAssistantEngine/AssistantPromptBuilder.h"
 
 #include <QJsonDocument>
+#include <atomic>
 #include <cstdint>
 
 namespace {
@@ -41,7 +42,7 @@ template <typename T> void attempt(const QJsonValue &value)
 }
 
 // Keeps the optimizer from dropping derived values.
-volatile size_t sink = 0;
+std::atomic<size_t> sink{0};
 void use(const QString &s)
 {
     sink += s.size();
