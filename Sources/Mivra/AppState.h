@@ -154,7 +154,7 @@ public:
     Q_INVOKABLE void focusMainWindow(bool closingDuplicates);
     // Installed by the main window's root view; cleared gate when the window is shown.
     void setOpenMainWindow(std::function<void()> opener) { m_openMainWindow = std::move(opener); }
-    Q_INVOKABLE void mainWindowAppeared() { m_mainWindowGate.didAppear(); }
+    // (a slot: the root view's "appeared" signal calls it)
     // Ctrl (or the Super key) with J, K or comma, on the whole application.
     void installShortcuts();
 
@@ -168,6 +168,9 @@ public:
     // Testing hooks.
     MainWindowGate &mainWindowGate() { return m_mainWindowGate; }
     void setOpenMeetingPollInterval(int ms) { m_openMeetingPollMs = ms; }
+
+public Q_SLOTS:
+    void mainWindowAppeared() { m_mainWindowGate.didAppear(); }
 
 Q_SIGNALS:
     void controllersChanged();

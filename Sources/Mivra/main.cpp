@@ -1,9 +1,11 @@
-// The mivra program: the main window on the Qt Quick scene.
+// The mivra program: one instance per user, the services of the root state, the main window on
+// the Qt Quick scene and the tray item.
 
+#include "AppBootstrap.h"
 #include "UI/Shell/LightPalette.h"
 
+#include <QApplication>
 #include <QElapsedTimer>
-#include <QGuiApplication>
 #include <QQmlApplicationEngine>
 #include <QQmlExtensionPlugin>
 #include <QQuickWindow>
@@ -11,31 +13,43 @@
 #include <QTimer>
 
 Q_IMPORT_QML_PLUGIN(Mivra_ShellPlugin)
+Q_IMPORT_QML_PLUGIN(Mivra_SessionPlugin)
+Q_IMPORT_QML_PLUGIN(Mivra_KitPlugin)
 
 int main(int argc, char **argv)
 {
     QElapsedTimer sinceStart;
     sinceStart.start();
-    QGuiApplication app(argc, argv);
-    QGuiApplication::setApplicationName(QStringLiteral("mivra"));
-    QGuiApplication::setApplicationDisplayName(QStringLiteral("Mivra"));
-    QGuiApplication::setDesktopFileName(QStringLiteral("mivra"));
+    // Widgets only for the tray menu; the window is Qt Quick.
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("mivra"));
+    QApplication::setApplicationDisplayName(QStringLiteral("Mivra"));
+    QApplication::setApplicationVersion(QStringLiteral(MIVRA_VERSION));
+    QApplication::setDesktopFileName(QStringLiteral("mivra"));
     Shell::applyLightPalette(app);
 
+    const bool smokeRun = qEnvironmentVariableIsSet("MIVRA_EXIT_AFTER_FIRST_FRAME");
+    AppBootstrap bootstrap;
+    const QStringList links = AppBootstrap::linksIn(QApplication::arguments());
+    // A second start (the desktop opening a "mivra:" link) hands its links to the running one.
+    if (!smokeRun && bootstrap.handOver(links))
+        return 0;
+
     QQmlApplicationEngine engine;
-    engine.load(QUrl(QStringLiteral("qrc:/Mivra/Shell/Main.qml")));
-    if (engine.rootObjects().isEmpty())
+    QQuickWindow *window = bootstrap.start(engine, links);
+    if (!window)
         return 1;
 
     // Smoke runs and the start-up benchmark: report the first rendered frame, then quit.
-    if (qEnvironmentVariableIsSet("MIVRA_EXIT_AFTER_FIRST_FRAME")) {
-        auto *window = qobject_cast<QQuickWindow *>(engine.rootObjects().constFirst());
-        if (!window)
-            return 1;
-        QObject::connect(window, &QQuickWindow::frameSwapped, &app, [&] {
-            QTextStream(stdout) << "first frame after " << sinceStart.elapsed() << " ms" << Qt::endl;
-            QTimer::singleShot(0, &app, &QGuiApplication::quit);
-        }, Qt::SingleShotConnection);
+    if (smokeRun) {
+        QObject::connect(
+            window, &QQuickWindow::frameSwapped, &app,
+            [&] {
+                QTextStream(stdout)
+                    << "first frame after " << sinceStart.elapsed() << " ms" << Qt::endl;
+                QTimer::singleShot(0, &app, &QApplication::quit);
+            },
+            Qt::SingleShotConnection);
     }
     return app.exec();
 }

@@ -206,6 +206,7 @@ void AuthManager::startBrowserSignIn(bool keepSignedInState)
     setLastError(std::nullopt);
     if (!(keepSignedInState && m_state == State::SignedIn))
         setState(State::WaitingForBrowser);
+    qCInfo(lcAuth).noquote() << "opening the sign-in page" << address.toString();
     if (m_openUrl)
         m_openUrl(address);
 }

@@ -1,9 +1,11 @@
 #include "Platform/Desktop/SingleInstance.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QLoggingCategory>
+#include <QStandardPaths>
 #include <QTimer>
 #include <memory>
 #include <unistd.h>
@@ -26,10 +28,19 @@ SingleInstance::~SingleInstance() = default;
 
 QString SingleInstance::defaultSocketName()
 {
+    // One instance per settings folder: a private profile (scripts/run, tests) runs beside the
+    // user's own mivra.
+    const QByteArray profile =
+        QCryptographicHash::hash(
+            QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation).toUtf8(),
+            QCryptographicHash::Sha1)
+            .toHex()
+            .left(12);
+    const QString name = QStringLiteral("mivra-%1.sock").arg(QString::fromLatin1(profile));
     const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
     if (!runtime.isEmpty() && QDir(runtime).exists())
-        return QDir(runtime).filePath(QStringLiteral("mivra.sock"));
-    return QStringLiteral("mivra-%1").arg(getuid());
+        return QDir(runtime).filePath(name);
+    return QStringLiteral("%1-%2").arg(name).arg(getuid());
 }
 
 bool SingleInstance::handOver(const QStringList &links, int timeoutMs)

@@ -17,7 +17,8 @@ public:
     explicit SingleInstance(QString socketName = defaultSocketName(), QObject *parent = nullptr);
     ~SingleInstance() override;
 
-    // $XDG_RUNTIME_DIR/mivra.sock (owner-only folder), else a per-user name.
+    // $XDG_RUNTIME_DIR/mivra-<profile>.sock (owner-only folder), else a per-user name; the
+    // profile is the settings folder, so a private profile has its own instance.
     static QString defaultSocketName();
 
     // True when another instance took `links` (possibly none); this process should then exit.

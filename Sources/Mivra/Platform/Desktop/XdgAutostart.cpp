@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QRegularExpression>
 #include <QSaveFile>
 #include <QStandardPaths>
 
@@ -12,6 +13,10 @@ namespace {
 // Exec keys quote arguments with double quotes; these characters need a backslash inside them.
 QString quotedExec(const QString &program)
 {
+    // Plain paths stay bare: some launchers (xdg-open's own) do not unquote.
+    static const QRegularExpression plain(QStringLiteral("^[A-Za-z0-9/._+-]+$"));
+    if (plain.match(program).hasMatch())
+        return program;
     QString escaped = program;
     for (const QChar c : {u'\\', u'"', u'`', u'$'})
         escaped.replace(c, QStringLiteral("\\") + c);

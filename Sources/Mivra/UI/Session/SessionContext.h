@@ -39,6 +39,7 @@ Q_SIGNALS:
     void changed();
 
 private:
+    SessionContext() = default;
     bool launchFirst(const QList<QStringList> &commands);
     QPointer<QObject> m_auth;
     QPointer<QObject> m_app;

@@ -1,0 +1,99 @@
+#include "Platform/Desktop/UrlSchemeHandler.h"
+
+#include <QDir>
+#include <QFile>
+#include <QRegularExpression>
+#include <QSaveFile>
+#include <QStandardPaths>
+
+namespace Desktop::UrlSchemeHandler {
+
+namespace {
+
+const QString kMime = QStringLiteral("x-scheme-handler/mivra");
+
+QString quotedExec(const QString &program)
+{
+    // Plain paths stay bare: some launchers (xdg-open's own) do not unquote.
+    static const QRegularExpression plain(QStringLiteral("^[A-Za-z0-9/._+-]+$"));
+    if (plain.match(program).hasMatch())
+        return program;
+    QString escaped = program;
+    for (const QChar c : {u'\\', u'"', u'`', u'$'})
+        escaped.replace(c, QStringLiteral("\\") + c);
+    return u'"' + escaped + u'"';
+}
+
+QByteArray readAll(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+bool writeIfChanged(const QString &path, const QByteArray &content)
+{
+    if (QFile::exists(path) && readAll(path) == content)
+        return true;
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return false;
+    file.write(content);
+    return file.commit();
+}
+
+// Sets the scheme's default in [Default Applications], keeping everything else as it is.
+QByteArray withDefault(const QByteArray &existing)
+{
+    QList<QByteArray> lines = existing.split('\n');
+    if (!lines.isEmpty() && lines.last().isEmpty())
+        lines.removeLast();
+    const QByteArray entry = kMime.toUtf8() + '=' + kDesktopFile;
+    qsizetype section = -1;
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        const QByteArray trimmed = lines.at(i).trimmed();
+        if (trimmed == "[Default Applications]") {
+            section = i;
+            continue;
+        }
+        if (section >= 0 && trimmed.startsWith('['))
+            break;
+        if (section >= 0 && trimmed.startsWith(kMime.toUtf8() + '=')) {
+            lines[i] = entry;
+            return lines.join('\n') + '\n';
+        }
+    }
+    if (section < 0) {
+        if (!lines.isEmpty())
+            lines.append(QByteArray());
+        lines.append("[Default Applications]");
+        section = lines.size() - 1;
+    }
+    lines.insert(section + 1, entry);
+    return lines.join('\n') + '\n';
+}
+
+} // namespace
+
+bool ensureRegistered(const QString &program, const QString &dataHome, const QString &configHome)
+{
+    const QString data = dataHome.isEmpty()
+                             ? QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation)
+                             : dataHome;
+    const QString config =
+        configHome.isEmpty()
+            ? QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation)
+            : configHome;
+    const QByteArray entry = QStringLiteral("[Desktop Entry]\nType=Application\nName=mivra\n"
+                                            "Comment=Meeting notes\nExec=%1 %u\nTerminal=false\n"
+                                            "NoDisplay=true\nMimeType=%2;\n")
+                                 .arg(quotedExec(program), kMime)
+                                 .toUtf8();
+    const QString entryPath =
+        QDir(data).filePath(QStringLiteral("applications/") + QLatin1String(kDesktopFile));
+    const QString mimeapps = QDir(config).filePath(QStringLiteral("mimeapps.list"));
+    return writeIfChanged(entryPath, entry) &&
+           writeIfChanged(mimeapps, withDefault(readAll(mimeapps)));
+}
+
+} // namespace Desktop::UrlSchemeHandler
