@@ -4,7 +4,8 @@
 
 FoundationModelsBrain::FoundationModelsBrain(std::optional<QString> userName,
                                              OnDeviceModelConfig config)
-    : m_userName(std::move(userName)), m_model(std::move(config))
+    : m_userName(std::move(userName)),
+      m_model(std::make_shared<OnDeviceLanguageModel>(std::move(config)))
 {
 }
 
@@ -16,16 +17,19 @@ QCoro::Task<bool> FoundationModelsBrain::isAvailable(OnDeviceModelConfig config)
 
 QCoro::Task<AssistantTickOutput> FoundationModelsBrain::tick(AssistantTickInput input)
 {
+    // Nothing of the brain is touched after a suspension: the name and model are held here.
+    const std::optional<QString> userName = m_userName;
+    const std::shared_ptr<OnDeviceLanguageModel> model = m_model;
     int attempt = 0;
     AssistantTickInput current = input;
     for (;;) {
         std::exception_ptr overflow;
         try {
-            const QString reply = co_await m_model.respond(
-                AssistantPromptBuilder::instructions(m_userName, current.themeInstruction),
+            const QString reply = co_await model->respond(
+                AssistantPromptBuilder::instructions(userName, current.themeInstruction),
                 AssistantPromptBuilder::prompt(current));
             co_return AssistantPromptBuilder::finalize(AssistantPromptBuilder::decode(reply),
-                                                       current, m_userName);
+                                                       current, userName);
         } catch (const LanguageModelError &error) {
             if (error.kind() != LanguageModelError::Kind::exceededContextWindowSize || attempt == 2)
                 throw;

@@ -7,6 +7,7 @@
 #include "MivraAssistantEngine/AssistantBrain.h"
 #include "MivraAssistantEngine/OnDeviceLanguageModel.h"
 
+#include <memory>
 #include <optional>
 
 class FoundationModelsBrain : public AssistantBrain {
@@ -23,5 +24,6 @@ public:
 
 private:
     const std::optional<QString> m_userName;
-    OnDeviceLanguageModel m_model;
+    // Shared with a tick in flight, which keeps it alive if the brain is dropped meanwhile.
+    std::shared_ptr<OnDeviceLanguageModel> m_model;
 };

@@ -71,7 +71,7 @@ LanguageModelError::LanguageModelError(Kind kind, QString message)
 }
 
 OnDeviceLanguageModel::OnDeviceLanguageModel(OnDeviceModelConfig config)
-    : m_config(std::move(config)), m_network(std::make_unique<QNetworkAccessManager>())
+    : m_config(std::move(config)), m_network(std::make_shared<QNetworkAccessManager>())
 {
     // A system proxy would carry meeting text off this machine.
     m_network->setProxy(QNetworkProxy::NoProxy);
@@ -108,6 +108,7 @@ QCoro::Task<QString> OnDeviceLanguageModel::respond(QString instructions, QStrin
     if (!m_config.isUsable())
         throw LanguageModelError(LanguageModelError::Kind::unavailable,
                                  u"No on-device model is set up"_s);
+    const std::shared_ptr<QNetworkAccessManager> network = m_network;
     const QJsonObject body{
         {u"model"_s, m_config.model},
         {u"stream"_s, false},
@@ -116,8 +117,8 @@ QCoro::Task<QString> OnDeviceLanguageModel::respond(QString instructions, QStrin
                     QJsonObject{{u"role"_s, u"user"_s}, {u"content"_s, prompt}}}},
     };
     std::unique_ptr<QNetworkReply> reply(
-        m_network->post(request(m_config.chatUrl(), m_config.requestTimeoutMs),
-                        QJsonDocument(body).toJson(QJsonDocument::Compact)));
+        network->post(request(m_config.chatUrl(), m_config.requestTimeoutMs),
+                      QJsonDocument(body).toJson(QJsonDocument::Compact)));
     co_await reply.get();
     const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
     const QByteArray bytes = reply->readAll();
@@ -152,8 +153,8 @@ QCoro::Task<bool> OnDeviceLanguageModel::isAvailable()
 {
     if (!m_config.isUsable())
         co_return false;
-    QNetworkRequest r = request(m_config.modelsUrl(), 5000);
-    std::unique_ptr<QNetworkReply> reply(m_network->get(r));
+    const std::shared_ptr<QNetworkAccessManager> network = m_network;
+    std::unique_ptr<QNetworkReply> reply(network->get(request(m_config.modelsUrl(), 5000)));
     co_await reply.get();
     const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
     co_return status >= 200 && status < 300;

@@ -9,6 +9,7 @@
 #include <QString>
 #include <QUrl>
 #include <exception>
+#include <memory>
 
 class QNetworkAccessManager;
 
@@ -64,5 +65,6 @@ public:
 
 private:
     OnDeviceModelConfig m_config;
-    std::unique_ptr<QNetworkAccessManager> m_network;
+    // Shared with each request in flight, so a request outlives a model dropped meanwhile.
+    std::shared_ptr<QNetworkAccessManager> m_network;
 };

@@ -109,6 +109,15 @@ private slots:
         QCOMPARE(requests().size(), 0);
     }
 
+    void tickOutlivesItsBrain()
+    {
+        script(QJsonObject{{u"delayMs"_s, 200}});
+        auto brain = std::make_unique<FoundationModelsBrain>(u"Kim"_s, config());
+        QCoro::Task<AssistantTickOutput> pending = brain->tick(input());
+        brain.reset();
+        QVERIFY(TestSupport::await(std::move(pending)).suggestions.isEmpty());
+    }
+
     void availability()
     {
         QVERIFY(TestSupport::await(FoundationModelsBrain::isAvailable(config())));

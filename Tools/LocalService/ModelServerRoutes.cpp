@@ -11,7 +11,8 @@ namespace LocalService {
 // assistant's on-device brain. Tests steer it through state()["modelServer"]:
 //   "available" (default true): false answers 503 "Loading model" everywhere;
 //   "contextChars": a request whose messages are longer than this overflows the context window;
-//   "replies": texts answered in turn (then '{"suggestions":[]}').
+//   "replies": texts answered in turn (then '{"suggestions":[]}');
+//   "delayMs": answers that long after the request.
 // Every chat request is recorded in "requests" as {"system", "user"}.
 void registerModelServerRoutes(Server &server)
 {
@@ -65,13 +66,18 @@ void registerModelServerRoutes(Server &server)
                 replies.isEmpty() ? u"{\"suggestions\":[]}"_s : replies.takeAt(0).toString();
             state.insert(u"replies"_s, replies);
             server.state().insert(u"modelServer"_s, state);
-            reply.json(QJsonObject{
+            const QJsonObject answer{
                 {u"object"_s, u"chat.completion"_s},
                 {u"choices"_s,
                  QJsonArray{QJsonObject{{u"index"_s, 0},
                                         {u"message"_s, QJsonObject{{u"role"_s, u"assistant"_s},
                                                                    {u"content"_s, content}}},
-                                        {u"finish_reason"_s, u"stop"_s}}}}});
+                                        {u"finish_reason"_s, u"stop"_s}}}}};
+            const int delayMs = state.value(u"delayMs"_s).toInt(0);
+            if (delayMs > 0)
+                reply.after(delayMs, [answer](Reply later) { later.json(answer); });
+            else
+                reply.json(answer);
         });
 }
 
