@@ -18,6 +18,7 @@
 
 #include <QApplication>
 #include <QDesktopServices>
+#include <QFile>
 #include <QLoggingCategory>
 #include <QQmlApplicationEngine>
 #include <QQmlComponent>
@@ -169,4 +170,32 @@ void AppBootstrap::installSessionScreens(QQmlApplicationEngine &engine, QQuickWi
         install();
     }
     QObject::connect(rootView, SIGNAL(appeared()), m_app, SLOT(mainWindowAppeared()));
+}
+
+void AppBootstrap::whenSignedIn(std::function<void()> then)
+{
+    AuthManager *auth = m_app->auth();
+    if (auth->isSignedIn()) {
+        then();
+        return;
+    }
+    auto connection = std::make_shared<QMetaObject::Connection>();
+    *connection = connect(auth, &AuthManager::stateChanged, this, [auth, then, connection] {
+        if (!auth->isSignedIn())
+            return;
+        QObject::disconnect(*connection);
+        then();
+    });
+}
+
+qint64 AppBootstrap::residentKiB()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray &line : status.readAll().split('\n')) {
+        if (line.startsWith("VmRSS:"))
+            return line.mid(6).trimmed().split(' ').value(0).toLongLong();
+    }
+    return 0;
 }

@@ -7,6 +7,7 @@
 #include <QObject>
 #include <QPointer>
 #include <QStringList>
+#include <functional>
 #include <memory>
 
 class AppState;
@@ -34,6 +35,10 @@ public:
     QQuickWindow *start(QQmlApplicationEngine &engine, const QStringList &links);
 
     AppState *app() const { return m_app; }
+    // Runs `then` once the session is signed in (at once when it already is).
+    void whenSignedIn(std::function<void()> then);
+    // This process's resident memory (VmRSS), 0 when unknown.
+    static qint64 residentKiB();
 
 private:
     void installSessionScreens(QQmlApplicationEngine &engine, QQuickWindow *window);

@@ -40,16 +40,25 @@ int main(int argc, char **argv)
     if (!window)
         return 1;
 
-    // Smoke runs and the start-up benchmark: report the first rendered frame, then quit.
+    // Smoke runs and the start-up benchmark: report the first rendered frame (with "signed-in",
+    // the first one of the signed-in window) and the resident memory, then quit.
     if (smokeRun) {
-        QObject::connect(
-            window, &QQuickWindow::frameSwapped, &app,
-            [&] {
-                QTextStream(stdout)
-                    << "first frame after " << sinceStart.elapsed() << " ms" << Qt::endl;
-                QTimer::singleShot(0, &app, &QApplication::quit);
-            },
-            Qt::SingleShotConnection);
+        auto report = [&] {
+            QObject::connect(
+                window, &QQuickWindow::frameSwapped, &app,
+                [&] {
+                    QTextStream(stdout)
+                        << "first frame after " << sinceStart.elapsed() << " ms\n"
+                        << "resident memory " << AppBootstrap::residentKiB() << " KiB" << Qt::endl;
+                    QTimer::singleShot(0, &app, &QApplication::quit);
+                },
+                Qt::SingleShotConnection);
+            window->update();
+        };
+        if (qgetenv("MIVRA_EXIT_AFTER_FIRST_FRAME") == "signed-in")
+            bootstrap.whenSignedIn(report);
+        else
+            report();
     }
     return app.exec();
 }
