@@ -271,6 +271,9 @@ bool Server::loadSeed(const QString &path)
 
 bool Server::handleRequest(const QHttpServerRequest &request, QTcpSocket *socket)
 {
+    // Small writes (an event, a stream's last chunk) go out at once instead of waiting for the
+    // peer's delayed acknowledgement.
+    socket->setSocketOption(QAbstractSocket::LowDelayOption, 1);
     Request r = requestFrom(request);
     // Segments are split before they are decoded, so an id holding an encoded "/" stays one
     // segment.
