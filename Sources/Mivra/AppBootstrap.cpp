@@ -9,6 +9,7 @@
 #include "MenuBarController.h"
 #include "Notifications/AppNotifier.h"
 #include "Platform/Desktop/DBusNotificationCenter.h"
+#include "Platform/Desktop/KeyringTokenVault.h"
 #include "Platform/Desktop/SingleInstance.h"
 #include "Platform/Desktop/UrlSchemeHandler.h"
 #include "Recording/SystemMicMute.h"
@@ -80,6 +81,10 @@ QQuickWindow *AppBootstrap::start(QQmlApplicationEngine &engine, const QStringLi
     services.openExternalUrl = openInBrowser;
     services.microphoneGranted = [] { return PermissionsGate::microphoneAvailable(); };
     services.screenCaptureGranted = [] { return PermissionsGate::screenAvailable(); };
+    // Session tokens go to the desktop keyring when one runs, else to owner-only files.
+    const QString accounts = MivraAccounts::AccountStore::defaultDirectory();
+    services.accountStore = std::make_shared<MivraAccounts::AccountStore>(
+        accounts, Desktop::preferredTokenVault(accounts));
     m_app = new AppState(UserDefaults::standard(), services, this);
     m_recorder = new IdleRecorder(this);
     m_app->setRecorder(m_recorder);

@@ -59,7 +59,8 @@ AppState::AppState(UserDefaults &defaults, Services services, QObject *parent)
     });
 
     m_api = new APIClient([] { return Config::apiURL(); }, {}, this);
-    m_auth = new AuthManager(m_api, m_defaults, nullptr, m_services.openExternalUrl, this);
+    m_auth = new AuthManager(m_api, m_defaults, m_services.accountStore, m_services.openExternalUrl,
+                             this);
     // The client takes each request's token from the sign-in manager, without keeping it alive.
     QPointer<AuthManager> auth = m_auth;
     m_api->setTokenProvider(

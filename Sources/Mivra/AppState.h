@@ -19,6 +19,9 @@
 #include <functional>
 #include <memory>
 
+namespace MivraAccounts {
+class AccountStore;
+}
 class APIClient;
 class AuthManager;
 class BackgroundNotifier;
@@ -86,6 +89,8 @@ public:
         // Whether the microphone and the screen (window titles, system audio) can be used.
         std::function<bool()> microphoneGranted;
         std::function<bool()> screenCaptureGranted;
+        // The stored accounts; none: the store on its default folder with token files.
+        std::shared_ptr<MivraAccounts::AccountStore> accountStore;
     };
 
     // The process's one instance; set by the program once it is built.

@@ -40,9 +40,14 @@ std::optional<QString> KeyringTokenVault::read(const QString &userId) const
     QKeychain::ReadPasswordJob job(kService);
     job.setKey(keyFor(userId));
     runJob(job);
-    if (job.error() != QKeychain::NoError)
-        return std::nullopt;
-    return job.textData().trimmed();
+    if (job.error() == QKeychain::NoError)
+        return job.textData().trimmed();
+    const std::optional<QString> fromFile = m_files.read(userId);
+    if (fromFile) {
+        write(userId, *fromFile);
+        m_files.remove(userId);
+    }
+    return fromFile;
 }
 
 void KeyringTokenVault::write(const QString &userId, const QString &token) const
@@ -60,12 +65,13 @@ void KeyringTokenVault::remove(const QString &userId) const
     QKeychain::DeletePasswordJob job(kService);
     job.setKey(keyFor(userId));
     runJob(job);
+    m_files.remove(userId);
 }
 
 std::shared_ptr<MivraAccounts::TokenVault> preferredTokenVault(const QString &directory)
 {
     if (KeyringTokenVault::isAvailable())
-        return std::make_shared<KeyringTokenVault>();
+        return std::make_shared<KeyringTokenVault>(directory);
     return std::make_shared<MivraAccounts::FileTokenVault>(directory);
 }
 

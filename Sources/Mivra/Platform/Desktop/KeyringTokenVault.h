@@ -8,14 +8,21 @@
 
 namespace Desktop {
 
+// A token still in an older owner-only file (written while no keyring ran) moves into the
+// keyring on its first read, and the file is deleted.
 class KeyringTokenVault : public MivraAccounts::TokenVault {
 public:
+    explicit KeyringTokenVault(QString fileDirectory) : m_files(std::move(fileDirectory)) {}
+
     // A Secret Service answers on the session bus.
     static bool isAvailable(const QDBusConnection &bus = QDBusConnection::sessionBus());
 
     std::optional<QString> read(const QString &userId) const override;
     void write(const QString &userId, const QString &token) const override;
     void remove(const QString &userId) const override;
+
+private:
+    MivraAccounts::FileTokenVault m_files;
 };
 
 // The keyring where one runs, else the owner-only token files in `directory`.
