@@ -1,0 +1,377 @@
+// The root state: navigation and its sidebar memory, "mivra" links against the local service,
+// detected calls, inviting the notetaker, the calendar matching rules and the tray menu's rows.
+
+#include "API/APIClient.h"
+#include "AppState.h"
+#include "Auth/AuthManager.h"
+#include "Await.h"
+#include "Config.h"
+#include "DesktopPrefs.h"
+#include "LocalServiceFixture.h"
+#include "MeetingInviteRules.h"
+#include "MenuBarModel.h"
+#include "UserDefaults.h"
+
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+using MenuBarModel::Entry;
+Q_DECLARE_METATYPE(MenuBarModel::Snapshot)
+
+namespace {
+
+struct AppFixture {
+    std::unique_ptr<LocalService::Server> service = TestSupport::startLocalService();
+    QTemporaryDir dir;
+    UserDefaults defaults{dir.filePath(QStringLiteral("defaults.json"))};
+    std::unique_ptr<AppState> app;
+
+    AppFixture()
+    {
+        // The API client reads the standard defaults (a private folder under the test runner).
+        Config::setAPIURL(service->baseUrl().toString());
+        Config::setDashboardURL(defaults, service->baseUrl().toString());
+        AppState::Services services;
+        services.accountStore =
+            std::make_shared<MivraAccounts::AccountStore>(dir.filePath(QStringLiteral("accounts")));
+        services.openExternalUrl = [](const QUrl &) {};
+        app = std::make_unique<AppState>(defaults, services);
+        app->setOpenMeetingPollInterval(20);
+    }
+    void signIn()
+    {
+        app->auth()->signInViaWebsite();
+        app->auth()->handleCallback(QUrl(QStringLiteral("mivra://auth-callback?token=demo-token")));
+        QTRY_VERIFY(app->auth()->isSignedIn());
+    }
+    int requests(const QString &line) const { return int(service->requestLog().count(line)); }
+    QString openedUriId() const
+    {
+        return app->openedMeeting().toMap().value(QStringLiteral("uriId")).toString();
+    }
+};
+
+CalendarEvent calendarEvent(const QString &id, const QDateTime &start, std::optional<QDateTime> end,
+                            std::optional<QString> link, std::optional<QString> title = {},
+                            std::optional<QString> platform = {})
+{
+    CalendarEvent e;
+    e.id = id;
+    e.start = FlexibleDate{double(start.toMSecsSinceEpoch())};
+    if (end)
+        e.end = FlexibleDate{double(end->toMSecsSinceEpoch())};
+    e.hangoutLink = link;
+    e.title = title;
+    e.meetingPlatform = platform;
+    return e;
+}
+
+DetectedMeeting detected(DetectedMeeting::Platform platform, const QString &title,
+                         std::optional<QString> link = {})
+{
+    DetectedMeeting m;
+    m.platform = platform;
+    m.windowTitle = title;
+    m.callUrl = link;
+    return m;
+}
+
+QStringList texts(const QList<Entry> &entries)
+{
+    QStringList out;
+    for (const Entry &e : entries)
+        out << (e.kind == Entry::Kind::Separator ? QStringLiteral("-") : e.text);
+    return out;
+}
+
+} // namespace
+
+class AppStateTests : public QObject {
+    Q_OBJECT
+private slots:
+    void focusPagesRememberTheSidebar()
+    {
+        AppFixture f;
+        AppState &app = *f.app;
+        QVERIFY(!app.isCompactWindow() && !app.isTightWindow());
+        app.setWindowWidth(1000);
+        QVERIFY(app.isCompactWindow() && !app.isTightWindow());
+
+        app.openRecorder();
+        QVERIFY(app.sidebarCollapsed() && app.showRecorder() && app.inSubpage());
+        // From the recorder to a meeting and back: the sidebar returns as it was before both.
+        app.open(QVariantMap{{QStringLiteral("id"), QStringLiteral("r1")},
+                             {QStringLiteral("uriId"), QStringLiteral("u1")}});
+        QVERIFY(!app.showRecorder() && app.sidebarCollapsed());
+        app.goBack();
+        QVERIFY(!app.sidebarCollapsed() && !app.inSubpage());
+        QCOMPARE(app.selection(), QStringLiteral("today"));
+
+        app.setSidebarCollapsed(true);
+        app.openRecorder();
+        app.openAccountSettings(QStringLiteral("desktop"));
+        QCOMPARE(app.settingsRoute(), QStringLiteral("account"));
+        QCOMPARE(app.accountTab(), QStringLiteral("desktop"));
+        QVERIFY(app.sidebarCollapsed()); // restored to the user's own choice
+        app.goBack();
+        QVERIFY(!app.inSubpage());
+
+        app.openActionItem(QStringLiteral("ai_1"));
+        QCOMPARE(app.selection(), QStringLiteral("actionItems"));
+        QCOMPARE(app.property("actionItemsSelectedItemId").toString(), QStringLiteral("ai_1"));
+    }
+
+    void liveSnapshotsStayUntilBothFinalAssetsArrive()
+    {
+        AppFixture f;
+        f.app->storeLiveMeetingSnapshot(QStringLiteral("m1"), QStringLiteral("snapshot"));
+        f.app->markFinalSummaryResolved(QStringLiteral("m1"));
+        QCOMPARE(f.app->liveMeetingSnapshotCount(), 1);
+        f.app->markFinalTranscriptResolved(QStringLiteral("m1"));
+        QCOMPARE(f.app->liveMeetingSnapshotCount(), 0);
+    }
+
+    void meetingLinksOpenMeetings()
+    {
+        AppFixture f;
+        f.signIn();
+        f.app->handleIncomingURL(QUrl(QStringLiteral("mivra://meeting/harbor-discovery-call")));
+        QTRY_COMPARE(f.openedUriId(), QStringLiteral("harbor-discovery-call"));
+        QCOMPARE(f.requests(QStringLiteral("GET /team/tm_lumen/reviews 200")), 1);
+
+        // Not on the first page (or not there at all): the meeting itself is asked for.
+        QSignalSpy unavailable(f.app.get(), &AppState::meetingUnavailable);
+        f.app->handleIncomingURL(QUrl(QStringLiteral("mivra://meeting/no-such-meeting/extra")));
+        QTRY_COMPARE(unavailable.size(), 1);
+        QCOMPARE(unavailable.at(0).at(0).toString(), QStringLiteral("Meeting unavailable"));
+        QCOMPARE(f.requests(QStringLiteral("GET /team/tm_lumen/reviews 200")), 2);
+
+        // A bare "meeting" link opens nothing.
+        const qsizetype before = f.service->requestLog().size();
+        f.app->handleIncomingURL(QUrl(QStringLiteral("mivra://meeting/")));
+        QTest::qWait(100);
+        QCOMPARE(f.service->requestLog().size(), before);
+    }
+
+    void otherLinksGoToTheSignInCallback()
+    {
+        AppFixture f;
+        f.app->auth()->signInViaWebsite();
+        f.app->handleIncomingURL(
+            QUrl(QStringLiteral("mivra://anything?token=demo-token&teamId=tm_lumen")));
+        QCOMPARE(f.app->auth()->stateName(), QStringLiteral("validating"));
+        QTRY_VERIFY(f.app->auth()->isSignedIn());
+    }
+
+    void detectedCallsRaiseThePromptOnlyWhenAllowed()
+    {
+        AppFixture f;
+        QSignalSpy prompt(f.app.get(), &AppState::meetingPromptRequested);
+        const DetectedMeeting zoom =
+            detected(DetectedMeeting::Platform::zoom, QStringLiteral("Zoom Meeting"));
+        f.app->meetingDetected(zoom); // signed out
+        QCOMPARE(prompt.size(), 0);
+        f.signIn();
+        f.app->meetingDetected(zoom);
+        QCOMPARE(prompt.size(), 1);
+        DesktopPrefs::shared().setNotifyZoom(false);
+        f.app->meetingDetected(zoom);
+        QCOMPARE(prompt.size(), 1);
+        DesktopPrefs::shared().setNotifyZoom(true);
+    }
+
+    void invitingTheNotetaker()
+    {
+        AppFixture f;
+        const DetectedMeeting call =
+            detected(DetectedMeeting::Platform::googleMeet, QStringLiteral("Meet - abc-defg-hij"),
+                     QStringLiteral("https://meet.google.com/abc-defg-hij"));
+        try {
+            TestSupport::await(f.app->inviteBot(call));
+            QFAIL("an invite without a workspace must fail");
+        } catch (const MeetingInviteError &error) {
+            QCOMPARE(error.message(),
+                     QStringLiteral("Select a team before inviting the notetaker."));
+        }
+        f.signIn();
+        // No calendar event matches this link: the notetaker goes to the link itself.
+        TestSupport::await(f.app->inviteBot(call));
+        QCOMPARE(f.requests(QStringLiteral("POST /team/tm_lumen/reviews/init 200")) +
+                     f.requests(QStringLiteral("POST /team/tm_lumen/reviews/init 201")),
+                 1);
+        try {
+            TestSupport::await(f.app->inviteBot(
+                detected(DetectedMeeting::Platform::zoom, QStringLiteral("Zoom Meeting"))));
+            QFAIL("an invite without any link must fail");
+        } catch (const MeetingInviteError &error) {
+            QCOMPARE(error.kind, MeetingInviteError::Kind::NoMeetingLink);
+        }
+    }
+
+    void calendarMatching_data()
+    {
+        QTest::addColumn<QString>("expected");
+        QTest::addColumn<QString>("link");
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<int>("platform");
+        QTest::newRow("same link, other form")
+            << "linked"
+            << "HTTP://Meet.Google.com/abc-defg-hij/?authuser=1#x"
+            << "" << 0;
+        QTest::newRow("link matches none") << ""
+                                           << "https://meet.google.com/zzz-zzzz-zzz"
+                                           << "Weekly sync" << 0;
+        QTest::newRow("single event of the platform") << "teams1"
+                                                      << ""
+                                                      << "Unrelated words" << 1;
+        QTest::newRow("title words decide") << "zoomB"
+                                            << ""
+                                            << "Budget review - Zoom" << 2;
+        QTest::newRow("no shared words") << ""
+                                         << ""
+                                         << "Something else" << 2;
+    }
+    void calendarMatching()
+    {
+        QFETCH(QString, expected);
+        QFETCH(QString, link);
+        QFETCH(QString, title);
+        QFETCH(int, platform);
+        const QDateTime now = QDateTime::currentDateTimeUtc();
+        const QList<CalendarEvent> events{
+            calendarEvent(QStringLiteral("linked"), now.addSecs(900), std::nullopt,
+                          QStringLiteral("https://meet.google.com/abc-defg-hij"),
+                          QStringLiteral("Weekly sync"), QStringLiteral("google-meet")),
+            calendarEvent(QStringLiteral("tooLate"), now.addSecs(901), std::nullopt,
+                          QStringLiteral("https://meet.google.com/zzz-zzzz-zzz")),
+            calendarEvent(QStringLiteral("teams1"), now, now.addSecs(1800),
+                          QStringLiteral("https://teams.microsoft.com/l/x"),
+                          QStringLiteral("Plan")),
+            calendarEvent(QStringLiteral("zoomA"), now.addSecs(-600), now.addSecs(600),
+                          QStringLiteral("https://zoom.us/j/1"), QStringLiteral("Design crit")),
+            calendarEvent(QStringLiteral("zoomB"), now.addSecs(-600), now.addSecs(600),
+                          QStringLiteral("https://zoom.us/j/2"),
+                          QStringLiteral("Q3 budget review")),
+            calendarEvent(QStringLiteral("noLink"), now, now.addSecs(600), std::nullopt,
+                          QStringLiteral("Budget review Zoom")),
+            // Without an end an event counts for 2 h 15 min after its start.
+            calendarEvent(QStringLiteral("oldZoom"), now.addSecs(-8101), std::nullopt,
+                          QStringLiteral("https://zoom.us/j/3"), QStringLiteral("Budget")),
+        };
+        DetectedMeeting meeting =
+            detected(DetectedMeeting::Platform(platform), title,
+                     link.isEmpty() ? std::nullopt : std::optional<QString>(link));
+        const auto match = MeetingInviteRules::matchingCalendarEvent(meeting, events, now);
+        QCOMPARE(match ? match->id : QString(), expected);
+    }
+
+    void significantWordsIgnoreShortWordsAndCase()
+    {
+        QCOMPARE(MeetingInviteRules::significantWords(QStringLiteral("Q3 BUDGET-review, ok go")),
+                 (QSet<QString>{QStringLiteral("budget"), QStringLiteral("review")}));
+        QCOMPARE(MeetingInviteRules::normalizedMeetingURL(QStringLiteral("/Room/")),
+                 QStringLiteral("room"));
+    }
+
+    void menuRows_data()
+    {
+        QTest::addColumn<MenuBarModel::Snapshot>("snapshot");
+        QTest::addColumn<QStringList>("rows");
+        MenuBarModel::Snapshot idle;
+        idle.userName.reset();
+        QTest::newRow("signed out, idle")
+            << idle
+            << QStringList{
+                   "mivra", "-",          "Sign in to mivra",   "-",         "Start recording",
+                   "-",     "Open mivra", "Check for Updates…", "Settings…", "-",
+                   "Quit"};
+        MenuBarModel::Snapshot recording = idle;
+        recording.userName = QStringLiteral("Ana Ortiz");
+        recording.recorderPhase = QStringLiteral("recording");
+        recording.detectedPlatform = QStringLiteral("Zoom");
+        recording.pendingUploads = 3;
+        recording.availableVersion = QStringLiteral("2.4.1");
+        QTest::newRow("recording") << recording
+                                   << QStringList{"mivra",
+                                                  "-",
+                                                  "Ana Ortiz",
+                                                  "-",
+                                                  "Stop and save",
+                                                  "Discard recording",
+                                                  "Pending uploads (3)",
+                                                  "-",
+                                                  "Open mivra",
+                                                  "Update to mivra 2.4.1…",
+                                                  "Settings…",
+                                                  "-",
+                                                  "Quit"};
+        MenuBarModel::Snapshot bot = idle;
+        bot.liveBotStatus = QStringLiteral("in_call");
+        bot.liveBotTitle = QStringLiteral("Weekly");
+        bot.detectedPlatform = QStringLiteral("Microsoft Teams");
+        bot.detectedTitle = QStringLiteral("Weekly | Microsoft Teams");
+        QTest::newRow("bot in the detected call")
+            << bot
+            << QStringList{"mivra",
+                           "-",
+                           "Sign in to mivra",
+                           "-",
+                           "Bot is recording: Weekly",
+                           "Open live meeting",
+                           "Show live overlay",
+                           "-",
+                           "Microsoft Teams: Weekly | Microsoft Teams",
+                           "Record detected meeting",
+                           "-",
+                           "Open mivra",
+                           "Check for Updates…",
+                           "Settings…",
+                           "-",
+                           "Quit"};
+        MenuBarModel::Snapshot recorded = idle;
+        recorded.liveBotStatus = QStringLiteral("recorded");
+        recorded.liveBotTitle = QStringLiteral("Done");
+        QTest::newRow("bot finished") << recorded
+                                      << QStringList{"mivra",
+                                                     "-",
+                                                     "Sign in to mivra",
+                                                     "-",
+                                                     "Invite Notetaker: Done",
+                                                     "Open live meeting",
+                                                     "-",
+                                                     "Start recording",
+                                                     "-",
+                                                     "Open mivra",
+                                                     "Check for Updates…",
+                                                     "Settings…",
+                                                     "-",
+                                                     "Quit"};
+    }
+    void menuRows()
+    {
+        QFETCH(MenuBarModel::Snapshot, snapshot);
+        QFETCH(QStringList, rows);
+        QCOMPARE(texts(MenuBarModel::build(snapshot)), rows);
+    }
+
+    void menuStatusAndStartRow()
+    {
+        MenuBarModel::Snapshot s;
+        QCOMPARE(MenuBarModel::statusSubtitle(s), QStringLiteral("Watching for meetings"));
+        s.detectionEnabled = false;
+        QCOMPARE(MenuBarModel::statusSubtitle(s), QStringLiteral("Meeting detection off"));
+        s.recorderPhase = QStringLiteral("recording");
+        s.elapsedSeconds = 3725;
+        QCOMPARE(MenuBarModel::statusSubtitle(s), QStringLiteral("Recording · 1:02:05"));
+        s.recorderPhase = QStringLiteral("uploading");
+        for (const Entry &e : MenuBarModel::build(s)) {
+            if (e.action == QLatin1String("startRecording"))
+                QVERIFY(!e.enabled);
+            QVERIFY(e.action != QLatin1String("stopRecording"));
+        }
+    }
+};
+
+QTEST_MAIN(AppStateTests)
+#include "tst_appstate.moc"
