@@ -15,6 +15,7 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QWindow>
 
 using MenuBarModel::Entry;
 Q_DECLARE_METATYPE(MenuBarModel::Snapshot)
@@ -120,6 +121,35 @@ private slots:
         app.openActionItem(QStringLiteral("ai_1"));
         QCOMPARE(app.selection(), QStringLiteral("actionItems"));
         QCOMPARE(app.property("actionItemsSelectedItemId").toString(), QStringLiteral("ai_1"));
+    }
+
+    void focusClosesDuplicatesAndReopensAtMostEveryTwoSeconds()
+    {
+        AppFixture f;
+        int opened = 0;
+        f.app->setOpenMainWindow([&] { ++opened; });
+        // No window: the opener runs once, and again only after a window appeared.
+        f.app->focusMainWindow(true);
+        f.app->focusMainWindow(true);
+        QCOMPARE(opened, 1);
+        f.app->mainWindowAppeared();
+        f.app->focusMainWindow(false);
+        QCOMPARE(opened, 2);
+
+        QWindow first, second, small, tool;
+        for (QWindow *w : {&first, &second})
+            w->resize(900, 700);
+        small.resize(300, 200);
+        tool.setFlags(Qt::Tool);
+        tool.resize(900, 700);
+        for (QWindow *w : {&first, &second, &small, &tool})
+            w->show();
+        f.app->focusMainWindow(false);
+        QVERIFY(first.isVisible() && second.isVisible());
+        f.app->focusMainWindow(true);
+        QCOMPARE(int(first.isVisible()) + int(second.isVisible()), 1);
+        QVERIFY(small.isVisible() && tool.isVisible()); // never chosen or closed
+        QCOMPARE(opened, 2);
     }
 
     void liveSnapshotsStayUntilBothFinalAssetsArrive()
