@@ -29,11 +29,12 @@ public:
 private:
     void line(QByteArrayView line);
     void flush();
-    void setName(QByteArrayView name);
+    void setName(QByteArrayView rest);
 
     Sink m_sink;
     QByteArray m_partial; // an unfinished line
-    QByteArray m_name = QByteArrayLiteral("message");
+    QByteArray m_name; // the last "event:" name; "message" when !m_named
+    bool m_named = false;
     QByteArray m_data; // pending data lines joined with "\n"
     bool m_hasData = false;
 };
