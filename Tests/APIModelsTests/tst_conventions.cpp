@@ -156,6 +156,19 @@ private slots:
         QVERIFY(bad.failed());
     }
 
+    void writerEscapesMapKeysFromOutside()
+    {
+        // Speaker codes and segment ids from the service become member names: a quote or a
+        // control character in one must not break the body or add members.
+        const QString key = u"sp\"k\n\\\u0001"_s;
+        JsonWriter w;
+        w.beginObject().key(key).value(u"v"_s).key("fixed").value(true).endObject();
+        QCOMPARE(w.bytes(), QByteArray("{\"sp\\\"k\\n\\\\\\u0001\":\"v\",\"fixed\":true}"));
+        const QJsonObject read = QJsonDocument::fromJson(w.bytes()).object();
+        QCOMPARE(read.size(), 2);
+        QCOMPARE(read.value(key).toString(), u"v"_s);
+    }
+
     void isoWriters()
     {
         const QDateTime t = QDateTime::fromMSecsSinceEpoch(1700000000123, Qt::UTC);

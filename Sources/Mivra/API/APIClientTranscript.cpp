@@ -6,18 +6,6 @@
 
 using namespace Qt::StringLiterals;
 
-namespace {
-
-// Map keys come from the service (speaker codes, segment ids): written escaped, as JSON text.
-QByteArray escapedKey(const QString &key)
-{
-    JsonWriter text;
-    text.value(key);
-    return text.bytes().mid(1, text.bytes().size() - 2);
-}
-
-} // namespace
-
 QCoro::Task<QList<SpeakerStat>> APIClient::speakerStats(QString teamId, QString reviewUriId)
 {
     const Path path = teamPath(teamId, {u"reviews"_s, reviewUriId, u"speakers"_s});
@@ -86,12 +74,12 @@ QCoro::Task<TranscriptEditResult> APIClient::editTranscript(QString teamId, QStr
     JsonWriter body;
     body.beginObject().key("speakers").beginObject();
     for (auto it = speakers.cbegin(); it != speakers.cend(); ++it) {
-        body.key(escapedKey(it.key()).constData());
+        body.key(it.key()); // service-supplied: escaped by the writer
         it.value().write(body);
     }
     body.endObject().key("segments").beginObject();
     for (auto it = segments.cbegin(); it != segments.cend(); ++it)
-        body.member(escapedKey(it.key()).constData(), it.value());
+        body.key(it.key()).value(it.value());
     body.endObject().endObject();
     const Path path = teamPath(teamId, {u"reviews"_s, reviewUriId, u"transcript"_s});
     co_return co_await data<TranscriptEditResult>(path, "PATCH", {}, body.bytes());

@@ -50,9 +50,24 @@ JsonWriter &JsonWriter::key(const char *name)
     return *this;
 }
 
+JsonWriter &JsonWriter::key(const QString &name)
+{
+    separate();
+    appendString(name);
+    m_out += ':';
+    m_needComma = false;
+    return *this;
+}
+
 JsonWriter &JsonWriter::value(const QString &text)
 {
     separate();
+    appendString(text);
+    return *this;
+}
+
+void JsonWriter::appendString(const QString &text)
+{
     const QByteArray utf8 = text.toUtf8();
     m_out.reserve(m_out.size() + utf8.size() + 2);
     m_out += '"';
@@ -88,7 +103,6 @@ JsonWriter &JsonWriter::value(const QString &text)
         }
     }
     m_out += '"';
-    return *this;
 }
 
 JsonWriter &JsonWriter::value(bool flag)

@@ -14,7 +14,8 @@ public:
     JsonWriter &endObject();
     JsonWriter &beginArray();
     JsonWriter &endArray();
-    JsonWriter &key(const char *name);
+    JsonWriter &key(const char *name); // a fixed member name of ours, written as it stands
+    JsonWriter &key(const QString &name); // a member name from outside (a map key), escaped
 
     JsonWriter &value(const QString &text);
     JsonWriter &value(bool flag);
@@ -41,6 +42,7 @@ public:
 
 private:
     void separate();
+    void appendString(const QString &text);
     QByteArray m_out;
     bool m_needComma = false;
     bool m_failed = false;
