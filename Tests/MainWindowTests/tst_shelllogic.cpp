@@ -1,6 +1,6 @@
+#include "UI/Kit/Logic/TextHelpers.h"
 #include "UI/Shell/Logic/RecordingStatusText.h"
 #include "UI/Shell/Logic/ShellRules.h"
-#include "UI/Shell/Logic/TextHelpers.h"
 
 #include <QTest>
 
@@ -28,7 +28,7 @@ private slots:
     {
         QFETCH(qint64, seconds);
         QFETCH(QString, text);
-        QCOMPARE(TextHelpers::formatDuration(seconds), text);
+        QCOMPARE(Kit::formatDuration(seconds), text);
     }
 
     void resolveSpeakerTokens_data()
@@ -62,7 +62,7 @@ private slots:
     {
         QFETCH(QString, input);
         QFETCH(QString, result);
-        QCOMPARE(TextHelpers::resolveSpeakerTokens(input), result);
+        QCOMPARE(Kit::resolveSpeakerTokens(input), result);
     }
 
     void rootScreen_data()

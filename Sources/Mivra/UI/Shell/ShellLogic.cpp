@@ -1,8 +1,8 @@
 #include "UI/Shell/ShellLogic.h"
 
+#include "UI/Kit/Logic/TextHelpers.h"
 #include "UI/Shell/Logic/RecordingStatusText.h"
 #include "UI/Shell/Logic/ShellRules.h"
-#include "UI/Shell/Logic/TextHelpers.h"
 
 #include <QAbstractItemModel>
 #include <QColor>
@@ -157,12 +157,12 @@ QString ShellLogic::bannerTitle(const QVariant &attachedMeetingTitle, const QStr
 
 QString ShellLogic::formatDuration(double seconds)
 {
-    return TextHelpers::formatDuration(qint64(seconds));
+    return Kit::formatDuration(qint64(seconds));
 }
 
 QString ShellLogic::resolveSpeakerTokens(const QString &text)
 {
-    return TextHelpers::resolveSpeakerTokens(text);
+    return Kit::resolveSpeakerTokens(text);
 }
 
 int ShellLogic::countOf(const QVariant &list)

@@ -16,21 +16,27 @@ QString formatDuration(qint64 seconds)
 
 QString resolveSpeakerTokens(const QString &text)
 {
+    // Most texts carry no token: skip the expression entirely for them.
     if (!text.contains(QLatin1String("{{")))
         return text;
     static const QRegularExpression token(
         QStringLiteral(R"(\{\{\s*speaker\s*:\s*([^{}]+?)\s*\}\})"),
         QRegularExpression::UseUnicodePropertiesOption);
-    QString result = text;
-    QList<QRegularExpressionMatch> matches;
-    auto it = token.globalMatch(text);
-    while (it.hasNext())
-        matches.push_back(it.next());
-    // Last to first, so earlier match ranges stay valid while later ones are replaced.
-    for (auto m = matches.crbegin(); m != matches.crend(); ++m) {
-        const QString name = m->captured(1).trimmed();
-        result.replace(m->capturedStart(0), m->capturedLength(0), name);
+
+    // One pass, copying the text between matches, so long texts with many tokens stay linear.
+    QString result;
+    result.reserve(text.size());
+    qsizetype copied = 0;
+    auto matches = token.globalMatch(text);
+    while (matches.hasNext()) {
+        const QRegularExpressionMatch match = matches.next();
+        result += QStringView(text).mid(copied, match.capturedStart() - copied);
+        result += match.captured(1).trimmed();
+        copied = match.capturedEnd();
     }
+    if (copied == 0)
+        return text;
+    result += QStringView(text).mid(copied);
     return result;
 }
 

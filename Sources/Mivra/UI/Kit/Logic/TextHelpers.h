@@ -5,11 +5,12 @@
 
 namespace Kit {
 
-// Seconds as a clock: "m:ss" below one hour, else "h:mm:ss".
+// Seconds as a clock: "m:ss" below one hour, else "h:mm:ss" (hours unbounded). Negative values
+// follow truncating arithmetic field by field.
 QString formatDuration(qint64 seconds);
 
 // Replaces the speaker placeholders the service puts into generated text ("{{speaker: Host}}")
-// by the names.
+// by the trimmed names.
 QString resolveSpeakerTokens(const QString &text);
 
 // A talk time as "2m 05s" (no hours), fraction dropped.

@@ -1,6 +1,6 @@
 #include "UI/Shell/Logic/RecordingStatusText.h"
 
-#include "UI/Shell/Logic/TextHelpers.h"
+#include "UI/Kit/Logic/TextHelpers.h"
 
 #include <algorithm>
 #include <cmath>
@@ -20,7 +20,7 @@ std::optional<int> displayedPercent(quint64 uploadedBytes, quint64 recordedBytes
 QString chipText(RecordingPhase phase, qint64 elapsedSeconds)
 {
     if (phase == RecordingPhase::Recording)
-        return TextHelpers::formatDuration(elapsedSeconds);
+        return Kit::formatDuration(elapsedSeconds);
     return QStringLiteral("Saving…");
 }
 
@@ -29,7 +29,7 @@ QString bannerStatus(RecordingPhase phase, bool paused, qint64 elapsedSeconds,
 {
     if (phase == RecordingPhase::Recording) {
         return (paused ? QStringLiteral("Paused at ") : QStringLiteral("Recording ")) +
-               TextHelpers::formatDuration(elapsedSeconds);
+               Kit::formatDuration(elapsedSeconds);
     }
     if (phase == RecordingPhase::Uploading) {
         if (const auto percent = displayedPercent(uploadedBytes, recordedBytes))
