@@ -4,6 +4,7 @@
 #include "Platform/Audio/PulseCapture.h"
 #include "Platform/Audio/PulseDevices.h"
 #include "Recording/AudioPrimitives.h"
+#include "Recording/CaptureSlot.h"
 
 #include <QCoro/QCoroFuture>
 #include <QLoggingCategory>
@@ -15,13 +16,10 @@ Q_LOGGING_CATEGORY(lcMicCapture, "mivra.audio.mic")
 
 using namespace PlatformAudio;
 
-struct MicCapture::State {
+struct MicCapture::State : CaptureSlot {
     QString deviceId;
     Callback onSamples;
-    std::mutex lock; // guards capture and stopped against a start running on a worker
-    std::unique_ptr<PulseCapture> capture;
     std::unique_ptr<AudioResampler> resampler; // used only on the audio thread
-    bool stopped = false;
 };
 
 MicCapture::MicCapture(QString deviceId, Callback onSamples) : m_state(std::make_shared<State>())
@@ -84,15 +82,7 @@ std::optional<RecordingError> MicCapture::start()
             if (!block.empty() && self->onSamples)
                 self->onSamples(block);
         });
-    if (!capture->start(&error))
-        return RecordingError::platform(error);
-    std::lock_guard guard(state->lock);
-    if (state->stopped) {
-        capture->stop();
-        return std::nullopt;
-    }
-    state->capture = std::move(capture);
-    return std::nullopt;
+    return state->startAndKeep(std::move(capture));
 }
 
 QCoro::Task<std::optional<RecordingError>> MicCapture::startAsync()
@@ -102,14 +92,7 @@ QCoro::Task<std::optional<RecordingError>> MicCapture::startAsync()
 
 void MicCapture::stop()
 {
-    std::unique_ptr<PulseCapture> capture;
-    {
-        std::lock_guard guard(m_state->lock);
-        m_state->stopped = true;
-        capture = std::move(m_state->capture);
-    }
-    if (capture)
-        capture->stop();
+    m_state->stop();
 }
 
 QString MicCapture::activeDeviceId() const

@@ -4,6 +4,7 @@
 #include "Platform/Audio/PulseCapture.h"
 #include "Platform/Audio/PulseDevices.h"
 #include "Recording/AudioPrimitives.h"
+#include "Recording/CaptureSlot.h"
 
 #include <QCoro/QCoroFuture>
 #include <QtConcurrent/QtConcurrentRun>
@@ -11,12 +12,9 @@
 
 using namespace PlatformAudio;
 
-struct SystemAudioCapture::State {
+struct SystemAudioCapture::State : CaptureSlot {
     Callback onSamples;
-    std::mutex lock;
-    std::unique_ptr<PulseCapture> capture;
     std::unique_ptr<AudioResampler> resampler; // audio thread only
-    bool stopped = false;
 };
 
 SystemAudioCapture::SystemAudioCapture(Callback onSamples) : m_state(std::make_shared<State>())
@@ -74,15 +72,7 @@ std::optional<RecordingError> SystemAudioCapture::start()
             if (weak.lock())
                 self->deliver(samples, frames, ch, rate);
         });
-    if (!capture->start(&error))
-        return RecordingError::platform(error);
-    std::lock_guard guard(m_state->lock);
-    if (m_state->stopped) {
-        capture->stop();
-        return std::nullopt;
-    }
-    m_state->capture = std::move(capture);
-    return std::nullopt;
+    return m_state->startAndKeep(std::move(capture));
 }
 
 QCoro::Task<std::optional<RecordingError>> SystemAudioCapture::startAsync()
@@ -92,14 +82,7 @@ QCoro::Task<std::optional<RecordingError>> SystemAudioCapture::startAsync()
 
 void SystemAudioCapture::stop()
 {
-    std::unique_ptr<PulseCapture> capture;
-    {
-        std::lock_guard guard(m_state->lock);
-        m_state->stopped = true;
-        capture = std::move(m_state->capture);
-    }
-    if (capture)
-        capture->stop();
+    m_state->stop();
 }
 
 bool SystemAudioCapture::isCapturing() const
