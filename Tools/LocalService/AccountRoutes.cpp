@@ -8,11 +8,6 @@ namespace LocalService {
 
 namespace {
 
-QString str(const char *text)
-{
-    return QString::fromLatin1(text);
-}
-
 QJsonObject teamForUser(const QJsonObject &team, const QString &userId)
 {
     QJsonObject out{{str("id"), team.value(str("id"))}, {str("name"), team.value(str("name"))}};

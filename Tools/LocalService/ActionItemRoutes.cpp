@@ -9,11 +9,6 @@ namespace LocalService {
 
 namespace {
 
-QString str(const char *text)
-{
-    return QString::fromLatin1(text);
-}
-
 QString clock(double seconds)
 {
     return QString::asprintf("%02d:%02d", int(seconds) / 60, int(seconds) % 60);

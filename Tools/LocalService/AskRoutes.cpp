@@ -14,11 +14,6 @@ namespace LocalService {
 
 namespace {
 
-QString str(const char *text)
-{
-    return QString::fromLatin1(text);
-}
-
 struct Hit {
     QJsonObject review;
     int score = 0;

@@ -4,15 +4,7 @@
 
 namespace LocalService {
 
-std::optional<QJsonObject> requireReview(Server &server, const Request &request, Reply &reply,
-                                         const QJsonObject &user, const QString &uriParam);
-
 namespace {
-
-QString str(const char *text)
-{
-    return QString::fromLatin1(text);
-}
 
 QJsonArray findingsOf(Server &s, const QString &uriId)
 {

@@ -9,11 +9,6 @@ namespace LocalService {
 
 namespace {
 
-QString str(const char *text)
-{
-    return QString::fromLatin1(text);
-}
-
 QDateTime when(const QJsonValue &iso)
 {
     return QDateTime::fromString(iso.toString(), Qt::ISODateWithMs);

@@ -10,11 +10,6 @@ namespace LocalService {
 
 namespace {
 
-QString str(const char *text)
-{
-    return QString::fromLatin1(text);
-}
-
 // A short 16 kHz mono tone as a WAV file: something to play for seeded recordings.
 QByteArray toneWav(int seconds)
 {

@@ -5,16 +5,6 @@
 
 namespace LocalService {
 
-std::optional<QJsonObject> requireReview(Server &server, const Request &request, Reply &reply,
-                                         const QJsonObject &user, const QString &uriParam);
-
-namespace {
-QString str(const char *text)
-{
-    return QString::fromLatin1(text);
-}
-} // namespace
-
 // A call while it runs: the live transcript (cursor = segments seen), the live summary, and the
 // finished summary. The live audio session and its socket are LiveAudioRoutes'.
 void registerLiveRoutes(Server &server)

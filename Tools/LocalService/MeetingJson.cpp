@@ -8,11 +8,6 @@ namespace LocalService {
 
 namespace {
 
-QString str(const char *text)
-{
-    return QString::fromLatin1(text);
-}
-
 void copyKeys(const QJsonObject &from, QJsonObject &to, std::initializer_list<const char *> keys)
 {
     for (const char *key : keys)

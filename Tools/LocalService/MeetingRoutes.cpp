@@ -7,15 +7,7 @@
 
 namespace LocalService {
 
-std::optional<QJsonObject> requireReview(Server &server, const Request &request, Reply &reply,
-                                         const QJsonObject &user, const QString &uriParam);
-
 namespace {
-
-QString str(const char *text)
-{
-    return QString::fromLatin1(text);
-}
 
 qint64 millis(const QJsonValue &iso)
 {

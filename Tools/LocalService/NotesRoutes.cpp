@@ -8,15 +8,7 @@
 
 namespace LocalService {
 
-std::optional<QJsonObject> requireReview(Server &server, const Request &request, Reply &reply,
-                                         const QJsonObject &user, const QString &uriParam);
-
 namespace {
-
-QString str(const char *text)
-{
-    return QString::fromLatin1(text);
-}
 
 // Shared notes are one document per meeting; personal notes one per meeting and user.
 QString documentKey(const Request &request, const QJsonObject &user)

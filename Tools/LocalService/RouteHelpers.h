@@ -11,6 +11,12 @@
 
 namespace LocalService {
 
+// A Latin-1 literal as a QString: the route files build every key and path from these.
+inline QString str(const char *text)
+{
+    return QString::fromLatin1(text);
+}
+
 // The user whose bearer token the request carries. Without a token the request is answered 401;
 // with a token the service does not know, 403 "auth_invalid_session" (the client then signs the
 // account out). Returns none once it has answered.
@@ -18,6 +24,11 @@ std::optional<QJsonObject> requireUser(Server &server, const Request &request, R
 // As requireUser, and the user must belong to the workspace in the path (404 otherwise).
 std::optional<QJsonObject> requireMember(Server &server, const Request &request, Reply &reply,
                                          const QString &teamId);
+// The meeting named by the path parameter `uriParam`, in the path's workspace and visible to
+// `user`; otherwise answers 404 "review_not_found" and returns none. Defined with the meeting
+// routes.
+std::optional<QJsonObject> requireReview(Server &server, const Request &request, Reply &reply,
+                                         const QJsonObject &user, const QString &uriParam);
 
 QJsonArray list(Server &server, const QString &key);
 void setList(Server &server, const QString &key, const QJsonArray &items);

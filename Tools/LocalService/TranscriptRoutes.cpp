@@ -6,15 +6,7 @@
 
 namespace LocalService {
 
-std::optional<QJsonObject> requireReview(Server &server, const Request &request, Reply &reply,
-                                         const QJsonObject &user, const QString &uriParam);
-
 namespace {
-
-QString str(const char *text)
-{
-    return QString::fromLatin1(text);
-}
 
 QJsonObject overlayState(Server &s, const QString &uriId)
 {
