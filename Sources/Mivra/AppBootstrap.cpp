@@ -130,9 +130,13 @@ QQuickWindow *AppBootstrap::start(QQmlApplicationEngine &engine, const QStringLi
     QTimer::singleShot(0, this, [this] {
         m_menuBar = new MenuBarController(m_app);
         connect(m_menuBar, &MenuBarController::quitRequested, qApp, &QCoreApplication::quit);
-        // With a tray, closing the window keeps mivra running there.
-        if (QSystemTrayIcon::isSystemTrayAvailable())
+        // With a tray, closing the window keeps mivra running there, and a start at login
+        // ("--background", the autostart entry's argument) stays in the tray.
+        if (QSystemTrayIcon::isSystemTrayAvailable()) {
             QApplication::setQuitOnLastWindowClosed(false);
+            if (QCoreApplication::arguments().contains(QStringLiteral("--background")) && m_window)
+                m_window->hide();
+        }
     });
     return m_window;
 }
