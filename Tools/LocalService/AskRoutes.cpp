@@ -149,6 +149,25 @@ QJsonObject chatSummary(const QJsonObject &chat, Server &s)
     return out;
 }
 
+// The asking member and the request's body, which must carry a non-blank "question"; answers
+// (401/403/404/400) and returns false else.
+bool readQuestion(Server &s, const Request &request, Reply &reply, QJsonObject &user,
+                  QJsonObject &body)
+{
+    const std::optional<QJsonObject> member =
+        requireMember(s, request, reply, request.param(str("teamId")));
+    if (!member)
+        return false;
+    if (!requireObjectBody(request, reply, body))
+        return false;
+    if (body.value(str("question")).toString().trimmed().isEmpty()) {
+        reply.error(400, str("invalid_question"), str("Ask a question"));
+        return false;
+    }
+    user = *member;
+    return true;
+}
+
 } // namespace
 
 // Ask: the streamed answer (tool progress, growing answer text, then the whole answer), the plain
@@ -156,63 +175,51 @@ QJsonObject chatSummary(const QJsonObject &chat, Server &s)
 void registerAskRoutes(Server &server)
 {
     Server *s = &server;
-    server.route(
-        "POST", str("/team/:teamId/assistant/ask/stream"),
-        [s](const Request &request, Reply &reply) {
-            const QString teamId = request.param(str("teamId"));
-            const std::optional<QJsonObject> user = requireMember(*s, request, reply, teamId);
-            if (!user)
-                return;
-            QJsonObject body;
-            if (!requireObjectBody(request, reply, body))
-                return;
-            if (body.value(str("question")).toString().trimmed().isEmpty()) {
-                reply.error(400, str("invalid_question"), str("Ask a question"));
-                return;
-            }
-            const QJsonObject done = answer(*s, *user, teamId, body);
-            QPointer<Stream> stream = reply.stream();
-            if (!stream)
-                return;
-            // Paced like a model that thinks, then writes.
-            QList<QPair<QByteArray, QByteArray>> events{
-                {"tool", compact({{str("name"), str("search_meetings")}})},
-                {"tool", compact({{str("name"), str("read_transcript")}})}};
-            const QStringList words = done.value(str("answer")).toString().split(u' ');
-            QString partial;
-            for (qsizetype i = 0; i < words.size(); ++i) {
-                partial += (i ? str(" ") : QString()) + words[i];
-                if (i % 6 == 5 || i + 1 == words.size())
-                    events.push_back({"answer", compact({{str("text"), partial}})});
-            }
-            events.push_back({"done", compact(done)});
-            for (qsizetype i = 0; i < events.size(); ++i) {
-                QTimer::singleShot(int(15 * i), stream,
-                                   [stream, event = events[i], last = i + 1 == events.size()] {
-                                       if (!stream)
-                                           return;
-                                       stream->event(event.second, event.first);
-                                       if (last)
-                                           stream->close();
-                                   });
-            }
-        });
+    server.route("POST", str("/team/:teamId/assistant/ask/stream"),
+                 [s](const Request &request, Reply &reply) {
+                     const QString teamId = request.param(str("teamId"));
+                     QJsonObject user;
+                     QJsonObject body;
+                     if (!readQuestion(*s, request, reply, user, body))
+                         return;
+                     const QJsonObject done = answer(*s, user, teamId, body);
+                     QPointer<Stream> stream = reply.stream();
+                     if (!stream)
+                         return;
+                     // Paced like a model that thinks, then writes.
+                     QList<QPair<QByteArray, QByteArray>> events{
+                         {"tool", compact({{str("name"), str("search_meetings")}})},
+                         {"tool", compact({{str("name"), str("read_transcript")}})}};
+                     const QStringList words = done.value(str("answer")).toString().split(u' ');
+                     QString partial;
+                     for (qsizetype i = 0; i < words.size(); ++i) {
+                         partial += (i ? str(" ") : QString()) + words[i];
+                         if (i % 6 == 5 || i + 1 == words.size())
+                             events.push_back({"answer", compact({{str("text"), partial}})});
+                     }
+                     events.push_back({"done", compact(done)});
+                     for (qsizetype i = 0; i < events.size(); ++i) {
+                         QTimer::singleShot(
+                             int(15 * i), stream,
+                             [stream, event = events[i], last = i + 1 == events.size()] {
+                                 if (!stream)
+                                     return;
+                                 stream->event(event.second, event.first);
+                                 if (last)
+                                     stream->close();
+                             });
+                     }
+                 });
 
-    server.route(
-        "POST", str("/team/:teamId/assistant/ask"), [s](const Request &request, Reply &reply) {
-            const QString teamId = request.param(str("teamId"));
-            const std::optional<QJsonObject> user = requireMember(*s, request, reply, teamId);
-            if (!user)
-                return;
-            QJsonObject body;
-            if (!requireObjectBody(request, reply, body))
-                return;
-            if (body.value(str("question")).toString().trimmed().isEmpty()) {
-                reply.error(400, str("invalid_question"), str("Ask a question"));
-                return;
-            }
-            reply.envelope(answer(*s, *user, teamId, body));
-        });
+    server.route("POST", str("/team/:teamId/assistant/ask"),
+                 [s](const Request &request, Reply &reply) {
+                     const QString teamId = request.param(str("teamId"));
+                     QJsonObject user;
+                     QJsonObject body;
+                     if (!readQuestion(*s, request, reply, user, body))
+                         return;
+                     reply.envelope(answer(*s, user, teamId, body));
+                 });
 
     server.route(
         "GET", str("/team/:teamId/assistant/chats"), [s](const Request &request, Reply &reply) {

@@ -13,9 +13,12 @@ QString blobKey(const QString &uploadUriId, const QString &fileId, int index)
     return QStringLiteral("upload/%1/%2/%3").arg(uploadUriId, fileId).arg(index);
 }
 
-// The upload in the path, if it exists in this workspace and was not deleted; answers 404 else.
+// The upload in the path, for a member of the path's workspace, if it exists in that workspace and
+// was not deleted; answers (401/403/404) and returns none else.
 std::optional<QJsonObject> requireUpload(Server &server, const Request &request, Reply &reply)
 {
+    if (!requireMember(server, request, reply, request.param(QStringLiteral("teamId"))))
+        return std::nullopt;
     const std::optional<QJsonObject> upload = find(server, kUploads, QStringLiteral("uriId"),
                                                    request.param(QStringLiteral("uploadUriId")));
     if (!upload ||
@@ -28,9 +31,25 @@ std::optional<QJsonObject> requireUpload(Server &server, const Request &request,
     return upload;
 }
 
-qsizetype fileIndex(const QJsonObject &upload, const QString &fileId)
+// The index of the path's file in the upload's files; answers 404 and returns -1 when it has none.
+qsizetype requireFile(const QJsonObject &upload, const Request &request, Reply &reply)
 {
-    return indexOf(upload.value(QStringLiteral("files")).toArray(), QStringLiteral("id"), fileId);
+    const qsizetype at = indexOf(upload.value(QStringLiteral("files")).toArray(),
+                                 QStringLiteral("id"), request.param(QStringLiteral("fileId")));
+    if (at < 0)
+        reply.error(404, QStringLiteral("file_not_found"), QStringLiteral("File not found"));
+    return at;
+}
+
+// Sets a flag ("finalized", "deleted") on the path's upload and answers success.
+void flagUpload(Server &server, const Request &request, Reply &reply, const QString &flag)
+{
+    std::optional<QJsonObject> upload = requireUpload(server, request, reply);
+    if (!upload)
+        return;
+    upload->insert(flag, true);
+    put(server, kUploads, *upload);
+    success(reply);
 }
 
 // The file's bytes as received so far, chunk by chunk.
@@ -98,68 +117,58 @@ void registerUploadRoutes(Server &server)
                                        {QStringLiteral("files"), answerFiles}});
         });
 
-    server.route(
-        "POST", QStringLiteral("/team/:teamId/uploads/:uploadUriId/file/:fileId"),
-        [s](const Request &request, Reply &reply) {
-            if (!requireMember(*s, request, reply, request.param(QStringLiteral("teamId"))))
-                return;
-            std::optional<QJsonObject> upload = requireUpload(*s, request, reply);
-            if (!upload)
-                return;
-            QJsonArray files = upload->value(QStringLiteral("files")).toArray();
-            const qsizetype at = fileIndex(*upload, request.param(QStringLiteral("fileId")));
-            if (at < 0) {
-                reply.error(404, QStringLiteral("file_not_found"),
-                            QStringLiteral("File not found"));
-                return;
-            }
-            QJsonObject file = files.at(at).toObject();
-            bool ok = false;
-            const QByteArray header = request.header("x-tavrel-index");
-            const int index = header.toInt(&ok);
-            if (!ok || index < 0 || header.startsWith('+') ||
-                (header.size() > 1 && header.startsWith('0'))) {
-                reply.error(400, QStringLiteral("invalid_chunk_index"),
-                            QStringLiteral("x-tavrel-index must be a decimal index"));
-                return;
-            }
-            if (file.value(QStringLiteral("finalized")).toBool()) {
-                reply.error(409, QStringLiteral("file_finalized"),
-                            QStringLiteral("The file is already finalized"));
-                return;
-            }
-            const int next = file.value(QStringLiteral("chunks")).toInt();
-            // A retry of the last chunk replaces it; anything else must come in order.
-            if (index != next && index != next - 1) {
-                reply.error(409, QStringLiteral("chunk_out_of_order"),
-                            QStringLiteral("Expected chunk %1, got %2").arg(next).arg(index));
-                return;
-            }
-            s->blobs().insert(blobKey(upload->value(QStringLiteral("uriId")).toString(),
-                                      file.value(QStringLiteral("id")).toString(), index),
-                              request.body);
-            file.insert(QStringLiteral("chunks"), std::max(next, index + 1));
-            files.replace(at, file);
-            upload->insert(QStringLiteral("files"), files);
-            put(*s, kUploads, *upload);
-            success(reply);
-        });
+    server.route("POST", QStringLiteral("/team/:teamId/uploads/:uploadUriId/file/:fileId"),
+                 [s](const Request &request, Reply &reply) {
+                     std::optional<QJsonObject> upload = requireUpload(*s, request, reply);
+                     if (!upload)
+                         return;
+                     const qsizetype at = requireFile(*upload, request, reply);
+                     if (at < 0)
+                         return;
+                     QJsonArray files = upload->value(QStringLiteral("files")).toArray();
+                     QJsonObject file = files.at(at).toObject();
+                     bool ok = false;
+                     const QByteArray header = request.header("x-tavrel-index");
+                     const int index = header.toInt(&ok);
+                     if (!ok || index < 0 || header.startsWith('+') ||
+                         (header.size() > 1 && header.startsWith('0'))) {
+                         reply.error(400, QStringLiteral("invalid_chunk_index"),
+                                     QStringLiteral("x-tavrel-index must be a decimal index"));
+                         return;
+                     }
+                     if (file.value(QStringLiteral("finalized")).toBool()) {
+                         reply.error(409, QStringLiteral("file_finalized"),
+                                     QStringLiteral("The file is already finalized"));
+                         return;
+                     }
+                     const int next = file.value(QStringLiteral("chunks")).toInt();
+                     // A retry of the last chunk replaces it; anything else must come in order.
+                     if (index != next && index != next - 1) {
+                         reply.error(
+                             409, QStringLiteral("chunk_out_of_order"),
+                             QStringLiteral("Expected chunk %1, got %2").arg(next).arg(index));
+                         return;
+                     }
+                     s->blobs().insert(blobKey(upload->value(QStringLiteral("uriId")).toString(),
+                                               file.value(QStringLiteral("id")).toString(), index),
+                                       request.body);
+                     file.insert(QStringLiteral("chunks"), std::max(next, index + 1));
+                     files.replace(at, file);
+                     upload->insert(QStringLiteral("files"), files);
+                     put(*s, kUploads, *upload);
+                     success(reply);
+                 });
 
     server.route(
         "POST", QStringLiteral("/team/:teamId/uploads/:uploadUriId/file/:fileId/finalize"),
         [s](const Request &request, Reply &reply) {
-            if (!requireMember(*s, request, reply, request.param(QStringLiteral("teamId"))))
-                return;
             std::optional<QJsonObject> upload = requireUpload(*s, request, reply);
             if (!upload)
                 return;
-            QJsonArray files = upload->value(QStringLiteral("files")).toArray();
-            const qsizetype at = fileIndex(*upload, request.param(QStringLiteral("fileId")));
-            if (at < 0) {
-                reply.error(404, QStringLiteral("file_not_found"),
-                            QStringLiteral("File not found"));
+            const qsizetype at = requireFile(*upload, request, reply);
+            if (at < 0)
                 return;
-            }
+            QJsonArray files = upload->value(QStringLiteral("files")).toArray();
             QJsonObject file = files.at(at).toObject();
             file.insert(QStringLiteral("finalized"), true);
             file.insert(
@@ -172,38 +181,20 @@ void registerUploadRoutes(Server &server)
             success(reply);
         });
 
-    server.route(
-        "POST", QStringLiteral("/team/:teamId/uploads/:uploadUriId/finalize"),
-        [s](const Request &request, Reply &reply) {
-            if (!requireMember(*s, request, reply, request.param(QStringLiteral("teamId"))))
-                return;
-            std::optional<QJsonObject> upload = requireUpload(*s, request, reply);
-            if (!upload)
-                return;
-            upload->insert(QStringLiteral("finalized"), true);
-            put(*s, kUploads, *upload);
-            success(reply);
-        });
+    server.route("POST", QStringLiteral("/team/:teamId/uploads/:uploadUriId/finalize"),
+                 [s](const Request &request, Reply &reply) {
+                     flagUpload(*s, request, reply, QStringLiteral("finalized"));
+                 });
 
-    server.route(
-        "POST", QStringLiteral("/team/:teamId/uploads/:uploadUriId/delete"),
-        [s](const Request &request, Reply &reply) {
-            if (!requireMember(*s, request, reply, request.param(QStringLiteral("teamId"))))
-                return;
-            std::optional<QJsonObject> upload = requireUpload(*s, request, reply);
-            if (!upload)
-                return;
-            upload->insert(QStringLiteral("deleted"), true);
-            put(*s, kUploads, *upload);
-            success(reply);
-        });
+    server.route("POST", QStringLiteral("/team/:teamId/uploads/:uploadUriId/delete"),
+                 [s](const Request &request, Reply &reply) {
+                     flagUpload(*s, request, reply, QStringLiteral("deleted"));
+                 });
 
     server.route(
         "POST",
         QStringLiteral("/team/:teamId/uploads/:uploadUriId/file/:fileId/complete-recording"),
         [s](const Request &request, Reply &reply) {
-            if (!requireMember(*s, request, reply, request.param(QStringLiteral("teamId"))))
-                return;
             std::optional<QJsonObject> upload = requireUpload(*s, request, reply);
             if (!upload)
                 return;
