@@ -17,11 +17,6 @@ bool isLetterOrDigit(char32_t ucs)
            (category >= QChar::Letter_Uppercase && category <= QChar::Letter_Other);
 }
 
-bool isLineBreak(char16_t u)
-{
-    return (u >= 0x0A && u <= 0x0D) || u == 0x85 || u == 0x2028 || u == 0x2029;
-}
-
 } // namespace
 
 QStringList letterDigitRuns(const QString &text)
@@ -29,13 +24,7 @@ QStringList letterDigitRuns(const QString &text)
     QStringList runs;
     const qsizetype n = text.size();
     qsizetype start = -1;
-    bool ascii = true;
-    for (QChar c : text) {
-        if (c.unicode() >= 0x80) {
-            ascii = false;
-            break;
-        }
-    }
+    const bool ascii = AssistantUnicode::isAscii(text);
     if (ascii) {
         const QChar *data = text.constData();
         for (qsizetype i = 0; i < n; ++i) {
@@ -129,13 +118,7 @@ QString joinedLetterDigitRuns(const QString &text)
 {
     QString result;
     result.reserve(text.size());
-    bool ascii = true;
-    for (QChar c : text) {
-        if (c.unicode() >= 0x80) {
-            ascii = false;
-            break;
-        }
-    }
+    const bool ascii = AssistantUnicode::isAscii(text);
     if (!ascii)
         return letterDigitRuns(text).join(QLatin1Char(' '));
     bool gap = false;
@@ -170,22 +153,7 @@ bool contains(const QString &text, const QRegularExpression &re)
 
 QStringList trimmedLines(const QString &text)
 {
-    QStringList pieces;
-    const QStringView view(text);
-    qsizetype start = 0;
-    auto take = [&](qsizetype end) {
-        const QStringView piece = view.mid(start, end - start).trimmed();
-        if (!piece.isEmpty())
-            pieces.append(piece.toString());
-    };
-    for (qsizetype i = 0; i < view.size(); ++i) {
-        if (isLineBreak(view.at(i).unicode())) {
-            take(i);
-            start = i + 1;
-        }
-    }
-    take(view.size());
-    return pieces;
+    return piecesBetween(text, [](QStringView, qsizetype) -> qsizetype { return -1; });
 }
 
 QStringList splitLines(const QString &text)

@@ -30,6 +30,45 @@ bool contains(const QString &text, const QRegularExpression &re);
 QStringList splitLines(const QString &text);
 // The same pieces trimmed of white space, empty ones dropped.
 QStringList trimmedLines(const QString &text);
+
+// A Unicode line break (LF, VT, FF, CR, NEL, LS, PS).
+inline bool isLineBreak(char16_t u)
+{
+    return (u >= 0x0A && u <= 0x0D) || u == 0x85 || u == 0x2028 || u == 0x2029;
+}
+
+// Splits a text into trimmed, non-empty pieces at line breaks and wherever `breakAt` reports a
+// separator starting at a position (returning where the separator ends, or -1 for none).
+template <typename BreakAt> QStringList piecesBetween(const QString &text, BreakAt breakAt)
+{
+    QStringList pieces;
+    const QStringView view(text);
+    qsizetype start = 0;
+    auto take = [&](qsizetype end) {
+        const QStringView piece = view.mid(start, end - start).trimmed();
+        if (!piece.isEmpty())
+            pieces.append(piece.toString());
+    };
+    qsizetype i = 0;
+    while (i < view.size()) {
+        const char16_t u = view.at(i).unicode();
+        if (isLineBreak(u)) {
+            take(i);
+            start = ++i;
+            continue;
+        }
+        const qsizetype end = breakAt(view, i);
+        if (end >= 0) {
+            take(i);
+            start = i = end;
+            continue;
+        }
+        ++i;
+    }
+    take(view.size());
+    return pieces;
+}
+
 int sharedCount(const QSet<QString> &a, const QSet<QString> &b);
 qsizetype chars(const QString &text);
 

@@ -125,38 +125,6 @@ const QString &sentencePattern()
     return pattern;
 }
 
-// Splits a text into trimmed, non-empty pieces at line breaks and wherever `breakAt` reports a
-// separator starting at a position (returning where the separator ends, or -1 for none).
-template <typename BreakAt> QStringList piecesBetween(const QString &text, BreakAt breakAt)
-{
-    QStringList pieces;
-    const QStringView view(text);
-    qsizetype start = 0;
-    auto take = [&](qsizetype end) {
-        const QStringView piece = view.mid(start, end - start).trimmed();
-        if (!piece.isEmpty())
-            pieces.append(piece.toString());
-    };
-    qsizetype i = 0;
-    while (i < view.size()) {
-        const char16_t u = view.at(i).unicode();
-        if ((u >= 0x0A && u <= 0x0D) || u == 0x85 || u == 0x2028 || u == 0x2029) {
-            take(i);
-            start = ++i;
-            continue;
-        }
-        const qsizetype end = breakAt(view, i);
-        if (end >= 0) {
-            take(i);
-            start = i = end;
-            continue;
-        }
-        ++i;
-    }
-    take(view.size());
-    return pieces;
-}
-
 // The clause pattern by hand: a comma or semicolon, or one of the joining words between runs of
 // white space (line breaks split anyway).
 qsizetype clauseBreak(QStringView view, qsizetype i)

@@ -23,13 +23,7 @@ QString truncated(const QString &text, int limit)
 
 static QString computeNormalized(const QString &text)
 {
-    bool ascii = true;
-    for (QChar c : text) {
-        if (c.unicode() >= 0x80) {
-            ascii = false;
-            break;
-        }
-    }
+    const bool ascii = AssistantUnicode::isAscii(text);
     if (ascii) {
         QString result;
         result.reserve(text.size());

@@ -18,6 +18,16 @@ QString dropLeftCharacters(const QString &text, qsizetype count);
 // Grapheme clusters as UTF-16 ranges (start offsets, plus the text's size at the end).
 QList<qsizetype> characterBoundaries(QStringView text);
 
+// True when every UTF-16 unit is below 0x80: the text rules take faster paths for such texts.
+inline bool isAscii(QStringView text)
+{
+    for (QChar c : text) {
+        if (c.unicode() >= 0x80)
+            return false;
+    }
+    return true;
+}
+
 // Horizontal whitespace (space separators and tab); newlines are not blanks.
 bool isBlank(QChar c);
 QString trimmedBlanks(const QString &text);
