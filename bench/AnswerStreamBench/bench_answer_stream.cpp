@@ -85,7 +85,7 @@ double parserAlone(const QList<QByteArray> &body)
     QElapsedTimer timer;
     timer.start();
     int texts = 0;
-    AnswerEventParser parser([&texts](const QByteArray &name, const QByteArray &data) {
+    AnswerEventParser parser([&texts](QByteArrayView name, QByteArrayView data) {
         QString text;
         if (name == "answer" && AnswerEventParser::stringField(data, "text"_L1, text))
             texts += !text.isEmpty();

@@ -6,6 +6,9 @@
 #include <QStringDecoder>
 
 #include <cstring>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace {
 
@@ -33,43 +36,81 @@ template <qsizetype N> bool hasPrefix(QByteArrayView text, const char (&prefix)[
     return text.size() >= N - 1 && std::memcmp(text.data(), prefix, N - 1) == 0;
 }
 
-struct TextScan {
-    bool plain = true; // no quote, backslash or control byte: the bytes are the string
-    bool ascii = true;
-};
+// QByteArray::append goes through the general insert; a resize and a copy is much cheaper.
+void appendBytes(QByteArray &to, QByteArrayView bytes)
+{
+    const qsizetype at = to.size();
+    to.resize(at + bytes.size());
+    std::memcpy(to.data() + at, bytes.data(), bytes.size());
+}
 
-// Checks a string's bytes eight at a time; payloads are mostly plain ASCII prose.
-TextScan scanText(QByteArrayView text)
+// True when the bytes hold no quote, backslash or control byte, so that they are the string
+// itself once decoded as UTF-8. Checks eight bytes at a time.
+bool isPlainText(QByteArrayView text)
 {
     constexpr quint64 ones = 0x0101010101010101ULL;
     constexpr quint64 highs = 0x8080808080808080ULL;
     const auto anyZeroByte = [](quint64 v) { return (v - ones) & ~v & highs; };
-    TextScan scan;
-    quint64 high = 0;
     const char *p = text.data();
     const char *const end = p + text.size();
     for (; end - p >= 8; p += 8) {
         quint64 word;
         std::memcpy(&word, p, 8);
-        const quint64 special = anyZeroByte(word ^ (ones * '"')) |
-                                anyZeroByte(word ^ (ones * '\\')) |
-                                ((word - ones * 0x20) & ~word & highs);
-        if (special) {
-            scan.plain = false;
-            return scan;
-        }
-        high |= word & highs;
+        if (anyZeroByte(word ^ (ones * '"')) | anyZeroByte(word ^ (ones * '\\')) |
+            ((word - ones * 0x20) & ~word & highs))
+            return false;
     }
     for (; p != end; ++p) {
         const uchar c = uchar(*p);
-        if (c == '"' || c == '\\' || c < 0x20) {
-            scan.plain = false;
-            return scan;
-        }
-        high |= c & 0x80;
+        if (c == '"' || c == '\\' || c < 0x20)
+            return false;
     }
-    scan.ascii = high == 0;
-    return scan;
+    return true;
+}
+
+// Widens printable ASCII without escapes straight into `out`, checking and copying in one pass;
+// false (and `out` untouched) at the first byte that needs more care.
+bool plainAsciiToString(QByteArrayView text, QString &out)
+{
+    QString result(text.size(), Qt::Uninitialized);
+    char16_t *const to = reinterpret_cast<char16_t *>(result.data());
+    const char *const from = text.data();
+    const qsizetype size = text.size();
+    qsizetype i = 0;
+#if defined(__SSE2__)
+    const auto widen16 = [from, to](qsizetype at) {
+        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i *>(from + at));
+        // The signed compare catches control bytes and every byte of 0x80 and above at once.
+        const __m128i special =
+            _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(bytes, _mm_set1_epi8('"')),
+                                      _mm_cmpeq_epi8(bytes, _mm_set1_epi8('\\'))),
+                         _mm_cmplt_epi8(bytes, _mm_set1_epi8(0x20)));
+        if (_mm_movemask_epi8(special))
+            return false;
+        const __m128i zero = _mm_setzero_si128();
+        _mm_storeu_si128(reinterpret_cast<__m128i *>(to + at), _mm_unpacklo_epi8(bytes, zero));
+        _mm_storeu_si128(reinterpret_cast<__m128i *>(to + at + 8), _mm_unpackhi_epi8(bytes, zero));
+        return true;
+    };
+    if (size >= 16) {
+        for (; i + 16 <= size; i += 16) {
+            if (!widen16(i))
+                return false;
+        }
+        // The last bytes as one more block that overlaps the one before it.
+        if (i < size && !widen16(size - 16))
+            return false;
+        i = size;
+    }
+#endif
+    for (; i < size; ++i) {
+        const uchar c = uchar(from[i]);
+        if (c == '"' || c == '\\' || c < 0x20 || c >= 0x80)
+            return false;
+        to[i] = c;
+    }
+    out = std::move(result);
+    return true;
 }
 
 } // namespace
@@ -81,32 +122,31 @@ void AnswerEventParser::feed(QByteArrayView bytes)
     if (!m_partial.isEmpty()) {
         const char *newline = static_cast<const char *>(std::memchr(p, '\n', end - p));
         if (!newline) {
-            m_partial.append(bytes);
+            appendBytes(m_partial, bytes);
             return;
         }
-        m_partial.append(p, newline - p);
+        appendBytes(m_partial, QByteArrayView(p, newline - p));
         line(m_partial);
+        keepData();
         m_partial.resize(0); // keeps its capacity
         p = newline + 1;
     }
     while (p != end) {
         const char *newline = static_cast<const char *>(std::memchr(p, '\n', end - p));
         if (!newline) {
-            m_partial.append(p, end - p);
+            appendBytes(m_partial, QByteArrayView(p, end - p));
             break;
         }
         line(QByteArrayView(p, newline - p));
         p = newline + 1;
     }
+    keepData();
 }
 
 void AnswerEventParser::finish()
 {
-    if (!m_partial.isEmpty()) {
-        const QByteArray last = std::move(m_partial);
-        m_partial.clear();
-        line(last);
-    }
+    if (!m_partial.isEmpty())
+        line(m_partial);
     flush();
 }
 
@@ -117,26 +157,48 @@ void AnswerEventParser::line(QByteArrayView raw)
         // A comment ends the event just like a blank line.
         flush();
         m_named = false;
-        m_data.resize(0); // keeps its capacity for the next event
-        m_hasData = false;
+        clearData();
         return;
     }
     if (hasPrefix(text, "event:")) {
         if (m_hasData) {
             flush();
-            m_data.resize(0);
-            m_hasData = false;
+            clearData();
         }
         setName(text.sliced(6));
         return;
     }
     if (hasPrefix(text, "data:")) {
-        if (m_hasData)
-            m_data += '\n';
-        m_data.append(trimSpaces(text.sliced(5)));
-        m_hasData = true;
+        const QByteArrayView value = trimSpaces(text.sliced(5));
+        if (!m_hasData) {
+            // Usually an event's only data line: it is read where it lies, not copied.
+            m_borrowed = value;
+            m_isBorrowed = true;
+            m_hasData = true;
+            return;
+        }
+        keepData();
+        appendBytes(m_data, "\n");
+        appendBytes(m_data, value);
     }
     // Any other field (id, retry) is ignored: the stream is never resumed.
+}
+
+void AnswerEventParser::keepData()
+{
+    if (!m_isBorrowed)
+        return;
+    m_data.resize(0);
+    appendBytes(m_data, m_borrowed);
+    m_isBorrowed = false;
+}
+
+void AnswerEventParser::clearData()
+{
+    if (!m_data.isEmpty())
+        m_data.resize(0); // keeps its capacity for the next event
+    m_isBorrowed = false;
+    m_hasData = false;
 }
 
 void AnswerEventParser::setName(QByteArrayView rest)
@@ -155,7 +217,7 @@ void AnswerEventParser::setName(QByteArrayView rest)
         return;
     }
     // Most events repeat the previous name: keep the buffer, copy only on a change.
-    if (m_name != name)
+    if (m_name.size() != name.size() || std::memcmp(m_name.constData(), name.data(), name.size()))
         m_name = name.toByteArray();
 }
 
@@ -163,29 +225,23 @@ void AnswerEventParser::flush()
 {
     if (!m_hasData)
         return;
-    static const QByteArray message = QByteArrayLiteral("message");
-    m_sink(m_named ? m_name : message, m_data);
+    m_sink(m_named ? QByteArrayView(m_name) : QByteArrayView("message"),
+           m_isBorrowed ? m_borrowed : QByteArrayView(m_data));
 }
 
-// Reads {"<key>": optional string} from an event payload; false when the payload is not JSON,
-// not an object, or holds another type there.
-bool AnswerEventParser::stringField(const QByteArray &data, QLatin1String key, QString &out)
+bool AnswerEventParser::stringField(QByteArrayView data, QLatin1String key, QString &out)
 {
     // Most events are exactly {"<key>":"<plain text>"}: read those without a JSON document. Any
-    // escape, quote, control byte or invalid UTF-8 takes the full parser below.
-    const QByteArrayView bytes(data);
+    // escape, quote, control byte or invalid UTF-8 takes the document below.
     const qsizetype head = key.size() + 5; // {"key":"
-    if (bytes.size() >= head + 2 && bytes[0] == '{' && bytes[1] == '"' &&
-        std::memcmp(bytes.data() + 2, key.data(), key.size()) == 0 &&
-        std::memcmp(bytes.data() + 2 + key.size(), "\":\"", 3) == 0 &&
-        bytes[bytes.size() - 2] == '"' && bytes.back() == '}') {
-        const QByteArrayView text = bytes.sliced(head, bytes.size() - head - 2);
-        const TextScan scan = scanText(text);
-        if (scan.plain && scan.ascii) {
-            out = QString::fromLatin1(text);
+    if (data.size() >= head + 2 && data[0] == '{' && data[1] == '"' &&
+        std::memcmp(data.data() + 2, key.data(), key.size()) == 0 &&
+        std::memcmp(data.data() + 2 + key.size(), "\":\"", 3) == 0 &&
+        data[data.size() - 2] == '"' && data.back() == '}') {
+        const QByteArrayView text = data.sliced(head, data.size() - head - 2);
+        if (plainAsciiToString(text, out))
             return true;
-        }
-        if (scan.plain) {
+        if (isPlainText(text)) {
             QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
             QString decoded = utf8(text);
             if (!utf8.hasError()) {
@@ -194,8 +250,14 @@ bool AnswerEventParser::stringField(const QByteArray &data, QLatin1String key, Q
             }
         }
     }
+    return stringFieldViaDocument(data, key, out);
+}
+
+bool AnswerEventParser::stringFieldViaDocument(QByteArrayView data, QLatin1String key, QString &out)
+{
     QJsonParseError error;
-    const QJsonDocument document = QJsonDocument::fromJson(data, &error);
+    const QJsonDocument document =
+        QJsonDocument::fromJson(QByteArray::fromRawData(data.data(), data.size()), &error);
     if (error.error != QJsonParseError::NoError || !document.isObject())
         return false;
     const QJsonValue value = document.object().value(key);

@@ -8,13 +8,13 @@
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QLatin1String>
-#include <QList>
 #include <QString>
 #include <functional>
 
 class AnswerEventParser {
 public:
-    using Sink = std::function<void(const QByteArray &name, const QByteArray &data)>;
+    // The views are valid during the call only.
+    using Sink = std::function<void(QByteArrayView name, QByteArrayView data)>;
 
     explicit AnswerEventParser(Sink sink) : m_sink(std::move(sink)) {}
 
@@ -24,17 +24,23 @@ public:
 
     // Reads {"<key>": optional string} from an event's data: false when the data is not a JSON
     // object or holds another type there; an absent or null value gives a null string.
-    static bool stringField(const QByteArray &data, QLatin1String key, QString &out);
+    static bool stringField(QByteArrayView data, QLatin1String key, QString &out);
+    // The same through the JSON document alone: the reference the fast path must agree with.
+    static bool stringFieldViaDocument(QByteArrayView data, QLatin1String key, QString &out);
 
 private:
     void line(QByteArrayView line);
     void flush();
     void setName(QByteArrayView rest);
+    void keepData(); // copies borrowed data before the bytes it points into go away
+    void clearData();
 
     Sink m_sink;
     QByteArray m_partial; // an unfinished line
-    QByteArray m_name; // the last "event:" name; "message" when !m_named
+    QByteArray m_name;    // the last "event:" name; "message" when !m_named
     bool m_named = false;
-    QByteArray m_data; // pending data lines joined with "\n"
+    QByteArray m_data;         // pending data lines joined with "\n"
+    QByteArrayView m_borrowed; // or a single pending line, in the bytes being fed
+    bool m_isBorrowed = false;
     bool m_hasData = false;
 };

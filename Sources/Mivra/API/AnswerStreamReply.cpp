@@ -9,7 +9,7 @@ AnswerStreamReply::AnswerStreamReply(QNetworkAccessManager *session,
                                      const APIClient::Request &request, DoneDecoder decodeDone,
                                      QObject *parent)
     : QObject(parent), m_transfer(std::make_unique<Transfer>(session, request)),
-      m_parser([this](const QByteArray &name, const QByteArray &data) { dispatch(name, data); }),
+      m_parser([this](QByteArrayView name, QByteArrayView data) { dispatch(name, data); }),
       m_decodeDone(std::move(decodeDone))
 {
     connect(m_transfer.get(), &Transfer::headReceived, this, &AnswerStreamReply::onHead);
@@ -108,7 +108,7 @@ void AnswerStreamReply::onFinished()
     }
 }
 
-void AnswerStreamReply::dispatch(const QByteArray &name, const QByteArray &data)
+void AnswerStreamReply::dispatch(QByteArrayView name, QByteArrayView data)
 {
     QString value;
     if (name == "tool") {
@@ -119,7 +119,8 @@ void AnswerStreamReply::dispatch(const QByteArray &name, const QByteArray &data)
             emit text(value);
     } else if (name == "done") {
         QJsonParseError error;
-        const QJsonDocument document = QJsonDocument::fromJson(data, &error);
+        const QJsonDocument document =
+            QJsonDocument::fromJson(QByteArray::fromRawData(data.data(), data.size()), &error);
         QString problem;
         if (error.error != QJsonParseError::NoError)
             problem = QStringLiteral("%1 at offset %2").arg(error.errorString()).arg(error.offset);

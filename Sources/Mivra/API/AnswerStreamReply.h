@@ -43,7 +43,7 @@ private:
     void onHead();
     void onReadyRead();
     void onFinished();
-    void dispatch(const QByteArray &name, const QByteArray &data);
+    void dispatch(QByteArrayView name, QByteArrayView data);
     void end(Outcome outcome);
 
     std::unique_ptr<Transfer> m_transfer;

@@ -1,0 +1,128 @@
+// The answer stream's event reader on its own: the quick payload reader must agree with the JSON
+// document on every payload, and the events must not depend on where the bytes are cut.
+
+#include "API/AnswerEventParser.h"
+
+#include <QTest>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+struct Event {
+    QByteArray name;
+    QByteArray data;
+    bool operator==(const Event &) const = default;
+};
+
+QList<Event> readEvents(const QList<QByteArray> &pieces)
+{
+    QList<Event> events;
+    AnswerEventParser parser([&events](QByteArrayView name, QByteArrayView data) {
+        events.append({name.toByteArray(), data.toByteArray()});
+    });
+    for (const QByteArray &piece : pieces) {
+        // The reader may keep nothing that points into the bytes once they are handed back.
+        QByteArray bytes(piece.constData(), piece.size());
+        parser.feed(bytes);
+        bytes.fill('#');
+    }
+    parser.finish();
+    return events;
+}
+
+} // namespace
+
+class AnswerEventTests : public QObject {
+    Q_OBJECT
+private slots:
+    void payloadReadsLikeTheDocument_data()
+    {
+        QTest::addColumn<QByteArray>("payload");
+        const QByteArray prose = "Part 12 of the answer, with the decisions and who owns them.";
+        QTest::newRow("plain") << "{\"text\":\"" + prose + "\"}";
+        QTest::newRow("empty") << QByteArray("{\"text\":\"\"}");
+        for (int size : {1, 15, 16, 17, 31, 32, 33})
+            QTest::addRow("length %d", size) << "{\"text\":\"" + QByteArray(size, 'x') + "\"}";
+        QTest::newRow("utf-8") << QByteArray("{\"text\":\"Caf\xc3\xa9 \xf0\x9f\x98\x80 done\"}");
+        QTest::newRow("utf-8 past 16") << "{\"text\":\"" + prose + "\xe2\x82\xac\"}";
+        QTest::newRow("escapes") << QByteArray(
+            "{\"text\":\"a \\\"quoted\\\" \\\\ \\/ \\n\\t\\r\\b\\f end\"}");
+        QTest::newRow("\\u") << QByteArray("{\"text\":\"caf\\u00e9 \\u20AC\"}");
+        QTest::newRow("surrogate pair") << QByteArray("{\"text\":\"\\ud83d\\ude00\"}");
+        QTest::newRow("lone surrogate") << QByteArray("{\"text\":\"\\ud83d x\"}");
+        QTest::newRow("quote past 16") << QByteArray("{\"text\":\"0123456789abcdefghij\\\"k\"}");
+        QTest::newRow("raw control byte") << QByteArray("{\"text\":\"a\x01b\"}");
+        QTest::newRow("raw tab past 16") << QByteArray("{\"text\":\"0123456789abcdefgh\tij\"}");
+        QTest::newRow("DEL") << QByteArray("{\"text\":\"a\x7f b\"}");
+        QTest::newRow("invalid utf-8") << QByteArray("{\"text\":\"a\xff b\"}");
+        QTest::newRow("overlong") << QByteArray("{\"text\":\"a\xc0\x80 b\"}");
+        QTest::newRow("encoded surrogate") << QByteArray("{\"text\":\"a\xed\xa0\x80 b\"}");
+        QTest::newRow("truncated") << QByteArray("{\"text\":\"a\xe2\x82\"}");
+        QTest::newRow("past U+10FFFF") << QByteArray("{\"text\":\"a\xf4\x90\x80\x80\"}");
+        QTest::newRow("noncharacter") << QByteArray("{\"text\":\"a\xef\xbf\xbf\"}");
+        QTest::newRow("white space") << QByteArray(" { \"text\" :\n\"spaced\" } ");
+        QTest::newRow("other keys first")
+            << QByteArray("{\"id\":3,\"more\":{\"text\":1},\"text\":\"x\"}");
+        QTest::newRow("duplicate key") << QByteArray("{\"text\":\"a\",\"text\":\"b\"}");
+        QTest::newRow("nested object") << QByteArray("{\"text\":{\"text\":\"x\"}}");
+        QTest::newRow("number") << QByteArray("{\"text\":12}");
+        QTest::newRow("null") << QByteArray("{\"text\":null}");
+        QTest::newRow("missing") << QByteArray("{\"name\":\"x\"}");
+        QTest::newRow("longer key") << QByteArray("{\"texts\":\"x\"}");
+        QTest::newRow("empty object") << QByteArray("{}");
+        QTest::newRow("array") << QByteArray("[\"text\",\"x\"]");
+        QTest::newRow("trailing bytes") << QByteArray("{\"text\":\"x\"}x");
+        QTest::newRow("two objects") << QByteArray("{\"text\":\"a\"},{\"text\":\"b\"}");
+        QTest::newRow("not json") << QByteArray("Part 1 of the answer");
+        QTest::newRow("empty payload") << QByteArray();
+        QTest::newRow("cut short") << QByteArray("{\"text\":\"x");
+    }
+
+    void payloadReadsLikeTheDocument()
+    {
+        QFETCH(QByteArray, payload);
+        QString quick = u"untouched"_s;
+        QString document = u"untouched"_s;
+        const bool quickOk = AnswerEventParser::stringField(payload, "text"_L1, quick);
+        const bool documentOk =
+            AnswerEventParser::stringFieldViaDocument(payload, "text"_L1, document);
+        QCOMPARE(quickOk, documentOk);
+        QCOMPARE(quick, document);
+        QCOMPARE(quick.isNull(), document.isNull());
+    }
+
+    // Every place the bytes can be cut gives the same events: a line, a "data:" prefix, a
+    // carriage return and the line feed after it may all arrive in separate pieces.
+    void cutsDoNotChangeTheEvents()
+    {
+        const QByteArray body = "event: tool\r\ndata: {\"name\":\"search\"}\r\n\r\n"
+                                "event: answer\ndata:{\"text\":\ndata: \"two lines\"}\n"
+                                ": keep-alive\nid: 7\ndata: dropped\n\n"
+                                "event:answer\ndata:   {\"text\":\"no blank line\"}   \n"
+                                "event: done\ndata: {}";
+        const QList<Event> whole = readEvents({body});
+        const QList<Event> expected = {
+            {"tool", "{\"name\":\"search\"}"},
+            {"answer", "{\"text\":\n\"two lines\"}"},
+            {"message", "dropped"},
+            {"answer", "{\"text\":\"no blank line\"}"},
+            {"done", "{}"},
+        };
+        QCOMPARE(whole, expected);
+        for (qsizetype cut = 1; cut < body.size(); ++cut) {
+            QCOMPARE(readEvents({body.first(cut), body.sliced(cut)}), expected);
+            for (qsizetype second = cut + 1; second < body.size(); second += 7)
+                QCOMPARE(readEvents({body.first(cut), body.sliced(cut, second - cut),
+                                     body.sliced(second)}),
+                         expected);
+        }
+        QList<QByteArray> bytes;
+        for (const char c : body)
+            bytes << QByteArray(1, c);
+        QCOMPARE(readEvents(bytes), expected);
+    }
+};
+
+QTEST_GUILESS_MAIN(AnswerEventTests)
+#include "tst_answerevents.moc"
