@@ -4,6 +4,7 @@
 #include "Recording/AudioPrimitives.h"
 #include "Recording/MicCapture.h"
 #include "Recording/SystemAudioCapture.h"
+#include "ToneMeasure.h"
 
 #include <QTest>
 #include <cmath>
@@ -28,21 +29,6 @@ std::vector<float> sine(double frequency, double rate, int count, float amplitud
     return samples;
 }
 
-// Frequency from upward zero crossings.
-double frequencyOf(const std::vector<float> &samples, double rate)
-{
-    int crossings = 0;
-    size_t first = 0, last = 0;
-    for (size_t i = 1; i < samples.size(); ++i) {
-        if (samples[i - 1] < 0 && samples[i] >= 0) {
-            if (crossings == 0)
-                first = i;
-            last = i;
-            ++crossings;
-        }
-    }
-    return crossings > 1 ? (crossings - 1) * rate / double(last - first) : 0;
-}
 } // namespace
 
 class AudioPrimitivesTest : public QObject {

@@ -9,6 +9,7 @@
 #include "Recording/MicCapture.h"
 #include "Recording/SystemAudioCapture.h"
 #include "Recording/SystemMicMute.h"
+#include "ToneMeasure.h"
 
 #include <QDir>
 #include <QFile>
@@ -89,21 +90,6 @@ double bestCorrelation(const std::vector<double> &reference, const std::vector<d
         }
     }
     return best;
-}
-
-double frequencyOf(const std::vector<float> &samples, double rate)
-{
-    int crossings = 0;
-    size_t first = 0, last = 0;
-    for (size_t i = 1; i < samples.size(); ++i) {
-        if (samples[i - 1] < 0 && samples[i] >= 0) {
-            if (crossings == 0)
-                first = i;
-            last = i;
-            ++crossings;
-        }
-    }
-    return crossings > 1 ? (crossings - 1) * rate / double(last - first) : 0;
 }
 } // namespace
 
