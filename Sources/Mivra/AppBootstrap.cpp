@@ -126,8 +126,10 @@ QQuickWindow *AppBootstrap::start(QQmlApplicationEngine &engine, const QStringLi
     for (const QString &link : links)
         m_app->handleIncomingURL(QUrl(link));
 
-    // The tray item comes once the event loop runs, as launching has then finished.
+    // The tray item and the keyboard shortcuts come once the event loop runs, as launching has
+    // then finished.
     QTimer::singleShot(0, this, [this] {
+        m_app->installShortcuts();
         m_menuBar = new MenuBarController(m_app);
         connect(m_menuBar, &MenuBarController::quitRequested, qApp, &QCoreApplication::quit);
         // With a tray, closing the window keeps mivra running there, and a start at login

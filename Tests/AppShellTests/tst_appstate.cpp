@@ -91,6 +91,33 @@ QStringList texts(const QList<Entry> &entries)
 class AppStateTests : public QObject {
     Q_OBJECT
 private slots:
+    void keyboardShortcutsReachTheState()
+    {
+        AppFixture f;
+        AppState &app = *f.app;
+        app.installShortcuts();
+        QWindow window;
+        window.resize(200, 100);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+
+        QTest::keyClick(&window, Qt::Key_K, Qt::ControlModifier);
+        QVERIFY(app.showSearch());
+        QTest::keyClick(&window, Qt::Key_Comma, Qt::ControlModifier);
+        QCOMPARE(app.settingsRoute(), QStringLiteral("account"));
+        QCOMPARE(app.accountTab(), QStringLiteral("details"));
+
+        // A floating panel that takes no focus keeps its keys.
+        app.setProperty("showSearch", false);
+        QWindow panel;
+        panel.setFlags(Qt::Tool | Qt::FramelessWindowHint | Qt::WindowDoesNotAcceptFocus);
+        panel.resize(100, 50);
+        panel.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&panel));
+        QTest::keyClick(&panel, Qt::Key_K, Qt::ControlModifier);
+        QVERIFY(!app.showSearch());
+    }
+
     void focusPagesRememberTheSidebar()
     {
         AppFixture f;
