@@ -12,14 +12,6 @@ namespace AssistantSuggestionPolicy {
 
 namespace {
 
-const QRegularExpression &negationPattern()
-{
-    static const QRegularExpression re = AssistantUnicode::pattern(
-        QStringLiteral("\\b(?:not|never|no|nobody|cannot|cant|without|hasnt|havent|isnt|arent|"
-                       "dont|doesnt|didnt|wont|wouldnt)\\b"));
-    return re;
-}
-
 std::optional<QString> action(const QString &text)
 {
     for (const QString &word : wordList(text)) {

@@ -13,14 +13,6 @@ namespace AssistantSuggestionPolicy {
 
 namespace {
 
-const QRegularExpression &negation()
-{
-    static const QRegularExpression re = AssistantUnicode::pattern(
-        QStringLiteral("\\b(?:not|never|no|nobody|cannot|cant|without|hasnt|havent|isnt|arent|"
-                       "dont|doesnt|didnt|wont|wouldnt)\\b"));
-    return re;
-}
-
 const QRegularExpression &completion()
 {
     static const QRegularExpression re = AssistantUnicode::pattern(QStringLiteral(
@@ -162,13 +154,14 @@ bool specificsSupported(const QString &claim, const QString &source)
             if (!claimWords.contains(it.next().captured(0)))
                 return false;
         }
-        if (negation().match(claimForm).hasMatch() != negation().match(sourceForm).hasMatch())
+        if (negationPattern().match(claimForm).hasMatch() !=
+            negationPattern().match(sourceForm).hasMatch())
             return false;
     }
     auto it = completion().globalMatch(claimForm);
     while (it.hasNext()) {
         const QString word = it.next().captured(0);
-        if (!sourceWordsOnce().contains(word) || negation().match(sourceForm).hasMatch() ||
+        if (!sourceWordsOnce().contains(word) || negationPattern().match(sourceForm).hasMatch() ||
             pending.match(sourceForm).hasMatch())
             return false;
     }

@@ -151,6 +151,14 @@ bool contains(const QString &text, const QRegularExpression &re)
     return re.match(text).hasMatch();
 }
 
+const QRegularExpression &negationPattern()
+{
+    static const QRegularExpression re = AssistantUnicode::pattern(
+        QStringLiteral("\\b(?:not|never|no|nobody|cannot|cant|without|hasnt|havent|isnt|arent|"
+                       "dont|doesnt|didnt|wont|wouldnt)\\b"));
+    return re;
+}
+
 QStringList trimmedLines(const QString &text)
 {
     return piecesBetween(text, [](QStringView, qsizetype) -> qsizetype { return -1; });

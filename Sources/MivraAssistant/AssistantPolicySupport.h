@@ -26,6 +26,9 @@ QString joinedLetterDigitRuns(const QString &text);
 // A compiled, cached pattern (Unicode classes; case-insensitive when asked).
 const QRegularExpression &cachedPattern(const QString &source, bool caseInsensitive = false);
 bool contains(const QString &text, const QRegularExpression &re);
+// Negating words as whole words, spelt without apostrophes ("dont", "isnt"): a negation
+// present on one side only makes two texts say different things.
+const QRegularExpression &negationPattern();
 // Splits at every Unicode line break, keeping empty pieces.
 QStringList splitLines(const QString &text);
 // The same pieces trimmed of white space, empty ones dropped.
