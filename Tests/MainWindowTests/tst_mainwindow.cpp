@@ -1,5 +1,6 @@
 #include "QmlHarness.h"
 #include "UI/Shell/MeetingLinkScheduler.h"
+#include "VisibleText.h"
 
 #include <QDir>
 #include <QGuiApplication>
@@ -87,17 +88,7 @@ class MainWindowTests : public QObject {
     QStringList authCalls() const { return m_auth->property("calls").toStringList(); }
     void clickText(QQuickItem *root, const QString &text)
     {
-        QQuickItem *found = nullptr;
-        const auto search = [&](auto &&self, QQuickItem *item) -> void {
-            if (found || !item->isVisible())
-                return;
-            if (item->property("label").toString() == text ||
-                item->property("text").toString() == text)
-                found = item;
-            for (QQuickItem *child : item->childItems())
-                self(self, child);
-        };
-        search(search, root);
+        QQuickItem *found = visibleItemReading(root, text);
         QVERIFY2(found, qPrintable(QStringLiteral("no visible item reads ") + text));
         QmlHarness::click(found);
     }

@@ -4,6 +4,7 @@
 #include "LocalServiceFixture.h"
 #include "QmlHarness.h"
 #include "UserDefaults.h"
+#include "VisibleText.h"
 
 #include <QQmlExtensionPlugin>
 #include <QQuickItem>
@@ -48,17 +49,7 @@ class SessionSwitchTests : public QObject {
     // Clicks the visible item (row or text) of the open menu that reads `text`.
     void clickText(const QString &text)
     {
-        QQuickItem *found = nullptr;
-        const auto search = [&](auto &&self, QQuickItem *item) -> void {
-            if (found || !item->isVisible())
-                return;
-            if (item->property("label").toString() == text ||
-                item->property("text").toString() == text)
-                found = item;
-            for (QQuickItem *child : item->childItems())
-                self(self, child);
-        };
-        search(search, find(QStringLiteral("profileDropdown")));
+        QQuickItem *found = visibleItemReading(find(QStringLiteral("profileDropdown")), text);
         QVERIFY2(found, qPrintable(QStringLiteral("no visible item reads ") + text));
         QmlHarness::click(found);
     }
