@@ -67,6 +67,8 @@ private slots:
         QTest::newRow("duplicate key") << QByteArray("{\"text\":\"a\",\"text\":\"b\"}");
         QTest::newRow("nested object") << QByteArray("{\"text\":{\"text\":\"x\"}}");
         QTest::newRow("number") << QByteArray("{\"text\":12}");
+        QTest::newRow("unclosed after a number") << QByteArray("{\"text\":\"x\",\"n\":12");
+        QTest::newRow("bare number") << QByteArray("12");
         QTest::newRow("null") << QByteArray("{\"text\":null}");
         QTest::newRow("missing") << QByteArray("{\"name\":\"x\"}");
         QTest::newRow("longer key") << QByteArray("{\"texts\":\"x\"}");
@@ -90,6 +92,17 @@ private slots:
         QCOMPARE(quickOk, documentOk);
         QCOMPARE(quick, document);
         QCOMPARE(quick.isNull(), document.isNull());
+
+        // The payload is a view into the stream's bytes: what follows it must not be read.
+        const QByteArray stream = payload + "9\"}\n\n";
+        const QByteArrayView view = QByteArrayView(stream).first(payload.size());
+        QString quickInStream = u"untouched"_s;
+        QString documentInStream = u"untouched"_s;
+        QCOMPARE(AnswerEventParser::stringField(view, "text"_L1, quickInStream), quickOk);
+        QCOMPARE(AnswerEventParser::stringFieldViaDocument(view, "text"_L1, documentInStream),
+                 documentOk);
+        QCOMPARE(quickInStream, quick);
+        QCOMPARE(documentInStream, document);
     }
 
     // Every place the bytes can be cut gives the same events: a line, a "data:" prefix, a
