@@ -30,14 +30,9 @@ void registerAssistantRoutes(Server &server)
                 answer) {
             s->route(method, str("/team/:teamId/reviews/:uriId") + suffix,
                      [s, answer](const Request &request, Reply &reply) {
-                         const std::optional<QJsonObject> user =
-                             requireMember(*s, request, reply, request.param(str("teamId")));
-                         if (!user)
-                             return;
-                         const std::optional<QJsonObject> review =
-                             requireReview(*s, request, reply, *user, str("uriId"));
-                         if (review)
-                             answer(*user, *review, request, reply);
+                         if (const std::optional<MemberReview> found =
+                                 requireMemberReview(*s, request, reply))
+                             answer(found->user, found->review, request, reply);
                      });
         };
 

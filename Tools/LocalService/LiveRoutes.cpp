@@ -15,14 +15,9 @@ void registerLiveRoutes(Server &server)
             std::function<void(const QJsonObject &, const Request &, Reply &)> answer) {
             s->route(method, str("/team/:teamId/reviews/:uriId") + QLatin1String(suffix),
                      [s, answer](const Request &request, Reply &reply) {
-                         const std::optional<QJsonObject> user =
-                             requireMember(*s, request, reply, request.param(str("teamId")));
-                         if (!user)
-                             return;
-                         const std::optional<QJsonObject> review =
-                             requireReview(*s, request, reply, *user, str("uriId"));
-                         if (review)
-                             answer(*review, request, reply);
+                         if (const std::optional<MemberReview> found =
+                                 requireMemberReview(*s, request, reply))
+                             answer(found->review, request, reply);
                      });
         };
 

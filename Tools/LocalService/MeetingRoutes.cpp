@@ -182,20 +182,17 @@ void initReview(Server &s, const Request &request, Reply &reply)
 
 void getReview(Server &s, const Request &request, Reply &reply)
 {
-    const std::optional<QJsonObject> user =
-        requireMember(s, request, reply, request.param(str("teamId")));
-    if (!user)
+    const std::optional<MemberReview> found = requireMemberReview(s, request, reply);
+    if (!found)
         return;
-    const std::optional<QJsonObject> review = requireReview(s, request, reply, *user, str("uriId"));
-    if (!review)
-        return;
-    if (review->value(str("status")).toString() == str("merged")) {
+    const QJsonObject &review = found->review;
+    if (review.value(str("status")).toString() == str("merged")) {
         reply.envelope(
             QJsonObject{{str("status"), str("merged")},
-                        {str("canonical_review_uri_id"), review->value(str("mergedInto"))}});
+                        {str("canonical_review_uri_id"), review.value(str("mergedInto"))}});
         return;
     }
-    reply.envelope(reviewDetailJson(s, *review, user->value(str("id")).toString()));
+    reply.envelope(reviewDetailJson(s, review, found->user.value(str("id")).toString()));
 }
 
 } // namespace
@@ -211,6 +208,20 @@ std::optional<QJsonObject> requireReview(Server &server, const Request &request,
         return std::nullopt;
     }
     return review;
+}
+
+std::optional<MemberReview> requireMemberReview(Server &server, const Request &request,
+                                                Reply &reply)
+{
+    const std::optional<QJsonObject> user =
+        requireMember(server, request, reply, request.param(str("teamId")));
+    if (!user)
+        return std::nullopt;
+    const std::optional<QJsonObject> review =
+        requireReview(server, request, reply, *user, str("uriId"));
+    if (!review)
+        return std::nullopt;
+    return MemberReview{*user, *review};
 }
 
 // Meetings: list, search, create (local recording, notetaker now or later), read, change,
@@ -235,20 +246,16 @@ void registerMeetingRoutes(Server &server)
                 change) {
             s->route(method, str("/team/:teamId/reviews/:uriId") + QLatin1String(suffix),
                      [s, change](const Request &request, Reply &reply) {
-                         const std::optional<QJsonObject> user =
-                             requireMember(*s, request, reply, request.param(str("teamId")));
-                         if (!user)
-                             return;
-                         std::optional<QJsonObject> review =
-                             requireReview(*s, request, reply, *user, str("uriId"));
-                         if (!review)
+                         std::optional<MemberReview> found =
+                             requireMemberReview(*s, request, reply);
+                         if (!found)
                              return;
                          QJsonObject body;
                          if (!request.body.isEmpty() && !requireObjectBody(request, reply, body))
                              return;
-                         if (!change(*review, body, request, reply))
+                         if (!change(found->review, body, request, reply))
                              return;
-                         put(*s, str("reviews"), *review);
+                         put(*s, str("reviews"), found->review);
                      });
         };
 

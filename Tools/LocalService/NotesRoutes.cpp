@@ -69,11 +69,11 @@ void registerNotesRoutes(Server &server)
                 answer) {
             s->route(method, str("/team/:teamId/reviews/:uriId/notes") + QLatin1String(suffix),
                      [s, answer](const Request &request, Reply &reply) {
-                         const std::optional<QJsonObject> user =
-                             requireMember(*s, request, reply, request.param(str("teamId")));
-                         if (!user || !requireReview(*s, request, reply, *user, str("uriId")))
+                         const std::optional<MemberReview> found =
+                             requireMemberReview(*s, request, reply);
+                         if (!found)
                              return;
-                         answer(*user, documentKey(request, *user), request, reply);
+                         answer(found->user, documentKey(request, found->user), request, reply);
                      });
         };
 

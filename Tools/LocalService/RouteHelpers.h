@@ -29,6 +29,14 @@ std::optional<QJsonObject> requireMember(Server &server, const Request &request,
 // routes.
 std::optional<QJsonObject> requireReview(Server &server, const Request &request, Reply &reply,
                                          const QJsonObject &user, const QString &uriParam);
+// The member of the path's workspace and the meeting ":uriId" they may see, as requireMember then
+// requireReview; none once either has answered.
+struct MemberReview {
+    QJsonObject user;
+    QJsonObject review;
+};
+std::optional<MemberReview> requireMemberReview(Server &server, const Request &request,
+                                                Reply &reply);
 
 QJsonArray list(Server &server, const QString &key);
 void setList(Server &server, const QString &key, const QJsonArray &items);

@@ -147,46 +147,41 @@ void registerTopicRoutes(Server &server)
                      reply.envelope(trackerJson(*tracker));
                  });
 
-    server.route("POST", str("/team/:teamId/reviews/:uriId/topic-trackers"),
-                 [s](const Request &request, Reply &reply) {
-                     const QString teamId = request.param(str("teamId"));
-                     const std::optional<QJsonObject> user =
-                         requireMember(*s, request, reply, teamId);
-                     QJsonObject body;
-                     if (!user || !requireReview(*s, request, reply, *user, str("uriId")) ||
-                         !requireObjectBody(request, reply, body) || !validTracker(body, reply))
-                         return;
-                     QJsonObject tracker = newTracker(teamId, user->value(str("id")).toString(),
-                                                      body.value(str("name")).toString(),
-                                                      body.value(str("scope")).toString());
-                     tracker.insert(str("phrases"),
-                                    QJsonArray{phraseJson(body.value(str("phrase")).toString(),
-                                                          body.value(str("mode")).toString())});
-                     put(*s, str("topicTrackers"), tracker);
-                     reply.envelope(trackerJson(tracker));
-                 });
+    server.route(
+        "POST", str("/team/:teamId/reviews/:uriId/topic-trackers"),
+        [s](const Request &request, Reply &reply) {
+            const QString teamId = request.param(str("teamId"));
+            const std::optional<MemberReview> found = requireMemberReview(*s, request, reply);
+            QJsonObject body;
+            if (!found || !requireObjectBody(request, reply, body) || !validTracker(body, reply))
+                return;
+            QJsonObject tracker =
+                newTracker(teamId, found->user.value(str("id")).toString(),
+                           body.value(str("name")).toString(), body.value(str("scope")).toString());
+            tracker.insert(str("phrases"),
+                           QJsonArray{phraseJson(body.value(str("phrase")).toString(),
+                                                 body.value(str("mode")).toString())});
+            put(*s, str("topicTrackers"), tracker);
+            reply.envelope(trackerJson(tracker));
+        });
 
     server.route(
         "GET", str("/team/:teamId/reviews/:uriId/topic-hits"),
         [s](const Request &request, Reply &reply) {
             const QString teamId = request.param(str("teamId"));
-            const std::optional<QJsonObject> user = requireMember(*s, request, reply, teamId);
-            if (!user)
-                return;
-            const std::optional<QJsonObject> review =
-                requireReview(*s, request, reply, *user, str("uriId"));
-            if (!review)
+            const std::optional<MemberReview> found = requireMemberReview(*s, request, reply);
+            if (!found)
                 return;
             const QJsonObject transcript = s->state()
                                                .value(str("transcripts"))
                                                .toObject()
-                                               .value(review->value(str("uriId")).toString())
+                                               .value(found->review.value(str("uriId")).toString())
                                                .toObject();
             const QJsonObject speakers = transcript.value(str("speakers")).toObject();
             QJsonArray team, personal;
             for (const QJsonValue &t : list(*s, str("topicTrackers"))) {
                 const QJsonObject tracker = t.toObject();
-                if (!visible(tracker, teamId, user->value(str("id")).toString()))
+                if (!visible(tracker, teamId, found->user.value(str("id")).toString()))
                     continue;
                 for (const QJsonValue &p : tracker.value(str("phrases")).toArray()) {
                     const QString phrase = p.toObject().value(str("phrase")).toString();

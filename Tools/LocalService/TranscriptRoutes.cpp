@@ -136,18 +136,14 @@ void registerTranscriptRoutes(Server &server)
                 answer) {
             s->route(method, str("/team/:teamId/reviews/:uriId") + suffix,
                      [s, answer](const Request &request, Reply &reply) {
-                         const std::optional<QJsonObject> user =
-                             requireMember(*s, request, reply, request.param(str("teamId")));
-                         if (!user)
-                             return;
-                         const std::optional<QJsonObject> review =
-                             requireReview(*s, request, reply, *user, str("uriId"));
-                         if (!review)
+                         const std::optional<MemberReview> found =
+                             requireMemberReview(*s, request, reply);
+                         if (!found)
                              return;
                          QJsonObject body;
                          if (!request.body.isEmpty() && !requireObjectBody(request, reply, body))
                              return;
-                         answer(*review, body, request, reply);
+                         answer(found->review, body, request, reply);
                      });
         };
 
