@@ -117,6 +117,8 @@ bool plainAsciiToString(QByteArrayView text, QString &out)
 
 void AnswerEventParser::feed(QByteArrayView bytes)
 {
+    if (bytes.isEmpty())
+        return; // memchr may not be given a null pointer
     const char *p = bytes.data();
     const char *const end = p + bytes.size();
     if (!m_partial.isEmpty()) {
