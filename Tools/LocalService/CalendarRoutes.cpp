@@ -14,9 +14,17 @@ QDateTime when(const QJsonValue &iso)
     return QDateTime::fromString(iso.toString(), Qt::ISODateWithMs);
 }
 
+// The signed-in user (into `signedIn` when given) and the path's event of a member of the user's
+// active workspace; answers (401/403/404) and returns none else.
 std::optional<QJsonObject> requireEvent(Server &s, const Request &request, Reply &reply,
-                                        const QJsonObject &user)
+                                        QJsonObject *signedIn = nullptr)
 {
+    const std::optional<QJsonObject> found = requireUser(s, request, reply);
+    if (!found)
+        return std::nullopt;
+    const QJsonObject &user = *found;
+    if (signedIn)
+        *signedIn = user;
     const std::optional<QJsonObject> event =
         find(s, str("calendarEvents"), str("id"), request.param(str("eventId")));
     const QString team = user.value(str("activeTeamId")).toString();
@@ -121,10 +129,8 @@ void registerCalendarRoutes(Server &server)
     server.route(
         "POST", str("/calendar/events/:eventId/confirm"),
         [s](const Request &request, Reply &reply) {
-            const std::optional<QJsonObject> user = requireUser(*s, request, reply);
-            if (!user)
-                return;
-            std::optional<QJsonObject> event = requireEvent(*s, request, reply, *user);
+            QJsonObject user;
+            std::optional<QJsonObject> event = requireEvent(*s, request, reply, &user);
             if (!event)
                 return;
             QJsonObject body;
@@ -146,7 +152,7 @@ void registerCalendarRoutes(Server &server)
                                 {str("callUrl"), event->value(str("hangoutLink"))},
                                 {str("status"), str("scheduled")},
                                 {str("recordedVia"), str("bot")},
-                                {str("ownerId"), user->value(str("id"))},
+                                {str("ownerId"), user.value(str("id"))},
                                 {str("accessLevel"),
                                  event->value(str("accessLevel")).toString(str("team"))},
                                 {str("isRecurring"), event->value(str("isRecurring"))},
@@ -163,10 +169,7 @@ void registerCalendarRoutes(Server &server)
     server.route(
         "GET", str("/calendar/events/:eventId/visibility"),
         [s](const Request &request, Reply &reply) {
-            const std::optional<QJsonObject> user = requireUser(*s, request, reply);
-            if (!user)
-                return;
-            const std::optional<QJsonObject> event = requireEvent(*s, request, reply, *user);
+            const std::optional<QJsonObject> event = requireEvent(*s, request, reply);
             if (event)
                 reply.envelope(visibilityOf(
                     *event, request.query.queryItemValue(str("teamId"), QUrl::FullyDecoded)));
@@ -174,10 +177,7 @@ void registerCalendarRoutes(Server &server)
 
     server.route("PUT", str("/calendar/events/:eventId/visibility"),
                  [s](const Request &request, Reply &reply) {
-                     const std::optional<QJsonObject> user = requireUser(*s, request, reply);
-                     if (!user)
-                         return;
-                     std::optional<QJsonObject> event = requireEvent(*s, request, reply, *user);
+                     std::optional<QJsonObject> event = requireEvent(*s, request, reply);
                      if (!event)
                          return;
                      QJsonObject body;
