@@ -8,14 +8,12 @@ namespace {
 
 QJsonArray findingsOf(Server &s, const QString &uriId)
 {
-    return s.state().value(str("findings")).toObject().value(uriId).toArray();
+    return entry(s, str("findings"), uriId).toArray();
 }
 
 void setFindings(Server &s, const QString &uriId, const QJsonArray &findings)
 {
-    QJsonObject all = s.state().value(str("findings")).toObject();
-    all.insert(uriId, findings);
-    s.state().insert(str("findings"), all);
+    setEntry(s, str("findings"), uriId, findings);
 }
 
 } // namespace

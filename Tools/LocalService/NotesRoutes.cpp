@@ -21,14 +21,12 @@ QString documentKey(const Request &request, const QJsonObject &user)
 
 QJsonObject document(Server &s, const QString &key)
 {
-    return s.state().value(str("notes")).toObject().value(key).toObject();
+    return entry(s, str("notes"), key).toObject();
 }
 
 void setDocument(Server &s, const QString &key, const QJsonObject &doc)
 {
-    QJsonObject all = s.state().value(str("notes")).toObject();
-    all.insert(key, doc);
-    s.state().insert(str("notes"), all);
+    setEntry(s, str("notes"), key, doc);
 }
 
 QJsonObject snapshot(const QJsonObject &doc)

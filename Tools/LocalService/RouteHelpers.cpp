@@ -59,6 +59,18 @@ void setList(Server &server, const QString &key, const QJsonArray &items)
     server.state().insert(key, items);
 }
 
+QJsonValue entry(Server &server, const QString &table, const QString &key)
+{
+    return server.state().value(table).toObject().value(key);
+}
+
+void setEntry(Server &server, const QString &table, const QString &key, const QJsonValue &value)
+{
+    QJsonObject all = server.state().value(table).toObject();
+    all.insert(key, value);
+    server.state().insert(table, all);
+}
+
 qsizetype indexOf(const QJsonArray &items, const QString &field, const QString &value)
 {
     for (qsizetype i = 0; i < items.size(); ++i)

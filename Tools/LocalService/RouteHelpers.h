@@ -47,6 +47,11 @@ std::optional<QJsonObject> find(Server &server, const QString &key, const QStrin
 // Replaces (or appends) the object with the same "id".
 void put(Server &server, const QString &key, const QJsonObject &item);
 
+// One entry of a table the state keeps as an object by key ("findings" by meeting, "notes" by
+// document, ...): undefined when absent. setEntry replaces or adds it.
+QJsonValue entry(Server &server, const QString &table, const QString &key);
+void setEntry(Server &server, const QString &table, const QString &key, const QJsonValue &value);
+
 QString newId(const QString &prefix);
 QString nowIso();
 

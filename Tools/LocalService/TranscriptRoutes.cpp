@@ -10,14 +10,12 @@ namespace {
 
 QJsonObject overlayState(Server &s, const QString &uriId)
 {
-    return s.state().value(str("overlays")).toObject().value(uriId).toObject();
+    return entry(s, str("overlays"), uriId).toObject();
 }
 
 void setOverlay(Server &s, const QString &uriId, const QJsonObject &overlay)
 {
-    QJsonObject all = s.state().value(str("overlays")).toObject();
-    all.insert(uriId, overlay);
-    s.state().insert(str("overlays"), all);
+    setEntry(s, str("overlays"), uriId, overlay);
 }
 
 QJsonArray segmentsOf(Server &s, const QString &uriId)
