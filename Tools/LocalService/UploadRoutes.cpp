@@ -41,6 +41,15 @@ qsizetype requireFile(const QJsonObject &upload, const Request &request, Reply &
     return at;
 }
 
+// Writes back the upload with its file at `at` replaced by `file`.
+void storeFile(Server &server, QJsonObject upload, qsizetype at, const QJsonObject &file)
+{
+    QJsonArray files = upload.value(QStringLiteral("files")).toArray();
+    files.replace(at, file);
+    upload.insert(QStringLiteral("files"), files);
+    put(server, kUploads, upload);
+}
+
 // Sets a flag ("finalized", "deleted") on the path's upload and answers success.
 void flagUpload(Server &server, const Request &request, Reply &reply, const QString &flag)
 {
@@ -117,47 +126,44 @@ void registerUploadRoutes(Server &server)
                                        {QStringLiteral("files"), answerFiles}});
         });
 
-    server.route("POST", QStringLiteral("/team/:teamId/uploads/:uploadUriId/file/:fileId"),
-                 [s](const Request &request, Reply &reply) {
-                     std::optional<QJsonObject> upload = requireUpload(*s, request, reply);
-                     if (!upload)
-                         return;
-                     const qsizetype at = requireFile(*upload, request, reply);
-                     if (at < 0)
-                         return;
-                     QJsonArray files = upload->value(QStringLiteral("files")).toArray();
-                     QJsonObject file = files.at(at).toObject();
-                     bool ok = false;
-                     const QByteArray header = request.header("x-tavrel-index");
-                     const int index = header.toInt(&ok);
-                     if (!ok || index < 0 || header.startsWith('+') ||
-                         (header.size() > 1 && header.startsWith('0'))) {
-                         reply.error(400, QStringLiteral("invalid_chunk_index"),
-                                     QStringLiteral("x-tavrel-index must be a decimal index"));
-                         return;
-                     }
-                     if (file.value(QStringLiteral("finalized")).toBool()) {
-                         reply.error(409, QStringLiteral("file_finalized"),
-                                     QStringLiteral("The file is already finalized"));
-                         return;
-                     }
-                     const int next = file.value(QStringLiteral("chunks")).toInt();
-                     // A retry of the last chunk replaces it; anything else must come in order.
-                     if (index != next && index != next - 1) {
-                         reply.error(
-                             409, QStringLiteral("chunk_out_of_order"),
-                             QStringLiteral("Expected chunk %1, got %2").arg(next).arg(index));
-                         return;
-                     }
-                     s->blobs().insert(blobKey(upload->value(QStringLiteral("uriId")).toString(),
-                                               file.value(QStringLiteral("id")).toString(), index),
-                                       request.body);
-                     file.insert(QStringLiteral("chunks"), std::max(next, index + 1));
-                     files.replace(at, file);
-                     upload->insert(QStringLiteral("files"), files);
-                     put(*s, kUploads, *upload);
-                     success(reply);
-                 });
+    server.route(
+        "POST", QStringLiteral("/team/:teamId/uploads/:uploadUriId/file/:fileId"),
+        [s](const Request &request, Reply &reply) {
+            std::optional<QJsonObject> upload = requireUpload(*s, request, reply);
+            if (!upload)
+                return;
+            const qsizetype at = requireFile(*upload, request, reply);
+            if (at < 0)
+                return;
+            QJsonObject file = upload->value(QStringLiteral("files")).toArray().at(at).toObject();
+            bool ok = false;
+            const QByteArray header = request.header("x-tavrel-index");
+            const int index = header.toInt(&ok);
+            if (!ok || index < 0 || header.startsWith('+') ||
+                (header.size() > 1 && header.startsWith('0'))) {
+                reply.error(400, QStringLiteral("invalid_chunk_index"),
+                            QStringLiteral("x-tavrel-index must be a decimal index"));
+                return;
+            }
+            if (file.value(QStringLiteral("finalized")).toBool()) {
+                reply.error(409, QStringLiteral("file_finalized"),
+                            QStringLiteral("The file is already finalized"));
+                return;
+            }
+            const int next = file.value(QStringLiteral("chunks")).toInt();
+            // A retry of the last chunk replaces it; anything else must come in order.
+            if (index != next && index != next - 1) {
+                reply.error(409, QStringLiteral("chunk_out_of_order"),
+                            QStringLiteral("Expected chunk %1, got %2").arg(next).arg(index));
+                return;
+            }
+            s->blobs().insert(blobKey(upload->value(QStringLiteral("uriId")).toString(),
+                                      file.value(QStringLiteral("id")).toString(), index),
+                              request.body);
+            file.insert(QStringLiteral("chunks"), std::max(next, index + 1));
+            storeFile(*s, *upload, at, file);
+            success(reply);
+        });
 
     server.route(
         "POST", QStringLiteral("/team/:teamId/uploads/:uploadUriId/file/:fileId/finalize"),
@@ -168,16 +174,13 @@ void registerUploadRoutes(Server &server)
             const qsizetype at = requireFile(*upload, request, reply);
             if (at < 0)
                 return;
-            QJsonArray files = upload->value(QStringLiteral("files")).toArray();
-            QJsonObject file = files.at(at).toObject();
+            QJsonObject file = upload->value(QStringLiteral("files")).toArray().at(at).toObject();
             file.insert(QStringLiteral("finalized"), true);
             file.insert(
                 QStringLiteral("size"),
                 double(
                     assembled(*s, upload->value(QStringLiteral("uriId")).toString(), file).size()));
-            files.replace(at, file);
-            upload->insert(QStringLiteral("files"), files);
-            put(*s, kUploads, *upload);
+            storeFile(*s, *upload, at, file);
             success(reply);
         });
 
