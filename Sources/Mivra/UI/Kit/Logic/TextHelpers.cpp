@@ -1,6 +1,7 @@
 #include "TextHelpers.h"
 
-#include <QRegularExpression>
+#include "API/Models/Person.h"
+
 #include <cmath>
 
 namespace Kit {
@@ -16,28 +17,8 @@ QString formatDuration(qint64 seconds)
 
 QString resolveSpeakerTokens(const QString &text)
 {
-    // Most texts carry no token: skip the expression entirely for them.
-    if (!text.contains(QLatin1String("{{")))
-        return text;
-    static const QRegularExpression token(
-        QStringLiteral(R"(\{\{\s*speaker\s*:\s*([^{}]+?)\s*\}\})"),
-        QRegularExpression::UseUnicodePropertiesOption);
-
-    // One pass, copying the text between matches, so long texts with many tokens stay linear.
-    QString result;
-    result.reserve(text.size());
-    qsizetype copied = 0;
-    auto matches = token.globalMatch(text);
-    while (matches.hasNext()) {
-        const QRegularExpressionMatch match = matches.next();
-        result += QStringView(text).mid(copied, match.capturedStart() - copied);
-        result += match.captured(1).trimmed();
-        copied = match.capturedEnd();
-    }
-    if (copied == 0)
-        return text;
-    result += QStringView(text).mid(copied);
-    return result;
+    // The records resolve the same tokens in the texts they derive: one rule for both.
+    return ModelText::resolveSpeakerTokens(text);
 }
 
 QString durationLabel(double seconds)
