@@ -383,7 +383,7 @@ private slots:
         QCOMPARE(f.received.body, QByteArray("{\"findings\":[]}"));
         const QList<AssistantFinding> findings = f.run(f.client.upsertAssistantFindings(
             team, uri,
-            {{u"commitment"_s, u"Chen will send the spec"_s, 12.5, std::nullopt, u"Chen Wei"_s}}));
+            {{u"commitment"_s, u"Chen will send the mockups"_s, 12.5, std::nullopt, u"Chen Wei"_s}}));
         QCOMPARE(findings.size(), 1);
         QCOMPARE(f.run(f.client.getAssistantFindings(team, uri)).size(), 1);
         QVERIFY(
@@ -393,7 +393,7 @@ private slots:
             f.run(f.client.convertAssistantFinding(team, uri, findings.first().id));
         QCOMPARE(f.received.body, QByteArray("{}"));
         QCOMPARE(f.run(f.client.getActionItem(team, actionItem)).text,
-                 u"Chen will send the spec"_s);
+                 u"Chen will send the mockups"_s);
         QCOMPARE(f.run(f.client.dismissAssistantFinding(team, uri, findings.first().id)).status,
                  u"dismissed"_s);
 

@@ -31,8 +31,11 @@ private slots:
         Config::setAPIURL(base);
         Config::setDashboardURL(base);
         QList<QUrl> opened;
-        AppState app(UserDefaults::standard(), {[&](const QUrl &url) { opened << url; },
-                                                [] { return true; }, [] { return true; }});
+        AppState::Services services;
+        services.openExternalUrl = [&](const QUrl &url) { opened << url; };
+        services.microphoneGranted = [] { return true; };
+        services.screenCaptureGranted = [] { return true; };
+        AppState app(UserDefaults::standard(), services);
         ConnectivityMonitor connectivity([] { return Config::apiURL(); });
         connectivity.checkNow();
         AuthManager *auth = app.auth();

@@ -74,8 +74,8 @@ bool PulseCapture::start(QString *error, int timeoutMs)
         return fail(QStringLiteral("the input has no usable format"));
 
     PulseConnection::Lock lock(*m_connection);
-    pa_sample_spec spec{PA_SAMPLE_FLOAT32LE, rate, uint8_t(channels)};
-    m_stream = pa_stream_new(m_connection->context(), "Mivra capture", &spec, nullptr);
+    pa_sample_spec sampleSpec{PA_SAMPLE_FLOAT32LE, rate, uint8_t(channels)};
+    m_stream = pa_stream_new(m_connection->context(), "Mivra capture", &sampleSpec, nullptr);
     if (!m_stream)
         return fail(QString::fromUtf8(pa_strerror(pa_context_errno(m_connection->context()))));
     pa_stream_set_state_callback(m_stream, onState, this);
@@ -83,7 +83,7 @@ bool PulseCapture::start(QString *error, int timeoutMs)
     // About 100 ms per delivery; the server's default would hand over 2 s bursts.
     pa_buffer_attr attr{};
     attr.maxlength = uint32_t(-1);
-    attr.fragsize = uint32_t(pa_usec_to_bytes(100 * 1000, &spec));
+    attr.fragsize = uint32_t(pa_usec_to_bytes(100 * 1000, &sampleSpec));
     const QByteArray device = m_sourceName.toUtf8();
     if (pa_stream_connect_record(
             m_stream, m_sourceName.isEmpty() ? nullptr : device.constData(), &attr,
