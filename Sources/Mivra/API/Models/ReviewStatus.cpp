@@ -5,44 +5,26 @@
 namespace ReviewStatuses {
 
 namespace {
-struct Entry {
-    ReviewStatus status;
-    const char16_t *raw;
-    const char16_t *label;
+// Badge texts, in the order of the status values.
+constexpr std::array<const char16_t *, 12> labels{
+    u"Scheduled",   u"Joining",   u"Waiting room", u"In call", u"Recorded", u"Transcribing",
+    u"Transcribed", u"Analyzing", u"Ready",        u"Failed",  u"Deleted",  u"Unknown",
 };
-constexpr std::array<Entry, 12> table{{
-    {ReviewStatus::scheduled, u"scheduled", u"Scheduled"},
-    {ReviewStatus::joining, u"joining", u"Joining"},
-    {ReviewStatus::waitingRoom, u"waiting_room", u"Waiting room"},
-    {ReviewStatus::inCall, u"in_call", u"In call"},
-    {ReviewStatus::recorded, u"recorded", u"Recorded"},
-    {ReviewStatus::transcribing, u"transcribing", u"Transcribing"},
-    {ReviewStatus::transcribed, u"transcribed", u"Transcribed"},
-    {ReviewStatus::analyzing, u"analyzing", u"Analyzing"},
-    {ReviewStatus::ready, u"ready", u"Ready"},
-    {ReviewStatus::failed, u"failed", u"Failed"},
-    {ReviewStatus::deleted, u"deleted", u"Deleted"},
-    {ReviewStatus::unknown, u"unknown", u"Unknown"},
-}};
 } // namespace
 
 QString rawValue(ReviewStatus status)
 {
-    return QString::fromUtf16(table[size_t(status)].raw);
+    return ::rawValue(status);
 }
 
 QString label(ReviewStatus status)
 {
-    return QString::fromUtf16(table[size_t(status)].label);
+    return QString::fromUtf16(labels[size_t(status)]);
 }
 
 std::optional<ReviewStatus> fromRawValue(QStringView raw)
 {
-    for (const Entry &e : table) {
-        if (raw == QStringView(e.raw))
-            return e.status;
-    }
-    return std::nullopt;
+    return botMeetingStatusFromRawValue(raw.toString());
 }
 
 std::optional<ReviewStatus> fromJson(const QJsonValue &value)

@@ -2,24 +2,15 @@
 
 // Where a meeting stands in recording and processing, as the service names it.
 
+#include "MivraMeetingSettings/BotMeetingLogic.h"
+
 #include <QJsonValue>
 #include <QString>
 #include <optional>
 
-enum class ReviewStatus {
-    scheduled,
-    joining,
-    waitingRoom,
-    inCall,
-    recorded,
-    transcribing,
-    transcribed,
-    analyzing,
-    ready,
-    failed,
-    deleted,
-    unknown,
-};
+// The service has one status vocabulary for its meetings and its bot meetings: the meeting
+// rules own it, the records read and show it.
+using ReviewStatus = BotMeetingStatus;
 
 namespace ReviewStatuses {
 QString rawValue(ReviewStatus status);
@@ -31,8 +22,3 @@ QString label(ReviewStatus status);
 // fields holding it then take unknown too).
 std::optional<ReviewStatus> fromJson(const QJsonValue &value);
 } // namespace ReviewStatuses
-
-inline size_t qHash(ReviewStatus status, size_t seed = 0)
-{
-    return ::qHash(static_cast<int>(status), seed);
-}
