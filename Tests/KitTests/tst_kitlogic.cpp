@@ -105,11 +105,15 @@ private slots:
         QTest::addColumn<qint64>("seconds");
         QTest::addColumn<QString>("expected");
         QTest::newRow("0") << qint64(0) << "0:00";
+        QTest::newRow("5") << qint64(5) << "0:05";
         QTest::newRow("61") << qint64(61) << "1:01";
         QTest::newRow("3599") << qint64(3599) << "59:59";
         QTest::newRow("3600") << qint64(3600) << "1:00:00";
+        QTest::newRow("3661") << qint64(3661) << "1:01:01";
+        QTest::newRow("36000") << qint64(36000) << "10:00:00";
         QTest::newRow("360000") << qint64(360000) << "100:00:00";
         QTest::newRow("-61") << qint64(-61) << "-1:-1";
+        QTest::newRow("-5") << qint64(-5) << "0:-5";
     }
     void formatDuration()
     {
@@ -142,6 +146,8 @@ private slots:
                                      << "Host}";
         QTest::newRow("no token") << "a { b"
                                   << "a { b";
+        QTest::newRow("non-ASCII name") << "«{{speaker: Zoë}}»"
+                                        << "«Zoë»";
     }
     void speakerTokens()
     {

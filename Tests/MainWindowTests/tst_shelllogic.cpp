@@ -1,4 +1,3 @@
-#include "UI/Kit/Logic/TextHelpers.h"
 #include "UI/Shell/Logic/RecordingStatusText.h"
 #include "UI/Shell/Logic/ShellRules.h"
 
@@ -9,62 +8,6 @@ using namespace ShellRules;
 class ShellLogicTests : public QObject {
     Q_OBJECT
 private slots:
-    void formatDuration_data()
-    {
-        QTest::addColumn<qint64>("seconds");
-        QTest::addColumn<QString>("text");
-        QTest::newRow("zero") << qint64(0) << "0:00";
-        QTest::newRow("5") << qint64(5) << "0:05";
-        QTest::newRow("61") << qint64(61) << "1:01";
-        QTest::newRow("3599") << qint64(3599) << "59:59";
-        QTest::newRow("3600") << qint64(3600) << "1:00:00";
-        QTest::newRow("3661") << qint64(3661) << "1:01:01";
-        QTest::newRow("36000") << qint64(36000) << "10:00:00";
-        QTest::newRow("360000") << qint64(360000) << "100:00:00";
-        QTest::newRow("minus 61") << qint64(-61) << "-1:-1";
-        QTest::newRow("minus 5") << qint64(-5) << "0:-5";
-    }
-    void formatDuration()
-    {
-        QFETCH(qint64, seconds);
-        QFETCH(QString, text);
-        QCOMPARE(Kit::formatDuration(seconds), text);
-    }
-
-    void resolveSpeakerTokens_data()
-    {
-        QTest::addColumn<QString>("input");
-        QTest::addColumn<QString>("result");
-        QTest::newRow("one") << "Hello {{speaker: Host}}!"
-                             << "Hello Host!";
-        QTest::newRow("spaces around") << "{{ speaker : Guest Two }} and {{speaker:Host}}"
-                                       << "Guest Two and Host";
-        QTest::newRow("adjacent") << "{{speaker:A}}{{speaker:B}}"
-                                  << "AB";
-        QTest::newRow("line breaks") << "{{speaker:\n Host \n}}"
-                                     << "Host";
-        QTest::newRow("capital S") << "{{Speaker: Host}}"
-                                   << "{{Speaker: Host}}";
-        QTest::newRow("empty name") << "{{speaker:}}"
-                                    << "{{speaker:}}";
-        QTest::newRow("blank name") << "x{{speaker:   }}y"
-                                    << "xy";
-        QTest::newRow("brace in name") << "{{speaker: a{b}} c"
-                                       << "{{speaker: a{b}} c";
-        QTest::newRow("third brace") << "{{speaker: Host}}}"
-                                     << "Host}";
-        QTest::newRow("no token") << "a { b } c"
-                                  << "a { b } c";
-        QTest::newRow("non-ASCII name") << "«{{speaker: Zoë}}»"
-                                        << "«Zoë»";
-    }
-    void resolveSpeakerTokens()
-    {
-        QFETCH(QString, input);
-        QFETCH(QString, result);
-        QCOMPARE(Kit::resolveSpeakerTokens(input), result);
-    }
-
     void rootScreen_data()
     {
         QTest::addColumn<QString>("connectivity");
