@@ -26,6 +26,18 @@ void runJob(QKeychain::Job &job)
     job.start();
     loop.exec(QEventLoop::ExcludeUserInputEvents);
 }
+
+bool storeInKeyring(const QString &userId, const QString &token)
+{
+    QKeychain::WritePasswordJob job(kService);
+    job.setKey(keyFor(userId));
+    job.setTextData(token);
+    runJob(job);
+    if (job.error() == QKeychain::NoError)
+        return true;
+    qCWarning(lcKeyring) << "could not store a session token:" << job.errorString();
+    return false;
+}
 } // namespace
 
 bool KeyringTokenVault::isAvailable(const QDBusConnection &bus)
@@ -42,22 +54,22 @@ std::optional<QString> KeyringTokenVault::read(const QString &userId) const
     runJob(job);
     if (job.error() == QKeychain::NoError)
         return job.textData().trimmed();
+    // The file goes only once the keyring holds the token, or the session would be lost.
     const std::optional<QString> fromFile = m_files.read(userId);
-    if (fromFile) {
-        write(userId, *fromFile);
+    if (fromFile && storeInKeyring(userId, *fromFile))
         m_files.remove(userId);
-    }
     return fromFile;
 }
 
 void KeyringTokenVault::write(const QString &userId, const QString &token) const
 {
-    QKeychain::WritePasswordJob job(kService);
-    job.setKey(keyFor(userId));
-    job.setTextData(token);
-    runJob(job);
-    if (job.error() != QKeychain::NoError)
-        qCWarning(lcKeyring) << "could not store a session token:" << job.errorString();
+    if (storeInKeyring(userId, token)) {
+        m_files.remove(userId);
+        return;
+    }
+    // A keyring that refuses (stopped, locked) must not sign the user out: the owner-only file
+    // keeps the token, and the next read moves it into the keyring.
+    m_files.write(userId, token);
 }
 
 void KeyringTokenVault::remove(const QString &userId) const
