@@ -33,6 +33,23 @@ namespace {
 
 const QString kActiveTeamKey = QStringLiteral("activeTeamId");
 
+// What the service says about a token, or the failure the request ended in.
+struct AuthInfoOutcome {
+    std::optional<AuthInfoResponse> answer;
+    std::exception_ptr error;
+};
+
+QCoro::Task<AuthInfoOutcome> fetchAuthInfo(APIClient *api, QString token)
+{
+    AuthInfoOutcome outcome;
+    try {
+        outcome.answer = co_await api->authInfo(token);
+    } catch (...) {
+        outcome.error = std::current_exception();
+    }
+    co_return outcome;
+}
+
 struct Failure {
     QString message;
     bool isAuthFailure = false;
@@ -259,13 +276,9 @@ QCoro::Task<void> AuthManager::validate(QString token, std::optional<QString> pr
     QPointer<AuthManager> self(this);
     if (!m_api)
         co_return;
-    std::optional<AuthInfoResponse> answer;
-    std::exception_ptr error;
-    try {
-        answer = co_await m_api->authInfo(token);
-    } catch (...) {
-        error = std::current_exception();
-    }
+    const AuthInfoOutcome outcome = co_await fetchAuthInfo(m_api, token);
+    const std::optional<AuthInfoResponse> &answer = outcome.answer;
+    const std::exception_ptr &error = outcome.error;
     // A sign-in, switch, sign-out or rejection in between replaced the token: drop the outcome.
     if (!self || !m_token || *m_token != token)
         co_return;
@@ -460,13 +473,9 @@ QCoro::Task<bool> AuthManager::refreshSession()
         co_return false;
     const QString token = *m_token;
     const qint64 generation = m_teamSelectionGeneration;
-    std::optional<AuthInfoResponse> answer;
-    std::exception_ptr error;
-    try {
-        answer = co_await m_api->authInfo(token);
-    } catch (...) {
-        error = std::current_exception();
-    }
+    const AuthInfoOutcome outcome = co_await fetchAuthInfo(m_api, token);
+    const std::optional<AuthInfoResponse> &answer = outcome.answer;
+    const std::exception_ptr &error = outcome.error;
     if (!self || !m_token || *m_token != token)
         co_return false;
     if (answer) {
