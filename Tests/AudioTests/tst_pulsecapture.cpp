@@ -251,34 +251,25 @@ private Q_SLOTS:
         QCOMPARE(own.start(), std::nullopt);
         QVERIFY(!MicUsageMonitor::meetingAppUsingMicrophone());
 
-        const QString pacat = QStandardPaths::findExecutable(QStringLiteral("pacat"));
-        QVERIFY(!pacat.isEmpty());
-        const QString recorder = m_files.filePath(QStringLiteral("recorder"));
-        QVERIFY(QFile::copy(QFileInfo(pacat).canonicalFilePath(), recorder));
-        QFile::setPermissions(recorder, QFile::ExeOwner | QFile::ReadOwner);
-        auto other = m_pulse.spawn(recorder, {QStringLiteral("--record"),
-                                              QStringLiteral("--device=virtual_mic"),
-                                              QStringLiteral("/dev/null")});
+        auto other = m_pulse.recordAs(m_files.filePath(QStringLiteral("recorder")),
+                                      DesktopKit::PulseServer::microphone());
+        QVERIFY(other);
         QTest::qWait(500);
         QVERIFY(!MicUsageMonitor::meetingAppUsingMicrophone());
         other->kill();
         other->waitForFinished();
 
         const QString zoom = m_files.filePath(QStringLiteral("zoom"));
-        QVERIFY(QFile::copy(QFileInfo(pacat).canonicalFilePath(), zoom));
-        QFile::setPermissions(zoom, QFile::ExeOwner | QFile::ReadOwner);
         // Recording what the speakers play is not microphone use.
-        auto monitor = m_pulse.spawn(zoom, {QStringLiteral("--record"),
-                                            QStringLiteral("--device=speakers.monitor"),
-                                            QStringLiteral("/dev/null")});
+        auto monitor = m_pulse.recordAs(zoom, QStringLiteral("speakers.monitor"));
+        QVERIFY(monitor);
         QTest::qWait(500);
         QVERIFY(!MicUsageMonitor::meetingAppUsingMicrophone());
         monitor->kill();
         monitor->waitForFinished();
 
-        auto call =
-            m_pulse.spawn(zoom, {QStringLiteral("--record"), QStringLiteral("--device=virtual_mic"),
-                                 QStringLiteral("/dev/null")});
+        auto call = m_pulse.recordAs(zoom, DesktopKit::PulseServer::microphone());
+        QVERIFY(call);
         QTRY_VERIFY_WITH_TIMEOUT(MicUsageMonitor::meetingAppUsingMicrophone(), 5000);
         call->kill();
         call->waitForFinished();

@@ -3,6 +3,7 @@
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QStandardPaths>
 #include <QThread>
 
@@ -138,6 +139,22 @@ std::unique_ptr<QProcess> PulseServer::spawn(const QString &program,
     process->start(program, arguments);
     process->waitForStarted(5000);
     return process;
+}
+
+std::unique_ptr<QProcess> PulseServer::recordAs(const QString &programPath,
+                                                const QString &device) const
+{
+    if (!QFile::exists(programPath)) {
+        const QString pacat = QStandardPaths::findExecutable(QStringLiteral("pacat"));
+        if (pacat.isEmpty() || !QFile::copy(QFileInfo(pacat).canonicalFilePath(), programPath))
+            return nullptr;
+        QFile::setPermissions(programPath, QFile::ExeOwner | QFile::ReadOwner);
+    }
+    QStringList arguments{QStringLiteral("--record")};
+    if (!device.isEmpty())
+        arguments << QStringLiteral("--device=") + device;
+    arguments << QStringLiteral("/dev/null");
+    return spawn(programPath, arguments);
 }
 
 bool PulseServer::sourceMuted(const QString &source) const

@@ -34,6 +34,11 @@ public:
                                int timeoutMs = 10000) const;
     // Starts a long-running client (paplay, parecord ...) against this server; the caller owns it.
     std::unique_ptr<QProcess> spawn(const QString &program, const QStringList &arguments) const;
+    // Records from `device` (the default source when empty) into nothing with a copy of pacat at
+    // `programPath`, so the server sees a recording stream of a program with that binary name (a
+    // "call app"). Null when the copy cannot be made.
+    std::unique_ptr<QProcess> recordAs(const QString &programPath,
+                                       const QString &device = {}) const;
     // The mute switch of a source as the server reports it ("yes"/"no" → true/false).
     bool sourceMuted(const QString &source) const;
 

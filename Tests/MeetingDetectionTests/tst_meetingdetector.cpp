@@ -217,13 +217,8 @@ private Q_SLOTS:
         d->scan();
         QCOMPARE(d->current()->callUrl, QStringLiteral("https://meet.google.com/abc-defg-hij"));
         QCOMPARE(announcements, 0);
-        const QString chrome = m_dir.filePath(QStringLiteral("chrome"));
-        QFile::remove(chrome);
-        QVERIFY(QFile::copy(
-            QFileInfo(QStandardPaths::findExecutable(QStringLiteral("pacat"))).canonicalFilePath(),
-            chrome));
-        QFile::setPermissions(chrome, QFile::ExeOwner | QFile::ReadOwner);
-        auto call = pulse.spawn(chrome, {QStringLiteral("--record"), QStringLiteral("/dev/null")});
+        auto call = pulse.recordAs(m_dir.filePath(QStringLiteral("chrome")));
+        QVERIFY(call);
         QTRY_VERIFY_WITH_TIMEOUT((d->scan(), announcements == 1), 5000);
         call->kill();
         call->waitForFinished();
