@@ -64,8 +64,9 @@ APIClient::assistantAskStream(QString teamId, std::optional<QString> meetingId, 
     request.lifetimeMs = 86400 * 1000;
     request.request.setRawHeader("Accept", "text/event-stream");
 
+    // Progress reaches the caller in stream order, each as soon as its event is complete.
     std::optional<AssistantAskResponse> answer;
-    AnswerStreamReply reply(streamSession(), request,
+    AnswerStreamReply reply(streamSession(), request, std::move(onTool), std::move(onText),
                             [&answer](const QJsonValue &payload) -> QString {
                                 try {
                                     answer = AssistantAskResponse::fromJson(payload);
@@ -74,15 +75,6 @@ APIClient::assistantAskStream(QString teamId, std::optional<QString> meetingId, 
                                     return error.description();
                                 }
                             });
-    // Progress reaches the caller in stream order, each as soon as its event is complete.
-    QObject::connect(&reply, &AnswerStreamReply::tool, &reply, [onTool](const QString &name) {
-        if (onTool)
-            onTool(name);
-    });
-    QObject::connect(&reply, &AnswerStreamReply::text, &reply, [onText](const QString &text) {
-        if (onText)
-            onText(text);
-    });
     if (!reply.isFinished())
         co_await qCoro(&reply, &AnswerStreamReply::finished);
 

@@ -2,15 +2,14 @@
 
 #include "API/Transfer.h"
 
-#include <QJsonDocument>
-#include <QJsonObject>
 
 AnswerStreamReply::AnswerStreamReply(QNetworkAccessManager *session,
-                                     const APIClient::Request &request, DoneDecoder decodeDone,
-                                     QObject *parent)
+                                     const APIClient::Request &request,
+                                     AnswerEvents::TextCallback onTool,
+                                     AnswerEvents::TextCallback onText,
+                                     AnswerEvents::DoneDecoder decodeDone, QObject *parent)
     : QObject(parent), m_transfer(std::make_unique<Transfer>(session, request)),
-      m_parser([this](QByteArrayView name, QByteArrayView data) { dispatch(name, data); }),
-      m_decodeDone(std::move(decodeDone))
+      m_events(std::move(onTool), std::move(onText), std::move(decodeDone))
 {
     connect(m_transfer.get(), &Transfer::headReceived, this, &AnswerStreamReply::onHead);
     connect(m_transfer.get(), &Transfer::readyRead, this, &AnswerStreamReply::onReadyRead);
@@ -31,6 +30,7 @@ void AnswerStreamReply::onHead()
         return; // reported when the transfer ends
     }
     m_status = status.toInt();
+    m_events.setStatus(m_status);
     if (m_status == 404 || m_status == 405) {
         // No stream endpoint: the body is left unread and the plain endpoint asked instead.
         m_mode = Mode::Ignore;
@@ -50,7 +50,7 @@ void AnswerStreamReply::onReadyRead()
     QNetworkReply *reply = m_transfer->reply();
     switch (m_mode) {
     case Mode::Stream:
-        m_parser.feed(reply->readAll());
+        m_events.feed(reply->readAll());
         break;
     case Mode::Collect:
         m_collected += reply->readAll();
@@ -84,12 +84,13 @@ void AnswerStreamReply::onFinished()
     onReadyRead();
     switch (m_mode) {
     case Mode::Stream:
-        m_parser.finish();
-        if (m_error)
+        m_events.finish();
+        if (m_events.error()) {
+            m_error = m_events.error();
             end(Outcome::Failed);
-        else if (m_answered)
+        } else if (m_events.isAnswered()) {
             end(Outcome::Answered);
-        else {
+        } else {
             m_error = APIError(
                 0, QStringLiteral("assistant_incomplete"),
                 QStringLiteral("The assistant did not finish answering. Please try again."));
@@ -106,43 +107,6 @@ void AnswerStreamReply::onFinished()
         end(Outcome::Failed);
         break;
     }
-}
-
-void AnswerStreamReply::dispatch(QByteArrayView name, QByteArrayView data)
-{
-    QString value;
-    if (name == "tool") {
-        if (AnswerEventParser::stringField(data, QLatin1String("name"), value))
-            emit tool(value);
-    } else if (name == "answer") {
-        if (AnswerEventParser::stringField(data, QLatin1String("text"), value))
-            emit text(value);
-    } else if (name == "done") {
-        QJsonParseError error;
-        const QJsonDocument document =
-            QJsonDocument::fromJson(QByteArray::fromRawData(data.data(), data.size()), &error);
-        QString problem;
-        if (error.error != QJsonParseError::NoError)
-            problem = QStringLiteral("%1 at offset %2").arg(error.errorString()).arg(error.offset);
-        else
-            problem = m_decodeDone(document.isArray() ? QJsonValue(document.array())
-                                                      : QJsonValue(document.object()));
-        if (problem.isEmpty()) {
-            m_answered = true;
-        } else {
-            m_error = APIError(m_status, QStringLiteral("decode_error"),
-                               QStringLiteral("The assistant answered in a form this version could "
-                                              "not read: ") +
-                                   problem);
-        }
-    } else if (name == "error") {
-        QString message;
-        if (!AnswerEventParser::stringField(data, QLatin1String("message"), message) ||
-            message.isNull())
-            message = QStringLiteral("The assistant could not answer. Please try again.");
-        m_error = APIError(m_status, QStringLiteral("assistant_failed"), message);
-    }
-    // Other names, "message" among them, carry nothing for us.
 }
 
 void AnswerStreamReply::end(Outcome outcome)
