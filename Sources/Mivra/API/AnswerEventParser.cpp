@@ -36,6 +36,35 @@ template <qsizetype N> bool hasPrefix(QByteArrayView text, const char (&prefix)[
     return text.size() >= N - 1 && std::memcmp(text.data(), prefix, N - 1) == 0;
 }
 
+// Short byte runs (names, keys) compared in place: a library call costs more than the compare.
+bool sameBytes(const char *a, const char *b, qsizetype size)
+{
+    for (qsizetype i = 0; i < size; ++i) {
+        if (a[i] != b[i])
+            return false;
+    }
+    return true;
+}
+
+// The next line end. Lines of this stream are short, so an inline scan of 16 bytes at a time
+// beats a call to memchr, whose set-up is made for long runs.
+const char *findNewline(const char *p, const char *const end)
+{
+#if defined(__SSE2__)
+    const __m128i newline = _mm_set1_epi8('\n');
+    for (; end - p >= 16; p += 16) {
+        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p));
+        if (const int mask = _mm_movemask_epi8(_mm_cmpeq_epi8(bytes, newline)))
+            return p + __builtin_ctz(unsigned(mask));
+    }
+#endif
+    for (; p != end; ++p) {
+        if (*p == '\n')
+            return p;
+    }
+    return nullptr;
+}
+
 // QByteArray::append goes through the general insert; a resize and a copy is much cheaper.
 void appendBytes(QByteArray &to, QByteArrayView bytes)
 {
@@ -118,11 +147,11 @@ bool plainAsciiToString(QByteArrayView text, QString &out)
 void AnswerEventParser::feed(QByteArrayView bytes)
 {
     if (bytes.isEmpty())
-        return; // memchr may not be given a null pointer
+        return;
     const char *p = bytes.data();
     const char *const end = p + bytes.size();
     if (!m_partial.isEmpty()) {
-        const char *newline = static_cast<const char *>(std::memchr(p, '\n', end - p));
+        const char *newline = findNewline(p, end);
         if (!newline) {
             appendBytes(m_partial, bytes);
             return;
@@ -134,7 +163,7 @@ void AnswerEventParser::feed(QByteArrayView bytes)
         p = newline + 1;
     }
     while (p != end) {
-        const char *newline = static_cast<const char *>(std::memchr(p, '\n', end - p));
+        const char *newline = findNewline(p, end);
         if (!newline) {
             appendBytes(m_partial, QByteArrayView(p, end - p));
             break;
@@ -219,7 +248,7 @@ void AnswerEventParser::setName(QByteArrayView rest)
         return;
     }
     // Most events repeat the previous name: keep the buffer, copy only on a change.
-    if (m_name.size() != name.size() || std::memcmp(m_name.constData(), name.data(), name.size()))
+    if (m_name.size() != name.size() || !sameBytes(m_name.constData(), name.data(), name.size()))
         m_name = name.toByteArray();
 }
 
@@ -237,8 +266,8 @@ bool AnswerEventParser::stringField(QByteArrayView data, QLatin1String key, QStr
     // escape, quote, control byte or invalid UTF-8 takes the document below.
     const qsizetype head = key.size() + 5; // {"key":"
     if (data.size() >= head + 2 && data[0] == '{' && data[1] == '"' &&
-        std::memcmp(data.data() + 2, key.data(), key.size()) == 0 &&
-        std::memcmp(data.data() + 2 + key.size(), "\":\"", 3) == 0 &&
+        sameBytes(data.data() + 2, key.data(), key.size()) &&
+        sameBytes(data.data() + 2 + key.size(), "\":\"", 3) &&
         data[data.size() - 2] == '"' && data.back() == '}') {
         const QByteArrayView text = data.sliced(head, data.size() - head - 2);
         if (plainAsciiToString(text, out))
