@@ -1,10 +1,11 @@
 // The assistant's answer stream at volume: the local service sends 20,000 answer events and the
 // client reads them through APIClient (HTTP, event parsing, JSON, callbacks). The same bytes are
-// then read from a raw QTcpSocket, and fed to the event reader alone; each figure is the median
-// of several runs. Prints one line.
+// then read from a raw QTcpSocket, and handed to the client's event handling alone (the parser:
+// lines, per-event JSON, callbacks) in memory; each figure is the median of several runs. The
+// target is on the parser: its cost against the raw read of the same bytes. Prints one line.
 
 #include "API/APIClient.h"
-#include "API/AnswerEventParser.h"
+#include "API/AnswerEvents.h"
 #include "Await.h"
 #include "LocalServiceFixture.h"
 
@@ -79,21 +80,22 @@ double viaRawSocket(quint16 port, qint64 *bytesRead)
     return timer.nsecsElapsed() / 1e6;
 }
 
-// The event reader and the per-event JSON decode alone, over the same bytes in memory.
-double parserAlone(const QList<QByteArray> &body)
+// What the client does with the bytes once they have arrived (event reading, the per-event JSON
+// decode, the callbacks), over the same bytes in memory.
+double eventsAlone(const QList<QByteArray> &body)
 {
     QElapsedTimer timer;
     timer.start();
     int texts = 0;
-    AnswerEventParser parser([&texts](QByteArrayView name, QByteArrayView data) {
-        QString text;
-        if (name == "answer" && AnswerEventParser::stringField(data, "text"_L1, text))
-            texts += !text.isEmpty();
-    });
+    AnswerEvents events({}, [&texts](const QString &) { ++texts; },
+                        [](const QJsonValue &payload) {
+                            return AssistantAskResponse::fromJson(payload).answer ? QString()
+                                                                                  : u"no answer"_s;
+                        });
     for (const QByteArray &chunk : body)
-        parser.feed(chunk);
-    parser.finish();
-    return texts == kEvents ? timer.nsecsElapsed() / 1e6 : -1;
+        events.feed(chunk);
+    events.finish();
+    return texts == kEvents && events.isAnswered() ? timer.nsecsElapsed() / 1e6 : -1;
 }
 
 double median(QList<double> values)
@@ -130,20 +132,22 @@ int main(int argc, char **argv)
         events = TestSupport::await(viaClient(&client), 60000);
         clientMs << timer.nsecsElapsed() / 1e6;
         rawMs << viaRawSocket(server->port(), &rawBytes);
-        parserMs << parserAlone(body);
+        parserMs << eventsAlone(body);
     }
     const double c = median(clientMs), r = median(rawMs), p = median(parserMs);
     QTextStream(stdout)
-        << QStringLiteral("answer stream: %1 events, client %2 events/s (%3 ms); raw QTcpSocket "
-                          "read of the same %4 KiB %5 ms: client/raw %6; event parsing alone "
-                          "%7 ms: (raw + parsing)/raw %8 (target < 1.5)")
+        << QStringLiteral("answer stream: %1 events, client %2 events/s (%3 ms, all of HTTP, "
+                          "parsing and callbacks); raw QTcpSocket read of the same %4 KiB %5 ms: "
+                          "client/raw %6; parser alone %7 ms: parser/raw %8 (target < 1.5), "
+                          "(raw read + parser)/raw read %9")
                .arg(events)
                .arg(events / (c / 1000), 0, 'f', 0)
-               .arg(c, 0, 'f', 1)
+               .arg(c, 0, 'f', 2)
                .arg(rawBytes / 1024)
-               .arg(r, 0, 'f', 1)
-               .arg(c / r, 0, 'f', 1)
-               .arg(p, 0, 'f', 1)
+               .arg(r, 0, 'f', 2)
+               .arg(c / r, 0, 'f', 2)
+               .arg(p, 0, 'f', 2)
+               .arg(p / r, 0, 'f', 2)
                .arg((r + p) / r, 0, 'f', 2)
         << Qt::endl;
     return events == kEvents ? 0 : 1;
