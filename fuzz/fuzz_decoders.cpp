@@ -1,6 +1,9 @@
 // One libFuzzer entry per decoder family (chosen at build time). Any input must either decode or
-// fail with the decoder's own error; derived values of what decodes must not crash either.
+// fail with the decoder's own error; derived values of what decodes must not crash either. The
+// answer stream family also checks that events do not depend on where the bytes are cut, and
+// that the quick payload reader agrees with the JSON document.
 
+#include "API/AnswerEvents.h"
 #include "API/Models/Account.h"
 #include "API/Models/ActionItem.h"
 #include "API/Models/Ask.h"
@@ -25,6 +28,8 @@
 #include <QJsonDocument>
 #include <atomic>
 #include <cstdint>
+
+using namespace Qt::StringLiterals;
 
 namespace {
 
@@ -187,6 +192,55 @@ void modelReply(const QByteArray &bytes)
     }
 }
 
+// What a stream produced: every callback in order, then how it ended.
+QStringList answerStream(const QByteArray &body, quint32 seed)
+{
+    QStringList seen;
+    AnswerEvents events([&seen](const QString &name) { seen << u"tool:"_s + name; },
+                        [&seen](const QString &text) { seen << u"text:"_s + text; },
+                        [](const QJsonValue &payload) {
+                            try {
+                                AssistantAskResponse::fromJson(payload);
+                                return QString();
+                            } catch (const DecodeError &error) {
+                                return error.description();
+                            }
+                        });
+    // Pieces of pseudo-random length, each handed over in a buffer of its own that is spoiled
+    // afterwards: nothing may point into bytes already handed back.
+    qsizetype at = 0;
+    while (at < body.size()) {
+        seed = seed * 1103515245u + 12345u;
+        const qsizetype size = seed == 0 ? body.size() : qsizetype((seed >> 16) % 97) + 1;
+        QByteArray piece = body.mid(at, size);
+        events.feed(piece);
+        piece.fill('#');
+        at += size;
+    }
+    events.finish();
+    seen << (events.isAnswered() ? u"answered"_s : u"unanswered"_s);
+    if (events.error())
+        seen << events.error()->code.value_or(QString()) + u':' + events.error()->message;
+    return seen;
+}
+
+void answerStreamFamily(const QByteArray &bytes)
+{
+    const QStringList whole = answerStream(bytes, 0);
+    for (quint32 seed : {1u, 7u, 1000u}) {
+        if (answerStream(bytes, seed) != whole)
+            __builtin_trap();
+    }
+    for (const char *key : {"text", "name"}) {
+        QString quick, viaDocument;
+        const bool quickRead = AnswerEventParser::stringField(bytes, QLatin1String(key), quick);
+        const bool documentRead =
+            AnswerEventParser::stringFieldViaDocument(bytes, QLatin1String(key), viaDocument);
+        if (quickRead != documentRead || quick != viaDocument || quick.isNull() != viaDocument.isNull())
+            __builtin_trap();
+    }
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
@@ -206,6 +260,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     assistant(value);
 #elif defined(FUZZ_FAMILY_dates)
     dates(bytes, value);
+#elif defined(FUZZ_FAMILY_answerstream)
+    Q_UNUSED(value);
+    answerStreamFamily(bytes);
 #elif defined(FUZZ_FAMILY_modelreply)
     Q_UNUSED(value);
     modelReply(bytes);
