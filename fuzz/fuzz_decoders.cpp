@@ -236,7 +236,8 @@ void answerStreamFamily(const QByteArray &bytes)
         const bool quickRead = AnswerEventParser::stringField(bytes, QLatin1String(key), quick);
         const bool documentRead =
             AnswerEventParser::stringFieldViaDocument(bytes, QLatin1String(key), viaDocument);
-        if (quickRead != documentRead || quick != viaDocument || quick.isNull() != viaDocument.isNull())
+        if (quickRead != documentRead || quick != viaDocument ||
+            quick.isNull() != viaDocument.isNull())
             __builtin_trap();
     }
 }

@@ -87,11 +87,11 @@ double eventsAlone(const QList<QByteArray> &body)
     QElapsedTimer timer;
     timer.start();
     int texts = 0;
-    AnswerEvents events({}, [&texts](const QString &) { ++texts; },
-                        [](const QJsonValue &payload) {
-                            return AssistantAskResponse::fromJson(payload).answer ? QString()
-                                                                                  : u"no answer"_s;
-                        });
+    AnswerEvents events(
+        {}, [&texts](const QString &) { ++texts; },
+        [](const QJsonValue &payload) {
+            return AssistantAskResponse::fromJson(payload).answer ? QString() : u"no answer"_s;
+        });
     for (const QByteArray &chunk : body)
         events.feed(chunk);
     events.finish();

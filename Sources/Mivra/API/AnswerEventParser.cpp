@@ -267,8 +267,8 @@ bool AnswerEventParser::stringField(QByteArrayView data, QLatin1String key, QStr
     const qsizetype head = key.size() + 5; // {"key":"
     if (data.size() >= head + 2 && data[0] == '{' && data[1] == '"' &&
         sameBytes(data.data() + 2, key.data(), key.size()) &&
-        sameBytes(data.data() + 2 + key.size(), "\":\"", 3) &&
-        data[data.size() - 2] == '"' && data.back() == '}') {
+        sameBytes(data.data() + 2 + key.size(), "\":\"", 3) && data[data.size() - 2] == '"' &&
+        data.back() == '}') {
         const QByteArrayView text = data.sliced(head, data.size() - head - 2);
         if (plainAsciiToString(text, out))
             return true;

@@ -18,8 +18,7 @@ template <qsizetype N> bool isName(QByteArrayView name, const char (&expected)[N
 
 AnswerEvents::AnswerEvents(TextCallback onTool, TextCallback onText, DoneDecoder decodeDone)
     : m_parser([this](QByteArrayView name, QByteArrayView data) { dispatch(name, data); }),
-      m_onTool(std::move(onTool)), m_onText(std::move(onText)),
-      m_decodeDone(std::move(decodeDone))
+      m_onTool(std::move(onTool)), m_onText(std::move(onText)), m_decodeDone(std::move(decodeDone))
 {
 }
 

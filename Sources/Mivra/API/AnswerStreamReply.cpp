@@ -2,7 +2,6 @@
 
 #include "API/Transfer.h"
 
-
 AnswerStreamReply::AnswerStreamReply(QNetworkAccessManager *session,
                                      const APIClient::Request &request,
                                      AnswerEvents::TextCallback onTool,
