@@ -58,7 +58,7 @@ private slots:
         QFETCH(QString, available);
         auto service = TestSupport::startLocalService(QString());
         int hits = 0;
-        service->route("GET", QStringLiteral("/desktop/linux/latest.json"),
+        service->override("GET", QStringLiteral("/desktop/linux/latest.json"),
                        [&](const LocalService::Request &, LocalService::Reply &reply) {
                            ++hits;
                            reply.send(200, feed);

@@ -21,6 +21,7 @@ void registerAccountRoutes(Server &server);
 void registerTopicRoutes(Server &server);
 void registerImageRoutes(Server &server);
 void registerModelServerRoutes(Server &server);
+void registerReleaseRoutes(Server &server);
 
 void registerRoutes(Server &server)
 {
@@ -42,6 +43,7 @@ void registerRoutes(Server &server)
     registerTopicRoutes(server);
     registerImageRoutes(server);
     registerModelServerRoutes(server);
+    registerReleaseRoutes(server);
 }
 
 } // namespace LocalService
