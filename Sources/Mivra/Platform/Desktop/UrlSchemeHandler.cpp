@@ -1,8 +1,9 @@
 #include "Platform/Desktop/UrlSchemeHandler.h"
 
+#include "Platform/Desktop/DesktopEntry.h"
+
 #include <QDir>
 #include <QFile>
-#include <QRegularExpression>
 #include <QSaveFile>
 #include <QStandardPaths>
 
@@ -11,18 +12,6 @@ namespace Desktop::UrlSchemeHandler {
 namespace {
 
 const QString kMime = QStringLiteral("x-scheme-handler/mivra");
-
-QString quotedExec(const QString &program)
-{
-    // Plain paths stay bare: some launchers (xdg-open's own) do not unquote.
-    static const QRegularExpression plain(QStringLiteral("^[A-Za-z0-9/._+-]+$"));
-    if (plain.match(program).hasMatch())
-        return program;
-    QString escaped = program;
-    for (const QChar c : {u'\\', u'"', u'`', u'$'})
-        escaped.replace(c, QStringLiteral("\\") + c);
-    return u'"' + escaped + u'"';
-}
 
 QByteArray readAll(const QString &path)
 {

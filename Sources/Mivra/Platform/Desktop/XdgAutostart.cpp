@@ -1,28 +1,14 @@
 #include "Platform/Desktop/XdgAutostart.h"
 
+#include "Platform/Desktop/DesktopEntry.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
-#include <QRegularExpression>
 #include <QSaveFile>
 #include <QStandardPaths>
 
 namespace Desktop {
-
-namespace {
-// Exec keys quote arguments with double quotes; these characters need a backslash inside them.
-QString quotedExec(const QString &program)
-{
-    // Plain paths stay bare: some launchers (xdg-open's own) do not unquote.
-    static const QRegularExpression plain(QStringLiteral("^[A-Za-z0-9/._+-]+$"));
-    if (plain.match(program).hasMatch())
-        return program;
-    QString escaped = program;
-    for (const QChar c : {u'\\', u'"', u'`', u'$'})
-        escaped.replace(c, QStringLiteral("\\") + c);
-    return u'"' + escaped + u'"';
-}
-} // namespace
 
 XdgAutostart::XdgAutostart(QString program, QString autostartDir)
     : m_program(program.isEmpty() ? QCoreApplication::applicationFilePath() : std::move(program)),
