@@ -310,7 +310,7 @@ QCoro::Task<void> AuthManager::validate(QString token, std::optional<QString> pr
     setLastError(failure.message);
     if (MivraConnectivity::SessionValidationPolicy::shouldDiscardToken(failure.isAuthFailure)) {
         discardInvalidToken(token);
-        activateNextUsableOrSignOut();
+        activateNextUsableOrSignOut(ErrorOnSwitch::Keep);
         co_return;
     }
     // No network, a time-out or a server error: keep the token for the next restore().
@@ -393,25 +393,10 @@ void AuthManager::switchAccount(const QString &userId)
 
 void AuthManager::signOut()
 {
-    cancelPendingSessionWork();
     m_browserSignInPending = false;
-    std::optional<QString> current =
-        m_user ? std::optional<QString>(m_user->id) : m_store->load().activeUserId;
-    if (current)
+    if (const std::optional<QString> current = currentUserId())
         m_store->remove(*current);
-    publishAccounts();
-    const QList<StoredAccount> usable = m_store->load().usableAccounts();
-    if (!usable.isEmpty()) {
-        if (const std::optional<QString> token = m_store->token(usable.first().userId)) {
-            m_store->setActive(usable.first().userId);
-            m_token = token;
-            setLastError(std::nullopt);
-            setState(State::Validating);
-            validate(*token, std::nullopt);
-            return;
-        }
-    }
-    clearSession();
+    activateNextUsableOrSignOut(ErrorOnSwitch::Clear);
 }
 
 void AuthManager::clearSession()
@@ -426,16 +411,18 @@ void AuthManager::clearSession()
 
 void AuthManager::sessionRejected()
 {
-    std::optional<QString> current =
-        m_user ? std::optional<QString>(m_user->id) : m_store->load().activeUserId;
-    if (current)
+    if (const std::optional<QString> current = currentUserId())
         m_store->markNeedsLogin(*current);
-    publishAccounts();
     setLastError(QStringLiteral("Your session expired. Please sign in again."));
-    activateNextUsableOrSignOut();
+    activateNextUsableOrSignOut(ErrorOnSwitch::Keep);
 }
 
-void AuthManager::activateNextUsableOrSignOut()
+std::optional<QString> AuthManager::currentUserId() const
+{
+    return m_user ? std::optional<QString>(m_user->id) : m_store->load().activeUserId;
+}
+
+void AuthManager::activateNextUsableOrSignOut(ErrorOnSwitch error)
 {
     cancelPendingSessionWork();
     publishAccounts();
@@ -444,6 +431,8 @@ void AuthManager::activateNextUsableOrSignOut()
         if (const std::optional<QString> token = m_store->token(usable.first().userId)) {
             m_store->setActive(usable.first().userId);
             m_token = token;
+            if (error == ErrorOnSwitch::Clear)
+                setLastError(std::nullopt);
             setState(State::Validating);
             validate(*token, std::nullopt);
             return;

@@ -112,7 +112,12 @@ private:
                                                  const QList<Team> &teams) const;
     void persistValidatedAccount(const AuthUser &user, const QString &token,
                                  const std::optional<QString> &lastTeamId);
-    void activateNextUsableOrSignOut();
+    // The signed-in account, else the one the store has active.
+    std::optional<QString> currentUserId() const;
+    // Switches to the first account that can still sign in, else signs out. Whether the last
+    // error survives a switch is the caller's to say (a rejected session keeps its message).
+    enum class ErrorOnSwitch { Keep, Clear };
+    void activateNextUsableOrSignOut(ErrorOnSwitch error);
     void discardInvalidToken(const QString &token);
     void cancelPendingSessionWork();
     void clearSession();
