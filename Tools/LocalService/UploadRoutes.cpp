@@ -31,23 +31,37 @@ std::optional<QJsonObject> requireUpload(Server &server, const Request &request,
     return upload;
 }
 
-// The index of the path's file in the upload's files; answers 404 and returns -1 when it has none.
-qsizetype requireFile(const QJsonObject &upload, const Request &request, Reply &reply)
+// The path's upload and its file in it.
+struct UploadFile {
+    QJsonObject upload;
+    qsizetype at = -1; // the file's index in the upload's files
+    QJsonObject file;
+};
+
+// The path's file of the path's upload; answers (401/403/404) and returns none when either is
+// missing.
+std::optional<UploadFile> requireUploadFile(Server &server, const Request &request, Reply &reply)
 {
-    const qsizetype at = indexOf(upload.value(QStringLiteral("files")).toArray(),
-                                 QStringLiteral("id"), request.param(QStringLiteral("fileId")));
-    if (at < 0)
+    std::optional<QJsonObject> upload = requireUpload(server, request, reply);
+    if (!upload)
+        return std::nullopt;
+    const QJsonArray files = upload->value(QStringLiteral("files")).toArray();
+    const qsizetype at =
+        indexOf(files, QStringLiteral("id"), request.param(QStringLiteral("fileId")));
+    if (at < 0) {
         reply.error(404, QStringLiteral("file_not_found"), QStringLiteral("File not found"));
-    return at;
+        return std::nullopt;
+    }
+    return UploadFile{std::move(*upload), at, files.at(at).toObject()};
 }
 
-// Writes back the upload with its file at `at` replaced by `file`.
-void storeFile(Server &server, QJsonObject upload, qsizetype at, const QJsonObject &file)
+// Writes back the upload with its file replaced by `found.file`.
+void storeFile(Server &server, UploadFile found)
 {
-    QJsonArray files = upload.value(QStringLiteral("files")).toArray();
-    files.replace(at, file);
-    upload.insert(QStringLiteral("files"), files);
-    put(server, kUploads, upload);
+    QJsonArray files = found.upload.value(QStringLiteral("files")).toArray();
+    files.replace(found.at, found.file);
+    found.upload.insert(QStringLiteral("files"), files);
+    put(server, kUploads, found.upload);
 }
 
 // Sets a flag ("finalized", "deleted") on the path's upload and answers success.
@@ -129,13 +143,10 @@ void registerUploadRoutes(Server &server)
     server.route(
         "POST", QStringLiteral("/team/:teamId/uploads/:uploadUriId/file/:fileId"),
         [s](const Request &request, Reply &reply) {
-            std::optional<QJsonObject> upload = requireUpload(*s, request, reply);
-            if (!upload)
+            std::optional<UploadFile> found = requireUploadFile(*s, request, reply);
+            if (!found)
                 return;
-            const qsizetype at = requireFile(*upload, request, reply);
-            if (at < 0)
-                return;
-            QJsonObject file = upload->value(QStringLiteral("files")).toArray().at(at).toObject();
+            QJsonObject &file = found->file;
             bool ok = false;
             const QByteArray header = request.header("x-tavrel-index");
             const int index = header.toInt(&ok);
@@ -157,30 +168,27 @@ void registerUploadRoutes(Server &server)
                             QStringLiteral("Expected chunk %1, got %2").arg(next).arg(index));
                 return;
             }
-            s->blobs().insert(blobKey(upload->value(QStringLiteral("uriId")).toString(),
+            s->blobs().insert(blobKey(found->upload.value(QStringLiteral("uriId")).toString(),
                                       file.value(QStringLiteral("id")).toString(), index),
                               request.body);
             file.insert(QStringLiteral("chunks"), std::max(next, index + 1));
-            storeFile(*s, *upload, at, file);
+            storeFile(*s, std::move(*found));
             success(reply);
         });
 
     server.route(
         "POST", QStringLiteral("/team/:teamId/uploads/:uploadUriId/file/:fileId/finalize"),
         [s](const Request &request, Reply &reply) {
-            std::optional<QJsonObject> upload = requireUpload(*s, request, reply);
-            if (!upload)
+            std::optional<UploadFile> found = requireUploadFile(*s, request, reply);
+            if (!found)
                 return;
-            const qsizetype at = requireFile(*upload, request, reply);
-            if (at < 0)
-                return;
-            QJsonObject file = upload->value(QStringLiteral("files")).toArray().at(at).toObject();
+            QJsonObject &file = found->file;
             file.insert(QStringLiteral("finalized"), true);
             file.insert(
                 QStringLiteral("size"),
-                double(
-                    assembled(*s, upload->value(QStringLiteral("uriId")).toString(), file).size()));
-            storeFile(*s, *upload, at, file);
+                double(assembled(*s, found->upload.value(QStringLiteral("uriId")).toString(), file)
+                           .size()));
+            storeFile(*s, std::move(*found));
             success(reply);
         });
 
