@@ -85,6 +85,7 @@ QQuickWindow *AppBootstrap::start(QQmlApplicationEngine &engine, const QStringLi
     const QString accounts = MivraAccounts::AccountStore::defaultDirectory();
     services.accountStore = std::make_shared<MivraAccounts::AccountStore>(
         accounts, Desktop::preferredTokenVault(accounts));
+    services.accountStore->prepareDirectory();
     m_app = new AppState(UserDefaults::standard(), services, this);
     m_recorder = new IdleRecorder(this);
     m_app->setRecorder(m_recorder);

@@ -6,7 +6,6 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QRegularExpression>
-#include <QSaveFile>
 #include <QStandardPaths>
 #include <QStringDecoder>
 
@@ -152,30 +151,6 @@ std::optional<QString> decodeToken(const QByteArray &bytes)
     return text.trimmed();
 }
 
-bool ensurePrivateDirectory(const QString &directory)
-{
-    QDir dir(directory);
-    if (dir.exists())
-        return true;
-    if (!QDir().mkpath(directory))
-        return false;
-    return QFile::setPermissions(directory, QFileDevice::ReadOwner | QFileDevice::WriteOwner |
-                                                QFileDevice::ExeOwner);
-}
-
-bool writePrivateFile(const QString &path, const QByteArray &bytes)
-{
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    // Owner-only before any byte lands, so the token is never readable by others in between.
-    file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-    file.write(bytes);
-    if (!file.commit())
-        return false;
-    return QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-}
-
 std::optional<QString> FileTokenVault::read(const QString &userId) const
 {
     if (!isSafeFileId(userId))
@@ -192,6 +167,23 @@ void FileTokenVault::write(const QString &userId, const QString &token) const
         return;
     writePrivateFile(QDir(m_directory).filePath(QStringLiteral("session-%1.token").arg(userId)),
                      token.toUtf8());
+}
+
+void FileTokenVault::removeStaleTemporaries(const QString &directory)
+{
+    static const QString prefix = QStringLiteral("session-");
+    static const QString suffix = QStringLiteral(".token");
+    const QDir dir(directory);
+    const QStringList names = dir.entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name);
+    for (const QString &name : names) {
+        // "session-<id>.token." and six letters; anything else in the folder is not ours to delete.
+        const QString saved = name.left(name.size() - 7);
+        if (!saved.startsWith(prefix) || !saved.endsWith(suffix) ||
+            !isSafeFileId(saved.mid(prefix.size(), saved.size() - prefix.size() - suffix.size())) ||
+            !isSaveFileTemporaryOf(name, saved))
+            continue;
+        QFile::remove(dir.filePath(name));
+    }
 }
 
 void FileTokenVault::remove(const QString &userId) const
@@ -212,6 +204,14 @@ QString AccountStore::defaultDirectory()
 {
     return QDir(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation))
         .filePath(QStringLiteral("mivra"));
+}
+
+bool AccountStore::prepareDirectory() const
+{
+    if (!ensurePrivateDirectory(m_directory))
+        return false;
+    FileTokenVault::removeStaleTemporaries(m_directory);
+    return true;
 }
 
 AccountList AccountStore::load() const

@@ -4,6 +4,8 @@
 // one "session-<userId>.token" file per account, all in one owner-only folder. Nothing is cached:
 // every operation reads the list afresh and writes it back whole. File errors are absorbed.
 
+#include "MivraAccounts/PrivateFiles.h"
+
 #include <QList>
 #include <QString>
 #include <memory>
@@ -58,6 +60,9 @@ public:
     // $XDG_DATA_HOME/mivra (the application data folder); computing it creates nothing.
     static QString defaultDirectory();
     QString directory() const { return m_directory; }
+    // At start: makes the folder ours alone (created or tightened to 0700) and removes token
+    // temporaries a killed process left behind. False when the folder cannot be made private.
+    bool prepareDirectory() const;
 
     AccountList load() const;
     std::optional<QString> token(const QString &userId) const;
@@ -84,6 +89,10 @@ private:
 class FileTokenVault : public TokenVault {
 public:
     explicit FileTokenVault(QString directory) : m_directory(std::move(directory)) {}
+
+    // Deletes the temporaries of token files that a killed process left in `directory` (they may
+    // hold a token). Only names a save of "session-<id>.token" makes are touched; called at start.
+    static void removeStaleTemporaries(const QString &directory);
     std::optional<QString> read(const QString &userId) const override;
     void write(const QString &userId, const QString &token) const override;
     void remove(const QString &userId) const override;
@@ -94,9 +103,5 @@ private:
 
 // Shared by both vaults and the legacy file: the bytes as UTF-8, trimmed; none when not UTF-8.
 std::optional<QString> decodeToken(const QByteArray &bytes);
-// Writes `bytes` beside `path` and renames it into place, then sets owner read/write only.
-bool writePrivateFile(const QString &path, const QByteArray &bytes);
-// Creates `directory` (and parents) with owner-only permissions; an existing one is left as it is.
-bool ensurePrivateDirectory(const QString &directory);
 
 } // namespace MivraAccounts

@@ -5,6 +5,7 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
+#include <unistd.h>
 
 using namespace MivraAccounts;
 
@@ -195,6 +196,69 @@ private slots:
         QVERIFY(!store.token(id));
         QCOMPARE(QDir(m_dir).entryList(QDir::Files), QStringList{QStringLiteral("accounts.json")});
         QVERIFY(!QFileInfo::exists(QDir(m_root.path()).filePath(QStringLiteral("evil.token"))));
+    }
+
+    // An existing folder is made private too; one that is a link, or not ours, gets nothing.
+    void existingFoldersAreCheckedBeforeWriting_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<bool>("usable");
+        QTest::newRow("ours, 0755: tightened") << "open" << true;
+        QTest::newRow("link to a folder of ours") << "link" << false;
+        if (::geteuid() == 0)
+            QTest::newRow("another user's") << "foreign" << false;
+    }
+    void existingFoldersAreCheckedBeforeWriting()
+    {
+        QFETCH(QString, kind);
+        QFETCH(bool, usable);
+        const QString target = m_root.filePath(QStringLiteral("target-%1").arg(m_run));
+        QVERIFY(QDir().mkpath(QFileInfo(m_dir).path()));
+        if (kind == QLatin1String("link")) {
+            QVERIFY(QDir().mkpath(target));
+            QVERIFY(QFile::setPermissions(target, QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                                      QFileDevice::ExeOwner));
+            QVERIFY(QFile::link(target, m_dir));
+        } else {
+            QVERIFY(QDir().mkpath(m_dir));
+            QVERIFY(QFile::setPermissions(
+                m_dir, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner |
+                           QFileDevice::ReadOther | QFileDevice::ExeOther));
+            if (kind == QLatin1String("foreign"))
+                QCOMPARE(::chown(QFile::encodeName(m_dir).constData(), 65534, 65534), 0);
+        }
+        AccountStore store(m_dir);
+        QCOMPARE(store.prepareDirectory(), usable);
+        store.upsert(account(QStringLiteral("u1"), QStringLiteral("a@x.io")),
+                     QStringLiteral("tok-1"));
+        QCOMPARE(QFileInfo::exists(path(QStringLiteral("session-u1.token"))), usable);
+        QVERIFY(!QFileInfo::exists(QDir(target).filePath(QStringLiteral("session-u1.token"))));
+        if (usable)
+            QCOMPARE(QFileInfo(m_dir).permissions() & 0x0777,
+                     QFileDevice::ReadUser | QFileDevice::WriteUser | QFileDevice::ExeUser);
+    }
+
+    // A process killed while saving a token leaves "<file>.XXXXXX" beside it; the next start
+    // removes exactly those and nothing else.
+    void staleTokenTemporariesAreRemovedAtStart()
+    {
+        QVERIFY(QDir().mkpath(m_dir));
+        const QStringList stale{QStringLiteral("session-u1.token.AbCdEf"),
+                                QStringLiteral("session-u_2.token.zzzzzz"),
+                                QStringLiteral("session-token.token.QWERTY")};
+        const QStringList kept{
+            QStringLiteral("session-u1.token"),         QStringLiteral("session-u1.token.AbCdE1"),
+            QStringLiteral("session-u1.token.AbCdEfG"), QStringLiteral("session-u1.token.AbCde"),
+            QStringLiteral("session-u1.tokenxAbCdEf"),  QStringLiteral("session-.token.AbCdEf"),
+            QStringLiteral("session-a b.token.AbCdEf"), QStringLiteral("accounts.json.AbCdEf"),
+            QStringLiteral("notes.token.AbCdEf"),       QStringLiteral("recording.wav")};
+        for (const QString &name : stale + kept)
+            writeFile(path(name), "t");
+        AccountStore store(m_dir);
+        QVERIFY(store.prepareDirectory());
+        QStringList expected = kept;
+        expected.sort();
+        QCOMPARE(QDir(m_dir).entryList(QDir::Files | QDir::Hidden, QDir::Name), expected);
     }
 
     void legacyTokenMigrates()
