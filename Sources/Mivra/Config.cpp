@@ -2,6 +2,8 @@
 
 #include "UserDefaults.h"
 
+#include "MivraAccounts/PrivateFiles.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QHostAddress>
@@ -112,14 +114,23 @@ QString appSupportDir()
 {
     const QString dir = QDir(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation))
                             .filePath(QStringLiteral("mivra"));
-    QDir().mkpath(dir);
+    if (!MivraAccounts::ensurePrivateDirectory(dir)) {
+        qCWarning(lcConfig) << "the data folder is not a private folder of this user:" << dir;
+        return {};
+    }
     return dir;
 }
 
 QString recordingsDir()
 {
-    const QString dir = QDir(appSupportDir()).filePath(QStringLiteral("recordings"));
-    QDir().mkpath(dir);
+    const QString data = appSupportDir();
+    if (data.isEmpty())
+        return {};
+    const QString dir = QDir(data).filePath(QStringLiteral("recordings"));
+    if (!MivraAccounts::ensurePrivateDirectory(dir)) {
+        qCWarning(lcConfig) << "the recordings folder is not a private folder of this user:" << dir;
+        return {};
+    }
     return dir;
 }
 

@@ -34,7 +34,8 @@ bool isAllowedServiceURL(const QUrl &url);
 bool reprocessEnabled();
 bool reprocessEnabled(const QStringList &arguments);
 
-// $XDG_DATA_HOME/mivra and its "recordings" folder; each read makes sure the folder exists.
+// $XDG_DATA_HOME/mivra and its "recordings" folder; each read makes sure the folder exists and is
+// private (ours, 0700, not a link); empty when it cannot be made so.
 QString appSupportDir();
 QString recordingsDir();
 

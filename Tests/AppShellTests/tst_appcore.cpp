@@ -10,6 +10,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QSignalSpy>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -132,13 +133,23 @@ private slots:
             {QStringLiteral("/usr/bin/mivra"), QStringLiteral("--enable-reprocess=1")}));
     }
 
-    void foldersAreCreatedOnRead()
+    // Both folders are the user's alone: created 0700, and an existing open one is tightened.
+    void foldersAreCreatedPrivateOnRead()
     {
+        const auto owner = QFileDevice::ReadUser | QFileDevice::WriteUser | QFileDevice::ExeUser;
+        const QString data =
+            QDir(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation))
+                .filePath(QStringLiteral("mivra"));
+        QVERIFY(QDir().mkpath(data));
+        QVERIFY(QFile::setPermissions(data, QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                                QFileDevice::ExeOwner | QFileDevice::ReadOther |
+                                                QFileDevice::ExeOther));
         const QString recordings = Config::recordingsDir();
         QVERIFY(QFileInfo(recordings).isDir());
         QCOMPARE(QFileInfo(recordings).fileName(), QStringLiteral("recordings"));
-        QCOMPARE(QFileInfo(QFileInfo(recordings).absolutePath()).fileName(),
-                 QStringLiteral("mivra"));
+        QCOMPARE(QFileInfo(recordings).absolutePath(), data);
+        QCOMPARE(QFileInfo(data).permissions() & 0x0777, owner);
+        QCOMPARE(QFileInfo(recordings).permissions() & 0x0777, owner);
     }
 
     void preferenceDefaultsAndStoredValues()

@@ -1,10 +1,13 @@
 // The recordings folder: listing, side-file encoding and strict decoding, deletion, safe names,
-// and who may upload a recording.
+// owner-only modes and links, and who may upload a recording.
 
 #include "Recording/LocalRecordingStore.h"
+#include "Recording/WavWriter.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
 #include <QTest>
 #include <utime.h>
 
@@ -56,6 +59,57 @@ private Q_SLOTS:
         QCOMPARE(all.first().fileSizeBytes, 2u);
         QCOMPARE(all.first().meta, meta);
         QCOMPARE(all.at(2).meta, std::nullopt);
+    }
+
+    // Recordings and side files are the user's alone, also when an older file was left open to
+    // others; a link in the folder is never listed, read or written through.
+    void filesAreOwnerOnlyAndLinksAreNotFollowed()
+    {
+        const auto ownerRw = QFileDevice::ReadUser | QFileDevice::WriteUser;
+        QCOMPARE(QFileInfo(LocalRecordingStore::folder()).permissions() & 0x0777,
+                 ownerRw | QFileDevice::ExeUser);
+        writeFile(inFolder(QStringLiteral("old.wav")), "open to all");
+        QVERIFY(QFile::setPermissions(inFolder(QStringLiteral("old.wav")),
+                                      QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                          QFileDevice::ReadOther));
+        for (const QString &id : {QStringLiteral("new"), QStringLiteral("old")}) {
+            auto writer = WavWriter::create(LocalRecordingStore::wavPath(id));
+            QVERIFY(writer);
+            QCOMPARE(QFileInfo(LocalRecordingStore::wavPath(id)).permissions() & 0x0777, ownerRw);
+        }
+        LocalRecordingMeta meta;
+        meta.reviewUriId = QStringLiteral("new");
+        LocalRecordingStore::save(meta);
+        QCOMPARE(QFileInfo(LocalRecordingStore::metaPath(QStringLiteral("new"))).permissions() &
+                     0x0777,
+                 ownerRw);
+
+        // Links to files elsewhere, planted under a recording's names.
+        QTemporaryDir elsewhere;
+        const QString outside = elsewhere.filePath(QStringLiteral("outside"));
+        LocalRecordingMeta planted;
+        planted.reviewUriId = QStringLiteral("linked");
+        const QByteArray original = planted.encode();
+        writeFile(outside, original);
+        for (const QString &name : {QStringLiteral("linked.wav"), QStringLiteral("linked.json"),
+                                    QStringLiteral("other.wav")})
+            QVERIFY(QFile::link(outside, inFolder(name)));
+        QVERIFY(!LocalRecordingStore::loadMeta(QStringLiteral("linked")));
+        QStringList ids;
+        for (const LocalRecording &r : LocalRecordingStore::allRecordings())
+            ids << r.reviewUriId;
+        ids.sort();
+        QCOMPARE(ids, (QStringList{QStringLiteral("new"), QStringLiteral("old")}));
+        QString error;
+        QVERIFY(!WavWriter::create(LocalRecordingStore::wavPath(QStringLiteral("other")), &error));
+        QVERIFY(!error.isEmpty());
+        planted.title = QStringLiteral("saved over the link");
+        LocalRecordingStore::save(planted);
+        QVERIFY(!QFileInfo(inFolder(QStringLiteral("linked.json"))).isSymLink());
+        QCOMPARE(LocalRecordingStore::loadMeta(QStringLiteral("linked")), planted);
+        QFile target(outside);
+        QVERIFY(target.open(QIODevice::ReadOnly));
+        QCOMPARE(target.readAll(), original); // the file elsewhere was never written
     }
 
     void encodesSortedKeysWholeSecondsAndLeavesAbsentFieldsOut()

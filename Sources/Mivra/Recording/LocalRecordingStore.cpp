@@ -1,6 +1,7 @@
 #include "Recording/LocalRecordingStore.h"
 
 #include "Config.h"
+#include "MivraAccounts/PrivateFiles.h"
 
 #include <QDir>
 #include <QFile>
@@ -8,7 +9,6 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QRegularExpression>
-#include <QSaveFile>
 #include <algorithm>
 #include <cmath>
 
@@ -155,7 +155,10 @@ bool isSafeId(const QString &id)
 namespace {
 QString pathFor(const QString &id, const QString &suffix)
 {
-    return isSafeId(id) ? folder() + QLatin1Char('/') + id + suffix : QString();
+    if (!isSafeId(id))
+        return {};
+    const QString dir = folder();
+    return dir.isEmpty() ? QString() : dir + QLatin1Char('/') + id + suffix;
 }
 } // namespace
 
@@ -179,22 +182,24 @@ std::optional<LocalRecordingMeta> loadMeta(const QString &id)
     const QString path = metaPath(id);
     if (path.isEmpty())
         return std::nullopt;
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    QByteArray bytes;
+    if (!MivraAccounts::readFileNoFollow(path, &bytes))
         return std::nullopt;
-    return LocalRecordingMeta::decode(file.readAll());
+    return LocalRecordingMeta::decode(bytes);
 }
 
 QList<LocalRecording> allRecordings()
 {
-    const QDir dir(folder());
-    if (!dir.exists() || !QFileInfo(dir.path()).isReadable())
+    const QString path = folder();
+    if (path.isEmpty())
         return {};
+    const QDir dir(path);
     const QFileInfoList entries =
         dir.entryInfoList(QDir::Files | QDir::Hidden | QDir::System, QDir::Unsorted);
     QList<LocalRecording> recordings;
     for (const QFileInfo &entry : entries) {
-        if (entry.suffix() != QLatin1String("wav"))
+        // A link is not a recording of ours, whatever it points at.
+        if (entry.suffix() != QLatin1String("wav") || entry.isSymLink())
             continue;
         LocalRecording recording;
         const QString name = entry.fileName();
@@ -220,11 +225,7 @@ void save(const LocalRecordingMeta &meta)
     const QString path = metaPath(meta.reviewUriId);
     if (path.isEmpty())
         return;
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return;
-    file.write(meta.encode());
-    file.commit();
+    MivraAccounts::writePrivateFile(path, meta.encode());
 }
 
 void deleteMeta(const QString &id)

@@ -3,7 +3,8 @@
 // The recordings folder: one WAV file per local recording, named after its meeting's URI id, with
 // a JSON side file beside it saying which meeting, workspace, user and upload it belongs to and
 // how far it got. The one place that names, lists, writes and deletes these files. Never reports
-// an error: failures read as "nothing there" or leave the old file in place.
+// an error: failures read as "nothing there" or leave the old file in place. The folder is the
+// user's alone (0700), side files are 0600, and links in it are neither listed nor followed.
 
 #include <QDateTime>
 #include <QList>
@@ -51,7 +52,7 @@ struct LocalRecording {
 
 namespace LocalRecordingStore {
 
-// $XDG_DATA_HOME/mivra/recordings, created when missing.
+// $XDG_DATA_HOME/mivra/recordings, created when missing; empty when it cannot be made private.
 QString folder();
 // An id becomes a file name only when it is [A-Za-z0-9._-]+ and not "." or "..".
 bool isSafeId(const QString &reviewUriId);

@@ -88,10 +88,27 @@ QByteArray WavWriter::header()
 std::unique_ptr<WavWriter> WavWriter::create(const QString &path, QString *error)
 {
     const QByteArray local = QFile::encodeName(path);
-    const int fd = ::open(local.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    // The user's voice and the other side of the call: owner-only, and never through a link.
+    const int fd =
+        ::open(local.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0600);
     if (fd < 0) {
         if (error)
             *error = systemError(errno);
+        return nullptr;
+    }
+    // An older file open to others is narrowed; anything but a plain file is refused.
+    struct stat info {};
+    int problem = 0;
+    if (::fstat(fd, &info) != 0)
+        problem = errno;
+    else if (!S_ISREG(info.st_mode))
+        problem = EINVAL;
+    else if ((info.st_mode & 0777) != 0600 && ::fchmod(fd, 0600) != 0)
+        problem = errno;
+    if (problem != 0) {
+        if (error)
+            *error = systemError(problem);
+        ::close(fd);
         return nullptr;
     }
     const QByteArray head = header();

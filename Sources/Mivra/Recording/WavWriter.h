@@ -23,8 +23,8 @@ public:
     static constexpr int headerSize = 44;
     static constexpr int bytesPerSecond = 32000;
 
-    // Creates (or empties) the file and writes the header; null with `error` set on failure (the
-    // empty or partial file stays on disk).
+    // Creates (or empties) the file, owner read/write only, and writes the header; a link at
+    // `path` is refused. Null with `error` set on failure (the empty or partial file stays).
     static std::unique_ptr<WavWriter> create(const QString &path, QString *error = nullptr);
     ~WavWriter() override;
 
