@@ -6,12 +6,65 @@
 #include "Platform/Desktop/SingleInstance.h"
 #include "UpdateMonitor.h"
 
+#include <QFile>
+#include <QFileInfo>
 #include <QJsonObject>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTcpServer>
+#include <QTemporaryDir>
 #include <QTest>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 using MivraConnectivity::ConnectivityState;
+
+namespace {
+constexpr auto kOwnerOnly =
+    QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner;
+
+// Sets an environment variable for one scope and puts the old value back.
+class ScopedEnv {
+public:
+    ScopedEnv(const char *name, const QString &value) : m_name(name)
+    {
+        m_had = qEnvironmentVariableIsSet(name);
+        m_old = qgetenv(name);
+        if (value.isNull())
+            qunsetenv(name);
+        else
+            qputenv(name, value.toUtf8());
+    }
+    ~ScopedEnv()
+    {
+        if (m_had)
+            qputenv(m_name, m_old);
+        else
+            qunsetenv(m_name);
+    }
+
+private:
+    const char *m_name;
+    bool m_had = false;
+    QByteArray m_old;
+};
+
+// Leaves a socket file at `path` with nobody listening, as a killed instance does.
+bool leaveDeadSocket(const QString &path)
+{
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    const QByteArray local = QFile::encodeName(path);
+    qstrncpy(address.sun_path, local.constData(), sizeof address.sun_path);
+    const bool bound = ::bind(fd, reinterpret_cast<sockaddr *>(&address), sizeof address) == 0;
+    ::close(fd);
+    return bound;
+}
+} // namespace
 
 class ServicesTests : public QObject {
     Q_OBJECT
@@ -59,10 +112,10 @@ private slots:
         auto service = TestSupport::startLocalService(QString());
         int hits = 0;
         service->override("GET", QStringLiteral("/desktop/linux/latest.json"),
-                       [&](const LocalService::Request &, LocalService::Reply &reply) {
-                           ++hits;
-                           reply.send(200, feed);
-                       });
+                          [&](const LocalService::Request &, LocalService::Reply &reply) {
+                              ++hits;
+                              reply.send(200, feed);
+                          });
         const QUrl feedUrl =
             service->baseUrl().resolved(QUrl(QStringLiteral("/desktop/linux/latest.json")));
         UpdateMonitor monitor(QStringLiteral("1.0.0"), [&] { return feedUrl; });
@@ -116,6 +169,162 @@ private slots:
         QVERIFY(second.handOver({}));
         QTRY_COMPARE(received.size(), 2);
         QVERIFY(received.at(1).at(0).toStringList().isEmpty());
+    }
+
+    // The socket lives in a folder only we may enter: the runtime folder when it is ours and
+    // 0700, else a folder of our own in the temporary folder, never a guessable name in /tmp.
+    void theSocketFolderIsOursAlone_data()
+    {
+        QTest::addColumn<QString>("runtime");  // "private", "open", "link" or "unset"
+        QTest::addColumn<QString>("fallback"); // what already stands at the fallback's place
+        QTest::addColumn<QString>("expected"); // "runtime", "fallback" or "" (none)
+        QTest::newRow("private runtime folder") << "private"
+                                                << ""
+                                                << "runtime";
+        QTest::newRow("no runtime folder") << "unset"
+                                           << ""
+                                           << "fallback";
+        QTest::newRow("runtime folder open to others") << "open"
+                                                       << ""
+                                                       << "fallback";
+        QTest::newRow("runtime folder is a link") << "link"
+                                                  << ""
+                                                  << "fallback";
+        QTest::newRow("fallback of ours, 0755: tightened") << "unset"
+                                                           << "open"
+                                                           << "fallback";
+        QTest::newRow("fallback is a link") << "unset"
+                                            << "link"
+                                            << "";
+        if (::geteuid() == 0)
+            QTest::newRow("fallback of another user") << "unset"
+                                                      << "foreign"
+                                                      << "";
+    }
+    void theSocketFolderIsOursAlone()
+    {
+        QFETCH(QString, runtime);
+        QFETCH(QString, fallback);
+        QFETCH(QString, expected);
+        QTemporaryDir root;
+        const QString tmp = root.filePath(QStringLiteral("tmp"));
+        const QString run = root.filePath(QStringLiteral("run"));
+        const QString target = root.filePath(QStringLiteral("target"));
+        const QString own = QDir(tmp).filePath(QStringLiteral("mivra-%1").arg(::geteuid()));
+        QVERIFY(QDir().mkpath(tmp) && QDir().mkpath(target));
+        QVERIFY(QFile::setPermissions(target, kOwnerOnly));
+        auto make = [&](const QString &kind, const QString &path) {
+            if (kind == QLatin1String("link")) {
+                QVERIFY(QFile::link(target, path));
+                return;
+            }
+            QVERIFY(QDir().mkpath(path));
+            QVERIFY(QFile::setPermissions(path, kind == QLatin1String("private")
+                                                    ? kOwnerOnly
+                                                    : kOwnerOnly | QFileDevice::ReadOther |
+                                                          QFileDevice::ExeOther));
+            if (kind == QLatin1String("foreign"))
+                QCOMPARE(::chown(QFile::encodeName(path).constData(), 65534, 65534), 0);
+        };
+        if (runtime != QLatin1String("unset"))
+            make(runtime, run);
+        if (!fallback.isEmpty())
+            make(fallback, own);
+        ScopedEnv runtimeEnv("XDG_RUNTIME_DIR",
+                             runtime == QLatin1String("unset") ? QString() : run);
+        ScopedEnv tmpEnv("TMPDIR", tmp);
+
+        if (expected.isEmpty())
+            QTest::ignoreMessage(QtWarningMsg, QRegularExpression("no private folder"));
+        const QString name = Desktop::SingleInstance::defaultSocketName();
+        if (expected.isEmpty()) {
+            QVERIFY(name.isEmpty());
+            Desktop::SingleInstance instance(name);
+            QVERIFY(!instance.handOver({QStringLiteral("mivra://auth?token=t")}));
+            QTest::ignoreMessage(QtWarningMsg,
+                                 QRegularExpression("running without link hand-over"));
+            QVERIFY(!instance.listen());
+            QVERIFY(QDir(target).isEmpty());
+            return;
+        }
+        const QString folder = expected == QLatin1String("runtime") ? run : own;
+        QCOMPARE(QFileInfo(name).absolutePath(), folder);
+        QVERIFY(!QFileInfo(folder).isSymLink());
+        QCOMPARE(QFileInfo(folder).permissions() & 0x7077, kOwnerOnly);
+        Desktop::SingleInstance first(name);
+        QVERIFY(first.listen());
+        QVERIFY(QDir(target).isEmpty());
+    }
+
+    // A start that cannot listen runs without hand-over: a running instance keeps its socket
+    // (it was only slow), while a socket nobody answers at is taken over.
+    void aRunningInstanceIsNeverTakenOver()
+    {
+        QTemporaryDir dir;
+        const QString name = dir.filePath(QStringLiteral("mivra-test.sock"));
+        Desktop::SingleInstance first(name);
+        Desktop::SingleInstance late(name);
+        Desktop::SingleInstance second(name);
+        QVERIFY(first.listen());
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("running without link hand-over"));
+        QVERIFY(!late.listen());
+        QSignalSpy toFirst(&first, &Desktop::SingleInstance::linksReceived);
+        QSignalSpy toLate(&late, &Desktop::SingleInstance::linksReceived);
+        QVERIFY(second.handOver({QStringLiteral("mivra://meeting/abc")}));
+        QTRY_COMPARE(toFirst.size(), 1);
+        QCOMPARE(toLate.size(), 0);
+
+        const QString stale = dir.filePath(QStringLiteral("stale.sock"));
+        QVERIFY(leaveDeadSocket(stale));
+        Desktop::SingleInstance restarted(stale);
+        QVERIFY(restarted.listen());
+        QSignalSpy toRestarted(&restarted, &Desktop::SingleInstance::linksReceived);
+        QVERIFY(Desktop::SingleInstance(stale).handOver({QStringLiteral("mivra://x")}));
+        QTRY_COMPARE(toRestarted.size(), 1);
+    }
+
+    // Another user who reaches the socket anyway (here through a folder opened on purpose) is
+    // cut off before a byte is read; a hand-over of ours still arrives.
+    void connectionsFromAnotherUserAreDropped()
+    {
+        if (::geteuid() != 0)
+            QSKIP("acting as another user needs root");
+        QTemporaryDir dir;
+        const QString name = dir.filePath(QStringLiteral("mivra-test.sock"));
+        Desktop::SingleInstance first(name);
+        QVERIFY(first.listen());
+        QVERIFY(QFile::setPermissions(dir.path(),
+                                      kOwnerOnly | QFileDevice::ExeGroup | QFileDevice::ExeOther));
+        QCOMPARE(::chmod(QFile::encodeName(name).constData(), 0777), 0);
+        QSignalSpy received(&first, &Desktop::SingleInstance::linksReceived);
+        QTest::ignoreMessage(QtWarningMsg, "dropped a connection from another user");
+
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        qstrncpy(address.sun_path, QFile::encodeName(name).constData(), sizeof address.sun_path);
+        static const char message[] = "mivra://auth?token=stolen\n\n";
+        const pid_t child = ::fork();
+        if (child == 0) {
+            // Only calls that are safe after fork() in a threaded process.
+            if (::setgid(65534) != 0 || ::setuid(65534) != 0)
+                ::_exit(2);
+            const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+            if (::connect(fd, reinterpret_cast<sockaddr *>(&address), sizeof address) != 0)
+                ::_exit(3);
+            const bool wrote = ::write(fd, message, sizeof message - 1) > 0;
+            ::close(fd);
+            ::_exit(wrote ? 0 : 4);
+        }
+        QVERIFY(child > 0);
+        int status = 0;
+        QCOMPARE(::waitpid(child, &status, 0), child);
+        QVERIFY(WIFEXITED(status));
+        QCOMPARE(WEXITSTATUS(status), 0);
+        QTest::qWait(300);
+        QCOMPARE(received.size(), 0);
+
+        QVERIFY(Desktop::SingleInstance(name).handOver({QStringLiteral("mivra://meeting/abc")}));
+        QTRY_COMPARE(received.size(), 1);
     }
 };
 
