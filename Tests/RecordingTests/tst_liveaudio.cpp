@@ -99,16 +99,56 @@ private Q_SLOTS:
         QTest::newRow("unusable url") << "not a url"
                                       << ""
                                       << "";
+        // Audio and its token go encrypted, or in the clear only to this computer.
+        const QString sent = QStringLiteral("meetingId=m1&token=a%2Bb");
+        QTest::newRow("wss upper case") << "WSS://live.example/ws"
+                                        << "" << sent;
+        QTest::newRow("ws to localhost") << "ws://localhost:8080/ws"
+                                         << "" << sent;
+        QTest::newRow("ws to 127.0.0.1") << "ws://127.0.0.1:9/ws"
+                                         << "" << sent;
+        QTest::newRow("ws to 127.8.9.1") << "ws://127.8.9.1/ws"
+                                         << "" << sent;
+        QTest::newRow("ws to ::1") << "ws://[::1]:9/ws"
+                                   << "" << sent;
+        QTest::newRow("ws to another host") << "ws://live.example/ws"
+                                            << ""
+                                            << "";
+        QTest::newRow("ws to a private address") << "ws://10.0.0.5/ws"
+                                                 << ""
+                                                 << "";
+        QTest::newRow("ws to a look-alike host") << "ws://127.0.0.1.live.example/ws"
+                                                 << ""
+                                                 << "";
+        QTest::newRow("ws to localhost look-alike") << "ws://localhost.live.example/ws"
+                                                    << ""
+                                                    << "";
+        QTest::newRow("https") << "https://live.example/ws"
+                               << ""
+                               << "";
+        QTest::newRow("http to localhost") << "http://localhost/ws"
+                                           << ""
+                                           << "";
+        QTest::newRow("ftp") << "ftp://live.example/ws"
+                             << ""
+                             << "";
+        QTest::newRow("file") << "file:///tmp/socket"
+                              << ""
+                              << "";
     }
     void socketAddress()
     {
         QFETCH(QString, url);
         QFETCH(QString, language);
         QFETCH(QString, query);
-        const QUrl socket = LiveAudioStreamer::socketUrl(APIClientTypes::LiveSessionData{
-            url, QStringLiteral("a+b"), QStringLiteral("m1"),
-            language.isEmpty() ? std::nullopt : std::optional(language)});
+        QString error;
+        const QUrl socket = LiveAudioStreamer::socketUrl(
+            APIClientTypes::LiveSessionData{url, QStringLiteral("a+b"), QStringLiteral("m1"),
+                                            language.isEmpty() ? std::nullopt
+                                                               : std::optional(language)},
+            &error);
         QCOMPARE(socket.isValid(), !query.isEmpty());
+        QCOMPARE(error.isEmpty(), !query.isEmpty());
         if (!query.isEmpty())
             QCOMPARE(socket.query(QUrl::FullyEncoded), query);
     }
@@ -177,6 +217,27 @@ private Q_SLOTS:
         streamer.append(block(3));
         QCOMPARE(streamer.pendingBlocks(), 0);
         QTest::qWait(200);
+        QCOMPARE(live().value(QStringLiteral("sessionRequests")).toInt(), 1);
+    }
+
+    // A session whose socket would carry audio in the clear to another computer is refused
+    // before any connection, and streaming stays off.
+    void anAddressInTheClearIsRefusedBeforeConnecting()
+    {
+        steer(QStringLiteral("socketUrl"), QStringLiteral("ws://live.example/live/audio"));
+        LiveAudioStreamer streamer;
+        streamer.setTimings(fast());
+        QSignalSpy scheduled(&streamer, &LiveAudioStreamer::reconnectScheduled);
+        QTest::ignoreMessage(QtWarningMsg,
+                             "mivra live stream: the live audio address must use wss (or ws on "
+                             "this computer), not ws to live.example — realtime transcription off");
+        streamer.append(block(1));
+        streamer.start(m_api.get(), QStringLiteral("t1"), QStringLiteral("r1"));
+        QTRY_VERIFY(streamer.isStreamFailed());
+        QCOMPARE(streamer.pendingBlocks(), 0);
+        QTest::qWait(200);
+        QVERIFY(!streamer.isOpen());
+        QCOMPARE(scheduled.count(), 0);
         QCOMPARE(live().value(QStringLiteral("sessionRequests")).toInt(), 1);
     }
 

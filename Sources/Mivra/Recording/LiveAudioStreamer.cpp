@@ -23,11 +23,29 @@ LiveAudioStreamer::~LiveAudioStreamer()
     stop();
 }
 
-QUrl LiveAudioStreamer::socketUrl(const APIClientTypes::LiveSessionData &session)
+QUrl LiveAudioStreamer::socketUrl(const APIClientTypes::LiveSessionData &session, QString *error)
 {
     QUrl url(session.url, QUrl::StrictMode);
-    if (!url.isValid() || url.scheme().isEmpty() || url.host().isEmpty())
+    if (!url.isValid() || url.scheme().isEmpty() || url.host().isEmpty()) {
+        if (error)
+            *error = QStringLiteral("the live audio address is not a usable URL");
         return {};
+    }
+    // Audio and its session token travel over this socket: encrypted, or not leaving this
+    // computer. The service's own address rule decides, with the socket schemes in place of
+    // the web ones.
+    const QString scheme = url.scheme().toLower();
+    QUrl asWeb(url);
+    asWeb.setScheme(scheme == QLatin1String("wss")  ? QStringLiteral("https")
+                    : scheme == QLatin1String("ws") ? QStringLiteral("http")
+                                                    : QString());
+    if (asWeb.scheme().isEmpty() || !APIClient::isAllowedBaseUrl(asWeb)) {
+        if (error)
+            *error = QStringLiteral("the live audio address must use wss (or ws on this computer), "
+                                    "not %1 to %2")
+                         .arg(scheme, url.host());
+        return {};
+    }
     QUrlQuery query(url);
     query.addQueryItem(QStringLiteral("meetingId"), session.meetingId);
     query.addQueryItem(QStringLiteral("token"), session.token);
@@ -118,8 +136,11 @@ QCoro::Task<> LiveAudioStreamer::awaitSession(quint64 generation)
         }
         co_return;
     }
-    const QUrl url = socketUrl(*outcome.session);
+    QString refusal;
+    const QUrl url = socketUrl(*outcome.session, &refusal);
     if (!url.isValid()) {
+        qCWarning(lcLiveStream).noquote()
+            << QStringLiteral("mivra live stream: %1 — realtime transcription off").arg(refusal);
         m_streamFailed = true;
         dropPending();
         co_return;

@@ -70,9 +70,9 @@ public:
     void stop();
 
     // The socket address for a live session: the reply's URL keeping its own query items, then
-    // "meetingId", "token" and, unless empty or "auto", "language". Invalid when the reply's URL
-    // is unusable.
-    static QUrl socketUrl(const APIClientTypes::LiveSessionData &session);
+    // "meetingId", "token" and, unless empty or "auto", "language". Only "wss", or "ws" to a
+    // loopback host, is accepted; otherwise invalid, with the reason in `error`.
+    static QUrl socketUrl(const APIClientTypes::LiveSessionData &session, QString *error = nullptr);
     // Asks the service for a live session through the API client; never throws.
     static QCoro::Task<LiveSessionOutcome> requestSession(QPointer<APIClient> api, QString teamId,
                                                           QString reviewUriId);
