@@ -2,6 +2,7 @@
 // the Qt Quick scene and the tray item.
 
 #include "AppBootstrap.h"
+#include "Platform/Desktop/SessionBus.h"
 #include "UI/Shell/LightPalette.h"
 
 #include <QApplication>
@@ -20,6 +21,8 @@ int main(int argc, char **argv)
 {
     QElapsedTimer sinceStart;
     sinceStart.start();
+    // Before Qt's plugins touch D-Bus: never start a bus daemon of our own.
+    Desktop::useExistingSessionBusOnly();
     // Widgets only for the tray menu; the window is Qt Quick.
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("mivra"));
