@@ -33,10 +33,11 @@ Q_LOGGING_CATEGORY(lcApp, "mivra.app")
 namespace {
 
 // Only web pages go to the browser.
-void openInBrowser(const QUrl &url)
+bool openInBrowser(const QUrl &url)
 {
     if (url.scheme() == QLatin1String("https") || url.scheme() == QLatin1String("http"))
-        QDesktopServices::openUrl(url);
+        return QDesktopServices::openUrl(url);
+    return false;
 }
 
 } // namespace

@@ -84,8 +84,9 @@ class AppState : public QObject {
 
 public:
     struct Services {
-        // Opens a web address in the browser (sign-in page, call links, release pages).
-        std::function<void(const QUrl &)> openExternalUrl;
+        // Opens a web address in the browser (sign-in page, call links, release pages); false
+        // when no browser took it.
+        std::function<bool(const QUrl &)> openExternalUrl;
         // Whether the microphone and the screen (window titles, system audio) can be used.
         std::function<bool()> microphoneGranted;
         std::function<bool()> screenCaptureGranted;

@@ -8,6 +8,7 @@
 #include "Auth/AuthManager.h"
 #include "Config.h"
 #include "LocalServiceFixture.h"
+#include "SignInLink.h"
 #include "UserDefaults.h"
 
 #include <QNetworkAccessManager>
@@ -23,8 +24,12 @@ struct SessionFixture {
     std::shared_ptr<MivraAccounts::AccountStore> store =
         std::make_shared<MivraAccounts::AccountStore>(dir.filePath(QStringLiteral("data/mivra")));
     QList<QUrl> opened;
+    bool browserOpens = true;
     APIClient api{[this] { return service->baseUrl(); }};
-    AuthManager auth{&api, defaults, store, [this](const QUrl &url) { opened.append(url); }};
+    AuthManager auth{&api, defaults, store, [this](const QUrl &url) {
+                         opened.append(url);
+                         return browserOpens;
+                     }};
 
     SessionFixture()
     {
@@ -49,7 +54,7 @@ struct SessionFixture {
         const QString html = QString::fromUtf8(reply->readAll());
         reply->deleteLater();
         const QRegularExpression link(
-            QStringLiteral("href=\"(/authorize-app/approve\\?[^\"]*userId=%1)\"")
+            QStringLiteral("href=\"(/authorize-app/approve\\?[^\"]*userId=%1(?:&amp;[^\"]*)?)\"")
                 .arg(QRegularExpression::escape(userId)));
         const QRegularExpressionMatch match = link.match(html);
         if (!match.hasMatch())
@@ -73,9 +78,15 @@ struct SessionFixture {
         service->state().insert(QStringLiteral("teams"), teams);
     }
 
+    // The link back for the waiting sign-in, with its state and these query items.
+    QUrl callback(const QString &items) const
+    {
+        return TestSupport::signInCallback(auth.signInLink(), items);
+    }
+
     void signInWith(const QString &token)
     {
         auth.signInViaWebsite();
-        auth.handleCallback(QUrl(QStringLiteral("mivra://auth-callback?token=") + token));
+        auth.handleCallback(callback(QStringLiteral("token=") + token));
     }
 };

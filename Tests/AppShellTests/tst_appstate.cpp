@@ -10,6 +10,7 @@
 #include "LocalServiceFixture.h"
 #include "MeetingInviteRules.h"
 #include "MenuBarModel.h"
+#include "SignInLink.h"
 #include "UserDefaults.h"
 
 #include <QSignalSpy>
@@ -36,14 +37,15 @@ struct AppFixture {
         AppState::Services services;
         services.accountStore =
             std::make_shared<MivraAccounts::AccountStore>(dir.filePath(QStringLiteral("accounts")));
-        services.openExternalUrl = [](const QUrl &) {};
+        services.openExternalUrl = [](const QUrl &) { return true; };
         app = std::make_unique<AppState>(defaults, services);
         app->setOpenMeetingPollInterval(20);
     }
     void signIn()
     {
         app->auth()->signInViaWebsite();
-        app->auth()->handleCallback(QUrl(QStringLiteral("mivra://auth-callback?token=demo-token")));
+        app->auth()->handleCallback(TestSupport::signInCallback(
+            app->auth()->signInLink(), QStringLiteral("token=demo-token")));
         QTRY_VERIFY(app->auth()->isSignedIn());
     }
     int requests(const QString &line) const { return int(service->requestLog().count(line)); }
@@ -215,8 +217,10 @@ private slots:
     {
         AppFixture f;
         f.app->auth()->signInViaWebsite();
-        f.app->handleIncomingURL(
-            QUrl(QStringLiteral("mivra://anything?token=demo-token&teamId=tm_lumen")));
+        QUrl link = TestSupport::signInCallback(f.app->auth()->signInLink(),
+                                                QStringLiteral("token=demo-token&teamId=tm_lumen"));
+        link.setHost(QStringLiteral("anything"));
+        f.app->handleIncomingURL(link);
         QCOMPARE(f.app->auth()->stateName(), QStringLiteral("validating"));
         QTRY_VERIFY(f.app->auth()->isSignedIn());
     }

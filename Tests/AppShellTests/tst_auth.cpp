@@ -6,6 +6,7 @@
 #include "Await.h"
 
 #include <QCoro/QCoroTimer>
+#include <QFileInfo>
 #include <QSignalSpy>
 
 using MivraAccounts::AccountStatus;
@@ -32,10 +33,16 @@ private slots:
         QCOMPARE(f.opened.size(), 1);
         const QUrl page = f.opened.first();
         QCOMPARE(page.path(), QStringLiteral("/authorize-app"));
-        QCOMPARE(page.query(), QStringLiteral("scheme=mivra"));
+        const QUrlQuery asked(page);
+        QCOMPARE(asked.queryItemValue(QStringLiteral("scheme")), QStringLiteral("mivra"));
+        const QString state = asked.queryItemValue(QStringLiteral("state"));
+        QCOMPARE(state.size(), 22); // 128 bits, URL-safe
+        QCOMPARE(QUrl(f.auth.signInLink()), page);
 
+        // The page echoes the state into its link back.
         const QUrl back = f.approveInBrowser(page);
         QCOMPARE(back.scheme(), QStringLiteral("mivra"));
+        QCOMPARE(QUrlQuery(back).queryItemValue(QStringLiteral("state")), state);
         QSignalSpy focus(&f.auth, &AuthManager::focusRequested);
         f.auth.handleCallback(back);
         QCOMPARE(f.auth.state(), State::Validating);
@@ -83,28 +90,85 @@ private slots:
         QVERIFY(!f.auth.lastError());
     }
 
+    // "{state}" stands for the waiting sign-in's own state.
     void callbackLinksWhileWaiting_data()
     {
         QTest::addColumn<QString>("link");
-        QTest::addColumn<bool>("accepted");
-        QTest::newRow("empty token") << "mivra://auth-callback?token=&teamId=tm_lumen" << false;
-        QTest::newRow("no query") << "mivra://auth-callback" << false;
+        QTest::addColumn<QString>("outcome"); // the user signed in, "missing token" or "refused"
+        QTest::newRow("empty token") << "mivra://auth-callback?token=&teamId=tm_lumen&state={state}"
+                                     << "missing token";
+        QTest::newRow("state only") << "mivra://auth-callback?state={state}"
+                                    << "missing token";
         QTest::newRow("first of two tokens")
-            << "mivra://x?token=ben-token&token=demo-token" << true;
+            << "mivra://x?token=ben-token&token=demo-token&state={state}"
+            << "u_ben";
+        QTest::newRow("no state") << "mivra://auth-callback?token=ben-token"
+                                  << "refused";
+        QTest::newRow("no query") << "mivra://auth-callback"
+                                  << "refused";
+        QTest::newRow("empty state") << "mivra://auth-callback?token=ben-token&state="
+                                     << "refused";
+        QTest::newRow("another state")
+            << "mivra://auth-callback?token=ben-token&state=AAAAAAAAAAAAAAAAAAAAAA"
+            << "refused";
+        QTest::newRow("state with a tail") << "mivra://auth-callback?token=ben-token&state={state}x"
+                                           << "refused";
+        QTest::newRow("state twice")
+            << "mivra://auth-callback?token=ben-token&state=AAAA&state={state}"
+            << "refused";
     }
     void callbackLinksWhileWaiting()
     {
         QFETCH(QString, link);
-        QFETCH(bool, accepted);
+        QFETCH(QString, outcome);
         SessionFixture f;
         f.auth.signInViaWebsite();
-        f.auth.handleCallback(QUrl(link));
-        if (!accepted) {
+        const QString state =
+            QUrlQuery(QUrl(f.auth.signInLink())).queryItemValue(QStringLiteral("state"));
+        if (outcome == QLatin1String("refused"))
+            QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("state")));
+        f.auth.handleCallback(QUrl(link.replace(QStringLiteral("{state}"), state)));
+        if (outcome == QLatin1String("missing token")) {
             QCOMPARE(f.auth.state(), State::SignedOut);
             QCOMPARE(*f.auth.lastError(),
                      QStringLiteral("Authorization link was missing a token."));
+            QVERIFY(f.auth.signInLink().isEmpty());
             return;
         }
+        if (outcome == QLatin1String("refused")) {
+            // The sign-in keeps waiting for its own page, which still brings it home.
+            QCOMPARE(f.auth.state(), State::WaitingForBrowser);
+            QVERIFY(!f.auth.token());
+            QVERIFY(f.auth.lastError()->contains(QStringLiteral("not from this sign-in")));
+            QTest::qWait(50);
+            QCOMPARE(f.requests(QStringLiteral("POST /auth/info 200")), 0);
+            f.auth.handleCallback(f.approveInBrowser(f.opened.last()));
+            QTRY_COMPARE(f.auth.state(), State::SignedIn);
+            QCOMPARE(f.auth.user()->id, QStringLiteral("u_ana"));
+            QVERIFY(!f.auth.lastError());
+            return;
+        }
+        QTRY_COMPARE(f.auth.state(), State::SignedIn);
+        QCOMPARE(f.auth.user()->id, outcome);
+    }
+
+    void eachSignInHasItsOwnState()
+    {
+        SessionFixture f;
+        f.auth.signInViaWebsite();
+        f.auth.beginAddAccount(); // still waiting: the page already open keeps working
+        QCOMPARE(f.opened.size(), 2);
+        QCOMPARE(f.opened[1], f.opened[0]);
+        const QUrl first = f.approveInBrowser(f.opened[0]);
+        f.auth.signOut(); // Cancel
+        QVERIFY(f.auth.signInLink().isEmpty());
+        f.auth.signInViaWebsite();
+        QVERIFY(f.opened.last() != f.opened[0]);
+        // The page of the cancelled sign-in no longer signs anybody in.
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("state")));
+        f.auth.handleCallback(first);
+        QCOMPARE(f.auth.state(), State::WaitingForBrowser);
+        f.auth.handleCallback(f.approveInBrowser(f.opened.last(), QStringLiteral("u_ben")));
         QTRY_COMPARE(f.auth.state(), State::SignedIn);
         QCOMPARE(f.auth.user()->id, QStringLiteral("u_ben"));
     }
@@ -115,7 +179,7 @@ private slots:
         f.addTeam(QStringLiteral("tm_side"), {QStringLiteral("u_ana")});
         // A link naming another of the user's teams: the server's team still wins.
         f.auth.signInViaWebsite();
-        f.auth.handleCallback(QUrl(QStringLiteral("mivra://cb?token=demo-token&teamId=tm_side")));
+        f.auth.handleCallback(f.callback(QStringLiteral("token=demo-token&teamId=tm_side")));
         QTRY_COMPARE(f.auth.state(), State::SignedIn);
         QCOMPARE(*f.auth.activeTeamId(), QStringLiteral("tm_lumen"));
 
@@ -135,6 +199,40 @@ private slots:
         QTRY_COMPARE(f.requests(QStringLiteral("PATCH /user/active-team 200")), 1);
         QTRY_COMPARE(f.auth.lastConfirmedTeamId(),
                      std::optional<QString>(QStringLiteral("tm_side")));
+    }
+
+    // A service started on a state file still knows the session it issued after a restart, so
+    // the stored sign-in is restored instead of being rejected.
+    void issuedSessionSurvivesAServiceRestart()
+    {
+        QTemporaryDir stateDir;
+        const QString stateFile = stateDir.filePath(QStringLiteral("service-state.json"));
+        SessionFixture f;
+        f.service = TestSupport::startLocalService(QStringLiteral("demo.json"), stateFile);
+        Config::setDashboardURL(f.defaults, f.service->baseUrl().toString());
+        f.auth.signInViaWebsite();
+        f.auth.handleCallback(f.approveInBrowser(f.opened.last(), QStringLiteral("u_ben")));
+        QTRY_COMPARE(f.auth.state(), State::SignedIn);
+        const QString issued = *f.auth.token();
+        QVERIFY(issued.startsWith(QLatin1String("sess_")));
+
+        f.service.reset(); // the service stops
+        const QFileDevice::Permissions others = QFileDevice::ReadGroup | QFileDevice::WriteGroup |
+                                                QFileDevice::ExeGroup | QFileDevice::ReadOther |
+                                                QFileDevice::WriteOther | QFileDevice::ExeOther;
+        QCOMPARE(QFileInfo(stateFile).permissions() & others, QFileDevice::Permissions());
+        f.service = TestSupport::startLocalService(QStringLiteral("demo.json"), stateFile);
+
+        AuthManager again(&f.api, f.defaults, f.store);
+        QPointer<AuthManager> manager(&again);
+        f.api.setTokenProvider([manager]() -> std::optional<QString> {
+            return manager ? manager->token() : std::nullopt;
+        });
+        again.restore();
+        QTRY_COMPARE(again.state(), State::SignedIn);
+        QCOMPARE(again.user()->id, QStringLiteral("u_ben"));
+        QCOMPARE(*again.token(), issued);
+        QCOMPARE(f.requests(QStringLiteral("POST /auth/info 200")), 1);
     }
 
     void rejectedSessionFallsBackToTheNextAccount()

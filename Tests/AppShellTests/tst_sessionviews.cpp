@@ -7,6 +7,7 @@
 #include "UI/Session/PermissionsGate.h"
 #include "UI/Session/SessionContext.h"
 
+#include <QClipboard>
 #include <QGuiApplication>
 #include <QQmlExtensionPlugin>
 #include <QQuickItem>
@@ -116,7 +117,7 @@ private slots:
 
         // A link back without a token: the error shows under the button, which stays in place.
         f.auth.signInViaWebsite();
-        f.auth.handleCallback(QUrl(QStringLiteral("mivra://auth-callback")));
+        f.auth.handleCallback(f.callback(QString()));
         QQuickItem *error = QmlHarness::find(login, QStringLiteral("errorText"));
         QTRY_VERIFY(error->isVisible());
         QCOMPARE(error->property("text").toString(),
@@ -130,6 +131,73 @@ private slots:
         QTRY_VERIFY(QmlHarness::find(login, QStringLiteral("validatingBlock"))->isVisible());
         QVERIFY(!button->isVisible());
         QTRY_COMPARE(f.auth.stateName(), QStringLiteral("signedIn"));
+        QVERIFY2(qml.warnings().isEmpty(), qPrintable(qml.warnings().join(u'\n')));
+    }
+
+    // Without a working browser the screen shows the sign-in address with a "Copy link" button;
+    // with one, the address is there on request.
+    void loginScreenShowsTheLinkWithoutABrowser()
+    {
+        SessionFixture f;
+        f.browserOpens = false;
+        QmlHarness qml;
+        qml.engine().addImportPath(QStringLiteral("qrc:/"));
+        QQuickItem *login = qml.loadItem(
+            QUrl(QStringLiteral("qrc:/Mivra/Session/LoginView.qml")),
+            {{QStringLiteral("auth"), QVariant::fromValue<QObject *>(&f.auth)}}, QSize(1100, 720));
+        QVERIFY2(login, qPrintable(qml.warnings().join(u'\n')));
+        login->setSize(login->window()->size());
+        auto find = [&](const char *name) {
+            return QmlHarness::find(login, QString::fromLatin1(name));
+        };
+        QVERIFY(!find("signInLinkRow")->isVisible());
+        QmlHarness::click(find("continueButton"));
+        QCOMPARE(f.opened.size(), 1);
+        QTRY_VERIFY(find("waitingBlock")->isVisible());
+        QVERIFY(find("noBrowserText")->isVisible());
+        QVERIFY(find("signInLinkRow")->isVisible());
+        QVERIFY(!find("showLinkButton")->isVisible());
+        QCOMPARE(find("signInLinkText")->property("text").toString(),
+                 f.opened.first().toString(QUrl::FullyEncoded));
+
+        QGuiApplication::clipboard()->clear();
+        QmlHarness::click(find("copyLinkButton"));
+        QCOMPARE(QGuiApplication::clipboard()->text(),
+                 f.opened.first().toString(QUrl::FullyEncoded));
+        QTRY_COMPARE(find("copyLinkButton")
+                         ->property("contentItem")
+                         .value<QQuickItem *>()
+                         ->property("text")
+                         .toString(),
+                     QStringLiteral("Copied"));
+
+        // A link back from elsewhere: its message sits under the address, not over it.
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("state")));
+        f.auth.handleCallback(QUrl(QStringLiteral("mivra://auth-callback?token=ben-token")));
+        QQuickItem *error = find("errorText");
+        QTRY_VERIFY(error->isVisible());
+        QQuickItem *waiting = find("waitingBlock");
+        QVERIFY(error->mapToScene(QPointF(0, 0)).y() >=
+                waiting->mapToScene(QPointF(0, waiting->height())).y());
+        QTRY_COMPARE(find("artwork")->opacity(), 1.0);
+        QVERIFY(QmlHarness::grab(login->window(), png(QStringLiteral("login-no-browser"))));
+
+        // Cancel, then a browser that opens: the address waits behind "Show sign-in link".
+        QmlHarness::click(find("cancelButton"));
+        QTRY_VERIFY(!waiting->isVisible());
+        f.browserOpens = true;
+        f.auth.signInViaWebsite();
+        QTRY_VERIFY(waiting->isVisible());
+        QVERIFY(!find("noBrowserText")->isVisible());
+        QVERIFY(!find("signInLinkRow")->isVisible());
+        QmlHarness::click(find("showLinkButton"));
+        QTRY_VERIFY(find("signInLinkRow")->isVisible());
+        QCOMPARE(find("signInLinkText")->property("text").toString(), f.auth.signInLink());
+        QVERIFY(QmlHarness::grab(login->window(), png(QStringLiteral("login-show-link"))));
+        // The page still signs in, and the address goes away with the wait.
+        f.auth.handleCallback(f.approveInBrowser(f.opened.last()));
+        QTRY_COMPARE(f.auth.stateName(), QStringLiteral("signedIn"));
+        QVERIFY(f.auth.signInLink().isEmpty());
         QVERIFY2(qml.warnings().isEmpty(), qPrintable(qml.warnings().join(u'\n')));
     }
 

@@ -1,16 +1,19 @@
 #include "Await.h"
 #include "LocalServiceFixture.h"
 
+#include <QCoro/QCoroNetworkReply>
+#include <QCoro/QCoroSignal>
+#include <QCoro/QCoroWebSocket>
+#include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
+#include <QProcess>
 #include <QRegularExpression>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QWebSocket>
-#include <QCoro/QCoroNetworkReply>
-#include <QCoro/QCoroSignal>
-#include <QCoro/QCoroWebSocket>
 
 using namespace std::chrono_literals;
 
@@ -53,10 +56,12 @@ private slots:
     {
         auto server = TestSupport::startLocalService();
         QNetworkAccessManager network;
-        const Answer answer = TestSupport::await(get(&network, server->baseUrl().resolved(QUrl("/health"))));
+        const Answer answer =
+            TestSupport::await(get(&network, server->baseUrl().resolved(QUrl("/health"))));
         QCOMPARE(answer.status, 200);
         QCOMPARE(answer.contentType, QByteArray("application/json"));
-        QCOMPARE(QJsonDocument::fromJson(answer.body).object().value("status").toString(), QString("ok"));
+        QCOMPARE(QJsonDocument::fromJson(answer.body).object().value("status").toString(),
+                 QString("ok"));
         QCOMPARE(server->requestLog().constLast(), QStringLiteral("GET /health 200"));
     }
 
@@ -64,7 +69,8 @@ private slots:
     {
         auto server = TestSupport::startLocalService();
         QNetworkAccessManager network;
-        const Answer answer = TestSupport::await(get(&network, server->baseUrl().resolved(QUrl("/nope?token=secret"))));
+        const Answer answer = TestSupport::await(
+            get(&network, server->baseUrl().resolved(QUrl("/nope?token=secret"))));
         QCOMPARE(answer.status, 404);
         const QJsonObject body = QJsonDocument::fromJson(answer.body).object();
         QCOMPARE(body.value("success").toBool(true), false);
@@ -88,17 +94,24 @@ private slots:
     void slowAndDroppedAnswers()
     {
         auto server = TestSupport::startLocalService({});
-        server->route("GET", "/slow/:ms", [](const LocalService::Request &request, LocalService::Reply &reply) {
-            reply.after(request.param("ms").toInt(), [](LocalService::Reply later) { later.json(QJsonObject{{"late", true}}); });
-        });
-        server->route("GET", "/drop", [](const LocalService::Request &, LocalService::Reply &reply) { reply.drop(); });
+        server->route("GET", "/slow/:ms",
+                      [](const LocalService::Request &request, LocalService::Reply &reply) {
+                          reply.after(request.param("ms").toInt(), [](LocalService::Reply later) {
+                              later.json(QJsonObject{{"late", true}});
+                          });
+                      });
+        server->route(
+            "GET", "/drop",
+            [](const LocalService::Request &, LocalService::Reply &reply) { reply.drop(); });
         QNetworkAccessManager network;
 
-        const Answer slow = TestSupport::await(get(&network, server->baseUrl().resolved(QUrl("/slow/300"))));
+        const Answer slow =
+            TestSupport::await(get(&network, server->baseUrl().resolved(QUrl("/slow/300"))));
         QCOMPARE(slow.status, 200);
         QCOMPARE(slow.body, QByteArray(R"({"late":true})"));
 
-        const Answer dropped = TestSupport::await(get(&network, server->baseUrl().resolved(QUrl("/drop"))));
+        const Answer dropped =
+            TestSupport::await(get(&network, server->baseUrl().resolved(QUrl("/drop"))));
         QCOMPARE(dropped.status, 0);
         QVERIFY(dropped.error != QNetworkReply::NoError);
         QCOMPARE(server->requestLog().constLast(), QStringLiteral("GET /drop dropped"));
@@ -107,12 +120,73 @@ private slots:
     void webSocketOnTheSamePort()
     {
         auto server = TestSupport::startLocalService();
-        QCOMPARE(TestSupport::await(echo(server->webSocketUrl("/health/echo"), "hello")), QString("hello"));
+        QCOMPARE(TestSupport::await(echo(server->webSocketUrl("/health/echo"), "hello")),
+                 QString("hello"));
         QTest::ignoreMessage(QtWarningMsg, QRegularExpression("WebSocket received but no slots"));
         QTest::ignoreMessage(QtWarningMsg, QRegularExpression("failed to connect"));
         QCOMPARE(TestSupport::await(echo(server->webSocketUrl("/no/such/socket"), "hello")),
                  QString("<no connection>"));
         QCOMPARE(server->requestLog().constLast(), QStringLiteral("GET /no/such/socket 404"));
+    }
+
+    // The program on a state file: a session issued before a restart is still accepted after it.
+    void programKeepsItsSessionsAcrossRestarts()
+    {
+        QTemporaryDir dir;
+        const QString stateFile = dir.filePath("state.json");
+        const auto start = [&](QProcess &service) -> QUrl {
+            service.start(QStringLiteral(MIVRA_LOCAL_SERVICE_PROGRAM),
+                          {"--seed", QStringLiteral(MIVRA_LOCAL_SERVICE_SEED_DIR "/demo.json"),
+                           "--state-file", stateFile, "--quiet"});
+            if (!service.waitForReadyRead(10000))
+                return {};
+            return QUrl(QString::fromUtf8(service.readLine()).remove("listening on ").trimmed());
+        };
+        QNetworkAccessManager network;
+        network.setRedirectPolicy(QNetworkRequest::ManualRedirectPolicy);
+
+        QProcess first;
+        const QUrl base = start(first);
+        QVERIFY(base.isValid() && !base.isEmpty());
+        const Answer approved = TestSupport::await(get(
+            &network,
+            base.resolved(QUrl("/authorize-app/approve?scheme=mivra&userId=u_ana&state=s-1_A"))));
+        QCOMPARE(approved.status, 302);
+        const QString page = QString::fromUtf8(approved.body);
+        const QRegularExpressionMatch token =
+            QRegularExpression("token=(sess_[0-9a-f]+)").match(page);
+        QVERIFY2(token.hasMatch(), qPrintable(page));
+        QVERIFY(page.contains("state=s-1_A"));
+        // Written shortly after the change, while the service still runs.
+        const auto written = [&] {
+            QFile file(stateFile);
+            return file.open(QIODevice::ReadOnly) &&
+                   file.readAll().contains(token.captured(1).toUtf8());
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(written(), 3000);
+        first.terminate();
+        QVERIFY(first.waitForFinished(5000));
+        QCOMPARE(first.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(first.exitCode(), 0);
+
+        QProcess second;
+        const QUrl again = start(second);
+        QVERIFY(again.isValid() && !again.isEmpty());
+        QNetworkRequest request(again.resolved(QUrl("/auth/info")));
+        request.setRawHeader("Authorization", "Bearer " + token.captured(1).toUtf8());
+        request.setHeader(QNetworkRequest::ContentTypeHeader, "application/json");
+        std::unique_ptr<QNetworkReply> reply(network.post(request, QByteArray("{}")));
+        QTRY_VERIFY(reply->isFinished());
+        QCOMPARE(reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(), 200);
+        const QJsonObject user = QJsonDocument::fromJson(reply->readAll())
+                                     .object()
+                                     .value("session")
+                                     .toObject()
+                                     .value("user")
+                                     .toObject();
+        QCOMPARE(user.value("id").toString(), QString("u_ana"));
+        second.terminate();
+        QVERIFY(second.waitForFinished(5000));
     }
 };
 

@@ -4,6 +4,7 @@
 #include "ConnectivityMonitor.h"
 #include "LocalServiceFixture.h"
 #include "QmlHarness.h"
+#include "SignInLink.h"
 #include "UserDefaults.h"
 
 #include <QDir>
@@ -32,7 +33,10 @@ private slots:
         Config::setDashboardURL(base);
         QList<QUrl> opened;
         AppState::Services services;
-        services.openExternalUrl = [&](const QUrl &url) { opened << url; };
+        services.openExternalUrl = [&](const QUrl &url) {
+            opened << url;
+            return true;
+        };
         services.microphoneGranted = [] { return true; };
         services.screenCaptureGranted = [] { return true; };
         AppState app(UserDefaults::standard(), services);
@@ -40,7 +44,8 @@ private slots:
         connectivity.checkNow();
         AuthManager *auth = app.auth();
         auth->signInViaWebsite();
-        auth->handleCallback(QUrl(QStringLiteral("mivra://auth-callback?token=demo-token")));
+        auth->handleCallback(
+            TestSupport::signInCallback(auth->signInLink(), QStringLiteral("token=demo-token")));
         QTRY_COMPARE(auth->property("state").toString(), QStringLiteral("signedIn"));
         QTRY_COMPARE(auth->property("teams").toList().size(), 2);
 

@@ -3,6 +3,7 @@
 #include "Config.h"
 #include "LocalServiceFixture.h"
 #include "QmlHarness.h"
+#include "SignInLink.h"
 #include "UserDefaults.h"
 #include "VisibleText.h"
 
@@ -36,7 +37,8 @@ class SessionSwitchTests : public QObject {
     void signInWith(const QString &token)
     {
         m_auth->signInViaWebsite();
-        m_auth->handleCallback(QUrl(QStringLiteral("mivra://auth-callback?token=") + token));
+        m_auth->handleCallback(
+            TestSupport::signInCallback(m_auth->signInLink(), QStringLiteral("token=") + token));
     }
     QQuickItem *find(const QString &name) const { return QmlHarness::find(m_scene, name); }
     int requests(const QString &line) const { return int(m_service->requestLog().count(line)); }
@@ -65,8 +67,8 @@ private slots:
         m_api = std::make_unique<APIClient>([base] { return base; });
         auto store = std::make_shared<MivraAccounts::AccountStore>(
             m_dir->filePath(QStringLiteral("data/mivra")));
-        m_auth =
-            std::make_unique<AuthManager>(m_api.get(), *m_defaults, store, [](const QUrl &) {});
+        m_auth = std::make_unique<AuthManager>(m_api.get(), *m_defaults, store,
+                                               [](const QUrl &) { return true; });
         Config::setDashboardURL(*m_defaults, base.toString());
         QPointer<AuthManager> manager(m_auth.get());
         m_api->setTokenProvider([manager]() -> std::optional<QString> {

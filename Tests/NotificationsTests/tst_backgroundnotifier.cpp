@@ -12,6 +12,7 @@
 #include "Notifications/AppNotifier.h"
 #include "Notifications/BackgroundNotifier.h"
 #include "Platform/Desktop/DBusNotificationCenter.h"
+#include "SignInLink.h"
 #include "UserDefaults.h"
 
 #include <QJsonArray>
@@ -87,7 +88,8 @@ private slots:
         AuthManager *auth = m_auth.get();
         m_api->setTokenProvider([auth] { return auth->token(); });
         m_auth->signInViaWebsite();
-        m_auth->handleCallback(QUrl(QStringLiteral("mivra://cb?token=demo-token")));
+        m_auth->handleCallback(
+            TestSupport::signInCallback(m_auth->signInLink(), QStringLiteral("token=demo-token")));
         QTRY_VERIFY(m_auth->isSignedIn());
         m_prefs = std::make_unique<DesktopPrefs>(*m_defaults, nullptr);
         m_prefs->setEventReminders(true);

@@ -4,12 +4,15 @@
 
 namespace TestSupport {
 
-std::unique_ptr<LocalService::Server> startLocalService(const QString &seed)
+std::unique_ptr<LocalService::Server> startLocalService(const QString &seed,
+                                                        const QString &stateFile)
 {
     auto server = std::make_unique<LocalService::Server>();
-    if (!seed.isEmpty()
-        && !server->loadSeed(QStringLiteral(MIVRA_LOCAL_SERVICE_SEED_DIR "/") + seed))
+    if (!seed.isEmpty() &&
+        !server->loadSeed(QStringLiteral(MIVRA_LOCAL_SERVICE_SEED_DIR "/") + seed))
         throw std::runtime_error("cannot read the local service seed");
+    if (!stateFile.isEmpty() && !server->setStateFile(stateFile))
+        throw std::runtime_error("cannot read the local service state file");
     LocalService::registerRoutes(*server);
     if (!server->listenLoopback())
         throw std::runtime_error("the local service cannot listen");

@@ -7,7 +7,10 @@
 namespace TestSupport {
 
 // Starts the stand-in service in this process on a free loopback port with every route installed.
-// `seed` names a file in Tools/LocalService/seed (empty: start with an empty state).
-std::unique_ptr<LocalService::Server> startLocalService(const QString &seed = QStringLiteral("demo.json"));
+// `seed` names a file in Tools/LocalService/seed (empty: start with an empty state). With a
+// `stateFile` the state is kept in that file across restarts (read instead of the seed when it
+// exists); without one it lives in memory only.
+std::unique_ptr<LocalService::Server>
+startLocalService(const QString &seed = QStringLiteral("demo.json"), const QString &stateFile = {});
 
 } // namespace TestSupport

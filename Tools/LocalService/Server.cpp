@@ -224,7 +224,11 @@ Server::Server(QObject *parent) : QAbstractHttpServer(parent)
     connect(this, &QAbstractHttpServer::newWebSocketConnection, this, &Server::acceptWebSockets);
 }
 
-Server::~Server() = default;
+Server::~Server()
+{
+    if (!m_stateFile.isEmpty())
+        saveState();
+}
 
 void Server::route(const QByteArray &method, const QString &pattern, Handler handler)
 {
@@ -283,6 +287,10 @@ bool Server::handleRequest(const QHttpServerRequest &request, QTcpSocket *socket
         path.push_back(QUrl::fromPercentEncoding(segment.toUtf8()));
     if (m_observer)
         m_observer(r);
+    // Any request may change the state (even a GET issues a session on the authorize page). A
+    // running timer is left alone, so steady polling cannot put the write off for ever.
+    if (m_saveTimer && !m_saveTimer->isActive())
+        m_saveTimer->start();
     // A web-socket upgrade counts as handled when a socket route takes its path; the base class
     // then hands the connection to acceptWebSockets().
     if (r.header("upgrade").compare("websocket", Qt::CaseInsensitive) == 0) {

@@ -15,6 +15,7 @@
 #include <memory>
 
 class QHttpServerResponder;
+class QTimer;
 class QWebSocket;
 
 namespace LocalService {
@@ -115,6 +116,15 @@ public:
     QHash<QString, QByteArray> &blobs() { return m_blobs; }
     // Replaces the state with the object in `path`; false (state unchanged) if it is not one.
     bool loadSeed(const QString &path);
+    // Keeps the JSON state (issued tokens included) in `path` across restarts: the file, when it
+    // exists, replaces the state; afterwards the state is written back (atomically, owner-only)
+    // shortly after requests, when it changed, and when the server goes away. Without a state
+    // file the state lives in memory only. False (nothing changed) when the file exists but holds
+    // no JSON object. Binary contents (blobs) are not kept.
+    bool setStateFile(const QString &path);
+    // Writes the state file now when the state changed since it was last read or written; false
+    // when writing failed.
+    bool saveState();
 
     // One line per handled request: "METHOD /path STATUS" (the query is left out; it may hold tokens).
     const QStringList &requestLog() const { return m_log; }
@@ -144,6 +154,9 @@ private:
     QList<Route> m_routes;
     QList<SocketRoute> m_socketRoutes;
     QJsonObject m_state;
+    QString m_stateFile;
+    QByteArray m_savedState; // the state file's contents as last read or written
+    QTimer *m_saveTimer = nullptr;
     QHash<QString, QByteArray> m_blobs;
     std::function<void(const Request &)> m_observer;
     QStringList m_log;

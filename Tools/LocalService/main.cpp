@@ -1,12 +1,43 @@
 // mivra-local-service: the stand-in service on a loopback port, for scripts/run and by hand.
-//   mivra-local-service [--port N] [--seed FILE] [--quiet]
-// Prints "listening on http://127.0.0.1:PORT" once ready.
+//   mivra-local-service [--port N] [--seed FILE] [--state-file FILE] [--quiet]
+// Prints "listening on http://127.0.0.1:PORT" once ready. With --state-file the state (issued
+// sessions included) is kept in FILE across restarts; the seed only fills a new file.
 
 #include "Server.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
+#include <QSocketNotifier>
 #include <QTextStream>
+
+#include <csignal>
+#include <unistd.h>
+
+namespace {
+
+int g_signalPipe[2] = {-1, -1};
+
+void onTerminate(int)
+{
+    const char byte = 1;
+    [[maybe_unused]] const ssize_t written = ::write(g_signalPipe[1], &byte, 1);
+}
+
+// SIGTERM and SIGINT end the event loop, so the state file gets its last write on the way out.
+void quitOnTerminate(QCoreApplication &app)
+{
+    if (::pipe(g_signalPipe) != 0)
+        return;
+    auto *notifier = new QSocketNotifier(g_signalPipe[0], QSocketNotifier::Read, &app);
+    QObject::connect(notifier, &QSocketNotifier::activated, &app, &QCoreApplication::quit);
+    struct sigaction action = {};
+    action.sa_handler = onTerminate;
+    sigemptyset(&action.sa_mask);
+    ::sigaction(SIGTERM, &action, nullptr);
+    ::sigaction(SIGINT, &action, nullptr);
+}
+
+} // namespace
 
 int main(int argc, char **argv)
 {
@@ -15,12 +46,20 @@ int main(int argc, char **argv)
 
     QCommandLineParser parser;
     parser.addHelpOption();
-    const QCommandLineOption portOption(QStringLiteral("port"), QStringLiteral("Port (0: any free one)."),
+    const QCommandLineOption portOption(QStringLiteral("port"),
+                                        QStringLiteral("Port (0: any free one)."),
                                         QStringLiteral("port"), QStringLiteral("0"));
-    const QCommandLineOption seedOption(QStringLiteral("seed"), QStringLiteral("JSON file with the initial state."),
+    const QCommandLineOption seedOption(QStringLiteral("seed"),
+                                        QStringLiteral("JSON file with the initial state."),
                                         QStringLiteral("file"));
-    const QCommandLineOption quietOption(QStringLiteral("quiet"), QStringLiteral("Do not log requests."));
-    parser.addOptions({portOption, seedOption, quietOption});
+    const QCommandLineOption stateOption(
+        QStringLiteral("state-file"),
+        QStringLiteral(
+            "Keep the state in this file across restarts (read at start when it exists)."),
+        QStringLiteral("file"));
+    const QCommandLineOption quietOption(QStringLiteral("quiet"),
+                                         QStringLiteral("Do not log requests."));
+    parser.addOptions({portOption, seedOption, stateOption, quietOption});
     parser.process(app);
 
     QTextStream err(stderr);
@@ -29,12 +68,17 @@ int main(int argc, char **argv)
         err << "mivra-local-service: cannot read seed " << parser.value(seedOption) << "\n";
         return 2;
     }
+    if (parser.isSet(stateOption) && !server.setStateFile(parser.value(stateOption))) {
+        err << "mivra-local-service: cannot read state file " << parser.value(stateOption) << "\n";
+        return 2;
+    }
     LocalService::registerRoutes(server);
     server.setEchoLog(!parser.isSet(quietOption));
     if (!server.listenLoopback(parser.value(portOption).toUShort())) {
         err << "mivra-local-service: cannot listen on port " << parser.value(portOption) << "\n";
         return 1;
     }
+    quitOnTerminate(app);
     QTextStream(stdout) << "listening on " << server.baseUrl().toString() << Qt::endl;
     return app.exec();
 }

@@ -8,7 +8,6 @@
 #include <QCoro/QCoroSignal>
 #include <QCoro/QCoroTimer>
 #include <QLoggingCategory>
-#include <QUrlQuery>
 
 Q_LOGGING_CATEGORY(lcAuth, "mivra.auth")
 
@@ -205,72 +204,6 @@ void AuthManager::restore()
     validate(*chosen, std::nullopt);
 }
 
-QUrl AuthManager::signInAddress(const QUrl &dashboardBase)
-{
-    QUrl url = dashboardBase;
-    url.setPath(QStringLiteral("/authorize-app"));
-    url.setFragment(QString());
-    QUrlQuery query;
-    query.addQueryItem(QStringLiteral("scheme"), QStringLiteral("mivra"));
-    url.setQuery(query);
-    return url;
-}
-
-void AuthManager::startBrowserSignIn(bool keepSignedInState)
-{
-    const QUrl address = signInAddress(Config::dashboardURL(m_defaults));
-    m_browserSignInPending = true;
-    setLastError(std::nullopt);
-    if (!(keepSignedInState && m_state == State::SignedIn))
-        setState(State::WaitingForBrowser);
-    qCInfo(lcAuth).noquote() << "opening the sign-in page" << address.toString();
-    if (m_openUrl)
-        m_openUrl(address);
-}
-
-void AuthManager::signInViaWebsite()
-{
-    startBrowserSignIn(false);
-}
-
-void AuthManager::beginAddAccount()
-{
-    startBrowserSignIn(true);
-}
-
-void AuthManager::handleCallback(const QUrl &url)
-{
-    if (url.scheme() != QLatin1String("mivra"))
-        return;
-    // Only the sign-in this app started may hand a session over; a link from anywhere else could
-    // otherwise sign the user into someone else's account.
-    if (!m_browserSignInPending) {
-        qCWarning(lcAuth).noquote()
-            << "ignoring a sign-in link that no sign-in asked for (host" << url.host() << ")";
-        return;
-    }
-    const QUrlQuery query(url);
-    std::optional<QString> token;
-    std::optional<QString> preferredTeam;
-    for (const auto &[name, value] : query.queryItems(QUrl::FullyDecoded)) {
-        if (name == QLatin1String("token") && !token)
-            token = value;
-        if (name == QLatin1String("teamId") && !preferredTeam)
-            preferredTeam = value;
-    }
-    if (!token || token->isEmpty()) {
-        setLastError(QStringLiteral("Authorization link was missing a token."));
-        setState(State::SignedOut);
-        return;
-    }
-    m_browserSignInPending = false;
-    m_token = token;
-    setLastError(std::nullopt);
-    setState(State::Validating);
-    Q_EMIT focusRequested();
-    validate(*token, preferredTeam);
-}
-
 QCoro::Task<void> AuthManager::validate(QString token, std::optional<QString> preferredTeamId)
 {
     QPointer<AuthManager> self(this);
@@ -393,7 +326,7 @@ void AuthManager::switchAccount(const QString &userId)
 
 void AuthManager::signOut()
 {
-    m_browserSignInPending = false;
+    endBrowserSignIn();
     if (const std::optional<QString> current = currentUserId())
         m_store->remove(*current);
     activateNextUsableOrSignOut(ErrorOnSwitch::Clear);

@@ -15,6 +15,7 @@
 #include <QPointer>
 #include <QTimer>
 #include <QUrl>
+#include <QUrlQuery>
 #include <QVariantList>
 #include <QVariantMap>
 #include <functional>
@@ -38,11 +39,19 @@ class AuthManager : public QObject {
     Q_PROPERTY(QString activeTeamId READ activeTeamIdText NOTIFY activeTeamIdChanged)
     Q_PROPERTY(QString lastError READ lastErrorText NOTIFY lastErrorChanged)
     Q_PROPERTY(QVariantList accounts READ accountsList NOTIFY accountsChanged)
+    // The address of the browser sign-in that waits for its link back, for opening by hand when
+    // no browser comes up; empty while none waits.
+    Q_PROPERTY(QString signInLink READ signInLink NOTIFY signInLinkChanged)
+    // Whether the sign-in screen shows that address: the browser did not open, or the user asked.
+    Q_PROPERTY(bool signInLinkShown READ signInLinkShown NOTIFY signInLinkChanged)
+    Q_PROPERTY(bool browserOpenFailed READ browserOpenFailed NOTIFY signInLinkChanged)
+    Q_PROPERTY(bool signInLinkCopied READ signInLinkCopied NOTIFY signInLinkChanged)
 public:
     enum class State { SignedOut, WaitingForBrowser, Validating, SignedIn };
     Q_ENUM(State)
 
-    using UrlOpener = std::function<void(const QUrl &)>;
+    // Hands a web address to the browser; false when no browser took it.
+    using UrlOpener = std::function<bool(const QUrl &)>;
     using TeamWrite = std::function<QCoro::Task<void>()>;
 
     // `store` null: the account store on its default folder. `openUrl` hands the sign-in page to
@@ -67,13 +76,18 @@ public:
     std::optional<QString> lastConfirmedTeamId() const { return m_lastConfirmedTeamId; }
     MivraAccounts::AccountStore &accountStore() const { return *m_store; }
 
-    // The dashboard's "/authorize-app" page asking to come back through the "mivra" scheme.
-    static QUrl signInAddress(const QUrl &dashboardBase);
+    // The dashboard's "/authorize-app" page asking to come back through the "mivra" scheme with
+    // `state`, which only this sign-in knows, so a link back from anywhere else is refused.
+    static QUrl signInAddress(const QUrl &dashboardBase, const QString &state);
 
     Q_INVOKABLE void restore();
     Q_INVOKABLE void signInViaWebsite();
     Q_INVOKABLE void beginAddAccount();
     Q_INVOKABLE void handleCallback(const QUrl &url);
+    // Shows the waiting sign-in's address on the screen, for a browser that did not come up.
+    Q_INVOKABLE void revealSignInLink();
+    // Puts the waiting sign-in's address on the clipboard; false when none waits.
+    Q_INVOKABLE bool copySignInLink();
     Q_INVOKABLE void switchAccount(const QString &userId);
     Q_INVOKABLE void signOut();
     Q_INVOKABLE void sessionRejected();
@@ -84,6 +98,10 @@ public:
 
     // Whether a browser sign-in started here still waits for its link back.
     bool browserSignInPending() const { return m_browserSignInPending; }
+    QString signInLink() const;
+    bool signInLinkShown() const { return m_browserSignInPending && m_signInLinkShown; }
+    bool browserOpenFailed() const { return m_browserSignInPending && m_browserOpenFailed; }
+    bool signInLinkCopied() const { return m_browserSignInPending && m_signInLinkCopied; }
 
     // The user as the views read it: null when nobody is signed in.
     QVariant userMap() const;
@@ -99,6 +117,7 @@ Q_SIGNALS:
     void activeTeamIdChanged();
     void lastErrorChanged();
     void accountsChanged();
+    void signInLinkChanged();
     // A sign-in link arrived: bring the main window forward (closing duplicates).
     void focusRequested();
 
@@ -122,6 +141,9 @@ private:
     void cancelPendingSessionWork();
     void clearSession();
     void startBrowserSignIn(bool keepSignedInState);
+    // Ends the waiting browser sign-in (link back taken, cancelled, failed): its state is spent.
+    void endBrowserSignIn();
+    bool isThisSignInsState(const QUrlQuery &query) const;
 
     void setState(State state);
     void setUser(std::optional<AuthUser> user);
@@ -152,6 +174,12 @@ private:
     QList<MivraAccounts::StoredAccount> m_accounts;
     std::optional<QString> m_token;
     bool m_browserSignInPending = false;
+    // The waiting sign-in's random state and address, and what the screen shows of it.
+    QString m_signInState;
+    QUrl m_signInAddress;
+    bool m_signInLinkShown = false;
+    bool m_browserOpenFailed = false;
+    bool m_signInLinkCopied = false;
 
     // Team selection: the pending confirmation is identified by its generation; a newer selection,
     // a validation or a cancellation moves the generation on and the old one applies nothing.

@@ -12,6 +12,10 @@ MonumentalScreen {
     property var auth: SessionContext.auth
     property string webDomain: SessionContext.webDomain
     readonly property string authState: root.auth ? root.auth.state : "signedOut"
+    readonly property string signInLink: root.auth ? root.auth.signInLink : ""
+    readonly property bool linkShown: !!root.auth && root.auth.signInLinkShown
+    readonly property bool browserOpenFailed: !!root.auth && root.auth.browserOpenFailed
+    readonly property bool linkCopied: !!root.auth && root.auth.signInLinkCopied
 
     eyebrow: "Meet your meeting memory"
     headline: "Good calls\nshould go\nsomewhere."
@@ -24,6 +28,7 @@ MonumentalScreen {
         height: 112
 
         Item {
+            id: authBody
             width: 340
             height: 112
 
@@ -83,6 +88,7 @@ MonumentalScreen {
             }
 
             Column {
+                id: waitingBlock
                 objectName: "waitingBlock"
                 visible: root.authState === "waitingForBrowser"
                 spacing: 11
@@ -98,14 +104,67 @@ MonumentalScreen {
                         font.pixelSize: 13
                     }
                 }
-                PointerButtonStyle {
-                    objectName: "cancelButton"
-                    onClicked: if (root.auth) root.auth.signOut()
-                    contentItem: Text {
-                        text: "Cancel"
-                        color: Pelto.blue
-                        font.pixelSize: 13
-                        font.weight: Font.Medium
+                // Without a browser the address is shown for opening by hand, on request or
+                // when none came up.
+                Text {
+                    objectName: "noBrowserText"
+                    visible: root.browserOpenFailed
+                    width: 340
+                    text: "Your browser didn't open. Open this address in a browser to sign in:"
+                    color: Pelto.secondary
+                    font.pixelSize: 12
+                    wrapMode: Text.WordWrap
+                }
+                Row {
+                    objectName: "signInLinkRow"
+                    visible: root.linkShown
+                    spacing: 10
+                    TextEdit {
+                        objectName: "signInLinkText"
+                        width: 250
+                        anchors.verticalCenter: parent.verticalCenter
+                        text: root.signInLink
+                        textFormat: TextEdit.PlainText
+                        readOnly: true
+                        selectByMouse: true
+                        wrapMode: TextEdit.WrapAnywhere
+                        color: Pelto.text
+                        font.pixelSize: 11
+                    }
+                    PointerButtonStyle {
+                        objectName: "copyLinkButton"
+                        anchors.verticalCenter: parent.verticalCenter
+                        onClicked: if (root.auth) root.auth.copySignInLink()
+                        contentItem: Text {
+                            text: root.linkCopied ? "Copied" : "Copy link"
+                            color: Pelto.blue
+                            font.pixelSize: 13
+                            font.weight: Font.Medium
+                        }
+                    }
+                }
+                Row {
+                    spacing: 18
+                    PointerButtonStyle {
+                        objectName: "cancelButton"
+                        onClicked: if (root.auth) root.auth.signOut()
+                        contentItem: Text {
+                            text: "Cancel"
+                            color: Pelto.blue
+                            font.pixelSize: 13
+                            font.weight: Font.Medium
+                        }
+                    }
+                    PointerButtonStyle {
+                        objectName: "showLinkButton"
+                        visible: !root.linkShown
+                        onClicked: if (root.auth) root.auth.revealSignInLink()
+                        contentItem: Text {
+                            text: "Show sign-in link"
+                            color: Pelto.blue
+                            font.pixelSize: 13
+                            font.weight: Font.Medium
+                        }
                     }
                 }
             }
@@ -127,7 +186,8 @@ MonumentalScreen {
         Text {
             objectName: "errorText"
             visible: !!root.auth && root.auth.lastError !== ""
-            y: 112 + 12
+            // Under the fixed box, or under the waiting block where the address makes it taller.
+            y: Math.max(authBody.height, waitingBlock.visible ? waitingBlock.height : 0) + 12
             width: 340
             text: root.auth ? root.auth.lastError : ""
             color: Pelto.red
