@@ -198,6 +198,41 @@ private slots:
         PermissionsGate::setChecks({}, {});
         SessionContext::instance()->setLauncher({});
     }
+
+    // With no settings program to open, Grant says what to do by hand instead of doing nothing.
+    void permissionsCardExplainsWithoutASettingsProgram()
+    {
+        PermissionsGate::setChecks([] { return false; }, [] { return false; });
+        SessionContext::instance()->setLauncher(
+            [](const QString &, const QStringList &) { return false; });
+        QObject app;
+        app.setProperty("showPermissionsGate", true);
+        QmlHarness qml;
+        qml.engine().addImportPath(QStringLiteral("qrc:/"));
+        QQuickItem *card =
+            qml.loadItem(QUrl(QStringLiteral("qrc:/Mivra/Session/PermissionsGatePopup.qml")),
+                         {{QStringLiteral("app"), QVariant::fromValue(&app)}}, QSize(1000, 700));
+        QVERIFY2(card, qPrintable(qml.warnings().join(u'\n')));
+        card->setSize(card->window()->size());
+        QQuickItem *help = QmlHarness::find(card, QStringLiteral("settingsHelp"));
+        QVERIFY(!help->isVisible());
+        QmlHarness::click(QmlHarness::find(QmlHarness::find(card, QStringLiteral("micRow")),
+                                           QStringLiteral("grantButton")));
+        QVERIFY(help->isVisible());
+        QVERIFY(help->property("text").toString().contains(QStringLiteral("sound server")));
+        QmlHarness::click(QmlHarness::find(QmlHarness::find(card, QStringLiteral("screenRow")),
+                                           QStringLiteral("grantButton")));
+        QVERIFY(help->property("text").toString().contains(QStringLiteral("X11")));
+        QVERIFY(QmlHarness::grab(card->window(), png(QStringLiteral("permissions-no-settings"))));
+        // Narrow window: the card keeps its width and stays centred.
+        card->window()->resize(700, 620);
+        card->setSize(card->window()->size());
+        QVERIFY(QmlHarness::grab(card->window(),
+                                 png(QStringLiteral("permissions-no-settings-narrow"))));
+        QVERIFY2(qml.warnings().isEmpty(), qPrintable(qml.warnings().join(u'\n')));
+        PermissionsGate::setChecks({}, {});
+        SessionContext::instance()->setLauncher({});
+    }
 };
 
 QTEST_MAIN(SessionViewsTests)

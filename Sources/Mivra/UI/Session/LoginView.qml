@@ -1,5 +1,4 @@
 import QtQuick
-import QtQuick.Controls
 import Mivra.Kit
 import Mivra.Session
 
@@ -41,20 +40,18 @@ MonumentalScreen {
                         radius: 12
                         color: Pelto.blue
                         // The soft blue shadow under the button.
-                        Rectangle {
+                        SoftShadow {
                             z: -1
                             anchors.fill: parent
-                            anchors.topMargin: 10
-                            anchors.bottomMargin: -10
                             radius: 12
-                            color: Pelto.blue
-                            opacity: 0.08
-                            anchors.leftMargin: 10
-                            anchors.rightMargin: 10
+                            blur: 24
+                            offsetY: 10
+                            tint: Pelto.blue
+                            strength: 0.24
                         }
                     }
                     contentItem: Item {
-                        Text {
+                        MvText {
                             anchors.left: parent.left
                             anchors.leftMargin: 17
                             anchors.verticalCenter: parent.verticalCenter
@@ -73,7 +70,7 @@ MonumentalScreen {
                         }
                     }
                 }
-                Text {
+                MvText {
                     width: 340
                     horizontalAlignment: Text.AlignHCenter
                     text: "Opens your browser and returns here automatically."
@@ -90,8 +87,8 @@ MonumentalScreen {
 
                 Row {
                     spacing: 9
-                    BusyIndicator { width: 18; height: 18; running: parent.visible; anchors.verticalCenter: parent.verticalCenter }
-                    Text {
+                    MvSpinner { objectName: "waitingSpinner"; running: parent.visible; anchors.verticalCenter: parent.verticalCenter }
+                    MvText {
                         anchors.verticalCenter: parent.verticalCenter
                         text: "Finish authorizing in your browser…"
                         color: Pelto.secondary
@@ -101,7 +98,7 @@ MonumentalScreen {
                 PointerButtonStyle {
                     objectName: "cancelButton"
                     onClicked: if (root.auth) root.auth.signOut()
-                    contentItem: Text {
+                    contentItem: MvText {
                         text: "Cancel"
                         color: Pelto.blue
                         font.pixelSize: 13
@@ -115,8 +112,9 @@ MonumentalScreen {
                 visible: root.authState === "validating"
                 spacing: 9
                 height: 70
-                BusyIndicator { width: 18; height: 18; running: parent.visible }
-                Text {
+                MvSpinner { objectName: "validatingSpinner"; running: parent.visible; anchors.verticalCenter: signingText.verticalCenter }
+                MvText {
+                    id: signingText
                     text: "Signing in…"
                     color: Pelto.secondary
                     font.pixelSize: 13
@@ -124,7 +122,7 @@ MonumentalScreen {
             }
         }
 
-        Text {
+        MvText {
             objectName: "errorText"
             visible: !!root.auth && root.auth.lastError !== ""
             y: 112 + 12
