@@ -111,6 +111,13 @@ private slots:
         QCOMPARE(f.auth.stateName(), QStringLiteral("waitingForBrowser"));
         QCOMPARE(f.opened.size(), 1);
         QTRY_VERIFY(QmlHarness::find(login, QStringLiteral("waitingBlock"))->isVisible());
+        // The smallest window the program allows, with the waiting spinner at its size.
+        login->window()->resize(980, 620);
+        login->setSize(login->window()->size());
+        QCOMPARE(QmlHarness::find(login, QStringLiteral("waitingSpinner"))->width(), 16.0);
+        QVERIFY(QmlHarness::grab(login->window(), png(QStringLiteral("login-waiting-narrow"))));
+        login->window()->resize(1100, 720);
+        login->setSize(login->window()->size());
         QmlHarness::click(QmlHarness::find(login, QStringLiteral("cancelButton")));
         QCOMPARE(f.auth.stateName(), QStringLiteral("signedOut"));
 
@@ -151,6 +158,9 @@ private slots:
         QVERIFY(QmlHarness::find(offline, QStringLiteral("waitingRow"))->isVisible());
         QTRY_COMPARE(QmlHarness::find(offline, QStringLiteral("artwork"))->opacity(), 1.0);
         QVERIFY(QmlHarness::grab(offline->window(), png(QStringLiteral("offline"))));
+        offline->window()->resize(980, 620);
+        offline->setSize(offline->window()->size());
+        QVERIFY(QmlHarness::grab(offline->window(), png(QStringLiteral("offline-narrow"))));
         QmlHarness::click(QmlHarness::find(offline, QStringLiteral("networkButton")));
         // Without any known settings program on this machine the screen says what to do instead.
         QCOMPARE(QmlHarness::find(offline, QStringLiteral("settingsHelp"))->isVisible(),
