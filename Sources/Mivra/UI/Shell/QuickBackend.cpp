@@ -3,11 +3,16 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QOffscreenSurface>
 #include <QOpenGLContext>
 #include <QOpenGLFunctions>
 #include <QQuickWindow>
 #include <QSGRendererInterface>
+#include <QtGui/qguiapplication_platform.h>
+#include <cstdlib>
+#include <cstring>
+#include <xcb/xcb.h>
 
 namespace Shell {
 
@@ -27,6 +32,28 @@ bool gpuDeviceExists()
              .isEmpty())
         return true;
     return QFileInfo::exists(QStringLiteral("/dev/nvidiactl"));
+}
+
+// On X11, OpenGL reaches a GPU through the server's DRI3 or DRI2 extension (NV-GLX for NVIDIA's
+// own driver); a server without any (Xvfb, most VNC servers) leaves only a software rasterizer.
+// One round trip per name, no OpenGL library loaded.
+bool x11ServerRendersOnGpu()
+{
+    const auto *x11 =
+        qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+    xcb_connection_t *connection = x11 ? x11->connection() : nullptr;
+    if (!connection)
+        return true; // not X11: OpenGL itself has to tell
+    for (const char *name : {"DRI3", "DRI2", "NV-GLX"}) {
+        const xcb_query_extension_cookie_t cookie =
+            xcb_query_extension(connection, uint16_t(std::strlen(name)), name);
+        xcb_query_extension_reply_t *reply = xcb_query_extension_reply(connection, cookie, nullptr);
+        const bool present = reply && reply->present;
+        std::free(reply);
+        if (present)
+            return true;
+    }
+    return false;
 }
 
 QString currentGlRenderer()
@@ -63,7 +90,7 @@ QuickBackendChoice decideQuickBackend(bool userChoice, bool hasGpuDevice,
     if (userChoice)
         return {false, QStringLiteral("the user's choice"), 0};
     if (!hasGpuDevice)
-        return {true, QStringLiteral("no GPU device"), 0};
+        return {true, QStringLiteral("no GPU within reach"), 0};
     const QString renderer = glRenderer ? glRenderer() : QString();
     if (renderer.isEmpty())
         return {true, QStringLiteral("no OpenGL"), 0};
@@ -76,8 +103,8 @@ QuickBackendChoice chooseQuickBackend()
 {
     QElapsedTimer clock;
     clock.start();
-    QuickBackendChoice choice =
-        decideQuickBackend(userChoseRenderer(), gpuDeviceExists(), currentGlRenderer);
+    QuickBackendChoice choice = decideQuickBackend(
+        userChoseRenderer(), gpuDeviceExists() && x11ServerRendersOnGpu(), currentGlRenderer);
     if (choice.software)
         QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
     choice.checkMicros = clock.nsecsElapsed() / 1000;

@@ -20,9 +20,11 @@ struct QuickBackendChoice {
 bool isSoftwareRasterizer(const QString &glRenderer);
 
 // The rule, with its inputs handed in: `userChoice` is set when the user named a renderer;
-// `hasGpuDevice` tells whether any GPU device node exists (without one only a software
-// rasterizer can run, so no OpenGL context is needed to know); `glRenderer` creates an offscreen
-// context and reads GL_RENDERER (empty when OpenGL does not work at all).
+// `hasGpuDevice` tells whether a GPU is within reach at all: a GPU device node exists and, on
+// X11, the display server offers direct rendering (without either only a software rasterizer can
+// run, so no OpenGL context is made to find out: that alone costs 60-100 ms and tens of MB);
+// `glRenderer` creates an offscreen context and reads GL_RENDERER (empty when OpenGL does not
+// work at all).
 QuickBackendChoice decideQuickBackend(bool userChoice, bool hasGpuDevice,
                                       const std::function<QString()> &glRenderer);
 
