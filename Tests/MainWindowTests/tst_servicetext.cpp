@@ -156,6 +156,7 @@ private slots:
         QTest::qWait(300);
         QCOMPARE(beacon.knocks, 0);
         QVERIFY2(readers.isEmpty(), qPrintable(readers.join(u'\n')));
+        QVERIFY2(qml.warnings().isEmpty(), qPrintable(qml.warnings().join(u'\n')));
     }
 
     void signInErrorFromTheServiceFetchesNothing()
