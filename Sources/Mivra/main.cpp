@@ -4,9 +4,11 @@
 #include "AppBootstrap.h"
 #include "Platform/Desktop/SessionBus.h"
 #include "UI/Shell/LightPalette.h"
+#include "UI/Shell/QuickBackend.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QIcon>
 #include <QQmlApplicationEngine>
 #include <QQmlExtensionPlugin>
 #include <QQuickWindow>
@@ -26,9 +28,12 @@ int main(int argc, char **argv)
     // Widgets only for the tray menu; the window is Qt Quick.
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("mivra"));
-    QApplication::setApplicationDisplayName(QStringLiteral("Mivra"));
+    // The window's title is the product's own word; a different display name would be appended
+    // to it by the window system integration.
+    QApplication::setApplicationDisplayName(QStringLiteral("mivra"));
     QApplication::setApplicationVersion(QStringLiteral(MIVRA_VERSION));
     QApplication::setDesktopFileName(QStringLiteral("mivra"));
+    QApplication::setWindowIcon(QIcon(QStringLiteral(":/Icons/mivra.svg")));
     Shell::applyLightPalette(app);
 
     const bool smokeRun = qEnvironmentVariableIsSet("MIVRA_EXIT_AFTER_FIRST_FRAME");
@@ -38,6 +43,7 @@ int main(int argc, char **argv)
     if (!smokeRun && bootstrap.handOver(links))
         return 0;
 
+    const Shell::QuickBackendChoice backend = Shell::chooseQuickBackend();
     QQmlApplicationEngine engine;
     QQuickWindow *window = bootstrap.start(engine, links);
     if (!window)
@@ -52,6 +58,8 @@ int main(int argc, char **argv)
                 [&] {
                     QTextStream(stdout)
                         << "first frame after " << sinceStart.elapsed() << " ms\n"
+                        << "renderer " << (backend.software ? "software" : "default") << " ("
+                        << backend.reason << ", checked in " << backend.checkMicros << " us)\n"
                         << "resident memory " << AppBootstrap::residentKiB() << " KiB" << Qt::endl;
                     QTimer::singleShot(0, &app, &QApplication::quit);
                 },

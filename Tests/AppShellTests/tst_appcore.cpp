@@ -2,11 +2,14 @@
 
 #include "Config.h"
 #include "DesktopPrefs.h"
+#include "Platform/Desktop/UrlSchemeHandler.h"
 #include "Platform/Desktop/XdgAutostart.h"
 #include "UserDefaults.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QSignalSpy>
@@ -219,6 +222,7 @@ private slots:
         QVERIFY(entry.open(QIODevice::ReadOnly));
         const QByteArray text = entry.readAll();
         QVERIFY(text.contains("Exec=\"/opt/mivra dir/mivra\" --background"));
+        QVERIFY(text.contains("\nIcon=mivra\n"));
         entry.close();
         // An entry the desktop's settings switched off reads as off.
         QVERIFY(entry.open(QIODevice::Append));
@@ -237,6 +241,28 @@ private slots:
         QVERIFY(DesktopPrefs(defaults, std::make_shared<Desktop::XdgAutostart>(
                                            QStringLiteral("/bin/true"), dir))
                     .launchAtLogin());
+    }
+
+    // The link handler's entry names the program's icon, and the icon lies where the desktop
+    // looks it up by that name.
+    void linkHandlerEntryCarriesTheIcon()
+    {
+        const QString data = file(QStringLiteral("data"));
+        const QString config = file(QStringLiteral("config"));
+        QVERIFY(Desktop::UrlSchemeHandler::ensureRegistered(QStringLiteral("/usr/bin/mivra"), data,
+                                                            config));
+        QFile entry(data + QStringLiteral("/applications/mivra.desktop"));
+        QVERIFY(entry.open(QIODevice::ReadOnly));
+        QVERIFY(entry.readAll().contains("\nIcon=mivra\n"));
+        QFile icon(data + QStringLiteral("/icons/hicolor/scalable/apps/mivra.svg"));
+        QVERIFY(icon.open(QIODevice::ReadOnly));
+        QVERIFY(icon.readAll().startsWith("<svg"));
+        // A second start leaves a current icon alone.
+        const QDateTime written = QFileInfo(icon).lastModified();
+        QTest::qWait(20);
+        QVERIFY(Desktop::UrlSchemeHandler::ensureRegistered(QStringLiteral("/usr/bin/mivra"), data,
+                                                            config));
+        QCOMPARE(QFileInfo(icon).lastModified(), written);
     }
 };
 

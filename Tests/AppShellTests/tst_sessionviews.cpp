@@ -112,6 +112,13 @@ private slots:
         QCOMPARE(f.auth.stateName(), QStringLiteral("waitingForBrowser"));
         QCOMPARE(f.opened.size(), 1);
         QTRY_VERIFY(QmlHarness::find(login, QStringLiteral("waitingBlock"))->isVisible());
+        // The smallest window the program allows, with the waiting spinner at its size.
+        login->window()->resize(980, 620);
+        login->setSize(login->window()->size());
+        QCOMPARE(QmlHarness::find(login, QStringLiteral("waitingSpinner"))->width(), 16.0);
+        QVERIFY(QmlHarness::grab(login->window(), png(QStringLiteral("login-waiting-narrow"))));
+        login->window()->resize(1100, 720);
+        login->setSize(login->window()->size());
         QmlHarness::click(QmlHarness::find(login, QStringLiteral("cancelButton")));
         QCOMPARE(f.auth.stateName(), QStringLiteral("signedOut"));
 
@@ -219,6 +226,9 @@ private slots:
         QVERIFY(QmlHarness::find(offline, QStringLiteral("waitingRow"))->isVisible());
         QTRY_COMPARE(QmlHarness::find(offline, QStringLiteral("artwork"))->opacity(), 1.0);
         QVERIFY(QmlHarness::grab(offline->window(), png(QStringLiteral("offline"))));
+        offline->window()->resize(980, 620);
+        offline->setSize(offline->window()->size());
+        QVERIFY(QmlHarness::grab(offline->window(), png(QStringLiteral("offline-narrow"))));
         QmlHarness::click(QmlHarness::find(offline, QStringLiteral("networkButton")));
         // Without any known settings program on this machine the screen says what to do instead.
         QCOMPARE(QmlHarness::find(offline, QStringLiteral("settingsHelp"))->isVisible(),
@@ -263,6 +273,41 @@ private slots:
         QVERIFY(app.property("showPermissionsGate").toBool());
         screen = true;
         QTRY_VERIFY_WITH_TIMEOUT(!app.property("showPermissionsGate").toBool(), 2500);
+        PermissionsGate::setChecks({}, {});
+        SessionContext::instance()->setLauncher({});
+    }
+
+    // With no settings program to open, Grant says what to do by hand instead of doing nothing.
+    void permissionsCardExplainsWithoutASettingsProgram()
+    {
+        PermissionsGate::setChecks([] { return false; }, [] { return false; });
+        SessionContext::instance()->setLauncher(
+            [](const QString &, const QStringList &) { return false; });
+        QObject app;
+        app.setProperty("showPermissionsGate", true);
+        QmlHarness qml;
+        qml.engine().addImportPath(QStringLiteral("qrc:/"));
+        QQuickItem *card =
+            qml.loadItem(QUrl(QStringLiteral("qrc:/Mivra/Session/PermissionsGatePopup.qml")),
+                         {{QStringLiteral("app"), QVariant::fromValue(&app)}}, QSize(1000, 700));
+        QVERIFY2(card, qPrintable(qml.warnings().join(u'\n')));
+        card->setSize(card->window()->size());
+        QQuickItem *help = QmlHarness::find(card, QStringLiteral("settingsHelp"));
+        QVERIFY(!help->isVisible());
+        QmlHarness::click(QmlHarness::find(QmlHarness::find(card, QStringLiteral("micRow")),
+                                           QStringLiteral("grantButton")));
+        QVERIFY(help->isVisible());
+        QVERIFY(help->property("text").toString().contains(QStringLiteral("sound server")));
+        QmlHarness::click(QmlHarness::find(QmlHarness::find(card, QStringLiteral("screenRow")),
+                                           QStringLiteral("grantButton")));
+        QVERIFY(help->property("text").toString().contains(QStringLiteral("X11")));
+        QVERIFY(QmlHarness::grab(card->window(), png(QStringLiteral("permissions-no-settings"))));
+        // Narrow window: the card keeps its width and stays centred.
+        card->window()->resize(700, 620);
+        card->setSize(card->window()->size());
+        QVERIFY(QmlHarness::grab(card->window(),
+                                 png(QStringLiteral("permissions-no-settings-narrow"))));
+        QVERIFY2(qml.warnings().isEmpty(), qPrintable(qml.warnings().join(u'\n')));
         PermissionsGate::setChecks({}, {});
         SessionContext::instance()->setLauncher({});
     }

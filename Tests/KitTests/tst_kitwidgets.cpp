@@ -2,11 +2,14 @@
 // clean loads, sizes, clicks, keys and hover; PNGs of each land in the test output folder.
 
 #include "QmlHarness.h"
+#include "UI/Kit/BlurredShape.h"
 #include "UI/Kit/Logic/Tokens.h"
 
+#include <QImage>
 #include <QQmlExtensionPlugin>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QSet>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -321,6 +324,116 @@ Column {
                  find(over, QStringLiteral("speakerBar"))->width());
         QmlHarness::grab(root->window(),
                          QStringLiteral(MIVRA_TEST_OUTPUT_DIR "/kit-speaker-cards-open.png"));
+        QVERIFY2(qml.warnings().isEmpty(), qPrintable(qml.warnings().join(u'\n')));
+    }
+
+    // Shadows and glows fade smoothly: from the shape's edge outwards the opacity falls in many
+    // small steps, never in a few rings or at one hard edge.
+    void softShadowFadesSmoothly_data()
+    {
+        QTest::addColumn<qreal>("blur");
+        QTest::newRow("tooltip") << qreal(8);
+        QTest::newRow("button") << qreal(24);
+        QTest::newRow("card") << qreal(34);
+        QTest::newRow("halo") << qreal(68);
+    }
+    void softShadowFadesSmoothly()
+    {
+        QFETCH(qreal, blur);
+        const int reach = int(std::ceil(1.5 * blur)) + 1;
+        // A shape wide and tall enough that its middle lies beyond the blur's reach.
+        const int side = std::max(200, int(6 * blur));
+        const QSize size(side + 2 * reach, side + 2 * reach);
+        const QImage picture = BlurredShape::render(size, reach, 12, blur, QColor(0, 0, 0, 255))
+                                   .scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        const int y = size.height() / 2;
+        QSet<int> levels;
+        int previous = 256;
+        int steepest = 0;
+        for (int x = reach + 30; x >= 0; --x) { // from inside the shape out to the border
+            const int alpha = qAlpha(picture.pixel(x, y));
+            QVERIFY2(alpha <= previous + 2, qPrintable(QStringLiteral("rises at %1").arg(x)));
+            steepest = std::max(steepest, previous == 256 ? 0 : previous - alpha);
+            previous = alpha;
+            levels.insert(alpha / 8);
+        }
+        QVERIFY2(levels.size() >= 12, qPrintable(QString::number(levels.size())));
+        QVERIFY2(steepest <= 255 * 2 / blur + 8, qPrintable(QString::number(steepest)));
+        QCOMPARE(qAlpha(picture.pixel(0, y)), 0);
+        // The middle of a wide shape stays dark; a blur only softens the edge.
+        QVERIFY(qAlpha(picture.pixel(size.width() / 2, y)) > 150);
+    }
+
+    // The waiting spinner is drawn at its size (not as a dot) and turns without repainting.
+    void spinnerDrawsAtItsSize()
+    {
+        QmlHarness qml;
+        QQuickItem *root = load(qml, "spinner", R"(
+Rectangle {
+    width: 60; height: 40; color: "white"
+    MvSpinner { objectName: "spinner"; x: 10; y: 10; size: 18; color: "black" }
+}
+)",
+                                QSize(60, 40));
+        QVERIFY(root);
+        QQuickItem *spinner = find(root, QStringLiteral("spinner"));
+        QCOMPARE(QSizeF(spinner->width(), spinner->height()), QSizeF(18, 18));
+        const QImage shot = root->window()->grabWindow();
+        // Dark pixels spread over most of the 18 × 18 box, not a few in its middle.
+        QRect inked;
+        for (int y = 0; y < shot.height(); ++y)
+            for (int x = 0; x < shot.width(); ++x)
+                if (qGray(shot.pixel(x, y)) < 160)
+                    inked |= QRect(x, y, 1, 1);
+        QVERIFY2(inked.width() >= 14 && inked.height() >= 14,
+                 qPrintable(QStringLiteral("%1 x %2").arg(inked.width()).arg(inked.height())));
+        // It turns: a later frame shows the arc elsewhere.
+        QTRY_VERIFY(root->window()->grabWindow() != shot);
+        QVERIFY2(qml.warnings().isEmpty(), qPrintable(qml.warnings().join(u'\n')));
+    }
+
+    // The kit's tooltip: plain text in the palette's dark label, above its control or beside it.
+    void toolTipIsPlainAndPlaced()
+    {
+        QmlHarness qml;
+        QQuickItem *root = load(qml, "tooltip", R"(
+Rectangle {
+    width: 240; height: 120; color: "white"
+    Rectangle {
+        objectName: "rail"; x: 10; y: 40; width: 40; height: 40; color: "#EEF0F7"
+        MvToolTip { objectName: "beside"; beside: true; delay: 0; visible: true; text: "<b>Today</b>" }
+    }
+    Rectangle {
+        objectName: "button"; x: 150; y: 70; width: 40; height: 30; color: "#EEF0F7"
+        MvToolTip { objectName: "above"; delay: 0; visible: true; text: "Meeting status" }
+    }
+}
+)",
+                                QSize(240, 120));
+        QVERIFY(root);
+        QList<QQuickItem *> labels;
+        QTRY_COMPARE(
+            (labels = findAll(root->window()->contentItem(), QStringLiteral("toolTipText"))).size(),
+            2);
+        QVERIFY(QmlHarness::grab(root->window(),
+                                 QStringLiteral(MIVRA_TEST_OUTPUT_DIR "/kit-tooltip.png")));
+        QQuickItem *rail = find(root, QStringLiteral("rail"));
+        QQuickItem *button = find(root, QStringLiteral("button"));
+        for (QQuickItem *label : labels) {
+            QCOMPARE(label->property("textFormat").toInt(), 0); // Text.PlainText
+            QCOMPARE(label->property("color").value<QColor>(), QColor(Qt::white));
+            const QRectF box = label->parentItem()->mapRectToScene(
+                QRectF(0, 0, label->parentItem()->width(), label->parentItem()->height()));
+            if (label->property("text").toString() == QStringLiteral("<b>Today</b>")) {
+                // Right of the rail's icon, centred on it: it covers no row below.
+                const QRectF icon = rail->mapRectToScene(QRectF(0, 0, 40, 40));
+                QVERIFY2(box.left() >= icon.right(), qPrintable(QString::number(box.left())));
+                QVERIFY(qAbs(box.center().y() - icon.center().y()) <= 1);
+            } else {
+                const QRectF over = button->mapRectToScene(QRectF(0, 0, 40, 30));
+                QVERIFY(box.bottom() <= over.top());
+            }
+        }
         QVERIFY2(qml.warnings().isEmpty(), qPrintable(qml.warnings().join(u'\n')));
     }
 };

@@ -19,3 +19,16 @@ inline QQuickItem *visibleItemReading(QQuickItem *root, const QString &text)
     search(search, root);
     return found;
 }
+
+// The first visible item below `root` (depth first) named `objectName`; null when none is.
+inline QQuickItem *visibleItemNamed(QQuickItem *root, const QString &objectName)
+{
+    if (!root || !root->isVisible())
+        return nullptr;
+    if (root->objectName() == objectName)
+        return root;
+    for (QQuickItem *child : root->childItems())
+        if (QQuickItem *found = visibleItemNamed(child, objectName))
+            return found;
+    return nullptr;
+}

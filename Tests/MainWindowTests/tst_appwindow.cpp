@@ -6,6 +6,7 @@
 #include "QmlHarness.h"
 #include "SignInLink.h"
 #include "UserDefaults.h"
+#include "VisibleText.h"
 
 #include <QDir>
 #include <QQmlExtensionPlugin>
@@ -59,6 +60,7 @@ private slots:
         });
         QQuickWindow *window = qml.loadWindow(QUrl(QStringLiteral("qrc:/Mivra/Shell/Main.qml")));
         QVERIFY(window);
+        QCOMPARE(window->title(), QStringLiteral("mivra"));
         QTRY_VERIFY(QmlHarness::find(window, QStringLiteral("sidebar")));
         const auto find = [&](const QString &name) { return QmlHarness::find(window, name); };
         QTRY_COMPARE(app.property("windowWidth").toDouble(), double(window->width()));
@@ -77,6 +79,30 @@ private slots:
         QmlHarness::click(find(QStringLiteral("sidebarToggle")));
         QVERIFY(app.sidebarCollapsed());
         QTRY_COMPARE(find(QStringLiteral("sidebar"))->width(), 64.0);
+        // The collapsed rail names a row in a tooltip to the right of its icon, over the page
+        // rather than over the next row.
+        QQuickItem *homeRow = find(QStringLiteral("navRow-home"));
+        QmlHarness::hover(homeRow);
+        QQuickItem *tip = nullptr;
+        QTRY_VERIFY((tip = visibleItemNamed(window->contentItem(), QStringLiteral("toolTipText"))));
+        QCOMPARE(tip->property("text").toString(), QStringLiteral("Meetings"));
+        const QRectF tipBox = tip->parentItem()->mapRectToScene(
+            QRectF(0, 0, tip->parentItem()->width(), tip->parentItem()->height()));
+        QVERIFY2(tipBox.left() >= find(QStringLiteral("sidebar"))->width(),
+                 qPrintable(QString::number(tipBox.left())));
+        QVERIFY(qAbs(tipBox.center().y() - homeRow->mapToScene({0, homeRow->height() / 2}).y()) <=
+                1);
+        {
+            QSignalSpy shown(window, &QQuickWindow::frameSwapped);
+            window->update();
+            QVERIFY(shown.wait(1000));
+        }
+        const QByteArray out = qgetenv("MIVRA_TEST_OUTPUT_DIR");
+        QVERIFY(QmlHarness::grab(
+            window, QDir(out.isEmpty() ? QStringLiteral(MIVRA_TEST_OUTPUT_DIR)
+                                       : QString::fromLocal8Bit(out))
+                        .filePath(QStringLiteral("app-window-collapsed-tooltip.png"))));
+        QmlHarness::hover(find(QStringLiteral("contentCard")));
         QmlHarness::click(find(QStringLiteral("sidebarToggle")));
         QTRY_COMPARE(find(QStringLiteral("sidebar"))->width(), 248.0);
 

@@ -351,6 +351,15 @@ private slots:
                 co_return MeetingLinkScheduler::Outcome{std::nullopt, true};
             });
 
+        // Escape closes the menu whatever held the keyboard before it opened, every time.
+        for (int opening = 0; opening < 2; ++opening) {
+            find(QStringLiteral("searchField"))->forceActiveFocus();
+            QmlHarness::click(find(QStringLiteral("chevronPart")));
+            QVERIFY(m_app->property("showRecordMenu").toBool());
+            QTest::keyClick(m_scene->window(), Qt::Key_Escape);
+            QVERIFY(!m_app->property("showRecordMenu").toBool());
+        }
+
         m_app->setProperty("showProfileMenu", true);
         QmlHarness::click(find(QStringLiteral("chevronPart")));
         QVERIFY(!m_app->property("showProfileMenu").toBool());

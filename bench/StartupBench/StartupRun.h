@@ -3,10 +3,13 @@
 // Starts the mivra program as a user who signed in before: a private profile whose settings point
 // at the in-process local service and whose account store holds a session, so the program
 // restores the session and shows the signed-in window. The program reports its first frame of
-// that window and its resident memory, then quits.
+// that window, its renderer and its resident memory, then quits. `onDisplay` runs it on the X
+// display in DISPLAY (a private Xvfb) and lets it choose its renderer itself, as on a desktop
+// without a GPU; otherwise it runs under the offscreen platform.
 
 #include "LocalServiceFixture.h"
 #include "MivraAccounts/AccountStore.h"
+#include "XServer.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -18,42 +21,69 @@
 #include <QTemporaryDir>
 #include <QTimer>
 #include <optional>
+#include <unistd.h>
 
 struct StartupSample {
     qint64 wallMs = 0; // from starting the process to its report
     qint64 residentKiB = 0;
+    QString renderer; // "software (no GPU device, checked in 12 us)"
 };
 
-inline std::optional<StartupSample> runSignedInStartup(LocalService::Server &service)
-{
-    QTemporaryDir profile;
-    for (const char *dir : {"home", "config/mivra", "data", "state", "cache", "runtime"})
-        QDir().mkpath(profile.filePath(QLatin1String(dir)));
-    QFile::setPermissions(profile.filePath(QStringLiteral("runtime")),
-                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-    QFile defaults(profile.filePath(QStringLiteral("config/mivra/defaults.json")));
-    if (!defaults.open(QIODevice::WriteOnly))
-        return std::nullopt;
-    const QByteArray base = service.baseUrl().toString().toUtf8();
-    defaults.write("{\"apiUrl\": \"" + base + "\", \"dashboardUrl\": \"" + base + "\"}\n");
-    defaults.close();
-    MivraAccounts::AccountStore store(profile.filePath(QStringLiteral("data/mivra")));
-    store.upsert({QStringLiteral("u_ana"), QStringLiteral("ana.ortiz@lumenlabs.example"),
-                  QStringLiteral("Ana Ortiz"), std::nullopt, QStringLiteral("tm_lumen"),
-                  MivraAccounts::AccountStatus::Active},
-                 QStringLiteral("demo-token"));
+// A private profile signed in as Ana, and the program's environment over it.
+class StartupProfile {
+public:
+    StartupProfile(LocalService::Server &service, bool onDisplay)
+    {
+        for (const char *dir : {"home", "config/mivra", "data", "state", "cache", "runtime"})
+            QDir().mkpath(m_dir.filePath(QLatin1String(dir)));
+        QFile::setPermissions(m_dir.filePath(QStringLiteral("runtime")),
+                              QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                  QFileDevice::ExeOwner);
+        QFile defaults(m_dir.filePath(QStringLiteral("config/mivra/defaults.json")));
+        if (!defaults.open(QIODevice::WriteOnly))
+            return;
+        const QByteArray base = service.baseUrl().toString().toUtf8();
+        defaults.write("{\"apiUrl\": \"" + base + "\", \"dashboardUrl\": \"" + base + "\"}\n");
+        defaults.close();
+        MivraAccounts::AccountStore store(m_dir.filePath(QStringLiteral("data/mivra")));
+        store.upsert({QStringLiteral("u_ana"), QStringLiteral("ana.ortiz@lumenlabs.example"),
+                      QStringLiteral("Ana Ortiz"), std::nullopt, QStringLiteral("tm_lumen"),
+                      MivraAccounts::AccountStatus::Active},
+                     QStringLiteral("demo-token"));
 
+        env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("HOME"), m_dir.filePath(QStringLiteral("home")));
+        env.insert(QStringLiteral("XDG_CONFIG_HOME"), m_dir.filePath(QStringLiteral("config")));
+        env.insert(QStringLiteral("XDG_DATA_HOME"), m_dir.filePath(QStringLiteral("data")));
+        env.insert(QStringLiteral("XDG_STATE_HOME"), m_dir.filePath(QStringLiteral("state")));
+        env.insert(QStringLiteral("XDG_CACHE_HOME"), m_dir.filePath(QStringLiteral("cache")));
+        env.insert(QStringLiteral("XDG_RUNTIME_DIR"), m_dir.filePath(QStringLiteral("runtime")));
+        if (onDisplay) {
+            env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+            env.remove(QStringLiteral("QT_QUICK_BACKEND"));
+            env.remove(QStringLiteral("QSG_RHI_BACKEND"));
+        } else if (!env.contains(QStringLiteral("QT_QPA_PLATFORM"))) {
+            env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        }
+        m_ready = true;
+    }
+    bool isReady() const { return m_ready; }
+    QProcessEnvironment env;
+
+private:
+    QTemporaryDir m_dir;
+    bool m_ready = false;
+};
+
+inline std::optional<StartupSample> runSignedInStartup(LocalService::Server &service,
+                                                       bool onDisplay = false)
+{
+    StartupProfile profile(service, onDisplay);
+    if (!profile.isReady())
+        return std::nullopt;
     QProcess program;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("HOME"), profile.filePath(QStringLiteral("home")));
-    env.insert(QStringLiteral("XDG_CONFIG_HOME"), profile.filePath(QStringLiteral("config")));
-    env.insert(QStringLiteral("XDG_DATA_HOME"), profile.filePath(QStringLiteral("data")));
-    env.insert(QStringLiteral("XDG_STATE_HOME"), profile.filePath(QStringLiteral("state")));
-    env.insert(QStringLiteral("XDG_CACHE_HOME"), profile.filePath(QStringLiteral("cache")));
-    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), profile.filePath(QStringLiteral("runtime")));
+    QProcessEnvironment env = profile.env;
     env.insert(QStringLiteral("MIVRA_EXIT_AFTER_FIRST_FRAME"), QStringLiteral("signed-in"));
-    if (!env.contains(QStringLiteral("QT_QPA_PLATFORM")))
-        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
     program.setProcessEnvironment(env);
     program.setProcessChannelMode(QProcess::SeparateChannels);
 
@@ -78,10 +108,67 @@ inline std::optional<StartupSample> runSignedInStartup(LocalService::Server &ser
         program.waitForFinished(2000);
     }
     output += program.readAllStandardOutput();
+    const QString text = QString::fromUtf8(output);
     const QRegularExpressionMatch rss =
-        QRegularExpression(QStringLiteral("resident memory (\\d+) KiB"))
-            .match(QString::fromUtf8(output));
+        QRegularExpression(QStringLiteral("resident memory (\\d+) KiB")).match(text);
+    const QRegularExpressionMatch renderer =
+        QRegularExpression(QStringLiteral("renderer (.*)")).match(text);
     if (reportedAt < 0 || !rss.hasMatch())
         return std::nullopt;
-    return StartupSample{reportedAt, rss.captured(1).toLongLong()};
+    return StartupSample{reportedAt, rss.captured(1).toLongLong(), renderer.captured(1).trimmed()};
+}
+
+// Share of one core (percent) the program takes while it sits idle showing its sign-in spinner:
+// the service never answers the session check, so "Signing in…" stays up. Measured over
+// `seconds` after the entrance animations have ended.
+inline std::optional<double> idleSpinnerCpuShare(bool onDisplay, int seconds = 5)
+{
+    auto service = TestSupport::startLocalService();
+    service->override("POST", QStringLiteral("/auth/info"),
+                      [](const LocalService::Request &, LocalService::Reply &) {});
+    StartupProfile profile(*service, onDisplay);
+    if (!profile.isReady())
+        return std::nullopt;
+    QProcess program;
+    program.setProcessEnvironment(profile.env);
+    program.setStandardOutputFile(QProcess::nullDevice());
+    program.setStandardErrorFile(QProcess::nullDevice());
+    program.start(QStringLiteral(MIVRA_PROGRAM), {});
+    if (!program.waitForStarted(5000))
+        return std::nullopt;
+    const auto cpuTicks = [&]() -> std::optional<qint64> {
+        QFile stat(QStringLiteral("/proc/%1/stat").arg(program.processId()));
+        if (!stat.open(QIODevice::ReadOnly))
+            return std::nullopt;
+        // Fields after the parenthesised name: state is the 3rd, utime the 14th, stime the 15th.
+        const QByteArray line = stat.readAll();
+        const QList<QByteArray> fields = line.mid(line.lastIndexOf(')') + 2).split(' ');
+        if (fields.size() < 13)
+            return std::nullopt;
+        return fields.at(11).toLongLong() + fields.at(12).toLongLong();
+    };
+    const auto wait = [](int ms) {
+        QEventLoop loop;
+        QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+        loop.exec();
+    };
+    wait(2500);
+    const std::optional<qint64> before = cpuTicks();
+    wait(seconds * 1000);
+    const std::optional<qint64> after = cpuTicks();
+    const bool stillRunning = program.state() == QProcess::Running;
+    program.kill();
+    program.waitForFinished(2000);
+    if (!before || !after || !stillRunning)
+        return std::nullopt;
+    return 100.0 * double(*after - *before) / double(sysconf(_SC_CLK_TCK)) / seconds;
+}
+
+// A private X display for the runs on a display; null (with `why`) where Xvfb cannot run.
+inline std::unique_ptr<DesktopKit::XServer> startDisplay(QString *why)
+{
+    auto display = std::make_unique<DesktopKit::XServer>();
+    if (!display->start(why))
+        return nullptr;
+    return display;
 }

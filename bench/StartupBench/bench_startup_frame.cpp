@@ -1,26 +1,51 @@
-// Cold start to the first rendered frame of the signed-in window (median of 5 starts).
+// Cold start to the first rendered frame of the signed-in window (median of 5 starts), under the
+// offscreen platform and on an X display without a GPU (Xvfb), where the program picks its own
+// renderer.
 
 #include "StartupRun.h"
 
 #include <QTextStream>
 #include <algorithm>
 
+namespace {
+std::optional<StartupSample> median(LocalService::Server &service, bool onDisplay)
+{
+    QList<StartupSample> samples;
+    for (int i = 0; i < 5; ++i) {
+        const auto sample = runSignedInStartup(service, onDisplay);
+        if (!sample)
+            return std::nullopt;
+        samples.append(*sample);
+    }
+    std::sort(samples.begin(), samples.end(),
+              [](const auto &a, const auto &b) { return a.wallMs < b.wallMs; });
+    return samples.at(2);
+}
+} // namespace
+
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
     auto service = TestSupport::startLocalService();
-    QList<qint64> samples;
-    for (int i = 0; i < 5; ++i) {
-        const auto sample = runSignedInStartup(*service);
-        if (!sample) {
-            QTextStream(stdout) << "startup: first signed-in frame: the program did not report"
-                                << Qt::endl;
-            return 1;
-        }
-        samples.append(sample->wallMs);
+    const auto offscreen = median(*service, false);
+    if (!offscreen) {
+        QTextStream(stdout) << "startup: first signed-in frame: the program did not report"
+                            << Qt::endl;
+        return 1;
     }
-    std::sort(samples.begin(), samples.end());
-    QTextStream(stdout) << "startup: first signed-in frame after " << samples.at(2)
-                        << " ms (median of 5, target < 400 ms)" << Qt::endl;
+    QString onDisplay;
+    QString why;
+    if (auto display = startDisplay(&why)) {
+        const auto sample = median(*service, true);
+        onDisplay = sample ? QStringLiteral("%1 ms on an X display without a GPU (renderer %2)")
+                                 .arg(sample->wallMs)
+                                 .arg(sample->renderer)
+                           : QStringLiteral("no report on an X display");
+    } else {
+        onDisplay = QStringLiteral("no X display (%1)").arg(why);
+    }
+    QTextStream(stdout) << "startup: first signed-in frame after " << offscreen->wallMs
+                        << " ms offscreen, " << onDisplay << " (median of 5, target < 400 ms)"
+                        << Qt::endl;
     return 0;
 }

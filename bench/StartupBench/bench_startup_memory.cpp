@@ -1,4 +1,5 @@
-// Resident memory of the program once the signed-in window has drawn its first frame.
+// Resident memory of the program once the signed-in window has drawn its first frame, under the
+// offscreen platform and on an X display without a GPU (Xvfb).
 
 #include "StartupRun.h"
 
@@ -13,7 +14,18 @@ int main(int argc, char **argv)
         QTextStream(stdout) << "startup: resident memory: the program did not report" << Qt::endl;
         return 1;
     }
+    QString onDisplay;
+    QString why;
+    if (auto display = startDisplay(&why)) {
+        const auto shown = runSignedInStartup(*service, true);
+        onDisplay = shown ? QStringLiteral("%1 MB on an X display without a GPU (renderer %2)")
+                                .arg(shown->residentKiB / 1024)
+                                .arg(shown->renderer)
+                          : QStringLiteral("no report on an X display");
+    } else {
+        onDisplay = QStringLiteral("no X display (%1)").arg(why);
+    }
     QTextStream(stdout) << "startup: resident memory after start " << sample->residentKiB / 1024
-                        << " MB (target < 120 MB)" << Qt::endl;
+                        << " MB offscreen, " << onDisplay << " (target < 120 MB)" << Qt::endl;
     return 0;
 }

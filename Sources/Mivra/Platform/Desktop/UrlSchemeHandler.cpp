@@ -74,14 +74,14 @@ bool ensureRegistered(const QString &program, const QString &dataHome, const QSt
             ? QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation)
             : configHome;
     const QByteArray entry = QStringLiteral("[Desktop Entry]\nType=Application\nName=mivra\n"
-                                            "Comment=Meeting notes\nExec=%1 %u\nTerminal=false\n"
-                                            "NoDisplay=true\nMimeType=%2;\n")
-                                 .arg(quotedExec(program), kMime)
+                                            "Comment=Meeting notes\nExec=%1 %u\nIcon=%3\n"
+                                            "Terminal=false\nNoDisplay=true\nMimeType=%2;\n")
+                                 .arg(quotedExec(program), kMime, QLatin1String(kIconName))
                                  .toUtf8();
     const QString entryPath =
         QDir(data).filePath(QStringLiteral("applications/") + QLatin1String(kDesktopFile));
     const QString mimeapps = QDir(config).filePath(QStringLiteral("mimeapps.list"));
-    return writeIfChanged(entryPath, entry) &&
+    return installIcon(data) && writeIfChanged(entryPath, entry) &&
            writeIfChanged(mimeapps, withDefault(readAll(mimeapps)));
 }
 

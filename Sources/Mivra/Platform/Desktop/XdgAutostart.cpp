@@ -61,8 +61,9 @@ bool XdgAutostart::setEnabled(bool enabled, QString *error)
     }
     const QString entry = QStringLiteral("[Desktop Entry]\nType=Application\nName=mivra\n"
                                          "Comment=Meeting notes\nExec=%1 --background\n"
-                                         "Terminal=false\nX-GNOME-Autostart-enabled=true\n")
-                              .arg(quotedExec(m_program));
+                                         "Icon=%2\nTerminal=false\n"
+                                         "X-GNOME-Autostart-enabled=true\n")
+                              .arg(quotedExec(m_program), QLatin1String(kIconName));
     file.write(entry.toUtf8());
     if (!file.commit()) {
         if (error)

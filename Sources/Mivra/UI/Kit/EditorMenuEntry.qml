@@ -1,5 +1,4 @@
 import QtQuick
-import QtQuick.Controls.Basic
 import Mivra.Kit
 
 // One line of the editor's pop-up menu: an entry, a section header or a separator.
@@ -55,7 +54,9 @@ Item {
         onTapped: root.chosen(root.entry.index)
     }
 
-    ToolTip.visible: hover.hovered && root.entry.tooltip !== ""
-    ToolTip.text: root.entry.tooltip || ""
-    ToolTip.delay: 600
+    MvToolTip {
+        visible: hover.hovered && root.entry.tooltip !== ""
+        text: root.entry.tooltip || ""
+        delay: 600
+    }
 }

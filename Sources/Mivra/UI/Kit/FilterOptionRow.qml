@@ -13,7 +13,7 @@ PointerButtonStyle {
     topPadding: 7
     bottomPadding: 7
 
-    contentItem: Text {
+    contentItem: MvText {
         text: root.label
         color: root.isSelected ? MvPalette.blue900 : Pelto.text
         font.pointSize: 13.5 * 0.75

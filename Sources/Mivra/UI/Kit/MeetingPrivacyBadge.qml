@@ -1,5 +1,4 @@
 import QtQuick
-import QtQuick.Controls.Basic
 import Mivra.Kit
 
 // Marks a private meeting with a lock and, unless compact, the word "Private". Any other access
@@ -50,7 +49,9 @@ Rectangle {
         id: hover
     }
 
-    ToolTip.visible: hover.hovered && root.isPrivate
-    ToolTip.text: "Private meeting"
-    ToolTip.delay: 500
+    MvToolTip {
+        visible: hover.hovered && root.isPrivate
+        text: "Private meeting"
+        delay: 500
+    }
 }

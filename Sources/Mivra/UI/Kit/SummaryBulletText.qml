@@ -1,5 +1,4 @@
 import QtQuick
-import QtQuick.Controls.Basic
 import Mivra.Kit
 
 // The text of one summary bullet: owner prefix, text (struck through when dismissed), its time as
@@ -78,8 +77,10 @@ Item {
             }
         }
 
-        ToolTip.visible: open.hovering
-        ToolTip.text: "Open on the Action Items page"
-        ToolTip.delay: 500
+        MvToolTip {
+            visible: open.hovering
+            text: "Open on the Action Items page"
+            delay: 500
+        }
     }
 }

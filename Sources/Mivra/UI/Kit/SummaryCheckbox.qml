@@ -1,5 +1,4 @@
 import QtQuick
-import QtQuick.Controls.Basic
 import Mivra.Kit
 
 // The 16-point check box in front of an action bullet. It never changes its own look: the caller
@@ -35,7 +34,9 @@ PointerButtonStyle {
         }
     }
 
-    ToolTip.visible: root.hovering && root.isEnabled
-    ToolTip.text: root.isChecked ? "Mark task open" : "Mark task completed"
-    ToolTip.delay: 500
+    MvToolTip {
+        visible: root.hovering && root.isEnabled
+        text: root.isChecked ? "Mark task open" : "Mark task completed"
+        delay: 500
+    }
 }

@@ -1,5 +1,4 @@
 import QtQuick
-import QtQuick.Controls
 import Mivra.Kit
 import Mivra.Session
 
@@ -46,20 +45,18 @@ MonumentalScreen {
                         radius: 12
                         color: Pelto.blue
                         // The soft blue shadow under the button.
-                        Rectangle {
+                        SoftShadow {
                             z: -1
                             anchors.fill: parent
-                            anchors.topMargin: 10
-                            anchors.bottomMargin: -10
                             radius: 12
-                            color: Pelto.blue
-                            opacity: 0.08
-                            anchors.leftMargin: 10
-                            anchors.rightMargin: 10
+                            blur: 24
+                            offsetY: 10
+                            tint: Pelto.blue
+                            strength: 0.24
                         }
                     }
                     contentItem: Item {
-                        Text {
+                        MvText {
                             anchors.left: parent.left
                             anchors.leftMargin: 17
                             anchors.verticalCenter: parent.verticalCenter
@@ -78,7 +75,7 @@ MonumentalScreen {
                         }
                     }
                 }
-                Text {
+                MvText {
                     width: 340
                     horizontalAlignment: Text.AlignHCenter
                     text: "Opens your browser and returns here automatically."
@@ -96,8 +93,8 @@ MonumentalScreen {
 
                 Row {
                     spacing: 9
-                    BusyIndicator { width: 18; height: 18; running: parent.visible; anchors.verticalCenter: parent.verticalCenter }
-                    Text {
+                    MvSpinner { objectName: "waitingSpinner"; running: parent.visible; anchors.verticalCenter: parent.verticalCenter }
+                    MvText {
                         anchors.verticalCenter: parent.verticalCenter
                         text: "Finish authorizing in your browser…"
                         color: Pelto.secondary
@@ -106,7 +103,7 @@ MonumentalScreen {
                 }
                 // Without a browser the address is shown for opening by hand, on request or
                 // when none came up.
-                Text {
+                MvText {
                     objectName: "noBrowserText"
                     visible: root.browserOpenFailed
                     width: 340
@@ -135,7 +132,7 @@ MonumentalScreen {
                         objectName: "copyLinkButton"
                         anchors.verticalCenter: parent.verticalCenter
                         onClicked: if (root.auth) root.auth.copySignInLink()
-                        contentItem: Text {
+                        contentItem: MvText {
                             text: root.linkCopied ? "Copied" : "Copy link"
                             color: Pelto.blue
                             font.pixelSize: 13
@@ -148,7 +145,7 @@ MonumentalScreen {
                     PointerButtonStyle {
                         objectName: "cancelButton"
                         onClicked: if (root.auth) root.auth.signOut()
-                        contentItem: Text {
+                        contentItem: MvText {
                             text: "Cancel"
                             color: Pelto.blue
                             font.pixelSize: 13
@@ -159,7 +156,7 @@ MonumentalScreen {
                         objectName: "showLinkButton"
                         visible: !root.linkShown
                         onClicked: if (root.auth) root.auth.revealSignInLink()
-                        contentItem: Text {
+                        contentItem: MvText {
                             text: "Show sign-in link"
                             color: Pelto.blue
                             font.pixelSize: 13
@@ -174,8 +171,9 @@ MonumentalScreen {
                 visible: root.authState === "validating"
                 spacing: 9
                 height: 70
-                BusyIndicator { width: 18; height: 18; running: parent.visible }
-                Text {
+                MvSpinner { objectName: "validatingSpinner"; running: parent.visible; anchors.verticalCenter: signingText.verticalCenter }
+                MvText {
+                    id: signingText
                     text: "Signing in…"
                     color: Pelto.secondary
                     font.pixelSize: 13
@@ -183,7 +181,7 @@ MonumentalScreen {
             }
         }
 
-        Text {
+        MvText {
             objectName: "errorText"
             visible: !!root.auth && root.auth.lastError !== ""
             // Under the fixed box, or under the waiting block where the address makes it taller.

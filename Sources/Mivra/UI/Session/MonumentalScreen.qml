@@ -42,19 +42,18 @@ Item {
         Behavior on opacity { enabled: !root.reduceMotion; NumberAnimation { duration: 600; easing.type: Easing.OutCubic } }
         Behavior on x { enabled: !root.reduceMotion; NumberAnimation { duration: 600; easing.type: Easing.OutCubic } }
 
-        // A soft halo: a radial fade stands in for the blurred circle.
-        Rectangle {
-            width: 0.72 * root.artSize + 136
+        // The halo: a circle of 0.72 × the monogram size, blurred by 68.
+        BlurredShape {
+            objectName: "halo"
+            readonly property real reach: 103
+            width: 0.72 * root.artSize + 2 * reach
             height: width
-            radius: width / 2
             anchors.centerIn: parent
-            opacity: root.disconnected ? 0.13 : 0.22
-            gradient: Gradient {
-                orientation: Gradient.Horizontal
-                GradientStop { position: 0; color: "transparent" }
-                GradientStop { position: 0.5; color: MvPalette.indigo200 }
-                GradientStop { position: 1; color: "transparent" }
-            }
+            inset: reach
+            blur: 68
+            cornerRadius: width / 2
+            color: Qt.rgba(MvPalette.indigo200.r, MvPalette.indigo200.g, MvPalette.indigo200.b,
+                           root.disconnected ? 0.13 : 0.22)
         }
         Monogram {
             objectName: "backMonogram"
@@ -67,9 +66,12 @@ Item {
             anchors.verticalCenterOffset: root.disconnected ? 42 : 25
         }
         Monogram {
+            objectName: "middleMonogram"
             glyphSize: root.artSize
             family: root.monogramFamily
-            color: Qt.rgba(0.376, 0.647, 0.98, 0.45)
+            gradientFill: true
+            gradientStart: Qt.rgba(MvPalette.blue400.r, MvPalette.blue400.g, MvPalette.blue400.b, 0.52)
+            gradientEnd: Qt.rgba(MvPalette.violet500.r, MvPalette.violet500.g, MvPalette.violet500.b, 0.37)
             anchors.centerIn: parent
             anchors.horizontalCenterOffset: root.disconnected ? -18 : 12
             anchors.verticalCenterOffset: root.disconnected ? 35 : 10
@@ -126,11 +128,11 @@ Item {
         Behavior on y { enabled: !root.reduceMotion; SequentialAnimation { PauseAnimation { duration: 100 } NumberAnimation { duration: 350; easing.type: Easing.OutCubic } } }
 
         Row {
-            Text { text: "mivra"; color: Pelto.text; font.family: root.monogramFamily; font.bold: true; font.pixelSize: 22; font.letterSpacing: -1.4 }
-            Text { text: "."; color: Pelto.text; font.family: root.monogramFamily; font.bold: true; font.pixelSize: 22; font.letterSpacing: -1.4 }
+            MvText { text: "mivra"; color: Pelto.text; font.family: root.monogramFamily; font.bold: true; font.pixelSize: 22; font.letterSpacing: -1.4 }
+            MvText { text: "."; color: Pelto.text; font.family: root.monogramFamily; font.bold: true; font.pixelSize: 22; font.letterSpacing: -1.4 }
         }
         Item { Layout.fillHeight: true; Layout.minimumHeight: 24 }
-        Text {
+        MvText {
             objectName: "eyebrow"
             text: root.eyebrow.toUpperCase()
             color: Pelto.blue
@@ -138,7 +140,7 @@ Item {
             font.bold: true
             font.letterSpacing: 1.5
         }
-        Text {
+        MvText {
             objectName: "headline"
             Layout.topMargin: 14
             text: root.headline
@@ -147,7 +149,7 @@ Item {
             font.weight: Font.DemiBold
             font.letterSpacing: -2.3
         }
-        Text {
+        MvText {
             objectName: "detail"
             Layout.topMargin: 17
             Layout.preferredWidth: 390
@@ -169,7 +171,7 @@ Item {
             implicitHeight: actionSlot.children.length > 0 ? actionSlot.children[0].height : 0
         }
         Item { Layout.fillHeight: true; Layout.minimumHeight: 24 }
-        Text {
+        MvText {
             objectName: "footer"
             text: root.footer
             color: Pelto.muted

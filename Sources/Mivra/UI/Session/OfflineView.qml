@@ -26,20 +26,19 @@ MonumentalScreen {
             background: Rectangle {
                 radius: 12
                 color: Pelto.blue
-                Rectangle {
+                // The soft blue shadow under the button.
+                SoftShadow {
                     z: -1
                     anchors.fill: parent
-                    anchors.topMargin: 10
-                    anchors.bottomMargin: -10
                     radius: 12
-                    color: Pelto.blue
-                    opacity: 0.08
-                    anchors.leftMargin: 10
-                    anchors.rightMargin: 10
+                    blur: 24
+                    offsetY: 10
+                    tint: Pelto.blue
+                    strength: 0.24
                 }
             }
             contentItem: Item {
-                Text {
+                MvText {
                     anchors.left: parent.left
                     anchors.leftMargin: 17
                     anchors.verticalCenter: parent.verticalCenter
@@ -70,7 +69,7 @@ MonumentalScreen {
                 color: Qt.rgba(Pelto.red.r, Pelto.red.g, Pelto.red.b, 0.1)
                 Rectangle { width: 7; height: 7; radius: 3.5; anchors.centerIn: parent; color: Pelto.red }
             }
-            Text {
+            MvText {
                 id: waitingText
                 anchors.verticalCenter: parent.verticalCenter
                 text: "Waiting for connection…"
@@ -79,7 +78,7 @@ MonumentalScreen {
             }
         }
 
-        Text {
+        MvText {
             objectName: "settingsHelp"
             visible: root.settingsUnavailable
             width: 340

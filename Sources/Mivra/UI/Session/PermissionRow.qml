@@ -39,8 +39,8 @@ Rectangle {
         Column {
             Layout.fillWidth: true
             spacing: 2
-            Text { text: root.title; color: Pelto.text; font.pixelSize: 13; font.weight: Font.DemiBold }
-            Text {
+            MvText { text: root.title; color: Pelto.text; font.pixelSize: 13; font.weight: Font.DemiBold }
+            MvText {
                 width: parent.width
                 text: root.detail
                 color: Pelto.muted
@@ -54,7 +54,7 @@ Rectangle {
             spacing: 4
             Layout.leftMargin: 12
             Lucide { name: "check"; size: 12; color: Pelto.green; anchors.verticalCenter: parent.verticalCenter }
-            Text { text: "Granted"; color: Pelto.green; font.pixelSize: 12; font.weight: Font.Medium }
+            MvText { text: "Granted"; color: Pelto.green; font.pixelSize: 12; font.weight: Font.Medium }
         }
         MvPrimaryButton {
             objectName: "grantButton"

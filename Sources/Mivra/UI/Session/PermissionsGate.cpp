@@ -79,7 +79,10 @@ void PermissionsGate::refresh()
 void PermissionsGate::grantMic()
 {
     if (!microphoneAvailable())
-        SessionContext::instance()->openPrivacySettings(QStringLiteral("microphone"));
+        openSettings(QStringLiteral("microphone"),
+                     QStringLiteral("No sound settings program was found. Start a sound server "
+                                    "(PulseAudio or PipeWire) with a microphone; mivra notices "
+                                    "within a second."));
     refresh();
 }
 
@@ -90,6 +93,19 @@ void PermissionsGate::grantScreen()
         Q_EMIT grantsChanged();
     }
     if (!screenAvailable())
-        SessionContext::instance()->openPrivacySettings(QStringLiteral("screen"));
+        openSettings(QStringLiteral("screen"),
+                     QStringLiteral("No display settings program was found. Log in to an X11 "
+                                    "(or XWayland) session so mivra can read window titles and "
+                                    "system audio."));
     refresh();
+}
+
+void PermissionsGate::openSettings(const QString &pane, const QString &help)
+{
+    // Without a settings program the button would do nothing visible: say what to do instead.
+    const QString shown = SessionContext::instance()->openPrivacySettings(pane) ? QString() : help;
+    if (shown != m_settingsHelp) {
+        m_settingsHelp = shown;
+        Q_EMIT grantsChanged();
+    }
 }

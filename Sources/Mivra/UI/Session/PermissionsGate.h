@@ -19,6 +19,8 @@ class PermissionsGate : public QObject {
     Q_PROPERTY(bool micGranted READ micGranted NOTIFY grantsChanged)
     Q_PROPERTY(bool screenGranted READ screenGranted NOTIFY grantsChanged)
     Q_PROPERTY(bool screenAttempted READ screenAttempted NOTIFY grantsChanged)
+    // What to do by hand when a Grant found no settings program to open; empty otherwise.
+    Q_PROPERTY(QString settingsHelp READ settingsHelp NOTIFY grantsChanged)
 public:
     using Check = std::function<bool()>;
 
@@ -36,6 +38,7 @@ public:
     bool micGranted() const { return m_micGranted; }
     bool screenGranted() const { return m_screenGranted; }
     bool screenAttempted() const { return m_screenAttempted; }
+    QString settingsHelp() const { return m_settingsHelp; }
 
     Q_INVOKABLE void refresh();
     Q_INVOKABLE void grantMic();
@@ -47,9 +50,12 @@ Q_SIGNALS:
     void grantsChanged();
 
 private:
+    void openSettings(const QString &pane, const QString &help);
+
     QPointer<QObject> m_app;
     QTimer m_timer;
     bool m_micGranted = false;
     bool m_screenGranted = false;
     bool m_screenAttempted = false;
+    QString m_settingsHelp;
 };

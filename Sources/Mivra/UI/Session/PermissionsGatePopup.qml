@@ -36,19 +36,29 @@ Item {
         border.color: Pelto.borderLight
         border.width: 1
 
+        SoftShadow {
+            z: -1
+            anchors.fill: parent
+            radius: 18
+            blur: 34
+            offsetY: 16
+            tint: "#2E2A4A"
+            strength: 0.18
+        }
+
         Column {
             id: content
             x: 28
             y: 28
             width: parent.width - 56
 
-            Text {
+            MvText {
                 text: "Let mivra record your meetings"
                 color: Pelto.text
                 font.pixelSize: 19
                 font.weight: Font.DemiBold
             }
-            Text {
+            MvText {
                 topPadding: 6
                 width: parent.width
                 text: "mivra needs two system permissions to capture calls and detect meetings. Nothing is recorded until you start or approve a recording."
@@ -78,7 +88,7 @@ Item {
                 granted: gate.screenGranted
                 onGrantClicked: gate.grantScreen()
             }
-            Text {
+            MvText {
                 objectName: "stuckHint"
                 visible: gate.screenAttempted && !gate.screenGranted
                 topPadding: 10
@@ -88,7 +98,17 @@ Item {
                 font.pixelSize: 11
                 wrapMode: Text.WordWrap
             }
-            Text {
+            MvText {
+                objectName: "settingsHelp"
+                visible: gate.settingsHelp !== ""
+                topPadding: 10
+                width: parent.width
+                text: gate.settingsHelp
+                color: Pelto.secondary
+                font.pixelSize: 11
+                wrapMode: Text.WordWrap
+            }
+            MvText {
                 topPadding: 22
                 text: "Manage these anytime in system settings."
                 color: Pelto.muted

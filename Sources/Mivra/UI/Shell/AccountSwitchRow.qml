@@ -37,7 +37,7 @@ Item {
         anchors.rightMargin: 11
         anchors.verticalCenter: parent.verticalCenter
         spacing: 1
-        Text {
+        MvText {
             objectName: "accountTitle"
             width: parent.width
             text: root.account.name ? root.account.name : root.account.email
@@ -47,7 +47,7 @@ Item {
             font.weight: Font.Medium
             color: root.needsLogin ? Pelto.muted : Pelto.text
         }
-        Text {
+        MvText {
             objectName: "accountSubtitle"
             width: parent.width
             text: root.needsLogin ? "Sign in again" : root.account.email

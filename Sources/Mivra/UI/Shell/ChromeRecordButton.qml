@@ -36,7 +36,7 @@ Item {
                 radius: 3.5
                 color: "white"
             }
-            Text {
+            MvText {
                 objectName: "recordingStatus"
                 anchors.verticalCenter: parent.verticalCenter
                 text: ShellLogic.chipText(root.recorder.phase,
@@ -92,7 +92,7 @@ Item {
                     size: 14
                     color: "white"
                 }
-                Text {
+                MvText {
                     anchors.verticalCenter: parent.verticalCenter
                     text: "Record"
                     font.pixelSize: 13

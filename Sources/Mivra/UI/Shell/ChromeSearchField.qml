@@ -33,7 +33,7 @@ Item {
             size: 14
             color: Pelto.muted
         }
-        Text {
+        MvText {
             objectName: "searchText"
             anchors.verticalCenter: parent.verticalCenter
             width: content.width - 14 - shortcut.width - 16
@@ -42,7 +42,7 @@ Item {
             color: root.app.searchQuery.length > 0 ? Pelto.text : Pelto.muted
             font.pixelSize: 13
         }
-        Text {
+        MvText {
             id: shortcut
             anchors.verticalCenter: parent.verticalCenter
             text: "Ctrl K"

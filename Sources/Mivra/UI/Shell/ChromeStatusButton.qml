@@ -1,6 +1,5 @@
 import QtQuick
 import Mivra.Kit
-import QtQuick.Controls
 
 // Opens the meeting status page.
 Item {
@@ -36,9 +35,11 @@ Item {
         anchors.fill: parent
         onClicked: root.app.select("status")
     }
-    ToolTip.visible: root.hovering
-    ToolTip.text: "Meeting status"
-    ToolTip.delay: 600
+    MvToolTip {
+        visible: root.hovering
+        text: "Meeting status"
+        delay: 600
+    }
     Accessible.name: "Meeting status"
     Accessible.role: Accessible.Button
 }

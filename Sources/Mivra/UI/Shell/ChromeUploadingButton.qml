@@ -1,7 +1,6 @@
 import QtQuick
 import Mivra.Kit
 import Mivra.Shell
-import QtQuick.Controls
 
 // Opens the uploads page; a blue count badge while local recordings wait for upload.
 Item {
@@ -48,7 +47,7 @@ Item {
         height: 15
         radius: height / 2
         color: Pelto.blue
-        Text {
+        MvText {
             id: count
             anchors.centerIn: parent
             text: root.pending
@@ -65,9 +64,11 @@ Item {
         anchors.fill: parent
         onClicked: root.app.select("uploading")
     }
-    ToolTip.visible: root.hovering
-    ToolTip.text: root.helpText
-    ToolTip.delay: 600
+    MvToolTip {
+        visible: root.hovering
+        text: root.helpText
+        delay: 600
+    }
     Accessible.name: root.helpText
     Accessible.role: Accessible.Button
 }

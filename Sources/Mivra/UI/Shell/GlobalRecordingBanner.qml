@@ -54,7 +54,7 @@ Rectangle {
                 color: root.recorder.isPaused ? MvPalette.amber500 : Pelto.red
             }
         }
-        Text {
+        MvText {
             objectName: "bannerStatus"
             anchors.verticalCenter: parent.verticalCenter
             text: root.statusText
@@ -72,7 +72,7 @@ Rectangle {
         height: 20
         color: Qt.rgba(1, 1, 1, 0.22)
     }
-    Text {
+    MvText {
         objectName: "bannerTitle"
         anchors.left: divider.right
         anchors.leftMargin: 14
@@ -142,7 +142,7 @@ Rectangle {
                 size: 11
                 color: "white"
             }
-            Text {
+            MvText {
                 anchors.verticalCenter: parent.verticalCenter
                 text: button.label
                 font.pixelSize: 13

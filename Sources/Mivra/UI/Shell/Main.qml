@@ -21,7 +21,7 @@ ApplicationWindow {
     minimumWidth: 980
     minimumHeight: 620
     visible: true
-    title: "Mivra"
+    title: "mivra"
     color: "#F5F6FD"
 
     Loader {

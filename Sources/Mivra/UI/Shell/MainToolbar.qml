@@ -21,7 +21,7 @@ Item {
         anchors.verticalCenter: parent.verticalCenter
         spacing: 6
 
-        Text {
+        MvText {
             anchors.verticalCenter: parent.verticalCenter
             rightPadding: 8
             text: "mivra"
@@ -62,7 +62,7 @@ Item {
             width: Math.max(300, Math.min(460, parent.width))
             app: root.app
         }
-        Text {
+        MvText {
             objectName: "settingsTitle"
             visible: !!root.app.settingsRoute
             anchors.centerIn: parent

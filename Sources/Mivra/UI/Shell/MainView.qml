@@ -238,7 +238,7 @@ Item {
         Rectangle {
             objectName: "searchOverlay"
             color: Qt.rgba(0, 0, 0, 0.2)
-            Text {
+            MvText {
                 anchors.horizontalCenter: parent.horizontalCenter
                 y: 60
                 text: "Search"

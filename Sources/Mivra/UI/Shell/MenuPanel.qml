@@ -19,7 +19,9 @@ FocusScope {
     implicitHeight: column.implicitHeight + topPadding + bottomPadding
 
     Keys.onEscapePressed: root.dismissed()
-    Component.onCompleted: root.forceActiveFocus()
+    // Each opening takes the keyboard, so Escape reaches this menu whatever had focus before.
+    onVisibleChanged: if (visible) root.forceActiveFocus()
+    Component.onCompleted: if (visible) root.forceActiveFocus()
 
     // A drawn shadow: the software renderer has no blur effect.
     Repeater {

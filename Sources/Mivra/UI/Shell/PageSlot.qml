@@ -7,7 +7,7 @@ Item {
 
     property string title: ""
 
-    Text {
+    MvText {
         objectName: "pageTitle"
         x: 32
         y: 28

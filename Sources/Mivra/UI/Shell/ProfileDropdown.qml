@@ -118,7 +118,7 @@ MenuPanel {
                 enabled: !root.meetingInProgress
                 onClicked: root.signOut()
             }
-            Text {
+            MvText {
                 objectName: "finishMeetingNote"
                 visible: root.meetingInProgress
                 leftPadding: 10
@@ -160,7 +160,7 @@ MenuPanel {
                     width: parent.width - 26
                     spacing: 10
 
-                    Text {
+                    MvText {
                         objectName: "workspaceName"
                         width: parent.width
                         text: root.activeTeam ? root.activeTeam.name : "Workspace"
@@ -205,7 +205,7 @@ MenuPanel {
                                 size: 14
                                 color: "white"
                             }
-                            Text {
+                            MvText {
                                 anchors.verticalCenter: parent.verticalCenter
                                 text: "Invite Teammates"
                                 font.pixelSize: 13
@@ -269,7 +269,7 @@ MenuPanel {
             enabled: !root.meetingInProgress
             onClicked: root.signOut()
         }
-        Text {
+        MvText {
             visible: root.meetingInProgress
             leftPadding: 10
             rightPadding: 10

@@ -1,6 +1,5 @@
 import QtQuick
 import Mivra.Kit
-import QtQuick.Controls
 
 // The signed-in person at the foot of the sidebar: a click opens or closes the profile menu.
 Item {
@@ -74,7 +73,7 @@ Item {
         Column {
             width: expanded.width - chevron.width - expanded.spacing
             spacing: 1
-            Text {
+            MvText {
                 objectName: "profileName"
                 width: parent.width
                 text: root.displayName
@@ -84,7 +83,7 @@ Item {
                 font.weight: Font.DemiBold
                 color: MvPalette.gray700
             }
-            Text {
+            MvText {
                 objectName: "profileWorkspace"
                 width: parent.width
                 text: root.activeTeam ? root.activeTeam.name : root.user ? root.user.email : ""
@@ -111,7 +110,10 @@ Item {
         anchors.fill: parent
         onClicked: root.app.showProfileMenu = !root.app.showProfileMenu
     }
-    ToolTip.visible: root.collapsed && root.hovering
-    ToolTip.text: root.user ? root.displayName : "Account"
-    ToolTip.delay: 500
+    MvToolTip {
+        beside: true
+        visible: root.collapsed && root.hovering
+        text: root.user ? root.displayName : "Account"
+        delay: 500
+    }
 }

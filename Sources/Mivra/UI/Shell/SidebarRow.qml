@@ -1,7 +1,6 @@
 import QtQuick
 import Mivra.Kit
 import Mivra.Shell
-import QtQuick.Controls
 
 // The look both sidebar rows share: icon and title on a white tile when active or hovered; icon
 // only, centred, with the title as tooltip when collapsed.
@@ -66,7 +65,7 @@ Item {
             height: Math.max(14, bubbleText.implicitHeight)
             radius: height / 2
             color: Pelto.blue
-            Text {
+            MvText {
                 id: bubbleText
                 anchors.centerIn: parent
                 text: ShellLogic.collapsedBadgeText(root.badge)
@@ -76,7 +75,7 @@ Item {
             }
         }
     }
-    Text {
+    MvText {
         objectName: "rowTitle"
         visible: !root.collapsed
         anchors.left: iconFrame.right
@@ -102,7 +101,7 @@ Item {
         height: pillText.implicitHeight + 4
         radius: height / 2
         color: Pelto.blueSoft
-        Text {
+        MvText {
             id: pillText
             anchors.centerIn: parent
             text: root.badge
@@ -120,7 +119,10 @@ Item {
         anchors.fill: parent
         onClicked: root.clicked()
     }
-    ToolTip.visible: root.collapsed && root.hovering && root.helpText.length > 0
-    ToolTip.text: root.helpText
-    ToolTip.delay: 500
+    MvToolTip {
+        beside: true
+        visible: root.collapsed && root.hovering && root.helpText.length > 0
+        text: root.helpText
+        delay: 500
+    }
 }

@@ -29,7 +29,7 @@ Item {
         color: Pelto.blue
         opacity: root.isActive ? 1 : 0
     }
-    Text {
+    MvText {
         id: name
         objectName: "teamName"
         anchors.left: check.right

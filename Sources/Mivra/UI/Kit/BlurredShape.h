@@ -1,0 +1,52 @@
+#pragma once
+
+// A soft shape: a rounded rectangle (a circle when the corner radius is half its side) filled with
+// `color` and blurred with a Gaussian of `blur` / 2 deviation, the way shadows and glows are drawn.
+// The shape is the item's rectangle inset by `inset` on every side; the blur spills into the
+// inset, so give it at least 1.5 × `blur`. The blurred picture is made on the CPU once per size
+// and look (at a reduced scale for wide blurs, which loses nothing a blur would keep) and then
+// only drawn, so it shows the same under the software renderer and costs nothing per frame.
+
+#include <QColor>
+#include <QImage>
+#include <QQuickPaintedItem>
+#include <QtQml/qqmlregistration.h>
+
+class BlurredShape : public QQuickPaintedItem {
+    Q_OBJECT
+    QML_ELEMENT
+    Q_PROPERTY(QColor color READ color WRITE setColor NOTIFY lookChanged)
+    Q_PROPERTY(qreal cornerRadius READ cornerRadius WRITE setCornerRadius NOTIFY lookChanged)
+    Q_PROPERTY(qreal blur READ blur WRITE setBlur NOTIFY lookChanged)
+    Q_PROPERTY(qreal inset READ inset WRITE setInset NOTIFY lookChanged)
+public:
+    explicit BlurredShape(QQuickItem *parent = nullptr);
+
+    QColor color() const { return m_color; }
+    void setColor(const QColor &color);
+    qreal cornerRadius() const { return m_cornerRadius; }
+    void setCornerRadius(qreal radius);
+    qreal blur() const { return m_blur; }
+    void setBlur(qreal blur);
+    qreal inset() const { return m_inset; }
+    void setInset(qreal inset);
+
+    void paint(QPainter *painter) override;
+
+    // The blurred picture of a shape of `size` (pixels); exposed for tests.
+    static QImage render(QSize size, qreal inset, qreal cornerRadius, qreal blur,
+                         const QColor &color);
+
+Q_SIGNALS:
+    void lookChanged();
+
+private:
+    void changed();
+
+    QColor m_color = Qt::black;
+    qreal m_cornerRadius = 0;
+    qreal m_blur = 8;
+    qreal m_inset = 12;
+    QImage m_picture;
+    QSize m_pictureSize;
+};

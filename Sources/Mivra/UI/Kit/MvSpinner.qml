@@ -1,0 +1,56 @@
+import QtQuick
+import Mivra.Kit
+
+// The small indeterminate spinner: twelve spokes fading behind a leading one, turned a spoke at a
+// time twelve times a second. Stepping (rather than animating every frame) keeps an idle window
+// with a spinner nearly free also where the CPU draws the window. It stops while hidden.
+Item {
+    id: root
+
+    property real size: 16
+    property color color: Pelto.muted
+    property bool running: true
+    property int step: 0
+
+    implicitWidth: root.size
+    implicitHeight: root.size
+
+    Item {
+        objectName: "spinnerArc"
+        anchors.centerIn: parent
+        width: root.size
+        height: root.size
+        rotation: root.step * 30
+
+        Repeater {
+            model: Array.from({ length: 12 }, (_, i) => ({
+                        index: i, side: root.size, tint: root.color
+                    }))
+
+            delegate: Rectangle {
+                id: spoke
+                required property var modelData
+
+                x: (spoke.modelData.side - spoke.width) / 2
+                width: Math.max(1.5, spoke.modelData.side * 0.12)
+                height: spoke.modelData.side * 0.3
+                radius: spoke.width / 2
+                antialiasing: true
+                color: spoke.modelData.tint
+                opacity: 1 - 0.85 * spoke.modelData.index / 12
+                transform: Rotation {
+                    origin.x: spoke.width / 2
+                    origin.y: spoke.modelData.side / 2
+                    angle: -spoke.modelData.index * 30
+                }
+            }
+        }
+    }
+
+    Timer {
+        interval: 83
+        repeat: true
+        running: root.running && root.visible
+        onTriggered: root.step = (root.step + 1) % 12
+    }
+}

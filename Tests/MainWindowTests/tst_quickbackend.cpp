@@ -1,0 +1,59 @@
+#include "UI/Shell/QuickBackend.h"
+
+#include <QTest>
+
+// Which renderer the window gets: Qt Quick's software renderer where OpenGL itself would be drawn
+// by the CPU, the default where a GPU draws, and always what the user asked for.
+class QuickBackendTests : public QObject {
+    Q_OBJECT
+
+private slots:
+    void rendererStrings_data()
+    {
+        QTest::addColumn<QString>("renderer");
+        QTest::addColumn<bool>("software");
+        QTest::newRow("llvmpipe") << "llvmpipe (LLVM 15.0.6, 256 bits)" << true;
+        QTest::newRow("softpipe") << "softpipe" << true;
+        QTest::newRow("swrast") << "Mesa DRI swrast" << true;
+        QTest::newRow("classic software") << "Software Rasterizer" << true;
+        QTest::newRow("intel") << "Mesa Intel(R) UHD Graphics 620 (KBL GT2)" << false;
+        QTest::newRow("amd") << "AMD Radeon RX 6600 (navi23, LLVM 15.0.6, DRM 3.49)" << false;
+        QTest::newRow("nvidia") << "NVIDIA GeForce RTX 3060/PCIe/SSE2" << false;
+        QTest::newRow("virgl") << "virgl (Mesa)" << false;
+    }
+    void rendererStrings()
+    {
+        QFETCH(QString, renderer);
+        QFETCH(bool, software);
+        QCOMPARE(Shell::isSoftwareRasterizer(renderer), software);
+        int asked = 0;
+        const auto probe = [&] {
+            ++asked;
+            return renderer;
+        };
+        QCOMPARE(Shell::decideQuickBackend(false, true, probe).software, software);
+        QCOMPARE(asked, 1);
+        // The user's choice is never second-guessed, and costs no probe.
+        QVERIFY(!Shell::decideQuickBackend(true, true, probe).software);
+        QCOMPARE(asked, 1);
+    }
+
+    void withoutGpuOrOpenGl()
+    {
+        int asked = 0;
+        const auto probe = [&] {
+            ++asked;
+            return QString();
+        };
+        // No GPU device: only a software rasterizer could run, so no context is made to find out.
+        QVERIFY(Shell::decideQuickBackend(false, false, probe).software);
+        QCOMPARE(asked, 0);
+        QVERIFY(!Shell::decideQuickBackend(true, false, probe).software);
+        // OpenGL that does not start at all: the software renderer still draws.
+        QVERIFY(Shell::decideQuickBackend(false, true, probe).software);
+        QCOMPARE(asked, 1);
+    }
+};
+
+QTEST_GUILESS_MAIN(QuickBackendTests)
+#include "tst_quickbackend.moc"
