@@ -5,7 +5,6 @@
 #include <QStringView>
 #include <algorithm>
 #include <climits>
-#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -16,9 +15,6 @@ namespace {
 // Lines are compared as small integers: equal texts share one id.
 using Ids = std::vector<int>;
 using Pairs = std::vector<std::pair<int, int>>;
-
-// The quadratic table is only built below this many cells.
-constexpr qint64 cellBudget = 1000000;
 
 struct Interner {
     QHash<QStringView, int> ids;
@@ -52,119 +48,131 @@ Span span(const Ids &ids)
     return {ids.data(), int(ids.size())};
 }
 
-// The longest common subsequence by the bottom-up table; on a tie the line of `a` is skipped.
-void tablePairs(Span a, Span b, int aOffset, int bOffset, Pairs &out)
-{
-    const int n = a.size, m = b.size;
-    const qint64 width = m + 1;
-    std::vector<qint32> table(size_t((n + 1) * width), 0);
-    const auto at = [&](int i, int j) -> qint32 & { return table[size_t(i * width + j)]; };
-    for (int i = n - 1; i >= 0; --i) {
-        for (int j = m - 1; j >= 0; --j)
-            at(i, j) = a[i] == b[j] ? at(i + 1, j + 1) + 1 : std::max(at(i + 1, j), at(i, j + 1));
-    }
-    int i = 0, j = 0;
-    while (i < n && j < m) {
-        if (a[i] == b[j]) {
-            out.emplace_back(i + aOffset, j + bOffset);
-            ++i;
-            ++j;
-        } else if (at(i + 1, j) < at(i, j + 1)) {
-            ++j;
-        } else {
-            ++i;
-        }
-    }
-}
+constexpr int unreachable = INT_MAX / 2;
 
-void pairsInto(Span a, Span b, int aOffset, int bOffset, Pairs &out);
-
-// Past the table's budget: anchor on lines that occur once on each side (in increasing order on
-// both), then match the stretches between anchors, each of which is usually small enough for the
-// table. Without any anchor and nothing in common at the ends, no pairs.
-void anchoredPairs(Span a, Span b, int aOffset, int bOffset, Pairs &out)
+// Lines deleted plus lines inserted by a shortest edit from `a` to `b`: the greedy search for the
+// furthest point each number of edits reaches on each diagonal, O((N+M)·D) time, linear space.
+int editDistance(Span a, Span b)
 {
-    int prefix = 0;
-    while (prefix < a.size && prefix < b.size && a[prefix] == b[prefix])
-        ++prefix;
-    int suffix = 0;
-    while (suffix < a.size - prefix && suffix < b.size - prefix &&
-           a[a.size - 1 - suffix] == b[b.size - 1 - suffix])
-        ++suffix;
-    for (int k = 0; k < prefix; ++k)
-        out.emplace_back(aOffset + k, bOffset + k);
-    if (prefix > 0 || suffix > 0) {
-        pairsInto(a.mid(prefix, a.size - suffix), b.mid(prefix, b.size - suffix), aOffset + prefix,
-                  bOffset + prefix, out);
-    } else {
-        struct Count {
-            int inA = 0, inB = 0, posA = 0, posB = 0;
-        };
-        std::unordered_map<int, Count> counts;
-        counts.reserve(size_t(a.size + b.size));
-        for (int i = 0; i < a.size; ++i) {
-            Count &c = counts[a[i]];
-            ++c.inA;
-            c.posA = i;
-        }
-        for (int j = 0; j < b.size; ++j) {
-            Count &c = counts[b[j]];
-            ++c.inB;
-            c.posB = j;
-        }
-        Pairs unique;
-        for (int i = 0; i < a.size; ++i) {
-            const Count &c = counts[a[i]];
-            if (c.inA == 1 && c.inB == 1)
-                unique.emplace_back(i, c.posB);
-        }
-        // Longest increasing run of b positions (patience sorting).
-        std::vector<int> tails, tailIndex, previous(unique.size(), -1);
-        for (int k = 0; k < int(unique.size()); ++k) {
-            const int value = unique[size_t(k)].second;
-            const auto it = std::lower_bound(tails.begin(), tails.end(), value);
-            const int slot = int(it - tails.begin());
-            if (it == tails.end()) {
-                tails.push_back(value);
-                tailIndex.push_back(k);
-            } else {
-                *it = value;
-                tailIndex[size_t(slot)] = k;
+    const int n = a.size, m = b.size, offset = n + m + 1;
+    std::vector<int> furthest(size_t(2 * offset + 1), 0);
+    for (int d = 0; d <= n + m; ++d) {
+        for (int k = -d; k <= d; k += 2) {
+            const size_t at = size_t(offset + k);
+            int x = k == -d || (k != d && furthest[at - 1] < furthest[at + 1])
+                        ? furthest[at + 1]
+                        : furthest[at - 1] + 1;
+            int y = x - k;
+            while (x < n && y < m && a[x] == b[y]) {
+                ++x;
+                ++y;
             }
-            previous[size_t(k)] = slot > 0 ? tailIndex[size_t(slot - 1)] : -1;
+            furthest[at] = x;
+            if (x >= n && y >= m)
+                return d;
         }
-        Pairs anchors;
-        for (int k = tailIndex.empty() ? -1 : tailIndex.back(); k >= 0; k = previous[size_t(k)])
-            anchors.push_back(unique[size_t(k)]);
-        std::reverse(anchors.begin(), anchors.end());
-        int ai = 0, bj = 0;
-        for (const auto &[i, j] : anchors) {
-            pairsInto(a.mid(ai, i), b.mid(bj, j), aOffset + ai, bOffset + bj, out);
-            out.emplace_back(aOffset + i, bOffset + j);
-            ai = i + 1;
-            bj = j + 1;
-        }
-        if (!anchors.empty())
-            pairsInto(a.mid(ai, a.size), b.mid(bj, b.size), aOffset + ai, bOffset + bj, out);
     }
-    for (int k = suffix; k > 0; --k)
-        out.emplace_back(aOffset + a.size - k, bOffset + b.size - k);
+    return n + m;
 }
 
-void pairsInto(Span a, Span b, int aOffset, int bOffset, Pairs &out)
+// Rows of the crossing search, indexed by diagonal with one guard cell at each end.
+struct Scratch {
+    std::vector<int> cost, nextCost, entry, nextEntry, costAtMid;
+};
+
+// The pairing walks from the start taking a match where the lines are equal, else skipping the
+// line of `a` unless skipping the line of `b` leaves fewer edits (on a tie the line of `a` goes
+// first). This finds where that walk first reaches line `mid` of `a`: the line of `b` there and
+// the edits left from that point. Only diagonals a shortest edit can use are visited, so the pass
+// costs N·(D+1) steps and keeps two rows.
+std::pair<int, int> crossing(Span a, Span b, int distance, int mid, Scratch &s)
 {
-    if (a.size == 0 || b.size == 0)
-        return;
-    if (qint64(a.size) * qint64(b.size) <= cellBudget)
-        tablePairs(a, b, aOffset, bOffset, out);
-    else
-        anchoredPairs(a, b, aOffset, bOffset, out);
+    const int n = a.size, m = b.size, common = (n + m - distance) / 2;
+    const int kMin = common - m, width = n - common - kMin + 1;
+    for (auto *row : {&s.cost, &s.nextCost, &s.entry, &s.nextEntry, &s.costAtMid})
+        row->assign(size_t(width + 2), unreachable);
+    // Cell i stands for diagonal k = kMin + i - 1, the point (x, x - k) of row x.
+    for (int i = 1; i <= width; ++i) {
+        const int y = n - (kMin + i - 1);
+        if (y >= 0 && y <= m)
+            s.nextCost[size_t(i)] = m - y;
+    }
+    for (int x = n - 1; x >= 0; --x) {
+        const bool tracking = x < mid;
+        for (int i = 1; i <= width; ++i) {
+            const int y = x - (kMin + i - 1);
+            if (y < 0 || y > m) {
+                s.cost[size_t(i)] = unreachable;
+                continue;
+            }
+            if (y < m && a[x] == b[y]) {
+                s.cost[size_t(i)] = s.nextCost[size_t(i)];
+                if (tracking)
+                    s.entry[size_t(i)] = s.nextEntry[size_t(i)];
+                continue;
+            }
+            const int skipA = s.nextCost[size_t(i + 1)], skipB = s.cost[size_t(i - 1)];
+            s.cost[size_t(i)] = std::min(skipA, skipB) + 1;
+            if (tracking)
+                s.entry[size_t(i)] =
+                    skipA <= skipB ? s.nextEntry[size_t(i + 1)] : s.entry[size_t(i - 1)];
+        }
+        if (x == mid) {
+            s.costAtMid = s.cost;
+            for (int i = 1; i <= width; ++i)
+                s.entry[size_t(i)] = x - (kMin + i - 1);
+        }
+        std::swap(s.cost, s.nextCost);
+        std::swap(s.entry, s.nextEntry);
+    }
+    const int y = s.nextEntry[size_t(1 - kMin)];
+    return {y, s.costAtMid[size_t(mid - y - kMin + 1)]};
 }
 
+// Splits at the middle line of `a` where the walk crosses it, so each half is paired by the same
+// rule as the whole and the result is the one a full table of the two lists would give.
+void walkPairs(Span a, Span b, int aOffset, int bOffset, int distance, Scratch &s, Pairs &out)
+{
+    for (;;) {
+        int p = 0;
+        while (p < a.size && p < b.size && a[p] == b[p]) {
+            out.emplace_back(aOffset + p, bOffset + p);
+            ++p;
+        }
+        a = a.mid(p, a.size);
+        b = b.mid(p, b.size);
+        aOffset += p;
+        bOffset += p;
+        if (a.size == 0 || b.size == 0)
+            return;
+        if (a.size == 1) {
+            for (int j = 0; j < b.size; ++j) {
+                if (b[j] == a[0]) {
+                    out.emplace_back(aOffset, bOffset + j);
+                    break;
+                }
+            }
+            return;
+        }
+        const int mid = a.size / 2;
+        const auto [y, rest] = crossing(a, b, distance, mid, s);
+        walkPairs(a.mid(0, mid), b.mid(0, y), aOffset, bOffset, distance - rest, s, out);
+        a = a.mid(mid, a.size);
+        b = b.mid(y, b.size);
+        aOffset += mid;
+        bOffset += y;
+        distance = rest;
+    }
+}
+
+// A longest common subsequence of two line lists as index pairs, for lists of any length.
 Pairs lcsPairs(Span a, Span b)
 {
     Pairs out;
-    pairsInto(a, b, 0, 0, out);
+    if (a.size == 0 || b.size == 0)
+        return out;
+    Scratch scratch;
+    walkPairs(a, b, 0, 0, editDistance(a, b), scratch, out);
     return out;
 }
 
