@@ -75,58 +75,121 @@ int editDistance(Span a, Span b)
     return n + m;
 }
 
-// Rows of the crossing search, indexed by diagonal with one guard cell at each end.
-struct Scratch {
-    std::vector<int> cost, nextCost, entry, nextEntry, costAtMid;
+// Below this many cells (one bit each) the walk's choices are kept for the whole band and walked
+// in one pass; larger bands are first split in halves, so memory stays linear in the lists.
+constexpr qint64 directBits = qint64(1) << 23;
+
+// The cells of a band around the diagonals a shortest edit can use. Cell i of a row stands for
+// diagonal k = kMin + i - 1, the point (x, x - k) of row x; a guard cell at each end.
+struct Band {
+    int kMin = 0;
+    int width = 0;
+
+    Band(int n, int m, int distance)
+    {
+        const int common = (n + m - distance) / 2;
+        kMin = common - m;
+        width = n - common - kMin + 1;
+    }
 };
 
-// The pairing walks from the start taking a match where the lines are equal, else skipping the
-// line of `a` unless skipping the line of `b` leaves fewer edits (on a tie the line of `a` goes
-// first). This finds where that walk first reaches line `mid` of `a`: the line of `b` there and
-// the edits left from that point. Only diagonals a shortest edit can use are visited, so the pass
-// costs N·(D+1) steps and keeps two rows.
-std::pair<int, int> crossing(Span a, Span b, int distance, int mid, Scratch &s)
+struct Scratch {
+    std::vector<int> cost, nextCost, entry, nextEntry, costAtMid;
+    std::vector<quint64> skipsA;
+};
+
+enum class Step { Match, SkipA, SkipB };
+
+// Fills the row of edits left from each point of row x from the row below. The pairing walks from
+// the start taking a match where the lines are equal, else skipping the line of `a` unless
+// skipping the line of `b` leaves fewer edits (on a tie the line of `a` goes first); `step` hears
+// that choice for every point of the row.
+template <typename OnStep>
+void costRow(Span a, Span b, int x, const Band &band, Scratch &s, OnStep &&step)
 {
-    const int n = a.size, m = b.size, common = (n + m - distance) / 2;
-    const int kMin = common - m, width = n - common - kMin + 1;
-    for (auto *row : {&s.cost, &s.nextCost, &s.entry, &s.nextEntry, &s.costAtMid})
-        row->assign(size_t(width + 2), unreachable);
-    // Cell i stands for diagonal k = kMin + i - 1, the point (x, x - k) of row x.
-    for (int i = 1; i <= width; ++i) {
-        const int y = n - (kMin + i - 1);
-        if (y >= 0 && y <= m)
-            s.nextCost[size_t(i)] = m - y;
-    }
-    for (int x = n - 1; x >= 0; --x) {
-        const bool tracking = x < mid;
-        for (int i = 1; i <= width; ++i) {
-            const int y = x - (kMin + i - 1);
-            if (y < 0 || y > m) {
-                s.cost[size_t(i)] = unreachable;
-                continue;
-            }
-            if (y < m && a[x] == b[y]) {
-                s.cost[size_t(i)] = s.nextCost[size_t(i)];
-                if (tracking)
-                    s.entry[size_t(i)] = s.nextEntry[size_t(i)];
-                continue;
-            }
+    const int m = b.size;
+    for (int i = 1; i <= band.width; ++i) {
+        const int y = x - (band.kMin + i - 1);
+        if (y < 0 || y > m) {
+            s.cost[size_t(i)] = unreachable;
+        } else if (y < m && a[x] == b[y]) {
+            s.cost[size_t(i)] = s.nextCost[size_t(i)];
+            step(i, Step::Match);
+        } else {
             const int skipA = s.nextCost[size_t(i + 1)], skipB = s.cost[size_t(i - 1)];
             s.cost[size_t(i)] = std::min(skipA, skipB) + 1;
-            if (tracking)
-                s.entry[size_t(i)] =
-                    skipA <= skipB ? s.nextEntry[size_t(i + 1)] : s.entry[size_t(i - 1)];
+            step(i, skipA <= skipB ? Step::SkipA : Step::SkipB);
+        }
+    }
+}
+
+// Edits left from each point of the last row: the rest of `b` is inserted.
+void startRows(Span a, Span b, const Band &band, Scratch &s)
+{
+    for (auto *row : {&s.cost, &s.nextCost, &s.entry, &s.nextEntry})
+        row->assign(size_t(band.width + 2), unreachable);
+    for (int i = 1; i <= band.width; ++i) {
+        const int y = a.size - (band.kMin + i - 1);
+        if (y >= 0 && y <= b.size)
+            s.nextCost[size_t(i)] = b.size - y;
+    }
+}
+
+// Where the walk from the start first reaches line `mid` of `a`: the line of `b` there and the
+// edits left from that point. Two rows of the band, N·(D+1) steps.
+std::pair<int, int> crossing(Span a, Span b, int distance, int mid, Scratch &s)
+{
+    const Band band(a.size, b.size, distance);
+    startRows(a, b, band, s);
+    for (int x = a.size - 1; x >= 0; --x) {
+        if (x >= mid) {
+            costRow(a, b, x, band, s, [](int, Step) {});
+        } else {
+            costRow(a, b, x, band, s, [&](int i, Step step) {
+                const size_t at = size_t(i);
+                s.entry[at] = step == Step::Match   ? s.nextEntry[at]
+                              : step == Step::SkipA ? s.nextEntry[at + 1]
+                                                    : s.entry[at - 1];
+            });
         }
         if (x == mid) {
             s.costAtMid = s.cost;
-            for (int i = 1; i <= width; ++i)
-                s.entry[size_t(i)] = x - (kMin + i - 1);
+            for (int i = 1; i <= band.width; ++i)
+                s.entry[size_t(i)] = x - (band.kMin + i - 1);
         }
         std::swap(s.cost, s.nextCost);
         std::swap(s.entry, s.nextEntry);
     }
-    const int y = s.nextEntry[size_t(1 - kMin)];
-    return {y, s.costAtMid[size_t(mid - y - kMin + 1)]};
+    const int y = s.nextEntry[size_t(1 - band.kMin)];
+    return {y, s.costAtMid[size_t(mid - y - band.kMin + 1)]};
+}
+
+// Keeps one bit per cell of the band (whether the walk skips the line of `a` there), then walks.
+void directPairs(Span a, Span b, int aOffset, int bOffset, const Band &band, Scratch &s, Pairs &out)
+{
+    const size_t stride = size_t(band.width + 63) / 64;
+    s.skipsA.assign(stride * size_t(a.size), 0);
+    startRows(a, b, band, s);
+    for (int x = a.size - 1; x >= 0; --x) {
+        quint64 *bits = s.skipsA.data() + stride * size_t(x);
+        costRow(a, b, x, band, s, [bits](int i, Step step) {
+            if (step == Step::SkipA)
+                bits[size_t(i - 1) / 64] |= quint64(1) << ((i - 1) % 64);
+        });
+        std::swap(s.cost, s.nextCost);
+    }
+    int x = 0, y = 0;
+    while (x < a.size && y < b.size) {
+        if (a[x] == b[y]) {
+            out.emplace_back(aOffset + x++, bOffset + y++);
+            continue;
+        }
+        const int bit = x - y - band.kMin;
+        if (s.skipsA[stride * size_t(x) + size_t(bit / 64)] >> (bit % 64) & 1)
+            ++x;
+        else
+            ++y;
+    }
 }
 
 // Splits at the middle line of `a` where the walk crosses it, so each half is paired by the same
@@ -145,13 +208,9 @@ void walkPairs(Span a, Span b, int aOffset, int bOffset, int distance, Scratch &
         bOffset += p;
         if (a.size == 0 || b.size == 0)
             return;
-        if (a.size == 1) {
-            for (int j = 0; j < b.size; ++j) {
-                if (b[j] == a[0]) {
-                    out.emplace_back(aOffset, bOffset + j);
-                    break;
-                }
-            }
+        const Band band(a.size, b.size, distance);
+        if (a.size == 1 || qint64(a.size) * band.width <= directBits) {
+            directPairs(a, b, aOffset, bOffset, band, s, out);
             return;
         }
         const int mid = a.size / 2;

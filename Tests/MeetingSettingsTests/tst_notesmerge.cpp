@@ -1,8 +1,57 @@
 #include "MivraMeetingSettings/NotesTextMerge.h"
 
+#include <QRandomGenerator>
 #include <QTest>
 
 using namespace NotesTextMerge;
+
+namespace {
+
+// What a full longest-common-subsequence table makes of two lines lists that only share
+// nothing at the base: its pairing (taking a match, else skipping a line of `a` unless that loses
+// a common line) and then the lines only `a` has before those only `b` has, at every gap.
+QStringList tableUnion(const QStringList &a, const QStringList &b)
+{
+    const qsizetype n = a.size(), m = b.size();
+    QList<QList<int>> common(n + 1, QList<int>(m + 1, 0));
+    for (qsizetype i = n - 1; i >= 0; --i) {
+        for (qsizetype j = m - 1; j >= 0; --j)
+            common[i][j] = a[i] == b[j] ? common[i + 1][j + 1] + 1
+                                        : std::max(common[i + 1][j], common[i][j + 1]);
+    }
+    QStringList result;
+    qsizetype i = 0, j = 0;
+    while (i < n && j < m) {
+        if (a[i] == b[j]) {
+            result << a[i];
+            ++i;
+            ++j;
+        } else if (common[i + 1][j] < common[i][j + 1]) {
+            result << b[j++];
+        } else {
+            result << a[i++];
+        }
+    }
+    return result + a.mid(i) + b.mid(j);
+}
+
+QStringList randomLines(QRandomGenerator &random, int maxCount, int kinds)
+{
+    QStringList lines;
+    const int count = int(random.bounded(1, maxCount + 1));
+    for (int k = 0; k < count; ++k)
+        lines << QStringLiteral("line %1").arg(random.bounded(kinds));
+    return lines;
+}
+
+QStringList replaced(QStringList lines, const QList<int> &at, const QString &tag)
+{
+    for (int k = 0; k < at.size(); ++k)
+        lines[at[k]] = QStringLiteral("%1 edit %2").arg(tag).arg(k);
+    return lines;
+}
+
+} // namespace
 
 class NotesMergeTests : public QObject {
     Q_OBJECT
@@ -95,6 +144,74 @@ private slots:
         expected.insert(2000, QStringLiteral("local insert"));
         QCOMPARE(NotesTextMerge::merge(base.join('\n'), local.join('\n'), remote.join('\n')),
                  expected.join('\n'));
+    }
+
+    // Long notes with few or no lines of their own: each side's edits, far from the other
+    // side's, come through whatever the size.
+    void longNotesKeepEveryEdit_data()
+    {
+        QTest::addColumn<QStringList>("base");
+        QTest::addColumn<QList<int>>("localEdits");
+        QTest::addColumn<QList<int>>("remoteEdits");
+        QStringList repeated;
+        for (int i = 0; i < 2000; ++i)
+            repeated << (i % 2 ? QStringLiteral("- [ ] follow up") : QString());
+        QList<int> remoteAt, localAt;
+        for (int k = 0; k < 22; ++k)
+            remoteAt << 40 + 88 * k;
+        for (int k = 0; k < 9; ++k)
+            localAt << 61 + 220 * k;
+        QTest::newRow("2000 repeated lines") << repeated << localAt << remoteAt;
+
+        QRandomGenerator random(2024);
+        QStringList document;
+        for (int i = 0; i < 6000; ++i)
+            document << QStringLiteral("item %1").arg(random.bounded(40));
+        QTest::newRow("random document")
+            << document << QList<int>{150, 2900} << QList<int>{1700, 5800};
+    }
+    void longNotesKeepEveryEdit()
+    {
+        QFETCH(QStringList, base);
+        QFETCH(QList<int>, localEdits);
+        QFETCH(QList<int>, remoteEdits);
+        const QStringList local = replaced(base, localEdits, QStringLiteral("local"));
+        const QStringList remote = replaced(base, remoteEdits, QStringLiteral("remote"));
+        const QStringList merged =
+            NotesTextMerge::merge(base.join('\n'), local.join('\n'), remote.join('\n')).split('\n');
+        QCOMPARE(merged.size(), base.size());
+        QStringList expected = replaced(base, localEdits, QStringLiteral("local"));
+        for (int k = 0; k < remoteEdits.size(); ++k)
+            expected[remoteEdits[k]] = remote[remoteEdits[k]];
+        QCOMPARE(merged, expected);
+    }
+
+    // Where both sides only added lines, the result keeps every line of both once, sharing a
+    // longest run of common lines, and lines up equal lines as the full table would.
+    void insertionsShareLongestCommonRun_data()
+    {
+        QTest::addColumn<int>("maxLines");
+        QTest::addColumn<int>("kinds");
+        QTest::addColumn<quint32>("seed");
+        QTest::newRow("two kinds") << 12 << 2 << 1u;
+        QTest::newRow("few kinds") << 30 << 4 << 2u;
+        QTest::newRow("many kinds") << 40 << 15 << 3u;
+    }
+    void insertionsShareLongestCommonRun()
+    {
+        QFETCH(int, maxLines);
+        QFETCH(int, kinds);
+        QFETCH(quint32, seed);
+        QRandomGenerator random(seed);
+        for (int round = 0; round < 400; ++round) {
+            const QStringList a = randomLines(random, maxLines, kinds);
+            const QStringList b = randomLines(random, maxLines, kinds);
+            const QStringList expected = a == b ? b : tableUnion(a, b);
+            const QStringList merged =
+                NotesTextMerge::merge(QString(), a.join('\n'), b.join('\n')).split('\n');
+            QCOMPARE(merged.size(), expected.size());
+            QCOMPARE(merged, expected);
+        }
     }
 
     void mapLocation_data()
