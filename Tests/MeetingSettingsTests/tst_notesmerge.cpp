@@ -2,6 +2,8 @@
 
 #include <QRandomGenerator>
 #include <QTest>
+#include <algorithm>
+#include <vector>
 
 using namespace NotesTextMerge;
 
@@ -12,12 +14,15 @@ namespace {
 // a common line) and then the lines only `a` has before those only `b` has, at every gap.
 QStringList tableUnion(const QStringList &a, const QStringList &b)
 {
-    const qsizetype n = a.size(), m = b.size();
-    QList<QList<int>> common(n + 1, QList<int>(m + 1, 0));
+    const qsizetype n = a.size(), m = b.size(), width = m + 1;
+    std::vector<int> table(size_t((n + 1) * width), 0);
+    const auto common = [&](qsizetype i, qsizetype j) -> int & {
+        return table[size_t(i * width + j)];
+    };
     for (qsizetype i = n - 1; i >= 0; --i) {
         for (qsizetype j = m - 1; j >= 0; --j)
-            common[i][j] = a[i] == b[j] ? common[i + 1][j + 1] + 1
-                                        : std::max(common[i + 1][j], common[i][j + 1]);
+            common(i, j) = a[i] == b[j] ? common(i + 1, j + 1) + 1
+                                        : std::max(common(i + 1, j), common(i, j + 1));
     }
     QStringList result;
     qsizetype i = 0, j = 0;
@@ -26,7 +31,7 @@ QStringList tableUnion(const QStringList &a, const QStringList &b)
             result << a[i];
             ++i;
             ++j;
-        } else if (common[i + 1][j] < common[i][j + 1]) {
+        } else if (common(i + 1, j) < common(i, j + 1)) {
             result << b[j++];
         } else {
             result << a[i++];
@@ -35,10 +40,10 @@ QStringList tableUnion(const QStringList &a, const QStringList &b)
     return result + a.mid(i) + b.mid(j);
 }
 
-QStringList randomLines(QRandomGenerator &random, int maxCount, int kinds)
+QStringList randomLines(QRandomGenerator &random, int minCount, int maxCount, int kinds)
 {
     QStringList lines;
-    const int count = int(random.bounded(1, maxCount + 1));
+    const int count = int(random.bounded(minCount, maxCount + 1));
     for (int k = 0; k < count; ++k)
         lines << QStringLiteral("line %1").arg(random.bounded(kinds));
     return lines;
@@ -190,22 +195,28 @@ private slots:
     // longest run of common lines, and lines up equal lines as the full table would.
     void insertionsShareLongestCommonRun_data()
     {
+        QTest::addColumn<int>("minLines");
         QTest::addColumn<int>("maxLines");
         QTest::addColumn<int>("kinds");
+        QTest::addColumn<int>("rounds");
         QTest::addColumn<quint32>("seed");
-        QTest::newRow("two kinds") << 12 << 2 << 1u;
-        QTest::newRow("few kinds") << 30 << 4 << 2u;
-        QTest::newRow("many kinds") << 40 << 15 << 3u;
+        QTest::newRow("two kinds") << 1 << 12 << 2 << 400 << 1u;
+        QTest::newRow("few kinds") << 1 << 30 << 4 << 400 << 2u;
+        QTest::newRow("many kinds") << 1 << 40 << 15 << 400 << 3u;
+        // Different enough that the search splits the lists in halves before pairing.
+        QTest::newRow("long, little in common") << 2800 << 3000 << 40 << 2 << 4u;
     }
     void insertionsShareLongestCommonRun()
     {
+        QFETCH(int, minLines);
         QFETCH(int, maxLines);
         QFETCH(int, kinds);
+        QFETCH(int, rounds);
         QFETCH(quint32, seed);
         QRandomGenerator random(seed);
-        for (int round = 0; round < 400; ++round) {
-            const QStringList a = randomLines(random, maxLines, kinds);
-            const QStringList b = randomLines(random, maxLines, kinds);
+        for (int round = 0; round < rounds; ++round) {
+            const QStringList a = randomLines(random, minLines, maxLines, kinds);
+            const QStringList b = randomLines(random, minLines, maxLines, kinds);
             const QStringList expected = a == b ? b : tableUnion(a, b);
             const QStringList merged =
                 NotesTextMerge::merge(QString(), a.join('\n'), b.join('\n')).split('\n');
