@@ -107,17 +107,21 @@ enum class Step { Match, SkipA, SkipB };
 template <typename OnStep>
 void costRow(Span a, Span b, int x, const Band &band, Scratch &s, OnStep &&step)
 {
-    const int m = b.size;
-    for (int i = 1; i <= band.width; ++i) {
-        const int y = x - (band.kMin + i - 1);
-        if (y < 0 || y > m) {
-            s.cost[size_t(i)] = unreachable;
-        } else if (y < m && a[x] == b[y]) {
-            s.cost[size_t(i)] = s.nextCost[size_t(i)];
+    // Only the points of the row inside the lists (0 <= y <= m) are filled; the cell past the
+    // last line of `b` stays unreachable.
+    const int first = std::max(1, x - b.size - band.kMin + 1);
+    const int last = std::min(band.width, x - band.kMin + 1);
+    int *cost = s.cost.data();
+    const int *below = s.nextCost.data();
+    cost[first - 1] = unreachable;
+    const int line = a[x];
+    for (int i = first, y = x - band.kMin - first + 1; i <= last; ++i, --y) {
+        if (y < b.size && line == b[y]) {
+            cost[i] = below[i];
             step(i, Step::Match);
         } else {
-            const int skipA = s.nextCost[size_t(i + 1)], skipB = s.cost[size_t(i - 1)];
-            s.cost[size_t(i)] = std::min(skipA, skipB) + 1;
+            const int skipA = below[i + 1], skipB = cost[i - 1];
+            cost[i] = std::min(skipA, skipB) + 1;
             step(i, skipA <= skipB ? Step::SkipA : Step::SkipB);
         }
     }
