@@ -52,25 +52,34 @@ constexpr int unreachable = INT_MAX / 2;
 
 // Lines deleted plus lines inserted by a shortest edit from `a` to `b`: the greedy search for the
 // furthest point each number of edits reaches on each diagonal, O((N+M)·D) time, linear space.
-int editDistance(Span a, Span b)
+// Run from the end (`fromEnd`) it counts x and y back from the ends of the lists. With `levels`
+// it also keeps the furthest x of every level d on its diagonals -d, -d+2 .. d, from d(d+1)/2 on.
+int searchEdits(Span a, Span b, bool fromEnd, std::vector<int> *levels)
 {
     const int n = a.size, m = b.size, offset = n + m + 1;
+    const auto same = [&](int x, int y) {
+        return fromEnd ? a[n - 1 - x] == b[m - 1 - y] : a[x] == b[y];
+    };
     std::vector<int> furthest(size_t(2 * offset + 1), 0);
     for (int d = 0; d <= n + m; ++d) {
+        bool done = false;
         for (int k = -d; k <= d; k += 2) {
             const size_t at = size_t(offset + k);
             int x = k == -d || (k != d && furthest[at - 1] < furthest[at + 1])
                         ? furthest[at + 1]
                         : furthest[at - 1] + 1;
             int y = x - k;
-            while (x < n && y < m && a[x] == b[y]) {
+            while (x < n && y < m && same(x, y)) {
                 ++x;
                 ++y;
             }
             furthest[at] = x;
-            if (x >= n && y >= m)
-                return d;
+            if (levels)
+                levels->push_back(x);
+            done = done || (x >= n && y >= m);
         }
+        if (done)
+            return d;
     }
     return n + m;
 }
@@ -96,7 +105,76 @@ struct Band {
 struct Scratch {
     std::vector<int> cost, nextCost, entry, nextEntry, costAtMid;
     std::vector<quint64> skipsA;
+    // Per row, the first and last cell a shortest edit can use there.
+    std::vector<int> rowFirst, rowLast, forward, backward, unset;
 };
+
+// Keeping every level's reach from both ends costs D² cells; past this the rows keep the band.
+constexpr qint64 levelBudget = qint64(1) << 19;
+
+// A point can only be on a shortest edit when the fewest edits reaching it from the start plus the
+// fewest reaching the end from it make `distance`. Lower bounds of both come from the furthest
+// reach of every level from each end; each diagonal's hull of such points narrows the rows. On
+// ordinary notes a shortest edit keeps to a few diagonals, far fewer than the band holds.
+void narrowRows(Span a, Span b, int distance, const Band &band, Scratch &s)
+{
+    const int n = a.size, m = b.size;
+    s.rowFirst.assign(size_t(n + 1), 1);
+    s.rowLast.assign(size_t(n + 1), band.width);
+    if (qint64(distance + 1) * (distance + 2) / 2 > levelBudget)
+        return;
+    s.forward.clear();
+    s.backward.clear();
+    searchEdits(a, b, false, &s.forward);
+    searchEdits(a, b, true, &s.backward);
+    const auto at = [](int d, int k) {
+        return size_t(d) * size_t(d + 1) / 2 + size_t((k + d) / 2);
+    };
+    std::vector<std::pair<int, int>> hulls(size_t(band.width + 1), {1, 0});
+    for (int i = 1; i <= band.width; ++i) {
+        const int k = band.kMin + i - 1, back = n - m - k;
+        const int start = std::max(0, k), end = std::min(n, m + k);
+        int lo = INT_MAX, hi = -1;
+        for (int d = std::abs(k); d <= distance; d += 2) {
+            const int e = distance - d;
+            if (e < std::abs(back))
+                continue;
+            const int from = std::max({d >= std::abs(k) + 2 ? s.forward[at(d - 2, k)] + 1 : start,
+                                       n - s.backward[at(e, back)], start});
+            const int to = std::min(s.forward[at(d, k)], end);
+            if (from <= to) {
+                lo = std::min(lo, from);
+                hi = std::max(hi, to);
+            }
+        }
+        if (lo <= hi)
+            hulls[size_t(i)] = {lo, hi};
+    }
+    // Each row takes the first and the last diagonal whose hull holds it; `unset` skips rows
+    // already given one, so each pass costs N + D.
+    const auto find = [&](int x) {
+        int root = x;
+        while (s.unset[size_t(root)] != root)
+            root = s.unset[size_t(root)];
+        while (s.unset[size_t(x)] != root)
+            x = std::exchange(s.unset[size_t(x)], root);
+        return root;
+    };
+    for (auto *row : {&s.rowFirst, &s.rowLast}) {
+        const bool first = row == &s.rowFirst;
+        s.unset.resize(size_t(n + 2));
+        for (int x = 0; x <= n + 1; ++x)
+            s.unset[size_t(x)] = x;
+        for (int j = 1; j <= band.width; ++j) {
+            const int i = first ? j : band.width + 1 - j;
+            const auto [lo, hi] = hulls[size_t(i)];
+            for (int x = find(lo); x <= hi; x = find(x)) {
+                (*row)[size_t(x)] = i;
+                s.unset[size_t(x)] = x + 1;
+            }
+        }
+    }
+}
 
 enum class Step { Match, SkipA, SkipB };
 
@@ -104,15 +182,26 @@ enum class Step { Match, SkipA, SkipB };
 // the start taking a match where the lines are equal, else skipping the line of `a` unless
 // skipping the line of `b` leaves fewer edits (on a tie the line of `a` goes first); `step` hears
 // that choice for every point of the row.
+// The cells of row x filled: those inside the lists (0 <= y <= m) a shortest edit can use.
+std::pair<int, int> rowCells(int x, int m, const Band &band, const Scratch &s)
+{
+    return {std::max({1, x - m - band.kMin + 1, s.rowFirst[size_t(x)]}),
+            std::min({band.width, x - band.kMin + 1, s.rowLast[size_t(x)]})};
+}
+
 template <typename OnStep>
 void costRow(Span a, Span b, int x, const Band &band, Scratch &s, OnStep &&step)
 {
-    // Only the points of the row inside the lists (0 <= y <= m) are filled; the cell past the
-    // last line of `b` stays unreachable.
-    const int first = std::max(1, x - b.size - band.kMin + 1);
-    const int last = std::min(band.width, x - band.kMin + 1);
+    const auto [first, last] = rowCells(x, b.size, band, s);
     int *cost = s.cost.data();
-    const int *below = s.nextCost.data();
+    int *below = s.nextCost.data();
+    // Cells read here that were not filled count as unreachable.
+    const auto [belowFirst, belowLast] =
+        x + 1 == a.size ? std::pair(1, band.width) : rowCells(x + 1, b.size, band, s);
+    for (int i = first; i <= std::min(belowFirst - 1, last + 1); ++i)
+        below[i] = unreachable;
+    for (int i = std::max(belowLast + 1, first); i <= last + 1; ++i)
+        below[i] = unreachable;
     cost[first - 1] = unreachable;
     const int line = a[x];
     for (int i = first, y = x - band.kMin - first + 1; i <= last; ++i, --y) {
@@ -128,8 +217,9 @@ void costRow(Span a, Span b, int x, const Band &band, Scratch &s, OnStep &&step)
 }
 
 // Edits left from each point of the last row: the rest of `b` is inserted.
-void startRows(Span a, Span b, const Band &band, Scratch &s)
+void startRows(Span a, Span b, int distance, const Band &band, Scratch &s)
 {
+    narrowRows(a, b, distance, band, s);
     for (auto *row : {&s.cost, &s.nextCost, &s.entry, &s.nextEntry})
         row->assign(size_t(band.width + 2), unreachable);
     for (int i = 1; i <= band.width; ++i) {
@@ -144,7 +234,7 @@ void startRows(Span a, Span b, const Band &band, Scratch &s)
 std::pair<int, int> crossing(Span a, Span b, int distance, int mid, Scratch &s)
 {
     const Band band(a.size, b.size, distance);
-    startRows(a, b, band, s);
+    startRows(a, b, distance, band, s);
     for (int x = a.size - 1; x >= 0; --x) {
         if (x >= mid) {
             costRow(a, b, x, band, s, [](int, Step) {});
@@ -169,11 +259,12 @@ std::pair<int, int> crossing(Span a, Span b, int distance, int mid, Scratch &s)
 }
 
 // Keeps one bit per cell of the band (whether the walk skips the line of `a` there), then walks.
-void directPairs(Span a, Span b, int aOffset, int bOffset, const Band &band, Scratch &s, Pairs &out)
+void directPairs(Span a, Span b, int aOffset, int bOffset, int distance, const Band &band,
+                 Scratch &s, Pairs &out)
 {
     const size_t stride = size_t(band.width + 63) / 64;
     s.skipsA.assign(stride * size_t(a.size), 0);
-    startRows(a, b, band, s);
+    startRows(a, b, distance, band, s);
     for (int x = a.size - 1; x >= 0; --x) {
         quint64 *bits = s.skipsA.data() + stride * size_t(x);
         costRow(a, b, x, band, s, [bits](int i, Step step) {
@@ -214,7 +305,7 @@ void walkPairs(Span a, Span b, int aOffset, int bOffset, int distance, Scratch &
             return;
         const Band band(a.size, b.size, distance);
         if (a.size == 1 || qint64(a.size) * band.width <= directBits) {
-            directPairs(a, b, aOffset, bOffset, band, s, out);
+            directPairs(a, b, aOffset, bOffset, distance, band, s, out);
             return;
         }
         const int mid = a.size / 2;
@@ -235,7 +326,7 @@ Pairs lcsPairs(Span a, Span b)
     if (a.size == 0 || b.size == 0)
         return out;
     Scratch scratch;
-    walkPairs(a, b, 0, 0, editDistance(a, b), scratch, out);
+    walkPairs(a, b, 0, 0, searchEdits(a, b, false, nullptr), scratch, out);
     return out;
 }
 
