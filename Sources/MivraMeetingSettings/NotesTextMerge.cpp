@@ -325,8 +325,30 @@ Pairs lcsPairs(Span a, Span b)
     Pairs out;
     if (a.size == 0 || b.size == 0)
         return out;
+    // Lines of `a` that `b` lacks never pair, and the walk skips each at once wherever it meets
+    // it, so leaving them out pairs the rest the same way: a largely rewritten text costs little.
+    // (Lines only `b` has can't go: the walk may skip lines of `a` before passing them.)
+    const int ids = std::max(*std::max_element(a.data, a.data + a.size),
+                             *std::max_element(b.data, b.data + b.size)) +
+                    1;
+    std::vector<quint8> inB(size_t(ids), 0);
+    for (int j = 0; j < b.size; ++j)
+        inB[size_t(b[j])] = 1;
+    Ids keptA;
+    std::vector<int> fromA;
+    for (int i = 0; i < a.size; ++i) {
+        if (inB[size_t(a[i])]) {
+            keptA.push_back(a[i]);
+            fromA.push_back(i);
+        }
+    }
+    if (keptA.empty())
+        return out;
     Scratch scratch;
-    walkPairs(a, b, 0, 0, searchEdits(a, b, false, nullptr), scratch, out);
+    const Span kept = span(keptA);
+    walkPairs(kept, b, 0, 0, searchEdits(kept, b, false, nullptr), scratch, out);
+    for (auto &pair : out)
+        pair.first = fromA[size_t(pair.first)];
     return out;
 }
 
