@@ -127,6 +127,9 @@ void narrowRows(Span a, Span b, int distance, const Band &band, Scratch &s)
     s.backward.clear();
     searchEdits(a, b, false, &s.forward);
     searchEdits(a, b, true, &s.backward);
+    const size_t levels = size_t(distance + 1) * size_t(distance + 2) / 2;
+    if (s.forward.size() < levels || s.backward.size() < levels)
+        return;
     const auto at = [](int d, int k) {
         return size_t(d) * size_t(d + 1) / 2 + size_t((k + d) / 2);
     };
@@ -178,10 +181,6 @@ void narrowRows(Span a, Span b, int distance, const Band &band, Scratch &s)
 
 enum class Step { Match, SkipA, SkipB };
 
-// Fills the row of edits left from each point of row x from the row below. The pairing walks from
-// the start taking a match where the lines are equal, else skipping the line of `a` unless
-// skipping the line of `b` leaves fewer edits (on a tie the line of `a` goes first); `step` hears
-// that choice for every point of the row.
 // The cells of row x filled: those inside the lists (0 <= y <= m) a shortest edit can use.
 std::pair<int, int> rowCells(int x, int m, const Band &band, const Scratch &s)
 {
@@ -189,6 +188,10 @@ std::pair<int, int> rowCells(int x, int m, const Band &band, const Scratch &s)
             std::min({band.width, x - band.kMin + 1, s.rowLast[size_t(x)]})};
 }
 
+// Fills the row of edits left from each point of row x from the row below. The pairing walks from
+// the start taking a match where the lines are equal, else skipping the line of `a` unless
+// skipping the line of `b` leaves fewer edits (on a tie the line of `a` goes first); `step` hears
+// that choice for every point of the row.
 template <typename OnStep>
 void costRow(Span a, Span b, int x, const Band &band, Scratch &s, OnStep &&step)
 {
