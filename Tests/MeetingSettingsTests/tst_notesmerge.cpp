@@ -9,9 +9,9 @@ using namespace NotesTextMerge;
 
 namespace {
 
-// What a full longest-common-subsequence table makes of two lines lists that only share
-// nothing at the base: its pairing (taking a match, else skipping a line of `a` unless that loses
-// a common line) and then the lines only `a` has before those only `b` has, at every gap.
+// The merge of two texts added to an empty base, by a full longest-common-subsequence table: its
+// pairing (take a match, else skip the line of `a` unless that loses a common line), with the
+// lines only `a` has before those only `b` has at every gap. Its length is |a| + |b| - LCS.
 QStringList tableUnion(const QStringList &a, const QStringList &b)
 {
     const qsizetype n = a.size(), m = b.size(), width = m + 1;
@@ -220,7 +220,7 @@ private slots:
             const QStringList expected = a == b ? b : tableUnion(a, b);
             const QStringList merged =
                 NotesTextMerge::merge(QString(), a.join('\n'), b.join('\n')).split('\n');
-            QCOMPARE(merged.size(), expected.size());
+            QCOMPARE(merged.size(), expected.size()); // a longest common run, no shorter
             QCOMPARE(merged, expected);
         }
     }
