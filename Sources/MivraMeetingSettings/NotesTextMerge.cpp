@@ -5,7 +5,6 @@
 #include <QStringView>
 #include <algorithm>
 #include <climits>
-#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -16,9 +15,6 @@ namespace {
 // Lines are compared as small integers: equal texts share one id.
 using Ids = std::vector<int>;
 using Pairs = std::vector<std::pair<int, int>>;
-
-// The quadratic table is only built below this many cells.
-constexpr qint64 cellBudget = 1000000;
 
 struct Interner {
     QHash<QStringView, int> ids;
@@ -52,119 +48,310 @@ Span span(const Ids &ids)
     return {ids.data(), int(ids.size())};
 }
 
-// The longest common subsequence by the bottom-up table; on a tie the line of `a` is skipped.
-void tablePairs(Span a, Span b, int aOffset, int bOffset, Pairs &out)
+constexpr int unreachable = INT_MAX / 2;
+
+// Lines deleted plus lines inserted by a shortest edit from `a` to `b`: the greedy search for the
+// furthest point each number of edits reaches on each diagonal, O((N+M)·D) time, linear space.
+// Run from the end (`fromEnd`) it counts x and y back from the ends of the lists. With `levels`
+// it also keeps the furthest x of every level d on its diagonals -d, -d+2 .. d, from d(d+1)/2 on.
+int searchEdits(Span a, Span b, bool fromEnd, std::vector<int> *levels)
+{
+    const int n = a.size, m = b.size, offset = n + m + 1;
+    const auto same = [&](int x, int y) {
+        return fromEnd ? a[n - 1 - x] == b[m - 1 - y] : a[x] == b[y];
+    };
+    std::vector<int> furthest(size_t(2 * offset + 1), 0);
+    for (int d = 0; d <= n + m; ++d) {
+        bool done = false;
+        for (int k = -d; k <= d; k += 2) {
+            const size_t at = size_t(offset + k);
+            int x = k == -d || (k != d && furthest[at - 1] < furthest[at + 1])
+                        ? furthest[at + 1]
+                        : furthest[at - 1] + 1;
+            int y = x - k;
+            while (x < n && y < m && same(x, y)) {
+                ++x;
+                ++y;
+            }
+            furthest[at] = x;
+            if (levels)
+                levels->push_back(x);
+            done = done || (x >= n && y >= m);
+        }
+        if (done)
+            return d;
+    }
+    return n + m;
+}
+
+// Below this many cells (one bit each) the walk's choices are kept for the whole band and walked
+// in one pass; larger bands are first split in halves, so memory stays linear in the lists.
+constexpr qint64 directBits = qint64(1) << 23;
+
+// The cells of a band around the diagonals a shortest edit can use. Cell i of a row stands for
+// diagonal k = kMin + i - 1, the point (x, x - k) of row x; a guard cell at each end.
+struct Band {
+    int kMin = 0;
+    int width = 0;
+
+    Band(int n, int m, int distance)
+    {
+        const int common = (n + m - distance) / 2;
+        kMin = common - m;
+        width = n - common - kMin + 1;
+    }
+};
+
+struct Scratch {
+    std::vector<int> cost, nextCost, entry, nextEntry, costAtMid;
+    std::vector<quint64> skipsA;
+    // Per row, the first and last cell a shortest edit can use there.
+    std::vector<int> rowFirst, rowLast, forward, backward, unset;
+};
+
+// Keeping every level's reach from both ends costs D² cells; past this the rows keep the band.
+constexpr qint64 levelBudget = qint64(1) << 19;
+
+// A point can only be on a shortest edit when the fewest edits reaching it from the start plus the
+// fewest reaching the end from it make `distance`. Lower bounds of both come from the furthest
+// reach of every level from each end; each diagonal's hull of such points narrows the rows. On
+// ordinary notes a shortest edit keeps to a few diagonals, far fewer than the band holds.
+void narrowRows(Span a, Span b, int distance, const Band &band, Scratch &s)
 {
     const int n = a.size, m = b.size;
-    const qint64 width = m + 1;
-    std::vector<qint32> table(size_t((n + 1) * width), 0);
-    const auto at = [&](int i, int j) -> qint32 & { return table[size_t(i * width + j)]; };
-    for (int i = n - 1; i >= 0; --i) {
-        for (int j = m - 1; j >= 0; --j)
-            at(i, j) = a[i] == b[j] ? at(i + 1, j + 1) + 1 : std::max(at(i + 1, j), at(i, j + 1));
-    }
-    int i = 0, j = 0;
-    while (i < n && j < m) {
-        if (a[i] == b[j]) {
-            out.emplace_back(i + aOffset, j + bOffset);
-            ++i;
-            ++j;
-        } else if (at(i + 1, j) < at(i, j + 1)) {
-            ++j;
-        } else {
-            ++i;
-        }
-    }
-}
-
-void pairsInto(Span a, Span b, int aOffset, int bOffset, Pairs &out);
-
-// Past the table's budget: anchor on lines that occur once on each side (in increasing order on
-// both), then match the stretches between anchors, each of which is usually small enough for the
-// table. Without any anchor and nothing in common at the ends, no pairs.
-void anchoredPairs(Span a, Span b, int aOffset, int bOffset, Pairs &out)
-{
-    int prefix = 0;
-    while (prefix < a.size && prefix < b.size && a[prefix] == b[prefix])
-        ++prefix;
-    int suffix = 0;
-    while (suffix < a.size - prefix && suffix < b.size - prefix &&
-           a[a.size - 1 - suffix] == b[b.size - 1 - suffix])
-        ++suffix;
-    for (int k = 0; k < prefix; ++k)
-        out.emplace_back(aOffset + k, bOffset + k);
-    if (prefix > 0 || suffix > 0) {
-        pairsInto(a.mid(prefix, a.size - suffix), b.mid(prefix, b.size - suffix), aOffset + prefix,
-                  bOffset + prefix, out);
-    } else {
-        struct Count {
-            int inA = 0, inB = 0, posA = 0, posB = 0;
-        };
-        std::unordered_map<int, Count> counts;
-        counts.reserve(size_t(a.size + b.size));
-        for (int i = 0; i < a.size; ++i) {
-            Count &c = counts[a[i]];
-            ++c.inA;
-            c.posA = i;
-        }
-        for (int j = 0; j < b.size; ++j) {
-            Count &c = counts[b[j]];
-            ++c.inB;
-            c.posB = j;
-        }
-        Pairs unique;
-        for (int i = 0; i < a.size; ++i) {
-            const Count &c = counts[a[i]];
-            if (c.inA == 1 && c.inB == 1)
-                unique.emplace_back(i, c.posB);
-        }
-        // Longest increasing run of b positions (patience sorting).
-        std::vector<int> tails, tailIndex, previous(unique.size(), -1);
-        for (int k = 0; k < int(unique.size()); ++k) {
-            const int value = unique[size_t(k)].second;
-            const auto it = std::lower_bound(tails.begin(), tails.end(), value);
-            const int slot = int(it - tails.begin());
-            if (it == tails.end()) {
-                tails.push_back(value);
-                tailIndex.push_back(k);
-            } else {
-                *it = value;
-                tailIndex[size_t(slot)] = k;
-            }
-            previous[size_t(k)] = slot > 0 ? tailIndex[size_t(slot - 1)] : -1;
-        }
-        Pairs anchors;
-        for (int k = tailIndex.empty() ? -1 : tailIndex.back(); k >= 0; k = previous[size_t(k)])
-            anchors.push_back(unique[size_t(k)]);
-        std::reverse(anchors.begin(), anchors.end());
-        int ai = 0, bj = 0;
-        for (const auto &[i, j] : anchors) {
-            pairsInto(a.mid(ai, i), b.mid(bj, j), aOffset + ai, bOffset + bj, out);
-            out.emplace_back(aOffset + i, bOffset + j);
-            ai = i + 1;
-            bj = j + 1;
-        }
-        if (!anchors.empty())
-            pairsInto(a.mid(ai, a.size), b.mid(bj, b.size), aOffset + ai, bOffset + bj, out);
-    }
-    for (int k = suffix; k > 0; --k)
-        out.emplace_back(aOffset + a.size - k, bOffset + b.size - k);
-}
-
-void pairsInto(Span a, Span b, int aOffset, int bOffset, Pairs &out)
-{
-    if (a.size == 0 || b.size == 0)
+    s.rowFirst.assign(size_t(n + 1), 1);
+    s.rowLast.assign(size_t(n + 1), band.width);
+    if (qint64(distance + 1) * (distance + 2) / 2 > levelBudget)
         return;
-    if (qint64(a.size) * qint64(b.size) <= cellBudget)
-        tablePairs(a, b, aOffset, bOffset, out);
-    else
-        anchoredPairs(a, b, aOffset, bOffset, out);
+    s.forward.clear();
+    s.backward.clear();
+    searchEdits(a, b, false, &s.forward);
+    searchEdits(a, b, true, &s.backward);
+    const size_t levels = size_t(distance + 1) * size_t(distance + 2) / 2;
+    if (s.forward.size() < levels || s.backward.size() < levels)
+        return;
+    const auto at = [](int d, int k) {
+        return size_t(d) * size_t(d + 1) / 2 + size_t((k + d) / 2);
+    };
+    std::vector<std::pair<int, int>> hulls(size_t(band.width + 1), {1, 0});
+    for (int i = 1; i <= band.width; ++i) {
+        const int k = band.kMin + i - 1, back = n - m - k;
+        const int start = std::max(0, k), end = std::min(n, m + k);
+        int lo = INT_MAX, hi = -1;
+        for (int d = std::abs(k); d <= distance; d += 2) {
+            const int e = distance - d;
+            if (e < std::abs(back))
+                continue;
+            const int from = std::max({d >= std::abs(k) + 2 ? s.forward[at(d - 2, k)] + 1 : start,
+                                       n - s.backward[at(e, back)], start});
+            const int to = std::min(s.forward[at(d, k)], end);
+            if (from <= to) {
+                lo = std::min(lo, from);
+                hi = std::max(hi, to);
+            }
+        }
+        if (lo <= hi)
+            hulls[size_t(i)] = {lo, hi};
+    }
+    // Each row takes the first and the last diagonal whose hull holds it; `unset` skips rows
+    // already given one, so each pass costs N + D.
+    const auto find = [&](int x) {
+        int root = x;
+        while (s.unset[size_t(root)] != root)
+            root = s.unset[size_t(root)];
+        while (s.unset[size_t(x)] != root)
+            x = std::exchange(s.unset[size_t(x)], root);
+        return root;
+    };
+    for (auto *row : {&s.rowFirst, &s.rowLast}) {
+        const bool first = row == &s.rowFirst;
+        s.unset.resize(size_t(n + 2));
+        for (int x = 0; x <= n + 1; ++x)
+            s.unset[size_t(x)] = x;
+        for (int j = 1; j <= band.width; ++j) {
+            const int i = first ? j : band.width + 1 - j;
+            const auto [lo, hi] = hulls[size_t(i)];
+            for (int x = find(lo); x <= hi; x = find(x)) {
+                (*row)[size_t(x)] = i;
+                s.unset[size_t(x)] = x + 1;
+            }
+        }
+    }
 }
 
+enum class Step { Match, SkipA, SkipB };
+
+// The cells of row x filled: those inside the lists (0 <= y <= m) a shortest edit can use.
+std::pair<int, int> rowCells(int x, int m, const Band &band, const Scratch &s)
+{
+    return {std::max({1, x - m - band.kMin + 1, s.rowFirst[size_t(x)]}),
+            std::min({band.width, x - band.kMin + 1, s.rowLast[size_t(x)]})};
+}
+
+// Fills the row of edits left from each point of row x from the row below. The pairing walks from
+// the start taking a match where the lines are equal, else skipping the line of `a` unless
+// skipping the line of `b` leaves fewer edits (on a tie the line of `a` goes first); `step` hears
+// that choice for every point of the row.
+template <typename OnStep>
+void costRow(Span a, Span b, int x, const Band &band, Scratch &s, OnStep &&step)
+{
+    const auto [first, last] = rowCells(x, b.size, band, s);
+    int *cost = s.cost.data();
+    int *below = s.nextCost.data();
+    // Cells read here that were not filled count as unreachable.
+    const auto [belowFirst, belowLast] =
+        x + 1 == a.size ? std::pair(1, band.width) : rowCells(x + 1, b.size, band, s);
+    for (int i = first; i <= std::min(belowFirst - 1, last + 1); ++i)
+        below[i] = unreachable;
+    for (int i = std::max(belowLast + 1, first); i <= last + 1; ++i)
+        below[i] = unreachable;
+    cost[first - 1] = unreachable;
+    const int line = a[x];
+    for (int i = first, y = x - band.kMin - first + 1; i <= last; ++i, --y) {
+        if (y < b.size && line == b[y]) {
+            cost[i] = below[i];
+            step(i, Step::Match);
+        } else {
+            const int skipA = below[i + 1], skipB = cost[i - 1];
+            cost[i] = std::min(skipA, skipB) + 1;
+            step(i, skipA <= skipB ? Step::SkipA : Step::SkipB);
+        }
+    }
+}
+
+// Edits left from each point of the last row: the rest of `b` is inserted.
+void startRows(Span a, Span b, int distance, const Band &band, Scratch &s)
+{
+    narrowRows(a, b, distance, band, s);
+    for (auto *row : {&s.cost, &s.nextCost, &s.entry, &s.nextEntry})
+        row->assign(size_t(band.width + 2), unreachable);
+    for (int i = 1; i <= band.width; ++i) {
+        const int y = a.size - (band.kMin + i - 1);
+        if (y >= 0 && y <= b.size)
+            s.nextCost[size_t(i)] = b.size - y;
+    }
+}
+
+// Where the walk from the start first reaches line `mid` of `a`: the line of `b` there and the
+// edits left from that point. Two rows of the band, N·(D+1) steps.
+std::pair<int, int> crossing(Span a, Span b, int distance, int mid, Scratch &s)
+{
+    const Band band(a.size, b.size, distance);
+    startRows(a, b, distance, band, s);
+    for (int x = a.size - 1; x >= 0; --x) {
+        if (x >= mid) {
+            costRow(a, b, x, band, s, [](int, Step) {});
+        } else {
+            costRow(a, b, x, band, s, [&](int i, Step step) {
+                const size_t at = size_t(i);
+                s.entry[at] = step == Step::Match   ? s.nextEntry[at]
+                              : step == Step::SkipA ? s.nextEntry[at + 1]
+                                                    : s.entry[at - 1];
+            });
+        }
+        if (x == mid) {
+            s.costAtMid = s.cost;
+            for (int i = 1; i <= band.width; ++i)
+                s.entry[size_t(i)] = x - (band.kMin + i - 1);
+        }
+        std::swap(s.cost, s.nextCost);
+        std::swap(s.entry, s.nextEntry);
+    }
+    const int y = s.nextEntry[size_t(1 - band.kMin)];
+    return {y, s.costAtMid[size_t(mid - y - band.kMin + 1)]};
+}
+
+// Keeps one bit per cell of the band (whether the walk skips the line of `a` there), then walks.
+void directPairs(Span a, Span b, int aOffset, int bOffset, int distance, const Band &band,
+                 Scratch &s, Pairs &out)
+{
+    const size_t stride = size_t(band.width + 63) / 64;
+    s.skipsA.assign(stride * size_t(a.size), 0);
+    startRows(a, b, distance, band, s);
+    for (int x = a.size - 1; x >= 0; --x) {
+        quint64 *bits = s.skipsA.data() + stride * size_t(x);
+        costRow(a, b, x, band, s, [bits](int i, Step step) {
+            if (step == Step::SkipA)
+                bits[size_t(i - 1) / 64] |= quint64(1) << ((i - 1) % 64);
+        });
+        std::swap(s.cost, s.nextCost);
+    }
+    int x = 0, y = 0;
+    while (x < a.size && y < b.size) {
+        if (a[x] == b[y]) {
+            out.emplace_back(aOffset + x++, bOffset + y++);
+            continue;
+        }
+        const int bit = x - y - band.kMin;
+        if (s.skipsA[stride * size_t(x) + size_t(bit / 64)] >> (bit % 64) & 1)
+            ++x;
+        else
+            ++y;
+    }
+}
+
+// Splits at the middle line of `a` where the walk crosses it, so each half is paired by the same
+// rule as the whole and the result is the one a full table of the two lists would give.
+void walkPairs(Span a, Span b, int aOffset, int bOffset, int distance, Scratch &s, Pairs &out)
+{
+    for (;;) {
+        int p = 0;
+        while (p < a.size && p < b.size && a[p] == b[p]) {
+            out.emplace_back(aOffset + p, bOffset + p);
+            ++p;
+        }
+        a = a.mid(p, a.size);
+        b = b.mid(p, b.size);
+        aOffset += p;
+        bOffset += p;
+        if (a.size == 0 || b.size == 0)
+            return;
+        const Band band(a.size, b.size, distance);
+        if (a.size == 1 || qint64(a.size) * band.width <= directBits) {
+            directPairs(a, b, aOffset, bOffset, distance, band, s, out);
+            return;
+        }
+        const int mid = a.size / 2;
+        const auto [y, rest] = crossing(a, b, distance, mid, s);
+        walkPairs(a.mid(0, mid), b.mid(0, y), aOffset, bOffset, distance - rest, s, out);
+        a = a.mid(mid, a.size);
+        b = b.mid(y, b.size);
+        aOffset += mid;
+        bOffset += y;
+        distance = rest;
+    }
+}
+
+// A longest common subsequence of two line lists as index pairs, for lists of any length.
 Pairs lcsPairs(Span a, Span b)
 {
     Pairs out;
-    pairsInto(a, b, 0, 0, out);
+    if (a.size == 0 || b.size == 0)
+        return out;
+    // Lines of `a` that `b` lacks never pair, and the walk skips each at once wherever it meets
+    // it, so leaving them out pairs the rest the same way: a largely rewritten text costs little.
+    // (Lines only `b` has can't go: the walk may skip lines of `a` before passing them.)
+    const int ids = std::max(*std::max_element(a.data, a.data + a.size),
+                             *std::max_element(b.data, b.data + b.size)) +
+                    1;
+    std::vector<quint8> inB(size_t(ids), 0);
+    for (int j = 0; j < b.size; ++j)
+        inB[size_t(b[j])] = 1;
+    Ids keptA;
+    std::vector<int> fromA;
+    for (int i = 0; i < a.size; ++i) {
+        if (inB[size_t(a[i])]) {
+            keptA.push_back(a[i]);
+            fromA.push_back(i);
+        }
+    }
+    if (keptA.empty())
+        return out;
+    Scratch scratch;
+    const Span kept = span(keptA);
+    walkPairs(kept, b, 0, 0, searchEdits(kept, b, false, nullptr), scratch, out);
+    for (auto &pair : out)
+        pair.first = fromA[size_t(pair.first)];
     return out;
 }
 

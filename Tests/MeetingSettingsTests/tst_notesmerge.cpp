@@ -1,8 +1,62 @@
 #include "MivraMeetingSettings/NotesTextMerge.h"
 
+#include <QRandomGenerator>
 #include <QTest>
+#include <algorithm>
+#include <vector>
 
 using namespace NotesTextMerge;
+
+namespace {
+
+// The merge of two texts added to an empty base, by a full longest-common-subsequence table: its
+// pairing (take a match, else skip the line of `a` unless that loses a common line), with the
+// lines only `a` has before those only `b` has at every gap. Its length is |a| + |b| - LCS.
+QStringList tableUnion(const QStringList &a, const QStringList &b)
+{
+    const qsizetype n = a.size(), m = b.size(), width = m + 1;
+    std::vector<int> table(size_t((n + 1) * width), 0);
+    const auto common = [&](qsizetype i, qsizetype j) -> int & {
+        return table[size_t(i * width + j)];
+    };
+    for (qsizetype i = n - 1; i >= 0; --i) {
+        for (qsizetype j = m - 1; j >= 0; --j)
+            common(i, j) = a[i] == b[j] ? common(i + 1, j + 1) + 1
+                                        : std::max(common(i + 1, j), common(i, j + 1));
+    }
+    QStringList result;
+    qsizetype i = 0, j = 0;
+    while (i < n && j < m) {
+        if (a[i] == b[j]) {
+            result << a[i];
+            ++i;
+            ++j;
+        } else if (common(i + 1, j) < common(i, j + 1)) {
+            result << b[j++];
+        } else {
+            result << a[i++];
+        }
+    }
+    return result + a.mid(i) + b.mid(j);
+}
+
+QStringList randomLines(QRandomGenerator &random, int minCount, int maxCount, int kinds)
+{
+    QStringList lines;
+    const int count = int(random.bounded(minCount, maxCount + 1));
+    for (int k = 0; k < count; ++k)
+        lines << QStringLiteral("line %1").arg(random.bounded(kinds));
+    return lines;
+}
+
+QStringList replaced(QStringList lines, const QList<int> &at, const QString &tag)
+{
+    for (int k = 0; k < at.size(); ++k)
+        lines[at[k]] = QStringLiteral("%1 edit %2").arg(tag).arg(k);
+    return lines;
+}
+
+} // namespace
 
 class NotesMergeTests : public QObject {
     Q_OBJECT
@@ -95,6 +149,80 @@ private slots:
         expected.insert(2000, QStringLiteral("local insert"));
         QCOMPARE(NotesTextMerge::merge(base.join('\n'), local.join('\n'), remote.join('\n')),
                  expected.join('\n'));
+    }
+
+    // Long notes with few or no lines of their own: each side's edits, far from the other
+    // side's, come through whatever the size.
+    void longNotesKeepEveryEdit_data()
+    {
+        QTest::addColumn<QStringList>("base");
+        QTest::addColumn<QList<int>>("localEdits");
+        QTest::addColumn<QList<int>>("remoteEdits");
+        QStringList repeated;
+        for (int i = 0; i < 2000; ++i)
+            repeated << (i % 2 ? QStringLiteral("- [ ] follow up") : QString());
+        QList<int> remoteAt, localAt;
+        for (int k = 0; k < 22; ++k)
+            remoteAt << 40 + 88 * k;
+        for (int k = 0; k < 9; ++k)
+            localAt << 61 + 220 * k;
+        QTest::newRow("2000 repeated lines") << repeated << localAt << remoteAt;
+
+        QRandomGenerator random(2024);
+        QStringList document;
+        for (int i = 0; i < 6000; ++i)
+            document << QStringLiteral("item %1").arg(random.bounded(40));
+        QTest::newRow("random document")
+            << document << QList<int>{150, 2900} << QList<int>{1700, 5800};
+    }
+    void longNotesKeepEveryEdit()
+    {
+        QFETCH(QStringList, base);
+        QFETCH(QList<int>, localEdits);
+        QFETCH(QList<int>, remoteEdits);
+        const QStringList local = replaced(base, localEdits, QStringLiteral("local"));
+        const QStringList remote = replaced(base, remoteEdits, QStringLiteral("remote"));
+        const QStringList merged =
+            NotesTextMerge::merge(base.join('\n'), local.join('\n'), remote.join('\n')).split('\n');
+        QCOMPARE(merged.size(), base.size());
+        QStringList expected = replaced(base, localEdits, QStringLiteral("local"));
+        for (int k = 0; k < remoteEdits.size(); ++k)
+            expected[remoteEdits[k]] = remote[remoteEdits[k]];
+        QCOMPARE(merged, expected);
+    }
+
+    // Where both sides only added lines, the result keeps every line of both once, sharing a
+    // longest run of common lines, and lines up equal lines as the full table would.
+    void insertionsShareLongestCommonRun_data()
+    {
+        QTest::addColumn<int>("minLines");
+        QTest::addColumn<int>("maxLines");
+        QTest::addColumn<int>("kinds");
+        QTest::addColumn<int>("rounds");
+        QTest::addColumn<quint32>("seed");
+        QTest::newRow("two kinds") << 1 << 12 << 2 << 400 << 1u;
+        QTest::newRow("few kinds") << 1 << 30 << 4 << 400 << 2u;
+        QTest::newRow("many kinds") << 1 << 40 << 15 << 400 << 3u;
+        // Different enough that the search splits the lists in halves before pairing.
+        QTest::newRow("long, little in common") << 2800 << 3000 << 40 << 2 << 4u;
+    }
+    void insertionsShareLongestCommonRun()
+    {
+        QFETCH(int, minLines);
+        QFETCH(int, maxLines);
+        QFETCH(int, kinds);
+        QFETCH(int, rounds);
+        QFETCH(quint32, seed);
+        QRandomGenerator random(seed);
+        for (int round = 0; round < rounds; ++round) {
+            const QStringList a = randomLines(random, minLines, maxLines, kinds);
+            const QStringList b = randomLines(random, minLines, maxLines, kinds);
+            const QStringList expected = a == b ? b : tableUnion(a, b);
+            const QStringList merged =
+                NotesTextMerge::merge(QString(), a.join('\n'), b.join('\n')).split('\n');
+            QCOMPARE(merged.size(), expected.size()); // a longest common run, no shorter
+            QCOMPARE(merged, expected);
+        }
     }
 
     void mapLocation_data()
