@@ -51,9 +51,10 @@ struct ClientFixture {
         answer(method, pattern, status, json);
     }
 
-    // A broken service whose answer never ends: writes `chunk` into `stream` every millisecond
-    // until `limit` bytes went out (then closes it) or the client went away. `written` counts
-    // what was sent, so a test can tell a client that stopped reading from one that read it all.
+    // A broken service whose answer never ends: writes `chunk` into `stream` as fast as the
+    // client takes it, until `limit` bytes went out (then closes it) or the client went away.
+    // `written` counts what was sent, so a test can tell a client that stopped reading from one
+    // that read it all.
     static void flood(LocalService::Stream *stream, QByteArray chunk, qint64 limit,
                       std::shared_ptr<qint64> written)
     {
@@ -64,7 +65,7 @@ struct ClientFixture {
                                  timer->stop();
                              } else if (*written >= limit) {
                                  stream->close();
-                             } else {
+                             } else if (stream->bytesToWrite() < chunk.size()) {
                                  stream->write(chunk);
                                  *written += chunk.size();
                              }

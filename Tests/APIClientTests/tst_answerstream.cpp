@@ -383,16 +383,17 @@ private slots:
         QTest::addColumn<QByteArray>("head");
         QTest::addColumn<QByteArray>("chunk");
         QTest::addColumn<QStringList>("calls");
+        QTest::addColumn<int>("stopsBelowMiB"); // the limit, plus what may be on its way
         const QByteArray stream = "text/event-stream";
         const QByteArray text = "event: answer\ndata: {\"text\":\"So far\"}\n\n";
         QTest::newRow("endless line")
             << 200 << stream << text + "event: answer\ndata: {\"text\":\""
-            << QByteArray(256 * 1024, 'a') << QStringList{u"text:So far"_s};
-        QTest::newRow("endless event")
-            << 200 << stream << text + "event: answer\n"
-            << QByteArray("data: aaaaaaaa\n").repeated(16384) << QStringList{u"text:So far"_s};
+            << QByteArray(256 * 1024, 'a') << QStringList{u"text:So far"_s} << 20;
+        QTest::newRow("endless event") << 200 << stream << text + "event: answer\n"
+                                       << QByteArray("data: aaaaaaaa\n").repeated(16384)
+                                       << QStringList{u"text:So far"_s} << 20;
         QTest::newRow("endless error page") << 502 << QByteArray("text/html") << QByteArray()
-                                            << QByteArray(256 * 1024, 'a') << QStringList();
+                                            << QByteArray(256 * 1024, 'a') << QStringList() << 80;
     }
     void overlongStreamIsStopped()
     {
@@ -401,6 +402,7 @@ private slots:
         QFETCH(QByteArray, head);
         QFETCH(QByteArray, chunk);
         QFETCH(QStringList, calls);
+        QFETCH(int, stopsBelowMiB);
         ClientFixture f;
         auto written = std::make_shared<qint64>(0);
         constexpr qint64 limit = qint64(160) << 20;
@@ -416,7 +418,7 @@ private slots:
         QCOMPARE(run.error->code, u"response_too_large"_s);
         QCOMPARE(run.error->status, status);
         QCOMPARE(run.calls, calls);
-        QVERIFY2(*written < limit, qPrintable(QString::number(*written)));
+        QVERIFY2(*written < (qint64(stopsBelowMiB) << 20), qPrintable(QString::number(*written)));
     }
 };
 

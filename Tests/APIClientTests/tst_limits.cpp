@@ -122,7 +122,8 @@ private slots:
         QVERIFY(error);
         QCOMPARE(error->code, u"response_too_large"_s);
         QCOMPARE(error->status, status);
-        QVERIFY2(*written >= 64 * MiB && *written < 160 * MiB,
+        // Stopped where the limit was passed, give or take what was on its way.
+        QVERIFY2(*written >= 64 * MiB && *written < 80 * MiB,
                  qPrintable(QString::number(*written)));
     }
 

@@ -201,13 +201,16 @@ private slots:
     {
         QTest::addColumn<QByteArray>("chunk");
         QTest::addColumn<bool>("reading");
-        QTest::newRow("endless line") << QByteArray(256 * 1024, 'x') << true;
-        QTest::newRow("unread backlog") << QByteArray("data: {}\n\n").repeated(25000) << false;
+        QTest::addColumn<int>("stopsBelowMiB"); // the limit, plus what may be on its way
+        QTest::newRow("endless line") << QByteArray(256 * 1024, 'x') << true << 20;
+        QTest::newRow("unread backlog")
+            << QByteArray("data: {}\n\n").repeated(25000) << false << 32;
     }
     void overlongFeedIsStopped()
     {
         QFETCH(QByteArray, chunk);
         QFETCH(bool, reading);
+        QFETCH(int, stopsBelowMiB);
         ClientFixture f;
         auto written = std::make_shared<qint64>(0);
         constexpr qint64 limit = qint64(160) << 20;
@@ -227,7 +230,7 @@ private slots:
         }
         QVERIFY(stream->isEnded());
         QCOMPARE(stream->apiError()->code, u"response_too_large"_s);
-        QVERIFY2(*written < limit, qPrintable(QString::number(*written)));
+        QVERIFY2(*written < (qint64(stopsBelowMiB) << 20), qPrintable(QString::number(*written)));
     }
 };
 
