@@ -9,6 +9,8 @@
 
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QPointer>
+#include <QTimer>
 #include <memory>
 #include <optional>
 
@@ -47,6 +49,28 @@ struct ClientFixture {
                     int status = 200)
     {
         answer(method, pattern, status, json);
+    }
+
+    // A broken service whose answer never ends: writes `chunk` into `stream` as fast as the
+    // client takes it, until `limit` bytes went out (then closes it) or the client went away.
+    // `written` counts what was sent, so a test can tell a client that stopped reading from one
+    // that read it all.
+    static void flood(LocalService::Stream *stream, QByteArray chunk, qint64 limit,
+                      std::shared_ptr<qint64> written)
+    {
+        auto *timer = new QTimer(stream);
+        QObject::connect(timer, &QTimer::timeout, stream,
+                         [stream = QPointer(stream), timer, chunk, limit, written] {
+                             if (!stream || !stream->isOpen()) {
+                                 timer->stop();
+                             } else if (*written >= limit) {
+                                 stream->close();
+                             } else if (stream->bytesToWrite() < chunk.size()) {
+                                 stream->write(chunk);
+                                 *written += chunk.size();
+                             }
+                         });
+        timer->start(1);
     }
 
     QJsonObject receivedJson() const { return QJsonDocument::fromJson(received.body).object(); }

@@ -373,6 +373,53 @@ private slots:
         QCOMPARE(second.value(u"meetingId"_s).toString(), u"m1"_s);
         QCOMPARE(second.value(u"chatId"_s).toString(), u"chat_1"_s);
     }
+
+    // A stream whose line or event never ends, or an error page that never ends, is stopped once
+    // it passes its limit; the callbacks have had every event that was complete before.
+    void overlongStreamIsStopped_data()
+    {
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QByteArray>("contentType");
+        QTest::addColumn<QByteArray>("head");
+        QTest::addColumn<QByteArray>("chunk");
+        QTest::addColumn<QStringList>("calls");
+        QTest::addColumn<int>("stopsBelowMiB"); // the limit, plus what may be on its way
+        const QByteArray stream = "text/event-stream";
+        const QByteArray text = "event: answer\ndata: {\"text\":\"So far\"}\n\n";
+        QTest::newRow("endless line")
+            << 200 << stream << text + "event: answer\ndata: {\"text\":\""
+            << QByteArray(256 * 1024, 'a') << QStringList{u"text:So far"_s} << 20;
+        QTest::newRow("endless event") << 200 << stream << text + "event: answer\n"
+                                       << QByteArray("data: aaaaaaaa\n").repeated(16384)
+                                       << QStringList{u"text:So far"_s} << 20;
+        QTest::newRow("endless error page") << 502 << QByteArray("text/html") << QByteArray()
+                                            << QByteArray(256 * 1024, 'a') << QStringList() << 80;
+    }
+    void overlongStreamIsStopped()
+    {
+        QFETCH(int, status);
+        QFETCH(QByteArray, contentType);
+        QFETCH(QByteArray, head);
+        QFETCH(QByteArray, chunk);
+        QFETCH(QStringList, calls);
+        QFETCH(int, stopsBelowMiB);
+        ClientFixture f;
+        auto written = std::make_shared<qint64>(0);
+        constexpr qint64 limit = qint64(160) << 20;
+        f.server->override("POST", streamPath,
+                           [=](const LocalService::Request &, LocalService::Reply &reply) {
+                               LocalService::Stream *stream = reply.stream(status, contentType);
+                               stream->write(head);
+                               ClientFixture::flood(stream, chunk, limit, written);
+                           });
+        const Run run = ask(f);
+        QVERIFY(!run.transportFailed);
+        QVERIFY(run.error);
+        QCOMPARE(run.error->code, u"response_too_large"_s);
+        QCOMPARE(run.error->status, status);
+        QCOMPARE(run.calls, calls);
+        QVERIFY2(*written < (qint64(stopsBelowMiB) << 20), qPrintable(QString::number(*written)));
+    }
 };
 
 QTEST_GUILESS_MAIN(AnswerStreamTests)

@@ -167,6 +167,71 @@ private slots:
         QCOMPARE(got, QByteArray("event: patch\ndata: {\"id\":\"4"));
         QVERIFY(stream->isEnded());
     }
+
+    // A feed the service ends at once, with nothing or one event in it, opens and ends cleanly.
+    // Twenty rounds: the head and the end arrive together, and a wait that took both for its own
+    // crashed most of the time.
+    void feedThatEndsAtOnce_data()
+    {
+        QTest::addColumn<QByteArray>("body");
+        QTest::newRow("empty") << QByteArray();
+        QTest::newRow("one event") << QByteArray("event: patch\ndata: {\"id\":\"1\"}\n\n");
+    }
+    void feedThatEndsAtOnce()
+    {
+        QFETCH(QByteArray, body);
+        ClientFixture f;
+        f.server->override("GET", u"/team/:t/reviews/:u/notes/stream"_s,
+                           [body](const LocalService::Request &, LocalService::Reply &reply) {
+                               LocalService::Stream *stream = reply.stream();
+                               stream->write(body);
+                               stream->close();
+                           });
+        for (int round = 0; round < 20; ++round) {
+            std::unique_ptr<NotesStream> stream = f.run(f.client.notesStream(team, uri, u"0"_s));
+            QCOMPARE(TestSupport::await(readUntil(stream.get(), "never")), body);
+            QVERIFY(stream->isEnded());
+            QVERIFY(!stream->error());
+        }
+    }
+
+    // A feed that never ends a line, or that the reader leaves unread while it keeps coming, is
+    // stopped once it passes its limit instead of growing without end.
+    void overlongFeedIsStopped_data()
+    {
+        QTest::addColumn<QByteArray>("chunk");
+        QTest::addColumn<bool>("reading");
+        QTest::addColumn<int>("stopsBelowMiB"); // the limit, plus what may be on its way
+        QTest::newRow("endless line") << QByteArray(256 * 1024, 'x') << true << 20;
+        QTest::newRow("unread backlog")
+            << QByteArray("data: {}\n\n").repeated(25000) << false << 32;
+    }
+    void overlongFeedIsStopped()
+    {
+        QFETCH(QByteArray, chunk);
+        QFETCH(bool, reading);
+        QFETCH(int, stopsBelowMiB);
+        ClientFixture f;
+        auto written = std::make_shared<qint64>(0);
+        constexpr qint64 limit = qint64(160) << 20;
+        f.server->override("GET", u"/team/:t/reviews/:u/notes/stream"_s,
+                           [=](const LocalService::Request &, LocalService::Reply &reply) {
+                               ClientFixture::flood(reply.stream(), chunk, limit, written);
+                           });
+        std::unique_ptr<NotesStream> stream = f.run(f.client.notesStream(team, uri, u"0"_s));
+        if (!reading)
+            QTRY_VERIFY_WITH_TIMEOUT(stream->isEnded(), 20000);
+        try {
+            while (!TestSupport::await(stream->read()).isEmpty()) {
+            }
+            QFAIL("expected the feed to be stopped");
+        } catch (const APIError &error) {
+            QCOMPARE(error.code, u"response_too_large"_s);
+        }
+        QVERIFY(stream->isEnded());
+        QCOMPARE(stream->apiError()->code, u"response_too_large"_s);
+        QVERIFY2(*written < (qint64(stopsBelowMiB) << 20), qPrintable(QString::number(*written)));
+    }
 };
 
 QTEST_GUILESS_MAIN(NotesTests)

@@ -4,6 +4,7 @@
 #include "ConnectivityMonitor.h"
 #include "LocalServiceFixture.h"
 #include "QmlHarness.h"
+#include "SignInLink.h"
 #include "UserDefaults.h"
 
 #include <QJsonArray>
@@ -102,7 +103,7 @@ private slots:
         Config::setAPIURL(base);
         Config::setDashboardURL(base);
         AppState::Services services;
-        services.openExternalUrl = [](const QUrl &) {};
+        services.openExternalUrl = [](const QUrl &) { return true; };
         services.microphoneGranted = [] { return true; };
         services.screenCaptureGranted = [] { return true; };
         AppState app(UserDefaults::standard(), services);
@@ -112,8 +113,8 @@ private slots:
         // Ben, then Ana: the account list holds both.
         for (const char *token : {"ben-token", "demo-token"}) {
             auth->signInViaWebsite();
-            auth->handleCallback(
-                QUrl(QStringLiteral("mivra://auth-callback?token=") + QLatin1String(token)));
+            auth->handleCallback(TestSupport::signInCallback(
+                auth->signInLink(), QStringLiteral("token=") + QLatin1String(token)));
             QTRY_COMPARE(auth->property("state").toString(), QStringLiteral("signedIn"));
         }
         QTRY_COMPARE(auth->property("user").toMap().value("id").toString(),
@@ -172,11 +173,12 @@ private slots:
         Config::setAPIURL(base);
         Config::setDashboardURL(base);
         AppState::Services services;
-        services.openExternalUrl = [](const QUrl &) {};
+        services.openExternalUrl = [](const QUrl &) { return true; };
         AppState app(UserDefaults::standard(), services);
         AuthManager *auth = app.auth();
         auth->signInViaWebsite();
-        auth->handleCallback(QUrl(QStringLiteral("mivra://auth-callback?token=demo-token")));
+        auth->handleCallback(
+            TestSupport::signInCallback(auth->signInLink(), QStringLiteral("token=demo-token")));
         QTRY_VERIFY(auth->property("lastError").toString().contains(u"<img"));
 
         QmlHarness qml;

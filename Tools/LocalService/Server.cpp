@@ -187,6 +187,11 @@ void Stream::write(const QByteArray &bytes)
     m_exchange->socket->write(QByteArray::number(bytes.size(), 16) + "\r\n" + bytes + "\r\n");
 }
 
+qint64 Stream::bytesToWrite() const
+{
+    return m_exchange->socket ? m_exchange->socket->bytesToWrite() : 0;
+}
+
 void Stream::event(const QByteArray &data, const QByteArray &name)
 {
     QByteArray frame;

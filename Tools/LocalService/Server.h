@@ -69,6 +69,9 @@ class Stream : public QObject {
 public:
     bool isOpen() const;
     void write(const QByteArray &bytes);
+    // Bytes written but not yet handed to the connection: a writer that waits for them keeps
+    // pace with the reader instead of piling up memory here.
+    qint64 bytesToWrite() const;
     // Writes one server-sent event; a multi-line data value becomes several "data:" lines.
     void event(const QByteArray &data, const QByteArray &name = {});
     void close();   // the terminating chunk; the connection stays usable

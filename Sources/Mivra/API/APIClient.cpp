@@ -13,8 +13,15 @@
 
 namespace {
 
+// The one place an id becomes part of a path. "." and ".." are left as they are by the encoding
+// (they are unreserved) and would then be resolved as steps, so "reviews/.." would reach the
+// workspace with the token; an empty id would join its neighbours. None of them names a record.
 QByteArray encodeSegment(const QString &segment)
 {
+    if (segment.isEmpty() || segment == QLatin1String(".") || segment == QLatin1String(".."))
+        throw APIError(0, QStringLiteral("invalid_id"),
+                       QStringLiteral("This link or item does not name anything that can be "
+                                      "opened."));
     return QUrl::toPercentEncoding(segment);
 }
 
@@ -46,7 +53,8 @@ APIClient::Path APIClient::Path::fromText(const QString &text)
     for (qsizetype i = 0; i < parts.size(); ++i) {
         if (i)
             path.encoded += '/';
-        path.encoded += encodeSegment(parts[i]);
+        if (i || !parts[i].isEmpty()) // the leading "/" leaves an empty first part
+            path.encoded += encodeSegment(parts[i]);
     }
     return path;
 }
@@ -162,6 +170,8 @@ QCoro::Task<APIClient::Answer> APIClient::send(Request request, QNetworkAccessMa
         Transfer transfer(session, request);
         if (!transfer.isFinished())
             co_await qCoro(&transfer, &Transfer::finished);
+        if (transfer.isTooLarge())
+            throw ResponseLimits::tooLarge(transfer.status());
         if (const std::optional<QUrl> target = transfer.crossOriginRedirect()) {
             // Followed only for reads, only to http(s) without a downgrade, and without the token.
             const bool downgrade = request.request.url().scheme() == QLatin1String("https") &&

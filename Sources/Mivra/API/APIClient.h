@@ -27,6 +27,7 @@
 #include "API/Models/TopicTrackers.h"
 #include "API/Models/Transcript.h"
 #include "API/Models/Workspace.h"
+#include "API/ResponseLimits.h"
 #include "MivraActionEvidence/ActionEvidence.h"
 
 #include <QByteArray>
@@ -62,7 +63,8 @@ public:
 
     // A request path: how it reads (for messages) and how it is sent. Identifiers from the
     // service go in as one segment each, percent-encoded, so a "/" or "?" inside an id can never
-    // change the path or start a query.
+    // change the path or start a query. An empty, "." or ".." segment is refused (APIError
+    // "invalid_id"): it would join its neighbours or be resolved as a step up the path.
     struct Path {
         QString text;
         QByteArray encoded;
@@ -85,6 +87,9 @@ public:
         int timeoutMs = 60000;   // longest wait without any progress
         int lifetimeMs = 300000; // longest life of the whole transfer
         bool authorized = false; // carries "Authorization"
+        // The most of the body held unread at once; past it the transfer stops as
+        // "response_too_large". 0 for a body that is taken as it arrives (a file download).
+        qint64 maxBodyBytes = ResponseLimits::answerBytes;
     };
 
     // One HTTP answer read whole.
@@ -121,7 +126,8 @@ public:
     }
 
     // Sends a prepared request on the client's session and reads the whole answer. Throws
-    // TransportError when the transfer fails; never throws for an HTTP status.
+    // TransportError when the transfer fails, APIError "response_too_large" when the body passes
+    // the request's limit; never throws for an HTTP status.
     QCoro::Task<Answer> send(Request request);
     QCoro::Task<Answer> send(Request request, QNetworkAccessManager *session);
 
@@ -148,8 +154,10 @@ public:
     QCoro::Task<T> data(QString path, QByteArray method, Query query = {},
                         std::optional<QByteArray> jsonBody = std::nullopt)
     {
-        return data<T>(Path::fromText(path), std::move(method), std::move(query),
-                       std::move(jsonBody));
+        // Awaited here, so a refused path is thrown where the task is awaited, like any error.
+        const Path encoded = Path::fromText(path);
+        co_return co_await data<T>(encoded, std::move(method), std::move(query),
+                                   std::move(jsonBody));
     }
 
     // The APIError for a non-2xx answer: the service's message and code when its error body

@@ -32,6 +32,8 @@ QCoro::Task<void> APIClient::downloadFile(QString uploadUriId, QString fileId, Q
 {
     Request request = makeRequest(Path::of({u"download"_s, uploadUriId, u"file"_s, fileId}), "GET",
                                   {{u"token"_s, token}});
+    // Each piece goes to the file as it arrives, so no more than one piece is held.
+    request.maxBodyBytes = 0;
     // The file is written beside the destination and renamed over it only when complete, so a
     // failed download never costs the user the file that was there.
     QSaveFile file(destination);

@@ -3,9 +3,8 @@
 #include "APIClient.h"
 
 #include "API/NotesStream.h"
+#include "API/SignalWait.h"
 #include "API/Transfer.h"
-
-#include <QCoro/QCoroSignal>
 
 using namespace Qt::StringLiterals;
 
@@ -37,7 +36,9 @@ QCoro::Task<std::unique_ptr<NotesStream>> APIClient::notesStream(QString teamId,
 
     auto transfer = std::make_unique<Transfer>(streamSession(), request);
     if (!transfer->hasHead() && !transfer->isFinished())
-        co_await qCoro(transfer.get(), &Transfer::headOrFinished);
+        co_await nextEmission(transfer.get(), &Transfer::headOrFinished);
+    if (transfer->isTooLarge())
+        throw ResponseLimits::tooLarge(transfer->status());
     if (const std::optional<TransportError> error =
             transfer->isFinished() ? transfer->transportError() : std::nullopt)
         throw *error;

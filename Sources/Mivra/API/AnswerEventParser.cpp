@@ -146,13 +146,15 @@ bool plainAsciiToString(QByteArrayView text, QString &out)
 
 void AnswerEventParser::feed(QByteArrayView bytes)
 {
-    if (bytes.isEmpty())
+    if (bytes.isEmpty() || m_overflowed)
         return;
     const char *p = bytes.data();
     const char *const end = p + bytes.size();
     if (!m_partial.isEmpty()) {
         const char *newline = findNewline(p, end);
         if (!newline) {
+            if (m_partial.size() + bytes.size() > maxLineBytes)
+                return overflow();
             appendBytes(m_partial, bytes);
             return;
         }
@@ -162,9 +164,11 @@ void AnswerEventParser::feed(QByteArrayView bytes)
         m_partial.resize(0); // keeps its capacity
         p = newline + 1;
     }
-    while (p != end) {
+    while (p != end && !m_overflowed) {
         const char *newline = findNewline(p, end);
         if (!newline) {
+            if (end - p > maxLineBytes)
+                return overflow();
             appendBytes(m_partial, QByteArrayView(p, end - p));
             break;
         }
@@ -176,6 +180,8 @@ void AnswerEventParser::feed(QByteArrayView bytes)
 
 void AnswerEventParser::finish()
 {
+    if (m_overflowed)
+        return;
     if (!m_partial.isEmpty())
         line(m_partial);
     flush();
@@ -183,6 +189,10 @@ void AnswerEventParser::finish()
 
 void AnswerEventParser::line(QByteArrayView raw)
 {
+    if (m_overflowed)
+        return;
+    if (raw.size() > maxLineBytes)
+        return overflow();
     const QByteArrayView text = trimCarriageReturns(raw);
     if (text.isEmpty() || text.front() == ':') {
         // A comment ends the event just like a blank line.
@@ -208,6 +218,9 @@ void AnswerEventParser::line(QByteArrayView raw)
             m_hasData = true;
             return;
         }
+        const qsizetype held = m_isBorrowed ? m_borrowed.size() : m_data.size();
+        if (held + 1 + value.size() > maxLineBytes)
+            return overflow();
         keepData();
         appendBytes(m_data, "\n");
         appendBytes(m_data, value);
@@ -222,6 +235,15 @@ void AnswerEventParser::keepData()
     m_data.resize(0);
     appendBytes(m_data, m_borrowed);
     m_isBorrowed = false;
+}
+
+void AnswerEventParser::overflow()
+{
+    m_overflowed = true;
+    m_partial = QByteArray(); // lets the memory go
+    m_data = QByteArray();
+    m_isBorrowed = false;
+    m_hasData = false;
 }
 
 void AnswerEventParser::clearData()

@@ -3,7 +3,11 @@
 // The line reader of the assistant's answer stream (text/event-stream). Bytes go in as they
 // arrive; every finished event with data comes out through the sink as (name, data). An event
 // ends at a blank line, at a comment line, or when the next "event:" line arrives, so a stream
-// without blank lines reads the same as one with them.
+// without blank lines reads the same as one with them. A line or an event's data longer than
+// `maxLineBytes` stops the reader for good (isOverflowed()): a stream that never ends a line
+// would otherwise be kept whole.
+
+#include "API/ResponseLimits.h"
 
 #include <QByteArray>
 #include <QByteArrayView>
@@ -16,11 +20,14 @@ public:
     // The views are valid during the call only.
     using Sink = std::function<void(QByteArrayView name, QByteArrayView data)>;
 
+    static constexpr qsizetype maxLineBytes = ResponseLimits::streamLineBytes;
+
     explicit AnswerEventParser(Sink sink) : m_sink(std::move(sink)) {}
 
     void feed(QByteArrayView bytes);
     // The body ended: a last line without its line end is read, then pending data is flushed.
     void finish();
+    bool isOverflowed() const { return m_overflowed; }
 
     // Reads {"<key>": optional string} from an event's data: false when the data is not a JSON
     // object or holds another type there; an absent or null value gives a null string.
@@ -34,6 +41,7 @@ private:
     void setName(QByteArrayView rest);
     void keepData(); // copies borrowed data before the bytes it points into go away
     void clearData();
+    void overflow();
 
     Sink m_sink;
     QByteArray m_partial; // an unfinished line
@@ -43,4 +51,5 @@ private:
     QByteArrayView m_borrowed; // or a single pending line, in the bytes being fed
     bool m_isBorrowed = false;
     bool m_hasData = false;
+    bool m_overflowed = false;
 };

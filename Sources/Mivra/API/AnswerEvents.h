@@ -28,6 +28,8 @@ public:
     void finish() { m_parser.finish(); }
 
     bool isAnswered() const { return m_answered; }
+    // A line or event passed the size limit: the reader stopped there.
+    bool isOverflowed() const { return m_parser.isOverflowed(); }
     // The service's failure ("error" event), or a "done" payload that could not be read.
     const std::optional<APIError> &error() const { return m_error; }
 

@@ -50,9 +50,15 @@ void AnswerStreamReply::onReadyRead()
     switch (m_mode) {
     case Mode::Stream:
         m_events.feed(reply->readAll());
+        if (m_events.isOverflowed())
+            m_transfer->stopTooLarge(); // reported by onFinished
         break;
     case Mode::Collect:
         m_collected += reply->readAll();
+        if (m_collected.size() > ResponseLimits::answerBytes) {
+            m_collected.clear();
+            m_transfer->stopTooLarge();
+        }
         break;
     default:
         reply->readAll();
@@ -68,6 +74,8 @@ void AnswerStreamReply::onFinished()
         onHead();
     if (isFinished())
         return;
+    if (m_transfer->isTooLarge())
+        return endTooLarge();
     if (const std::optional<TransportError> error = m_transfer->transportError()) {
         // A broken read drops whatever the stream had produced so far.
         m_transportError = error;
@@ -81,6 +89,8 @@ void AnswerStreamReply::onFinished()
         return;
     }
     onReadyRead();
+    if (m_transfer->isTooLarge())
+        return endTooLarge();
     switch (m_mode) {
     case Mode::Stream:
         m_events.finish();
@@ -106,6 +116,13 @@ void AnswerStreamReply::onFinished()
         end(Outcome::Failed);
         break;
     }
+}
+
+void AnswerStreamReply::endTooLarge()
+{
+    // The events handed on so far stand; nothing of the cut-off rest is read.
+    m_error = ResponseLimits::tooLarge(m_status);
+    end(Outcome::Failed);
 }
 
 void AnswerStreamReply::end(Outcome outcome)

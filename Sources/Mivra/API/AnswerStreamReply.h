@@ -4,7 +4,8 @@
 // each "tool" and "answer" event to its callback as it completes, and ends with exactly one
 // `finished()`.
 // What the stream came to is then one of: a final answer payload, an APIError, a transfer error,
-// or "no stream here" (404/405, the caller then asks the plain endpoint).
+// or "no stream here" (404/405, the caller then asks the plain endpoint). A line, event or error
+// body past its size limit stops the transfer there ("response_too_large").
 
 #include "API/APIClient.h"
 #include "API/AnswerEvents.h"
@@ -37,6 +38,7 @@ private:
     void onHead();
     void onReadyRead();
     void onFinished();
+    void endTooLarge();
     void end(Outcome outcome);
 
     std::unique_ptr<Transfer> m_transfer;

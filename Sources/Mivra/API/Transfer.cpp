@@ -33,7 +33,7 @@ bool isTransportFailure(QNetworkReply::NetworkError error)
 
 Transfer::Transfer(QNetworkAccessManager *session, const APIClient::Request &request,
                    QObject *parent)
-    : QObject(parent), m_origin(request.request.url())
+    : QObject(parent), m_origin(request.request.url()), m_maxBodyBytes(request.maxBodyBytes)
 {
     QNetworkRequest prepared = request.request;
     prepared.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
@@ -78,11 +78,17 @@ Transfer::Transfer(QNetworkAccessManager *session, const APIClient::Request &req
                 return; // a redirect's head; the next answer's head follows
             m_hasHead = true;
             emit headReceived();
-            emit headOrFinished();
+            if (!std::exchange(m_headOrFinished, true))
+                emit headOrFinished();
         }
     });
     connect(m_reply, &QNetworkReply::readyRead, this, [this] {
         progress();
+        // Checked as the bytes arrive, so an endless body is stopped here, not read to its end.
+        if (m_maxBodyBytes > 0 && m_reply->bytesAvailable() > m_maxBodyBytes) {
+            stopTooLarge();
+            return;
+        }
         emit readyRead();
     });
     connect(m_reply, &QNetworkReply::uploadProgress, this, &Transfer::progress);
@@ -137,7 +143,15 @@ void Transfer::onFinished()
         emit headReceived();
     }
     emit finished();
-    emit headOrFinished();
+    if (!std::exchange(m_headOrFinished, true))
+        emit headOrFinished();
+}
+
+void Transfer::stopTooLarge()
+{
+    m_tooLarge = true;
+    if (!m_finished)
+        m_reply->abort();
 }
 
 int Transfer::status() const

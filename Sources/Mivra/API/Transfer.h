@@ -1,8 +1,8 @@
 #pragma once
 
 // One HTTP exchange on a session, watched: a time-out when nothing moves for a while, a limit on
-// the whole transfer, and redirects followed only within the same origin (a bearer token never
-// travels to another host, and https never drops to http).
+// the whole transfer, a limit on the body held unread, and redirects followed only within the
+// same origin (a bearer token never travels to another host, and https never drops to http).
 
 #include "API/APIClient.h"
 #include "API/APIError.h"
@@ -28,6 +28,11 @@ public:
     std::optional<TransportError> transportError() const;
     // A redirect to another origin that was not followed (the exchange was stopped there).
     std::optional<QUrl> crossOriginRedirect() const { return m_crossOrigin; }
+    // The body passed a size limit (the request's, or a reader's through stopTooLarge()): the
+    // transfer was stopped there, and what was read is not the whole answer. Checked before
+    // transportError(), which then reports the stop as a cancellation.
+    bool isTooLarge() const { return m_tooLarge; }
+    void stopTooLarge();
     int status() const;
     QByteArray contentType() const;
 
@@ -39,7 +44,7 @@ Q_SIGNALS:
     void headReceived();
     void readyRead();
     void finished();
-    void headOrFinished(); // whichever comes first, for callers that wait on the head
+    void headOrFinished(); // once, at whichever comes first, for callers that wait on the head
 
 private:
     void progress();
@@ -55,4 +60,7 @@ private:
     bool m_timedOut = false;
     bool m_finished = false;
     bool m_hasHead = false;
+    bool m_headOrFinished = false;
+    bool m_tooLarge = false;
+    qint64 m_maxBodyBytes = 0;
 };

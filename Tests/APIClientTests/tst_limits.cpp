@@ -1,0 +1,148 @@
+// What a broken or hostile service (or a crafted link) cannot make the client do: buffer an
+// answer without end, or turn an id into another path that carries the token somewhere else.
+
+#include "ClientFixture.h"
+
+#include "API/NotesStream.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const QString team = u"tm_lumen"_s;
+constexpr qint64 MiB = qint64(1) << 20;
+
+// A bare answer of any shape.
+struct Echo {
+    QJsonValue value;
+    static Echo fromJson(const QJsonValue &value) { return {value}; }
+};
+
+} // namespace
+
+class LimitTests : public QObject {
+    Q_OBJECT
+private slots:
+    void dotAndEmptyIdsAreRefusedBeforeSending_data()
+    {
+        QTest::addColumn<QString>("teamId");
+        QTest::addColumn<QString>("reviewId");
+        QTest::newRow("parent") << team << u".."_s;
+        QTest::newRow("self") << team << u"."_s;
+        QTest::newRow("empty") << team << QString();
+        QTest::newRow("team parent") << u".."_s << u"weekly-product-sync-0303"_s;
+        QTest::newRow("empty team") << QString() << u"weekly-product-sync-0303"_s;
+    }
+    void dotAndEmptyIdsAreRefusedBeforeSending()
+    {
+        QFETCH(QString, teamId);
+        QFETCH(QString, reviewId);
+        ClientFixture f;
+        const std::optional<APIError> read = f.error(f.client.getReview(teamId, reviewId));
+        QVERIFY(read);
+        QCOMPARE(read->code, u"invalid_id"_s);
+        // A meeting link opens the notes feed too, whose query carries the token.
+        const std::optional<APIError> feed =
+            f.error(f.client.notesStream(teamId, reviewId, u"0"_s));
+        QVERIFY(feed);
+        QCOMPARE(feed->code, u"invalid_id"_s);
+        QCOMPARE(f.hits, 0);
+    }
+
+    void handWrittenPathsRefuseDotSegments_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::newRow("parent") << u"/team/tm_lumen/reviews/.."_s;
+        QTest::newRow("parent inside") << u"/team/../user/tokens"_s;
+        QTest::newRow("self") << u"/team/./tm_lumen"_s;
+        QTest::newRow("empty id") << u"/team//reviews"_s;
+    }
+    void handWrittenPathsRefuseDotSegments()
+    {
+        QFETCH(QString, path);
+        ClientFixture f;
+        const std::optional<APIError> error = f.error(f.client.data<Echo>(path, "GET"));
+        QVERIFY(error);
+        QCOMPARE(error->code, u"invalid_id"_s);
+        QCOMPARE(f.hits, 0);
+    }
+
+    // Ids that only look like dot segments are sent as they are, as one segment.
+    void dotLookalikesStayOneLiteralSegment_data()
+    {
+        QTest::addColumn<QString>("id");
+        QTest::newRow("encoded parent") << u"%2e%2e"_s;
+        QTest::newRow("half encoded") << u".%2E"_s;
+        QTest::newRow("three dots") << u"..."_s;
+        QTest::newRow("dots and slash") << u"../x"_s;
+    }
+    void dotLookalikesStayOneLiteralSegment()
+    {
+        QFETCH(QString, id);
+        ClientFixture f;
+        QString seen;
+        f.server->override("GET", u"/team/:t/reviews/:id"_s,
+                           [&seen](const LocalService::Request &r, LocalService::Reply &reply) {
+                               seen = r.param(u"id"_s);
+                               reply.error(404, u"not_found"_s, u"No such meeting"_s);
+                           });
+        const std::optional<APIError> error = f.error(f.client.getReview(team, id));
+        QCOMPARE(error->status, 404);
+        QCOMPARE(f.hits, 1);
+        QCOMPARE(seen, id);
+    }
+
+    // A service that never ends its answer: the client stops reading past its limit instead of
+    // holding everything, for a success and for an error page alike.
+    void endlessAnswerIsStoppedAtTheLimit_data()
+    {
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QByteArray>("contentType");
+        QTest::newRow("json") << 200 << QByteArray("application/json");
+        QTest::newRow("error page") << 502 << QByteArray("text/html");
+    }
+    void endlessAnswerIsStoppedAtTheLimit()
+    {
+        QFETCH(int, status);
+        QFETCH(QByteArray, contentType);
+        ClientFixture f;
+        auto written = std::make_shared<qint64>(0);
+        f.server->override("GET", u"/team/:t/reviews/:id"_s,
+                           [=](const LocalService::Request &, LocalService::Reply &reply) {
+                               const QByteArray chunk(MiB / 4, ' ');
+                               ClientFixture::flood(reply.stream(status, contentType), chunk,
+                                                    160 * MiB, written);
+                           });
+        const std::optional<APIError> error =
+            f.error(f.client.getReview(team, u"weekly-product-sync-0303"_s));
+        QVERIFY(error);
+        QCOMPARE(error->code, u"response_too_large"_s);
+        QCOMPARE(error->status, status);
+        // Stopped where the limit was passed, give or take what was on its way.
+        QVERIFY2(*written >= 64 * MiB && *written < 80 * MiB,
+                 qPrintable(QString::number(*written)));
+    }
+
+    // A file goes to disk as it arrives: a download larger than any answer limit completes.
+    void downloadsAreNotHeldToTheAnswerLimit()
+    {
+        ClientFixture f;
+        auto written = std::make_shared<qint64>(0);
+        f.server->override("GET", u"/download/:u/file/:f"_s,
+                           [=](const LocalService::Request &, LocalService::Reply &reply) {
+                               ClientFixture::flood(reply.stream(200, "audio/ogg"),
+                                                    QByteArray(MiB / 2, 'a'), 80 * MiB, written);
+                           });
+        QTemporaryDir dir;
+        const QString destination = dir.filePath(u"call.ogg"_s);
+        TestSupport::await(f.client.downloadFile(u"u_1"_s, u"f_1"_s, u"t"_s, destination));
+        QCOMPARE(QFile(destination).size(), 80 * MiB);
+    }
+};
+
+QTEST_GUILESS_MAIN(LimitTests)
+#include "tst_limits.moc"
