@@ -105,6 +105,24 @@ class RecorderTest : public QObject {
         return open.join(QLatin1Char('\n'));
     }
 
+    // The service answers every upload creation late, with an upload of its own making.
+    void delayUploads(int ms)
+    {
+        m_fx.service->override(
+            "POST", QStringLiteral("/team/:teamId/uploads/init"),
+            [ms](const LocalService::Request &, LocalService::Reply &reply) {
+                reply.after(ms, [](LocalService::Reply late) {
+                    late.envelope(QJsonObject{
+                        {QStringLiteral("id"), QStringLiteral("upl_late")},
+                        {QStringLiteral("uriId"), QStringLiteral("u_late")},
+                        {QStringLiteral("files"),
+                         QJsonArray{QJsonObject{
+                             {QStringLiteral("id"), QStringLiteral("file_late")},
+                             {QStringLiteral("name"), QStringLiteral("recording.wav")}}}}});
+                });
+            });
+    }
+
 private Q_SLOTS:
     void initTestCase()
     {
@@ -273,19 +291,7 @@ private Q_SLOTS:
     void aDiscardWhileStartingLeavesNothing()
     {
         // The upload is answered late; the discard comes while the start waits for it.
-        m_fx.service->override(
-            "POST", QStringLiteral("/team/:teamId/uploads/init"),
-            [](const LocalService::Request &, LocalService::Reply &reply) {
-                reply.after(1200, [](LocalService::Reply late) {
-                    late.envelope(QJsonObject{
-                        {QStringLiteral("id"), QStringLiteral("upl_late")},
-                        {QStringLiteral("uriId"), QStringLiteral("u_late")},
-                        {QStringLiteral("files"),
-                         QJsonArray{QJsonObject{
-                             {QStringLiteral("id"), QStringLiteral("file_late")},
-                             {QStringLiteral("name"), QStringLiteral("recording.wav")}}}}});
-                });
-            });
+        delayUploads(1200);
         recorder().start();
         QTRY_COMPARE(m_fx.requests("POST", QStringLiteral("/uploads/init")).size(), 1);
         recorder().discard();
@@ -295,6 +301,27 @@ private Q_SLOTS:
         QTRY_COMPARE(m_fx.requests("POST", QStringLiteral("/uploads/u_late/delete")).size(), 1);
         QTest::qWait(500);
         QCOMPARE(recorder().phase(), Phase::idle);
+        QCOMPARE(recordingFiles(), QStringList());
+        QCOMPARE(captureStreams(), QString());
+    }
+
+    void aNewStartIsNotDisturbedByTheDiscardedOne()
+    {
+        delayUploads(1200);
+        recorder().start();
+        QTRY_COMPARE(m_fx.requests("POST", QStringLiteral("/uploads/init")).size(), 1);
+        recorder().discard();
+        recorder().start(); // the first start's late answers must not reach this one
+        QTRY_COMPARE_WITH_TIMEOUT(recorder().phase(), Phase::recording, 10000);
+        QTRY_COMPARE(m_fx.requests("POST", QStringLiteral("/cancel")).size(), 1);
+        QVERIFY(!m_fx.requests("POST", QStringLiteral("/cancel"))
+                     .first()
+                     .path.contains(*recorder().reviewUriId()));
+        // One microphone and one system-audio stream: the first start made none.
+        QCOMPARE(captureStreams().split(QLatin1Char('\n')).size(), 2);
+        QCOMPARE(recordingFiles().size(), 2); // this recording's WAV and side file
+        recorder().discard();
+        QTRY_COMPARE(m_fx.requests("POST", QStringLiteral("/cancel")).size(), 2);
         QCOMPARE(recordingFiles(), QStringList());
         QCOMPARE(captureStreams(), QString());
     }
@@ -334,19 +361,7 @@ private Q_SLOTS:
 
     void aNoteWaitsForTheMeetingAndIsRetried()
     {
-        m_fx.service->override(
-            "POST", QStringLiteral("/team/:teamId/uploads/init"),
-            [](const LocalService::Request &, LocalService::Reply &reply) {
-                reply.after(800, [](LocalService::Reply late) {
-                    late.envelope(QJsonObject{
-                        {QStringLiteral("id"), QStringLiteral("upl_n")},
-                        {QStringLiteral("uriId"), QStringLiteral("u_n")},
-                        {QStringLiteral("files"),
-                         QJsonArray{QJsonObject{
-                             {QStringLiteral("id"), QStringLiteral("file_n")},
-                             {QStringLiteral("name"), QStringLiteral("recording.wav")}}}}});
-                });
-            });
+        delayUploads(800);
         auto tries = std::make_shared<int>(0);
         m_fx.service->override(
             "PATCH", QStringLiteral("/team/:teamId/reviews/:uriId/notes"),

@@ -190,7 +190,9 @@ void RecordingController::discard()
         QFile::remove(m_wavWriter->path());
     if (m_reviewUriId)
         LocalRecordingStore::deleteRecording(*m_reviewUriId);
-    dropSessionNotes(discarded, true);
+    // Notes of a meeting given up go with it; those of a finished one are still sent.
+    if (isActive(was))
+        dropSessionNotes(discarded, true);
     clearSession();
     m_speakerSpans.clear();
     setPhase(Phase::idle);

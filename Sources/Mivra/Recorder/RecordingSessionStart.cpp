@@ -4,6 +4,7 @@
 #include "API/APIClient.h"
 #include "API/APIError.h"
 #include "Auth/AuthManager.h"
+#include "Recorder/RecorderDisk.h"
 #include "Recorder/RecorderErrors.h"
 #include "Recorder/RecordingController.h"
 #include "Recording/LiveAudioStreamer.h"
@@ -15,22 +16,6 @@
 
 #include <QFile>
 #include <QLocale>
-#include <fcntl.h>
-#include <unistd.h>
-
-namespace {
-
-// Makes the folder's new entries (the WAV file, the side file) survive a power cut.
-void syncFolder(const QString &path)
-{
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0)
-        return;
-    ::fsync(fd);
-    ::close(fd);
-}
-
-} // namespace
 
 QString RecordingController::chooseTitle() const
 {
@@ -122,7 +107,7 @@ QCoro::Task<> RecordingController::startSession(quint64 generation)
         meta.startedAt = QDateTime::currentDateTimeUtc();
         meta.status = LocalRecordingMeta::Status::Recording;
         LocalRecordingStore::save(meta);
-        syncFolder(LocalRecordingStore::folder());
+        RecorderDisk::syncFolder(LocalRecordingStore::folder());
 
         m_liveStreamer->stop();
         m_liveStreamer->start(api.data(), *teamId, review.uriId,

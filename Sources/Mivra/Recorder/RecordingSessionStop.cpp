@@ -6,6 +6,7 @@
 #include "API/APIError.h"
 #include "Auth/AuthManager.h"
 #include "MivraUploadCompletion/UploadCompletionPolicy.h"
+#include "Recorder/RecorderDisk.h"
 #include "Recorder/RecorderErrors.h"
 #include "Recorder/RecordingController.h"
 #include "Recording/CompletionErrors.h"
@@ -155,6 +156,7 @@ void RecordingController::markSideFile(bool completed, const QString &message)
     meta->durationSeconds = m_clock->elapsedSeconds();
     meta->lastError = completed ? std::nullopt : std::optional<QString>(message);
     LocalRecordingStore::save(*meta);
+    RecorderDisk::syncFolder(LocalRecordingStore::folder());
 }
 
 QCoro::Task<bool> RecordingController::waitForServerRecording(quint64 generation, QString teamId,
