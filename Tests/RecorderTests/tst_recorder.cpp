@@ -123,6 +123,28 @@ class RecorderTest : public QObject {
             });
     }
 
+    // A recording without captures (the file keeps its header only): fast to start and stop.
+    QString startSilentRecording()
+    {
+        recorder().setCaptureMic(false);
+        recorder().setCaptureSystemAudio(false);
+        if (!startRecording())
+            return {};
+        return *recorder().reviewUriId();
+    }
+    void setReviewStatus(const QString &uriId, const QString &status)
+    {
+        QJsonArray reviews = m_fx.service->state().value(QStringLiteral("reviews")).toArray();
+        for (qsizetype i = 0; i < reviews.size(); ++i) {
+            QJsonObject review = reviews.at(i).toObject();
+            if (review.value(QStringLiteral("uriId")).toString() == uriId) {
+                review.insert(QStringLiteral("status"), status);
+                reviews.replace(i, review);
+            }
+        }
+        m_fx.service->state().insert(QStringLiteral("reviews"), reviews);
+    }
+
 private Q_SLOTS:
     void initTestCase()
     {
@@ -402,6 +424,100 @@ private Q_SLOTS:
         QVERIFY(patches.at(0).path.contains(*recorder().reviewUriId()));
     }
 
+    void aCutOffCompletionWaitsForProof_data()
+    {
+        QTest::addColumn<int>("status");
+        QTest::addColumn<bool>("serviceHasIt");
+        QTest::addColumn<bool>("completed");
+        QTest::newRow("gateway gave up, the meeting moved on") << 504 << true << true;
+        QTest::newRow("gateway gave up, no proof in time") << 504 << false << false;
+        QTest::newRow("refused") << 400 << true << false;
+    }
+    void aCutOffCompletionWaitsForProof()
+    {
+        QFETCH(int, status);
+        QFETCH(bool, serviceHasIt);
+        QFETCH(bool, completed);
+        const QString uriId = startSilentRecording();
+        QVERIFY(!uriId.isEmpty());
+        m_fx.service->override(
+            "POST",
+            QStringLiteral("/team/:teamId/uploads/:uploadUriId/file/:fileId/complete-recording"),
+            [this, status, serviceHasIt, uriId](const LocalService::Request &,
+                                                LocalService::Reply &reply) {
+                if (serviceHasIt)
+                    setReviewStatus(uriId, QStringLiteral("transcribing"));
+                reply.error(status, QStringLiteral("cut_off"), QStringLiteral("Gateway gave up"));
+            });
+        recorder().stop();
+        QTRY_VERIFY_WITH_TIMEOUT(!recorder().isActive(), 15000);
+        const std::optional<LocalRecordingMeta> meta = LocalRecordingStore::loadMeta(uriId);
+        QVERIFY(meta);
+        QVERIFY(QFile::exists(LocalRecordingStore::wavPath(uriId))); // kept either way
+        const qsizetype checks = m_fx.requests("GET", QStringLiteral("/reviews/") + uriId).size();
+        if (completed) {
+            QCOMPARE(recorder().phase(), Phase::completed);
+            QCOMPARE(recorder().completedMeetingId(), uriId);
+            QCOMPARE(meta->status, LocalRecordingMeta::Status::Completed);
+            QVERIFY(checks >= 1);
+        } else {
+            QCOMPARE(recorder().phase(), Phase::failed);
+            QCOMPARE(recorder().failureMessage(), QStringLiteral("Gateway gave up"));
+            QCOMPARE(meta->status, LocalRecordingMeta::Status::Failed);
+            QCOMPARE(meta->lastError, QStringLiteral("Gateway gave up"));
+            QCOMPARE(checks > 0, status == 504); // a refusal proves nothing is coming
+        }
+    }
+
+    void theSnapshotKeepsTheLiveTranscript()
+    {
+        const QString uriId = startSilentRecording();
+        QVERIFY(!uriId.isEmpty());
+        recorder().setTitle(QStringLiteral("Sync"));
+        auto segment = [](const QString &id, double start, const QString &speaker) {
+            return QJsonObject{{QStringLiteral("id"), id},
+                               {QStringLiteral("start"), start},
+                               {QStringLiteral("end"), start + 2},
+                               {QStringLiteral("text"), QStringLiteral("Words ") + id},
+                               {QStringLiteral("speaker"), speaker}};
+        };
+        QJsonObject transcripts =
+            m_fx.service->state().value(QStringLiteral("transcripts")).toObject();
+        transcripts.insert(
+            uriId,
+            QJsonObject{{QStringLiteral("segments"),
+                         QJsonArray{segment("a", 0, "Ana Ortiz"), segment("b", 2, "Ben Clarke"),
+                                    segment("c", 4, "Ben Clarke"), segment("d", 6, QString())}}});
+        m_fx.service->state().insert(QStringLiteral("transcripts"), transcripts);
+        QJsonObject summaries = m_fx.service->state().value(QStringLiteral("summaries")).toObject();
+        summaries.insert(uriId, summaries.begin().value());
+        m_fx.service->state().insert(QStringLiteral("summaries"), summaries);
+
+        recorder().stop();
+        QTRY_COMPARE_WITH_TIMEOUT(recorder().phase(), Phase::completed, 15000);
+        const std::optional<LiveMeetingSnapshot> snapshot = recorder().completedSnapshot();
+        QVERIFY(snapshot);
+        QCOMPARE(snapshot->title, QStringLiteral("Sync"));
+        QVERIFY(snapshot->summary);
+        QCOMPARE(snapshot->transcript.size(), 4);
+        QStringList names, initials;
+        for (const LiveMeetingSnapshot::TranscriptLine &line : snapshot->transcript) {
+            names.append(line.speaker.name);
+            initials.append(line.speaker.initials);
+        }
+        QCOMPARE(names, (QStringList{"Ana Ortiz", "Ben Clarke", "Ben Clarke", "Speaker"}));
+        QCOMPARE(initials, (QStringList{"AO", "BC", "BC", "S"}));
+        QCOMPARE(snapshot->transcript.at(0).speaker.color, QColor(0x25, 0x63, 0xEB));
+        QCOMPARE(snapshot->transcript.at(1).speaker.color,
+                 snapshot->transcript.at(2).speaker.color);
+
+        // The window returns to its empty state only after the result was shown.
+        recorder().reset();
+        QCOMPARE(recorder().phase(), Phase::idle);
+        QVERIFY(!recorder().completedSnapshot());
+        QCOMPARE(recorder().title(), QString());
+    }
+
     void aStartThatCannotProceedFailsCleanly()
     {
         // Signed out: no request at all.
@@ -429,6 +545,30 @@ private Q_SLOTS:
         QCOMPARE(recorder().failureMessage(), QStringLiteral("Upload init returned no file"));
         QCOMPARE(recordingFiles(), QStringList());
         QCOMPARE(captureStreams(), QString());
+
+        // A meeting id that is no plain file name never names a file.
+        m_fx.service->override(
+            "POST", QStringLiteral("/team/:teamId/reviews/init"),
+            [](const LocalService::Request &, LocalService::Reply &reply) {
+                reply.envelope(QJsonObject{{QStringLiteral("id"), QStringLiteral("rv_bad")},
+                                           {QStringLiteral("uriId"), QStringLiteral("../escape")}});
+            });
+        m_fx.service->override(
+            "POST", QStringLiteral("/team/:teamId/uploads/init"),
+            [](const LocalService::Request &, LocalService::Reply &reply) {
+                reply.envelope(QJsonObject{
+                    {QStringLiteral("id"), QStringLiteral("upl_b")},
+                    {QStringLiteral("uriId"), QStringLiteral("u_b")},
+                    {QStringLiteral("files"),
+                     QJsonArray{QJsonObject{{QStringLiteral("id"), QStringLiteral("file_b")},
+                                            {QStringLiteral("name"), QStringLiteral("x.wav")}}}}});
+            });
+        recorder().start();
+        QTRY_COMPARE_WITH_TIMEOUT(recorder().phase(), Phase::failed, 10000);
+        QCOMPARE(recorder().failureMessage(),
+                 QStringLiteral("The service answered with an unusable meeting id"));
+        QCOMPARE(recordingFiles(), QStringList());
+        QVERIFY(!QFile::exists(LocalRecordingStore::folder() + QStringLiteral("/../escape.wav")));
     }
 };
 
