@@ -104,6 +104,23 @@ class RecorderTest : public QObject {
                 open.append(line);
         return open.join(QLatin1Char('\n'));
     }
+    // The devices those streams record from.
+    QStringList captureSources() const
+    {
+        QHash<QString, QString> names;
+        const QString sources =
+            m_pulse
+                .run(QStringLiteral("pactl"),
+                     {QStringLiteral("list"), QStringLiteral("short"), QStringLiteral("sources")})
+                .value_or(QString());
+        for (const QString &line : sources.split(QLatin1Char('\n'), Qt::SkipEmptyParts))
+            names.insert(line.section(QLatin1Char('\t'), 0, 0),
+                         line.section(QLatin1Char('\t'), 1, 1));
+        QStringList found;
+        for (const QString &line : captureStreams().split(QLatin1Char('\n'), Qt::SkipEmptyParts))
+            found.append(names.value(line.section(QLatin1Char('\t'), 1, 1)));
+        return found;
+    }
 
     // The service answers every upload creation late, with an upload of its own making.
     void delayUploads(int ms)
@@ -308,6 +325,37 @@ private Q_SLOTS:
         const QByteArray wav = readFile(path);
         QVERIFY(wav.size() >= whileMuted + 32000);
         QVERIFY(rms(wav.mid(whileMuted)) > 0.1);
+    }
+
+    void anotherMicrophoneReplacesTheRunningOne()
+    {
+        // A second microphone hearing the same feed.
+        const QString second = QStringLiteral("second_mic");
+        QVERIFY(m_pulse.run(QStringLiteral("pactl"),
+                            {QStringLiteral("load-module"), QStringLiteral("module-remap-source"),
+                             QStringLiteral("source_name=") + second,
+                             QStringLiteral("master=mic_feed.monitor")}));
+        recorder().setCaptureSystemAudio(false);
+        auto mic = play(DesktopKit::PulseServer::micFeed(), m_tone);
+        QTest::qWait(1000);
+        QVERIFY(startRecording());
+        const QString path = LocalRecordingStore::wavPath(*recorder().reviewUriId());
+        QCOMPARE(captureSources(), QStringList{DesktopKit::PulseServer::microphone()});
+        // Quick changes: only the last choice runs, and never two microphones at once.
+        recorder().selectInputDevice(second);
+        recorder().selectInputDevice(DesktopKit::PulseServer::microphone());
+        recorder().selectInputDevice(second);
+        QTest::qWait(1500);
+        QCOMPARE(captureSources(), QStringList{second});
+        QCOMPARE(recorder().selectedInputDeviceID(), second);
+        const qint64 before = QFileInfo(path).size();
+        QTest::qWait(1500);
+        QVERIFY(QFileInfo(path).size() >= before + 32000); // the new device records
+        recorder().stop();
+        QTRY_COMPARE_WITH_TIMEOUT(recorder().phase(), Phase::completed, 20000);
+        QCOMPARE(captureStreams(), QString());
+        recorder().selectInputDevice({}); // idle: only remembered
+        QCOMPARE(recorder().selectedInputDeviceID(), QString());
     }
 
     void aDiscardWhileStartingLeavesNothing()
