@@ -240,6 +240,7 @@ private Q_SLOTS:
         QCOMPARE(uploaded.size(), expected.size());
         QVERIFY(uploaded == expected);
         QCOMPARE(recorder().transfer()->uploadedBytes(), quint64(wav.size()));
+        QVERIFY(recorder().transfer()->recordedBytes() > 44);
 
         // File and upload closed, then the completion with the start time and no speakers.
         QStringList order;
@@ -280,10 +281,14 @@ private Q_SLOTS:
         QTest::qWait(1000);
         QVERIFY(startRecording());
         const QString uriId = *recorder().reviewUriId();
-        QTest::qWait(1500);
+        recorder().setMeterVisible(true); // the meter runs while its bar is shown
+        QTRY_VERIFY(recorder().meter()->level() > 0.3);
+        QTest::qWait(1000);
         recorder().pause();
+        QCOMPARE(recorder().meter()->level(), 0.0);
         QTest::qWait(2000);
         recorder().resume();
+        QTRY_VERIFY(recorder().meter()->level() > 0.3);
         QTest::qWait(1500);
         // A pause still running at the stop is not recorded time either.
         recorder().pause();
@@ -293,7 +298,7 @@ private Q_SLOTS:
         QTRY_COMPARE_WITH_TIMEOUT(recorder().phase(), Phase::completed, 20000);
         const double seconds =
             double(readFile(LocalRecordingStore::wavPath(uriId)).size() - 44) / 32000;
-        QVERIFY2(seconds >= 2.5 && seconds <= 3.5, qPrintable(QString::number(seconds)));
+        QVERIFY2(seconds >= 2.0 && seconds <= 3.5, qPrintable(QString::number(seconds)));
         const qint64 clock = recorder().clock()->elapsedSeconds();
         QVERIFY2(clock >= 2 && clock <= 4, qPrintable(QString::number(clock)));
         QCOMPARE(LocalRecordingStore::loadMeta(uriId)->durationSeconds, clock);
