@@ -363,6 +363,29 @@ private Q_SLOTS:
         QCOMPARE(recorder().selectedInputDeviceID(), QString());
     }
 
+    void quittingWhileRecordingKeepsTheRecording()
+    {
+        recorder().setCaptureSystemAudio(false);
+        auto mic = play(DesktopKit::PulseServer::micFeed(), m_tone);
+        QTest::qWait(1000);
+        QVERIFY(startRecording());
+        const QString uriId = *recorder().reviewUriId();
+        QTest::qWait(2000);
+        recorder().toggleMute(); // muted at the quit
+        QVERIFY(m_pulse.sourceMuted(DesktopKit::PulseServer::microphone()));
+        m_fx.recorder.reset();
+
+        // The file is closed with its true length, the side file still says "recording" so the
+        // recordings folder offers it for upload, and nothing records or stays muted.
+        const QByteArray wav = readFile(LocalRecordingStore::wavPath(uriId));
+        QVERIFY(wav.size() >= 44 + 32000);
+        QCOMPARE(qFromLittleEndian<quint32>(wav.constData() + 40), quint32(wav.size() - 44));
+        QCOMPARE(LocalRecordingStore::loadMeta(uriId)->status,
+                 LocalRecordingMeta::Status::Recording);
+        QCOMPARE(captureStreams(), QString());
+        QVERIFY(!m_pulse.sourceMuted(DesktopKit::PulseServer::microphone()));
+    }
+
     void aDiscardWhileStartingLeavesNothing()
     {
         // The upload is answered late; the discard comes while the start waits for it.

@@ -11,6 +11,7 @@
 #include "Recording/UploadPump.h"
 #include "Recording/WavWriter.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
 #include <QMetaEnum>
@@ -38,14 +39,24 @@ RecordingController::RecordingController(APIClient *api, AuthManager *auth, QObj
 
 RecordingController::~RecordingController()
 {
-    // Nothing of a recording may outlive the recorder: the mixer thread first, then the captures.
+    // Quitting while recording: nothing of the recording outlives the recorder, and everything
+    // captured so far reaches the file, which the recordings folder then offers for upload.
     m_mixer.stop();
-    if (m_micCapture)
-        m_micCapture->stop();
-    if (m_systemCapture)
-        m_systemCapture->stop();
+    stopCaptures();
+    drainIntoFile();
     if (m_wavWriter)
         m_wavWriter->close();
+    if (m_micMuted)
+        SystemMicMute::unmute();
+}
+
+void RecordingController::drainIntoFile()
+{
+    // Blocks the mixer queued before it stopped, then whatever the captures delivered after its
+    // last pass.
+    QCoreApplication::sendPostedEvents(this, QEvent::MetaCall);
+    while (std::optional<MixedBlock> block = Mixer::mixPass(*m_micRing, *m_systemRing))
+        deliverBlock(m_generation, *block);
 }
 
 QString RecordingController::phaseName(Phase phase)

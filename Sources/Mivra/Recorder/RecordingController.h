@@ -219,6 +219,7 @@ private:
     void startTimers();
     void stopTimers();
     void deliverBlock(quint64 generation, const MixedBlock &block);
+    void drainIntoFile();
     void recordSpeakerActivity(float micRMS, float systemRMS, double duration);
     QCoro::Task<> pumpUpload();
     void clockTick();

@@ -61,9 +61,9 @@ QCoro::Task<> RecordingController::stopSession(quint64 generation)
     if (stale())
         co_return;
     stopTimers();
-    // Blocks the mixer queued before it stopped still belong in the file: deliver them now,
-    // before it closes, instead of dropping them at a closed writer.
-    QCoreApplication::sendPostedEvents(this, QEvent::MetaCall);
+    // Everything mixed or captured still belongs in the file: deliver it before the file closes
+    // instead of dropping it at a closed writer.
+    drainIntoFile();
     finishSpeakerTimeline();
     if (m_wavWriter)
         m_wavWriter->close();
