@@ -10,14 +10,20 @@
 #include "PulseServer.h"
 #include "Recorder/RecordingController.h"
 #include "Recording/LiveAudioStreamer.h"
+#include "Recording/LocalRecordingStore.h"
 #include "UserDefaults.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
+#include <QDir>
+#include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QProcess>
 #include <QTemporaryDir>
+#include <QtEndian>
+#include <cmath>
 #include <memory>
 
 struct SeenRequest {
@@ -90,6 +96,36 @@ public:
         return found;
     }
 
+    // The service answers every upload creation late, with an upload of its own making.
+    void delayUploads(int ms)
+    {
+        service->override(
+            "POST", QStringLiteral("/team/:teamId/uploads/init"),
+            [ms](const LocalService::Request &, LocalService::Reply &reply) {
+                reply.after(ms, [](LocalService::Reply late) {
+                    late.envelope(QJsonObject{
+                        {QStringLiteral("id"), QStringLiteral("upl_late")},
+                        {QStringLiteral("uriId"), QStringLiteral("u_late")},
+                        {QStringLiteral("files"),
+                         QJsonArray{QJsonObject{
+                             {QStringLiteral("id"), QStringLiteral("file_late")},
+                             {QStringLiteral("name"), QStringLiteral("recording.wav")}}}}});
+                });
+            });
+    }
+    void setReviewStatus(const QString &uriId, const QString &status)
+    {
+        QJsonArray reviews = service->state().value(QStringLiteral("reviews")).toArray();
+        for (qsizetype i = 0; i < reviews.size(); ++i) {
+            QJsonObject review = reviews.at(i).toObject();
+            if (review.value(QStringLiteral("uriId")).toString() == uriId) {
+                review.insert(QStringLiteral("status"), status);
+                reviews.replace(i, review);
+            }
+        }
+        service->state().insert(QStringLiteral("reviews"), reviews);
+    }
+
     // The stored record of a collection ("uploads", "reviews") whose `key` is `value`.
     QJsonObject stored(const QString &collection, const QString &key, const QString &value) const
     {
@@ -99,3 +135,39 @@ public:
         return {};
     }
 };
+
+namespace RecorderTestKit {
+
+inline bool runTool(const QString &program, const QStringList &arguments)
+{
+    QProcess process;
+    process.start(program, arguments);
+    return process.waitForFinished(30000) && process.exitCode() == 0;
+}
+
+inline QByteArray readFile(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// RMS of 16-bit samples as a fraction of full scale.
+inline double rms(const QByteArray &pcm)
+{
+    const qsizetype count = pcm.size() / 2;
+    if (count == 0)
+        return 0;
+    double sum = 0;
+    for (qsizetype i = 0; i < count; ++i) {
+        const double v = qFromLittleEndian<qint16>(pcm.constData() + 2 * i) / 32768.0;
+        sum += v * v;
+    }
+    return std::sqrt(sum / double(count));
+}
+
+inline QStringList recordingFiles()
+{
+    return QDir(LocalRecordingStore::folder()).entryList(QDir::Files);
+}
+
+} // namespace RecorderTestKit

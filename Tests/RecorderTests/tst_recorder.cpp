@@ -18,42 +18,7 @@
 #include <cmath>
 
 using Phase = RecordingController::Phase;
-
-namespace {
-
-bool runTool(const QString &program, const QStringList &arguments)
-{
-    QProcess process;
-    process.start(program, arguments);
-    return process.waitForFinished(30000) && process.exitCode() == 0;
-}
-
-QByteArray readFile(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-// RMS of 16-bit samples as a fraction of full scale.
-double rms(const QByteArray &pcm)
-{
-    const qsizetype count = pcm.size() / 2;
-    if (count == 0)
-        return 0;
-    double sum = 0;
-    for (qsizetype i = 0; i < count; ++i) {
-        const double v = qFromLittleEndian<qint16>(pcm.constData() + 2 * i) / 32768.0;
-        sum += v * v;
-    }
-    return std::sqrt(sum / double(count));
-}
-
-QStringList recordingFiles()
-{
-    return QDir(LocalRecordingStore::folder()).entryList(QDir::Files);
-}
-
-} // namespace
+using namespace RecorderTestKit;
 
 class RecorderTest : public QObject {
     Q_OBJECT
@@ -122,24 +87,6 @@ class RecorderTest : public QObject {
         return found;
     }
 
-    // The service answers every upload creation late, with an upload of its own making.
-    void delayUploads(int ms)
-    {
-        m_fx.service->override(
-            "POST", QStringLiteral("/team/:teamId/uploads/init"),
-            [ms](const LocalService::Request &, LocalService::Reply &reply) {
-                reply.after(ms, [](LocalService::Reply late) {
-                    late.envelope(QJsonObject{
-                        {QStringLiteral("id"), QStringLiteral("upl_late")},
-                        {QStringLiteral("uriId"), QStringLiteral("u_late")},
-                        {QStringLiteral("files"),
-                         QJsonArray{QJsonObject{
-                             {QStringLiteral("id"), QStringLiteral("file_late")},
-                             {QStringLiteral("name"), QStringLiteral("recording.wav")}}}}});
-                });
-            });
-    }
-
     // A recording without captures (the file keeps its header only): fast to start and stop.
     QString startSilentRecording()
     {
@@ -149,19 +96,6 @@ class RecorderTest : public QObject {
             return {};
         return *recorder().reviewUriId();
     }
-    void setReviewStatus(const QString &uriId, const QString &status)
-    {
-        QJsonArray reviews = m_fx.service->state().value(QStringLiteral("reviews")).toArray();
-        for (qsizetype i = 0; i < reviews.size(); ++i) {
-            QJsonObject review = reviews.at(i).toObject();
-            if (review.value(QStringLiteral("uriId")).toString() == uriId) {
-                review.insert(QStringLiteral("status"), status);
-                reviews.replace(i, review);
-            }
-        }
-        m_fx.service->state().insert(QStringLiteral("reviews"), reviews);
-    }
-
 private Q_SLOTS:
     void initTestCase()
     {
@@ -389,7 +323,7 @@ private Q_SLOTS:
     void aDiscardWhileStartingLeavesNothing()
     {
         // The upload is answered late; the discard comes while the start waits for it.
-        delayUploads(1200);
+        m_fx.delayUploads(1200);
         recorder().start();
         QTRY_COMPARE(m_fx.requests("POST", QStringLiteral("/uploads/init")).size(), 1);
         recorder().discard();
@@ -405,7 +339,7 @@ private Q_SLOTS:
 
     void aNewStartIsNotDisturbedByTheDiscardedOne()
     {
-        delayUploads(1200);
+        m_fx.delayUploads(1200);
         recorder().start();
         QTRY_COMPARE(m_fx.requests("POST", QStringLiteral("/uploads/init")).size(), 1);
         recorder().discard();
@@ -459,7 +393,7 @@ private Q_SLOTS:
 
     void aNoteWaitsForTheMeetingAndIsRetried()
     {
-        delayUploads(800);
+        m_fx.delayUploads(800);
         auto tries = std::make_shared<int>(0);
         m_fx.service->override(
             "PATCH", QStringLiteral("/team/:teamId/reviews/:uriId/notes"),
@@ -522,7 +456,7 @@ private Q_SLOTS:
             [this, status, serviceHasIt, uriId](const LocalService::Request &,
                                                 LocalService::Reply &reply) {
                 if (serviceHasIt)
-                    setReviewStatus(uriId, QStringLiteral("transcribing"));
+                    m_fx.setReviewStatus(uriId, QStringLiteral("transcribing"));
                 reply.error(status, QStringLiteral("cut_off"), QStringLiteral("Gateway gave up"));
             });
         recorder().stop();
