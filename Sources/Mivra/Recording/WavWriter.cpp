@@ -140,6 +140,14 @@ void WavWriter::appendAsync(std::vector<int16_t> samples)
     m_queue->async([this, block = std::move(samples)] { appendOnQueue(block); });
 }
 
+void WavWriter::syncAsync()
+{
+    m_queue->async([this] {
+        if (!m_closed)
+            ::fdatasync(m_fd);
+    });
+}
+
 void WavWriter::appendOnQueue(const std::vector<int16_t> &samples)
 {
     if (m_closed)

@@ -32,6 +32,9 @@ public:
 
     // Queues one block and returns at once; empty blocks and blocks after close() do nothing.
     void appendAsync(std::vector<int16_t> samples);
+    // Queues a flush of everything appended so far to the disk (fdatasync), so a power cut or a
+    // kill loses at most what came after it. Does nothing after close().
+    void syncAsync();
     // Waits for every queued block, writes the header sizes and closes the file. Returns the
     // first write failure of this recording, if any. Later calls do nothing and return it again.
     std::optional<QString> close();

@@ -1,0 +1,27 @@
+#pragma once
+
+// Small helpers of the recorder's views: the way from a recording failure to the settings that
+// fix it, and the action bullets of the live notes.
+
+#include "API/Models/LiveSummary.h"
+
+#include <QList>
+#include <QString>
+
+namespace RecorderViewHelpers {
+
+enum class SettingsPane { Microphone, ScreenCapture };
+
+// Whether the failure card offers its settings button: the message sends the user to the
+// system settings.
+bool offersPrivacySettings(const QString &message);
+// The pane the message is about.
+SettingsPane privacySettingsPane(const QString &message);
+// Opens the desktop's settings for that pane where a known settings program is installed; false
+// when there is none (the card then keeps its text as the help).
+bool openPrivacySettings(const QString &message);
+
+// Every bullet of kind "action" (exactly), sections and bullets in order.
+QList<LiveSummaryBullet> actionBullets(const LiveSummaryContent &content);
+
+} // namespace RecorderViewHelpers

@@ -1,0 +1,223 @@
+// The start of a recording: sign-in check, the meeting and the upload with the service, the local
+// files, the live socket, the captures and the timers; and the undo of a start that failed.
+
+#include "API/APIClient.h"
+#include "API/APIError.h"
+#include "Auth/AuthManager.h"
+#include "Recorder/RecorderDisk.h"
+#include "Recorder/RecorderErrors.h"
+#include "Recorder/RecordingController.h"
+#include "Recording/LiveAudioStreamer.h"
+#include "Recording/LocalRecordingStore.h"
+#include "Recording/MicCapture.h"
+#include "Recording/SystemAudioCapture.h"
+#include "Recording/UploadPump.h"
+#include "Recording/WavWriter.h"
+
+#include <QFile>
+#include <QLocale>
+
+QString RecordingController::chooseTitle() const
+{
+    const QString trimmed = m_title.trimmed();
+    if (!trimmed.isEmpty())
+        return trimmed;
+    const QDateTime now = QDateTime::currentDateTime();
+    const QLocale locale = QLocale::system();
+    return QStringLiteral("Meeting ") + locale.toString(now.date(), QStringLiteral("MMM d, yyyy")) +
+           QStringLiteral(", ") + locale.toString(now.time(), QLocale::ShortFormat);
+}
+
+QCoro::Task<> RecordingController::startSession(quint64 generation)
+{
+    QPointer<RecordingController> self(this);
+    const auto stale = [&self, generation] { return !self || !self->current(generation); };
+
+    const std::optional<QString> teamId = m_auth ? m_auth->activeTeamId() : std::nullopt;
+    if (!teamId || !m_auth->isSignedIn()) {
+        dropSessionNotes(generation, true);
+        setPhase(Phase::failed, RecordingError::notSignedIn().description());
+        co_return;
+    }
+    try {
+        if (m_captureMic) {
+            const bool granted = co_await MicCapture::requestPermission();
+            if (stale())
+                co_return;
+            if (!granted)
+                throw RecordingFailure(RecordingError::microphonePermissionDenied());
+        }
+        // System audio is the monitor of the default output: the sound server asks no permission.
+
+        const QString title = chooseTitle();
+        const QString link = m_callUrl.trimmed();
+        QPointer<APIClient> api = m_api;
+        if (!api)
+            throw RecordingFailure(RecordingError::notSignedIn());
+        const InitReviewData review = co_await api->initReview(
+            *teamId, title, link.isEmpty() ? std::nullopt : std::optional<QString>(link));
+        if (stale()) {
+            forgetOnService(api, *teamId, std::nullopt, review.uriId);
+            co_return;
+        }
+        const InitUploadData upload =
+            co_await api->initUpload(*teamId, review.id, title, QStringLiteral("recording.wav"),
+                                     QStringLiteral("audio/wav"));
+        if (stale()) {
+            forgetOnService(api, *teamId, upload.uriId, review.uriId);
+            co_return;
+        }
+        if (upload.files.isEmpty())
+            throw APIError(0, QStringLiteral("no_file"),
+                           QStringLiteral("Upload init returned no file"));
+
+        m_teamId = teamId;
+        m_reviewId = review.id;
+        m_reviewUriId = review.uriId;
+        m_uploadUriId = upload.uriId;
+        m_fileId = upload.files.first().id;
+        m_attachedToScheduledMeeting = review.attached;
+        m_attachedMeetingTitle = review.attached ? review.title : std::nullopt;
+        Q_EMIT attachedMeetingChanged();
+        Q_EMIT sessionChanged();
+        releaseWaitingNotes();
+
+        // The meeting's id names the files, so it must be a plain file name.
+        const QString path = LocalRecordingStore::wavPath(review.uriId);
+        if (path.isEmpty())
+            throw APIError(0, QStringLiteral("invalid_id"),
+                           QStringLiteral("The service answered with an unusable meeting id"));
+        QString writeError;
+        std::unique_ptr<WavWriter> writer = WavWriter::create(path, &writeError);
+        if (!writer)
+            throw RecordingFailure(RecordingError::audioFileFailed(writeError));
+        m_wavWriter = std::move(writer);
+        m_uploadPump =
+            std::make_shared<UploadPump>(api.data(), *teamId, upload.uriId, *m_fileId, path);
+
+        LocalRecordingMeta meta;
+        meta.reviewId = review.id;
+        meta.reviewUriId = review.uriId;
+        meta.teamId = teamId;
+        if (m_auth->user())
+            meta.userId = m_auth->user()->id;
+        meta.uploadUriId = upload.uriId;
+        meta.fileId = m_fileId;
+        meta.title = title;
+        meta.startedAt = QDateTime::currentDateTimeUtc();
+        meta.status = LocalRecordingMeta::Status::Recording;
+        LocalRecordingStore::save(meta);
+        RecorderDisk::syncFolder(LocalRecordingStore::folder());
+
+        m_liveStreamer->stop();
+        m_liveStreamer->start(api.data(), *teamId, review.uriId,
+                              [] { return QList<SpeakerSpan>(); });
+
+        m_micRing->removeAll();
+        m_systemRing->removeAll();
+        startSpeakerTimeline();
+
+        if (m_captureMic) {
+            const std::optional<QString> micError = co_await startMicCapture(generation);
+            if (stale())
+                co_return;
+            if (micError)
+                throw RecordingFailure(RecordingError::platform(*micError));
+        }
+        if (m_captureSystemAudio || m_recordScreenVideo) {
+            std::shared_ptr<AtomicLevel> level = m_meterLevel;
+            std::shared_ptr<AudioRingBuffer> ring = m_systemRing;
+            auto capture = std::make_shared<SystemAudioCapture>(
+                [level, ring](const std::vector<float> &block) {
+                    level->noteLevel(Mixer::meterRMS(block));
+                    ring->append(block);
+                });
+            const std::optional<RecordingError> error = co_await capture->startAsync();
+            if (stale() || error) {
+                capture->stop();
+                if (stale())
+                    co_return;
+                throw RecordingFailure(*error);
+            }
+            m_systemCapture = std::move(capture);
+        }
+
+        m_startedAt = QDateTime::currentDateTimeUtc();
+        m_clock->setElapsedSeconds(0);
+        m_transfer->reset();
+        Q_EMIT sessionChanged();
+        startTimers();
+        setPhase(Phase::recording);
+        updateMeterTimer();
+    } catch (...) {
+        if (stale())
+            co_return;
+        failStart(std::current_exception());
+    }
+}
+
+void RecordingController::failStart(const std::exception_ptr &error)
+{
+    abortSession();
+    if (RecorderErrors::isAuthFailure(error) && m_auth)
+        m_auth->sessionRejected();
+    setPhase(Phase::failed, RecorderErrors::message(error));
+}
+
+void RecordingController::abortSession()
+{
+    stopCaptures();
+    stopTimers();
+    m_liveStreamer->stop();
+    if (m_wavWriter)
+        m_wavWriter->close();
+    if (m_reviewUriId)
+        LocalRecordingStore::deleteRecording(*m_reviewUriId);
+    // Notes that never learnt their meeting have nowhere to go; the others keep their meeting.
+    dropSessionNotes(m_generation, false);
+    clearSession();
+    m_speakerSpans.clear();
+}
+
+void RecordingController::startSpeakerTimeline()
+{
+    m_audioCursorSeconds = 0;
+    setCurrentSpeakerName(std::nullopt);
+    m_speakerSpans.clear();
+    ChannelSpeakerTimeline::Options options;
+    options.localName = localSpeakerName();
+    options.remoteName = remoteSpeakerName();
+    options.localEnabled = m_captureMic;
+    options.remoteEnabled = m_captureSystemAudio || m_recordScreenVideo;
+    m_speakerTimeline.emplace(options);
+}
+
+QCoro::Task<std::optional<QString>> RecordingController::startMicCapture(quint64 generation)
+{
+    const quint64 attempt = ++m_micStarts;
+    std::shared_ptr<AtomicFlag> muted = m_micMuteFlag;
+    std::shared_ptr<AtomicLevel> level = m_meterLevel;
+    std::shared_ptr<AudioRingBuffer> ring = m_micRing;
+    std::shared_ptr<MicSampleFanout> fanout = m_micSamples;
+    auto capture = std::make_shared<MicCapture>(
+        m_selectedInputDeviceID, [muted, level, ring, fanout](const std::vector<float> &block) {
+            if (muted->load())
+                return;
+            level->noteLevel(Mixer::meterRMS(block));
+            ring->append(block);
+            fanout->publish(block);
+        });
+    QPointer<RecordingController> self(this);
+    const std::optional<RecordingError> error = co_await capture->startAsync();
+    // A discard, or a newer start for another device, made this one unwanted: it must not run.
+    if (!self || !self->current(generation) || attempt != self->m_micStarts) {
+        capture->stop();
+        co_return std::nullopt;
+    }
+    if (error) {
+        capture->stop();
+        co_return error->description();
+    }
+    m_micCapture = std::move(capture);
+    co_return std::nullopt;
+}

@@ -1,0 +1,225 @@
+// The end of a recording: captures off, the mixer drained, the file closed, the rest uploaded, the
+// file and the upload closed with the service and the recording completed, with a wait for proof
+// when the completion was cut off.
+
+#include "API/APIClient.h"
+#include "API/APIError.h"
+#include "Auth/AuthManager.h"
+#include "MivraUploadCompletion/UploadCompletionPolicy.h"
+#include "Recorder/RecorderDisk.h"
+#include "Recorder/RecorderErrors.h"
+#include "Recorder/RecordingController.h"
+#include "Recording/CompletionErrors.h"
+#include "Recording/LiveAudioStreamer.h"
+#include "Recording/LocalRecordingStore.h"
+#include "Recording/MicCapture.h"
+#include "Recording/SystemAudioCapture.h"
+#include "Recording/UploadPump.h"
+#include "Recording/WavWriter.h"
+
+#include <QCoreApplication>
+#include <QCoro/QCoroTimer>
+#include <QDeadlineTimer>
+#include <QLoggingCategory>
+#include <QTimer>
+
+Q_LOGGING_CATEGORY(lcRecorder, "mivra.recorder")
+
+using namespace std::chrono_literals;
+
+void RecordingController::stopCaptures()
+{
+    ++m_micStarts; // a microphone start still under way is not kept
+    if (std::shared_ptr<MicCapture> mic = std::exchange(m_micCapture, nullptr))
+        mic->stop();
+    if (std::shared_ptr<SystemAudioCapture> system = std::exchange(m_systemCapture, nullptr))
+        system->stop();
+}
+
+void RecordingController::finishSpeakerTimeline()
+{
+    QList<SpeakerSpan> spans;
+    if (m_speakerTimeline)
+        spans = m_speakerTimeline->finish(m_audioCursorSeconds);
+    if (spans.isEmpty() && m_audioCursorSeconds > 0) {
+        if (const std::optional<QString> name = singleSourceSpeakerName())
+            spans = {SpeakerSpan{
+                *name, 0, ChannelSpeakerTimeline::roundedToMilliseconds(m_audioCursorSeconds)}};
+    }
+    m_speakerSpans = spans;
+    m_speakerTimeline.reset();
+    setCurrentSpeakerName(std::nullopt);
+}
+
+QCoro::Task<> RecordingController::stopSession(quint64 generation)
+{
+    QPointer<RecordingController> self(this);
+    const auto stale = [&self, generation] { return !self || !self->current(generation); };
+
+    stopCaptures();
+    co_await QCoro::sleepFor(std::chrono::milliseconds(m_timings.drainMs));
+    if (stale())
+        co_return;
+    stopTimers();
+    // Everything mixed or captured still belongs in the file: deliver it before the file closes
+    // instead of dropping it at a closed writer.
+    drainIntoFile();
+    finishSpeakerTimeline();
+    if (m_wavWriter)
+        m_wavWriter->close();
+    co_await m_liveStreamer->finish();
+    if (stale())
+        co_return;
+    setPhase(Phase::uploading);
+
+    const std::optional<QString> teamId = m_teamId;
+    const std::optional<QString> uploadUriId = m_uploadUriId;
+    const std::optional<QString> fileId = m_fileId;
+    const std::optional<QString> reviewUriId = m_reviewUriId;
+    QPointer<APIClient> api = m_api;
+    std::optional<QString> meetingId;
+    try {
+        if (!teamId || !uploadUriId || !fileId || !api)
+            throw APIError(0, QStringLiteral("no_session"),
+                           QStringLiteral("Recording session is missing upload identifiers"));
+        if (std::shared_ptr<UploadPump> pump = m_uploadPump) {
+            QTimer progress;
+            RecordingTransferModel *transfer = m_transfer;
+            connect(&progress, &QTimer::timeout, transfer,
+                    [pump, transfer] { transfer->setUploadedBytes(pump->uploadedBytes()); });
+            progress.start(m_timings.progressIntervalMs);
+            co_await pump->pump(true);
+            if (stale())
+                co_return;
+            m_transfer->setUploadedBytes(pump->uploadedBytes());
+        }
+        co_await api->finalizeFile(*teamId, *uploadUriId, *fileId);
+        if (stale())
+            co_return;
+        co_await api->finalizeUpload(*teamId, *uploadUriId);
+        if (stale())
+            co_return;
+        std::exception_ptr completionError;
+        try {
+            meetingId = co_await api->completeRecording(
+                *teamId, *uploadUriId, *fileId,
+                m_startedAt.value_or(QDateTime::currentDateTimeUtc()), {});
+        } catch (...) {
+            completionError = std::current_exception();
+        }
+        if (completionError) {
+            if (stale())
+                co_return;
+            if (!CompletionErrors::mayStillComplete(completionError) || !reviewUriId)
+                std::rethrow_exception(completionError);
+            const bool held = co_await waitForServerRecording(generation, *teamId, *reviewUriId);
+            if (stale())
+                co_return;
+            if (!held)
+                std::rethrow_exception(completionError);
+            qCInfo(lcRecorder, "Recording %s: server finished after complete-recording was cut off",
+                   qPrintable(*reviewUriId));
+        }
+    } catch (...) {
+        if (stale())
+            co_return;
+        finishFailed(RecorderErrors::message(std::current_exception()));
+        co_return;
+    }
+
+    if (teamId && reviewUriId)
+        co_await fetchLiveContent(generation, *teamId, *reviewUriId);
+    if (stale())
+        co_return;
+    if (reviewUriId)
+        markSideFile(true, {});
+    m_completedSnapshot = makeCompletedSnapshot();
+    setPhase(Phase::completed, meetingId.value_or(reviewUriId.value_or(QString())));
+    clearSession();
+}
+
+void RecordingController::finishFailed(const QString &message)
+{
+    if (m_reviewUriId)
+        markSideFile(false, message);
+    setPhase(Phase::failed, message);
+    clearSession();
+}
+
+void RecordingController::markSideFile(bool completed, const QString &message)
+{
+    std::optional<LocalRecordingMeta> meta = LocalRecordingStore::loadMeta(*m_reviewUriId);
+    if (!meta)
+        return;
+    meta->status =
+        completed ? LocalRecordingMeta::Status::Completed : LocalRecordingMeta::Status::Failed;
+    meta->durationSeconds = m_clock->elapsedSeconds();
+    meta->lastError = completed ? std::nullopt : std::optional<QString>(message);
+    LocalRecordingStore::save(*meta);
+    RecorderDisk::syncFolder(LocalRecordingStore::folder());
+}
+
+QCoro::Task<bool> RecordingController::waitForServerRecording(quint64 generation, QString teamId,
+                                                              QString reviewUriId)
+{
+    QPointer<RecordingController> self(this);
+    const std::optional<QString> userId =
+        m_auth && m_auth->user() ? std::optional<QString>(m_auth->user()->id) : std::nullopt;
+    const QDeadlineTimer deadline(m_timings.serverWaitMs);
+    const int pollMs = m_timings.serverPollMs;
+    while (!deadline.hasExpired()) {
+        co_await QCoro::sleepFor(std::chrono::milliseconds(pollMs));
+        if (!self || !self->current(generation) || !self->m_api)
+            co_return false;
+        try {
+            const ReviewDetail review = co_await self->m_api->getReview(teamId, reviewUriId);
+            const bool past = review.status == ReviewStatus::recorded ||
+                              review.status == ReviewStatus::transcribing ||
+                              review.status == ReviewStatus::transcribed ||
+                              review.status == ReviewStatus::analyzing ||
+                              review.status == ReviewStatus::ready;
+            QList<UploadCompletionPolicy::Capture> captures;
+            for (const ReviewCapture &capture : review.captures)
+                captures.append({capture.source, capture.status,
+                                 capture.user ? capture.user->id : std::nullopt});
+            if (UploadCompletionPolicy::serverHasRecording(past, captures, userId))
+                co_return true;
+        } catch (...) {
+            // Not yet: the next check comes after the next interval.
+        }
+    }
+    co_return false;
+}
+
+QCoro::Task<> RecordingController::fetchLiveContent(quint64 generation, QString teamId,
+                                                    QString reviewUriId)
+{
+    // The last live transcript and notes for the completed view; a failure leaves what was there.
+    QPointer<RecordingController> self(this);
+    QPointer<APIClient> api = m_api;
+    if (!api)
+        co_return;
+    try {
+        const LiveTranscriptData transcript =
+            co_await api->liveTranscript(teamId, reviewUriId, QString());
+        if (!self || !self->current(generation))
+            co_return;
+        self->m_liveSegments = transcript.segments;
+        self->m_liveInterims = transcript.interimSegments.value_or(
+            transcript.interim ? QList<LiveTranscriptSegmentData>{*transcript.interim}
+                               : QList<LiveTranscriptSegmentData>());
+        if (transcript.speakers)
+            self->m_liveSpeakers = *transcript.speakers;
+    } catch (...) {
+    }
+    if (!self || !api)
+        co_return;
+    try {
+        const LiveSummaryData summary = co_await api->liveSummary(teamId, reviewUriId);
+        if (!self || !self->current(generation))
+            co_return;
+        if (summary.summary)
+            self->m_liveSummary = summary.summary;
+    } catch (...) {
+    }
+}

@@ -1,0 +1,171 @@
+// Names, initials and colours of the speakers of the running recording, and the snapshot of the
+// completed one.
+
+#include "Auth/AuthManager.h"
+#include "Recorder/RecordingController.h"
+#include "UI/Kit/Logic/Colors.h"
+
+#include <QRandomGenerator>
+#include <QRegularExpression>
+#include <cmath>
+
+namespace {
+
+constexpr quint32 localColor = 0x2563EB;
+constexpr quint32 unknownServiceColor = 0x64748B;
+
+const QList<quint32> &palette()
+{
+    static const QList<quint32> colors{0x6CE9A6, 0xF7B27A, 0xBDB4FE, 0xFEC84B, 0xFDA29B,
+                                       0xC1F7ED, 0xFAA7E0, 0x7DD3FC, 0xA3E635, 0x5EEAD4,
+                                       0xE879F9, 0xFB7185, 0xFCD34D, 0x22D3EE, 0xA78BFA};
+    return colors;
+}
+
+QString normalised(const QString &name)
+{
+    return name.simplified().toLower();
+}
+
+QStringList words(const QString &name)
+{
+    static const QRegularExpression space(QStringLiteral("\\s+"));
+    return name.split(space, Qt::SkipEmptyParts);
+}
+
+} // namespace
+
+QString RecordingController::localSpeakerName() const
+{
+    if (m_auth && m_auth->user()) {
+        const QString name = m_auth->user()->displayName().trimmed();
+        if (!name.isEmpty())
+            return name;
+    }
+    return QStringLiteral("Me");
+}
+
+QString RecordingController::remoteSpeakerName() const
+{
+    return m_captureMic ? QStringLiteral("Speaker 2") : QStringLiteral("Speaker 1");
+}
+
+std::optional<QString> RecordingController::singleSourceSpeakerName() const
+{
+    const bool system = m_captureSystemAudio || m_recordScreenVideo;
+    if (m_captureMic && !system)
+        return localSpeakerName();
+    if (!m_captureMic && system)
+        return remoteSpeakerName();
+    return std::nullopt;
+}
+
+QString RecordingController::baseSpeakerName(std::optional<double> at) const
+{
+    if (!at || !std::isfinite(*at)) {
+        if (m_currentSpeakerName)
+            return *m_currentSpeakerName;
+        if (!m_speakerSpans.isEmpty())
+            return m_speakerSpans.last().name;
+        return QStringLiteral("Speaker");
+    }
+    const double t = *at;
+    if (m_speakerTimeline)
+        if (const std::optional<QString> name = m_speakerTimeline->name(t))
+            return *name;
+    for (const SpeakerSpan &span : m_speakerSpans)
+        if (span.start <= t && t <= span.end)
+            return span.name;
+    for (auto it = m_speakerSpans.crbegin(); it != m_speakerSpans.crend(); ++it)
+        if (it->start <= t)
+            return it->name;
+    return m_currentSpeakerName.value_or(QStringLiteral("Speaker"));
+}
+
+std::optional<QString> RecordingController::canonicalSpeakerCode(const QString &name) const
+{
+    const QString target = normalised(name);
+    if (target.isEmpty())
+        return std::nullopt;
+    if (m_liveSpeakers.contains(name))
+        return name;
+    for (auto it = m_liveSpeakers.cbegin(); it != m_liveSpeakers.cend(); ++it)
+        if (normalised(it.key()) == target || (it->name && normalised(*it->name) == target))
+            return it.key();
+    return std::nullopt;
+}
+
+QColor RecordingController::speakerColor(const QString &name)
+{
+    if (const std::optional<QString> code = canonicalSpeakerCode(name)) {
+        const std::optional<QString> color = m_liveSpeakers.value(*code).color;
+        if (color && !color->trimmed().isEmpty()) {
+            const QColor chosen = Kit::colorFromHex(*color, unknownServiceColor);
+            m_speakerColorByName.insert(name, chosen);
+            return chosen;
+        }
+    }
+    if (const auto it = m_speakerColorByName.constFind(name); it != m_speakerColorByName.cend())
+        return *it;
+    const QColor chosen =
+        name == localSpeakerName()
+            ? QColor::fromRgb(localColor)
+            : QColor::fromRgb(palette().at(
+                  int(QRandomGenerator::system()->bounded(quint32(palette().size())))));
+    m_speakerColorByName.insert(name, chosen);
+    return chosen;
+}
+
+QString RecordingController::initials(const QString &name)
+{
+    const QStringList parts = words(name);
+    if (parts.size() >= 2)
+        return (Kit::firstGrapheme(parts.at(0)) + Kit::firstGrapheme(parts.at(1))).toUpper();
+    if (name.isEmpty())
+        return QStringLiteral("S");
+    return Kit::firstGrapheme(name).toUpper();
+}
+
+LiveSpeakerDisplay RecordingController::speakerDisplay(const QString &name)
+{
+    LiveSpeakerDisplay display;
+    display.name = name;
+    if (name == localSpeakerName() && m_auth && m_auth->user()) {
+        const AuthUser &user = *m_auth->user();
+        display.initials = Kit::initialsFor(user.firstName.value_or(QString()),
+                                            user.lastName.value_or(QString()), user.email);
+        display.pictureUrl = user.pictureUrl;
+    } else {
+        display.initials = initials(name);
+    }
+    display.color = speakerColor(name);
+    return display;
+}
+
+std::optional<LiveMeetingSnapshot> RecordingController::makeCompletedSnapshot()
+{
+    if (!m_reviewId || !m_reviewUriId)
+        return std::nullopt;
+    LiveMeetingSnapshot snapshot;
+    snapshot.reviewId = *m_reviewId;
+    snapshot.reviewUriId = *m_reviewUriId;
+    const QString attached = m_attachedMeetingTitle.value_or(QString()).trimmed();
+    snapshot.title = attached.isEmpty() ? m_title.trimmed() : attached;
+    snapshot.recordingFileId = m_fileId;
+    snapshot.recordingStartedAt = m_startedAt;
+    const auto addLines = [this, &snapshot](const QList<LiveTranscriptSegmentData> &segments,
+                                            bool interim) {
+        for (const LiveTranscriptSegmentData &segment : segments) {
+            const QString own = segment.speaker.value_or(QString()).trimmed();
+            const std::optional<double> start =
+                segment.startMs ? std::optional<double>(double(*segment.startMs) / 1000)
+                                : std::nullopt;
+            const QString name = own.isEmpty() ? baseSpeakerName(start) : own;
+            snapshot.transcript.append({segment, interim, speakerDisplay(name)});
+        }
+    };
+    addLines(m_liveSegments, false);
+    addLines(m_liveInterims, true);
+    snapshot.summary = m_liveSummary;
+    return snapshot;
+}

@@ -1,0 +1,586 @@
+// The recorder end to end: a private sound server plays speech into the virtual microphone and a
+// tone into the speakers, the local service takes the meeting, the chunks and the completion.
+// Checks the file, what the service received, the side file, pause, mute, discards in the middle
+// of a start and of an upload, and notes made before the meeting exists.
+
+#include "RecorderFixture.h"
+#include "Recording/LocalRecordingStore.h"
+#include "Recording/SystemMicMute.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QSignalSpy>
+#include <QStandardPaths>
+#include <QTest>
+#include <QtEndian>
+#include <cmath>
+
+using Phase = RecordingController::Phase;
+using namespace RecorderTestKit;
+
+class RecorderTest : public QObject {
+    Q_OBJECT
+
+    DesktopKit::PulseServer m_pulse;
+    QTemporaryDir m_audio;
+    RecorderFixture m_fx;
+    QString m_speech;
+    QString m_tone;
+
+    RecordingController &recorder() { return *m_fx.recorder; }
+    // Plays a file into a device until the returned player goes.
+    struct Player {
+        std::unique_ptr<QProcess> process;
+        ~Player()
+        {
+            if (process) {
+                process->kill();
+                process->waitForFinished(3000);
+            }
+        }
+    };
+    Player play(const QString &device, const QString &file)
+    {
+        return {
+            m_pulse.spawn(QStringLiteral("paplay"), {QStringLiteral("--device=") + device, file})};
+    }
+    bool startRecording()
+    {
+        recorder().start();
+        QDeadlineTimer deadline(15000);
+        while (recorder().phase() == Phase::starting && !deadline.hasExpired())
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        return recorder().phase() == Phase::recording;
+    }
+    // Recording streams of clients still open at the sound server (the virtual microphone's own
+    // stream belongs to a module, not a client; we are the only client that records).
+    QString captureStreams() const
+    {
+        QStringList open;
+        const QString all =
+            m_pulse
+                .run(QStringLiteral("pactl"), {QStringLiteral("list"), QStringLiteral("short"),
+                                               QStringLiteral("source-outputs")})
+                .value_or(QStringLiteral("?"));
+        for (const QString &line : all.split(QLatin1Char('\n'), Qt::SkipEmptyParts))
+            if (line.section(QLatin1Char('\t'), 2, 2) != QLatin1String("-"))
+                open.append(line);
+        return open.join(QLatin1Char('\n'));
+    }
+    // The devices those streams record from.
+    QStringList captureSources() const
+    {
+        QHash<QString, QString> names;
+        const QString sources =
+            m_pulse
+                .run(QStringLiteral("pactl"),
+                     {QStringLiteral("list"), QStringLiteral("short"), QStringLiteral("sources")})
+                .value_or(QString());
+        for (const QString &line : sources.split(QLatin1Char('\n'), Qt::SkipEmptyParts))
+            names.insert(line.section(QLatin1Char('\t'), 0, 0),
+                         line.section(QLatin1Char('\t'), 1, 1));
+        QStringList found;
+        for (const QString &line : captureStreams().split(QLatin1Char('\n'), Qt::SkipEmptyParts))
+            found.append(names.value(line.section(QLatin1Char('\t'), 1, 1)));
+        return found;
+    }
+
+    // A recording without captures (the file keeps its header only): fast to start and stop.
+    QString startSilentRecording()
+    {
+        recorder().setCaptureMic(false);
+        recorder().setCaptureSystemAudio(false);
+        if (!startRecording())
+            return {};
+        return *recorder().reviewUriId();
+    }
+private Q_SLOTS:
+    void initTestCase()
+    {
+        for (const char *tool : {"sox", "espeak-ng", "paplay", "pactl"})
+            if (QStandardPaths::findExecutable(QString::fromLatin1(tool)).isEmpty())
+                QSKIP(qPrintable(QStringLiteral("%1 is not installed").arg(QLatin1String(tool))));
+        QString why;
+        if (!m_pulse.start(&why))
+            QSKIP(qPrintable(QStringLiteral("no PulseAudio server: ") + why));
+        const QString raw = m_audio.filePath(QStringLiteral("speech-raw.wav"));
+        m_speech = m_audio.filePath(QStringLiteral("speech.wav"));
+        m_tone = m_audio.filePath(QStringLiteral("tone.wav"));
+        QVERIFY(runTool(QStringLiteral("espeak-ng"),
+                        {QStringLiteral("-w"), raw,
+                         QStringLiteral("Let us look at the design before the release.")}));
+        QVERIFY(
+            runTool(QStringLiteral("sox"), {raw, QStringLiteral("-r"), QStringLiteral("16000"),
+                                            QStringLiteral("-c"), QStringLiteral("1"), m_speech}));
+        QVERIFY(runTool(QStringLiteral("sox"),
+                        {QStringLiteral("-n"), QStringLiteral("-r"), QStringLiteral("48000"),
+                         QStringLiteral("-c"), QStringLiteral("2"), m_tone, QStringLiteral("synth"),
+                         QStringLiteral("12"), QStringLiteral("sine"), QStringLiteral("440"),
+                         QStringLiteral("vol"), QStringLiteral("0.5")}));
+    }
+    void init() { QVERIFY(m_fx.setUp()); }
+    void cleanup()
+    {
+        m_fx.tearDown();
+        SystemMicMute::unmute();
+        for (const QString &name : recordingFiles())
+            QFile::remove(QDir(LocalRecordingStore::folder()).filePath(name));
+    }
+    void cleanupTestCase() { m_pulse.stop(); }
+
+    void aRecordingReachesTheServiceWhole()
+    {
+        // Idle devices deliver nothing, so the sound runs before the recording starts.
+        auto speakers = play(DesktopKit::PulseServer::speakers(), m_tone);
+        QTest::qWait(1000);
+        recorder().setTitle(QStringLiteral("  Design review "));
+        QVERIFY(startRecording());
+        const QString uriId = *recorder().reviewUriId();
+        auto mic = play(DesktopKit::PulseServer::micFeed(), m_speech);
+        QTest::qWait(3500);
+        recorder().stop();
+        QCOMPARE(recorder().phase(), Phase::stopping);
+        QTRY_COMPARE_WITH_TIMEOUT(recorder().phase(), Phase::completed, 20000);
+        QCOMPARE(recorder().completedMeetingId(), uriId);
+        QCOMPARE(captureStreams(), QString());
+
+        // The file: whole blocks, true sizes in the header, the length that was recorded, sound.
+        const QByteArray wav = readFile(LocalRecordingStore::wavPath(uriId));
+        const qint64 data = wav.size() - 44;
+        QVERIFY(data > 0);
+        QCOMPARE(data % 16000, 0);
+        QCOMPARE(qFromLittleEndian<quint32>(wav.constData() + 4), quint32(wav.size() - 8));
+        QCOMPARE(qFromLittleEndian<quint32>(wav.constData() + 40), quint32(data));
+        const double seconds = double(data) / 32000;
+        QVERIFY2(seconds >= 3.0 && seconds <= 4.5, qPrintable(QString::number(seconds)));
+        QVERIFY2(rms(wav.mid(44)) > 0.1, qPrintable(QString::number(rms(wav.mid(44)))));
+        const qint64 clock = recorder().clock()->elapsedSeconds();
+        QVERIFY2(clock >= 3 && clock <= 5, qPrintable(QString::number(clock)));
+
+        // The chunks, in order, are the file; only the header's two sizes were still open then.
+        const std::optional<LocalRecordingMeta> meta = LocalRecordingStore::loadMeta(uriId);
+        QVERIFY(meta && meta->fileId && meta->uploadUriId);
+        const QList<SeenRequest> chunks =
+            m_fx.requests("POST", QStringLiteral("/file/") + *meta->fileId);
+        QByteArray uploaded;
+        for (qsizetype i = 0; i < chunks.size(); ++i) {
+            QCOMPARE(chunks.at(i).index, QByteArray::number(i));
+            uploaded += chunks.at(i).body;
+        }
+        QByteArray expected = wav;
+        expected.replace(4, 4, QByteArray(4, '\xff')).replace(40, 4, QByteArray(4, '\xff'));
+        QCOMPARE(uploaded.size(), expected.size());
+        QVERIFY(uploaded == expected);
+        QCOMPARE(recorder().transfer()->uploadedBytes(), quint64(wav.size()));
+        QVERIFY(recorder().transfer()->recordedBytes() > 44);
+
+        // File and upload closed, then the completion with the start time and no speakers.
+        QStringList order;
+        for (const SeenRequest &r : m_fx.seen)
+            if (r.path.endsWith(QLatin1String("/finalize")) ||
+                r.path.endsWith(QLatin1String("/complete-recording")))
+                order.append(r.path.section(QLatin1Char('/'), -2));
+        QCOMPARE(order, (QStringList{*meta->fileId + QStringLiteral("/finalize"),
+                                     *meta->uploadUriId + QStringLiteral("/finalize"),
+                                     *meta->fileId + QStringLiteral("/complete-recording")}));
+        const QJsonObject body =
+            QJsonDocument::fromJson(
+                m_fx.requests("POST", QStringLiteral("/complete-recording")).first().body)
+                .object();
+        QCOMPARE(body.value(QStringLiteral("speakers")).toArray().size(), 0);
+        QCOMPARE(body.value(QStringLiteral("source")).toString(), QStringLiteral("macos"));
+        QVERIFY(QRegularExpression(
+                    QStringLiteral("^\\d{4}-\\d\\d-\\d\\dT\\d\\d:\\d\\d:\\d\\d\\.\\d{3}Z$"))
+                    .match(body.value(QStringLiteral("startedAt")).toString())
+                    .hasMatch());
+
+        // The side file says so; the snapshot holds the meeting.
+        QCOMPARE(meta->status, LocalRecordingMeta::Status::Completed);
+        QCOMPARE(meta->title, QStringLiteral("Design review"));
+        QCOMPARE(meta->durationSeconds, clock);
+        QVERIFY(!meta->lastError);
+        QVERIFY(recorder().completedSnapshot());
+        QCOMPARE(recorder().completedSnapshot()->reviewUriId, uriId);
+        QCOMPARE(recorder().completedSnapshot()->title, QStringLiteral("Design review"));
+        QVERIFY(!recorder().reviewUriId()); // the session is cleared
+        QVERIFY(!recorder().speakerSpans().isEmpty());
+    }
+
+    void aPauseIsNotRecorded()
+    {
+        recorder().setCaptureSystemAudio(false);
+        auto mic = play(DesktopKit::PulseServer::micFeed(), m_tone);
+        QTest::qWait(1000);
+        QVERIFY(startRecording());
+        const QString uriId = *recorder().reviewUriId();
+        recorder().setMeterVisible(true); // the meter runs while its bar is shown
+        QTRY_VERIFY(recorder().meter()->level() > 0.3);
+        QTest::qWait(1000);
+        recorder().pause();
+        QCOMPARE(recorder().meter()->level(), 0.0);
+        QTest::qWait(2000);
+        recorder().resume();
+        QTRY_VERIFY(recorder().meter()->level() > 0.3);
+        QTest::qWait(1500);
+        // A pause still running at the stop is not recorded time either.
+        recorder().pause();
+        QTest::qWait(2000);
+        recorder().stop();
+        QVERIFY(!recorder().isPaused());
+        QTRY_COMPARE_WITH_TIMEOUT(recorder().phase(), Phase::completed, 20000);
+        const double seconds =
+            double(readFile(LocalRecordingStore::wavPath(uriId)).size() - 44) / 32000;
+        QVERIFY2(seconds >= 2.0 && seconds <= 3.5, qPrintable(QString::number(seconds)));
+        const qint64 clock = recorder().clock()->elapsedSeconds();
+        QVERIFY2(clock >= 2 && clock <= 4, qPrintable(QString::number(clock)));
+        QCOMPARE(LocalRecordingStore::loadMeta(uriId)->durationSeconds, clock);
+    }
+
+    void aMutedMicrophoneRecordsNothing()
+    {
+        recorder().setCaptureSystemAudio(false);
+        std::atomic<int> heard{0};
+        recorder().micSamples().add([&heard](const std::vector<float> &) { ++heard; });
+        QVERIFY(startRecording());
+        const QString path = LocalRecordingStore::wavPath(*recorder().reviewUriId());
+        recorder().toggleMute();
+        QVERIFY(recorder().micMuted());
+        QVERIFY(m_pulse.sourceMuted(DesktopKit::PulseServer::microphone()));
+        const int heardBefore = heard;
+        auto mic = play(DesktopKit::PulseServer::micFeed(), m_tone);
+        QTest::qWait(2000);
+        QCOMPARE(int(heard), heardBefore);
+        const qint64 whileMuted = QFileInfo(path).size();
+        QVERIFY(whileMuted <= 44 + 16000); // at most the block from before the mute
+
+        recorder().toggleMute();
+        QVERIFY(!m_pulse.sourceMuted(DesktopKit::PulseServer::microphone()));
+        QTest::qWait(2000);
+        QVERIFY(heard > heardBefore);
+        recorder().stop();
+        QTRY_COMPARE_WITH_TIMEOUT(recorder().phase(), Phase::completed, 20000);
+        const QByteArray wav = readFile(path);
+        QVERIFY(wav.size() >= whileMuted + 32000);
+        QVERIFY(rms(wav.mid(whileMuted)) > 0.1);
+    }
+
+    void anotherMicrophoneReplacesTheRunningOne()
+    {
+        // A second microphone hearing the same feed.
+        const QString second = QStringLiteral("second_mic");
+        QVERIFY(m_pulse.run(QStringLiteral("pactl"),
+                            {QStringLiteral("load-module"), QStringLiteral("module-remap-source"),
+                             QStringLiteral("source_name=") + second,
+                             QStringLiteral("master=mic_feed.monitor")}));
+        recorder().setCaptureSystemAudio(false);
+        auto mic = play(DesktopKit::PulseServer::micFeed(), m_tone);
+        QTest::qWait(1000);
+        QVERIFY(startRecording());
+        const QString path = LocalRecordingStore::wavPath(*recorder().reviewUriId());
+        QCOMPARE(captureSources(), QStringList{DesktopKit::PulseServer::microphone()});
+        // Quick changes: only the last choice runs, and never two microphones at once.
+        recorder().selectInputDevice(second);
+        recorder().selectInputDevice(DesktopKit::PulseServer::microphone());
+        recorder().selectInputDevice(second);
+        QTest::qWait(1500);
+        QCOMPARE(captureSources(), QStringList{second});
+        QCOMPARE(recorder().selectedInputDeviceID(), second);
+        const qint64 before = QFileInfo(path).size();
+        QTest::qWait(1500);
+        QVERIFY(QFileInfo(path).size() >= before + 32000); // the new device records
+        recorder().stop();
+        QTRY_COMPARE_WITH_TIMEOUT(recorder().phase(), Phase::completed, 20000);
+        QCOMPARE(captureStreams(), QString());
+        recorder().selectInputDevice({}); // idle: only remembered
+        QCOMPARE(recorder().selectedInputDeviceID(), QString());
+    }
+
+    void quittingWhileRecordingKeepsTheRecording()
+    {
+        recorder().setCaptureSystemAudio(false);
+        auto mic = play(DesktopKit::PulseServer::micFeed(), m_tone);
+        QTest::qWait(1000);
+        QVERIFY(startRecording());
+        const QString uriId = *recorder().reviewUriId();
+        QTest::qWait(2000);
+        recorder().toggleMute(); // muted at the quit
+        QVERIFY(m_pulse.sourceMuted(DesktopKit::PulseServer::microphone()));
+        m_fx.recorder.reset();
+
+        // The file is closed with its true length, the side file still says "recording" so the
+        // recordings folder offers it for upload, and nothing records or stays muted.
+        const QByteArray wav = readFile(LocalRecordingStore::wavPath(uriId));
+        QVERIFY(wav.size() >= 44 + 32000);
+        QCOMPARE(qFromLittleEndian<quint32>(wav.constData() + 40), quint32(wav.size() - 44));
+        QCOMPARE(LocalRecordingStore::loadMeta(uriId)->status,
+                 LocalRecordingMeta::Status::Recording);
+        QCOMPARE(captureStreams(), QString());
+        QVERIFY(!m_pulse.sourceMuted(DesktopKit::PulseServer::microphone()));
+    }
+
+    void aDiscardWhileStartingLeavesNothing()
+    {
+        // The upload is answered late; the discard comes while the start waits for it.
+        m_fx.delayUploads(1200);
+        recorder().start();
+        QTRY_COMPARE(m_fx.requests("POST", QStringLiteral("/uploads/init")).size(), 1);
+        recorder().discard();
+        QCOMPARE(recorder().phase(), Phase::idle);
+        // The meeting and the upload made for it are given up once the late answer arrives.
+        QTRY_COMPARE_WITH_TIMEOUT(m_fx.requests("POST", QStringLiteral("/cancel")).size(), 1, 5000);
+        QTRY_COMPARE(m_fx.requests("POST", QStringLiteral("/uploads/u_late/delete")).size(), 1);
+        QTest::qWait(500);
+        QCOMPARE(recorder().phase(), Phase::idle);
+        QCOMPARE(recordingFiles(), QStringList());
+        QCOMPARE(captureStreams(), QString());
+    }
+
+    void aNewStartIsNotDisturbedByTheDiscardedOne()
+    {
+        m_fx.delayUploads(1200);
+        recorder().start();
+        QTRY_COMPARE(m_fx.requests("POST", QStringLiteral("/uploads/init")).size(), 1);
+        recorder().discard();
+        recorder().start(); // the first start's late answers must not reach this one
+        QTRY_COMPARE_WITH_TIMEOUT(recorder().phase(), Phase::recording, 10000);
+        QTRY_COMPARE(m_fx.requests("POST", QStringLiteral("/cancel")).size(), 1);
+        QVERIFY(!m_fx.requests("POST", QStringLiteral("/cancel"))
+                     .first()
+                     .path.contains(*recorder().reviewUriId()));
+        // One microphone and one system-audio stream: the first start made none.
+        QCOMPARE(captureStreams().split(QLatin1Char('\n')).size(), 2);
+        QCOMPARE(recordingFiles().size(), 2); // this recording's WAV and side file
+        recorder().discard();
+        QTRY_COMPARE(m_fx.requests("POST", QStringLiteral("/cancel")).size(), 2);
+        QCOMPARE(recordingFiles(), QStringList());
+        QCOMPARE(captureStreams(), QString());
+    }
+
+    void aDiscardWhileUploadingLeavesNothing()
+    {
+        m_fx.service->override(
+            "POST",
+            QStringLiteral("/team/:teamId/uploads/:uploadUriId/file/:fileId/complete-recording"),
+            [](const LocalService::Request &, LocalService::Reply &reply) {
+                reply.after(3000, [](LocalService::Reply late) { late.json(QJsonObject{}); });
+            });
+        recorder().setCaptureSystemAudio(false);
+        QVERIFY(startRecording());
+        const QString uriId = *recorder().reviewUriId();
+        const QString uploadUriId = *LocalRecordingStore::loadMeta(uriId)->uploadUriId;
+        auto mic = play(DesktopKit::PulseServer::micFeed(), m_tone);
+        QTest::qWait(1500);
+        recorder().stop();
+        QTRY_COMPARE_WITH_TIMEOUT(
+            m_fx.requests("POST", QStringLiteral("/complete-recording")).size(), 1, 15000);
+        QCOMPARE(recorder().phase(), Phase::uploading);
+        recorder().discard();
+        QCOMPARE(recorder().phase(), Phase::idle);
+        QCOMPARE(recordingFiles(), QStringList());
+        QCOMPARE(captureStreams(), QString());
+        QTRY_VERIFY(m_fx.stored(QStringLiteral("uploads"), QStringLiteral("uriId"), uploadUriId)
+                        .value(QStringLiteral("deleted"))
+                        .toBool());
+        QTRY_COMPARE(m_fx.requests("POST", uriId + QStringLiteral("/cancel")).size(), 1);
+        // The late answer changes nothing and writes no side file again.
+        QTest::qWait(3000);
+        QCOMPARE(recorder().phase(), Phase::idle);
+        QCOMPARE(recordingFiles(), QStringList());
+        QVERIFY(!recorder().completedSnapshot());
+    }
+
+    void aNoteWaitsForTheMeetingAndIsRetried()
+    {
+        m_fx.delayUploads(800);
+        auto tries = std::make_shared<int>(0);
+        m_fx.service->override(
+            "PATCH", QStringLiteral("/team/:teamId/reviews/:uriId/notes"),
+            [tries](const LocalService::Request &, LocalService::Reply &reply) {
+                if ((*tries)++ == 0)
+                    reply.error(503, QStringLiteral("busy"), QStringLiteral("Try again"));
+                else
+                    reply.envelope(QJsonObject{{QStringLiteral("blocks"), QJsonArray()}});
+            });
+        recorder().addNote(QStringLiteral("no session, no note"));
+        QCOMPARE(recorder().unsentNoteCount(), 0);
+        QSignalSpy sent(&recorder(), &RecordingController::noteSent);
+        recorder().setCaptureMic(false);
+        recorder().setCaptureSystemAudio(false);
+        recorder().start();
+        recorder().addNote(QStringLiteral(" \n "));
+        recorder().addNote(QStringLiteral("  Agenda & <goals>\n"));
+        QCOMPARE(recorder().unsentNoteCount(), 1);
+        QVERIFY(m_fx.requests("PATCH", QStringLiteral("/notes")).isEmpty());
+
+        QTRY_COMPARE_WITH_TIMEOUT(sent.size(), 1, 10000);
+        QCOMPARE(recorder().unsentNoteCount(), 0);
+        const QList<SeenRequest> patches = m_fx.requests("PATCH", QStringLiteral("/notes"));
+        QCOMPARE(patches.size(), 2); // refused once, then sent again as the same block
+        const QJsonObject first = QJsonDocument::fromJson(patches.at(0).body)
+                                      .object()
+                                      .value(QStringLiteral("patches"))
+                                      .toArray()
+                                      .first()
+                                      .toObject();
+        QCOMPARE(patches.at(1).body, patches.at(0).body);
+        QCOMPARE(first.value(QStringLiteral("html")).toString(),
+                 QStringLiteral("Agenda &amp; &lt;goals&gt;"));
+        QCOMPARE(first.value(QStringLiteral("op")).toString(), QStringLiteral("insert"));
+        QCOMPARE(first.value(QStringLiteral("type")).toString(), QStringLiteral("p"));
+        QCOMPARE(sent.first().first().toString(),
+                 first.value(QStringLiteral("blockId")).toString());
+        QVERIFY(patches.at(0).path.contains(*recorder().reviewUriId()));
+    }
+
+    void aCutOffCompletionWaitsForProof_data()
+    {
+        QTest::addColumn<int>("status");
+        QTest::addColumn<bool>("serviceHasIt");
+        QTest::addColumn<bool>("completed");
+        QTest::newRow("gateway gave up, the meeting moved on") << 504 << true << true;
+        QTest::newRow("gateway gave up, no proof in time") << 504 << false << false;
+        QTest::newRow("refused") << 400 << true << false;
+    }
+    void aCutOffCompletionWaitsForProof()
+    {
+        QFETCH(int, status);
+        QFETCH(bool, serviceHasIt);
+        QFETCH(bool, completed);
+        const QString uriId = startSilentRecording();
+        QVERIFY(!uriId.isEmpty());
+        m_fx.service->override(
+            "POST",
+            QStringLiteral("/team/:teamId/uploads/:uploadUriId/file/:fileId/complete-recording"),
+            [this, status, serviceHasIt, uriId](const LocalService::Request &,
+                                                LocalService::Reply &reply) {
+                if (serviceHasIt)
+                    m_fx.setReviewStatus(uriId, QStringLiteral("transcribing"));
+                reply.error(status, QStringLiteral("cut_off"), QStringLiteral("Gateway gave up"));
+            });
+        recorder().stop();
+        QTRY_VERIFY_WITH_TIMEOUT(!recorder().isActive(), 15000);
+        const std::optional<LocalRecordingMeta> meta = LocalRecordingStore::loadMeta(uriId);
+        QVERIFY(meta);
+        QVERIFY(QFile::exists(LocalRecordingStore::wavPath(uriId))); // kept either way
+        const qsizetype checks = m_fx.requests("GET", QStringLiteral("/reviews/") + uriId).size();
+        if (completed) {
+            QCOMPARE(recorder().phase(), Phase::completed);
+            QCOMPARE(recorder().completedMeetingId(), uriId);
+            QCOMPARE(meta->status, LocalRecordingMeta::Status::Completed);
+            QVERIFY(checks >= 1);
+        } else {
+            QCOMPARE(recorder().phase(), Phase::failed);
+            QCOMPARE(recorder().failureMessage(), QStringLiteral("Gateway gave up"));
+            QCOMPARE(meta->status, LocalRecordingMeta::Status::Failed);
+            QCOMPARE(meta->lastError, QStringLiteral("Gateway gave up"));
+            QCOMPARE(checks > 0, status == 504); // a refusal proves nothing is coming
+        }
+    }
+
+    void theSnapshotKeepsTheLiveTranscript()
+    {
+        const QString uriId = startSilentRecording();
+        QVERIFY(!uriId.isEmpty());
+        recorder().setTitle(QStringLiteral("Sync"));
+        auto segment = [](const QString &id, double start, const QString &speaker) {
+            return QJsonObject{{QStringLiteral("id"), id},
+                               {QStringLiteral("start"), start},
+                               {QStringLiteral("end"), start + 2},
+                               {QStringLiteral("text"), QStringLiteral("Words ") + id},
+                               {QStringLiteral("speaker"), speaker}};
+        };
+        QJsonObject transcripts =
+            m_fx.service->state().value(QStringLiteral("transcripts")).toObject();
+        transcripts.insert(
+            uriId,
+            QJsonObject{{QStringLiteral("segments"),
+                         QJsonArray{segment("a", 0, "Ana Ortiz"), segment("b", 2, "Ben Clarke"),
+                                    segment("c", 4, "Ben Clarke"), segment("d", 6, QString())}}});
+        m_fx.service->state().insert(QStringLiteral("transcripts"), transcripts);
+        QJsonObject summaries = m_fx.service->state().value(QStringLiteral("summaries")).toObject();
+        summaries.insert(uriId, summaries.begin().value());
+        m_fx.service->state().insert(QStringLiteral("summaries"), summaries);
+
+        recorder().stop();
+        QTRY_COMPARE_WITH_TIMEOUT(recorder().phase(), Phase::completed, 15000);
+        const std::optional<LiveMeetingSnapshot> snapshot = recorder().completedSnapshot();
+        QVERIFY(snapshot);
+        QCOMPARE(snapshot->title, QStringLiteral("Sync"));
+        QVERIFY(snapshot->summary);
+        QCOMPARE(snapshot->transcript.size(), 4);
+        QStringList names, initials;
+        for (const LiveMeetingSnapshot::TranscriptLine &line : snapshot->transcript) {
+            names.append(line.speaker.name);
+            initials.append(line.speaker.initials);
+        }
+        QCOMPARE(names, (QStringList{"Ana Ortiz", "Ben Clarke", "Ben Clarke", "Speaker"}));
+        QCOMPARE(initials, (QStringList{"AO", "BC", "BC", "S"}));
+        QCOMPARE(snapshot->transcript.at(0).speaker.color, QColor(0x25, 0x63, 0xEB));
+        QCOMPARE(snapshot->transcript.at(1).speaker.color,
+                 snapshot->transcript.at(2).speaker.color);
+
+        // The window returns to its empty state only after the result was shown.
+        recorder().reset();
+        QCOMPARE(recorder().phase(), Phase::idle);
+        QVERIFY(!recorder().completedSnapshot());
+        QCOMPARE(recorder().title(), QString());
+    }
+
+    void aStartThatCannotProceedFailsCleanly()
+    {
+        // Signed out: no request at all.
+        UserDefaults defaults(m_fx.dir.filePath(QStringLiteral("other.json")));
+        AuthManager signedOut(m_fx.api.get(), defaults,
+                              std::make_shared<MivraAccounts::AccountStore>(
+                                  m_fx.dir.filePath(QStringLiteral("none"))));
+        RecordingController lonely(m_fx.api.get(), &signedOut);
+        const qsizetype before = m_fx.seen.size();
+        lonely.start();
+        QTRY_COMPARE(lonely.phase(), Phase::failed);
+        QCOMPARE(lonely.failureMessage(), QStringLiteral("Sign in before recording."));
+        QCOMPARE(m_fx.seen.size(), before);
+
+        // An upload without a file: the local files go, the message says why.
+        m_fx.service->override("POST", QStringLiteral("/team/:teamId/uploads/init"),
+                               [](const LocalService::Request &, LocalService::Reply &reply) {
+                                   reply.envelope(
+                                       QJsonObject{{QStringLiteral("id"), QStringLiteral("upl_e")},
+                                                   {QStringLiteral("uriId"), QStringLiteral("u_e")},
+                                                   {QStringLiteral("files"), QJsonArray()}});
+                               });
+        recorder().start();
+        QTRY_COMPARE_WITH_TIMEOUT(recorder().phase(), Phase::failed, 10000);
+        QCOMPARE(recorder().failureMessage(), QStringLiteral("Upload init returned no file"));
+        QCOMPARE(recordingFiles(), QStringList());
+        QCOMPARE(captureStreams(), QString());
+
+        // A meeting id that is no plain file name never names a file.
+        m_fx.service->override(
+            "POST", QStringLiteral("/team/:teamId/reviews/init"),
+            [](const LocalService::Request &, LocalService::Reply &reply) {
+                reply.envelope(QJsonObject{{QStringLiteral("id"), QStringLiteral("rv_bad")},
+                                           {QStringLiteral("uriId"), QStringLiteral("../escape")}});
+            });
+        m_fx.service->override(
+            "POST", QStringLiteral("/team/:teamId/uploads/init"),
+            [](const LocalService::Request &, LocalService::Reply &reply) {
+                reply.envelope(QJsonObject{
+                    {QStringLiteral("id"), QStringLiteral("upl_b")},
+                    {QStringLiteral("uriId"), QStringLiteral("u_b")},
+                    {QStringLiteral("files"),
+                     QJsonArray{QJsonObject{{QStringLiteral("id"), QStringLiteral("file_b")},
+                                            {QStringLiteral("name"), QStringLiteral("x.wav")}}}}});
+            });
+        recorder().start();
+        QTRY_COMPARE_WITH_TIMEOUT(recorder().phase(), Phase::failed, 10000);
+        QCOMPARE(recorder().failureMessage(),
+                 QStringLiteral("The service answered with an unusable meeting id"));
+        QCOMPARE(recordingFiles(), QStringList());
+        QVERIFY(!QFile::exists(LocalRecordingStore::folder() + QStringLiteral("/../escape.wav")));
+    }
+};
+
+QTEST_GUILESS_MAIN(RecorderTest)
+#include "tst_recorder.moc"
