@@ -11,6 +11,7 @@
 #include "Recorder/RecordingController.h"
 #include "Recording/LiveAudioStreamer.h"
 #include "Recording/LocalRecordingStore.h"
+#include "SignInLink.h"
 #include "UserDefaults.h"
 
 #include <QCoreApplication>
@@ -60,7 +61,8 @@ public:
         AuthManager *session = auth.get();
         api->setTokenProvider([session] { return session->token(); });
         auth->signInViaWebsite();
-        auth->handleCallback(QUrl(QStringLiteral("mivra://cb?token=demo-token")));
+        auth->handleCallback(
+            TestSupport::signInCallback(auth->signInLink(), QStringLiteral("token=demo-token")));
         QDeadlineTimer deadline(10000);
         while (!(auth->isSignedIn() && auth->activeTeamId()) && !deadline.hasExpired())
             QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
