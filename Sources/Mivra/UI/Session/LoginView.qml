@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Controls
+import Mivra.App
 import Mivra.Kit
 import Mivra.Session
 
@@ -9,7 +10,7 @@ import Mivra.Session
 MonumentalScreen {
     id: root
 
-    property var auth: SessionContext.auth
+    required property AuthManager auth
     property string webDomain: SessionContext.webDomain
     readonly property string authState: root.auth ? root.auth.state : "signedOut"
 

@@ -18,13 +18,6 @@ SessionContext *SessionContext::create(QQmlEngine *, QJSEngine *)
     return context;
 }
 
-void SessionContext::setObjects(QObject *app, QObject *auth)
-{
-    m_app = app;
-    m_auth = auth;
-    Q_EMIT changed();
-}
-
 QString SessionContext::webDomain() const
 {
     return QString::fromLatin1(Config::kWebDomain);

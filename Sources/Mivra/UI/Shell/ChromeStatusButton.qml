@@ -1,4 +1,5 @@
 import QtQuick
+import Mivra.App
 import Mivra.Kit
 import QtQuick.Controls
 
@@ -6,9 +7,7 @@ import QtQuick.Controls
 Item {
     id: root
 
-    required property var app
-
-    readonly property bool pageCurrent: !root.app.inSubpage && root.app.selection === "status"
+    readonly property bool pageCurrent: App.navigator.page === AppPage.Status
     readonly property bool hovering: hover.hovered
 
     implicitWidth: 30
@@ -34,7 +33,7 @@ Item {
     }
     MouseArea {
         anchors.fill: parent
-        onClicked: root.app.select("status")
+        onClicked: App.navigator.select(Section.Status)
     }
     ToolTip.visible: root.hovering
     ToolTip.text: "Meeting status"

@@ -1,4 +1,5 @@
 import QtQuick
+import Mivra.App
 import Mivra.Kit
 import Mivra.Shell
 import QtQuick.Controls
@@ -7,12 +8,9 @@ import QtQuick.Controls
 Item {
     id: root
 
-    required property var app
-    required property var uploads
-
-    readonly property int pending: ShellLogic.countOf(root.uploads ? root.uploads.items : null)
-    readonly property bool retrying: !!root.uploads && !!root.uploads.retryingId
-    readonly property bool pageCurrent: !root.app.inSubpage && root.app.selection === "uploading"
+    readonly property int pending: App.uploads ? App.uploads.count : 0
+    readonly property bool retrying: !!App.uploads && App.uploads.retryingId !== ""
+    readonly property bool pageCurrent: App.navigator.page === AppPage.Uploading
     readonly property bool hovering: hover.hovered
     readonly property color fillColor: retrying ? Pelto.blueSoft
                                        : (pageCurrent || hovering) ? Pelto.hover : "white"
@@ -63,7 +61,7 @@ Item {
     }
     MouseArea {
         anchors.fill: parent
-        onClicked: root.app.select("uploading")
+        onClicked: App.navigator.select(Section.Uploading)
     }
     ToolTip.visible: root.hovering
     ToolTip.text: root.helpText

@@ -1,8 +1,8 @@
 #pragma once
 
 // Everything the program builds once and keeps for its life: the single-instance socket, the
-// desktop's notification server, the root state with its controllers, the connectivity monitor,
-// the main window with the session screens, and (once the event loop runs) the tray item.
+// desktop's notification server, the application's centre (`App`) with its services, the main
+// window, and (once the event loop runs) the keyboard shortcuts and the tray item.
 
 #include <QObject>
 #include <QPointer>
@@ -10,11 +10,11 @@
 #include <functional>
 #include <memory>
 
-class AppState;
-class ConnectivityMonitor;
+class App;
 class MenuBarController;
 class QQmlApplicationEngine;
 class QQuickWindow;
+class UserDefaults;
 namespace Desktop {
 class DBusNotificationCenter;
 class SingleInstance;
@@ -31,23 +31,24 @@ public:
     // True when another instance is running and took `links`: this process should exit.
     bool handOver(const QStringList &links);
 
-    // Builds the services and starts them (the root state's launch), then loads the main window.
+    // Builds the services and starts them (the centre's launch), then loads the main window.
     QQuickWindow *start(QQmlApplicationEngine &engine, const QStringList &links);
 
-    AppState *app() const { return m_app; }
+    App *app() const { return m_app; }
+    MenuBarController *menuBar() const { return m_menuBar; }
     // Runs `then` once the session is signed in (at once when it already is).
     void whenSignedIn(std::function<void()> then);
     // This process's resident memory (VmRSS), 0 when unknown.
     static qint64 residentKiB();
 
-private:
-    void installSessionScreens(QQmlApplicationEngine &engine, QQuickWindow *window);
+    // For tests: where links go instead of the browser.
+    void setOpenExternalUrl(std::function<void(const QUrl &)> open);
 
+private:
     std::unique_ptr<Desktop::SingleInstance> m_instance;
     Desktop::DBusNotificationCenter *m_notifications = nullptr;
-    AppState *m_app = nullptr;
-    ConnectivityMonitor *m_connectivity = nullptr;
-    QObject *m_recorder = nullptr;
+    App *m_app = nullptr;
     MenuBarController *m_menuBar = nullptr;
     QPointer<QQuickWindow> m_window;
+    std::function<void(const QUrl &)> m_openExternalUrl;
 };

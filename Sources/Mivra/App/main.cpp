@@ -1,20 +1,16 @@
-// The mivra program: one instance per user, the services of the root state, the main window on
-// the Qt Quick scene and the tray item.
+// The mivra program: one instance per user, the application's centre with its services, the main
+// window on the Qt Quick scene and the tray item. Every QML module is imported by the generated
+// mivra_qml_modules.cpp.
 
-#include "AppBootstrap.h"
+#include "App/AppBootstrap.h"
 #include "UI/Shell/LightPalette.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QQmlApplicationEngine>
-#include <QQmlExtensionPlugin>
 #include <QQuickWindow>
 #include <QTextStream>
 #include <QTimer>
-
-Q_IMPORT_QML_PLUGIN(Mivra_ShellPlugin)
-Q_IMPORT_QML_PLUGIN(Mivra_SessionPlugin)
-Q_IMPORT_QML_PLUGIN(Mivra_KitPlugin)
 
 int main(int argc, char **argv)
 {

@@ -1,6 +1,6 @@
-#include "MenuBarController.h"
+#include "Tray/MenuBarController.h"
 
-#include "AppState.h"
+#include "App/App.h"
 #include "Auth/AuthManager.h"
 #include "MeetingDetection/MeetingDetector.h"
 #include "UpdateMonitor.h"
@@ -78,7 +78,7 @@ QImage MenuBarController::iconImage(bool badged, qreal scale)
     return image;
 }
 
-MenuBarController::MenuBarController(AppState *app, QObject *parent) : QObject(parent), m_app(app)
+MenuBarController::MenuBarController(App *app, QObject *parent) : QObject(parent), m_app(app)
 {
     m_menu = new QMenu();
     m_tray = new QSystemTrayIcon(this);
@@ -88,7 +88,7 @@ MenuBarController::MenuBarController(AppState *app, QObject *parent) : QObject(p
     connect(m_clock, &QTimer::timeout, this, &MenuBarController::refreshHeader);
     connect(m_menu, &QMenu::aboutToShow, this, [this] {
         rebuild();
-        if (snapshot().recorderPhase == QLatin1String("recording"))
+        if (snapshot().recorderPhase == Recorder::Phase::Recording)
             m_clock->start();
     });
     connect(m_menu, &QMenu::aboutToHide, m_clock, &QTimer::stop);
@@ -134,18 +134,15 @@ MenuBarModel::Snapshot MenuBarController::snapshot() const
         s.userName = user.value(QStringLiteral("displayName")).toString();
         s.userEmail = user.value(QStringLiteral("email")).toString();
     }
-    if (QObject *recorder = m_app->recorder()) {
-        s.recorderPhase = recorder->property("phase").toString();
-        if (QObject *clock = recorder->property("clock").value<QObject *>())
-            s.elapsedSeconds = clock->property("elapsedSeconds").toInt();
-    }
+    s.recorderPhase = m_app->recorder()->phase();
+    s.elapsedSeconds = m_app->recorder()->elapsedSeconds();
     s.detectionEnabled = m_app->detector()->enabled();
     if (const auto current = m_app->detector()->current()) {
         s.detectedPlatform = current->platformName();
         s.detectedTitle = current->windowTitle;
     }
-    if (QObject *uploads = m_app->uploads())
-        s.pendingUploads = uploads->property("count").toInt();
+    if (PendingUploads *uploads = m_app->uploads())
+        s.pendingUploads = uploads->count();
     s.availableVersion = m_app->updateMonitor()->availableVersion();
     return s;
 }
@@ -215,30 +212,25 @@ void MenuBarController::trigger(const QString &action)
 {
     if (!m_app)
         return;
-    QObject *recorder = m_app->recorder();
+    Recorder *recorder = m_app->recorder();
     if (action == QLatin1String("signIn")) {
         m_app->auth()->signInViaWebsite();
     } else if (action == QLatin1String("openProfile") || action == QLatin1String("openSettings")) {
-        m_app->openAccountSettings(QStringLiteral("details"));
-        m_app->focusMainWindow(false);
+        m_app->navigator()->openAccountSettings(QStringLiteral("details"));
+        m_app->focus()->focusMainWindow(false);
     } else if (action == QLatin1String("startRecording")) {
-        if (recorder) {
-            if (const auto current = m_app->detector()->current()) {
-                recorder->setProperty("title", current->windowTitle);
-                recorder->setProperty("callUrl", current->callUrl.value_or(QString()));
-                recorder->setProperty("captureSystemAudio", true);
-            }
-            QMetaObject::invokeMethod(recorder, "start");
-        }
-    } else if (action == QLatin1String("stopRecording") && recorder) {
-        QMetaObject::invokeMethod(recorder, "stop");
-    } else if (action == QLatin1String("discardRecording") && recorder) {
-        QMetaObject::invokeMethod(recorder, "discard");
+        if (const auto current = m_app->detector()->current())
+            recorder->prepareForCall(current->windowTitle, current->callUrl.value_or(QString()));
+        recorder->start();
+    } else if (action == QLatin1String("stopRecording")) {
+        recorder->stop();
+    } else if (action == QLatin1String("discardRecording")) {
+        recorder->discard();
     } else if (action == QLatin1String("openUploads")) {
-        m_app->select(QStringLiteral("uploading"));
-        m_app->focusMainWindow(false);
+        m_app->navigator()->select(Section::Uploading);
+        m_app->focus()->focusMainWindow(false);
     } else if (action == QLatin1String("openMain")) {
-        m_app->focusMainWindow(false);
+        m_app->focus()->focusMainWindow(false);
     } else if (action == QLatin1String("checkForUpdates")) {
         m_app->updateMonitor()->checkForUpdates();
     } else if (action == QLatin1String("quit")) {

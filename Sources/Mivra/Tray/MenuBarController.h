@@ -4,12 +4,12 @@
 // live state each time it opens. Desktop trays show menus through their own renderer, so the
 // header's switch is a checkable "Detection" item and the user row a plain item with an avatar.
 
-#include "MenuBarModel.h"
+#include "Tray/MenuBarModel.h"
 
 #include <QObject>
 #include <QPointer>
 
-class AppState;
+class App;
 class QAction;
 class QMenu;
 class QSystemTrayIcon;
@@ -18,7 +18,7 @@ class QTimer;
 class MenuBarController : public QObject {
     Q_OBJECT
 public:
-    explicit MenuBarController(AppState *app, QObject *parent = nullptr);
+    explicit MenuBarController(App *app, QObject *parent = nullptr);
     ~MenuBarController() override;
 
     // The state the menu is built from, read now.
@@ -40,7 +40,7 @@ private:
     void updateBadge();
     void refreshHeader();
 
-    QPointer<AppState> m_app;
+    QPointer<App> m_app;
     QSystemTrayIcon *m_tray = nullptr;
     QMenu *m_menu = nullptr;
     QAction *m_header = nullptr;

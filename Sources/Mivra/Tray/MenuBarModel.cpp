@@ -1,4 +1,6 @@
-#include "MenuBarModel.h"
+#include "Tray/MenuBarModel.h"
+
+#include "UI/Kit/Logic/TextHelpers.h"
 
 namespace MenuBarModel {
 
@@ -26,23 +28,10 @@ Entry label(const QString &text)
 }
 } // namespace
 
-QString formatDuration(int seconds)
-{
-    const int h = seconds / 3600;
-    const int m = (seconds % 3600) / 60;
-    const int s = seconds % 60;
-    if (h > 0)
-        return QStringLiteral("%1:%2:%3")
-            .arg(h)
-            .arg(m, 2, 10, QLatin1Char('0'))
-            .arg(s, 2, 10, QLatin1Char('0'));
-    return QStringLiteral("%1:%2").arg(m).arg(s, 2, 10, QLatin1Char('0'));
-}
-
 QString statusSubtitle(const Snapshot &snapshot)
 {
-    if (snapshot.recorderPhase == QLatin1String("recording"))
-        return QStringLiteral("Recording · ") + formatDuration(snapshot.elapsedSeconds);
+    if (snapshot.recorderPhase == Recorder::Phase::Recording)
+        return QStringLiteral("Recording · ") + Kit::formatDuration(snapshot.elapsedSeconds);
     return snapshot.detectionEnabled ? QStringLiteral("Watching for meetings")
                                      : QStringLiteral("Meeting detection off");
 }
@@ -77,7 +66,7 @@ QList<Entry> build(const Snapshot &s)
         entries.append(action(QStringLiteral("Sign in to mivra"), QStringLiteral("signIn")));
     entries.append(separator());
 
-    const bool recording = s.recorderPhase == QLatin1String("recording");
+    const bool recording = s.recorderPhase == Recorder::Phase::Recording;
     if (recording) {
         entries.append(action(QStringLiteral("Stop and save"), QStringLiteral("stopRecording")));
         entries.append(
@@ -95,9 +84,7 @@ QList<Entry> build(const Snapshot &s)
         }
         if (s.detectedPlatform)
             entries.append(label(*s.detectedPlatform + QStringLiteral(": ") + s.detectedTitle));
-        const bool idle = s.recorderPhase == QLatin1String("idle") ||
-                          s.recorderPhase == QLatin1String("completed") ||
-                          s.recorderPhase == QLatin1String("failed");
+        const bool idle = !Recorder::isBusy(s.recorderPhase);
         entries.append(action(s.detectedPlatform ? QStringLiteral("Record detected meeting")
                                                  : QStringLiteral("Start recording"),
                               QStringLiteral("startRecording"), idle));

@@ -1,4 +1,4 @@
-#include "MeetingInviteRules.h"
+#include "App/MeetingInviteRules.h"
 
 #include <QUrl>
 

@@ -5,6 +5,8 @@
 // that fit the recorder, the notetaker's live meeting, the detected call, pending uploads, the
 // window, updates, settings and quit.
 
+#include "App/Recorder.h"
+
 #include <QList>
 #include <QString>
 #include <optional>
@@ -14,7 +16,7 @@ namespace MenuBarModel {
 struct Snapshot {
     std::optional<QString> userName; // none: signed out
     QString userEmail;
-    QString recorderPhase = QStringLiteral("idle");
+    Recorder::Phase recorderPhase = Recorder::Phase::Idle;
     int elapsedSeconds = 0;
     bool detectionEnabled = true;
     std::optional<QString> detectedPlatform; // "Zoom", ...
@@ -39,8 +41,6 @@ struct Entry {
 QString statusSubtitle(const Snapshot &snapshot);
 // The label of the notetaker row for a raw meeting status.
 QString botLabel(const std::optional<QString> &status);
-// "m:ss" below an hour, else "h:mm:ss".
-QString formatDuration(int seconds);
 QList<Entry> build(const Snapshot &snapshot);
 
 } // namespace MenuBarModel
