@@ -6,9 +6,9 @@
 
 #include "API/APIClient.h"
 #include "Auth/AuthManager.h"
-#include "Config.h"
 #include "LocalServiceFixture.h"
-#include "UserDefaults.h"
+#include "Preferences/Config.h"
+#include "Preferences/UserDefaults.h"
 
 #include <QNetworkAccessManager>
 #include <QNetworkReply>

@@ -1,9 +1,9 @@
 // User defaults, configuration, desktop preferences and launch at login.
 
-#include "Config.h"
-#include "DesktopPrefs.h"
 #include "Platform/Desktop/XdgAutostart.h"
-#include "UserDefaults.h"
+#include "Preferences/Config.h"
+#include "Preferences/DesktopPrefs.h"
+#include "Preferences/UserDefaults.h"
 
 #include <QDir>
 #include <QFile>

@@ -8,12 +8,12 @@
 #include "AppStandIns.h"
 #include "Auth/AuthManager.h"
 #include "Await.h"
-#include "Config.h"
-#include "DesktopPrefs.h"
 #include "LocalServiceFixture.h"
+#include "Preferences/Config.h"
+#include "Preferences/DesktopPrefs.h"
+#include "Preferences/UserDefaults.h"
 #include "Tray/MenuBarController.h"
 #include "Tray/MenuBarModel.h"
-#include "UserDefaults.h"
 
 #include <QSignalSpy>
 #include <QTemporaryDir>

@@ -1,10 +1,10 @@
 // The long-lived services that talk to the outside: connectivity against the local service, the
 // update feed, and the single instance that receives links.
 
-#include "ConnectivityMonitor.h"
+#include "Connectivity/ConnectivityMonitor.h"
 #include "LocalServiceFixture.h"
 #include "Platform/Desktop/SingleInstance.h"
-#include "UpdateMonitor.h"
+#include "Updates/UpdateMonitor.h"
 
 #include <QJsonObject>
 #include <QSignalSpy>
@@ -59,10 +59,10 @@ private slots:
         auto service = TestSupport::startLocalService(QString());
         int hits = 0;
         service->override("GET", QStringLiteral("/desktop/linux/latest.json"),
-                       [&](const LocalService::Request &, LocalService::Reply &reply) {
-                           ++hits;
-                           reply.send(200, feed);
-                       });
+                          [&](const LocalService::Request &, LocalService::Reply &reply) {
+                              ++hits;
+                              reply.send(200, feed);
+                          });
         const QUrl feedUrl =
             service->baseUrl().resolved(QUrl(QStringLiteral("/desktop/linux/latest.json")));
         UpdateMonitor monitor(QStringLiteral("1.0.0"), [&] { return feedUrl; });

@@ -1,9 +1,9 @@
 #include "App/App.h"
 #include "Auth/AuthManager.h"
-#include "Config.h"
 #include "LocalServiceFixture.h"
+#include "Preferences/Config.h"
+#include "Preferences/UserDefaults.h"
 #include "QmlHarness.h"
-#include "UserDefaults.h"
 
 #include <QDir>
 #include <QQmlExtensionPlugin>

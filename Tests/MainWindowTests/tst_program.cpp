@@ -1,11 +1,11 @@
 #include "App/App.h"
 #include "App/AppBootstrap.h"
 #include "Auth/AuthManager.h"
-#include "Config.h"
 #include "LocalServiceFixture.h"
+#include "Preferences/Config.h"
 #include "QmlHarness.h"
 #include "Tray/MenuBarController.h"
-#include "UpdateMonitor.h"
+#include "Updates/UpdateMonitor.h"
 #include "VisibleText.h"
 
 #include <QApplication>

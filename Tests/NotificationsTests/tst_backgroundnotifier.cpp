@@ -5,14 +5,14 @@
 #include "API/Models/CalendarEvent.h"
 #include "Auth/AuthManager.h"
 #include "Await.h"
-#include "Config.h"
-#include "DesktopPrefs.h"
 #include "DesktopSession.h"
 #include "LocalServiceFixture.h"
 #include "Notifications/AppNotifier.h"
 #include "Notifications/BackgroundNotifier.h"
 #include "Platform/Desktop/DBusNotificationCenter.h"
-#include "UserDefaults.h"
+#include "Preferences/Config.h"
+#include "Preferences/DesktopPrefs.h"
+#include "Preferences/UserDefaults.h"
 
 #include <QJsonArray>
 #include <QTemporaryDir>

@@ -7,10 +7,10 @@
 #include "App/App.h"
 #include "AppStandIns.h"
 #include "Auth/AuthManager.h"
-#include "Config.h"
 #include "LocalServiceFixture.h"
 #include "MivraAccounts/AccountStore.h"
-#include "UserDefaults.h"
+#include "Preferences/Config.h"
+#include "Preferences/UserDefaults.h"
 
 #include <QTemporaryDir>
 #include <QTest>

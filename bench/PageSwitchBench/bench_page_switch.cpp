@@ -3,9 +3,9 @@
 
 #include "App/App.h"
 #include "Auth/AuthManager.h"
-#include "Config.h"
 #include "LocalServiceFixture.h"
-#include "UserDefaults.h"
+#include "Preferences/Config.h"
+#include "Preferences/UserDefaults.h"
 
 #include <QElapsedTimer>
 #include <QGuiApplication>

@@ -4,15 +4,15 @@
 #include "App/IdleRecorder.h"
 #include "App/Shortcuts.h"
 #include "Auth/AuthManager.h"
-#include "Config.h"
-#include "ConnectivityMonitor.h"
-#include "DesktopPrefs.h"
+#include "Connectivity/ConnectivityMonitor.h"
 #include "MeetingDetection/MeetingDetector.h"
 #include "Notifications/AppNotifier.h"
 #include "Notifications/BackgroundNotifier.h"
+#include "Preferences/Config.h"
+#include "Preferences/DesktopPrefs.h"
+#include "Preferences/UserDefaults.h"
 #include "UI/Shell/Logic/ShellRules.h"
-#include "UpdateMonitor.h"
-#include "UserDefaults.h"
+#include "Updates/UpdateMonitor.h"
 
 #include <QCoreApplication>
 #include <QLoggingCategory>

@@ -2,16 +2,16 @@
 
 #include "App/App.h"
 #include "Auth/AuthManager.h"
-#include "DesktopPrefs.h"
 #include "Notifications/AppNotifier.h"
 #include "Platform/Desktop/DBusNotificationCenter.h"
 #include "Platform/Desktop/KeyringTokenVault.h"
 #include "Platform/Desktop/SingleInstance.h"
 #include "Platform/Desktop/UrlSchemeHandler.h"
+#include "Preferences/DesktopPrefs.h"
+#include "Preferences/UserDefaults.h"
 #include "Recording/SystemMicMute.h"
 #include "Tray/MenuBarController.h"
 #include "UI/Session/PermissionsGate.h"
-#include "UserDefaults.h"
 
 #include <QApplication>
 #include <QDesktopServices>

@@ -7,7 +7,7 @@
 #include "App/Recorder.h"
 #include "App/WindowFocus.h"
 #include "Auth/AuthManager.h"
-#include "DesktopPrefs.h"
+#include "Preferences/DesktopPrefs.h"
 
 namespace {
 const char *const kNoTeam = "Select a team before inviting the notetaker.";

@@ -4,7 +4,7 @@
 // types of the `App` singleton's properties. QML cannot create them.
 
 #include "Auth/AuthManager.h"
-#include "ConnectivityMonitor.h"
+#include "Connectivity/ConnectivityMonitor.h"
 
 #include <QtQml/qqmlregistration.h>
 

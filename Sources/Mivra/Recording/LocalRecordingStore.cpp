@@ -1,6 +1,6 @@
 #include "Recording/LocalRecordingStore.h"
 
-#include "Config.h"
+#include "Preferences/Config.h"
 
 #include <QDir>
 #include <QFile>

@@ -3,7 +3,7 @@
 #include "App/App.h"
 #include "Auth/AuthManager.h"
 #include "MeetingDetection/MeetingDetector.h"
-#include "UpdateMonitor.h"
+#include "Updates/UpdateMonitor.h"
 
 #include <QApplication>
 #include <QMenu>

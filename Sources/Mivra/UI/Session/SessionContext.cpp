@@ -1,6 +1,6 @@
 #include "UI/Session/SessionContext.h"
 
-#include "Config.h"
+#include "Preferences/Config.h"
 
 #include <QProcess>
 #include <QStandardPaths>

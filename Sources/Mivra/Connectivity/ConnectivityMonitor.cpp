@@ -1,4 +1,4 @@
-#include "ConnectivityMonitor.h"
+#include "Connectivity/ConnectivityMonitor.h"
 
 #include <QHostAddress>
 #include <QLoggingCategory>

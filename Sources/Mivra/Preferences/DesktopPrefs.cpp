@@ -1,7 +1,7 @@
-#include "DesktopPrefs.h"
+#include "Preferences/DesktopPrefs.h"
 
 #include "Platform/Desktop/XdgAutostart.h"
-#include "UserDefaults.h"
+#include "Preferences/UserDefaults.h"
 
 DesktopPrefs &DesktopPrefs::shared()
 {

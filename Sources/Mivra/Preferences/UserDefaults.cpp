@@ -1,4 +1,4 @@
-#include "UserDefaults.h"
+#include "Preferences/UserDefaults.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,6 +1,6 @@
-#include "Config.h"
+#include "Preferences/Config.h"
 
-#include "UserDefaults.h"
+#include "Preferences/UserDefaults.h"
 
 #include <QCoreApplication>
 #include <QDir>

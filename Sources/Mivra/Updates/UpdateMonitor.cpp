@@ -1,4 +1,4 @@
-#include "UpdateMonitor.h"
+#include "Updates/UpdateMonitor.h"
 
 #include <QCoro/QCoroNetworkReply>
 #include <QJsonDocument>
