@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 
 // A soft drop shadow behind a rounded shape, drawn as a few translucent rings so it needs no
