@@ -20,7 +20,9 @@ using TestSupport::QmlHarness;
 namespace {
 QByteArray scene(const QByteArray &body)
 {
-    return "import QtQuick\nimport QtQuick.Controls.Basic\nimport Mivra.Kit\nimport Mivra.Meeting\n" + body;
+    return "import QtQuick\nimport QtQuick.Controls.Basic\nimport Mivra.Kit\nimport "
+           "Mivra.Meeting\n" +
+           body;
 }
 void typeText(QWindow *window, const QByteArray &text)
 {
