@@ -29,10 +29,7 @@
 namespace MivraAccounts {
 class AccountStore;
 }
-class BackgroundNotifier;
-class MeetingDetector;
 class Shortcuts;
-class UpdateMonitor;
 class UserDefaults;
 
 class App : public QObject {
@@ -41,11 +38,15 @@ class App : public QObject {
     QML_SINGLETON
     Q_PROPERTY(Navigator *navigator READ navigator CONSTANT)
     Q_PROPERTY(WindowChrome *chrome READ chrome CONSTANT)
+    Q_PROPERTY(APIClient *api READ api CONSTANT)
     Q_PROPERTY(AuthManager *auth READ auth CONSTANT)
     Q_PROPERTY(ConnectivityMonitor *connectivity READ connectivity CONSTANT)
     Q_PROPERTY(Recorder *recorder READ recorder NOTIFY recorderChanged)
     Q_PROPERTY(PendingUploads *uploads READ uploads NOTIFY uploadsChanged)
     Q_PROPERTY(AskDock *askDock READ askDock NOTIFY askDockChanged)
+    Q_PROPERTY(MeetingDetector *detector READ detector CONSTANT)
+    Q_PROPERTY(BackgroundNotifier *notifier READ backgroundNotifier CONSTANT)
+    Q_PROPERTY(UpdateMonitor *updateMonitor READ updateMonitor CONSTANT)
     Q_PROPERTY(MeetingLinks *meetingLinks READ meetingLinks CONSTANT)
     Q_PROPERTY(LiveSnapshots *snapshots READ snapshots CONSTANT)
     Q_PROPERTY(DeepLinks *links READ links CONSTANT)
