@@ -3,7 +3,7 @@ import Mivra.App
 import Mivra.Kit
 import Mivra.Shell
 
-// The light card right of the sidebar: the recording banner, the page the app state asks for,
+// The light card right of the sidebar: the recording banner, the page the navigator asks for,
 // and the docked Ask column at its right edge. Top corners rounded, bottom corners square.
 Item {
     id: root

@@ -22,7 +22,8 @@ using Page = ::AppPage::Value;
 enum class AuthState { SignedOut, WaitingForBrowser, Validating, SignedIn };
 enum class RootScreen { Offline, Main, Login };
 
-// Names as the state objects publish them to QML ("idle", "waitingForBrowser", "actionItems").
+// Names as the services publish them ("waitingForBrowser", "disconnected"), as the sidebar rows
+// name their sections ("actionItems"), and as the rule tables write phases ("recording").
 RecordingPhase phaseFromName(const QString &name);
 Connectivity connectivityFromName(const QString &name);
 AuthState authStateFromName(const QString &name);
