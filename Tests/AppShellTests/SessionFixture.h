@@ -6,10 +6,10 @@
 
 #include "API/APIClient.h"
 #include "Auth/AuthManager.h"
-#include "Config.h"
 #include "LocalServiceFixture.h"
+#include "Preferences/Config.h"
+#include "Preferences/UserDefaults.h"
 #include "SignInLink.h"
-#include "UserDefaults.h"
 
 #include <QNetworkAccessManager>
 #include <QNetworkReply>

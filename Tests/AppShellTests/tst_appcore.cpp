@@ -1,10 +1,10 @@
 // User defaults, configuration, desktop preferences and launch at login.
 
-#include "Config.h"
-#include "DesktopPrefs.h"
 #include "Platform/Desktop/UrlSchemeHandler.h"
 #include "Platform/Desktop/XdgAutostart.h"
-#include "UserDefaults.h"
+#include "Preferences/Config.h"
+#include "Preferences/DesktopPrefs.h"
+#include "Preferences/UserDefaults.h"
 
 #include <QDateTime>
 #include <QDir>

@@ -1,17 +1,20 @@
-// The root state: navigation and its sidebar memory, "mivra" links against the local service,
-// detected calls, inviting the notetaker, the calendar matching rules and the tray menu's rows.
+// The application's centre: navigation and its sidebar memory, the recorder behind its
+// interface, "mivra" links against the local service, detected calls, inviting the notetaker, the
+// calendar matching rules and the tray menu's rows.
 
 #include "API/APIClient.h"
-#include "AppState.h"
+#include "App/App.h"
+#include "App/MeetingInviteRules.h"
+#include "AppStandIns.h"
 #include "Auth/AuthManager.h"
 #include "Await.h"
-#include "Config.h"
-#include "DesktopPrefs.h"
 #include "LocalServiceFixture.h"
-#include "MeetingInviteRules.h"
-#include "MenuBarModel.h"
+#include "Preferences/Config.h"
+#include "Preferences/DesktopPrefs.h"
+#include "Preferences/UserDefaults.h"
+#include "Tray/MenuBarController.h"
+#include "Tray/MenuBarModel.h"
 #include "SignInLink.h"
-#include "UserDefaults.h"
 
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -27,19 +30,20 @@ struct AppFixture {
     std::unique_ptr<LocalService::Server> service = TestSupport::startLocalService();
     QTemporaryDir dir;
     UserDefaults defaults{dir.filePath(QStringLiteral("defaults.json"))};
-    std::unique_ptr<AppState> app;
+    std::unique_ptr<App> app;
 
     AppFixture()
     {
         // The API client reads the standard defaults (a private folder under the test runner).
         Config::setAPIURL(service->baseUrl().toString());
+        Config::setAPIURL(defaults, service->baseUrl().toString());
         Config::setDashboardURL(defaults, service->baseUrl().toString());
-        AppState::Services services;
+        App::Services services;
         services.accountStore =
             std::make_shared<MivraAccounts::AccountStore>(dir.filePath(QStringLiteral("accounts")));
         services.openExternalUrl = [](const QUrl &) { return true; };
-        app = std::make_unique<AppState>(defaults, services);
-        app->setOpenMeetingPollInterval(20);
+        app = std::make_unique<App>(defaults, services);
+        app->links()->setOpenMeetingPollInterval(20);
     }
     void signIn()
     {
@@ -51,7 +55,8 @@ struct AppFixture {
     int requests(const QString &line) const { return int(service->requestLog().count(line)); }
     QString openedUriId() const
     {
-        return app->openedMeeting().toMap().value(QStringLiteral("uriId")).toString();
+        // Meetings reach the navigator as the service's own records.
+        return app->navigator()->openedMeeting().value<Review>().uriId;
     }
 };
 
@@ -90,13 +95,15 @@ QStringList texts(const QList<Entry> &entries)
 
 } // namespace
 
-class AppStateTests : public QObject {
+class AppTests : public QObject {
     Q_OBJECT
 private slots:
     void keyboardShortcutsReachTheState()
     {
         AppFixture f;
-        AppState &app = *f.app;
+        App &app = *f.app;
+        TestAskDock dock;
+        app.setAskDock(&dock);
         app.installShortcuts();
         QWindow window;
         window.resize(200, 100);
@@ -104,65 +111,72 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(&window));
 
         QTest::keyClick(&window, Qt::Key_K, Qt::ControlModifier);
-        QVERIFY(app.showSearch());
+        QVERIFY(app.chrome()->showSearch());
         QTest::keyClick(&window, Qt::Key_Comma, Qt::ControlModifier);
-        QCOMPARE(app.settingsRoute(), QStringLiteral("account"));
-        QCOMPARE(app.accountTab(), QStringLiteral("details"));
+        QCOMPARE(app.navigator()->route(), SettingsRoute::Account);
+        QCOMPARE(app.navigator()->accountTab(), QStringLiteral("details"));
+        QTest::keyClick(&window, Qt::Key_J, Qt::ControlModifier);
+        QVERIFY(dock.isOpen());
 
         // A floating panel that takes no focus keeps its keys.
-        app.setProperty("showSearch", false);
+        app.chrome()->setShowSearch(false);
         QWindow panel;
         panel.setFlags(Qt::Tool | Qt::FramelessWindowHint | Qt::WindowDoesNotAcceptFocus);
         panel.resize(100, 50);
         panel.show();
         QVERIFY(QTest::qWaitForWindowExposed(&panel));
         QTest::keyClick(&panel, Qt::Key_K, Qt::ControlModifier);
-        QVERIFY(!app.showSearch());
+        QVERIFY(!app.chrome()->showSearch());
     }
 
     void focusPagesRememberTheSidebar()
     {
         AppFixture f;
-        AppState &app = *f.app;
-        QVERIFY(!app.isCompactWindow() && !app.isTightWindow());
-        app.setWindowWidth(1000);
-        QVERIFY(app.isCompactWindow() && !app.isTightWindow());
+        Navigator &nav = *f.app->navigator();
+        WindowChrome &chrome = *f.app->chrome();
+        QVERIFY(!chrome.isCompactWindow() && !chrome.isTightWindow());
+        chrome.setWindowWidth(1000);
+        QVERIFY(chrome.isCompactWindow() && !chrome.isTightWindow());
 
-        app.openRecorder();
-        QVERIFY(app.sidebarCollapsed() && app.showRecorder() && app.inSubpage());
+        nav.openRecorder();
+        QVERIFY(chrome.sidebarCollapsed() && nav.showRecorder() && nav.inSubpage());
+        QCOMPARE(nav.page(), AppPage::Recorder);
         // From the recorder to a meeting and back: the sidebar returns as it was before both.
-        app.open(QVariantMap{{QStringLiteral("id"), QStringLiteral("r1")},
+        nav.open(QVariantMap{{QStringLiteral("id"), QStringLiteral("r1")},
                              {QStringLiteral("uriId"), QStringLiteral("u1")}});
-        QVERIFY(!app.showRecorder() && app.sidebarCollapsed());
-        app.goBack();
-        QVERIFY(!app.sidebarCollapsed() && !app.inSubpage());
-        QCOMPARE(app.selection(), QStringLiteral("today"));
+        QVERIFY(!nav.showRecorder() && chrome.sidebarCollapsed());
+        QCOMPARE(nav.page(), AppPage::Meeting);
+        QCOMPARE(nav.openedMeetingId(), QStringLiteral("r1"));
+        nav.goBack();
+        QVERIFY(!chrome.sidebarCollapsed() && !nav.inSubpage());
+        QCOMPARE(nav.section(), Section::Today);
 
-        app.setSidebarCollapsed(true);
-        app.openRecorder();
-        app.openAccountSettings(QStringLiteral("desktop"));
-        QCOMPARE(app.settingsRoute(), QStringLiteral("account"));
-        QCOMPARE(app.accountTab(), QStringLiteral("desktop"));
-        QVERIFY(app.sidebarCollapsed()); // restored to the user's own choice
-        app.goBack();
-        QVERIFY(!app.inSubpage());
+        chrome.setSidebarCollapsed(true);
+        nav.openRecorder();
+        nav.openAccountSettings(QStringLiteral("desktop"));
+        QCOMPARE(nav.route(), SettingsRoute::Account);
+        QCOMPARE(nav.accountTab(), QStringLiteral("desktop"));
+        QVERIFY(chrome.sidebarCollapsed()); // restored to the user's own choice
+        nav.goBack();
+        QVERIFY(!nav.inSubpage());
 
-        app.openActionItem(QStringLiteral("ai_1"));
-        QCOMPARE(app.selection(), QStringLiteral("actionItems"));
-        QCOMPARE(app.property("actionItemsSelectedItemId").toString(), QStringLiteral("ai_1"));
+        nav.openActionItem(QStringLiteral("ai_1"));
+        QCOMPARE(nav.section(), Section::ActionItems);
+        QCOMPARE(nav.actionItemsSelectedItemId(), QStringLiteral("ai_1"));
     }
 
     void focusClosesDuplicatesAndReopensAtMostEveryTwoSeconds()
     {
         AppFixture f;
         int opened = 0;
-        f.app->setOpenMainWindow([&] { ++opened; });
+        WindowFocus &focus = *f.app->focus();
+        focus.setOpenMainWindow([&] { ++opened; });
         // No window: the opener runs once, and again only after a window appeared.
-        f.app->focusMainWindow(true);
-        f.app->focusMainWindow(true);
+        focus.focusMainWindow(true);
+        focus.focusMainWindow(true);
         QCOMPARE(opened, 1);
-        f.app->mainWindowAppeared();
-        f.app->focusMainWindow(false);
+        focus.mainWindowAppeared();
+        focus.focusMainWindow(false);
         QCOMPARE(opened, 2);
 
         QWindow first, second, small, tool;
@@ -173,42 +187,87 @@ private slots:
         tool.resize(900, 700);
         for (QWindow *w : {&first, &second, &small, &tool})
             w->show();
-        f.app->focusMainWindow(false);
+        focus.focusMainWindow(false);
         QVERIFY(first.isVisible() && second.isVisible());
-        f.app->focusMainWindow(true);
+        focus.focusMainWindow(true);
         QCOMPARE(int(first.isVisible()) + int(second.isVisible()), 1);
         QVERIFY(small.isVisible() && tool.isVisible()); // never chosen or closed
         QCOMPARE(opened, 2);
     }
 
+    void theRecorderIsDrivenThroughItsInterface()
+    {
+        AppFixture f;
+        // Without a recorder the idle stand-in keeps every control at rest.
+        QCOMPARE(f.app->recorder()->phase(), Recorder::Phase::Idle);
+        f.app->startRecordingAndOpen();
+        QCOMPARE(f.app->navigator()->page(), AppPage::Recorder);
+
+        TestRecorder recorder;
+        QSignalSpy swapped(f.app.get(), &App::recorderChanged);
+        f.app->setRecorder(&recorder);
+        QCOMPARE(swapped.size(), 1);
+        f.app->startRecordingAndOpen();
+        QCOMPARE(recorder.calls, QStringList{QStringLiteral("start")});
+        // A busy recorder is not started again; the recorder page shows.
+        f.app->navigator()->select(Section::Home);
+        f.app->startRecordingAndOpen();
+        QCOMPARE(recorder.calls.size(), 1);
+        QVERIFY(f.app->meetingInProgress());
+
+        // Recording a detected call: its title and link, with the call's sound, then start.
+        recorder.setPhase(Recorder::Phase::Idle);
+        recorder.setCaptureSystemAudio(false);
+        f.app->callPrompt()->recordDetectedMeeting(
+            detected(DetectedMeeting::Platform::googleMeet, QStringLiteral("Meet - abc"),
+                     QStringLiteral("https://meet.google.com/abc-defg-hij")));
+        QCOMPARE(recorder.title(), QStringLiteral("Meet - abc"));
+        QCOMPARE(recorder.callUrl(), QStringLiteral("https://meet.google.com/abc-defg-hij"));
+        QVERIFY(recorder.captureSystemAudio());
+        QCOMPARE(recorder.calls.size(), 2);
+        QCOMPARE(f.app->navigator()->page(), AppPage::Recorder);
+
+        // The tray's rows reach the same recorder.
+        MenuBarController tray(f.app.get());
+        QCOMPARE(tray.snapshot().recorderPhase, Recorder::Phase::Starting);
+        tray.trigger(QStringLiteral("stopRecording"));
+        tray.trigger(QStringLiteral("discardRecording"));
+        QCOMPARE(recorder.calls.mid(2), (QStringList{"stop", "discard"}));
+    }
+
     void liveSnapshotsStayUntilBothFinalAssetsArrive()
     {
         AppFixture f;
-        f.app->storeLiveMeetingSnapshot(QStringLiteral("m1"), QStringLiteral("snapshot"));
-        f.app->markFinalSummaryResolved(QStringLiteral("m1"));
-        QCOMPARE(f.app->liveMeetingSnapshotCount(), 1);
-        f.app->markFinalTranscriptResolved(QStringLiteral("m1"));
-        QCOMPARE(f.app->liveMeetingSnapshotCount(), 0);
+        LiveSnapshots &snapshots = *f.app->snapshots();
+        snapshots.store(QStringLiteral("m1"), QStringLiteral("snapshot"));
+        QVERIFY(f.app->meetingInProgress());
+        snapshots.markFinalSummaryResolved(QStringLiteral("m1"));
+        QCOMPARE(snapshots.count(), 1);
+        snapshots.markFinalTranscriptResolved(QStringLiteral("m1"));
+        QCOMPARE(snapshots.count(), 0);
+        QVERIFY(!f.app->meetingInProgress());
     }
 
     void meetingLinksOpenMeetings()
     {
         AppFixture f;
         f.signIn();
-        f.app->handleIncomingURL(QUrl(QStringLiteral("mivra://meeting/harbor-discovery-call")));
+        f.app->links()->handleIncomingURL(
+            QUrl(QStringLiteral("mivra://meeting/harbor-discovery-call")));
         QTRY_COMPARE(f.openedUriId(), QStringLiteral("harbor-discovery-call"));
         QCOMPARE(f.requests(QStringLiteral("GET /team/tm_lumen/reviews 200")), 1);
 
         // Not on the first page (or not there at all): the meeting itself is asked for.
-        QSignalSpy unavailable(f.app.get(), &AppState::meetingUnavailable);
-        f.app->handleIncomingURL(QUrl(QStringLiteral("mivra://meeting/no-such-meeting/extra")));
+        QSignalSpy unavailable(f.app->links(), &DeepLinks::meetingUnavailable);
+        f.app->links()->handleIncomingURL(
+            QUrl(QStringLiteral("mivra://meeting/no-such-meeting/extra")));
         QTRY_COMPARE(unavailable.size(), 1);
         QCOMPARE(unavailable.at(0).at(0).toString(), QStringLiteral("Meeting unavailable"));
         QCOMPARE(f.requests(QStringLiteral("GET /team/tm_lumen/reviews 200")), 2);
 
         // A bare "meeting" link opens nothing.
         const qsizetype before = f.service->requestLog().size();
-        f.app->handleIncomingURL(QUrl(QStringLiteral("mivra://meeting/")));
+        f.app->links()->handleIncomingURL(QUrl(QStringLiteral("mivra://meeting/")));
         QTest::qWait(100);
         QCOMPARE(f.service->requestLog().size(), before);
     }
@@ -220,7 +279,7 @@ private slots:
         QUrl link = TestSupport::signInCallback(f.app->auth()->signInLink(),
                                                 QStringLiteral("token=demo-token&teamId=tm_lumen"));
         link.setHost(QStringLiteral("anything"));
-        f.app->handleIncomingURL(link);
+        f.app->links()->handleIncomingURL(link);
         QCOMPARE(f.app->auth()->stateName(), QStringLiteral("validating"));
         QTRY_VERIFY(f.app->auth()->isSignedIn());
     }
@@ -228,16 +287,17 @@ private slots:
     void detectedCallsRaiseThePromptOnlyWhenAllowed()
     {
         AppFixture f;
-        QSignalSpy prompt(f.app.get(), &AppState::meetingPromptRequested);
+        CallPrompt &calls = *f.app->callPrompt();
+        QSignalSpy prompt(&calls, &CallPrompt::meetingPromptRequested);
         const DetectedMeeting zoom =
             detected(DetectedMeeting::Platform::zoom, QStringLiteral("Zoom Meeting"));
-        f.app->meetingDetected(zoom); // signed out
+        calls.meetingDetected(zoom); // signed out
         QCOMPARE(prompt.size(), 0);
         f.signIn();
-        f.app->meetingDetected(zoom);
+        calls.meetingDetected(zoom);
         QCOMPARE(prompt.size(), 1);
         DesktopPrefs::shared().setNotifyZoom(false);
-        f.app->meetingDetected(zoom);
+        calls.meetingDetected(zoom);
         QCOMPARE(prompt.size(), 1);
         DesktopPrefs::shared().setNotifyZoom(true);
     }
@@ -249,7 +309,7 @@ private slots:
             detected(DetectedMeeting::Platform::googleMeet, QStringLiteral("Meet - abc-defg-hij"),
                      QStringLiteral("https://meet.google.com/abc-defg-hij"));
         try {
-            TestSupport::await(f.app->inviteBot(call));
+            TestSupport::await(f.app->callPrompt()->inviteBot(call));
             QFAIL("an invite without a workspace must fail");
         } catch (const MeetingInviteError &error) {
             QCOMPARE(error.message(),
@@ -257,12 +317,12 @@ private slots:
         }
         f.signIn();
         // No calendar event matches this link: the notetaker goes to the link itself.
-        TestSupport::await(f.app->inviteBot(call));
+        TestSupport::await(f.app->callPrompt()->inviteBot(call));
         QCOMPARE(f.requests(QStringLiteral("POST /team/tm_lumen/reviews/init 200")) +
                      f.requests(QStringLiteral("POST /team/tm_lumen/reviews/init 201")),
                  1);
         try {
-            TestSupport::await(f.app->inviteBot(
+            TestSupport::await(f.app->callPrompt()->inviteBot(
                 detected(DetectedMeeting::Platform::zoom, QStringLiteral("Zoom Meeting"))));
             QFAIL("an invite without any link must fail");
         } catch (const MeetingInviteError &error) {
@@ -349,7 +409,7 @@ private slots:
                    "Quit"};
         MenuBarModel::Snapshot recording = idle;
         recording.userName = QStringLiteral("Ana Ortiz");
-        recording.recorderPhase = QStringLiteral("recording");
+        recording.recorderPhase = Recorder::Phase::Recording;
         recording.detectedPlatform = QStringLiteral("Zoom");
         recording.pendingUploads = 3;
         recording.availableVersion = QStringLiteral("2.4.1");
@@ -422,10 +482,10 @@ private slots:
         QCOMPARE(MenuBarModel::statusSubtitle(s), QStringLiteral("Watching for meetings"));
         s.detectionEnabled = false;
         QCOMPARE(MenuBarModel::statusSubtitle(s), QStringLiteral("Meeting detection off"));
-        s.recorderPhase = QStringLiteral("recording");
+        s.recorderPhase = Recorder::Phase::Recording;
         s.elapsedSeconds = 3725;
         QCOMPARE(MenuBarModel::statusSubtitle(s), QStringLiteral("Recording · 1:02:05"));
-        s.recorderPhase = QStringLiteral("uploading");
+        s.recorderPhase = Recorder::Phase::Uploading;
         for (const Entry &e : MenuBarModel::build(s)) {
             if (e.action == QLatin1String("startRecording"))
                 QVERIFY(!e.enabled);
@@ -434,5 +494,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(AppStateTests)
+QTEST_MAIN(AppTests)
 #include "tst_appstate.moc"

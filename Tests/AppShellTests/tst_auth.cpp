@@ -46,10 +46,16 @@ private slots:
         QSignalSpy focus(&f.auth, &AuthManager::focusRequested);
         f.auth.handleCallback(back);
         QCOMPARE(f.auth.state(), State::Validating);
+        QVERIFY(!f.auth.isSignedIn()); // validating, nobody known yet
         QCOMPARE(focus.size(), 1);
         QTRY_COMPARE(f.auth.state(), State::SignedIn);
         QVERIFY(f.auth.isSignedIn());
         QCOMPARE(f.auth.user()->id, QStringLiteral("u_ana"));
+        // Re-validating a session whose user is known stays signed in.
+        f.auth.restore();
+        QCOMPARE(f.auth.state(), State::Validating);
+        QVERIFY(f.auth.isSignedIn());
+        QTRY_COMPARE(f.auth.state(), State::SignedIn);
         QCOMPARE(f.auth.user()->displayName(), QStringLiteral("Ana Ortiz"));
         QCOMPARE(*f.auth.activeTeamId(), QStringLiteral("tm_lumen"));
         QCOMPARE(f.auth.passport()->zoomConnected, std::optional<bool>(true));

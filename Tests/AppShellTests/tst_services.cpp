@@ -1,10 +1,10 @@
 // The long-lived services that talk to the outside: connectivity against the local service, the
 // update feed, and the single instance that receives links.
 
-#include "ConnectivityMonitor.h"
+#include "Connectivity/ConnectivityMonitor.h"
 #include "LocalServiceFixture.h"
 #include "Platform/Desktop/SingleInstance.h"
-#include "UpdateMonitor.h"
+#include "Updates/UpdateMonitor.h"
 
 #include <QFile>
 #include <QFileInfo>

@@ -2,6 +2,7 @@
 // as the login screen shows it (against the local service), the offline screen and the
 // permissions card.
 
+#include "App/WindowChrome.h"
 #include "QmlHarness.h"
 #include "SessionFixture.h"
 #include "UI/Session/PermissionsGate.h"
@@ -13,6 +14,7 @@
 #include <QQuickItem>
 #include <QQuickWindow>
 
+Q_IMPORT_QML_PLUGIN(Mivra_AppPlugin)
 Q_IMPORT_QML_PLUGIN(Mivra_SessionPlugin)
 Q_IMPORT_QML_PLUGIN(Mivra_KitPlugin)
 
@@ -247,14 +249,14 @@ private slots:
                 panes << program + u' ' + args.join(u' ');
                 return true;
             });
-        QObject app;
-        app.setProperty("showPermissionsGate", true);
+        WindowChrome chrome;
+        chrome.setShowPermissionsGate(true);
         QmlHarness qml;
         qml.engine().addImportPath(QStringLiteral("qrc:/"));
         QVERIFY(compiles(qml, QUrl(QStringLiteral("qrc:/Mivra/Session/PermissionsGatePopup.qml"))));
-        QQuickItem *card =
-            qml.loadItem(QUrl(QStringLiteral("qrc:/Mivra/Session/PermissionsGatePopup.qml")),
-                         {{QStringLiteral("app"), QVariant::fromValue(&app)}}, QSize(1000, 700));
+        QQuickItem *card = qml.loadItem(
+            QUrl(QStringLiteral("qrc:/Mivra/Session/PermissionsGatePopup.qml")),
+            {{QStringLiteral("chrome"), QVariant::fromValue(&chrome)}}, QSize(1000, 700));
         QVERIFY2(card, qPrintable(qml.warnings().join(u'\n')));
         card->setSize(card->window()->size()); // as the window's loader sizes it
         QVERIFY2(qml.warnings().isEmpty(), qPrintable(qml.warnings().join(u'\n')));
@@ -270,9 +272,9 @@ private slots:
         mic = true; // the sound server comes up
         QTRY_VERIFY_WITH_TIMEOUT(
             QmlHarness::find(micRow, QStringLiteral("grantedMark"))->isVisible(), 2500);
-        QVERIFY(app.property("showPermissionsGate").toBool());
+        QVERIFY(chrome.showPermissionsGate());
         screen = true;
-        QTRY_VERIFY_WITH_TIMEOUT(!app.property("showPermissionsGate").toBool(), 2500);
+        QTRY_VERIFY_WITH_TIMEOUT(!chrome.showPermissionsGate(), 2500);
         PermissionsGate::setChecks({}, {});
         SessionContext::instance()->setLauncher({});
     }
@@ -283,13 +285,13 @@ private slots:
         PermissionsGate::setChecks([] { return false; }, [] { return false; });
         SessionContext::instance()->setLauncher(
             [](const QString &, const QStringList &) { return false; });
-        QObject app;
-        app.setProperty("showPermissionsGate", true);
+        WindowChrome chrome;
+        chrome.setShowPermissionsGate(true);
         QmlHarness qml;
         qml.engine().addImportPath(QStringLiteral("qrc:/"));
-        QQuickItem *card =
-            qml.loadItem(QUrl(QStringLiteral("qrc:/Mivra/Session/PermissionsGatePopup.qml")),
-                         {{QStringLiteral("app"), QVariant::fromValue(&app)}}, QSize(1000, 700));
+        QQuickItem *card = qml.loadItem(
+            QUrl(QStringLiteral("qrc:/Mivra/Session/PermissionsGatePopup.qml")),
+            {{QStringLiteral("chrome"), QVariant::fromValue(&chrome)}}, QSize(1000, 700));
         QVERIFY2(card, qPrintable(qml.warnings().join(u'\n')));
         card->setSize(card->window()->size());
         QQuickItem *help = QmlHarness::find(card, QStringLiteral("settingsHelp"));

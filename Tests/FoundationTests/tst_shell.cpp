@@ -1,4 +1,5 @@
 #include "QmlHarness.h"
+#include "WindowFixture.h"
 
 #include <QGuiApplication>
 #include <QQmlExtensionPlugin>
@@ -7,8 +8,9 @@
 #include <QTest>
 
 Q_IMPORT_QML_PLUGIN(Mivra_KitPlugin)
+Q_IMPORT_QML_PLUGIN(Mivra_AppPlugin)
+Q_IMPORT_QML_PLUGIN(Mivra_SessionPlugin)
 Q_IMPORT_QML_PLUGIN(Mivra_ShellPlugin)
-Q_IMPORT_QML_PLUGIN(Mivra_ShellFakesPlugin)
 
 using TestSupport::QmlHarness;
 
@@ -17,10 +19,10 @@ class ShellTests : public QObject {
 private slots:
     void mainWindowLoadsCleanlyAndSwitchesPages()
     {
+        WindowFixture app;
         QmlHarness qml;
         qml.engine().addImportPath(QStringLiteral("qrc:/"));
-        QQuickWindow *window =
-            qml.loadWindow(QUrl(QStringLiteral("qrc:/Mivra/ShellFakes/Fakes/Window.qml")));
+        QQuickWindow *window = qml.loadWindow(QUrl(QStringLiteral("qrc:/Mivra/Shell/Main.qml")));
         QVERIFY(window);
         QVERIFY2(qml.warnings().isEmpty(), qPrintable(qml.warnings().join(u'\n')));
 

@@ -13,13 +13,16 @@
 #include <QTest>
 
 Q_IMPORT_QML_PLUGIN(Mivra_KitPlugin)
+Q_IMPORT_QML_PLUGIN(Mivra_MeetingPlugin)
 
 using TestSupport::QmlHarness;
 
 namespace {
 QByteArray scene(const QByteArray &body)
 {
-    return "import QtQuick\nimport QtQuick.Controls.Basic\nimport Mivra.Kit\n" + body;
+    return "import QtQuick\nimport QtQuick.Controls.Basic\nimport Mivra.Kit\nimport "
+           "Mivra.Meeting\n" +
+           body;
 }
 void typeText(QWindow *window, const QByteArray &text)
 {

@@ -14,6 +14,7 @@
 #include <QTest>
 
 Q_IMPORT_QML_PLUGIN(Mivra_KitPlugin)
+Q_IMPORT_QML_PLUGIN(Mivra_MeetingPlugin)
 
 using TestSupport::QmlHarness;
 
@@ -21,7 +22,8 @@ namespace {
 QQuickItem *load(QmlHarness &qml, const char *name, const QByteArray &body, QSize size)
 {
     qml.engine().addImportPath(QStringLiteral("qrc:/"));
-    QQuickItem *root = qml.loadItemFromData("import QtQuick\nimport Mivra.Kit\n" + body, size);
+    QQuickItem *root = qml.loadItemFromData(
+        "import QtQuick\nimport Mivra.Kit\nimport Mivra.Meeting\n" + body, size);
     if (!root) {
         qWarning().noquote() << qml.warnings().join(u'\n');
         return nullptr;

@@ -1,11 +1,10 @@
-#include "AppState.h"
+#include "App/App.h"
 #include "Auth/AuthManager.h"
-#include "Config.h"
-#include "ConnectivityMonitor.h"
 #include "LocalServiceFixture.h"
+#include "Preferences/Config.h"
+#include "Preferences/UserDefaults.h"
 #include "QmlHarness.h"
 #include "SignInLink.h"
-#include "UserDefaults.h"
 #include "VisibleText.h"
 
 #include <QDir>
@@ -16,11 +15,13 @@
 #include <QTest>
 
 Q_IMPORT_QML_PLUGIN(Mivra_KitPlugin)
+Q_IMPORT_QML_PLUGIN(Mivra_AppPlugin)
+Q_IMPORT_QML_PLUGIN(Mivra_SessionPlugin)
 Q_IMPORT_QML_PLUGIN(Mivra_ShellPlugin)
 
 using TestSupport::QmlHarness;
 
-// The program's main window over the application's own state objects, signed in against the local
+// The program's main window over the application's own centre, signed in against the local
 // service: what `scripts/run` shows, driven by clicks.
 class AppWindowTests : public QObject {
     Q_OBJECT
@@ -33,16 +34,14 @@ private slots:
         Config::setAPIURL(base);
         Config::setDashboardURL(base);
         QList<QUrl> opened;
-        AppState::Services services;
+        App::Services services;
         services.openExternalUrl = [&](const QUrl &url) {
             opened << url;
             return true;
         };
         services.microphoneGranted = [] { return true; };
         services.screenCaptureGranted = [] { return true; };
-        AppState app(UserDefaults::standard(), services);
-        ConnectivityMonitor connectivity([] { return Config::apiURL(); });
-        connectivity.checkNow();
+        App app(UserDefaults::standard(), services);
         AuthManager *auth = app.auth();
         auth->signInViaWebsite();
         auth->handleCallback(
@@ -52,32 +51,26 @@ private slots:
 
         QmlHarness qml;
         qml.engine().addImportPath(QStringLiteral("qrc:/"));
-        qml.engine().setInitialProperties({
-            {QStringLiteral("app"), QVariant::fromValue<QObject *>(&app)},
-            {QStringLiteral("auth"), QVariant::fromValue<QObject *>(auth)},
-            {QStringLiteral("connectivity"), QVariant::fromValue<QObject *>(&connectivity)},
-            {QStringLiteral("recorder"), QVariant::fromValue<QObject *>(app.recorder())},
-        });
         QQuickWindow *window = qml.loadWindow(QUrl(QStringLiteral("qrc:/Mivra/Shell/Main.qml")));
         QVERIFY(window);
         QCOMPARE(window->title(), QStringLiteral("mivra"));
         QTRY_VERIFY(QmlHarness::find(window, QStringLiteral("sidebar")));
         const auto find = [&](const QString &name) { return QmlHarness::find(window, name); };
-        QTRY_COMPARE(app.property("windowWidth").toDouble(), double(window->width()));
+        QTRY_COMPARE(app.chrome()->windowWidth(), double(window->width()));
 
         QmlHarness::click(find(QStringLiteral("navRow-home")));
-        QCOMPARE(app.selection(), QStringLiteral("home"));
+        QCOMPARE(app.navigator()->section(), Section::Home);
         QTRY_COMPARE(find(QStringLiteral("pageTitle"))->property("text").toString(),
                      QStringLiteral("Meetings"));
 
         QmlHarness::click(find(QStringLiteral("settingsRow")));
-        QCOMPARE(app.settingsRoute(), QStringLiteral("account"));
+        QCOMPARE(app.navigator()->route(), SettingsRoute::Account);
         QVERIFY(find(QStringLiteral("settingsTitle"))->isVisible());
         QmlHarness::click(find(QStringLiteral("backButton")));
-        QCOMPARE(app.settingsRoute(), QString());
+        QCOMPARE(app.navigator()->route(), SettingsRoute::None);
 
         QmlHarness::click(find(QStringLiteral("sidebarToggle")));
-        QVERIFY(app.sidebarCollapsed());
+        QVERIFY(app.chrome()->sidebarCollapsed());
         QTRY_COMPARE(find(QStringLiteral("sidebar"))->width(), 64.0);
         // The collapsed rail names a row in a tooltip to the right of its icon, over the page
         // rather than over the next row.
@@ -108,7 +101,7 @@ private slots:
 
         // The profile menu switches the workspace through the account manager.
         QmlHarness::click(find(QStringLiteral("profileControl")));
-        QVERIFY(app.property("showProfileMenu").toBool());
+        QVERIFY(app.chrome()->property("showProfileMenu").toBool());
         QSignalSpy swapped(window, &QQuickWindow::frameSwapped);
         window->update();
         QVERIFY(swapped.wait(1000));
@@ -134,7 +127,7 @@ private slots:
 
         // Escape closes the menu.
         QTest::keyClick(window, Qt::Key_Escape);
-        QVERIFY(!app.property("showProfileMenu").toBool());
+        QVERIFY(!app.chrome()->property("showProfileMenu").toBool());
         QVERIFY2(qml.warnings().isEmpty(), qPrintable(qml.warnings().join(u'\n')));
     }
 };

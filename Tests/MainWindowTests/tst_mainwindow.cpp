@@ -1,6 +1,6 @@
 #include "QmlHarness.h"
-#include "UI/Shell/MeetingLinkScheduler.h"
 #include "VisibleText.h"
+#include "WindowFixture.h"
 
 #include <QDir>
 #include <QGuiApplication>
@@ -10,11 +10,14 @@
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QSignalSpy>
+#include <QTcpServer>
 #include <QTest>
+#include <QUrlQuery>
 
 Q_IMPORT_QML_PLUGIN(Mivra_KitPlugin)
+Q_IMPORT_QML_PLUGIN(Mivra_AppPlugin)
+Q_IMPORT_QML_PLUGIN(Mivra_SessionPlugin)
 Q_IMPORT_QML_PLUGIN(Mivra_ShellPlugin)
-Q_IMPORT_QML_PLUGIN(Mivra_ShellFakesPlugin)
 
 using TestSupport::QmlHarness;
 
@@ -30,8 +33,6 @@ public:
 
 namespace {
 
-const QUrl sceneUrl(QStringLiteral("qrc:/Mivra/ShellFakes/Fakes/Scene.qml"));
-
 QString outputPath(const QString &name)
 {
     const QByteArray dir = qgetenv("MIVRA_TEST_OUTPUT_DIR");
@@ -39,28 +40,41 @@ QString outputPath(const QString &name)
         .filePath(name);
 }
 
+// An address on this computer where nothing listens.
+QUrl closedPort()
+{
+    QTcpServer server;
+    server.listen(QHostAddress::LocalHost);
+    return QUrl(QStringLiteral("http://127.0.0.1:%1").arg(server.serverPort()));
+}
+
 } // namespace
 
-// The signed-in window over stand-in state objects: layout at a wide and a tight size, the page
-// switch, the toolbar, the menus, the drawers and the shortcuts, driven by clicks and keys.
+// The signed-in window over the application's own centre (navigator, window chrome, sign-in
+// against the local service) with stand-ins for the controllers still to come: layout at a wide
+// and a tight size, the page switch, the toolbar, the menus, the drawers and the gate, driven by
+// clicks and keys.
 class MainWindowTests : public QObject {
     Q_OBJECT
 
+    std::unique_ptr<WindowFixture> m_fixture;
     QmlHarness *m_qml = nullptr;
     QQuickItem *m_scene = nullptr;
-    QObject *m_app = nullptr;
-    QObject *m_auth = nullptr;
-    QObject *m_recorder = nullptr;
 
-    bool load(QSize size = QSize(1200, 780))
+    App *app() const { return m_fixture->app.get(); }
+    Navigator *nav() const { return app()->navigator(); }
+    WindowChrome *chrome() const { return app()->chrome(); }
+    TestRecorder &recorder() const { return m_fixture->recorder; }
+
+    bool load(QSize size = QSize(1200, 780), bool signIn = true)
     {
-        m_scene = m_qml->loadItem(sceneUrl, {}, size);
-        if (!m_scene)
-            return false;
-        m_app = m_scene->property("app").value<QObject *>();
-        m_auth = m_scene->property("auth").value<QObject *>();
-        m_recorder = m_scene->property("recorder").value<QObject *>();
-        return m_app && m_auth && m_recorder;
+        if (!m_fixture)
+            m_fixture = std::make_unique<WindowFixture>(signIn);
+        m_scene =
+            m_qml->loadItemFromData("import QtQuick\nimport Mivra.Shell\n"
+                                    "RootView { objectName: \"rootView\"; anchors.fill: parent }",
+                                    size);
+        return m_scene && find(QStringLiteral("rootScreen"));
     }
     QQuickItem *find(const QString &name) const { return QmlHarness::find(m_scene, name); }
     QQuickItem *findVisible(const QString &name) const
@@ -78,6 +92,11 @@ class MainWindowTests : public QObject {
     {
         return find(QStringLiteral("pageLoader"))->property("item").value<QQuickItem *>();
     }
+    QString screenName() const
+    {
+        auto *item = find(QStringLiteral("rootScreen"))->property("item").value<QQuickItem *>();
+        return item ? item->objectName() : QString();
+    }
     // Lets positioners lay out what a state change just showed, as a rendered frame does.
     void frame()
     {
@@ -85,7 +104,6 @@ class MainWindowTests : public QObject {
         m_scene->window()->update();
         QVERIFY(swapped.wait(1000));
     }
-    QStringList authCalls() const { return m_auth->property("calls").toStringList(); }
     void clickText(QQuickItem *root, const QString &text)
     {
         QQuickItem *found = visibleItemReading(root, text);
@@ -108,6 +126,7 @@ private slots:
     {
         delete m_qml;
         m_qml = nullptr;
+        m_fixture.reset();
     }
 
     void wideWindowLayout()
@@ -118,7 +137,7 @@ private slots:
         QQuickItem *card = find(QStringLiteral("contentCard"));
         QQuickItem *toolbar = find(QStringLiteral("toolbar"));
         QVERIFY(sidebar && card && toolbar);
-        QCOMPARE(m_app->property("windowWidth").toDouble(), 1200.0);
+        QCOMPARE(chrome()->windowWidth(), 1200.0);
         QCOMPARE(sidebar->width(), 248.0);
         QCOMPARE(card->x(), 248.0);
         QCOMPARE(card->width(), 1200.0 - 248.0);
@@ -141,13 +160,13 @@ private slots:
     {
         QVERIFY(load(QSize(860, 640)));
         QQuickItem *sidebar = find(QStringLiteral("sidebar"));
-        QCOMPARE(m_app->property("isTightWindow").toBool(), true);
+        QVERIFY(chrome()->isTightWindow());
         QTRY_COMPARE(sidebar->width(), 64.0);
         QVERIFY(!find(QStringLiteral("rowTitle"))->isVisible());
         QTRY_COMPARE(find(QStringLiteral("navRow-today"))->height(), 40.0);
         // The user's toggle changes nothing visible while the window stays tight.
         QmlHarness::click(find(QStringLiteral("sidebarToggle")));
-        QVERIFY(m_app->property("sidebarCollapsed").toBool());
+        QVERIFY(chrome()->sidebarCollapsed());
         QCOMPARE(sidebar->width(), 64.0);
         QmlHarness::click(find(QStringLiteral("sidebarToggle")));
         QCOMPARE(sidebar->width(), 64.0);
@@ -165,12 +184,13 @@ private slots:
         QmlHarness::hover(meetings);
         QTRY_VERIFY(meetings->property("hovering").toBool());
         QmlHarness::click(meetings);
-        QCOMPARE(m_app->property("selection").toString(), QStringLiteral("home"));
+        QCOMPARE(nav()->section(), Section::Home);
         QCOMPARE(pageTitle(), QStringLiteral("Meetings"));
         QVERIFY(meetings->property("isActive").toBool());
 
         QmlHarness::click(find(QStringLiteral("topicTrackerRow")));
         QCOMPARE(pageTitle(), QStringLiteral("Team Settings"));
+        QCOMPARE(nav()->teamTab(), QStringLiteral("topics"));
         QVERIFY(find(QStringLiteral("topicTrackerRow"))->property("isActive").toBool());
         QVERIFY(!find(QStringLiteral("settingsRow"))->property("isActive").toBool());
         QVERIFY(!meetings->property("isActive").toBool());
@@ -184,42 +204,39 @@ private slots:
         verifyClean();
     }
 
-    void pageSwitchOrderAndMeetingIdentity()
+    void pageSwitchAndMeetingIdentity()
     {
         QVERIFY(load());
         QQuickItem *back = find(QStringLiteral("backButton"));
         QCOMPARE(back->opacity(), 0.35);
         QVERIFY(!back->isEnabled());
 
-        QVariantMap a{{"id", "A"}, {"title", "Weekly sync"}};
-        QMetaObject::invokeMethod(m_app, "openMeeting", Q_ARG(QVariant, a));
+        nav()->open(QVariantMap{{"id", "A"}, {"title", "Weekly sync"}});
         QCOMPARE(pageTitle(), QStringLiteral("Weekly sync"));
         QQuickItem *pageA = page();
         QTRY_COMPARE(find(QStringLiteral("sidebar"))->width(), 64.0);
-        QVariantMap b{{"id", "B"}, {"title", "Weekly sync"}};
-        m_app->setProperty("openedMeeting", b);
+        nav()->open(QVariantMap{{"id", "B"}, {"title", "Weekly sync"}});
         QVERIFY(page() != pageA);
         QCOMPARE(pageTitle(), QStringLiteral("Weekly sync"));
 
         // Records arrive as gadgets too; their id still gives each meeting its own page.
         QQuickItem *pageB = page();
-        m_app->setProperty("openedMeeting", QVariant::fromValue(TestReview{
-                                                QStringLiteral("C"), QStringLiteral("Retro")}));
+        nav()->open(QVariant::fromValue(TestReview{QStringLiteral("C"), QStringLiteral("Retro")}));
         QVERIFY(page() != pageB);
         QCOMPARE(pageTitle(), QStringLiteral("Retro"));
 
-        m_app->setProperty("settingsRoute", QStringLiteral("account"));
+        // Settings replace the meeting and give the sidebar back; the recorder is a focus page.
+        nav()->openAccountSettings(QStringLiteral("details"));
         QCOMPARE(pageTitle(), QStringLiteral("Account Settings"));
-        m_app->setProperty("showRecorder", true);
+        QTRY_COMPARE(find(QStringLiteral("sidebar"))->width(), 248.0);
+        nav()->openRecorder();
         QCOMPARE(pageTitle(), QStringLiteral("Recorder"));
+        QTRY_COMPARE(find(QStringLiteral("sidebar"))->width(), 64.0);
 
         QCOMPARE(back->opacity(), 1.0);
         QmlHarness::click(back);
-        QCOMPARE(pageTitle(), QStringLiteral("Account Settings"));
-        QmlHarness::click(back);
-        QCOMPARE(pageTitle(), QStringLiteral("Retro"));
-        QmlHarness::click(back);
         QCOMPARE(pageTitle(), QStringLiteral("Today"));
+        QCOMPARE(back->opacity(), 0.35);
         QTRY_COMPARE(find(QStringLiteral("sidebar"))->width(), 248.0);
         verifyClean();
     }
@@ -230,31 +247,30 @@ private slots:
         QQuickItem *uploads = find(QStringLiteral("uploadsButton"));
         QCOMPARE(uploads->property("helpText").toString(), QStringLiteral("Uploads"));
         QVERIFY(!findVisible(QStringLiteral("uploadsBadge")));
-        QObject *pending = m_app->property("uploads").value<QObject *>();
-        pending->setProperty("items", QVariantList{1, 2, 3, 4, 5, 6, 7, 8, 9, 10});
+        m_fixture->uploads.set(10, QString());
         QQuickItem *badge = find(QStringLiteral("uploadsBadge"));
         QVERIFY(badge->isVisible());
         QVERIFY(badge->width() > 15);
-        pending->setProperty("retryingId", QStringLiteral("r1"));
+        m_fixture->uploads.set(10, QStringLiteral("r1"));
         QCOMPARE(uploads->property("helpText").toString(),
                  QStringLiteral("Uploading local recordings — 10 remaining"));
         QmlHarness::click(uploads);
-        QCOMPARE(m_app->property("selection").toString(), QStringLiteral("uploading"));
+        QCOMPARE(nav()->section(), Section::Uploading);
         QCOMPARE(pageTitle(), QStringLiteral("Uploading"));
 
         QQuickItem *status = find(QStringLiteral("statusButton"));
         QVERIFY(!status->property("pageCurrent").toBool());
         QmlHarness::click(status);
         QVERIFY(status->property("pageCurrent").toBool());
-        m_app->setProperty("settingsRoute", QStringLiteral("account"));
+        nav()->openAccountSettings(QStringLiteral("details"));
         QVERIFY(!status->property("pageCurrent").toBool());
-        m_app->setProperty("settingsRoute", QString());
+        nav()->goBack();
 
-        m_app->setProperty("searchQuery", QStringLiteral("roadmap"));
+        chrome()->setProperty("searchQuery", QStringLiteral("roadmap"));
         QCOMPARE(find(QStringLiteral("searchText"))->property("text").toString(),
                  QStringLiteral("roadmap"));
         QmlHarness::click(find(QStringLiteral("searchText")));
-        QVERIFY(m_app->property("showSearch").toBool());
+        QVERIFY(chrome()->showSearch());
         QVERIFY(findVisible(QStringLiteral("searchOverlay")));
         verifyClean();
     }
@@ -262,14 +278,18 @@ private slots:
     void recordControlAndBanner()
     {
         QVERIFY(load());
+        recorder().setTitle(QStringLiteral("Old title"));
+        recorder().setCallUrl(QStringLiteral("https://old.example.com"));
+        recorder().setCaptureMic(false);
+        recorder().setCaptureSystemAudio(false);
         QVERIFY(findVisible(QStringLiteral("splitButton")));
         QVERIFY(!findVisible(QStringLiteral("recordingBanner")));
         QmlHarness::click(find(QStringLiteral("recordPart")));
-        QCOMPARE(m_app->property("startRecordingCount").toInt(), 1);
-        QCOMPARE(m_recorder->property("title").toString(), QString());
-        QCOMPARE(m_recorder->property("callUrl").toString(), QString());
-        QVERIFY(m_recorder->property("captureMic").toBool());
-        QVERIFY(m_recorder->property("captureSystemAudio").toBool());
+        QCOMPARE(recorder().calls, QStringList{QStringLiteral("start")});
+        QCOMPARE(recorder().title(), QString());
+        QCOMPARE(recorder().callUrl(), QString());
+        QVERIFY(recorder().captureMic());
+        QVERIFY(recorder().captureSystemAudio());
         QCOMPARE(pageTitle(), QStringLiteral("Recorder"));
         // On the recorder page the chip shows, the banner does not.
         QVERIFY(findVisible(QStringLiteral("recordingChip")));
@@ -277,7 +297,7 @@ private slots:
                  QStringLiteral("Saving…"));
         QVERIFY(!findVisible(QStringLiteral("recordingBanner")));
 
-        m_recorder->setProperty("phase", QStringLiteral("recording"));
+        recorder().setPhase(Recorder::Phase::Recording);
         QCOMPARE(find(QStringLiteral("recordingStatus"))->property("text").toString(),
                  QStringLiteral("1:05"));
         QmlHarness::click(find(QStringLiteral("backButton")));
@@ -297,7 +317,7 @@ private slots:
         QVERIFY(QmlHarness::grab(m_scene->window(),
                                  outputPath(QStringLiteral("main-window-recording.png"))));
         QmlHarness::click(find(QStringLiteral("bannerStop")));
-        QCOMPARE(m_recorder->property("calls").toStringList(), (QStringList{"pause", "stop"}));
+        QCOMPARE(recorder().calls, (QStringList{"start", "pause", "stop"}));
         QVERIFY(!findVisible(QStringLiteral("bannerPause")));
         QCOMPARE(find(QStringLiteral("bannerStatus"))->property("text").toString(),
                  QStringLiteral("Saving recording..."));
@@ -312,10 +332,9 @@ private slots:
         QCOMPARE(pageTitle(), QStringLiteral("Recorder"));
 
         // The pending uploads are refreshed once when the recording stops being busy.
-        QObject *pending = m_app->property("uploads").value<QObject *>();
-        const int before = pending->property("refreshCount").toInt();
-        m_recorder->setProperty("phase", QStringLiteral("completed"));
-        QCOMPARE(pending->property("refreshCount").toInt(), before + 1);
+        const int before = m_fixture->uploads.refreshCount;
+        recorder().setPhase(Recorder::Phase::Completed);
+        QCOMPARE(m_fixture->uploads.refreshCount, before + 1);
         QVERIFY(!findVisible(QStringLiteral("recordingBanner")));
         QVERIFY(findVisible(QStringLiteral("splitButton")));
         verifyClean();
@@ -324,88 +343,86 @@ private slots:
     void pendingUploadsFollowTheSession()
     {
         QVERIFY(load());
-        QObject *pending = m_app->property("uploads").value<QObject *>();
-        QCOMPARE(pending->property("refreshCount").toInt(), 0);
-        m_auth->setProperty("activeTeamId", QStringLiteral("t2"));
-        QCOMPARE(pending->property("refreshCount").toInt(), 1);
-        m_auth->setProperty("user", QVariantMap{{"id", "u2"}, {"email", "grace@example.com"}});
-        QCOMPARE(pending->property("refreshCount").toInt(), 2);
-        m_recorder->setProperty("phase", QStringLiteral("recording")); // starting counts nothing
-        QCOMPARE(pending->property("refreshCount").toInt(), 2);
+        TestUploads &pending = m_fixture->uploads;
+        QCOMPARE(pending.refreshCount, 0);
+        m_fixture->auth()->selectTeam(QStringLiteral("tm_side"));
+        QCOMPARE(pending.refreshCount, 1);
+        m_fixture->auth()->switchAccount(QStringLiteral("u_ben"));
+        QTRY_COMPARE(m_fixture->auth()->user()->id, QStringLiteral("u_ben"));
+        QVERIFY(pending.refreshCount >= 2);
+        const int afterSwitch = pending.refreshCount;
+        recorder().setPhase(Recorder::Phase::Recording); // starting counts nothing
+        QCOMPARE(pending.refreshCount, afterSwitch);
         verifyClean();
     }
 
-    void recordMenu()
+    void recordMenuSchedulesThroughTheService()
     {
         QVERIFY(load());
-        QString opened;
-        MeetingLinkScheduler::setOpener([&](const QString &link) {
-            opened = link;
-            return true;
-        });
-        MeetingLinkScheduler::setFetcher(
-            [](bool google, QString) -> QCoro::Task<MeetingLinkScheduler::Outcome> {
-                if (google)
-                    co_return MeetingLinkScheduler::Outcome{
-                        QStringLiteral("https://meet.example.com/x"), false};
-                co_return MeetingLinkScheduler::Outcome{std::nullopt, true};
-            });
-
         // Escape closes the menu whatever held the keyboard before it opened, every time.
         for (int opening = 0; opening < 2; ++opening) {
             find(QStringLiteral("searchField"))->forceActiveFocus();
             QmlHarness::click(find(QStringLiteral("chevronPart")));
-            QVERIFY(m_app->property("showRecordMenu").toBool());
+            QVERIFY(chrome()->property("showRecordMenu").toBool());
             QTest::keyClick(m_scene->window(), Qt::Key_Escape);
-            QVERIFY(!m_app->property("showRecordMenu").toBool());
+            QVERIFY(!chrome()->property("showRecordMenu").toBool());
         }
 
-        m_app->setProperty("showProfileMenu", true);
+        chrome()->setProperty("showProfileMenu", true);
         QmlHarness::click(find(QStringLiteral("chevronPart")));
-        QVERIFY(!m_app->property("showProfileMenu").toBool());
-        QVERIFY(m_app->property("showRecordMenu").toBool());
+        QVERIFY(!chrome()->property("showProfileMenu").toBool());
+        QVERIFY(chrome()->property("showRecordMenu").toBool());
         QQuickItem *menu = findVisible(QStringLiteral("recordDropdown"));
         QVERIFY(menu);
         QCOMPARE(menu->width(), 264.0);
 
-        // Without a calendar connection the scheduling rows are faint and inert.
-        QQuickItem *google = find(QStringLiteral("googleRow"));
-        QCOMPARE(google->opacity(), 0.45);
-        QmlHarness::click(google);
-        QVERIFY(m_app->property("showRecordMenu").toBool());
+        // Ana has no Microsoft calendar: that row is faint and inert.
+        QQuickItem *outlook = find(QStringLiteral("outlookRow"));
+        QCOMPARE(outlook->opacity(), 0.45);
+        QmlHarness::click(outlook);
+        QVERIFY(chrome()->property("showRecordMenu").toBool());
 
-        m_auth->setProperty("passport",
-                            QVariantMap{{"googleConnected", true}, {"microsoftConnected", true}});
+        // Her Google calendar is connected: the service's new link goes to the browser.
+        QQuickItem *google = find(QStringLiteral("googleRow"));
         QCOMPARE(google->opacity(), 1.0);
         QmlHarness::click(google);
-        QVERIFY(!m_app->property("showRecordMenu").toBool());
-        QTRY_COMPARE(opened, QStringLiteral("https://meet.example.com/x"));
+        QVERIFY(!chrome()->property("showRecordMenu").toBool());
+        QTRY_COMPARE(m_fixture->opened.size(), 1);
+        QCOMPARE(m_fixture->opened.first().host(), QStringLiteral("calendar.google.com"));
+        QCOMPARE(m_fixture->requests(QStringLiteral("GET /calendar/generate-meet-url 200")), 1);
 
-        m_app->setProperty("showRecordMenu", true);
-        QmlHarness::click(find(QStringLiteral("outlookRow")));
-        QTRY_VERIFY(authCalls().contains(QStringLiteral("sessionRejected")));
+        // A rejected session reaches the account manager after the menu closed.
+        m_fixture->service->override("GET", QStringLiteral("/calendar/generate-meet-url"),
+                                     [](const LocalService::Request &, LocalService::Reply &reply) {
+                                         reply.error(403, QStringLiteral("auth_invalid_session"),
+                                                     QStringLiteral("no"));
+                                     });
+        chrome()->setProperty("showRecordMenu", true);
+        QmlHarness::click(find(QStringLiteral("googleRow")));
+        QTRY_VERIFY(m_fixture->needsLogin(QStringLiteral("u_ana")));
+        // Ben's stored session takes over.
+        QTRY_COMPARE(m_fixture->auth()->user()->id, QStringLiteral("u_ben"));
+        QCOMPARE(m_fixture->opened.size(), 1);
 
-        m_app->setProperty("showRecordMenu", true);
+        chrome()->setProperty("showRecordMenu", true);
         QmlHarness::click(find(QStringLiteral("addLiveMeetingRow")));
-        QVERIFY(!m_app->property("showRecordMenu").toBool());
-        QVERIFY(m_app->property("showAddLiveMeeting").toBool());
+        QVERIFY(!chrome()->property("showRecordMenu").toBool());
+        QVERIFY(chrome()->property("showAddLiveMeeting").toBool());
         QTRY_VERIFY(findVisible(QStringLiteral("drawerPanel")));
-        MeetingLinkScheduler::setFetcher({});
-        MeetingLinkScheduler::setOpener([](const QString &) { return false; });
         verifyClean();
     }
 
     void clickAwayClosesTopMenuFirst()
     {
         QVERIFY(load());
-        m_app->setProperty("showProfileMenu", true);
-        m_app->setProperty("showRecordMenu", true);
+        chrome()->setProperty("showProfileMenu", true);
+        chrome()->setProperty("showRecordMenu", true);
         QQuickItem *card = find(QStringLiteral("contentCard"));
         QmlHarness::click(card, {card->width() / 2, card->height() / 3});
-        QVERIFY(!m_app->property("showRecordMenu").toBool());
-        QVERIFY(m_app->property("showProfileMenu").toBool());
+        QVERIFY(!chrome()->property("showRecordMenu").toBool());
+        QVERIFY(chrome()->property("showProfileMenu").toBool());
         QmlHarness::click(card, {card->width() / 2, card->height() / 3});
-        QVERIFY(!m_app->property("showProfileMenu").toBool());
+        QVERIFY(!chrome()->property("showProfileMenu").toBool());
         verifyClean();
     }
 
@@ -413,7 +430,7 @@ private slots:
     {
         QVERIFY(load());
         QmlHarness::click(find(QStringLiteral("profileControl")));
-        QVERIFY(m_app->property("showProfileMenu").toBool());
+        QVERIFY(chrome()->property("showProfileMenu").toBool());
         QQuickItem *menu = findVisible(QStringLiteral("profileDropdown"));
         QVERIFY(menu);
         QCOMPARE(menu->width(), 264.0);
@@ -422,16 +439,17 @@ private slots:
         QCOMPARE(menu->x(), 12.0);
         QCOMPARE(stack->height() - (menu->y() + menu->height()), 106.0);
         QCOMPARE(find(QStringLiteral("workspaceName"))->property("text").toString(),
-                 QStringLiteral("Analytical Engines"));
+                 QStringLiteral("Lumen Labs"));
+        frame();
         QVERIFY(
             QmlHarness::grab(m_scene->window(), outputPath(QStringLiteral("profile-menu.png"))));
 
         // A workspace row switches and the menu stays open.
-        clickText(menu, QStringLiteral("Difference Co"));
-        QVERIFY(authCalls().contains(QStringLiteral("selectTeam:t2:true")));
-        QVERIFY(m_app->property("showProfileMenu").toBool());
+        clickText(menu, QStringLiteral("Ana's sandbox"));
+        QCOMPARE(m_fixture->auth()->activeTeamId().value_or(QString()), QStringLiteral("tm_side"));
+        QVERIFY(chrome()->property("showProfileMenu").toBool());
         QCOMPARE(find(QStringLiteral("workspaceName"))->property("text").toString(),
-                 QStringLiteral("Difference Co"));
+                 QStringLiteral("Ana's sandbox"));
 
         // Accounts page; Escape closes and the next opening is the main page.
         QmlHarness::click(find(QStringLiteral("switchAccountRow")));
@@ -439,51 +457,55 @@ private slots:
         frame();
         QVERIFY(QmlHarness::grab(m_scene->window(),
                                  outputPath(QStringLiteral("profile-accounts.png"))));
-        clickText(menu, QStringLiteral("Ada Lovelace"));
-        QVERIFY(m_app->property("showProfileMenu").toBool());
-        QVERIFY(!authCalls().contains(QStringLiteral("switchAccount:u1")));
+        clickText(menu, QStringLiteral("Ana Ortiz"));
+        QVERIFY(chrome()->property("showProfileMenu").toBool());
+        QCOMPARE(m_fixture->auth()->user()->id, QStringLiteral("u_ana"));
         QTest::keyClick(m_scene->window(), Qt::Key_Escape);
-        QVERIFY(!m_app->property("showProfileMenu").toBool());
-        m_app->setProperty("showProfileMenu", true);
+        QVERIFY(!chrome()->property("showProfileMenu").toBool());
+        chrome()->setProperty("showProfileMenu", true);
         QVERIFY(findVisible(QStringLiteral("mainPage")));
 
         // Another active account: switch and show the home page.
-        m_app->setProperty("selection", QStringLiteral("calendar"));
+        nav()->select(Section::Calendar);
         QmlHarness::click(find(QStringLiteral("switchAccountRow")));
         frame();
-        clickText(menu, QStringLiteral("grace@example.com")); // no name: the address is the title
-        QVERIFY(authCalls().contains(QStringLiteral("switchAccount:u2")));
-        QVERIFY(!m_app->property("showProfileMenu").toBool());
-        QCOMPARE(m_app->property("selection").toString(), QStringLiteral("home"));
+        clickText(menu, QStringLiteral("ben.clarke@lumenlabs.example"));
+        QVERIFY(!chrome()->property("showProfileMenu").toBool());
+        QCOMPARE(nav()->section(), Section::Home);
+        QTRY_COMPARE(m_fixture->auth()->user()->id, QStringLiteral("u_ben"));
         verifyClean();
     }
 
     void profileMenuRefusesAccountChangesDuringAMeeting()
     {
         QVERIFY(load());
-        m_recorder->setProperty("phase", QStringLiteral("recording"));
-        m_app->setProperty("showProfileMenu", true);
+        recorder().setPhase(Recorder::Phase::Recording);
+        QVERIFY(app()->meetingInProgress());
+        chrome()->setProperty("showProfileMenu", true);
         QVERIFY(findVisible(QStringLiteral("finishMeetingNote")));
         QmlHarness::click(find(QStringLiteral("logoutRow")));
         QmlHarness::click(find(QStringLiteral("switchAccountRow")));
-        QVERIFY(authCalls().isEmpty());
+        QCOMPARE(m_fixture->auth()->user()->id, QStringLiteral("u_ana"));
+        QVERIFY(m_fixture->auth()->isSignedIn());
         QVERIFY(findVisible(QStringLiteral("mainPage")));
         // Workspaces still switch.
-        clickText(find(QStringLiteral("profileDropdown")), QStringLiteral("Difference Co"));
-        QCOMPARE(authCalls(), QStringList{QStringLiteral("selectTeam:t2:true")});
+        clickText(find(QStringLiteral("profileDropdown")), QStringLiteral("Ana's sandbox"));
+        QCOMPARE(m_fixture->auth()->activeTeamId().value_or(QString()), QStringLiteral("tm_side"));
 
-        m_recorder->setProperty("phase", QStringLiteral("idle"));
+        recorder().setPhase(Recorder::Phase::Idle);
         QVERIFY(!findVisible(QStringLiteral("finishMeetingNote")));
         QmlHarness::click(find(QStringLiteral("logoutRow")));
-        QVERIFY(authCalls().contains(QStringLiteral("signOut")));
-        QVERIFY(!m_app->property("showProfileMenu").toBool());
+        QVERIFY(!chrome()->property("showProfileMenu").toBool());
+        // Ana's account is gone; Ben's stored session takes over.
+        QTRY_COMPARE(m_fixture->auth()->user()->id, QStringLiteral("u_ben"));
+        QCOMPARE(m_fixture->auth()->accounts().size(), 1);
         verifyClean();
     }
 
     void meetingDrawerFollowsItsTarget()
     {
         QVERIFY(load());
-        m_app->setProperty("meetingPanel", QVariantMap{{"id", "A"}});
+        chrome()->setMeetingPanel(QVariantMap{{"id", "A"}});
         QQuickItem *layer = find(QStringLiteral("meetingDrawerLayer"));
         auto *drawerA = layer->property("item").value<QQuickItem *>();
         QVERIFY(drawerA);
@@ -495,17 +517,16 @@ private slots:
             QmlHarness::grab(m_scene->window(), outputPath(QStringLiteral("meeting-drawer.png"))));
 
         // Another target replaces the drawer; the backdrop closes it after its animation.
-        m_app->setProperty("meetingPanel", QVariantMap{{"id", "B"}});
+        chrome()->setMeetingPanel(QVariantMap{{"id", "B"}});
         auto *drawerB = layer->property("item").value<QQuickItem *>();
         QVERIFY(drawerB && drawerB != drawerA);
         QmlHarness::click(QmlHarness::find(drawerB, QStringLiteral("drawerBackdrop")), {40, 300});
-        QVERIFY(m_app->property("meetingPanel").isValid());
-        QTRY_VERIFY(m_app->property("meetingPanel").isNull() ||
-                    !m_app->property("meetingPanel").isValid());
+        QCOMPARE(chrome()->meetingPanelId(), QStringLiteral("B"));
+        QTRY_VERIFY(chrome()->meetingPanelId().isEmpty());
         QVERIFY(!layer->property("item").value<QQuickItem *>());
 
         // The live-meeting form closes through the dismiss action the drawer hands it.
-        m_app->setProperty("showAddLiveMeeting", true);
+        chrome()->setProperty("showAddLiveMeeting", true);
         auto *drawer =
             find(QStringLiteral("liveMeetingDrawerLayer"))->property("item").value<QQuickItem *>();
         QVERIFY(drawer);
@@ -514,67 +535,62 @@ private slots:
         QJSValue dismiss = form->property("dismiss").value<QJSValue>();
         QVERIFY(dismiss.isCallable());
         dismiss.call();
-        QVERIFY(m_app->property("showAddLiveMeeting").toBool());
-        QTRY_VERIFY(!m_app->property("showAddLiveMeeting").toBool());
+        QVERIFY(chrome()->property("showAddLiveMeeting").toBool());
+        QTRY_VERIFY(!chrome()->property("showAddLiveMeeting").toBool());
         verifyClean();
     }
 
     void worksBeforeTheRecorderExists()
     {
-        m_scene = m_qml->loadItemFromData(R"(
-            import QtQuick
-            import Mivra.Shell
-            import Mivra.ShellFakes
-            Item {
-                anchors.fill: parent
-                FakeApp { id: app }
-                FakeAuth { id: auth }
-                FakeConnectivity { id: connectivity }
-                RootView {
-                    anchors.fill: parent
-                    app: app
-                    auth: auth
-                    connectivity: connectivity
-                    recorder: null
-                }
-            })",
-                                          QSize(1200, 780));
-        QVERIFY(m_scene);
+        m_fixture = std::make_unique<WindowFixture>();
+        app()->setRecorder(nullptr);
+        QVERIFY(load());
+        QCOMPARE(app()->recorder()->phase(), Recorder::Phase::Idle);
         QVERIFY(findVisible(QStringLiteral("splitButton")));
         QVERIFY(!findVisible(QStringLiteral("recordingBanner")));
+        // Starting without a recorder still shows the recorder page.
+        QmlHarness::click(find(QStringLiteral("recordPart")));
+        QCOMPARE(pageTitle(), QStringLiteral("Recorder"));
         verifyClean();
     }
 
     void askDockAndGate()
     {
         QVERIFY(load());
-        QObject *dock = m_app->property("askDock").value<QObject *>();
-        dock->setProperty("isOpen", true);
+        TestAskDock &dock = m_fixture->dock;
+        dock.setOpen(true);
         QVERIFY(!find(QStringLiteral("askLauncher"))->property("item").value<QQuickItem *>());
         QCOMPARE(find(QStringLiteral("askDock"))->parentItem()->width(), 380.0);
-        dock->setProperty("isOpen", false);
+        dock.setOpen(false);
         QCOMPARE(find(QStringLiteral("askDock"))->parentItem()->width(), 0.0);
         QmlHarness::click(find(QStringLiteral("askLauncher")));
-        QVERIFY(dock->property("isOpen").toBool());
+        QVERIFY(dock.isOpen());
 
         // The gate: offline with no busy recording; back online while signed out restores once.
-        QObject *connectivity = m_scene->property("connectivity").value<QObject *>();
-        QQuickItem *screen = find(QStringLiteral("rootScreen"));
-        connectivity->setProperty("state", QStringLiteral("disconnected"));
-        QCOMPARE(screen->property("item").value<QQuickItem *>()->objectName(),
-                 QStringLiteral("offlineScreen"));
-        m_auth->setProperty("state", QStringLiteral("signedOut"));
-        connectivity->setProperty("state", QStringLiteral("connected"));
-        QCOMPARE(authCalls(), QStringList{QStringLiteral("restore")});
-        QCOMPARE(screen->property("item").value<QQuickItem *>()->objectName(),
-                 QStringLiteral("loginScreen"));
+        QCOMPARE(screenName(), QString());
+        m_fixture->probe = closedPort();
+        app()->connectivity()->checkNow();
+        QTRY_COMPARE(screenName(), QStringLiteral("offlineScreen"));
+        // The stored session's check fails with a server error: signed out, the token kept.
+        m_fixture->service->override("POST", QStringLiteral("/auth/info"),
+                                     [](const LocalService::Request &, LocalService::Reply &reply) {
+                                         reply.error(500, QStringLiteral("x"),
+                                                     QStringLiteral("down"));
+                                     });
+        m_fixture->auth()->restore();
+        QTRY_COMPARE(m_fixture->auth()->stateName(), QStringLiteral("signedOut"));
+        QCOMPARE(screenName(), QStringLiteral("offlineScreen"));
+        const int checks = m_fixture->requests(QStringLiteral("POST /auth/info 500"));
+        m_fixture->probe = m_fixture->service->baseUrl();
+        app()->connectivity()->checkNow();
+        QTRY_COMPARE(screenName(), QStringLiteral("loginScreen"));
+        QTRY_COMPARE(m_fixture->requests(QStringLiteral("POST /auth/info 500")), checks + 1);
 
-        // The program hands the real sign-in screen in after the window is built.
+        // A test (or the program) may hand another sign-in screen in after the window is built.
         QQmlComponent login(&m_qml->engine());
         login.setData("import QtQuick\nItem { objectName: \"realLogin\" }", QUrl());
         find(QStringLiteral("rootView"))->setProperty("loginScreen", QVariant::fromValue(&login));
-        QCOMPARE(screen->property("item").value<QQuickItem *>()->objectName(),
-                 QStringLiteral("realLogin"));
+        QCOMPARE(screenName(), QStringLiteral("realLogin"));
         verifyClean();
     }
 };

@@ -1,11 +1,10 @@
-#include "AppState.h"
+#include "App/App.h"
 #include "Auth/AuthManager.h"
-#include "Config.h"
-#include "ConnectivityMonitor.h"
+#include "Preferences/Config.h"
 #include "LocalServiceFixture.h"
 #include "QmlHarness.h"
 #include "SignInLink.h"
-#include "UserDefaults.h"
+#include "Preferences/UserDefaults.h"
 
 #include <QJsonArray>
 #include <QJsonObject>
@@ -19,6 +18,7 @@
 Q_IMPORT_QML_PLUGIN(Mivra_KitPlugin)
 Q_IMPORT_QML_PLUGIN(Mivra_ShellPlugin)
 Q_IMPORT_QML_PLUGIN(Mivra_SessionPlugin)
+Q_IMPORT_QML_PLUGIN(Mivra_AppPlugin)
 
 using TestSupport::QmlHarness;
 
@@ -102,13 +102,11 @@ private slots:
         const QString base = service->baseUrl().toString();
         Config::setAPIURL(base);
         Config::setDashboardURL(base);
-        AppState::Services services;
+        App::Services services;
         services.openExternalUrl = [](const QUrl &) { return true; };
         services.microphoneGranted = [] { return true; };
         services.screenCaptureGranted = [] { return true; };
-        AppState app(UserDefaults::standard(), services);
-        ConnectivityMonitor connectivity([] { return Config::apiURL(); });
-        connectivity.checkNow();
+        App app(UserDefaults::standard(), services);
         AuthManager *auth = app.auth();
         // Ben, then Ana: the account list holds both.
         for (const char *token : {"ben-token", "demo-token"}) {
@@ -124,12 +122,6 @@ private slots:
 
         QmlHarness qml;
         qml.engine().addImportPath(QStringLiteral("qrc:/"));
-        qml.engine().setInitialProperties({
-            {QStringLiteral("app"), QVariant::fromValue<QObject *>(&app)},
-            {QStringLiteral("auth"), QVariant::fromValue<QObject *>(auth)},
-            {QStringLiteral("connectivity"), QVariant::fromValue<QObject *>(&connectivity)},
-            {QStringLiteral("recorder"), QVariant::fromValue<QObject *>(app.recorder())},
-        });
         QQuickWindow *window = qml.loadWindow(QUrl(QStringLiteral("qrc:/Mivra/Shell/Main.qml")));
         QVERIFY(window);
         const auto find = [&](const QString &name) { return QmlHarness::find(window, name); };
@@ -172,9 +164,9 @@ private slots:
         const QString base = service->baseUrl().toString();
         Config::setAPIURL(base);
         Config::setDashboardURL(base);
-        AppState::Services services;
+        App::Services services;
         services.openExternalUrl = [](const QUrl &) { return true; };
-        AppState app(UserDefaults::standard(), services);
+        App app(UserDefaults::standard(), services);
         AuthManager *auth = app.auth();
         auth->signInViaWebsite();
         auth->handleCallback(

@@ -48,14 +48,6 @@ private slots:
                  screen);
     }
 
-    void signedInWhileValidating()
-    {
-        QVERIFY(isSignedIn(AuthState::SignedIn, false));
-        QVERIFY(isSignedIn(AuthState::Validating, true));
-        QVERIFY(!isSignedIn(AuthState::Validating, false));
-        QVERIFY(!isSignedIn(AuthState::WaitingForBrowser, true));
-    }
-
     void restoreOnReconnect_data()
     {
         QTest::addColumn<QString>("from");

@@ -4,8 +4,8 @@
 #include "MeetingDetection/AppIdentities.h"
 #include "MeetingDetection/MeetingDetector.h"
 #include "Platform/X11/WindowList.h"
+#include "Preferences/UserDefaults.h"
 #include "PulseServer.h"
-#include "UserDefaults.h"
 #include "XServer.h"
 
 #include <QDir>

@@ -5,15 +5,15 @@
 #include "API/Models/CalendarEvent.h"
 #include "Auth/AuthManager.h"
 #include "Await.h"
-#include "Config.h"
-#include "DesktopPrefs.h"
 #include "DesktopSession.h"
 #include "LocalServiceFixture.h"
 #include "Notifications/AppNotifier.h"
 #include "Notifications/BackgroundNotifier.h"
 #include "Platform/Desktop/DBusNotificationCenter.h"
+#include "Preferences/Config.h"
+#include "Preferences/DesktopPrefs.h"
+#include "Preferences/UserDefaults.h"
 #include "SignInLink.h"
-#include "UserDefaults.h"
 
 #include <QJsonArray>
 #include <QTemporaryDir>

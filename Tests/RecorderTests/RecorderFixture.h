@@ -12,7 +12,7 @@
 #include "Recording/LiveAudioStreamer.h"
 #include "Recording/LocalRecordingStore.h"
 #include "SignInLink.h"
-#include "UserDefaults.h"
+#include "Preferences/UserDefaults.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>

@@ -1,5 +1,11 @@
-// Switching between two sections of the signed-in window: the time from the selection change to the
-// next rendered frame, over stand-in state objects.
+// Switching between two sections of the signed-in window: the time from the navigator's change to
+// the next rendered frame, over the application's own centre signed in against the local service.
+
+#include "App/App.h"
+#include "Auth/AuthManager.h"
+#include "LocalServiceFixture.h"
+#include "Preferences/Config.h"
+#include "Preferences/UserDefaults.h"
 
 #include <QElapsedTimer>
 #include <QGuiApplication>
@@ -8,6 +14,7 @@
 #include <QQmlExtensionPlugin>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QTemporaryDir>
 #include <QTextStream>
 #include <QTimer>
 
@@ -15,15 +22,33 @@
 #include <vector>
 
 Q_IMPORT_QML_PLUGIN(Mivra_KitPlugin)
+Q_IMPORT_QML_PLUGIN(Mivra_AppPlugin)
+Q_IMPORT_QML_PLUGIN(Mivra_SessionPlugin)
 Q_IMPORT_QML_PLUGIN(Mivra_ShellPlugin)
-Q_IMPORT_QML_PLUGIN(Mivra_ShellFakesPlugin)
 
 int main(int argc, char **argv)
 {
     QGuiApplication app(argc, argv);
+    auto service = TestSupport::startLocalService();
+    QTemporaryDir profile;
+    UserDefaults defaults(profile.filePath(QStringLiteral("defaults.json")));
+    Config::setAPIURL(defaults, service->baseUrl().toString());
+    App::Services services;
+    services.accountStore =
+        std::make_shared<MivraAccounts::AccountStore>(profile.filePath(QStringLiteral("accounts")));
+    App centre(defaults, services);
+    centre.auth()->signInViaWebsite();
+    centre.auth()->handleCallback(QUrl(QStringLiteral("mivra://auth-callback?token=demo-token")));
+    QElapsedTimer signingIn;
+    signingIn.start();
+    while (!centre.auth()->isSignedIn() && signingIn.elapsed() < 10000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+
     QQmlApplicationEngine engine;
     engine.addImportPath(QStringLiteral("qrc:/"));
-    QQmlComponent component(&engine, QUrl(QStringLiteral("qrc:/Mivra/ShellFakes/Fakes/Scene.qml")));
+    QQmlComponent component(&engine);
+    component.setData("import QtQuick\nimport Mivra.Shell\nRootView { anchors.fill: parent }",
+                      QUrl());
     auto *scene = qobject_cast<QQuickItem *>(component.create());
     if (!scene) {
         QTextStream(stderr) << component.errorString() << Qt::endl;
@@ -33,7 +58,7 @@ int main(int argc, char **argv)
     window.resize(1200, 780);
     scene->setParentItem(window.contentItem());
     window.show();
-    QObject *appState = scene->property("app").value<QObject *>();
+    Navigator *navigator = centre.navigator();
 
     constexpr int warmUp = 5;
     constexpr int switches = 60;
@@ -41,8 +66,7 @@ int main(int argc, char **argv)
     QElapsedTimer clock;
     int done = 0;
     const auto next = [&] {
-        appState->setProperty("selection",
-                              done % 2 ? QStringLiteral("today") : QStringLiteral("home"));
+        navigator->select(done % 2 ? Section::Today : Section::Home);
         clock.start();
         window.update();
     };

@@ -1,9 +1,9 @@
 #include "Auth/AuthManager.h"
 
 #include "API/APIClient.h"
-#include "Config.h"
 #include "MivraConnectivity/Connectivity.h"
-#include "UserDefaults.h"
+#include "Preferences/Config.h"
+#include "Preferences/UserDefaults.h"
 
 #include <QCoro/QCoroSignal>
 #include <QCoro/QCoroTimer>

@@ -4,8 +4,8 @@
 
 #include "Auth/AuthManager.h"
 
-#include "Config.h"
-#include "UserDefaults.h"
+#include "Preferences/Config.h"
+#include "Preferences/UserDefaults.h"
 
 #include <QClipboard>
 #include <QGuiApplication>

@@ -4,7 +4,7 @@
 #include "MeetingDetection/MicUsageMonitor.h"
 #include "MivraMeetingSettings/MeetingTitleDetection.h"
 #include "Platform/X11/WindowList.h"
-#include "UserDefaults.h"
+#include "Preferences/UserDefaults.h"
 
 #include <QCoreApplication>
 #include <QPointer>

@@ -2,8 +2,8 @@
 
 #include "API/APIClient.h"
 #include "Auth/AuthManager.h"
-#include "DesktopPrefs.h"
 #include "Notifications/AppNotifier.h"
+#include "Preferences/DesktopPrefs.h"
 
 #include <QCoro/QCoroTimer>
 #include <QLocale>

@@ -1,7 +1,7 @@
 #include "Recording/LocalRecordingStore.h"
 
-#include "Config.h"
 #include "MivraAccounts/PrivateFiles.h"
+#include "Preferences/Config.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,4 +1,5 @@
 import QtQuick
+import Mivra.App
 import Mivra.Kit
 import Mivra.Session
 
@@ -8,7 +9,7 @@ import Mivra.Session
 MonumentalScreen {
     id: root
 
-    property var auth: SessionContext.auth
+    required property AuthManager auth
     property string webDomain: SessionContext.webDomain
     readonly property string authState: root.auth ? root.auth.state : "signedOut"
     readonly property string signInLink: root.auth ? root.auth.signInLink : ""

@@ -44,12 +44,12 @@ PermissionsGate::PermissionsGate(QObject *parent) : QObject(parent)
     m_screenGranted = screenAvailable();
 }
 
-void PermissionsGate::setApp(QObject *app)
+void PermissionsGate::setChrome(WindowChrome *chrome)
 {
-    if (m_app == app)
+    if (m_chrome == chrome)
         return;
-    m_app = app;
-    Q_EMIT appChanged();
+    m_chrome = chrome;
+    Q_EMIT chromeChanged();
 }
 
 void PermissionsGate::setActive(bool active)
@@ -72,8 +72,8 @@ void PermissionsGate::refresh()
         m_screenGranted = screen;
         Q_EMIT grantsChanged();
     }
-    if (m_micGranted && m_screenGranted && m_app)
-        m_app->setProperty("showPermissionsGate", false);
+    if (m_micGranted && m_screenGranted && m_chrome)
+        m_chrome->setShowPermissionsGate(false);
 }
 
 void PermissionsGate::grantMic()

@@ -2,8 +2,10 @@
 
 // The permissions card's state. On Linux nothing is granted per application: the microphone is
 // usable when a sound server answers, and the screen (window titles and system audio) when an X11
-// display is there. The card checks both once a second and clears the root state's flag as soon
-// as both hold.
+// display is there. The card checks both once a second and clears the window chrome's flag as
+// soon as both hold.
+
+#include "App/WindowChrome.h"
 
 #include <QObject>
 #include <QPointer>
@@ -14,7 +16,7 @@
 class PermissionsGate : public QObject {
     Q_OBJECT
     QML_ELEMENT
-    Q_PROPERTY(QObject *app READ app WRITE setApp NOTIFY appChanged)
+    Q_PROPERTY(WindowChrome *chrome READ chrome WRITE setChrome NOTIFY chromeChanged)
     Q_PROPERTY(bool active READ active WRITE setActive NOTIFY activeChanged)
     Q_PROPERTY(bool micGranted READ micGranted NOTIFY grantsChanged)
     Q_PROPERTY(bool screenGranted READ screenGranted NOTIFY grantsChanged)
@@ -31,8 +33,8 @@ public:
     static bool microphoneAvailable();
     static bool screenAvailable();
 
-    QObject *app() const { return m_app; }
-    void setApp(QObject *app);
+    WindowChrome *chrome() const { return m_chrome; }
+    void setChrome(WindowChrome *chrome);
     bool active() const { return m_timer.isActive(); }
     void setActive(bool active);
     bool micGranted() const { return m_micGranted; }
@@ -45,14 +47,14 @@ public:
     Q_INVOKABLE void grantScreen();
 
 Q_SIGNALS:
-    void appChanged();
+    void chromeChanged();
     void activeChanged();
     void grantsChanged();
 
 private:
     void openSettings(const QString &pane, const QString &help);
 
-    QPointer<QObject> m_app;
+    QPointer<WindowChrome> m_chrome;
     QTimer m_timer;
     bool m_micGranted = false;
     bool m_screenGranted = false;

@@ -1,4 +1,5 @@
 import QtQuick
+import Mivra.App
 import Mivra.Kit
 import Mivra.Session
 
@@ -8,11 +9,12 @@ import Mivra.Session
 Item {
     id: root
 
-    property var app: SessionContext.app
+    // Its "showPermissionsGate" is cleared once both are there.
+    required property WindowChrome chrome
 
     PermissionsGate {
         id: gate
-        app: root.app
+        chrome: root.chrome
         active: root.visible
     }
 

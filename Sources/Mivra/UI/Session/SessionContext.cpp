@@ -1,6 +1,6 @@
 #include "UI/Session/SessionContext.h"
 
-#include "Config.h"
+#include "Preferences/Config.h"
 
 #include <QProcess>
 #include <QStandardPaths>
@@ -16,13 +16,6 @@ SessionContext *SessionContext::create(QQmlEngine *, QJSEngine *)
     SessionContext *context = instance();
     QQmlEngine::setObjectOwnership(context, QQmlEngine::CppOwnership);
     return context;
-}
-
-void SessionContext::setObjects(QObject *app, QObject *auth)
-{
-    m_app = app;
-    m_auth = auth;
-    Q_EMIT changed();
 }
 
 QString SessionContext::webDomain() const

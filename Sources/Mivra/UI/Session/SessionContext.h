@@ -1,9 +1,8 @@
 #pragma once
 
-// What the session screens reach: the sign-in manager and the root state, set once by the
-// program, and the few desktop actions the screens offer (network settings, the desktop's
-// settings for sound and screen). Screens take these as defaults of their own properties, so a
-// test can hand in others.
+// The few desktop actions the session screens offer (network settings, the desktop's settings for
+// sound and screen) and the service's web domain. The application itself reaches the screens
+// through the `App` singleton of `Mivra.App`.
 
 #include <QObject>
 #include <QPointer>
@@ -14,16 +13,11 @@ class SessionContext : public QObject {
     Q_OBJECT
     QML_ELEMENT
     QML_SINGLETON
-    Q_PROPERTY(QObject *auth READ auth NOTIFY changed)
-    Q_PROPERTY(QObject *app READ app NOTIFY changed)
     Q_PROPERTY(QString webDomain READ webDomain CONSTANT)
 public:
     static SessionContext *instance();
     static SessionContext *create(QQmlEngine *, QJSEngine *);
 
-    QObject *auth() const { return m_auth; }
-    QObject *app() const { return m_app; }
-    void setObjects(QObject *app, QObject *auth);
     QString webDomain() const;
 
     // Opens the desktop's network settings where a known settings program is installed; false
@@ -35,13 +29,8 @@ public:
     // Replaces the program launcher (tests).
     void setLauncher(std::function<bool(const QString &, const QStringList &)> launcher);
 
-Q_SIGNALS:
-    void changed();
-
 private:
     SessionContext() = default;
     bool launchFirst(const QList<QStringList> &commands);
-    QPointer<QObject> m_auth;
-    QPointer<QObject> m_app;
     std::function<bool(const QString &, const QStringList &)> m_launcher;
 };

@@ -1,4 +1,5 @@
 import QtQuick
+import Mivra.App
 import Mivra.Kit
 import Mivra.Shell
 
@@ -6,11 +7,10 @@ import Mivra.Shell
 Item {
     id: root
 
-    required property var dock
     // The Ask dock view; until it exists a titled column of the dock's width stands in.
     property Component view: null
 
-    readonly property bool open: !!root.dock && root.dock.isOpen === true
+    readonly property bool open: !!App.askDock && App.askDock.isOpen
 
     width: open ? loader.width : 0
     clip: true
@@ -24,7 +24,7 @@ Item {
         sourceComponent: root.view !== null ? root.view : placeholder
         onLoaded: {
             if (root.view === null)
-                item.width = Qt.binding(() => root.dock.width > 0 ? root.dock.width : 380)
+                item.width = Qt.binding(() => App.askDock && App.askDock.width > 0 ? App.askDock.width : 380)
         }
     }
     Component {

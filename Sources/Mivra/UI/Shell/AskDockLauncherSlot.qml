@@ -1,15 +1,15 @@
 import QtQuick
+import Mivra.App
 import Mivra.Kit
 
 // The floating button that opens Ask, shown while the dock is closed.
 Loader {
     id: root
 
-    required property var dock
     property Component launcher: null
 
     objectName: "askLauncher"
-    active: !!root.dock && root.dock.isOpen !== true
+    active: !!App.askDock && !App.askDock.isOpen
     sourceComponent: root.launcher !== null ? root.launcher : placeholder
 
     Component {
@@ -31,6 +31,6 @@ Loader {
     MouseArea {
         anchors.fill: parent
         enabled: root.launcher === null
-        onClicked: root.dock.isOpen = true
+        onClicked: App.askDock.isOpen = true
     }
 }

@@ -1,4 +1,5 @@
 import QtQuick
+import Mivra.App
 import Mivra.Kit
 import Mivra.Shell
 
@@ -7,10 +8,7 @@ import Mivra.Shell
 Item {
     id: root
 
-    required property var app
-    required property var recorder
-
-    readonly property bool active: ShellLogic.isRecordingBusy(root.recorder.phase)
+    readonly property bool active: App.recorder.busy
 
     implicitWidth: active ? chip.width : split.width
     implicitHeight: active ? chip.height : split.height
@@ -39,8 +37,7 @@ Item {
             MvText {
                 objectName: "recordingStatus"
                 anchors.verticalCenter: parent.verticalCenter
-                text: ShellLogic.chipText(root.recorder.phase,
-                                          root.recorder.clock ? root.recorder.clock.elapsedSeconds : 0)
+                text: ShellLogic.chipText(App.recorder.phase, App.recorder.elapsedSeconds)
                 font.pixelSize: 13
                 font.weight: Font.DemiBold
                 color: "white"
@@ -50,7 +47,7 @@ Item {
         MouseArea {
             anchors.fill: parent
             enabled: root.active
-            onClicked: root.app.openRecorder()
+            onClicked: App.navigator.openRecorder()
         }
     }
 
@@ -109,11 +106,11 @@ Item {
                 enabled: !root.active
                 onClicked: {
                     // A toolbar recording starts clean, with both sources on.
-                    root.recorder.title = ""
-                    root.recorder.callUrl = ""
-                    root.recorder.captureSystemAudio = true
-                    root.recorder.captureMic = true
-                    root.app.startRecordingAndOpen()
+                    App.recorder.title = ""
+                    App.recorder.callUrl = ""
+                    App.recorder.captureSystemAudio = true
+                    App.recorder.captureMic = true
+                    App.startRecordingAndOpen()
                 }
             }
         }
@@ -138,7 +135,7 @@ Item {
                     width: parent.width + radius
                     height: parent.height
                     radius: split.radius
-                    color: chevronHover.hovered || root.app.showRecordMenu ? Qt.rgba(1, 1, 1, 0.14)
+                    color: chevronHover.hovered || App.chrome.showRecordMenu ? Qt.rgba(1, 1, 1, 0.14)
                                                                            : "transparent"
                 }
             }
@@ -157,8 +154,8 @@ Item {
                 anchors.fill: parent
                 enabled: !root.active
                 onClicked: {
-                    root.app.showProfileMenu = false
-                    root.app.showRecordMenu = !root.app.showRecordMenu
+                    App.chrome.showProfileMenu = false
+                    App.chrome.showRecordMenu = !App.chrome.showRecordMenu
                 }
             }
         }

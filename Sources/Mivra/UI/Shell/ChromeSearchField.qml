@@ -1,12 +1,11 @@
 import QtQuick
+import Mivra.App
 import Mivra.Kit
 
 // The toolbar's search capsule. It never takes typing itself: a click anywhere opens the search
 // overlay, and the capsule shows the query that overlay left behind.
 Item {
     id: root
-
-    required property var app
 
     implicitWidth: 460
     implicitHeight: content.implicitHeight + 14
@@ -38,8 +37,8 @@ Item {
             anchors.verticalCenter: parent.verticalCenter
             width: content.width - 14 - shortcut.width - 16
             elide: Text.ElideRight
-            text: root.app.searchQuery.length > 0 ? root.app.searchQuery : "Search or ask mivra"
-            color: root.app.searchQuery.length > 0 ? Pelto.text : Pelto.muted
+            text: App.chrome.searchQuery.length > 0 ? App.chrome.searchQuery : "Search or ask mivra"
+            color: App.chrome.searchQuery.length > 0 ? Pelto.text : Pelto.muted
             font.pixelSize: 13
         }
         MvText {
@@ -53,6 +52,6 @@ Item {
     HoverHandler { cursorShape: Qt.PointingHandCursor }
     MouseArea {
         anchors.fill: parent
-        onClicked: root.app.showSearch = true
+        onClicked: App.chrome.showSearch = true
     }
 }

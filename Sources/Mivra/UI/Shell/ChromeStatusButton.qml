@@ -1,13 +1,12 @@
 import QtQuick
+import Mivra.App
 import Mivra.Kit
 
 // Opens the meeting status page.
 Item {
     id: root
 
-    required property var app
-
-    readonly property bool pageCurrent: !root.app.inSubpage && root.app.selection === "status"
+    readonly property bool pageCurrent: App.navigator.page === AppPage.Status
     readonly property bool hovering: hover.hovered
 
     implicitWidth: 30
@@ -33,7 +32,7 @@ Item {
     }
     MouseArea {
         anchors.fill: parent
-        onClicked: root.app.select("status")
+        onClicked: App.navigator.select(Section.Status)
     }
     MvToolTip {
         visible: root.hovering

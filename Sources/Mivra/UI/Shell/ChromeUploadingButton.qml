@@ -1,4 +1,5 @@
 import QtQuick
+import Mivra.App
 import Mivra.Kit
 import Mivra.Shell
 
@@ -6,12 +7,9 @@ import Mivra.Shell
 Item {
     id: root
 
-    required property var app
-    required property var uploads
-
-    readonly property int pending: ShellLogic.countOf(root.uploads ? root.uploads.items : null)
-    readonly property bool retrying: !!root.uploads && !!root.uploads.retryingId
-    readonly property bool pageCurrent: !root.app.inSubpage && root.app.selection === "uploading"
+    readonly property int pending: App.uploads ? App.uploads.count : 0
+    readonly property bool retrying: !!App.uploads && App.uploads.retryingId !== ""
+    readonly property bool pageCurrent: App.navigator.page === AppPage.Uploading
     readonly property bool hovering: hover.hovered
     readonly property color fillColor: retrying ? Pelto.blueSoft
                                        : (pageCurrent || hovering) ? Pelto.hover : "white"
@@ -62,7 +60,7 @@ Item {
     }
     MouseArea {
         anchors.fill: parent
-        onClicked: root.app.select("uploading")
+        onClicked: App.navigator.select(Section.Uploading)
     }
     MvToolTip {
         visible: root.hovering

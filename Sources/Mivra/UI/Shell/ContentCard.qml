@@ -1,28 +1,22 @@
 import QtQuick
+import Mivra.App
 import Mivra.Kit
 import Mivra.Shell
 
-// The light card right of the sidebar: the recording banner, the page the app state asks for,
+// The light card right of the sidebar: the recording banner, the page the navigator asks for,
 // and the docked Ask column at its right edge. Top corners rounded, bottom corners square.
 Item {
     id: root
-
-    required property var app
-    required property var recorder
     property Component askDockView: null
-    // Page views by page name ("today", "meeting", "recorder" ...); a missing one shows its title.
+    // Page views by page (`{ [AppPage.Home]: homeView }`); a missing one shows its title.
     property var pages: ({})
 
-    readonly property string page: ShellLogic.pageFor(root.app.showRecorder,
-                                                      root.app.settingsRoute || "",
-                                                      !!root.app.openedMeeting,
-                                                      root.app.selection)
+    readonly property int page: App.navigator.page
     // A different meeting gets a fresh page, not the old page with new data.
-    readonly property string pageKey: root.page === "meeting"
-                                      ? "meeting:" + ShellLogic.idOf(root.app.openedMeeting)
-                                      : root.page
-    readonly property bool showBanner: ShellLogic.isRecordingBusy(root.recorder.phase)
-                                       && !root.app.showRecorder
+    readonly property string pageKey: root.page === AppPage.Meeting
+                                      ? "meeting:" + App.navigator.openedMeetingId
+                                      : "page:" + root.page
+    readonly property bool showBanner: App.recorder.busy && !App.navigator.showRecorder
 
     // The card: a rounded rectangle whose bottom corners are squared off by a plain one.
     Rectangle {
@@ -68,8 +62,6 @@ Item {
                 visible: root.showBanner
                 height: visible ? 52 : 0
                 width: parent.width
-                app: root.app
-                recorder: root.recorder
             }
             Loader {
                 id: pageLoader
@@ -83,20 +75,10 @@ Item {
             anchors.right: parent.right
             anchors.top: parent.top
             anchors.bottom: parent.bottom
-            dock: root.app.askDock
             view: root.askDockView
         }
     }
 
-    function pageTitle() {
-        switch (root.page) {
-        case "meeting": return root.app.openedMeeting.title || "Meeting"
-        case "recorder": return "Recorder"
-        case "accountSettings": return "Account Settings"
-        case "teamSettings": return "Team Settings"
-        default: return ShellLogic.sectionTitle(root.page)
-        }
-    }
     function showPage() {
         const page = root.pages[root.page]
         if (page) {
@@ -104,7 +86,7 @@ Item {
             pageLoader.sourceComponent = page
         } else {
             pageLoader.setSource(Qt.resolvedUrl("PageSlot.qml"),
-                                 { objectName: "page-" + root.page, title: root.pageTitle() })
+                                 { objectName: "page-" + root.page, title: App.navigator.pageTitle })
         }
     }
     property bool ready: false

@@ -1,4 +1,5 @@
 import QtQuick
+import Mivra.App
 import Mivra.Kit
 import Mivra.Shell
 
@@ -7,17 +8,12 @@ import Mivra.Shell
 Rectangle {
     id: root
 
-    required property var app
-    required property var recorder
-
-    readonly property bool recording: root.recorder.phase === "recording"
-    readonly property string title: ShellLogic.bannerTitle(root.recorder.attachedMeetingTitle,
-                                                           root.recorder.title)
+    readonly property bool recording: App.recorder.phase === Recorder.Recording
+    readonly property string title: ShellLogic.bannerTitle(App.recorder.attachedMeetingTitle,
+                                                           App.recorder.title)
     readonly property string statusText: ShellLogic.bannerStatus(
-        root.recorder.phase, root.recorder.isPaused,
-        root.recorder.clock ? root.recorder.clock.elapsedSeconds : 0,
-        root.recorder.transfer ? root.recorder.transfer.uploadedBytes : 0,
-        root.recorder.transfer ? root.recorder.transfer.recordedBytes : 0)
+        App.recorder.phase, App.recorder.isPaused,
+        App.recorder.elapsedSeconds, App.recorder.uploadedBytes, App.recorder.recordedBytes)
 
     implicitHeight: 52
     height: 52
@@ -43,7 +39,7 @@ Rectangle {
                 anchors.fill: parent
                 radius: 9
                 color: Qt.rgba(Pelto.red.r, Pelto.red.g, Pelto.red.b,
-                               root.recorder.isPaused ? 0.22 : 0.3)
+                               App.recorder.isPaused ? 0.22 : 0.3)
             }
             Rectangle {
                 objectName: "bannerDot"
@@ -51,7 +47,7 @@ Rectangle {
                 width: 8
                 height: 8
                 radius: 4
-                color: root.recorder.isPaused ? MvPalette.amber500 : Pelto.red
+                color: App.recorder.isPaused ? MvPalette.amber500 : Pelto.red
             }
         }
         MvText {
@@ -97,13 +93,13 @@ Rectangle {
         BannerButton {
             objectName: "bannerOpen"
             label: "Open"
-            onClicked: root.app.openRecorder()
+            onClicked: App.navigator.openRecorder()
         }
         BannerButton {
             objectName: "bannerPause"
             visible: root.recording
-            label: root.recorder.isPaused ? "Resume" : "Pause"
-            onClicked: root.recorder.isPaused ? root.recorder.resume() : root.recorder.pause()
+            label: App.recorder.isPaused ? "Resume" : "Pause"
+            onClicked: App.recorder.isPaused ? App.recorder.resume() : App.recorder.pause()
         }
         BannerButton {
             objectName: "bannerStop"
@@ -112,7 +108,7 @@ Rectangle {
             icon: "square"
             fill: Pelto.red
             outlined: false
-            onClicked: root.recorder.stop()
+            onClicked: App.recorder.stop()
         }
     }
 

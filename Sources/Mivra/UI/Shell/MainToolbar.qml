@@ -1,4 +1,5 @@
 import QtQuick
+import Mivra.App
 import Mivra.Kit
 import Mivra.Shell
 
@@ -6,10 +7,6 @@ import Mivra.Shell
 // search capsule or the settings title in the centre; uploads, status and record at the end.
 Item {
     id: root
-
-    required property var app
-    required property var auth
-    required property var recorder
 
     implicitHeight: 52
     height: implicitHeight
@@ -33,15 +30,15 @@ Item {
             objectName: "sidebarToggle"
             iconName: "panel-left"
             size: 13
-            onClicked: root.app.sidebarCollapsed = !root.app.sidebarCollapsed
+            onClicked: App.chrome.sidebarCollapsed = !App.chrome.sidebarCollapsed
         }
         PeltoIconButton {
             objectName: "backButton"
             iconName: "arrow-left"
             size: 13
-            enabled: root.app.inSubpage
-            opacity: root.app.inSubpage ? 1 : 0.35
-            onClicked: root.app.goBack()
+            enabled: App.navigator.inSubpage
+            opacity: App.navigator.inSubpage ? 1 : 0.35
+            onClicked: App.navigator.goBack()
         }
     }
 
@@ -57,16 +54,15 @@ Item {
 
         ChromeSearchField {
             objectName: "searchField"
-            visible: (root.app.settingsRoute || "") === ""
+            visible: App.navigator.route === SettingsRoute.None
             anchors.centerIn: parent
             width: Math.max(300, Math.min(460, parent.width))
-            app: root.app
         }
         MvText {
             objectName: "settingsTitle"
-            visible: !!root.app.settingsRoute
+            visible: App.navigator.route !== SettingsRoute.None
             anchors.centerIn: parent
-            text: root.app.settingsRoute === "team" ? "Team Settings" : "Account Settings"
+            text: App.navigator.route === SettingsRoute.Team ? "Team Settings" : "Account Settings"
             font.pixelSize: 14
             font.weight: Font.DemiBold
             color: Pelto.text
@@ -83,19 +79,14 @@ Item {
         ChromeUploadingButton {
             objectName: "uploadsButton"
             anchors.verticalCenter: parent.verticalCenter
-            app: root.app
-            uploads: root.app.uploads
         }
         ChromeStatusButton {
             objectName: "statusButton"
             anchors.verticalCenter: parent.verticalCenter
-            app: root.app
         }
         ChromeRecordButton {
             objectName: "recordControl"
             anchors.verticalCenter: parent.verticalCenter
-            app: root.app
-            recorder: root.recorder
         }
     }
 }

@@ -1,15 +1,13 @@
 import QtQuick
+import Mivra.App
 import Mivra.Kit
+import Mivra.Session
 import Mivra.Shell
 
 // The signed-in window: toolbar, then the main row (sidebar, content card, Ask launcher), then the
-// layers above it, each shown while its flag in the app state says so.
+// layers above it, each shown while its flag in the window chrome says so.
 Item {
     id: root
-
-    required property var app
-    required property var auth
-    required property var recorder
     // Later pages fill these in; until then each shows its title.
     property var pages: ({})
     property Component askDockView: null
@@ -17,10 +15,10 @@ Item {
     property Component searchOverlay: searchSlot
     property Component meetingDetailsPanel: null
     property Component addLiveMeetingSheet: null
-    property Component permissionsPopup: permissionsSlot
+    property Component permissionsPopup: permissionsCard
 
-    readonly property bool recordingBusy: ShellLogic.isRecordingBusy(root.recorder.phase)
-    readonly property string meetingPanelId: ShellLogic.idOf(root.app.meetingPanel)
+    readonly property bool recordingBusy: App.recorder.busy
+    readonly property string meetingPanelId: App.chrome.meetingPanelId
 
     Rectangle {
         anchors.fill: parent
@@ -32,9 +30,6 @@ Item {
         objectName: "toolbar"
         anchors.left: parent.left
         anchors.right: parent.right
-        app: root.app
-        auth: root.auth
-        recorder: root.recorder
     }
 
     // Everything below the toolbar: the main row and the layers stacked above it.
@@ -50,21 +45,19 @@ Item {
             id: mainRow
             objectName: "mainRow"
             anchors.fill: parent
-            onWidthChanged: root.app.windowWidth = width
-            Component.onCompleted: root.app.windowWidth = width
+            onWidthChanged: App.chrome.windowWidth = width
+            Component.onCompleted: App.chrome.windowWidth = width
 
             Sidebar {
                 id: sidebar
                 objectName: "sidebar"
                 anchors.top: parent.top
                 anchors.bottom: parent.bottom
-                width: ShellLogic.sidebarWidth(root.app.sidebarCollapsed, root.app.windowWidth)
+                width: App.chrome.sidebarWidth
                 // The two looks blend into each other.
                 Behavior on width {
                     NumberAnimation { duration: 180; easing.type: Easing.InOutQuad }
                 }
-                app: root.app
-                auth: root.auth
             }
             ContentCard {
                 objectName: "contentCard"
@@ -72,8 +65,6 @@ Item {
                 anchors.right: parent.right
                 anchors.top: parent.top
                 anchors.bottom: parent.bottom
-                app: root.app
-                recorder: root.recorder
                 askDockView: root.askDockView
                 pages: root.pages
             }
@@ -82,7 +73,6 @@ Item {
                 anchors.bottom: parent.bottom
                 anchors.rightMargin: 20
                 anchors.bottomMargin: 20
-                dock: root.app.askDock
                 launcher: root.askDockLauncher
             }
         }
@@ -92,55 +82,50 @@ Item {
         Item {
             objectName: "profileClickAway"
             anchors.fill: parent
-            visible: root.app.showProfileMenu
+            visible: App.chrome.showProfileMenu
             MouseArea {
                 anchors.fill: parent
-                onClicked: root.app.showProfileMenu = false
+                onClicked: App.chrome.showProfileMenu = false
             }
         }
         ProfileDropdown {
             objectName: "profileDropdown"
             z: 10
-            visible: root.app.showProfileMenu
+            visible: App.chrome.showProfileMenu
             // Opens upward from the sidebar's profile control.
-            x: ShellLogic.profileMenuLeading(root.app.sidebarCollapsed, root.app.isTightWindow)
+            x: ShellLogic.profileMenuLeading(App.chrome.sidebarCollapsed, App.chrome.isTightWindow)
             y: stack.height - height
-               - ShellLogic.profileMenuBottom(root.app.sidebarCollapsed, root.app.isTightWindow)
-            app: root.app
-            auth: root.auth
-            recorder: root.recorder
+               - ShellLogic.profileMenuBottom(App.chrome.sidebarCollapsed, App.chrome.isTightWindow)
         }
         Item {
             objectName: "recordClickAway"
             anchors.fill: parent
-            visible: root.app.showRecordMenu
+            visible: App.chrome.showRecordMenu
             MouseArea {
                 anchors.fill: parent
-                onClicked: root.app.showRecordMenu = false
+                onClicked: App.chrome.showRecordMenu = false
             }
         }
         RecordDropdown {
             objectName: "recordDropdown"
             z: 10
-            visible: root.app.showRecordMenu
+            visible: App.chrome.showRecordMenu
             // Hangs below the record button.
             x: stack.width - width - 14
             y: 6
-            app: root.app
-            auth: root.auth
         }
 
         Loader {
             objectName: "searchLayer"
             anchors.fill: parent
             z: 15
-            active: root.app.showSearch
+            active: App.chrome.showSearch
             sourceComponent: root.searchOverlay
             // The stand-in overlay closes on a click; the real one closes itself.
             MouseArea {
                 anchors.fill: parent
-                enabled: root.app.showSearch && root.searchOverlay === searchSlot
-                onClicked: root.app.showSearch = false
+                enabled: App.chrome.showSearch && root.searchOverlay === searchSlot
+                onClicked: App.chrome.showSearch = false
             }
         }
     }
@@ -153,8 +138,8 @@ Item {
         anchors.fill: parent
         z: 25
         onLoaded: (item as RightDrawer).dismissed.connect(function(identity) {
-            if (ShellLogic.drawerClosingClearsTarget(root.app.meetingPanel, identity))
-                root.app.meetingPanel = null
+            if (ShellLogic.drawerClosingClearsTarget(App.chrome.meetingPanel, identity))
+                App.chrome.meetingPanel = null
         })
     }
     function showMeetingDrawer() {
@@ -178,18 +163,18 @@ Item {
         objectName: "liveMeetingDrawerLayer"
         anchors.fill: parent
         z: 24
-        onLoaded: (item as RightDrawer).dismissed.connect(() => root.app.showAddLiveMeeting = false)
+        onLoaded: (item as RightDrawer).dismissed.connect(() => App.chrome.showAddLiveMeeting = false)
     }
     function showLiveMeetingDrawer() {
         liveMeetingDrawer.source = ""
-        if (!root.app.showAddLiveMeeting)
+        if (!App.chrome.showAddLiveMeeting)
             return
         liveMeetingDrawer.setSource(Qt.resolvedUrl("RightDrawer.qml"), {
             panelWidth: 500, topInset: toolbar.height,
             content: root.addLiveMeetingSheet !== null ? root.addLiveMeetingSheet
                                                        : liveMeetingSlot })
     }
-    readonly property bool liveMeetingOpen: root.app.showAddLiveMeeting
+    readonly property bool liveMeetingOpen: App.chrome.showAddLiveMeeting
     onLiveMeetingOpenChanged: {
         if (root.ready)
             root.showLiveMeetingDrawer()
@@ -205,28 +190,23 @@ Item {
         objectName: "permissionsLayer"
         anchors.fill: parent
         z: 30
-        active: root.app.showPermissionsGate
+        active: App.chrome.showPermissionsGate
         sourceComponent: root.permissionsPopup
-        MouseArea {
-            anchors.fill: parent
-            enabled: root.app.showPermissionsGate && root.permissionsPopup === permissionsSlot
-            onClicked: root.app.showPermissionsGate = false
-        }
         opacity: status === Loader.Ready ? 1 : 0
         Behavior on opacity { NumberAnimation { duration: 200 } }
     }
 
     // The pending uploads follow the account, the workspace and the end of a recording.
     function refreshUploads() {
-        if (root.ready && root.app.uploads)
-            root.app.uploads.refresh()
+        if (root.ready && App.uploads)
+            App.uploads.refresh()
     }
     // Watched through bindings, so whatever signal a state object notifies with, a change counts.
-    readonly property bool watchedSignedIn: root.auth.isSignedIn
+    readonly property bool watchedSignedIn: App.auth.isSignedIn
     onWatchedSignedInChanged: root.refreshUploads()
-    readonly property string watchedTeamId: root.auth.activeTeamId || ""
+    readonly property string watchedTeamId: App.auth.activeTeamId || ""
     onWatchedTeamIdChanged: root.refreshUploads()
-    readonly property string watchedUserId: root.auth.user ? root.auth.user.id : ""
+    readonly property string watchedUserId: App.auth.user ? App.auth.user.id : ""
     onWatchedUserIdChanged: root.refreshUploads()
     onRecordingBusyChanged: {
         if (!root.recordingBusy)
@@ -262,10 +242,10 @@ Item {
         }
     }
     Component {
-        id: permissionsSlot
-        Rectangle {
+        id: permissionsCard
+        PermissionsGatePopup {
             objectName: "permissionsPopup"
-            color: Qt.rgba(0, 0, 0, 0.25)
+            chrome: App.chrome
         }
     }
 }

@@ -1,4 +1,6 @@
+pragma ComponentBehavior: Bound
 import QtQuick
+import Mivra.App
 import Mivra.Kit
 import Mivra.Shell
 
@@ -8,32 +10,27 @@ import Mivra.Shell
 MenuPanel {
     id: root
 
-    required property var app
-    required property var auth
-    required property var recorder
-
     property string menuPage: "main"
 
-    readonly property bool meetingInProgress: ShellLogic.meetingInProgress(
-        root.recorder.phase, root.app.liveMeetingSnapshotCount || 0)
-    readonly property var teams: root.auth.teams || []
+    readonly property bool meetingInProgress: App.meetingInProgress
+    readonly property var teams: App.auth.teams || []
     readonly property var activeTeam: {
         for (let i = 0; i < root.teams.length; ++i) {
-            if (root.teams[i].id === root.auth.activeTeamId)
+            if (root.teams[i].id === App.auth.activeTeamId)
                 return root.teams[i]
         }
         return null
     }
-    readonly property string userId: root.auth.user ? root.auth.user.id : ""
+    readonly property string userId: App.auth.user ? App.auth.user.id : ""
     readonly property var teamRows: root.teams.map(team => ({
-        team: team, isActive: !!root.auth.activeTeamId && team.id === root.auth.activeTeamId }))
-    readonly property var accountRows: (root.auth.accounts || []).map(account => ({
+        team: team, isActive: !!App.auth.activeTeamId && team.id === App.auth.activeTeamId }))
+    readonly property var accountRows: (App.auth.accounts || []).map(account => ({
         account: account, isActive: root.userId.length > 0 && account.userId === root.userId,
         locked: root.meetingInProgress }))
 
     function close() {
         root.menuPage = "main"
-        root.app.showProfileMenu = false
+        App.chrome.showProfileMenu = false
     }
     function selectAccount(account) {
         const needsLogin = account.status === "needsLogin"
@@ -42,14 +39,14 @@ MenuPanel {
         if (outcome === "ignore")
             return
         root.close()
-        root.auth.switchAccount(account.userId)
+        App.auth.switchAccount(account.userId)
         if (outcome === "switchAndShowHome")
-            root.app.select("home")
+            App.navigator.select(Section.Home)
     }
     function signOut() {
         root.close()
-        root.auth.signOut()
-        root.app.select("home")
+        App.auth.signOut()
+        App.navigator.select(Section.Home)
     }
 
     panelWidth: 264
@@ -76,25 +73,25 @@ MenuPanel {
                 width: parent.width
                 iconName: "settings"
                 label: "Account Settings"
-                onClicked: { root.close(); root.app.openAccountSettings("details") }
+                onClicked: { root.close(); App.navigator.openAccountSettings("details") }
             }
             DropdownMenuRow {
                 width: parent.width
                 iconName: "users-round"
                 label: "Team Settings"
-                onClicked: { root.close(); root.app.openTeamSettings("general") }
+                onClicked: { root.close(); App.navigator.openTeamSettings("general") }
             }
             DropdownMenuRow {
                 width: parent.width
                 iconName: "monitor"
                 label: "Desktop App Settings"
-                onClicked: { root.close(); root.app.openAccountSettings("desktop") }
+                onClicked: { root.close(); App.navigator.openAccountSettings("desktop") }
             }
             DropdownMenuRow {
                 width: parent.width
                 iconName: "user-plus"
                 label: "Invite Teammates"
-                onClicked: { root.close(); root.app.openTeamSettings("members") }
+                onClicked: { root.close(); App.navigator.openTeamSettings("members") }
             }
             DropdownMenuRow {
                 width: parent.width
@@ -185,7 +182,7 @@ MenuPanel {
                             }
                             onItemAdded: function(index, item) {
                                 const teamId = root.teamRows[index].team.id
-                                item.clicked.connect(() => root.auth.selectTeam(teamId, true))
+                                item.clicked.connect(() => App.auth.selectTeam(teamId, true))
                             }
                         }
                     }
@@ -216,7 +213,7 @@ MenuPanel {
                         HoverHandler { cursorShape: Qt.PointingHandCursor }
                         MouseArea {
                             anchors.fill: parent
-                            onClicked: { root.close(); root.app.openTeamSettings("members") }
+                            onClicked: { root.close(); App.navigator.openTeamSettings("members") }
                         }
                     }
                 }
@@ -259,7 +256,7 @@ MenuPanel {
             iconName: "user-plus"
             label: "Add account"
             enabled: !root.meetingInProgress
-            onClicked: { root.close(); root.auth.beginAddAccount() }
+            onClicked: { root.close(); App.auth.beginAddAccount() }
         }
         DropdownMenuRow {
             objectName: "signOutRow"

@@ -1,4 +1,5 @@
 import QtQuick
+import Mivra.App
 import Mivra.Kit
 import Mivra.Shell
 
@@ -7,29 +8,22 @@ import Mivra.Shell
 MenuPanel {
     id: root
 
-    required property var app
-    required property var auth
-
-    readonly property bool googleConnected: !!root.auth.passport
-                                            && root.auth.passport.googleConnected === true
-    readonly property bool microsoftConnected: !!root.auth.passport
-                                               && root.auth.passport.microsoftConnected === true
+    readonly property bool googleConnected: !!App.auth.passport
+                                            && App.auth.passport.googleConnected === true
+    readonly property bool microsoftConnected: !!App.auth.passport
+                                               && App.auth.passport.microsoftConnected === true
 
     panelWidth: 264
     framed: false
     topPadding: 0
     bottomPadding: 0
     sidePadding: 0
-    onDismissed: root.app.showRecordMenu = false
+    onDismissed: App.chrome.showRecordMenu = false
 
-    MeetingLinkScheduler {
-        id: scheduler
-        auth: root.auth
-    }
     // A menu opened again starts afresh, even while an earlier request still runs.
     onVisibleChanged: {
         if (!visible)
-            scheduler.reset()
+            App.meetingLinks.reset()
     }
 
     DropdownPanel {
@@ -41,8 +35,8 @@ MenuPanel {
             iconName: "notebook-pen"
             label: "Add live meeting"
             onClicked: {
-                root.app.showRecordMenu = false
-                root.app.showAddLiveMeeting = true
+                App.chrome.showRecordMenu = false
+                App.chrome.showAddLiveMeeting = true
             }
         }
         DropdownMenuRow {
@@ -50,12 +44,12 @@ MenuPanel {
             width: parent.width
             brandIcon: "google-calendar"
             label: "Schedule in Google Calendar"
-            enabled: root.googleConnected && !scheduler.scheduling
+            enabled: root.googleConnected && !App.meetingLinks.scheduling
             opacity: root.googleConnected ? 1 : 0.45
             // The request is started before the menu goes away with its rows.
             onClicked: {
-                scheduler.schedule(true)
-                root.app.showRecordMenu = false
+                App.meetingLinks.schedule(true)
+                App.chrome.showRecordMenu = false
             }
         }
         DropdownMenuRow {
@@ -63,12 +57,12 @@ MenuPanel {
             width: parent.width
             brandIcon: "microsoft"
             label: "Schedule in Outlook"
-            enabled: root.microsoftConnected && !scheduler.scheduling
+            enabled: root.microsoftConnected && !App.meetingLinks.scheduling
             opacity: root.microsoftConnected ? 1 : 0.45
             // The request is started before the menu goes away with its rows.
             onClicked: {
-                scheduler.schedule(false)
-                root.app.showRecordMenu = false
+                App.meetingLinks.schedule(false)
+                App.chrome.showRecordMenu = false
             }
         }
     }

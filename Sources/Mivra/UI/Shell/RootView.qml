@@ -1,5 +1,7 @@
 import QtQuick
+import Mivra.App
 import Mivra.Kit
+import Mivra.Session
 import Mivra.Shell
 
 // The main window's content: the offline screen, the sign-in screen or the signed-in window, by
@@ -8,24 +10,16 @@ import Mivra.Shell
 Item {
     id: root
 
-    required property var app
-    required property var auth
-    required property var connectivity
-    // The recorder; until the application has one, an idle stand-in keeps every control at rest.
-    required property var recorder
-    readonly property var activeRecorder: root.recorder ? root.recorder : idleRecorder
-    // The session screens come from their own module; these slots default to plain titles.
-    property Component offlineScreen: offlineSlot
-    property Component loginScreen: loginSlot
+    // The session screens; a test may hand in others.
+    property Component offlineScreen: offlineView
+    property Component loginScreen: loginView
     // Passed on to the signed-in window: the page views and layers other areas provide
     // (`pages`, `searchOverlay`, `askDockView` ... see MainView).
     property var mainViewOptions: ({})
-    // Emitted each time a root view appears, so the app can reopen a closed window through it.
-    signal appeared()
 
-    readonly property string screen: ShellLogic.rootScreen(root.connectivity.state,
-                                                           root.activeRecorder.phase,
-                                                           root.auth.isSignedIn)
+    readonly property string screen: ShellLogic.rootScreen(App.connectivity.state,
+                                                           App.recorder.busy,
+                                                           App.auth.isSignedIn)
     property string previousConnectivity: ""
 
     Rectangle {
@@ -41,9 +35,7 @@ Item {
     }
     function showScreen() {
         if (root.screen === "main") {
-            screenLoader.setSource(Qt.resolvedUrl("MainView.qml"), Object.assign({
-                app: root.app, auth: root.auth, recorder: root.activeRecorder
-            }, root.mainViewOptions))
+            screenLoader.setSource(Qt.resolvedUrl("MainView.qml"), root.mainViewOptions)
         } else {
             screenLoader.sourceComponent = root.screen === "offline" ? root.offlineScreen
                                                                      : root.loginScreen
@@ -65,58 +57,36 @@ Item {
             root.showScreen()
     }
     Component {
-        id: offlineSlot
-        PageSlot {
+        id: offlineView
+        OfflineView {
             objectName: "offlineScreen"
-            title: "You're offline"
         }
     }
     Component {
-        id: loginSlot
-        PageSlot {
+        id: loginView
+        LoginView {
             objectName: "loginScreen"
-            title: "Sign in"
+            auth: App.auth
         }
     }
 
     // Only a real reconnect of a signed-out client revalidates the stored session; the first
     // value is not a change.
-    readonly property string connectivityState: root.connectivity.state
+    readonly property string connectivityState: App.connectivity.state
     onConnectivityStateChanged: {
         if (!root.ready)
             return
         if (ShellLogic.restoreOnReconnect(root.previousConnectivity, root.connectivityState,
-                                          root.auth.state))
-            root.auth.restore()
+                                          App.auth.state))
+            App.auth.restore()
         root.previousConnectivity = root.connectivityState
     }
 
     Component.onCompleted: {
         root.ready = true
         showScreen()
-        root.previousConnectivity = root.connectivity.state
+        root.previousConnectivity = App.connectivity.state
         // A shown window lets the next request to reopen one through at once.
-        if (typeof root.app.mainWindowAppeared === "function")
-            root.app.mainWindowAppeared()
-        root.appeared()
-    }
-
-    QtObject {
-        id: idleRecorder
-        readonly property string phase: "idle"
-        readonly property bool isPaused: false
-        property string title: ""
-        property string callUrl: ""
-        property bool captureMic: true
-        property bool captureSystemAudio: true
-        readonly property var attachedMeetingTitle: null
-        readonly property QtObject clock: QtObject { readonly property int elapsedSeconds: 0 }
-        readonly property QtObject transfer: QtObject {
-            readonly property real uploadedBytes: 0
-            readonly property real recordedBytes: 0
-        }
-        function pause() {}
-        function resume() {}
-        function stop() {}
+        App.focus.mainWindowAppeared()
     }
 }

@@ -1,4 +1,5 @@
 import QtQuick
+import Mivra.App
 import Mivra.Kit
 import Mivra.Shell
 
@@ -7,18 +8,7 @@ import Mivra.Shell
 Rectangle {
     id: root
 
-    required property var app
-    required property var auth
-
-    readonly property bool collapsed: ShellLogic.isSidebarCollapsed(root.app.sidebarCollapsed,
-                                                                     root.app.windowWidth)
-    readonly property bool meetingOpen: !!root.app.openedMeeting
-    readonly property string route: root.app.settingsRoute || ""
-
-    function navActive(item) {
-        return ShellLogic.navRowActive(item, root.app.selection, root.app.showRecorder, root.route,
-                                       root.meetingOpen)
-    }
+    readonly property bool collapsed: App.chrome.sidebarShownCollapsed
 
     color: Pelto.chrome
 
@@ -35,29 +25,29 @@ Rectangle {
             width: parent.width
             item: "today"
             collapsed: root.collapsed
-            isActive: root.navActive("today")
-            onClicked: root.app.select("today")
+            isActive: App.navigator.activeRow === Section.Today
+            onClicked: App.navigator.select(Section.Today)
         }
         SidebarNavRow {
             width: parent.width
             item: "home"
             collapsed: root.collapsed
-            isActive: root.navActive("home")
-            onClicked: root.app.select("home")
+            isActive: App.navigator.activeRow === Section.Home
+            onClicked: App.navigator.select(Section.Home)
         }
         SidebarNavRow {
             width: parent.width
             item: "calendar"
             collapsed: root.collapsed
-            isActive: root.navActive("calendar")
-            onClicked: root.app.select("calendar")
+            isActive: App.navigator.activeRow === Section.Calendar
+            onClicked: App.navigator.select(Section.Calendar)
         }
         SidebarNavRow {
             width: parent.width
             item: "actionItems"
             collapsed: root.collapsed
-            isActive: root.navActive("actionItems")
-            onClicked: root.app.select("actionItems")
+            isActive: App.navigator.activeRow === Section.ActionItems
+            onClicked: App.navigator.select(Section.ActionItems)
         }
     }
 
@@ -89,8 +79,8 @@ Rectangle {
             icon: "settings"
             title: "Settings"
             collapsed: root.collapsed
-            isActive: ShellLogic.settingsRowActive(root.route, root.app.teamTab)
-            onClicked: root.app.openAccountSettings("details")
+            isActive: App.navigator.settingsRowActive
+            onClicked: App.navigator.openAccountSettings("details")
         }
         SidebarActionRow {
             objectName: "topicTrackerRow"
@@ -98,8 +88,8 @@ Rectangle {
             icon: "book-open"
             title: "Topic Tracker"
             collapsed: root.collapsed
-            isActive: ShellLogic.topicRowActive(root.route, root.app.teamTab)
-            onClicked: root.app.openTeamSettings("topics")
+            isActive: App.navigator.topicRowActive
+            onClicked: App.navigator.openTeamSettings("topics")
         }
     }
 
@@ -123,8 +113,6 @@ Rectangle {
             objectName: "profileControl"
             width: parent.width
             collapsed: root.collapsed
-            app: root.app
-            auth: root.auth
         }
     }
 }

@@ -1,20 +1,18 @@
 import QtQuick
+import Mivra.App
 import Mivra.Kit
 
 // The signed-in person at the foot of the sidebar: a click opens or closes the profile menu.
 Item {
     id: root
-
-    required property var app
-    required property var auth
     required property bool collapsed
 
-    readonly property var user: root.auth.user
+    readonly property var user: App.auth.user
     readonly property bool hovering: hover.hovered
     readonly property var activeTeam: {
-        const teams = root.auth.teams || []
+        const teams = App.auth.teams || []
         for (let i = 0; i < teams.length; ++i) {
-            if (teams[i].id === root.auth.activeTeamId)
+            if (teams[i].id === App.auth.activeTeamId)
                 return teams[i]
         }
         return null
@@ -37,7 +35,7 @@ Item {
         width: 40
         height: 40
         radius: 10
-        color: root.app.showProfileMenu ? "white" : "transparent"
+        color: App.chrome.showProfileMenu ? "white" : "transparent"
     }
     // Expanded: a faint highlight while hovered or open; the card around it rounds it.
     Rectangle {
@@ -45,7 +43,7 @@ Item {
         anchors.fill: parent
         anchors.margins: 1
         radius: 11
-        color: root.app.showProfileMenu || root.hovering ? "#FAFAFB" : "transparent"
+        color: App.chrome.showProfileMenu || root.hovering ? "#FAFAFB" : "transparent"
     }
 
     CircleAvatar {
@@ -108,7 +106,7 @@ Item {
     }
     MouseArea {
         anchors.fill: parent
-        onClicked: root.app.showProfileMenu = !root.app.showProfileMenu
+        onClicked: App.chrome.showProfileMenu = !App.chrome.showProfileMenu
     }
     MvToolTip {
         beside: true

@@ -142,20 +142,15 @@ bool isRecordingBusy(RecordingPhase phase)
 
 RootScreen rootScreen(Connectivity connectivity, bool recordingBusy, bool signedIn)
 {
-    if (connectivity == Connectivity::Disconnected && !recordingBusy)
+    if (MivraConnectivity::OfflinePresentationPolicy::shouldShow(connectivity, recordingBusy))
         return RootScreen::Offline;
     return signedIn ? RootScreen::Main : RootScreen::Login;
 }
 
 bool restoreOnReconnect(Connectivity previous, Connectivity current, AuthState auth)
 {
-    return previous == Connectivity::Disconnected && current == Connectivity::Connected &&
-           auth == AuthState::SignedOut;
-}
-
-bool isSignedIn(AuthState state, bool hasUser)
-{
-    return state == AuthState::SignedIn || (state == AuthState::Validating && hasUser);
+    return MivraConnectivity::ReconnectPolicy::shouldRestoreSession(previous, current,
+                                                                    auth == AuthState::SignedOut);
 }
 
 bool isTightWindow(double width)

@@ -1,5 +1,9 @@
 #pragma once
 
+#include "App/Navigation.h"
+#include "App/Recorder.h"
+#include "MivraConnectivity/Connectivity.h"
+
 #include <QString>
 #include <QUrl>
 
@@ -9,26 +13,17 @@
 // checked in a table without building a window.
 namespace ShellRules {
 
-enum class RecordingPhase { Idle, Starting, Recording, Stopping, Uploading, Completed, Failed };
-enum class Connectivity { Checking, Connected, Disconnected };
+// The vocabularies are the recorder's, the connectivity rules' and the navigator's own.
+using RecordingPhase = Recorder::Phase;
+using Connectivity = MivraConnectivity::ConnectivityState;
+using Section = ::Section::Value;
+using SettingsRoute = ::SettingsRoute::Value;
+using Page = ::AppPage::Value;
 enum class AuthState { SignedOut, WaitingForBrowser, Validating, SignedIn };
 enum class RootScreen { Offline, Main, Login };
-enum class Section { Today, Home, Calendar, ActionItems, Uploading, Status };
-enum class SettingsRoute { None, Account, Team };
-enum class Page {
-    Recorder,
-    AccountSettings,
-    TeamSettings,
-    Meeting,
-    Today,
-    Home,
-    Calendar,
-    ActionItems,
-    Uploading,
-    Status
-};
 
-// Names as the state objects publish them to QML ("idle", "waitingForBrowser", "actionItems").
+// Names as the services publish them ("waitingForBrowser", "disconnected"), as the sidebar rows
+// name their sections ("actionItems"), and as the rule tables write phases ("recording").
 RecordingPhase phaseFromName(const QString &name);
 Connectivity connectivityFromName(const QString &name);
 AuthState authStateFromName(const QString &name);
@@ -44,8 +39,6 @@ bool isRecordingBusy(RecordingPhase phase);
 RootScreen rootScreen(Connectivity connectivity, bool recordingBusy, bool signedIn);
 // The session is restored only when the network really comes back to a signed-out client.
 bool restoreOnReconnect(Connectivity previous, Connectivity current, AuthState auth);
-// Signed in also while revalidating a session whose user is already known.
-bool isSignedIn(AuthState state, bool hasUser);
 
 // The row's width is unknown (0) until measured; that does not count as tight.
 bool isTightWindow(double width);

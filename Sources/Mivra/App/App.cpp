@@ -1,0 +1,191 @@
+#include "App/App.h"
+
+#include "API/APIClient.h"
+#include "App/IdleRecorder.h"
+#include "App/Shortcuts.h"
+#include "Auth/AuthManager.h"
+#include "Connectivity/ConnectivityMonitor.h"
+#include "MeetingDetection/MeetingDetector.h"
+#include "Notifications/AppNotifier.h"
+#include "Notifications/BackgroundNotifier.h"
+#include "Preferences/Config.h"
+#include "Preferences/DesktopPrefs.h"
+#include "Preferences/UserDefaults.h"
+#include "UI/Shell/Logic/ShellRules.h"
+#include "Updates/UpdateMonitor.h"
+
+#include <QCoreApplication>
+#include <QLoggingCategory>
+
+namespace {
+App *g_instance = nullptr;
+} // namespace
+
+App *App::instance()
+{
+    return g_instance;
+}
+
+App *App::create(QQmlEngine *, QJSEngine *)
+{
+    if (!g_instance)
+        qCritical("QML asked for the App singleton before the application built it");
+    QQmlEngine::setObjectOwnership(g_instance, QQmlEngine::CppOwnership);
+    return g_instance;
+}
+
+App::App(UserDefaults &defaults, Services services, QObject *parent)
+    : QObject(parent), m_defaults(defaults), m_services(std::move(services))
+{
+    if (!g_instance)
+        g_instance = this;
+    m_chrome = new WindowChrome(this);
+    m_navigator = new Navigator(m_chrome, this);
+    m_idleRecorder = new IdleRecorder(this);
+
+    m_updateMonitor = new UpdateMonitor(
+        QCoreApplication::applicationVersion(),
+        [this] {
+            if (const auto feed = m_defaults.string(QStringLiteral("updateFeedUrl")))
+                return QUrl(*feed);
+            return Config::apiURL(m_defaults)
+                .resolved(QUrl(QStringLiteral("/desktop/linux/latest.json")));
+        },
+        this);
+    connect(m_updateMonitor, &UpdateMonitor::openReleasePage, this, &App::openExternal);
+
+    m_api = new APIClient([this] { return Config::apiURL(m_defaults); }, {}, this);
+    m_auth = new AuthManager(m_api, m_defaults, m_services.accountStore, m_services.openExternalUrl,
+                             this);
+    // The client takes each request's token from the sign-in manager, without keeping it alive.
+    QPointer<AuthManager> auth = m_auth;
+    m_api->setTokenProvider(
+        [auth]() -> std::optional<QString> { return auth ? auth->token() : std::nullopt; });
+    std::function<QUrl()> probe = m_services.connectivityUrl;
+    if (!probe)
+        probe = [this] { return Config::apiURL(m_defaults); };
+    m_connectivity = new ConnectivityMonitor(probe, this);
+
+    m_focus = new WindowFocus(this);
+    connect(m_auth, &AuthManager::focusRequested, m_focus,
+            [this] { m_focus->focusMainWindow(true); });
+    m_links = new DeepLinks(m_api, m_auth, m_navigator, m_focus, this);
+    m_snapshots = new LiveSnapshots(this);
+    connect(m_snapshots, &LiveSnapshots::changed, this, &App::meetingInProgressChanged);
+    m_callPrompt = new CallPrompt(this);
+    m_meetingLinks = new MeetingLinks(
+        m_api, m_auth,
+        [this](const QUrl &link) {
+            if (!m_services.openExternalUrl)
+                return false;
+            m_services.openExternalUrl(link);
+            return true;
+        },
+        this);
+
+    m_detector = new MeetingDetector(&m_defaults, this);
+    QPointer<CallPrompt> prompt(m_callPrompt);
+    m_detector->onDetect = [prompt](const DetectedMeeting &meeting) {
+        if (prompt)
+            prompt->meetingDetected(meeting);
+    };
+    m_backgroundNotifier = new BackgroundNotifier(m_api, m_auth, this);
+
+    connect(&AppNotifier::shared(), &AppNotifier::openExternalUrl, this, &App::openExternal);
+    connect(&AppNotifier::shared(), &AppNotifier::openAppUrl, m_links,
+            &DeepLinks::handleIncomingURL);
+    connect(&AppNotifier::shared(), &AppNotifier::activateRequested, m_focus,
+            [this] { m_focus->focusMainWindow(false); });
+    connect(m_idleRecorder, &Recorder::phaseChanged, this, &App::meetingInProgressChanged);
+}
+
+App::~App()
+{
+    if (g_instance == this)
+        g_instance = nullptr;
+}
+
+void App::openExternal(const QUrl &url) const
+{
+    if (m_services.openExternalUrl)
+        m_services.openExternalUrl(url);
+}
+
+void App::launch()
+{
+    if (m_launched)
+        return;
+    m_launched = true;
+    AppNotifier::shared().configure();
+    DesktopPrefs &prefs = DesktopPrefs::shared();
+    if (prefs.eventReminders() || prefs.notifyBotJoinFailures())
+        AppNotifier::shared().requestAuthorization();
+    m_auth->restore();
+    m_detector->start();
+    m_backgroundNotifier->start();
+    if (m_uploads)
+        m_uploads->refresh();
+    const bool mic = m_services.microphoneGranted ? m_services.microphoneGranted() : true;
+    // The screen is asked only once the microphone is there.
+    const bool screen =
+        mic && (m_services.screenCaptureGranted ? m_services.screenCaptureGranted() : true);
+    m_chrome->setShowPermissionsGate(!(mic && screen));
+}
+
+void App::installShortcuts()
+{
+    if (!m_shortcuts)
+        m_shortcuts = new Shortcuts(this);
+    m_shortcuts->install();
+}
+
+// ---- plugged-in controllers ----
+
+Recorder *App::recorder() const
+{
+    return m_recorder ? m_recorder.data() : m_idleRecorder;
+}
+
+void App::setRecorder(Recorder *recorder)
+{
+    if (m_recorder == recorder)
+        return;
+    if (m_recorder)
+        disconnect(m_recorder, nullptr, this, nullptr);
+    m_recorder = recorder;
+    if (recorder) {
+        connect(recorder, &Recorder::phaseChanged, this, &App::meetingInProgressChanged);
+        // A recorder going away leaves the idle stand-in.
+        connect(recorder, &QObject::destroyed, this, [this] {
+            Q_EMIT recorderChanged();
+            Q_EMIT meetingInProgressChanged();
+        });
+    }
+    Q_EMIT recorderChanged();
+    Q_EMIT meetingInProgressChanged();
+}
+
+void App::setUploads(PendingUploads *uploads)
+{
+    m_uploads = uploads;
+    Q_EMIT uploadsChanged();
+}
+
+void App::setAskDock(AskDock *askDock)
+{
+    m_askDock = askDock;
+    Q_EMIT askDockChanged();
+}
+
+bool App::meetingInProgress() const
+{
+    return ShellRules::meetingInProgress(recorder()->phase(), m_snapshots->count());
+}
+
+void App::startRecordingAndOpen()
+{
+    Recorder *current = recorder();
+    if (!current->isBusy())
+        current->start();
+    m_navigator->openRecorder();
+}

@@ -1,0 +1,144 @@
+#pragma once
+
+// The application's centre, built once by the program: it owns the long-lived services (API
+// client, sign-in, connectivity, meeting detector, background notifier, update monitor, meeting
+// links) and the small state objects of the window (navigator, chrome, links, focus, snapshots,
+// the call prompt). QML reaches all of it, typed, through the `App` singleton of `Mivra.App`;
+// C++ through the accessors. Controllers of later features are plugged in through setters
+// (recorder, uploads, Ask dock). Main thread only.
+
+#include <QObject>
+#include <QPointer>
+#include <QQmlEngine>
+#include <QUrl>
+#include <functional>
+#include <memory>
+
+#include "App/AskDock.h"
+#include "App/CallPrompt.h"
+#include "App/DeepLinks.h"
+#include "App/ForeignTypes.h"
+#include "App/LiveSnapshots.h"
+#include "App/MeetingLinks.h"
+#include "App/Navigator.h"
+#include "App/PendingUploads.h"
+#include "App/Recorder.h"
+#include "App/WindowChrome.h"
+#include "App/WindowFocus.h"
+
+namespace MivraAccounts {
+class AccountStore;
+}
+class Shortcuts;
+class UserDefaults;
+
+class App : public QObject {
+    Q_OBJECT
+    QML_ELEMENT
+    QML_SINGLETON
+    Q_PROPERTY(Navigator *navigator READ navigator CONSTANT)
+    Q_PROPERTY(WindowChrome *chrome READ chrome CONSTANT)
+    Q_PROPERTY(APIClient *api READ api CONSTANT)
+    Q_PROPERTY(AuthManager *auth READ auth CONSTANT)
+    Q_PROPERTY(ConnectivityMonitor *connectivity READ connectivity CONSTANT)
+    Q_PROPERTY(Recorder *recorder READ recorder NOTIFY recorderChanged)
+    Q_PROPERTY(PendingUploads *uploads READ uploads NOTIFY uploadsChanged)
+    Q_PROPERTY(AskDock *askDock READ askDock NOTIFY askDockChanged)
+    Q_PROPERTY(MeetingDetector *detector READ detector CONSTANT)
+    Q_PROPERTY(BackgroundNotifier *notifier READ backgroundNotifier CONSTANT)
+    Q_PROPERTY(UpdateMonitor *updateMonitor READ updateMonitor CONSTANT)
+    Q_PROPERTY(MeetingLinks *meetingLinks READ meetingLinks CONSTANT)
+    Q_PROPERTY(LiveSnapshots *snapshots READ snapshots CONSTANT)
+    Q_PROPERTY(DeepLinks *links READ links CONSTANT)
+    Q_PROPERTY(WindowFocus *focus READ focus CONSTANT)
+    Q_PROPERTY(CallPrompt *callPrompt READ callPrompt CONSTANT)
+    // A recording is under way or a finished local one still waits for its results: account
+    // changes wait.
+    Q_PROPERTY(bool meetingInProgress READ meetingInProgress NOTIFY meetingInProgressChanged)
+
+public:
+    struct Services {
+        // Opens a web address in the browser (sign-in page, call links, release pages); false
+        // when no browser took it.
+        std::function<bool(const QUrl &)> openExternalUrl;
+        // Whether the microphone and the screen (window titles, system audio) can be used.
+        std::function<bool()> microphoneGranted;
+        std::function<bool()> screenCaptureGranted;
+        // The stored accounts; none: the store on its default folder with token files.
+        std::shared_ptr<MivraAccounts::AccountStore> accountStore;
+        // The address the connectivity monitor probes; none: the API's.
+        std::function<QUrl()> connectivityUrl;
+    };
+
+    // The process's one instance, while it lives.
+    static App *instance();
+    // QML's `App` singleton: the process's instance, owned by C++.
+    static App *create(QQmlEngine *, QJSEngine *);
+
+    App(UserDefaults &defaults, Services services, QObject *parent = nullptr);
+    ~App() override;
+
+    // Starts the services, once: notifications, the stored session, detection, the background
+    // notifier, the pending uploads, and decides on the permissions gate.
+    void launch();
+    // Ctrl+J, Ctrl+K and Ctrl+comma on the whole application (once the event loop runs).
+    void installShortcuts();
+
+    Navigator *navigator() const { return m_navigator; }
+    WindowChrome *chrome() const { return m_chrome; }
+    APIClient *api() const { return m_api; }
+    AuthManager *auth() const { return m_auth; }
+    ConnectivityMonitor *connectivity() const { return m_connectivity; }
+    MeetingDetector *detector() const { return m_detector; }
+    BackgroundNotifier *backgroundNotifier() const { return m_backgroundNotifier; }
+    UpdateMonitor *updateMonitor() const { return m_updateMonitor; }
+    MeetingLinks *meetingLinks() const { return m_meetingLinks; }
+    LiveSnapshots *snapshots() const { return m_snapshots; }
+    DeepLinks *links() const { return m_links; }
+    WindowFocus *focus() const { return m_focus; }
+    CallPrompt *callPrompt() const { return m_callPrompt; }
+
+    // Never null: an idle stand-in until a recorder is plugged in.
+    Recorder *recorder() const;
+    PendingUploads *uploads() const { return m_uploads; }
+    AskDock *askDock() const { return m_askDock; }
+    void setRecorder(Recorder *recorder);
+    void setUploads(PendingUploads *uploads);
+    void setAskDock(AskDock *askDock);
+
+    bool meetingInProgress() const;
+
+    // Starts a recording (unless one is busy) and shows the recorder.
+    Q_INVOKABLE void startRecordingAndOpen();
+
+Q_SIGNALS:
+    void recorderChanged();
+    void uploadsChanged();
+    void askDockChanged();
+    void meetingInProgressChanged();
+
+private:
+    void openExternal(const QUrl &url) const;
+
+    UserDefaults &m_defaults;
+    Services m_services;
+    WindowChrome *m_chrome = nullptr;
+    Navigator *m_navigator = nullptr;
+    UpdateMonitor *m_updateMonitor = nullptr;
+    APIClient *m_api = nullptr;
+    AuthManager *m_auth = nullptr;
+    ConnectivityMonitor *m_connectivity = nullptr;
+    MeetingDetector *m_detector = nullptr;
+    BackgroundNotifier *m_backgroundNotifier = nullptr;
+    MeetingLinks *m_meetingLinks = nullptr;
+    LiveSnapshots *m_snapshots = nullptr;
+    WindowFocus *m_focus = nullptr;
+    DeepLinks *m_links = nullptr;
+    CallPrompt *m_callPrompt = nullptr;
+    Shortcuts *m_shortcuts = nullptr;
+    Recorder *m_idleRecorder = nullptr;
+    QPointer<Recorder> m_recorder;
+    QPointer<PendingUploads> m_uploads;
+    QPointer<AskDock> m_askDock;
+    bool m_launched = false;
+};

@@ -1,0 +1,163 @@
+#include "App/AppBootstrap.h"
+
+#include "App/App.h"
+#include "Auth/AuthManager.h"
+#include "Notifications/AppNotifier.h"
+#include "Platform/Desktop/DBusNotificationCenter.h"
+#include "Platform/Desktop/KeyringTokenVault.h"
+#include "Platform/Desktop/SingleInstance.h"
+#include "Platform/Desktop/UrlSchemeHandler.h"
+#include "Preferences/DesktopPrefs.h"
+#include "Preferences/UserDefaults.h"
+#include "Recording/SystemMicMute.h"
+#include "Tray/MenuBarController.h"
+#include "UI/Session/PermissionsGate.h"
+
+#include <QApplication>
+#include <QDesktopServices>
+#include <QFile>
+#include <QQmlApplicationEngine>
+#include <QQuickWindow>
+#include <QSystemTrayIcon>
+#include <QTimer>
+
+namespace {
+
+// Only web pages go to the browser.
+bool openInBrowser(const QUrl &url)
+{
+    if (url.scheme() == QLatin1String("https") || url.scheme() == QLatin1String("http"))
+        return QDesktopServices::openUrl(url);
+    return false;
+}
+
+} // namespace
+
+AppBootstrap::AppBootstrap()
+    : m_instance(std::make_unique<Desktop::SingleInstance>()), m_openExternalUrl(openInBrowser)
+{
+}
+
+AppBootstrap::~AppBootstrap()
+{
+    delete m_menuBar;
+}
+
+void AppBootstrap::setOpenExternalUrl(std::function<bool(const QUrl &)> open)
+{
+    m_openExternalUrl = std::move(open);
+}
+
+QStringList AppBootstrap::linksIn(const QStringList &arguments)
+{
+    QStringList links;
+    for (const QString &argument : arguments.mid(1)) {
+        if (argument.startsWith(QLatin1String("mivra:"), Qt::CaseInsensitive))
+            links << argument;
+    }
+    return links;
+}
+
+bool AppBootstrap::handOver(const QStringList &links)
+{
+    return m_instance->handOver(links, 500);
+}
+
+QQuickWindow *AppBootstrap::start(QQmlApplicationEngine &engine, const QStringList &links)
+{
+    m_instance->listen();
+    Desktop::UrlSchemeHandler::ensureRegistered(QCoreApplication::applicationFilePath());
+
+    // The desktop's notification server, when the session bus has one.
+    m_notifications = new Desktop::DBusNotificationCenter(QDBusConnection::sessionBus(), this);
+    if (QDBusConnection::sessionBus().isConnected()) {
+        AppNotifier::shared().setCenter(m_notifications);
+        DesktopPrefs::shared().setAuthorizationRequester(
+            [] { AppNotifier::shared().requestAuthorization(); });
+    }
+    SystemMicMute::restoreAfterCrash();
+
+    App::Services services;
+    services.openExternalUrl = m_openExternalUrl;
+    services.microphoneGranted = [] { return PermissionsGate::microphoneAvailable(); };
+    services.screenCaptureGranted = [] { return PermissionsGate::screenAvailable(); };
+    // Session tokens go to the desktop keyring when one runs, else to owner-only files.
+    const QString accounts = MivraAccounts::AccountStore::defaultDirectory();
+    services.accountStore = std::make_shared<MivraAccounts::AccountStore>(
+        accounts, Desktop::preferredTokenVault(accounts));
+    services.accountStore->prepareDirectory();
+    m_app = new App(UserDefaults::standard(), services, this);
+    m_app->launch();
+
+    connect(m_instance.get(), &Desktop::SingleInstance::linksReceived, this,
+            [this](const QStringList &received) {
+                for (const QString &link : received)
+                    m_app->links()->handleIncomingURL(QUrl(link));
+                m_app->focus()->focusMainWindow(true);
+            });
+    connect(qApp, &QCoreApplication::aboutToQuit, [] { SystemMicMute::unmute(); });
+
+    engine.addImportPath(QStringLiteral("qrc:/"));
+    engine.load(QUrl(QStringLiteral("qrc:/Mivra/Shell/Main.qml")));
+    if (engine.rootObjects().isEmpty())
+        return nullptr;
+    m_window = qobject_cast<QQuickWindow *>(engine.rootObjects().constFirst());
+    if (!m_window)
+        return nullptr;
+    QPointer<QQuickWindow> window = m_window;
+    m_app->focus()->setOpenMainWindow([window] {
+        if (!window)
+            return;
+        window->show();
+        window->raise();
+        window->requestActivate();
+    });
+
+    // Links this process was started with (the desktop starts the first instance for a link too).
+    for (const QString &link : links)
+        m_app->links()->handleIncomingURL(QUrl(link));
+
+    // The tray item and the keyboard shortcuts come once the event loop runs, as launching has
+    // then finished.
+    QTimer::singleShot(0, this, [this] {
+        m_app->installShortcuts();
+        m_menuBar = new MenuBarController(m_app);
+        connect(m_menuBar, &MenuBarController::quitRequested, qApp, &QCoreApplication::quit);
+        // With a tray, closing the window keeps mivra running there, and a start at login
+        // ("--background", the autostart entry's argument) stays in the tray.
+        if (QSystemTrayIcon::isSystemTrayAvailable()) {
+            QApplication::setQuitOnLastWindowClosed(false);
+            if (QCoreApplication::arguments().contains(QStringLiteral("--background")) && m_window)
+                m_window->hide();
+        }
+    });
+    return m_window;
+}
+
+void AppBootstrap::whenSignedIn(std::function<void()> then)
+{
+    AuthManager *auth = m_app->auth();
+    if (auth->isSignedIn()) {
+        then();
+        return;
+    }
+    auto connection = std::make_shared<QMetaObject::Connection>();
+    *connection = connect(auth, &AuthManager::stateChanged, this, [auth, then, connection] {
+        if (!auth->isSignedIn())
+            return;
+        QObject::disconnect(*connection);
+        then();
+    });
+}
+
+qint64 AppBootstrap::residentKiB()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray &line : status.readAll().split('\n')) {
+        if (line.startsWith("VmRSS:"))
+            return line.mid(6).trimmed().split(' ').value(0).toLongLong();
+    }
+    return 0;
+}

@@ -1,0 +1,54 @@
+#pragma once
+
+// Everything the program builds once and keeps for its life: the single-instance socket, the
+// desktop's notification server, the application's centre (`App`) with its services, the main
+// window, and (once the event loop runs) the keyboard shortcuts and the tray item.
+
+#include <QObject>
+#include <QPointer>
+#include <QStringList>
+#include <functional>
+#include <memory>
+
+class App;
+class MenuBarController;
+class QQmlApplicationEngine;
+class QQuickWindow;
+class UserDefaults;
+namespace Desktop {
+class DBusNotificationCenter;
+class SingleInstance;
+} // namespace Desktop
+
+class AppBootstrap : public QObject {
+    Q_OBJECT
+public:
+    AppBootstrap();
+    ~AppBootstrap() override;
+
+    // The "mivra:" links among the launch arguments.
+    static QStringList linksIn(const QStringList &arguments);
+    // True when another instance is running and took `links`: this process should exit.
+    bool handOver(const QStringList &links);
+
+    // Builds the services and starts them (the centre's launch), then loads the main window.
+    QQuickWindow *start(QQmlApplicationEngine &engine, const QStringList &links);
+
+    App *app() const { return m_app; }
+    MenuBarController *menuBar() const { return m_menuBar; }
+    // Runs `then` once the session is signed in (at once when it already is).
+    void whenSignedIn(std::function<void()> then);
+    // This process's resident memory (VmRSS), 0 when unknown.
+    static qint64 residentKiB();
+
+    // For tests: where links go instead of the browser.
+    void setOpenExternalUrl(std::function<bool(const QUrl &)> open);
+
+private:
+    std::unique_ptr<Desktop::SingleInstance> m_instance;
+    Desktop::DBusNotificationCenter *m_notifications = nullptr;
+    App *m_app = nullptr;
+    MenuBarController *m_menuBar = nullptr;
+    QPointer<QQuickWindow> m_window;
+    std::function<bool(const QUrl &)> m_openExternalUrl;
+};

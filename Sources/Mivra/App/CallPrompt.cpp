@@ -1,0 +1,90 @@
+#include "App/CallPrompt.h"
+
+#include "API/APIClient.h"
+#include "App/App.h"
+#include "App/MeetingInviteRules.h"
+#include "App/Navigator.h"
+#include "App/Recorder.h"
+#include "App/WindowFocus.h"
+#include "Auth/AuthManager.h"
+#include "Preferences/DesktopPrefs.h"
+
+namespace {
+const char *const kNoTeam = "Select a team before inviting the notetaker.";
+const char *const kNoLink = "Could not find a meeting link. Open the meeting from a synced "
+                            "calendar event or paste its link in the recorder.";
+} // namespace
+
+QString MeetingInviteError::message() const
+{
+    return QString::fromUtf8(what());
+}
+
+const char *MeetingInviteError::what() const noexcept
+{
+    return kind == Kind::NoTeam ? kNoTeam : kNoLink;
+}
+
+CallPrompt::CallPrompt(App *app) : QObject(app), m_app(app) {}
+
+void CallPrompt::meetingDetected(const DetectedMeeting &meeting)
+{
+    if (!m_app || !m_app->auth()->isSignedIn() || m_app->recorder()->isBusy())
+        return;
+    const auto platform = [&] {
+        switch (meeting.platform) {
+        case DetectedMeeting::Platform::googleMeet:
+            return DesktopPrefs::Platform::GoogleMeet;
+        case DetectedMeeting::Platform::teams:
+            return DesktopPrefs::Platform::Teams;
+        case DetectedMeeting::Platform::zoom:
+            return DesktopPrefs::Platform::Zoom;
+        case DetectedMeeting::Platform::slack:
+            return DesktopPrefs::Platform::Slack;
+        }
+        return DesktopPrefs::Platform::Zoom;
+    }();
+    if (!DesktopPrefs::shared().notifies(platform))
+        return;
+    Q_EMIT meetingPromptRequested(meeting, QString());
+}
+
+void CallPrompt::recordDetectedMeeting(const DetectedMeeting &meeting)
+{
+    if (!m_app)
+        return;
+    Recorder *recorder = m_app->recorder();
+    recorder->prepareForCall(meeting.windowTitle, meeting.callUrl.value_or(QString()));
+    m_app->navigator()->openRecorder();
+    m_app->focus()->focusMainWindow(false);
+    recorder->start();
+}
+
+QCoro::Task<void> CallPrompt::inviteBot(DetectedMeeting meeting)
+{
+    if (!m_app)
+        co_return;
+    const std::optional<QString> teamId = m_app->auth()->activeTeamId();
+    if (!teamId)
+        throw MeetingInviteError(MeetingInviteError::Kind::NoTeam);
+    QPointer<APIClient> api = m_app->api();
+    std::exception_ptr earlier;
+    try {
+        const QList<CalendarEvent> events = co_await api->calendarEvents(std::nullopt, 500);
+        if (const auto event = MeetingInviteRules::matchingCalendarEvent(
+                meeting, events, QDateTime::currentDateTimeUtc())) {
+            if (api)
+                co_await api->confirmCalendarEvent(event->id, *teamId);
+            co_return;
+        }
+    } catch (...) {
+        earlier = std::current_exception();
+    }
+    // No event matched, or the calendar road failed: send the notetaker to the link itself.
+    if (earlier && !meeting.callUrl)
+        std::rethrow_exception(earlier);
+    if (!meeting.callUrl || meeting.callUrl->isEmpty())
+        throw MeetingInviteError(MeetingInviteError::Kind::NoMeetingLink);
+    if (api)
+        co_await api->inviteBot(*teamId, meeting.windowTitle, *meeting.callUrl);
+}

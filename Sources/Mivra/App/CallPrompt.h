@@ -1,0 +1,45 @@
+#pragma once
+
+// A call the detector found: the meeting prompt shows when it may (signed in, not recording, the
+// call's platform switched on in the preferences). Its two actions: record the call here, or
+// invite the notetaker (through the matching calendar event, else to the call's link).
+
+#include "MeetingDetection/DetectedMeeting.h"
+
+#include <QCoro/QCoroTask>
+#include <QObject>
+#include <QPointer>
+#include <QtQml/qqmlregistration.h>
+#include <exception>
+
+class App;
+
+// The errors of inviting the notetaker to a detected call.
+class MeetingInviteError : public std::exception {
+public:
+    enum class Kind { NoMeetingLink, NoTeam };
+    explicit MeetingInviteError(Kind kind) : kind(kind) {}
+    Kind kind;
+    QString message() const;
+    const char *what() const noexcept override;
+};
+
+class CallPrompt : public QObject {
+    Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("The application's call prompt is App.callPrompt.")
+public:
+    explicit CallPrompt(App *app);
+
+    void meetingDetected(const DetectedMeeting &meeting);
+    // Opens the recorder on the call and starts recording it.
+    void recordDetectedMeeting(const DetectedMeeting &meeting);
+    QCoro::Task<void> inviteBot(DetectedMeeting meeting);
+
+Q_SIGNALS:
+    // The meeting prompt should show (the prompt panel connects here when it exists).
+    void meetingPromptRequested(const DetectedMeeting &meeting, const QString &botStatus);
+
+private:
+    QPointer<App> m_app;
+};

@@ -1,0 +1,104 @@
+// Opening meetings from links: the record found goes to the navigator as the service's own gadget.
+
+#include "App/DeepLinks.h"
+
+#include "API/APIClient.h"
+#include "App/Navigator.h"
+#include "App/WindowFocus.h"
+#include "Auth/AuthManager.h"
+
+#include <QCoro/QCoroTimer>
+
+DeepLinks::DeepLinks(APIClient *api, AuthManager *auth, Navigator *navigator, WindowFocus *focus,
+                     QObject *parent)
+    : QObject(parent), m_api(api), m_auth(auth), m_navigator(navigator), m_focus(focus)
+{
+}
+
+void DeepLinks::handleIncomingURL(const QUrl &url)
+{
+    if (url.host() != QLatin1String("meeting")) {
+        if (m_auth)
+            m_auth->handleCallback(url);
+    } else {
+        const QStringList parts = url.path().split(u'/', Qt::SkipEmptyParts);
+        if (!parts.isEmpty())
+            openMeeting(parts.first());
+    }
+    if (m_focus)
+        m_focus->focusMainWindow(true);
+}
+
+void DeepLinks::openMeeting(const QString &uriId)
+{
+    openMeetingTask(uriId);
+}
+
+void DeepLinks::replaceOpenedMeeting(const QString &uriId)
+{
+    if (m_navigator)
+        m_navigator->closeMeeting();
+    openMeetingTask(uriId);
+}
+
+QCoro::Task<void> DeepLinks::openMeetingTask(QString uriId)
+{
+    QPointer<DeepLinks> self(this);
+    for (int sleeps = 0; m_auth && !m_auth->activeTeamId() && sleeps < 20; ++sleeps) {
+        co_await QCoro::sleepFor(std::chrono::milliseconds(m_pollMs));
+        if (!self)
+            co_return;
+    }
+    if (!m_auth || !m_api)
+        co_return;
+    const std::optional<QString> teamId = m_auth->activeTeamId();
+    if (!teamId)
+        co_return;
+    if (m_focus)
+        m_focus->focusMainWindow(true);
+    const auto show = [this](const Review &review) {
+        if (m_navigator)
+            m_navigator->open(QVariant::fromValue(review));
+    };
+
+    try {
+        const ReviewsPage page = co_await m_api->listReviews(*teamId);
+        if (!self)
+            co_return;
+        for (const Review &review : page.reviews) {
+            if (review.uriId == uriId) {
+                show(review);
+                co_return;
+            }
+        }
+    } catch (...) {
+        // The list is only a shortcut; the meeting itself is fetched next.
+    }
+    if (!self || !m_api)
+        co_return;
+
+    std::optional<QString> canonical;
+    bool failed = false;
+    try {
+        const ReviewDetail detail = co_await m_api->getReview(*teamId, uriId);
+        if (!self)
+            co_return;
+        show(Review::fromDetail(detail));
+        co_return;
+    } catch (const MergedReviewRedirectError &redirect) {
+        canonical = redirect.canonicalReviewUriId;
+    } catch (...) {
+        failed = true;
+    }
+    if (!self)
+        co_return;
+    if (canonical) {
+        if (!canonical->isEmpty() && *canonical != uriId)
+            openMeetingTask(*canonical);
+        co_return;
+    }
+    if (failed)
+        Q_EMIT meetingUnavailable(QStringLiteral("Meeting unavailable"),
+                                  QStringLiteral("This meeting may be private, deleted, or in "
+                                                 "another workspace."));
+}

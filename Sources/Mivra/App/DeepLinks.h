@@ -1,0 +1,48 @@
+#pragma once
+
+// The roads into the main window from outside: links of the "mivra" scheme (a meeting by its
+// public id, else the sign-in callback) and opening a meeting by its public id, which waits up to
+// 5 s for a workspace, looks in the first page of meetings, then asks for the meeting itself and
+// follows a merged meeting to the one it became. Main thread only.
+
+#include <QCoro/QCoroTask>
+#include <QObject>
+#include <QPointer>
+#include <QUrl>
+#include <QtQml/qqmlregistration.h>
+
+class APIClient;
+class AuthManager;
+class Navigator;
+class WindowFocus;
+
+class DeepLinks : public QObject {
+    Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("The application's links are App.links.")
+public:
+    DeepLinks(APIClient *api, AuthManager *auth, Navigator *navigator, WindowFocus *focus,
+              QObject *parent = nullptr);
+
+    // "mivra://meeting/<uriId>" opens that meeting; any other link goes to the sign-in callback.
+    Q_INVOKABLE void handleIncomingURL(const QUrl &url);
+    Q_INVOKABLE void openMeeting(const QString &uriId);
+    // Drops the open meeting (and its drawer) first, then opens `uriId`.
+    Q_INVOKABLE void replaceOpenedMeeting(const QString &uriId);
+
+    // For tests: the pause between looks for a workspace.
+    void setOpenMeetingPollInterval(int ms) { m_pollMs = ms; }
+
+Q_SIGNALS:
+    // The window shows a "Meeting unavailable" alert.
+    void meetingUnavailable(const QString &message, const QString &detail);
+
+private:
+    QCoro::Task<void> openMeetingTask(QString uriId);
+
+    QPointer<APIClient> m_api;
+    QPointer<AuthManager> m_auth;
+    QPointer<Navigator> m_navigator;
+    QPointer<WindowFocus> m_focus;
+    int m_pollMs = 250;
+};

@@ -1,0 +1,56 @@
+#pragma once
+
+// Services from libraries without QML of their own, made known to QML (and to qmllint) as the
+// types of the `App` singleton's properties, so a page hands them to its model typed
+// (`api: App.api`). QML cannot create them.
+
+#include "API/APIClient.h"
+#include "Auth/AuthManager.h"
+#include "Connectivity/ConnectivityMonitor.h"
+#include "MeetingDetection/MeetingDetector.h"
+#include "Notifications/BackgroundNotifier.h"
+#include "Updates/UpdateMonitor.h"
+
+#include <QtQml/qqmlregistration.h>
+
+struct AuthManagerForeign {
+    Q_GADGET
+    QML_FOREIGN(AuthManager)
+    QML_NAMED_ELEMENT(AuthManager)
+    QML_UNCREATABLE("The application's sign-in manager is App.auth.")
+};
+
+struct ConnectivityMonitorForeign {
+    Q_GADGET
+    QML_FOREIGN(ConnectivityMonitor)
+    QML_NAMED_ELEMENT(ConnectivityMonitor)
+    QML_UNCREATABLE("The application's connectivity monitor is App.connectivity.")
+};
+
+struct APIClientForeign {
+    Q_GADGET
+    QML_FOREIGN(APIClient)
+    QML_NAMED_ELEMENT(APIClient)
+    QML_UNCREATABLE("The application's one is App.api.")
+};
+
+struct MeetingDetectorForeign {
+    Q_GADGET
+    QML_FOREIGN(MeetingDetector)
+    QML_NAMED_ELEMENT(MeetingDetector)
+    QML_UNCREATABLE("The application's one is App.detector.")
+};
+
+struct BackgroundNotifierForeign {
+    Q_GADGET
+    QML_FOREIGN(BackgroundNotifier)
+    QML_NAMED_ELEMENT(BackgroundNotifier)
+    QML_UNCREATABLE("The application's one is App.notifier.")
+};
+
+struct UpdateMonitorForeign {
+    Q_GADGET
+    QML_FOREIGN(UpdateMonitor)
+    QML_NAMED_ELEMENT(UpdateMonitor)
+    QML_UNCREATABLE("The application's one is App.updateMonitor.")
+};

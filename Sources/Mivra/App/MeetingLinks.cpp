@@ -1,0 +1,61 @@
+#include "App/MeetingLinks.h"
+
+#include "API/APIClient.h"
+#include "Auth/AuthManager.h"
+#include "UI/Shell/Logic/ShellRules.h"
+
+#include <QTimeZone>
+
+MeetingLinks::MeetingLinks(APIClient *api, AuthManager *auth, Opener opener, QObject *parent)
+    : QObject(parent), m_api(api), m_auth(auth), m_opener(std::move(opener))
+{
+}
+
+void MeetingLinks::setScheduling(bool scheduling)
+{
+    if (m_scheduling == scheduling)
+        return;
+    m_scheduling = scheduling;
+    Q_EMIT schedulingChanged();
+}
+
+void MeetingLinks::schedule(bool google)
+{
+    if (m_scheduling)
+        return;
+    setScheduling(true);
+    run(google, QString::fromUtf8(QTimeZone::systemTimeZoneId()), ++m_generation);
+}
+
+QCoro::Task<> MeetingLinks::run(bool google, QString timeZone, quint64 generation)
+{
+    QPointer<MeetingLinks> self(this);
+    std::optional<QString> link;
+    bool rejected = false;
+    if (m_api) {
+        try {
+            // g++ 12 miscompiles co_await inside a conditional expression: keep them apart.
+            if (google)
+                link = co_await m_api->generateMeetURL(timeZone);
+            else
+                link = co_await m_api->generateTeamsURL(timeZone);
+        } catch (const APIError &error) {
+            rejected = error.isAuthFailure();
+        } catch (...) {
+            // Network and decoding failures end silently.
+        }
+    }
+    if (!self)
+        co_return;
+    bool opened = false;
+    // Only a web page goes to the browser; anything else the service might answer is dropped.
+    const QUrl url(link.value_or(QString()));
+    if (link && ShellRules::isOpenableWebLink(url))
+        opened = m_opener && m_opener(url);
+    if (rejected && m_auth)
+        m_auth->sessionRejected();
+    // A newer request (after a reset) keeps its own flag.
+    if (generation == m_generation)
+        setScheduling(false);
+    Q_EMIT finished(opened);
+}

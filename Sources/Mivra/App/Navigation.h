@@ -1,0 +1,44 @@
+#pragma once
+
+// The places of the main window as QML writes them (`Section.Home`, `AppPage.Meeting`,
+// `SettingsRoute.Team`) and as the navigation rules take them. Each is a namespace of its own so
+// the values of one never shadow another's in QML; the page's is `AppPage` as Qt Quick Controls
+// has a `Page` type of its own.
+
+#include <QObject>
+#include <QtQml/qqmlregistration.h>
+
+// The sidebar's sections.
+namespace Section {
+Q_NAMESPACE
+QML_ELEMENT
+enum Value { Today, Home, Calendar, ActionItems, Uploading, Status };
+Q_ENUM_NS(Value)
+} // namespace Section
+
+// The settings page shown over the section, if any.
+namespace SettingsRoute {
+Q_NAMESPACE
+QML_ELEMENT
+enum Value { None, Account, Team };
+Q_ENUM_NS(Value)
+} // namespace SettingsRoute
+
+// What fills the content card.
+namespace AppPage {
+Q_NAMESPACE
+QML_ELEMENT
+enum Value {
+    Recorder,
+    AccountSettings,
+    TeamSettings,
+    Meeting,
+    Today,
+    Home,
+    Calendar,
+    ActionItems,
+    Uploading,
+    Status
+};
+Q_ENUM_NS(Value)
+} // namespace AppPage

@@ -1,0 +1,155 @@
+#include "App/Navigator.h"
+
+#include "App/RecordId.h"
+#include "App/WindowChrome.h"
+#include "UI/Shell/Logic/ShellRules.h"
+
+Navigator::Navigator(WindowChrome *chrome, QObject *parent) : QObject(parent), m_chrome(chrome) {}
+
+AppPage::Value Navigator::page() const
+{
+    return ShellRules::pageFor(m_showRecorder, m_route, m_openedMeeting.isValid(), m_section);
+}
+
+QString Navigator::pageTitle() const
+{
+    switch (page()) {
+    case AppPage::Meeting: {
+        const QString title = RecordId::titleOf(m_openedMeeting);
+        return title.isEmpty() ? QStringLiteral("Meeting") : title;
+    }
+    case AppPage::Recorder:
+        return QStringLiteral("Recorder");
+    case AppPage::AccountSettings:
+        return QStringLiteral("Account Settings");
+    case AppPage::TeamSettings:
+        return QStringLiteral("Team Settings");
+    default:
+        return ShellRules::sectionTitle(m_section);
+    }
+}
+
+QString Navigator::openedMeetingId() const
+{
+    return RecordId::of(m_openedMeeting);
+}
+
+bool Navigator::inSubpage() const
+{
+    return ShellRules::inSubpage(m_showRecorder, m_route, m_openedMeeting.isValid());
+}
+
+bool Navigator::settingsRowActive() const
+{
+    return ShellRules::settingsRowActive(m_route, m_teamTab == u"topics");
+}
+
+bool Navigator::topicRowActive() const
+{
+    return ShellRules::topicRowActive(m_route, m_teamTab == u"topics");
+}
+
+int Navigator::activeRow() const
+{
+    return ShellRules::navRowActive(m_section, m_section, m_showRecorder, m_route,
+                                    m_openedMeeting.isValid())
+               ? int(m_section)
+               : -1;
+}
+
+void Navigator::enterFocusPage()
+{
+    if (m_chrome)
+        m_chrome->enterFocusPage();
+}
+
+void Navigator::leaveFocusPage(bool focusPageWasOpen)
+{
+    if (focusPageWasOpen && m_chrome)
+        m_chrome->leaveFocusPage();
+}
+
+void Navigator::select(Section::Value section)
+{
+    const bool wasFocus = focusPageOpen();
+    m_openedMeeting = QVariant();
+    m_showRecorder = false;
+    m_route = SettingsRoute::None;
+    m_section = section;
+    Q_EMIT changed();
+    leaveFocusPage(wasFocus);
+}
+
+void Navigator::openRecorder()
+{
+    m_openedMeeting = QVariant();
+    m_route = SettingsRoute::None;
+    m_showRecorder = true;
+    Q_EMIT changed();
+    enterFocusPage();
+}
+
+void Navigator::open(const QVariant &meeting)
+{
+    if (!meeting.isValid() || meeting.isNull())
+        return;
+    m_showRecorder = false;
+    m_route = SettingsRoute::None;
+    m_openedMeeting = meeting;
+    Q_EMIT changed();
+    enterFocusPage();
+}
+
+void Navigator::openAccountSettings(const QString &tab)
+{
+    const bool wasFocus = focusPageOpen();
+    m_openedMeeting = QVariant();
+    m_showRecorder = false;
+    m_accountTab = tab;
+    m_route = SettingsRoute::Account;
+    Q_EMIT changed();
+    leaveFocusPage(wasFocus);
+}
+
+void Navigator::openTeamSettings(const QString &tab)
+{
+    const bool wasFocus = focusPageOpen();
+    m_openedMeeting = QVariant();
+    m_showRecorder = false;
+    m_teamTab = tab;
+    m_route = SettingsRoute::Team;
+    Q_EMIT changed();
+    leaveFocusPage(wasFocus);
+}
+
+void Navigator::openActionItem(const QString &id)
+{
+    m_showRecorder = false;
+    m_route = SettingsRoute::None;
+    m_openedMeeting = QVariant();
+    m_actionItemsSelectedItemId = id;
+    m_section = Section::ActionItems;
+    Q_EMIT actionItemsChanged();
+    Q_EMIT changed();
+}
+
+void Navigator::goBack()
+{
+    const bool wasFocus = focusPageOpen();
+    if (m_showRecorder)
+        m_showRecorder = false;
+    else if (m_route == SettingsRoute::None)
+        m_openedMeeting = QVariant();
+    else
+        m_route = SettingsRoute::None;
+    Q_EMIT changed();
+    leaveFocusPage(wasFocus);
+}
+
+void Navigator::closeMeeting()
+{
+    m_openedMeeting = QVariant();
+    Q_EMIT changed();
+    if (m_chrome)
+        m_chrome->setMeetingPanel(QVariant());
+}

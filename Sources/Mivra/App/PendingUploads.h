@@ -1,0 +1,25 @@
+#pragma once
+
+// What the window and the tray know of the local recordings still to upload: how many wait,
+// which one is being retried, and a refresh (after a sign-in, a workspace switch or a finished
+// recording). The uploads controller implements it once it is part of the program.
+
+#include <QObject>
+#include <QtQml/qqmlregistration.h>
+
+class PendingUploads : public QObject {
+    Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("The application provides its uploads as App.uploads.")
+    Q_PROPERTY(int count READ count NOTIFY changed)
+    // The recording being retried; empty while none is.
+    Q_PROPERTY(QString retryingId READ retryingId NOTIFY changed)
+public:
+    using QObject::QObject;
+    virtual int count() const = 0;
+    virtual QString retryingId() const = 0;
+    Q_INVOKABLE virtual void refresh() = 0;
+
+Q_SIGNALS:
+    void changed();
+};

@@ -1,0 +1,47 @@
+#include "App/Recorder.h"
+
+#include "UI/Shell/Logic/ShellRules.h"
+
+bool Recorder::isBusy(Phase phase)
+{
+    return ShellRules::isRecordingBusy(phase);
+}
+
+void Recorder::setTitle(const QString &title)
+{
+    if (m_title == title)
+        return;
+    m_title = title;
+    Q_EMIT titleChanged();
+}
+
+void Recorder::setCallUrl(const QString &callUrl)
+{
+    if (m_callUrl == callUrl)
+        return;
+    m_callUrl = callUrl;
+    Q_EMIT callUrlChanged();
+}
+
+void Recorder::setCaptureMic(bool on)
+{
+    if (m_captureMic == on)
+        return;
+    m_captureMic = on;
+    Q_EMIT captureChanged();
+}
+
+void Recorder::setCaptureSystemAudio(bool on)
+{
+    if (m_captureSystemAudio == on)
+        return;
+    m_captureSystemAudio = on;
+    Q_EMIT captureChanged();
+}
+
+void Recorder::prepareForCall(const QString &title, const QString &callUrl)
+{
+    setTitle(title);
+    setCallUrl(callUrl);
+    setCaptureSystemAudio(true);
+}

@@ -1,0 +1,77 @@
+#pragma once
+
+// What the window and the tray know of the recorder: its phase, the fields set before a start
+// (title, call link, which audio to capture), the running clock and transfer, and the five
+// commands. The recording engine implements it; until it is part of the program `IdleRecorder`
+// stands in. Main thread only.
+
+#include <QObject>
+#include <QString>
+#include <QtQml/qqmlregistration.h>
+
+class Recorder : public QObject {
+    Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("The application provides its recorder as App.recorder.")
+    Q_PROPERTY(Phase phase READ phase NOTIFY phaseChanged)
+    // Starting, recording, stopping or uploading: a recording is under way.
+    Q_PROPERTY(bool busy READ isBusy NOTIFY phaseChanged)
+    Q_PROPERTY(bool isPaused READ isPaused NOTIFY pausedChanged)
+    Q_PROPERTY(QString title READ title WRITE setTitle NOTIFY titleChanged)
+    Q_PROPERTY(QString callUrl READ callUrl WRITE setCallUrl NOTIFY callUrlChanged)
+    Q_PROPERTY(bool captureMic READ captureMic WRITE setCaptureMic NOTIFY captureChanged)
+    Q_PROPERTY(bool captureSystemAudio READ captureSystemAudio WRITE setCaptureSystemAudio NOTIFY
+                   captureChanged)
+    // The title of the meeting the recording belongs to; empty when it belongs to none.
+    Q_PROPERTY(QString attachedMeetingTitle READ attachedMeetingTitle NOTIFY attachedMeetingChanged)
+    Q_PROPERTY(int elapsedSeconds READ elapsedSeconds NOTIFY elapsedChanged)
+    Q_PROPERTY(double uploadedBytes READ uploadedBytes NOTIFY transferChanged)
+    Q_PROPERTY(double recordedBytes READ recordedBytes NOTIFY transferChanged)
+public:
+    enum class Phase { Idle, Starting, Recording, Stopping, Uploading, Completed, Failed };
+    Q_ENUM(Phase)
+
+    using QObject::QObject;
+
+    virtual Phase phase() const = 0;
+    virtual bool isPaused() const = 0;
+    virtual QString attachedMeetingTitle() const = 0;
+    virtual int elapsedSeconds() const = 0;
+    virtual double uploadedBytes() const = 0;
+    virtual double recordedBytes() const = 0;
+    bool isBusy() const { return isBusy(phase()); }
+    static bool isBusy(Phase phase);
+
+    Q_INVOKABLE virtual void start() = 0;
+    Q_INVOKABLE virtual void stop() = 0;
+    Q_INVOKABLE virtual void pause() = 0;
+    Q_INVOKABLE virtual void resume() = 0;
+    Q_INVOKABLE virtual void discard() = 0;
+
+    QString title() const { return m_title; }
+    void setTitle(const QString &title);
+    QString callUrl() const { return m_callUrl; }
+    void setCallUrl(const QString &callUrl);
+    bool captureMic() const { return m_captureMic; }
+    void setCaptureMic(bool on);
+    bool captureSystemAudio() const { return m_captureSystemAudio; }
+    void setCaptureSystemAudio(bool on);
+    // Sets the fields for a detected call (its window title and link, with the call's sound).
+    void prepareForCall(const QString &title, const QString &callUrl);
+
+Q_SIGNALS:
+    void phaseChanged();
+    void pausedChanged();
+    void titleChanged();
+    void callUrlChanged();
+    void captureChanged();
+    void attachedMeetingChanged();
+    void elapsedChanged();
+    void transferChanged();
+
+private:
+    QString m_title;
+    QString m_callUrl;
+    bool m_captureMic = true;
+    bool m_captureSystemAudio = true;
+};

@@ -1,0 +1,61 @@
+#include "App/Shortcuts.h"
+
+#include "App/App.h"
+#include "App/AskDock.h"
+#include "App/Navigator.h"
+#include "App/WindowChrome.h"
+
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QLoggingCategory>
+#include <QWindow>
+
+Q_LOGGING_CATEGORY(lcShortcuts, "mivra.shortcuts")
+
+Shortcuts::Shortcuts(App *app) : QObject(app), m_app(app) {}
+
+void Shortcuts::install()
+{
+    if (m_installed || !qApp)
+        return;
+    m_installed = true;
+    qApp->installEventFilter(this);
+}
+
+bool Shortcuts::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() != QEvent::KeyPress || !qobject_cast<QWindow *>(watched))
+        return false;
+    auto *key = static_cast<QKeyEvent *>(event);
+    const Qt::KeyboardModifiers mods = key->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier |
+                                                           Qt::AltModifier | Qt::MetaModifier);
+    if (mods & (Qt::ControlModifier | Qt::MetaModifier))
+        qCInfo(lcShortcuts, "keyDown code=%u flags=%u", key->nativeScanCode(),
+               uint(key->modifiers()));
+    if (!m_app || (mods != Qt::ControlModifier && mods != Qt::MetaModifier))
+        return false;
+    auto *window = static_cast<QWindow *>(watched);
+    // Floating panels (the in-meeting overlay) keep their keys.
+    if (window->type() == Qt::Tool || window->flags().testFlag(Qt::WindowDoesNotAcceptFocus))
+        return false;
+    switch (key->key()) {
+    case Qt::Key_J:
+        if (AskDock *dock = m_app->askDock())
+            dock->toggle();
+        return true;
+    case Qt::Key_K: {
+        QObject *focus = QGuiApplication::focusObject();
+        const bool textField =
+            focus && (focus->inherits("QQuickTextInput") || focus->inherits("QQuickTextEdit"));
+        if (textField && focus->objectName() != QLatin1String("askComposer"))
+            return false;
+        m_app->chrome()->setShowSearch(true);
+        return true;
+    }
+    case Qt::Key_Comma:
+        m_app->navigator()->openAccountSettings(QStringLiteral("details"));
+        return true;
+    default:
+        return false;
+    }
+}

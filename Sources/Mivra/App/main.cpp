@@ -1,0 +1,71 @@
+// The mivra program: one instance per user, the application's centre with its services, the main
+// window on the Qt Quick scene and the tray item. Every QML module is imported by the generated
+// mivra_qml_modules.cpp.
+
+#include "App/AppBootstrap.h"
+#include "Platform/Desktop/SessionBus.h"
+#include "UI/Shell/LightPalette.h"
+#include "UI/Shell/QuickBackend.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QIcon>
+#include <QQmlApplicationEngine>
+#include <QQuickWindow>
+#include <QTextStream>
+#include <QTimer>
+
+int main(int argc, char **argv)
+{
+    QElapsedTimer sinceStart;
+    sinceStart.start();
+    // Before Qt's plugins touch D-Bus: never start a bus daemon of our own.
+    Desktop::useExistingSessionBusOnly();
+    // Widgets only for the tray menu; the window is Qt Quick.
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("mivra"));
+    // The window's title is the product's own word; a different display name would be appended
+    // to it by the window system integration.
+    QApplication::setApplicationDisplayName(QStringLiteral("mivra"));
+    QApplication::setApplicationVersion(QStringLiteral(MIVRA_VERSION));
+    QApplication::setDesktopFileName(QStringLiteral("mivra"));
+    QApplication::setWindowIcon(QIcon(QStringLiteral(":/Icons/mivra.svg")));
+    Shell::applyLightPalette(app);
+
+    const bool smokeRun = qEnvironmentVariableIsSet("MIVRA_EXIT_AFTER_FIRST_FRAME");
+    AppBootstrap bootstrap;
+    const QStringList links = AppBootstrap::linksIn(QApplication::arguments());
+    // A second start (the desktop opening a "mivra:" link) hands its links to the running one.
+    if (!smokeRun && bootstrap.handOver(links))
+        return 0;
+
+    const Shell::QuickBackendChoice backend = Shell::chooseQuickBackend();
+    QQmlApplicationEngine engine;
+    QQuickWindow *window = bootstrap.start(engine, links);
+    if (!window)
+        return 1;
+
+    // Smoke runs and the start-up benchmark: report the first rendered frame (with "signed-in",
+    // the first one of the signed-in window) and the resident memory, then quit.
+    if (smokeRun) {
+        auto report = [&] {
+            QObject::connect(
+                window, &QQuickWindow::frameSwapped, &app,
+                [&] {
+                    QTextStream(stdout)
+                        << "first frame after " << sinceStart.elapsed() << " ms\n"
+                        << "renderer " << (backend.software ? "software" : "default") << " ("
+                        << backend.reason << ", checked in " << backend.checkMicros << " us)\n"
+                        << "resident memory " << AppBootstrap::residentKiB() << " KiB" << Qt::endl;
+                    QTimer::singleShot(0, &app, &QApplication::quit);
+                },
+                Qt::SingleShotConnection);
+            window->update();
+        };
+        if (qgetenv("MIVRA_EXIT_AFTER_FIRST_FRAME") == "signed-in")
+            bootstrap.whenSignedIn(report);
+        else
+            report();
+    }
+    return app.exec();
+}

@@ -1,0 +1,81 @@
+pragma ComponentBehavior: Bound
+import QtQuick
+import Mivra.Kit
+
+// A whole structured summary: overview lines, one block per section, and optionally a box of all
+// action items.
+Column {
+    id: root
+
+    // The service's summary: {overview: [string], sections: [{heading, timeRange, bullets}]}.
+    property var content: ({})
+    property bool showActionItems: false
+    property bool seekable: false
+    property var durationHint: null
+
+    readonly property var overview: root.content && root.content.overview ? root.content.overview : []
+    readonly property var sections: root.content && root.content.sections ? root.content.sections : []
+    readonly property var actionBullets: KitLogic.actionBullets(root.content)
+
+    signal seekRequested(var seconds)
+
+    spacing: 24
+
+    Column {
+        width: root.width
+        spacing: 12
+        visible: root.overview.length > 0
+
+        Repeater {
+            model: root.overview
+
+            delegate: Text {
+                required property var modelData
+
+                objectName: "overviewLine"
+
+                width: parent ? parent.width : 0
+                text: KitLogic.resolveSpeakerTokens(String(modelData))
+                textFormat: Text.PlainText
+                wrapMode: Text.Wrap
+                color: MvPalette.gray700
+                font.pixelSize: 16
+                font.letterSpacing: -0.27
+                lineHeightMode: Text.FixedHeight
+                lineHeight: overviewMetrics.height + 5
+
+                FontMetrics {
+                    id: overviewMetrics
+                    font.pixelSize: 16
+                }
+            }
+        }
+    }
+
+    Repeater {
+        model: root.sections.map(section => ({
+                    section: section,
+                    seekable: root.seekable,
+                    durationHint: root.durationHint
+                }))
+        onItemAdded: (index, item) => item.seekRequested.connect(root.seekRequested)
+
+        delegate: SummarySectionView {
+            required property var modelData
+
+            width: parent ? parent.width : 0
+            section: modelData.section
+            seekable: modelData.seekable
+            durationHint: modelData.durationHint
+        }
+    }
+
+    ActionItemsBox {
+        width: root.width
+        visible: root.showActionItems && root.actionBullets.length > 0
+        actions: root.actionBullets
+        seekable: root.seekable
+        durationHint: root.durationHint
+        onSeekRequested: seconds => root.seekRequested(seconds)
+    }
+}

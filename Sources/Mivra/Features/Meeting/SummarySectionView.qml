@@ -1,0 +1,74 @@
+pragma ComponentBehavior: Bound
+import QtQuick
+import Mivra.Kit
+
+// One summary section: its heading with the time range, then its bullets grouped by kind.
+Column {
+    id: root
+
+    property var section: ({})
+    property bool seekable: false
+    // Check boxes of action items are clickable only when the host handles toggling.
+    property bool actionsToggleable: false
+    property bool actionsOpenable: false
+    property var durationHint: null
+
+    readonly property var groups: KitLogic.groupBullets(root.section ? root.section.bullets : [])
+
+    signal seekRequested(var seconds)
+    signal toggleActionRequested(var item)
+    signal openActionRequested(var item)
+
+    spacing: 12
+
+    Text {
+        objectName: "sectionHeading"
+        width: root.width
+        textFormat: Text.RichText
+        wrapMode: Text.Wrap
+        text: KitLogic.headingHtml(root.section, root.durationHint, root.seekable)
+        color: MvPalette.blue700
+        linkColor: MvPalette.blue700
+        font.pixelSize: 16
+        font.weight: Font.Medium
+        font.letterSpacing: -0.4
+        lineHeightMode: Text.FixedHeight
+        lineHeight: headingMetrics.height + 5
+        onLinkActivated: link => SummaryLinks.activate(link, root.seekable, root.seekRequested)
+
+        FontMetrics {
+            id: headingMetrics
+            font.pixelSize: 16
+        }
+    }
+
+    Column {
+        x: 20
+        width: root.width - 20
+        spacing: 16
+
+        Repeater {
+            model: root.groups.map(group => ({
+                        kind: group.kind,
+                        bullets: group.bullets,
+                        several: root.groups.length > 1,
+                        seekable: root.seekable,
+                        toggleable: root.actionsToggleable,
+                        openable: root.actionsOpenable,
+                        durationHint: root.durationHint
+                    }))
+            onItemAdded: (index, item) => {
+                item.seekRequested.connect(root.seekRequested);
+                item.toggleActionRequested.connect(root.toggleActionRequested);
+                item.openActionRequested.connect(root.openActionRequested);
+            }
+
+            delegate: SummaryGroupBlock {
+                required property var modelData
+
+                width: parent ? parent.width : 0
+                group: modelData
+            }
+        }
+    }
+}

@@ -1,0 +1,124 @@
+#include "Preferences/UserDefaults.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonDocument>
+#include <QLoggingCategory>
+#include <QSaveFile>
+#include <QStandardPaths>
+
+Q_LOGGING_CATEGORY(lcDefaults, "mivra.defaults")
+
+UserDefaults &UserDefaults::standard()
+{
+    static UserDefaults *instance = new UserDefaults(
+        QDir(QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation))
+            .filePath(QStringLiteral("mivra/defaults.json")));
+    return *instance;
+}
+
+UserDefaults::UserDefaults(QString path, QObject *parent) : QObject(parent), m_path(std::move(path))
+{
+}
+
+void UserDefaults::loadLocked() const
+{
+    if (m_loaded)
+        return;
+    m_loaded = true;
+    m_values = {};
+    QFile file(m_path);
+    if (!file.open(QIODevice::ReadOnly))
+        return;
+    QJsonParseError error;
+    const QJsonDocument document = QJsonDocument::fromJson(file.readAll(), &error);
+    if (!document.isObject()) {
+        qCWarning(lcDefaults) << "ignoring unreadable" << m_path << error.errorString();
+        return;
+    }
+    m_values = document.object();
+}
+
+void UserDefaults::saveLocked() const
+{
+    QDir().mkpath(QFileInfo(m_path).absolutePath());
+    QSaveFile file(m_path);
+    if (!file.open(QIODevice::WriteOnly)) {
+        qCWarning(lcDefaults) << "cannot write" << m_path << file.errorString();
+        return;
+    }
+    file.write(QJsonDocument(m_values).toJson(QJsonDocument::Indented));
+    if (!file.commit())
+        qCWarning(lcDefaults) << "cannot write" << m_path << file.errorString();
+}
+
+QJsonValue UserDefaults::value(const QString &key) const
+{
+    QMutexLocker lock(&m_mutex);
+    loadLocked();
+    return m_values.value(key);
+}
+
+bool UserDefaults::contains(const QString &key) const
+{
+    QMutexLocker lock(&m_mutex);
+    loadLocked();
+    return m_values.contains(key);
+}
+
+std::optional<QString> UserDefaults::string(const QString &key) const
+{
+    const QJsonValue v = value(key);
+    if (!v.isString())
+        return std::nullopt;
+    return v.toString();
+}
+
+std::optional<bool> UserDefaults::boolean(const QString &key) const
+{
+    const QJsonValue v = value(key);
+    if (v.isBool())
+        return v.toBool();
+    if (v.isDouble())
+        return v.toDouble() != 0;
+    return std::nullopt;
+}
+
+std::optional<double> UserDefaults::number(const QString &key) const
+{
+    const QJsonValue v = value(key);
+    if (!v.isDouble())
+        return std::nullopt;
+    return v.toDouble();
+}
+
+void UserDefaults::setValue(const QString &key, const QJsonValue &value)
+{
+    {
+        QMutexLocker lock(&m_mutex);
+        loadLocked();
+        m_values.insert(key, value);
+        saveLocked();
+    }
+    Q_EMIT changed(key);
+}
+
+void UserDefaults::remove(const QString &key)
+{
+    {
+        QMutexLocker lock(&m_mutex);
+        loadLocked();
+        if (!m_values.contains(key))
+            return;
+        m_values.remove(key);
+        saveLocked();
+    }
+    Q_EMIT changed(key);
+}
+
+void UserDefaults::reload()
+{
+    QMutexLocker lock(&m_mutex);
+    m_loaded = false;
+}

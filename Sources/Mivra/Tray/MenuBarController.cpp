@@ -1,0 +1,239 @@
+#include "Tray/MenuBarController.h"
+
+#include "App/App.h"
+#include "Auth/AuthManager.h"
+#include "MeetingDetection/MeetingDetector.h"
+#include "Updates/UpdateMonitor.h"
+
+#include <QApplication>
+#include <QMenu>
+#include <QPainter>
+#include <QPainterPath>
+#include <QSystemTrayIcon>
+#include <QTimer>
+
+using MenuBarModel::Entry;
+
+namespace {
+
+QIcon initialsIcon(const QString &initials)
+{
+    QImage image(64, 64, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setBrush(QColor(0xE5, 0xE7, 0xEB));
+    p.setPen(Qt::NoPen);
+    p.drawEllipse(image.rect());
+    QFont font = p.font();
+    font.setPixelSize(24);
+    font.setWeight(QFont::Medium);
+    p.setFont(font);
+    p.setPen(QColor(0x11, 0x18, 0x27));
+    p.drawText(image.rect(), Qt::AlignCenter, initials);
+    return QIcon(QPixmap::fromImage(image));
+}
+
+QString initialsOf(const QVariantMap &user)
+{
+    const QString first = user.value(QStringLiteral("firstName")).toString();
+    const QString last = user.value(QStringLiteral("lastName")).toString();
+    QString initials = first.left(1) + last.left(1);
+    if (initials.isEmpty())
+        initials = user.value(QStringLiteral("email")).toString().left(1);
+    return initials.isEmpty() ? QStringLiteral("?") : initials.toUpper();
+}
+
+} // namespace
+
+QImage MenuBarController::iconImage(bool badged, qreal scale)
+{
+    const int size = qRound(18 * scale);
+    QImage image(size, size, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.scale(scale, scale);
+    p.setPen(Qt::NoPen);
+    p.setBrush(Qt::black);
+    p.drawRoundedRect(QRectF(1, 1, 16, 16), 4, 4);
+    if (badged) {
+        const QRectF dot(10, 0, 8, 8);
+        p.setCompositionMode(QPainter::CompositionMode_DestinationOut);
+        p.drawEllipse(dot);
+        p.setCompositionMode(QPainter::CompositionMode_SourceOver);
+        p.drawEllipse(dot.adjusted(1.5, 1.5, -1.5, -1.5));
+    }
+    QFont font = QApplication::font();
+    font.setPixelSize(9);
+    font.setBold(true);
+    QPainterPath letters;
+    const QFontMetricsF metrics(font);
+    const QString text = QStringLiteral("mv");
+    const qreal x = (18 - metrics.horizontalAdvance(text)) / 2;
+    const qreal y = 9 - 0.5 + (metrics.ascent() - metrics.descent()) / 2;
+    letters.addText(QPointF(x, y), font, text);
+    p.setCompositionMode(QPainter::CompositionMode_DestinationOut);
+    p.drawPath(letters);
+    return image;
+}
+
+MenuBarController::MenuBarController(App *app, QObject *parent) : QObject(parent), m_app(app)
+{
+    m_menu = new QMenu();
+    m_tray = new QSystemTrayIcon(this);
+    m_tray->setContextMenu(m_menu);
+    m_clock = new QTimer(this);
+    m_clock->setInterval(1000);
+    connect(m_clock, &QTimer::timeout, this, &MenuBarController::refreshHeader);
+    connect(m_menu, &QMenu::aboutToShow, this, [this] {
+        rebuild();
+        if (snapshot().recorderPhase == Recorder::Phase::Recording)
+            m_clock->start();
+    });
+    connect(m_menu, &QMenu::aboutToHide, m_clock, &QTimer::stop);
+    connect(m_tray, &QSystemTrayIcon::activated, this,
+            [this](QSystemTrayIcon::ActivationReason reason) {
+                if (reason == QSystemTrayIcon::Trigger)
+                    trigger(QStringLiteral("openMain"));
+            });
+    if (m_app)
+        connect(m_app->updateMonitor(), &UpdateMonitor::availableVersionChanged, this,
+                &MenuBarController::updateBadge);
+    updateBadge();
+    rebuild();
+    if (QSystemTrayIcon::isSystemTrayAvailable())
+        m_tray->show();
+}
+
+MenuBarController::~MenuBarController()
+{
+    delete m_menu;
+}
+
+void MenuBarController::updateBadge()
+{
+    const QString version = m_app ? m_app->updateMonitor()->availableVersion() : QString();
+    QIcon icon;
+    for (qreal scale : {1.0, 2.0})
+        icon.addPixmap(QPixmap::fromImage(iconImage(!version.isEmpty(), scale)));
+    icon.setIsMask(true);
+    m_tray->setIcon(icon);
+    m_tray->setToolTip(version.isEmpty() ? QStringLiteral("mivra")
+                                         : QStringLiteral("mivra — update ") + version +
+                                               QStringLiteral(" available"));
+}
+
+MenuBarModel::Snapshot MenuBarController::snapshot() const
+{
+    MenuBarModel::Snapshot s;
+    if (!m_app)
+        return s;
+    const QVariantMap user = m_app->auth()->userMap().toMap();
+    if (!user.isEmpty()) {
+        s.userName = user.value(QStringLiteral("displayName")).toString();
+        s.userEmail = user.value(QStringLiteral("email")).toString();
+    }
+    s.recorderPhase = m_app->recorder()->phase();
+    s.elapsedSeconds = m_app->recorder()->elapsedSeconds();
+    s.detectionEnabled = m_app->detector()->enabled();
+    if (const auto current = m_app->detector()->current()) {
+        s.detectedPlatform = current->platformName();
+        s.detectedTitle = current->windowTitle;
+    }
+    if (PendingUploads *uploads = m_app->uploads())
+        s.pendingUploads = uploads->count();
+    s.availableVersion = m_app->updateMonitor()->availableVersion();
+    return s;
+}
+
+void MenuBarController::refreshHeader()
+{
+    if (m_header)
+        m_header->setText(QStringLiteral("mivra — ") + MenuBarModel::statusSubtitle(snapshot()));
+}
+
+void MenuBarController::rebuild()
+{
+    m_menu->clear();
+    m_header = nullptr;
+    const MenuBarModel::Snapshot s = snapshot();
+    for (const Entry &entry : MenuBarModel::build(s)) {
+        switch (entry.kind) {
+        case Entry::Kind::Separator:
+            m_menu->addSeparator();
+            break;
+        case Entry::Kind::Header: {
+            m_header =
+                m_menu->addAction(QStringLiteral("mivra — ") + MenuBarModel::statusSubtitle(s));
+            m_header->setEnabled(false);
+            QAction *detection = m_menu->addAction(QStringLiteral("Detection"));
+            detection->setCheckable(true);
+            detection->setChecked(s.detectionEnabled);
+            detection->setToolTip(
+                QStringLiteral("Watch for Zoom, Meet, and Teams calls and offer to record"));
+            connect(detection, &QAction::toggled, this, [this](bool on) {
+                if (m_app)
+                    m_app->detector()->setEnabled(on);
+                refreshHeader();
+            });
+            break;
+        }
+        case Entry::Kind::Profile: {
+            QAction *profile =
+                m_menu->addAction(initialsIcon(initialsOf(m_app->auth()->userMap().toMap())),
+                                  entry.text + QStringLiteral("  ") + s.userEmail);
+            connect(profile, &QAction::triggered, this,
+                    [this] { trigger(QStringLiteral("openProfile")); });
+            break;
+        }
+        case Entry::Kind::Label:
+            m_menu->addAction(entry.text)->setEnabled(false);
+            break;
+        case Entry::Kind::Action: {
+            QAction *item = m_menu->addAction(entry.text);
+            item->setEnabled(entry.enabled);
+            if (!entry.shortcut.isEmpty())
+                item->setShortcut(QKeySequence(QStringLiteral("Ctrl+") + entry.shortcut.toUpper()));
+            if (entry.highlighted) {
+                QFont font = item->font();
+                font.setBold(true);
+                item->setFont(font);
+            }
+            const QString id = entry.action;
+            connect(item, &QAction::triggered, this, [this, id] { trigger(id); });
+            break;
+        }
+        }
+    }
+}
+
+void MenuBarController::trigger(const QString &action)
+{
+    if (!m_app)
+        return;
+    Recorder *recorder = m_app->recorder();
+    if (action == QLatin1String("signIn")) {
+        m_app->auth()->signInViaWebsite();
+    } else if (action == QLatin1String("openProfile") || action == QLatin1String("openSettings")) {
+        m_app->navigator()->openAccountSettings(QStringLiteral("details"));
+        m_app->focus()->focusMainWindow(false);
+    } else if (action == QLatin1String("startRecording")) {
+        if (const auto current = m_app->detector()->current())
+            recorder->prepareForCall(current->windowTitle, current->callUrl.value_or(QString()));
+        recorder->start();
+    } else if (action == QLatin1String("stopRecording")) {
+        recorder->stop();
+    } else if (action == QLatin1String("discardRecording")) {
+        recorder->discard();
+    } else if (action == QLatin1String("openUploads")) {
+        m_app->navigator()->select(Section::Uploading);
+        m_app->focus()->focusMainWindow(false);
+    } else if (action == QLatin1String("openMain")) {
+        m_app->focus()->focusMainWindow(false);
+    } else if (action == QLatin1String("checkForUpdates")) {
+        m_app->updateMonitor()->checkForUpdates();
+    } else if (action == QLatin1String("quit")) {
+        Q_EMIT quitRequested();
+    }
+}

@@ -1,0 +1,120 @@
+#include "Updates/UpdateMonitor.h"
+
+#include <QCoro/QCoroNetworkReply>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLoggingCategory>
+#include <QNetworkReply>
+#include <QPointer>
+#include <QVersionNumber>
+
+Q_LOGGING_CATEGORY(lcUpdate, "mivra.update")
+
+namespace {
+constexpr int kDayMs = 24 * 60 * 60 * 1000;
+constexpr qint64 kMaxFeedBytes = 64 * 1024;
+} // namespace
+
+UpdateMonitor::UpdateMonitor(QString currentVersion, std::function<QUrl()> feedUrl, QObject *parent)
+    : QObject(parent), m_currentVersion(std::move(currentVersion)), m_feedUrl(std::move(feedUrl))
+{
+    m_schedule.setInterval(kDayMs);
+    m_schedule.setTimerType(Qt::VeryCoarseTimer);
+    connect(&m_schedule, &QTimer::timeout, this, [this] { backgroundCheck(); });
+    m_schedule.start();
+    QTimer::singleShot(0, this, [this] { backgroundCheck(); });
+}
+
+bool UpdateMonitor::isNewer(const QString &candidate, const QString &current)
+{
+    const QVersionNumber a = QVersionNumber::fromString(candidate);
+    const QVersionNumber b = QVersionNumber::fromString(current);
+    return !a.isNull() && QVersionNumber::compare(a, b) > 0;
+}
+
+std::optional<UpdateMonitor::Release> UpdateMonitor::parseFeed(const QByteArray &json)
+{
+    const QJsonObject object = QJsonDocument::fromJson(json).object();
+    const QString version = object.value(QStringLiteral("version")).toString().trimmed();
+    const QUrl url(object.value(QStringLiteral("url")).toString(), QUrl::StrictMode);
+    if (version.isEmpty() || QVersionNumber::fromString(version).isNull())
+        return std::nullopt;
+    // The page is opened in the browser: only web addresses.
+    const bool web = url.isValid() && (url.scheme() == QLatin1String("https") ||
+                                       url.scheme() == QLatin1String("http"));
+    return Release{version, web ? url : QUrl()};
+}
+
+QCoro::Task<std::optional<UpdateMonitor::Release>> UpdateMonitor::fetch()
+{
+    QPointer<UpdateMonitor> self(this);
+    const QUrl url = m_feedUrl();
+    if (!url.isValid() ||
+        (url.scheme() != QLatin1String("https") && url.scheme() != QLatin1String("http")))
+        co_return std::nullopt;
+    QNetworkRequest request(url);
+    request.setTransferTimeout(30000);
+    QNetworkReply *reply = m_network.get(request);
+    co_await reply;
+    reply->deleteLater();
+    if (!self)
+        co_return std::nullopt;
+    const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    if (reply->error() != QNetworkReply::NoError || status != 200) {
+        qCDebug(lcUpdate) << "feed check failed:" << status << reply->errorString();
+        co_return std::nullopt;
+    }
+    co_return parseFeed(reply->read(kMaxFeedBytes));
+}
+
+QCoro::Task<void> UpdateMonitor::backgroundCheck()
+{
+    QPointer<UpdateMonitor> self(this);
+    const std::optional<Release> release = co_await fetch();
+    if (!self || !release || !isNewer(release->version, m_currentVersion))
+        co_return;
+    m_releaseUrl = release->url;
+    if (m_availableVersion != release->version) {
+        m_availableVersion = release->version;
+        Q_EMIT availableVersionChanged();
+    }
+}
+
+void UpdateMonitor::endSession()
+{
+    if (m_availableVersion.isEmpty())
+        return;
+    m_availableVersion.clear();
+    Q_EMIT availableVersionChanged();
+}
+
+void UpdateMonitor::checkForUpdates()
+{
+    if (!m_availableVersion.isEmpty()) {
+        if (m_releaseUrl.isValid())
+            Q_EMIT openReleasePage(m_releaseUrl);
+        endSession();
+        Q_EMIT userCheckFinished(QString());
+        return;
+    }
+    userCheck();
+}
+
+QCoro::Task<void> UpdateMonitor::userCheck()
+{
+    QPointer<UpdateMonitor> self(this);
+    const std::optional<Release> release = co_await fetch();
+    if (!self)
+        co_return;
+    if (!release) {
+        Q_EMIT userCheckFinished(QStringLiteral("Couldn't check for updates right now."));
+        co_return;
+    }
+    if (!isNewer(release->version, m_currentVersion)) {
+        Q_EMIT userCheckFinished(QStringLiteral("You're up to date."));
+        co_return;
+    }
+    if (release->url.isValid())
+        Q_EMIT openReleasePage(release->url);
+    Q_EMIT userCheckFinished(QString());
+}

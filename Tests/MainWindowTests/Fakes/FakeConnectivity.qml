@@ -1,5 +1,0 @@
-import QtQuick
-
-QtObject {
-    property string state: "connected"
-}

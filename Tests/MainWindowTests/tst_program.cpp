@@ -1,0 +1,125 @@
+#include "App/App.h"
+#include "App/AppBootstrap.h"
+#include "Auth/AuthManager.h"
+#include "LocalServiceFixture.h"
+#include "Preferences/Config.h"
+#include "QmlHarness.h"
+#include "SignInLink.h"
+#include "Tray/MenuBarController.h"
+#include "Updates/UpdateMonitor.h"
+#include "VisibleText.h"
+
+#include <QApplication>
+#include <QQmlApplicationEngine>
+#include <QQmlExtensionPlugin>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QSignalSpy>
+#include <QTest>
+
+Q_IMPORT_QML_PLUGIN(Mivra_KitPlugin)
+Q_IMPORT_QML_PLUGIN(Mivra_AppPlugin)
+Q_IMPORT_QML_PLUGIN(Mivra_SessionPlugin)
+Q_IMPORT_QML_PLUGIN(Mivra_ShellPlugin)
+
+using TestSupport::QmlHarness;
+
+// The program's own wiring: the real start-up (single instance, services, the window, the tray)
+// against the local service, each control that reaches the service driven as a person would.
+class ProgramTests : public QObject {
+    Q_OBJECT
+
+private slots:
+    void everyControlReachesTheService()
+    {
+        auto service = TestSupport::startLocalService();
+        const QString base = service->baseUrl().toString();
+        Config::setAPIURL(base);
+        Config::setDashboardURL(base);
+
+        // Newer than any release the feed offers: the update check finds this one up to date.
+        QCoreApplication::setApplicationVersion(QStringLiteral("999.0.0"));
+        AppBootstrap bootstrap;
+        QList<QUrl> opened;
+        bootstrap.setOpenExternalUrl([&](const QUrl &url) {
+            opened << url;
+            return true;
+        });
+        QQmlApplicationEngine engine;
+        QQuickWindow *window = bootstrap.start(engine, {});
+        QVERIFY(window);
+        App *app = bootstrap.app();
+        QVERIFY(app && App::instance() == app);
+        app->chrome()->setShowPermissionsGate(false); // no sound server here
+        const auto find = [&](const QString &name) { return QmlHarness::find(window, name); };
+        const auto visible = [&](const QString &name) {
+            QQuickItem *item = find(name);
+            return item && item->isVisible() ? item : nullptr;
+        };
+        const auto frame = [&] {
+            QSignalSpy swapped(window, &QQuickWindow::frameSwapped);
+            window->update();
+            return swapped.wait(1000);
+        };
+
+        // Signed out: the sign-in screen sends the browser to the dashboard, whose link back
+        // signs in.
+        QTRY_VERIFY(visible(QStringLiteral("continueButton")));
+        QmlHarness::click(find(QStringLiteral("continueButton")));
+        QCOMPARE(opened.size(), 1);
+        QCOMPARE(opened.first().path(), QStringLiteral("/authorize-app"));
+        app->links()->handleIncomingURL(TestSupport::signInCallback(
+            opened.first().toString(), QStringLiteral("token=demo-token")));
+        QTRY_VERIFY(find(QStringLiteral("sidebar")));
+        QTRY_COMPARE(app->auth()->teams().size(), 2);
+        QTRY_VERIFY(bootstrap.menuBar());
+
+        // The record menu's scheduling row: the service's new meeting link goes to the browser.
+        QmlHarness::click(find(QStringLiteral("chevronPart")));
+        QVERIFY(frame());
+        QmlHarness::click(find(QStringLiteral("googleRow")));
+        QTRY_COMPARE(opened.size(), 2);
+        QCOMPARE(opened.last().host(), QStringLiteral("calendar.google.com"));
+        QCOMPARE(service->requestLog().count(QStringLiteral("GET /calendar/generate-meet-url 200")),
+                 1);
+
+        // A meeting link opens the meeting from the service.
+        app->links()->handleIncomingURL(
+            QUrl(QStringLiteral("mivra://meeting/harbor-discovery-call")));
+        QTRY_COMPARE(app->navigator()->page(), AppPage::Meeting);
+        QTRY_COMPARE(find(QStringLiteral("pageTitle"))->property("text").toString(),
+                     app->navigator()->pageTitle());
+        QmlHarness::click(find(QStringLiteral("backButton")));
+        QCOMPARE(app->navigator()->page(), AppPage::Today);
+
+        // The profile menu's workspace row tells the service.
+        QmlHarness::click(find(QStringLiteral("profileControl")));
+        QVERIFY(frame());
+        QQuickItem *sandbox = visibleItemReading(find(QStringLiteral("profileDropdown")),
+                                                 QStringLiteral("Ana's sandbox"));
+        QVERIFY(sandbox);
+        QmlHarness::click(sandbox);
+        QTRY_COMPARE(service->requestLog().count(QStringLiteral("PATCH /user/active-team 200")), 1);
+
+        // The tray's update row asks the release feed (which was asked once at start).
+        QTRY_COMPARE(
+            service->requestLog().count(QStringLiteral("GET /desktop/linux/latest.json 200")), 1);
+        QSignalSpy checked(app->updateMonitor(), &UpdateMonitor::userCheckFinished);
+        bootstrap.menuBar()->trigger(QStringLiteral("checkForUpdates"));
+        QVERIFY(checked.wait(5000));
+        QCOMPARE(checked.first().first().toString(), QStringLiteral("You're up to date."));
+        QCOMPARE(service->requestLog().count(QStringLiteral("GET /desktop/linux/latest.json 200")),
+                 2);
+
+        // Signing out from the profile menu shows the sign-in screen again.
+        QTest::keyClick(window, Qt::Key_Escape);
+        QmlHarness::click(find(QStringLiteral("profileControl")));
+        QVERIFY(frame());
+        QmlHarness::click(find(QStringLiteral("logoutRow")));
+        QTRY_VERIFY(!app->auth()->isSignedIn());
+        QTRY_VERIFY(visible(QStringLiteral("continueButton")));
+    }
+};
+
+QTEST_MAIN(ProgramTests)
+#include "tst_program.moc"

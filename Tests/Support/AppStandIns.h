@@ -1,0 +1,65 @@
+#pragma once
+
+// Stand-ins for the controllers the program does not have yet (the recording engine, the uploads
+// controller, the Ask dock), behind the interfaces the window uses. Each records the commands it
+// gets and lets a test move it to any state.
+
+#include "App/AskDock.h"
+#include "App/PendingUploads.h"
+#include "App/Recorder.h"
+
+#include <QStringList>
+
+class TestRecorder : public Recorder {
+    Q_OBJECT
+public:
+    using Recorder::Recorder;
+    Phase phase() const override { return m_phase; }
+    bool isPaused() const override { return m_paused; }
+    QString attachedMeetingTitle() const override { return m_attachedMeetingTitle; }
+    int elapsedSeconds() const override { return m_elapsedSeconds; }
+    double uploadedBytes() const override { return 0; }
+    double recordedBytes() const override { return 0; }
+    void start() override;
+    void stop() override;
+    void pause() override;
+    void resume() override;
+    void discard() override;
+
+    void setPhase(Phase phase);
+    void setElapsedSeconds(int seconds);
+    QStringList calls;
+
+private:
+    Phase m_phase = Phase::Idle;
+    bool m_paused = false;
+    QString m_attachedMeetingTitle;
+    int m_elapsedSeconds = 0;
+};
+
+class TestUploads : public PendingUploads {
+    Q_OBJECT
+public:
+    using PendingUploads::PendingUploads;
+    int count() const override { return m_count; }
+    QString retryingId() const override { return m_retryingId; }
+    void refresh() override { ++refreshCount; }
+    void set(int count, const QString &retryingId);
+    int refreshCount = 0;
+
+private:
+    int m_count = 0;
+    QString m_retryingId;
+};
+
+class TestAskDock : public AskDock {
+    Q_OBJECT
+public:
+    using AskDock::AskDock;
+    bool isOpen() const override { return m_open; }
+    void setOpen(bool open) override;
+    double width() const override { return 380; }
+
+private:
+    bool m_open = false;
+};
