@@ -9,7 +9,7 @@ bool mayStillComplete(int httpStatus)
 
 bool mayStillComplete(TransportFailure error)
 {
-    return error == TransportFailure::TimedOut || error == TransportFailure::NetworkConnectionLost;
+    return error == TransportFailure::TimedOut || error == TransportFailure::ConnectionLost;
 }
 
 bool serverHasRecording(bool reviewIsPastRecording, const QList<Capture> &captures,

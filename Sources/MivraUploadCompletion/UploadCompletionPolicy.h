@@ -6,6 +6,8 @@
 // failures leave the outcome open, how often and how long to look, and what counts as proof.
 // Pure: no state, no input or output, no clock.
 
+#include "MivraConnectivity/TransportFailure.h"
+
 #include <QList>
 #include <QString>
 #include <optional>
@@ -13,14 +15,7 @@
 namespace UploadCompletionPolicy {
 
 // Transport failures that can end a request, as the network layer reports them.
-enum class TransportFailure {
-    TimedOut,              // the request ran out of time
-    NetworkConnectionLost, // the connection dropped while the request was under way
-    NotConnectedToInternet,
-    CannotConnectToHost,
-    HostNotFound,
-    Other,
-};
+using TransportFailure = MivraConnectivity::TransportFailure;
 
 struct Capture {
     QString source; // what made the capture; "macos" is this application

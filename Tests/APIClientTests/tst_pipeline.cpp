@@ -4,6 +4,7 @@
 
 #include "ClientFixture.h"
 
+#include <QSignalSpy>
 #include <QTest>
 #include <atomic>
 #include <thread>
@@ -275,6 +276,59 @@ private slots:
             f.error(f.client.deleteUpload(u"tm_lumen"_s, u"u_1"_s));
         QVERIFY(error);
         QVERIFY(error->isAuthFailure());
+    }
+
+    // Screens never check for a refused session themselves: the client reports it, once per token,
+    // however many requests were under way.
+    void refusedSessionIsReportedOnce()
+    {
+        ClientFixture f;
+        f.token = u"stolen"_s;
+        QSignalSpy rejected(&f.client, &APIClient::sessionRejected);
+        QCoro::Task<TeamDetail> first = f.client.getTeamDetail(u"tm_lumen"_s);
+        QCoro::Task<QList<ActionItem>> second = f.client.getActionItems(u"tm_lumen"_s);
+        QVERIFY(f.error(std::move(first))->isAuthFailure());
+        QVERIFY(f.error(std::move(second))->isAuthFailure());
+        QCOMPARE(rejected.size(), 1);
+        QVERIFY(f.error(f.client.getTeamDetail(u"tm_lumen"_s)));
+        QCOMPARE(rejected.size(), 1);
+
+        // The next account's token is a new session: its refusal is reported again.
+        f.token = u"stolen-too"_s;
+        QVERIFY(f.error(f.client.getTeamDetail(u"tm_lumen"_s)));
+        QCOMPARE(rejected.size(), 2);
+
+        // The streamed answer reads its refusal on its own road.
+        f.token = u"stolen-three"_s;
+        QVERIFY(f.error(f.client.assistantAskStream(u"tm_lumen"_s, std::nullopt, u"Q"_s,
+                                                    std::nullopt, {}, {}, {}))
+                    ->isAuthFailure());
+        QCOMPARE(rejected.size(), 3);
+    }
+
+    void refusalsThatDoNotEndTheSession()
+    {
+        ClientFixture f;
+        QSignalSpy rejected(&f.client, &APIClient::sessionRejected);
+        // The session check tests a token of its own; its caller decides.
+        QVERIFY(f.error(f.client.authInfo(u"expired"_s))->isAuthFailure());
+        // A plain 403 and a 401 are not the service refusing the session.
+        f.answer("GET", u"/team/:t"_s, 403, R"({"error":{"code":"forbidden","message":"No"}})");
+        QVERIFY(f.error(f.client.getTeamDetail(u"tm_lumen"_s)));
+        f.answer("GET", u"/team/:t"_s, 401,
+                 R"({"error":{"code":"auth_session_expired","message":"No"}})");
+        QVERIFY(f.error(f.client.getTeamDetail(u"tm_lumen"_s)));
+        // The refusal arrives after the account changed: the old token is no longer in use.
+        f.server->override("GET", u"/team/:t"_s,
+                           [](const LocalService::Request &, LocalService::Reply &reply) {
+                               reply.after(200, [](LocalService::Reply later) {
+                                   later.error(403, u"auth_session_expired"_s, u"Expired"_s);
+                               });
+                           });
+        QCoro::Task<TeamDetail> slow = f.client.getTeamDetail(u"tm_lumen"_s);
+        f.token = u"ben-token"_s;
+        QVERIFY(f.error(std::move(slow))->isAuthFailure());
+        QCOMPARE(rejected.size(), 0);
     }
 
     void baseUrlMustBeSafe_data()

@@ -381,9 +381,10 @@ private slots:
         const QString uri = u"design-crit-0310"_s;
         f.run(f.client.upsertAssistantFindings(team, uri, {}));
         QCOMPARE(f.received.body, QByteArray("{\"findings\":[]}"));
-        const QList<AssistantFinding> findings = f.run(f.client.upsertAssistantFindings(
-            team, uri,
-            {{u"commitment"_s, u"Chen will send the mockups"_s, 12.5, std::nullopt, u"Chen Wei"_s}}));
+        const QList<AssistantFinding> findings = f.run(
+            f.client.upsertAssistantFindings(team, uri,
+                                             {{u"commitment"_s, u"Chen will send the mockups"_s,
+                                               12.5, std::nullopt, u"Chen Wei"_s}}));
         QCOMPARE(findings.size(), 1);
         QCOMPARE(f.run(f.client.getAssistantFindings(team, uri)).size(), 1);
         QVERIFY(

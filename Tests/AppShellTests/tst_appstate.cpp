@@ -12,9 +12,9 @@
 #include "Preferences/Config.h"
 #include "Preferences/DesktopPrefs.h"
 #include "Preferences/UserDefaults.h"
+#include "SignInLink.h"
 #include "Tray/MenuBarController.h"
 #include "Tray/MenuBarModel.h"
-#include "SignInLink.h"
 
 #include <QSignalSpy>
 #include <QTemporaryDir>

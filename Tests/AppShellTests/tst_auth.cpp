@@ -371,6 +371,46 @@ private slots:
         QCOMPARE(f.opened.size(), 2);
     }
 
+    // Any request refused for the session ends it once: two screens loading at the same time must
+    // not also throw out the account the manager falls back to.
+    void refusedRequestsEndTheSessionOnce()
+    {
+        SessionFixture f;
+        f.signInWith(QStringLiteral("ben-token"));
+        QTRY_COMPARE(f.auth.state(), State::SignedIn);
+        f.signInWith(QStringLiteral("demo-token"));
+        QTRY_COMPARE(f.auth.user()->id, QStringLiteral("u_ana"));
+        f.service->override("GET", QStringLiteral("/team/:teamId"),
+                            [](const LocalService::Request &request, LocalService::Reply &reply) {
+                                if (request.bearerToken() == "demo-token")
+                                    reply.error(403, QStringLiteral("auth_session_expired"),
+                                                QStringLiteral("Session expired"));
+                                else
+                                    reply.json(QJsonObject{{QStringLiteral("success"), true}});
+                            });
+        // A screen that still reports the refusal itself, after the manager heard of it.
+        QObject::connect(&f.api, &APIClient::sessionRejected, &f.auth,
+                         [&f] { f.auth.sessionRejected(); });
+        QCoro::Task<TeamDetail> first = f.api.getTeamDetail(QStringLiteral("tm_lumen"));
+        QCoro::Task<TeamDetail> second = f.api.getTeamDetail(QStringLiteral("tm_lumen"));
+        for (QCoro::Task<TeamDetail> *task : {&first, &second}) {
+            try {
+                TestSupport::await(std::move(*task));
+                QFAIL("the refused request succeeded");
+            } catch (const APIError &error) {
+                QVERIFY(error.isAuthFailure());
+            }
+        }
+        QTRY_COMPARE(f.auth.user()->id, QStringLiteral("u_ben"));
+        QCOMPARE(f.auth.state(), State::SignedIn);
+        const MivraAccounts::AccountList list = f.store->load();
+        QCOMPARE(list.accounts.size(), 2);
+        for (const MivraAccounts::StoredAccount &account : list.accounts)
+            QCOMPARE(account.status, account.userId == QStringLiteral("u_ana")
+                                         ? AccountStatus::NeedsLogin
+                                         : AccountStatus::Active);
+    }
+
     void quickTeamChoicesSendOneRequest()
     {
         SessionFixture f;

@@ -2,9 +2,9 @@
 // percentage and the assistant's suggestion filter.
 
 #include "MivraAssistant/AssistantSuggestionPresentation.h"
-#include "MivraAssistant/IncrementalGroupingCache.h"
-#include "MivraAssistant/TranscriptNavigation.h"
-#include "MivraAssistant/UploadProgressLogic.h"
+#include "ViewLogic/IncrementalGroupingCache.h"
+#include "ViewLogic/TranscriptNavigation.h"
+#include "ViewLogic/UploadProgressLogic.h"
 
 #include <QTest>
 #include <limits>

@@ -13,7 +13,8 @@ private slots:
         // Nothing a test writes may land in a real user's folders.
         const QString home = QDir::homePath();
         QVERIFY(home.contains(QLatin1String("mivra-test.")));
-        QVERIFY(QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation).startsWith(home.section(u'/', 0, -2)));
+        QVERIFY(QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation)
+                    .startsWith(home.section(u'/', 0, -2)));
         QCOMPARE(QTimeZone::systemTimeZoneId(), QByteArray("UTC"));
     }
 

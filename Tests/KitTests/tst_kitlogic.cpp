@@ -89,14 +89,14 @@ private slots:
     void tokensAreComplete()
     {
         const auto palette = paletteTokens();
-        QCOMPARE(palette.size(), 65);
+        QCOMPARE(palette.size(), 67);
         QSet<QString> names;
         for (const auto &[name, value] : palette)
             names.insert(name);
-        QCOMPARE(names.size(), 65);
+        QCOMPARE(names.size(), 67);
         QCOMPARE(Palette::blue600, QRgb(0x2563EB));
         QCOMPARE(Palette::speaker, Palette::slate500);
-        QCOMPARE(peltoTokens().size(), 17);
+        QCOMPARE(peltoTokens().size(), 19);
         QCOMPARE(Pelto::borderLight, Pelto::hover);
     }
 

@@ -1,10 +1,10 @@
 #include "App/App.h"
 #include "Auth/AuthManager.h"
-#include "Preferences/Config.h"
 #include "LocalServiceFixture.h"
+#include "Preferences/Config.h"
+#include "Preferences/UserDefaults.h"
 #include "QmlHarness.h"
 #include "SignInLink.h"
-#include "Preferences/UserDefaults.h"
 
 #include <QJsonArray>
 #include <QJsonObject>

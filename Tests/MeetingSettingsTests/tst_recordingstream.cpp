@@ -1,3 +1,4 @@
+#include "API/RecordingStreamProbe.h"
 #include "Await.h"
 #include "LocalServiceFixture.h"
 #include "MivraMeetingSettings/RecordingStream.h"

@@ -7,12 +7,12 @@
 #include "Auth/AuthManager.h"
 #include "LocalServiceFixture.h"
 #include "MivraAccounts/AccountStore.h"
+#include "Preferences/UserDefaults.h"
 #include "PulseServer.h"
 #include "Recorder/RecordingController.h"
 #include "Recording/LiveAudioStreamer.h"
 #include "Recording/LocalRecordingStore.h"
 #include "SignInLink.h"
-#include "Preferences/UserDefaults.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>

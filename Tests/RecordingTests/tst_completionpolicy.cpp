@@ -20,7 +20,7 @@ private Q_SLOTS:
         for (int status : {500, 501, 503, 505, 519, 521, 523, 525, 0, 404})
             QVERIFY2(!mayStillComplete(status), qPrintable(QString::number(status)));
         QVERIFY(mayStillComplete(TransportFailure::TimedOut));
-        QVERIFY(mayStillComplete(TransportFailure::NetworkConnectionLost));
+        QVERIFY(mayStillComplete(TransportFailure::ConnectionLost));
         QVERIFY(!mayStillComplete(TransportFailure::NotConnectedToInternet));
         QVERIFY(!mayStillComplete(TransportFailure::CannotConnectToHost));
         QCOMPARE(pollIntervalSeconds, 10.0);

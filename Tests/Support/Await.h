@@ -5,9 +5,9 @@
 // that does not finish within the timeout fails with std::runtime_error.
 
 #include <QCoreApplication>
+#include <QCoro/QCoroTask>
 #include <QDeadlineTimer>
 #include <QEventLoop>
-#include <QCoro/QCoroTask>
 #include <exception>
 #include <optional>
 #include <stdexcept>

@@ -17,8 +17,8 @@ void collect(QtMsgType type, const QMessageLogContext &context, const QString &m
 {
     if (type != QtDebugMsg && type != QtInfoMsg) {
         const QByteArray category(context.category ? context.category : "");
-        if (category == "qml" || category == "js" || category.startsWith("qt.qml")
-            || message.contains(QLatin1String(".qml:"))) {
+        if (category == "qml" || category == "js" || category.startsWith("qt.qml") ||
+            message.contains(QLatin1String(".qml:"))) {
             QMutexLocker lock(&messageMutex);
             if (collected)
                 collected->push_back(message);

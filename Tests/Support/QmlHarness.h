@@ -5,9 +5,9 @@
 
 #include <QList>
 #include <QPointF>
-#include <QSize>
 #include <QQmlApplicationEngine>
 #include <QQmlError>
+#include <QSize>
 #include <QStringList>
 #include <QVariantMap>
 
@@ -25,12 +25,15 @@ public:
 
     // Loads a file that declares a window; null if it fails.
     QQuickWindow *loadWindow(const QUrl &url);
-    // Creates a component (an Item) inside a fresh window of the given size, with initial properties.
-    QQuickItem *loadItem(const QUrl &url, const QVariantMap &properties = {}, QSize windowSize = QSize(800, 600));
+    // Creates a component (an Item) inside a fresh window of the given size, with initial
+    // properties.
+    QQuickItem *loadItem(const QUrl &url, const QVariantMap &properties = {},
+                         QSize windowSize = QSize(800, 600));
     // Same, from QML text (for small test scenes that import our modules).
     QQuickItem *loadItemFromData(const QByteArray &qml, QSize windowSize = QSize(800, 600));
 
-    // Every warning seen so far, from the engine and from the message handler ("qml", "js" categories).
+    // Every warning seen so far, from the engine and from the message handler ("qml", "js"
+    // categories).
     QStringList warnings() const;
 
     // Finds an item by objectName below the root of the last window.

@@ -14,7 +14,8 @@ void registerHealthRoutes(Server &server)
     });
 
     server.route("GET", QStringLiteral("/health/stream"), [](const Request &request, Reply &reply) {
-        const int count = qBound(0, request.query.queryItemValue(QStringLiteral("count")).toInt(), 100000);
+        const int count =
+            qBound(0, request.query.queryItemValue(QStringLiteral("count")).toInt(), 100000);
         Stream *stream = reply.stream();
         if (!stream)
             return;

@@ -29,16 +29,26 @@ QByteArray methodName(QHttpServerRequest::Method method)
 {
     using M = QHttpServerRequest::Method;
     switch (method) {
-    case M::Get: return "GET";
-    case M::Put: return "PUT";
-    case M::Delete: return "DELETE";
-    case M::Post: return "POST";
-    case M::Head: return "HEAD";
-    case M::Options: return "OPTIONS";
-    case M::Patch: return "PATCH";
-    case M::Connect: return "CONNECT";
-    case M::Trace: return "TRACE";
-    default: return "UNKNOWN";
+    case M::Get:
+        return "GET";
+    case M::Put:
+        return "PUT";
+    case M::Delete:
+        return "DELETE";
+    case M::Post:
+        return "POST";
+    case M::Head:
+        return "HEAD";
+    case M::Options:
+        return "OPTIONS";
+    case M::Patch:
+        return "PATCH";
+    case M::Connect:
+        return "CONNECT";
+    case M::Trace:
+        return "TRACE";
+    default:
+        return "UNKNOWN";
     }
 }
 
@@ -323,9 +333,9 @@ bool Server::handleRequest(const QHttpServerRequest &request, QTcpSocket *socket
 
 void Server::missingHandler(const QHttpServerRequest &request, QTcpSocket *socket)
 {
-    auto exchange = std::make_shared<Reply::Exchange>(Reply::Exchange{
-        makeResponder(request, socket), socket, this, methodName(request.method()),
-        request.url().path()});
+    auto exchange = std::make_shared<Reply::Exchange>(
+        Reply::Exchange{makeResponder(request, socket), socket, this, methodName(request.method()),
+                        request.url().path()});
     Reply(exchange).error(404, QStringLiteral("not_found"), QStringLiteral("No such route"));
 }
 
@@ -355,7 +365,8 @@ void Server::acceptWebSockets()
         raw->setParent(this);
         connect(raw, &QWebSocket::disconnected, raw, &QObject::deleteLater);
         if (!match) {
-            raw->close(QWebSocketProtocol::CloseCodePolicyViolated, QStringLiteral("no such route"));
+            raw->close(QWebSocketProtocol::CloseCodePolicyViolated,
+                       QStringLiteral("no such route"));
             continue;
         }
         match->handler(raw, r);

@@ -21,12 +21,12 @@ class QWebSocket;
 namespace LocalService {
 
 struct Request {
-    QByteArray method;                 // "GET", "POST", ...
-    QString path;                      // decoded path, no query
+    QByteArray method; // "GET", "POST", ...
+    QString path;      // decoded path, no query
     QUrlQuery query;
     QHash<QByteArray, QByteArray> headers; // lower-case names
     QByteArray body;
-    QHash<QString, QString> params;    // values of ":name" segments of the route pattern
+    QHash<QString, QString> params; // values of ":name" segments of the route pattern
 
     QByteArray header(const QByteArray &lowerName) const { return headers.value(lowerName); }
     QString param(const QString &name) const { return params.value(name); }
@@ -49,7 +49,8 @@ public:
     void envelope(const QJsonValue &data, int status = 200);
     // The service's error body: {"success": false, "error": {"code", "message"}}.
     void error(int status, const QString &code, const QString &message);
-    void send(int status, const QByteArray &body, const QByteArray &contentType = "application/json",
+    void send(int status, const QByteArray &body,
+              const QByteArray &contentType = "application/json",
               const QList<QPair<QByteArray, QByteArray>> &extraHeaders = {});
     // Starts a chunked body; the stream lives until closed, aborted or the peer goes away.
     Stream *stream(int status = 200, const QByteArray &contentType = "text/event-stream");
@@ -74,8 +75,8 @@ public:
     qint64 bytesToWrite() const;
     // Writes one server-sent event; a multi-line data value becomes several "data:" lines.
     void event(const QByteArray &data, const QByteArray &name = {});
-    void close();   // the terminating chunk; the connection stays usable
-    void abort();   // drops the connection mid-stream
+    void close(); // the terminating chunk; the connection stays usable
+    void abort(); // drops the connection mid-stream
 Q_SIGNALS:
     void closed();
 
@@ -103,7 +104,10 @@ public:
     // misbehave (an HTML error page, a dropped connection) while the others stay faithful.
     void override(const QByteArray &method, const QString &pattern, Handler handler);
     // Sees every request before its route answers (tests check what the client sent).
-    void setObserver(std::function<void(const Request &)> observer) { m_observer = std::move(observer); }
+    void setObserver(std::function<void(const Request &)> observer)
+    {
+        m_observer = std::move(observer);
+    }
     // Web-socket upgrades whose path matches `pattern`; the server owns the socket.
     void webSocket(const QString &pattern, SocketHandler handler);
 
@@ -129,7 +133,8 @@ public:
     // when writing failed.
     bool saveState();
 
-    // One line per handled request: "METHOD /path STATUS" (the query is left out; it may hold tokens).
+    // One line per handled request: "METHOD /path STATUS" (the query is left out; it may hold
+    // tokens).
     const QStringList &requestLog() const { return m_log; }
     void setEchoLog(bool echo) { m_echoLog = echo; }
 

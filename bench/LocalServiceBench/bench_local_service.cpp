@@ -4,11 +4,11 @@
 #include "Await.h"
 #include "LocalServiceFixture.h"
 
+#include <QCoro/QCoroNetworkReply>
 #include <QElapsedTimer>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QTextStream>
-#include <QCoro/QCoroNetworkReply>
 
 static QCoro::Task<int> roundTrips(QNetworkAccessManager *network, QUrl url, int count)
 {
@@ -33,8 +33,11 @@ int main(int argc, char **argv)
     timer.start();
     const int ok = TestSupport::await(roundTrips(&network, url, count), 60000);
     const double ms = timer.nsecsElapsed() / 1e6;
-    QTextStream(stdout) << QStringLiteral("local service round trip: %1 us per request (%2 of %3 ok)")
-                               .arg(ms * 1000 / count, 0, 'f', 1).arg(ok).arg(count)
+    QTextStream(stdout) << QStringLiteral(
+                               "local service round trip: %1 us per request (%2 of %3 ok)")
+                               .arg(ms * 1000 / count, 0, 'f', 1)
+                               .arg(ok)
+                               .arg(count)
                         << Qt::endl;
     return ok == count ? 0 : 1;
 }

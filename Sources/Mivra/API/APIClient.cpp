@@ -141,6 +141,7 @@ APIClient::Request APIClient::makeRequest(const Path &path, const QByteArray &me
     if (const std::optional<QString> token = withToken ? currentToken() : std::nullopt) {
         request.request.setRawHeader("Authorization", "Bearer " + token->toUtf8());
         request.authorized = true;
+        request.sessionToken = true;
     }
     if (jsonBody) {
         request.request.setHeader(QNetworkRequest::ContentTypeHeader,
@@ -198,8 +199,31 @@ QCoro::Task<APIClient::Answer> APIClient::send(Request request, QNetworkAccessMa
         answer.status = status.toInt();
         answer.contentType = transfer.contentType();
         answer.body = transfer.reply()->readAll();
+        noteSessionRejection(request, answer);
         co_return answer;
     }
+}
+
+void APIClient::noteSessionRejection(const Request &request, const Answer &answer)
+{
+    if (request.sessionToken && answer.isHttp && answer.status == 403)
+        noteSessionRejection(request, parseError(answer.status, answer.body));
+}
+
+void APIClient::noteSessionRejection(const Request &request, const APIError &error)
+{
+    if (!request.sessionToken || !error.isAuthFailure())
+        return;
+    const QByteArray sent = request.request.rawHeader("Authorization");
+    const std::optional<QString> current = currentToken();
+    // An account switch or sign-in since the request left: the refusal is about a token that is
+    // no longer in use.
+    if (sent.isEmpty() || !current || sent != "Bearer " + current->toUtf8())
+        return;
+    if (sent == m_rejectedAuthorization)
+        return;
+    m_rejectedAuthorization = sent;
+    emit sessionRejected();
 }
 
 QCoro::Task<void> APIClient::performSuccessOnly(Request request)

@@ -83,10 +83,11 @@ public:
         QNetworkRequest request;
         QByteArray method;
         QByteArray body;
-        QString path;            // the operation's path, for "empty_data" messages
-        int timeoutMs = 60000;   // longest wait without any progress
-        int lifetimeMs = 300000; // longest life of the whole transfer
-        bool authorized = false; // carries "Authorization"
+        QString path;              // the operation's path, for "empty_data" messages
+        int timeoutMs = 60000;     // longest wait without any progress
+        int lifetimeMs = 300000;   // longest life of the whole transfer
+        bool authorized = false;   // carries "Authorization"
+        bool sessionToken = false; // the token is the provider's (the signed-in session's)
         // The most of the body held unread at once; past it the transfer stops as
         // "response_too_large". 0 for a body that is taken as it arrives (a file download).
         qint64 maxBodyBytes = ResponseLimits::answerBytes;
@@ -435,6 +436,13 @@ public:
     QCoro::Task<QList<SlackChannel>> slackChannels(QString teamId);
     QCoro::Task<void> postAnswerToSlack(QString teamId, SlackAnswerPost post);
 
+Q_SIGNALS:
+    // The service refused the signed-in session's token (see APIError::isAuthFailure). Sent once
+    // per token, whichever request saw it first, and only while the provider still hands out that
+    // token; the session check (`authInfo`), which tests a token of its own, reports to its caller.
+    void sessionRejected();
+
+public:
     // The two sessions: every request and download, and the long-lived event streams.
     QNetworkAccessManager *session() const { return m_session; }
     QNetworkAccessManager *streamSession();
@@ -449,10 +457,14 @@ private:
                                                   const QString &typeName);
     static APIError decodeError(qint64 status, const QString &typeName, const QString &description);
     static APIError emptyData(const QString &path);
+    // Sends sessionRejected when an answer refuses the provider's token for the first time.
+    void noteSessionRejection(const Request &request, const Answer &answer);
+    void noteSessionRejection(const Request &request, const APIError &error);
 
     mutable QMutex m_mutex; // guards the two providers, which other threads may swap
     TokenProvider m_tokenProvider;
     BaseUrlProvider m_baseUrl;
     QNetworkAccessManager *m_session = nullptr;
     QNetworkAccessManager *m_streamSession = nullptr;
+    QByteArray m_rejectedAuthorization; // the last "Authorization" the service refused
 };

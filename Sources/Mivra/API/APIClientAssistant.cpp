@@ -86,6 +86,7 @@ APIClient::assistantAskStream(QString teamId, std::optional<QString> meetingId, 
     case AnswerStreamReply::Outcome::NoStream:
         break;
     default:
+        noteSessionRejection(request, *reply.error());
         throw *reply.error();
     }
     // No stream endpoint: ask once more, plainly, with a fresh local time.

@@ -3,7 +3,10 @@
 // The errors every service operation reports. `APIError` is what the service or the client itself
 // rejected (status, code, message); `TransportError` is a failed transfer (no connection, time-out,
 // cancellation) passed on unchanged so callers can tell the two apart; `MergedReviewRedirectError`
-// says that a requested meeting now lives under another id.
+// says that a requested meeting now lives under another id. `describeFailure` turns any of them
+// into the text the user reads.
+
+#include "MivraConnectivity/TransportFailure.h"
 
 #include <QNetworkReply>
 #include <QString>
@@ -56,7 +59,9 @@ public:
 
 class TransportError : public std::exception {
 public:
-    enum class Kind { TimedOut, ConnectionLost, Cancelled, Other };
+    using Kind = MivraConnectivity::TransportFailure;
+    // The one reading of Qt's transfer errors.
+    static Kind kindOf(QNetworkReply::NetworkError error);
 
     TransportError(Kind kind, QNetworkReply::NetworkError error, QString message)
         : kind(kind), error(error), message(std::move(message)), m_what(this->message.toUtf8())
@@ -68,7 +73,8 @@ public:
     QString message;
 
     bool isTimeout() const { return kind == Kind::TimedOut; }
-    // The connection broke or could not be made: the request may or may not have reached the
+    bool isCancelled() const { return kind == Kind::Cancelled; }
+    // The connection broke while the request was under way: it may or may not have reached the
     // service.
     bool isConnectionLost() const { return kind == Kind::ConnectionLost; }
 
@@ -91,3 +97,14 @@ public:
 private:
     QByteArray m_what;
 };
+
+// Any failure a service operation may throw, as the user reads it.
+struct FailureText {
+    QString message;
+    // The service refused the session (the API client has already reported it).
+    bool isAuthFailure = false;
+    // We stopped the request ourselves: nothing to tell the user.
+    bool isCancelled = false;
+};
+// The service's or the transfer's own message; "Unknown error" for anything unreadable.
+FailureText describeFailure(const std::exception_ptr &failure);

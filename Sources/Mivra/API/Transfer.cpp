@@ -4,23 +4,6 @@
 
 namespace {
 
-TransportError::Kind kindOf(QNetworkReply::NetworkError error)
-{
-    switch (error) {
-    case QNetworkReply::TimeoutError:
-        return TransportError::Kind::TimedOut;
-    case QNetworkReply::OperationCanceledError:
-        return TransportError::Kind::Cancelled;
-    case QNetworkReply::RemoteHostClosedError:
-    case QNetworkReply::TemporaryNetworkFailureError:
-    case QNetworkReply::NetworkSessionFailedError:
-    case QNetworkReply::ProtocolFailure:
-        return TransportError::Kind::ConnectionLost;
-    default:
-        return TransportError::Kind::Other;
-    }
-}
-
 // Errors below HTTP: the connection, the proxy, or a broken HTTP exchange. HTTP statuses map to
 // the other ranges and are answers, not transfer failures.
 bool isTransportFailure(QNetworkReply::NetworkError error)
@@ -174,7 +157,8 @@ std::optional<TransportError> Transfer::transportError() const
     const QNetworkReply::NetworkError error = m_reply->error();
     if (error == QNetworkReply::NoError || !isTransportFailure(error))
         return std::nullopt;
-    return TransportError(kindOf(error), error, redacted(m_reply->errorString(), m_reply->url()));
+    return TransportError(TransportError::kindOf(error), error,
+                          redacted(m_reply->errorString(), m_reply->url()));
 }
 
 QString Transfer::redacted(QString text, const QUrl &url)

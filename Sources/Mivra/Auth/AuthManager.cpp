@@ -49,26 +49,6 @@ QCoro::Task<AuthInfoOutcome> fetchAuthInfo(APIClient *api, QString token)
     co_return outcome;
 }
 
-struct Failure {
-    QString message;
-    bool isAuthFailure = false;
-};
-
-Failure describe(std::exception_ptr error)
-{
-    try {
-        std::rethrow_exception(error);
-    } catch (const APIError &e) {
-        return {e.message, e.isAuthFailure()};
-    } catch (const TransportError &e) {
-        return {e.message, false};
-    } catch (const std::exception &e) {
-        return {QString::fromUtf8(e.what()), false};
-    } catch (...) {
-        return {QStringLiteral("Unknown error"), false};
-    }
-}
-
 } // namespace
 
 AuthManager::AuthManager(APIClient *api, UserDefaults &defaults,
@@ -81,6 +61,9 @@ AuthManager::AuthManager(APIClient *api, UserDefaults &defaults,
         m_store = std::make_shared<MivraAccounts::AccountStore>(
             MivraAccounts::AccountStore::defaultDirectory());
     m_accounts = m_store->load().accounts;
+    // Whatever request met the refusal, the session ends here once.
+    if (api)
+        connect(api, &APIClient::sessionRejected, this, &AuthManager::sessionRejected);
 }
 
 AuthManager::~AuthManager() = default;
@@ -239,7 +222,7 @@ QCoro::Task<void> AuthManager::validate(QString token, std::optional<QString> pr
         co_return;
     }
 
-    const Failure failure = describe(error);
+    const FailureText failure = describeFailure(error);
     setLastError(failure.message);
     if (MivraConnectivity::SessionValidationPolicy::shouldDiscardToken(failure.isAuthFailure)) {
         discardInvalidToken(token);
@@ -417,7 +400,7 @@ QCoro::Task<bool> AuthManager::refreshSession()
         setLastError(std::nullopt);
         co_return true;
     }
-    const Failure failure = describe(error);
+    const FailureText failure = describeFailure(error);
     if (failure.isAuthFailure) {
         sessionRejected();
         co_return false;
@@ -467,11 +450,9 @@ QCoro::Task<void> AuthManager::confirmTeam(QString teamId, qint64 generation, bo
     }
     if (!afterDelay)
         co_return; // the confirmation after a validation reports nothing
-    const Failure failure = describe(error);
-    if (failure.isAuthFailure) {
-        sessionRejected();
-        co_return;
-    }
+    const FailureText failure = describeFailure(error);
+    if (failure.isAuthFailure)
+        co_return; // the API client has reported the refused session
     setActiveTeamId(m_lastConfirmedTeamId);
     setLastError(failure.message);
 }

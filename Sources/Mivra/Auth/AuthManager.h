@@ -90,6 +90,8 @@ public:
     Q_INVOKABLE bool copySignInLink();
     Q_INVOKABLE void switchAccount(const QString &userId);
     Q_INVOKABLE void signOut();
+    // The service refused the session: the account must sign in again and the next usable one
+    // takes over. The API client reports every request's refusal here, once per token.
     Q_INVOKABLE void sessionRejected();
     QCoro::Task<bool> refreshSession();
 

@@ -25,15 +25,4 @@ QString message(const std::exception_ptr &error)
     return QStringLiteral("The recording failed for an unknown reason.");
 }
 
-bool isAuthFailure(const std::exception_ptr &error)
-{
-    try {
-        std::rethrow_exception(error);
-    } catch (const APIError &e) {
-        return e.isAuthFailure();
-    } catch (...) {
-    }
-    return false;
-}
-
 } // namespace RecorderErrors

@@ -26,6 +26,4 @@ namespace RecorderErrors {
 // The text shown for a failure: the service's message, the capture's description, the transfer's
 // text (without any query), else a fixed text.
 QString message(const std::exception_ptr &error);
-// True for a service answer that says the session is no longer valid.
-bool isAuthFailure(const std::exception_ptr &error);
 } // namespace RecorderErrors

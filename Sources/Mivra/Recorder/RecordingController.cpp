@@ -342,11 +342,9 @@ QCoro::Task<> RecordingController::pumpUpload()
         co_await pump->pump(false);
         if (self && pump == self->m_uploadPump)
             self->m_transfer->setUploadedBytes(pump->uploadedBytes());
-    } catch (const APIError &error) {
-        if (self && self->m_phase == Phase::recording && error.isAuthFailure() && self->m_auth)
-            self->m_auth->sessionRejected();
     } catch (...) {
-        // The next tick tries again; a pump that failed for good reports it at the stop.
+        // The next tick tries again; a pump that failed for good reports it at the stop. A refused
+        // session reaches the sign-in through the API client.
     }
 }
 

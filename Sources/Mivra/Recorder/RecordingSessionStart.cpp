@@ -159,8 +159,6 @@ QCoro::Task<> RecordingController::startSession(quint64 generation)
 void RecordingController::failStart(const std::exception_ptr &error)
 {
     abortSession();
-    if (RecorderErrors::isAuthFailure(error) && m_auth)
-        m_auth->sessionRejected();
     setPhase(Phase::failed, RecorderErrors::message(error));
 }
 

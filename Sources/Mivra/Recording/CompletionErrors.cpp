@@ -8,23 +8,7 @@ using Kind = UploadCompletionPolicy::TransportFailure;
 
 Kind transportKind(QNetworkReply::NetworkError error, bool timedOut)
 {
-    if (timedOut || error == QNetworkReply::TimeoutError)
-        return Kind::TimedOut;
-    switch (error) {
-    case QNetworkReply::RemoteHostClosedError:
-    case QNetworkReply::TemporaryNetworkFailureError:
-    case QNetworkReply::NetworkSessionFailedError:
-    case QNetworkReply::ProxyConnectionClosedError:
-        return Kind::NetworkConnectionLost;
-    case QNetworkReply::ConnectionRefusedError:
-    case QNetworkReply::ProxyConnectionRefusedError:
-        return Kind::CannotConnectToHost;
-    case QNetworkReply::HostNotFoundError:
-    case QNetworkReply::ProxyNotFoundError:
-        return Kind::HostNotFound;
-    default:
-        return Kind::Other;
-    }
+    return timedOut ? Kind::TimedOut : TransportError::kindOf(error);
 }
 
 bool mayStillComplete(const std::exception_ptr &failure)

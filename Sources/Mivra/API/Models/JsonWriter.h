@@ -14,7 +14,7 @@ public:
     JsonWriter &endObject();
     JsonWriter &beginArray();
     JsonWriter &endArray();
-    JsonWriter &key(const char *name); // a fixed member name of ours, written as it stands
+    JsonWriter &key(const char *name);    // a fixed member name of ours, written as it stands
     JsonWriter &key(const QString &name); // a member name from outside (a map key), escaped
 
     JsonWriter &value(const QString &text);

@@ -2,6 +2,8 @@
 
 // The service's reference to a user (a meeting's owner, a capture's user).
 
+#include "MivraModelText/ModelText.h"
+
 #include <QJsonValue>
 #include <QString>
 #include <optional>
@@ -24,14 +26,3 @@ struct Person {
     friend bool operator==(const Person &, const Person &) = default;
 };
 size_t qHash(const Person &person, size_t seed = 0);
-
-namespace ModelText {
-// The first and last name present, joined by one blank, untouched ("" when both absent).
-QString joinNames(const std::optional<QString> &first, const std::optional<QString> &last);
-// Each name trimmed, empty ones dropped, joined by one blank.
-QString joinTrimmedNames(const std::optional<QString> &first, const std::optional<QString> &last);
-// File-browser order: letter case ignored, digit runs compared by value ("2" before "10").
-int naturalCompare(QStringView a, QStringView b);
-// Replaces each "{{speaker: Name}}" token in service text by the trimmed name.
-QString resolveSpeakerTokens(const QString &text);
-} // namespace ModelText

@@ -20,4 +20,7 @@ QtObject {
     readonly property color amber: "#E0980F"
     readonly property color canvasStart: "#F8F9FF"
     readonly property color indigo: "#4338CA"
+    // Secondary and muted text on the dark recording overlay.
+    readonly property color overlaySecondary: "#A3AAB6"
+    readonly property color overlayMuted: "#777E8A"
 }

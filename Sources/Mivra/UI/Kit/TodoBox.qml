@@ -19,9 +19,9 @@ Item {
     Rectangle {
         anchors.fill: parent
         radius: root.side * 0.25
-        color: root.done ? "#2563EB" : root.overlay ? Qt.rgba(1, 1, 1, 0.09) : "white"
+        color: root.done ? MvPalette.blue600 : root.overlay ? Qt.rgba(1, 1, 1, 0.09) : "white"
         border.width: root.done ? 0 : 1
-        border.color: root.overlay ? "#777E8A" : "#CBD5E1"
+        border.color: root.overlay ? Pelto.overlayMuted : MvPalette.slate300
     }
 
     SvgIcon {

@@ -1,5 +1,7 @@
 #include "MarkdownStyler.h"
 
+#include "Tokens.h"
+
 #include <QFontDatabase>
 #include <QFontMetricsF>
 #include <QGuiApplication>
@@ -18,10 +20,6 @@ bool standard(Appearance a)
     return a == Appearance::Standard;
 }
 
-QColor rgb(QRgb value)
-{
-    return QColor::fromRgb(value | 0xFF000000u);
-}
 QColor white(qreal alpha)
 {
     QColor c(Qt::white);
@@ -31,11 +29,11 @@ QColor white(qreal alpha)
 
 QColor textColor(Appearance a)
 {
-    return standard(a) ? rgb(Colors::slate800) : white(0.95);
+    return standard(a) ? Kit::color(Palette::slate800) : white(0.95);
 }
 QColor mutedColor(Appearance a)
 {
-    return standard(a) ? rgb(Colors::slate400) : rgb(Colors::overlayMuted);
+    return standard(a) ? Kit::color(Palette::slate400) : Kit::color(Pelto::overlayMuted);
 }
 
 const QRegularExpression &numberedPattern()
@@ -147,7 +145,7 @@ void styleInline(LineFormats &formats, const QString &line, Appearance a)
     auto link = linkPattern().globalMatch(line);
     while (link.hasNext()) {
         const auto match = link.next();
-        const QColor blue = rgb(standard(a) ? Colors::blue600 : Colors::blue400);
+        const QColor blue = Kit::color(standard(a) ? Palette::blue600 : Palette::blue400);
         QTextCharFormat f;
         f.setForeground(blue);
         f.setUnderlineStyle(QTextCharFormat::SingleUnderline);
@@ -314,7 +312,7 @@ QList<QTextLayout::FormatRange> lineFormats(const QString &line, Appearance a)
         QTextCharFormat f;
         f.setFontPointSize(pointsFromPixels(m.headingSize));
         f.setFontWeight(QFont::DemiBold);
-        f.setForeground(standard(a) ? rgb(Colors::slate950) : white(0.95));
+        f.setForeground(standard(a) ? Kit::color(Palette::slate950) : white(0.95));
         f.setFontLetterSpacingType(QFont::AbsoluteSpacing);
         f.setFontLetterSpacing(-0.5);
         formats.apply(0, length, f);
@@ -326,7 +324,7 @@ QList<QTextLayout::FormatRange> lineFormats(const QString &line, Appearance a)
         f.setFontFamilies({QFontDatabase::systemFont(QFontDatabase::FixedFont).family()});
         f.setFontFixedPitch(true);
         f.setFontPointSize(pointsFromPixels(m.codeSize));
-        f.setBackground(standard(a) ? rgb(Colors::slate50) : white(0.09));
+        f.setBackground(standard(a) ? Kit::color(Palette::slate50) : white(0.09));
         formats.apply(0, length, f);
         QTextCharFormat marker;
         marker.setFontPointSize(0.1);
@@ -377,7 +375,8 @@ QList<QTextLayout::FormatRange> lineFormats(const QString &line, Appearance a)
     }
     case LineKind::Quote: {
         QTextCharFormat f;
-        f.setForeground(standard(a) ? rgb(Colors::slate600) : rgb(Colors::overlaySecondary));
+        f.setForeground(standard(a) ? Kit::color(Palette::slate600)
+                                    : Kit::color(Pelto::overlaySecondary));
         f.setProperty(QuoteBarProperty, true);
         formats.apply(0, length, f);
         QTextCharFormat marker;

@@ -25,13 +25,6 @@ enum class LineKind { Heading, Code, Bullet, Numbered, Todo, Quote, Paragraph };
 inline constexpr int TodoBoxProperty = QTextFormat::UserProperty + 0x4d31;
 inline constexpr int QuoteBarProperty = QTextFormat::UserProperty + 0x4d32;
 
-namespace Colors {
-inline constexpr QRgb slate50 = 0xF8FAFC, slate200 = 0xE2E8F0, slate300 = 0xCBD5E1,
-                      slate400 = 0x94A3B8, slate600 = 0x475569, slate800 = 0x1E293B,
-                      slate950 = 0x020617, blue300 = 0x93C5FD, blue400 = 0x60A5FA,
-                      blue600 = 0x2563EB, overlaySecondary = 0xA3AAB6, overlayMuted = 0x777E8A;
-}
-
 // Sizes of one appearance, standard / overlay.
 struct Metrics {
     qreal bodySize, headingSize, codeSize, boxSize, lineHeight, spacingAfter, headingSpacingBefore,

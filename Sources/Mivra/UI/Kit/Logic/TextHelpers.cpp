@@ -1,6 +1,6 @@
 #include "TextHelpers.h"
 
-#include "API/Models/Person.h"
+#include "MivraModelText/ModelText.h"
 
 #include <cmath>
 

@@ -11,10 +11,11 @@ QList<QPair<QString, QRgb>> paletteTokens()
 {
     return {
         KIT_TOKEN(Palette, slate50),    KIT_TOKEN(Palette, slate100),
-        KIT_TOKEN(Palette, slate200),   KIT_TOKEN(Palette, slate400),
-        KIT_TOKEN(Palette, slate500),   KIT_TOKEN(Palette, slate600),
-        KIT_TOKEN(Palette, slate700),   KIT_TOKEN(Palette, slate800),
-        KIT_TOKEN(Palette, slate900),   KIT_TOKEN(Palette, gray50),
+        KIT_TOKEN(Palette, slate200),   KIT_TOKEN(Palette, slate300),
+        KIT_TOKEN(Palette, slate400),   KIT_TOKEN(Palette, slate500),
+        KIT_TOKEN(Palette, slate600),   KIT_TOKEN(Palette, slate700),
+        KIT_TOKEN(Palette, slate800),   KIT_TOKEN(Palette, slate900),
+        KIT_TOKEN(Palette, slate950),   KIT_TOKEN(Palette, gray50),
         KIT_TOKEN(Palette, gray100),    KIT_TOKEN(Palette, gray200),
         KIT_TOKEN(Palette, gray300),    KIT_TOKEN(Palette, gray400),
         KIT_TOKEN(Palette, gray500),    KIT_TOKEN(Palette, gray600),
@@ -49,12 +50,16 @@ QList<QPair<QString, QRgb>> paletteTokens()
 QList<QPair<QString, QRgb>> peltoTokens()
 {
     return {
-        KIT_TOKEN(Pelto, blue),        KIT_TOKEN(Pelto, blueSoft), KIT_TOKEN(Pelto, chrome),
-        KIT_TOKEN(Pelto, canvas),      KIT_TOKEN(Pelto, text),     KIT_TOKEN(Pelto, secondary),
-        KIT_TOKEN(Pelto, muted),       KIT_TOKEN(Pelto, border),   KIT_TOKEN(Pelto, borderLight),
-        KIT_TOKEN(Pelto, hover),       KIT_TOKEN(Pelto, dark),     KIT_TOKEN(Pelto, red),
-        KIT_TOKEN(Pelto, redSoft),     KIT_TOKEN(Pelto, green),    KIT_TOKEN(Pelto, amber),
-        KIT_TOKEN(Pelto, canvasStart), KIT_TOKEN(Pelto, indigo),
+        KIT_TOKEN(Pelto, blue),         KIT_TOKEN(Pelto, blueSoft),
+        KIT_TOKEN(Pelto, chrome),       KIT_TOKEN(Pelto, canvas),
+        KIT_TOKEN(Pelto, text),         KIT_TOKEN(Pelto, secondary),
+        KIT_TOKEN(Pelto, muted),        KIT_TOKEN(Pelto, border),
+        KIT_TOKEN(Pelto, borderLight),  KIT_TOKEN(Pelto, hover),
+        KIT_TOKEN(Pelto, dark),         KIT_TOKEN(Pelto, red),
+        KIT_TOKEN(Pelto, redSoft),      KIT_TOKEN(Pelto, green),
+        KIT_TOKEN(Pelto, amber),        KIT_TOKEN(Pelto, canvasStart),
+        KIT_TOKEN(Pelto, indigo),       KIT_TOKEN(Pelto, overlaySecondary),
+        KIT_TOKEN(Pelto, overlayMuted),
     };
 }
 

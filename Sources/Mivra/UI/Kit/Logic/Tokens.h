@@ -14,8 +14,9 @@ namespace Kit {
 namespace Palette {
 // Values of the Tailwind CSS v3 default palette.
 inline constexpr QRgb slate50 = 0xF8FAFC, slate100 = 0xF1F5F9, slate200 = 0xE2E8F0,
-                      slate400 = 0x94A3B8, slate500 = 0x64748B, slate600 = 0x475569,
-                      slate700 = 0x334155, slate800 = 0x1E293B, slate900 = 0x0F172A;
+                      slate300 = 0xCBD5E1, slate400 = 0x94A3B8, slate500 = 0x64748B,
+                      slate600 = 0x475569, slate700 = 0x334155, slate800 = 0x1E293B,
+                      slate900 = 0x0F172A, slate950 = 0x020617;
 inline constexpr QRgb gray50 = 0xF9FAFB, gray100 = 0xF3F4F6, gray200 = 0xE5E7EB, gray300 = 0xD1D5DB,
                       gray400 = 0x9CA3AF, gray500 = 0x6B7280, gray600 = 0x4B5563,
                       gray700 = 0x374151, gray800 = 0x1F2937, gray900 = 0x111827;
@@ -47,6 +48,8 @@ inline constexpr QRgb blue = 0x2563EB, blueSoft = 0xEEF2FF, chrome = 0xF5F6FD, c
                       borderLight = 0xEEF0F7, hover = 0xEEF0F7, dark = 0x1A1D26, red = 0xE5484D,
                       redSoft = 0xFEF0F0, green = 0x2E9E62, amber = 0xE0980F,
                       canvasStart = 0xF8F9FF, indigo = 0x4338CA;
+// Secondary and muted text on the dark recording overlay.
+inline constexpr QRgb overlaySecondary = 0xA3AAB6, overlayMuted = 0x777E8A;
 } // namespace Pelto
 
 inline QColor color(QRgb rgb)

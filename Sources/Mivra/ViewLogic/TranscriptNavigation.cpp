@@ -1,4 +1,4 @@
-#include "MivraAssistant/TranscriptNavigation.h"
+#include "ViewLogic/TranscriptNavigation.h"
 
 #include <cmath>
 

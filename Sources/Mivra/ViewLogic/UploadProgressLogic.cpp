@@ -1,4 +1,4 @@
-#include "MivraAssistant/UploadProgressLogic.h"
+#include "ViewLogic/UploadProgressLogic.h"
 
 #include <algorithm>
 

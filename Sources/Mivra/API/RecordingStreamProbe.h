@@ -1,0 +1,64 @@
+#pragma once
+
+// The tiny ranged probe that tells which container a recording's stream holds before the player
+// gets it (the address and the container rules are in MivraMeetingSettings/RecordingStream.h).
+
+#include "MivraMeetingSettings/RecordingStream.h"
+
+#include <QByteArray>
+#include <QCoro/QCoroTask>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QPointer>
+#include <QUrl>
+#include <exception>
+#include <optional>
+
+class QNetworkAccessManager;
+
+// Lets the caller abandon a probe: a pending one fails at once with a cancellation, and one not
+// yet started never sends its request.
+class RecordingProbeCancellation : public QObject {
+    Q_OBJECT
+public:
+    using QObject::QObject;
+    void cancel();
+    bool isCancelled() const { return m_cancelled; }
+Q_SIGNALS:
+    void cancelled();
+
+private:
+    bool m_cancelled = false;
+};
+
+// Why a probe failed: the answer was not a 4-to-12-byte partial answer, the transport failed
+// (`networkError` says how), or the caller cancelled.
+class RecordingStreamError : public std::exception {
+public:
+    enum Kind { badServerResponse, transport, cancelled };
+    RecordingStreamError(Kind kind,
+                         QNetworkReply::NetworkError networkError = QNetworkReply::NoError)
+        : m_kind(kind), m_networkError(networkError)
+    {
+    }
+    Kind kind() const { return m_kind; }
+    QNetworkReply::NetworkError networkError() const { return m_networkError; }
+    const char *what() const noexcept override;
+
+private:
+    Kind m_kind;
+    QNetworkReply::NetworkError m_networkError;
+};
+
+namespace RecordingStream {
+
+// GET of bytes 0-11 with "probe=1" last in the query, bypassing every cache.
+QNetworkRequest probeRequest(const QUrl &url, int timeoutMs = probeTimeoutMs);
+
+// Downloads the first 4 to 12 bytes through the probe request. With no `network`, a private
+// manager is used (no shared cookies, cache or credentials). Throws RecordingStreamError.
+QCoro::Task<QByteArray> prefix(QUrl url, QNetworkAccessManager *network = nullptr,
+                               QPointer<RecordingProbeCancellation> cancellation = nullptr,
+                               int timeoutMs = probeTimeoutMs);
+
+} // namespace RecordingStream

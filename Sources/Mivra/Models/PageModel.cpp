@@ -1,0 +1,91 @@
+#include "Models/PageModel.h"
+
+#include "API/APIError.h"
+
+PageModel::PageModel(QObject *parent) : QObject(parent) {}
+
+void PageModel::setTeamId(const QString &teamId)
+{
+    if (teamId == m_teamId)
+        return;
+    m_teamId = teamId;
+    setCurrent(0);
+    clearData();
+    setErrorText({});
+    setStatus(Status::Idle);
+    emit teamIdChanged();
+}
+
+void PageModel::cancel()
+{
+    if (!busy())
+        return;
+    setCurrent(0);
+    if (m_status == Status::Loading)
+        setStatus(Status::Idle);
+}
+
+PageModel::Token PageModel::beginLoad()
+{
+    setCurrent(++m_issued);
+    if (!showsData())
+        setStatus(Status::Loading);
+    return m_current;
+}
+
+bool PageModel::finishLoad(Token token, bool empty)
+{
+    if (!applies(token))
+        return false;
+    setCurrent(0);
+    setErrorText({});
+    setStatus(empty ? Status::Empty : Status::Ready);
+    return true;
+}
+
+bool PageModel::failLoad(Token token, const std::exception_ptr &failure)
+{
+    const FailureText text = describeFailure(failure);
+    if (text.isCancelled) {
+        if (!applies(token))
+            return false;
+        cancel();
+        return true;
+    }
+    return failLoad(token, text.message);
+}
+
+bool PageModel::failLoad(Token token, const QString &message)
+{
+    if (!applies(token))
+        return false;
+    setCurrent(0);
+    setErrorText(message);
+    if (!showsData())
+        setStatus(Status::Error);
+    return true;
+}
+
+void PageModel::setStatus(Status status)
+{
+    if (status == m_status)
+        return;
+    m_status = status;
+    emit statusChanged();
+}
+
+void PageModel::setErrorText(const QString &text)
+{
+    if (text == m_errorText)
+        return;
+    m_errorText = text;
+    emit errorTextChanged();
+}
+
+void PageModel::setCurrent(Token token)
+{
+    const bool wasBusy = busy();
+    m_current = token;
+    if (busy() != wasBusy)
+        emit busyChanged();
+}

@@ -1,0 +1,19 @@
+#pragma once
+
+// The small text rules the service's records and the views share: names, natural order and
+// speaker tokens in service text. Qt Core only.
+
+#include <QString>
+#include <QStringView>
+#include <optional>
+
+namespace ModelText {
+// The first and last name present, joined by one blank, untouched ("" when both absent).
+QString joinNames(const std::optional<QString> &first, const std::optional<QString> &last);
+// Each name trimmed, empty ones dropped, joined by one blank.
+QString joinTrimmedNames(const std::optional<QString> &first, const std::optional<QString> &last);
+// File-browser order: letter case ignored, digit runs compared by value ("2" before "10").
+int naturalCompare(QStringView a, QStringView b);
+// Replaces each "{{speaker: Name}}" token in service text by the trimmed name.
+QString resolveSpeakerTokens(const QString &text);
+} // namespace ModelText
