@@ -1,0 +1,44 @@
+#pragma once
+
+// The block patches that turn the service's notes (blocks) into the document's text: lines kept
+// unchanged pair with their blocks; in each gap between kept lines, blocks are updated in place
+// with the gap's lines, the blocks left over are deleted and the lines left over are inserted
+// between their neighbours' sort orders.
+
+#include "API/Models/Notes.h"
+
+#include <QList>
+#include <QString>
+#include <functional>
+#include <optional>
+#include <utility>
+#include <vector>
+
+namespace NotesDiff {
+
+// One line as the diff compares it: unknown types count as "p", the to-do state only for "todo"
+// (an absent state is unchecked, as it is shown).
+struct Row {
+    QString type;
+    std::optional<bool> checked;
+    QString text;
+
+    Row() = default;
+    Row(QString type, std::optional<bool> checked, QString text);
+    bool operator==(const Row &) const = default;
+};
+
+Row rowOf(const NoteBlock &block);
+
+// Index pairs (old, new) of rows that stay, ascending: a longest common subsequence. Small lists
+// use the full table; larger ones a shortest-edit search after their common ends, and only past
+// a very large number of edits the positional pairing.
+std::vector<std::pair<int, int>> lcsPairs(const std::vector<Row> &older,
+                                          const std::vector<Row> &newer);
+
+// The patches that turn `blocks` (sorted by sort order) into `text`. `newId` makes the block id
+// of an insert (a random UUID by default).
+QList<NotePatch> diffPatches(const QString &text, const QList<NoteBlock> &blocks,
+                             const std::function<QString()> &newId = {});
+
+} // namespace NotesDiff

@@ -1,0 +1,211 @@
+#include "MeetingNotes/NotesText.h"
+
+#include <QRegularExpression>
+
+using namespace Qt::StringLiterals;
+
+namespace NotesText {
+
+namespace {
+
+constexpr auto caseless = QRegularExpression::CaseInsensitiveOption;
+
+const QRegularExpression &lineBreak()
+{
+    static const QRegularExpression re(uR"(<br\s*/?>)"_s, caseless);
+    return re;
+}
+const QRegularExpression &boldElement()
+{
+    static const QRegularExpression re(uR"(<(b|strong)\b[^>]*>(.*?)</\1>)"_s, caseless);
+    return re;
+}
+const QRegularExpression &italicElement()
+{
+    static const QRegularExpression re(uR"(<(i|em)\b[^>]*>(.*?)</\1>)"_s, caseless);
+    return re;
+}
+const QRegularExpression &linkElement()
+{
+    static const QRegularExpression re(uR"(<a\b[^>]*href="([^"]*)"[^>]*>(.*?)</a>)"_s, caseless);
+    return re;
+}
+const QRegularExpression &anyTag()
+{
+    static const QRegularExpression re(uR"(<[^>]+>)"_s);
+    return re;
+}
+const QRegularExpression &boldMark()
+{
+    static const QRegularExpression re(uR"(\*\*([^*\n]+)\*\*)"_s);
+    return re;
+}
+const QRegularExpression &italicMark()
+{
+    static const QRegularExpression re(uR"((?<![\*\w])\*([^*\n]+)\*(?![\*\w]))"_s,
+                                       QRegularExpression::UseUnicodePropertiesOption);
+    return re;
+}
+const QRegularExpression &linkMark()
+{
+    static const QRegularExpression re(uR"(\[([^\]\n]+)\]\(([^)\s]+)\))"_s);
+    return re;
+}
+
+// The numbered-line marker: digits, a dot and one white-space character. Its length, or 0.
+qsizetype numberMarkerLength(const QString &line)
+{
+    qsizetype i = 0;
+    while (i < line.size() && line.at(i).isDigit() && line.at(i).unicode() < 128)
+        ++i;
+    if (i == 0 || i + 1 >= line.size() || line.at(i) != u'.' || !line.at(i + 1).isSpace())
+        return 0;
+    return i + 2;
+}
+
+} // namespace
+
+bool isKnownType(const QString &type)
+{
+    static const QStringList known{u"p"_s,    u"h2"_s,    u"bullet"_s, u"number"_s,
+                                   u"todo"_s, u"quote"_s, u"code"_s};
+    return known.contains(type);
+}
+
+QString plain(const QString &html)
+{
+    // Text without tags or entities needs none of the steps below but the line breaks.
+    if (!html.contains(u'<') && !html.contains(u'&')) {
+        if (!html.contains(u'\n') && !html.contains(u'\r'))
+            return html;
+        QString s = html;
+        return s.replace(u'\n', u' ').replace(u'\r', u' ');
+    }
+    QString s = html;
+    s.replace(lineBreak(), u" "_s);
+    s.replace(boldElement(), u"**\\2**"_s);
+    s.replace(italicElement(), u"*\\2*"_s);
+    s.replace(linkElement(), u"[\\2](\\1)"_s);
+    s.replace(anyTag(), QString());
+    s.replace(u"&nbsp;"_s, u" "_s);
+    s.replace(u"&lt;"_s, u"<"_s);
+    s.replace(u"&gt;"_s, u">"_s);
+    s.replace(u"&quot;"_s, u"\""_s);
+    s.replace(u"&#39;"_s, u"'"_s);
+    s.replace(u"&amp;"_s, u"&"_s);
+    s.replace(u'\n', u' ');
+    s.replace(u'\r', u' ');
+    return s;
+}
+
+QString render(const QList<NoteBlock> &blocks)
+{
+    QString out;
+    int number = 1;
+    bool first = true;
+    for (const NoteBlock &block : blocks) {
+        if (!first)
+            out += u'\n';
+        first = false;
+        const QString &type = block.type;
+        if (type == "h2"_L1)
+            out += "# "_L1;
+        else if (type == "bullet"_L1)
+            out += u"• "_s;
+        else if (type == "number"_L1)
+            out += QString::number(number) + ". "_L1;
+        else if (type == "todo"_L1)
+            out += block.checked.value_or(false) ? u"☑ "_s : u"☐ "_s;
+        else if (type == "quote"_L1)
+            out += "> "_L1;
+        else if (type == "code"_L1)
+            out += "` "_L1;
+        out += plain(block.html);
+        number = type == "number"_L1 ? number + 1 : 1;
+    }
+    return out;
+}
+
+ParsedLine parse(const QString &line)
+{
+    const auto after = [&](qsizetype n) { return line.mid(n); };
+    if (line.startsWith("# "_L1))
+        return {u"h2"_s, std::nullopt, after(2)};
+    if (line.startsWith(u"• "_s) || line.startsWith("- "_L1) || line.startsWith("* "_L1))
+        return {u"bullet"_s, std::nullopt, after(2)};
+    if (line.startsWith(u"☐ "_s))
+        return {u"todo"_s, false, after(2)};
+    if (line.startsWith(u"☑ "_s))
+        return {u"todo"_s, true, after(2)};
+    if (line == u"☐"_s)
+        return {u"todo"_s, false, QString()};
+    if (line == u"☑"_s)
+        return {u"todo"_s, true, QString()};
+    if (line.startsWith("[ ] "_L1))
+        return {u"todo"_s, false, after(4)};
+    if (line.startsWith("[] "_L1))
+        return {u"todo"_s, false, after(3)};
+    if (line.startsWith("[x] "_L1) || line.startsWith("[X] "_L1))
+        return {u"todo"_s, true, after(4)};
+    if (line.startsWith("> "_L1))
+        return {u"quote"_s, std::nullopt, after(2)};
+    if (line.startsWith("` "_L1))
+        return {u"code"_s, std::nullopt, after(2)};
+    if (const qsizetype n = numberMarkerLength(line))
+        return {u"number"_s, std::nullopt, after(n)};
+    return {u"p"_s, std::nullopt, line};
+}
+
+bool isAllowedLinkAddress(const QString &address)
+{
+    // A scheme is letters, digits, "+", "-" or "." before the first ":", and comes before any
+    // "/", "?" or "#"; without one the address is relative.
+    qsizetype i = 0;
+    for (; i < address.size(); ++i) {
+        const QChar c = address.at(i);
+        if (c == u':' || c == u'/' || c == u'?' || c == u'#')
+            break;
+    }
+    if (i >= address.size() || address.at(i) != u':')
+        return true;
+    const QString scheme = address.left(i).toLower();
+    return scheme == "http"_L1 || scheme == "https"_L1 || scheme == "mailto"_L1;
+}
+
+QString escape(const QString &text)
+{
+    QString s = text;
+    s.replace(u'&', "&amp;"_L1);
+    s.replace(u'<', "&lt;"_L1);
+    s.replace(u'>', "&gt;"_L1);
+    if (!s.contains(u'*') && !s.contains(u'['))
+        return s;
+    s.replace(boldMark(), u"<b>\\1</b>"_s);
+    s.replace(italicMark(), u"<i>\\1</i>"_s);
+    if (!s.contains(u'['))
+        return s;
+    QString out;
+    qsizetype last = 0;
+    QRegularExpressionMatchIterator it = linkMark().globalMatch(s);
+    while (it.hasNext()) {
+        const QRegularExpressionMatch m = it.next();
+        out += QStringView(s).mid(last, m.capturedStart() - last);
+        // The address is already free of "<", ">" and raw "&"; a double quote would end the
+        // attribute.
+        QString address = m.captured(2);
+        // The allowed schemes are judged on the address as typed.
+        QString typed = address;
+        typed.replace("&amp;"_L1, "&"_L1);
+        if (isAllowedLinkAddress(typed)) {
+            address.replace(u'"', "&quot;"_L1);
+            out += "<a href=\""_L1 + address + "\">"_L1 + m.captured(1) + "</a>"_L1;
+        } else {
+            out += m.captured(0);
+        }
+        last = m.capturedEnd();
+    }
+    out += QStringView(s).mid(last);
+    return out;
+}
+
+} // namespace NotesText

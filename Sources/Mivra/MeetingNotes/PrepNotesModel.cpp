@@ -1,0 +1,611 @@
+#include "MeetingNotes/PrepNotesModel.h"
+
+#include "MeetingNotes/NotesDiff.h"
+#include "MeetingNotes/NotesEventReader.h"
+#include "MeetingNotes/NotesText.h"
+
+#include "API/APIClient.h"
+#include "API/APIError.h"
+#include "API/NotesStream.h"
+#include "API/SignalWait.h"
+#include "Auth/AuthManager.h"
+#include "MivraAssistant/AssistantStatusReport.h"
+#include "MivraMeetingSettings/NotesTextMerge.h"
+
+#include <QCoro/QCoroTimer>
+#include <QLoggingCategory>
+#include <algorithm>
+#include <chrono>
+
+using namespace Qt::StringLiterals;
+
+Q_LOGGING_CATEGORY(lcPrepNotes, "mivra.notes")
+
+namespace {
+
+constexpr qsizetype batchSize = 100;
+constexpr int refreshAttempts = 3;
+
+QList<NoteBlock> sortedBlocks(QList<NoteBlock> blocks)
+{
+    std::stable_sort(blocks.begin(), blocks.end(), [](const NoteBlock &a, const NoteBlock &b) {
+        return a.sortOrder < b.sortOrder;
+    });
+    return blocks;
+}
+
+QCoro::Task<void> sleepMs(int ms)
+{
+    co_await QCoro::sleepFor(std::chrono::milliseconds(ms));
+}
+
+} // namespace
+
+PrepNotesModel::PrepNotesModel(QObject *parent) : PageModel(parent)
+{
+    for (QTimer *timer : {&m_saveTimer, &m_retryTimer, &m_refreshTimer})
+        timer->setSingleShot(true);
+    connect(&m_saveTimer, &QTimer::timeout, this, [this] { flush(m_saveReviewId); });
+    connect(&m_retryTimer, &QTimer::timeout, this, [this] { flush(m_retryReviewId); });
+    connect(&m_refreshTimer, &QTimer::timeout, this,
+            [this] { refreshFromServer(m_refreshReviewId); });
+}
+
+PrepNotesModel::~PrepNotesModel()
+{
+    // Ends the stream being read, so the live loop resumes, finds the document gone and stops.
+    stopLiveUpdates();
+}
+
+void PrepNotesModel::setApi(APIClient *api)
+{
+    if (m_api == api)
+        return;
+    m_api = api;
+    emit apiChanged();
+}
+
+void PrepNotesModel::setAuth(AuthManager *auth)
+{
+    if (m_auth == auth)
+        return;
+    m_auth = auth;
+    emit authChanged();
+}
+
+// ---- State
+
+std::optional<QString> PrepNotesModel::activeTeam() const
+{
+    if (!m_auth || !m_api)
+        return std::nullopt;
+    return m_auth->activeTeamId();
+}
+
+bool PrepNotesModel::stillCurrent(const Stamp &s) const
+{
+    return s.generation == m_loadGeneration && s.reviewId == m_loadedReviewId && s.scope == m_scope;
+}
+
+void PrepNotesModel::setText(const QString &text)
+{
+    if (m_text == text)
+        return;
+    m_text = text;
+    emit textChanged();
+}
+
+QString PrepNotesModel::editableText() const
+{
+    return m_scope == NotesScope::personal ? AssistantStatusReport::editableUserText(m_text)
+                                           : m_text;
+}
+
+void PrepNotesModel::setEditableText(const QString &value)
+{
+    setText(m_scope == NotesScope::personal
+                ? AssistantStatusReport::replacingUserText(m_text, value)
+                : value);
+}
+
+QString PrepNotesModel::saveStatusName() const
+{
+    switch (m_saveStatus) {
+    case SaveStatus::idle:
+        return u"idle"_s;
+    case SaveStatus::saving:
+        return u"saving"_s;
+    case SaveStatus::saved:
+        return u"saved"_s;
+    case SaveStatus::error:
+        return u"error"_s;
+    }
+    return u"idle"_s;
+}
+
+void PrepNotesModel::setSaveStatus(SaveStatus status)
+{
+    if (m_saveStatus == status)
+        return;
+    m_saveStatus = status;
+    emit saveStatusChanged();
+}
+
+void PrepNotesModel::setLoaded(bool loaded, bool failed)
+{
+    const bool wasEditable = editable();
+    const bool changed = m_loaded != loaded || m_loadFailed != failed;
+    m_loaded = loaded;
+    m_loadFailed = failed;
+    if (changed)
+        emit loadedChanged();
+    if (wasEditable != editable())
+        emit editableChanged();
+}
+
+void PrepNotesModel::setSwitching(bool switching)
+{
+    if (m_switchingScope == switching)
+        return;
+    const bool wasEditable = editable();
+    m_switchingScope = switching;
+    emit switchingScopeChanged();
+    if (wasEditable != editable())
+        emit editableChanged();
+}
+
+void PrepNotesModel::setScope(NotesScope scope)
+{
+    if (m_scope == scope)
+        return;
+    m_scope = scope;
+    emit scopeChanged();
+    emit textChanged(); // the editable part depends on the scope
+    emit blocksChanged();
+}
+
+void PrepNotesModel::setScopeName(const QString &name)
+{
+    // Only before the first load; afterwards the scope changes through chooseScope().
+    if (const std::optional<NotesScope> scope = notesScopeFromRawValue(name);
+        scope && !m_loadedReviewId)
+        setScope(*scope);
+}
+
+void PrepNotesModel::setLoadedReviewId(const std::optional<QString> &id)
+{
+    if (m_loadedReviewId == id)
+        return;
+    m_loadedReviewId = id;
+    emit loadedReviewIdChanged();
+}
+
+void PrepNotesModel::setBlocks(QList<NoteBlock> blocks)
+{
+    m_blocks = std::move(blocks);
+    m_rendered = NotesText::render(m_blocks);
+    emit blocksChanged();
+}
+
+bool PrepNotesModel::hasCalendarAgenda() const
+{
+    if (m_scope == NotesScope::personal)
+        return false;
+    return std::any_of(m_blocks.begin(), m_blocks.end(), [](const NoteBlock &block) {
+        return block.origin && block.origin->startsWith("calendar_agenda_"_L1);
+    });
+}
+
+bool PrepNotesModel::isDirty() const
+{
+    return m_text != m_rendered;
+}
+
+void PrepNotesModel::clearData()
+{
+    // Another workspace: the document is dropped and loads again when asked.
+    stopLiveUpdates();
+    m_saveTimer.stop();
+    m_retryTimer.stop();
+    ++m_loadGeneration;
+    setLoadedReviewId(std::nullopt);
+    setBlocks({});
+    m_cursor.reset();
+    m_needsResync = false;
+    setText(QString());
+    setSaveStatus(SaveStatus::idle);
+    setLoaded(false, false);
+}
+
+// ---- Loading
+
+QCoro::Task<void> PrepNotesModel::load(QString reviewUriId)
+{
+    QPointer<PrepNotesModel> self(this);
+    const std::optional<QString> team = activeTeam();
+    if (!team || reviewUriId.isEmpty())
+        co_return;
+    if (teamId() != *team)
+        setTeamId(*team);
+    if (m_loadedReviewId == reviewUriId)
+        co_return;
+    setLoadedReviewId(reviewUriId);
+    setLoaded(false, false);
+    setSaveStatus(SaveStatus::idle);
+    m_needsResync = false;
+    ++m_loadGeneration;
+    const Stamp s = stamp();
+    const Token token = beginLoad();
+    try {
+        NotesSnapshot snapshot = co_await m_api->getNotes(*team, reviewUriId, queryValue(s.scope));
+        if (!self || !stillCurrent(s))
+            co_return;
+        setBlocks(sortedBlocks(std::move(snapshot.blocks)));
+        m_cursor = snapshot.cursor;
+        setText(m_rendered);
+        setLoaded(true, false);
+        finishLoad(token, false);
+    } catch (...) {
+        if (!self || !stillCurrent(s))
+            co_return;
+        // Nothing to edit: an empty document here could be saved over the real notes.
+        setBlocks({});
+        setText(QString());
+        setLoaded(true, true);
+        failLoad(token, std::current_exception());
+    }
+}
+
+void PrepNotesModel::adopt(const NotesSnapshot &snapshot, const QString &base)
+{
+    setBlocks(sortedBlocks(snapshot.blocks));
+    if (snapshot.cursor)
+        m_cursor = snapshot.cursor;
+    ++m_snapshotRevision;
+    setText(NotesTextMerge::merge(base, m_text, m_rendered));
+}
+
+void PrepNotesModel::open(const QString &reviewUriId)
+{
+    load(reviewUriId);
+    startLiveUpdates(reviewUriId);
+}
+
+void PrepNotesModel::close()
+{
+    if (m_loadedReviewId && editable())
+        flush(*m_loadedReviewId);
+    stopLiveUpdates();
+}
+
+void PrepNotesModel::requestSave()
+{
+    if (m_loadedReviewId)
+        scheduleSave(*m_loadedReviewId);
+}
+
+void PrepNotesModel::retryLoad()
+{
+    if (!m_loadFailed || !m_loadedReviewId)
+        return;
+    const QString id = *m_loadedReviewId;
+    setLoadedReviewId(std::nullopt);
+    load(id);
+}
+
+void PrepNotesModel::chooseScope(const QString &scope)
+{
+    const std::optional<NotesScope> target = notesScopeFromRawValue(scope);
+    if (target && m_loadedReviewId)
+        switchScope(*target, *m_loadedReviewId);
+    else if (target)
+        setScopeName(scope);
+}
+
+// ---- Scope
+
+QCoro::Task<bool> PrepNotesModel::switchScope(NotesScope target, QString reviewUriId)
+{
+    QPointer<PrepNotesModel> self(this);
+    m_desiredScope = target;
+    if (m_switchingScope)
+        co_return true;
+    setSwitching(true);
+    bool result = true;
+    while (m_desiredScope && *m_desiredScope != m_scope) {
+        const bool ok = co_await performScopeSwitch(*m_desiredScope, reviewUriId);
+        if (!self)
+            co_return false;
+        if (!ok) {
+            result = false;
+            break;
+        }
+    }
+    setSwitching(false);
+    m_desiredScope.reset();
+    co_return result;
+}
+
+QCoro::Task<bool> PrepNotesModel::performScopeSwitch(NotesScope target, QString reviewUriId)
+{
+    QPointer<PrepNotesModel> self(this);
+    m_saveTimer.stop();
+    const bool saved = !editable() || co_await flush(reviewUriId);
+    if (!self)
+        co_return false;
+    if (!saved && isDirty())
+        co_return false;
+    stopLiveUpdates();
+    m_retryTimer.stop();
+    setScope(target);
+    setLoadedReviewId(std::nullopt);
+    setBlocks({});
+    m_cursor.reset();
+    setText(QString());
+    setSaveStatus(SaveStatus::idle);
+    setLoaded(false, false);
+    co_await load(reviewUriId);
+    if (!self)
+        co_return false;
+    startLiveUpdates(reviewUriId);
+    co_return true;
+}
+
+// ---- Saving
+
+void PrepNotesModel::scheduleSave(const QString &reviewUriId)
+{
+    if (!m_loaded || m_loadFailed)
+        return;
+    m_saveReviewId = reviewUriId;
+    m_saveTimer.start(m_timings.saveDelayMs);
+}
+
+void PrepNotesModel::scheduleRetry(const QString &reviewUriId)
+{
+    m_retryReviewId = reviewUriId;
+    m_retryTimer.start(m_timings.retryDelayMs);
+}
+
+QCoro::Task<bool> PrepNotesModel::flush(QString reviewUriId)
+{
+    QPointer<PrepNotesModel> self(this);
+    while (m_flushing) {
+        co_await sleepMs(m_timings.flushPollMs);
+        if (!self)
+            co_return false;
+    }
+    m_flushing = true;
+    const bool ok = co_await performFlush(reviewUriId);
+    if (!self)
+        co_return false;
+    m_flushing = false;
+    emit flushFinished(ok);
+    co_return ok;
+}
+
+QCoro::Task<bool> PrepNotesModel::performFlush(QString reviewUriId)
+{
+    QPointer<PrepNotesModel> self(this);
+    const std::optional<QString> team = activeTeam();
+    if (!team || m_loadedReviewId != reviewUriId || !m_loaded || m_loadFailed)
+        co_return false;
+    const Stamp s = stamp();
+    QPointer<APIClient> api = m_api;
+
+    if (m_needsResync) {
+        // A batch failed earlier and the service's state is not known: start from it, so lines
+        // that reached the service are not inserted twice.
+        std::exception_ptr failure;
+        try {
+            const NotesSnapshot snapshot =
+                co_await api->getNotes(*team, reviewUriId, queryValue(s.scope));
+            if (!self || !stillCurrent(s))
+                co_return false;
+            adopt(snapshot, m_rendered);
+            m_needsResync = false;
+        } catch (...) {
+            failure = std::current_exception();
+        }
+        if (failure) {
+            if (!self || !stillCurrent(s))
+                co_return false;
+            qCWarning(lcPrepNotes).noquote()
+                << u"[prep-notes] save failed (re-read): %1"_s.arg(
+                       describeFailure(failure).message);
+            setSaveStatus(SaveStatus::error);
+            scheduleRetry(reviewUriId);
+            co_return false;
+        }
+    }
+
+    const QList<NotePatch> patches = NotesDiff::diffPatches(m_text, m_blocks);
+    if (patches.isEmpty())
+        co_return true;
+    const QString base = m_text;
+    setSaveStatus(SaveStatus::saving);
+
+    std::optional<NotesSnapshot> reply;
+    std::exception_ptr failure;
+    for (qsizetype from = 0; from < patches.size(); from += batchSize) {
+        try {
+            reply = co_await api->patchNotes(*team, reviewUriId, patches.mid(from, batchSize),
+                                             queryValue(s.scope));
+        } catch (...) {
+            failure = std::current_exception();
+        }
+        if (!self)
+            co_return false;
+        if (failure)
+            break;
+    }
+
+    if (!failure) {
+        if (!stillCurrent(s))
+            co_return false;
+        adopt(*reply, base);
+        setSaveStatus(SaveStatus::saved);
+        co_return true;
+    }
+
+    if (!stillCurrent(s))
+        co_return false;
+    qCWarning(lcPrepNotes).noquote() << u"[prep-notes] save failed (%1 patches): %2"_s.arg(
+        QString::number(patches.size()), describeFailure(failure).message);
+    setSaveStatus(SaveStatus::error);
+    // Some batches (or the failed one itself) may have reached the service.
+    m_needsResync = true;
+    try {
+        const NotesSnapshot snapshot =
+            co_await api->getNotes(*team, reviewUriId, queryValue(s.scope));
+        if (!self || !stillCurrent(s))
+            co_return false;
+        adopt(snapshot, m_rendered);
+        m_needsResync = false;
+        scheduleRetry(reviewUriId);
+    } catch (...) {
+        if (self && stillCurrent(s))
+            scheduleRetry(reviewUriId);
+    }
+    co_return false;
+}
+
+// ---- Live updates
+
+void PrepNotesModel::startLiveUpdates(const QString &reviewUriId)
+{
+    stopLiveUpdates();
+    m_live = true;
+    liveLoop(++m_liveGeneration, reviewUriId);
+}
+
+void PrepNotesModel::stopLiveUpdates()
+{
+    m_refreshTimer.stop();
+    if (!m_live)
+        return;
+    m_live = false;
+    ++m_liveGeneration;
+    emit liveStopped();
+}
+
+QCoro::Task<void> PrepNotesModel::liveLoop(quint64 liveGeneration, QString reviewUriId)
+{
+    QPointer<PrepNotesModel> self(this);
+    const auto running = [&] { return self && m_liveGeneration == liveGeneration; };
+    while (running()) {
+        co_await streamOnce(liveGeneration, reviewUriId);
+        if (!running())
+            co_return;
+        co_await checkPatchLog(reviewUriId);
+        if (!running())
+            co_return;
+        co_await sleepMs(m_timings.reconnectDelayMs);
+    }
+}
+
+QCoro::Task<void> PrepNotesModel::streamOnce(quint64 liveGeneration, QString reviewUriId)
+{
+    QPointer<PrepNotesModel> self(this);
+    const std::optional<QString> team = activeTeam();
+    if (!team || !m_loaded || m_loadFailed || m_loadedReviewId != reviewUriId)
+        co_return;
+    std::unique_ptr<NotesStream> stream;
+    try {
+        // The address carries the session token: neither it nor the error's address is logged.
+        stream = co_await m_api->notesStream(*team, reviewUriId, m_cursor.value_or(u"0"_s),
+                                             queryValue(m_scope));
+    } catch (...) {
+        co_return;
+    }
+    if (!self || m_liveGeneration != liveGeneration)
+        co_return;
+
+    NotesEventReader reader;
+    // Events read after the live updates stopped are dropped.
+    const auto consume = [this, &reader, &stream, liveGeneration, reviewUriId] {
+        reader.feed(stream->readAvailable(), [&](const QString &data) {
+            if (m_liveGeneration == liveGeneration)
+                handleStreamPatch(data, reviewUriId);
+        });
+    };
+    const QMetaObject::Connection bytes =
+        connect(stream.get(), &NotesStream::readyRead, this, consume);
+    consume();
+    if (!stream->isEnded()) {
+        SignalRelay relay;
+        connect(stream.get(), &NotesStream::ended, &relay, &SignalRelay::pass);
+        connect(this, &PrepNotesModel::liveStopped, &relay, &SignalRelay::pass);
+        co_await qCoro(&relay, &SignalRelay::passed);
+    }
+    if (self) {
+        disconnect(bytes);
+        if (m_liveGeneration == liveGeneration)
+            consume();
+    }
+}
+
+void PrepNotesModel::handleStreamPatch(const QString &data, const QString &reviewUriId)
+{
+    const std::optional<QString> id = notesEventId(data);
+    if (!id || notesCursorCovers(m_cursor, *id))
+        return;
+    m_cursor = *id;
+    m_refreshReviewId = reviewUriId;
+    m_refreshTimer.start(m_timings.refreshDelayMs);
+}
+
+QCoro::Task<void> PrepNotesModel::checkPatchLog(QString reviewUriId)
+{
+    QPointer<PrepNotesModel> self(this);
+    const std::optional<QString> team = activeTeam();
+    if (!team || !m_loaded || m_loadFailed || m_loadedReviewId != reviewUriId)
+        co_return;
+    const Stamp s = stamp();
+    bool refresh = false;
+    try {
+        const NotePatchesPage page = co_await m_api->notePatches(
+            *team, reviewUriId, m_cursor.value_or(u"0"_s), queryValue(s.scope));
+        if (!self || !stillCurrent(s) || page.patches.isEmpty())
+            co_return;
+        if (page.cursor)
+            m_cursor = page.cursor;
+        refresh = true;
+    } catch (const APIError &error) {
+        if (self && (error.status == 403 || error.status == 404))
+            stopLiveUpdates();
+    } catch (...) {
+    }
+    if (refresh)
+        co_await refreshFromServer(reviewUriId);
+}
+
+QCoro::Task<void> PrepNotesModel::refreshFromServer(QString reviewUriId)
+{
+    QPointer<PrepNotesModel> self(this);
+    const std::optional<QString> team = activeTeam();
+    if (!team || m_loadedReviewId != reviewUriId || !m_loaded || m_loadFailed)
+        co_return;
+    const Stamp s = stamp();
+    if (isDirty()) {
+        // The save's answer brings the other writers' lines in, merged with ours.
+        co_await flush(reviewUriId);
+        co_return;
+    }
+    for (int attempt = 0; attempt < refreshAttempts; ++attempt) {
+        const quint64 revision = m_snapshotRevision;
+        NotesSnapshot snapshot;
+        try {
+            snapshot = co_await m_api->getNotes(*team, reviewUriId, queryValue(s.scope));
+        } catch (...) {
+            co_return;
+        }
+        if (!self || !stillCurrent(s))
+            co_return;
+        if (revision == m_snapshotRevision) {
+            adopt(snapshot, m_rendered);
+            co_return;
+        }
+        // A save adopted a newer state while this ran: this answer may be older.
+    }
+}

@@ -1,0 +1,185 @@
+#pragma once
+
+// The notes document of one meeting in one scope (the workspace's shared notes or the user's own):
+// the last server state of its blocks, shown as one Markdown-like text (NotesText); edits saved as
+// block patches 0.6 s after the last change (one pass at a time, batches of 100, a retry every
+// 4 s that starts from the service's state); and other writers' changes followed through the
+// change feed and the patch log, merged line-wise into the text being edited.
+//
+// A load that failed leaves the document not editable (`editable` false, `loadFailed` true) until
+// `retryLoad()` succeeds, so an empty text is never saved over the real notes.
+
+#include "MivraMeetingSettings/NotesScope.h"
+#include "Models/PageModel.h"
+
+#include "API/Models/Notes.h"
+
+#include <QCoro/QCoroTask>
+#include <QPointer>
+#include <QString>
+#include <QTimer>
+#include <QtQml/qqmlregistration.h>
+#include <optional>
+
+class APIClient;
+class AuthManager;
+
+class PrepNotesModel : public PageModel {
+    Q_OBJECT
+    QML_ELEMENT
+    Q_PROPERTY(APIClient *api READ api WRITE setApi NOTIFY apiChanged)
+    Q_PROPERTY(AuthManager *auth READ auth WRITE setAuth NOTIFY authChanged)
+    // The whole document; editors bind to `editableText` (in the personal scope, the text
+    // without the assistant's own section).
+    Q_PROPERTY(QString text READ text WRITE setText NOTIFY textChanged)
+    Q_PROPERTY(QString editableText READ editableText WRITE setEditableText NOTIFY textChanged)
+    // "idle", "saving", "saved" or "error".
+    Q_PROPERTY(QString saveStatus READ saveStatusName NOTIFY saveStatusChanged)
+    Q_PROPERTY(bool loaded READ loaded NOTIFY loadedChanged)
+    Q_PROPERTY(bool loadFailed READ loadFailed NOTIFY loadedChanged)
+    // Loaded from the service and not switching: the text may be edited and saved.
+    Q_PROPERTY(bool editable READ editable NOTIFY editableChanged)
+    // "shared" or "personal"; written directly only before the first load.
+    Q_PROPERTY(QString scope READ scopeName WRITE setScopeName NOTIFY scopeChanged)
+    Q_PROPERTY(bool switchingScope READ switchingScope NOTIFY switchingScopeChanged)
+    Q_PROPERTY(bool hasCalendarAgenda READ hasCalendarAgenda NOTIFY blocksChanged)
+    Q_PROPERTY(QString loadedReviewId READ loadedReviewIdText NOTIFY loadedReviewIdChanged)
+public:
+    enum class SaveStatus { idle, saving, saved, error };
+
+    struct Timings {
+        int saveDelayMs = 600;
+        int retryDelayMs = 4000;
+        int reconnectDelayMs = 2000;
+        int refreshDelayMs = 200;
+        int flushPollMs = 10;
+    };
+
+    explicit PrepNotesModel(QObject *parent = nullptr);
+    ~PrepNotesModel() override;
+
+    APIClient *api() const { return m_api; }
+    void setApi(APIClient *api);
+    AuthManager *auth() const { return m_auth; }
+    void setAuth(AuthManager *auth);
+    void setTimings(const Timings &timings) { m_timings = timings; }
+
+    const QString &text() const { return m_text; }
+    void setText(const QString &text);
+    QString editableText() const;
+    void setEditableText(const QString &value);
+    SaveStatus saveStatus() const { return m_saveStatus; }
+    QString saveStatusName() const;
+    bool loaded() const { return m_loaded; }
+    bool loadFailed() const { return m_loadFailed; }
+    bool editable() const { return m_loaded && !m_loadFailed && !m_switchingScope; }
+    NotesScope scope() const { return m_scope; }
+    void setScope(NotesScope scope);
+    QString scopeName() const { return rawValue(m_scope); }
+    void setScopeName(const QString &name);
+    bool switchingScope() const { return m_switchingScope; }
+    bool hasCalendarAgenda() const;
+    const QList<NoteBlock> &blocks() const { return m_blocks; }
+    const std::optional<QString> &cursor() const { return m_cursor; }
+    const std::optional<QString> &loadedReviewId() const { return m_loadedReviewId; }
+    QString loadedReviewIdText() const { return m_loadedReviewId.value_or(QString()); }
+    // The text differs from the last server state.
+    bool isDirty() const;
+    bool isLive() const { return m_live; }
+
+    // Loads the notes of the meeting in the current scope; nothing when they are loaded or
+    // loading already, or without an active workspace.
+    QCoro::Task<void> load(QString reviewUriId);
+    void startLiveUpdates(const QString &reviewUriId);
+    Q_INVOKABLE void stopLiveUpdates();
+    // Saves 0.6 s after the last call; nothing before the document loaded.
+    void scheduleSave(const QString &reviewUriId);
+    // Saves the pending edits now; true when nothing is left unsaved.
+    QCoro::Task<bool> flush(QString reviewUriId);
+    // Moves to the other scope of the same meeting; false (and nothing changes) when unsaved
+    // text could not be saved first.
+    QCoro::Task<bool> switchScope(NotesScope target, QString reviewUriId);
+
+    // For views: load and follow the meeting's notes; save and stop following; the debounced save
+    // after an edit; another attempt after a failed load; a scope switch.
+    Q_INVOKABLE void open(const QString &reviewUriId);
+    Q_INVOKABLE void close();
+    Q_INVOKABLE void requestSave();
+    Q_INVOKABLE void retryLoad();
+    Q_INVOKABLE void chooseScope(const QString &scope);
+
+Q_SIGNALS:
+    void apiChanged();
+    void authChanged();
+    void textChanged();
+    void saveStatusChanged();
+    void loadedChanged();
+    void editableChanged();
+    void scopeChanged();
+    void switchingScopeChanged();
+    void blocksChanged();
+    void loadedReviewIdChanged();
+    // Live updates stopped (ends a stream being read).
+    void liveStopped();
+    // A save pass ended (for tests and owners that wait for one).
+    void flushFinished(bool ok);
+
+protected:
+    void clearData() override;
+
+private:
+    struct Stamp {
+        quint64 generation;
+        std::optional<QString> reviewId;
+        NotesScope scope;
+    };
+    Stamp stamp() const { return {m_loadGeneration, m_loadedReviewId, m_scope}; }
+    bool stillCurrent(const Stamp &s) const;
+    std::optional<QString> activeTeam() const;
+
+    void setSaveStatus(SaveStatus status);
+    void setLoaded(bool loaded, bool failed);
+    void setSwitching(bool switching);
+    void setLoadedReviewId(const std::optional<QString> &id);
+    void setBlocks(QList<NoteBlock> blocks);
+    void adopt(const NotesSnapshot &snapshot, const QString &base);
+
+    QCoro::Task<bool> performFlush(QString reviewUriId);
+    void scheduleRetry(const QString &reviewUriId);
+    QCoro::Task<bool> performScopeSwitch(NotesScope target, QString reviewUriId);
+
+    QCoro::Task<void> liveLoop(quint64 liveGeneration, QString reviewUriId);
+    QCoro::Task<void> streamOnce(quint64 liveGeneration, QString reviewUriId);
+    QCoro::Task<void> checkPatchLog(QString reviewUriId);
+    void handleStreamPatch(const QString &data, const QString &reviewUriId);
+    QCoro::Task<void> refreshFromServer(QString reviewUriId);
+
+    QPointer<APIClient> m_api;
+    QPointer<AuthManager> m_auth;
+    Timings m_timings;
+
+    QString m_text;
+    SaveStatus m_saveStatus = SaveStatus::idle;
+    bool m_loaded = false;
+    bool m_loadFailed = false;
+    NotesScope m_scope = NotesScope::shared;
+    bool m_switchingScope = false;
+    QList<NoteBlock> m_blocks;
+    QString m_rendered; // render(m_blocks)
+    std::optional<QString> m_cursor;
+    quint64 m_snapshotRevision = 0;
+    std::optional<QString> m_loadedReviewId;
+    std::optional<NotesScope> m_desiredScope;
+    quint64 m_loadGeneration = 0;
+    bool m_flushing = false;
+    // A save batch failed: the next pass starts by reading the service's state, so what reached
+    // the service is not sent again.
+    bool m_needsResync = false;
+
+    QTimer m_saveTimer;
+    QTimer m_retryTimer;
+    QTimer m_refreshTimer;
+    QString m_saveReviewId, m_retryReviewId, m_refreshReviewId;
+    bool m_live = false;
+    quint64 m_liveGeneration = 0;
+};
