@@ -27,7 +27,7 @@ const QRegularExpression &italicElement()
 }
 const QRegularExpression &linkElement()
 {
-    static const QRegularExpression re(uR"(<a\b[^>]*href="([^"]*)"[^>]*>(.*?)</a>)"_s, caseless);
+    static const QRegularExpression re(uR"re(<a\b[^>]*href="([^"]*)"[^>]*>(.*?)</a>)re"_s, caseless);
     return re;
 }
 const QRegularExpression &anyTag()
@@ -158,17 +158,13 @@ ParsedLine parse(const QString &line)
 
 bool isAllowedLinkAddress(const QString &address)
 {
-    // A scheme is letters, digits, "+", "-" or "." before the first ":", and comes before any
-    // "/", "?" or "#"; without one the address is relative.
-    qsizetype i = 0;
-    for (; i < address.size(); ++i) {
-        const QChar c = address.at(i);
-        if (c == u':' || c == u'/' || c == u'?' || c == u'#')
-            break;
-    }
-    if (i >= address.size() || address.at(i) != u':')
+    // Whatever comes before the first ":" is taken for a scheme unless a "/" comes first; only
+    // a path without any such part counts as relative.
+    const qsizetype colon = address.indexOf(u':');
+    const qsizetype slash = address.indexOf(u'/');
+    if (colon < 0 || (slash >= 0 && slash < colon))
         return true;
-    const QString scheme = address.left(i).toLower();
+    const QString scheme = address.left(colon).toLower();
     return scheme == "http"_L1 || scheme == "https"_L1 || scheme == "mailto"_L1;
 }
 

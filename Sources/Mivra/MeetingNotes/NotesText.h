@@ -34,7 +34,8 @@ ParsedLine parse(const QString &line);
 // A line's text as block HTML. Only http, https, mailto and relative addresses become links;
 // others stay text. The address is escaped for its attribute.
 QString escape(const QString &text);
-// Whether a link address may become a link: http, https, mailto or relative.
+// Whether a link address may become a link: http, https, mailto, or relative (no scheme before
+// its first "/"; a ":" before it counts as one).
 bool isAllowedLinkAddress(const QString &address);
 
 } // namespace NotesText

@@ -7,15 +7,15 @@
 #include "API/Models/Ask.h"
 #include "API/Models/Review.h"
 
+#include "API/APIClient.h"
+#include "Auth/AuthManager.h"
+
 #include <QCoro/QCoroTask>
 #include <QObject>
 #include <QPointer>
 #include <QVariantList>
 #include <QtQml/qqmlregistration.h>
 #include <optional>
-
-class APIClient;
-class AuthManager;
 
 class PrepMentionSource : public QObject {
     Q_OBJECT

@@ -14,15 +14,15 @@
 
 #include "API/Models/Notes.h"
 
+#include "API/APIClient.h"
+#include "Auth/AuthManager.h"
+
 #include <QCoro/QCoroTask>
 #include <QPointer>
 #include <QString>
 #include <QTimer>
 #include <QtQml/qqmlregistration.h>
 #include <optional>
-
-class APIClient;
-class AuthManager;
 
 class PrepNotesModel : public PageModel {
     Q_OBJECT

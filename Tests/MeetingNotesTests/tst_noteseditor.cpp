@@ -1,0 +1,184 @@
+// The notes editor and its toolbar under the offscreen platform, over a real notes document
+// loaded from the local service: clean loads, placeholder and spinner, a failed load that leaves
+// the editor read-only with a retry, and the toolbar's commands with the link prompt.
+
+#include "NotesFixture.h"
+
+#include "Await.h"
+#include "QmlHarness.h"
+
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QQmlContext>
+#include <QQmlExtensionPlugin>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QSignalSpy>
+#include <QTest>
+
+Q_IMPORT_QML_PLUGIN(Mivra_KitPlugin)
+Q_IMPORT_QML_PLUGIN(Mivra_MeetingNotesPlugin)
+Q_IMPORT_QML_PLUGIN(Mivra_NotesEditorPlugin)
+
+using namespace Qt::StringLiterals;
+using TestSupport::await;
+using TestSupport::QmlHarness;
+
+namespace {
+
+const QString meeting = u"weekly-product-sync-0224"_s;
+
+} // namespace
+
+class NotesEditorViewTest : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<LocalService::Server> service;
+    QTemporaryDir dir;
+    NotesClient ana;
+
+    QQuickItem *loadEditor(QmlHarness &qml, PrepNotesModel *notes, const char *picture)
+    {
+        qml.engine().addImportPath(u"qrc:/"_s);
+        qml.engine().rootContext()->setContextProperty(u"testNotes"_s, notes);
+        QQuickItem *root = qml.loadItemFromData(R"(
+import QtQuick
+import Mivra.NotesEditor
+Item {
+    width: 640; height: 420
+    PrepToolbar { objectName: "toolbar"; x: 20; y: 10 }
+    PrepEditor { objectName: "editor"; x: 20; y: 70; width: 600; prep: testNotes }
+}
+)",
+                                                QSize(640, 420));
+        if (!root)
+            return nullptr;
+        QTest::qWait(50);
+        QmlHarness::grab(root->window(),
+                         QStringLiteral(MIVRA_TEST_OUTPUT_DIR "/notes-%1.png").arg(picture));
+        return root;
+    }
+
+private Q_SLOTS:
+    void init()
+    {
+        service = TestSupport::startLocalService();
+        QVERIFY(ana.signIn(service->baseUrl(), dir.filePath(u"ana"_s), u"demo-token"_s));
+    }
+    void cleanup()
+    {
+        ana.reset();
+        service.reset();
+    }
+
+    void editorShowsTheDocument()
+    {
+        QmlHarness qml;
+        PrepNotesModel &notes = *ana.notes;
+        QQuickItem *root = loadEditor(qml, &notes, "loading");
+        QVERIFY2(root, qPrintable(qml.warnings().join(u'\n')));
+        QQuickItem *editor = QmlHarness::find(root, u"editor"_s);
+        QVERIFY(QmlHarness::find(root, u"loadingSpinner"_s)->isVisible());
+        QVERIFY(QmlHarness::find(root, u"placeholder"_s)->isVisible());
+
+        QSignalSpy changed(editor, SIGNAL(notesChanged()));
+        await(notes.load(meeting));
+        QTRY_VERIFY(!QmlHarness::find(root, u"loadingSpinner"_s)->isVisible());
+        QVERIFY(QmlHarness::find(root, u"notesTextEdit"_s)->property("readOnly") == false);
+        QVERIFY(!QmlHarness::find(root, u"loadFailure"_s)->isVisible());
+        QCOMPARE(QmlHarness::find(root, u"placeholder"_s)->property("text").toString(),
+                 u"Prepare the call here: agenda, context, questions, talking points, and expected "
+                 "follow-ups. Update it anytime before, during, or after the meeting."_s);
+
+        // Typing reaches the document, hides the placeholder and reports the change.
+        QQuickItem *edit = QmlHarness::find(root, u"notesTextEdit"_s);
+        edit->forceActiveFocus();
+        QTest::keyClicks(root->window(), "Agenda");
+        QTRY_COMPARE(notes.text(), u"Agenda"_s);
+        QVERIFY(!QmlHarness::find(root, u"placeholder"_s)->isVisible());
+        QVERIFY(changed.count() >= 1);
+        QVERIFY(!QmlHarness::find(root, u"calendarLabel"_s)->isVisible());
+        QmlHarness::grab(root->window(), QStringLiteral(MIVRA_TEST_OUTPUT_DIR "/notes-typed.png"));
+        QVERIFY2(qml.warnings().isEmpty(), qPrintable(qml.warnings().join(u'\n')));
+    }
+
+    void personalPlaceholder()
+    {
+        QmlHarness qml;
+        PrepNotesModel &notes = *ana.notes;
+        notes.setScopeName(u"personal"_s);
+        await(notes.load(meeting));
+        QQuickItem *root = loadEditor(qml, &notes, "personal");
+        QVERIFY2(root, qPrintable(qml.warnings().join(u'\n')));
+        QCOMPARE(QmlHarness::find(root, u"placeholder"_s)->property("text").toString(),
+                 u"Private notes — only you can see these."_s);
+    }
+
+    // A failed load shows why, keeps the editor read-only and offers another try.
+    void failedLoadLeavesTheEditorDisabled()
+    {
+        auto failing = std::make_shared<bool>(true);
+        service->override("GET", u"/team/:teamId/reviews/:uriId/notes"_s,
+                          [failing](const LocalService::Request &, LocalService::Reply &reply) {
+                              if (*failing)
+                                  reply.error(500, u"internal"_s, u"The notes are unavailable"_s);
+                              else
+                                  reply.envelope(QJsonObject{{u"cursor"_s, u"3"_s},
+                                                             {u"blocks"_s, QJsonArray{}}});
+                          });
+        QmlHarness qml;
+        PrepNotesModel &notes = *ana.notes;
+        await(notes.load(meeting));
+        QQuickItem *root = loadEditor(qml, &notes, "failed");
+        QVERIFY2(root, qPrintable(qml.warnings().join(u'\n')));
+        QVERIFY(QmlHarness::find(root, u"loadFailure"_s)->isVisible());
+        QVERIFY(!QmlHarness::find(root, u"placeholder"_s)->isVisible());
+        QVERIFY(QmlHarness::find(root, u"notesTextEdit"_s)->property("readOnly").toBool());
+        QCOMPARE(QmlHarness::find(root, u"notesTextView"_s)->property("editable").toBool(), false);
+
+        *failing = false;
+        QmlHarness::click(QmlHarness::find(root, u"retryLoad"_s));
+        QTRY_VERIFY(notes.editable());
+        QTRY_VERIFY(!QmlHarness::find(root, u"loadFailure"_s)->isVisible());
+        QVERIFY(!QmlHarness::find(root, u"notesTextEdit"_s)->property("readOnly").toBool());
+        QVERIFY2(qml.warnings().isEmpty(), qPrintable(qml.warnings().join(u'\n')));
+    }
+
+    void toolbarSendsCommands()
+    {
+        QmlHarness qml;
+        await(ana.notes->load(meeting));
+        QQuickItem *root = loadEditor(qml, ana.notes.get(), "toolbar");
+        QVERIFY2(root, qPrintable(qml.warnings().join(u'\n')));
+        QQuickItem *toolbar = QmlHarness::find(root, u"toolbar"_s);
+        QSignalSpy commands(toolbar, SIGNAL(command(QString, QString)));
+
+        QmlHarness::click(QmlHarness::find(root, u"boldButton"_s));
+        QCOMPARE(commands.count(), 1);
+        QCOMPARE(commands.at(0).at(0).toString(), u"bold"_s);
+
+        // The link prompt sends the address without surrounding blanks; an empty one nothing.
+        QObject *prompt = toolbar->findChild<QObject *>(u"linkPrompt"_s);
+        QVERIFY(prompt);
+        QmlHarness::click(QmlHarness::find(root, u"linkButton"_s));
+        QTRY_VERIFY(prompt->property("opened").toBool());
+        QTest::keyClicks(root->window(), " \thttps://a.test/x  ");
+        QmlHarness::grab(root->window(), QStringLiteral(MIVRA_TEST_OUTPUT_DIR "/notes-link.png"));
+        QTest::keyClick(root->window(), Qt::Key_Return);
+        QTRY_COMPARE(commands.count(), 2);
+        QCOMPARE(commands.at(1).at(0).toString(), u"link"_s);
+        QCOMPARE(commands.at(1).at(1).toString(), u"https://a.test/x"_s);
+
+        QTRY_VERIFY(!prompt->property("opened").toBool());
+        QmlHarness::click(QmlHarness::find(root, u"linkButton"_s));
+        QTRY_VERIFY(prompt->property("opened").toBool());
+        QTest::keyClicks(root->window(), "   ");
+        QTest::keyClick(root->window(), Qt::Key_Return);
+        QTest::qWait(50);
+        QCOMPARE(commands.count(), 2);
+        QVERIFY2(qml.warnings().isEmpty(), qPrintable(qml.warnings().join(u'\n')));
+    }
+};
+
+QTEST_MAIN(NotesEditorViewTest)
+#include "tst_noteseditor.moc"

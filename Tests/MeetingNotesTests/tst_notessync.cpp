@@ -1,0 +1,353 @@
+// The notes document against the local service over real HTTP and server-sent events: loading,
+// saving in batches, retries after failures, and two clients editing one meeting's notes.
+
+#include "NotesFixture.h"
+
+#include "Await.h"
+
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QSignalSpy>
+#include <QTest>
+#include <algorithm>
+
+using namespace Qt::StringLiterals;
+using TestSupport::await;
+
+namespace {
+
+const QString meeting = u"weekly-product-sync-0224"_s;
+const QString notesPath = u"/team/:teamId/reviews/:uriId/notes"_s;
+
+QStringList numbered(const QString &prefix, int count)
+{
+    QStringList lines;
+    for (int i = 1; i <= count; ++i)
+        lines << u"%1 %2"_s.arg(prefix).arg(i);
+    return lines;
+}
+
+} // namespace
+
+class NotesSyncTest : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<LocalService::Server> service;
+    QTemporaryDir dir;
+    NotesClient ana, ben;
+    QList<QPair<QByteArray, QString>> seen;
+    quint16 port = 0;
+
+    void startService(const QString &stateFile = {})
+    {
+        service = TestSupport::startLocalService(u"demo.json"_s, stateFile);
+        port = service->port();
+        service->setObserver([this](const LocalService::Request &request) {
+            seen.append({request.method, request.path});
+        });
+    }
+
+    int count(const QByteArray &method, const QString &pathEnd) const
+    {
+        return int(std::count_if(seen.begin(), seen.end(), [&](const auto &request) {
+            return request.first == method && request.second.endsWith(pathEnd);
+        }));
+    }
+
+    // The notes as the service holds them, read by a third party.
+    QString serviceText(NotesClient &client)
+    {
+        const NotesSnapshot snapshot =
+            await(client.api->getNotes(*client.auth->activeTeamId(), meeting));
+        QList<NoteBlock> blocks = snapshot.blocks;
+        return NotesText::render(blocks);
+    }
+
+    // The service's GET of the snapshot, failing while `failing` is set (tests can't fall
+    // through an override to the real route).
+    void failSnapshotReads(const std::shared_ptr<bool> &failing)
+    {
+        service->override("GET", notesPath,
+                          [this, failing](const LocalService::Request &request,
+                                          LocalService::Reply &reply) {
+                              if (*failing) {
+                                  reply.error(500, u"internal"_s, u"Try again"_s);
+                                  return;
+                              }
+                              const QString key = request.param(u"uriId"_s) + u"|shared"_s;
+                              const QJsonObject doc = service->state()
+                                                          .value(u"notes"_s)
+                                                          .toObject()
+                                                          .value(key)
+                                                          .toObject();
+                              QList<QJsonValue> blocks;
+                              for (const QJsonValue &b : doc.value(u"blocks"_s).toArray())
+                                  blocks << b;
+                              std::stable_sort(blocks.begin(), blocks.end(), [](auto &a, auto &b) {
+                                  return a[u"sortOrder"_s].toDouble() < b[u"sortOrder"_s].toDouble();
+                              });
+                              QJsonArray out;
+                              for (const QJsonValue &b : blocks)
+                                  out.append(b);
+                              reply.envelope(QJsonObject{
+                                  {u"cursor"_s, QString::number(doc.value(u"seq"_s).toInt())},
+                                  {u"blocks"_s, out}});
+                          });
+    }
+
+private Q_SLOTS:
+    void init()
+    {
+        seen.clear();
+        startService();
+        QVERIFY(ana.signIn(service->baseUrl(), dir.filePath(u"ana"_s), u"demo-token"_s));
+        QVERIFY(ben.signIn(service->baseUrl(), dir.filePath(u"ben"_s), u"ben-token"_s));
+        QCOMPARE(ana.auth->activeTeamId(), ben.auth->activeTeamId());
+    }
+
+    void cleanup()
+    {
+        ana.reset();
+        ben.reset();
+        service.reset();
+    }
+
+    void loadsOnceAndSaves()
+    {
+        PrepNotesModel &notes = *ana.notes;
+        await(notes.load(meeting));
+        await(notes.load(meeting)); // already loaded: no second request
+        QCOMPARE(count("GET", u"/notes"_s), 1);
+        QVERIFY(notes.loaded());
+        QVERIFY(notes.editable());
+        QCOMPARE(notes.text(), QString());
+
+        // An empty document against no blocks sends nothing.
+        QVERIFY(await(notes.flush(meeting)));
+        QCOMPARE(count("PATCH", u"/notes"_s), 0);
+        QCOMPARE(notes.saveStatus(), PrepNotesModel::SaveStatus::idle);
+
+        const QString text = u"# Agenda\n• Budget & *timeline*\n☐ Send [deck](https://a.test/?x=1&y=2)\n"
+                             "1. first\n2. second"_s;
+        notes.setText(text);
+        notes.scheduleSave(meeting);
+        QTRY_COMPARE(notes.saveStatus(), PrepNotesModel::SaveStatus::saved);
+        QCOMPARE(notes.text(), text);
+        QVERIFY(!notes.isDirty());
+        QCOMPARE(serviceText(ben), text);
+
+        // Another client reads the same text, and an unchanged document saves nothing.
+        await(ben.notes->load(meeting));
+        QCOMPARE(ben.notes->text(), text);
+        const int patches = count("PATCH", u"/notes"_s);
+        QVERIFY(await(ben.notes->flush(meeting)));
+        QCOMPARE(count("PATCH", u"/notes"_s), patches);
+    }
+
+    void largeSaveGoesInBatches()
+    {
+        PrepNotesModel &notes = *ana.notes;
+        await(notes.load(meeting));
+        notes.setText(numbered(u"line"_s, 250).join(u'\n'));
+        QVERIFY(await(notes.flush(meeting)));
+        QCOMPARE(count("PATCH", u"/notes"_s), 3);
+        QCOMPARE(serviceText(ben), notes.text());
+    }
+
+    // A failed load leaves nothing to edit or save: an empty document must never replace the
+    // real notes. Retrying loads them.
+    void failedLoadIsNotEditable()
+    {
+        await(ana.notes->load(meeting));
+        ana.notes->setText(u"Real notes"_s);
+        QVERIFY(await(ana.notes->flush(meeting)));
+
+        auto failing = std::make_shared<bool>(true);
+        failSnapshotReads(failing);
+        PrepNotesModel &notes = *ben.notes;
+        await(notes.load(meeting));
+        QVERIFY(notes.loaded());
+        QVERIFY(notes.loadFailed());
+        QVERIFY(!notes.editable());
+        QCOMPARE(notes.errorText(), u"Try again"_s);
+        notes.setText(QString());
+        notes.scheduleSave(meeting);
+        QVERIFY(!await(notes.flush(meeting)));
+        QTest::qWait(120);
+        QCOMPARE(count("PATCH", u"/notes"_s), 1); // only Ana's
+
+        *failing = false;
+        notes.retryLoad();
+        QTRY_VERIFY(notes.editable());
+        QCOMPARE(notes.text(), u"Real notes"_s);
+        QCOMPARE(serviceText(ana), u"Real notes"_s);
+    }
+
+    // The second batch of a save fails after the first was stored: the retry starts from the
+    // service's state, so the stored lines are not sent again, also when the first re-read
+    // fails too.
+    void retryAfterPartialFailureHasNoDuplicates_data()
+    {
+        QTest::addColumn<bool>("rereadFails");
+        QTest::newRow("re-read succeeds") << false;
+        QTest::newRow("re-read fails") << true;
+    }
+    void retryAfterPartialFailureHasNoDuplicates()
+    {
+        QFETCH(bool, rereadFails);
+        PrepNotesModel &notes = *ana.notes;
+        await(notes.load(meeting));
+        notes.setText(u"X\nY\nZ"_s);
+        QVERIFY(await(notes.flush(meeting)));
+
+        // Another writer deletes Z; Ana, not following changes, inserts 150 lines and edits Z,
+        // so her second batch (50 inserts and the update of Z) is refused.
+        const QString team = *ben.auth->activeTeamId();
+        const NotesSnapshot before = await(ben.api->getNotes(team, meeting));
+        NotePatch remove;
+        remove.op = u"delete"_s;
+        remove.blockId = before.blocks.last().id;
+        await(ben.api->patchNotes(team, meeting, {remove}));
+
+        auto failing = std::make_shared<bool>(rereadFails);
+        failSnapshotReads(failing);
+        const QString text =
+            u"X\n"_s + numbered(u"new"_s, 150).join(u'\n') + u"\nY\nZ edited"_s;
+        notes.setText(text);
+        const int patchesBefore = count("PATCH", u"/notes"_s);
+        QVERIFY(!await(notes.flush(meeting)));
+        QCOMPARE(count("PATCH", u"/notes"_s), patchesBefore + 2);
+        QCOMPARE(notes.saveStatus(), PrepNotesModel::SaveStatus::error);
+
+        *failing = false;
+        QTRY_COMPARE_WITH_TIMEOUT(notes.saveStatus(), PrepNotesModel::SaveStatus::saved, 5000);
+        QCOMPARE(notes.text(), text);
+        QCOMPARE(serviceText(ben), text);
+    }
+
+    // Both clients follow the change feed and type at once, also on the same line; both end with
+    // the service's text.
+    void twoWritersConverge()
+    {
+        PrepNotesModel &a = *ana.notes;
+        PrepNotesModel &b = *ben.notes;
+        await(a.load(meeting));
+        a.setText(u"Agenda\nShared line\nClosing"_s);
+        QVERIFY(await(a.flush(meeting)));
+        await(b.load(meeting));
+        a.startLiveUpdates(meeting);
+        b.startLiveUpdates(meeting);
+        QTRY_COMPARE(count("GET", u"/notes/stream"_s), 2);
+
+        QStringList aLines = a.text().split(u'\n'), bLines = b.text().split(u'\n');
+        aLines.insert(1, u"From Ana"_s);
+        aLines[2] = u"Shared line (Ana)"_s;
+        bLines.append(u"From Ben"_s);
+        bLines[1] = u"Shared line (Ben)"_s;
+        a.setText(aLines.join(u'\n'));
+        b.setText(bLines.join(u'\n'));
+        a.scheduleSave(meeting);
+        b.scheduleSave(meeting);
+
+        const auto settled = [&] {
+            return !a.isDirty() && !b.isDirty() && a.text() == b.text() &&
+                   a.saveStatus() != PrepNotesModel::SaveStatus::saving &&
+                   b.saveStatus() != PrepNotesModel::SaveStatus::saving;
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(settled(), 10000);
+        const QString text = a.text();
+        QVERIFY(text.contains(u"From Ana"_s));
+        QVERIFY(text.contains(u"From Ben"_s));
+        QCOMPARE(text.count(u"Shared line"_s), 1);
+        QCOMPARE(serviceText(ana), text);
+    }
+
+    // The service goes away while Ben follows the notes and Ana saves; once it is back, Ana's
+    // retry stores her lines once and Ben's feed picks them up from where it stopped.
+    void droppedStreamResumesWithoutLoss()
+    {
+        const QString stateFile = dir.filePath(u"state.json"_s);
+        cleanup();
+        QFile::remove(stateFile);
+        startService(stateFile);
+        QVERIFY(ana.signIn(service->baseUrl(), dir.filePath(u"ana2"_s), u"demo-token"_s));
+        QVERIFY(ben.signIn(service->baseUrl(), dir.filePath(u"ben2"_s), u"ben-token"_s));
+
+        PrepNotesModel &a = *ana.notes;
+        PrepNotesModel &b = *ben.notes;
+        await(a.load(meeting));
+        await(b.load(meeting));
+        b.startLiveUpdates(meeting);
+        QTRY_COMPARE(count("GET", u"/notes/stream"_s), 1);
+        a.setText(u"Before the break"_s);
+        QVERIFY(await(a.flush(meeting)));
+        QTRY_COMPARE(b.text(), u"Before the break"_s);
+
+        QVERIFY(service->saveState());
+        service.reset(); // drops Ben's stream
+        a.setText(u"Before the break\nDuring the break"_s);
+        QVERIFY(!await(a.flush(meeting)));
+        QCOMPARE(a.saveStatus(), PrepNotesModel::SaveStatus::error);
+        QTest::qWait(250); // Ben's reconnects fail meanwhile
+
+        service = std::make_unique<LocalService::Server>();
+        QVERIFY(service->setStateFile(stateFile));
+        LocalService::registerRoutes(*service);
+        QVERIFY(service->listenLoopback(port));
+        QTRY_COMPARE_WITH_TIMEOUT(a.saveStatus(), PrepNotesModel::SaveStatus::saved, 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(b.text(), a.text(), 5000);
+        QCOMPARE(b.text(), u"Before the break\nDuring the break"_s);
+        QVERIFY(b.isLive());
+    }
+
+    // A refused patch log (no access, or the meeting is gone) ends the live updates; a passing
+    // failure does not.
+    void patchLogRefusalStopsSync_data()
+    {
+        QTest::addColumn<int>("status");
+        QTest::addColumn<bool>("stops");
+        QTest::newRow("403") << 403 << true;
+        QTest::newRow("404") << 404 << true;
+        QTest::newRow("500") << 500 << false;
+    }
+    void patchLogRefusalStopsSync()
+    {
+        QFETCH(int, status);
+        QFETCH(bool, stops);
+        service->override("GET", notesPath + u"/stream"_s,
+                          [](const LocalService::Request &, LocalService::Reply &reply) {
+                              reply.error(503, u"unavailable"_s, u"Not now"_s);
+                          });
+        service->override("GET", notesPath + u"/patches"_s,
+                          [status](const LocalService::Request &, LocalService::Reply &reply) {
+                              reply.error(status, u"refused"_s, u"Refused"_s);
+                          });
+        PrepNotesModel &notes = *ana.notes;
+        await(notes.load(meeting));
+        notes.startLiveUpdates(meeting);
+        QTRY_VERIFY(count("GET", u"/notes/patches"_s) >= 1);
+        if (stops) {
+            QTRY_VERIFY(!notes.isLive());
+            const int requests = count("GET", u"/notes/patches"_s);
+            QTest::qWait(300);
+            QCOMPARE(count("GET", u"/notes/patches"_s), requests);
+        } else {
+            QTRY_VERIFY(count("GET", u"/notes/patches"_s) >= 3);
+            QVERIFY(notes.isLive());
+        }
+        QVERIFY(ana.auth->isSignedIn());
+    }
+
+    // Before the document is loaded the live loop asks nothing.
+    void noRequestsBeforeLoad()
+    {
+        ana.notes->startLiveUpdates(meeting);
+        QTest::qWait(300);
+        QCOMPARE(count("GET", u"/notes/stream"_s), 0);
+        QCOMPARE(count("GET", u"/notes/patches"_s), 0);
+    }
+};
+
+QTEST_GUILESS_MAIN(NotesSyncTest)
+#include "tst_notessync.moc"
