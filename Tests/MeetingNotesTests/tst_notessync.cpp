@@ -226,8 +226,8 @@ private Q_SLOTS:
         QCOMPARE(serviceText(ben), text);
     }
 
-    // Both clients follow the change feed and type at once, also on the same line; both end with
-    // the service's text.
+    // Both clients follow the change feed and type at once, also on the same line (where the one
+    // that saves last keeps its version); both end with the service's text.
     void twoWritersConverge()
     {
         PrepNotesModel &a = *ana.notes;
@@ -241,7 +241,7 @@ private Q_SLOTS:
         QTRY_COMPARE(count("GET", u"/notes/stream"_s), 2);
 
         QStringList aLines = a.text().split(u'\n'), bLines = b.text().split(u'\n');
-        aLines.insert(1, u"From Ana"_s);
+        aLines.insert(0, u"From Ana"_s);
         aLines[2] = u"Shared line (Ana)"_s;
         bLines.append(u"From Ben"_s);
         bLines[1] = u"Shared line (Ben)"_s;

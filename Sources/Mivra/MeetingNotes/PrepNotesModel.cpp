@@ -256,7 +256,7 @@ QCoro::Task<void> PrepNotesModel::load(QString reviewUriId)
     }
 }
 
-void PrepNotesModel::adopt(const NotesSnapshot &snapshot, const QString &base)
+void PrepNotesModel::adopt(const NotesSnapshot &snapshot, QString base)
 {
     setBlocks(sortedBlocks(snapshot.blocks));
     if (snapshot.cursor)
@@ -487,6 +487,7 @@ void PrepNotesModel::stopLiveUpdates()
     m_live = false;
     ++m_liveGeneration;
     emit liveStopped();
+    m_stream.reset();
 }
 
 QCoro::Task<void> PrepNotesModel::liveLoop(quint64 liveGeneration, QString reviewUriId)
@@ -521,27 +522,30 @@ QCoro::Task<void> PrepNotesModel::streamOnce(quint64 liveGeneration, QString rev
     if (!self || m_liveGeneration != liveGeneration)
         co_return;
 
+    // The model owns the open stream, so stopping (or the model going away) closes it at once,
+    // while the API client that made it still exists.
+    m_stream = std::move(stream);
+    NotesStream *open = m_stream.get();
     NotesEventReader reader;
     // Events read after the live updates stopped are dropped.
-    const auto consume = [this, &reader, &stream, liveGeneration, reviewUriId] {
-        reader.feed(stream->readAvailable(), [&](const QString &data) {
+    const auto consume = [this, &reader, open, liveGeneration, reviewUriId] {
+        reader.feed(open->readAvailable(), [&](const QString &data) {
             if (m_liveGeneration == liveGeneration)
                 handleStreamPatch(data, reviewUriId);
         });
     };
-    const QMetaObject::Connection bytes =
-        connect(stream.get(), &NotesStream::readyRead, this, consume);
+    connect(open, &NotesStream::readyRead, this, consume);
     consume();
-    if (!stream->isEnded()) {
+    if (!open->isEnded()) {
         SignalRelay relay;
-        connect(stream.get(), &NotesStream::ended, &relay, &SignalRelay::pass);
+        connect(open, &NotesStream::ended, &relay, &SignalRelay::pass);
         connect(this, &PrepNotesModel::liveStopped, &relay, &SignalRelay::pass);
         co_await qCoro(&relay, &SignalRelay::passed);
     }
-    if (self) {
-        disconnect(bytes);
+    if (self && m_stream.get() == open) {
         if (m_liveGeneration == liveGeneration)
             consume();
+        m_stream.reset();
     }
 }
 

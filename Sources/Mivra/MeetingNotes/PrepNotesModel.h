@@ -13,6 +13,7 @@
 #include "Models/PageModel.h"
 
 #include "API/Models/Notes.h"
+#include "API/NotesStream.h"
 
 #include "API/APIClient.h"
 #include "Auth/AuthManager.h"
@@ -22,6 +23,7 @@
 #include <QString>
 #include <QTimer>
 #include <QtQml/qqmlregistration.h>
+#include <memory>
 #include <optional>
 
 class PrepNotesModel : public PageModel {
@@ -142,7 +144,7 @@ private:
     void setSwitching(bool switching);
     void setLoadedReviewId(const std::optional<QString> &id);
     void setBlocks(QList<NoteBlock> blocks);
-    void adopt(const NotesSnapshot &snapshot, const QString &base);
+    void adopt(const NotesSnapshot &snapshot, QString base); // base by value: it is often m_rendered
 
     QCoro::Task<bool> performFlush(QString reviewUriId);
     void scheduleRetry(const QString &reviewUriId);
@@ -180,6 +182,7 @@ private:
     QTimer m_retryTimer;
     QTimer m_refreshTimer;
     QString m_saveReviewId, m_retryReviewId, m_refreshReviewId;
+    std::unique_ptr<NotesStream> m_stream;
     bool m_live = false;
     quint64 m_liveGeneration = 0;
 };
