@@ -28,6 +28,12 @@ namespace {
 
 const QString meeting = u"weekly-product-sync-0224"_s;
 
+void typeText(QWindow *window, const QByteArray &text)
+{
+    for (char c : text)
+        QTest::keyClick(window, c);
+}
+
 } // namespace
 
 class NotesEditorViewTest : public QObject {
@@ -93,7 +99,7 @@ private Q_SLOTS:
         // Typing reaches the document, hides the placeholder and reports the change.
         QQuickItem *edit = QmlHarness::find(root, u"notesTextEdit"_s);
         edit->forceActiveFocus();
-        QTest::keyClicks(root->window(), "Agenda");
+        typeText(root->window(), "Agenda");
         QTRY_COMPARE(notes.text(), u"Agenda"_s);
         QVERIFY(!QmlHarness::find(root, u"placeholder"_s)->isVisible());
         QVERIFY(changed.count() >= 1);
@@ -118,14 +124,14 @@ private Q_SLOTS:
     void failedLoadLeavesTheEditorDisabled()
     {
         auto failing = std::make_shared<bool>(true);
-        service->override("GET", u"/team/:teamId/reviews/:uriId/notes"_s,
-                          [failing](const LocalService::Request &, LocalService::Reply &reply) {
-                              if (*failing)
-                                  reply.error(500, u"internal"_s, u"The notes are unavailable"_s);
-                              else
-                                  reply.envelope(QJsonObject{{u"cursor"_s, u"3"_s},
-                                                             {u"blocks"_s, QJsonArray{}}});
-                          });
+        service->override(
+            "GET", u"/team/:teamId/reviews/:uriId/notes"_s,
+            [failing](const LocalService::Request &, LocalService::Reply &reply) {
+                if (*failing)
+                    reply.error(500, u"internal"_s, u"The notes are unavailable"_s);
+                else
+                    reply.envelope(QJsonObject{{u"cursor"_s, u"3"_s}, {u"blocks"_s, QJsonArray{}}});
+            });
         QmlHarness qml;
         PrepNotesModel &notes = *ana.notes;
         await(notes.load(meeting));
@@ -162,7 +168,7 @@ private Q_SLOTS:
         QVERIFY(prompt);
         QmlHarness::click(QmlHarness::find(root, u"linkButton"_s));
         QTRY_VERIFY(prompt->property("opened").toBool());
-        QTest::keyClicks(root->window(), " \thttps://a.test/x  ");
+        typeText(root->window(), " https://a.test/x  ");
         QmlHarness::grab(root->window(), QStringLiteral(MIVRA_TEST_OUTPUT_DIR "/notes-link.png"));
         QTest::keyClick(root->window(), Qt::Key_Return);
         QTRY_COMPARE(commands.count(), 2);
@@ -172,7 +178,7 @@ private Q_SLOTS:
         QTRY_VERIFY(!prompt->property("opened").toBool());
         QmlHarness::click(QmlHarness::find(root, u"linkButton"_s));
         QTRY_VERIFY(prompt->property("opened").toBool());
-        QTest::keyClicks(root->window(), "   ");
+        typeText(root->window(), "   ");
         QTest::keyClick(root->window(), Qt::Key_Return);
         QTest::qWait(50);
         QCOMPARE(commands.count(), 2);

@@ -68,32 +68,29 @@ class NotesSyncTest : public QObject {
     // through an override to the real route).
     void failSnapshotReads(const std::shared_ptr<bool> &failing)
     {
-        service->override("GET", notesPath,
-                          [this, failing](const LocalService::Request &request,
-                                          LocalService::Reply &reply) {
-                              if (*failing) {
-                                  reply.error(500, u"internal"_s, u"Try again"_s);
-                                  return;
-                              }
-                              const QString key = request.param(u"uriId"_s) + u"|shared"_s;
-                              const QJsonObject doc = service->state()
-                                                          .value(u"notes"_s)
-                                                          .toObject()
-                                                          .value(key)
-                                                          .toObject();
-                              QList<QJsonValue> blocks;
-                              for (const QJsonValue &b : doc.value(u"blocks"_s).toArray())
-                                  blocks << b;
-                              std::stable_sort(blocks.begin(), blocks.end(), [](auto &a, auto &b) {
-                                  return a[u"sortOrder"_s].toDouble() < b[u"sortOrder"_s].toDouble();
-                              });
-                              QJsonArray out;
-                              for (const QJsonValue &b : blocks)
-                                  out.append(b);
-                              reply.envelope(QJsonObject{
-                                  {u"cursor"_s, QString::number(doc.value(u"seq"_s).toInt())},
-                                  {u"blocks"_s, out}});
-                          });
+        service->override(
+            "GET", notesPath,
+            [this, failing](const LocalService::Request &request, LocalService::Reply &reply) {
+                if (*failing) {
+                    reply.error(500, u"internal"_s, u"Try again"_s);
+                    return;
+                }
+                const QString key = request.param(u"uriId"_s) + u"|shared"_s;
+                const QJsonObject doc =
+                    service->state().value(u"notes"_s).toObject().value(key).toObject();
+                QList<QJsonValue> blocks;
+                for (const QJsonValue &b : doc.value(u"blocks"_s).toArray())
+                    blocks << b;
+                std::stable_sort(blocks.begin(), blocks.end(), [](auto &a, auto &b) {
+                    return a[u"sortOrder"_s].toDouble() < b[u"sortOrder"_s].toDouble();
+                });
+                QJsonArray out;
+                for (const QJsonValue &b : blocks)
+                    out.append(b);
+                reply.envelope(
+                    QJsonObject{{u"cursor"_s, QString::number(doc.value(u"seq"_s).toInt())},
+                                {u"blocks"_s, out}});
+            });
     }
 
 private Q_SLOTS:
@@ -128,8 +125,9 @@ private Q_SLOTS:
         QCOMPARE(count("PATCH", u"/notes"_s), 0);
         QCOMPARE(notes.saveStatus(), PrepNotesModel::SaveStatus::idle);
 
-        const QString text = u"# Agenda\n• Budget & *timeline*\n☐ Send [deck](https://a.test/?x=1&y=2)\n"
-                             "1. first\n2. second"_s;
+        const QString text =
+            u"# Agenda\n• Budget & *timeline*\n☐ Send [deck](https://a.test/?x=1&y=2)\n"
+            "1. first\n2. second"_s;
         notes.setText(text);
         notes.scheduleSave(meeting);
         QTRY_COMPARE(notes.saveStatus(), PrepNotesModel::SaveStatus::saved);
@@ -212,8 +210,7 @@ private Q_SLOTS:
 
         auto failing = std::make_shared<bool>(rereadFails);
         failSnapshotReads(failing);
-        const QString text =
-            u"X\n"_s + numbered(u"new"_s, 150).join(u'\n') + u"\nY\nZ edited"_s;
+        const QString text = u"X\n"_s + numbered(u"new"_s, 150).join(u'\n') + u"\nY\nZ edited"_s;
         notes.setText(text);
         const int patchesBefore = count("PATCH", u"/notes"_s);
         QVERIFY(!await(notes.flush(meeting)));

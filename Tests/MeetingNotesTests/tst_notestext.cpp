@@ -70,11 +70,11 @@ private Q_SLOTS:
     void renderBlocks()
     {
         const QList<NoteBlock> blocks{
-            block(u"1"_s, u"number"_s, u"one"_s, 1), block(u"2"_s, u"number"_s, u"two"_s, 2),
-            block(u"3"_s, u"p"_s, u"para"_s, 3),     block(u"4"_s, u"number"_s, u"again"_s, 4),
-            block(u"5"_s, u"todo"_s, u"open"_s, 5),  block(u"6"_s, u"todo"_s, u"done"_s, 6, true),
+            block(u"1"_s, u"number"_s, u"one"_s, 1),  block(u"2"_s, u"number"_s, u"two"_s, 2),
+            block(u"3"_s, u"p"_s, u"para"_s, 3),      block(u"4"_s, u"number"_s, u"again"_s, 4),
+            block(u"5"_s, u"todo"_s, u"open"_s, 5),   block(u"6"_s, u"todo"_s, u"done"_s, 6, true),
             block(u"7"_s, u"weird"_s, u"plain"_s, 7), block(u"8"_s, u"h2"_s, u"Head"_s, 8),
-            block(u"9"_s, u"bullet"_s, u"b"_s, 9),   block(u"10"_s, u"quote"_s, u"q"_s, 10),
+            block(u"9"_s, u"bullet"_s, u"b"_s, 9),    block(u"10"_s, u"quote"_s, u"q"_s, 10),
             block(u"11"_s, u"code"_s, u"c"_s, 11)};
         QCOMPARE(NotesText::render(blocks),
                  u"1. one\n2. two\npara\n1. again\n☐ open\n☑ done\nplain\n# Head\n• b\n> q\n` c"_s);
@@ -129,21 +129,23 @@ private Q_SLOTS:
         QTest::newRow("bold") << u"**x**"_s << u"<b>x</b>"_s;
         QTest::newRow("italic") << u"*x* y"_s << u"<i>x</i> y"_s;
         QTest::newRow("stars inside a word") << u"a*b*c"_s << u"a*b*c"_s;
-        QTest::newRow("link with ampersand")
-            << u"[s](https://a.test/?x=1&y=2)"_s << u"<a href=\"https://a.test/?x=1&amp;y=2\">s</a>"_s;
+        QTest::newRow("link with ampersand") << u"[s](https://a.test/?x=1&y=2)"_s
+                                             << u"<a href=\"https://a.test/?x=1&amp;y=2\">s</a>"_s;
         QTest::newRow("quote in address")
             << u"[s](https://a.test/\"onmouseover=\"x)"_s
             << u"<a href=\"https://a.test/&quot;onmouseover=&quot;x\">s</a>"_s;
-        QTest::newRow("mailto") << u"[m](mailto:a@b.test)"_s << u"<a href=\"mailto:a@b.test\">m</a>"_s;
+        QTest::newRow("mailto") << u"[m](mailto:a@b.test)"_s
+                                << u"<a href=\"mailto:a@b.test\">m</a>"_s;
         QTest::newRow("relative") << u"[r](/dashboard/x)"_s << u"<a href=\"/dashboard/x\">r</a>"_s;
         QTest::newRow("javascript stays text")
             << u"[x](javascript:alert(1))"_s << u"[x](javascript:alert(1))"_s;
         QTest::newRow("scheme in capitals") << u"[x](JavaScript:x)"_s << u"[x](JavaScript:x)"_s;
-        QTest::newRow("data stays text") << u"[x](data:text/html,1)"_s << u"[x](data:text/html,1)"_s;
+        QTest::newRow("data stays text")
+            << u"[x](data:text/html,1)"_s << u"[x](data:text/html,1)"_s;
         QTest::newRow("entity in scheme stays text")
             << u"[x](java&#115;cript:x)"_s << u"[x](java&amp;#115;cript:x)"_s;
-        QTest::newRow("markup in label") << u"[<img>](https://a.test)"_s
-                                         << u"<a href=\"https://a.test\">&lt;img&gt;</a>"_s;
+        QTest::newRow("markup in label")
+            << u"[<img>](https://a.test)"_s << u"<a href=\"https://a.test\">&lt;img&gt;</a>"_s;
     }
     void escapeText()
     {
@@ -176,16 +178,16 @@ private Q_SLOTS:
         QTest::addColumn<QList<double>>("orders");
         QTest::addColumn<QString>("text");
         QTest::addColumn<QList<double>>("inserted");
-        QTest::newRow("empty document") << QList<double>{} << u"a\nb\nc"_s
-                                        << QList<double>{1024, 2048, 3072};
+        QTest::newRow("empty document")
+            << QList<double>{} << u"a\nb\nc"_s << QList<double>{1024, 2048, 3072};
         QTest::newRow("between") << QList<double>{1024, 2048} << u"b0\nnew\nb1"_s
                                  << QList<double>{1536};
         QTest::newRow("before first") << QList<double>{1000} << u"x\ny\nb0"_s
                                       << QList<double>{-24 + 1024.0 / 3, -24 + 2048.0 / 3};
-        QTest::newRow("after last") << QList<double>{5000} << u"b0\nx\ny"_s
-                                    << QList<double>{6024, 7048};
-        QTest::newRow("equal neighbours") << QList<double>{7, 7} << u"b0\nx\ny\nb1"_s
-                                          << QList<double>{7, 7};
+        QTest::newRow("after last")
+            << QList<double>{5000} << u"b0\nx\ny"_s << QList<double>{6024, 7048};
+        QTest::newRow("equal neighbours")
+            << QList<double>{7, 7} << u"b0\nx\ny\nb1"_s << QList<double>{7, 7};
     }
     void diffSortOrders()
     {
@@ -216,15 +218,12 @@ private Q_SLOTS:
         QTest::newRow("bullet to todo")
             << u"One\n☐ Two\n☐ Task\nKept"_s
             << uR"({"op":"update","blockId":"b1","type":"todo","html":"Two","checked":false})"_s;
-        QTest::newRow("cleared")
-            << QString()
-            << uR"({"op":"delete","blockId":"b0"}
+        QTest::newRow("cleared") << QString() << uR"({"op":"delete","blockId":"b0"}
 {"op":"delete","blockId":"b1"}
 {"op":"delete","blockId":"b2"}
 {"op":"delete","blockId":"b3"})"_s;
         QTest::newRow("moved line is delete and insert")
-            << u"• Two\n☐ Task\nKept\nOne"_s
-            << uR"({"op":"delete","blockId":"b0"}
+            << u"• Two\n☐ Task\nKept\nOne"_s << uR"({"op":"delete","blockId":"b0"}
 {"op":"insert","blockId":"id","type":"p","html":"One","sortOrder":5024})"_s;
     }
     void diffPatches()
@@ -265,9 +264,11 @@ private Q_SLOTS:
         // Split across reads, carriage returns, two data lines, a comment, an unnamed event, an
         // event of another name, and one left open at the end.
         reader.feed("event: patch\r\ndata: {\"id\":", sink);
-        reader.feed("\"1\"}\n\n: keep-alive\n\ndata: {\"id\":\"2\"}\n\nevent:other\ndata:x\n\n", sink);
-        reader.feed("event:\tpatch \ndata: {\"id\":\ndata: 3}\n\nevent: patch\ndata: {\"id\":\"4\"}\n",
+        reader.feed("\"1\"}\n\n: keep-alive\n\ndata: {\"id\":\"2\"}\n\nevent:other\ndata:x\n\n",
                     sink);
+        reader.feed(
+            "event:\tpatch \ndata: {\"id\":\ndata: 3}\n\nevent: patch\ndata: {\"id\":\"4\"}\n",
+            sink);
         QCOMPARE(seen, (QStringList{u"{\"id\":\"1\"}"_s, u"{\"id\":3}"_s}));
         QCOMPARE(notesEventId(seen.at(1)), u"3"_s);
         QCOMPARE(notesEventId(u"[1]"_s), std::nullopt);

@@ -22,12 +22,12 @@ QList<NoteBlock> document()
         NoteBlock block;
         block.id = QStringLiteral("block-%1").arg(i);
         block.type = QString::fromLatin1(types[i % 7]);
-        block.html = i % 5 == 0 ? QStringLiteral("Line %1 with <b>bold</b> &amp; a "
-                                                 "<a href=\"https://a.test/%1\">link</a>")
-                                      .arg(i)
-                                : QStringLiteral("Note line %1 about the roadmap and item %2")
-                                      .arg(i)
-                                      .arg(i % 13);
+        block.html =
+            i % 5 == 0
+                ? QStringLiteral("Line %1 with <b>bold</b> &amp; a "
+                                 "<a href=\"https://a.test/%1\">link</a>")
+                      .arg(i)
+                : QStringLiteral("Note line %1 about the roadmap and item %2").arg(i).arg(i % 13);
         if (block.type == QLatin1String("todo"))
             block.checked = i % 2 == 0;
         block.sortOrder = 1024.0 * (i + 1);

@@ -41,8 +41,7 @@ void NotesEventReader::feed(const QByteArray &bytes,
 {
     m_partial += bytes;
     qsizetype start = 0;
-    for (qsizetype end = m_partial.indexOf('\n'); end >= 0;
-         end = m_partial.indexOf('\n', start)) {
+    for (qsizetype end = m_partial.indexOf('\n'); end >= 0; end = m_partial.indexOf('\n', start)) {
         QByteArray one = m_partial.mid(start, end - start);
         if (one.endsWith('\r'))
             one.chop(1);

@@ -27,7 +27,8 @@ const QRegularExpression &italicElement()
 }
 const QRegularExpression &linkElement()
 {
-    static const QRegularExpression re(uR"re(<a\b[^>]*href="([^"]*)"[^>]*>(.*?)</a>)re"_s, caseless);
+    static const QRegularExpression re(uR"re(<a\b[^>]*href="([^"]*)"[^>]*>(.*?)</a>)re"_s,
+                                       caseless);
     return re;
 }
 const QRegularExpression &anyTag()

@@ -58,9 +58,8 @@ QVariantMap PrepMentionSource::meetingCandidate(const Review &review, const QStr
     if (const std::optional<QDateTime> date = review.date())
         detail = QLocale(QLocale::English, QLocale::UnitedStates).toString(*date, u"MMM d"_s);
     // The uri id is one path segment.
-    const QString address =
-        dashboard + u"/dashboard/meeting/"_s +
-        QString::fromLatin1(QUrl::toPercentEncoding(review.uriId));
+    const QString address = dashboard + u"/dashboard/meeting/"_s +
+                            QString::fromLatin1(QUrl::toPercentEncoding(review.uriId));
     return {{u"kind"_s, u"meeting"_s},
             {u"label"_s, title},
             {u"detail"_s, detail},

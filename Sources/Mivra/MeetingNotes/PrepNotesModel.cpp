@@ -410,9 +410,8 @@ QCoro::Task<bool> PrepNotesModel::performFlush(QString reviewUriId)
         if (failure) {
             if (!self || !stillCurrent(s))
                 co_return false;
-            qCWarning(lcPrepNotes).noquote()
-                << u"[prep-notes] save failed (re-read): %1"_s.arg(
-                       describeFailure(failure).message);
+            qCWarning(lcPrepNotes).noquote() << u"[prep-notes] save failed (re-read): %1"_s.arg(
+                describeFailure(failure).message);
             setSaveStatus(SaveStatus::error);
             scheduleRetry(reviewUriId);
             co_return false;

@@ -144,7 +144,8 @@ private:
     void setSwitching(bool switching);
     void setLoadedReviewId(const std::optional<QString> &id);
     void setBlocks(QList<NoteBlock> blocks);
-    void adopt(const NotesSnapshot &snapshot, QString base); // base by value: it is often m_rendered
+    void adopt(const NotesSnapshot &snapshot,
+               QString base); // base by value: it is often m_rendered
 
     QCoro::Task<bool> performFlush(QString reviewUriId);
     void scheduleRetry(const QString &reviewUriId);

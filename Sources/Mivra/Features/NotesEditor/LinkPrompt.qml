@@ -1,10 +1,10 @@
 import QtQuick
-import QtQuick.Templates as T
+import QtQuick.Controls.Basic
 import Mivra.Kit
 
 // The modal "Add link" prompt: one address field, typed into at once. `accepted` carries the
 // address without surrounding spaces and tabs; an empty entry or Cancel sends nothing.
-T.Popup {
+Popup {
     id: root
 
     signal accepted(string address)
@@ -16,13 +16,12 @@ T.Popup {
             root.accepted(address);
     }
 
-    parent: T.Overlay.overlay
-    x: parent ? (parent.width - width) / 2 : 0
-    y: parent ? (parent.height - height) / 3 : 0
+    // Below the toolbar that opens it.
+    y: parent ? parent.height + 8 : 0
     modal: true
     focus: true
     padding: 18
-    closePolicy: T.Popup.CloseOnEscape
+    closePolicy: Popup.CloseOnEscape
     onOpened: {
         field.text = "";
         field.forceActiveFocus();
@@ -35,7 +34,7 @@ T.Popup {
         border.color: MvPalette.slate200
     }
 
-    contentItem: Column {
+    Column {
         spacing: 10
 
         MvText {
