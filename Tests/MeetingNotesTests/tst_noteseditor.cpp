@@ -150,6 +150,40 @@ private Q_SLOTS:
         QVERIFY2(qml.warnings().isEmpty(), qPrintable(qml.warnings().join(u'\n')));
     }
 
+    // Notes filled from the calendar event say so; the editor reports changes of the text (also
+    // merged ones), not its first display.
+    void calendarLabelAndChanges()
+    {
+        service->override(
+            "GET", u"/team/:teamId/reviews/:uriId/notes"_s,
+            [](const LocalService::Request &, LocalService::Reply &reply) {
+                reply.envelope(
+                    QJsonObject{{u"cursor"_s, u"1"_s},
+                                {u"blocks"_s,
+                                 QJsonArray{QJsonObject{{u"id"_s, u"b1"_s},
+                                                        {u"type"_s, u"h2"_s},
+                                                        {u"html"_s, u"Agenda"_s},
+                                                        {u"sortOrder"_s, 1},
+                                                        {u"origin"_s, u"calendar_agenda_42"_s}}}}});
+            });
+        PrepNotesModel &notes = *ana.notes;
+        await(notes.load(meeting));
+        QmlHarness qml;
+        QQuickItem *root = loadEditor(qml, &notes, "calendar");
+        QVERIFY2(root, qPrintable(qml.warnings().join(u'\n')));
+        QQuickItem *editor = QmlHarness::find(root, u"editor"_s);
+        QSignalSpy changed(editor, SIGNAL(notesChanged()));
+        QVERIFY(QmlHarness::find(root, u"calendarLabel"_s)->isVisible());
+        QVERIFY(!QmlHarness::find(root, u"placeholder"_s)->isVisible());
+        QCOMPARE(QmlHarness::find(root, u"notesTextEdit"_s)->property("text").toString(),
+                 u"# Agenda"_s);
+        QTest::qWait(50);
+        QCOMPARE(changed.count(), 0);
+        notes.setText(u"# Agenda\nAdded by someone else"_s);
+        QCOMPARE(changed.count(), 1);
+        QVERIFY2(qml.warnings().isEmpty(), qPrintable(qml.warnings().join(u'\n')));
+    }
+
     void toolbarSendsCommands()
     {
         QmlHarness qml;

@@ -4,6 +4,8 @@
 #include "NotesFixture.h"
 
 #include "Await.h"
+#include "MeetingNotes/PrepMentionSource.h"
+#include "MivraAssistant/AssistantStatusReport.h"
 
 #include <QFile>
 #include <QJsonArray>
@@ -334,6 +336,124 @@ private Q_SLOTS:
             QVERIFY(notes.isLive());
         }
         QVERIFY(ana.auth->isSignedIn());
+    }
+
+    // The shared and personal notes are separate documents; a switch saves first and refuses to
+    // drop text it could not save.
+    void scopeSwitch()
+    {
+        PrepNotesModel &notes = *ana.notes;
+        await(notes.load(meeting));
+        notes.setText(u"Shared agenda"_s);
+        const int reads = count("GET", u"/notes"_s);
+        QVERIFY(await(notes.switchScope(NotesScope::shared, meeting))); // already there
+        QCOMPARE(count("GET", u"/notes"_s), reads);
+
+        QVERIFY(await(notes.switchScope(NotesScope::personal, meeting)));
+        QCOMPARE(notes.scope(), NotesScope::personal);
+        QVERIFY(!notes.switchingScope());
+        QCOMPARE(notes.text(), QString());
+        QCOMPARE(serviceText(ben), u"Shared agenda"_s); // saved before the switch
+
+        // In the personal notes the editor sees and writes only the user's part.
+        const QString withReport =
+            AssistantStatusReport::replacingUserText(u"ignored"_s, u"Mine"_s);
+        notes.setText(withReport);
+        notes.setEditableText(u"Mine, edited"_s);
+        QCOMPARE(notes.editableText(), u"Mine, edited"_s);
+        QCOMPARE(AssistantStatusReport::section(notes.text()),
+                 AssistantStatusReport::section(withReport));
+        QVERIFY(await(notes.flush(meeting)));
+
+        // A save that fails keeps the scope and the text.
+        service->override("PATCH", notesPath,
+                          [](const LocalService::Request &, LocalService::Reply &reply) {
+                              reply.error(500, u"internal"_s, u"Not saved"_s);
+                          });
+        notes.setEditableText(u"Unsaved"_s);
+        QVERIFY(!await(notes.switchScope(NotesScope::shared, meeting)));
+        QCOMPARE(notes.scope(), NotesScope::personal);
+        QCOMPARE(notes.editableText(), u"Unsaved"_s);
+        QVERIFY(!notes.switchingScope());
+        notes.stopLiveUpdates();
+    }
+
+    // A load answer that arrives after the document moved on is not applied.
+    void staleLoadIsDropped()
+    {
+        await(ana.notes->load(meeting));
+        ana.notes->setText(u"Shared"_s);
+        QVERIFY(await(ana.notes->flush(meeting)));
+
+        service->override(
+            "GET", notesPath, [](const LocalService::Request &request, LocalService::Reply &reply) {
+                const bool personal = request.query.queryItemValue(u"scope"_s) == u"personal"_s;
+                reply.after(personal ? 10 : 300, [personal](LocalService::Reply r) {
+                    r.envelope(QJsonObject{
+                        {u"cursor"_s, u"9"_s},
+                        {u"blocks"_s,
+                         QJsonArray{QJsonObject{{u"id"_s, u"b"_s},
+                                                {u"html"_s, personal ? u"Personal"_s : u"Old"_s},
+                                                {u"sortOrder"_s, 1}}}}});
+                });
+            });
+        PrepNotesModel &notes = *ben.notes;
+        auto slow = notes.load(meeting);      // the shared answer comes late
+        notes.setScope(NotesScope::personal); // ignored: a load is under way
+        QCOMPARE(notes.scope(), NotesScope::shared);
+        QVERIFY(await(notes.switchScope(NotesScope::personal, meeting)));
+        await(std::move(slow));
+        QCOMPARE(notes.text(), u"Personal"_s);
+        QTest::qWait(350);
+        QCOMPARE(notes.text(), u"Personal"_s);
+        notes.stopLiveUpdates();
+    }
+
+    // People of the workspace and up to 12 askable meetings, loaded once per workspace.
+    void mentionCandidates()
+    {
+        QJsonArray reviews;
+        for (int i = 0; i < 30; ++i) {
+            QJsonObject review{{u"id"_s, u"r%1"_s.arg(i)},
+                               {u"uriId"_s, u"meeting/%1"_s.arg(i)},
+                               {u"status"_s, u"ready"_s},
+                               {u"title"_s, i == 0 ? u" \t "_s : u" Sync %1 "_s.arg(i)}};
+            if (i != 1)
+                review.insert(u"callAt"_s, u"2026-03-07T10:00:00Z"_s);
+            reviews.append(review);
+        }
+        service->override("GET", u"/team/:teamId/reviews"_s,
+                          [reviews](const LocalService::Request &, LocalService::Reply &reply) {
+                              reply.envelope(QJsonObject{{u"reviews"_s, reviews}});
+                          });
+        PrepMentionSource source;
+        source.setApi(ana.api.get());
+        source.setAuth(ana.auth.get());
+        QSignalSpy changed(&source, &PrepMentionSource::candidatesChanged);
+        auto first = source.load();
+        auto second = source.load(); // loading already: nothing more
+        await(std::move(first));
+        await(std::move(second));
+        QCOMPARE(changed.count(), 1);
+        QCOMPARE(count("GET", u"/reviews"_s), 1);
+
+        const QVariantList candidates = source.candidates();
+        QList<QVariantMap> people, meetings;
+        for (const QVariant &c : candidates)
+            (c.toMap().value(u"kind"_s) == u"person"_s ? people : meetings) << c.toMap();
+        QVERIFY(!people.isEmpty());
+        QCOMPARE(candidates.first().toMap().value(u"kind"_s), u"person"_s);
+        const QVariantMap person = people.first();
+        QCOMPARE(person.value(u"insertion"_s).toString(),
+                 u"@"_s + person.value(u"label"_s).toString() + u" "_s);
+        QCOMPARE(meetings.size(), 12);
+        QCOMPARE(meetings.at(0).value(u"label"_s), u"Untitled meeting"_s);
+        QCOMPARE(meetings.at(0).value(u"detail"_s), u"Mar 7"_s);
+        QCOMPARE(meetings.at(0).value(u"insertion"_s),
+                 u"[Untitled meeting](https://app.mivra.ai/dashboard/meeting/meeting%2F0) "_s);
+        QCOMPARE(meetings.at(1).value(u"label"_s), u"Sync 1"_s);
+        QVERIFY(!meetings.at(1).value(u"detail"_s).isValid());
+        QCOMPARE(meetings.at(11).value(u"label"_s), u"Sync 11"_s);
     }
 
     // Before the document is loaded the live loop asks nothing.

@@ -156,6 +156,13 @@ void PrepNotesModel::setSwitching(bool switching)
 
 void PrepNotesModel::setScope(NotesScope scope)
 {
+    // Only before the first load; afterwards the scope changes through switchScope().
+    if (!m_loadedReviewId)
+        applyScope(scope);
+}
+
+void PrepNotesModel::applyScope(NotesScope scope)
+{
     if (m_scope == scope)
         return;
     m_scope = scope;
@@ -166,9 +173,7 @@ void PrepNotesModel::setScope(NotesScope scope)
 
 void PrepNotesModel::setScopeName(const QString &name)
 {
-    // Only before the first load; afterwards the scope changes through chooseScope().
-    if (const std::optional<NotesScope> scope = notesScopeFromRawValue(name);
-        scope && !m_loadedReviewId)
+    if (const std::optional<NotesScope> scope = notesScopeFromRawValue(name))
         setScope(*scope);
 }
 
@@ -330,15 +335,16 @@ QCoro::Task<bool> PrepNotesModel::performScopeSwitch(NotesScope target, QString 
 {
     QPointer<PrepNotesModel> self(this);
     m_saveTimer.stop();
-    const bool saved = !editable() || co_await flush(reviewUriId);
+    // A document that never loaded has nothing of the user's to save.
+    const bool saved = !m_loaded || m_loadFailed || co_await flush(reviewUriId);
     if (!self)
         co_return false;
     if (!saved && isDirty())
         co_return false;
     stopLiveUpdates();
     m_retryTimer.stop();
-    setScope(target);
     setLoadedReviewId(std::nullopt);
+    applyScope(target);
     setBlocks({});
     m_cursor.reset();
     setText(QString());

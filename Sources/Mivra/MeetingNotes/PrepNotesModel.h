@@ -76,6 +76,8 @@ public:
     bool loadFailed() const { return m_loadFailed; }
     bool editable() const { return m_loaded && !m_loadFailed && !m_switchingScope; }
     NotesScope scope() const { return m_scope; }
+    // Only before the first load (the assistant picks its personal notes so); afterwards the
+    // scope changes through switchScope().
     void setScope(NotesScope scope);
     QString scopeName() const { return rawValue(m_scope); }
     void setScopeName(const QString &name);
@@ -142,6 +144,7 @@ private:
     void setSaveStatus(SaveStatus status);
     void setLoaded(bool loaded, bool failed);
     void setSwitching(bool switching);
+    void applyScope(NotesScope scope);
     void setLoadedReviewId(const std::optional<QString> &id);
     void setBlocks(QList<NoteBlock> blocks);
     void adopt(const NotesSnapshot &snapshot,
