@@ -149,8 +149,23 @@ Pairs lcsPairs(const std::vector<Row> &older, const std::vector<Row> &newer)
     return pairs;
 }
 
+std::vector<Row> rowsOf(const QList<NoteBlock> &blocks)
+{
+    std::vector<Row> rows;
+    rows.reserve(size_t(blocks.size()));
+    for (const NoteBlock &block : blocks)
+        rows.push_back(rowOf(block));
+    return rows;
+}
+
 QList<NotePatch> diffPatches(const QString &text, const QList<NoteBlock> &blocks,
                              const std::function<QString()> &newId)
+{
+    return diffPatches(text, blocks, rowsOf(blocks), newId);
+}
+
+QList<NotePatch> diffPatches(const QString &text, const QList<NoteBlock> &blocks,
+                             const std::vector<Row> &oldRows, const std::function<QString()> &newId)
 {
     const auto makeId = [&] {
         return newId ? newId() : QUuid::createUuid().toString(QUuid::WithoutBraces).toLower();
@@ -167,11 +182,6 @@ QList<NotePatch> diffPatches(const QString &text, const QList<NoteBlock> &blocks
             lines.push_back(std::move(parsed));
         }
     }
-    std::vector<Row> oldRows;
-    oldRows.reserve(size_t(blocks.size()));
-    for (const NoteBlock &block : blocks)
-        oldRows.push_back(rowOf(block));
-
     Pairs pairs = lcsPairs(oldRows, newRows);
     const int blockCount = int(blocks.size()), lineCount = int(lines.size());
     pairs.emplace_back(blockCount, lineCount);

@@ -36,8 +36,14 @@ Row rowOf(const NoteBlock &block);
 std::vector<std::pair<int, int>> lcsPairs(const std::vector<Row> &older,
                                           const std::vector<Row> &newer);
 
-// The patches that turn `blocks` (sorted by sort order) into `text`. `newId` makes the block id
-// of an insert (a random UUID by default).
+// The rows of the service's blocks (the document keeps them with its blocks).
+std::vector<Row> rowsOf(const QList<NoteBlock> &blocks);
+
+// The patches that turn `blocks` (sorted by sort order; `rows` are theirs) into `text`. `newId`
+// makes the block id of an insert (a random UUID by default).
+QList<NotePatch> diffPatches(const QString &text, const QList<NoteBlock> &blocks,
+                             const std::vector<Row> &rows,
+                             const std::function<QString()> &newId = {});
 QList<NotePatch> diffPatches(const QString &text, const QList<NoteBlock> &blocks,
                              const std::function<QString()> &newId = {});
 

@@ -75,25 +75,54 @@ bool isKnownType(const QString &type)
 
 QString plain(const QString &html)
 {
-    // Text without tags or entities needs none of the steps below but the line breaks.
-    if (!html.contains(u'<') && !html.contains(u'&')) {
-        if (!html.contains(u'\n') && !html.contains(u'\r'))
-            return html;
-        QString s = html;
-        return s.replace(u'\n', u' ').replace(u'\r', u' ');
-    }
     QString s = html;
-    s.replace(lineBreak(), u" "_s);
-    s.replace(boldElement(), u"**\\2**"_s);
-    s.replace(italicElement(), u"*\\2*"_s);
-    s.replace(linkElement(), u"[\\2](\\1)"_s);
-    s.replace(anyTag(), QString());
-    s.replace(u"&nbsp;"_s, u" "_s);
-    s.replace(u"&lt;"_s, u"<"_s);
-    s.replace(u"&gt;"_s, u">"_s);
-    s.replace(u"&quot;"_s, u"\""_s);
-    s.replace(u"&#39;"_s, u"'"_s);
-    s.replace(u"&amp;"_s, u"&"_s);
+    // Which tags occur, in one pass: each replacement below runs only where its tag can occur.
+    bool lineBreaks = false, bold = false, italic = false, links = false, tags = false;
+    for (qsizetype at = s.indexOf(u'<'); at >= 0; at = s.indexOf(u'<', at + 1)) {
+        tags = true;
+        const QChar next = at + 1 < s.size() ? s.at(at + 1).toLower() : QChar();
+        const QChar after = at + 2 < s.size() ? s.at(at + 2).toLower() : QChar();
+        lineBreaks = lineBreaks || (next == u'b' && after == u'r');
+        bold = bold || next == u'b' || next == u's';
+        italic = italic || next == u'i' || next == u'e';
+        links = links || next == u'a';
+    }
+    if (lineBreaks)
+        s.replace(lineBreak(), u" "_s);
+    if (bold)
+        s.replace(boldElement(), u"**\\2**"_s);
+    if (italic)
+        s.replace(italicElement(), u"*\\2*"_s);
+    if (links)
+        s.replace(linkElement(), u"[\\2](\\1)"_s);
+    if (tags)
+        s.replace(anyTag(), QString());
+    if (s.contains(u'&')) {
+        // The entities in one pass from the left; "&amp;" gives a plain "&" that starts nothing,
+        // as if it were decoded last.
+        static const std::pair<QLatin1StringView, QChar> entities[] = {
+            {"&nbsp;"_L1, u' '}, {"&lt;"_L1, u'<'},   {"&gt;"_L1, u'>'},
+            {"&quot;"_L1, u'"'}, {"&#39;"_L1, u'\''}, {"&amp;"_L1, u'&'}};
+        QString out;
+        out.reserve(s.size());
+        for (qsizetype i = 0; i < s.size();) {
+            if (s.at(i) == u'&') {
+                bool decoded = false;
+                for (const auto &[entity, ch] : entities) {
+                    if (QStringView(s).mid(i).startsWith(entity)) {
+                        out += ch;
+                        i += entity.size();
+                        decoded = true;
+                        break;
+                    }
+                }
+                if (decoded)
+                    continue;
+            }
+            out += s.at(i++);
+        }
+        s = std::move(out);
+    }
     s.replace(u'\n', u' ');
     s.replace(u'\r', u' ');
     return s;

@@ -189,6 +189,7 @@ void PrepNotesModel::setBlocks(QList<NoteBlock> blocks)
 {
     m_blocks = std::move(blocks);
     m_rendered = NotesText::render(m_blocks);
+    m_rows = NotesDiff::rowsOf(m_blocks);
     emit blocksChanged();
 }
 
@@ -208,7 +209,9 @@ bool PrepNotesModel::isDirty() const
 
 void PrepNotesModel::clearData()
 {
-    // Another workspace: the document is dropped and loads again when asked.
+    // Another workspace (or the first): the document is dropped and loads again when asked; live
+    // updates that ran go on from a fresh connection.
+    const bool wasLive = m_live;
     stopLiveUpdates();
     m_saveTimer.stop();
     m_retryTimer.stop();
@@ -220,6 +223,8 @@ void PrepNotesModel::clearData()
     setText(QString());
     setSaveStatus(SaveStatus::idle);
     setLoaded(false, false);
+    if (wasLive)
+        startLiveUpdates(m_liveReviewId);
 }
 
 // ---- Loading
@@ -424,7 +429,7 @@ QCoro::Task<bool> PrepNotesModel::performFlush(QString reviewUriId)
         }
     }
 
-    const QList<NotePatch> patches = NotesDiff::diffPatches(m_text, m_blocks);
+    const QList<NotePatch> patches = NotesDiff::diffPatches(m_text, m_blocks, m_rows);
     if (patches.isEmpty())
         co_return true;
     const QString base = m_text;
@@ -481,6 +486,7 @@ void PrepNotesModel::startLiveUpdates(const QString &reviewUriId)
 {
     stopLiveUpdates();
     m_live = true;
+    m_liveReviewId = reviewUriId;
     liveLoop(++m_liveGeneration, reviewUriId);
 }
 

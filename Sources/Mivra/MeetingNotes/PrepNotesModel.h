@@ -14,6 +14,7 @@
 
 #include "API/Models/Notes.h"
 #include "API/NotesStream.h"
+#include "MeetingNotes/NotesDiff.h"
 
 #include "API/APIClient.h"
 #include "Auth/AuthManager.h"
@@ -171,7 +172,8 @@ private:
     NotesScope m_scope = NotesScope::shared;
     bool m_switchingScope = false;
     QList<NoteBlock> m_blocks;
-    QString m_rendered; // render(m_blocks)
+    QString m_rendered;                 // render(m_blocks)
+    std::vector<NotesDiff::Row> m_rows; // the blocks as the diff compares them
     std::optional<QString> m_cursor;
     quint64 m_snapshotRevision = 0;
     std::optional<QString> m_loadedReviewId;
@@ -188,5 +190,6 @@ private:
     QString m_saveReviewId, m_retryReviewId, m_refreshReviewId;
     std::unique_ptr<NotesStream> m_stream;
     bool m_live = false;
+    QString m_liveReviewId;
     quint64 m_liveGeneration = 0;
 };
