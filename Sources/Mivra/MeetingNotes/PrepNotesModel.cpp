@@ -553,9 +553,9 @@ QCoro::Task<void> PrepNotesModel::streamOnce(quint64 liveGeneration, QString rev
         connect(this, &PrepNotesModel::liveStopped, &relay, &SignalRelay::pass);
         co_await qCoro(&relay, &SignalRelay::passed);
     }
-    if (self && m_stream.get() == open) {
-        if (m_liveGeneration == liveGeneration)
-            consume();
+    // Stopping closed the stream already (and a restart may have opened another).
+    if (self && m_liveGeneration == liveGeneration) {
+        consume();
         m_stream.reset();
     }
 }
