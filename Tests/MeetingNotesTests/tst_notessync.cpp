@@ -454,6 +454,37 @@ private Q_SLOTS:
         QCOMPARE(meetings.at(1).value(u"label"_s), u"Sync 1"_s);
         QVERIFY(!meetings.at(1).value(u"detail"_s).isValid());
         QCOMPARE(meetings.at(11).value(u"label"_s), u"Sync 11"_s);
+
+        // Another workspace loads afresh.
+        const QVariantList teams = ana.auth->property("teams").toList();
+        QString other;
+        for (const QVariant &team : teams)
+            if (team.toMap().value(u"id"_s).toString() != *ana.auth->activeTeamId())
+                other = team.toMap().value(u"id"_s).toString();
+        if (other.isEmpty())
+            QSKIP("the seed gives Ana one workspace");
+        ana.auth->selectTeam(other);
+        QTRY_COMPARE(ana.auth->activeTeamId(), std::optional<QString>(other));
+        await(source.load());
+        QCOMPARE(count("GET", u"/reviews"_s), 2);
+        QCOMPARE(source.loadedTeamId(), std::optional<QString>(other));
+    }
+
+    // A burst of change events (one save of five lines) brings one re-read.
+    void burstOfEventsRefreshesOnce()
+    {
+        await(ana.notes->load(meeting));
+        PrepNotesModel &notes = *ben.notes;
+        await(notes.load(meeting));
+        notes.startLiveUpdates(meeting);
+        QTRY_COMPARE(count("GET", u"/notes/stream"_s), 1);
+        const int reads = count("GET", u"/notes"_s);
+        ana.notes->setText(numbered(u"line"_s, 5).join(u'\n'));
+        QVERIFY(await(ana.notes->flush(meeting)));
+        QTRY_COMPARE(notes.text(), ana.notes->text());
+        QTest::qWait(200);
+        QCOMPARE(count("GET", u"/notes"_s), reads + 1);
+        QCOMPARE(notes.cursor(), u"5"_s);
     }
 
     // Before the document is loaded the live loop asks nothing.
