@@ -1,6 +1,7 @@
 #include "Uploads/UploadRules.h"
 
 #include <QLocale>
+#include <QRegularExpression>
 #include <QTextBoundaryFinder>
 
 using namespace Qt::StringLiterals;
@@ -61,8 +62,11 @@ QString dateText(const QDateTime &date)
 {
     const QLocale locale;
     const QDateTime local = date.toLocalTime();
+    // The locale's short time, without seconds where its format has them.
+    static const QRegularExpression seconds(u"[:.]?s+"_s);
+    const QString time = locale.timeFormat(QLocale::ShortFormat).remove(seconds);
     return locale.toString(local.date(), u"MMM d, yyyy"_s) + u", "_s +
-           locale.toString(local.time(), QLocale::ShortFormat);
+           locale.toString(local.time(), time);
 }
 
 QString friendlyError(const QString &message)

@@ -52,7 +52,7 @@ Item {
             }
             MvText {
                 width: parent.width
-                text: "This recording was never uploaded. Deleting removes it from this Mac permanently."
+                text: "This recording was never uploaded. Deleting removes it from this computer permanently."
                 font.pixelSize: 13
                 color: Pelto.secondary
                 wrapMode: Text.Wrap

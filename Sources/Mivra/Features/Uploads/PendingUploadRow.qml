@@ -1,6 +1,6 @@
 import QtQuick
-import QtQuick.Controls
 import Mivra.Kit
+import Mivra.Uploads
 
 // One waiting recording: its badge, title, state chip and details, a progress bar while it
 // uploads or a hint otherwise, and its actions (upload when the account may, always delete;
@@ -9,7 +9,7 @@ Rectangle {
     id: root
 
     required property string reviewUriId
-    required property string statusKind
+    required property int statusKind
     required property string chipText
     required property string title
     required property string subtitle
@@ -25,23 +25,29 @@ Rectangle {
     signal deleteClicked()
 
     readonly property bool hovering: cardHover.hovered
-    readonly property var chipColors: ({
-        finishing: [Pelto.blue, Pelto.blueSoft],
-        inProgress: [Pelto.blue, Pelto.blueSoft],
-        inQueue: [Pelto.blue, Pelto.blueSoft],
-        blocked: [MvPalette.gray600, MvPalette.gray100],
-        interrupted: [MvPalette.amber700, MvPalette.amber50],
-        uploadFailed: [MvPalette.red700, MvPalette.red50],
-        ready: [Pelto.secondary, Pelto.hover]
-    })
-    readonly property bool warningBadge: statusKind === "interrupted" || statusKind === "uploadFailed"
+    readonly property bool blueChip: statusKind === UploadState.Finishing
+                                     || statusKind === UploadState.InProgress
+                                     || statusKind === UploadState.InQueue
+    readonly property color chipInk: blueChip ? Pelto.blue
+                                      : statusKind === UploadState.Blocked ? MvPalette.gray600
+                                      : statusKind === UploadState.Interrupted ? MvPalette.amber700
+                                      : statusKind === UploadState.UploadFailed ? MvPalette.red700
+                                      : Pelto.secondary
+    readonly property color chipFill: blueChip ? Pelto.blueSoft
+                                      : statusKind === UploadState.Blocked ? MvPalette.gray100
+                                      : statusKind === UploadState.Interrupted ? MvPalette.amber50
+                                      : statusKind === UploadState.UploadFailed ? MvPalette.red50
+                                      : Pelto.hover
+    readonly property bool warningBadge: statusKind === UploadState.Interrupted
+                                         || statusKind === UploadState.UploadFailed
     readonly property color badgeFill: warningBadge ? MvPalette.amber50
-                                       : statusKind === "blocked" ? MvPalette.gray100
-                                                                   : Pelto.blueSoft
-    readonly property string badgeIcon: statusKind === "inProgress" ? "upload"
+                                       : statusKind === UploadState.Blocked ? MvPalette.gray100
+                                                                             : Pelto.blueSoft
+    readonly property string badgeIcon: statusKind === UploadState.InProgress ? "upload"
                                         : warningBadge ? "triangle-alert" : "file-audio"
     readonly property color badgeIconColor: warningBadge ? Pelto.amber
-                                            : statusKind === "blocked" ? Pelto.muted : Pelto.blue
+                                            : statusKind === UploadState.Blocked ? Pelto.muted
+                                                                                  : Pelto.blue
 
     objectName: "uploadRow-" + reviewUriId
     implicitHeight: column.implicitHeight + 32
@@ -75,14 +81,14 @@ Rectangle {
                 color: root.badgeFill
                 Lucide {
                     anchors.centerIn: parent
-                    visible: root.statusKind !== "finishing"
+                    visible: root.statusKind !== UploadState.Finishing
                     name: root.badgeIcon
                     size: 17
                     color: root.badgeIconColor
                 }
                 MvSpinner {
                     anchors.centerIn: parent
-                    visible: root.statusKind === "finishing"
+                    visible: root.statusKind === UploadState.Finishing
                     running: visible
                     size: 17
                     color: Pelto.blue
@@ -106,7 +112,7 @@ Rectangle {
                         width: Math.min(implicitWidth, parent.width - chip.width - 8)
                         anchors.verticalCenter: parent.verticalCenter
                         text: root.title
-                        font.pixelSize: 14.5
+                        font.pixelSize: 15
                         font.weight: Font.DemiBold
                         color: Pelto.text
                         elide: Text.ElideRight
@@ -119,14 +125,14 @@ Rectangle {
                         width: chipLabel.implicitWidth + 16
                         height: chipLabel.implicitHeight + 6
                         radius: height / 2
-                        color: root.chipColors[root.statusKind][1]
+                        color: root.chipFill
                         MvText {
                             id: chipLabel
                             anchors.centerIn: parent
                             text: root.chipText
                             font.pixelSize: 11
                             font.weight: Font.DemiBold
-                            color: root.chipColors[root.statusKind][0]
+                            color: root.chipInk
                         }
                     }
                 }
@@ -179,10 +185,10 @@ Rectangle {
                         }
                     }
                     onClicked: root.deleteClicked()
-                    Accessible.name: "Delete this recording from this Mac"
+                    Accessible.name: "Delete this recording from this computer"
                     MvToolTip {
                         visible: trash.hovering
-                        text: "Delete this recording from this Mac"
+                        text: "Delete this recording from this computer"
                     }
                 }
             }
@@ -207,7 +213,7 @@ Rectangle {
             }
             MvText {
                 text: root.chipText
-                font.pixelSize: 11.5
+                font.pixelSize: 12
                 font.weight: Font.Medium
                 color: Pelto.secondary
             }

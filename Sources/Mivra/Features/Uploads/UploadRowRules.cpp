@@ -47,25 +47,25 @@ Row build(const Input &input)
     const bool interrupted = wasInterrupted(meta);
     const bool failed = hasError(meta);
     if (row.finalizing) {
-        row.statusKind = u"finishing"_s;
+        row.statusKind = UploadState::Finishing;
         row.chipText = u"Finishing up…"_s;
     } else if (row.retrying) {
-        row.statusKind = u"inProgress"_s;
+        row.statusKind = UploadState::InProgress;
         row.chipText = u"Uploading %1%"_s.arg(qint64(row.progress * 100));
     } else if (row.queued) {
-        row.statusKind = u"inQueue"_s;
+        row.statusKind = UploadState::InQueue;
         row.chipText = u"Queued"_s;
     } else if (!row.canUpload) {
-        row.statusKind = u"blocked"_s;
+        row.statusKind = UploadState::Blocked;
         row.chipText = u"Other account"_s;
     } else if (interrupted) {
-        row.statusKind = u"interrupted"_s;
+        row.statusKind = UploadState::Interrupted;
         row.chipText = u"Interrupted"_s;
     } else if (failed) {
-        row.statusKind = u"uploadFailed"_s;
+        row.statusKind = UploadState::UploadFailed;
         row.chipText = u"Failed"_s;
     } else {
-        row.statusKind = u"ready"_s;
+        row.statusKind = UploadState::Ready;
         row.chipText = u"Waiting"_s;
     }
 
@@ -87,7 +87,8 @@ Row build(const Input &input)
         row.hint.clear();
     else
         row.hint = u"Ready when you are."_s;
-    row.hintWarning = row.statusKind == u"interrupted"_s || row.statusKind == u"uploadFailed"_s;
+    row.hintWarning =
+        row.statusKind == UploadState::Interrupted || row.statusKind == UploadState::UploadFailed;
 
     const QDateTime modified = item.modifiedAt;
     if (meta && meta->title && !meta->title->trimmed().isEmpty())

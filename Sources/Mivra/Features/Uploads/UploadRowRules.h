@@ -6,7 +6,17 @@
 
 #include "Recording/LocalRecordingStore.h"
 
+#include <QObject>
 #include <QString>
+#include <QtQml/qqmlregistration.h>
+
+// Where a card's recording stands, as QML writes it (`UploadState.Interrupted`).
+namespace UploadState {
+Q_NAMESPACE
+QML_ELEMENT
+enum Value { Ready, Interrupted, UploadFailed, Blocked, InQueue, InProgress, Finishing };
+Q_ENUM_NS(Value)
+} // namespace UploadState
 
 namespace UploadRowRules {
 
@@ -23,8 +33,7 @@ struct Input {
 
 struct Row {
     QString reviewUriId;
-    // "ready", "interrupted", "uploadFailed", "blocked", "inQueue", "inProgress", "finishing"
-    QString statusKind;
+    UploadState::Value statusKind = UploadState::Ready;
     QString chipText;
     QString title;
     QString subtitle;

@@ -1,3 +1,5 @@
+pragma ComponentBehavior: Bound
+
 import QtQuick
 import QtQuick.Controls
 import Mivra.App
@@ -25,101 +27,103 @@ Item {
         color: Pelto.canvas
     }
 
-    ListView {
-        id: list
+    Flickable {
+        id: flick
         objectName: "uploadsList"
         anchors.fill: parent
         clip: true
-        model: pageModel.rows
-        spacing: 10
-        topMargin: 28
-        bottomMargin: 28
+        contentWidth: width
+        contentHeight: column.height + 56
         boundsBehavior: Flickable.StopAtBounds
         ScrollBar.vertical: ScrollBar {
             policy: ScrollBar.AsNeeded
         }
 
-        header: Item {
-            width: list.width
-            height: headerColumn.height + 22
-            Column {
-                id: headerColumn
-                x: (list.width - root.contentWidth) / 2
-                width: root.contentWidth
-                spacing: 22
+        Column {
+            id: column
+            x: (flick.width - root.contentWidth) / 2
+            y: 28
+            width: root.contentWidth
+            spacing: 22
 
-                UploadsHeader {
-                    width: parent.width
-                    model: pageModel
-                }
-                Rectangle {
-                    objectName: "heldBanner"
-                    visible: pageModel.heldHint !== "" && pageModel.count > 0
-                    width: parent.width
-                    height: bannerRow.implicitHeight + 22
-                    radius: 10
-                    color: MvPalette.amber50
-                    border.width: 1
-                    border.color: Qt.rgba(MvPalette.amber200.r, MvPalette.amber200.g,
-                                          MvPalette.amber200.b, 0.7)
-                    Row {
-                        id: bannerRow
-                        x: 14
+            UploadsHeader {
+                width: parent.width
+                model: pageModel
+            }
+            Rectangle {
+                objectName: "heldBanner"
+                visible: pageModel.heldHint !== "" && pageModel.count > 0
+                width: parent.width
+                height: bannerRow.implicitHeight + 22
+                radius: 10
+                color: MvPalette.amber50
+                border.width: 1
+                border.color: Qt.rgba(MvPalette.amber200.r, MvPalette.amber200.g,
+                                      MvPalette.amber200.b, 0.7)
+                Row {
+                    id: bannerRow
+                    x: 14
+                    anchors.verticalCenter: parent.verticalCenter
+                    spacing: 10
+                    Lucide {
                         anchors.verticalCenter: parent.verticalCenter
-                        spacing: 10
-                        Lucide {
-                            anchors.verticalCenter: parent.verticalCenter
-                            name: pageModel.heldIcon
-                            size: 14
-                            color: Pelto.amber
-                        }
-                        MvText {
-                            objectName: "heldHint"
-                            anchors.verticalCenter: parent.verticalCenter
-                            width: root.contentWidth - 52
-                            text: pageModel.heldHint
-                            font.pixelSize: 12.5
-                            font.weight: Font.Medium
-                            color: Pelto.text
-                            wrapMode: Text.Wrap
-                        }
-                    }
-                }
-                Column {
-                    objectName: "loadingState"
-                    visible: pageModel.showLoading
-                    width: parent.width
-                    topPadding: 50
-                    bottomPadding: 72
-                    spacing: 12
-                    MvSpinner {
-                        anchors.horizontalCenter: parent.horizontalCenter
-                        size: 20
-                        running: pageModel.showLoading
+                        name: pageModel.heldIcon
+                        size: 14
+                        color: Pelto.amber
                     }
                     MvText {
-                        anchors.horizontalCenter: parent.horizontalCenter
-                        text: "Checking local recordings…"
+                        objectName: "heldHint"
+                        anchors.verticalCenter: parent.verticalCenter
+                        width: root.contentWidth - 52
+                        text: pageModel.heldHint
                         font.pixelSize: 13
-                        color: Pelto.secondary
+                        font.weight: Font.Medium
+                        color: Pelto.text
+                        wrapMode: Text.Wrap
                     }
                 }
-                MvEmptyState {
-                    objectName: "emptyState"
-                    visible: pageModel.showEmpty
-                    width: parent.width
-                    icon: "upload"
-                    title: "Nothing to upload"
-                    message: "Failed or interrupted recordings land here until you upload or delete them. They only live on this Mac."
+            }
+            Column {
+                objectName: "loadingState"
+                visible: pageModel.showLoading
+                width: parent.width
+                topPadding: 50
+                bottomPadding: 72
+                spacing: 12
+                MvSpinner {
+                    anchors.horizontalCenter: parent.horizontalCenter
+                    size: 20
+                    running: pageModel.showLoading
+                }
+                MvText {
+                    anchors.horizontalCenter: parent.horizontalCenter
+                    text: "Checking local recordings…"
+                    font.pixelSize: 13
+                    color: Pelto.secondary
                 }
             }
-        }
-
-        delegate: PendingUploadRow {
-            x: (list.width - width) / 2
-            width: root.contentWidth
-            onUploadClicked: pageModel.retry(reviewUriId)
-            onDeleteClicked: pageModel.askDelete(reviewUriId)
+            MvEmptyState {
+                objectName: "emptyState"
+                visible: pageModel.showEmpty
+                width: parent.width
+                icon: "upload"
+                title: "Nothing to upload"
+                message: "Failed or interrupted recordings land here until you upload or delete them. They only live on this computer."
+            }
+            Column {
+                objectName: "cards"
+                visible: pageModel.count > 0
+                width: parent.width
+                spacing: 10
+                Repeater {
+                    model: pageModel.rows
+                    delegate: PendingUploadRow {
+                        width: root.contentWidth
+                        onUploadClicked: pageModel.retry(reviewUriId)
+                        onDeleteClicked: pageModel.askDelete(reviewUriId)
+                    }
+                }
+            }
         }
     }
 

@@ -49,7 +49,7 @@ Item {
         }
         MvText {
             width: parent.width
-            text: "Recordings waiting to upload. Stored only on this Mac until they succeed."
+            text: "Recordings waiting to upload. Stored only on this computer until they succeed."
             font.pixelSize: 13
             color: Pelto.secondary
             wrapMode: Text.Wrap
