@@ -118,9 +118,12 @@ private Q_SLOTS:
         LocalRecordingMeta arrived =
             UploadsFixture::meta(QStringLiteral("weekly-product-sync-0224"), Status::Failed);
         arrived.lastError = QStringLiteral("Completion timed out");
-        f.addRecording(arrived);
-        f.addRecording(UploadsFixture::meta(QStringLiteral("board-prep-failed"), Status::Failed));
-        f.addRecording(UploadsFixture::meta(QStringLiteral("design-crit-0310"), Status::Failed));
+        const QDateTime day(QDate(2026, 3, 2), QTime(10, 0), Qt::UTC);
+        f.addRecording(arrived, 44, day);
+        f.addRecording(UploadsFixture::meta(QStringLiteral("board-prep-failed"), Status::Failed),
+                       44, day.addSecs(60));
+        f.addRecording(UploadsFixture::meta(QStringLiteral("design-crit-0310"), Status::Failed), 44,
+                       day.addSecs(120));
         f.service->override("GET", QStringLiteral("/team/:teamId/reviews/design-crit-0310"),
                             [](const Request &, Reply &reply) {
                                 reply.error(500, QStringLiteral("boom"), QStringLiteral("Boom"));
@@ -483,6 +486,38 @@ private Q_SLOTS:
         QCOMPARE(f.stored(QStringLiteral("second")).lastError, QStringLiteral("Session expired"));
         QCOMPARE(f.stored(QStringLiteral("second")).status, Status::Failed);
         QTRY_VERIFY(f.needsLogin(QStringLiteral("u_ana")));
+    }
+    // An upload opening the run cannot use fails it with a clear message and sends nothing.
+    void unusableUploadAnswersFailTheRun_data()
+    {
+        QTest::addColumn<QByteArray>("answer");
+        QTest::addColumn<QString>("error");
+        QTest::newRow("no file") << QByteArray(R"({"id":"upl_1","uriId":"u_1","files":[]})")
+                                 << "Upload init returned no file";
+        QTest::newRow("empty upload id")
+            << QByteArray(R"({"id":"upl_1","uriId":"","files":[{"id":"f_1","name":"r.wav"}]})")
+            << "The service returned an unusable upload id";
+        QTest::newRow("empty file id")
+            << QByteArray(R"({"id":"upl_1","uriId":"u_1","files":[{"id":"","name":"r.wav"}]})")
+            << "The service returned an unusable file id";
+    }
+    void unusableUploadAnswersFailTheRun()
+    {
+        QFETCH(QByteArray, answer);
+        QFETCH(QString, error);
+        UploadsFixture f;
+        f.addRecording(UploadsFixture::meta(QStringLiteral("odd"), Status::Failed));
+        f.service->override("POST", kInit, [answer](const Request &, Reply &reply) {
+            reply.send(200, "{\"success\":true,\"data\":" + answer + "}");
+        });
+        f.manager->refresh();
+        QSignalSpy finished(f.manager.get(), &PendingUploadManager::retryFinished);
+        f.manager->retry(QStringLiteral("odd"));
+        QVERIFY(finished.wait(20000));
+        QCOMPARE(f.stored(QStringLiteral("odd")).lastError, error);
+        QVERIFY(!f.stored(QStringLiteral("odd")).uploadUriId);
+        for (const QString &line : f.service->requestLog())
+            QVERIFY2(!line.contains(QLatin1String("/file/")), qPrintable(line));
     }
 };
 
