@@ -137,7 +137,8 @@ private Q_SLOTS:
     {
         LocalRecording r = recording(Status::Failed);
         r.meta->title = QStringLiteral("   ");
-        UploadRowRules::Input input{r};
+        UploadRowRules::Input input;
+        input.item = r;
         input.canUpload = true;
         const QString date = UploadRules::dateText(r.modifiedAt);
         UploadRowRules::Row row = UploadRowRules::build(input);
