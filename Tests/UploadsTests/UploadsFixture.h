@@ -26,9 +26,11 @@ public:
 struct UploadsFixture : WindowFixture {
     std::unique_ptr<PendingUploadManager> manager;
 
-    UploadsFixture()
+    // `freshFolder` off: start over what an earlier run left in the recordings folder.
+    explicit UploadsFixture(bool freshFolder = true)
     {
-        QDir(LocalRecordingStore::folder()).removeRecursively();
+        if (freshFolder)
+            QDir(LocalRecordingStore::folder()).removeRecursively();
         manager = std::make_unique<PendingUploadManager>(app->api(), app->auth(), &recorder);
         manager->setSecondMs(5);
         app->setUploads(manager.get());

@@ -8,7 +8,10 @@
 #include "Uploads/UploadRules.h"
 #include "UploadsFixture.h"
 
+#include <QFileInfo>
+#include <QProcess>
 #include <QTest>
+#include <csignal>
 
 using Status = LocalRecordingMeta::Status;
 using LocalService::Reply;
@@ -96,18 +99,52 @@ private Q_SLOTS:
             f.manager->refresh();
             QCOMPARE(f.listed(), QStringList{QStringLiteral("earlier")});
             QCOMPARE(f.stored(QStringLiteral("crashed")).status, Status::Recording);
+
+            // Idle again (the recorder has no session): both left over are adopted.
+            recorder.setPhase(Recorder::Phase::Idle);
+            QCOMPARE(f.listed(), (QStringList{QStringLiteral("live"), QStringLiteral("crashed"),
+                                              QStringLiteral("earlier")}));
+            QCOMPARE(f.stored(QStringLiteral("live")).lastError,
+                     QStringLiteral("Recording interrupted"));
             f.manager->setRecorder(&f.recorder);
         }
-        // The process was killed: the next start finds both, newest first.
-        UploadsFixture next;
-        LocalRecordingStore::save(UploadsFixture::meta(QStringLiteral("live"), Status::Recording));
-        next.writeWav(QStringLiteral("live"), 44 + 32000, day.addSecs(60));
+    }
+
+    // A recording whose process was killed mid-file (side file still "recording") is offered at
+    // the next start and uploads whole.
+    void crashedRecordingIsOfferedAndUploadedAtTheNextStart()
+    {
+        const QString id = QStringLiteral("crash-1");
+        QDir(LocalRecordingStore::folder()).removeRecursively();
+        LocalRecordingStore::save(UploadsFixture::meta(id, Status::Recording));
+        const QString path = LocalRecordingStore::wavPath(id);
+        QProcess child;
+        child.start(QStringLiteral(MIVRA_RECORDING_CHILD), {QStringLiteral("wav"), path});
+        QVERIFY(child.waitForStarted(5000));
+        QTRY_VERIFY_WITH_TIMEOUT(QFileInfo(path).size() > 44 + 8 * 16000, 15000);
+        ::kill(pid_t(child.processId()), SIGKILL);
+        QVERIFY(child.waitForFinished(5000));
+        const QByteArray onDisk = [&path] {
+            QFile file(path);
+            return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+        }();
+
+        UploadsFixture next(false); // the next start
         next.manager->refresh();
-        QVERIFY(next.listed().contains(QStringLiteral("live")));
-        QCOMPARE(next.stored(QStringLiteral("live")).lastError,
-                 QStringLiteral("Recording interrupted"));
-        const LocalRecording crashed = *next.manager->item(QStringLiteral("live"));
-        QVERIFY(next.manager->canUpload(crashed));
+        QCOMPARE(next.listed(), QStringList{id});
+        QCOMPARE(next.stored(id).lastError, QStringLiteral("Recording interrupted"));
+        QByteArray received;
+        next.service->setObserver([&received](const Request &r) {
+            if (!r.header("x-tavrel-index").isEmpty())
+                received += r.body;
+        });
+        QSignalSpy finished(next.manager.get(), &PendingUploadManager::retryFinished);
+        next.manager->retry(id);
+        QVERIFY(finished.wait(20000));
+        QVERIFY(finished.first().at(1).toBool());
+        QCOMPARE(received, onDisk);
+        QCOMPARE(next.stored(id).status, Status::Completed);
+        QVERIFY(next.listed().isEmpty());
     }
 
     // Failed recordings are checked with the service: one it holds is done; one it does not
