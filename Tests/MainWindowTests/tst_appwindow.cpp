@@ -64,6 +64,13 @@ private slots:
         QTRY_COMPARE(find(QStringLiteral("pageTitle"))->property("text").toString(),
                      QStringLiteral("Meetings"));
 
+        // The uploads entry shows the uploads page (nothing waits here).
+        app.navigator()->select(Section::Uploading);
+        QTRY_VERIFY(find(QStringLiteral("emptyState")) &&
+                    find(QStringLiteral("emptyState"))->isVisible());
+        QVERIFY(QmlHarness::grab(window, MIVRA_TEST_OUTPUT_DIR "/window-uploads.png"));
+        QVERIFY2(qml.warnings().isEmpty(), qPrintable(qml.warnings().join('\n')));
+
         QmlHarness::click(find(QStringLiteral("settingsRow")));
         QCOMPARE(app.navigator()->route(), SettingsRoute::Account);
         QVERIFY(find(QStringLiteral("settingsTitle"))->isVisible());
