@@ -18,6 +18,7 @@ Q_IMPORT_QML_PLUGIN(Mivra_KitPlugin)
 Q_IMPORT_QML_PLUGIN(Mivra_AppPlugin)
 Q_IMPORT_QML_PLUGIN(Mivra_SessionPlugin)
 Q_IMPORT_QML_PLUGIN(Mivra_ShellPlugin)
+Q_IMPORT_QML_PLUGIN(Mivra_UploadsPlugin)
 
 using TestSupport::QmlHarness;
 
@@ -62,6 +63,13 @@ private slots:
         QCOMPARE(app.navigator()->section(), Section::Home);
         QTRY_COMPARE(find(QStringLiteral("pageTitle"))->property("text").toString(),
                      QStringLiteral("Meetings"));
+
+        // The uploads entry shows the uploads page (nothing waits here).
+        app.navigator()->select(Section::Uploading);
+        QTRY_VERIFY(find(QStringLiteral("emptyState")) &&
+                    find(QStringLiteral("emptyState"))->isVisible());
+        QVERIFY(QmlHarness::grab(window, MIVRA_TEST_OUTPUT_DIR "/window-uploads.png"));
+        QVERIFY2(qml.warnings().isEmpty(), qPrintable(qml.warnings().join('\n')));
 
         QmlHarness::click(find(QStringLiteral("settingsRow")));
         QCOMPARE(app.navigator()->route(), SettingsRoute::Account);

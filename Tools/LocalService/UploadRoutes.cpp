@@ -109,6 +109,23 @@ void registerUploadRoutes(Server &server)
                             QStringLiteral("reviewId and files are required"));
                 return;
             }
+            // A meeting the service holds must still be there to take the recording; ids it has
+            // never seen are accepted, so uploads can be opened on their own.
+            if (const std::optional<QJsonObject> review =
+                    find(*s, QStringLiteral("reviews"), QStringLiteral("id"),
+                         body.value(QStringLiteral("reviewId")).toString())) {
+                const QString status = review->value(QStringLiteral("status")).toString();
+                if (review->value(QStringLiteral("teamId")).toString() != teamId) {
+                    reply.error(404, QStringLiteral("review_not_found"),
+                                QStringLiteral("Meeting not found"));
+                    return;
+                }
+                if (status == QLatin1String("deleted") || status == QLatin1String("merged")) {
+                    reply.error(410, QStringLiteral("review_gone"),
+                                QStringLiteral("The meeting no longer exists"));
+                    return;
+                }
+            }
             QJsonArray files;
             QJsonArray answerFiles;
             for (const QJsonValue &value : declared) {

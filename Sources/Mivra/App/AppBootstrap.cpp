@@ -12,6 +12,7 @@
 #include "Recording/SystemMicMute.h"
 #include "Tray/MenuBarController.h"
 #include "UI/Session/PermissionsGate.h"
+#include "Uploads/PendingUploadManager.h"
 
 #include <QApplication>
 #include <QDesktopServices>
@@ -87,6 +88,11 @@ QQuickWindow *AppBootstrap::start(QQmlApplicationEngine &engine, const QStringLi
         accounts, Desktop::preferredTokenVault(accounts));
     services.accountStore->prepareDirectory();
     m_app = new App(UserDefaults::standard(), services, this);
+    // The pending uploads follow whichever recorder the application has.
+    auto *uploads = new PendingUploadManager(m_app->api(), m_app->auth(), m_app->recorder(), m_app);
+    connect(m_app, &App::recorderChanged, uploads,
+            [app = m_app, uploads] { uploads->setRecorder(app->recorder()); });
+    m_app->setUploads(uploads);
     m_app->launch();
 
     connect(m_instance.get(), &Desktop::SingleInstance::linksReceived, this,

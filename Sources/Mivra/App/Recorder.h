@@ -39,6 +39,9 @@ public:
     virtual int elapsedSeconds() const = 0;
     virtual double uploadedBytes() const = 0;
     virtual double recordedBytes() const = 0;
+    // The meeting URI id naming the files of the recording under way; empty when there is none
+    // (or the recorder does not say). The recordings folder's listing leaves that recording alone.
+    virtual QString sessionReviewUriId() const { return {}; }
     bool isBusy() const { return isBusy(phase()); }
     static bool isBusy(Phase phase);
 

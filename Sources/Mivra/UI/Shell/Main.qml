@@ -1,6 +1,8 @@
 import QtQuick
 import QtQuick.Controls
+import Mivra.App
 import Mivra.Shell
+import Mivra.Uploads
 
 // The main window around the root view, which reads the application through the `App` singleton.
 ApplicationWindow {
@@ -17,5 +19,10 @@ ApplicationWindow {
     RootView {
         objectName: "rootView"
         anchors.fill: parent
+        mainViewOptions: ({ pages: { [AppPage.Uploading]: uploadsPage } })
+    }
+    Component {
+        id: uploadsPage
+        UploadingView {}
     }
 }

@@ -1,0 +1,137 @@
+pragma ComponentBehavior: Bound
+
+import QtQuick
+import QtQuick.Controls
+import Mivra.App
+import Mivra.Kit
+import Mivra.Uploads
+
+// The uploads page: the recordings that wait for the service, a card each, newest first, with
+// "Upload all", "Refresh" and a confirmation before a recording is deleted. Everything comes from
+// the page model over the application's pending uploads and recorder.
+Item {
+    id: root
+
+    readonly property UploadsPageModel model: pageModel
+    readonly property real contentWidth: Math.min(820, Math.max(0, width - 56))
+
+    UploadsPageModel {
+        id: pageModel
+        uploads: App.uploads
+        recorder: App.recorder
+    }
+    Component.onCompleted: pageModel.refresh()
+
+    Rectangle {
+        anchors.fill: parent
+        color: Pelto.canvas
+    }
+
+    Flickable {
+        id: flick
+        objectName: "uploadsList"
+        anchors.fill: parent
+        clip: true
+        contentWidth: width
+        contentHeight: column.height + 56
+        boundsBehavior: Flickable.StopAtBounds
+        ScrollBar.vertical: ScrollBar {
+            policy: ScrollBar.AsNeeded
+        }
+
+        Column {
+            id: column
+            x: (flick.width - root.contentWidth) / 2
+            y: 28
+            width: root.contentWidth
+            spacing: 22
+
+            UploadsHeader {
+                width: parent.width
+                model: pageModel
+            }
+            Rectangle {
+                objectName: "heldBanner"
+                visible: pageModel.heldHint !== "" && pageModel.count > 0
+                width: parent.width
+                height: bannerRow.implicitHeight + 22
+                radius: 10
+                color: MvPalette.amber50
+                border.width: 1
+                border.color: Qt.rgba(MvPalette.amber200.r, MvPalette.amber200.g,
+                                      MvPalette.amber200.b, 0.7)
+                Row {
+                    id: bannerRow
+                    x: 14
+                    anchors.verticalCenter: parent.verticalCenter
+                    spacing: 10
+                    Lucide {
+                        anchors.verticalCenter: parent.verticalCenter
+                        name: pageModel.heldIcon
+                        size: 14
+                        color: Pelto.amber
+                    }
+                    MvText {
+                        objectName: "heldHint"
+                        anchors.verticalCenter: parent.verticalCenter
+                        width: root.contentWidth - 52
+                        text: pageModel.heldHint
+                        font.pixelSize: 13
+                        font.weight: Font.Medium
+                        color: Pelto.text
+                        wrapMode: Text.Wrap
+                    }
+                }
+            }
+            Column {
+                objectName: "loadingState"
+                visible: pageModel.showLoading
+                width: parent.width
+                topPadding: 50
+                bottomPadding: 72
+                spacing: 12
+                MvSpinner {
+                    anchors.horizontalCenter: parent.horizontalCenter
+                    size: 20
+                    running: pageModel.showLoading
+                }
+                MvText {
+                    anchors.horizontalCenter: parent.horizontalCenter
+                    text: "Checking local recordings…"
+                    font.pixelSize: 13
+                    color: Pelto.secondary
+                }
+            }
+            MvEmptyState {
+                objectName: "emptyState"
+                visible: pageModel.showEmpty
+                width: parent.width
+                icon: "upload"
+                title: "Nothing to upload"
+                message: "Failed or interrupted recordings land here until you upload or delete them. They only live on this computer."
+            }
+            Column {
+                objectName: "cards"
+                visible: pageModel.count > 0
+                width: parent.width
+                spacing: 10
+                Repeater {
+                    model: pageModel.rows
+                    delegate: PendingUploadRow {
+                        width: root.contentWidth
+                        onUploadClicked: pageModel.retry(reviewUriId)
+                        onDeleteClicked: pageModel.askDelete(reviewUriId)
+                    }
+                }
+            }
+        }
+    }
+
+    DeleteRecordingDialog {
+        objectName: "deleteDialog"
+        anchors.fill: parent
+        visible: pageModel.pendingDeleteId !== ""
+        onConfirmed: pageModel.confirmDelete()
+        onCancelled: pageModel.cancelDelete()
+    }
+}

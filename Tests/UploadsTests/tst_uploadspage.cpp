@@ -1,0 +1,335 @@
+// The uploads page: how each card reads (state, chip, hint, texts), the page's values over the
+// real manager against the local service, and the view itself under the offscreen platform.
+
+#include "Features/Uploads/UploadRowRules.h"
+#include "Features/Uploads/UploadsPageModel.h"
+#include "ListModelChecker.h"
+#include "QmlHarness.h"
+#include "UI/Kit/Logic/TextHelpers.h"
+#include "Uploads/UploadRules.h"
+#include "UploadsFixture.h"
+
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QTest>
+#include <QtQml/qqmlextensionplugin.h>
+
+Q_IMPORT_QML_PLUGIN(Mivra_KitPlugin)
+Q_IMPORT_QML_PLUGIN(Mivra_AppPlugin)
+Q_IMPORT_QML_PLUGIN(Mivra_ModelsPlugin)
+Q_IMPORT_QML_PLUGIN(Mivra_UploadsPlugin)
+
+using Status = LocalRecordingMeta::Status;
+using TestSupport::QmlHarness;
+
+namespace {
+LocalRecording recording(Status status, std::optional<QString> lastError = {})
+{
+    LocalRecording r;
+    r.reviewUriId = QStringLiteral("r1");
+    r.fileSizeBytes = 44 + 32000 * 90;
+    r.modifiedAt = QDateTime(QDate(2026, 3, 2), QTime(10, 0), Qt::UTC);
+    LocalRecordingMeta meta;
+    meta.reviewUriId = r.reviewUriId;
+    meta.status = status;
+    meta.lastError = std::move(lastError);
+    r.meta = meta;
+    return r;
+}
+} // namespace
+
+class UploadsPageTest : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void cardStates_data()
+    {
+        QTest::addColumn<int>("status");
+        QTest::addColumn<std::optional<QString>>("lastError");
+        QTest::addColumn<bool>("canUpload");
+        QTest::addColumn<bool>("retrying");
+        QTest::addColumn<bool>("queued");
+        QTest::addColumn<double>("progress");
+        QTest::addColumn<bool>("finalizing");
+        QTest::addColumn<UploadState::Value>("kind");
+        QTest::addColumn<QString>("chip");
+        QTest::addColumn<QString>("hint");
+        QTest::addColumn<double>("bar");
+        const std::optional<QString> none;
+        const auto s = [](const QString &t) { return std::optional<QString>(t); };
+        const QString interruptedHint =
+            QStringLiteral("Recording stopped before upload finished. Upload to recover it.");
+        const int recordingStatus = int(Status::Recording);
+        const int failedStatus = int(Status::Failed);
+        QTest::newRow("ended while recording")
+            << recordingStatus << none << true << false << false << 0.0 << false
+            << UploadState::Interrupted << "Interrupted" << interruptedHint << 0.02;
+        QTest::newRow("marked interrupted")
+            << failedStatus << s("Recording interrupted") << true << false << false << 0.0 << false
+            << UploadState::Interrupted << "Interrupted" << interruptedHint << 0.02;
+        QTest::newRow("interrupted with another message")
+            << recordingStatus << s("  Microphone lost\n") << true << false << false << 0.0 << false
+            << UploadState::Interrupted << "Interrupted"
+            << "Microphone lost" << 0.02;
+        QTest::newRow("failed, no message") << failedStatus << none << true << false << false << 0.0
+                                            << false << UploadState::UploadFailed << "Failed"
+                                            << "" << 0.02;
+        QTest::newRow("failed, blank message")
+            << failedStatus << s(" \n ") << true << false << false << 0.0 << false
+            << UploadState::UploadFailed << "Failed"
+            << "Upload failed. Try again." << 0.02;
+        QTest::newRow("failed, long message")
+            << failedStatus << s(QString(200, u'x')) << true << false << false << 0.0 << false
+            << UploadState::UploadFailed << "Failed" << QString(137, u'x') + QChar(0x2026) << 0.02;
+        QTest::newRow("blocked") << failedStatus << s("Boom") << false << false << false << 0.0
+                                 << false << UploadState::Blocked << "Other account"
+                                 << "BLOCK" << 0.02;
+        QTest::newRow("queued") << failedStatus << none << true << false << true << 0.0 << false
+                                << UploadState::InQueue << "Queued"
+                                << "Waiting for the current upload to finish." << 0.02;
+        QTest::newRow("queued with an error")
+            << failedStatus << s("Chunk too large") << true << false << true << 0.0 << false
+            << UploadState::InQueue << "Queued"
+            << "Chunk too large" << 0.02;
+        QTest::newRow("uploading, nothing sent")
+            << failedStatus << s("Boom") << true << true << false << 0.0 << false
+            << UploadState::InProgress << "Uploading 0%"
+            << "" << 0.02;
+        QTest::newRow("uploading, nearly done")
+            << failedStatus << none << true << true << false << 0.999 << false
+            << UploadState::InProgress << "Uploading 99%"
+            << "" << 0.999;
+        QTest::newRow("finishing") << failedStatus << none << true << true << false << 0.5 << true
+                                   << UploadState::Finishing << "Finishing up…"
+                                   << "" << 1.0;
+        QTest::newRow("ready") << int(Status::Completed) << none << true << false << false << 0.0
+                               << false << UploadState::Ready << "Waiting"
+                               << "Ready when you are." << 0.02;
+    }
+    void cardStates()
+    {
+        QFETCH(int, status);
+        QFETCH(std::optional<QString>, lastError);
+        UploadRowRules::Input input;
+        input.item = recording(Status(status), lastError);
+        QFETCH(bool, canUpload);
+        QFETCH(bool, retrying);
+        QFETCH(bool, queued);
+        QFETCH(double, progress);
+        QFETCH(bool, finalizing);
+        input.canUpload = canUpload;
+        input.retrying = retrying;
+        input.queued = queued;
+        input.progress = progress;
+        input.finalizing = finalizing;
+        input.blockText = QStringLiteral("BLOCK");
+        const UploadRowRules::Row row = UploadRowRules::build(input);
+        QTEST(row.statusKind, "kind");
+        QTEST(row.chipText, "chip");
+        QTEST(row.hint, "hint");
+        QTEST(row.barValue, "bar");
+        QCOMPARE(row.hintWarning, row.statusKind == UploadState::Interrupted ||
+                                      row.statusKind == UploadState::UploadFailed);
+        QCOMPARE(row.retryDisabled, !canUpload);
+    }
+
+    void cardTexts()
+    {
+        LocalRecording r = recording(Status::Failed);
+        r.meta->title = QStringLiteral("   ");
+        UploadRowRules::Input input;
+        input.item = r;
+        input.canUpload = true;
+        const QString date = UploadRules::dateText(r.modifiedAt);
+        UploadRowRules::Row row = UploadRowRules::build(input);
+        QCOMPARE(row.title, QStringLiteral("Meeting ") + date);
+        QVERIFY(row.subtitle.startsWith(date + QStringLiteral("  ·  1:30  ·  2.9 MB")));
+
+        input.item.meta->title = QStringLiteral("  Standup  ");
+        input.item.meta->startedAt = r.modifiedAt.addSecs(-3600);
+        input.item.meta->durationSeconds = 5;
+        row = UploadRowRules::build(input);
+        QCOMPARE(row.title, QStringLiteral("  Standup  "));
+        QVERIFY(row.subtitle.startsWith(UploadRules::dateText(r.modifiedAt.addSecs(-3600)) +
+                                        QStringLiteral("  ·  0:05  ·  ")));
+        // Busy: the button is disabled.
+        input.busy = true;
+        QVERIFY(UploadRowRules::build(input).retryDisabled);
+    }
+
+    void durationsAndErrors_data()
+    {
+        QTest::addColumn<quint64>("size");
+        QTest::addColumn<std::optional<qint64>>("stored");
+        QTest::addColumn<qint64>("seconds");
+        QTest::newRow("43 bytes") << quint64(43) << std::optional<qint64>() << qint64(0);
+        QTest::newRow("header only") << quint64(44) << std::optional<qint64>() << qint64(0);
+        QTest::newRow("just under a second")
+            << quint64(32043) << std::optional<qint64>() << qint64(0);
+        QTest::newRow("one second") << quint64(32044) << std::optional<qint64>() << qint64(1);
+        QTest::newRow("stored wins") << quint64(44) << std::optional<qint64>(90) << qint64(90);
+    }
+    void durationsAndErrors()
+    {
+        QFETCH(quint64, size);
+        QFETCH(std::optional<qint64>, stored);
+        LocalRecording r = recording(Status::Failed);
+        r.fileSizeBytes = size;
+        r.meta->durationSeconds = stored;
+        QTEST(UploadRules::estimatedDurationSeconds(r), "seconds");
+    }
+
+    void errorsAreCutByCharacters()
+    {
+        // 150 flags of two code points each: the cut never splits one.
+        QString flags;
+        for (int i = 0; i < 150; ++i)
+            flags += QStringLiteral("🇫🇷");
+        const QString cut = UploadRules::friendlyError(flags);
+        QCOMPARE(cut, flags.left(137 * 4) + QChar(0x2026));
+        QCOMPARE(UploadRules::friendlyError(QString(140, u'y')), QString(140, u'y'));
+    }
+
+    // The page's values follow the manager and the recorder.
+    void pageValues()
+    {
+        UploadsFixture f;
+        UploadsPageModel model;
+        const auto checker = TestSupport::checkListModel(model.rows());
+        model.setUploads(f.manager.get());
+        model.setRecorder(&f.recorder);
+        model.refresh();
+        QCOMPARE(model.status(), PageModel::Status::Empty);
+        QVERIFY(model.showEmpty());
+        QVERIFY(!model.showUploadAll());
+
+        // Only a WAV file without a side file: checked with the service first.
+        f.writeWav(QStringLiteral("never-seen"));
+        QSignalSpy verified(f.manager.get(), &PendingUploadManager::verified);
+        model.refresh();
+        QVERIFY(model.showLoading());
+        QVERIFY(model.busy()); // a refresh: what was shown stays until it ends
+        QVERIFY(verified.wait(10000));
+        QCOMPARE(model.status(), PageModel::Status::Ready);
+        QCOMPARE(model.count(), 1);
+        QCOMPARE(model.uploadableCount(), 1);
+        QVERIFY(!model.showUploadAll()); // one is not "all"
+
+        f.addRecording(UploadsFixture::meta(QStringLiteral("second"), Status::Failed));
+        f.addRecording(UploadsFixture::meta(QStringLiteral("third"), Status::Failed));
+        f.addRecording(UploadsFixture::meta(QStringLiteral("fourth"), Status::Failed));
+        model.refresh();
+        QCOMPARE(model.rows()->rowCount(), 4);
+        QVERIFY(model.showUploadAll());
+        QVERIFY(!model.uploadsHeld());
+        QCOMPARE(model.heldHint(), QString());
+
+        f.recorder.setPhase(Recorder::Phase::Recording);
+        QVERIFY(model.uploadsHeld());
+        QCOMPARE(model.heldHint(),
+                 QStringLiteral("Finish or stop the current recording before uploading."));
+        QCOMPARE(model.heldIcon(), QStringLiteral("mic"));
+        model.retryAll(); // held back
+        QVERIFY(f.manager->retryingId().isEmpty());
+        f.recorder.setPhase(Recorder::Phase::Idle);
+
+        // Slow chunks keep the first upload running while the page reads it.
+        f.service->override(
+            "POST", QStringLiteral("/team/:teamId/uploads/:u/file/:f"),
+            [](const LocalService::Request &, LocalService::Reply &reply) {
+                reply.after(400, [](LocalService::Reply r) { r.send(200, "{\"success\":true}"); });
+            });
+        model.retryAll();
+        QVERIFY(model.uploadsHeld());
+        QCOMPARE(model.heldHint(), QStringLiteral("Uploading… 3 more in queue."));
+        QCOMPARE(model.heldIcon(), QStringLiteral("refresh-cw"));
+        const auto kinds = [&model] {
+            QList<UploadState::Value> out;
+            for (const UploadRowRules::Row &row : model.rows()->rows())
+                out << row.statusKind;
+            return out;
+        };
+        QCOMPARE(kinds().count(UploadState::InQueue), 3);
+        QCOMPARE(kinds().count(UploadState::InProgress), 1);
+        QTRY_VERIFY_WITH_TIMEOUT(f.manager->count() == 0 && !model.uploadsHeld(), 30000);
+        QCOMPARE(model.status(), PageModel::Status::Empty);
+    }
+
+    // The view loads without warnings, shows the cards, asks before deleting and uploads.
+    void viewDeletesAfterConfirmingAndUploads()
+    {
+        UploadsFixture f;
+        const QDateTime day = QDateTime::currentDateTimeUtc().addSecs(-3600);
+        LocalRecordingMeta named = UploadsFixture::meta(QStringLiteral("named"), Status::Failed);
+        named.title =
+            QStringLiteral("Northwind renewal follow-up with a title long enough to be cut");
+        named.lastError = QStringLiteral("Chunk upload failed: the service answered 413");
+        f.addRecording(named, 44 + 32000 * 754, day);
+        f.addRecording(UploadsFixture::meta(QStringLiteral("cut-off"), Status::Recording),
+                       44 + 32000 * 65, day.addSecs(-600));
+        f.addRecording(UploadsFixture::meta(QStringLiteral("foreign"), Status::Failed, std::nullopt,
+                                            std::nullopt),
+                       44 + 32000 * 5, day.addSecs(-900));
+        f.addRecording(UploadsFixture::meta(QStringLiteral("plain"), Status::Failed), 44 + 32000,
+                       day.addSecs(-1200));
+
+        QmlHarness qml;
+        qml.engine().addImportPath(QStringLiteral("qrc:/"));
+        QQuickItem *page = qml.loadItemFromData("import QtQuick\nimport Mivra.Uploads\n"
+                                                "UploadingView { anchors.fill: parent }",
+                                                QSize(1000, 720));
+        QVERIFY2(page, qPrintable(qml.warnings().join('\n')));
+        QVERIFY2(qml.warnings().isEmpty(), qPrintable(qml.warnings().join('\n')));
+        QTRY_VERIFY(QmlHarness::find(page, QStringLiteral("uploadRow-plain")));
+        QVERIFY(QmlHarness::find(page, QStringLiteral("uploadAllButton"))->isVisible());
+        QVERIFY(!QmlHarness::find(page, QStringLiteral("emptyState"))->isVisible());
+        QTest::qWait(50);
+        QVERIFY(QmlHarness::grab(page->window(), MIVRA_TEST_OUTPUT_DIR "/uploads-wide.png"));
+        page->window()->resize(620, 720);
+        QTest::qWait(50);
+        QVERIFY(QmlHarness::grab(page->window(), MIVRA_TEST_OUTPUT_DIR "/uploads-narrow.png"));
+        page->window()->resize(1000, 720);
+
+        // Delete: the confirmation first; "Cancel" keeps it, "Delete" removes it.
+        QQuickItem *row = QmlHarness::find(page, QStringLiteral("uploadRow-plain"));
+        QQuickItem *dialog = QmlHarness::find(page, QStringLiteral("deleteDialog"));
+        QmlHarness::click(QmlHarness::find(row, QStringLiteral("deleteButton")));
+        QTRY_VERIFY(dialog->isVisible());
+        QVERIFY(QmlHarness::grab(page->window(), MIVRA_TEST_OUTPUT_DIR "/uploads-delete.png"));
+        QmlHarness::click(QmlHarness::find(page, QStringLiteral("cancelDeleteButton")));
+        QTRY_VERIFY(!dialog->isVisible());
+        QVERIFY(QFile::exists(LocalRecordingStore::wavPath(QStringLiteral("plain"))));
+        QmlHarness::click(QmlHarness::find(row, QStringLiteral("deleteButton")));
+        QTRY_VERIFY(dialog->isVisible());
+        QmlHarness::click(QmlHarness::find(page, QStringLiteral("confirmDeleteButton")));
+        QTRY_VERIFY(!QFile::exists(LocalRecordingStore::wavPath(QStringLiteral("plain"))));
+        QTRY_VERIFY(!QmlHarness::find(page, QStringLiteral("uploadRow-plain")));
+
+        // The blocked card offers no upload; the others do.
+        QQuickItem *foreign = QmlHarness::find(page, QStringLiteral("uploadRow-foreign"));
+        QVERIFY(!QmlHarness::find(foreign, QStringLiteral("uploadButton"))->isVisible());
+
+        // Upload one: its card shows progress and no actions, then leaves the list.
+        QQuickItem *cutOff = QmlHarness::find(page, QStringLiteral("uploadRow-cut-off"));
+        QSignalSpy finished(f.manager.get(), &PendingUploadManager::retryFinished);
+        f.service->override(
+            "POST", QStringLiteral("/team/:teamId/uploads/:u/file/:f/finalize"),
+            [](const LocalService::Request &, LocalService::Reply &reply) {
+                reply.after(600, [](LocalService::Reply r) { r.send(200, "{\"success\":true}"); });
+            });
+        QmlHarness::click(QmlHarness::find(cutOff, QStringLiteral("uploadButton")));
+        QTRY_VERIFY(f.manager->finalizing());
+        QVERIFY(QmlHarness::find(cutOff, QStringLiteral("rowProgress"))->isVisible());
+        QVERIFY(!QmlHarness::find(cutOff, QStringLiteral("uploadButton"))->isVisible());
+        QVERIFY(QmlHarness::find(page, QStringLiteral("heldBanner"))->isVisible());
+        QVERIFY(!QmlHarness::find(page, QStringLiteral("uploadAllButton"))->isEnabled());
+        QVERIFY(QmlHarness::grab(page->window(), MIVRA_TEST_OUTPUT_DIR "/uploads-finishing.png"));
+        QVERIFY(finished.wait(20000));
+        QVERIFY(finished.first().at(1).toBool());
+        QTRY_VERIFY(!QmlHarness::find(page, QStringLiteral("uploadRow-cut-off")));
+        QVERIFY2(qml.warnings().isEmpty(), qPrintable(qml.warnings().join('\n')));
+    }
+};
+
+QTEST_MAIN(UploadsPageTest)
+#include "tst_uploadspage.moc"
