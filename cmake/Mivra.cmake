@@ -81,3 +81,11 @@ function(mivra_link_qml_modules program)
     file(CONFIGURE OUTPUT "${file}" CONTENT "${lines}")
     target_sources(${program} PRIVATE "${file}")
 endfunction()
+
+# mivra_use_every_qml_module(TARGET): TARGET (the program, or a test that loads the whole window)
+# links and imports every QML module registered anywhere in the tree.
+function(mivra_use_every_qml_module target)
+    # A deferred call reads its arguments when it runs: name the target now.
+    cmake_language(EVAL CODE
+        "cmake_language(DEFER DIRECTORY [[${PROJECT_SOURCE_DIR}]] CALL mivra_link_qml_modules [[${target}]])")
+endfunction()

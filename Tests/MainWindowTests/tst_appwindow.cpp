@@ -8,17 +8,10 @@
 #include "VisibleText.h"
 
 #include <QDir>
-#include <QQmlExtensionPlugin>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QSignalSpy>
 #include <QTest>
-
-Q_IMPORT_QML_PLUGIN(Mivra_KitPlugin)
-Q_IMPORT_QML_PLUGIN(Mivra_AppPlugin)
-Q_IMPORT_QML_PLUGIN(Mivra_SessionPlugin)
-Q_IMPORT_QML_PLUGIN(Mivra_ShellPlugin)
-Q_IMPORT_QML_PLUGIN(Mivra_UploadsPlugin)
 
 using TestSupport::QmlHarness;
 

@@ -6,18 +6,12 @@
 #include <QGuiApplication>
 #include <QJSValue>
 #include <QQmlComponent>
-#include <QQmlExtensionPlugin>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QSignalSpy>
 #include <QTcpServer>
 #include <QTest>
 #include <QUrlQuery>
-
-Q_IMPORT_QML_PLUGIN(Mivra_KitPlugin)
-Q_IMPORT_QML_PLUGIN(Mivra_AppPlugin)
-Q_IMPORT_QML_PLUGIN(Mivra_SessionPlugin)
-Q_IMPORT_QML_PLUGIN(Mivra_ShellPlugin)
 
 using TestSupport::QmlHarness;
 

@@ -11,17 +11,10 @@
 
 #include <QApplication>
 #include <QQmlApplicationEngine>
-#include <QQmlExtensionPlugin>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QSignalSpy>
 #include <QTest>
-
-Q_IMPORT_QML_PLUGIN(Mivra_KitPlugin)
-Q_IMPORT_QML_PLUGIN(Mivra_AppPlugin)
-Q_IMPORT_QML_PLUGIN(Mivra_SessionPlugin)
-Q_IMPORT_QML_PLUGIN(Mivra_ShellPlugin)
-Q_IMPORT_QML_PLUGIN(Mivra_UploadsPlugin)
 
 using TestSupport::QmlHarness;
 

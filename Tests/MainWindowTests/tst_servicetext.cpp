@@ -8,18 +8,11 @@
 
 #include <QJsonArray>
 #include <QJsonObject>
-#include <QQmlExtensionPlugin>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QSignalSpy>
 #include <QTcpServer>
 #include <QTest>
-
-Q_IMPORT_QML_PLUGIN(Mivra_KitPlugin)
-Q_IMPORT_QML_PLUGIN(Mivra_ShellPlugin)
-Q_IMPORT_QML_PLUGIN(Mivra_UploadsPlugin)
-Q_IMPORT_QML_PLUGIN(Mivra_SessionPlugin)
-Q_IMPORT_QML_PLUGIN(Mivra_AppPlugin)
 
 using TestSupport::QmlHarness;
 

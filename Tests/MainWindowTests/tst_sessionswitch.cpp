@@ -2,16 +2,10 @@
 #include "VisibleText.h"
 #include "WindowFixture.h"
 
-#include <QQmlExtensionPlugin>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QSignalSpy>
 #include <QTest>
-
-Q_IMPORT_QML_PLUGIN(Mivra_KitPlugin)
-Q_IMPORT_QML_PLUGIN(Mivra_AppPlugin)
-Q_IMPORT_QML_PLUGIN(Mivra_SessionPlugin)
-Q_IMPORT_QML_PLUGIN(Mivra_ShellPlugin)
 
 using TestSupport::QmlHarness;
 
