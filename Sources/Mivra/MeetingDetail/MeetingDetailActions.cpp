@@ -70,8 +70,8 @@ QCoro::Task<void> MeetingDetailModel::toggleActionItem(ActionItem item)
         co_await refreshSummaryAfterActionChange();
 }
 
-QCoro::Task<void> MeetingDetailModel::toggleActionItem(QString itemId,
-                                                       std::optional<QString> currentStatus)
+QCoro::Task<void> MeetingDetailModel::toggleById(QString itemId,
+                                                 std::optional<QString> currentStatus)
 {
     QPointer<MeetingDetailModel> self(this);
     const QString team = teamId();
@@ -160,9 +160,8 @@ QCoro::Task<void> MeetingDetailModel::refreshSummary()
 
 // ---- Speaker suggestions
 
-QCoro::Task<void>
-MeetingDetailModel::approveSuggestion(SpeakerSuggestion suggestion,
-                                      std::optional<SpeakerSuggestionCandidate> candidate)
+QCoro::Task<void> MeetingDetailModel::approve(SpeakerSuggestion suggestion,
+                                              std::optional<SpeakerSuggestionCandidate> candidate)
 {
     QPointer<MeetingDetailModel> self(this);
     const QString team = teamId();
@@ -171,11 +170,14 @@ MeetingDetailModel::approveSuggestion(SpeakerSuggestion suggestion,
         co_return;
     const Epoch epoch = m_epoch;
     const QString uriId = m_review.uriId;
+    // (No conditional expressions that make objects inside the coroutines here: the compiler
+    // we build with destroys such temporaries twice.)
+    std::optional<QString> candidateId;
+    if (candidate)
+        candidateId = candidate->id;
     AssignSpeakerResult result;
     try {
-        result = co_await api->approveSpeakerSuggestion(
-            team, uriId, suggestion.id,
-            candidate ? std::optional<QString>(candidate->id) : std::nullopt);
+        result = co_await api->approveSpeakerSuggestion(team, uriId, suggestion.id, candidateId);
     } catch (...) {
         if (self && current(epoch))
             reportFailure(std::current_exception());
@@ -187,15 +189,18 @@ MeetingDetailModel::approveSuggestion(SpeakerSuggestion suggestion,
     ReviewSpeakerMeta entry;
     if (result.speaker) {
         entry = *result.speaker;
+    } else if (candidate) {
+        entry.name = candidate->name;
+        entry.email = candidate->email;
     } else {
-        entry.name = candidate ? candidate->name : suggestion.name;
-        entry.email = candidate ? candidate->email : std::nullopt;
+        entry.name = suggestion.name;
     }
     SpeakerMetaMap speakers = speakersMeta();
     speakers.insert(suggestion.label, entry);
     ReviewFileMetadata overlay;
     overlay.speakers = speakers;
-    overlay.segments = m_transcriptMetadata ? m_transcriptMetadata->segments : std::nullopt;
+    if (m_transcriptMetadata)
+        overlay.segments = m_transcriptMetadata->segments;
     m_transcriptMetadata = overlay;
 
     QList<SpeakerSuggestion> rest;
@@ -301,7 +306,8 @@ QCoro::Task<void> MeetingDetailModel::convertAssistantFinding(AssistantFinding f
         co_return;
     const Epoch epoch = m_epoch;
     try {
-        co_await api->convertAssistantFinding(team, m_review.uriId, finding.id, text);
+        co_await api->convertAssistantFinding(team, m_review.uriId, finding.id,
+                                              std::optional<QString>(text));
     } catch (...) {
         if (self && current(epoch))
             reportFailure(std::current_exception());

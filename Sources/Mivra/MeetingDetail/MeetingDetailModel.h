@@ -195,11 +195,19 @@ public:
 
     // ---- Actions
     QCoro::Task<void> toggleActionItem(ActionItem item);
-    QCoro::Task<void> toggleActionItem(QString itemId, std::optional<QString> currentStatus);
+    // (Plain functions over private coroutines: an argument converted at a coroutine's call is
+    // destroyed twice by the compiler we build with, so conversions happen here.)
+    QCoro::Task<void> toggleActionItem(QString itemId, std::optional<QString> currentStatus)
+    {
+        return toggleById(std::move(itemId), std::move(currentStatus));
+    }
     QCoro::Task<void> refreshSummaryAfterActionChange();
     QCoro::Task<void> refreshSummary();
     QCoro::Task<void> approveSuggestion(SpeakerSuggestion suggestion,
-                                        std::optional<SpeakerSuggestionCandidate> candidate);
+                                        std::optional<SpeakerSuggestionCandidate> candidate)
+    {
+        return approve(std::move(suggestion), std::move(candidate));
+    }
     QCoro::Task<void> dismissSuggestion(SpeakerSuggestion suggestion);
     QCoro::Task<void> dismissAssistantFinding(AssistantFinding finding);
     QCoro::Task<std::optional<AssistantFinding>> classifyAssistantFinding(AssistantFinding finding);
@@ -295,6 +303,9 @@ private:
     void reportFailure(const std::exception_ptr &failure);
     void setActionError(const QString &text);
     QList<ActionItem> ofThisMeeting(const QList<ActionItem> &items) const;
+    QCoro::Task<void> toggleById(QString itemId, std::optional<QString> currentStatus);
+    QCoro::Task<void> approve(SpeakerSuggestion suggestion,
+                              std::optional<SpeakerSuggestionCandidate> candidate);
 
     // Load pieces.
     void seedFromSnapshot();
