@@ -4,6 +4,7 @@
 // running call to its final summary and transcript, and every action with its failure.
 
 #include "DetailFixture.h"
+#include "MeetingJson.h"
 
 #include <QSignalSpy>
 #include <QTest>
@@ -47,6 +48,7 @@ private Q_SLOTS:
     void stoppedLoadStaysSilent();
     void failedFirstLoadAndFailedReload();
     void processingMeetingFollowsToItsFinalAssets();
+    void localRecordingShowsItsSnapshotUntilTheFinalsArrive();
     void scheduledMeetingReloadsWhenItStarts();
     void botCallEndsIntoTheFinalPoll();
     void pausingStopsTheFinalPoll();
@@ -266,6 +268,66 @@ void MeetingDetailTest::processingMeetingFollowsToItsFinalAssets()
     QTRY_VERIFY(!m.isFinalAssetPolling());
     QCOMPARE(m.liveSource(), MeetingDetailModel::LiveSource::None);
     QCOMPARE(idsOf(m.actionItems()), (QStringList{u"ai_04"_s, u"ai_05"_s}));
+}
+
+// A recording just made on this machine: the recorder's snapshot is on screen at once, a failed
+// fetch does not complain over it, and it is dropped once both final assets were shown.
+void MeetingDetailTest::localRecordingShowsItsSnapshotUntilTheFinalsArrive()
+{
+    Fixture f;
+    LiveSnapshots snapshots;
+    f.model.setSnapshots(&snapshots);
+    const auto finals = f.takeFinalAssets(harbor);
+    f.setStatus(harbor, u"transcribing"_s);
+
+    LiveMeetingSnapshot snapshot;
+    snapshot.reviewUriId = harbor;
+    snapshot.summary =
+        LiveSummaryContent::fromJson(QJsonObject{{u"overview"_s, QJsonArray{u"Snapshot notes"_s}}});
+    for (int i = 0; i < 3; ++i) {
+        LiveMeetingSnapshot::TranscriptLine line;
+        line.segment.id = u"s%1"_s.arg(i);
+        line.segment.text = u"Line %1"_s.arg(i);
+        line.segment.startMs = i * 2000;
+        line.segment.endMs = i * 2000 + 1500;
+        line.segment.speaker = i == 1 ? u"B"_s : u"A"_s;
+        line.speaker.name = i == 1 ? u"Ben"_s : u"Ana"_s;
+        snapshot.transcript.append(line);
+    }
+    snapshots.store(harbor, QVariant::fromValue(snapshot));
+
+    // The meeting cannot be fetched: the snapshot stays without a complaint.
+    f.breakRoute("GET", u"/team/:teamId/reviews/:uriId"_s);
+    f.open(harbor);
+    MeetingDetailModel &m = f.model;
+    QCOMPARE(m.liveSource(), MeetingDetailModel::LiveSource::LocalRecording);
+    QVERIFY(!m.loading());
+    QVERIFY(m.errorText().isEmpty());
+    QCOMPARE(m.status(), Status::Ready);
+    QCOMPARE(m.overview(), QStringList{u"Snapshot notes"_s});
+    QVERIFY(m.isUsingLiveSummaryFallback() && m.isUsingLiveTranscriptFallback());
+    QCOMPARE(m.transcript().size(), 3);
+    QCOMPARE(m.transcriptState(), TranscriptState::Ready);
+    QCOMPARE(m.finalSummaryState(), FinalSummaryState::Processing);
+    QCOMPARE(m.speakerLanes().size(), 2);
+    m.stop();
+
+    // The service answers again and finishes its work.
+    f.server->override("GET", u"/team/:teamId/reviews/:uriId"_s,
+                       [s = f.server.get()](const Request &request, Reply &reply) {
+                           const auto review = LocalService::find(*s, u"reviews"_s, u"uriId"_s,
+                                                                  request.param(u"uriId"_s));
+                           reply.envelope(LocalService::reviewDetailJson(*s, *review, u"u_ana"_s));
+                       });
+    TestSupport::await(m.load());
+    QVERIFY(m.isFinalAssetPolling());
+    QCOMPARE(snapshots.count(), 1);
+    f.putFinalAssets(harbor, finals);
+    f.setStatus(harbor, u"ready"_s);
+    QTRY_VERIFY(m.finalSummaryLoaded() && m.finalTranscriptLoaded());
+    QVERIFY(!m.isUsingLiveSummaryFallback() && !m.isUsingLiveTranscriptFallback());
+    QCOMPARE(snapshots.count(), 0);
+    QTRY_VERIFY(!m.isFinalAssetPolling());
 }
 
 void MeetingDetailTest::scheduledMeetingReloadsWhenItStarts()
