@@ -28,6 +28,12 @@ QJsonArray capturesJson(Server &server, const QJsonObject &review)
     return out;
 }
 
+QJsonObject withRecording(QJsonObject file, const QJsonValue &recordingId)
+{
+    file.insert(str("recording_id"), recordingId);
+    return file;
+}
+
 } // namespace
 
 QString uploadIdOf(const QJsonObject &review)
@@ -106,6 +112,9 @@ QJsonObject reviewDetailJson(Server &server, const QJsonObject &review, const QS
     out.insert(str("owner"), personJson(server, ownerId));
 
     const QString uriId = review.value(str("uriId")).toString();
+    // The documents of a processing run name the recording they were made from: the primary
+    // capture's.
+    const QJsonValue primaryId = out.value(str("primary_recording_id"));
     QJsonArray files;
     const QJsonObject transcripts = server.state().value(str("transcripts")).toObject();
     const QString runId = review.value(str("runId")).toString(str("run_") + uriId + str("_1"));
@@ -114,6 +123,8 @@ QJsonObject reviewDetailJson(Server &server, const QJsonObject &review, const QS
         QJsonObject metadata = overlayOf(server, review);
         metadata.insert(str("runId"), runId);
         metadata.insert(str("pinned"), review.value(str("pinned")).toBool(true));
+        if (primaryId.isString())
+            metadata.insert(str("recordingFileId"), recordingFileIdOf(review));
         files.append(QJsonObject{{str("id"), transcriptFileIdOf(review)},
                                  {str("uploadId"), uploadIdOf(review)},
                                  {str("name"), str("transcript.json")},
@@ -121,6 +132,8 @@ QJsonObject reviewDetailJson(Server &server, const QJsonObject &review, const QS
                                  {str("type"), str("transcript")},
                                  {str("createdAt"), created},
                                  {str("metadata"), metadata}});
+        if (primaryId.isString())
+            files.replace(files.size() - 1, withRecording(files.last().toObject(), primaryId));
     }
     if (server.state().value(str("summaries")).toObject().contains(uriId))
         files.append(QJsonObject{
@@ -132,6 +145,8 @@ QJsonObject reviewDetailJson(Server &server, const QJsonObject &review, const QS
             {str("createdAt"), created},
             {str("metadata"),
              QJsonObject{{str("runId"), runId}, {str("style"), review.value(str("style"))}}}});
+    if (server.state().value(str("summaries")).toObject().contains(uriId) && primaryId.isString())
+        files.replace(files.size() - 1, withRecording(files.last().toObject(), primaryId));
     for (const QJsonValue &capture : captures) {
         const QJsonObject c = capture.toObject();
         if (c.value(str("status")).toString() != str("recorded"))
@@ -143,7 +158,7 @@ QJsonObject reviewDetailJson(Server &server, const QJsonObject &review, const QS
                                  {str("type"), str("audio")},
                                  {str("createdAt"), created},
                                  {str("recording_id"), c.value(str("id"))},
-                                 {str("recordingAvailability"), str("available")}});
+                                 {str("recordingAvailability"), str("ready")}});
     }
     out.insert(str("files"), files);
 

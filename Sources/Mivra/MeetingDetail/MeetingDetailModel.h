@@ -1,0 +1,406 @@
+#pragma once
+
+// The model behind one opened meeting: the meeting as last fetched, its summary (final, or live
+// material standing in), action items, speakers, suggestions, findings, topic hits, versions and
+// recordings, and the grouped transcript. It keeps itself current while the page is open (status
+// watch of a scheduled meeting, the live view of a call the notetaker records, topic hits, and
+// the poll that waits for the final summary and transcript) and carries out the page's actions.
+//
+// Every load, poll and refresh carries the meeting's epoch (renewed when the meeting or the
+// workspace changes, and when the page stops the model) and its own generation, so an answer
+// for an older load, another meeting or another workspace is dropped; a cancelled request never
+// turns into a message. The transcript engine and the notes plug in through `TranscriptGrouper`
+// and `attach()`.
+
+#include "API/APIClient.h"
+#include "App/LiveSnapshots.h"
+#include "Auth/AuthManager.h"
+#include "MeetingDetail/DetailTranscript.h"
+#include "MeetingDetail/MeetingVersions.h"
+#include "MeetingDetail/PlaybackMarkers.h"
+#include "Models/PageModel.h"
+#include "Recorder/LiveMeetingSnapshot.h"
+
+#include <QCoro/QCoroTask>
+#include <QHash>
+#include <QPointer>
+#include <QVariantList>
+#include <QtQml/qqmlregistration.h>
+#include <memory>
+#include <optional>
+
+class MeetingDetailModel : public PageModel {
+    Q_OBJECT
+    QML_ELEMENT
+    Q_PROPERTY(APIClient *api READ api WRITE setApi NOTIFY dependenciesChanged)
+    // When set, the model follows the session's active workspace.
+    Q_PROPERTY(AuthManager *session READ session WRITE setSession NOTIFY dependenciesChanged)
+    Q_PROPERTY(
+        LiveSnapshots *snapshots READ snapshots WRITE setSnapshots NOTIFY dependenciesChanged)
+    Q_PROPERTY(Review review READ review WRITE setReview NOTIFY reviewChanged)
+
+    Q_PROPERTY(bool loading READ loading NOTIFY loadingChanged)
+    Q_PROPERTY(bool hasDetail READ hasDetail NOTIFY detailChanged)
+    Q_PROPERTY(QString title READ currentTitle NOTIFY titleChanged)
+    Q_PROPERTY(QString style READ currentStyle NOTIFY styleChanged)
+    Q_PROPERTY(QString meetingStatus READ meetingStatus NOTIFY detailChanged)
+    Q_PROPERTY(bool canEdit READ canEdit NOTIFY detailChanged)
+
+    Q_PROPERTY(bool hasSummary READ hasSummary NOTIFY summaryChanged)
+    Q_PROPERTY(QStringList overview READ overview NOTIFY summaryChanged)
+    Q_PROPERTY(QVariantList playbackMarkers READ playbackMarkerList NOTIFY summaryChanged)
+    Q_PROPERTY(
+        FinalSummaryState finalSummaryState READ finalSummaryState NOTIFY finalSummaryStateChanged)
+    Q_PROPERTY(bool summaryRefreshing READ summaryRefreshing NOTIFY summaryRefreshingChanged)
+    Q_PROPERTY(bool usingLiveSummary READ isUsingLiveSummaryFallback NOTIFY liveFallbackChanged)
+    Q_PROPERTY(
+        bool usingLiveTranscript READ isUsingLiveTranscriptFallback NOTIFY liveFallbackChanged)
+    Q_PROPERTY(bool remoteLive READ isRemoteLive NOTIFY remoteLiveChanged)
+
+    Q_PROPERTY(TranscriptState transcriptState READ transcriptState NOTIFY transcriptStateChanged)
+    Q_PROPERTY(QString transcriptMessage READ transcriptMessage NOTIFY transcriptStateChanged)
+    Q_PROPERTY(int transcriptVersion READ transcriptVersion NOTIFY transcriptChanged)
+    Q_PROPERTY(QVariantList speakerLanes READ speakerLaneList NOTIFY transcriptChanged)
+    Q_PROPERTY(bool editingTranscript READ isEditingTranscript WRITE setEditingTranscript NOTIFY
+                   editingTranscriptChanged)
+
+    Q_PROPERTY(QVariantList actionItems READ actionItemList NOTIFY actionItemsChanged)
+    Q_PROPERTY(QVariantList speakerSuggestions READ suggestionList NOTIFY speakerSuggestionsChanged)
+    Q_PROPERTY(QVariantList assistantFindings READ findingList NOTIFY assistantFindingsChanged)
+    Q_PROPERTY(QVariantList versions READ versionList NOTIFY versionsChanged)
+    Q_PROPERTY(QString selectedVersionId READ selectedVersionIdText NOTIFY versionsChanged)
+    Q_PROPERTY(bool viewingPinnedVersion READ isViewingPinnedVersion NOTIFY versionsChanged)
+    Q_PROPERTY(
+        QString selectingRecordingId READ selectingRecordingIdText NOTIFY selectingRecordingChanged)
+    Q_PROPERTY(QString recordingAvailability READ recordingAvailabilityText NOTIFY detailChanged)
+
+    // The message of the last failed action (the load's own failure is `errorText`).
+    Q_PROPERTY(QString actionError READ actionError NOTIFY actionErrorChanged)
+
+public:
+    enum class TranscriptState { Unavailable, Loading, Ready };
+    Q_ENUM(TranscriptState)
+    enum class FinalSummaryState { Idle, Processing, Failed };
+    Q_ENUM(FinalSummaryState)
+    enum class LiveSource { None, LocalRecording, RemoteBot };
+
+    // The polls' pauses; tests shorten them.
+    struct Timings {
+        int statusWatchMs = 10000;
+        int liveTranscriptMs = 2000;
+        int liveSummaryMs = 10000;
+        int topicHitsMs = 4000;
+        int finalAssetMs = 2000;
+        int finalAssetProcessingMs = 5000;
+    };
+
+    explicit MeetingDetailModel(QObject *parent = nullptr);
+    ~MeetingDetailModel() override;
+
+    APIClient *api() const { return m_api; }
+    void setApi(APIClient *api);
+    AuthManager *session() const { return m_session; }
+    void setSession(AuthManager *session);
+    LiveSnapshots *snapshots() const { return m_snapshots; }
+    void setSnapshots(LiveSnapshots *snapshots);
+    const Review &review() const { return m_review; }
+    // Another meeting drops everything shown and everything in flight.
+    void setReview(const Review &review);
+    void setTimings(const Timings &timings) { m_timings = timings; }
+    // The transcript engine's grouping; the plain one serves until it is set.
+    void setTranscriptGrouper(std::shared_ptr<const TranscriptGrouper> grouper);
+
+    // Sub-models of the page (notes, transcript engine) kept for the meeting's life.
+    Q_INVOKABLE void attach(const QString &name, QObject *part);
+    Q_INVOKABLE QObject *part(const QString &name) const { return m_parts.value(name); }
+
+    // ---- State
+    bool loading() const { return m_loading; }
+    const std::optional<ReviewDetail> &detail() const { return m_detail; }
+    bool hasDetail() const { return m_detail.has_value(); }
+    const std::optional<LiveSummaryContent> &summary() const { return m_summary; }
+    bool hasSummary() const { return m_summary.has_value(); }
+    QStringList overview() const;
+    const QList<ActionItem> &actionItems() const { return m_actionItems; }
+    const QList<DetailTranscriptGroup> &transcript() const { return m_transcript; }
+    const QList<SpeakerTimelineLane> &speakerLanes() const { return m_speakerLanes; }
+    std::optional<bool> speakerAnalyticsAvailable() const { return m_speakerAnalyticsAvailable; }
+    const QList<SpeakerStat> &speakers() const { return m_speakers; }
+    const QList<TeamMemberUser> &teamMembers() const { return m_teamMembers; }
+    const QList<SpeakerSuggestion> &speakerSuggestions() const { return m_speakerSuggestions; }
+    const QList<AssistantFinding> &assistantFindings() const { return m_assistantFindings; }
+    const TopicHits &topicHits() const { return m_topicHits; }
+    const std::optional<ReviewFileMetadata> &transcriptMetadata() const
+    {
+        return m_transcriptMetadata;
+    }
+    const std::optional<TranscriptFilePayload> &rawTranscript() const { return m_rawTranscript; }
+    const QList<MeetingVersion> &versions() const { return m_versions; }
+    const std::optional<QString> &selectedVersionId() const { return m_selectedVersionId; }
+    const std::optional<QString> &selectingRecordingId() const { return m_selectingRecordingId; }
+    TranscriptState transcriptState() const { return m_transcriptState; }
+    QString transcriptMessage() const { return m_transcriptMessage; }
+    bool summaryRefreshing() const { return m_summaryRefreshing; }
+    FinalSummaryState finalSummaryState() const { return m_finalSummaryState; }
+    bool isUsingLiveSummaryFallback() const { return m_usingLiveSummary; }
+    bool isUsingLiveTranscriptFallback() const { return m_usingLiveTranscript; }
+    bool isEditingTranscript() const { return m_editingTranscript; }
+    void setEditingTranscript(bool editing);
+    int transcriptVersion() const { return m_transcriptVersion; }
+    bool isRemoteLive() const { return m_remoteLive; }
+    QString actionError() const { return m_actionError; }
+    const std::optional<QString> &editedTitle() const { return m_editedTitle; }
+    const std::optional<QString> &editedStyle() const { return m_editedStyle; }
+    LiveSource liveSource() const { return m_liveSource; }
+    bool finalSummaryLoaded() const { return m_finalSummaryLoaded; }
+    bool finalTranscriptLoaded() const { return m_finalTranscriptLoaded; }
+    bool isFinalAssetPolling() const { return m_finalPollRunning; }
+    bool isWatchingStatus() const { return m_statusWatchRunning; }
+    bool isPollingTopicHits() const { return m_topicPollRunning; }
+
+    // Derived
+    QString currentTitle() const;
+    QString currentStyle() const;
+    QString meetingStatus() const;
+    bool canEdit() const { return !m_detail || m_detail->canEdit; }
+    SpeakerMetaMap speakersMeta() const;
+    std::optional<MeetingVersion> selectedVersion() const;
+    std::optional<MeetingVersion> pinnedVersion() const;
+    bool isViewingPinnedVersion() const;
+    QList<PlaybackMarker> playbackMarkers() const;
+    RecordingSelection recordingSelection() const;
+    QString currentCode(const QStringList &segmentIds, const QString &fallback) const;
+    QList<SpeakerSuggestion> suggestions(const QString &code) const;
+
+    // ---- Loading and polling
+    // The full (re)load; stops the polls first.
+    QCoro::Task<void> load();
+    // After the meeting's settings were saved elsewhere: forgets the edited title and style.
+    QCoro::Task<void> reloadMeetingSettings();
+    Q_INVOKABLE void reload() { load(); }
+    // The page goes away or hides: drops the load in flight and stops every poll.
+    Q_INVOKABLE void stop();
+    Q_INVOKABLE void refreshRecordingAvailability();
+    Q_INVOKABLE void setFinalAssetPollingPaused(bool paused);
+    void stopFinalAssetPolling();
+    void stopLiveUpdates();
+
+    // ---- Versions and recordings
+    QCoro::Task<void> selectVersion(QString id);
+    QCoro::Task<void> pinSelectedVersion();
+    QCoro::Task<void> selectRecording(QString recordingId);
+    Q_INVOKABLE void showVersion(const QString &id) { selectVersion(id); }
+    Q_INVOKABLE void pinVersion() { pinSelectedVersion(); }
+    Q_INVOKABLE void makePrimaryRecording(const QString &id) { selectRecording(id); }
+
+    // ---- Actions
+    QCoro::Task<void> toggleActionItem(ActionItem item);
+    // (Plain functions over private coroutines: an argument converted at a coroutine's call is
+    // destroyed twice by the compiler we build with, so conversions happen here.)
+    QCoro::Task<void> toggleActionItem(QString itemId, std::optional<QString> currentStatus)
+    {
+        return toggleById(std::move(itemId), std::move(currentStatus));
+    }
+    QCoro::Task<void> refreshSummaryAfterActionChange();
+    QCoro::Task<void> refreshSummary();
+    QCoro::Task<void> approveSuggestion(SpeakerSuggestion suggestion,
+                                        std::optional<SpeakerSuggestionCandidate> candidate)
+    {
+        return approve(std::move(suggestion), std::move(candidate));
+    }
+    QCoro::Task<void> dismissSuggestion(SpeakerSuggestion suggestion);
+    QCoro::Task<void> dismissAssistantFinding(AssistantFinding finding);
+    QCoro::Task<std::optional<AssistantFinding>> classifyAssistantFinding(AssistantFinding finding);
+    QCoro::Task<void> convertAssistantFinding(AssistantFinding finding, QString text);
+    QCoro::Task<bool> updateTitle(QString title);
+    QCoro::Task<void> updateStyle(QString style);
+    QCoro::Task<bool> deleteMeeting();
+
+    // The same for views: by id, with the outcome in signals.
+    Q_INVOKABLE void toggleItem(const QString &itemId);
+    Q_INVOKABLE void toggleBullet(const QString &itemId, const QString &currentStatus);
+    Q_INVOKABLE void approveSpeakerSuggestion(const QString &suggestionId,
+                                              const QString &candidateId);
+    Q_INVOKABLE void dismissSpeakerSuggestion(const QString &suggestionId);
+    Q_INVOKABLE void dismissFinding(const QString &findingId);
+    Q_INVOKABLE void classifyFinding(const QString &findingId);
+    Q_INVOKABLE void convertFinding(const QString &findingId, const QString &text);
+    Q_INVOKABLE void rename(const QString &title);
+    Q_INVOKABLE void changeStyle(const QString &style) { updateStyle(style); }
+    Q_INVOKABLE void remove();
+
+    // Read from QML.
+    QVariantList playbackMarkerList() const;
+    QVariantList speakerLaneList() const;
+    QVariantList actionItemList() const;
+    QVariantList suggestionList() const;
+    QVariantList findingList() const;
+    QVariantList versionList() const;
+    QString selectedVersionIdText() const { return m_selectedVersionId.value_or(QString()); }
+    QString selectingRecordingIdText() const { return m_selectingRecordingId.value_or(QString()); }
+    QString recordingAvailabilityText() const;
+
+    // Whether an action item is done: "completed", or "complete" as older answers say.
+    static bool isDone(const QString &status);
+
+Q_SIGNALS:
+    void dependenciesChanged();
+    void reviewChanged();
+    void loadingChanged();
+    void detailChanged();
+    void titleChanged();
+    void styleChanged();
+    void summaryChanged();
+    void finalSummaryStateChanged();
+    void summaryRefreshingChanged();
+    void liveFallbackChanged();
+    void remoteLiveChanged();
+    void transcriptStateChanged();
+    void transcriptChanged();
+    void editingTranscriptChanged();
+    void actionItemsChanged();
+    void speakersChanged();
+    void teamMembersChanged();
+    void speakerSuggestionsChanged();
+    void assistantFindingsChanged();
+    void topicHitsChanged();
+    void versionsChanged();
+    void selectingRecordingChanged();
+    void actionErrorChanged();
+    // The meeting was merged into another one: the page opens that one instead.
+    void redirected(const QString &canonicalUriId);
+    void titleSaved(bool ok);
+    void meetingDeleted();
+    void deleteFailed();
+
+protected:
+    void clearData() override;
+
+private:
+    using Epoch = quint64;
+    bool current(Epoch epoch) const { return epoch == m_epoch; }
+    void renewEpoch();
+    void resetShown();
+
+    // Field writers that notify.
+    void setLoading(bool loading);
+    void setDetail(std::optional<ReviewDetail> detail);
+    void setSummary(std::optional<LiveSummaryContent> summary);
+    void setTranscript(QList<DetailTranscriptGroup> groups);
+    void setTranscriptState(TranscriptState state, const QString &message = {});
+    void setFinalSummaryState(FinalSummaryState state);
+    void setSummaryRefreshing(bool refreshing);
+    void setLiveFallback(bool summary, bool transcript);
+    void setRemoteLive(bool live);
+    void setActionItems(QList<ActionItem> items);
+    void setSpeakerSuggestions(QList<SpeakerSuggestion> suggestions);
+    void setAssistantFindings(QList<AssistantFinding> findings);
+    void setSelectedVersionId(std::optional<QString> id);
+    void setSelectingRecordingId(std::optional<QString> id);
+    void setEditedTitle(std::optional<QString> title);
+    void setEditedStyle(std::optional<QString> style);
+    // Reports a failure of an action; a cancelled one stays silent.
+    void reportFailure(const std::exception_ptr &failure);
+    void setActionError(const QString &text);
+    QList<ActionItem> ofThisMeeting(const QList<ActionItem> &items) const;
+    QCoro::Task<void> toggleById(QString itemId, std::optional<QString> currentStatus);
+    QCoro::Task<void> approve(SpeakerSuggestion suggestion,
+                              std::optional<SpeakerSuggestionCandidate> candidate);
+
+    // Load pieces.
+    void seedFromSnapshot();
+    void applyFinalSummary(const LiveSummaryContent &summary);
+    void markFinalTranscript();
+    void applyFinalAssetRule();
+    QCoro::Task<void> loadPersistedLiveFallback(QString teamId, Epoch epoch);
+    void applyLiveTranscript(const QList<LiveTranscriptLine> &segments,
+                             const SpeakerMetaMap &speakers);
+    void clearLiveFallback();
+    void updateVersions(const ReviewDetail &detail);
+    // The summary to show for the version; throws on failure. None when the meeting is not
+    // ready.
+    QCoro::Task<std::optional<LiveSummaryContent>> fetchSummary(ReviewDetail detail,
+                                                                std::optional<MeetingVersion> v);
+    // The same, with every failure read as none.
+    QCoro::Task<std::optional<LiveSummaryContent>> loadSummary(ReviewDetail detail,
+                                                               std::optional<MeetingVersion> v);
+    QCoro::Task<bool> loadTranscript(ReviewDetail detail, std::optional<MeetingVersion> version);
+    QCoro::Task<bool> reloadActionItems(QString teamId, Epoch epoch);
+
+    // Polls.
+    void startStatusWatch();
+    QCoro::Task<void> statusWatch(quint64 generation);
+    void startRemoteLive();
+    QCoro::Task<void> liveTranscriptLoop(quint64 generation);
+    QCoro::Task<void> liveSummaryLoop(quint64 generation);
+    QCoro::Task<bool> fetchLiveTranscript(QString teamId, QString uriId);
+    QCoro::Task<void> fetchLiveSummary(QString teamId, QString uriId);
+    QCoro::Task<void> finishRemoteLive();
+    void startTopicHitPolling();
+    QCoro::Task<void> topicHitLoop(quint64 generation);
+    void startFinalAssetPolling();
+    QCoro::Task<void> finalAssetLoop(quint64 generation);
+    QCoro::Task<bool> pollFinalAssets(quint64 generation);
+    bool recordingProcessing() const;
+
+    QPointer<APIClient> m_api;
+    QPointer<AuthManager> m_session;
+    QPointer<LiveSnapshots> m_snapshots;
+    QMetaObject::Connection m_teamConnection;
+    Review m_review;
+    Timings m_timings;
+    std::shared_ptr<const TranscriptGrouper> m_grouper;
+    QHash<QString, QPointer<QObject>> m_parts;
+    Epoch m_epoch = 1;
+
+    std::optional<ReviewDetail> m_detail;
+    std::optional<LiveSummaryContent> m_summary;
+    QList<ActionItem> m_actionItems;
+    QList<DetailTranscriptGroup> m_transcript;
+    QList<SpeakerTimelineLane> m_speakerLanes;
+    std::optional<bool> m_speakerAnalyticsAvailable;
+    QList<SpeakerStat> m_speakers;
+    QList<TeamMemberUser> m_teamMembers;
+    QList<SpeakerSuggestion> m_speakerSuggestions;
+    QList<AssistantFinding> m_assistantFindings;
+    TopicHits m_topicHits;
+    std::optional<ReviewFileMetadata> m_transcriptMetadata;
+    QList<MeetingVersion> m_versions;
+    std::optional<QString> m_selectedVersionId;
+    std::optional<QString> m_selectingRecordingId;
+    bool m_loading = true;
+    TranscriptState m_transcriptState = TranscriptState::Loading;
+    QString m_transcriptMessage;
+    bool m_summaryRefreshing = false;
+    FinalSummaryState m_finalSummaryState = FinalSummaryState::Idle;
+    bool m_usingLiveSummary = false;
+    bool m_usingLiveTranscript = false;
+    bool m_editingTranscript = false;
+    int m_transcriptVersion = 0;
+    QString m_actionError;
+    std::optional<QString> m_editedTitle;
+    std::optional<QString> m_editedStyle;
+    std::optional<TranscriptFilePayload> m_rawTranscript;
+    LiveSource m_liveSource = LiveSource::None;
+    std::optional<LiveMeetingSnapshot> m_snapshot;
+    bool m_finalSummaryLoaded = false;
+    bool m_finalTranscriptLoaded = false;
+
+    // Polls: each has its generation; renewing it ends the running loop at its next check.
+    quint64 m_statusWatchGen = 0;
+    bool m_statusWatchRunning = false;
+    quint64 m_topicGen = 0;
+    bool m_topicPollRunning = false;
+    quint64 m_finalPollGen = 0;
+    bool m_finalPollRunning = false;
+    bool m_finalPollPaused = false;
+    quint64 m_liveGen = 0;
+    quint64 m_versionGen = 0; // the newest version switch
+    bool m_remoteLive = false;
+    // The live transcript of a call the notetaker records.
+    QString m_liveCursor = QStringLiteral("0");
+    QList<LiveTranscriptLine> m_liveSegments;
+    QList<LiveTranscriptLine> m_liveInterims;
+    SpeakerMetaMap m_liveSpeakers;
+    std::optional<QString> m_liveStatus;
+};

@@ -1,0 +1,125 @@
+#pragma once
+
+// The meeting page's model on the real API client against the local service, signed in as Ana in
+// "Lumen Labs", with the polls' pauses cut to a few milliseconds. Helpers open a seeded meeting,
+// slow or break one route for one meeting, and change what the service holds.
+
+#include "API/APIClient.h"
+#include "Await.h"
+#include "LocalServiceFixture.h"
+#include "MeetingDetail/MeetingDetailModel.h"
+#include "RouteHelpers.h"
+
+#include <QJsonArray>
+#include <QJsonObject>
+
+namespace DetailTest {
+
+using namespace Qt::StringLiterals;
+using LocalService::Reply;
+using LocalService::Request;
+
+struct Fixture {
+    std::unique_ptr<LocalService::Server> server = TestSupport::startLocalService();
+    APIClient api{[this] { return server->baseUrl(); },
+                  [] { return std::optional<QString>(u"demo-token"_s); }};
+    MeetingDetailModel model;
+    QStringList seen; // "METHOD path" of every request, in order
+    QList<QByteArray> bodies;
+
+    Fixture()
+    {
+        model.setApi(&api);
+        model.setTeamId(u"tm_lumen"_s);
+        MeetingDetailModel::Timings fast;
+        fast.statusWatchMs = 40;
+        fast.liveTranscriptMs = 250;
+        fast.liveSummaryMs = 40;
+        fast.topicHitsMs = 60000; // one fetch is enough here
+        fast.finalAssetMs = 40;
+        fast.finalAssetProcessingMs = 60;
+        model.setTimings(fast);
+        server->setObserver([this](const Request &request) {
+            seen.append(QString::fromLatin1(request.method) + u' ' + request.path);
+            bodies.append(request.body);
+        });
+    }
+
+    QJsonObject stored(const QString &uriId)
+    {
+        return LocalService::find(*server, u"reviews"_s, u"uriId"_s, uriId).value_or(QJsonObject());
+    }
+
+    Review reviewOf(const QString &uriId) { return Review::fromJson(stored(uriId)); }
+
+    void open(const QString &uriId)
+    {
+        model.setReview(reviewOf(uriId));
+        TestSupport::await(model.load());
+    }
+
+    void setStatus(const QString &uriId, const QString &status)
+    {
+        QJsonObject review = stored(uriId);
+        review.insert(u"status"_s, status);
+        LocalService::put(*server, u"reviews"_s, review);
+    }
+
+    // Removes a meeting's finished transcript and summary from the service; returns them.
+    QPair<QJsonValue, QJsonValue> takeFinalAssets(const QString &uriId)
+    {
+        QJsonObject transcripts = server->state().value(u"transcripts"_s).toObject();
+        QJsonObject summaries = server->state().value(u"summaries"_s).toObject();
+        const QPair<QJsonValue, QJsonValue> taken{transcripts.take(uriId), summaries.take(uriId)};
+        server->state().insert(u"transcripts"_s, transcripts);
+        server->state().insert(u"summaries"_s, summaries);
+        return taken;
+    }
+
+    void putFinalAssets(const QString &uriId, const QPair<QJsonValue, QJsonValue> &assets)
+    {
+        QJsonObject transcripts = server->state().value(u"transcripts"_s).toObject();
+        QJsonObject summaries = server->state().value(u"summaries"_s).toObject();
+        transcripts.insert(uriId, assets.first);
+        summaries.insert(uriId, assets.second);
+        server->state().insert(u"transcripts"_s, transcripts);
+        server->state().insert(u"summaries"_s, summaries);
+    }
+
+    // The summary of `slowUriId` answers after `ms` with the overview "STALE"; the others answer
+    // at once with what the service holds.
+    void slowSummaryOf(const QString &slowUriId, int ms)
+    {
+        LocalService::Server *s = server.get();
+        server->override(
+            "GET", u"/team/:teamId/reviews/:uriId/summary"_s,
+            [s, slowUriId, ms](const Request &request, Reply &reply) {
+                const QString uriId = request.param(u"uriId"_s);
+                if (uriId == slowUriId) {
+                    reply.after(ms, [](Reply later) {
+                        later.envelope(QJsonObject{{u"overview"_s, QJsonArray{u"STALE"_s}}});
+                    });
+                    return;
+                }
+                reply.envelope(s->state().value(u"summaries"_s).toObject().value(uriId));
+            });
+    }
+
+    // Every request to `pattern` fails with a 500 and the service's message.
+    void breakRoute(const QByteArray &method, const QString &pattern)
+    {
+        server->override(method, pattern, [](const Request &, Reply &reply) {
+            reply.error(500, u"server_error"_s, u"The service is having a moment"_s);
+        });
+    }
+
+    int count(const QString &needle) const
+    {
+        int n = 0;
+        for (const QString &line : seen)
+            n += line.contains(needle) ? 1 : 0;
+        return n;
+    }
+};
+
+} // namespace DetailTest
