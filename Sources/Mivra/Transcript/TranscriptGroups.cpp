@@ -1,0 +1,418 @@
+#include "Transcript/TranscriptGroups.h"
+
+#include "Recorder/LiveMeetingSnapshot.h"
+#include "UI/Kit/Logic/Colors.h"
+#include "UI/Kit/Logic/Tokens.h"
+#include "ViewLogic/IncrementalGroupingCache.h"
+
+#include <QHash>
+#include <QTextBoundaryFinder>
+#include <algorithm>
+
+using namespace Qt::StringLiterals;
+
+namespace TranscriptFormatter {
+
+namespace {
+
+constexpr quint32 defaultSpeakerColor = 0x64748B;
+
+QColor paletteSpeaker()
+{
+    return QColor::fromRgb(Kit::Palette::speaker);
+}
+
+QColor colorOf(const ReviewSpeakerMeta &meta)
+{
+    return Kit::colorFromHex(meta.color.value_or(QString()), defaultSpeakerColor);
+}
+
+bool isHorizontalSpace(QChar c)
+{
+    return c == u'\t' || c.category() == QChar::Separator_Space;
+}
+
+// Code-point order of the canonical (NFC) forms, which UTF-16 order is not above U+D7FF.
+QList<uint> codePointKey(const QString &code)
+{
+    return code.normalized(QString::NormalizationForm_C).toUcs4();
+}
+
+// Speaker codes that name the same person (same contact id, else same e-mail) show as the
+// alphabetically first of them.
+QHash<QString, QString> unification(const QMap<QString, ReviewSpeakerMeta> &speakers)
+{
+    struct Entry {
+        QList<uint> key;
+        QString code;
+        const ReviewSpeakerMeta *meta;
+    };
+    QList<Entry> entries;
+    entries.reserve(speakers.size());
+    for (auto it = speakers.cbegin(); it != speakers.cend(); ++it)
+        entries.append({codePointKey(it.key()), it.key(), &it.value()});
+    std::stable_sort(entries.begin(), entries.end(),
+                     [](const Entry &a, const Entry &b) { return a.key < b.key; });
+    QHash<QString, QString> firstByIdentity;
+    QHash<QString, QString> unify;
+    for (const Entry &e : std::as_const(entries)) {
+        const QString contact = trimmedHorizontally(e.meta->contactId.value_or(QString()));
+        const QString email = trimmedHorizontally(e.meta->email.value_or(QString())).toLower();
+        QString identity;
+        if (!contact.isEmpty())
+            identity = u"contact:"_s + contact;
+        else if (!email.isEmpty())
+            identity = u"email:"_s + email;
+        if (identity.isEmpty()) {
+            unify.insert(e.code, e.code);
+            continue;
+        }
+        const auto first = firstByIdentity.constFind(identity);
+        if (first != firstByIdentity.cend()) {
+            unify.insert(e.code, *first);
+        } else {
+            firstByIdentity.insert(identity, e.code);
+            unify.insert(e.code, e.code);
+        }
+    }
+    return unify;
+}
+
+// One displayable segment: an unsplit raw segment or one part of a split one.
+struct Effective {
+    QString id;
+    QString parentId;
+    QString text;
+    std::optional<double> start;
+    std::optional<double> end;
+    const std::optional<QList<TranscriptWord>> *words = nullptr;
+};
+
+struct Resolved {
+    QString code;
+    QString name;
+    QColor color;
+};
+
+class FileGrouping {
+public:
+    FileGrouping(const TranscriptFilePayload &payload,
+                 const std::optional<ReviewFileMetadata> &meta)
+        : m_payload(payload)
+    {
+        static const QMap<QString, ReviewSpeakerMeta> noSpeakers;
+        static const QMap<QString, QString> noSegments;
+        static const QMap<QString, QList<ReviewSegmentPart>> noParts;
+        static const QList<ReviewTranscriptBlock> noBlocks;
+        m_speakers = meta && meta->speakers ? &*meta->speakers : &noSpeakers;
+        m_segments = meta && meta->segments ? &*meta->segments : &noSegments;
+        m_parts = meta && meta->parts ? &*meta->parts : &noParts;
+        m_blocks = meta && meta->blocks ? &*meta->blocks : &noBlocks;
+        m_unify = unification(*m_speakers);
+    }
+
+    TranscriptGroups run()
+    {
+        buildEffective();
+        TranscriptGroups out;
+        if (!m_blocks->isEmpty()) {
+            out.reserve(m_blocks->size());
+            QList<const Effective *> members;
+            for (const ReviewTranscriptBlock &block : *m_blocks) {
+                members.clear();
+                for (const QString &id : block.ids) {
+                    const auto at = m_effectiveById.constFind(id);
+                    if (at != m_effectiveById.cend())
+                        members.append(&m_effective[*at]);
+                }
+                if (!members.isEmpty())
+                    makeGroup(members, out);
+            }
+        } else {
+            out.reserve(m_effective.size());
+            for (const Effective &e : std::as_const(m_effective))
+                makeGroup({&e}, out);
+        }
+        return out;
+    }
+
+private:
+    void buildEffective()
+    {
+        const QList<RawTranscriptSegment> &raw = m_payload.segments;
+        m_effective.reserve(raw.size());
+        m_effectiveById.reserve(raw.size());
+        m_rawById.reserve(raw.size());
+        for (qsizetype i = 0; i < raw.size(); ++i) {
+            const RawTranscriptSegment &segment = raw[i];
+            if (!segment.id)
+                continue;
+            const QString &id = *segment.id;
+            m_rawById.insert(id, i);
+            const auto parts = m_parts->constFind(id);
+            if (parts != m_parts->cend() && !parts->isEmpty()) {
+                for (const ReviewSegmentPart &part : *parts) {
+                    m_effectiveById.insert(part.id, m_effective.size());
+                    m_effective.append({part.id, id, part.text, part.start, part.end, nullptr});
+                }
+            } else {
+                m_effectiveById.insert(id, m_effective.size());
+                m_effective.append(
+                    {id, id, segment.text, segment.start, segment.end, &segment.words});
+            }
+        }
+    }
+
+    const RawTranscriptSegment *rawOf(const QString &id) const
+    {
+        const auto at = m_rawById.constFind(id);
+        return at == m_rawById.cend() ? nullptr : &m_payload.segments[*at];
+    }
+
+    Resolved resolve(const Effective &e) const
+    {
+        const RawTranscriptSegment *raw = rawOf(e.parentId);
+        QString code;
+        if (const auto at = m_segments->constFind(e.id); at != m_segments->cend())
+            code = *at;
+        else if (const auto parent = m_segments->constFind(e.parentId);
+                 parent != m_segments->cend())
+            code = *parent;
+        else if (raw && raw->speakerCode)
+            code = *raw->speakerCode;
+        else if (raw && raw->speakerName)
+            code = *raw->speakerName;
+        else
+            code = u"?"_s;
+        if (const auto unified = m_unify.constFind(code); unified != m_unify.cend())
+            code = *unified;
+        if (const auto meta = m_speakers->constFind(code); meta != m_speakers->cend())
+            return {code, meta->name.value_or(code), colorOf(*meta)};
+        return {code, raw && raw->speakerName ? *raw->speakerName : code, paletteSpeaker()};
+    }
+
+    void makeGroup(const QList<const Effective *> &members, TranscriptGroups &out) const
+    {
+        QList<TranscriptSegmentSlice> slices;
+        slices.reserve(members.size());
+        for (const Effective *e : members) {
+            QString text = e->text.trimmed();
+            if (text.isEmpty())
+                continue;
+            slices.append({e->id, e->start, e->end, std::move(text),
+                           e->words ? *e->words : std::optional<QList<TranscriptWord>>()});
+        }
+        if (slices.isEmpty())
+            return;
+        const Effective &first = *members.first();
+        Resolved speaker = resolve(first);
+        MeetingTranscriptGroup group;
+        group.id = first.id;
+        group.speakerCode = std::move(speaker.code);
+        group.speakerName = std::move(speaker.name);
+        group.speakerColor = speaker.color;
+        group.start = first.start;
+        group.segmentIds.reserve(members.size());
+        for (const Effective *e : members)
+            group.segmentIds.append(e->id);
+        if (slices.size() == 1) {
+            group.text = slices.first().text;
+        } else {
+            qsizetype length = slices.size() - 1;
+            for (const TranscriptSegmentSlice &s : std::as_const(slices))
+                length += s.text.size();
+            group.text.reserve(length);
+            for (const TranscriptSegmentSlice &s : std::as_const(slices)) {
+                if (!group.text.isEmpty())
+                    group.text += u' ';
+                group.text += s.text;
+            }
+        }
+        group.wordTokens = wordTokens(slices);
+        group.segments = std::move(slices);
+        out.append(std::move(group));
+    }
+
+    const TranscriptFilePayload &m_payload;
+    const QMap<QString, ReviewSpeakerMeta> *m_speakers;
+    const QMap<QString, QString> *m_segments;
+    const QMap<QString, QList<ReviewSegmentPart>> *m_parts;
+    const QList<ReviewTranscriptBlock> *m_blocks;
+    QHash<QString, QString> m_unify;
+    QList<Effective> m_effective;
+    QHash<QString, qsizetype> m_effectiveById; // a later segment with the same id wins
+    QHash<QString, qsizetype> m_rawById;
+};
+
+// A live or snapshot line with its resolved speaker.
+struct Line {
+    QString id;
+    std::optional<double> start;
+    std::optional<double> end;
+    QString text;         // trimmed
+    qsizetype length = 0; // characters of the untrimmed text
+    QString name;
+    QColor color;
+    std::optional<QString> code;
+};
+
+std::optional<double> seconds(const std::optional<qint64> &ms)
+{
+    return ms ? std::optional<double>(double(*ms) / 1000.0) : std::nullopt;
+}
+
+// Consecutive lines of one display name form a run while it stays within the character limit.
+TranscriptGroups runsToGroups(const QList<Line> &lines, bool codeFromSegment)
+{
+    IncrementalGroupingCache<Line, QString, QString> cache;
+    const QList<QList<Line>> runs = cache.groups(
+        lines, {}, [](const Line &l) { return l.id; }, [](const Line &l) { return l.name; },
+        [](const Line &l) { return int(std::min<qsizetype>(l.length, maxRunCharacters + 1)); },
+        maxRunCharacters, 0);
+    TranscriptGroups out;
+    out.reserve(runs.size());
+    for (const QList<Line> &run : runs) {
+        const Line &first = run.first();
+        MeetingTranscriptGroup group;
+        group.id = first.id;
+        group.speakerCode = codeFromSegment && first.code ? *first.code : first.name;
+        group.speakerName = first.name;
+        group.speakerColor = first.color;
+        group.start = first.start;
+        for (const Line &l : run) {
+            group.segmentIds.append(l.id);
+            group.segments.append({l.id, l.start, l.end, l.text, std::nullopt});
+            if (!group.text.isEmpty())
+                group.text += u' ';
+            group.text += l.text;
+        }
+        group.wordTokens = wordTokens(group.segments);
+        out.append(std::move(group));
+    }
+    return out;
+}
+
+} // namespace
+
+qsizetype characterCount(QStringView text)
+{
+    bool simple = true;
+    for (QChar c : text) {
+        if (c.unicode() >= 0x300 || c == u'\r') {
+            simple = false;
+            break;
+        }
+    }
+    if (simple)
+        return text.size();
+    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text.data(), text.size());
+    qsizetype count = 0;
+    while (finder.toNextBoundary() > 0)
+        ++count;
+    return count;
+}
+
+QString trimmedHorizontally(const QString &text)
+{
+    qsizetype begin = 0, end = text.size();
+    while (begin < end && isHorizontalSpace(text[begin]))
+        ++begin;
+    while (end > begin && isHorizontalSpace(text[end - 1]))
+        --end;
+    return begin == 0 && end == text.size() ? text : text.mid(begin, end - begin);
+}
+
+TranscriptGroups groups(const TranscriptFilePayload &payload,
+                        const std::optional<ReviewFileMetadata> &metadata)
+{
+    return FileGrouping(payload, metadata).run();
+}
+
+TranscriptGroups groups(const LiveMeetingSnapshot &snapshot)
+{
+    QList<Line> lines;
+    lines.reserve(snapshot.transcript.size());
+    for (const LiveMeetingSnapshot::TranscriptLine &line : snapshot.transcript) {
+        const QString text = line.segment.text.trimmed();
+        if (text.isEmpty())
+            continue;
+        lines.append({line.segment.id, seconds(line.segment.startMs), seconds(line.segment.endMs),
+                      text, characterCount(line.segment.text), line.speaker.name,
+                      line.speaker.color, std::nullopt});
+    }
+    return runsToGroups(lines, false);
+}
+
+TranscriptGroups groupsFromLive(const QList<LiveTranscriptSegmentData> &segments,
+                                const QMap<QString, ReviewSpeakerMeta> &speakers)
+{
+    QList<Line> lines;
+    lines.reserve(segments.size());
+    for (const LiveTranscriptSegmentData &segment : segments) {
+        const QString text = segment.text.trimmed();
+        if (text.isEmpty())
+            continue;
+        Line line{segment.id,
+                  seconds(segment.startMs),
+                  seconds(segment.endMs),
+                  text,
+                  characterCount(segment.text),
+                  {},
+                  {},
+                  segment.speaker};
+        if (!segment.speaker || segment.speaker->isEmpty()) {
+            line.name = u"Speaker"_s;
+            line.color = paletteSpeaker();
+        } else if (const auto meta = speakers.constFind(*segment.speaker);
+                   meta != speakers.cend()) {
+            line.name = meta->name.value_or(*segment.speaker);
+            line.color = colorOf(*meta);
+        } else {
+            line.name = *segment.speaker;
+            line.color = paletteSpeaker();
+        }
+        lines.append(std::move(line));
+    }
+    return runsToGroups(lines, true);
+}
+
+QList<TranscriptWordToken> wordTokens(const QList<TranscriptSegmentSlice> &slices)
+{
+    QList<TranscriptWordToken> tokens;
+    for (const TranscriptSegmentSlice &slice : slices) {
+        if (slice.words && !slice.words->isEmpty()) {
+            tokens.reserve(tokens.size() + slice.words->size());
+            qsizetype k = 0;
+            for (const TranscriptWord &word : *slice.words)
+                tokens.append({slice.id, k++, word.text, word.start, word.end, true});
+            continue;
+        }
+        const QStringList pieces = slice.text.split(u' ', Qt::SkipEmptyParts);
+        tokens.reserve(tokens.size() + pieces.size());
+        if (slice.start && slice.end && *slice.start < *slice.end && !pieces.isEmpty()) {
+            QList<qsizetype> counts;
+            counts.reserve(pieces.size());
+            qsizetype total = 0;
+            for (const QString &piece : pieces) {
+                counts.append(characterCount(piece));
+                total += counts.last();
+            }
+            const double end = *slice.end;
+            const double span = end - *slice.start;
+            double cursor = *slice.start;
+            for (qsizetype k = 0; k < pieces.size(); ++k) {
+                double pieceEnd = cursor + span * double(counts[k]) / double(total);
+                if (pieceEnd > end || k == pieces.size() - 1)
+                    pieceEnd = end;
+                tokens.append({slice.id, k, pieces[k], cursor, pieceEnd, true});
+                cursor = pieceEnd;
+            }
+        } else {
+            for (qsizetype k = 0; k < pieces.size(); ++k)
+                tokens.append({slice.id, k, pieces[k], slice.start, slice.end, false});
+        }
+    }
+    return tokens;
+}
+
+} // namespace TranscriptFormatter

@@ -1,0 +1,13 @@
+#pragma once
+
+#include <QObject>
+
+class TranscriptDocumentTests : public QObject {
+    Q_OBJECT
+private slots:
+    void editsSaveInOrderAndReachTheService();
+    void refusedSaveKeepsEditsQueuedAcrossReloads();
+    void speakerAssignmentKeepsSplitsAndBlocks();
+    void anotherMeetingDropsAnswersOnTheirWay();
+    void searchAndTrackingFollowEdits();
+};
