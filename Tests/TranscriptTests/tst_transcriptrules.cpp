@@ -49,12 +49,12 @@ QString describe(const TranscriptGroups &groups)
     return out.join(u';');
 }
 
-QString describe(const QList<TranscriptWordToken> &tokens)
+QString describeTokens(const MeetingTranscriptGroup &group)
 {
     QStringList out;
-    for (const TranscriptWordToken &t : tokens)
-        out.append(t.id() + u'=' + t.text + u'@' + number(t.start) + u'-' + number(t.end) +
-                   (t.wordTimed ? QString() : u"?"_s));
+    for (const TranscriptWordToken &t : group.wordTokens)
+        out.append(group.tokenId(t) + u'=' + group.tokenText(t) + u'@' + number(t.start()) + u'-' +
+                   number(t.end()) + (t.wordTimed ? QString() : u"?"_s));
     return out.join(u' ');
 }
 
@@ -184,7 +184,7 @@ void TranscriptRulesTests::wordTokens()
     const QByteArray json = "{\"segments\":[" + segment.toUtf8() + "]}";
     const TranscriptGroups groups = TranscriptFormatter::groups(payloadFrom(json.constData()), {});
     QCOMPARE(groups.size(), 1);
-    QCOMPARE(describe(groups.first().wordTokens), expected);
+    QCOMPARE(describeTokens(groups.first()), expected);
 }
 
 void TranscriptRulesTests::liveRuns()
@@ -467,7 +467,7 @@ void TranscriptRulesTests::playbackLookup()
                        {"ids":["point"]}]})"));
     TranscriptGroups unstarted = groups;
     unstarted[0].start.reset();
-    unstarted[0].wordTokens.clear();
+    unstarted[0].wordTokens.clear(); // and no words of its own
     const TranscriptPlaybackIndex index(unstarted);
     const TranscriptPlaybackPosition p = index.position(time, ready);
     QCOMPARE(p.segmentId.value_or(u"-"_s) + u'|' + p.wordId.value_or(u"-"_s) + u'|' +

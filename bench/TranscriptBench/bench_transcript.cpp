@@ -100,9 +100,31 @@ int main(int argc, char **argv)
     const Meeting m = generate(20000);
     const std::optional<ReviewFileMetadata> overlay = m.overlay;
 
+    if (qEnvironmentVariableIsSet("BENCH_ONLY_GROUP")) {
+        for (int i = 0; i < 40; ++i)
+            TranscriptFormatter::groups(m.payload, overlay);
+        return 0;
+    }
     TranscriptGroups groups;
-    const qint64 groupNs =
-        fastestNs(7, [&] { groups = TranscriptFormatter::groups(m.payload, overlay); });
+    const qint64 groupNs = fastestNs(7, [&] {
+        TranscriptGroups fresh = TranscriptFormatter::groups(m.payload, overlay);
+        groups.swap(fresh);
+    });
+    if (qEnvironmentVariableIsSet("BENCH_SPLIT")) {
+        TranscriptGroups keep[8];
+        QElapsedTimer t;
+        qint64 make = 0, drop = 0;
+        for (int i = 0; i < 8; ++i) {
+            t.start();
+            keep[i] = TranscriptFormatter::groups(m.payload, overlay);
+            make += t.nsecsElapsed();
+        }
+        t.start();
+        for (int i = 0; i < 8; ++i)
+            keep[i] = {};
+        drop = t.nsecsElapsed();
+        QTextStream(stdout) << "make " << make / 8e6 << " ms, drop " << drop / 8e6 << " ms\n";
+    }
 
     TranscriptBlocksModel blocks;
     blocks.setGroups(groups);

@@ -60,11 +60,11 @@ QVariant TranscriptBlocksModel::data(const QModelIndex &index, int role) const
         QVariantList out;
         out.reserve(g.wordTokens.size());
         for (const TranscriptWordToken &t : g.wordTokens)
-            out.append(QVariantMap{{u"id"_s, t.id()},
-                                   {u"segmentId"_s, t.segmentId},
-                                   {u"text"_s, t.text},
-                                   {u"start"_s, seconds(t.start)},
-                                   {u"end"_s, seconds(t.end)},
+            out.append(QVariantMap{{u"id"_s, g.tokenId(t)},
+                                   {u"segmentId"_s, g.tokenSegmentId(t)},
+                                   {u"text"_s, g.tokenText(t)},
+                                   {u"start"_s, seconds(t.start())},
+                                   {u"end"_s, seconds(t.end())},
                                    {u"wordTimed"_s, t.wordTimed}});
         return out;
     }

@@ -6,7 +6,9 @@
 #include "ViewLogic/IncrementalGroupingCache.h"
 
 #include <QHash>
+#include <QSet>
 #include <QTextBoundaryFinder>
+#include <QVarLengthArray>
 #include <algorithm>
 
 using namespace Qt::StringLiterals;
@@ -78,14 +80,16 @@ QHash<QString, QString> unification(const QMap<QString, ReviewSpeakerMeta> &spea
     return unify;
 }
 
-// One displayable segment: an unsplit raw segment or one part of a split one.
+// One displayable segment: an unsplit raw segment or one part of a split one. It points into the
+// payload and the overlay, which outlive the grouping.
 struct Effective {
-    QString id;
-    QString parentId;
-    QString text;
+    const QString *id;
+    const QString *parentId;
+    const QString *text;
     std::optional<double> start;
     std::optional<double> end;
     const std::optional<QList<TranscriptWord>> *words = nullptr;
+    qsizetype rawIndex; // the raw segment it comes from
 };
 
 struct Resolved {
@@ -121,7 +125,7 @@ public:
             for (const ReviewTranscriptBlock &block : *m_blocks) {
                 members.clear();
                 for (const QString &id : block.ids) {
-                    const auto at = m_effectiveById.constFind(id);
+                    const auto at = m_effectiveById.constFind(QStringView(id));
                     if (at != m_effectiveById.cend())
                         members.append(&m_effective[*at]);
                 }
@@ -140,42 +144,58 @@ private:
     void buildEffective()
     {
         const QList<RawTranscriptSegment> &raw = m_payload.segments;
+        const bool byId = !m_blocks->isEmpty(); // only blocks look segments up by id
         m_effective.reserve(raw.size());
-        m_effectiveById.reserve(raw.size());
-        m_rawById.reserve(raw.size());
+        if (byId)
+            m_effectiveById.reserve(raw.size());
+        QSet<QStringView> rawIds;
+        rawIds.reserve(raw.size());
         for (qsizetype i = 0; i < raw.size(); ++i) {
             const RawTranscriptSegment &segment = raw[i];
             if (!segment.id)
                 continue;
             const QString &id = *segment.id;
-            m_rawById.insert(id, i);
+            const qsizetype before = rawIds.size();
+            rawIds.insert(QStringView(id));
+            if (rawIds.size() == before)
+                m_repeatedRawIds = true;
             const auto parts = m_parts->constFind(id);
             if (parts != m_parts->cend() && !parts->isEmpty()) {
                 for (const ReviewSegmentPart &part : *parts) {
-                    m_effectiveById.insert(part.id, m_effective.size());
-                    m_effective.append({part.id, id, part.text, part.start, part.end, nullptr});
+                    if (byId)
+                        m_effectiveById.insert(QStringView(part.id), m_effective.size());
+                    m_effective.append(
+                        {&part.id, &id, &part.text, part.start, part.end, nullptr, i});
                 }
             } else {
-                m_effectiveById.insert(id, m_effective.size());
+                if (byId)
+                    m_effectiveById.insert(QStringView(id), m_effective.size());
                 m_effective.append(
-                    {id, id, segment.text, segment.start, segment.end, &segment.words});
+                    {&id, &id, &segment.text, segment.start, segment.end, &segment.words, i});
             }
+        }
+        if (m_repeatedRawIds) {
+            // A repeated id names the last raw segment that has it.
+            for (qsizetype i = 0; i < raw.size(); ++i)
+                if (raw[i].id)
+                    m_lastRawById.insert(QStringView(*raw[i].id), i);
         }
     }
 
-    const RawTranscriptSegment *rawOf(const QString &id) const
+    const RawTranscriptSegment *rawOf(const Effective &e) const
     {
-        const auto at = m_rawById.constFind(id);
-        return at == m_rawById.cend() ? nullptr : &m_payload.segments[*at];
+        if (!m_repeatedRawIds)
+            return &m_payload.segments[e.rawIndex];
+        return &m_payload.segments[m_lastRawById.value(QStringView(*e.parentId), e.rawIndex)];
     }
 
     Resolved resolve(const Effective &e) const
     {
-        const RawTranscriptSegment *raw = rawOf(e.parentId);
+        const RawTranscriptSegment *raw = rawOf(e);
         QString code;
-        if (const auto at = m_segments->constFind(e.id); at != m_segments->cend())
+        if (const auto at = m_segments->constFind(*e.id); at != m_segments->cend())
             code = *at;
-        else if (const auto parent = m_segments->constFind(e.parentId);
+        else if (const auto parent = m_segments->constFind(*e.parentId);
                  parent != m_segments->cend())
             code = *parent;
         else if (raw && raw->speakerCode)
@@ -186,8 +206,12 @@ private:
             code = u"?"_s;
         if (const auto unified = m_unify.constFind(code); unified != m_unify.cend())
             code = *unified;
-        if (const auto meta = m_speakers->constFind(code); meta != m_speakers->cend())
-            return {code, meta->name.value_or(code), colorOf(*meta)};
+        if (const auto meta = m_speakers->constFind(code); meta != m_speakers->cend()) {
+            auto colour = m_colours.constFind(code);
+            if (colour == m_colours.cend())
+                colour = m_colours.insert(code, colorOf(*meta));
+            return {code, meta->name.value_or(code), *colour};
+        }
         return {code, raw && raw->speakerName ? *raw->speakerName : code, paletteSpeaker()};
     }
 
@@ -196,10 +220,10 @@ private:
         QList<TranscriptSegmentSlice> slices;
         slices.reserve(members.size());
         for (const Effective *e : members) {
-            QString text = e->text.trimmed();
+            QString text = e->text->trimmed();
             if (text.isEmpty())
                 continue;
-            slices.append({e->id, e->start, e->end, std::move(text),
+            slices.append({*e->id, e->start, e->end, std::move(text),
                            e->words ? *e->words : std::optional<QList<TranscriptWord>>()});
         }
         if (slices.isEmpty())
@@ -207,14 +231,14 @@ private:
         const Effective &first = *members.first();
         Resolved speaker = resolve(first);
         MeetingTranscriptGroup group;
-        group.id = first.id;
+        group.id = *first.id;
         group.speakerCode = std::move(speaker.code);
         group.speakerName = std::move(speaker.name);
         group.speakerColor = speaker.color;
         group.start = first.start;
         group.segmentIds.reserve(members.size());
         for (const Effective *e : members)
-            group.segmentIds.append(e->id);
+            group.segmentIds.append(*e->id);
         if (slices.size() == 1) {
             group.text = slices.first().text;
         } else {
@@ -239,9 +263,11 @@ private:
     const QMap<QString, QList<ReviewSegmentPart>> *m_parts;
     const QList<ReviewTranscriptBlock> *m_blocks;
     QHash<QString, QString> m_unify;
+    mutable QHash<QString, QColor> m_colours; // parsed once per speaker
     QList<Effective> m_effective;
-    QHash<QString, qsizetype> m_effectiveById; // a later segment with the same id wins
-    QHash<QString, qsizetype> m_rawById;
+    QHash<QStringView, qsizetype> m_effectiveById; // a later segment with the same id wins
+    bool m_repeatedRawIds = false;
+    QHash<QStringView, qsizetype> m_lastRawById; // only when a raw id repeats
 };
 
 // A live or snapshot line with its resolved speaker.
@@ -379,22 +405,35 @@ TranscriptGroups groupsFromLive(const QList<LiveTranscriptSegmentData> &segments
 QList<TranscriptWordToken> wordTokens(const QList<TranscriptSegmentSlice> &slices)
 {
     QList<TranscriptWordToken> tokens;
-    for (const TranscriptSegmentSlice &slice : slices) {
+    for (qsizetype n = 0; n < slices.size(); ++n) {
+        const TranscriptSegmentSlice &slice = slices[n];
         if (slice.words && !slice.words->isEmpty()) {
             tokens.reserve(tokens.size() + slice.words->size());
             qsizetype k = 0;
-            for (const TranscriptWord &word : *slice.words)
-                tokens.append({slice.id, k++, word.text, word.start, word.end, true});
+            for (const TranscriptWord &word : *slice.words) {
+                tokens.append({n, k, 0, -1, word.start, word.end, true});
+                ++k;
+            }
             continue;
         }
-        const QStringList pieces = slice.text.split(u' ', Qt::SkipEmptyParts);
+        // Pieces between spaces, as (offset, length) in the slice's text.
+        QVarLengthArray<std::pair<qsizetype, qsizetype>, 32> pieces;
+        const QString &text = slice.text;
+        for (qsizetype i = 0, size = text.size(); i < size;) {
+            while (i < size && text[i] == u' ')
+                ++i;
+            const qsizetype from = i;
+            while (i < size && text[i] != u' ')
+                ++i;
+            if (i > from)
+                pieces.append({from, i - from});
+        }
         tokens.reserve(tokens.size() + pieces.size());
         if (slice.start && slice.end && *slice.start < *slice.end && !pieces.isEmpty()) {
-            QList<qsizetype> counts;
-            counts.reserve(pieces.size());
+            QVarLengthArray<qsizetype, 32> counts;
             qsizetype total = 0;
-            for (const QString &piece : pieces) {
-                counts.append(characterCount(piece));
+            for (const auto &[from, length] : pieces) {
+                counts.append(characterCount(QStringView(text).mid(from, length)));
                 total += counts.last();
             }
             const double end = *slice.end;
@@ -404,15 +443,27 @@ QList<TranscriptWordToken> wordTokens(const QList<TranscriptSegmentSlice> &slice
                 double pieceEnd = cursor + span * double(counts[k]) / double(total);
                 if (pieceEnd > end || k == pieces.size() - 1)
                     pieceEnd = end;
-                tokens.append({slice.id, k, pieces[k], cursor, pieceEnd, true});
+                tokens.append({n, k, pieces[k].first, pieces[k].second, cursor, pieceEnd, true});
                 cursor = pieceEnd;
             }
         } else {
             for (qsizetype k = 0; k < pieces.size(); ++k)
-                tokens.append({slice.id, k, pieces[k], slice.start, slice.end, false});
+                tokens.append(
+                    {n, k, pieces[k].first, pieces[k].second, slice.start, slice.end, false});
         }
     }
     return tokens;
 }
 
 } // namespace TranscriptFormatter
+
+QString MeetingTranscriptGroup::tokenText(const TranscriptWordToken &token) const
+{
+    if (token.slice < 0 || token.slice >= segments.size())
+        return {};
+    const TranscriptSegmentSlice &slice = segments[token.slice];
+    if (token.length < 0)
+        return slice.words && token.index < slice.words->size() ? slice.words->at(token.index).text
+                                                                : QString();
+    return slice.text.mid(token.from, token.length);
+}

@@ -15,6 +15,7 @@
 #include <QString>
 #include <QStringList>
 #include <algorithm>
+#include <limits>
 #include <optional>
 
 struct LiveMeetingSnapshot;
@@ -41,19 +42,45 @@ struct TranscriptSegmentSlice {
     }
 };
 
-// One word of a slice, the unit playback highlights.
+// One word of a slice, the unit playback highlights. A token names its slice by position in the
+// group and its text by position in the slice, so a long transcript's tokens cost no text of their
+// own; the group reads out its id, segment id and text.
 struct TranscriptWordToken {
-    QString segmentId;   // the slice's id
-    qsizetype index = 0; // within the slice, from 0
-    QString text;
-    std::optional<double> start;
-    std::optional<double> end;
+    qint32 slice = 0; // the slice's position in the group's segments
+    qint32 index = 0; // within the slice, from 0
+    // The text: `length` UTF-16 units of the slice's text from `from`; with a negative length,
+    // the service's word `index` of the slice.
+    qint32 from = 0;
+    qint32 length = -1;
     // The token has a span of its own (word timings or interpolation), not just its slice's.
     bool wordTimed = false;
 
-    // "<slice id>#<index>"
-    QString id() const { return segmentId + u'#' + QString::number(index); }
-    friend bool operator==(const TranscriptWordToken &, const TranscriptWordToken &) = default;
+    TranscriptWordToken() = default;
+    TranscriptWordToken(qsizetype slice, qsizetype index, qsizetype from, qsizetype length,
+                        std::optional<double> start, std::optional<double> end, bool wordTimed)
+        : slice(qint32(slice)), index(qint32(index)), from(qint32(from)), length(qint32(length)),
+          wordTimed(wordTimed), m_start(start.value_or(absent)), m_end(end.value_or(absent))
+    {
+    }
+
+    std::optional<double> start() const { return present(m_start); }
+    std::optional<double> end() const { return present(m_end); }
+    friend bool operator==(const TranscriptWordToken &a, const TranscriptWordToken &b)
+    {
+        return a.slice == b.slice && a.index == b.index && a.from == b.from &&
+               a.length == b.length && a.wordTimed == b.wordTimed && a.start() == b.start() &&
+               a.end() == b.end();
+    }
+
+private:
+    // An absent time is kept as a quiet NaN (a time read from the service is never NaN).
+    static constexpr double absent = std::numeric_limits<double>::quiet_NaN();
+    static std::optional<double> present(double t)
+    {
+        return t == t ? std::optional<double>(t) : std::nullopt;
+    }
+    double m_start = absent;
+    double m_end = absent;
 };
 
 struct MeetingTranscriptGroup {
@@ -66,6 +93,18 @@ struct MeetingTranscriptGroup {
     QStringList segmentIds; // every segment of the group, blank ones included
     QList<TranscriptSegmentSlice> segments;
     QList<TranscriptWordToken> wordTokens;
+
+    // "<slice id>#<index>"
+    QString tokenId(const TranscriptWordToken &token) const
+    {
+        return tokenSegmentId(token) + u'#' + QString::number(token.index);
+    }
+    QString tokenSegmentId(const TranscriptWordToken &token) const
+    {
+        return segments.value(token.slice).id;
+    }
+    QString tokenText(const TranscriptWordToken &token) const;
+
     friend bool operator==(const MeetingTranscriptGroup &,
                            const MeetingTranscriptGroup &) = default;
 };

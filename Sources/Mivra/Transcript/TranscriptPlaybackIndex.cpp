@@ -39,10 +39,10 @@ TranscriptPlaybackIndex::TranscriptPlaybackIndex(const TranscriptGroups &groups)
             m_segments.append({slice.id, group.id, start, end});
         }
         for (const TranscriptWordToken &token : group.wordTokens) {
-            if (!token.wordTimed || !finite(token.start) || !finite(token.end))
+            const std::optional<double> start = token.start(), end = token.end();
+            if (!token.wordTimed || !finite(start) || !finite(end))
                 continue;
-            m_words.append(
-                {token.id(), group.id, *token.start, std::max(*token.start, *token.end)});
+            m_words.append({group.tokenId(token), group.id, *start, std::max(*start, *end)});
         }
     }
     sortByStart(m_groups);

@@ -1,6 +1,5 @@
 #include "Transcript/TranscriptSearchModel.h"
 
-#include <QRegularExpressionMatch>
 #include <QVariantMap>
 #include <algorithm>
 #include <numeric>
@@ -82,68 +81,41 @@ void TranscriptSearchModel::sourceDataChanged(const QModelIndex &, const QModelI
 
 void TranscriptSearchModel::rebuildCorpus()
 {
-    m_corpus.clear();
-    m_offsets.clear();
+    m_foldedTexts.clear();
     m_foldedSpeakers.clear();
     if (!m_source)
         return;
     const TranscriptGroups &groups = m_source->groups();
-    qsizetype length = 0;
-    for (const MeetingTranscriptGroup &g : groups)
-        length += g.text.size() + 1;
-    m_corpus.reserve(length);
-    m_offsets.reserve(groups.size() + 1);
+    m_foldedTexts.reserve(groups.size());
     m_foldedSpeakers.reserve(groups.size());
     for (const MeetingTranscriptGroup &g : groups) {
-        m_offsets.append(m_corpus.size());
-        m_corpus += TranscriptSearch::folded(g.text);
-        m_corpus += u'\n';
+        m_foldedTexts.append(TranscriptSearch::folded(g.text));
         m_foldedSpeakers.append(TranscriptSearch::folded(g.speakerName.toLower()));
     }
-    m_offsets.append(m_corpus.size());
 }
 
 void TranscriptSearchModel::refilter()
 {
-    const qsizetype total = m_offsets.isEmpty() ? 0 : m_offsets.size() - 1;
+    const qsizetype total = m_foldedTexts.size();
     QList<int> rows;
     if (!m_search) {
         rows.resize(total);
         std::iota(rows.begin(), rows.end(), 0);
     } else {
-        // Speakers first: few names, many blocks.
+        // Few names, many blocks: each name is tested once.
         QHash<QString, bool> speakerVerdicts;
-        auto speakerMatches = [&](qsizetype row) {
-            if (!m_search->speakerQuery())
-                return true;
-            const QString &name = m_foldedSpeakers[row];
-            auto it = speakerVerdicts.constFind(name);
-            if (it == speakerVerdicts.cend())
-                it = speakerVerdicts.insert(name, name.contains(*m_search->speakerQuery()));
-            return *it;
-        };
-        if (!m_search->hasText()) {
-            for (qsizetype row = 0; row < total; ++row)
-                if (speakerMatches(row))
-                    rows.append(int(row));
-        } else if (const std::optional<QRegularExpression> &regex = m_search->textRegex()) {
-            // One pass over the corpus: the first match of each block, then on to the next block.
-            qsizetype from = 0;
-            while (from < m_corpus.size()) {
-                const QRegularExpressionMatch match = regex->match(m_corpus, from);
-                if (!match.hasMatch())
-                    break;
-                const qsizetype at = match.capturedStart();
-                const qsizetype row = std::upper_bound(m_offsets.cbegin(), m_offsets.cend(), at) -
-                                      m_offsets.cbegin() - 1;
-                if (row < 0 || row >= total)
-                    break;
-                // A match running into the next block (only a query holding a newline could)
-                // does not count for this one.
-                if (match.capturedEnd() < m_offsets[row + 1] && speakerMatches(row))
-                    rows.append(int(row));
-                from = std::max(m_offsets[row + 1], at + 1);
+        const std::optional<QString> &speakerQuery = m_search->speakerQuery();
+        for (qsizetype row = 0; row < total; ++row) {
+            if (speakerQuery) {
+                const QString &name = m_foldedSpeakers[row];
+                auto it = speakerVerdicts.constFind(name);
+                if (it == speakerVerdicts.cend())
+                    it = speakerVerdicts.insert(name, name.contains(*speakerQuery));
+                if (!*it)
+                    continue;
             }
+            if (m_search->matchesFolded(m_foldedTexts[row]))
+                rows.append(int(row));
         }
     }
     beginResetModel();

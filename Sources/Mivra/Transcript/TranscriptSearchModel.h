@@ -64,9 +64,8 @@ private:
     QString m_query;
     std::optional<TranscriptSearch> m_search;
     QList<int> m_rows;
-    // Every block's folded text, separated by newlines (which no query character can match
-    // across), with each block's start offset in it.
-    QString m_corpus;
-    QList<qsizetype> m_offsets;
-    QStringList m_foldedSpeakers; // lower-cased and folded display names
+    // Every block's folded text (shared with the text itself when nothing folds) and its
+    // lower-cased, folded speaker name.
+    QStringList m_foldedTexts;
+    QStringList m_foldedSpeakers;
 };
