@@ -6,7 +6,6 @@
 #include "ViewLogic/IncrementalGroupingCache.h"
 
 #include <QHash>
-#include <QSet>
 #include <QTextBoundaryFinder>
 #include <QVarLengthArray>
 #include <algorithm>
@@ -113,6 +112,9 @@ public:
         m_parts = meta && meta->parts ? &*meta->parts : &noParts;
         m_blocks = meta && meta->blocks ? &*meta->blocks : &noBlocks;
         m_unify = unification(*m_speakers);
+        m_reassigned.reserve(m_segments->size());
+        for (auto it = m_segments->cbegin(); it != m_segments->cend(); ++it)
+            m_reassigned.insert(QStringView(it.key()), &it.value());
     }
 
     TranscriptGroups run()
@@ -122,9 +124,18 @@ public:
         if (!m_blocks->isEmpty()) {
             out.reserve(m_blocks->size());
             QList<const Effective *> members;
+            // Blocks mostly list the segments in file order: each id is first tried against the
+            // segment after the one found last, and only a layout out of that order builds the
+            // index of every segment by id.
+            qsizetype next = 0;
             for (const ReviewTranscriptBlock &block : *m_blocks) {
                 members.clear();
                 for (const QString &id : block.ids) {
+                    if (!m_indexed && next < m_effective.size() && *m_effective[next].id == id) {
+                        members.append(&m_effective[next++]);
+                        continue;
+                    }
+                    index();
                     const auto at = m_effectiveById.constFind(QStringView(id));
                     if (at != m_effectiveById.cend())
                         members.append(&m_effective[*at]);
@@ -144,59 +155,53 @@ private:
     void buildEffective()
     {
         const QList<RawTranscriptSegment> &raw = m_payload.segments;
-        const bool byId = !m_blocks->isEmpty(); // only blocks look segments up by id
+        QHash<QStringView, const QList<ReviewSegmentPart> *> split;
+        for (auto it = m_parts->cbegin(); it != m_parts->cend(); ++it)
+            if (!it->isEmpty())
+                split.insert(QStringView(it.key()), &it.value());
         m_effective.reserve(raw.size());
-        if (byId)
-            m_effectiveById.reserve(raw.size());
-        QSet<QStringView> rawIds;
-        rawIds.reserve(raw.size());
         for (qsizetype i = 0; i < raw.size(); ++i) {
             const RawTranscriptSegment &segment = raw[i];
             if (!segment.id)
                 continue;
             const QString &id = *segment.id;
-            const qsizetype before = rawIds.size();
-            rawIds.insert(QStringView(id));
-            if (rawIds.size() == before)
-                m_repeatedRawIds = true;
-            const auto parts = m_parts->constFind(id);
-            if (parts != m_parts->cend() && !parts->isEmpty()) {
-                for (const ReviewSegmentPart &part : *parts) {
-                    if (byId)
-                        m_effectiveById.insert(QStringView(part.id), m_effective.size());
+            if (const QList<ReviewSegmentPart> *parts =
+                    split.isEmpty() ? nullptr : split.value(QStringView(id))) {
+                for (const ReviewSegmentPart &part : *parts)
                     m_effective.append(
                         {&part.id, &id, &part.text, part.start, part.end, nullptr, i});
-                }
             } else {
-                if (byId)
-                    m_effectiveById.insert(QStringView(id), m_effective.size());
                 m_effective.append(
                     {&id, &id, &segment.text, segment.start, segment.end, &segment.words, i});
             }
         }
-        if (m_repeatedRawIds) {
-            // A repeated id names the last raw segment that has it.
-            for (qsizetype i = 0; i < raw.size(); ++i)
-                if (raw[i].id)
-                    m_lastRawById.insert(QStringView(*raw[i].id), i);
-        }
     }
 
+    // Every segment by id; a later segment with the same id wins.
+    void index()
+    {
+        if (m_indexed)
+            return;
+        m_indexed = true;
+        m_effectiveById.reserve(m_effective.size());
+        for (qsizetype i = 0; i < m_effective.size(); ++i)
+            m_effectiveById.insert(QStringView(*m_effective[i].id), i);
+    }
+
+    // The raw segment a displayable one comes from (its own, even when another raw segment
+    // repeats its id).
     const RawTranscriptSegment *rawOf(const Effective &e) const
     {
-        if (!m_repeatedRawIds)
-            return &m_payload.segments[e.rawIndex];
-        return &m_payload.segments[m_lastRawById.value(QStringView(*e.parentId), e.rawIndex)];
+        return &m_payload.segments[e.rawIndex];
     }
 
     Resolved resolve(const Effective &e) const
     {
         const RawTranscriptSegment *raw = rawOf(e);
         QString code;
-        if (const auto at = m_segments->constFind(*e.id); at != m_segments->cend())
-            code = *at;
-        else if (const auto parent = m_segments->constFind(*e.parentId);
-                 parent != m_segments->cend())
+        if (const QString *own = m_reassigned.value(QStringView(*e.id)))
+            code = *own;
+        else if (const QString *parent = m_reassigned.value(QStringView(*e.parentId)))
             code = *parent;
         else if (raw && raw->speakerCode)
             code = *raw->speakerCode;
@@ -263,11 +268,11 @@ private:
     const QMap<QString, QList<ReviewSegmentPart>> *m_parts;
     const QList<ReviewTranscriptBlock> *m_blocks;
     QHash<QString, QString> m_unify;
-    mutable QHash<QString, QColor> m_colours; // parsed once per speaker
+    QHash<QStringView, const QString *> m_reassigned; // the overlay's segment -> speaker code
+    mutable QHash<QString, QColor> m_colours;         // parsed once per speaker
     QList<Effective> m_effective;
-    QHash<QStringView, qsizetype> m_effectiveById; // a later segment with the same id wins
-    bool m_repeatedRawIds = false;
-    QHash<QStringView, qsizetype> m_lastRawById; // only when a raw id repeats
+    bool m_indexed = false;
+    QHash<QStringView, qsizetype> m_effectiveById;
 };
 
 // A live or snapshot line with its resolved speaker.
@@ -404,52 +409,71 @@ TranscriptGroups groupsFromLive(const QList<LiveTranscriptSegmentData> &segments
 
 QList<TranscriptWordToken> wordTokens(const QList<TranscriptSegmentSlice> &slices)
 {
+    // First the pieces between spaces of the slices without words: (offset, length, characters).
+    struct Piece {
+        qsizetype from;
+        qsizetype length;
+        qsizetype characters;
+    };
+    QVarLengthArray<Piece, 128> pieces;
+    QVarLengthArray<qsizetype, 8> firstPiece; // per slice, where its pieces begin
+    qsizetype count = 0;
+    for (const TranscriptSegmentSlice &slice : slices) {
+        firstPiece.append(pieces.size());
+        if (slice.words && !slice.words->isEmpty()) {
+            count += slice.words->size();
+            continue;
+        }
+        const QString &text = slice.text;
+        const char16_t *data = reinterpret_cast<const char16_t *>(text.constData());
+        for (qsizetype i = 0, size = text.size(); i < size;) {
+            while (i < size && data[i] == u' ')
+                ++i;
+            const qsizetype from = i;
+            bool simple = true; // no combining marks, surrogates or CR: one unit, one character
+            while (i < size && data[i] != u' ') {
+                simple = simple && data[i] < 0x300 && data[i] != u'\r';
+                ++i;
+            }
+            if (i > from)
+                pieces.append(
+                    {from, i - from,
+                     simple ? i - from : characterCount(QStringView(text).mid(from, i - from))});
+        }
+        count += pieces.size() - firstPiece.last();
+    }
+    firstPiece.append(pieces.size());
+
     QList<TranscriptWordToken> tokens;
+    tokens.resize(count);
+    TranscriptWordToken *out = tokens.data();
     for (qsizetype n = 0; n < slices.size(); ++n) {
         const TranscriptSegmentSlice &slice = slices[n];
         if (slice.words && !slice.words->isEmpty()) {
-            tokens.reserve(tokens.size() + slice.words->size());
             qsizetype k = 0;
-            for (const TranscriptWord &word : *slice.words) {
-                tokens.append({n, k, 0, -1, word.start, word.end, true});
-                ++k;
-            }
+            for (const TranscriptWord &word : *slice.words)
+                *out++ = {n, k++, 0, -1, word.start, word.end, true};
             continue;
         }
-        // Pieces between spaces, as (offset, length) in the slice's text.
-        QVarLengthArray<std::pair<qsizetype, qsizetype>, 32> pieces;
-        const QString &text = slice.text;
-        for (qsizetype i = 0, size = text.size(); i < size;) {
-            while (i < size && text[i] == u' ')
-                ++i;
-            const qsizetype from = i;
-            while (i < size && text[i] != u' ')
-                ++i;
-            if (i > from)
-                pieces.append({from, i - from});
-        }
-        tokens.reserve(tokens.size() + pieces.size());
-        if (slice.start && slice.end && *slice.start < *slice.end && !pieces.isEmpty()) {
-            QVarLengthArray<qsizetype, 32> counts;
+        const Piece *begin = pieces.data() + firstPiece[n];
+        const qsizetype many = firstPiece[n + 1] - firstPiece[n];
+        if (slice.start && slice.end && *slice.start < *slice.end && many > 0) {
             qsizetype total = 0;
-            for (const auto &[from, length] : pieces) {
-                counts.append(characterCount(QStringView(text).mid(from, length)));
-                total += counts.last();
-            }
+            for (qsizetype k = 0; k < many; ++k)
+                total += begin[k].characters;
             const double end = *slice.end;
             const double span = end - *slice.start;
             double cursor = *slice.start;
-            for (qsizetype k = 0; k < pieces.size(); ++k) {
-                double pieceEnd = cursor + span * double(counts[k]) / double(total);
-                if (pieceEnd > end || k == pieces.size() - 1)
+            for (qsizetype k = 0; k < many; ++k) {
+                double pieceEnd = cursor + span * double(begin[k].characters) / double(total);
+                if (pieceEnd > end || k == many - 1)
                     pieceEnd = end;
-                tokens.append({n, k, pieces[k].first, pieces[k].second, cursor, pieceEnd, true});
+                *out++ = {n, k, begin[k].from, begin[k].length, cursor, pieceEnd, true};
                 cursor = pieceEnd;
             }
         } else {
-            for (qsizetype k = 0; k < pieces.size(); ++k)
-                tokens.append(
-                    {n, k, pieces[k].first, pieces[k].second, slice.start, slice.end, false});
+            for (qsizetype k = 0; k < many; ++k)
+                *out++ = {n, k, begin[k].from, begin[k].length, slice.start, slice.end, false};
         }
     }
     return tokens;
