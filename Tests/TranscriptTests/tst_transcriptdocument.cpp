@@ -14,7 +14,13 @@
 
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QQmlComponent>
+#include <QQmlEngine>
 #include <QTest>
+#include <QtQml/qqmlextensionplugin.h>
+
+Q_IMPORT_QML_PLUGIN(Mivra_ModelsPlugin)
+Q_IMPORT_QML_PLUGIN(Mivra_TranscriptPlugin)
 
 using namespace Qt::StringLiterals;
 
@@ -287,4 +293,51 @@ void TranscriptDocumentTests::searchAndTrackingFollowEdits()
     tracker.setReady(false);
     QVERIFY(tracker.groupId().isEmpty());
     QTRY_COMPARE(f.doc.unsavedEditCount(), 0);
+}
+
+void TranscriptDocumentTests::modelsReadFromQml()
+{
+    Fixture f;
+    QQmlEngine engine;
+    engine.addImportPath(u"qrc:/"_s);
+    QList<QQmlError> warnings;
+    engine.setOutputWarningsToStandardError(false);
+    connect(&engine, &QQmlEngine::warnings, this,
+            [&](const QList<QQmlError> &list) { warnings += list; });
+    QQmlComponent component(&engine);
+    component.setData(R"(
+        import QtQml
+        import Mivra.Transcript
+        QtObject {
+            id: root
+            property TranscriptDocument document: TranscriptDocument {}
+            property TranscriptSearchModel search: TranscriptSearchModel {
+                source: root.document.blocks
+                query: "@ana release"
+            }
+            property TranscriptPlaybackTracker tracker: TranscriptPlaybackTracker {
+                transcript: root.document.blocks
+                time: 20
+                ready: root.document.transcriptState === TranscriptDocument.Ready
+            }
+            readonly property string spoken: tracker.groupId
+            readonly property int found: search.matchCount
+        })",
+                      QUrl(u"qrc:/TranscriptTest.qml"_s));
+    std::unique_ptr<QObject> root(component.create());
+    QVERIFY2(root, qPrintable(component.errorString()));
+    auto *document = root->property("document").value<TranscriptDocument *>();
+    QVERIFY(document);
+    f.setUp(*document);
+    QVERIFY(TestSupport::await(document->load()));
+    QCOMPARE(root->property("spoken").toString(), seg(2));
+    QCOMPARE(root->property("found").toInt(), 3); // Ana speaks of the release three times
+    auto *search = root->property("search").value<TranscriptSearchModel *>();
+    const QHash<int, QByteArray> roles = search->roleNames();
+    QCOMPARE(search->data(search->index(0), roles.key("speakerName")).toString(), u"Ana Ortiz"_s);
+    QCOMPARE(search->data(search->index(0), roles.key("startText")).toString(), u"00:03"_s);
+    const QVariantList tokens = search->data(search->index(0), roles.key("wordTokens")).toList();
+    QCOMPARE(tokens.first().toMap()[u"text"_s].toString(), u"Morning"_s);
+    QCOMPARE(tokens.first().toMap()[u"id"_s].toString(), seg(0) + u"#0"_s);
+    QVERIFY2(warnings.isEmpty(), qPrintable(warnings.value(0).toString()));
 }

@@ -10,4 +10,5 @@ private slots:
     void speakerAssignmentKeepsSplitsAndBlocks();
     void anotherMeetingDropsAnswersOnTheirWay();
     void searchAndTrackingFollowEdits();
+    void modelsReadFromQml();
 };

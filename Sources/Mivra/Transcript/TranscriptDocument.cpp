@@ -98,6 +98,7 @@ void TranscriptDocument::dropEverything()
     m_fileId.reset();
     m_pending.clear();
     m_inFlight = false;
+    m_regroupWaiting = false;
     m_saveFailed = false;
     m_speakerStats.clear();
     m_analyticsAvailable.reset();
@@ -130,8 +131,10 @@ void TranscriptDocument::setTranscript(TranscriptFilePayload payload,
     m_base = std::move(metadata);
     // While a save is on its way the service's overlay may or may not hold it yet; its answer
     // brings the overlay after it, so what is shown stays until then.
-    if (m_inFlight && !m_blocks->groups().isEmpty())
+    if (m_inFlight && !m_blocks->groups().isEmpty()) {
+        m_regroupWaiting = true;
         return;
+    }
     showComposed(true);
 }
 
@@ -143,8 +146,9 @@ void TranscriptDocument::showComposed(bool force)
             composed = withRunFields(
                 TranscriptOps::apply(composed, edit.ops, m_raw->segments).metadata, composed);
     }
-    if (!force && composed == m_shown)
+    if (!force && !m_regroupWaiting && composed == m_shown)
         return;
+    m_regroupWaiting = false;
     m_shown = std::move(composed);
     Q_EMIT metadataChanged();
     regroup();

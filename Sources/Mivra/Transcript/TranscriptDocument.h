@@ -160,6 +160,7 @@ private:
     QList<PendingEdit> m_pending;
     quint64 m_generation = 1; // meeting, workspace and discards: older answers are dropped
     bool m_inFlight = false;
+    bool m_regroupWaiting = false; // a transcript arrived while a save was on its way
     bool m_saveFailed = false;
     bool m_assigning = false;
     int m_version = 0;
