@@ -188,6 +188,30 @@ void TranscriptDocumentTests::refusedSaveKeepsEditsQueuedAcrossReloads()
     QTRY_COMPARE(texts(f.doc), before);
 }
 
+void TranscriptDocumentTests::reloadWhileSavingKeepsTheEdit()
+{
+    Fixture f;
+    f.server->override("PATCH", u"/team/:teamId/reviews/:uriId/transcript/segments"_s,
+                       [](const LocalService::Request &, LocalService::Reply &reply) {
+                           reply.after(400, [](LocalService::Reply later) {
+                               later.error(503, u"busy"_s, u"Try again later"_s);
+                           });
+                       });
+    QVERIFY(TestSupport::await(f.doc.load()));
+    f.doc.editText(seg(2), u"Edited while saving."_s);
+    QTRY_VERIFY(f.doc.saving());
+    // A reload answering while the save is on its way leaves the edit on screen ...
+    QVERIFY(TestSupport::await(f.doc.load()));
+    QVERIFY(f.doc.saving());
+    QCOMPARE(texts(f.doc)[2], u"Edited while saving."_s);
+    // ... and so does the refusal and the reload after it.
+    QTRY_VERIFY(f.doc.saveFailed());
+    QTRY_VERIFY(!f.doc.busy());
+    QCOMPARE(texts(f.doc)[2], u"Edited while saving."_s);
+    QCOMPARE(f.doc.unsavedEditCount(), 1);
+    QCOMPARE(f.doc.editErrorText(), u"Try again later"_s);
+}
+
 void TranscriptDocumentTests::speakerAssignmentKeepsSplitsAndBlocks()
 {
     Fixture f;

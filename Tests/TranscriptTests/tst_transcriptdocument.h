@@ -7,6 +7,7 @@ class TranscriptDocumentTests : public QObject {
 private slots:
     void editsSaveInOrderAndReachTheService();
     void refusedSaveKeepsEditsQueuedAcrossReloads();
+    void reloadWhileSavingKeepsTheEdit();
     void speakerAssignmentKeepsSplitsAndBlocks();
     void anotherMeetingDropsAnswersOnTheirWay();
     void searchAndTrackingFollowEdits();
