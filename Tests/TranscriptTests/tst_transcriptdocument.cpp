@@ -250,6 +250,15 @@ void TranscriptDocumentTests::speakerAssignmentKeepsSplitsAndBlocks()
     QCOMPARE(f.doc.groups()[3].speakerName, u"Dana Reyes"_s);
     QCOMPARE(f.doc.allSegmentIds(dana), (QStringList{seg(2), seg(3)}));
 
+    // A speaker linked to a person (an approved suggestion) changes that entry only.
+    ReviewSpeakerMeta linked;
+    linked.name = u"Dana R."_s;
+    linked.contactId = u"ct_9"_s;
+    f.doc.applySpeakerEntry(dana, linked);
+    QCOMPARE(f.doc.metadata()->parts, after->parts);
+    QCOMPARE(f.doc.metadata()->blocks, after->blocks);
+    QCOMPARE(f.doc.groups()[2].speakerName, u"Dana R."_s);
+
     // A refused assignment says why and changes nothing.
     f.server->override("PATCH", u"/team/:teamId/reviews/:uriId/transcript"_s,
                        [](const LocalService::Request &, LocalService::Reply &reply) {
