@@ -106,6 +106,43 @@ const QString segmentsPath =
 
 } // namespace
 
+void TranscriptDocumentTests::loadFailuresSayWhy_data()
+{
+    QTest::addColumn<QString>("meeting");
+    QTest::addColumn<int>("refusal"); // HTTP status of the file download; 0: not refused
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("scheduled, no file")
+        << u"harbor-pilot-kickoff"_s << 0
+        << u"The transcript will appear here once the meeting starts."_s;
+    QTest::newRow("failed, no file")
+        << u"board-prep-failed"_s << 0 << u"No transcript file was produced for this meeting."_s;
+    QTest::newRow("download refused: the service's words")
+        << meeting << 404 << u"Transcript gone"_s;
+    QTest::newRow("download broken: a plain text")
+        << meeting << -1 << u"Could not load the transcript."_s;
+}
+
+void TranscriptDocumentTests::loadFailuresSayWhy()
+{
+    QFETCH(QString, meeting);
+    QFETCH(int, refusal);
+    QFETCH(QString, expected);
+    Fixture f;
+    if (refusal != 0)
+        f.server->override("GET", u"/download/:uploadId/file/:fileId"_s,
+                           [refusal](const LocalService::Request &, LocalService::Reply &reply) {
+                               if (refusal > 0)
+                                   reply.error(refusal, u"not_found"_s, u"Transcript gone"_s);
+                               else
+                                   reply.drop();
+                           });
+    f.doc.setReviewUriId(meeting);
+    QVERIFY(!TestSupport::await(f.doc.load()));
+    QCOMPARE(f.doc.transcriptState(), TranscriptDocument::TranscriptState::Unavailable);
+    QCOMPARE(f.doc.unavailableText(), expected);
+    QVERIFY(f.doc.groups().isEmpty());
+}
+
 void TranscriptDocumentTests::editsSaveInOrderAndReachTheService()
 {
     Fixture f;

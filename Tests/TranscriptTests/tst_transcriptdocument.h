@@ -5,6 +5,8 @@
 class TranscriptDocumentTests : public QObject {
     Q_OBJECT
 private slots:
+    void loadFailuresSayWhy_data();
+    void loadFailuresSayWhy();
     void editsSaveInOrderAndReachTheService();
     void refusedSaveKeepsEditsQueuedAcrossReloads();
     void reloadWhileSavingKeepsTheEdit();

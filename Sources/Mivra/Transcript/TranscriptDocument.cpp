@@ -52,6 +52,19 @@ QString noFileText(ReviewStatus status)
     }
 }
 
+// The service answered and refused (its own message is worth showing), as against a transfer
+// that failed or anything else.
+bool isServiceRefusal(const std::exception_ptr &error)
+{
+    try {
+        std::rethrow_exception(error);
+    } catch (const APIError &) {
+        return true;
+    } catch (...) {
+        return false;
+    }
+}
+
 QString newSegmentId()
 {
     return QUuid::createUuid().toString(QUuid::WithoutBraces).toLower();
@@ -268,11 +281,12 @@ QCoro::Task<bool> TranscriptDocument::load(std::optional<QString> fileId)
     } catch (...) {
         if (!self)
             co_return false;
-        const FailureText failure = describeFailure(std::current_exception());
-        if (failLoad(token, std::current_exception()) && !failure.isCancelled && !m_raw)
-            setState(TranscriptState::Unavailable, failure.message.isEmpty()
-                                                       ? u"Could not load the transcript."_s
-                                                       : failure.message);
+        const std::exception_ptr error = std::current_exception();
+        const FailureText failure = describeFailure(error);
+        if (failLoad(token, error) && !failure.isCancelled && !m_raw)
+            setState(TranscriptState::Unavailable, isServiceRefusal(error)
+                                                       ? failure.message
+                                                       : u"Could not load the transcript."_s);
         co_return false;
     }
 }
