@@ -10,6 +10,7 @@
 #include "Transcript/TranscriptOps.h"
 #include "Transcript/TranscriptPlaybackIndex.h"
 #include "Transcript/TranscriptSearch.h"
+#include "Transcript/TranscriptSearchModel.h"
 
 #include <QJsonDocument>
 #include <QTest>
@@ -379,6 +380,37 @@ void TranscriptRulesTests::foldingMap()
     const std::optional<TranscriptSearch> speaker = TranscriptSearch::parse(u"@jose"_s);
     QVERIFY(speaker->matchesSpeaker(u"José Díaz"_s));
     QVERIFY(!speaker->matchesSpeaker(u"Ana"_s));
+}
+
+void TranscriptRulesTests::searchFiltering_data()
+{
+    QTest::addColumn<QString>("query");
+    QTest::addColumn<bool>("searching");
+    QTest::addColumn<QString>("rows"); // block ids shown
+    QTest::newRow("blank: everything") << u"  "_s << false << u"s1,s3,s4"_s;
+    QTest::newRow("lone @: everything") << u"@"_s << false << u"s1,s3,s4"_s;
+    QTest::newRow("speaker only") << u"@ben"_s << true << u"s3"_s;
+    QTest::newRow("speaker and text, no match") << u"@ana budget"_s << true << QString();
+    QTest::newRow("text across speakers") << u"e"_s << true << u"s1,s3,s4"_s;
+    QTest::newRow("a missing space is no punctuation") << u"hellothere"_s << true << QString();
+    QTest::newRow("text, case ignored") << u"BUDGET"_s << true << u"s3"_s;
+}
+
+void TranscriptRulesTests::searchFiltering()
+{
+    QFETCH(QString, query);
+    QFETCH(bool, searching);
+    QFETCH(QString, rows);
+    TranscriptBlocksModel blocks;
+    blocks.setGroups(TranscriptFormatter::groups(payloadFrom(threeSpeakers), {}));
+    TranscriptSearchModel search;
+    search.setSource(&blocks);
+    search.setQuery(query);
+    QCOMPARE(search.searching(), searching);
+    QStringList shown;
+    for (int row = 0; row < search.rowCount(); ++row)
+        shown.append(search.data(search.index(row), TranscriptBlocksModel::BlockIdRole).toString());
+    QCOMPARE(shown.join(u','), rows);
 }
 
 void TranscriptRulesTests::timestamps_data()

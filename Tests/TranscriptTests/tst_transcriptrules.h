@@ -18,6 +18,8 @@ private slots:
     void searchMatches_data();
     void searchMatches();
     void foldingMap();
+    void searchFiltering_data();
+    void searchFiltering();
     void timestamps_data();
     void timestamps();
     void clockTexts();
