@@ -1,6 +1,7 @@
 // A three-hour meeting's transcript (20,000 segments, half with word timings, an overlay with
-// speakers, splits and a block layout): grouping it into blocks (target < 30 ms), one search
-// keystroke over its blocks (target < 10 ms) and one playback lookup (target < 2 µs).
+// speakers, splits and a block layout): grouping it into blocks, with its layout and without one
+// (target < 30 ms), one search keystroke over its blocks (target < 10 ms) and one playback lookup
+// (target < 2 µs).
 
 #include "Transcript/TranscriptGroups.h"
 #include "Transcript/TranscriptPlaybackIndex.h"
@@ -101,17 +102,27 @@ int main(int argc, char **argv)
     const std::optional<ReviewFileMetadata> overlay = m.overlay;
 
     // Making the groups; the previous round's groups are released outside the timing.
+    auto timeGrouping = [&](const std::optional<ReviewFileMetadata> &layout,
+                            TranscriptGroups &groups) {
+        qint64 best = std::numeric_limits<qint64>::max();
+        for (int r = 0; r < 8; ++r) {
+            const TranscriptGroups previous = std::exchange(groups, {});
+            QElapsedTimer timer;
+            timer.start();
+            groups = TranscriptFormatter::groups(m.payload, layout);
+            const qint64 ns = timer.nsecsElapsed();
+            if (r > 0) // the first round warms up
+                best = std::min(best, ns);
+        }
+        return best;
+    };
+    // Without a block layout every segment is a block of its own: the most blocks to make.
+    std::optional<ReviewFileMetadata> unlaid = overlay;
+    unlaid->blocks.reset();
+    TranscriptGroups perSegment;
+    const qint64 perSegmentNs = timeGrouping(unlaid, perSegment);
     TranscriptGroups groups;
-    qint64 groupNs = std::numeric_limits<qint64>::max();
-    for (int r = 0; r < 8; ++r) {
-        const TranscriptGroups previous = std::exchange(groups, {});
-        QElapsedTimer timer;
-        timer.start();
-        groups = TranscriptFormatter::groups(m.payload, overlay);
-        const qint64 ns = timer.nsecsElapsed();
-        if (r > 0) // the first round warms up
-            groupNs = std::min(groupNs, ns);
-    }
+    const qint64 groupNs = timeGrouping(overlay, groups);
 
     TranscriptBlocksModel blocks;
     blocks.setGroups(groups);
@@ -148,15 +159,18 @@ int main(int argc, char **argv)
     });
 
     QTextStream(stdout) << QStringLiteral(
-                               "transcript: grouping %1 ms (%2 segments into %3 blocks, target < "
-                               "30 ms); search keystroke %4 ms (slowest, %5 blocks matched, target "
-                               "< 10 ms); playback lookup %6 µs (target < 2 µs)")
+                               "transcript: grouping %1 ms (%2 segments into %3 laid-out blocks; "
+                               "%7 ms into %8 blocks of one segment; target < 30 ms); search "
+                               "keystroke %4 ms (slowest, %5 blocks matched, target < 10 ms); "
+                               "playback lookup %6 µs (target < 2 µs)")
                                .arg(groupNs / 1e6, 0, 'f', 2)
                                .arg(m.payload.segments.size())
                                .arg(groups.size())
                                .arg(keystrokeNs / 1e6, 0, 'f', 2)
                                .arg(matches)
                                .arg(lookupNs / 1e3 / lookups, 0, 'f', 3)
+                               .arg(perSegmentNs / 1e6, 0, 'f', 2)
+                               .arg(perSegment.size())
                         << (hits ? "" : " (no hits)") << Qt::endl;
     return 0;
 }

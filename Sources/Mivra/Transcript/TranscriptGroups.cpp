@@ -195,29 +195,58 @@ private:
         return &m_payload.segments[e.rawIndex];
     }
 
+    // What a speaker code stands for: the code shown after unification, and the overlay's name
+    // and colour when it has an entry.
+    struct CodeInfo {
+        QString key; // the code before unification
+        QString shown;
+        bool known = false;
+        QString name;
+        QColor color;
+    };
+
+    CodeInfo infoOf(const QString &code) const
+    {
+        CodeInfo info{code, m_unify.value(code, code), false, {}, {}};
+        if (const auto meta = m_speakers->constFind(info.shown); meta != m_speakers->cend()) {
+            info.known = true;
+            info.name = meta->name.value_or(info.shown);
+            info.color = colorOf(*meta);
+        }
+        return info;
+    }
+
+    // Transcripts have few speakers: a short list compared by text beats hashing every group's
+    // code; past it, codes are worked out each time.
+    CodeInfo codeInfo(const QString &code) const
+    {
+        for (const CodeInfo &info : std::as_const(m_codes))
+            if (info.key == code)
+                return info;
+        CodeInfo info = infoOf(code);
+        if (m_codes.size() < 32)
+            m_codes.append(info);
+        return info;
+    }
+
     Resolved resolve(const Effective &e) const
     {
         const RawTranscriptSegment *raw = rawOf(e);
-        QString code;
-        if (const QString *own = m_reassigned.value(QStringView(*e.id)))
-            code = *own;
-        else if (const QString *parent = m_reassigned.value(QStringView(*e.parentId)))
-            code = *parent;
-        else if (raw && raw->speakerCode)
-            code = *raw->speakerCode;
-        else if (raw && raw->speakerName)
-            code = *raw->speakerName;
-        else
-            code = u"?"_s;
-        if (const auto unified = m_unify.constFind(code); unified != m_unify.cend())
-            code = *unified;
-        if (const auto meta = m_speakers->constFind(code); meta != m_speakers->cend()) {
-            auto colour = m_colours.constFind(code);
-            if (colour == m_colours.cend())
-                colour = m_colours.insert(code, colorOf(*meta));
-            return {code, meta->name.value_or(code), *colour};
+        static const QString unknown = u"?"_s;
+        const QString *code = nullptr;
+        if (!m_reassigned.isEmpty()) {
+            code = m_reassigned.value(QStringView(*e.id));
+            if (!code && e.parentId != e.id)
+                code = m_reassigned.value(QStringView(*e.parentId));
         }
-        return {code, raw && raw->speakerName ? *raw->speakerName : code, paletteSpeaker()};
+        if (!code)
+            code = raw->speakerCode   ? &*raw->speakerCode
+                   : raw->speakerName ? &*raw->speakerName
+                                      : &unknown;
+        CodeInfo info = codeInfo(*code);
+        if (info.known)
+            return {std::move(info.shown), std::move(info.name), info.color};
+        return {info.shown, raw->speakerName ? *raw->speakerName : info.shown, paletteSpeaker()};
     }
 
     void makeGroup(const QList<const Effective *> &members, TranscriptGroups &out) const
@@ -269,7 +298,7 @@ private:
     const QList<ReviewTranscriptBlock> *m_blocks;
     QHash<QString, QString> m_unify;
     QHash<QStringView, const QString *> m_reassigned; // the overlay's segment -> speaker code
-    mutable QHash<QString, QColor> m_colours;         // parsed once per speaker
+    mutable QList<CodeInfo> m_codes;                  // codes met so far
     QList<Effective> m_effective;
     bool m_indexed = false;
     QHash<QStringView, qsizetype> m_effectiveById;
