@@ -184,6 +184,32 @@ void TranscriptDocumentTests::editsSaveInOrderAndReachTheService()
     QCOMPARE(saved[1], u"Let's start with the onboarding release, where are we?"_s);
 }
 
+void TranscriptDocumentTests::editsDuringTheStatisticsRefreshAreSentOnce()
+{
+    Fixture f;
+    // Statistics answer slowly, so the next edits come while the first save's refresh waits.
+    f.server->override(
+        "GET", u"/team/:teamId/reviews/:uriId/speakers"_s,
+        [](const LocalService::Request &, LocalService::Reply &reply) {
+            reply.after(300, [](LocalService::Reply later) {
+                later.json(QJsonObject{{u"success"_s, true}, {u"data"_s, QJsonArray()}});
+            });
+        });
+    QVERIFY(TestSupport::await(f.doc.load()));
+    f.doc.editText(seg(1), u"One."_s);
+    QTRY_COMPARE(f.doc.unsavedEditCount(), 0);
+    f.doc.editText(seg(2), u"Two."_s);
+    f.doc.editText(seg(3), u"Three."_s);
+    QTRY_COMPARE(f.doc.unsavedEditCount(), 0);
+    QTest::qWait(400);
+    QStringList sent;
+    for (qsizetype i = 0; i < f.requests.size(); ++i)
+        if (f.requests[i] == segmentsPath)
+            sent.append(firstOp(f.bodies[i], "text"));
+    QCOMPARE(sent, (QStringList{u"One."_s, u"Two."_s, u"Three."_s}));
+    QCOMPARE(f.serviceTexts().mid(1, 3), (QStringList{u"One."_s, u"Two."_s, u"Three."_s}));
+}
+
 void TranscriptDocumentTests::refusedSaveKeepsEditsQueuedAcrossReloads()
 {
     Fixture f;

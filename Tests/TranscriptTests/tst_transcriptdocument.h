@@ -8,6 +8,7 @@ private slots:
     void loadFailuresSayWhy_data();
     void loadFailuresSayWhy();
     void editsSaveInOrderAndReachTheService();
+    void editsDuringTheStatisticsRefreshAreSentOnce();
     void refusedSaveKeepsEditsQueuedAcrossReloads();
     void reloadWhileSavingKeepsTheEdit();
     void speakerAssignmentKeepsSplitsAndBlocks();

@@ -111,6 +111,7 @@ void TranscriptDocument::dropEverything()
     m_fileId.reset();
     m_pending.clear();
     m_inFlight = false;
+    m_draining = false;
     m_regroupWaiting = false;
     m_saveFailed = false;
     m_speakerStats.clear();
@@ -348,6 +349,7 @@ void TranscriptDocument::discardUnsavedEdits()
     ++m_generation;
     m_pending.clear();
     m_inFlight = false;
+    m_draining = false;
     m_saveFailed = false;
     Q_EMIT savesChanged();
     showComposed(false);
@@ -356,8 +358,10 @@ void TranscriptDocument::discardUnsavedEdits()
 
 QCoro::Task<void> TranscriptDocument::drainSaves()
 {
-    if (m_inFlight || m_saveFailed || !m_api)
+    // One loop sends the waiting edits, one at a time; it also owns the pauses between them.
+    if (m_draining || m_saveFailed || !m_api)
         co_return;
+    m_draining = true;
     QPointer<TranscriptDocument> self(this);
     const quint64 generation = m_generation;
     APIClient *api = m_api;
@@ -382,6 +386,7 @@ QCoro::Task<void> TranscriptDocument::drainSaves()
             if (!self || generation != m_generation)
                 co_return;
             m_inFlight = false;
+            m_draining = false;
             const FailureText failure = describeFailure(std::current_exception());
             // The edit stays waiting; later edits wait behind it so they reach the service in
             // order.
@@ -401,6 +406,7 @@ QCoro::Task<void> TranscriptDocument::drainSaves()
         if (!self || generation != m_generation)
             co_return;
     }
+    m_draining = false;
 }
 
 QCoro::Task<bool> TranscriptDocument::selectSpeaker(QStringList segmentIds,

@@ -158,8 +158,9 @@ private:
     std::optional<ReviewFileMetadata> m_shown; // m_base with the waiting edits
     std::optional<QString> m_fileId;
     QList<PendingEdit> m_pending;
-    quint64 m_generation = 1; // meeting, workspace and discards: older answers are dropped
-    bool m_inFlight = false;
+    quint64 m_generation = 1;      // meeting, workspace and discards: older answers are dropped
+    bool m_inFlight = false;       // a save request is on its way
+    bool m_draining = false;       // the loop that sends the waiting edits runs
     bool m_regroupWaiting = false; // a transcript arrived while a save was on its way
     bool m_saveFailed = false;
     bool m_assigning = false;
