@@ -219,7 +219,7 @@ void TranscriptDocumentTests::refusedSaveKeepsEditsQueuedAcrossReloads()
                        });
     QVERIFY(TestSupport::await(f.doc.load()));
     const QStringList before = texts(f.doc);
-    const qsizetype loadsBefore = f.count(u"GET /team/tm_lumen/reviews/"_s + meeting);
+    const qsizetype loadsBefore = f.requests.count(u"GET /team/tm_lumen/reviews/"_s + meeting);
 
     f.doc.editText(seg(2), u"First unsaved edit."_s);
     f.doc.editText(seg(3), u"Second unsaved edit."_s);
@@ -229,7 +229,7 @@ void TranscriptDocumentTests::refusedSaveKeepsEditsQueuedAcrossReloads()
     QCOMPARE(f.doc.unsavedEditCount(), 2);
     QCOMPARE(f.count(segmentsPath), 1);
     // The transcript was read again from the service, and both edits are still on screen.
-    QTRY_VERIFY(f.count(u"GET /team/tm_lumen/reviews/"_s + meeting) > loadsBefore);
+    QTRY_VERIFY(f.requests.count(u"GET /team/tm_lumen/reviews/"_s + meeting) > loadsBefore);
     QTRY_VERIFY(!f.doc.busy());
     QCOMPARE(texts(f.doc)[2], u"First unsaved edit."_s);
     QCOMPARE(texts(f.doc)[3], u"Second unsaved edit."_s);
@@ -332,6 +332,29 @@ void TranscriptDocumentTests::speakerAssignmentKeepsSplitsAndBlocks()
     QCOMPARE(f.doc.editErrorText(), u"Unknown speaker"_s);
     QCOMPARE(f.doc.groups(), shown);
     QVERIFY(!f.doc.assigningSpeaker());
+}
+
+void TranscriptDocumentTests::speakerChangeDuringASaveOutlivesItsAnswer()
+{
+    Fixture f;
+    QVERIFY(TestSupport::await(f.doc.load()));
+    // The save answers late, with the overlay as the service held it before the speaker change.
+    f.server->override("PATCH", u"/team/:teamId/reviews/:uriId/transcript/segments"_s,
+                       [](const LocalService::Request &, LocalService::Reply &reply) {
+                           reply.after(400, [](LocalService::Reply later) {
+                               later.envelope(QJsonObject{{u"metadata"_s, QJsonObject()}});
+                           });
+                       });
+    f.doc.editText(seg(2), u"Edited."_s);
+    QTRY_VERIFY(f.doc.saving());
+    QVERIFY(TestSupport::await(f.doc.selectSpeaker({seg(4)}, std::nullopt, u"Dana Reyes"_s)));
+    QCOMPARE(f.doc.groups()[4].speakerName, u"Dana Reyes"_s);
+    const qsizetype loads = f.requests.count(u"GET /team/tm_lumen/reviews/"_s + meeting);
+    QTRY_COMPARE(f.doc.unsavedEditCount(), 0);
+    // The older answer is not the last word: the transcript is read again.
+    QTRY_VERIFY(f.requests.count(u"GET /team/tm_lumen/reviews/"_s + meeting) > loads);
+    QTRY_VERIFY(!f.doc.busy());
+    QCOMPARE(f.doc.groups()[4].speakerName, u"Dana Reyes"_s);
 }
 
 void TranscriptDocumentTests::anotherMeetingDropsAnswersOnTheirWay()

@@ -12,6 +12,7 @@ private slots:
     void refusedSaveKeepsEditsQueuedAcrossReloads();
     void reloadWhileSavingKeepsTheEdit();
     void speakerAssignmentKeepsSplitsAndBlocks();
+    void speakerChangeDuringASaveOutlivesItsAnswer();
     void anotherMeetingDropsAnswersOnTheirWay();
     void searchAndTrackingFollowEdits();
     void modelsReadFromQml();

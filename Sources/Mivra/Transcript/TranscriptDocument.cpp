@@ -113,6 +113,7 @@ void TranscriptDocument::dropEverything()
     m_inFlight = false;
     m_draining = false;
     m_regroupWaiting = false;
+    m_speakersChangedWhileSaving = false;
     m_saveFailed = false;
     m_speakerStats.clear();
     m_analyticsAvailable.reset();
@@ -382,6 +383,12 @@ QCoro::Task<void> TranscriptDocument::drainSaves()
             m_base = withRunFields(answer.metadata, m_base);
             showComposed(false);
             Q_EMIT savesChanged();
+            if (m_speakersChangedWhileSaving) {
+                // The save's answer may predate a speaker change that answered meanwhile: read
+                // the service's overlay now that both are done.
+                m_speakersChangedWhileSaving = false;
+                load();
+            }
         } catch (...) {
             if (!self || generation != m_generation)
                 co_return;
@@ -467,8 +474,9 @@ QCoro::Task<bool> TranscriptDocument::selectSpeaker(QStringList segmentIds,
         }
         m_base = std::move(next);
         if (m_inFlight) {
-            // The waiting edits' save answers bring the whole overlay; meanwhile the new
-            // speakers go straight onto what is shown.
+            // The save on its way answers with the whole overlay, which may not hold this change
+            // yet; meanwhile the new speakers go straight onto what is shown.
+            m_speakersChangedWhileSaving = true;
             if (m_shown) {
                 m_shown->speakers = m_base->speakers;
                 QMap<QString, QString> shownSegments = m_shown->segments.value_or(moves);
@@ -510,6 +518,8 @@ void TranscriptDocument::applySpeakerEntry(const QString &code, const ReviewSpea
     speakers.insert(code, meta);
     next.speakers = speakers;
     m_base = std::move(next);
+    if (m_inFlight)
+        m_speakersChangedWhileSaving = true;
     if (m_shown) {
         QMap<QString, ReviewSpeakerMeta> shown =
             m_shown->speakers.value_or(QMap<QString, ReviewSpeakerMeta>());

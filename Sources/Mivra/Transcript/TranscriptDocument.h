@@ -162,6 +162,7 @@ private:
     bool m_inFlight = false;       // a save request is on its way
     bool m_draining = false;       // the loop that sends the waiting edits runs
     bool m_regroupWaiting = false; // a transcript arrived while a save was on its way
+    bool m_speakersChangedWhileSaving = false;
     bool m_saveFailed = false;
     bool m_assigning = false;
     int m_version = 0;
