@@ -15,6 +15,7 @@ void registerCalendarRoutes(Server &server);
 void registerAskRoutes(Server &server);
 void registerAssistantRoutes(Server &server);
 void registerNotesRoutes(Server &server);
+void registerTranscriptEditRoutes(Server &server);
 void registerTranscriptRoutes(Server &server);
 void registerActionItemRoutes(Server &server);
 void registerAccountRoutes(Server &server);
@@ -37,6 +38,8 @@ void registerRoutes(Server &server)
     registerAskRoutes(server);
     registerAssistantRoutes(server);
     registerNotesRoutes(server);
+    // Ahead of the older segment route, which rewrote the transcript file itself.
+    registerTranscriptEditRoutes(server);
     registerTranscriptRoutes(server);
     registerActionItemRoutes(server);
     registerAccountRoutes(server);

@@ -1,0 +1,568 @@
+#include "Transcript/TranscriptDocument.h"
+
+#include "API/APIError.h"
+#include "Transcript/TranscriptOps.h"
+
+#include <QUuid>
+#include <QVariantMap>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// The overlay fields that are not transcript edits (processing run, pin, source, style,
+// recording) are kept from what was there before when the new overlay leaves them out.
+ReviewFileMetadata withRunFields(ReviewFileMetadata overlay,
+                                 const std::optional<ReviewFileMetadata> &before)
+{
+    if (!before)
+        return overlay;
+    if (!overlay.runId)
+        overlay.runId = before->runId;
+    if (!overlay.pinned)
+        overlay.pinned = before->pinned;
+    if (!overlay.source)
+        overlay.source = before->source;
+    if (!overlay.clientSource)
+        overlay.clientSource = before->clientSource;
+    if (!overlay.style)
+        overlay.style = before->style;
+    if (!overlay.recordingFileId)
+        overlay.recordingFileId = before->recordingFileId;
+    return overlay;
+}
+
+QString noFileText(ReviewStatus status)
+{
+    switch (status) {
+    case ReviewStatus::scheduled:
+    case ReviewStatus::joining:
+    case ReviewStatus::waitingRoom:
+        return u"The transcript will appear here once the meeting starts."_s;
+    case ReviewStatus::inCall:
+        return u"The live transcript will appear here once the conversation starts."_s;
+    case ReviewStatus::recorded:
+    case ReviewStatus::transcribing:
+    case ReviewStatus::transcribed:
+    case ReviewStatus::analyzing:
+        return u"The transcript is still processing — it will appear here once the meeting is "
+               u"ready."_s;
+    default:
+        return u"No transcript file was produced for this meeting."_s;
+    }
+}
+
+// The service answered and refused (its own message is worth showing), as against a transfer
+// that failed or anything else.
+bool isServiceRefusal(const std::exception_ptr &error)
+{
+    try {
+        std::rethrow_exception(error);
+    } catch (const APIError &) {
+        return true;
+    } catch (...) {
+        return false;
+    }
+}
+
+QString newSegmentId()
+{
+    return QUuid::createUuid().toString(QUuid::WithoutBraces).toLower();
+}
+
+} // namespace
+
+TranscriptDocument::TranscriptDocument(QObject *parent)
+    : PageModel(parent), m_blocks(new TranscriptBlocksModel(this))
+{
+}
+
+TranscriptDocument::~TranscriptDocument() = default;
+
+void TranscriptDocument::setApi(APIClient *api)
+{
+    if (m_api == api)
+        return;
+    m_api = api;
+    Q_EMIT apiChanged();
+}
+
+void TranscriptDocument::setReviewUriId(const QString &uriId)
+{
+    if (m_reviewUriId == uriId)
+        return;
+    cancel();
+    dropEverything();
+    m_reviewUriId = uriId;
+    Q_EMIT reviewUriIdChanged();
+}
+
+void TranscriptDocument::clearData()
+{
+    dropEverything();
+}
+
+void TranscriptDocument::dropEverything()
+{
+    ++m_generation;
+    m_raw.reset();
+    m_base.reset();
+    m_shown.reset();
+    m_fileId.reset();
+    m_pending.clear();
+    m_inFlight = false;
+    m_draining = false;
+    m_regroupWaiting = false;
+    m_speakersChangedWhileSaving = false;
+    m_saveFailed = false;
+    m_speakerStats.clear();
+    m_analyticsAvailable.reset();
+    setAssigning(false);
+    setEditError({});
+    setFocus(std::nullopt);
+    m_blocks->setGroups({});
+    setState(TranscriptState::Loading);
+    Q_EMIT savesChanged();
+    Q_EMIT metadataChanged();
+    Q_EMIT speakerStatsChanged();
+}
+
+QVariantList TranscriptDocument::predefinedSpeakers() const
+{
+    QVariantList out;
+    if (!m_shown || !m_shown->speakers)
+        return out;
+    for (auto it = m_shown->speakers->cbegin(); it != m_shown->speakers->cend(); ++it)
+        out.append(QVariantMap{{u"code"_s, it.key()},
+                               {u"name"_s, it->name.value_or(it.key())},
+                               {u"email"_s, it->email.value_or(QString())}});
+    return out;
+}
+
+void TranscriptDocument::setTranscript(TranscriptFilePayload payload,
+                                       std::optional<ReviewFileMetadata> metadata)
+{
+    m_raw = std::move(payload);
+    m_base = std::move(metadata);
+    // While a save is on its way the service's overlay may or may not hold it yet; its answer
+    // brings the overlay after it, so what is shown stays until then.
+    if (m_inFlight && !m_blocks->groups().isEmpty()) {
+        m_regroupWaiting = true;
+        return;
+    }
+    showComposed(true);
+}
+
+void TranscriptDocument::showComposed(bool force)
+{
+    std::optional<ReviewFileMetadata> composed = m_base;
+    if (m_raw) {
+        for (const PendingEdit &edit : std::as_const(m_pending))
+            composed = withRunFields(
+                TranscriptOps::apply(composed, edit.ops, m_raw->segments).metadata, composed);
+    }
+    if (!force && !m_regroupWaiting && composed == m_shown)
+        return;
+    m_regroupWaiting = false;
+    m_shown = std::move(composed);
+    Q_EMIT metadataChanged();
+    regroup();
+}
+
+void TranscriptDocument::regroup()
+{
+    if (!m_raw)
+        return;
+    m_blocks->setGroups(TranscriptFormatter::groups(*m_raw, m_shown));
+    ++m_version;
+    Q_EMIT transcriptVersionChanged();
+    if (m_blocks->groups().isEmpty())
+        setState(TranscriptState::Unavailable, u"The transcript is empty."_s);
+    else
+        setState(TranscriptState::Ready);
+}
+
+void TranscriptDocument::setState(TranscriptState state, const QString &text)
+{
+    if (m_state == state && m_unavailableText == text)
+        return;
+    m_state = state;
+    m_unavailableText = text;
+    Q_EMIT transcriptStateChanged();
+}
+
+void TranscriptDocument::setFocus(std::optional<TranscriptFocusTarget> focus)
+{
+    if (m_focus == focus)
+        return;
+    m_focus = std::move(focus);
+    Q_EMIT focusTargetChanged();
+}
+
+void TranscriptDocument::setEditError(const QString &text)
+{
+    if (m_editError == text)
+        return;
+    m_editError = text;
+    Q_EMIT editErrorTextChanged();
+}
+
+void TranscriptDocument::setAssigning(bool assigning)
+{
+    if (m_assigning == assigning)
+        return;
+    m_assigning = assigning;
+    Q_EMIT assigningSpeakerChanged();
+}
+
+void TranscriptDocument::clearFocusTarget()
+{
+    setFocus(std::nullopt);
+}
+
+void TranscriptDocument::clearEditError()
+{
+    setEditError({});
+}
+
+void TranscriptDocument::reload()
+{
+    load();
+}
+
+QCoro::Task<bool> TranscriptDocument::load(std::optional<QString> fileId)
+{
+    if (!m_api || teamId().isEmpty() || m_reviewUriId.isEmpty())
+        co_return false;
+    QPointer<TranscriptDocument> self(this);
+    APIClient *api = m_api;
+    const QString team = teamId(), review = m_reviewUriId;
+    const Token token = beginLoad();
+    if (!m_raw)
+        setState(TranscriptState::Loading);
+    try {
+        const ReviewDetail detail = co_await api->getReview(team, review);
+        if (!self || !applies(token))
+            co_return false;
+        const std::optional<QString> wanted = fileId ? fileId : m_fileId;
+        std::optional<ReviewDetailFile> file;
+        if (wanted) {
+            for (const ReviewDetailFile &f : detail.files)
+                if (f.id == *wanted)
+                    file = f;
+        }
+        if (!file)
+            file = detail.transcriptFile();
+        if (!file) {
+            // No transcript tied to the primary recording: the meeting's newest one.
+            for (const ReviewDetailFile &f : detail.files)
+                if (f.type == u"transcript"_s &&
+                    (!file ||
+                     (f.createdAt && (!file->createdAt || f.createdAt->msecsSinceEpoch >
+                                                              file->createdAt->msecsSinceEpoch))))
+                    file = f;
+        }
+        if (!file || !file->uploadId) {
+            finishLoad(token, true);
+            if (!m_raw)
+                setState(TranscriptState::Unavailable, noFileText(detail.status));
+            co_return false;
+        }
+        const QString downloadToken = co_await api->downloadToken(review);
+        if (!self || !applies(token))
+            co_return false;
+        TranscriptFilePayload payload =
+            co_await api->transcriptFile(*file->uploadId, file->id, downloadToken);
+        if (!self || !applies(token))
+            co_return false;
+        m_fileId = file->id;
+        setTranscript(std::move(payload), file->metadata);
+        const bool shown = !m_blocks->groups().isEmpty();
+        finishLoad(token, !shown);
+        co_return shown;
+    } catch (...) {
+        if (!self)
+            co_return false;
+        const std::exception_ptr error = std::current_exception();
+        const FailureText failure = describeFailure(error);
+        if (failLoad(token, error) && !failure.isCancelled && !m_raw)
+            setState(TranscriptState::Unavailable, isServiceRefusal(error)
+                                                       ? failure.message
+                                                       : u"Could not load the transcript."_s);
+        co_return false;
+    }
+}
+
+void TranscriptDocument::applyEdits(const QList<SegmentOp> &ops,
+                                    std::optional<TranscriptFocusTarget> focusAfter)
+{
+    if (teamId().isEmpty() || ops.isEmpty() || !m_raw)
+        return;
+    const TranscriptOps::Result result = TranscriptOps::apply(m_shown, ops, m_raw->segments);
+    m_shown = withRunFields(result.metadata, m_shown);
+    m_pending.append({ops});
+    Q_EMIT metadataChanged();
+    regroup();
+    if (result.cursorSegmentId)
+        setFocus(TranscriptFocusTarget{*result.cursorSegmentId, 0});
+    else
+        setFocus(std::move(focusAfter));
+    Q_EMIT savesChanged();
+    // A new edit also sends again what a refused save left waiting, in order.
+    m_saveFailed = false;
+    drainSaves();
+}
+
+void TranscriptDocument::editText(const QString &segmentId, const QString &text)
+{
+    applyEdits({SegmentOp{TranscriptOps::editText.toString(), segmentId, text, {}, {}}},
+               std::nullopt);
+}
+
+QString TranscriptDocument::splitSegment(const QString &segmentId, int offset)
+{
+    const QString id = newSegmentId();
+    applyEdits({SegmentOp{TranscriptOps::split.toString(), segmentId, {}, offset, id}},
+               std::nullopt);
+    return id;
+}
+
+void TranscriptDocument::splitBlock(const QString &segmentId)
+{
+    applyEdits({SegmentOp{TranscriptOps::splitBlock.toString(), segmentId, {}, {}, {}}},
+               std::nullopt);
+}
+
+void TranscriptDocument::mergeBlock(const QString &segmentId)
+{
+    applyEdits({SegmentOp{TranscriptOps::merge.toString(), segmentId, {}, {}, {}}}, std::nullopt);
+}
+
+void TranscriptDocument::retrySaves()
+{
+    m_saveFailed = false;
+    Q_EMIT savesChanged();
+    drainSaves();
+}
+
+void TranscriptDocument::discardUnsavedEdits()
+{
+    ++m_generation;
+    m_pending.clear();
+    m_inFlight = false;
+    m_draining = false;
+    m_saveFailed = false;
+    Q_EMIT savesChanged();
+    showComposed(false);
+    reload();
+}
+
+QCoro::Task<void> TranscriptDocument::drainSaves()
+{
+    // One loop sends the waiting edits, one at a time; it also owns the pauses between them.
+    if (m_draining || m_saveFailed || !m_api)
+        co_return;
+    m_draining = true;
+    QPointer<TranscriptDocument> self(this);
+    const quint64 generation = m_generation;
+    APIClient *api = m_api;
+    const QString team = teamId(), review = m_reviewUriId;
+    while (!m_pending.isEmpty()) {
+        const QList<SegmentOp> ops = m_pending.first().ops;
+        m_inFlight = true;
+        Q_EMIT savesChanged();
+        bool refused = false;
+        try {
+            const APIClient::SegmentEditResult answer =
+                co_await api->editTranscriptSegments(team, review, ops);
+            if (!self || generation != m_generation)
+                co_return;
+            m_inFlight = false;
+            m_pending.removeFirst();
+            // The service's overlay after this save; the edits still waiting go on top again.
+            m_base = withRunFields(answer.metadata, m_base);
+            showComposed(false);
+            Q_EMIT savesChanged();
+            if (m_speakersChangedWhileSaving) {
+                // The save's answer may predate a speaker change that answered meanwhile: read
+                // the service's overlay now that both are done.
+                m_speakersChangedWhileSaving = false;
+                load();
+            }
+        } catch (...) {
+            if (!self || generation != m_generation)
+                co_return;
+            m_inFlight = false;
+            m_draining = false;
+            const FailureText failure = describeFailure(std::current_exception());
+            // The edit stays waiting; later edits wait behind it so they reach the service in
+            // order.
+            m_saveFailed = true;
+            Q_EMIT savesChanged();
+            if (failure.isCancelled)
+                co_return;
+            setEditError(failure.message);
+            refused = true;
+        }
+        if (refused) {
+            // Shows the service's transcript with every waiting edit laid over it again.
+            co_await load();
+            co_return;
+        }
+        co_await refreshSpeakerStats();
+        if (!self || generation != m_generation)
+            co_return;
+    }
+    m_draining = false;
+}
+
+QCoro::Task<bool> TranscriptDocument::selectSpeaker(QStringList segmentIds,
+                                                    std::optional<QString> code, QString name)
+{
+    if (!m_api || teamId().isEmpty() || segmentIds.isEmpty() || m_assigning)
+        co_return false;
+    QPointer<TranscriptDocument> self(this);
+    const quint64 generation = m_generation;
+    const QMap<QString, ReviewSpeakerMeta> known =
+        m_shown && m_shown->speakers ? *m_shown->speakers : QMap<QString, ReviewSpeakerMeta>();
+    QString target;
+    QMap<QString, APIClient::SpeakerPatch> patches;
+    if (code && known.contains(*code)) {
+        target = *code;
+    } else {
+        const QString wanted = name.toLower();
+        for (auto it = known.cbegin(); it != known.cend() && target.isEmpty(); ++it)
+            if (it->name.value_or(QString()).toLower() == wanted)
+                target = it.key();
+        if (target.isEmpty()) {
+            target = newSegmentId();
+            patches.insert(target, {name, std::nullopt});
+        }
+    }
+    QMap<QString, QString> moves;
+    for (const QString &id : std::as_const(segmentIds))
+        moves.insert(id, target);
+
+    setAssigning(true);
+    try {
+        const TranscriptEditResult answer =
+            co_await m_api->editTranscript(teamId(), m_reviewUriId, patches, moves);
+        if (!self || generation != m_generation)
+            co_return false;
+        setAssigning(false);
+        // Only the speakers and their segments change; splits, blocks and the run stay.
+        ReviewFileMetadata next = m_base.value_or(ReviewFileMetadata());
+        if (answer.metadata && answer.metadata->speakers) {
+            next.speakers = answer.metadata->speakers;
+        } else {
+            QMap<QString, ReviewSpeakerMeta> speakers = next.speakers.value_or(known);
+            for (auto it = patches.cbegin(); it != patches.cend(); ++it) {
+                ReviewSpeakerMeta entry;
+                entry.name = it->name;
+                entry.color = it->color ? it->color : speakers.value(it.key()).color;
+                speakers.insert(it.key(), entry);
+            }
+            next.speakers = speakers;
+        }
+        if (answer.metadata && answer.metadata->segments) {
+            next.segments = answer.metadata->segments;
+        } else {
+            QMap<QString, QString> segments = next.segments.value_or(QMap<QString, QString>());
+            for (auto it = moves.cbegin(); it != moves.cend(); ++it)
+                segments.insert(it.key(), it.value());
+            next.segments = segments;
+        }
+        m_base = std::move(next);
+        if (m_inFlight) {
+            // The save on its way answers with the whole overlay, which may not hold this change
+            // yet; meanwhile the new speakers go straight onto what is shown.
+            m_speakersChangedWhileSaving = true;
+            if (m_shown) {
+                m_shown->speakers = m_base->speakers;
+                QMap<QString, QString> shownSegments = m_shown->segments.value_or(moves);
+                for (auto it = moves.cbegin(); it != moves.cend(); ++it)
+                    shownSegments.insert(it.key(), it.value());
+                m_shown->segments = shownSegments;
+                Q_EMIT metadataChanged();
+                regroup();
+            }
+        } else {
+            showComposed(true);
+        }
+        co_await refreshSpeakerStats();
+        if (self)
+            Q_EMIT speakersAssigned();
+        co_return true;
+    } catch (...) {
+        if (!self || generation != m_generation)
+            co_return false;
+        setAssigning(false);
+        const FailureText failure = describeFailure(std::current_exception());
+        if (!failure.isCancelled)
+            setEditError(failure.message);
+        co_return false;
+    }
+}
+
+void TranscriptDocument::assignSpeaker(const QStringList &segmentIds, const QString &code,
+                                       const QString &name)
+{
+    selectSpeaker(segmentIds, code.isEmpty() ? std::nullopt : std::optional(code), name);
+}
+
+void TranscriptDocument::applySpeakerEntry(const QString &code, const ReviewSpeakerMeta &meta)
+{
+    ReviewFileMetadata next = m_base.value_or(ReviewFileMetadata());
+    QMap<QString, ReviewSpeakerMeta> speakers =
+        next.speakers.value_or(QMap<QString, ReviewSpeakerMeta>());
+    speakers.insert(code, meta);
+    next.speakers = speakers;
+    m_base = std::move(next);
+    if (m_inFlight)
+        m_speakersChangedWhileSaving = true;
+    if (m_shown) {
+        QMap<QString, ReviewSpeakerMeta> shown =
+            m_shown->speakers.value_or(QMap<QString, ReviewSpeakerMeta>());
+        shown.insert(code, meta);
+        m_shown->speakers = shown;
+    } else {
+        m_shown = m_base;
+    }
+    Q_EMIT metadataChanged();
+    regroup();
+}
+
+QStringList TranscriptDocument::allSegmentIds(const QString &speakerCode) const
+{
+    return m_blocks->segmentIdsOfSpeaker(speakerCode);
+}
+
+QCoro::Task<QList<TeamContact>> TranscriptDocument::searchContacts(QString query)
+{
+    if (!m_api || teamId().isEmpty())
+        co_return {};
+    try {
+        co_return co_await m_api->searchContacts(teamId(), query);
+    } catch (...) {
+        co_return {};
+    }
+}
+
+QCoro::Task<void> TranscriptDocument::refreshSpeakerStats()
+{
+    if (!m_api || teamId().isEmpty() || m_reviewUriId.isEmpty())
+        co_return;
+    QPointer<TranscriptDocument> self(this);
+    const quint64 generation = m_generation;
+    try {
+        const APIClient::SpeakerStatsWithFeatures stats =
+            co_await m_api->speakerStatsWithFeatures(teamId(), m_reviewUriId);
+        if (!self || generation != m_generation)
+            co_return;
+        m_speakerStats = stats.speakers;
+        m_analyticsAvailable = stats.speakerAnalyticsAvailable;
+        Q_EMIT speakerStatsChanged();
+    } catch (...) {
+        // Statistics stay as they were.
+    }
+}

@@ -1,0 +1,87 @@
+#include "Transcript/TranscriptPlaybackIndex.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+bool finite(const std::optional<double> &value)
+{
+    return value && std::isfinite(*value);
+}
+
+template <typename Entry> void sortByStart(QList<Entry> &entries)
+{
+    std::stable_sort(entries.begin(), entries.end(),
+                     [](const Entry &a, const Entry &b) { return a.start < b.start; });
+}
+
+// How many entries have started at `time`.
+template <typename Entry> qsizetype startedCount(const QList<Entry> &entries, double time)
+{
+    return std::upper_bound(entries.cbegin(), entries.cend(), time,
+                            [](double t, const Entry &e) { return t < e.start; }) -
+           entries.cbegin();
+}
+
+} // namespace
+
+TranscriptPlaybackIndex::TranscriptPlaybackIndex(const TranscriptGroups &groups)
+{
+    for (const MeetingTranscriptGroup &group : groups) {
+        if (finite(group.start))
+            m_groups.append({group.id, *group.start});
+        for (const TranscriptSegmentSlice &slice : group.segments) {
+            if (!finite(slice.start))
+                continue;
+            const double start = *slice.start;
+            const double end = slice.end ? std::max(*slice.end, start) : start;
+            m_segments.append({slice.id, group.id, start, end});
+        }
+        for (const TranscriptWordToken &token : group.wordTokens) {
+            const std::optional<double> start = token.start(), end = token.end();
+            if (!token.wordTimed || !finite(start) || !finite(end))
+                continue;
+            m_words.append({group.tokenId(token), group.id, *start, std::max(*start, *end)});
+        }
+    }
+    sortByStart(m_groups);
+    sortByStart(m_segments);
+    sortByStart(m_words);
+}
+
+const TranscriptPlaybackIndex::RangeEntry *
+TranscriptPlaybackIndex::activeRange(const QList<RangeEntry> &entries, double time)
+{
+    const qsizetype n = startedCount(entries, time);
+    if (n == 0)
+        return nullptr;
+    const RangeEntry &candidate = entries[n - 1];
+    return time <= candidate.end ? &candidate : nullptr;
+}
+
+const TranscriptPlaybackIndex::GroupEntry *TranscriptPlaybackIndex::activeGroup(double time) const
+{
+    const qsizetype n = startedCount(m_groups, time);
+    return n == 0 ? nullptr : &m_groups[n - 1];
+}
+
+TranscriptPlaybackPosition TranscriptPlaybackIndex::position(double time, bool ready) const
+{
+    if (!ready || !std::isfinite(time))
+        return {};
+    const RangeEntry *segment = activeRange(m_segments, time);
+    const RangeEntry *word = activeRange(m_words, time);
+    TranscriptPlaybackPosition out;
+    if (segment)
+        out.segmentId = segment->id;
+    if (word)
+        out.wordId = word->id;
+    if (const GroupEntry *group = activeGroup(time))
+        out.groupId = group->id;
+    else if (segment)
+        out.groupId = segment->groupId;
+    else if (word)
+        out.groupId = word->groupId;
+    return out;
+}

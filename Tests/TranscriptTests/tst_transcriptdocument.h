@@ -1,0 +1,19 @@
+#pragma once
+
+#include <QObject>
+
+class TranscriptDocumentTests : public QObject {
+    Q_OBJECT
+private slots:
+    void loadFailuresSayWhy_data();
+    void loadFailuresSayWhy();
+    void editsSaveInOrderAndReachTheService();
+    void editsDuringTheStatisticsRefreshAreSentOnce();
+    void refusedSaveKeepsEditsQueuedAcrossReloads();
+    void reloadWhileSavingKeepsTheEdit();
+    void speakerAssignmentKeepsSplitsAndBlocks();
+    void speakerChangeDuringASaveOutlivesItsAnswer();
+    void anotherMeetingDropsAnswersOnTheirWay();
+    void searchAndTrackingFollowEdits();
+    void modelsReadFromQml();
+};
