@@ -124,7 +124,7 @@ QJsonObject speakerFromContact(const QJsonObject &contact)
 } // namespace
 
 // A meeting's transcript edits and speakers: statistics, suggestions (dismiss, approve), linking a
-// speaker to a person, speaker changes of segments, and text and block edits.
+// speaker to a person and speaker changes of segments (text and block edits: TranscriptEditRoutes).
 void registerTranscriptRoutes(Server &server)
 {
     Server *s = &server;
@@ -270,73 +270,6 @@ void registerTranscriptRoutes(Server &server)
             overlay.insert(str("segments"), segments);
             setOverlay(*s, uriId, overlay);
             reply.envelope(QJsonObject{{str("metadata"), overlayOf(*s, review)}});
-        });
-
-    withReview(
-        "PATCH", str("/transcript/segments"),
-        [s](const QJsonObject &review, const QJsonObject &body, const Request &, Reply &reply) {
-            const QString uriId = review.value(str("uriId")).toString();
-            QJsonObject transcripts = s->state().value(str("transcripts")).toObject();
-            QJsonObject transcript = transcripts.value(uriId).toObject();
-            QJsonArray segments = transcript.value(str("segments")).toArray();
-            QJsonObject overlay = overlayState(*s, uriId);
-            QJsonArray blocks = overlay.value(str("blocks")).toArray();
-            QString cursor;
-            for (const QJsonValue &value : body.value(str("ops")).toArray()) {
-                const QJsonObject op = value.toObject();
-                const QString type = op.value(str("type")).toString();
-                const qsizetype at =
-                    indexOf(segments, str("id"), op.value(str("segmentId")).toString());
-                if (at < 0) {
-                    reply.error(404, str("segment_not_found"), str("Segment not found"));
-                    return;
-                }
-                QJsonObject seg = segments.at(at).toObject();
-                if (type == str("editText")) {
-                    seg.insert(str("text"), op.value(str("text")).toString());
-                    segments.replace(at, seg);
-                    cursor = seg.value(str("id")).toString();
-                } else if (type == str("split")) {
-                    const QString text = seg.value(str("text")).toString();
-                    const int offset = op.value(str("charOffset")).toInt();
-                    if (offset <= 0 || offset >= text.size() ||
-                        !op.value(str("newSegmentId")).isString()) {
-                        reply.error(400, str("invalid_split"),
-                                    str("The split must fall inside the segment"));
-                        return;
-                    }
-                    const double mid =
-                        seg.value(str("start")).toDouble() +
-                        (seg.value(str("end")).toDouble() - seg.value(str("start")).toDouble()) *
-                            offset / text.size();
-                    QJsonObject tail = seg;
-                    tail.insert(str("id"), op.value(str("newSegmentId")));
-                    tail.insert(str("text"), text.mid(offset).trimmed());
-                    tail.insert(str("start"), mid);
-                    seg.insert(str("text"), text.left(offset).trimmed());
-                    seg.insert(str("end"), mid);
-                    segments.replace(at, seg);
-                    segments.insert(at + 1, tail);
-                    cursor = tail.value(str("id")).toString();
-                } else if (type == str("splitBlock") || type == str("merge")) {
-                    blocks.append(QJsonObject{{str("ids"), QJsonArray{seg.value(str("id"))}},
-                                              {str("manual"), true},
-                                              {str("op"), type}});
-                    cursor = seg.value(str("id")).toString();
-                } else {
-                    reply.error(400, str("invalid_op"), str("Unknown edit %1").arg(type));
-                    return;
-                }
-            }
-            transcript.insert(str("segments"), segments);
-            transcripts.insert(uriId, transcript);
-            s->state().insert(str("transcripts"), transcripts);
-            overlay.insert(str("blocks"), blocks);
-            setOverlay(*s, uriId, overlay);
-            QJsonObject data{{str("metadata"), overlayOf(*s, review)}};
-            if (!cursor.isEmpty())
-                data.insert(str("cursorSegmentId"), cursor);
-            reply.envelope(data);
         });
 }
 
