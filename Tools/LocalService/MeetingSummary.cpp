@@ -163,8 +163,8 @@ QJsonObject summaryOf(const QString &title, const QList<SpokenLine> &lines)
             if (!lines[i].speaker.isEmpty())
                 question.insert(QStringLiteral("askedBy"), lines[i].speaker);
             questions.append(question);
-        } else if (hasAny(lower, {"decide", "decided", "agree", "agreed", "decision", "let's",
-                                  "approved", "settled"})) {
+        } else if (hasAny(lower, {"decide", "decided", "agree", "agreed", "decision", "approved",
+                                  "settled"})) {
             decisions.append(bullet(lines[i], "decision"));
         } else if (hasAny(lower, {"will", "i'll", "we'll", "need to", "going to", "should",
                                   "follow up", "next step", "prepare", "send"})) {

@@ -427,6 +427,23 @@ void Pipeline::complete(const QString &reviewUriId, const QString &uploadUriId,
     job->decoder->finish();
 }
 
+void Pipeline::resumeUnfinished()
+{
+    for (const QJsonValue &value : list(m_server, str("reviews"))) {
+        const QJsonObject r = value.toObject();
+        const QString status = r.value(str("status")).toString();
+        if ((status == str("transcribing") || status == str("analyzing")) &&
+            r.contains(str("uploadUriId")))
+            complete(
+                r.value(str("uriId")).toString(), r.value(str("uploadUriId")).toString(),
+                r.value(str("uploadFileId")).toString(),
+                find(m_server, str("uploads"), str("uriId"), r.value(str("uploadUriId")).toString())
+                    .value_or(QJsonObject())
+                    .value(str("speakers"))
+                    .toArray());
+    }
+}
+
 void Pipeline::transcribed(const QString &uriId, QList<SpokenLine> lines)
 {
     Job *job = m_jobs.value(uriId);

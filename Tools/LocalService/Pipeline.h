@@ -59,6 +59,9 @@ public:
     void complete(const QString &reviewUriId, const QString &uploadUriId, const QString &fileId,
                   const QJsonArray &speakerSpans);
     bool isProcessing(const QString &reviewUriId) const { return m_jobs.contains(reviewUriId); }
+    // Runs the steps again for meetings a previous run left in "transcribing" or "analyzing"
+    // (their uploaded audio is gone with that run; the lines heard live are kept).
+    void resumeUnfinished();
 
     // The live transcript entry of a meeting (empty when none), and its lines as transcript
     // segments {"id", "start", "end", "text", "speaker"} in seconds.

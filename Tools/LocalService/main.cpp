@@ -92,6 +92,7 @@ int main(int argc, char **argv)
     pipeline.modelDir = parser.value(modelOption);
     pipeline.stepMs = std::max(0, parser.value(stepOption).toInt());
     server.pipeline().setOptions(pipeline);
+    server.pipeline().resumeUnfinished();
     if (pipeline.recognition && !server.pipeline().recognitionAvailable())
         err << "mivra-local-service: no speech recogniser or model (" << pipeline.modelDir
             << "); recordings get no transcript lines\n";
