@@ -7,9 +7,9 @@
 namespace LocalService {
 
 // A call while it runs: the live transcript (cursor = segments seen), the live summary, and the
-// finished summary. The live audio session and its socket are LiveAudioRoutes'; what was heard on
-// it (the pipeline's live entry) is the live transcript of a meeting recorded here, while a
-// meeting without one (the notetaker's calls) shows its stored transcript.
+// finished summary. The live audio session and its socket are LiveAudioRoutes'. A meeting's stored
+// transcript (the notetaker's calls, or one already processed) is its live transcript too; until
+// it has one, what the pipeline heard on the live socket is.
 void registerLiveRoutes(Server &server)
 {
     Server *s = &server;
@@ -32,7 +32,8 @@ void registerLiveRoutes(Server &server)
             const qsizetype after =
                 std::max<qsizetype>(0, request.query.queryItemValue(str("after")).toLongLong(&ok));
             const QJsonObject live = s->pipeline().liveEntry(uriId);
-            if (!live.isEmpty()) {
+            if (!live.isEmpty() &&
+                !s->state().value(str("transcripts")).toObject().contains(uriId)) {
                 const QJsonArray all = live.value(str("segments")).toArray();
                 QJsonObject data{{str("cursor"), QString::number(all.size())},
                                  {str("segments"), QJsonArray()},
