@@ -319,6 +319,12 @@ private Q_SLOTS:
                 m_server->pipeline().liveEntry(review.uriId).value(u"audioSeconds"_s).toDouble() >
                 10);
             QVERIFY(heardLive.isEmpty());
+            // Talk time still comes from the audio's level.
+            const QList<SpeakerStat> stats = await(m_api->speakerStats(team, review.uriId));
+            QCOMPARE(stats.size(), 1);
+            QCOMPARE(stats.first().talkTimePercent.value_or(0), 100.0);
+            QVERIFY(stats.first().totalDuration.value_or(0) > 5);
+            QCOMPARE(stats.first().totalWords.value_or(-1), 0.0);
             QCOMPARE(await(m_api->liveSummary(team, review.uriId)).status, u"processing"_s);
         }
         const double seconds = double(samples->size()) / 16000;

@@ -8,6 +8,8 @@
 #include <QTimer>
 #include <QtEndian>
 
+#include <cmath>
+
 namespace LocalService {
 
 namespace {
@@ -15,6 +17,7 @@ namespace {
 const QString kLive = QStringLiteral("liveTranscripts");
 constexpr int kBytesPerSecond = 32000; // 16 kHz, 16-bit, mono
 constexpr double kMaxDecodedSeconds = 2 * 3600;
+constexpr double kSpeechRms = 300; // about -40 dBFS
 
 const char *const kColors[] = {"#4F46E5", "#0EA5E9", "#10B981", "#F59E0B", "#EF4444", "#8B5CF6"};
 
@@ -273,9 +276,26 @@ void Pipeline::liveAudio(int connection, const QByteArray &pcm)
     const auto it = m_connections.find(connection);
     if (it == m_connections.end())
         return;
+    const double from = it->offset + it->fed;
     it->fed += double(pcm.size()) / kBytesPerSecond;
     if (it->recognizer)
         it->recognizer->feed(pcm);
+    // Talk time by level: a block loud enough to be speech counts for the speaker at that time.
+    double energy = 0;
+    const qsizetype count = pcm.size() / 2;
+    for (qsizetype i = 0; i < count; ++i) {
+        const double v = qFromLittleEndian<qint16>(pcm.constData() + 2 * i);
+        energy += v * v;
+    }
+    if (count == 0 || std::sqrt(energy / double(count)) < kSpeechRms)
+        return;
+    const double to = it->offset + it->fed;
+    changeLive(it->uriId, [&](QJsonObject &entry) {
+        QJsonObject voiced = entry.value(str("voicedSeconds")).toObject();
+        const QString code = speakerAt(entry, from, to);
+        voiced.insert(code, voiced.value(code).toDouble() + (to - from));
+        entry.insert(str("voicedSeconds"), voiced);
+    });
 }
 
 void Pipeline::liveSpeakerEvents(int connection, const QJsonArray &events)

@@ -9,8 +9,9 @@
 //
 // The live transcript is kept in the state under "liveTranscripts", by meeting uri id:
 //   {"segments": [{"id", "startMs", "endMs", "speaker", "text"}], "interim": {...}, "speakers":
-//    {code: {"name", "color"}}, "spans": [{"name", "start", "end"}], "audioSeconds",
-//    "streaming", "recognized", "updatedAt"}
+//    {code: {"name", "color"}}, "spans": [{"name", "start", "end"}], "voicedSeconds": {code:
+//    seconds of audio loud enough to be speech}, "audioSeconds", "streaming", "recognized",
+//    "updatedAt"}
 // Tests and the program choose the options; recognition is off unless asked for.
 
 #include "MeetingSummary.h"
