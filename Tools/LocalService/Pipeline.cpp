@@ -441,9 +441,9 @@ void Pipeline::complete(const QString &reviewUriId, const QString &uploadUriId,
         if (m_jobs.value(reviewUriId) == job)
             transcribed(reviewUriId, job->lines);
     });
-    constexpr qsizetype piece = 10 * kBytesPerSecond;
-    for (qsizetype at = 0; at < decoded.size(); at += piece)
-        job->decoder->feed(decoded.mid(at, piece));
+    constexpr qsizetype slice = 10 * kBytesPerSecond;
+    for (qsizetype at = 0; at < decoded.size(); at += slice)
+        job->decoder->feed(decoded.mid(at, slice));
     job->decoder->finish();
 }
 

@@ -17,7 +17,7 @@ namespace LocalService {
 namespace {
 
 constexpr int kRate = 16000;
-constexpr int kPiece = 1600; // 100 ms: the pace at which pauses are noticed
+constexpr int kSlice = 1600; // 100 ms: the pace at which pauses are noticed
 
 #ifdef MIVRA_HAVE_POCKETSPHINX
 // One decoder for one thread. The library's log goes nowhere (it writes pages of it otherwise).
@@ -204,15 +204,15 @@ void SpeechRecognizer::run()
             continue;
         const auto *samples = reinterpret_cast<const qint16 *>(chunk.constData());
         const size_t total = size_t(chunk.size() / 2);
-        std::vector<qint16> piece(kPiece);
-        for (size_t at = 0; at < total && !m_stopping; at += kPiece) {
-            const size_t n = std::min<size_t>(kPiece, total - at);
+        std::vector<qint16> slice(kSlice);
+        for (size_t at = 0; at < total && !m_stopping; at += kSlice) {
+            const size_t n = std::min<size_t>(kSlice, total - at);
             // The bytes are little-endian on the wire; copy them out aligned.
             for (size_t i = 0; i < n; ++i) {
                 const auto *b = reinterpret_cast<const uchar *>(samples + at + i);
-                piece[i] = qint16(quint16(b[0]) | quint16(b[1]) << 8);
+                slice[i] = qint16(quint16(b[0]) | quint16(b[1]) << 8);
             }
-            decoder.process(piece.data(), n);
+            decoder.process(slice.data(), n);
             fed += qint64(n);
             const bool speaking = decoder.inSpeech();
             if (speaking && start < 0)
