@@ -357,7 +357,9 @@ private Q_SLOTS:
             names.append(speaker.name.value_or(QString()));
         QCOMPARE(names, (QStringList{u"Ana Ortiz"_s, u"Ben Clarke"_s}));
         QVERIFY(summary.sections && !summary.sections->isEmpty());
-        QVERIFY(heardWords(summary.overview->join(u' ')) >= 1);
+        // The notes are made of what was said.
+        for (const QString &sentence : *summary.overview)
+            QVERIFY2(texts.contains(sentence), qPrintable(sentence));
         if (live) {
             // The final transcript is what was heard live.
             QCOMPARE(texts.join(u' '), heardLive);

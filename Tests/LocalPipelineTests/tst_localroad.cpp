@@ -10,6 +10,7 @@
 #include "API/Models/LiveSummary.h"
 #include "API/Models/LiveTranscript.h"
 #include "API/Models/ReviewDetail.h"
+#include "API/Models/Transcript.h"
 #include "Await.h"
 
 #include <QStandardPaths>
@@ -120,12 +121,21 @@ private Q_SLOTS:
             ReviewStatuses::rawValue(await(m_fx.api->getReview(team(), uriId)).status), u"ready"_s,
             30000);
         const ReviewDetail detail = await(m_fx.api->getReview(team(), uriId));
-        bool hasTranscript = false;
-        for (const ReviewDetailFile &file : detail.files)
-            hasTranscript = hasTranscript || file.type == u"transcript"_s;
-        QVERIFY(hasTranscript);
+        QStringList transcript;
+        for (const ReviewDetailFile &file : detail.files) {
+            if (file.type != u"transcript"_s)
+                continue;
+            const QString token = await(m_fx.api->downloadToken(uriId));
+            for (const RawTranscriptSegment &segment :
+                 await(m_fx.api->transcriptFile(file.uploadId.value_or(QString()), file.id, token))
+                     .segments)
+                transcript.append(segment.text);
+        }
+        QVERIFY2(heardWords(transcript.join(u' ')) >= 2, qPrintable(transcript.join(u" | "_s)));
         const LiveSummaryContent summary = await(m_fx.api->getSummary(team(), uriId));
-        QVERIFY(summary.overview && heardWords(summary.overview->join(u' ')) >= 1);
+        QVERIFY(summary.overview && !summary.overview->isEmpty());
+        for (const QString &sentence : *summary.overview)
+            QVERIFY2(transcript.contains(sentence), qPrintable(sentence));
     }
 };
 
