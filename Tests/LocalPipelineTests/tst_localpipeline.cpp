@@ -251,8 +251,11 @@ private Q_SLOTS:
         const InitReviewData review =
             await(m_api->initReview(team, u"Budget review"_s, std::nullopt));
 
+        // The socket also tells who speaks when; an unnamed span among them names nobody.
         LiveAudioStreamer streamer;
-        streamer.start(m_api.get(), team, review.uriId);
+        streamer.start(m_api.get(), team, review.uriId, [] {
+            return QList<SpeakerSpan>{{u"Ana Ortiz"_s, 0, 60}, {QString(), 60, 61}};
+        });
         appendAll(streamer, *samples);
         // Lines arrive while the socket is still open, and the notes are being written.
         QTRY_VERIFY_WITH_TIMEOUT(heardWords(joined(liveTranscript(review.uriId).segments)) >= 3,
@@ -273,6 +276,7 @@ private Q_SLOTS:
 
         const QList<SpeakerStat> stats = await(m_api->speakerStats(team, review.uriId));
         QCOMPARE(stats.size(), 1);
+        QCOMPARE(stats.first().name, u"Ana Ortiz"_s);
         QVERIFY(stats.first().totalWords.value_or(0) >= 5);
         QCOMPARE(stats.first().talkTimePercent.value_or(0), 100.0);
         QVERIFY(stats.first().totalDuration.value_or(0) > 1);

@@ -18,12 +18,32 @@ const QString kLive = QStringLiteral("liveTranscripts");
 constexpr int kBytesPerSecond = 32000; // 16 kHz, 16-bit, mono
 constexpr double kMaxDecodedSeconds = 2 * 3600;
 constexpr double kSpeechRms = 300; // about -40 dBFS
+constexpr qsizetype kMaxSpans = 10000;
 
 const char *const kColors[] = {"#4F46E5", "#0EA5E9", "#10B981", "#F59E0B", "#EF4444", "#8B5CF6"};
 
 QString codeOf(qsizetype index)
 {
     return str("spk_") + QString::number(index);
+}
+
+// Speaker spans {"name", "start", "end"} as a client sent them: only well-formed ones count, and
+// only so many of them.
+QJsonArray wellFormedSpans(const QJsonArray &events)
+{
+    QJsonArray spans;
+    for (const QJsonValue &value : events) {
+        const QJsonObject span = value.toObject();
+        if (!span.value(str("name")).isString() || !span.value(str("start")).isDouble() ||
+            !span.value(str("end")).isDouble())
+            continue;
+        spans.append(QJsonObject{{str("name"), span.value(str("name")).toString().left(200)},
+                                 {str("start"), span.value(str("start"))},
+                                 {str("end"), span.value(str("end"))}});
+        if (spans.size() == kMaxSpans)
+            break;
+    }
+    return spans;
 }
 
 // The distinct speaker names of a list of spans {"name", "start", "end"}, in order of appearance.
@@ -303,9 +323,10 @@ void Pipeline::liveSpeakerEvents(int connection, const QJsonArray &events)
     const auto it = m_connections.constFind(connection);
     if (it == m_connections.cend())
         return;
+    const QJsonArray spans = wellFormedSpans(events);
     changeLive(it->uriId, [&](QJsonObject &entry) {
-        entry.insert(str("spans"), events);
-        entry.insert(str("speakers"), speakersOf(namesOf(events)));
+        entry.insert(str("spans"), spans);
+        entry.insert(str("speakers"), speakersOf(namesOf(spans)));
     });
 }
 
@@ -388,7 +409,7 @@ void Pipeline::complete(const QString &reviewUriId, const QString &uploadUriId,
     auto *job = new Job;
     job->uploadUriId = uploadUriId;
     job->fileId = fileId;
-    job->spans = speakerSpans;
+    job->spans = wellFormedSpans(speakerSpans);
     job->started.start();
     m_jobs.insert(reviewUriId, job);
     if (std::optional<QJsonObject> found = review(reviewUriId)) {
