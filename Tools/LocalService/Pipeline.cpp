@@ -360,8 +360,13 @@ void Pipeline::connectionFinished(int connection)
     if (it == m_connections.end())
         return;
     const QString uriId = it->uriId;
-    if (it->recognizer)
+    if (it->recognizer) {
+        if (const double dropped = it->recognizer->droppedSeconds(); dropped > 0)
+            qWarning("mivra-local-service: recognition fell behind on a live socket of %s; %.1f s "
+                     "of audio were not heard",
+                     qPrintable(uriId), dropped);
         it->recognizer->deleteLater();
+    }
     m_connections.erase(it);
     if (hasLiveConnections(uriId))
         return;

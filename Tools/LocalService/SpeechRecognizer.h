@@ -46,7 +46,6 @@ public:
     // No more audio: the worker decodes what is queued, reports the last line and then finished().
     void finish();
 
-    bool isFinished() const { return m_finished; }
     // Seconds of audio dropped because the queue was full.
     double droppedSeconds() const;
 
