@@ -234,7 +234,7 @@ QVariantList AddLiveMeetingModel::selectableMembers() const
 {
     QVariantList rows;
     for (const QString &id : selectableIds())
-        rows << QVariantMap{{QStringLiteral("id"), id}, {QStringLiteral("name"), memberName(id)}};
+        rows << QVariantMap{{QStringLiteral("value"), id}, {QStringLiteral("label"), memberName(id)}};
     return rows;
 }
 

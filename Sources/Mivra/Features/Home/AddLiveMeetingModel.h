@@ -45,7 +45,7 @@ class AddLiveMeetingModel : public PageModel {
     Q_PROPERTY(bool isPrivate READ isPrivate NOTIFY changed)
     // [{id, name}] of the chosen viewers, in the order added.
     Q_PROPERTY(QVariantList viewers READ viewers NOTIFY changed)
-    // [{id, name}] the add-viewer menu offers.
+    // [{value, label}] the add-viewer menu offers.
     Q_PROPERTY(QVariantList selectableMembers READ selectableMembers NOTIFY changed)
     Q_PROPERTY(QString pickerLabel READ pickerLabel NOTIFY changed)
     Q_PROPERTY(bool pickerDisabled READ pickerDisabled NOTIFY changed)

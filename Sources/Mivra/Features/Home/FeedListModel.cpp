@@ -21,7 +21,14 @@ FeedItem FeedItem::from(const Review &review)
         item.summaryLines.push_back(QVariantMap{
             {QStringLiteral("emoji"), line.emoji.isEmpty() ? QStringLiteral("\u2022") : line.emoji},
             {QStringLiteral("label"), line.label},
-            {QStringLiteral("text"), line.text}});
+            {QStringLiteral("text"), line.text},
+            // Escaped service text; only the label's weight and colour are markup.
+            {QStringLiteral("html"),
+             line.label.isEmpty()
+                 ? line.text.toHtmlEscaped()
+                 : QStringLiteral("<span style=\"font-weight:500; color:#1E293B\">") +
+                       line.label.toHtmlEscaped() + QStringLiteral(":</span> ") +
+                       line.text.toHtmlEscaped()}});
     }
     const QList<MeetingSpeaker> speakers = speakersOf(review);
     const qsizetype shown = speakers.size() > kVisibleSpeakers ? kVisibleSpeakers : speakers.size();

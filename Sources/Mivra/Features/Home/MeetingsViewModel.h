@@ -111,8 +111,16 @@ public:
     // What the details panel shows for an event row without a linked meeting; null for an entry
     // no longer listed. Its `notifyChanged()` reloads the upcoming lists.
     Q_INVOKABLE QVariant panelTarget(const QString &entryId);
-    Q_INVOKABLE QUrl meetingWebUrl(const QString &uriId) const;
-    Q_INVOKABLE QUrl dashboardCalendarUrl() const;
+    QUrl meetingWebUrl(const QString &uriId) const;
+    QUrl dashboardCalendarUrl() const;
+    Q_INVOKABLE QString meetingWebLink(const QString &uriId) const
+    {
+        return meetingWebUrl(uriId).toString(QUrl::FullyEncoded);
+    }
+    Q_INVOKABLE QString dashboardCalendarLink() const
+    {
+        return dashboardCalendarUrl().toString(QUrl::FullyEncoded);
+    }
     Q_INVOKABLE void copyMeetingLink(const QString &uriId) const;
 
 Q_SIGNALS:
