@@ -199,7 +199,7 @@ Rectangle {
                 caption: "Audio-only meetings still get transcripts, summaries and speaker detection, but no video playback."
                 SheetMenu {
                     width: parent.width
-                    text: form.recordingLabel
+                    shownText: form.recordingLabel
                     options: form.recordingOptions
                     current: form.recordingMode
                     onChosen: (value) => form.recordingMode = value
@@ -213,7 +213,7 @@ Rectangle {
                     width: parent.width
                     enabled: !form.submitting
                     checks: false
-                    text: form.styleLabel
+                    shownText: form.styleLabel
                     options: form.styleOptions
                     current: form.summaryStyle
                     onChosen: (value) => form.summaryStyle = value
@@ -226,7 +226,7 @@ Rectangle {
                 SheetMenu {
                     objectName: "languageMenu"
                     width: parent.width
-                    text: form.languageLabel
+                    shownText: form.languageLabel
                     options: form.languageOptions
                     current: form.language
                     onChosen: (value) => form.language = value
@@ -250,7 +250,7 @@ Rectangle {
                         SheetMenu {
                             objectName: "visibilityMenu"
                             width: parent.width
-                            text: form.visibilityLabel
+                            shownText: form.visibilityLabel
                             options: form.visibilityOptions
                             current: form.visibility
                             onChosen: (value) => form.visibility = value

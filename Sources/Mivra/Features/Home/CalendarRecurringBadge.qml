@@ -21,7 +21,7 @@ Row {
         visible: !root.compact
         text: "Recurring"
         color: Pelto.muted
-        font.pixelSize: 11.5
+        font.pointSize: 11.5 * 0.75
     }
     HoverHandler {
         id: hover

@@ -17,7 +17,7 @@ PointerButtonStyle {
     contentItem: MvText {
         text: root.title
         color: root.isActive ? Pelto.blue : MvPalette.gray600
-        font.pixelSize: 12.5
+        font.pointSize: 12.5 * 0.75
         font.weight: root.isActive ? Font.DemiBold : Font.Medium
     }
 

@@ -39,7 +39,7 @@ Column {
         lineHeight: 20
         text: "Your AI note-taking journey starts here. Schedule your first meeting to get automatic transcriptions and intelligent summaries."
         color: Pelto.secondary
-        font.pixelSize: 13.5
+        font.pointSize: 13.5 * 0.75
     }
     Item {
         width: 1

@@ -41,7 +41,7 @@ Column {
             anchors.verticalCenter: titleRow.verticalCenter
             text: root.model.feed.meetingCount + " shown"
             color: MvPalette.gray400
-            font.pixelSize: 12.5
+            font.pointSize: 12.5 * 0.75
             font.weight: Font.Medium
         }
     }

@@ -94,8 +94,21 @@ QVariant FeedListModel::data(const QModelIndex &index, int role) const
         return row.lastInDay;
     if (role == FirstDayRole)
         return row.firstDay;
-    if (row.item < 0)
-        return role == ReviewIdRole || role == TitleRole ? QVariant(QString()) : QVariant();
+    if (row.item < 0) {
+        // A heading's meeting roles are empty values of their types, never undefined.
+        switch (role) {
+        case ExtensionRole:
+        case ExpandedRole:
+            return false;
+        case HiddenSpeakersRole:
+            return 0;
+        case SummaryLinesRole:
+        case SpeakersRole:
+            return QVariantList();
+        default:
+            return role >= KindRole ? QVariant(QString()) : QVariant();
+        }
+    }
     const FeedItem &item = *m_items[row.item];
     switch (role) {
     case ReviewIdRole:

@@ -107,7 +107,7 @@ Item {
                         text: root.title
                         elide: Text.ElideRight
                         color: titleButton.hovering ? MvPalette.blue600 : MvPalette.gray900
-                        font.pixelSize: 14.5
+                        font.pointSize: 14.5 * 0.75
                         font.weight: Font.DemiBold
                     }
                 }
@@ -118,7 +118,7 @@ Item {
                         anchors.verticalCenter: parent.verticalCenter
                         text: root.timeText
                         color: MvPalette.gray400
-                        font.pixelSize: 12.5
+                        font.pointSize: 12.5 * 0.75
                     }
                     MeetingPrivacyBadge {
                         anchors.verticalCenter: parent.verticalCenter
@@ -155,7 +155,7 @@ Item {
                     width: texts.width
                     text: root.preview
                     color: MvPalette.slate600
-                    font.pixelSize: 13.5
+                    font.pointSize: 13.5 * 0.75
                     wrapMode: Text.WordWrap
                     maximumLineCount: 2
                     elide: Text.ElideRight
@@ -197,7 +197,7 @@ Item {
                     Text {
                         // Rich text over escaped service text only, for the label's weight.
                         width: summary.width - 34
-                        textFormat: Text.StyledText
+                        textFormat: Text.RichText
                         wrapMode: Text.WordWrap
                         color: MvPalette.slate600
                         font.pixelSize: 14

@@ -388,10 +388,8 @@ QColor reviewPlatformColor(const std::optional<QString> &callUrl)
 
 QString upcomingTime(const QDateTime &date)
 {
-    const QLocale locale;
-    const QDateTime local = date.toLocalTime();
-    return locale.toString(local, QStringLiteral("ddd ")) +
-           locale.toString(local.time(), QLocale::ShortFormat);
+    // Weekday, hour and minutes with AM or PM; no day of month.
+    return QLocale().toString(date.toLocalTime(), QStringLiteral("ddd h:mm AP"));
 }
 
 std::optional<QString> languageName(const QString &code)

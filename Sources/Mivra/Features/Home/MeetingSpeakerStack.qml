@@ -49,7 +49,7 @@ Item {
             anchors.centerIn: parent
             text: "+" + root.hiddenCount
             color: MvPalette.gray600
-            font.pixelSize: 11.5
+            font.pointSize: 11.5 * 0.75
             font.weight: Font.Bold
         }
     }

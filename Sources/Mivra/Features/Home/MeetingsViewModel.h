@@ -93,6 +93,8 @@ public:
     const QList<CalendarEvent> &upcomingEvents() const { return m_upcomingEvents; }
     // Pins the clock (tests, benchmarks); invalid: the real one.
     void setNow(const QDateTime &now) { m_fixedNow = now; }
+    // The pause between the end of one load and the next upcoming refresh (5 s).
+    void setPollInterval(int msecs) { m_poll.setInterval(msecs); }
 
     // Everything for the active workspace; a second call while one loads the same one does nothing.
     QCoro::Task<void> refresh();

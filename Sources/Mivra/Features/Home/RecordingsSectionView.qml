@@ -30,7 +30,7 @@ Column {
         MvText {
             text: "Recordings"
             color: Pelto.text
-            font.pixelSize: 16.5
+            font.pointSize: 16.5 * 0.75
             font.weight: Font.DemiBold
         }
     }
@@ -71,7 +71,7 @@ Column {
                             anchors.verticalCenter: parent.verticalCenter
                             text: capture.modelData.name
                             color: Pelto.text
-                            font.pixelSize: 13.5
+                            font.pointSize: 13.5 * 0.75
                         }
                         MvText {
                             anchors.verticalCenter: parent.verticalCenter
@@ -93,7 +93,7 @@ Column {
                             anchors.centerIn: parent
                             text: capture.modelData.chipText
                             color: capture.modelData.chipColor
-                            font.pixelSize: 10.5
+                            font.pointSize: 10.5 * 0.75
                             font.weight: Font.DemiBold
                         }
                     }

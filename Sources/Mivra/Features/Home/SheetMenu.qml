@@ -8,7 +8,7 @@ import Mivra.Kit
 PointerButtonStyle {
     id: root
 
-    property string text
+    property string shownText
     property var options: []
     property string current
     property bool checks: true
@@ -26,7 +26,7 @@ PointerButtonStyle {
         MvText {
             anchors.verticalCenter: parent.verticalCenter
             width: parent.width - 22
-            text: root.text
+            text: root.shownText
             elide: Text.ElideRight
             color: root.enabled ? MvPalette.gray900 : MvPalette.gray400
             font.pixelSize: 14

@@ -18,14 +18,14 @@ Column {
         MvText {
             text: root.title
             color: Pelto.text
-            font.pixelSize: 13.5
+            font.pointSize: 13.5 * 0.75
             font.weight: Font.DemiBold
         }
         MvText {
             visible: root.optional
             text: "(Optional)"
             color: MvPalette.gray500
-            font.pixelSize: 13.5
+            font.pointSize: 13.5 * 0.75
         }
     }
     MvText {

@@ -85,7 +85,7 @@ Item {
                     text: root.detail
                     elide: Text.ElideRight
                     color: Pelto.muted
-                    font.pixelSize: 11.5
+                    font.pointSize: 11.5 * 0.75
                 }
             }
             Row {

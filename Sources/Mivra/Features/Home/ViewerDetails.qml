@@ -18,7 +18,7 @@ Column {
         MvText {
             text: "Participants"
             color: MvPalette.gray400
-            font.pixelSize: 11.5
+            font.pointSize: 11.5 * 0.75
             font.weight: Font.DemiBold
         }
         MvText {
@@ -35,7 +35,7 @@ Column {
         MvText {
             text: "Also visible to"
             color: MvPalette.gray400
-            font.pixelSize: 11.5
+            font.pointSize: 11.5 * 0.75
             font.weight: Font.DemiBold
         }
         MvText {
@@ -65,7 +65,7 @@ Column {
                     contentItem: MvText {
                         text: "Remove"
                         color: MvPalette.red600
-                        font.pixelSize: 12.5
+                        font.pointSize: 12.5 * 0.75
                     }
                 }
             }
@@ -76,7 +76,7 @@ Column {
         width: root.width
         enabled: !root.form.pickerDisabled
         checks: false
-        text: root.form.pickerLabel
+        shownText: root.form.pickerLabel
         options: root.form.selectableMembers
         onChosen: (value) => root.form.addViewer(value)
     }
@@ -87,7 +87,7 @@ Column {
         contentItem: MvText {
             text: "Retry loading team members"
             color: MvPalette.blue600
-            font.pixelSize: 12.5
+            font.pointSize: 12.5 * 0.75
         }
     }
 }

@@ -1,0 +1,138 @@
+#include "HomeTests.h"
+
+#include "Features/Home/AddLiveMeetingModel.h"
+#include "Features/Home/MeetingsViewModel.h"
+#include "QmlHarness.h"
+#include "WindowFixture.h"
+
+#include <QQmlComponent>
+#include <QQmlExtensionPlugin>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QTest>
+
+Q_IMPORT_QML_PLUGIN(Mivra_KitPlugin)
+Q_IMPORT_QML_PLUGIN(Mivra_AppPlugin)
+Q_IMPORT_QML_PLUGIN(Mivra_MeetingPlugin)
+Q_IMPORT_QML_PLUGIN(Mivra_HomePlugin)
+
+using TestSupport::QmlHarness;
+
+namespace {
+
+QString output(const QString &name)
+{
+    return QStringLiteral(MIVRA_TEST_OUTPUT_DIR "/") + name;
+}
+
+MeetingsViewModel *homeModel(QQuickItem *page)
+{
+    return qobject_cast<MeetingsViewModel *>(page->property("homeModel").value<QObject *>());
+}
+
+// Whether the file compiles; its errors are printed when it does not.
+bool componentReady(QmlHarness &qml, const QString &url)
+{
+    QQmlComponent component(&qml.engine(), QUrl(url));
+    for (const QQmlError &error : component.errors())
+        qWarning().noquote() << error.toString();
+    return component.isReady();
+}
+
+} // namespace
+
+void HomeViewTests::pageWideAndNarrow()
+{
+    WindowFixture fixture;
+    fixture.app->navigator()->select(Section::Home);
+    QmlHarness qml;
+    qml.engine().addImportPath(QStringLiteral("qrc:/"));
+    for (const char *file : {"MeetingsHomePage", "FeedRow", "FeedHeader", "HomeRightRail", "UpcomingRow",
+                             "UpcomingCard", "FeedRowActions", "MeetingSpeakerStack"})
+        QVERIFY2(componentReady(qml, QStringLiteral("qrc:/Mivra/Home/%1.qml").arg(QLatin1String(file))),
+                 file);
+    QQuickItem *page = qml.loadItem(QUrl(QStringLiteral("qrc:/Mivra/Home/MeetingsHomePage.qml")),
+                                    {}, QSize(1360, 880));
+    QVERIFY(page);
+    // The page fills its window, as it fills the content card.
+    page->setSize(page->window()->size());
+    QObject::connect(page->window(), &QQuickWindow::widthChanged, page,
+                     [page] { page->setSize(page->window()->size()); });
+    QObject::connect(page->window(), &QQuickWindow::heightChanged, page,
+                     [page] { page->setSize(page->window()->size()); });
+    fixture.app->chrome()->setWindowWidth(1360);
+    MeetingsViewModel *model = homeModel(page);
+    QVERIFY(model);
+    QTRY_COMPARE(model->status(), PageModel::Status::Ready);
+    QTRY_VERIFY(model->upcomingLoaded());
+    QQuickItem *rail = QmlHarness::find(page, QStringLiteral("homeRail"));
+    QVERIFY(rail && rail->isVisible());
+    QCOMPARE(rail->width(), 370.0);
+    QTRY_VERIFY(QmlHarness::find(page, QStringLiteral("feedRow-rv_10")));
+    QCOMPARE(QmlHarness::find(page, QStringLiteral("feedCount"))->property("text").toString(),
+             QStringLiteral("9 shown"));
+    QTest::qWait(200);
+    QVERIFY(QmlHarness::grab(page->window(), output(QStringLiteral("home-wide.png"))));
+
+    // A click on a row's body expands it and collapses the one before.
+    QQuickItem *row = QmlHarness::find(page, QStringLiteral("feedRow-rv_09"));
+    QVERIFY(row);
+    QmlHarness::click(row, QPointF(row->width() / 2, 20));
+    QCOMPARE(model->expandedReviewId(), QStringLiteral("rv_09"));
+    // The title opens the meeting instead.
+    QmlHarness::click(QmlHarness::find(row, QStringLiteral("rowTitle")));
+    QTRY_COMPARE(fixture.app->navigator()->openedMeetingId(), QStringLiteral("rv_09"));
+    QCOMPARE(model->expandedReviewId(), QStringLiteral("rv_09"));
+    fixture.app->navigator()->goBack();
+
+    // The Ask dock folds the rail to icons; its items close the dock.
+    fixture.dock.setOpen(true);
+    QQuickItem *folded = QmlHarness::find(page, QStringLiteral("foldedRail"));
+    QTRY_VERIFY(folded->isVisible());
+    QVERIFY(!rail->isVisible());
+    QVERIFY(QmlHarness::grab(page->window(), output(QStringLiteral("home-folded.png"))));
+    fixture.dock.setOpen(false);
+
+    // Below 1100 the rail and its expand button give way to the feed.
+    page->window()->resize(1000, 760);
+    fixture.app->chrome()->setWindowWidth(1000);
+    QTRY_VERIFY(!rail->isVisible());
+    QVERIFY(!QmlHarness::find(page, QStringLiteral("expandRail"))->isVisible());
+    model->setSearchQuery(QStringLiteral("zzz"));
+    QTRY_VERIFY(QmlHarness::find(page, QStringLiteral("feedNoMatches"))->isVisible());
+    model->setSearchQuery({});
+    QTest::qWait(200);
+    QVERIFY(QmlHarness::grab(page->window(), output(QStringLiteral("home-narrow.png"))));
+
+    // Collapsing the rail in a wide window leaves the expand button.
+    page->window()->resize(1360, 880);
+    fixture.app->chrome()->setWindowWidth(1360);
+    QTRY_VERIFY(rail->isVisible());
+    QmlHarness::click(QmlHarness::find(page, QStringLiteral("collapseRail")));
+    QVERIFY(fixture.app->chrome()->property("homeRailCollapsed").toBool());
+    QTRY_VERIFY(QmlHarness::find(page, QStringLiteral("expandRail"))->isVisible());
+    QVERIFY2(qml.warnings().isEmpty(), qPrintable(qml.warnings().join(u'\n')));
+}
+
+void HomeViewTests::addLiveMeetingSheet()
+{
+    WindowFixture fixture;
+    QmlHarness qml;
+    qml.engine().addImportPath(QStringLiteral("qrc:/"));
+    QVERIFY2(componentReady(qml, QStringLiteral("qrc:/Mivra/Home/AddLiveMeetingSheet.qml")), "");
+    QQuickItem *sheet = qml.loadItem(QUrl(QStringLiteral("qrc:/Mivra/Home/AddLiveMeetingSheet.qml")),
+                                     {}, QSize(500, 1100));
+    QVERIFY(sheet);
+    sheet->setSize(sheet->window()->size());
+    auto *form = qobject_cast<AddLiveMeetingModel *>(sheet->property("form").value<QObject *>());
+    QVERIFY(form);
+    QTRY_COMPARE(form->rosterStatus(), QStringLiteral("ready"));
+    QVERIFY(QmlHarness::find(sheet, QStringLiteral("nameInput"))->hasActiveFocus());
+    form->setVisibility(QStringLiteral("private"));
+    form->addViewer(form->selectableMembers().first().toMap().value(QStringLiteral("value")).toString());
+    QmlHarness::click(QmlHarness::find(sheet, QStringLiteral("startCapturing")));
+    QTRY_VERIFY(QmlHarness::find(sheet, QStringLiteral("sheetError"))->isVisible());
+    QTest::qWait(150);
+    QVERIFY(QmlHarness::grab(sheet->window(), output(QStringLiteral("add-live-meeting.png"))));
+    QVERIFY2(qml.warnings().isEmpty(), qPrintable(qml.warnings().join(u'\n')));
+}
