@@ -57,7 +57,8 @@ QStringList feedTitles(const FeedListModel *feed)
     for (int row = 0; row < feed->rowCount(); ++row) {
         const QModelIndex index = feed->index(row);
         titles << (feed->data(index, FeedListModel::KindRole).toString() == u"day"
-                       ? QStringLiteral("# ") + feed->data(index, FeedListModel::DayLabelRole).toString()
+                       ? QStringLiteral("# ") +
+                             feed->data(index, FeedListModel::DayLabelRole).toString()
                        : feed->data(index, FeedListModel::TitleRole).toString());
     }
     return titles;
@@ -73,7 +74,8 @@ void HomeModelTests::demoWorkspaceLoadsFeedAndRail()
     auto upcomingChecker = TestSupport::checkListModel(model.upcoming());
     QStringList asked;
     fixture.service->setObserver([&](const LocalService::Request &request) {
-        if (request.path.endsWith(QStringLiteral("/reviews")) || request.path == u"/calendar/events")
+        if (request.path.endsWith(QStringLiteral("/reviews")) ||
+            request.path == u"/calendar/events")
             asked << request.path + u'?' + request.query.toString(QUrl::FullyDecoded);
     });
     model.setApi(fixture.app->api());
@@ -82,8 +84,8 @@ void HomeModelTests::demoWorkspaceLoadsFeedAndRail()
 
     QCOMPARE(model.status(), PageModel::Status::Ready);
     QVERIFY(asked.contains(QStringLiteral("/team/tm_lumen/reviews?status=ready")));
-    QVERIFY(asked.contains(
-        QStringLiteral("/team/tm_lumen/reviews?status=recorded,transcribing,transcribed,analyzing,failed")));
+    QVERIFY(asked.contains(QStringLiteral(
+        "/team/tm_lumen/reviews?status=recorded,transcribing,transcribed,analyzing,failed")));
     QVERIFY(asked.contains(QStringLiteral("/calendar/events?upcoming=true&limit=30")));
     // Finished meetings first (one is private to Ben), then the failed one; no bot meeting.
     QCOMPARE(model.reviews().size(), 10);
@@ -101,7 +103,9 @@ void HomeModelTests::demoWorkspaceLoadsFeedAndRail()
     QVERIFY(model.upcomingLoaded());
     QStringList upcoming;
     for (int row = 0; row < model.upcoming()->rowCount(); ++row)
-        upcoming << model.upcoming()->data(model.upcoming()->index(row), UpcomingListModel::TitleRole).toString();
+        upcoming << model.upcoming()
+                        ->data(model.upcoming()->index(row), UpcomingListModel::TitleRole)
+                        .toString();
     QCOMPARE(upcoming.count(QStringLiteral("Harbor Freight pilot kickoff")), 1);
     QVERIFY(model.upcoming()->rowCount() <= 6);
     QCOMPARE(model.teamLanguageName(), QStringLiteral("English"));
@@ -127,9 +131,10 @@ void HomeModelTests::filtersChangeRowsNotTheModel()
     model.setSearchQuery(QStringLiteral("nothing like this"));
     QCOMPARE(model.feedState(), QStringLiteral("empty"));
     QCOMPARE(model.emptyKind(), QStringLiteral("search"));
-    QCOMPARE(model.emptyMessage(),
-             QStringLiteral("No meetings match \"nothing like this\". Try a different title, owner, "
-                            "or summary keyword."));
+    QCOMPARE(
+        model.emptyMessage(),
+        QStringLiteral("No meetings match \"nothing like this\". Try a different title, owner, "
+                       "or summary keyword."));
     model.setSearchQuery({});
     model.setDateFilter(QStringLiteral("Today"));
     QCOMPARE(model.emptyKind(), QStringLiteral("date"));
@@ -158,8 +163,10 @@ void HomeModelTests::pagingAndPollingOverAThousandMeetings()
             pages << request.query.queryItemValue(QStringLiteral("page"));
         if (request.query.hasQueryItem(QStringLiteral("callAtAfter"))) {
             ++upcomingAsks;
-            const qint64 after = request.query.queryItemValue(QStringLiteral("callAtAfter")).toLongLong();
-            const qint64 before = request.query.queryItemValue(QStringLiteral("callAtBefore")).toLongLong();
+            const qint64 after =
+                request.query.queryItemValue(QStringLiteral("callAtAfter")).toLongLong();
+            const qint64 before =
+                request.query.queryItemValue(QStringLiteral("callAtBefore")).toLongLong();
             // Four hours back, seven days ahead, whole milliseconds.
             QVERIFY(qAbs(QDateTime::currentMSecsSinceEpoch() - 14'400'000 - after) < 60'000);
             QVERIFY(qAbs(before - after - (7 * 86'400'000LL + 14'400'000)) < 3'600'001);
@@ -178,18 +185,19 @@ void HomeModelTests::pagingAndPollingOverAThousandMeetings()
     QCOMPARE(pages, QStringList{QStringLiteral("2")});
     QCOMPARE(model.feed()->meetingCount(), 40);
     // A page that repeats a listed meeting (the service's list moved) does not list it twice.
-    fixture.service->override("GET", QStringLiteral("/team/:teamId/reviews"),
-                              [&](const LocalService::Request &request, LocalService::Reply &reply) {
-                                  if (!request.query.hasQueryItem(QStringLiteral("page"))) {
-                                      reply.envelope(QJsonObject{{QStringLiteral("reviews"), QJsonArray()}});
-                                      return;
-                                  }
-                                  reply.envelope(QJsonObject{
-                                      {QStringLiteral("reviews"),
-                                       QJsonArray{QJsonObject{{QStringLiteral("id"), QStringLiteral("bulk_0")},
-                                                              {QStringLiteral("uriId"), QStringLiteral("bulk-0")},
-                                                              {QStringLiteral("status"), QStringLiteral("ready")}}}}});
-                              });
+    fixture.service->override(
+        "GET", QStringLiteral("/team/:teamId/reviews"),
+        [&](const LocalService::Request &request, LocalService::Reply &reply) {
+            if (!request.query.hasQueryItem(QStringLiteral("page"))) {
+                reply.envelope(QJsonObject{{QStringLiteral("reviews"), QJsonArray()}});
+                return;
+            }
+            reply.envelope(QJsonObject{
+                {QStringLiteral("reviews"),
+                 QJsonArray{QJsonObject{{QStringLiteral("id"), QStringLiteral("bulk_0")},
+                                        {QStringLiteral("uriId"), QStringLiteral("bulk-0")},
+                                        {QStringLiteral("status"), QStringLiteral("ready")}}}}});
+        });
     QSignalSpy inserted(model.feed(), &QAbstractItemModel::rowsInserted);
     await(model.loadMore());
     QCOMPARE(pages.last(), QStringLiteral("3"));
@@ -220,12 +228,16 @@ void HomeModelTests::workspaceSwitchMidLoadDropsTheStaleAnswer()
             const bool lumen = request.param(QStringLiteral("teamId")) == u"tm_lumen";
             const QJsonObject page{
                 {QStringLiteral("reviews"),
-                 QJsonArray{QJsonObject{
-                     {QStringLiteral("id"), lumen ? QStringLiteral("stale") : QStringLiteral("fresh")},
-                     {QStringLiteral("uriId"), lumen ? QStringLiteral("stale") : QStringLiteral("fresh")},
-                     {QStringLiteral("title"), lumen ? QStringLiteral("Old workspace") : QStringLiteral("Sandbox")},
-                     {QStringLiteral("status"), QStringLiteral("ready")},
-                     {QStringLiteral("callAt"), QDateTime::currentDateTimeUtc().toString(Qt::ISODate)}}}}};
+                 QJsonArray{
+                     QJsonObject{{QStringLiteral("id"),
+                                  lumen ? QStringLiteral("stale") : QStringLiteral("fresh")},
+                                 {QStringLiteral("uriId"),
+                                  lumen ? QStringLiteral("stale") : QStringLiteral("fresh")},
+                                 {QStringLiteral("title"), lumen ? QStringLiteral("Old workspace")
+                                                                 : QStringLiteral("Sandbox")},
+                                 {QStringLiteral("status"), QStringLiteral("ready")},
+                                 {QStringLiteral("callAt"),
+                                  QDateTime::currentDateTimeUtc().toString(Qt::ISODate)}}}}};
             if (lumen)
                 reply.after(600, [page](LocalService::Reply late) { late.envelope(page); });
             else
@@ -307,7 +319,8 @@ void HomeModelTests::addLiveMeetingSendsTheForm()
     form.setCallAt(QDateTime(QDate(2030, 5, 6), QTime(7, 8, 9, 500), Qt::UTC));
     form.setRecordingMode(QStringLiteral("audio"));
     form.setVisibility(QStringLiteral("private"));
-    const QString viewer = form.selectableMembers().first().toMap().value(QStringLiteral("value")).toString();
+    const QString viewer =
+        form.selectableMembers().first().toMap().value(QStringLiteral("value")).toString();
     form.addViewer(viewer);
     form.addViewer(viewer);
     form.submit();
@@ -318,15 +331,16 @@ void HomeModelTests::addLiveMeetingSendsTheForm()
     QCOMPARE(bodies.size(), 1);
     const QJsonObject body = bodies.first();
     QCOMPARE(QJsonDocument(body).toJson(QJsonDocument::Compact),
-             QJsonDocument(QJsonObject{{QStringLiteral("title"), QStringLiteral("Untitled Meeting")},
-                                       {QStringLiteral("callUrl"),
-                                        QStringLiteral("https://meet.google.com/abc-defg-hij")},
-                                       {QStringLiteral("callAt"), QStringLiteral("2030-05-06T07:08:09Z")},
-                                       {QStringLiteral("language"), QStringLiteral("en")},
-                                       {QStringLiteral("recordVideo"), false},
-                                       {QStringLiteral("style"), QStringLiteral("general")},
-                                       {QStringLiteral("accessLevel"), QStringLiteral("private")},
-                                       {QStringLiteral("viewerUserIds"), QJsonArray{viewer}}})
+             QJsonDocument(
+                 QJsonObject{{QStringLiteral("title"), QStringLiteral("Untitled Meeting")},
+                             {QStringLiteral("callUrl"),
+                              QStringLiteral("https://meet.google.com/abc-defg-hij")},
+                             {QStringLiteral("callAt"), QStringLiteral("2030-05-06T07:08:09Z")},
+                             {QStringLiteral("language"), QStringLiteral("en")},
+                             {QStringLiteral("recordVideo"), false},
+                             {QStringLiteral("style"), QStringLiteral("general")},
+                             {QStringLiteral("accessLevel"), QStringLiteral("private")},
+                             {QStringLiteral("viewerUserIds"), QJsonArray{viewer}}})
                  .toJson(QJsonDocument::Compact));
 
     // Team visibility forgets the viewers; the team default leaves "recordVideo" out; a refusal

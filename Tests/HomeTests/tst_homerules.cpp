@@ -31,13 +31,15 @@ Review meeting(const QString &id, const std::optional<QDateTime> &callAt, QJsonO
 }
 
 CalendarEvent calendarEvent(const QString &id, const std::optional<QDateTime> &start,
-                    QJsonObject extra = {})
+                            QJsonObject extra = {})
 {
     extra.insert(QStringLiteral("id"), id);
     if (start)
         extra.insert(QStringLiteral("start"), iso(*start));
-    if (!extra.contains(QStringLiteral("hangoutLink")) && !extra.contains(QStringLiteral("attendees")))
-        extra.insert(QStringLiteral("hangoutLink"), QStringLiteral("https://meet.google.com/") + id);
+    if (!extra.contains(QStringLiteral("hangoutLink")) &&
+        !extra.contains(QStringLiteral("attendees")))
+        extra.insert(QStringLiteral("hangoutLink"),
+                     QStringLiteral("https://meet.google.com/") + id);
     return CalendarEvent::fromJson(extra);
 }
 
@@ -89,7 +91,8 @@ void HomeRulesTests::dayGroupsAndLabels()
         meeting(QStringLiteral("undated"), std::nullopt),
         meeting(QStringLiteral("lastYear"), QDateTime(QDate(2024, 12, 30), QTime(10, 0), Qt::UTC)),
         meeting(QStringLiteral("evening"), QDateTime(QDate(2025, 3, 12), QTime(17, 30), Qt::UTC)),
-        meeting(QStringLiteral("yesterday"), QDateTime(QDate(2025, 3, 11), QTime(0, 0, 1), Qt::UTC)),
+        meeting(QStringLiteral("yesterday"),
+                QDateTime(QDate(2025, 3, 11), QTime(0, 0, 1), Qt::UTC)),
         meeting(QStringLiteral("monday"), QDateTime(QDate(2025, 3, 10), QTime(8, 0), Qt::UTC)),
         // Same instant as "evening": stays behind it (feed order).
         meeting(QStringLiteral("eveningToo"), QDateTime(QDate(2025, 3, 12), QTime(17, 30), Qt::UTC),
@@ -118,12 +121,18 @@ void HomeRulesTests::rowTitles_data()
 {
     QTest::addColumn<QString>("title");
     QTest::addColumn<QString>("shown");
-    QTest::newRow("untitled anywhere") << "Sync - Untitled 3" << "Untitled Meeting";
-    QTest::newRow("three pieces show the middle") << "Acme - Renewal - Q2" << "Renewal";
-    QTest::newRow("leading separator") << " - Standup" << "Standup";
-    QTest::newRow("trailing separator unchanged") << "Standup - " << "Standup - ";
-    QTest::newRow("plain title unchanged") << "Design review" << "Design review";
-    QTest::newRow("empty") << "" << "Untitled Meeting";
+    QTest::newRow("untitled anywhere") << "Sync - Untitled 3"
+                                       << "Untitled Meeting";
+    QTest::newRow("three pieces show the middle") << "Acme - Renewal - Q2"
+                                                  << "Renewal";
+    QTest::newRow("leading separator") << " - Standup"
+                                       << "Standup";
+    QTest::newRow("trailing separator unchanged") << "Standup - "
+                                                  << "Standup - ";
+    QTest::newRow("plain title unchanged") << "Design review"
+                                           << "Design review";
+    QTest::newRow("empty") << ""
+                           << "Untitled Meeting";
 }
 
 void HomeRulesTests::rowTitles()
@@ -149,13 +158,12 @@ void HomeRulesTests::summaryLines_data()
         QJsonObject{{QStringLiteral("emoji"), QStringLiteral("🚀")},
                     {QStringLiteral("title"), QStringLiteral("Launch")},
                     {QStringLiteral("sentence"), QStringLiteral("{{speaker: Ana}} ships Friday")}},
-        QJsonObject{{QStringLiteral("sentence"), QStringLiteral("No title here")}},
-        QJsonObject{}};
+        QJsonObject{{QStringLiteral("sentence"), QStringLiteral("No title here")}}, QJsonObject{}};
     QTest::newRow("items, also empty ones")
         << QJsonObject{{QStringLiteral("summary"), items},
                        {QStringLiteral("description"), QStringLiteral("ignored: yes")}}
-        << QStringList{QStringLiteral("🚀|Launch|Ana ships Friday"), QStringLiteral("||No title here"),
-                       QStringLiteral("||")};
+        << QStringList{QStringLiteral("🚀|Launch|Ana ships Friday"),
+                       QStringLiteral("||No title here"), QStringLiteral("||")};
     QTest::newRow("description split at the first colon after tokens")
         << QJsonObject{{QStringLiteral("description"),
                         QStringLiteral("\n  Time: 10:30 start \n{{speaker: Ben}}: owns the demo\n\n"
@@ -172,7 +180,8 @@ void HomeRulesTests::summaryLines()
     QFETCH(QJsonObject, record);
     QFETCH(QStringList, lines);
     QStringList got;
-    for (const FeedSummaryLine &line : HomeRules::summaryLines(meeting(QStringLiteral("m"), kNow, record)))
+    for (const FeedSummaryLine &line :
+         HomeRules::summaryLines(meeting(QStringLiteral("m"), kNow, record)))
         got << line.emoji + u'|' + line.label + u'|' + line.text;
     QCOMPARE(got, lines);
 }
@@ -184,14 +193,18 @@ void HomeRulesTests::visibleEvents()
     const QJsonArray other{QJsonObject{{QStringLiteral("email"), QStringLiteral("a@b.c")}}};
     const QList<CalendarEvent> events{
         calendarEvent(QStringLiteral("later"), kNow.addSecs(7200)),
-        calendarEvent(QStringLiteral("allDay"), kNow.addSecs(3600), {{QStringLiteral("allDay"), true}}),
+        calendarEvent(QStringLiteral("allDay"), kNow.addSecs(3600),
+                      {{QStringLiteral("allDay"), true}}),
         calendarEvent(QStringLiteral("cancelled"), kNow.addSecs(3600),
-              {{QStringLiteral("status"), QStringLiteral("CANCELLED")}}),
-        calendarEvent(QStringLiteral("aloneNoLink"), kNow.addSecs(3600), {{QStringLiteral("attendees"), selfOnly}}),
-        calendarEvent(QStringLiteral("otherNoLink"), kNow.addSecs(3600), {{QStringLiteral("attendees"), other}}),
+                      {{QStringLiteral("status"), QStringLiteral("CANCELLED")}}),
+        calendarEvent(QStringLiteral("aloneNoLink"), kNow.addSecs(3600),
+                      {{QStringLiteral("attendees"), selfOnly}}),
+        calendarEvent(QStringLiteral("otherNoLink"), kNow.addSecs(3600),
+                      {{QStringLiteral("attendees"), other}}),
         calendarEvent(QStringLiteral("inProgress"), kNow.addSecs(-600),
-              {{QStringLiteral("end"), iso(kNow.addSecs(600))}}),
-        calendarEvent(QStringLiteral("endsNow"), kNow.addSecs(-600), {{QStringLiteral("end"), iso(kNow)}}),
+                      {{QStringLiteral("end"), iso(kNow.addSecs(600))}}),
+        calendarEvent(QStringLiteral("endsNow"), kNow.addSecs(-600),
+                      {{QStringLiteral("end"), iso(kNow)}}),
         calendarEvent(QStringLiteral("startedNoEnd"), kNow.addSecs(-1)),
         calendarEvent(QStringLiteral("atWeekAhead"), weekAhead),
         calendarEvent(QStringLiteral("pastWeek"), weekAhead.addSecs(1)),
@@ -214,9 +227,10 @@ void HomeRulesTests::upcomingEntries()
         return meeting(id, at, extra);
     };
     const QList<CalendarEvent> events{
-        calendarEvent(QStringLiteral("standup"), kNow.addSecs(3600),
-              {{QStringLiteral("reviewUriId"), QStringLiteral("uri-linked")},
-               {QStringLiteral("hangoutLink"), QStringLiteral("https://meet.google.com/ABC")}}),
+        calendarEvent(
+            QStringLiteral("standup"), kNow.addSecs(3600),
+            {{QStringLiteral("reviewUriId"), QStringLiteral("uri-linked")},
+             {QStringLiteral("hangoutLink"), QStringLiteral("https://meet.google.com/ABC")}}),
         calendarEvent(QStringLiteral("untimed"), std::nullopt),
     };
     const QList<Review> reviews{
@@ -229,16 +243,18 @@ void HomeRulesTests::upcomingEntries()
         bot(QStringLiteral("fourHoursAgo"), kNow.addSecs(-14400),
             {{QStringLiteral("status"), QStringLiteral("in_call")}}),
         bot(QStringLiteral("tooOld"), kNow.addSecs(-14401)),
-        bot(QStringLiteral("ready"), kNow.addSecs(60), {{QStringLiteral("status"), QStringLiteral("ready")}}),
+        bot(QStringLiteral("ready"), kNow.addSecs(60),
+            {{QStringLiteral("status"), QStringLiteral("ready")}}),
         bot(QStringLiteral("undated"), std::nullopt),
         bot(QStringLiteral("tie"), kNow.addSecs(3600)),
     };
     QStringList got;
     for (const UpcomingEntry &entry : HomeRules::upcomingEntries(events, reviews, kNow))
         got << entry.id();
-    QCOMPARE(got, QStringList({QStringLiteral("review-fourHoursAgo"), QStringLiteral("event-standup"),
-                               QStringLiteral("review-tie"), QStringLiteral("review-LINKED"),
-                               QStringLiteral("review-slash"), QStringLiteral("event-untimed")}));
+    QCOMPARE(got,
+             QStringList({QStringLiteral("review-fourHoursAgo"), QStringLiteral("event-standup"),
+                          QStringLiteral("review-tie"), QStringLiteral("review-LINKED"),
+                          QStringLiteral("review-slash"), QStringLiteral("event-untimed")}));
     QCOMPARE(eventPlatformColor(QStringLiteral("ZOOM")), Kit::color(Kit::Palette::blue500));
     QCOMPARE(eventPlatformColor(QStringLiteral("google_meet")), Kit::color(Kit::Palette::gray300));
     QCOMPARE(reviewPlatformColor(QStringLiteral("https://teams.zoom.example")),
@@ -251,13 +267,20 @@ void HomeRulesTests::speakersAndInitials_data()
 {
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("initials");
-    QTest::newRow("dots") << "jo.park" << "JP";
-    QTest::newRow("underscore") << "jo_park" << "JP";
-    QTest::newRow("e-mail") << "jo.park@acme" << "JP";
-    QTest::newRow("second word, not the last") << "Ana Maria Reyes" << "AM";
-    QTest::newRow("one word") << "Kai" << "K";
-    QTest::newRow("accents and runs of spaces") << "  éva   nor " << "ÉN";
-    QTest::newRow("empty") << "" << "";
+    QTest::newRow("dots") << "jo.park"
+                          << "JP";
+    QTest::newRow("underscore") << "jo_park"
+                                << "JP";
+    QTest::newRow("e-mail") << "jo.park@acme"
+                            << "JP";
+    QTest::newRow("second word, not the last") << "Ana Maria Reyes"
+                                               << "AM";
+    QTest::newRow("one word") << "Kai"
+                              << "K";
+    QTest::newRow("accents and runs of spaces") << "  éva   nor "
+                                                << "ÉN";
+    QTest::newRow("empty") << ""
+                           << "";
 }
 
 void HomeRulesTests::speakersAndInitials()
@@ -281,15 +304,19 @@ void HomeRulesTests::captures_data()
 {
     QTest::addColumn<QJsonArray>("captures");
     QTest::addColumn<QStringList>("rows"); // id|icon|duration|chip; empty: not shown
-    auto capture = [](const QString &id, const QString &status, QJsonValue seconds, bool primary = false) {
-        QJsonObject c{{QStringLiteral("id"), id}, {QStringLiteral("source"), QStringLiteral("bot")},
-                      {QStringLiteral("status"), status}, {QStringLiteral("isPrimary"), primary}};
+    auto capture = [](const QString &id, const QString &status, QJsonValue seconds,
+                      bool primary = false) {
+        QJsonObject c{{QStringLiteral("id"), id},
+                      {QStringLiteral("source"), QStringLiteral("bot")},
+                      {QStringLiteral("status"), status},
+                      {QStringLiteral("isPrimary"), primary}};
         if (!seconds.isUndefined())
             c.insert(QStringLiteral("durationSeconds"), seconds);
         return c;
     };
     QTest::newRow("one recorded capture shows nothing")
-        << QJsonArray{capture(QStringLiteral("a"), QStringLiteral("recorded"), 60)} << QStringList{};
+        << QJsonArray{capture(QStringLiteral("a"), QStringLiteral("recorded"), 60)}
+        << QStringList{};
     QTest::newRow("a discarded second does not count")
         << QJsonArray{capture(QStringLiteral("a"), QStringLiteral("recorded"), 60),
                       capture(QStringLiteral("b"), QStringLiteral("discarded"), 60)}
@@ -314,7 +341,8 @@ void HomeRulesTests::captures()
 {
     QFETCH(QJsonArray, captures);
     QFETCH(QStringList, rows);
-    const Review review = meeting(QStringLiteral("m"), kNow, {{QStringLiteral("captures"), captures}});
+    const Review review =
+        meeting(QStringLiteral("m"), kNow, {{QStringLiteral("captures"), captures}});
     const QList<ReviewCapture> visible = visibleCaptures(review.captures);
     QStringList got;
     if (showsRecordings(visible)) {

@@ -47,10 +47,12 @@ void HomeViewTests::pageWideAndNarrow()
     fixture.app->navigator()->select(Section::Home);
     QmlHarness qml;
     qml.engine().addImportPath(QStringLiteral("qrc:/"));
-    for (const char *file : {"MeetingsHomePage", "FeedRow", "FeedHeader", "HomeRightRail", "UpcomingRow",
-                             "UpcomingCard", "FeedRowActions", "MeetingSpeakerStack"})
-        QVERIFY2(componentReady(qml, QStringLiteral("qrc:/Mivra/Home/%1.qml").arg(QLatin1String(file))),
-                 file);
+    for (const char *file :
+         {"MeetingsHomePage", "FeedRow", "FeedHeader", "HomeRightRail", "UpcomingRow",
+          "UpcomingCard", "FeedRowActions", "MeetingSpeakerStack"})
+        QVERIFY2(
+            componentReady(qml, QStringLiteral("qrc:/Mivra/Home/%1.qml").arg(QLatin1String(file))),
+            file);
     QQuickItem *page = qml.loadItem(QUrl(QStringLiteral("qrc:/Mivra/Home/MeetingsHomePage.qml")),
                                     {}, QSize(1360, 880));
     QVERIFY(page);
@@ -120,8 +122,8 @@ void HomeViewTests::addLiveMeetingSheet()
     QmlHarness qml;
     qml.engine().addImportPath(QStringLiteral("qrc:/"));
     QVERIFY2(componentReady(qml, QStringLiteral("qrc:/Mivra/Home/AddLiveMeetingSheet.qml")), "");
-    QQuickItem *sheet = qml.loadItem(QUrl(QStringLiteral("qrc:/Mivra/Home/AddLiveMeetingSheet.qml")),
-                                     {}, QSize(500, 1100));
+    QQuickItem *sheet = qml.loadItem(
+        QUrl(QStringLiteral("qrc:/Mivra/Home/AddLiveMeetingSheet.qml")), {}, QSize(500, 1100));
     QVERIFY(sheet);
     sheet->setSize(sheet->window()->size());
     auto *form = qobject_cast<AddLiveMeetingModel *>(sheet->property("form").value<QObject *>());
@@ -129,7 +131,8 @@ void HomeViewTests::addLiveMeetingSheet()
     QTRY_COMPARE(form->rosterStatus(), QStringLiteral("ready"));
     QVERIFY(QmlHarness::find(sheet, QStringLiteral("nameInput"))->hasActiveFocus());
     form->setVisibility(QStringLiteral("private"));
-    form->addViewer(form->selectableMembers().first().toMap().value(QStringLiteral("value")).toString());
+    form->addViewer(
+        form->selectableMembers().first().toMap().value(QStringLiteral("value")).toString());
     QmlHarness::click(QmlHarness::find(sheet, QStringLiteral("startCapturing")));
     QTRY_VERIFY(QmlHarness::find(sheet, QStringLiteral("sheetError"))->isVisible());
     QTest::qWait(150);

@@ -234,7 +234,8 @@ QVariantList AddLiveMeetingModel::selectableMembers() const
 {
     QVariantList rows;
     for (const QString &id : selectableIds())
-        rows << QVariantMap{{QStringLiteral("value"), id}, {QStringLiteral("label"), memberName(id)}};
+        rows << QVariantMap{{QStringLiteral("value"), id},
+                            {QStringLiteral("label"), memberName(id)}};
     return rows;
 }
 
