@@ -1,5 +1,5 @@
+pragma ComponentBehavior: Bound
 import QtQuick
-import QtQuick.Controls
 import Mivra.App
 import Mivra.Kit
 import Mivra.Home
@@ -25,126 +25,19 @@ Rectangle {
 
     readonly property bool railShown: !App.chrome.homeRailCollapsed && !App.chrome.isCompactWindow
     readonly property bool dockOpen: App.askDock !== null && App.askDock.isOpen
-    // The feed's column: at most 900 wide, centred, 40 in from its sides.
-    readonly property real columnWidth: Math.min(900, feed.width) - 80
-    readonly property real columnX: (feed.width - Math.min(900, feed.width)) / 2 + 40
 
     function closeDock() {
         if (App.askDock)
             App.askDock.isOpen = false
     }
 
-    ListView {
+    FeedListView {
         id: feed
-        objectName: "feedList"
         anchors.left: parent.left
         anchors.top: parent.top
         anchors.bottom: parent.bottom
         anchors.right: root.railShown ? rule.left : parent.right
-        clip: true
-        boundsBehavior: Flickable.StopAtBounds
-        reuseItems: true
-        cacheBuffer: 600
-        ScrollBar.vertical: ScrollBar { policy: ScrollBar.AsNeeded; width: 6 }
-        model: home.feed
-
-        header: Item {
-            width: feed.width
-            height: headerColumn.height + 28 + 26
-            Column {
-                id: headerColumn
-                x: root.columnX
-                y: 28
-                width: root.columnWidth
-                spacing: 26
-
-                FeedHeader {
-                    width: parent.width
-                    visible: home.feedState !== "spinner"
-                    model: home
-                }
-                Item {
-                    objectName: "feedSpinner"
-                    visible: home.feedState === "spinner"
-                    width: parent.width
-                    height: 32 + 240
-                    MvSpinner {
-                        anchors.centerIn: parent
-                        size: 22
-                        running: parent.visible
-                    }
-                }
-                MvEmptyState {
-                    objectName: "feedNoMatches"
-                    visible: home.feedState === "empty" && home.emptyKind !== "none"
-                    width: parent.width
-                    icon: home.emptyKind === "search" ? "search" : "calendar-days"
-                    title: home.emptyKind === "search" ? "No matches" : "No meetings found"
-                    message: home.emptyMessage
-                }
-                FeedEmptyState {
-                    objectName: "feedNoMeetings"
-                    visible: home.feedState === "empty" && home.emptyKind === "none"
-                    width: parent.width
-                    topPadding: 56
-                    bottomPadding: 56
-                    onScheduleRequested: KitLogic.openExternal(home.dashboardCalendarLink())
-                }
-            }
-        }
-
-        delegate: FeedRow {
-            id: row
-            x: root.columnX
-            width: root.columnWidth
-            onToggleRequested: home.toggleExpanded(row.reviewId)
-            onOpenRequested: App.navigator.open(home.meeting(row.reviewId))
-            onOpenOnWebRequested: KitLogic.openExternal(home.meetingWebLink(row.uriId))
-            onCopyLinkRequested: home.copyMeetingLink(row.uriId)
-        }
-
-        footer: Item {
-            width: feed.width
-            height: footerColumn.height + 28
-            Column {
-                id: footerColumn
-                x: root.columnX
-                width: root.columnWidth
-                topPadding: 6
-                spacing: 14
-
-                PointerButtonStyle {
-                    objectName: "viewMore"
-                    visible: home.showsViewMore
-                    onClicked: home.viewMore()
-                    contentItem: Row {
-                        spacing: 4
-                        MvText {
-                            anchors.verticalCenter: parent.verticalCenter
-                            text: home.loading ? "Loading..." : "View More"
-                            color: MvPalette.gray500
-                            font.pixelSize: 13
-                            font.weight: Font.Medium
-                        }
-                        Lucide {
-                            anchors.verticalCenter: parent.verticalCenter
-                            name: "chevron-down"
-                            size: 13
-                            color: MvPalette.gray500
-                        }
-                    }
-                }
-                MvText {
-                    objectName: "feedError"
-                    visible: home.errorText !== ""
-                    width: parent.width
-                    wrapMode: Text.WordWrap
-                    text: home.errorText
-                    color: Pelto.red
-                    font.pixelSize: 12
-                }
-            }
-        }
+        home: home
     }
 
     CollapseButton {
