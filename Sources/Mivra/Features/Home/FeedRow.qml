@@ -184,10 +184,11 @@ Item {
 
             Repeater {
                 model: root.expanded ? root.summaryLines : []
-                delegate: Row {
+                delegate: Item {
                     id: line
                     required property var modelData
-                    spacing: 14
+                    width: summary.width
+                    height: Math.max(22, body.implicitHeight)
                     MvText {
                         width: 20
                         horizontalAlignment: Text.AlignHCenter
@@ -195,14 +196,16 @@ Item {
                         font.pixelSize: 16
                     }
                     Text {
+                        id: body
+                        objectName: "summaryLine"
                         // Rich text over escaped service text only, for the label's weight.
-                        width: summary.width - 34
+                        x: 34
+                        width: line.width - 34
                         textFormat: Text.RichText
                         wrapMode: Text.WordWrap
                         color: MvPalette.slate600
                         font.pixelSize: 14
-                        lineHeightMode: Text.FixedHeight
-                        lineHeight: 22
+                        text: line.modelData.html
                     }
                 }
             }
