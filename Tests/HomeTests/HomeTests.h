@@ -40,4 +40,5 @@ class HomeViewTests : public QObject {
 private slots:
     void pageWideAndNarrow();
     void addLiveMeetingSheet();
+    void windowShowsTheHomePageAndSheet();
 };

@@ -1,6 +1,7 @@
 #include "HomeTests.h"
 
 #include "Features/Home/AddLiveMeetingModel.h"
+#include "Features/Home/MeetingPanelTarget.h"
 #include "Features/Home/MeetingsViewModel.h"
 #include "QmlHarness.h"
 #include "WindowFixture.h"
@@ -15,6 +16,8 @@ Q_IMPORT_QML_PLUGIN(Mivra_KitPlugin)
 Q_IMPORT_QML_PLUGIN(Mivra_AppPlugin)
 Q_IMPORT_QML_PLUGIN(Mivra_MeetingPlugin)
 Q_IMPORT_QML_PLUGIN(Mivra_HomePlugin)
+Q_IMPORT_QML_PLUGIN(Mivra_SessionPlugin)
+Q_IMPORT_QML_PLUGIN(Mivra_ShellPlugin)
 
 using TestSupport::QmlHarness;
 
@@ -87,6 +90,34 @@ void HomeViewTests::pageWideAndNarrow()
     QCOMPARE(model->expandedReviewId(), QStringLiteral("rv_09"));
     fixture.app->navigator()->goBack();
 
+    // The rail: an event without a meeting asks for the details panel (a new target each time,
+    // whose changes reload the upcoming lists); a notetaker meeting opens its page.
+    QQuickItem *northwind =
+        QmlHarness::find(page, QStringLiteral("upcoming-event-ev_northwind_qbr"));
+    QVERIFY(northwind);
+    QmlHarness::click(QmlHarness::find(northwind, QStringLiteral("upcomingOpen")));
+    const QVariant target = fixture.app->chrome()->meetingPanel();
+    QVERIFY(target.canConvert<MeetingPanelTarget>());
+    const MeetingPanelTarget first = target.value<MeetingPanelTarget>();
+    QCOMPARE(first.event->id, QStringLiteral("ev_northwind_qbr"));
+    QVERIFY(!first.reviewUriId);
+    QmlHarness::click(QmlHarness::find(northwind, QStringLiteral("upcomingOpen")));
+    QVERIFY(fixture.app->chrome()->meetingPanel().value<MeetingPanelTarget>().id != first.id);
+    int upcomingAsks = 0;
+    fixture.service->setObserver([&](const LocalService::Request &request) {
+        if (request.query.hasQueryItem(QStringLiteral("callAtAfter")))
+            ++upcomingAsks;
+    });
+    model->setActive(false);
+    first.notifyChanged();
+    QTRY_COMPARE(upcomingAsks, 1);
+    fixture.app->chrome()->setMeetingPanel({});
+    QmlHarness::click(
+        QmlHarness::find(QmlHarness::find(page, QStringLiteral("upcoming-review-rv_11")),
+                         QStringLiteral("upcomingOpen")));
+    QTRY_COMPARE(fixture.app->navigator()->openedMeetingId(), QStringLiteral("rv_11"));
+    fixture.app->navigator()->goBack();
+
     // The Ask dock folds the rail to icons; its items close the dock.
     fixture.dock.setOpen(true);
     QQuickItem *folded = QmlHarness::find(page, QStringLiteral("foldedRail"));
@@ -137,5 +168,24 @@ void HomeViewTests::addLiveMeetingSheet()
     QTRY_VERIFY(QmlHarness::find(sheet, QStringLiteral("sheetError"))->isVisible());
     QTest::qWait(150);
     QVERIFY(QmlHarness::grab(sheet->window(), output(QStringLiteral("add-live-meeting.png"))));
+    QVERIFY2(qml.warnings().isEmpty(), qPrintable(qml.warnings().join(u'\n')));
+}
+
+void HomeViewTests::windowShowsTheHomePageAndSheet()
+{
+    WindowFixture fixture;
+    QmlHarness qml;
+    qml.engine().addImportPath(QStringLiteral("qrc:/"));
+    QQuickWindow *window = qml.loadWindow(QUrl(QStringLiteral("qrc:/Mivra/Shell/Main.qml")));
+    QVERIFY(window);
+    fixture.app->navigator()->select(Section::Home);
+    QTRY_VERIFY(QmlHarness::find(window, QStringLiteral("meetingsHomePage")));
+    fixture.app->chrome()->setProperty("showAddLiveMeeting", true);
+    QQuickItem *sheet = nullptr;
+    QTRY_VERIFY((sheet = QmlHarness::find(window, QStringLiteral("addLiveMeetingSheet"))));
+    // The sheet closes through the drawer (its Cancel button lies below the fold here).
+    QVERIFY(QmlHarness::find(sheet, QStringLiteral("cancelSheet"))->isEnabled());
+    QMetaObject::invokeMethod(sheet, "close");
+    QTRY_VERIFY(!fixture.app->chrome()->property("showAddLiveMeeting").toBool());
     QVERIFY2(qml.warnings().isEmpty(), qPrintable(qml.warnings().join(u'\n')));
 }
