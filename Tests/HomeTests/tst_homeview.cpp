@@ -111,6 +111,7 @@ void HomeViewTests::pageWideAndNarrow()
     model->setActive(false);
     first.notifyChanged();
     QTRY_COMPARE(upcomingAsks, 1);
+    model->setActive(true);
     fixture.app->chrome()->setMeetingPanel({});
     QmlHarness::click(
         QmlHarness::find(QmlHarness::find(page, QStringLiteral("upcoming-review-rv_11")),
@@ -144,6 +145,27 @@ void HomeViewTests::pageWideAndNarrow()
     QmlHarness::click(QmlHarness::find(page, QStringLiteral("collapseRail")));
     QVERIFY(fixture.app->chrome()->property("homeRailCollapsed").toBool());
     QTRY_VERIFY(QmlHarness::find(page, QStringLiteral("expandRail"))->isVisible());
+    // The recordings card of a meeting with one recording shows nothing; the speaker stack's rule
+    // serves pages that hold a meeting record.
+    QQuickItem *recordings = qml.loadItemFromData(
+        "import QtQuick\nimport Mivra.Home\nRecordingsSectionView { width: 600 }");
+    QVERIFY(recordings);
+    recordings->setProperty("review", model->meeting(QStringLiteral("rv_10")));
+    QVERIFY(!recordings->isVisible());
+    QQuickItem *stack = qml.loadItemFromData(
+        "import QtQuick\nimport Mivra.Home\nMeetingSpeakerStack { property var meeting\n"
+        "readonly property var stack: SpeakerStackLogic.stackOf(meeting)\n"
+        "speakers: stack.speakers; hiddenCount: stack.hiddenCount; names: stack.names }");
+    QVERIFY(stack);
+    stack->setProperty("meeting", model->meeting(QStringLiteral("rv_10")));
+    QVERIFY(stack->property("names").toString().contains(QStringLiteral("Ana")));
+
+    // Another workspace without meetings: the spinner, then "No meetings yet"; never the old rows.
+    fixture.auth()->selectTeam(QStringLiteral("tm_side"));
+    QTRY_VERIFY(QmlHarness::find(page, QStringLiteral("feedNoMeetings"))->isVisible());
+    QCOMPARE(QmlHarness::find(page, QStringLiteral("feedList"))->property("count").toInt(), 0);
+    QTest::qWait(200);
+    QVERIFY(QmlHarness::grab(page->window(), output(QStringLiteral("home-empty.png"))));
     QVERIFY2(qml.warnings().isEmpty(), qPrintable(qml.warnings().join(u'\n')));
 }
 
