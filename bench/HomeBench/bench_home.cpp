@@ -171,6 +171,19 @@ int main(int argc, char **argv)
         }
     }
     std::sort(keystrokes.begin(), keystrokes.end());
+    // The same keystrokes on a feed no view watches: the filter and the row diff alone.
+    FeedListModel detached;
+    detached.setItems(model->reviews(), QDateTime::currentDateTime());
+    std::vector<double> modelOnly;
+    for (int n = 1; n <= word.size() * 2; ++n) {
+        const int length = n <= word.size() ? n : word.size() * 2 - n;
+        QElapsedTimer timer;
+        timer.start();
+        detached.setFilter({word.left(length), HomeRules::MeetingDateFilter::all, false},
+                           QDateTime::currentDateTime());
+        modelOnly.push_back(timer.nsecsElapsed() / 1e6);
+    }
+    std::sort(modelOnly.begin(), modelOnly.end());
 
     // A poll that changes nothing, while the page shows everything.
     DelegateCounter feedRows;
@@ -187,7 +200,9 @@ int main(int argc, char **argv)
                         << QString::number(keystrokes[keystrokes.size() / 2], 'f', 2) << " ms, p95 "
                         << QString::number(keystrokes[keystrokes.size() * 95 / 100], 'f', 2)
                         << " ms, max " << QString::number(keystrokes.back(), 'f', 2)
-                        << " ms (target < 5 ms); unchanged poll created "
+                        << " ms (target < 5 ms; the model alone: max "
+                        << QString::number(modelOnly.back(), 'f', 2)
+                        << " ms); unchanged poll created "
                         << feedRows.created + upcomingRows.created << " delegates (target 0)"
                         << Qt::endl;
     delete page;
