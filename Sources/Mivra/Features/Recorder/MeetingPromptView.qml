@@ -52,7 +52,7 @@ Rectangle {
                     Layout.fillWidth: true
                     text: root.panel.title
                     color: Qt.rgba(1, 1, 1, 0.97)
-                    font.pixelSize: 13.5
+                    font.pixelSize: 14
                     font.bold: true
                     elide: Text.ElideRight
                     maximumLineCount: 1
@@ -61,20 +61,23 @@ Rectangle {
                     Layout.fillWidth: true
                     text: "Capture notes and get live suggestions"
                     color: Qt.rgba(1, 1, 1, 0.55)
-                    font.pixelSize: 11.5
+                    font.pixelSize: 12
                     elide: Text.ElideRight
                 }
             }
         }
 
-        RowLayout {
+        // The two actions share what the word between them leaves.
+        Item {
+            id: actions
             Layout.fillWidth: true
-            spacing: 10
+            implicitHeight: 34
+
+            readonly property real buttonWidth: (actions.width - orWord.implicitWidth - 20) / 2
 
             PromptActionButton {
                 objectName: "inviteButton"
-                Layout.fillWidth: true
-                Layout.preferredWidth: 1
+                width: actions.buttonWidth
                 title: root.panel.inviteTitle
                 iconName: "plus"
                 loading: root.panel.inviting
@@ -83,6 +86,8 @@ Rectangle {
                 onClicked: root.panel.inviteBot()
             }
             MvText {
+                id: orWord
+                anchors.centerIn: parent
                 text: "OR"
                 color: Qt.rgba(1, 1, 1, 0.35)
                 font.pixelSize: 10
@@ -90,8 +95,8 @@ Rectangle {
             }
             PromptActionButton {
                 objectName: "recordButton"
-                Layout.fillWidth: true
-                Layout.preferredWidth: 1
+                x: actions.width - width
+                width: actions.buttonWidth
                 title: "Record Locally"
                 iconName: "mic"
                 prominent: true
@@ -107,7 +112,7 @@ Rectangle {
             visible: root.panel.errorMessage !== ""
             text: root.panel.errorMessage
             color: Qt.rgba(252 / 255, 165 / 255, 165 / 255, 1)
-            font.pixelSize: 10.5
+            font.pixelSize: 11
             wrapMode: Text.Wrap
         }
     }

@@ -18,7 +18,7 @@ PointerButtonStyle {
     implicitHeight: 34
 
     contentItem: Item {
-        implicitWidth: childrenRect.width
+        implicitWidth: children[0].implicitWidth
         implicitHeight: 34
 
         Row {

@@ -105,12 +105,15 @@ Rectangle {
             columnSpacing: 16
             rowSpacing: 16
 
-            MvCardModifier {
+            Rectangle {
                 objectName: "liveTranscriptCard"
                 Layout.fillWidth: true
                 Layout.fillHeight: true
                 Layout.minimumHeight: 200
-                padding: 0
+                radius: 12
+                color: "white"
+                border.width: 1
+                border.color: Pelto.border
 
                 SectionLabel {
                     x: 18
@@ -119,23 +122,30 @@ Rectangle {
                     icon: "audio-lines"
                 }
                 TranscriptGroupsView {
-                    y: 36
-                    width: parent.width
-                    height: parent.height - 36
+                    x: 2
+                    y: 38
+                    width: parent.width - 4
+                    height: parent.height - 40
                     groups: root.model.transcript
                 }
             }
 
-            MvCardModifier {
+            Rectangle {
                 objectName: "liveNotesCard"
                 Layout.preferredWidth: root.wide ? 300 : -1
                 Layout.fillWidth: !root.wide
                 Layout.fillHeight: root.wide
                 Layout.preferredHeight: root.wide ? -1 : 180
-                padding: 18
+                radius: 12
+                color: "white"
+                border.width: 1
+                border.color: Pelto.border
+                clip: true
 
                 Column {
-                    width: parent.width
+                    x: 18
+                    y: 18
+                    width: parent.width - 36
                     spacing: 10
 
                     SectionLabel {

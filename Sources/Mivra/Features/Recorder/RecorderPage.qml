@@ -1,4 +1,3 @@
-pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
@@ -19,17 +18,11 @@ Item {
         visible: root.model.content === RecorderPageModel.Waiting
     }
 
-    Loader {
+    RecorderLivePanel {
         objectName: "recorderLive"
         anchors.fill: parent
-        active: root.model.content === RecorderPageModel.Live
-        sourceComponent: livePanel
-    }
-    Component {
-        id: livePanel
-        RecorderLivePanel {
-            model: root.model
-        }
+        visible: root.model.content === RecorderPageModel.Live
+        model: root.model
     }
 
     Rectangle {
@@ -60,21 +53,26 @@ Item {
                     model: root.model
                 }
 
-                MvCardModifier {
+                Rectangle {
                     objectName: "lastTranscriptCard"
                     Layout.fillWidth: true
-                    implicitHeight: 18 + 20 + 10 + 280 + 18
+                    implicitHeight: 18 + 20 + 280 + 8
                     visible: root.model.transcript.hasFinalizedLines
-                    padding: 18
+                    radius: 12
+                    color: "white"
+                    border.width: 1
+                    border.color: Pelto.border
 
                     SectionLabel {
+                        x: 18
+                        y: 18
                         text: "Last transcript"
                         icon: "text-quote"
                     }
                     TranscriptGroupsView {
-                        y: 30
-                        x: -16
-                        width: parent.width + 32
+                        x: 2
+                        y: 38
+                        width: parent.width - 4
                         height: 280
                         groups: root.model.transcript
                     }

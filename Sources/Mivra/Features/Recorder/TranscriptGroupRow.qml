@@ -52,7 +52,7 @@ Column {
             visible: root.provisional
             text: "listening"
             color: MvPalette.slate400
-            font.pixelSize: 10.5
+            font.pixelSize: 11
             font.weight: Font.Medium
         }
     }

@@ -19,10 +19,11 @@ Item {
         anchors.fill: parent
         clip: true
         spacing: 22
-        topMargin: 16
-        bottomMargin: 16
         leftMargin: 16
         rightMargin: 16
+        // Padding above and below that scrolling to the end includes.
+        header: Item { height: 16 }
+        footer: Item { height: 16 }
         boundsBehavior: Flickable.StopAtBounds
         model: root.groups
         ScrollBar.vertical: ScrollBar { policy: ScrollBar.AsNeeded }
@@ -33,10 +34,16 @@ Item {
         }
     }
 
+    // To the end once the new rows are laid out.
+    Timer {
+        id: follow
+        interval: 0
+        onTriggered: list.positionViewAtEnd()
+    }
     Connections {
         target: root.groups
         function onFollowRequested() {
-            list.positionViewAtEnd()
+            follow.restart()
         }
     }
 
