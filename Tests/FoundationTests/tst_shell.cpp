@@ -11,6 +11,9 @@ Q_IMPORT_QML_PLUGIN(Mivra_KitPlugin)
 Q_IMPORT_QML_PLUGIN(Mivra_AppPlugin)
 Q_IMPORT_QML_PLUGIN(Mivra_SessionPlugin)
 Q_IMPORT_QML_PLUGIN(Mivra_ShellPlugin)
+// Main.qml shows the recorder page and the meeting prompt.
+Q_IMPORT_QML_PLUGIN(Mivra_RecorderScreenPlugin)
+Q_IMPORT_QML_PLUGIN(Mivra_MeetingPlugin)
 
 using TestSupport::QmlHarness;
 

@@ -4,13 +4,16 @@
 // live transcript). Each view must load without a warning; pictures land in test-output.
 
 #include "../RecorderTests/RecorderFixture.h"
+#include "App/CallPrompt.h"
 #include "Features/Recorder/MeetingPromptPanel.h"
 #include "Features/Recorder/RecorderPageModel.h"
 #include "QmlHarness.h"
 #include "Recording/LocalRecordingStore.h"
 #include "Recording/SystemMicMute.h"
 #include "ScriptedTranscript.h"
+#include "WindowFixture.h"
 
+#include <QGuiApplication>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QSignalSpy>
@@ -22,6 +25,8 @@ Q_IMPORT_QML_PLUGIN(Mivra_KitPlugin)
 Q_IMPORT_QML_PLUGIN(Mivra_AppPlugin)
 Q_IMPORT_QML_PLUGIN(Mivra_MeetingPlugin)
 Q_IMPORT_QML_PLUGIN(Mivra_RecorderScreenPlugin)
+Q_IMPORT_QML_PLUGIN(Mivra_SessionPlugin)
+Q_IMPORT_QML_PLUGIN(Mivra_ShellPlugin)
 
 using TestSupport::QmlHarness;
 using Phase = RecordingController::Phase;
@@ -324,9 +329,41 @@ private Q_SLOTS:
         QCOMPARE(fx.recorder->phase(), Phase::idle);
         QVERIFY(!QmlHarness::find(page, QStringLiteral("resultCard"))->isVisible());
         QVERIFY2(qml->warnings().isEmpty(), qPrintable(qml->warnings().join(u'\n')));
+        tone->kill();
+        tone->waitForFinished(3000);
         tone.reset();
         fx.tearDown();
         SystemMicMute::unmute();
+    }
+
+    void theMainWindowShowsTheRecorderPageAndTheMeetingPrompt()
+    {
+        WindowFixture fx;
+        QmlHarness qml;
+        qml.engine().addImportPath(QStringLiteral("qrc:/"));
+        QQuickWindow *window = qml.loadWindow(QUrl(QStringLiteral("qrc:/Mivra/Shell/Main.qml")));
+        QVERIFY(window);
+        QTRY_VERIFY(QmlHarness::find(window, QStringLiteral("sidebar")));
+        fx.app->navigator()->openRecorder();
+        // The stand-in recorder is not the recording engine: the page waits.
+        QTRY_VERIFY(shown(QmlHarness::find(window, QStringLiteral("recorderWaiting"))));
+
+        QQuickWindow *prompt = nullptr;
+        for (QWindow *top : QGuiApplication::topLevelWindows())
+            if (top->objectName() == QLatin1String("meetingPromptWindow"))
+                prompt = qobject_cast<QQuickWindow *>(top);
+        QVERIFY(prompt);
+        QVERIFY(!prompt->isVisible());
+        Q_EMIT fx.app->callPrompt()->meetingPromptRequested(
+            DetectedMeeting{DetectedMeeting::Platform::slack, QStringLiteral("Huddle"),
+                            std::nullopt, false},
+            QString());
+        QTRY_VERIFY(prompt->isVisible());
+        QCOMPARE(QmlHarness::find(prompt, QStringLiteral("promptTitle"))->property("text"),
+                 QVariant(QStringLiteral("Meeting started in Slack")));
+        QmlHarness::click(QmlHarness::find(prompt, QStringLiteral("promptCloseButton")));
+        QTRY_VERIFY(!prompt->isVisible());
+        QVERIFY2(qml.warnings().isEmpty(), qPrintable(qml.warnings().join(u'\n')));
     }
 
     void aFailedStartShowsTheRecordersMessage()

@@ -19,11 +19,10 @@ Item {
         anchors.fill: parent
         clip: true
         spacing: 22
+        topMargin: 16
+        bottomMargin: 16
         leftMargin: 16
         rightMargin: 16
-        // Padding above and below that scrolling to the end includes.
-        header: Item { height: 16 }
-        footer: Item { height: 16 }
         boundsBehavior: Flickable.StopAtBounds
         model: root.groups
         ScrollBar.vertical: ScrollBar { policy: ScrollBar.AsNeeded }
@@ -38,7 +37,13 @@ Item {
     Timer {
         id: follow
         interval: 0
-        onTriggered: list.positionViewAtEnd()
+        onTriggered: {
+            // The last rows are laid out first; then the bottom padding comes into view too.
+            list.positionViewAtEnd()
+            const end = list.originY + list.contentHeight + list.bottomMargin - list.height
+            if (end > list.contentY)
+                list.contentY = end
+        }
     }
     Connections {
         target: root.groups

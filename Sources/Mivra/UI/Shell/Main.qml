@@ -1,5 +1,7 @@
 import QtQuick
 import QtQuick.Controls
+import Mivra.App
+import Mivra.RecorderScreen
 import Mivra.Shell
 
 // The main window around the root view, which reads the application through the `App` singleton.
@@ -17,5 +19,20 @@ ApplicationWindow {
     RootView {
         objectName: "rootView"
         anchors.fill: parent
+        mainViewOptions: ({ pages: { [AppPage.Recorder]: recorderPage } })
+    }
+    Component {
+        id: recorderPage
+        RecorderScreen {}
+    }
+
+    // The floating card offered when a call is detected.
+    MeetingPromptPanel {
+        id: meetingPrompt
+        callPrompt: App.callPrompt
+    }
+    MeetingPromptWindow {
+        objectName: "meetingPromptWindow"
+        panel: meetingPrompt
     }
 }
