@@ -8,8 +8,10 @@
 #include "Features/Recorder/TranscriptGroupText.h"
 #include "Features/Recorder/TranscriptGroupsModel.h"
 #include "ListModelChecker.h"
+#include "Recorder/RecorderViewHelpers.h"
 #include "ScriptedTranscript.h"
 
+#include <QJsonDocument>
 #include <QSignalSpy>
 #include <QTest>
 #include <cmath>
@@ -220,6 +222,54 @@ private Q_SLOTS:
         // The last look says "processing", but there are notes: they are ready.
         TestSupport::await(notes.finish(script.api.get(), S::team, S::meeting));
         QCOMPARE(notes.status(), LiveSummaryModel::Status::Ready);
+    }
+
+    void privacySettings_data()
+    {
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<bool>("offered");
+        QTest::addColumn<bool>("microphone");
+        QTest::newRow("microphone")
+            << QStringLiteral("Microphone access denied. Enable it in system settings > Privacy.")
+            << true << true;
+        QTest::newRow("screen") << QStringLiteral("Screen recording access denied. Enable it in "
+                                                  "System Settings.")
+                                << true << false;
+        QTest::newRow("no settings named")
+            << QStringLiteral("Microphone is busy. Try again.") << false << true;
+    }
+    void privacySettings()
+    {
+        QFETCH(QString, message);
+        QFETCH(bool, offered);
+        QFETCH(bool, microphone);
+        QCOMPARE(RecorderViewHelpers::offersPrivacySettings(message), offered);
+        QCOMPARE(RecorderViewHelpers::privacySettingsPane(message) ==
+                     RecorderViewHelpers::SettingsPane::Microphone,
+                 microphone);
+    }
+
+    void notesHaveContent_data()
+    {
+        QTest::addColumn<QByteArray>("summary");
+        QTest::addColumn<bool>("hasContent");
+        QTest::newRow("none") << QByteArray() << false;
+        QTest::newRow("questions and topics only")
+            << QByteArray(R"({"questions":[{"question":"When?"}],"topics":[{"topic":"Dates"}]})")
+            << false;
+        QTest::newRow("empty lists") << QByteArray(R"({"overview":[],"sections":[]})") << false;
+        QTest::newRow("one overview entry")
+            << QByteArray(R"({"overview":["Ship Friday"]})") << true;
+        QTest::newRow("one section") << QByteArray(R"({"sections":[{"heading":"Plan"}]})") << true;
+    }
+    void notesHaveContent()
+    {
+        QFETCH(QByteArray, summary);
+        QFETCH(bool, hasContent);
+        std::optional<LiveSummaryContent> content;
+        if (!summary.isEmpty())
+            content = LiveSummaryContent::fromJson(QJsonDocument::fromJson(summary).object());
+        QCOMPARE(LiveSummaryModel::hasContent(content), hasContent);
     }
 
     void liveNotesStopForGoodOnARefusedSession()
