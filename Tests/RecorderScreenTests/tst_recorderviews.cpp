@@ -328,6 +328,17 @@ private Q_SLOTS:
         QTRY_VERIFY_WITH_TIMEOUT(snapshots.count() == 1, 30000);
         QCOMPARE(fx.recorder->phase(), Phase::idle);
         QVERIFY(!QmlHarness::find(page, QStringLiteral("resultCard"))->isVisible());
+
+        // A discarded recording stops the live feeds without a last look.
+        RecorderLiveFeeds *feeds = model->feeds();
+        fx.recorder->start();
+        QTRY_COMPARE_WITH_TIMEOUT(fx.recorder->phase(), Phase::recording, 15000);
+        QTRY_VERIFY(feeds->transcription()->isPolling() && feeds->summary()->isPolling());
+        fx.recorder->discard();
+        QVERIFY(!feeds->transcription()->isPolling());
+        QVERIFY(!feeds->summary()->isPolling());
+        QVERIFY(!feeds->speakerStats()->isPolling());
+        QTRY_VERIFY(shown(QmlHarness::find(page, QStringLiteral("recorderWaiting"))));
         QVERIFY2(qml->warnings().isEmpty(), qPrintable(qml->warnings().join(u'\n')));
         tone->kill();
         tone->waitForFinished(3000);
