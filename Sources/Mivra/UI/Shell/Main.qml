@@ -2,6 +2,7 @@ import QtQuick
 import QtQuick.Controls
 import Mivra.App
 import Mivra.Home
+import Mivra.RecorderScreen
 import Mivra.Shell
 import Mivra.Uploads
 
@@ -22,11 +23,16 @@ ApplicationWindow {
         anchors.fill: parent
         mainViewOptions: ({
             pages: {
+                [AppPage.Recorder]: recorderPage,
                 [AppPage.Home]: homePage,
                 [AppPage.Uploading]: uploadsPage
             },
             addLiveMeetingSheet: addLiveMeetingSheet
         })
+    }
+    Component {
+        id: recorderPage
+        RecorderScreen {}
     }
     Component {
         id: homePage
@@ -39,5 +45,15 @@ ApplicationWindow {
     Component {
         id: addLiveMeetingSheet
         AddLiveMeetingSheet {}
+    }
+
+    // The floating card offered when a call is detected.
+    MeetingPromptPanel {
+        id: meetingPrompt
+        callPrompt: App.callPrompt
+    }
+    MeetingPromptWindow {
+        objectName: "meetingPromptWindow"
+        panel: meetingPrompt
     }
 }

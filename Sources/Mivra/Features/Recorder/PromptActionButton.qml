@@ -1,0 +1,62 @@
+import QtQuick
+import Mivra.Kit
+
+// One of the prompt's two actions: blue and filled when prominent, else a faint outlined one; a
+// spinner stands in for the icon while its action runs.
+PointerButtonStyle {
+    id: root
+
+    property string title
+    property string iconName
+    property bool prominent: false
+    property bool loading: false
+    // The look; whether it can be clicked is `enabled`.
+    property bool looksEnabled: true
+
+    readonly property real labelOpacity: !root.looksEnabled ? 0.45 : root.prominent ? 1.0 : 0.92
+
+    implicitHeight: 34
+
+    contentItem: Item {
+        implicitWidth: children[0].implicitWidth
+        implicitHeight: 34
+
+        Row {
+            anchors.centerIn: parent
+            spacing: 8
+
+            MvSpinner {
+                anchors.verticalCenter: parent.verticalCenter
+                visible: root.loading
+                running: root.loading
+                size: 12
+                color: "white"
+            }
+            Lucide {
+                anchors.verticalCenter: parent.verticalCenter
+                visible: !root.loading
+                name: root.iconName
+                size: 13
+                color: Qt.rgba(1, 1, 1, root.labelOpacity)
+            }
+            MvText {
+                anchors.verticalCenter: parent.verticalCenter
+                text: root.title
+                color: Qt.rgba(1, 1, 1, root.labelOpacity)
+                font.pixelSize: 12
+                font.weight: Font.DemiBold
+                maximumLineCount: 1
+            }
+        }
+    }
+
+    background: Rectangle {
+        radius: 9
+        color: root.prominent ? (root.hovering && root.enabled ? Qt.lighter(Pelto.blue, 1.08)
+                                                               : Pelto.blue)
+                              : Qt.rgba(1, 1, 1, root.hovering && root.enabled ? 0.1 : 0.07)
+        opacity: root.prominent && !root.looksEnabled ? 0.55 : 1
+        border.width: 1
+        border.color: root.prominent ? "transparent" : Qt.rgba(1, 1, 1, 0.12)
+    }
+}

@@ -1,0 +1,53 @@
+#pragma once
+
+// The live transcript, notes and speaker statistics of the recorder's recordings. One set per
+// recorder, kept as the recorder's child so it outlives the screens that show it: the feeds start
+// when a recording's meeting exists, finish (one last poll, provisional lines made final) when it
+// stops, and are cancelled when it is discarded or fails to start. What they fetched stays until
+// the next recording starts. Main thread only.
+
+#include "API/APIClient.h"
+#include "LiveSummaryModel.h"
+#include "LiveTranscriptModel.h"
+#include "Recorder/RecordingController.h"
+
+#include <QObject>
+#include <QPointer>
+#include <QtQml/qqmlregistration.h>
+
+class RecorderLiveFeeds : public QObject {
+    Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("The recorder's live feeds come with the recorder.")
+    Q_PROPERTY(LiveTranscriptModel *transcription READ transcription CONSTANT)
+    Q_PROPERTY(LiveSummaryModel *summary READ summary CONSTANT)
+    Q_PROPERTY(LiveSpeakerStatsModel *speakerStats READ speakerStats CONSTANT)
+public:
+    struct Periods {
+        double transcriptSeconds = 1;
+        int summaryMs = 10000;
+        int speakerStatsMs = 10000;
+    };
+
+    // The recorder's feeds, made on first use.
+    static RecorderLiveFeeds *of(RecordingController *recorder, APIClient *api);
+
+    LiveTranscriptModel *transcription() const { return m_transcription; }
+    LiveSummaryModel *summary() const { return m_summary; }
+    LiveSpeakerStatsModel *speakerStats() const { return m_speakerStats; }
+    void setPeriods(const Periods &periods);
+
+private:
+    RecorderLiveFeeds(RecordingController *recorder, APIClient *api);
+    void follow();
+
+    QPointer<RecordingController> m_recorder;
+    QPointer<APIClient> m_api;
+    LiveTranscriptModel *m_transcription;
+    LiveSummaryModel *m_summary;
+    LiveSpeakerStatsModel *m_speakerStats;
+    Periods m_periods;
+    // The workspace and meeting the feeds run for; empty while they do not run.
+    QString m_runningTeam;
+    QString m_runningMeeting;
+};

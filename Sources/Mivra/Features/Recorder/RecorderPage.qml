@@ -1,0 +1,83 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Mivra.Kit
+import Mivra.RecorderScreen
+
+// The recorder page over its model: the waiting state while a recording starts, the live panel
+// while it runs and is saved, then the result card and the last transcript.
+Item {
+    id: root
+    objectName: "recorderPage"
+
+    required property RecorderPageModel model
+
+    RecorderWaitingState {
+        objectName: "recorderWaiting"
+        anchors.fill: parent
+        visible: root.model.content === RecorderPageModel.Waiting
+    }
+
+    RecorderLivePanel {
+        objectName: "recorderLive"
+        anchors.fill: parent
+        visible: root.model.content === RecorderPageModel.Live
+        model: root.model
+    }
+
+    Rectangle {
+        objectName: "recorderResult"
+        anchors.fill: parent
+        visible: root.model.content === RecorderPageModel.Result
+        color: Pelto.canvas
+
+        Flickable {
+            id: scroller
+            anchors.fill: parent
+            contentHeight: column.implicitHeight + 56
+            boundsBehavior: Flickable.StopAtBounds
+            clip: true
+            ScrollBar.vertical: ScrollBar { policy: ScrollBar.AsNeeded }
+
+            ColumnLayout {
+                id: column
+                width: Math.min(scroller.width - 56, 900)
+                x: (scroller.width - width) / 2
+                y: 28
+                spacing: 24
+
+                RecorderResultCard {
+                    objectName: "resultCard"
+                    Layout.fillWidth: true
+                    visible: root.model.result !== RecorderPageModel.None
+                    model: root.model
+                }
+
+                Rectangle {
+                    objectName: "lastTranscriptCard"
+                    Layout.fillWidth: true
+                    implicitHeight: 18 + 20 + 280 + 8
+                    visible: root.model.transcript.hasFinalizedLines
+                    radius: 12
+                    color: "white"
+                    border.width: 1
+                    border.color: Pelto.border
+
+                    SectionLabel {
+                        x: 18
+                        y: 18
+                        text: "Last transcript"
+                        icon: "text-quote"
+                    }
+                    TranscriptGroupsView {
+                        x: 2
+                        y: 38
+                        width: parent.width - 4
+                        height: 280
+                        groups: root.model.transcript
+                    }
+                }
+            }
+        }
+    }
+}

@@ -1,0 +1,211 @@
+#include "RecorderPageModel.h"
+
+#include "API/APIClient.h"
+#include "App/DeepLinks.h"
+#include "App/LiveSnapshots.h"
+#include "Preferences/Config.h"
+#include "Recorder/RecorderViewHelpers.h"
+#include "Recorder/RecordingController.h"
+#include "UI/Kit/Logic/TextHelpers.h"
+
+#include <QDesktopServices>
+
+RecorderPageModel::RecorderPageModel(QObject *parent)
+    : QObject(parent), m_transcript(new TranscriptGroupsModel(this)),
+      m_openUrl([](const QUrl &url) { return QDesktopServices::openUrl(url); })
+{
+}
+
+QObject *RecorderPageModel::recorderObject() const
+{
+    return m_recorderObject;
+}
+
+void RecorderPageModel::setRecorder(QObject *recorder)
+{
+    if (m_recorderObject == recorder)
+        return;
+    if (m_recorder)
+        disconnect(m_recorder, nullptr, this, nullptr);
+    m_recorderObject = recorder;
+    m_recorder = qobject_cast<RecordingController *>(recorder);
+    attach();
+}
+
+void RecorderPageModel::setApi(APIClient *api)
+{
+    if (m_api == api)
+        return;
+    m_api = api;
+    attach();
+}
+
+void RecorderPageModel::attach()
+{
+    m_feeds = m_recorder && m_api ? RecorderLiveFeeds::of(m_recorder, m_api) : nullptr;
+    m_transcript->setSource(m_feeds ? m_feeds->transcription() : nullptr);
+    if (m_recorder) {
+        QPointer<RecordingController> recorder = m_recorder;
+        m_transcript->setSpeakerDisplays(
+            [recorder](std::optional<double> at) {
+                return recorder ? recorder->speakerDisplay(recorder->baseSpeakerName(at))
+                                : LiveSpeakerDisplay{};
+            },
+            [recorder](const QString &name) {
+                return recorder ? recorder->speakerDisplay(name) : LiveSpeakerDisplay{};
+            });
+        connect(m_recorder, &RecordingController::phaseChanged, this,
+                &RecorderPageModel::phaseChanged, Qt::UniqueConnection);
+        connect(m_recorder, &RecordingController::isPausedChanged, this,
+                &RecorderPageModel::stateChanged, Qt::UniqueConnection);
+        connect(m_recorder, &RecordingController::titleChanged, this,
+                &RecorderPageModel::stateChanged, Qt::UniqueConnection);
+        connect(m_recorder->clock(), &RecordingClockModel::elapsedSecondsChanged, this,
+                &RecorderPageModel::clockChanged, Qt::UniqueConnection);
+    }
+    Q_EMIT recorderChanged();
+    Q_EMIT stateChanged();
+    Q_EMIT clockChanged();
+}
+
+void RecorderPageModel::phaseChanged()
+{
+    Q_EMIT stateChanged();
+    if (!m_recorder || m_recorder->phase() != RecordingController::Phase::completed)
+        return;
+    const QString meeting = m_recorder->completedMeetingId();
+    if (meeting.isEmpty())
+        return; // the saved card stays, without "Open on web"
+    // Saved as a meeting: the meeting page takes over at once, on the snapshot when there is one.
+    const std::optional<LiveMeetingSnapshot> snapshot = m_recorder->completedSnapshot();
+    m_recorder->reset();
+    QString open = meeting;
+    if (snapshot && !snapshot->reviewUriId.isEmpty() && m_snapshots) {
+        m_snapshots->store(snapshot->reviewUriId, QVariant::fromValue(*snapshot));
+        open = snapshot->reviewUriId;
+    }
+    if (m_links)
+        m_links->openMeeting(open);
+}
+
+RecorderPageModel::Content RecorderPageModel::content() const
+{
+    if (!m_recorder)
+        return Content::Waiting;
+    switch (m_recorder->phase()) {
+    case RecordingController::Phase::idle:
+    case RecordingController::Phase::starting:
+        return Content::Waiting;
+    case RecordingController::Phase::recording:
+    case RecordingController::Phase::stopping:
+    case RecordingController::Phase::uploading:
+        return Content::Live;
+    case RecordingController::Phase::completed:
+    case RecordingController::Phase::failed:
+        return Content::Result;
+    }
+    return Content::Waiting;
+}
+
+RecorderPageModel::Result RecorderPageModel::result() const
+{
+    if (!m_recorder)
+        return Result::None;
+    if (m_recorder->phase() == RecordingController::Phase::completed)
+        return Result::Saved;
+    if (m_recorder->phase() == RecordingController::Phase::failed)
+        return Result::Failed;
+    return Result::None;
+}
+
+QString RecorderPageModel::failureMessage() const
+{
+    return result() == Result::Failed ? m_recorder->failureMessage() : QString();
+}
+
+QString RecorderPageModel::meetingId() const
+{
+    return result() == Result::Saved ? m_recorder->completedMeetingId() : QString();
+}
+
+bool RecorderPageModel::offersPrivacySettings() const
+{
+    return result() == Result::Failed &&
+           RecorderViewHelpers::offersPrivacySettings(failureMessage());
+}
+
+QString RecorderPageModel::phaseName() const
+{
+    return m_recorder ? m_recorder->phaseName() : QStringLiteral("idle");
+}
+
+bool RecorderPageModel::isPaused() const
+{
+    return m_recorder && m_recorder->isPaused();
+}
+
+QString RecorderPageModel::title() const
+{
+    return m_recorder ? m_recorder->title() : QString();
+}
+
+QString RecorderPageModel::clockText() const
+{
+    return Kit::formatDuration(m_recorder ? m_recorder->clock()->elapsedSeconds() : 0);
+}
+
+QUrl RecorderPageModel::webMeetingUrl() const
+{
+    const QString meeting = meetingId();
+    if (meeting.isEmpty())
+        return {};
+    QUrl url = Config::dashboardURL();
+    const QString scheme = url.scheme().toLower();
+    if (!url.isValid() || (scheme != QLatin1String("https") && scheme != QLatin1String("http")))
+        return {};
+    // The meeting id is one path segment, whatever it holds.
+    QString path = url.path(QUrl::FullyEncoded);
+    if (!path.endsWith(QLatin1Char('/')))
+        path += QLatin1Char('/');
+    path += QStringLiteral("dashboard/meeting/") +
+            QString::fromLatin1(QUrl::toPercentEncoding(meeting));
+    url.setPath(path, QUrl::TolerantMode);
+    return url;
+}
+
+void RecorderPageModel::openOnWeb()
+{
+    const QUrl url = webMeetingUrl();
+    if (!url.isEmpty() && m_openUrl)
+        m_openUrl(url);
+}
+
+void RecorderPageModel::openPrivacySettings()
+{
+    if (offersPrivacySettings())
+        RecorderViewHelpers::openPrivacySettings(failureMessage());
+}
+
+void RecorderPageModel::reset()
+{
+    if (m_recorder)
+        m_recorder->reset();
+}
+
+void RecorderPageModel::stop()
+{
+    if (m_recorder)
+        m_recorder->stop();
+}
+
+void RecorderPageModel::pause()
+{
+    if (m_recorder)
+        m_recorder->pause();
+}
+
+void RecorderPageModel::resume()
+{
+    if (m_recorder)
+        m_recorder->resume();
+}

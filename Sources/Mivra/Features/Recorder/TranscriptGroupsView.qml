@@ -1,0 +1,111 @@
+pragma ComponentBehavior: Bound
+import QtQuick
+import QtQuick.Controls
+import Mivra.Kit
+import Mivra.RecorderScreen
+
+// The live transcript as speaker groups: follows the newest line while no search runs, shows the
+// empty state before the first words and the no-results state when a search keeps nothing.
+Item {
+    id: root
+
+    required property TranscriptGroupsModel groups
+
+    readonly property bool searching: root.groups.searchQuery.trim() !== ""
+
+    ListView {
+        id: list
+        objectName: "transcriptList"
+        anchors.fill: parent
+        clip: true
+        spacing: 22
+        topMargin: 16
+        bottomMargin: 16
+        leftMargin: 16
+        rightMargin: 16
+        boundsBehavior: Flickable.StopAtBounds
+        model: root.groups
+        ScrollBar.vertical: ScrollBar { policy: ScrollBar.AsNeeded }
+
+        delegate: TranscriptGroupRow {
+            width: list.width - list.leftMargin - list.rightMargin
+            searching: root.searching
+        }
+    }
+
+    // To the end once the new rows are laid out.
+    Timer {
+        id: follow
+        interval: 0
+        onTriggered: {
+            // The last rows are laid out first; then the bottom padding comes into view too.
+            list.positionViewAtEnd()
+            const end = list.originY + list.contentHeight + list.bottomMargin - list.height
+            if (end > list.contentY)
+                list.contentY = end
+        }
+    }
+    Connections {
+        target: root.groups
+        function onFollowRequested() {
+            follow.restart()
+        }
+    }
+
+    Rectangle {
+        objectName: "transcriptEmptyState"
+        visible: !root.groups.hasLines
+        x: 16
+        y: 16
+        width: root.width - 32
+        height: emptyColumn.implicitHeight + 36
+        radius: 14
+        color: Qt.rgba(MvPalette.blue50.r, MvPalette.blue50.g, MvPalette.blue50.b, 0.55)
+        border.width: 1
+        border.color: MvPalette.blue100
+
+        Column {
+            id: emptyColumn
+            x: 18
+            y: 18
+            width: parent.width - 36
+            spacing: 4
+
+            MvText {
+                width: parent.width
+                text: "Listening for the first words"
+                color: MvPalette.gray900
+                font.pixelSize: 13
+                font.weight: Font.DemiBold
+            }
+            MvText {
+                width: parent.width
+                text: "Live transcript lines stream here as people start talking."
+                color: MvPalette.gray500
+                font.pixelSize: 13
+                wrapMode: Text.Wrap
+                lineHeightMode: Text.FixedHeight
+                lineHeight: 19
+            }
+        }
+    }
+
+    Rectangle {
+        objectName: "transcriptNoResults"
+        visible: root.groups.hasLines && root.groups.count === 0
+        x: 16
+        y: 16
+        width: root.width - 32
+        height: noResults.implicitHeight + 64
+        radius: 12
+        color: MvPalette.slate50
+
+        MvText {
+            id: noResults
+            anchors.centerIn: parent
+            text: "No live transcript matches found."
+            color: MvPalette.slate500
+            font.pixelSize: 13
+        }
+    }
+}
