@@ -140,8 +140,11 @@ QVariantList TranscriptDocument::predefinedSpeakers() const
 }
 
 void TranscriptDocument::setTranscript(TranscriptFilePayload payload,
-                                       std::optional<ReviewFileMetadata> metadata)
+                                       std::optional<ReviewFileMetadata> metadata,
+                                       std::optional<QString> fileId)
 {
+    if (fileId)
+        m_fileId = std::move(fileId);
     m_raw = std::move(payload);
     m_base = std::move(metadata);
     // While a save is on its way the service's overlay may or may not hold it yet; its answer

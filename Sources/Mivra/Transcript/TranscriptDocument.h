@@ -82,8 +82,10 @@ public:
     const QList<SpeakerStat> &speakerStats() const { return m_speakerStats; }
     std::optional<bool> speakerAnalyticsAvailable() const { return m_analyticsAvailable; }
 
-    // A transcript file already downloaded (by the meeting's own load) with its overlay.
-    void setTranscript(TranscriptFilePayload payload, std::optional<ReviewFileMetadata> metadata);
+    // A transcript file already downloaded (by the meeting's own load) with its overlay; with its
+    // file id, a later reload reads that file again (another version's, say).
+    void setTranscript(TranscriptFilePayload payload, std::optional<ReviewFileMetadata> metadata,
+                       std::optional<QString> fileId = {});
     // Reads the meeting again and downloads its transcript file: `fileId` when given, else the
     // file shown last, else the meeting's newest. True when a transcript with blocks was shown.
     QCoro::Task<bool> load(std::optional<QString> fileId = {});
