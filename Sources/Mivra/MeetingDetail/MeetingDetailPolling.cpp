@@ -133,18 +133,12 @@ QCoro::Task<bool> MeetingDetailModel::fetchLiveTranscript(QString team, QString 
     const LiveTranscriptData data = co_await api->liveTranscript(team, uriId, m_liveCursor);
     if (!self || !current(epoch))
         co_return false;
-    for (const LiveTranscriptSegmentData &s : data.segments)
-        m_liveSegments.append(
-            DetailTranscript::fromLive(s.id, s.text, s.startMs, s.endMs, s.speaker));
+    m_liveSegments += data.segments;
     m_liveInterims.clear();
     if (data.interimSegments)
-        for (const LiveTranscriptSegmentData &s : *data.interimSegments)
-            m_liveInterims.append(
-                DetailTranscript::fromLive(s.id, s.text, s.startMs, s.endMs, s.speaker, true));
+        m_liveInterims = *data.interimSegments;
     else if (data.interim)
-        m_liveInterims.append(DetailTranscript::fromLive(data.interim->id, data.interim->text,
-                                                         data.interim->startMs, data.interim->endMs,
-                                                         data.interim->speaker, true));
+        m_liveInterims.append(*data.interim);
     if (!data.cursor.isEmpty())
         m_liveCursor = data.cursor;
     if (data.speakers)
