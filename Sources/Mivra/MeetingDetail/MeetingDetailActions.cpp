@@ -12,12 +12,6 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-bool hasContent(const std::optional<LiveSummaryContent> &summary)
-{
-    return summary && ((summary->overview && !summary->overview->isEmpty()) ||
-                       (summary->sections && !summary->sections->isEmpty()));
-}
-
 // The status a toggle writes: done items reopen, everything else is completed.
 QString toggled(const std::optional<QString> &status)
 {

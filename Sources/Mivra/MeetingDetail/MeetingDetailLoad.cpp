@@ -19,54 +19,10 @@ template <typename T> QCoro::Task<std::optional<T>> attempt(QCoro::Task<T> task)
     }
 }
 
-bool hasContent(const std::optional<LiveSummaryContent> &summary)
-{
-    return summary && ((summary->overview && !summary->overview->isEmpty()) ||
-                       (summary->sections && !summary->sections->isEmpty()));
-}
-
 bool isProcessing(ReviewStatus status)
 {
     return status == ReviewStatus::recorded || status == ReviewStatus::transcribing ||
            status == ReviewStatus::transcribed || status == ReviewStatus::analyzing;
-}
-
-bool isInCallPhase(ReviewStatus status)
-{
-    return status == ReviewStatus::joining || status == ReviewStatus::waitingRoom ||
-           status == ReviewStatus::inCall;
-}
-
-QString missingTranscriptText(ReviewStatus status)
-{
-    switch (status) {
-    case ReviewStatus::scheduled:
-    case ReviewStatus::joining:
-    case ReviewStatus::waitingRoom:
-        return u"The transcript will appear here once the meeting starts."_s;
-    case ReviewStatus::inCall:
-        return u"The live transcript will appear here once the conversation starts."_s;
-    case ReviewStatus::recorded:
-    case ReviewStatus::transcribing:
-    case ReviewStatus::transcribed:
-    case ReviewStatus::analyzing:
-        return u"The transcript is still processing \u2014 it will appear here once the meeting "
-               u"is ready."_s;
-    default:
-        return u"No transcript file was produced for this meeting."_s;
-    }
-}
-
-// The service's own message, or `fallback` for anything that is not the service's answer.
-QString serviceMessageOr(const std::exception_ptr &failure, const QString &fallback)
-{
-    try {
-        std::rethrow_exception(failure);
-    } catch (const APIError &error) {
-        return error.message;
-    } catch (...) {
-        return fallback;
-    }
 }
 
 bool isCancelled(const std::exception_ptr &failure)
@@ -347,7 +303,8 @@ QCoro::Task<bool> MeetingDetailModel::loadTranscript(ReviewDetail detail,
 
     if (!file || !file->uploadId || !api) {
         if (!m_usingLiveTranscript)
-            setTranscriptState(TranscriptState::Unavailable, missingTranscriptText(detail.status));
+            setTranscriptState(TranscriptState::Unavailable,
+                               TranscriptDocument::noTranscriptText(detail.status));
         co_return false;
     }
 
@@ -363,7 +320,7 @@ QCoro::Task<bool> MeetingDetailModel::loadTranscript(ReviewDetail detail,
             co_return false;
         if (!m_usingLiveTranscript)
             setTranscriptState(TranscriptState::Unavailable,
-                               serviceMessageOr(failure, u"Could not load the transcript."_s));
+                               TranscriptDocument::loadFailureText(failure));
         co_return false;
     }
     if (!self || !current(epoch))

@@ -409,6 +409,18 @@ QList<SpeakerSuggestion> MeetingDetailModel::suggestions(const QString &code) co
     return out;
 }
 
+bool MeetingDetailModel::hasContent(const std::optional<LiveSummaryContent> &summary)
+{
+    return summary && ((summary->overview && !summary->overview->isEmpty()) ||
+                       (summary->sections && !summary->sections->isEmpty()));
+}
+
+bool MeetingDetailModel::isInCallPhase(ReviewStatus status)
+{
+    return status == ReviewStatus::joining || status == ReviewStatus::waitingRoom ||
+           status == ReviewStatus::inCall;
+}
+
 bool MeetingDetailModel::isDone(const QString &status)
 {
     return status == u"completed"_s || status == u"complete"_s;

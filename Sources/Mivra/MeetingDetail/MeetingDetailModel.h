@@ -255,6 +255,10 @@ public:
 
     // Whether an action item is done: "completed", or "complete" as older answers say.
     static bool isDone(const QString &status);
+    // Whether a summary is worth showing: an overview or a section.
+    static bool hasContent(const std::optional<LiveSummaryContent> &summary);
+    // Joining, in the waiting room or in the call.
+    static bool isInCallPhase(ReviewStatus status);
 
 Q_SIGNALS:
     void dependenciesChanged();

@@ -19,19 +19,6 @@ QCoro::Task<void> pause(int ms)
     co_await QCoro::sleepFor(std::chrono::milliseconds(ms));
 }
 
-bool hasContent(const std::optional<LiveSummaryContent> &summary)
-{
-    return summary && ((summary->overview && !summary->overview->isEmpty()) ||
-                       (summary->sections && !summary->sections->isEmpty()));
-}
-
-bool stillInCall(const QString &status)
-{
-    const std::optional<ReviewStatus> s = ReviewStatuses::fromRawValue(status);
-    return s == ReviewStatus::joining || s == ReviewStatus::waitingRoom ||
-           s == ReviewStatus::inCall;
-}
-
 } // namespace
 
 void MeetingDetailModel::stopFinalAssetPolling()
@@ -148,7 +135,10 @@ QCoro::Task<bool> MeetingDetailModel::fetchLiveTranscript(QString team, QString 
     const bool changed = data.status && data.status != m_liveStatus;
     if (data.status)
         m_liveStatus = data.status;
-    co_return changed && !stillInCall(*data.status);
+    if (!changed)
+        co_return false;
+    const std::optional<ReviewStatus> status = ReviewStatuses::fromRawValue(*data.status);
+    co_return !(status && isInCallPhase(*status));
 }
 
 QCoro::Task<void> MeetingDetailModel::liveTranscriptLoop(quint64 generation)

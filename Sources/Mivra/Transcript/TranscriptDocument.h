@@ -75,6 +75,11 @@ public:
     bool assigningSpeaker() const { return m_assigning; }
     QVariantList predefinedSpeakers() const;
 
+    // What the transcript pane says instead of a transcript: for a meeting without a transcript
+    // file, by its status; for a failed download, the service's own message or a plain one.
+    static QString noTranscriptText(ReviewStatus status);
+    static QString loadFailureText(const std::exception_ptr &failure);
+
     const std::optional<TranscriptFilePayload> &rawTranscript() const { return m_raw; }
     // The overlay shown: the service's with the waiting edits laid over it.
     const std::optional<ReviewFileMetadata> &metadata() const { return m_shown; }
