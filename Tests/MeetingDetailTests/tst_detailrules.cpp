@@ -245,6 +245,9 @@ void DetailRulesTest::markers_data()
     QTest::newRow("hours") << u"1:02:03"_s << QString() << u"Late"_s << 3723.0 << 3731.0;
     QTest::newRow("unreadable start") << u"soon"_s << QString() << u"Pricing"_s << -1.0 << 0.0;
     QTest::newRow("empty title") << u"00:10"_s << QString() << QString() << -1.0 << 0.0;
+    QTest::newRow("endless start") << u"inf"_s << QString() << u"Pricing"_s << -1.0 << 0.0;
+    QTest::newRow("endless end: eight seconds")
+        << u"00:10"_s << u"inf"_s << u"Pricing"_s << 10.0 << 18.0;
 }
 
 void DetailRulesTest::markers()
