@@ -37,6 +37,17 @@ QString statusOf(const QList<ActionItem> &items, const QString &id)
     return {};
 }
 
+// Another client's edits of the harbor call's transcript: its second segment split after "...in
+// operations." and the right part joined in one block with the third segment.
+const QString s01 = harbor + u"-s01"_s, s02 = harbor + u"-s02"_s, right = s01 + u"b"_s;
+void splitAndJoin(Fixture &f)
+{
+    TestSupport::await(
+        f.api.editTranscriptSegments(u"tm_lumen"_s, harbor,
+                                     {APIClient::SegmentOp{u"split"_s, s01, {}, 41, right},
+                                      APIClient::SegmentOp{u"merge"_s, s02, {}, {}, {}}}));
+}
+
 } // namespace
 
 class MeetingDetailTest : public QObject {
@@ -572,11 +583,7 @@ void MeetingDetailTest::speakerSuggestions()
 void MeetingDetailTest::finishedTranscriptIsTheEnginesGroups()
 {
     Fixture f;
-    const QString s01 = harbor + u"-s01"_s, s02 = harbor + u"-s02"_s, right = s01 + u"b"_s;
-    TestSupport::await(f.api.editTranscriptSegments(
-        u"tm_lumen"_s, harbor,
-        {APIClient::SegmentOp{u"split"_s, s01, {}, 41, right}, // after "...in operations."
-         APIClient::SegmentOp{u"merge"_s, s02, {}, {}, {}}}));
+    splitAndJoin(f);
     f.open(harbor);
     MeetingDetailModel &m = f.model;
     QCOMPARE(m.transcriptState(), TranscriptState::Ready);
@@ -628,11 +635,7 @@ void MeetingDetailTest::finishedTranscriptIsTheEnginesGroups()
 void MeetingDetailTest::approvalKeepsSplitsAndBlocks()
 {
     Fixture f;
-    const QString s01 = harbor + u"-s01"_s, s02 = harbor + u"-s02"_s, right = s01 + u"b"_s;
-    TestSupport::await(
-        f.api.editTranscriptSegments(u"tm_lumen"_s, harbor,
-                                     {APIClient::SegmentOp{u"split"_s, s01, {}, 41, right},
-                                      APIClient::SegmentOp{u"merge"_s, s02, {}, {}, {}}}));
+    splitAndJoin(f);
     f.open(harbor);
     MeetingDetailModel &m = f.model;
     const ReviewFileMetadata before = *m.transcriptMetadata();
