@@ -2,16 +2,9 @@
 #include "WindowFixture.h"
 
 #include <QGuiApplication>
-#include <QQmlExtensionPlugin>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QTest>
-
-Q_IMPORT_QML_PLUGIN(Mivra_KitPlugin)
-Q_IMPORT_QML_PLUGIN(Mivra_AppPlugin)
-Q_IMPORT_QML_PLUGIN(Mivra_SessionPlugin)
-Q_IMPORT_QML_PLUGIN(Mivra_ShellPlugin)
-Q_IMPORT_QML_PLUGIN(Mivra_UploadsPlugin)
 
 using TestSupport::QmlHarness;
 
@@ -44,8 +37,7 @@ private slots:
         QTRY_VERIFY(meetings->property("hovering").toBool());
 
         QmlHarness::click(meetings);
-        title = QmlHarness::find(window, QStringLiteral("pageTitle")); // a fresh page
-        QTRY_COMPARE(title->property("text").toString(), QStringLiteral("Meetings"));
+        QTRY_VERIFY(QmlHarness::find(window, QStringLiteral("meetingsHomePage")));
         QVERIFY(meetings->property("isActive").toBool());
         QVERIFY(QmlHarness::grab(window, QStringLiteral(MIVRA_TEST_OUTPUT_DIR "/main-window.png")));
         QVERIFY2(qml.warnings().isEmpty(), qPrintable(qml.warnings().join(u'\n')));

@@ -54,8 +54,7 @@ private slots:
 
         QmlHarness::click(find(QStringLiteral("navRow-home")));
         QCOMPARE(app.navigator()->section(), Section::Home);
-        QTRY_COMPARE(find(QStringLiteral("pageTitle"))->property("text").toString(),
-                     QStringLiteral("Meetings"));
+        QTRY_VERIFY(find(QStringLiteral("meetingsHomePage")));
 
         // The uploads entry shows the uploads page (nothing waits here).
         app.navigator()->select(Section::Uploading);

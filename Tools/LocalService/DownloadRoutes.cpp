@@ -99,16 +99,13 @@ void registerDownloadRoutes(Server &server)
             // A recording uploaded through the chunk routes.
             if (const std::optional<QJsonObject> upload =
                     find(*s, str("uploads"), str("uriId"), uploadId)) {
-                for (const QJsonValue &f : upload->value(str("files")).toArray()) {
-                    const QJsonObject file = f.toObject();
-                    if (file.value(str("id")).toString() != fileId)
-                        continue;
-                    QByteArray bytes;
-                    for (int i = 0; i < file.value(str("chunks")).toInt(); ++i)
-                        bytes +=
-                            s->blobs().value(str("upload/%1/%2/%3").arg(uploadId, fileId).arg(i));
-                    reply.send(200, bytes,
-                               file.value(str("mimeType"))
+                const QJsonArray files = upload->value(str("files")).toArray();
+                const qsizetype at = indexOf(files, str("id"), fileId);
+                if (at >= 0) {
+                    reply.send(200, uploadedFile(*s, uploadId, fileId),
+                               files.at(at)
+                                   .toObject()
+                                   .value(str("mimeType"))
                                    .toString(str("application/octet-stream"))
                                    .toUtf8());
                     return;
@@ -129,7 +126,11 @@ void registerDownloadRoutes(Server &server)
             } else if (fileId == summaryFileIdOf(*review)) {
                 reply.json(s->state().value(str("summaries")).toObject().value(uriId).toObject());
             } else if (fileId == recordingFileIdOf(*review)) {
-                reply.send(200, toneWav(2), "audio/wav");
+                // A recording this service received, else a tone to play.
+                const QByteArray uploaded =
+                    uploadedFile(*s, review->value(str("uploadUriId")).toString(),
+                                 review->value(str("uploadFileId")).toString());
+                reply.send(200, uploaded.isEmpty() ? toneWav(2) : uploaded, "audio/wav");
             } else {
                 reply.error(404, str("file_not_found"), str("File not found"));
             }

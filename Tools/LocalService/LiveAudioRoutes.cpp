@@ -1,6 +1,8 @@
+#include "Pipeline.h"
 #include "Server.h"
 
 #include <QJsonArray>
+#include <QJsonDocument>
 #include <QJsonObject>
 #include <QPointer>
 #include <QUuid>
@@ -38,7 +40,8 @@ void updateConnection(Server &server, int index, const std::function<void(QJsonO
 
 // Live audio of a recording: POST ".../live-session" hands out a socket address with a one-use
 // token; the socket "/live/audio" takes binary PCM blocks and text messages ("speaker.events",
-// "audio.done") and records what arrived under state.liveAudio.connections. Tests steer it with
+// "audio.done"), hands them to the pipeline (which recognises the meeting's live transcript) and
+// records what arrived under state.liveAudio.connections. Tests steer it with
 // state.liveAudio: "sessionStatus" (answer the session request with this error status),
 // "language", "urlQuery" (query items already in the socket address), "socketUrl" (another socket
 // address), "dropAfterBlocks" (close a connection after that many blocks).
@@ -69,7 +72,9 @@ void registerLiveAudioRoutes(Server &server)
                          QStringLiteral("live-") + request.param(QStringLiteral("reviewUriId"));
                      QJsonArray tokens = live.value(QStringLiteral("tokens")).toArray();
                      tokens.append(QJsonObject{{QStringLiteral("token"), token},
-                                               {QStringLiteral("meetingId"), meetingId}});
+                                               {QStringLiteral("meetingId"), meetingId},
+                                               {QStringLiteral("reviewUriId"),
+                                                request.param(QStringLiteral("reviewUriId"))}});
                      live.insert(QStringLiteral("tokens"), tokens);
                      setLiveState(*s, live);
 
@@ -97,11 +102,14 @@ void registerLiveAudioRoutes(Server &server)
         QJsonObject live = liveState(*s);
         QJsonArray tokens = live.value(QStringLiteral("tokens")).toArray();
         qsizetype found = -1;
+        QString reviewUriId;
         for (qsizetype i = 0; i < tokens.size(); ++i) {
             const QJsonObject issued = tokens.at(i).toObject();
             if (issued.value(QStringLiteral("token")).toString() == token &&
-                issued.value(QStringLiteral("meetingId")).toString() == meetingId)
+                issued.value(QStringLiteral("meetingId")).toString() == meetingId) {
                 found = i;
+                reviewUriId = issued.value(QStringLiteral("reviewUriId")).toString();
+            }
         }
         if (found < 0) {
             socket->close(QWebSocketProtocol::CloseCodePolicyViolated,
@@ -127,14 +135,16 @@ void registerLiveAudioRoutes(Server &server)
         connections.append(record);
         live.insert(QStringLiteral("connections"), connections);
         setLiveState(*s, live);
+        const int heard = s->pipeline().openLive(reviewUriId);
 
         QObject::connect(
             socket, &QWebSocket::binaryMessageReceived, socket,
-            [server = QPointer<Server>(s), socket, index](const QByteArray &bytes) {
+            [server = QPointer<Server>(s), socket, index, heard](const QByteArray &bytes) {
                 // The server may be going away while its sockets close.
                 if (!server)
                     return;
                 Server *s = server;
+                s->pipeline().liveAudio(heard, bytes);
                 int blocks = 0;
                 updateConnection(*s, index, [&](QJsonObject &c) {
                     blocks = c.value(QStringLiteral("blocks")).toInt() + 1;
@@ -153,10 +163,19 @@ void registerLiveAudioRoutes(Server &server)
                     socket->abort();
             });
         QObject::connect(socket, &QWebSocket::textMessageReceived, socket,
-                         [server = QPointer<Server>(s), index](const QString &text) {
+                         [server = QPointer<Server>(s), index, heard](const QString &text) {
                              if (!server)
                                  return;
                              Server *s = server;
+                             const QJsonObject message =
+                                 QJsonDocument::fromJson(text.toUtf8()).object();
+                             const QString type = message.value(QStringLiteral("type")).toString();
+                             if (type == QStringLiteral("speaker.events") &&
+                                 message.value(QStringLiteral("events")).isArray())
+                                 s->pipeline().liveSpeakerEvents(
+                                     heard, message.value(QStringLiteral("events")).toArray());
+                             else if (type == QStringLiteral("audio.done"))
+                                 s->pipeline().liveEnded(heard);
                              updateConnection(*s, index, [&](QJsonObject &c) {
                                  QJsonArray texts = c.value(QStringLiteral("texts")).toArray();
                                  texts.append(text);
@@ -164,10 +183,11 @@ void registerLiveAudioRoutes(Server &server)
                              });
                          });
         QObject::connect(socket, &QWebSocket::disconnected, socket,
-                         [server = QPointer<Server>(s), socket, index] {
+                         [server = QPointer<Server>(s), socket, index, heard] {
                              if (!server)
                                  return;
                              Server *s = server;
+                             s->pipeline().liveEnded(heard);
                              updateConnection(*s, index, [&](QJsonObject &c) {
                                  c.insert(QStringLiteral("closeCode"), int(socket->closeCode()));
                              });

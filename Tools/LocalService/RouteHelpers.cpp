@@ -106,6 +106,24 @@ QString newId(const QString &prefix)
     return prefix + u'_' + QUuid::createUuid().toString(QUuid::Id128).left(12);
 }
 
+QByteArray uploadedFile(Server &server, const QString &uploadUriId, const QString &fileId)
+{
+    const std::optional<QJsonObject> upload =
+        find(server, QStringLiteral("uploads"), QStringLiteral("uriId"), uploadUriId);
+    if (!upload)
+        return {};
+    const QJsonArray files = upload->value(QStringLiteral("files")).toArray();
+    const qsizetype at = indexOf(files, QStringLiteral("id"), fileId);
+    if (at < 0)
+        return {};
+    QByteArray bytes;
+    const int count = files.at(at).toObject().value(QStringLiteral("chunks")).toInt();
+    for (int i = 0; i < count; ++i)
+        bytes +=
+            server.blobs().value(QStringLiteral("upload/%1/%2/%3").arg(uploadUriId, fileId).arg(i));
+    return bytes;
+}
+
 QString nowIso()
 {
     return QDateTime::currentDateTimeUtc().toString(Qt::ISODateWithMs);

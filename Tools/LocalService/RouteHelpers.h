@@ -53,6 +53,9 @@ QJsonValue entry(Server &server, const QString &table, const QString &key);
 void setEntry(Server &server, const QString &table, const QString &key, const QJsonValue &value);
 
 QString newId(const QString &prefix);
+
+// The bytes of an uploaded file as received so far, chunk after chunk (empty when unknown).
+QByteArray uploadedFile(Server &server, const QString &uploadUriId, const QString &fileId);
 QString nowIso();
 
 // Answers 400 "invalid_request" and returns false when the body is not a JSON object.

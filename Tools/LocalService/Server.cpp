@@ -1,5 +1,7 @@
 #include "Server.h"
 
+#include "Pipeline.h"
+
 #include <QFile>
 #include <QHttpServerRequest>
 #include <QHttpServerResponder>
@@ -234,13 +236,15 @@ void Stream::abort()
     deleteLater();
 }
 
-Server::Server(QObject *parent) : QAbstractHttpServer(parent)
+Server::Server(QObject *parent) : QAbstractHttpServer(parent), m_pipeline(new Pipeline(*this))
 {
     connect(this, &QAbstractHttpServer::newWebSocketConnection, this, &Server::acceptWebSockets);
 }
 
 Server::~Server()
 {
+    // Its recognisers and steps stop before the state they write to goes.
+    m_pipeline->shutdown();
     if (!m_stateFile.isEmpty())
         saveState();
 }

@@ -38,6 +38,7 @@ struct Request {
 
 class Server;
 class Stream;
+class Pipeline;
 
 class Reply {
 public:
@@ -133,6 +134,9 @@ public:
     // when writing failed.
     bool saveState();
 
+    // What happens to recorded meetings: live recognition, then transcription and notes.
+    Pipeline &pipeline() { return *m_pipeline; }
+
     // One line per handled request: "METHOD /path STATUS" (the query is left out; it may hold
     // tokens).
     const QStringList &requestLog() const { return m_log; }
@@ -170,6 +174,7 @@ private:
     QStringList m_log;
     quint16 m_port = 0;
     bool m_echoLog = false;
+    Pipeline *m_pipeline = nullptr; // a child, so it outlives the base classes' destructors
 };
 
 // Installs every route of the stand-in service (see Routes.cpp).

@@ -1,4 +1,5 @@
 #include "MeetingJson.h"
+#include "Pipeline.h"
 #include "RouteHelpers.h"
 
 #include <QJsonArray>
@@ -29,17 +30,29 @@ QJsonArray segmentsOf(Server &s, const QString &uriId)
         .toArray();
 }
 
-// Talk statistics per speaker code, after the overlay's reassignments.
+// Talk statistics per speaker code, after the overlay's reassignments; while a meeting recorded
+// here has no transcript yet, of the lines heard live so far, or (nothing recognised) of the time
+// the streamed audio was loud enough to be speech.
 QJsonArray statsOf(Server &s, const QJsonObject &review)
 {
     const QString uriId = review.value(str("uriId")).toString();
     const QJsonObject overlay = overlayOf(s, review);
-    const QJsonObject speakers = overlay.value(str("speakers")).toObject();
+    QJsonObject speakers = overlay.value(str("speakers")).toObject();
     const QJsonObject reassigned = overlay.value(str("segments")).toObject();
+    QJsonArray segments = segmentsOf(s, uriId);
+    QJsonObject voiced;
+    if (!s.state().value(str("transcripts")).toObject().contains(uriId)) {
+        const QJsonObject live = s.pipeline().liveEntry(uriId);
+        if (!live.isEmpty()) {
+            speakers = live.value(str("speakers")).toObject();
+            segments = Pipeline::transcriptSegmentsOf(live);
+            voiced = live.value(str("voicedSeconds")).toObject();
+        }
+    }
     QHash<QString, double> seconds, words;
     QHash<QString, int> count;
     double total = 0;
-    for (const QJsonValue &value : segmentsOf(s, uriId)) {
+    for (const QJsonValue &value : std::as_const(segments)) {
         const QJsonObject seg = value.toObject();
         const QString code = reassigned.value(seg.value(str("id")).toString())
                                  .toString(seg.value(str("speaker")).toString());
@@ -48,6 +61,12 @@ QJsonArray statsOf(Server &s, const QJsonObject &review)
         words[code] += seg.value(str("text")).toString().split(u' ', Qt::SkipEmptyParts).size();
         count[code] += 1;
         total += d;
+    }
+    if (segments.isEmpty()) {
+        for (auto it = voiced.begin(); it != voiced.end(); ++it) {
+            seconds[it.key()] = it.value().toDouble();
+            total += it.value().toDouble();
+        }
     }
     QJsonArray out;
     for (auto it = speakers.begin(); it != speakers.end(); ++it) {

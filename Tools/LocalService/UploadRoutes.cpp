@@ -1,3 +1,4 @@
+#include "Pipeline.h"
 #include "RouteHelpers.h"
 
 #include <QJsonArray>
@@ -73,17 +74,6 @@ void flagUpload(Server &server, const Request &request, Reply &reply, const QStr
     upload->insert(flag, true);
     put(server, kUploads, *upload);
     success(reply);
-}
-
-// The file's bytes as received so far, chunk by chunk.
-QByteArray assembled(Server &server, const QString &uploadUriId, const QJsonObject &file)
-{
-    QByteArray bytes;
-    const int count = file.value(QStringLiteral("chunks")).toInt();
-    for (int i = 0; i < count; ++i)
-        bytes += server.blobs().value(
-            blobKey(uploadUriId, file.value(QStringLiteral("id")).toString(), i));
-    return bytes;
 }
 
 } // namespace
@@ -203,7 +193,8 @@ void registerUploadRoutes(Server &server)
             file.insert(QStringLiteral("finalized"), true);
             file.insert(
                 QStringLiteral("size"),
-                double(assembled(*s, found->upload.value(QStringLiteral("uriId")).toString(), file)
+                double(uploadedFile(*s, found->upload.value(QStringLiteral("uriId")).toString(),
+                                    file.value(QStringLiteral("id")).toString())
                            .size()));
             storeFile(*s, std::move(*found));
             success(reply);
@@ -239,15 +230,17 @@ void registerUploadRoutes(Server &server)
             upload->insert(QStringLiteral("speakers"), body.value(QStringLiteral("speakers")));
             upload->insert(QStringLiteral("startedAt"), body.value(QStringLiteral("startedAt")));
             put(*s, kUploads, *upload);
-            // The meeting moves on to transcription.
-            std::optional<QJsonObject> review =
+            // The meeting moves on to transcription, analysis and its notes (see Pipeline).
+            const std::optional<QJsonObject> review =
                 find(*s, QStringLiteral("reviews"), QStringLiteral("id"),
                      upload->value(QStringLiteral("reviewId")).toString());
             QJsonObject answer;
             if (review) {
-                review->insert(QStringLiteral("status"), QStringLiteral("transcribing"));
-                put(*s, QStringLiteral("reviews"), *review);
-                answer.insert(QStringLiteral("meetingId"), review->value(QStringLiteral("uriId")));
+                const QString uriId = review->value(QStringLiteral("uriId")).toString();
+                s->pipeline().complete(uriId, upload->value(QStringLiteral("uriId")).toString(),
+                                       request.param(QStringLiteral("fileId")),
+                                       body.value(QStringLiteral("speakers")).toArray());
+                answer.insert(QStringLiteral("meetingId"), uriId);
             }
             reply.json(answer);
         });

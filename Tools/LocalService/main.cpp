@@ -1,8 +1,12 @@
 // mivra-local-service: the stand-in service on a loopback port, for scripts/run and by hand.
 //   mivra-local-service [--port N] [--seed FILE] [--state-file FILE] [--quiet]
+//                       [--no-speech] [--speech-model DIR] [--step-ms MS]
 // Prints "listening on http://127.0.0.1:PORT" once ready. With --state-file the state (issued
-// sessions included) is kept in FILE across restarts; the seed only fills a new file.
+// sessions included) is kept in FILE across restarts; the seed only fills a new file. Streamed
+// and uploaded audio is recognised (when pocketsphinx and its model are there) unless
+// --no-speech; a completed recording takes about --step-ms per processing step.
 
+#include "Pipeline.h"
 #include "Server.h"
 
 #include <QCommandLineParser>
@@ -59,7 +63,17 @@ int main(int argc, char **argv)
         QStringLiteral("file"));
     const QCommandLineOption quietOption(QStringLiteral("quiet"),
                                          QStringLiteral("Do not log requests."));
-    parser.addOptions({portOption, seedOption, stateOption, quietOption});
+    const QCommandLineOption noSpeechOption(QStringLiteral("no-speech"),
+                                            QStringLiteral("Do not recognise speech."));
+    const QCommandLineOption modelOption(
+        QStringLiteral("speech-model"),
+        QStringLiteral("Folder of the speech model (en-us/, en-us.lm.bin, cmudict-en-us.dict)."),
+        QStringLiteral("dir"), LocalService::SpeechRecognizer::defaultModelDir());
+    const QCommandLineOption stepOption(QStringLiteral("step-ms"),
+                                        QStringLiteral("Least time of each processing step."),
+                                        QStringLiteral("ms"), QStringLiteral("1500"));
+    parser.addOptions({portOption, seedOption, stateOption, quietOption, noSpeechOption,
+                       modelOption, stepOption});
     parser.process(app);
 
     QTextStream err(stderr);
@@ -73,6 +87,16 @@ int main(int argc, char **argv)
         return 2;
     }
     LocalService::registerRoutes(server);
+    LocalService::Pipeline::Options pipeline;
+    pipeline.recognition = !parser.isSet(noSpeechOption);
+    pipeline.modelDir = parser.value(modelOption);
+    pipeline.stepMs = std::max(0, parser.value(stepOption).toInt());
+    server.pipeline().setOptions(pipeline);
+    server.pipeline().resumeUnfinished();
+    if (pipeline.recognition && !server.pipeline().recognitionAvailable())
+        err << "mivra-local-service: no speech recogniser or model (" << pipeline.modelDir
+            << "); recordings get no transcript lines\n";
+    err.flush();
     server.setEchoLog(!parser.isSet(quietOption));
     if (!server.listenLoopback(parser.value(portOption).toUShort())) {
         err << "mivra-local-service: cannot listen on port " << parser.value(portOption) << "\n";

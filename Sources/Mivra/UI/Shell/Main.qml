@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Controls
 import Mivra.App
+import Mivra.Home
 import Mivra.Shell
 import Mivra.Uploads
 
@@ -19,10 +20,24 @@ ApplicationWindow {
     RootView {
         objectName: "rootView"
         anchors.fill: parent
-        mainViewOptions: ({ pages: { [AppPage.Uploading]: uploadsPage } })
+        mainViewOptions: ({
+            pages: {
+                [AppPage.Home]: homePage,
+                [AppPage.Uploading]: uploadsPage
+            },
+            addLiveMeetingSheet: addLiveMeetingSheet
+        })
+    }
+    Component {
+        id: homePage
+        MeetingsHomePage {}
     }
     Component {
         id: uploadsPage
         UploadingView {}
+    }
+    Component {
+        id: addLiveMeetingSheet
+        AddLiveMeetingSheet {}
     }
 }

@@ -1,0 +1,391 @@
+#include "AddLiveMeetingModel.h"
+
+#include "API/APIClient.h"
+#include "API/APIError.h"
+#include "Auth/AuthManager.h"
+#include "MivraMeetingSettings/MeetingLanguages.h"
+#include "MivraMeetingSettings/MeetingSettings.h"
+
+namespace {
+
+const QString kDateFormat = QStringLiteral("yyyy-MM-dd HH:mm");
+
+// Example links, one per call service; the hosts are the services' public meeting hosts.
+const QStringList &linkPlaceholders()
+{
+    static const QStringList links{
+        QStringLiteral("https://meet.google.com/[meeting-code]"),
+        QStringLiteral("https://teams.microsoft.com/l/meetup-join/[meeting-id]"),
+        QStringLiteral("https://[subdomain].zoom.us/j/[meeting-id]?pwd=[passcode]"),
+    };
+    return links;
+}
+
+QVariantMap option(const QString &value, const QString &label)
+{
+    return {{QStringLiteral("value"), value}, {QStringLiteral("label"), label}};
+}
+
+QString visibilityText(MeetingVisibility visibility)
+{
+    return label(visibility) + QStringLiteral(" \u2014 ") + caption(visibility);
+}
+
+} // namespace
+
+AddLiveMeetingModel::AddLiveMeetingModel(QObject *parent) : PageModel(parent)
+{
+    m_callAtText = m_callAt.toString(kDateFormat);
+    m_placeholderTimer.setInterval(3000);
+    connect(&m_placeholderTimer, &QTimer::timeout, this, [this] {
+        m_placeholderIndex = (m_placeholderIndex + 1) % 3;
+        emit placeholderChanged();
+    });
+}
+
+void AddLiveMeetingModel::setApi(APIClient *api)
+{
+    if (api == m_api)
+        return;
+    m_api = api;
+    emit changed();
+}
+
+void AddLiveMeetingModel::setAuth(AuthManager *auth)
+{
+    if (auth == m_auth)
+        return;
+    m_auth = auth;
+    emit changed();
+}
+
+QString AddLiveMeetingModel::callAtText() const
+{
+    return m_callAtText;
+}
+
+void AddLiveMeetingModel::setCallAtText(const QString &text)
+{
+    if (text == m_callAtText)
+        return;
+    m_callAtText = text;
+    const QDateTime at = QDateTime::fromString(text.trimmed(), kDateFormat);
+    m_callAtValid = at.isValid();
+    if (m_callAtValid)
+        m_callAt = at;
+    emit changed();
+}
+
+void AddLiveMeetingModel::setCallAt(const QDateTime &at)
+{
+    m_callAt = at;
+    m_callAtText = at.toLocalTime().toString(kDateFormat);
+    m_callAtValid = true;
+    emit changed();
+}
+
+void AddLiveMeetingModel::setLanguage(const QString &code)
+{
+    if (code == m_language)
+        return;
+    m_language = code;
+    emit changed();
+}
+
+QString AddLiveMeetingModel::recordingMode() const
+{
+    return rawValue(allMeetingRecordingModes().at(m_recordingMode));
+}
+
+void AddLiveMeetingModel::setRecordingMode(const QString &raw)
+{
+    const auto mode = meetingRecordingModeFromRawValue(raw);
+    if (!mode)
+        return;
+    m_recordingMode = int(allMeetingRecordingModes().indexOf(*mode));
+    emit changed();
+}
+
+void AddLiveMeetingModel::setSummaryStyle(const QString &style)
+{
+    if (style == m_style)
+        return;
+    m_style = style;
+    emit changed();
+}
+
+QString AddLiveMeetingModel::visibility() const
+{
+    return rawValue(m_private ? MeetingVisibility::private_ : MeetingVisibility::team);
+}
+
+void AddLiveMeetingModel::setVisibility(const QString &raw)
+{
+    const auto visibility = meetingVisibilityFromRawValue(raw);
+    if (!visibility)
+        return;
+    m_private = *visibility == MeetingVisibility::private_;
+    // Back to the team forgets the chosen viewers.
+    if (!m_private)
+        m_viewerIds.clear();
+    emit changed();
+}
+
+bool AddLiveMeetingModel::teamRecordVideo() const
+{
+    const std::optional<Team> team = activeTeam();
+    return team ? team->recordVideo : true;
+}
+
+QVariantList AddLiveMeetingModel::recordingOptions() const
+{
+    QVariantList options;
+    for (MeetingRecordingMode mode : allMeetingRecordingModes())
+        options << option(rawValue(mode), label(mode, teamRecordVideo()));
+    return options;
+}
+
+QVariantList AddLiveMeetingModel::styleOptions() const
+{
+    QVariantList options;
+    for (const MeetingSummaryStyles::Option &style : MeetingSummaryStyles::all())
+        options << option(style.value, style.label);
+    return options;
+}
+
+QVariantList AddLiveMeetingModel::languageOptions() const
+{
+    QVariantList options;
+    for (const MeetingLanguages::Language &language : MeetingLanguages::all())
+        options << option(language.code, language.label);
+    return options;
+}
+
+QVariantList AddLiveMeetingModel::visibilityOptions() const
+{
+    QVariantList options;
+    for (MeetingVisibility visibility : allMeetingVisibilities())
+        options << option(rawValue(visibility), visibilityText(visibility));
+    return options;
+}
+
+QString AddLiveMeetingModel::recordingLabel() const
+{
+    return label(allMeetingRecordingModes().at(m_recordingMode), teamRecordVideo());
+}
+
+QString AddLiveMeetingModel::styleLabel() const
+{
+    for (const MeetingSummaryStyles::Option &style : MeetingSummaryStyles::all()) {
+        if (style.value == m_style)
+            return style.label;
+    }
+    return QStringLiteral("General Summary");
+}
+
+QString AddLiveMeetingModel::languageLabel() const
+{
+    return MeetingLanguages::label(m_language);
+}
+
+QString AddLiveMeetingModel::visibilityLabel() const
+{
+    return visibilityText(m_private ? MeetingVisibility::private_ : MeetingVisibility::team);
+}
+
+QString AddLiveMeetingModel::memberName(const QString &id) const
+{
+    for (const TeamMemberUser &member : m_members) {
+        if (member.id != id)
+            continue;
+        QStringList parts;
+        if (member.firstName)
+            parts << *member.firstName;
+        if (member.lastName)
+            parts << *member.lastName;
+        const QString joined = parts.join(u' ');
+        if (!joined.isEmpty())
+            return joined;
+        return member.email.value_or(id);
+    }
+    return id;
+}
+
+QVariantList AddLiveMeetingModel::viewers() const
+{
+    QVariantList rows;
+    for (const QString &id : m_viewerIds)
+        rows << QVariantMap{{QStringLiteral("id"), id}, {QStringLiteral("name"), memberName(id)}};
+    return rows;
+}
+
+QStringList AddLiveMeetingModel::selectableIds() const
+{
+    QStringList memberIds;
+    for (const TeamMemberUser &member : m_members)
+        memberIds << member.id;
+    QStringList participants;
+    if (m_auth && m_auth->user())
+        participants << m_auth->user()->id;
+    return MeetingViewerSelection::selectable(memberIds, participants, m_viewerIds);
+}
+
+QVariantList AddLiveMeetingModel::selectableMembers() const
+{
+    QVariantList rows;
+    for (const QString &id : selectableIds())
+        rows << QVariantMap{{QStringLiteral("value"), id},
+                            {QStringLiteral("label"), memberName(id)}};
+    return rows;
+}
+
+QString AddLiveMeetingModel::pickerLabel() const
+{
+    return MeetingViewerPicker::presentation(MeetingViewerRosterStatus(int(m_roster)),
+                                             int(selectableIds().size()))
+        .label;
+}
+
+bool AddLiveMeetingModel::pickerDisabled() const
+{
+    return m_submitting ||
+           MeetingViewerPicker::presentation(MeetingViewerRosterStatus(int(m_roster)),
+                                             int(selectableIds().size()))
+               .disabled;
+}
+
+QString AddLiveMeetingModel::rosterStatus() const
+{
+    switch (m_roster) {
+    case Roster::loading:
+        return QStringLiteral("loading");
+    case Roster::ready:
+        return QStringLiteral("ready");
+    case Roster::error:
+        return QStringLiteral("error");
+    }
+    return {};
+}
+
+QString AddLiveMeetingModel::linkPlaceholder() const
+{
+    return linkPlaceholders().at(m_placeholderIndex);
+}
+
+std::optional<Team> AddLiveMeetingModel::activeTeam() const
+{
+    if (!m_auth || !m_auth->activeTeamId())
+        return std::nullopt;
+    for (const Team &team : m_auth->teams()) {
+        if (team.id == *m_auth->activeTeamId())
+            return team;
+    }
+    return std::nullopt;
+}
+
+void AddLiveMeetingModel::start()
+{
+    const std::optional<Team> team = activeTeam();
+    setLanguage(MeetingLanguages::supportedOrEnglish(
+        team ? team->language.value_or(QStringLiteral("en")) : QStringLiteral("en")));
+    m_placeholderTimer.start();
+    loadTeamMembers();
+}
+
+void AddLiveMeetingModel::loadTeamMembers()
+{
+    m_roster = Roster::loading;
+    m_members.clear();
+    emit changed();
+    loadRoster();
+}
+
+QCoro::Task<void> AddLiveMeetingModel::loadRoster()
+{
+    const QString team = m_auth ? m_auth->activeTeamId().value_or(QString()) : QString();
+    if (team.isEmpty() || !m_api) {
+        m_roster = Roster::error;
+        emit changed();
+        co_return;
+    }
+    setTeamId(team);
+    QPointer<AddLiveMeetingModel> self(this);
+    const Token token = beginLoad();
+    try {
+        const TeamDetail detail = co_await m_api->getTeamDetail(team);
+        if (!self || !applies(token))
+            co_return;
+        m_members = detail.users;
+        m_roster = Roster::ready;
+        finishLoad(token, m_members.isEmpty());
+    } catch (...) {
+        if (!self || !applies(token))
+            co_return;
+        m_members.clear();
+        m_roster = Roster::error;
+        failLoad(token, std::current_exception());
+    }
+    emit changed();
+}
+
+void AddLiveMeetingModel::addViewer(const QString &id)
+{
+    if (m_submitting)
+        return;
+    m_viewerIds << id;
+    emit changed();
+}
+
+void AddLiveMeetingModel::removeViewer(const QString &id)
+{
+    if (m_submitting)
+        return;
+    m_viewerIds.removeAll(id);
+    emit changed();
+}
+
+void AddLiveMeetingModel::submit()
+{
+    send();
+}
+
+QCoro::Task<void> AddLiveMeetingModel::send()
+{
+    const QString team = m_auth ? m_auth->activeTeamId().value_or(QString()) : QString();
+    if (team.isEmpty() || !m_api || m_submitting)
+        co_return;
+    const QString link = m_link.trimmed();
+    if (link.isEmpty()) {
+        m_error = QStringLiteral("Paste a meeting link so mivra knows where to join.");
+        emit changed();
+        co_return;
+    }
+    const QString name = m_name.trimmed();
+    m_submitting = true;
+    m_error.clear();
+    emit changed();
+
+    const MeetingVisibility visibility =
+        m_private ? MeetingVisibility::private_ : MeetingVisibility::team;
+    QPointer<AddLiveMeetingModel> self(this);
+    try {
+        co_await m_api->scheduleBotMeeting(
+            team, name.isEmpty() ? QStringLiteral("Untitled Meeting") : name, link, m_callAt,
+            m_language, recordVideo(allMeetingRecordingModes().at(m_recordingMode)), m_style,
+            rawValue(visibility), submittedViewerIds(visibility, m_viewerIds));
+        if (!self)
+            co_return;
+        emit succeeded();
+        emit closeRequested();
+        m_submitting = false;
+        emit changed();
+    } catch (...) {
+        if (!self)
+            co_return;
+        const FailureText failure = describeFailure(std::current_exception());
+        if (!failure.isCancelled)
+            m_error = failure.message;
+        m_submitting = false;
+        emit changed();
+    }
+}

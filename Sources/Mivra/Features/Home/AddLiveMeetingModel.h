@@ -1,0 +1,139 @@
+#pragma once
+
+// The "Add live meeting" sheet's model: the form (name, link, start, recording, summary type,
+// language, visibility and extra viewers), the workspace roster the viewers come from, and the
+// request that sends the notetaker into the link. Nothing is kept between openings: the sheet
+// makes a new model each time. While the request runs `submitting` is true; the view disables the
+// primary button and Cancel. A success emits `succeeded` and then `closeRequested`; a failure
+// keeps the form filled and shows the message.
+
+#include "API/APIClient.h"
+#include "Auth/AuthManager.h"
+#include "Models/PageModel.h"
+
+#include <QCoro/QCoroTask>
+#include <QDateTime>
+#include <QPointer>
+#include <QTimer>
+#include <QVariantList>
+#include <QtQml/qqmlregistration.h>
+
+#include "API/Models/Workspace.h"
+
+class AddLiveMeetingModel : public PageModel {
+    Q_OBJECT
+    QML_ELEMENT
+    Q_PROPERTY(APIClient *api READ api WRITE setApi NOTIFY changed)
+    Q_PROPERTY(AuthManager *auth READ auth WRITE setAuth NOTIFY changed)
+    Q_PROPERTY(QString name MEMBER m_name NOTIFY changed)
+    Q_PROPERTY(QString link MEMBER m_link NOTIFY changed)
+    // "yyyy-MM-dd HH:mm" in local time; text that is no date keeps the last valid one.
+    Q_PROPERTY(QString callAtText READ callAtText WRITE setCallAtText NOTIFY changed)
+    Q_PROPERTY(bool callAtValid READ callAtValid NOTIFY changed)
+    Q_PROPERTY(QString language READ language WRITE setLanguage NOTIFY changed)
+    Q_PROPERTY(QString recordingMode READ recordingMode WRITE setRecordingMode NOTIFY changed)
+    Q_PROPERTY(QString summaryStyle READ summaryStyle WRITE setSummaryStyle NOTIFY changed)
+    Q_PROPERTY(QString visibility READ visibility WRITE setVisibility NOTIFY changed)
+    Q_PROPERTY(QVariantList recordingOptions READ recordingOptions NOTIFY changed)
+    Q_PROPERTY(QVariantList styleOptions READ styleOptions CONSTANT)
+    Q_PROPERTY(QVariantList languageOptions READ languageOptions CONSTANT)
+    Q_PROPERTY(QVariantList visibilityOptions READ visibilityOptions CONSTANT)
+    Q_PROPERTY(QString recordingLabel READ recordingLabel NOTIFY changed)
+    Q_PROPERTY(QString styleLabel READ styleLabel NOTIFY changed)
+    Q_PROPERTY(QString languageLabel READ languageLabel NOTIFY changed)
+    Q_PROPERTY(QString visibilityLabel READ visibilityLabel NOTIFY changed)
+    Q_PROPERTY(bool isPrivate READ isPrivate NOTIFY changed)
+    // [{id, name}] of the chosen viewers, in the order added.
+    Q_PROPERTY(QVariantList viewers READ viewers NOTIFY changed)
+    // [{value, label}] the add-viewer menu offers.
+    Q_PROPERTY(QVariantList selectableMembers READ selectableMembers NOTIFY changed)
+    Q_PROPERTY(QString pickerLabel READ pickerLabel NOTIFY changed)
+    Q_PROPERTY(bool pickerDisabled READ pickerDisabled NOTIFY changed)
+    // "loading", "ready" or "error".
+    Q_PROPERTY(QString rosterStatus READ rosterStatus NOTIFY changed)
+    Q_PROPERTY(bool submitting READ submitting NOTIFY changed)
+    Q_PROPERTY(QString error READ error NOTIFY changed)
+    // The example link shown while the link field is empty; changes every 3 s.
+    Q_PROPERTY(QString linkPlaceholder READ linkPlaceholder NOTIFY placeholderChanged)
+public:
+    explicit AddLiveMeetingModel(QObject *parent = nullptr);
+
+    APIClient *api() const { return m_api; }
+    void setApi(APIClient *api);
+    AuthManager *auth() const { return m_auth; }
+    void setAuth(AuthManager *auth);
+    QString callAtText() const;
+    void setCallAtText(const QString &text);
+    bool callAtValid() const { return m_callAtValid; }
+    QDateTime callAt() const { return m_callAt; }
+    void setCallAt(const QDateTime &at);
+    QString language() const { return m_language; }
+    void setLanguage(const QString &code);
+    QString recordingMode() const;
+    void setRecordingMode(const QString &raw);
+    QString summaryStyle() const { return m_style; }
+    void setSummaryStyle(const QString &style);
+    QString visibility() const;
+    void setVisibility(const QString &raw);
+    QVariantList recordingOptions() const;
+    QVariantList styleOptions() const;
+    QVariantList languageOptions() const;
+    QVariantList visibilityOptions() const;
+    QString recordingLabel() const;
+    QString styleLabel() const;
+    QString languageLabel() const;
+    QString visibilityLabel() const;
+    bool isPrivate() const { return m_private; }
+    QVariantList viewers() const;
+    QVariantList selectableMembers() const;
+    QString pickerLabel() const;
+    bool pickerDisabled() const;
+    QString rosterStatus() const;
+    bool submitting() const { return m_submitting; }
+    QString error() const { return m_error; }
+    QString linkPlaceholder() const;
+    bool teamRecordVideo() const;
+
+    // The name to show for a member id: first and last name, else e-mail, else the id.
+    QString memberName(const QString &id) const;
+
+    // When the sheet appears: the workspace's language, the roster, the example links.
+    Q_INVOKABLE void start();
+    Q_INVOKABLE void loadTeamMembers();
+    Q_INVOKABLE void addViewer(const QString &id);
+    Q_INVOKABLE void removeViewer(const QString &id);
+    Q_INVOKABLE void submit();
+
+    QCoro::Task<void> loadRoster();
+    QCoro::Task<void> send();
+
+Q_SIGNALS:
+    void changed();
+    void placeholderChanged();
+    void succeeded();
+    void closeRequested();
+
+private:
+    enum class Roster { loading, ready, error };
+    std::optional<Team> activeTeam() const;
+    QStringList selectableIds() const;
+
+    QPointer<APIClient> m_api;
+    QPointer<AuthManager> m_auth;
+    QString m_name;
+    QString m_link;
+    QDateTime m_callAt = QDateTime::currentDateTime();
+    QString m_callAtText;
+    bool m_callAtValid = true;
+    QString m_language = QStringLiteral("en");
+    int m_recordingMode = 0; // index into the recording modes
+    QString m_style = QStringLiteral("general");
+    bool m_private = false;
+    QStringList m_viewerIds;
+    QList<TeamMemberUser> m_members;
+    Roster m_roster = Roster::loading;
+    bool m_submitting = false;
+    QString m_error;
+    int m_placeholderIndex = 0;
+    QTimer m_placeholderTimer;
+};

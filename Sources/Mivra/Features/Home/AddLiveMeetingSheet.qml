@@ -1,0 +1,288 @@
+pragma ComponentBehavior: Bound
+import QtQuick
+import Mivra.App
+import Mivra.Kit
+import Mivra.Home
+
+// "Add live meeting": paste a meeting link, name it, pick when and how, and send the notetaker.
+// Shown in the window's drawer, which hands in `dismiss`; Cancel, the close button and a success
+// close it. While the request runs neither Cancel nor the primary button can be pressed.
+Rectangle {
+    id: root
+
+    objectName: "addLiveMeetingSheet"
+    property var dismiss: null
+    property alias form: form
+
+    color: "white"
+
+    function close() {
+        const dismissDrawer = root.dismiss
+        if (dismissDrawer)
+            dismissDrawer()
+        else
+            App.chrome.showAddLiveMeeting = false
+    }
+
+    AddLiveMeetingModel {
+        id: form
+        api: App.api
+        auth: App.auth
+        onCloseRequested: root.close()
+        Component.onCompleted: {
+            form.start()
+            nameInput.forceActiveFocus()
+        }
+    }
+
+    component FieldBox: Rectangle {
+        property bool focused: false
+        radius: 12
+        color: "white"
+        border.width: focused ? 1.5 : 1
+        border.color: focused ? MvPalette.blue500 : MvPalette.gray200
+    }
+
+    Flickable {
+        anchors.fill: parent
+        contentHeight: body.height
+        boundsBehavior: Flickable.StopAtBounds
+        clip: true
+
+        Column {
+            id: body
+            x: 26
+            width: Math.min(500, root.width) - 52
+            topPadding: 26
+            bottomPadding: 26
+            spacing: 22
+
+            Item {
+                width: parent.width
+                height: 30
+                MvText {
+                    text: "Add live meeting"
+                    color: Pelto.text
+                    font.pixelSize: 18
+                    font.weight: Font.DemiBold
+                }
+                PeltoIconButton {
+                    objectName: "closeSheet"
+                    anchors.right: parent.right
+                    iconName: "x"
+                    onClicked: root.close()
+                }
+            }
+
+            Rectangle {
+                objectName: "sheetError"
+                visible: form.error !== ""
+                width: parent.width
+                height: errorText.implicitHeight + 24
+                radius: 10
+                color: MvPalette.red50
+                border.width: 1
+                border.color: MvPalette.red200
+                MvText {
+                    id: errorText
+                    x: 12
+                    y: 12
+                    width: parent.width - 24
+                    wrapMode: Text.WordWrap
+                    text: form.error
+                    color: MvPalette.red700
+                    font.pixelSize: 13
+                }
+            }
+
+            SheetSection {
+                width: parent.width
+                title: "Name your meeting"
+                optional: true
+                FieldBox {
+                    width: parent.width
+                    height: 44
+                    focused: nameInput.activeFocus
+                    TextInput {
+                        id: nameInput
+                        objectName: "nameInput"
+                        x: 14
+                        width: parent.width - 28
+                        anchors.verticalCenter: parent.verticalCenter
+                        clip: true
+                        text: form.name
+                        onTextEdited: form.name = text
+                        color: MvPalette.gray900
+                        font.pixelSize: 14
+                        MvText {
+                            visible: nameInput.text === ""
+                            text: "E.g. Product team sync"
+                            color: MvPalette.gray400
+                            font.pixelSize: 14
+                        }
+                    }
+                }
+            }
+
+            SheetSection {
+                width: parent.width
+                title: "Meeting link"
+                caption: "Paste a Google Meet, Microsoft Teams, or Zoom link and mivra will join at the scheduled time."
+                FieldBox {
+                    width: parent.width
+                    height: 44
+                    focused: linkInput.activeFocus
+                    Lucide {
+                        x: 14
+                        anchors.verticalCenter: parent.verticalCenter
+                        name: "link-2"
+                        size: 15
+                        color: MvPalette.gray400
+                    }
+                    TextInput {
+                        id: linkInput
+                        objectName: "linkInput"
+                        x: 38
+                        width: parent.width - 52
+                        anchors.verticalCenter: parent.verticalCenter
+                        clip: true
+                        text: form.link
+                        onTextEdited: form.link = text
+                        color: MvPalette.gray900
+                        font.pixelSize: 14
+                        MvText {
+                            objectName: "linkPlaceholder"
+                            visible: linkInput.text === ""
+                            width: linkInput.width
+                            elide: Text.ElideRight
+                            text: form.linkPlaceholder
+                            color: MvPalette.gray400
+                            font.pixelSize: 14
+                        }
+                    }
+                }
+            }
+
+            SheetSection {
+                width: parent.width
+                title: "Meeting date"
+                optional: true
+                caption: "Defaults to now \u2014 mivra joins immediately."
+                FieldBox {
+                    width: parent.width
+                    height: 40
+                    border.color: form.callAtValid ? MvPalette.gray200 : MvPalette.red200
+                    Lucide {
+                        x: 14
+                        anchors.verticalCenter: parent.verticalCenter
+                        name: "calendar-days"
+                        size: 15
+                        color: MvPalette.gray400
+                    }
+                    TextInput {
+                        objectName: "dateInput"
+                        x: 38
+                        width: parent.width - 52
+                        anchors.verticalCenter: parent.verticalCenter
+                        text: form.callAtText
+                        onTextEdited: form.callAtText = text
+                        inputMask: "9999-99-99 99:99"
+                        color: MvPalette.gray900
+                        font.pixelSize: 14
+                    }
+                }
+            }
+
+            SheetSection {
+                width: parent.width
+                title: "Recording"
+                caption: "Audio-only meetings still get transcripts, summaries and speaker detection, but no video playback."
+                SheetMenu {
+                    width: parent.width
+                    shownText: form.recordingLabel
+                    options: form.recordingOptions
+                    current: form.recordingMode
+                    onChosen: (value) => form.recordingMode = value
+                }
+            }
+
+            SheetSection {
+                width: parent.width
+                title: "Summary type"
+                SheetMenu {
+                    width: parent.width
+                    enabled: !form.submitting
+                    checks: false
+                    shownText: form.styleLabel
+                    options: form.styleOptions
+                    current: form.summaryStyle
+                    onChosen: (value) => form.summaryStyle = value
+                }
+            }
+
+            SheetSection {
+                width: parent.width
+                title: "Transcription language"
+                SheetMenu {
+                    objectName: "languageMenu"
+                    width: parent.width
+                    shownText: form.languageLabel
+                    options: form.languageOptions
+                    current: form.language
+                    onChosen: (value) => form.language = value
+                }
+            }
+
+            SheetSection {
+                width: parent.width
+                title: "Visibility"
+                Rectangle {
+                    width: parent.width
+                    height: visibilityColumn.height + 24
+                    radius: 12
+                    color: MvPalette.gray50
+                    Column {
+                        id: visibilityColumn
+                        x: 12
+                        y: 12
+                        width: parent.width - 24
+                        spacing: 12
+                        SheetMenu {
+                            objectName: "visibilityMenu"
+                            width: parent.width
+                            shownText: form.visibilityLabel
+                            options: form.visibilityOptions
+                            current: form.visibility
+                            onChosen: (value) => form.visibility = value
+                        }
+                        ViewerDetails {
+                            visible: form.isPrivate
+                            width: parent.width
+                            form: form
+                        }
+                    }
+                }
+            }
+
+            Row {
+                anchors.right: parent.right
+                topPadding: 4
+                spacing: 10
+                MvSecondaryButton {
+                    objectName: "cancelSheet"
+                    title: "Cancel"
+                    enabled: !form.submitting
+                    opacity: enabled ? 1 : 0.6
+                    onClicked: root.close()
+                }
+                MvPrimaryButton {
+                    objectName: "startCapturing"
+                    title: form.submitting ? "Starting..." : "Start Capturing"
+                    enabled: !form.submitting
+                    opacity: form.submitting ? 0.6 : 1
+                    onClicked: form.submit()
+                }
+            }
+        }
+    }
+}

@@ -1,0 +1,372 @@
+#include "FeedListModel.h"
+
+#include <QSet>
+
+using namespace HomeRules;
+
+FeedItem FeedItem::from(const Review &review)
+{
+    FeedItem item;
+    item.review = review;
+    item.date = review.date();
+    item.ready = review.status == ReviewStatus::ready;
+    item.title = meetingTitle(review.title);
+    item.timeText = feedTime(item.date);
+    item.preview = review.previewLine().value_or(QString());
+    item.recordedBy =
+        recordedByLabel(review.captures, review.recordedVia, review.owner).value_or(QString());
+    item.statusWire = item.ready ? QString() : ReviewStatuses::rawValue(review.status);
+    item.extension = review.recordedVia == QStringLiteral("extension");
+    for (const FeedSummaryLine &line : HomeRules::summaryLines(review)) {
+        item.summaryLines.push_back(QVariantMap{
+            {QStringLiteral("emoji"), line.emoji.isEmpty() ? QStringLiteral("\u2022") : line.emoji},
+            {QStringLiteral("label"), line.label},
+            {QStringLiteral("text"), line.text},
+            // Escaped service text; only the label's weight and colour are markup.
+            {QStringLiteral("html"),
+             line.label.isEmpty()
+                 ? line.text.toHtmlEscaped()
+                 : QStringLiteral("<span style=\"font-weight:500; color:#1E293B\">") +
+                       line.label.toHtmlEscaped() + QStringLiteral(":</span> ") +
+                       line.text.toHtmlEscaped()}});
+    }
+    const QList<MeetingSpeaker> speakers = speakersOf(review);
+    const qsizetype shown = speakers.size() > kVisibleSpeakers ? kVisibleSpeakers : speakers.size();
+    QStringList names;
+    for (qsizetype i = 0; i < speakers.size(); ++i) {
+        const MeetingSpeaker &speaker = speakers[i];
+        names << speaker.name;
+        if (i < shown) {
+            item.speakers.push_back(
+                QVariantMap{{QStringLiteral("id"), speaker.id},
+                            {QStringLiteral("name"), speaker.name},
+                            {QStringLiteral("pictureUrl"), speaker.pictureUrl.value_or(QString())},
+                            {QStringLiteral("color"), speaker.color},
+                            {QStringLiteral("initials"), initials(speaker.name)}});
+        }
+    }
+    item.hiddenSpeakers = int(speakers.size() - shown);
+    item.speakerNames = names.join(QStringLiteral(", "));
+    return item;
+}
+
+bool FeedItem::sameLook(const FeedItem &o) const
+{
+    return review.uriId == o.review.uriId && review.accessLevel == o.review.accessLevel &&
+           date == o.date && ready == o.ready && title == o.title && preview == o.preview &&
+           recordedBy == o.recordedBy && statusWire == o.statusWire && extension == o.extension &&
+           summaryLines == o.summaryLines && speakers == o.speakers &&
+           hiddenSpeakers == o.hiddenSpeakers && speakerNames == o.speakerNames;
+}
+
+bool FeedFilter::passes(const FeedItem &item, const QDateTime &now) const
+{
+    if (!showHiddenStatuses && !item.ready)
+        return false;
+    if (!includes(dateFilter, item.date, now))
+        return false;
+    if (query.isEmpty())
+        return true;
+    // The display title (not the row's title) is what is searched, with the preview and the owner.
+    return item.review.displayTitle().contains(query, Qt::CaseInsensitive) ||
+           item.preview.contains(query, Qt::CaseInsensitive) ||
+           (item.review.owner &&
+            item.review.owner->displayName().contains(query, Qt::CaseInsensitive));
+}
+
+FeedListModel::FeedListModel(QObject *parent) : QAbstractListModel(parent) {}
+
+int FeedListModel::rowCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : int(m_rows.size());
+}
+
+QVariant FeedListModel::data(const QModelIndex &index, int role) const
+{
+    if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid))
+        return {};
+    const Row &row = m_rows[index.row()];
+    if (role == KindRole)
+        return row.item < 0 ? QStringLiteral("day") : QStringLiteral("meeting");
+    if (role == DayLabelRole)
+        return m_dayLabels.value(row.day);
+    if (role == LastInDayRole)
+        return row.lastInDay;
+    if (role == FirstDayRole)
+        return row.firstDay;
+    if (row.item < 0) {
+        // A heading's meeting roles are empty values of their types, never undefined.
+        switch (role) {
+        case ExtensionRole:
+        case ExpandedRole:
+            return false;
+        case HiddenSpeakersRole:
+            return 0;
+        case SummaryLinesRole:
+        case SpeakersRole:
+            return QVariantList();
+        default:
+            return role >= KindRole ? QVariant(QString()) : QVariant();
+        }
+    }
+    const FeedItem &item = *m_items[row.item];
+    switch (role) {
+    case ReviewIdRole:
+        return item.review.id;
+    case UriIdRole:
+        return item.review.uriId;
+    case TitleRole:
+        return item.title;
+    case TimeTextRole:
+        return item.timeText;
+    case AccessLevelRole:
+        return item.review.accessLevel.value_or(QString());
+    case ExtensionRole:
+        return item.extension;
+    case RecordedByRole:
+        return item.recordedBy;
+    case StatusRole:
+        return item.statusWire;
+    case PreviewRole:
+        return item.preview;
+    case ExpandedRole:
+        return !m_expandedId.isEmpty() && item.review.id == m_expandedId;
+    case SummaryLinesRole:
+        return item.summaryLines;
+    case SpeakersRole:
+        return item.speakers;
+    case HiddenSpeakersRole:
+        return item.hiddenSpeakers;
+    case SpeakerNamesRole:
+        return item.speakerNames;
+    default:
+        return {};
+    }
+}
+
+QHash<int, QByteArray> FeedListModel::roleNames() const
+{
+    return {{KindRole, "kind"},
+            {DayLabelRole, "dayLabel"},
+            {ReviewIdRole, "reviewId"},
+            {UriIdRole, "uriId"},
+            {TitleRole, "title"},
+            {TimeTextRole, "timeText"},
+            {AccessLevelRole, "accessLevel"},
+            {ExtensionRole, "extension"},
+            {RecordedByRole, "recordedBy"},
+            {StatusRole, "status"},
+            {PreviewRole, "preview"},
+            {ExpandedRole, "expanded"},
+            {SummaryLinesRole, "summaryLines"},
+            {SpeakersRole, "speakers"},
+            {HiddenSpeakersRole, "hiddenSpeakers"},
+            {SpeakerNamesRole, "speakerNames"},
+            {LastInDayRole, "lastInDay"},
+            {FirstDayRole, "firstDay"}};
+}
+
+std::optional<Review> FeedListModel::review(const QString &id) const
+{
+    const qsizetype index = m_itemIndex.value(id, -1);
+    return index < 0 ? std::nullopt : std::optional(m_items[index]->review);
+}
+
+QString FeedListModel::rowKey(const Row &row) const
+{
+    return row.item < 0 ? QStringLiteral("d:") + row.day.toString(Qt::ISODate)
+                        : QStringLiteral("m:") + m_items[row.item]->review.id;
+}
+
+void FeedListModel::setItems(const QList<Review> &reviews, const QDateTime &now)
+{
+    // The meetings whose rows would look different; the rest keep their rows untouched.
+    QHash<QString, std::shared_ptr<const FeedItem>> previous;
+    for (const auto &item : std::as_const(m_items))
+        previous.insert(item->review.id, item);
+    // The old rows' identities, to find them again in the new order.
+    QStringList oldKeys;
+    for (const Row &row : std::as_const(m_rows))
+        oldKeys << rowKey(row);
+
+    QList<std::shared_ptr<const FeedItem>> items;
+    QSet<qsizetype> changed;
+    items.reserve(reviews.size());
+    m_itemIndex.clear();
+    for (const Review &review : reviews) {
+        if (m_itemIndex.contains(review.id))
+            continue; // one row per meeting
+        auto item = std::make_shared<const FeedItem>(FeedItem::from(review));
+        const auto old = previous.value(review.id);
+        if (old && old->sameLook(*item))
+            item = old;
+        else if (old)
+            changed.insert(items.size());
+        m_itemIndex.insert(review.id, items.size());
+        items.push_back(item);
+    }
+    m_items = items;
+
+    m_order.clear();
+    m_headingRank.clear();
+    m_itemRank = QList<int>(m_items.size(), 0);
+    const QHash<QDate, QString> oldLabels = m_dayLabels;
+    m_dayLabels.clear();
+    QList<Review> all;
+    all.reserve(m_items.size());
+    for (const auto &item : std::as_const(m_items))
+        all.push_back(item->review);
+    for (const DayGroup &group : dayGroups(all, now)) {
+        m_headingRank.insert(group.day, int(m_order.size()));
+        m_dayLabels.insert(group.day, group.label);
+        m_order.push_back({-1, group.day});
+        for (qsizetype index : group.items) {
+            m_itemRank[index] = int(m_order.size());
+            m_order.push_back({index, group.day});
+        }
+    }
+    // Re-point the shown rows at the new order; rows whose meeting left are dropped.
+    for (qsizetype i = m_rows.size() - 1; i >= 0; --i) {
+        Row &row = m_rows[i];
+        const QString key = oldKeys[i];
+        bool found = false;
+        if (row.item < 0) {
+            found = m_headingRank.contains(row.day);
+            if (found)
+                row.rank = m_headingRank.value(row.day);
+        } else {
+            const qsizetype index = m_itemIndex.value(key.mid(2), -1);
+            found = index >= 0 && m_items[index]->date == previous.value(key.mid(2))->date;
+            if (found) {
+                row.item = index;
+                row.rank = m_itemRank[index];
+            }
+        }
+        if (!found) {
+            beginRemoveRows({}, int(i), int(i));
+            m_rows.removeAt(i);
+            endRemoveRows();
+        }
+    }
+    const QList<Row> target = visibleRows(now);
+    if (!apply(target, changed)) {
+        beginResetModel();
+        m_rows = target;
+        endResetModel();
+    }
+    // A heading whose label changed (a new day began since the last load).
+    for (qsizetype i = 0; i < m_rows.size(); ++i) {
+        const QDate day = m_rows[i].day;
+        if (m_rows[i].item < 0 && oldLabels.contains(day) &&
+            oldLabels.value(day) != m_dayLabels.value(day))
+            emit dataChanged(index(int(i)), index(int(i)), {DayLabelRole});
+    }
+    if (m_meetingCount != int(std::count_if(m_rows.cbegin(), m_rows.cend(),
+                                            [](const Row &r) { return r.item >= 0; }))) {
+        m_meetingCount = int(std::count_if(m_rows.cbegin(), m_rows.cend(),
+                                           [](const Row &r) { return r.item >= 0; }));
+        emit meetingCountChanged();
+    }
+}
+
+void FeedListModel::setFilter(const FeedFilter &filter, const QDateTime &now)
+{
+    m_filter = filter;
+    const QList<Row> target = visibleRows(now);
+    if (!apply(target, {})) {
+        beginResetModel();
+        m_rows = target;
+        endResetModel();
+    }
+    const int count = int(
+        std::count_if(m_rows.cbegin(), m_rows.cend(), [](const Row &r) { return r.item >= 0; }));
+    if (count != m_meetingCount) {
+        m_meetingCount = count;
+        emit meetingCountChanged();
+    }
+}
+
+void FeedListModel::setExpandedId(const QString &id)
+{
+    if (id == m_expandedId)
+        return;
+    const QString before = m_expandedId;
+    m_expandedId = id;
+    for (qsizetype i = 0; i < m_rows.size(); ++i) {
+        if (m_rows[i].item < 0)
+            continue;
+        const QString &rowId = m_items[m_rows[i].item]->review.id;
+        if (rowId == before || rowId == id)
+            emit dataChanged(index(int(i)), index(int(i)), {ExpandedRole});
+    }
+}
+
+QList<FeedListModel::Row> FeedListModel::visibleRows(const QDateTime &now) const
+{
+    QList<Row> rows;
+    QDate pendingDay;
+    bool headingShown = false;
+    for (qsizetype r = 0; r < m_order.size(); ++r) {
+        const Entry &entry = m_order[r];
+        if (entry.item < 0) {
+            pendingDay = entry.day;
+            headingShown = false;
+            continue;
+        }
+        if (!m_filter.passes(*m_items[entry.item], now))
+            continue;
+        if (!headingShown) {
+            if (!rows.isEmpty())
+                rows.last().lastInDay = true;
+            rows.push_back(
+                {m_headingRank.value(pendingDay), -1, pendingDay, false, rows.isEmpty()});
+            headingShown = true;
+        }
+        rows.push_back({int(r), entry.item, entry.day, false, false});
+    }
+    if (!rows.isEmpty())
+        rows.last().lastInDay = true;
+    return rows;
+}
+
+bool FeedListModel::apply(QList<Row> target, const QSet<qsizetype> &changedItems)
+{
+    for (qsizetype i = 1; i < m_rows.size(); ++i) {
+        if (m_rows[i - 1].rank >= m_rows[i].rank)
+            return false;
+    }
+    qsizetype i = 0;
+    qsizetype j = 0;
+    while (i < m_rows.size() || j < target.size()) {
+        if (i < m_rows.size() && j < target.size() && m_rows[i].rank == target[j].rank) {
+            const bool itemChanged = target[j].item >= 0 && changedItems.contains(target[j].item);
+            if (!(m_rows[i] == target[j]) || itemChanged) {
+                m_rows[i] = target[j];
+                emit dataChanged(index(int(i)), index(int(i)));
+            }
+            ++i;
+            ++j;
+            continue;
+        }
+        if (j >= target.size() || (i < m_rows.size() && m_rows[i].rank < target[j].rank)) {
+            qsizetype n = 0;
+            while (i + n < m_rows.size() &&
+                   (j >= target.size() || m_rows[i + n].rank < target[j].rank))
+                ++n;
+            beginRemoveRows({}, int(i), int(i + n - 1));
+            m_rows.remove(i, n);
+            endRemoveRows();
+            continue;
+        }
+        qsizetype n = 0;
+        while (j + n < target.size() && (i >= m_rows.size() || target[j + n].rank < m_rows[i].rank))
+            ++n;
+        beginInsertRows({}, int(i), int(i + n - 1));
+        for (qsizetype k = 0; k < n; ++k)
+            m_rows.insert(i + k, target[j + k]);
+        endInsertRows();
+        i += n;
+        j += n;
+    }
+    return true;
+}

@@ -1,0 +1,235 @@
+pragma ComponentBehavior: Bound
+import QtQuick
+import Mivra.Kit
+import Mivra.Meeting
+
+// One entry of the feed: a day's heading, or a meeting with its speakers, title, facts and
+// preview; expanded, its summary lines and "Hide" instead of the preview. A click on the row
+// expands or collapses it, a click on the title opens the meeting.
+Item {
+    id: root
+
+    required property string kind
+    required property string dayLabel
+    required property bool firstDay
+    required property bool lastInDay
+    required property string reviewId
+    required property string uriId
+    required property string title
+    required property string timeText
+    required property string accessLevel
+    required property bool extension
+    required property string recordedBy
+    required property string status
+    required property string preview
+    required property bool expanded
+    required property var summaryLines
+    required property var speakers
+    required property int hiddenSpeakers
+    required property string speakerNames
+
+    signal toggleRequested()
+    signal openRequested()
+    signal openOnWebRequested()
+    signal copyLinkRequested()
+
+    readonly property bool isDay: root.kind === "day"
+
+    objectName: root.isDay ? "feedDay" : "feedRow-" + root.reviewId
+    implicitHeight: root.isDay ? heading.height : meeting.height
+
+    // ---- Day heading: 28 pt above every group but the first, 12 pt to its rows.
+    Item {
+        id: heading
+        visible: root.isDay
+        width: root.width
+        height: root.isDay ? headingText.implicitHeight + (root.firstDay ? 0 : 28) + 12 : 0
+        MvText {
+            id: headingText
+            y: root.firstDay ? 0 : 28
+            text: root.dayLabel
+            color: MvPalette.gray800
+            font.pixelSize: 14
+            font.weight: Font.DemiBold
+        }
+    }
+
+    // ---- Meeting
+    Item {
+        id: meeting
+        visible: !root.isDay
+        width: root.width
+        height: root.isDay ? 0 : header.height + (summary.visible ? summary.height + 26 : 0)
+                              + (root.lastInDay ? 0 : 1)
+
+        Rectangle {
+            anchors.fill: parent
+            anchors.bottomMargin: root.lastInDay ? 0 : 1
+            radius: 12
+            color: root.expanded || hover.hovered ? MvPalette.gray50 : "transparent"
+        }
+        HoverHandler {
+            id: hover
+            cursorShape: Qt.PointingHandCursor
+        }
+        MouseArea {
+            objectName: "rowToggle"
+            anchors.fill: parent
+            onClicked: root.toggleRequested()
+        }
+
+        Row {
+            id: header
+            x: 14
+            y: 14
+            width: parent.width - 28
+            spacing: 12
+            height: Math.max(texts.implicitHeight, 33) + 28
+
+            MeetingSpeakerStack {
+                y: 1
+                rightAligned: true
+                speakers: root.speakers
+                hiddenCount: root.hiddenSpeakers
+                names: root.speakerNames
+            }
+            Column {
+                id: texts
+                width: header.width - 86 - actions.width - 24
+                spacing: 6
+
+                PointerButtonStyle {
+                    id: titleButton
+                    objectName: "rowTitle"
+                    width: Math.min(implicitWidth, texts.width)
+                    onClicked: root.openRequested()
+                    contentItem: MvText {
+                        text: root.title
+                        elide: Text.ElideRight
+                        color: titleButton.hovering ? MvPalette.blue600 : MvPalette.gray900
+                        font.pointSize: 14.5 * 0.75
+                        font.weight: Font.DemiBold
+                    }
+                }
+                Row {
+                    spacing: 6
+                    MvText {
+                        objectName: "rowTime"
+                        anchors.verticalCenter: parent.verticalCenter
+                        text: root.timeText
+                        color: MvPalette.gray400
+                        font.pointSize: 12.5 * 0.75
+                    }
+                    MeetingPrivacyBadge {
+                        anchors.verticalCenter: parent.verticalCenter
+                        accessLevel: root.accessLevel
+                    }
+                    MvBadge {
+                        anchors.verticalCenter: parent.verticalCenter
+                        visible: root.extension
+                        text: "Extension"
+                        icon: "chrome"
+                    }
+                    MvBadge {
+                        anchors.verticalCenter: parent.verticalCenter
+                        visible: root.recordedBy !== ""
+                        text: root.recordedBy
+                        accent: true
+                    }
+                    StatusBadge {
+                        anchors.verticalCenter: parent.verticalCenter
+                        visible: root.status !== ""
+                        reviewStatus: root.status
+                    }
+                    Lucide {
+                        anchors.verticalCenter: parent.verticalCenter
+                        visible: root.expanded
+                        name: "chevron-up"
+                        size: 13
+                        color: MvPalette.gray400
+                    }
+                }
+                MvText {
+                    objectName: "rowPreview"
+                    visible: !root.expanded && root.preview !== ""
+                    width: texts.width
+                    text: root.preview
+                    color: MvPalette.slate600
+                    font.pointSize: 13.5 * 0.75
+                    wrapMode: Text.WordWrap
+                    maximumLineCount: 2
+                    elide: Text.ElideRight
+                    lineHeightMode: Text.FixedHeight
+                    lineHeight: 20
+                }
+            }
+            FeedRowActions {
+                id: actions
+                y: 2
+                opacity: hover.hovered || root.expanded ? 1 : 0.55
+                onCopyLinkRequested: root.copyLinkRequested()
+                onOpenRequested: root.openRequested()
+                onOpenOnWebRequested: root.openOnWebRequested()
+            }
+        }
+
+        Column {
+            id: summary
+            objectName: "rowSummary"
+            visible: root.expanded && root.summaryLines.length > 0
+            x: 112
+            y: header.height + 8
+            width: parent.width - 112 - 20
+            spacing: 16
+
+            Repeater {
+                model: root.expanded ? root.summaryLines : []
+                delegate: Item {
+                    id: line
+                    required property var modelData
+                    width: summary.width
+                    height: Math.max(22, body.implicitHeight)
+                    MvText {
+                        width: 20
+                        horizontalAlignment: Text.AlignHCenter
+                        text: line.modelData.emoji
+                        font.pixelSize: 16
+                    }
+                    Text {
+                        id: body
+                        objectName: "summaryLine"
+                        // Rich text over escaped service text only, for the label's weight.
+                        x: 34
+                        width: line.width - 34
+                        textFormat: Text.RichText
+                        wrapMode: Text.WordWrap
+                        color: MvPalette.slate600
+                        font.pixelSize: 14
+                        text: line.modelData.html
+                    }
+                }
+            }
+            PointerButtonStyle {
+                objectName: "rowHide"
+                topInset: 0
+                onClicked: root.toggleRequested()
+                contentItem: MvText {
+                    topPadding: 8
+                    text: "Hide"
+                    color: MvPalette.gray400
+                    font.pixelSize: 13
+                    font.underline: true
+                }
+            }
+        }
+
+        Rectangle {
+            visible: !root.lastInDay
+            anchors.bottom: parent.bottom
+            x: 112
+            width: parent.width - 112
+            height: 1
+            color: Pelto.borderLight
+        }
+    }
+}

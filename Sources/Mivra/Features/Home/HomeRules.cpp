@@ -1,0 +1,473 @@
+#include "HomeRules.h"
+
+#include "MivraMeetingSettings/MeetingListLogic.h"
+#include "MivraModelText/ModelText.h"
+#include "UI/Kit/Logic/Colors.h"
+#include "UI/Kit/Logic/Tokens.h"
+
+#include <QLocale>
+#include <QRegularExpression>
+#include <QSet>
+#include <algorithm>
+
+namespace HomeRules {
+
+namespace {
+
+const QDateTime &distantPast()
+{
+    static const QDateTime past =
+        QDateTime::fromMSecsSinceEpoch(std::numeric_limits<qint64>::min() / 2);
+    return past;
+}
+
+} // namespace
+
+// ---- The feed
+
+QString rawValue(MeetingDateFilter filter)
+{
+    switch (filter) {
+    case MeetingDateFilter::all:
+        return QStringLiteral("All");
+    case MeetingDateFilter::today:
+        return QStringLiteral("Today");
+    case MeetingDateFilter::last7Days:
+        return QStringLiteral("Last 7 days");
+    case MeetingDateFilter::last30Days:
+        return QStringLiteral("Last 30 days");
+    }
+    return {};
+}
+
+std::optional<MeetingDateFilter> meetingDateFilterFromRawValue(const QString &raw)
+{
+    for (MeetingDateFilter filter : allMeetingDateFilters()) {
+        if (rawValue(filter) == raw)
+            return filter;
+    }
+    return std::nullopt;
+}
+
+QList<MeetingDateFilter> allMeetingDateFilters()
+{
+    return {MeetingDateFilter::all, MeetingDateFilter::today, MeetingDateFilter::last7Days,
+            MeetingDateFilter::last30Days};
+}
+
+bool includes(MeetingDateFilter filter, const std::optional<QDateTime> &date, const QDateTime &now)
+{
+    if (filter == MeetingDateFilter::all)
+        return true;
+    if (!date || !date->isValid())
+        return false;
+    if (filter == MeetingDateFilter::today)
+        return date->toLocalTime().date() == now.toLocalTime().date();
+    // Calendar days back from now in local time (a day across a clock change is not 86,400 s).
+    const int days = filter == MeetingDateFilter::last7Days ? 7 : 30;
+    const QDateTime start = now.toLocalTime().addDays(-days);
+    return start.isValid() && start <= *date && *date <= now;
+}
+
+QList<CalendarEvent> visibleEvents(const QList<CalendarEvent> &events, const QDateTime &now,
+                                   const QDateTime &weekAhead)
+{
+    QList<CalendarEvent> kept;
+    for (const CalendarEvent &event : events) {
+        if (!CalendarEventPresentation::isListed(event.status) || !event.start)
+            continue;
+        if (event.allDay.value_or(false))
+            continue;
+        bool otherAttendee = false;
+        if (event.attendees) {
+            otherAttendee = std::any_of(event.attendees->cbegin(), event.attendees->cend(),
+                                        [](const auto &a) { return !a.isSelf.value_or(false); });
+        }
+        if (!event.hangoutLink && !otherAttendee)
+            continue;
+        const QDateTime start = event.start->date();
+        const QDateTime end = event.end ? event.end->date() : start;
+        if (!(end > now) || start > weekAhead)
+            continue;
+        kept.push_back(event);
+    }
+    std::stable_sort(kept.begin(), kept.end(), [](const CalendarEvent &a, const CalendarEvent &b) {
+        return a.start->msecsSinceEpoch < b.start->msecsSinceEpoch;
+    });
+    return kept;
+}
+
+bool matchesQuery(const Review &review, const QString &trimmedQuery)
+{
+    if (trimmedQuery.isEmpty())
+        return true;
+    if (review.displayTitle().contains(trimmedQuery, Qt::CaseInsensitive))
+        return true;
+    if (const auto preview = review.previewLine();
+        preview && preview->contains(trimmedQuery, Qt::CaseInsensitive))
+        return true;
+    return review.owner && review.owner->displayName().contains(trimmedQuery, Qt::CaseInsensitive);
+}
+
+QDate feedDay(const std::optional<QDateTime> &date)
+{
+    return date && date->isValid() ? date->toLocalTime().date() : QDate();
+}
+
+QString dayLabel(const QDate &day, const QDateTime &now)
+{
+    if (!day.isValid())
+        return QStringLiteral("Earlier");
+    const QLocale locale;
+    const QDate today = now.toLocalTime().date();
+    if (day == today)
+        return QStringLiteral("Today, ") + locale.toString(day, QStringLiteral("MMM d"));
+    if (day == today.addDays(-1))
+        return QStringLiteral("Yesterday, ") + locale.toString(day, QStringLiteral("MMM d"));
+    if (day.year() == today.year())
+        return locale.toString(day, QStringLiteral("ddd, MMM d"));
+    return locale.toString(day, QStringLiteral("MMM d, yyyy"));
+}
+
+QList<DayGroup> dayGroups(const QList<Review> &reviews, const QDateTime &now)
+{
+    struct Keyed {
+        qsizetype index;
+        qint64 msecs; // the meeting's date; undated meetings count as the distant past
+        QDate day;
+    };
+    QList<Keyed> keyed;
+    keyed.reserve(reviews.size());
+    for (qsizetype i = 0; i < reviews.size(); ++i) {
+        const std::optional<QDateTime> date = reviews[i].date();
+        const bool dated = date && date->isValid();
+        keyed.push_back({i, dated ? date->toMSecsSinceEpoch() : distantPast().toMSecsSinceEpoch(),
+                         dated ? date->toLocalTime().date() : QDate()});
+    }
+    // Latest day first ("Earlier", the invalid day, last), then latest meeting first; stable.
+    std::stable_sort(keyed.begin(), keyed.end(), [](const Keyed &a, const Keyed &b) {
+        if (a.day != b.day) {
+            if (!a.day.isValid() || !b.day.isValid())
+                return a.day.isValid();
+            return a.day > b.day;
+        }
+        return a.msecs > b.msecs;
+    });
+    QList<DayGroup> groups;
+    for (const Keyed &k : keyed) {
+        if (groups.isEmpty() || groups.last().day != k.day)
+            groups.push_back({k.day, dayLabel(k.day, now), {}});
+        groups.last().items.push_back(k.index);
+    }
+    return groups;
+}
+
+QString newestReviewId(const QList<Review> &reviews)
+{
+    const Review *newest = nullptr;
+    qint64 newestMsecs = 0;
+    for (const Review &review : reviews) {
+        const std::optional<QDateTime> date = review.date();
+        const qint64 msecs =
+            date && date->isValid() ? date->toMSecsSinceEpoch() : distantPast().toMSecsSinceEpoch();
+        if (!newest || msecs > newestMsecs) {
+            newest = &review;
+            newestMsecs = msecs;
+        }
+    }
+    return newest ? newest->id : QString();
+}
+
+// ---- A feed row
+
+QString meetingTitle(const std::optional<QString> &title)
+{
+    const QString t = title.value_or(QString());
+    if (t.contains(QLatin1String("Untitled")))
+        return QStringLiteral("Untitled Meeting");
+    const QStringList pieces = t.split(QStringLiteral(" - "));
+    if (pieces.size() >= 2 && !pieces[1].isEmpty())
+        return pieces[1];
+    return t.isEmpty() ? QStringLiteral("Untitled Meeting") : t;
+}
+
+QString feedTime(const std::optional<QDateTime> &date)
+{
+    if (!date || !date->isValid())
+        return QStringLiteral("No date");
+    return QLocale::c().toString(date->toLocalTime(), QStringLiteral("MMM d yyyy, h:mm AP"));
+}
+
+QList<FeedSummaryLine> summaryLines(const Review &review)
+{
+    QList<FeedSummaryLine> lines;
+    if (review.summary) {
+        if (const QList<SummaryItem> *items = review.summary->items(); items && !items->isEmpty()) {
+            int id = 0;
+            for (const SummaryItem &item : *items) {
+                lines.push_back(
+                    {id++, item.emoji.value_or(QString()),
+                     ModelText::resolveSpeakerTokens(item.title.value_or(QString())),
+                     ModelText::resolveSpeakerTokens(item.sentence.value_or(QString()))});
+            }
+            return lines;
+        }
+    }
+    if (!review.description)
+        return lines;
+    int id = 0;
+    for (const QString &piece : review.description->split(u'\n', Qt::SkipEmptyParts)) {
+        const QString line = piece.trimmed();
+        if (line.isEmpty())
+            continue;
+        // Tokens first, so the colon inside "{{speaker: Ana}}" never splits the line.
+        const QString resolved = ModelText::resolveSpeakerTokens(line);
+        const qsizetype colon = resolved.indexOf(u':');
+        FeedSummaryLine entry{id++, QString(), QString(), resolved};
+        if (colon >= 0) {
+            entry.label = resolved.left(colon).trimmed();
+            const QString rest = resolved.mid(colon + 1).trimmed();
+            // A line ending in its colon is shown as the line alone, not its label twice.
+            if (rest.isEmpty())
+                entry.label.clear();
+            else
+                entry.text = rest;
+        }
+        lines.push_back(entry);
+    }
+    return lines;
+}
+
+QUrl meetingWebUrl(const QUrl &dashboard, const QString &uriId)
+{
+    QUrl url = dashboard;
+    QString path = url.path();
+    if (!path.endsWith(u'/'))
+        path += u'/';
+    // The id is one encoded segment: a "/" or "?" in it stays part of the id.
+    url.setPath(path + QStringLiteral("dashboard/meeting/") +
+                    QString::fromUtf8(QUrl::toPercentEncoding(uriId)),
+                QUrl::TolerantMode);
+    return url;
+}
+
+QUrl dashboardCalendarUrl(const QUrl &dashboard)
+{
+    QUrl url = dashboard;
+    QString path = url.path();
+    if (!path.endsWith(u'/'))
+        path += u'/';
+    url.setPath(path + QStringLiteral("dashboard/calendar"));
+    return url;
+}
+
+// ---- Speakers
+
+QColor fallbackSpeakerColor(int index)
+{
+    static const QRgb colors[] = {Kit::Pelto::blue, Kit::Palette::amber500, Kit::Palette::violet500,
+                                  Kit::Palette::emerald500, Kit::Palette::cyan700};
+    return Kit::color(colors[std::max(0, index) % 5]);
+}
+
+QList<MeetingSpeaker> speakersOf(const Review &review)
+{
+    QList<MeetingSpeaker> speakers;
+    const QList<ReviewSpeakerIdentity> identities = review.speakerIdentities();
+    for (qsizetype i = 0; i < identities.size(); ++i) {
+        const ReviewSpeakerIdentity &identity = identities[i];
+        speakers.push_back({identity.id(), identity.name.value_or(QStringLiteral("Speaker")),
+                            identity.pictureUrl,
+                            identity.color ? Kit::colorFromHex(*identity.color, 0x2E5BFF)
+                                           : fallbackSpeakerColor(int(i))});
+    }
+    if (speakers.isEmpty()) {
+        speakers.push_back(
+            {QStringLiteral("unknown"), QStringLiteral("Speaker"), {}, fallbackSpeakerColor(0)});
+    }
+    return speakers;
+}
+
+QString initials(const QString &name)
+{
+    static const QRegularExpression separators(QStringLiteral("[\\s.@_\\-]+"));
+    const QStringList words = name.split(separators, Qt::SkipEmptyParts);
+    auto first = [](const QString &word) {
+        // One user-perceived character: a letter with its combining marks, or a surrogate pair.
+        qsizetype n = word.at(0).isHighSurrogate() && word.size() > 1 ? 2 : 1;
+        while (n < word.size() && word.at(n).isMark())
+            ++n;
+        return word.left(n);
+    };
+    QString result;
+    if (words.size() >= 2)
+        result = first(words[0]) + first(words[1]);
+    else if (words.size() == 1)
+        result = first(words[0]);
+    else if (!name.isEmpty())
+        result = first(name);
+    return result.toUpper();
+}
+
+// ---- The upcoming list
+
+QString UpcomingEntry::id() const
+{
+    return isEvent() ? QStringLiteral("event-") + event().id
+                     : QStringLiteral("review-") + review().id;
+}
+
+std::optional<QDateTime> UpcomingEntry::start() const
+{
+    if (isEvent())
+        return event().start ? std::optional(event().start->date()) : std::nullopt;
+    return review().callAt ? std::optional(review().callAt->date()) : std::nullopt;
+}
+
+QList<UpcomingEntry> upcomingEntries(const QList<CalendarEvent> &events,
+                                     const QList<Review> &reviews, const QDateTime &now)
+{
+    QSet<QString> linkedIds;
+    QSet<QString> eventLinks;
+    for (const CalendarEvent &event : events) {
+        if (event.reviewUriId)
+            linkedIds.insert(*event.reviewUriId);
+        if (event.hangoutLink)
+            eventLinks.insert(event.hangoutLink->toLower());
+    }
+    const QDateTime cutoff = now.addSecs(-14400);
+    QList<UpcomingEntry> entries;
+    for (const CalendarEvent &event : events)
+        entries.push_back({event});
+    for (const Review &review : reviews) {
+        const bool active =
+            review.status == ReviewStatus::scheduled || review.status == ReviewStatus::joining ||
+            review.status == ReviewStatus::waitingRoom || review.status == ReviewStatus::inCall;
+        if (!active || !review.callAt || review.callAt->date() < cutoff)
+            continue;
+        if (linkedIds.contains(review.uriId))
+            continue;
+        if (review.callUrl && eventLinks.contains(review.callUrl->toLower()))
+            continue;
+        entries.push_back({review});
+    }
+    std::stable_sort(entries.begin(), entries.end(),
+                     [](const UpcomingEntry &a, const UpcomingEntry &b) {
+                         const auto sa = a.start();
+                         const auto sb = b.start();
+                         if (!sa || !sb)
+                             return sa.has_value() && !sb.has_value();
+                         return *sa < *sb;
+                     });
+    return entries;
+}
+
+QColor eventPlatformColor(const std::optional<QString> &meetingPlatform)
+{
+    const QString p = meetingPlatform.value_or(QString()).toLower();
+    if (p == u"google-meet" || p == u"meet")
+        return Kit::color(Kit::Palette::emerald500);
+    if (p == u"teams" || p == u"microsoft-teams")
+        return Kit::color(Kit::Palette::indigo700);
+    if (p == u"zoom")
+        return Kit::color(Kit::Palette::blue500);
+    return Kit::color(Kit::Palette::gray300);
+}
+
+QColor reviewPlatformColor(const std::optional<QString> &callUrl)
+{
+    const QString url = callUrl.value_or(QString()).toLower();
+    if (url.contains(u"meet.google"))
+        return Kit::color(Kit::Palette::emerald500);
+    if (url.contains(u"teams."))
+        return Kit::color(Kit::Palette::indigo700);
+    if (url.contains(u"zoom."))
+        return Kit::color(Kit::Palette::blue500);
+    return Kit::color(Kit::Palette::gray300);
+}
+
+QString upcomingTime(const QDateTime &date)
+{
+    // Weekday, hour and minutes with AM or PM; no day of month.
+    return QLocale().toString(date.toLocalTime(), QStringLiteral("ddd h:mm AP"));
+}
+
+std::optional<QString> languageName(const QString &code)
+{
+    if (code.isEmpty())
+        return std::nullopt;
+    const QLocale language(code);
+    if (language.language() == QLocale::C || language.language() == QLocale::AnyLanguage)
+        return std::nullopt;
+    // Qt names a language in English whatever the system's language is.
+    const QString name = QLocale::languageToString(language.language());
+    QStringList words = name.toLower().split(u' ', Qt::SkipEmptyParts);
+    for (QString &word : words)
+        word[0] = word[0].toUpper();
+    return words.join(u' ');
+}
+
+// ---- The recordings card
+
+QList<ReviewCapture> visibleCaptures(const QList<ReviewCapture> &captures)
+{
+    QList<ReviewCapture> visible;
+    for (const ReviewCapture &capture : captures) {
+        if (capture.status != u"discarded")
+            visible.push_back(capture);
+    }
+    std::stable_sort(visible.begin(), visible.end(),
+                     [](const ReviewCapture &a, const ReviewCapture &b) {
+                         if (a.isPrimary != b.isPrimary)
+                             return a.isPrimary;
+                         return a.durationSeconds.value_or(-1) > b.durationSeconds.value_or(-1);
+                     });
+    return visible;
+}
+
+bool showsRecordings(const QList<ReviewCapture> &visible)
+{
+    return visible.size() >= 2 ||
+           std::any_of(visible.cbegin(), visible.cend(),
+                       [](const ReviewCapture &c) { return c.status == u"failed"; });
+}
+
+QString captureIcon(const ReviewCapture &capture)
+{
+    if (capture.status == u"failed")
+        return QStringLiteral("triangle-alert");
+    if (capture.source == u"bot")
+        return QStringLiteral("notebook-pen");
+    if (capture.source == u"macos")
+        return QStringLiteral("laptop");
+    return QStringLiteral("chrome");
+}
+
+std::optional<QString> captureDurationLabel(std::optional<qint64> seconds)
+{
+    if (!seconds || *seconds < 1)
+        return std::nullopt;
+    const qint64 minutes = (*seconds + 30) / 60; // halves round up
+    if (minutes < 1)
+        return QStringLiteral("<1 min");
+    if (minutes < 60)
+        return QString::number(minutes) + QStringLiteral(" min");
+    return QStringLiteral("%1h %2m").arg(minutes / 60).arg(minutes % 60);
+}
+
+CaptureChip captureChip(const ReviewCapture &capture)
+{
+    if (capture.isPrimary)
+        return {QStringLiteral("Primary"), Kit::color(Kit::Pelto::blue),
+                Kit::color(Kit::Pelto::blueSoft)};
+    if (capture.status == u"failed")
+        return {QStringLiteral("Failed to join"), Kit::color(Kit::Pelto::amber),
+                Kit::color(0xFEF6E7)};
+    if (capture.status == u"recording")
+        return {QStringLiteral("Recording"), Kit::color(Kit::Pelto::red),
+                Kit::color(Kit::Pelto::redSoft)};
+    return {QStringLiteral("Backup"), Kit::color(Kit::Pelto::secondary),
+            Kit::color(Kit::Pelto::hover)};
+}
+
+} // namespace HomeRules

@@ -1,0 +1,465 @@
+#include "MeetingsViewModel.h"
+
+#include "API/APIClient.h"
+#include "Auth/AuthManager.h"
+#include "Preferences/Config.h"
+
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QMimeData>
+#include <QSet>
+
+using namespace HomeRules;
+
+namespace {
+
+const QString kSummaryStatuses = QStringLiteral("ready");
+const QString kHiddenStatuses =
+    QStringLiteral("recorded,transcribing,transcribed,analyzing,failed");
+const QString kUpcomingStatuses = QStringLiteral("scheduled,joining,waiting_room,in_call");
+constexpr int kPollMsecs = 5000;
+
+QList<Review> withoutDeleted(const QList<Review> &reviews)
+{
+    QList<Review> kept;
+    kept.reserve(reviews.size());
+    for (const Review &review : reviews) {
+        if (review.status != ReviewStatus::deleted)
+            kept.push_back(review);
+    }
+    return kept;
+}
+
+} // namespace
+
+MeetingsViewModel::MeetingsViewModel(QObject *parent)
+    : PageModel(parent), m_feed(new FeedListModel(this)), m_upcoming(new UpcomingListModel(this))
+{
+    m_poll.setSingleShot(true);
+    m_poll.setInterval(kPollMsecs);
+    connect(&m_poll, &QTimer::timeout, this, [this] { refreshUpcoming(); });
+    connect(this, &PageModel::statusChanged, this, &MeetingsViewModel::viewStateChanged);
+    connect(this, &PageModel::busyChanged, this, &MeetingsViewModel::viewStateChanged);
+    connect(this, &MeetingsViewModel::filterChanged, this, &MeetingsViewModel::viewStateChanged);
+    connect(this, &MeetingsViewModel::listsChanged, this, &MeetingsViewModel::viewStateChanged);
+    connect(m_feed, &FeedListModel::meetingCountChanged, this,
+            &MeetingsViewModel::viewStateChanged);
+}
+
+void MeetingsViewModel::setApi(APIClient *api)
+{
+    if (api == m_api)
+        return;
+    m_api = api;
+    emit dependenciesChanged();
+}
+
+void MeetingsViewModel::setAuth(AuthManager *auth)
+{
+    if (auth == m_auth)
+        return;
+    if (m_auth)
+        disconnect(m_auth, nullptr, this, nullptr);
+    m_auth = auth;
+    if (m_auth) {
+        connect(m_auth, &AuthManager::activeTeamIdChanged, this,
+                &MeetingsViewModel::workspaceChanged);
+        connect(m_auth, &AuthManager::teamsChanged, this, &MeetingsViewModel::teamChanged);
+    }
+    emit dependenciesChanged();
+    emit teamChanged();
+    workspaceChanged();
+}
+
+void MeetingsViewModel::setActive(bool active)
+{
+    if (active == m_active)
+        return;
+    m_active = active;
+    emit activeChanged();
+    if (m_active)
+        refresh();
+    else
+        m_poll.stop();
+}
+
+void MeetingsViewModel::setSearchQuery(const QString &query)
+{
+    if (query == m_searchQuery)
+        return;
+    const bool sameTrimmed = query.trimmed() == m_searchQuery.trimmed();
+    m_searchQuery = query;
+    if (!sameTrimmed)
+        applyFilter();
+    emit filterChanged();
+}
+
+void MeetingsViewModel::setDateFilter(const QString &raw)
+{
+    const std::optional<MeetingDateFilter> filter = meetingDateFilterFromRawValue(raw);
+    if (!filter || *filter == m_dateFilter)
+        return;
+    m_dateFilter = *filter;
+    applyFilter();
+    emit filterChanged();
+}
+
+QStringList MeetingsViewModel::dateFilters() const
+{
+    QStringList raw;
+    for (MeetingDateFilter filter : allMeetingDateFilters())
+        raw << rawValue(filter);
+    return raw;
+}
+
+void MeetingsViewModel::setShowHiddenStatuses(bool show)
+{
+    if (show == m_showHidden)
+        return;
+    m_showHidden = show;
+    applyFilter();
+    emit filterChanged();
+}
+
+QString MeetingsViewModel::feedState() const
+{
+    if (m_reviews.isEmpty() && !activeTeamId().isEmpty() &&
+        (status() == Status::Loading || status() == Status::Idle))
+        return QStringLiteral("spinner");
+    return m_feed->meetingCount() > 0 ? QStringLiteral("list") : QStringLiteral("empty");
+}
+
+QString MeetingsViewModel::emptyKind() const
+{
+    if (!m_searchQuery.trimmed().isEmpty())
+        return QStringLiteral("search");
+    if (m_dateFilter != MeetingDateFilter::all)
+        return QStringLiteral("date");
+    return QStringLiteral("none");
+}
+
+QString MeetingsViewModel::emptyMessage() const
+{
+    const QString kind = emptyKind();
+    if (kind == u"search") {
+        return QStringLiteral("No meetings match \"") + m_searchQuery.trimmed() +
+               QStringLiteral("\". Try a different title, owner, or summary keyword.");
+    }
+    if (kind == u"date") {
+        return QStringLiteral("No meetings match the ") + rawValue(m_dateFilter).toLower() +
+               QStringLiteral(" filter. Try a wider date range.");
+    }
+    return QStringLiteral("Your AI note-taking journey starts here. Schedule your first meeting to "
+                          "get automatic transcriptions and intelligent summaries.");
+}
+
+bool MeetingsViewModel::showsViewMore() const
+{
+    return m_nextPage.has_value() && m_searchQuery.trimmed().isEmpty() &&
+           m_dateFilter == MeetingDateFilter::all && m_feed->meetingCount() > 0;
+}
+
+QString MeetingsViewModel::teamLanguageName() const
+{
+    const std::optional<Team> team = activeTeam();
+    const QString code =
+        team ? team->language.value_or(QStringLiteral("en")) : QStringLiteral("en");
+    return languageName(code).value_or(QStringLiteral("English"));
+}
+
+QUrl MeetingsViewModel::dashboardUrl() const
+{
+    return m_dashboardUrl.isValid() ? m_dashboardUrl : Config::dashboardURL();
+}
+
+void MeetingsViewModel::setDashboardUrl(const QUrl &url)
+{
+    if (url == m_dashboardUrl)
+        return;
+    m_dashboardUrl = url;
+    emit dashboardUrlChanged();
+}
+
+QDateTime MeetingsViewModel::now() const
+{
+    return m_fixedNow.isValid() ? m_fixedNow : QDateTime::currentDateTime();
+}
+
+QString MeetingsViewModel::activeTeamId() const
+{
+    return m_auth ? m_auth->activeTeamId().value_or(QString()) : QString();
+}
+
+std::optional<Team> MeetingsViewModel::activeTeam() const
+{
+    if (!m_auth || !m_auth->activeTeamId())
+        return std::nullopt;
+    for (const Team &team : m_auth->teams()) {
+        if (team.id == *m_auth->activeTeamId())
+            return team;
+    }
+    return std::nullopt;
+}
+
+void MeetingsViewModel::workspaceChanged()
+{
+    emit teamChanged();
+    const QString team = activeTeamId();
+    if (team == teamId())
+        return;
+    // Loads in flight stop applying and the lists empty before the new workspace is asked.
+    setTeamId(team);
+    if (m_active)
+        refresh();
+}
+
+void MeetingsViewModel::clearData()
+{
+    ++m_upcomingGeneration;
+    m_refreshingUpcoming = false;
+    m_nextPage.reset();
+    m_upcomingLoaded = false;
+    setReviews({});
+    setUpcoming({}, {});
+    emit listsChanged();
+}
+
+void MeetingsViewModel::applyFilter()
+{
+    m_feed->setFilter({m_searchQuery.trimmed(), m_dateFilter, m_showHidden}, now());
+}
+
+void MeetingsViewModel::setReviews(const QList<Review> &reviews)
+{
+    m_reviews = reviews;
+    m_feed->setItems(m_reviews, now());
+    keepExpanded();
+}
+
+void MeetingsViewModel::setUpcoming(const QList<Review> &reviews,
+                                    const QList<CalendarEvent> &events)
+{
+    m_upcomingReviews = reviews;
+    m_upcomingEvents = events;
+    const std::optional<Team> team = activeTeam();
+    const int before = m_upcoming->rowCount();
+    m_upcoming->setEntries(upcomingEntries(events, reviews, now()), team ? team->recordVideo : true,
+                           team ? team->language.value_or(QStringLiteral("en"))
+                                : QStringLiteral("en"));
+    if (before != m_upcoming->rowCount())
+        emit listsChanged();
+}
+
+void MeetingsViewModel::keepExpanded()
+{
+    if (m_reviews.isEmpty()) {
+        setExpanded({});
+        return;
+    }
+    if (!m_expandedId.isEmpty() && m_feed->review(m_expandedId))
+        return;
+    setExpanded(newestReviewId(m_reviews));
+}
+
+void MeetingsViewModel::setExpanded(const QString &id)
+{
+    if (id == m_expandedId)
+        return;
+    m_expandedId = id;
+    m_feed->setExpandedId(id);
+    emit expandedReviewIdChanged();
+}
+
+void MeetingsViewModel::toggleExpanded(const QString &reviewId)
+{
+    setExpanded(m_expandedId == reviewId ? QString() : reviewId);
+}
+
+QVariant MeetingsViewModel::meeting(const QString &reviewId) const
+{
+    const std::optional<Review> review = m_feed->review(reviewId);
+    return review ? QVariant::fromValue(*review) : QVariant();
+}
+
+QVariant MeetingsViewModel::upcomingMeeting(const QString &entryId) const
+{
+    const std::optional<UpcomingEntry> entry = m_upcoming->entry(entryId);
+    return entry && !entry->isEvent() ? QVariant::fromValue(entry->review()) : QVariant();
+}
+
+QVariant MeetingsViewModel::panelTarget(const QString &entryId)
+{
+    const std::optional<UpcomingEntry> entry = m_upcoming->entry(entryId);
+    if (!entry || !entry->isEvent())
+        return {};
+    QPointer<MeetingsViewModel> self(this);
+    return QVariant::fromValue(MeetingPanelTarget::forEvent(entry->event(), [self] {
+        if (self)
+            self->refreshUpcoming();
+    }));
+}
+
+QUrl MeetingsViewModel::meetingWebUrl(const QString &uriId) const
+{
+    return HomeRules::meetingWebUrl(dashboardUrl(), uriId);
+}
+
+QUrl MeetingsViewModel::dashboardCalendarUrl() const
+{
+    return HomeRules::dashboardCalendarUrl(dashboardUrl());
+}
+
+void MeetingsViewModel::copyMeetingLink(const QString &uriId) const
+{
+    if (QClipboard *clipboard = QGuiApplication::clipboard()) {
+        clipboard->clear();
+        clipboard->setText(meetingWebUrl(uriId).toString(QUrl::FullyEncoded));
+    }
+}
+
+void MeetingsViewModel::schedulePoll()
+{
+    if (m_active)
+        m_poll.start();
+}
+
+QCoro::Task<QList<CalendarEvent>> MeetingsViewModel::calendarEventsOrNone()
+{
+    // A calendar that cannot be read counts as an empty one; nothing is reported.
+    QPointer<APIClient> api = m_api;
+    try {
+        co_return co_await api->calendarEvents(true, 30);
+    } catch (...) {
+        co_return QList<CalendarEvent>();
+    }
+}
+
+QCoro::Task<void> MeetingsViewModel::refresh()
+{
+    const QString team = activeTeamId();
+    if (team.isEmpty() || !m_api)
+        co_return;
+    if (team != teamId())
+        setTeamId(team);
+    else if (busy())
+        co_return;
+    QPointer<MeetingsViewModel> self(this);
+    const Token token = beginLoad();
+    // An upcoming refresh in flight is superseded by this one.
+    ++m_upcomingGeneration;
+    m_refreshingUpcoming = false;
+
+    const QDateTime now = this->now();
+    const QDateTime weekAhead = now.addDays(7).isValid() ? now.addDays(7) : now;
+    const qint64 after = now.toMSecsSinceEpoch() - 14'400'000;
+    const qint64 before = weekAhead.toMSecsSinceEpoch();
+
+    APIClient *api = m_api;
+    auto events = calendarEventsOrNone();
+    auto hidden = api->listReviews(team, {}, kHiddenStatuses);
+    auto upcoming = api->listReviews(team, {}, kUpcomingStatuses, {}, after, before);
+    auto finished = api->listReviews(team, {}, kSummaryStatuses);
+    // Every request is awaited, so none outlives this load unobserved.
+    std::exception_ptr failure;
+    ReviewsPage finishedPage, hiddenPage, upcomingPage;
+    try {
+        finishedPage = co_await finished;
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    try {
+        hiddenPage = co_await hidden;
+    } catch (...) {
+        if (!failure)
+            failure = std::current_exception();
+    }
+    try {
+        upcomingPage = co_await upcoming;
+    } catch (...) {
+        if (!failure)
+            failure = std::current_exception();
+    }
+    const QList<CalendarEvent> eventList = co_await events;
+    if (!self || !applies(token) || team != teamId())
+        co_return;
+    if (failure) {
+        failLoad(token, failure);
+        schedulePoll();
+        co_return;
+    }
+    m_nextPage = finishedPage.nextPage;
+    setReviews(withoutDeleted(finishedPage.reviews + hiddenPage.reviews));
+    setUpcoming(withoutDeleted(upcomingPage.reviews), visibleEvents(eventList, now, weekAhead));
+    m_upcomingLoaded = true;
+    emit listsChanged();
+    finishLoad(token, m_reviews.isEmpty());
+    schedulePoll();
+}
+
+QCoro::Task<void> MeetingsViewModel::refreshUpcoming()
+{
+    const QString team = activeTeamId();
+    if (team.isEmpty() || !m_api || m_refreshingUpcoming || busy() || team != teamId()) {
+        schedulePoll();
+        co_return;
+    }
+    QPointer<MeetingsViewModel> self(this);
+    const quint64 generation = ++m_upcomingGeneration;
+    m_refreshingUpcoming = true;
+    const QDateTime now = this->now();
+    const QDateTime weekAhead = now.addDays(7).isValid() ? now.addDays(7) : now;
+
+    auto events = calendarEventsOrNone();
+    auto upcoming =
+        m_api->listReviews(team, {}, kUpcomingStatuses, {}, now.toMSecsSinceEpoch() - 14'400'000,
+                           weekAhead.toMSecsSinceEpoch());
+    std::optional<ReviewsPage> page;
+    try {
+        page = co_await upcoming;
+    } catch (...) {
+        // Silent: the rail keeps what it shows (a refused session is reported by the client).
+    }
+    const QList<CalendarEvent> eventList = co_await events;
+    if (!self || generation != m_upcomingGeneration)
+        co_return;
+    m_refreshingUpcoming = false;
+    if (page && team == teamId()) {
+        setUpcoming(withoutDeleted(page->reviews), visibleEvents(eventList, now, weekAhead));
+        if (!m_upcomingLoaded) {
+            m_upcomingLoaded = true;
+            emit listsChanged();
+        }
+    }
+    schedulePoll();
+}
+
+QCoro::Task<void> MeetingsViewModel::loadMore()
+{
+    const QString team = activeTeamId();
+    if (team.isEmpty() || !m_api || !m_nextPage || busy() || team != teamId())
+        co_return;
+    QPointer<MeetingsViewModel> self(this);
+    const Token token = beginLoad();
+    try {
+        const ReviewsPage page = co_await m_api->listReviews(team, m_nextPage, kSummaryStatuses);
+        if (!self || !applies(token) || team != teamId())
+            co_return;
+        QSet<QString> known;
+        for (const Review &review : std::as_const(m_reviews))
+            known.insert(review.id);
+        QList<Review> reviews = m_reviews;
+        for (const Review &review : page.reviews) {
+            if (review.status == ReviewStatus::deleted || known.contains(review.id))
+                continue;
+            known.insert(review.id);
+            reviews.push_back(review);
+        }
+        m_nextPage = page.nextPage;
+        setReviews(reviews);
+        emit listsChanged();
+        finishLoad(token, m_reviews.isEmpty());
+    } catch (...) {
+        if (self)
+            failLoad(token, std::current_exception());
+    }
+}

@@ -1,0 +1,173 @@
+#pragma once
+
+// The meetings home's model. For the active workspace it loads the finished meetings (paged),
+// the meetings still processing or failed, the notetaker meetings around now and the week's
+// calendar events; narrows the feed by the search text, the date window and the processing
+// switch; keeps one meeting expanded; and, while `active`, refreshes the upcoming lists 5 s after
+// each load ends.
+//
+// Every load carries the workspace it was asked for and a generation: a workspace switch drops
+// the loads in flight and empties the lists before the new workspace's requests go out, so an old
+// answer, a "cancelled" error or an empty state of the wrong moment never shows. A full load and a
+// further page share the page model's token (one at a time); an upcoming refresh has its own
+// generation, which a full load advances.
+
+#include "API/APIClient.h"
+#include "Auth/AuthManager.h"
+#include "FeedListModel.h"
+#include "HomeRules.h"
+#include "MeetingPanelTarget.h"
+#include "Models/PageModel.h"
+#include "UpcomingListModel.h"
+
+#include <QCoro/QCoroTask>
+#include <QPointer>
+#include <QTimer>
+#include <QUrl>
+#include <QtQml/qqmlregistration.h>
+
+class MeetingsViewModel : public PageModel {
+    Q_OBJECT
+    QML_ELEMENT
+    Q_PROPERTY(APIClient *api READ api WRITE setApi NOTIFY dependenciesChanged)
+    Q_PROPERTY(AuthManager *auth READ auth WRITE setAuth NOTIFY dependenciesChanged)
+    // While true the model loads for the active workspace and polls the upcoming lists.
+    Q_PROPERTY(bool active READ isActive WRITE setActive NOTIFY activeChanged)
+    Q_PROPERTY(QString searchQuery READ searchQuery WRITE setSearchQuery NOTIFY filterChanged)
+    // A raw value of the date windows ("All", "Today", "Last 7 days", "Last 30 days").
+    Q_PROPERTY(QString dateFilter READ dateFilter WRITE setDateFilter NOTIFY filterChanged)
+    Q_PROPERTY(QStringList dateFilters READ dateFilters CONSTANT)
+    Q_PROPERTY(bool showHiddenStatuses READ showHiddenStatuses WRITE setShowHiddenStatuses NOTIFY
+                   filterChanged)
+    Q_PROPERTY(QString expandedReviewId READ expandedReviewId NOTIFY expandedReviewIdChanged)
+    Q_PROPERTY(FeedListModel *feed READ feed CONSTANT)
+    Q_PROPERTY(UpcomingListModel *upcoming READ upcoming CONSTANT)
+    // A full load or a further page runs.
+    Q_PROPERTY(bool loading READ busy NOTIFY busyChanged)
+    Q_PROPERTY(bool hasNextPage READ hasNextPage NOTIFY listsChanged)
+    // "spinner" (the first page of a workspace loads), "list" or "empty".
+    Q_PROPERTY(QString feedState READ feedState NOTIFY viewStateChanged)
+    // Which empty state: "search", "date" or "none" (no meetings yet).
+    Q_PROPERTY(QString emptyKind READ emptyKind NOTIFY viewStateChanged)
+    Q_PROPERTY(QString emptyMessage READ emptyMessage NOTIFY viewStateChanged)
+    Q_PROPERTY(bool showsViewMore READ showsViewMore NOTIFY viewStateChanged)
+    // The upcoming lists have arrived for this workspace (before that no empty text shows).
+    Q_PROPERTY(bool upcomingLoaded READ upcomingLoaded NOTIFY listsChanged)
+    Q_PROPERTY(int upcomingCount READ upcomingCount NOTIFY listsChanged)
+    Q_PROPERTY(QString teamLanguageName READ teamLanguageName NOTIFY teamChanged)
+    // The web dashboard's base; by default the configured one.
+    Q_PROPERTY(QUrl dashboardUrl READ dashboardUrl WRITE setDashboardUrl NOTIFY dashboardUrlChanged)
+public:
+    explicit MeetingsViewModel(QObject *parent = nullptr);
+
+    APIClient *api() const { return m_api; }
+    void setApi(APIClient *api);
+    AuthManager *auth() const { return m_auth; }
+    void setAuth(AuthManager *auth);
+    bool isActive() const { return m_active; }
+    void setActive(bool active);
+    QString searchQuery() const { return m_searchQuery; }
+    void setSearchQuery(const QString &query);
+    QString dateFilter() const { return HomeRules::rawValue(m_dateFilter); }
+    void setDateFilter(const QString &raw);
+    QStringList dateFilters() const;
+    bool showHiddenStatuses() const { return m_showHidden; }
+    void setShowHiddenStatuses(bool show);
+    QString expandedReviewId() const { return m_expandedId; }
+    FeedListModel *feed() const { return m_feed; }
+    UpcomingListModel *upcoming() const { return m_upcoming; }
+    bool hasNextPage() const { return m_nextPage.has_value(); }
+    std::optional<double> nextPage() const { return m_nextPage; }
+    QString feedState() const;
+    QString emptyKind() const;
+    QString emptyMessage() const;
+    bool showsViewMore() const;
+    bool upcomingLoaded() const { return m_upcomingLoaded; }
+    int upcomingCount() const { return m_upcoming->rowCount(); }
+    QString teamLanguageName() const;
+    QUrl dashboardUrl() const;
+    void setDashboardUrl(const QUrl &url);
+
+    const QList<Review> &reviews() const { return m_reviews; }
+    const QList<Review> &upcomingReviews() const { return m_upcomingReviews; }
+    const QList<CalendarEvent> &upcomingEvents() const { return m_upcomingEvents; }
+    // Pins the clock (tests, benchmarks); invalid: the real one.
+    void setNow(const QDateTime &now) { m_fixedNow = now; }
+    // The pause between the end of one load and the next upcoming refresh (5 s).
+    void setPollInterval(int msecs) { m_poll.setInterval(msecs); }
+
+    // Everything for the active workspace; a second call while one loads the same one does nothing.
+    QCoro::Task<void> refresh();
+    // Only the two upcoming lists; nothing while any load runs.
+    QCoro::Task<void> refreshUpcoming();
+    // The next page of finished meetings.
+    QCoro::Task<void> loadMore();
+    // "View More": the load goes on when the page goes away.
+    Q_INVOKABLE void viewMore() { loadMore(); }
+
+    Q_INVOKABLE void toggleExpanded(const QString &reviewId);
+    // The meeting record, for the navigator.
+    Q_INVOKABLE QVariant meeting(const QString &reviewId) const;
+    // The upcoming meeting record of an entry.
+    Q_INVOKABLE QVariant upcomingMeeting(const QString &entryId) const;
+    // What the details panel shows for an event row without a linked meeting; null for an entry
+    // no longer listed. Its `notifyChanged()` reloads the upcoming lists.
+    Q_INVOKABLE QVariant panelTarget(const QString &entryId);
+    QUrl meetingWebUrl(const QString &uriId) const;
+    QUrl dashboardCalendarUrl() const;
+    Q_INVOKABLE QString meetingWebLink(const QString &uriId) const
+    {
+        return meetingWebUrl(uriId).toString(QUrl::FullyEncoded);
+    }
+    Q_INVOKABLE QString dashboardCalendarLink() const
+    {
+        return dashboardCalendarUrl().toString(QUrl::FullyEncoded);
+    }
+    Q_INVOKABLE void copyMeetingLink(const QString &uriId) const;
+
+Q_SIGNALS:
+    void dependenciesChanged();
+    void activeChanged();
+    void filterChanged();
+    void expandedReviewIdChanged();
+    void listsChanged();
+    void viewStateChanged();
+    void teamChanged();
+    void dashboardUrlChanged();
+
+protected:
+    void clearData() override;
+
+private:
+    QDateTime now() const;
+    QString activeTeamId() const;
+    std::optional<Team> activeTeam() const;
+    void workspaceChanged();
+    void applyFilter();
+    void setReviews(const QList<Review> &reviews);
+    void setUpcoming(const QList<Review> &reviews, const QList<CalendarEvent> &events);
+    void keepExpanded();
+    void setExpanded(const QString &id);
+    void schedulePoll();
+    QCoro::Task<QList<CalendarEvent>> calendarEventsOrNone();
+
+    QPointer<APIClient> m_api;
+    QPointer<AuthManager> m_auth;
+    bool m_active = false;
+    QString m_searchQuery;
+    HomeRules::MeetingDateFilter m_dateFilter = HomeRules::MeetingDateFilter::all;
+    bool m_showHidden = false;
+    QString m_expandedId;
+    FeedListModel *m_feed;
+    UpcomingListModel *m_upcoming;
+    QList<Review> m_reviews;
+    QList<Review> m_upcomingReviews;
+    QList<CalendarEvent> m_upcomingEvents;
+    std::optional<double> m_nextPage;
+    bool m_upcomingLoaded = false;
+    bool m_refreshingUpcoming = false;
+    quint64 m_upcomingGeneration = 0;
+    QTimer m_poll;
+    QDateTime m_fixedNow;
+    QUrl m_dashboardUrl;
+};

@@ -1,0 +1,72 @@
+pragma ComponentBehavior: Bound
+import QtQuick
+import QtQuick.Controls
+import Mivra.Kit
+
+// A pull-down of the sheet: a white field box with the current choice and a chevron; the list of
+// choices ([{value, label}]) opens below it, the current one checked when `checks` is set.
+PointerButtonStyle {
+    id: root
+
+    property string shownText
+    property var options: []
+    property string current
+    property bool checks: true
+
+    signal chosen(string value)
+
+    leftPadding: 14
+    rightPadding: 14
+    topPadding: 11
+    bottomPadding: 11
+    onClicked: popup.open()
+
+    contentItem: Item {
+        implicitHeight: 20
+        MvText {
+            anchors.verticalCenter: parent.verticalCenter
+            width: parent.width - 22
+            text: root.shownText
+            elide: Text.ElideRight
+            color: root.enabled ? MvPalette.gray900 : MvPalette.gray400
+            font.pixelSize: 14
+        }
+        Lucide {
+            anchors.right: parent.right
+            anchors.verticalCenter: parent.verticalCenter
+            name: "chevron-down"
+            size: 14
+            color: MvPalette.gray400
+        }
+    }
+    background: Rectangle {
+        radius: 12
+        color: "white"
+        border.width: 1
+        border.color: MvPalette.gray200
+    }
+
+    Popup {
+        id: popup
+        y: root.height + 4
+        width: root.width
+        padding: 0
+        background: Item {}
+        DropdownPanel {
+            panelWidth: popup.width
+            Repeater {
+                model: root.options
+                delegate: DropdownMenuRow {
+                    required property var modelData
+                    width: popup.width - 10
+                    label: modelData.label
+                    iconName: root.checks && modelData.value === root.current ? "check" : ""
+                    onClicked: {
+                        popup.close()
+                        root.chosen(modelData.value)
+                    }
+                }
+            }
+        }
+    }
+}

@@ -1,0 +1,120 @@
+import QtQuick
+import Mivra.Kit
+import Mivra.Meeting
+
+// One row of the upcoming list, an event or a notetaker meeting: the platform's bar, the title
+// with its privacy mark, the time (and for a meeting its recording and language), and the marks.
+Item {
+    id: root
+
+    required property string entryId
+    required property string kind
+    required property string title
+    required property string accessLevel
+    required property string detail
+    required property color platformColor
+    required property bool recurring
+    required property bool dotShown
+    required property color dotColor
+    required property string dotTip
+    required property string linkedUriId
+
+    signal openRequested()
+
+    objectName: "upcoming-" + root.entryId
+    implicitHeight: button.implicitHeight + 12
+
+    Rectangle {
+        anchors.fill: parent
+        radius: 8
+        color: rowHover.hovered ? Pelto.hover : "transparent"
+    }
+    HoverHandler {
+        id: rowHover
+    }
+    // The padded band around the content is highlighted but takes no clicks.
+    Item {
+        id: button
+        x: 8
+        y: 6
+        width: root.width - 16
+        implicitHeight: 30
+        height: 30
+        MouseArea {
+            objectName: "upcomingOpen"
+            anchors.fill: parent
+            cursorShape: Qt.PointingHandCursor
+            onClicked: root.openRequested()
+        }
+        Item {
+            anchors.fill: parent
+            Rectangle {
+                id: bar
+                width: 3
+                height: 30
+                radius: 2
+                color: root.platformColor
+            }
+            Column {
+                x: 13
+                anchors.verticalCenter: parent.verticalCenter
+                width: parent.width - 13 - marks.width - 4
+                spacing: 2
+                Row {
+                    spacing: 5
+                    width: parent.width
+                    MvText {
+                        id: titleText
+                        width: Math.min(implicitWidth, parent.width - privacy.width - 5)
+                        text: root.title
+                        elide: Text.ElideRight
+                        color: Pelto.text
+                        font.pixelSize: 13
+                        font.weight: Font.Medium
+                    }
+                    MeetingPrivacyBadge {
+                        id: privacy
+                        anchors.verticalCenter: titleText.verticalCenter
+                        accessLevel: root.accessLevel
+                        compact: true
+                    }
+                }
+                MvText {
+                    visible: root.detail !== ""
+                    width: parent.width
+                    text: root.detail
+                    elide: Text.ElideRight
+                    color: Pelto.muted
+                    font.pointSize: 11.5 * 0.75
+                }
+            }
+            Row {
+                id: marks
+                anchors.right: parent.right
+                anchors.verticalCenter: parent.verticalCenter
+                spacing: 8
+                CalendarRecurringBadge {
+                    anchors.verticalCenter: parent.verticalCenter
+                    visible: root.recurring
+                    compact: true
+                }
+                Rectangle {
+                    objectName: "upcomingDot"
+                    anchors.verticalCenter: parent.verticalCenter
+                    visible: root.dotShown
+                    width: 6
+                    height: 6
+                    radius: 3
+                    color: root.dotColor
+                    HoverHandler {
+                        id: dotHover
+                    }
+                    MvToolTip {
+                        text: root.dotTip
+                        visible: dotHover.hovered
+                    }
+                }
+            }
+        }
+    }
+}

@@ -1,0 +1,44 @@
+#pragma once
+
+// The meetings home's test classes, run one after another by main.cpp in one executable.
+
+#include <QObject>
+
+class HomeRulesTests : public QObject {
+    Q_OBJECT
+private slots:
+    void dateWindows_data();
+    void dateWindows();
+    void dayGroupsAndLabels();
+    void rowTitles_data();
+    void rowTitles();
+    void undatedMeetingSaysNoDate();
+    void summaryLines_data();
+    void summaryLines();
+    void visibleEvents();
+    void upcomingEntries();
+    void speakersAndInitials_data();
+    void speakersAndInitials();
+    void speakerColoursAndPlaceholder();
+    void captures_data();
+    void captures();
+};
+
+class HomeModelTests : public QObject {
+    Q_OBJECT
+private slots:
+    void demoWorkspaceLoadsFeedAndRail();
+    void filtersChangeRowsNotTheModel();
+    void pagingAndPollingOverAThousandMeetings();
+    void workspaceSwitchMidLoadDropsTheStaleAnswer();
+    void failedRefreshKeepsRowsAndSaysSo();
+    void addLiveMeetingSendsTheForm();
+};
+
+class HomeViewTests : public QObject {
+    Q_OBJECT
+private slots:
+    void pageWideAndNarrow();
+    void addLiveMeetingSheet();
+    void windowShowsTheHomePageAndSheet();
+};

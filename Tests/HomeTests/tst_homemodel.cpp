@@ -1,0 +1,363 @@
+#include "HomeTests.h"
+
+#include "Await.h"
+#include "Features/Home/AddLiveMeetingModel.h"
+#include "Features/Home/MeetingsViewModel.h"
+#include "ListModelChecker.h"
+#include "WindowFixture.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QSignalSpy>
+#include <QTest>
+
+using TestSupport::await;
+
+namespace {
+
+// A workspace of `count` finished meetings, one every six hours back from now, plus three still
+// processing, put into Ana's sandbox workspace.
+void seedSandbox(LocalService::Server &service, int count)
+{
+    QJsonArray reviews = service.state().value(QStringLiteral("reviews")).toArray();
+    const QDateTime now = QDateTime::currentDateTimeUtc();
+    const QStringList topics{QStringLiteral("Pipeline review"), QStringLiteral("Design sync"),
+                             QStringLiteral("Customer call"), QStringLiteral("Standup")};
+    for (int i = 0; i < count + 3; ++i) {
+        const bool processing = i >= count;
+        reviews.append(QJsonObject{
+            {QStringLiteral("id"), QStringLiteral("bulk_%1").arg(i)},
+            {QStringLiteral("uriId"), QStringLiteral("bulk-%1").arg(i)},
+            {QStringLiteral("teamId"), QStringLiteral("tm_side")},
+            {QStringLiteral("title"), topics[i % topics.size()] + QStringLiteral(" #%1").arg(i)},
+            {QStringLiteral("callAt"),
+             now.addSecs(-3600 * 6 * (i + 1)).toString(Qt::ISODateWithMs)},
+            {QStringLiteral("status"),
+             processing ? QStringLiteral("transcribing") : QStringLiteral("ready")},
+            {QStringLiteral("accessLevel"), QStringLiteral("team")},
+            {QStringLiteral("ownerId"), QStringLiteral("u_ana")},
+            {QStringLiteral("recordedVia"), QStringLiteral("bot")},
+            {QStringLiteral("captures"), QJsonArray()},
+            {QStringLiteral("overview"),
+             QJsonArray{QStringLiteral("Notes of meeting %1 for the team.").arg(i)}}});
+    }
+    service.state().insert(QStringLiteral("reviews"), reviews);
+}
+
+void selectTeam(AuthManager *auth, const QString &teamId)
+{
+    auth->selectTeam(teamId);
+    QTRY_COMPARE(auth->activeTeamId().value_or(QString()), teamId);
+}
+
+QStringList feedTitles(const FeedListModel *feed)
+{
+    QStringList titles;
+    for (int row = 0; row < feed->rowCount(); ++row) {
+        const QModelIndex index = feed->index(row);
+        titles << (feed->data(index, FeedListModel::KindRole).toString() == u"day"
+                       ? QStringLiteral("# ") +
+                             feed->data(index, FeedListModel::DayLabelRole).toString()
+                       : feed->data(index, FeedListModel::TitleRole).toString());
+    }
+    return titles;
+}
+
+} // namespace
+
+void HomeModelTests::demoWorkspaceLoadsFeedAndRail()
+{
+    WindowFixture fixture;
+    MeetingsViewModel model;
+    auto checker = TestSupport::checkListModel(model.feed());
+    auto upcomingChecker = TestSupport::checkListModel(model.upcoming());
+    QStringList asked;
+    fixture.service->setObserver([&](const LocalService::Request &request) {
+        if (request.path.endsWith(QStringLiteral("/reviews")) ||
+            request.path == u"/calendar/events")
+            asked << request.path + u'?' + request.query.toString(QUrl::FullyDecoded);
+    });
+    model.setApi(fixture.app->api());
+    model.setAuth(fixture.auth());
+    await(model.refresh());
+
+    QCOMPARE(model.status(), PageModel::Status::Ready);
+    QVERIFY(asked.contains(QStringLiteral("/team/tm_lumen/reviews?status=ready")));
+    QVERIFY(asked.contains(QStringLiteral(
+        "/team/tm_lumen/reviews?status=recorded,transcribing,transcribed,analyzing,failed")));
+    QVERIFY(asked.contains(QStringLiteral("/calendar/events?upcoming=true&limit=30")));
+    // Finished meetings first (one is private to Ben), then the failed one; no bot meeting.
+    QCOMPARE(model.reviews().size(), 10);
+    QCOMPARE(model.reviews().last().status, ReviewStatus::failed);
+    // The failed meeting is hidden until the switch; every day has its heading.
+    QCOMPARE(model.feed()->meetingCount(), 9);
+    QCOMPARE(model.feed()->data(model.feed()->index(0), FeedListModel::KindRole).toString(),
+             QStringLiteral("day"));
+    // The newest meeting is expanded, even a hidden one would be.
+    QCOMPARE(model.expandedReviewId(), QStringLiteral("rv_10"));
+    model.setShowHiddenStatuses(true);
+    QCOMPARE(model.feed()->meetingCount(), 10);
+    QVERIFY(feedTitles(model.feed()).contains(QStringLiteral("Board prep")));
+    // Tomorrow's kickoff is listed once: the calendar event links the bot meeting.
+    QVERIFY(model.upcomingLoaded());
+    QStringList upcoming;
+    for (int row = 0; row < model.upcoming()->rowCount(); ++row)
+        upcoming << model.upcoming()
+                        ->data(model.upcoming()->index(row), UpcomingListModel::TitleRole)
+                        .toString();
+    QCOMPARE(upcoming.count(QStringLiteral("Harbor Freight pilot kickoff")), 1);
+    QVERIFY(model.upcoming()->rowCount() <= 6);
+    QCOMPARE(model.teamLanguageName(), QStringLiteral("English"));
+}
+
+void HomeModelTests::filtersChangeRowsNotTheModel()
+{
+    WindowFixture fixture;
+    MeetingsViewModel model;
+    model.setApi(fixture.app->api());
+    model.setAuth(fixture.auth());
+    await(model.refresh());
+    auto checker = TestSupport::checkListModel(model.feed());
+    QSignalSpy resets(model.feed(), &QAbstractItemModel::modelReset);
+    QSignalSpy removed(model.feed(), &QAbstractItemModel::rowsRemoved);
+    int requests = 0;
+    fixture.service->setObserver([&](const LocalService::Request &) { ++requests; });
+
+    model.setSearchQuery(QStringLiteral("  weekly PRODUCT \n"));
+    QCOMPARE(model.feed()->meetingCount(), 2);
+    QCOMPARE(feedTitles(model.feed()).count(QStringLiteral("Weekly product sync")), 2);
+    // Found by the owner's name too ("Ana ...") and by "Untitled meeting" for untitled ones.
+    model.setSearchQuery(QStringLiteral("nothing like this"));
+    QCOMPARE(model.feedState(), QStringLiteral("empty"));
+    QCOMPARE(model.emptyKind(), QStringLiteral("search"));
+    QCOMPARE(
+        model.emptyMessage(),
+        QStringLiteral("No meetings match \"nothing like this\". Try a different title, owner, "
+                       "or summary keyword."));
+    model.setSearchQuery({});
+    model.setDateFilter(QStringLiteral("Today"));
+    QCOMPARE(model.emptyKind(), QStringLiteral("date"));
+    QVERIFY(model.emptyMessage().startsWith(QStringLiteral("No meetings match the today filter.")));
+    QVERIFY(!model.showsViewMore());
+    model.setDateFilter(QStringLiteral("All"));
+    QCOMPARE(model.feed()->meetingCount(), 9);
+    QCOMPARE(resets.count(), 0);
+    QVERIFY(removed.count() > 0);
+    QCOMPARE(requests, 0);
+}
+
+void HomeModelTests::pagingAndPollingOverAThousandMeetings()
+{
+    WindowFixture fixture;
+    seedSandbox(*fixture.service, 1000);
+    selectTeam(fixture.auth(), QStringLiteral("tm_side"));
+    MeetingsViewModel model;
+    auto checker = TestSupport::checkListModel(model.feed());
+    QStringList pages;
+    int upcomingAsks = 0;
+    fixture.service->setObserver([&](const LocalService::Request &request) {
+        if (!request.path.endsWith(QStringLiteral("/reviews")))
+            return;
+        if (request.query.hasQueryItem(QStringLiteral("page")))
+            pages << request.query.queryItemValue(QStringLiteral("page"));
+        if (request.query.hasQueryItem(QStringLiteral("callAtAfter"))) {
+            ++upcomingAsks;
+            const qint64 after =
+                request.query.queryItemValue(QStringLiteral("callAtAfter")).toLongLong();
+            const qint64 before =
+                request.query.queryItemValue(QStringLiteral("callAtBefore")).toLongLong();
+            // Four hours back, seven days ahead, whole milliseconds.
+            QVERIFY(qAbs(QDateTime::currentMSecsSinceEpoch() - 14'400'000 - after) < 60'000);
+            QVERIFY(qAbs(before - after - (7 * 86'400'000LL + 14'400'000)) < 3'600'001);
+        }
+    });
+    model.setApi(fixture.app->api());
+    model.setAuth(fixture.auth());
+    model.setPollInterval(200);
+    model.setActive(true);
+    QTRY_COMPARE(model.status(), PageModel::Status::Ready);
+    QCOMPARE(model.reviews().size(), 20 + 3);
+    QVERIFY(model.showsViewMore());
+    QCOMPARE(model.feed()->meetingCount(), 20);
+
+    await(model.loadMore());
+    QCOMPARE(pages, QStringList{QStringLiteral("2")});
+    QCOMPARE(model.feed()->meetingCount(), 40);
+    // A page that repeats a listed meeting (the service's list moved) does not list it twice.
+    fixture.service->override(
+        "GET", QStringLiteral("/team/:teamId/reviews"),
+        [&](const LocalService::Request &request, LocalService::Reply &reply) {
+            if (!request.query.hasQueryItem(QStringLiteral("page"))) {
+                reply.envelope(QJsonObject{{QStringLiteral("reviews"), QJsonArray()}});
+                return;
+            }
+            reply.envelope(QJsonObject{
+                {QStringLiteral("reviews"),
+                 QJsonArray{QJsonObject{{QStringLiteral("id"), QStringLiteral("bulk_0")},
+                                        {QStringLiteral("uriId"), QStringLiteral("bulk-0")},
+                                        {QStringLiteral("status"), QStringLiteral("ready")}}}}});
+        });
+    QSignalSpy inserted(model.feed(), &QAbstractItemModel::rowsInserted);
+    await(model.loadMore());
+    QCOMPARE(pages.last(), QStringLiteral("3"));
+    QCOMPARE(model.feed()->meetingCount(), 40);
+    QVERIFY(!model.hasNextPage()); // an answer without a next page ends paging
+    QVERIFY(!model.showsViewMore());
+
+    // Polling asks for the upcoming lists again and again; a poll that changes nothing leaves the
+    // feed and the rail untouched.
+    QSignalSpy feedChanged(model.feed(), &QAbstractItemModel::dataChanged);
+    QSignalSpy upcomingReset(model.upcoming(), &QAbstractItemModel::modelReset);
+    const int before = upcomingAsks;
+    QTRY_VERIFY(upcomingAsks >= before + 3);
+    QCOMPARE(feedChanged.count(), 0);
+    QCOMPARE(upcomingReset.count(), 0);
+    QCOMPARE(inserted.count(), 0);
+}
+
+void HomeModelTests::workspaceSwitchMidLoadDropsTheStaleAnswer()
+{
+    WindowFixture fixture;
+    MeetingsViewModel model;
+    auto checker = TestSupport::checkListModel(model.feed());
+    // Lumen's meetings answer late; the sandbox answers at once with one meeting.
+    fixture.service->override(
+        "GET", QStringLiteral("/team/:teamId/reviews"),
+        [](const LocalService::Request &request, LocalService::Reply &reply) {
+            const bool lumen = request.param(QStringLiteral("teamId")) == u"tm_lumen";
+            const QJsonObject page{
+                {QStringLiteral("reviews"),
+                 QJsonArray{
+                     QJsonObject{{QStringLiteral("id"),
+                                  lumen ? QStringLiteral("stale") : QStringLiteral("fresh")},
+                                 {QStringLiteral("uriId"),
+                                  lumen ? QStringLiteral("stale") : QStringLiteral("fresh")},
+                                 {QStringLiteral("title"), lumen ? QStringLiteral("Old workspace")
+                                                                 : QStringLiteral("Sandbox")},
+                                 {QStringLiteral("status"), QStringLiteral("ready")},
+                                 {QStringLiteral("callAt"),
+                                  QDateTime::currentDateTimeUtc().toString(Qt::ISODate)}}}}};
+            if (lumen)
+                reply.after(600, [page](LocalService::Reply late) { late.envelope(page); });
+            else
+                reply.envelope(page);
+        });
+    model.setApi(fixture.app->api());
+    model.setAuth(fixture.auth());
+    QStringList states;
+    connect(&model, &MeetingsViewModel::viewStateChanged, &model,
+            [&] { states << model.feedState() + u'/' + model.errorText(); });
+    model.setActive(true);
+    QTRY_VERIFY(model.busy());
+    fixture.auth()->selectTeam(QStringLiteral("tm_side"));
+    QTRY_COMPARE(model.status(), PageModel::Status::Ready);
+    QCOMPARE(model.teamId(), QStringLiteral("tm_side"));
+    QCOMPARE(model.reviews().size(), 2); // the sandbox's page twice (finished + processing)
+    QCOMPARE(model.reviews().first().id, QStringLiteral("fresh"));
+    // The old workspace's late answer arrives and changes nothing.
+    QTest::qWait(800);
+    QCOMPARE(model.reviews().first().id, QStringLiteral("fresh"));
+    QCOMPARE(model.errorText(), QString());
+    // Never an empty state or an error on the way: spinner until the new list.
+    for (const QString &state : std::as_const(states))
+        QVERIFY2(state == u"spinner/" || state == u"list/", qPrintable(state));
+}
+
+void HomeModelTests::failedRefreshKeepsRowsAndSaysSo()
+{
+    WindowFixture fixture;
+    MeetingsViewModel model;
+    model.setApi(fixture.app->api());
+    model.setAuth(fixture.auth());
+    await(model.refresh());
+    const int shown = model.feed()->meetingCount();
+    fixture.service->override("GET", QStringLiteral("/team/:teamId/reviews"),
+                              [](const LocalService::Request &, LocalService::Reply &reply) {
+                                  reply.error(500, QStringLiteral("internal"),
+                                              QStringLiteral("The list is resting"));
+                              });
+    await(model.refresh());
+    QCOMPARE(model.feed()->meetingCount(), shown);
+    QCOMPARE(model.errorText(), QStringLiteral("The list is resting"));
+    QCOMPARE(model.feedState(), QStringLiteral("list"));
+    // An upcoming refresh that fails stays silent.
+    await(model.refreshUpcoming());
+    QCOMPARE(model.errorText(), QStringLiteral("The list is resting"));
+}
+
+void HomeModelTests::addLiveMeetingSendsTheForm()
+{
+    WindowFixture fixture;
+    QList<QJsonObject> bodies;
+    fixture.service->setObserver([&](const LocalService::Request &request) {
+        if (request.path.endsWith(QStringLiteral("/reviews/init")))
+            bodies << request.json().toObject();
+    });
+    AddLiveMeetingModel form;
+    form.setApi(fixture.app->api());
+    form.setAuth(fixture.auth());
+    form.start();
+    QTRY_COMPARE(form.rosterStatus(), QStringLiteral("ready"));
+    QCOMPARE(form.languageLabel(), QStringLiteral("English"));
+    // The signed-in user is never offered; the others are, in roster order.
+    QStringList offered;
+    for (const QVariant &member : form.selectableMembers())
+        offered << member.toMap().value(QStringLiteral("label")).toString();
+    QCOMPARE(offered.size(), 3);
+    QVERIFY(!offered.join(u',').contains(QStringLiteral("Ana")));
+
+    // A link of spaces is refused before anything is sent.
+    form.setProperty("link", QStringLiteral("  \n "));
+    form.submit();
+    QCOMPARE(form.error(), QStringLiteral("Paste a meeting link so mivra knows where to join."));
+    QVERIFY(bodies.isEmpty());
+
+    QSignalSpy closed(&form, &AddLiveMeetingModel::closeRequested);
+    form.setProperty("name", QStringLiteral("   "));
+    form.setProperty("link", QStringLiteral("  https://meet.google.com/abc-defg-hij \n"));
+    form.setCallAt(QDateTime(QDate(2030, 5, 6), QTime(7, 8, 9, 500), Qt::UTC));
+    form.setRecordingMode(QStringLiteral("audio"));
+    form.setVisibility(QStringLiteral("private"));
+    const QString viewer =
+        form.selectableMembers().first().toMap().value(QStringLiteral("value")).toString();
+    form.addViewer(viewer);
+    form.addViewer(viewer);
+    form.submit();
+    QVERIFY(form.submitting()); // the view disables Cancel and the primary button meanwhile
+    form.submit();              // a second click does nothing
+    QTRY_COMPARE(closed.count(), 1);
+    QVERIFY(!form.submitting());
+    QCOMPARE(bodies.size(), 1);
+    const QJsonObject body = bodies.first();
+    QCOMPARE(QJsonDocument(body).toJson(QJsonDocument::Compact),
+             QJsonDocument(
+                 QJsonObject{{QStringLiteral("title"), QStringLiteral("Untitled Meeting")},
+                             {QStringLiteral("callUrl"),
+                              QStringLiteral("https://meet.google.com/abc-defg-hij")},
+                             {QStringLiteral("callAt"), QStringLiteral("2030-05-06T07:08:09Z")},
+                             {QStringLiteral("language"), QStringLiteral("en")},
+                             {QStringLiteral("recordVideo"), false},
+                             {QStringLiteral("style"), QStringLiteral("general")},
+                             {QStringLiteral("accessLevel"), QStringLiteral("private")},
+                             {QStringLiteral("viewerUserIds"), QJsonArray{viewer}}})
+                 .toJson(QJsonDocument::Compact));
+
+    // Team visibility forgets the viewers; the team default leaves "recordVideo" out; a refusal
+    // keeps the form and shows the service's message.
+    fixture.service->override("POST", QStringLiteral("/team/:teamId/reviews/init"),
+                              [](const LocalService::Request &, LocalService::Reply &reply) {
+                                  reply.error(422, QStringLiteral("invalid_link"),
+                                              QStringLiteral("That link is not a meeting"));
+                              });
+    form.setVisibility(QStringLiteral("team"));
+    form.setRecordingMode(QStringLiteral("teamDefault"));
+    form.submit();
+    QTRY_COMPARE(form.error(), QStringLiteral("That link is not a meeting"));
+    QCOMPARE(closed.count(), 1);
+    QVERIFY(form.viewers().isEmpty());
+    QCOMPARE(bodies.size(), 2);
+    QVERIFY(!bodies[1].contains(QStringLiteral("recordVideo")));
+    QCOMPARE(bodies[1].value(QStringLiteral("accessLevel")).toString(), QStringLiteral("team"));
+    QCOMPARE(bodies[1].value(QStringLiteral("viewerUserIds")).toArray(), QJsonArray());
+}

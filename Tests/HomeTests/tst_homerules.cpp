@@ -1,0 +1,357 @@
+#include "HomeTests.h"
+
+#include "Features/Home/HomeRules.h"
+#include "UI/Kit/Logic/Tokens.h"
+
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QTest>
+
+using namespace HomeRules;
+
+namespace {
+
+// Noon UTC on a Wednesday; the tests run with TZ=UTC.
+const QDateTime kNow = QDateTime(QDate(2025, 3, 12), QTime(12, 0), Qt::UTC);
+
+QString iso(const QDateTime &at)
+{
+    return at.toUTC().toString(Qt::ISODateWithMs);
+}
+
+Review meeting(const QString &id, const std::optional<QDateTime> &callAt, QJsonObject extra = {})
+{
+    extra.insert(QStringLiteral("id"), id);
+    extra.insert(QStringLiteral("uriId"), QStringLiteral("uri-") + id);
+    if (!extra.contains(QStringLiteral("status")))
+        extra.insert(QStringLiteral("status"), QStringLiteral("ready"));
+    if (callAt)
+        extra.insert(QStringLiteral("callAt"), iso(*callAt));
+    return Review::fromJson(extra);
+}
+
+CalendarEvent calendarEvent(const QString &id, const std::optional<QDateTime> &start,
+                            QJsonObject extra = {})
+{
+    extra.insert(QStringLiteral("id"), id);
+    if (start)
+        extra.insert(QStringLiteral("start"), iso(*start));
+    if (!extra.contains(QStringLiteral("hangoutLink")) &&
+        !extra.contains(QStringLiteral("attendees")))
+        extra.insert(QStringLiteral("hangoutLink"),
+                     QStringLiteral("https://meet.google.com/") + id);
+    return CalendarEvent::fromJson(extra);
+}
+
+QStringList ids(const QList<CalendarEvent> &events)
+{
+    QStringList out;
+    for (const auto &e : events)
+        out << e.id;
+    return out;
+}
+
+} // namespace
+
+void HomeRulesTests::dateWindows_data()
+{
+    QTest::addColumn<QString>("filter");
+    QTest::addColumn<QDateTime>("date");
+    QTest::addColumn<bool>("kept");
+    const QDateTime none;
+    QTest::newRow("all keeps undated") << "All" << none << true;
+    QTest::newRow("today drops undated") << "Today" << none << false;
+    QTest::newRow("today keeps later today") << "Today" << kNow.addSecs(6 * 3600) << true;
+    QTest::newRow("today drops yesterday") << "Today" << kNow.addDays(-1) << false;
+    QTest::newRow("7 days keeps exactly 7 days ago") << "Last 7 days" << kNow.addDays(-7) << true;
+    QTest::newRow("7 days drops a minute earlier")
+        << "Last 7 days" << kNow.addDays(-7).addSecs(-60) << false;
+    QTest::newRow("7 days drops a minute ahead") << "Last 7 days" << kNow.addSecs(60) << false;
+    QTest::newRow("30 days keeps 29 days ago") << "Last 30 days" << kNow.addDays(-29) << true;
+    QTest::newRow("30 days drops 31 days ago") << "Last 30 days" << kNow.addDays(-31) << false;
+}
+
+void HomeRulesTests::dateWindows()
+{
+    QFETCH(QString, filter);
+    QFETCH(QDateTime, date);
+    QFETCH(bool, kept);
+    const auto window = meetingDateFilterFromRawValue(filter);
+    QVERIFY(window);
+    QCOMPARE(includes(*window, date.isValid() ? std::optional(date) : std::nullopt, kNow), kept);
+    // Raw values are exact.
+    QVERIFY(!meetingDateFilterFromRawValue(filter.toLower()) || filter == filter.toLower());
+}
+
+void HomeRulesTests::dayGroupsAndLabels()
+{
+    // Feed order: finished first, then processing, each in the service's order.
+    const QList<Review> feed{
+        meeting(QStringLiteral("morning"), QDateTime(QDate(2025, 3, 12), QTime(9, 0), Qt::UTC)),
+        meeting(QStringLiteral("undated"), std::nullopt),
+        meeting(QStringLiteral("lastYear"), QDateTime(QDate(2024, 12, 30), QTime(10, 0), Qt::UTC)),
+        meeting(QStringLiteral("evening"), QDateTime(QDate(2025, 3, 12), QTime(17, 30), Qt::UTC)),
+        meeting(QStringLiteral("yesterday"),
+                QDateTime(QDate(2025, 3, 11), QTime(0, 0, 1), Qt::UTC)),
+        meeting(QStringLiteral("monday"), QDateTime(QDate(2025, 3, 10), QTime(8, 0), Qt::UTC)),
+        // Same instant as "evening": stays behind it (feed order).
+        meeting(QStringLiteral("eveningToo"), QDateTime(QDate(2025, 3, 12), QTime(17, 30), Qt::UTC),
+                {{QStringLiteral("status"), QStringLiteral("analyzing")}}),
+        meeting(QStringLiteral("nextYear"), QDateTime(QDate(2026, 1, 2), QTime(10, 0), Qt::UTC)),
+    };
+    const QList<DayGroup> groups = dayGroups(feed, kNow);
+    QStringList seen;
+    for (const DayGroup &group : groups) {
+        QStringList members;
+        for (qsizetype index : group.items)
+            members << feed[index].id;
+        seen << group.label + QStringLiteral(": ") + members.join(u',');
+    }
+    QCOMPARE(seen, QStringList({QStringLiteral("Jan 2, 2026: nextYear"),
+                                QStringLiteral("Today, Mar 12: evening,eveningToo,morning"),
+                                QStringLiteral("Yesterday, Mar 11: yesterday"),
+                                QStringLiteral("Mon, Mar 10: monday"),
+                                QStringLiteral("Dec 30, 2024: lastYear"),
+                                QStringLiteral("Earlier: undated")}));
+    QVERIFY(dayGroups({}, kNow).isEmpty());
+    QCOMPARE(newestReviewId(feed), QStringLiteral("nextYear"));
+}
+
+void HomeRulesTests::rowTitles_data()
+{
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("untitled anywhere") << "Sync - Untitled 3"
+                                       << "Untitled Meeting";
+    QTest::newRow("three pieces show the middle") << "Acme - Renewal - Q2"
+                                                  << "Renewal";
+    QTest::newRow("leading separator") << " - Standup"
+                                       << "Standup";
+    QTest::newRow("trailing separator unchanged") << "Standup - "
+                                                  << "Standup - ";
+    QTest::newRow("plain title unchanged") << "Design review"
+                                           << "Design review";
+    QTest::newRow("empty") << ""
+                           << "Untitled Meeting";
+}
+
+void HomeRulesTests::rowTitles()
+{
+    QFETCH(QString, title);
+    QFETCH(QString, shown);
+    QCOMPARE(meetingTitle(title), shown);
+}
+
+void HomeRulesTests::undatedMeetingSaysNoDate()
+{
+    // Not the current time: a meeting without a date does not pretend to be happening now.
+    QCOMPARE(feedTime(std::nullopt), QStringLiteral("No date"));
+    QCOMPARE(feedTime(QDateTime(QDate(2025, 3, 4), QTime(21, 5), Qt::UTC)),
+             QStringLiteral("Mar 4 2025, 9:05 PM"));
+}
+
+void HomeRulesTests::summaryLines_data()
+{
+    QTest::addColumn<QJsonObject>("record");
+    QTest::addColumn<QStringList>("lines"); // emoji|label|text
+    const QJsonArray items{
+        QJsonObject{{QStringLiteral("emoji"), QStringLiteral("🚀")},
+                    {QStringLiteral("title"), QStringLiteral("Launch")},
+                    {QStringLiteral("sentence"), QStringLiteral("{{speaker: Ana}} ships Friday")}},
+        QJsonObject{{QStringLiteral("sentence"), QStringLiteral("No title here")}}, QJsonObject{}};
+    QTest::newRow("items, also empty ones")
+        << QJsonObject{{QStringLiteral("summary"), items},
+                       {QStringLiteral("description"), QStringLiteral("ignored: yes")}}
+        << QStringList{QStringLiteral("🚀|Launch|Ana ships Friday"),
+                       QStringLiteral("||No title here"), QStringLiteral("||")};
+    QTest::newRow("description split at the first colon after tokens")
+        << QJsonObject{{QStringLiteral("description"),
+                        QStringLiteral("\n  Time: 10:30 start \n{{speaker: Ben}}: owns the demo\n\n"
+                                       "plain line\nTrailing:  ")}}
+        << QStringList{QStringLiteral("|Time|10:30 start"), QStringLiteral("|Ben|owns the demo"),
+                       QStringLiteral("||plain line"), QStringLiteral("||Trailing:")};
+    QTest::newRow("text summary is not shown")
+        << QJsonObject{{QStringLiteral("summary"), QStringLiteral("A text summary")}}
+        << QStringList{};
+}
+
+void HomeRulesTests::summaryLines()
+{
+    QFETCH(QJsonObject, record);
+    QFETCH(QStringList, lines);
+    QStringList got;
+    for (const FeedSummaryLine &line :
+         HomeRules::summaryLines(meeting(QStringLiteral("m"), kNow, record)))
+        got << line.emoji + u'|' + line.label + u'|' + line.text;
+    QCOMPARE(got, lines);
+}
+
+void HomeRulesTests::visibleEvents()
+{
+    const QDateTime weekAhead = kNow.addDays(7);
+    const QJsonArray selfOnly{QJsonObject{{QStringLiteral("isSelf"), true}}};
+    const QJsonArray other{QJsonObject{{QStringLiteral("email"), QStringLiteral("a@b.c")}}};
+    const QList<CalendarEvent> events{
+        calendarEvent(QStringLiteral("later"), kNow.addSecs(7200)),
+        calendarEvent(QStringLiteral("allDay"), kNow.addSecs(3600),
+                      {{QStringLiteral("allDay"), true}}),
+        calendarEvent(QStringLiteral("cancelled"), kNow.addSecs(3600),
+                      {{QStringLiteral("status"), QStringLiteral("CANCELLED")}}),
+        calendarEvent(QStringLiteral("aloneNoLink"), kNow.addSecs(3600),
+                      {{QStringLiteral("attendees"), selfOnly}}),
+        calendarEvent(QStringLiteral("otherNoLink"), kNow.addSecs(3600),
+                      {{QStringLiteral("attendees"), other}}),
+        calendarEvent(QStringLiteral("inProgress"), kNow.addSecs(-600),
+                      {{QStringLiteral("end"), iso(kNow.addSecs(600))}}),
+        calendarEvent(QStringLiteral("endsNow"), kNow.addSecs(-600),
+                      {{QStringLiteral("end"), iso(kNow)}}),
+        calendarEvent(QStringLiteral("startedNoEnd"), kNow.addSecs(-1)),
+        calendarEvent(QStringLiteral("atWeekAhead"), weekAhead),
+        calendarEvent(QStringLiteral("pastWeek"), weekAhead.addSecs(1)),
+        calendarEvent(QStringLiteral("untimed"), std::nullopt),
+        calendarEvent(QStringLiteral("laterToo"), kNow.addSecs(7200)),
+    };
+    QCOMPARE(ids(HomeRules::visibleEvents(events, kNow, weekAhead)),
+             QStringList({QStringLiteral("inProgress"), QStringLiteral("otherNoLink"),
+                          QStringLiteral("later"), QStringLiteral("laterToo"),
+                          QStringLiteral("atWeekAhead")}));
+}
+
+void HomeRulesTests::upcomingEntries()
+{
+    const QJsonObject scheduled{{QStringLiteral("status"), QStringLiteral("scheduled")}};
+    auto bot = [&](const QString &id, const std::optional<QDateTime> &at, QJsonObject extra = {}) {
+        for (auto it = scheduled.begin(); it != scheduled.end(); ++it)
+            if (!extra.contains(it.key()))
+                extra.insert(it.key(), it.value());
+        return meeting(id, at, extra);
+    };
+    const QList<CalendarEvent> events{
+        calendarEvent(
+            QStringLiteral("standup"), kNow.addSecs(3600),
+            {{QStringLiteral("reviewUriId"), QStringLiteral("uri-linked")},
+             {QStringLiteral("hangoutLink"), QStringLiteral("https://meet.google.com/ABC")}}),
+        calendarEvent(QStringLiteral("untimed"), std::nullopt),
+    };
+    const QList<Review> reviews{
+        bot(QStringLiteral("linked"), kNow.addSecs(7200)),
+        bot(QStringLiteral("LINKED"), kNow.addSecs(7200)), // uri ids compare with case
+        bot(QStringLiteral("sameLink"), kNow.addSecs(7200),
+            {{QStringLiteral("callUrl"), QStringLiteral("https://MEET.google.com/abc")}}),
+        bot(QStringLiteral("slash"), kNow.addSecs(7200),
+            {{QStringLiteral("callUrl"), QStringLiteral("https://meet.google.com/abc/")}}),
+        bot(QStringLiteral("fourHoursAgo"), kNow.addSecs(-14400),
+            {{QStringLiteral("status"), QStringLiteral("in_call")}}),
+        bot(QStringLiteral("tooOld"), kNow.addSecs(-14401)),
+        bot(QStringLiteral("ready"), kNow.addSecs(60),
+            {{QStringLiteral("status"), QStringLiteral("ready")}}),
+        bot(QStringLiteral("undated"), std::nullopt),
+        bot(QStringLiteral("tie"), kNow.addSecs(3600)),
+    };
+    QStringList got;
+    for (const UpcomingEntry &entry : HomeRules::upcomingEntries(events, reviews, kNow))
+        got << entry.id();
+    QCOMPARE(got,
+             QStringList({QStringLiteral("review-fourHoursAgo"), QStringLiteral("event-standup"),
+                          QStringLiteral("review-tie"), QStringLiteral("review-LINKED"),
+                          QStringLiteral("review-slash"), QStringLiteral("event-untimed")}));
+    QCOMPARE(eventPlatformColor(QStringLiteral("ZOOM")), Kit::color(Kit::Palette::blue500));
+    QCOMPARE(eventPlatformColor(QStringLiteral("google_meet")), Kit::color(Kit::Palette::gray300));
+    QCOMPARE(reviewPlatformColor(QStringLiteral("https://teams.zoom.example")),
+             Kit::color(Kit::Palette::indigo700));
+    QCOMPARE(languageName(QStringLiteral("de")), QStringLiteral("German"));
+    QCOMPARE(languageName(QStringLiteral("zz")), std::nullopt);
+}
+
+void HomeRulesTests::speakersAndInitials_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("initials");
+    QTest::newRow("dots") << "jo.park"
+                          << "JP";
+    QTest::newRow("underscore") << "jo_park"
+                                << "JP";
+    QTest::newRow("e-mail") << "jo.park@acme"
+                            << "JP";
+    QTest::newRow("second word, not the last") << "Ana Maria Reyes"
+                                               << "AM";
+    QTest::newRow("one word") << "Kai"
+                              << "K";
+    QTest::newRow("accents and runs of spaces") << "  éva   nor "
+                                                << "ÉN";
+    QTest::newRow("empty") << ""
+                           << "";
+}
+
+void HomeRulesTests::speakersAndInitials()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, initials);
+    QCOMPARE(HomeRules::initials(name), initials);
+}
+
+void HomeRulesTests::speakerColoursAndPlaceholder()
+{
+    const QList<MeetingSpeaker> none = speakersOf(meeting(QStringLiteral("m"), kNow));
+    QCOMPARE(none.size(), 1);
+    QCOMPARE(none[0].name, QStringLiteral("Speaker"));
+    QCOMPARE(none[0].color, Kit::color(Kit::Pelto::blue));
+    QCOMPARE(fallbackSpeakerColor(5), Kit::color(Kit::Pelto::blue));
+    QCOMPARE(fallbackSpeakerColor(4), Kit::color(Kit::Palette::cyan700));
+}
+
+void HomeRulesTests::captures_data()
+{
+    QTest::addColumn<QJsonArray>("captures");
+    QTest::addColumn<QStringList>("rows"); // id|icon|duration|chip; empty: not shown
+    auto capture = [](const QString &id, const QString &status, QJsonValue seconds,
+                      bool primary = false) {
+        QJsonObject c{{QStringLiteral("id"), id},
+                      {QStringLiteral("source"), QStringLiteral("bot")},
+                      {QStringLiteral("status"), status},
+                      {QStringLiteral("isPrimary"), primary}};
+        if (!seconds.isUndefined())
+            c.insert(QStringLiteral("durationSeconds"), seconds);
+        return c;
+    };
+    QTest::newRow("one recorded capture shows nothing")
+        << QJsonArray{capture(QStringLiteral("a"), QStringLiteral("recorded"), 60)}
+        << QStringList{};
+    QTest::newRow("a discarded second does not count")
+        << QJsonArray{capture(QStringLiteral("a"), QStringLiteral("recorded"), 60),
+                      capture(QStringLiteral("b"), QStringLiteral("discarded"), 60)}
+        << QStringList{};
+    QTest::newRow("one failed capture shows")
+        << QJsonArray{capture(QStringLiteral("a"), QStringLiteral("failed"), QJsonValue())}
+        << QStringList{QStringLiteral("a|triangle-alert||Failed to join")};
+    QTest::newRow("primary, then longest")
+        << QJsonArray{capture(QStringLiteral("two"), QStringLiteral("recorded"), 120),
+                      capture(QStringLiteral("none"), QStringLiteral("recorded"), QJsonValue()),
+                      capture(QStringLiteral("zero"), QStringLiteral("recording"), 0),
+                      capture(QStringLiteral("hour"), QStringLiteral("recorded"), 3570),
+                      capture(QStringLiteral("main"), QStringLiteral("recorded"), 29, true)}
+        << QStringList{QStringLiteral("main|notebook-pen|<1 min|Primary"),
+                       QStringLiteral("hour|notebook-pen|1h 0m|Backup"),
+                       QStringLiteral("two|notebook-pen|2 min|Backup"),
+                       QStringLiteral("zero|notebook-pen||Recording"),
+                       QStringLiteral("none|notebook-pen||Backup")};
+}
+
+void HomeRulesTests::captures()
+{
+    QFETCH(QJsonArray, captures);
+    QFETCH(QStringList, rows);
+    const Review review =
+        meeting(QStringLiteral("m"), kNow, {{QStringLiteral("captures"), captures}});
+    const QList<ReviewCapture> visible = visibleCaptures(review.captures);
+    QStringList got;
+    if (showsRecordings(visible)) {
+        for (const ReviewCapture &c : visible)
+            got << c.id + u'|' + captureIcon(c) + u'|' +
+                       captureDurationLabel(c.durationSeconds).value_or(QString()) + u'|' +
+                       captureChip(c).text;
+    }
+    QCOMPARE(got, rows);
+    QCOMPARE(captureDurationLabel(90), QStringLiteral("2 min"));
+    QCOMPARE(captureDurationLabel(5400), QStringLiteral("1h 30m"));
+}

@@ -1,0 +1,213 @@
+#include "HomeTests.h"
+
+#include "Features/Home/AddLiveMeetingModel.h"
+#include "Features/Home/MeetingPanelTarget.h"
+#include "Features/Home/MeetingsViewModel.h"
+#include "QmlHarness.h"
+#include "WindowFixture.h"
+
+#include <QQmlComponent>
+#include <QQmlExtensionPlugin>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QTest>
+
+Q_IMPORT_QML_PLUGIN(Mivra_KitPlugin)
+Q_IMPORT_QML_PLUGIN(Mivra_AppPlugin)
+Q_IMPORT_QML_PLUGIN(Mivra_MeetingPlugin)
+Q_IMPORT_QML_PLUGIN(Mivra_HomePlugin)
+Q_IMPORT_QML_PLUGIN(Mivra_SessionPlugin)
+Q_IMPORT_QML_PLUGIN(Mivra_ShellPlugin)
+
+using TestSupport::QmlHarness;
+
+namespace {
+
+QString output(const QString &name)
+{
+    return QStringLiteral(MIVRA_TEST_OUTPUT_DIR "/") + name;
+}
+
+MeetingsViewModel *homeModel(QQuickItem *page)
+{
+    return qobject_cast<MeetingsViewModel *>(page->property("homeModel").value<QObject *>());
+}
+
+// Whether the file compiles; its errors are printed when it does not.
+bool componentReady(QmlHarness &qml, const QString &url)
+{
+    QQmlComponent component(&qml.engine(), QUrl(url));
+    for (const QQmlError &error : component.errors())
+        qWarning().noquote() << error.toString();
+    return component.isReady();
+}
+
+} // namespace
+
+void HomeViewTests::pageWideAndNarrow()
+{
+    WindowFixture fixture;
+    fixture.app->navigator()->select(Section::Home);
+    QmlHarness qml;
+    qml.engine().addImportPath(QStringLiteral("qrc:/"));
+    for (const char *file :
+         {"MeetingsHomePage", "FeedRow", "FeedHeader", "HomeRightRail", "UpcomingRow",
+          "UpcomingCard", "FeedRowActions", "MeetingSpeakerStack"})
+        QVERIFY2(
+            componentReady(qml, QStringLiteral("qrc:/Mivra/Home/%1.qml").arg(QLatin1String(file))),
+            file);
+    QQuickItem *page = qml.loadItem(QUrl(QStringLiteral("qrc:/Mivra/Home/MeetingsHomePage.qml")),
+                                    {}, QSize(1360, 880));
+    QVERIFY(page);
+    // The page fills its window, as it fills the content card.
+    page->setSize(page->window()->size());
+    QObject::connect(page->window(), &QQuickWindow::widthChanged, page,
+                     [page] { page->setSize(page->window()->size()); });
+    QObject::connect(page->window(), &QQuickWindow::heightChanged, page,
+                     [page] { page->setSize(page->window()->size()); });
+    fixture.app->chrome()->setWindowWidth(1360);
+    MeetingsViewModel *model = homeModel(page);
+    QVERIFY(model);
+    QTRY_COMPARE(model->status(), PageModel::Status::Ready);
+    QTRY_VERIFY(model->upcomingLoaded());
+    QQuickItem *rail = QmlHarness::find(page, QStringLiteral("homeRail"));
+    QVERIFY(rail && rail->isVisible());
+    QCOMPARE(rail->width(), 370.0);
+    QTRY_VERIFY(QmlHarness::find(page, QStringLiteral("feedRow-rv_10")));
+    QCOMPARE(QmlHarness::find(page, QStringLiteral("feedCount"))->property("text").toString(),
+             QStringLiteral("9 shown"));
+    QTest::qWait(200);
+    QVERIFY(QmlHarness::grab(page->window(), output(QStringLiteral("home-wide.png"))));
+
+    // A click on a row's body expands it and collapses the one before.
+    QQuickItem *row = QmlHarness::find(page, QStringLiteral("feedRow-rv_09"));
+    QVERIFY(row);
+    QmlHarness::click(row, QPointF(row->width() / 2, 20));
+    QCOMPARE(model->expandedReviewId(), QStringLiteral("rv_09"));
+    // The title opens the meeting instead.
+    QmlHarness::click(QmlHarness::find(row, QStringLiteral("rowTitle")));
+    QTRY_COMPARE(fixture.app->navigator()->openedMeetingId(), QStringLiteral("rv_09"));
+    QCOMPARE(model->expandedReviewId(), QStringLiteral("rv_09"));
+    fixture.app->navigator()->goBack();
+
+    // The rail: an event without a meeting asks for the details panel (a new target each time,
+    // whose changes reload the upcoming lists); a notetaker meeting opens its page.
+    QQuickItem *northwind =
+        QmlHarness::find(page, QStringLiteral("upcoming-event-ev_northwind_qbr"));
+    QVERIFY(northwind);
+    QmlHarness::click(QmlHarness::find(northwind, QStringLiteral("upcomingOpen")));
+    const QVariant target = fixture.app->chrome()->meetingPanel();
+    QVERIFY(target.canConvert<MeetingPanelTarget>());
+    const MeetingPanelTarget first = target.value<MeetingPanelTarget>();
+    QCOMPARE(first.event->id, QStringLiteral("ev_northwind_qbr"));
+    QVERIFY(!first.reviewUriId);
+    QmlHarness::click(QmlHarness::find(northwind, QStringLiteral("upcomingOpen")));
+    QVERIFY(fixture.app->chrome()->meetingPanel().value<MeetingPanelTarget>().id != first.id);
+    int upcomingAsks = 0;
+    fixture.service->setObserver([&](const LocalService::Request &request) {
+        if (request.query.hasQueryItem(QStringLiteral("callAtAfter")))
+            ++upcomingAsks;
+    });
+    model->setActive(false);
+    first.notifyChanged();
+    QTRY_COMPARE(upcomingAsks, 1);
+    model->setActive(true);
+    fixture.app->chrome()->setMeetingPanel({});
+    QmlHarness::click(
+        QmlHarness::find(QmlHarness::find(page, QStringLiteral("upcoming-review-rv_11")),
+                         QStringLiteral("upcomingOpen")));
+    QTRY_COMPARE(fixture.app->navigator()->openedMeetingId(), QStringLiteral("rv_11"));
+    fixture.app->navigator()->goBack();
+
+    // The Ask dock folds the rail to icons; its items close the dock.
+    fixture.dock.setOpen(true);
+    QQuickItem *folded = QmlHarness::find(page, QStringLiteral("foldedRail"));
+    QTRY_VERIFY(folded->isVisible());
+    QVERIFY(!rail->isVisible());
+    QVERIFY(QmlHarness::grab(page->window(), output(QStringLiteral("home-folded.png"))));
+    fixture.dock.setOpen(false);
+
+    // Below 1100 the rail and its expand button give way to the feed.
+    page->window()->resize(1000, 760);
+    fixture.app->chrome()->setWindowWidth(1000);
+    QTRY_VERIFY(!rail->isVisible());
+    QVERIFY(!QmlHarness::find(page, QStringLiteral("expandRail"))->isVisible());
+    model->setSearchQuery(QStringLiteral("zzz"));
+    QTRY_VERIFY(QmlHarness::find(page, QStringLiteral("feedNoMatches"))->isVisible());
+    model->setSearchQuery({});
+    QTest::qWait(200);
+    QVERIFY(QmlHarness::grab(page->window(), output(QStringLiteral("home-narrow.png"))));
+
+    // Collapsing the rail in a wide window leaves the expand button.
+    page->window()->resize(1360, 880);
+    fixture.app->chrome()->setWindowWidth(1360);
+    QTRY_VERIFY(rail->isVisible());
+    QmlHarness::click(QmlHarness::find(page, QStringLiteral("collapseRail")));
+    QVERIFY(fixture.app->chrome()->property("homeRailCollapsed").toBool());
+    QTRY_VERIFY(QmlHarness::find(page, QStringLiteral("expandRail"))->isVisible());
+    // The recordings card of a meeting with one recording shows nothing; the speaker stack's rule
+    // serves pages that hold a meeting record.
+    QQuickItem *recordings = qml.loadItemFromData(
+        "import QtQuick\nimport Mivra.Home\nRecordingsSectionView { width: 600 }");
+    QVERIFY(recordings);
+    recordings->setProperty("review", model->meeting(QStringLiteral("rv_10")));
+    QVERIFY(!recordings->isVisible());
+    QQuickItem *stack = qml.loadItemFromData(
+        "import QtQuick\nimport Mivra.Home\nMeetingSpeakerStack { property var meeting\n"
+        "readonly property var stack: SpeakerStackLogic.stackOf(meeting)\n"
+        "speakers: stack.speakers; hiddenCount: stack.hiddenCount; names: stack.names }");
+    QVERIFY(stack);
+    stack->setProperty("meeting", model->meeting(QStringLiteral("rv_10")));
+    QVERIFY(stack->property("names").toString().contains(QStringLiteral("Ana")));
+
+    // Another workspace without meetings: the spinner, then "No meetings yet"; never the old rows.
+    fixture.auth()->selectTeam(QStringLiteral("tm_side"));
+    QTRY_VERIFY(QmlHarness::find(page, QStringLiteral("feedNoMeetings"))->isVisible());
+    QCOMPARE(QmlHarness::find(page, QStringLiteral("feedList"))->property("count").toInt(), 0);
+    QTest::qWait(200);
+    QVERIFY(QmlHarness::grab(page->window(), output(QStringLiteral("home-empty.png"))));
+    QVERIFY2(qml.warnings().isEmpty(), qPrintable(qml.warnings().join(u'\n')));
+}
+
+void HomeViewTests::addLiveMeetingSheet()
+{
+    WindowFixture fixture;
+    QmlHarness qml;
+    qml.engine().addImportPath(QStringLiteral("qrc:/"));
+    QVERIFY2(componentReady(qml, QStringLiteral("qrc:/Mivra/Home/AddLiveMeetingSheet.qml")), "");
+    QQuickItem *sheet = qml.loadItem(
+        QUrl(QStringLiteral("qrc:/Mivra/Home/AddLiveMeetingSheet.qml")), {}, QSize(500, 1100));
+    QVERIFY(sheet);
+    sheet->setSize(sheet->window()->size());
+    auto *form = qobject_cast<AddLiveMeetingModel *>(sheet->property("form").value<QObject *>());
+    QVERIFY(form);
+    QTRY_COMPARE(form->rosterStatus(), QStringLiteral("ready"));
+    QVERIFY(QmlHarness::find(sheet, QStringLiteral("nameInput"))->hasActiveFocus());
+    form->setVisibility(QStringLiteral("private"));
+    form->addViewer(
+        form->selectableMembers().first().toMap().value(QStringLiteral("value")).toString());
+    QmlHarness::click(QmlHarness::find(sheet, QStringLiteral("startCapturing")));
+    QTRY_VERIFY(QmlHarness::find(sheet, QStringLiteral("sheetError"))->isVisible());
+    QTest::qWait(150);
+    QVERIFY(QmlHarness::grab(sheet->window(), output(QStringLiteral("add-live-meeting.png"))));
+    QVERIFY2(qml.warnings().isEmpty(), qPrintable(qml.warnings().join(u'\n')));
+}
+
+void HomeViewTests::windowShowsTheHomePageAndSheet()
+{
+    WindowFixture fixture;
+    QmlHarness qml;
+    qml.engine().addImportPath(QStringLiteral("qrc:/"));
+    QQuickWindow *window = qml.loadWindow(QUrl(QStringLiteral("qrc:/Mivra/Shell/Main.qml")));
+    QVERIFY(window);
+    fixture.app->navigator()->select(Section::Home);
+    QTRY_VERIFY(QmlHarness::find(window, QStringLiteral("meetingsHomePage")));
+    fixture.app->chrome()->setProperty("showAddLiveMeeting", true);
+    QQuickItem *sheet = nullptr;
+    QTRY_VERIFY((sheet = QmlHarness::find(window, QStringLiteral("addLiveMeetingSheet"))));
+    // The sheet closes through the drawer (its Cancel button lies below the fold here).
+    QVERIFY(QmlHarness::find(sheet, QStringLiteral("cancelSheet"))->isEnabled());
+    QMetaObject::invokeMethod(sheet, "close");
+    QTRY_VERIFY(!fixture.app->chrome()->property("showAddLiveMeeting").toBool());
+    QVERIFY2(qml.warnings().isEmpty(), qPrintable(qml.warnings().join(u'\n')));
+}

@@ -1,0 +1,210 @@
+// The meetings home with 1,000 meetings loaded, over the application's own centre signed in
+// against the local service: how long one search keystroke takes to narrow the feed (the model's
+// filter and the row changes it announces), and how many list delegates an upcoming poll that
+// changes nothing creates (none: the rows it would show are the rows shown).
+
+#include "App/App.h"
+#include "Auth/AuthManager.h"
+#include "Await.h"
+#include "Features/Home/MeetingsViewModel.h"
+#include "LocalServiceFixture.h"
+#include "Preferences/Config.h"
+#include "Preferences/UserDefaults.h"
+#include "SignInLink.h"
+
+#include <QElapsedTimer>
+#include <QGuiApplication>
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QQmlApplicationEngine>
+#include <QQmlComponent>
+#include <QQmlExtensionPlugin>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QSet>
+#include <QTemporaryDir>
+#include <QTextStream>
+
+#include <algorithm>
+#include <vector>
+
+Q_IMPORT_QML_PLUGIN(Mivra_KitPlugin)
+Q_IMPORT_QML_PLUGIN(Mivra_AppPlugin)
+Q_IMPORT_QML_PLUGIN(Mivra_MeetingPlugin)
+Q_IMPORT_QML_PLUGIN(Mivra_HomePlugin)
+
+namespace {
+
+void seed(LocalService::Server &service, int count)
+{
+    QJsonArray reviews = service.state().value(QStringLiteral("reviews")).toArray();
+    const QDateTime now = QDateTime::currentDateTimeUtc();
+    const QStringList topics{QStringLiteral("Pipeline review"), QStringLiteral("Design sync"),
+                             QStringLiteral("Customer call with Northwind"),
+                             QStringLiteral("Engineering stand-up"), QStringLiteral("Hiring loop")};
+    for (int i = 0; i < count; ++i) {
+        reviews.append(QJsonObject{
+            {QStringLiteral("id"), QStringLiteral("bench_%1").arg(i)},
+            {QStringLiteral("uriId"), QStringLiteral("bench-%1").arg(i)},
+            {QStringLiteral("teamId"), QStringLiteral("tm_side")},
+            {QStringLiteral("title"), topics[i % topics.size()] + QStringLiteral(" %1").arg(i)},
+            {QStringLiteral("callAt"),
+             now.addSecs(-3600 * 5 * (i + 1)).toString(Qt::ISODateWithMs)},
+            {QStringLiteral("status"), QStringLiteral("ready")},
+            {QStringLiteral("accessLevel"), QStringLiteral("team")},
+            {QStringLiteral("ownerId"), QStringLiteral("u_ana")},
+            {QStringLiteral("recordedVia"), QStringLiteral("bot")},
+            {QStringLiteral("captures"), QJsonArray()},
+            {QStringLiteral("overview"),
+             QJsonArray{QStringLiteral("Decisions and follow-ups of meeting %1.").arg(i)}}});
+    }
+    service.state().insert(QStringLiteral("reviews"), reviews);
+}
+
+void spin(int ms)
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (timer.elapsed() < ms)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+}
+
+template <typename Condition> bool waitFor(Condition condition, int ms = 20000)
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (!condition() && timer.elapsed() < ms)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    return condition();
+}
+
+// Counts delegates a list view creates: items that join its content item for the first time.
+struct DelegateCounter {
+    QSet<QQuickItem *> seen;
+    int created = 0;
+    void watch(QQuickItem *list)
+    {
+        auto *content = list->property("contentItem").value<QQuickItem *>();
+        for (QQuickItem *child : content->childItems())
+            seen.insert(child);
+        QObject::connect(content, &QQuickItem::childrenChanged, content, [this, content] {
+            for (QQuickItem *child : content->childItems()) {
+                if (!seen.contains(child)) {
+                    seen.insert(child);
+                    ++created;
+                }
+            }
+        });
+    }
+};
+
+QQuickItem *find(QQuickItem *root, const QString &name)
+{
+    if (root->objectName() == name)
+        return root;
+    for (QQuickItem *child : root->childItems()) {
+        if (QQuickItem *found = find(child, name))
+            return found;
+    }
+    return nullptr;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QGuiApplication app(argc, argv);
+    auto service = TestSupport::startLocalService();
+    seed(*service, 1000);
+    QTemporaryDir profile;
+    UserDefaults defaults(profile.filePath(QStringLiteral("defaults.json")));
+    Config::setAPIURL(defaults, service->baseUrl().toString());
+    App::Services services;
+    services.accountStore =
+        std::make_shared<MivraAccounts::AccountStore>(profile.filePath(QStringLiteral("accounts")));
+    App centre(defaults, services);
+    centre.auth()->signInViaWebsite();
+    centre.auth()->handleCallback(TestSupport::signInCallback(centre.auth()->signInLink(),
+                                                              QStringLiteral("token=demo-token")));
+    if (!waitFor([&] { return centre.auth()->isSignedIn() && centre.auth()->activeTeamId(); })) {
+        QTextStream(stderr) << "sign-in failed" << Qt::endl;
+        return 1;
+    }
+    centre.auth()->selectTeam(QStringLiteral("tm_side"));
+    waitFor([&] { return centre.auth()->activeTeamId() == QStringLiteral("tm_side"); });
+
+    QQmlApplicationEngine engine;
+    engine.addImportPath(QStringLiteral("qrc:/"));
+    QQmlComponent component(&engine, QUrl(QStringLiteral("qrc:/Mivra/Home/MeetingsHomePage.qml")));
+    auto *page = qobject_cast<QQuickItem *>(component.create());
+    if (!page) {
+        QTextStream(stderr) << component.errorString() << Qt::endl;
+        return 1;
+    }
+    QQuickWindow window;
+    window.resize(1360, 880);
+    page->setParentItem(window.contentItem());
+    page->setSize(window.size());
+    centre.chrome()->setWindowWidth(1360);
+    window.show();
+    auto *model = qobject_cast<MeetingsViewModel *>(page->property("homeModel").value<QObject *>());
+    if (!waitFor([&] { return model->status() == PageModel::Status::Ready; }))
+        return 1;
+    while (model->hasNextPage())
+        TestSupport::await(model->loadMore(), 30000);
+    const int loaded = int(model->reviews().size());
+    spin(300);
+
+    // One keystroke at a time: "pipeline" typed, then erased.
+    const QString word = QStringLiteral("pipeline");
+    std::vector<double> keystrokes;
+    for (int round = 0; round < 3; ++round) {
+        for (int n = 1; n <= word.size() * 2; ++n) {
+            const int length = n <= word.size() ? n : word.size() * 2 - n;
+            QElapsedTimer timer;
+            timer.start();
+            model->setSearchQuery(word.left(length));
+            keystrokes.push_back(timer.nsecsElapsed() / 1e6);
+            if (qEnvironmentVariableIsSet("HOME_BENCH_DETAIL"))
+                QTextStream(stderr) << length << ": " << keystrokes.back() << " ms" << Qt::endl;
+            spin(20);
+        }
+    }
+    std::sort(keystrokes.begin(), keystrokes.end());
+    // The same keystrokes on a feed no view watches: the filter and the row diff alone.
+    FeedListModel detached;
+    detached.setItems(model->reviews(), QDateTime::currentDateTime());
+    std::vector<double> modelOnly;
+    for (int n = 1; n <= word.size() * 2; ++n) {
+        const int length = n <= word.size() ? n : word.size() * 2 - n;
+        QElapsedTimer timer;
+        timer.start();
+        detached.setFilter({word.left(length), HomeRules::MeetingDateFilter::all, false},
+                           QDateTime::currentDateTime());
+        modelOnly.push_back(timer.nsecsElapsed() / 1e6);
+    }
+    std::sort(modelOnly.begin(), modelOnly.end());
+
+    // A poll that changes nothing, while the page shows everything.
+    DelegateCounter feedRows;
+    feedRows.watch(find(page, QStringLiteral("feedList")));
+    DelegateCounter upcomingRows;
+    upcomingRows.watch(find(page, QStringLiteral("upcomingList")));
+    model->setActive(false); // this poll is ours
+    spin(200);
+    TestSupport::await(model->refreshUpcoming());
+    spin(300);
+
+    QTextStream(stdout) << "HomeBench: " << loaded
+                        << " meetings; search keystroke re-filter median "
+                        << QString::number(keystrokes[keystrokes.size() / 2], 'f', 2) << " ms, p95 "
+                        << QString::number(keystrokes[keystrokes.size() * 95 / 100], 'f', 2)
+                        << " ms, max " << QString::number(keystrokes.back(), 'f', 2)
+                        << " ms (target < 5 ms; the model alone: max "
+                        << QString::number(modelOnly.back(), 'f', 2)
+                        << " ms); unchanged poll created "
+                        << feedRows.created + upcomingRows.created << " delegates (target 0)"
+                        << Qt::endl;
+    delete page;
+    return 0;
+}
