@@ -11,6 +11,7 @@
 Q_IMPORT_QML_PLUGIN(Mivra_MeetingDetailPlugin)
 Q_IMPORT_QML_PLUGIN(Mivra_ModelsPlugin)
 Q_IMPORT_QML_PLUGIN(Mivra_AppPlugin)
+Q_IMPORT_QML_PLUGIN(Mivra_TranscriptPlugin)
 
 using namespace Qt::StringLiterals;
 
@@ -27,6 +28,7 @@ void DetailQmlTest::bindingsFollowALoad()
     QQuickItem *root = qml.loadItemFromData(R"(
         import QtQuick
         import Mivra.MeetingDetail
+        import Mivra.Transcript
         Item {
             readonly property MeetingDetailModel detail: MeetingDetailModel {}
             readonly property string shownTitle: detail.title
@@ -36,6 +38,9 @@ void DetailQmlTest::bindingsFollowALoad()
             readonly property int markers: detail.playbackMarkers.length
             readonly property bool transcriptReady:
                 detail.transcriptState === MeetingDetailModel.Ready
+            // The editable transcript the page's editor works on.
+            readonly property TranscriptDocument document: detail.transcriptDocument
+            readonly property int blocks: document ? document.blocks.count : -1
             readonly property string firstItem:
                 detail.actionItems.length > 0 ? detail.actionItems[0].text : ""
         }
@@ -50,6 +55,8 @@ void DetailQmlTest::bindingsFollowALoad()
     model->setTeamId(u"tm_lumen"_s);
     model->setReview(f.reviewOf(u"weekly-product-sync-0224"_s));
     TestSupport::await(model->load());
+    QVERIFY(root->property("blocks").toInt() > 0);
+    QCOMPARE(root->property("blocks").toInt(), int(model->transcript().size()));
     QVERIFY(!root->property("waiting").toBool());
     QVERIFY(!root->property("shownTitle").toString().isEmpty());
     QCOMPARE(root->property("items").toInt(), 3);

@@ -2,10 +2,10 @@
 // versions and in which order, which summary each pairs with, which version is shown, where the
 // markers sit, and how the speaker lanes read the transcript groups.
 
-#include "MeetingDetail/DetailTranscript.h"
 #include "MeetingDetail/MeetingDetailModel.h"
 #include "MeetingDetail/MeetingVersions.h"
 #include "MeetingDetail/PlaybackMarkers.h"
+#include "MeetingDetail/TranscriptLanes.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -245,6 +245,9 @@ void DetailRulesTest::markers_data()
     QTest::newRow("hours") << u"1:02:03"_s << QString() << u"Late"_s << 3723.0 << 3731.0;
     QTest::newRow("unreadable start") << u"soon"_s << QString() << u"Pricing"_s << -1.0 << 0.0;
     QTest::newRow("empty title") << u"00:10"_s << QString() << QString() << -1.0 << 0.0;
+    QTest::newRow("endless start") << u"inf"_s << QString() << u"Pricing"_s << -1.0 << 0.0;
+    QTest::newRow("endless end: eight seconds")
+        << u"00:10"_s << u"inf"_s << u"Pricing"_s << 10.0 << 18.0;
 }
 
 void DetailRulesTest::markers()
@@ -297,31 +300,54 @@ void DetailRulesTest::markerOrderAndActionCounter()
 
 void DetailRulesTest::lanesReadTimedSlicesOnly()
 {
-    const QList<DetailTranscriptGroup> groups{
-        {u"g1"_s, u"A"_s, u"Ana"_s, {{u"1"_s, u"Hi"_s, 0.0, 4.0}, {u"2"_s, u"No end"_s, 5.0, {}}}},
-        {u"g2"_s, u"B"_s, u"Ben"_s, {{u"3"_s, u"Hello"_s, 10.0, 22.0}}}};
+    auto group = [](const QString &code, const QString &name,
+                    const QList<TranscriptSegmentSlice> &slices) {
+        MeetingTranscriptGroup g;
+        g.id = slices.first().id;
+        g.speakerCode = code;
+        g.speakerName = name;
+        g.segments = slices;
+        return g;
+    };
+    const TranscriptGroups groups{
+        group(u"A"_s, u"Ana"_s,
+              {{u"1"_s, 0.0, 4.0, u"Hi"_s, {}}, {u"2"_s, 5.0, std::nullopt, u"No end"_s, {}}}),
+        group(u"B"_s, u"Ben"_s, {{u"3"_s, 10.0, 22.0, u"Hello"_s, {}}})};
     SpeakerMetaMap speakers;
     ReviewSpeakerMeta ana;
     ana.name = u"Someone else"_s;
     ana.color = u"#FF0000"_s;
     speakers.insert(u"A"_s, ana);
-    const QList<SpeakerTimelineLane> lanes = DetailTranscript::lanes(groups, speakers);
+    const QList<SpeakerTimelineLane> lanes = TranscriptLanes::lanes(groups, speakers);
     QCOMPARE(lanes.size(), 2);
     QCOMPARE(lanes.at(0).name, u"Ben"_s);
     QCOMPARE(lanes.at(1).name, u"Ana"_s); // the group's name, not the overlay's
     QCOMPARE(lanes.at(1).colorHex, std::optional<QString>(u"#FF0000"_s));
     QCOMPARE(lanes.at(1).duration, 4.0);
-    QVERIFY(DetailTranscript::lanes({}, {}).isEmpty());
+    QVERIFY(TranscriptLanes::lanes({}, {}).isEmpty());
 }
 
 void DetailRulesTest::liveSegmentsInSeconds()
 {
-    const LiveTranscriptLine line =
-        DetailTranscript::fromLive(u"s1"_s, u"  hello \n"_s, 1500, 4250, u"A"_s);
+    // The live segments the model shows go through the engine's grouping as the service sent
+    // them (milliseconds).
+    LiveTranscriptSegmentData timed;
+    timed.id = u"s1"_s;
+    timed.text = u"  hello \n"_s;
+    timed.startMs = 1500;
+    timed.endMs = 4250;
+    timed.speaker = u"A"_s;
+    LiveTranscriptSegmentData untimed;
+    untimed.id = u"s2"_s;
+    untimed.text = u"x"_s;
+    untimed.speaker = u"B"_s;
+    const TranscriptGroups groups = TranscriptFormatter::groupsFromLive({timed, untimed}, {});
+    QCOMPARE(groups.size(), 2);
+    const TranscriptSegmentSlice &line = groups.first().segments.first();
     QCOMPARE(line.text, u"hello"_s);
-    QCOMPARE(line.startSeconds, std::optional<double>(1.5));
-    QCOMPARE(line.endSeconds, std::optional<double>(4.25));
-    QVERIFY(!DetailTranscript::fromLive(u"s2"_s, u"x"_s, {}, {}, {}).startSeconds);
+    QCOMPARE(line.start, std::optional<double>(1.5));
+    QCOMPARE(line.end, std::optional<double>(4.25));
+    QVERIFY(!groups.last().segments.first().start);
 }
 
 void DetailRulesTest::actionItemDoneWords()

@@ -8,6 +8,7 @@
 
 #include <QSignalSpy>
 #include <QTest>
+#include <algorithm>
 
 using namespace Qt::StringLiterals;
 using namespace DetailTest;
@@ -36,6 +37,17 @@ QString statusOf(const QList<ActionItem> &items, const QString &id)
     return {};
 }
 
+// Another client's edits of the harbor call's transcript: its second segment split after "...in
+// operations." and the right part joined in one block with the third segment.
+const QString s01 = harbor + u"-s01"_s, s02 = harbor + u"-s02"_s, right = s01 + u"b"_s;
+void splitAndJoin(Fixture &f)
+{
+    TestSupport::await(
+        f.api.editTranscriptSegments(u"tm_lumen"_s, harbor,
+                                     {APIClient::SegmentOp{u"split"_s, s01, {}, 41, right},
+                                      APIClient::SegmentOp{u"merge"_s, s02, {}, {}, {}}}));
+}
+
 } // namespace
 
 class MeetingDetailTest : public QObject {
@@ -58,6 +70,8 @@ private Q_SLOTS:
     void failedToggleAndFailedReload();
     void failedSummaryRefreshKeepsTheSummary();
     void speakerSuggestions();
+    void finishedTranscriptIsTheEnginesGroups();
+    void approvalKeepsSplitsAndBlocks();
     void assistantFindings();
     void titleStyleAndDeletion();
     void withoutWorkspaceNothingIsSent();
@@ -244,7 +258,7 @@ void MeetingDetailTest::processingMeetingFollowsToItsFinalAssets()
     QVERIFY(m.isUsingLiveTranscriptFallback());
     QCOMPARE(m.transcriptState(), TranscriptState::Ready);
     QCOMPARE(m.transcript().size(), 2);
-    QCOMPARE(m.transcript().first().slices.first().start, std::optional<double>(1.5));
+    QCOMPARE(m.transcript().first().segments.first().start, std::optional<double>(1.5));
     QVERIFY(m.isUsingLiveSummaryFallback());
     QCOMPARE(m.overview(), QStringList{u"Live notes"_s});
     QCOMPARE(m.finalSummaryState(), FinalSummaryState::Processing);
@@ -545,13 +559,15 @@ void MeetingDetailTest::speakerSuggestions()
     QCOMPARE(m.speakerSuggestions().size(), 1);
 
     const int version = m.transcriptVersion();
+    const std::optional<QString> runId = m.transcriptMetadata()->runId;
+    QVERIFY(runId);
     TestSupport::await(m.approveSuggestion(suggestion, suggestion.candidates.first()));
     QVERIFY(m.speakerSuggestions().isEmpty());
     QCOMPARE(m.transcriptVersion(), version + 1);
     QCOMPARE(m.speakersMeta().value(suggestion.label).contactId,
              std::optional<QString>(suggestion.candidates.first().contactId));
-    // The new overlay keeps only the speakers and the segment assignments.
-    QVERIFY(!m.transcriptMetadata()->runId);
+    // Only the speaker's entry changed: the rest of the overlay stays.
+    QCOMPARE(m.transcriptMetadata()->runId, runId);
 
     // Dismissing removes at once and stays removed when the service refuses.
     Fixture g;
@@ -560,6 +576,86 @@ void MeetingDetailTest::speakerSuggestions()
     TestSupport::await(g.model.dismissSuggestion(g.model.speakerSuggestions().first()));
     QVERIFY(g.model.speakerSuggestions().isEmpty());
     QVERIFY(g.model.actionError().isEmpty());
+}
+
+// Another client split a segment and laid out blocks; the page shows exactly what the transcript
+// engine makes of the same file and overlay.
+void MeetingDetailTest::finishedTranscriptIsTheEnginesGroups()
+{
+    Fixture f;
+    splitAndJoin(f);
+    f.open(harbor);
+    MeetingDetailModel &m = f.model;
+    QCOMPARE(m.transcriptState(), TranscriptState::Ready);
+
+    const ReviewDetail detail = TestSupport::await(f.api.getReview(u"tm_lumen"_s, harbor));
+    const ReviewDetailFile file = *detail.transcriptFile();
+    QVERIFY(file.metadata && file.metadata->blocks && file.metadata->parts);
+    const QString token = TestSupport::await(f.api.downloadToken(harbor));
+    const TranscriptFilePayload payload =
+        TestSupport::await(f.api.transcriptFile(*file.uploadId, file.id, token));
+    const TranscriptGroups engine = TranscriptFormatter::groups(payload, file.metadata);
+    QCOMPARE(m.transcript(), engine);
+    QCOMPARE(m.transcript(), m.transcriptDocument()->groups());
+
+    // The split segment shows as its two parts, the right one in a block with the next segment.
+    const auto slice = [&](const QString &id) -> std::optional<TranscriptSegmentSlice> {
+        for (const MeetingTranscriptGroup &group : m.transcript())
+            for (const TranscriptSegmentSlice &s : group.segments)
+                if (s.id == id)
+                    return s;
+        return std::nullopt;
+    };
+    QCOMPARE(slice(s01)->text, u"We have about forty people in operations."_s);
+    QVERIFY(slice(right)->text.startsWith(u"Planning happens"_s));
+    QVERIFY(std::any_of(m.transcript().cbegin(), m.transcript().cend(), [&](const auto &g) {
+        return g.segmentIds == QStringList{right, s02};
+    }));
+    // The speaker lanes come from those groups.
+    QCOMPARE(m.speakerLanes(), TranscriptLanes::lanes(engine, m.speakersMeta()));
+
+    // An edit in the page's transcript document shows in the page's transcript at once.
+    const int version = m.transcriptVersion();
+    m.transcriptDocument()->editText(s02, u"What happens to the action items?"_s);
+    QCOMPARE(m.transcriptVersion(), version + 1);
+    QCOMPARE(slice(s02)->text, u"What happens to the action items?"_s);
+    QTRY_COMPARE(m.transcriptDocument()->unsavedEditCount(), 0);
+
+    // Reassigning a speaker there names it again in the summary.
+    const int summaries = f.count(u"GET /team/tm_lumen/reviews/"_s + harbor + u"/summary"_s);
+    QVERIFY(TestSupport::await(
+        m.transcriptDocument()->selectSpeaker({s02}, std::nullopt, u"Priya Shah"_s)));
+    QTRY_COMPARE(f.count(u"GET /team/tm_lumen/reviews/"_s + harbor + u"/summary"_s), summaries + 1);
+    QCOMPARE(m.transcript(), m.transcriptDocument()->groups());
+    QVERIFY(m.hasSummary());
+}
+
+// Approving a suggested speaker changes that speaker's entry only: the overlay's splits and
+// blocks stay, and so do the groups they make.
+void MeetingDetailTest::approvalKeepsSplitsAndBlocks()
+{
+    Fixture f;
+    splitAndJoin(f);
+    f.open(harbor);
+    MeetingDetailModel &m = f.model;
+    const ReviewFileMetadata before = *m.transcriptMetadata();
+    QVERIFY(before.parts && before.blocks && !before.blocks->isEmpty());
+    const SpeakerSuggestion suggestion = m.speakerSuggestions().first();
+    const int speakerStats = f.count(u"/speakers"_s);
+
+    TestSupport::await(m.approveSuggestion(suggestion, std::nullopt));
+    const ReviewFileMetadata after = *m.transcriptMetadata();
+    QCOMPARE(after.parts, before.parts);
+    QCOMPARE(after.blocks, before.blocks);
+    QCOMPARE(after.segments, before.segments);
+    QVERIFY(after.speakers->contains(suggestion.label));
+    QCOMPARE(m.transcript(), TranscriptFormatter::groups(*m.rawTranscript(), after));
+    QCOMPARE(m.transcript().size(), TranscriptFormatter::groups(*m.rawTranscript(), before).size());
+    QVERIFY(std::any_of(m.transcript().cbegin(), m.transcript().cend(), [&](const auto &g) {
+        return g.segmentIds == QStringList{right, s02};
+    }));
+    // The statistics were read again.
+    QVERIFY(f.count(u"/speakers"_s) > speakerStats);
 }
 
 void MeetingDetailTest::assistantFindings()

@@ -12,12 +12,6 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-bool hasContent(const std::optional<LiveSummaryContent> &summary)
-{
-    return summary && ((summary->overview && !summary->overview->isEmpty()) ||
-                       (summary->sections && !summary->sections->isEmpty()));
-}
-
 // The status a toggle writes: done items reopen, everything else is completed.
 QString toggled(const std::optional<QString> &status)
 {
@@ -195,38 +189,16 @@ QCoro::Task<void> MeetingDetailModel::approve(SpeakerSuggestion suggestion,
     } else {
         entry.name = suggestion.name;
     }
-    SpeakerMetaMap speakers = speakersMeta();
-    speakers.insert(suggestion.label, entry);
-    ReviewFileMetadata overlay;
-    overlay.speakers = speakers;
-    if (m_transcriptMetadata)
-        overlay.segments = m_transcriptMetadata->segments;
-    m_transcriptMetadata = overlay;
-
+    // Only the speaker's entry changes: the segment assignments, splits and blocks stay, and the
+    // shown transcript follows the document's regrouping.
+    m_document->applySpeakerEntry(suggestion.label, entry);
     QList<SpeakerSuggestion> rest;
     for (const SpeakerSuggestion &s : m_speakerSuggestions)
         if (s.label != suggestion.label)
             rest.append(s);
     setSpeakerSuggestions(rest);
-
-    if (m_rawTranscript) {
-        ++m_transcriptVersion;
-        setTranscript(m_grouper->groups(*m_rawTranscript, m_transcriptMetadata));
-    }
-
     // The statistics follow the new name.
-    try {
-        const auto stats = co_await api->speakerStatsWithFeatures(team, uriId);
-        if (!self || !current(epoch))
-            co_return;
-        m_speakerAnalyticsAvailable = stats.speakerAnalyticsAvailable;
-        if (!stats.speakers.isEmpty()) {
-            m_speakers = stats.speakers;
-            emit speakersChanged();
-        }
-    } catch (...) {
-        // The statistics shown stay.
-    }
+    co_await m_document->refreshSpeakerStats();
 }
 
 QCoro::Task<void> MeetingDetailModel::dismissSuggestion(SpeakerSuggestion suggestion)

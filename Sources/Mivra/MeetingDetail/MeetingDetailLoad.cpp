@@ -19,54 +19,10 @@ template <typename T> QCoro::Task<std::optional<T>> attempt(QCoro::Task<T> task)
     }
 }
 
-bool hasContent(const std::optional<LiveSummaryContent> &summary)
-{
-    return summary && ((summary->overview && !summary->overview->isEmpty()) ||
-                       (summary->sections && !summary->sections->isEmpty()));
-}
-
 bool isProcessing(ReviewStatus status)
 {
     return status == ReviewStatus::recorded || status == ReviewStatus::transcribing ||
            status == ReviewStatus::transcribed || status == ReviewStatus::analyzing;
-}
-
-bool isInCallPhase(ReviewStatus status)
-{
-    return status == ReviewStatus::joining || status == ReviewStatus::waitingRoom ||
-           status == ReviewStatus::inCall;
-}
-
-QString missingTranscriptText(ReviewStatus status)
-{
-    switch (status) {
-    case ReviewStatus::scheduled:
-    case ReviewStatus::joining:
-    case ReviewStatus::waitingRoom:
-        return u"The transcript will appear here once the meeting starts."_s;
-    case ReviewStatus::inCall:
-        return u"The live transcript will appear here once the conversation starts."_s;
-    case ReviewStatus::recorded:
-    case ReviewStatus::transcribing:
-    case ReviewStatus::transcribed:
-    case ReviewStatus::analyzing:
-        return u"The transcript is still processing \u2014 it will appear here once the meeting "
-               u"is ready."_s;
-    default:
-        return u"No transcript file was produced for this meeting."_s;
-    }
-}
-
-// The service's own message, or `fallback` for anything that is not the service's answer.
-QString serviceMessageOr(const std::exception_ptr &failure, const QString &fallback)
-{
-    try {
-        std::rethrow_exception(failure);
-    } catch (const APIError &error) {
-        return error.message;
-    } catch (...) {
-        return fallback;
-    }
 }
 
 bool isCancelled(const std::exception_ptr &failure)
@@ -347,7 +303,8 @@ QCoro::Task<bool> MeetingDetailModel::loadTranscript(ReviewDetail detail,
 
     if (!file || !file->uploadId || !api) {
         if (!m_usingLiveTranscript)
-            setTranscriptState(TranscriptState::Unavailable, missingTranscriptText(detail.status));
+            setTranscriptState(TranscriptState::Unavailable,
+                               TranscriptDocument::noTranscriptText(detail.status));
         co_return false;
     }
 
@@ -363,24 +320,25 @@ QCoro::Task<bool> MeetingDetailModel::loadTranscript(ReviewDetail detail,
             co_return false;
         if (!m_usingLiveTranscript)
             setTranscriptState(TranscriptState::Unavailable,
-                               serviceMessageOr(failure, u"Could not load the transcript."_s));
+                               TranscriptDocument::loadFailureText(failure));
         co_return false;
     }
     if (!self || !current(epoch))
         co_return false;
 
-    QList<DetailTranscriptGroup> groups = m_grouper->groups(payload, file->metadata);
-    if (groups.isEmpty()) {
+    // The document groups the file (with any edit still waiting to be saved laid over it); what
+    // it shows is the final transcript.
+    m_transcriptFromDocument = false;
+    m_document->setTranscript(std::move(payload), file->metadata, file->id);
+    if (m_document->groups().isEmpty()) {
         if (!m_usingLiveTranscript) {
             setTranscript({});
             setTranscriptState(TranscriptState::Unavailable, u"The transcript is empty."_s);
         }
         co_return false;
     }
-    m_rawTranscript = std::move(payload);
-    m_transcriptMetadata = file->metadata;
     ++m_transcriptVersion;
-    setTranscript(std::move(groups));
+    setTranscript(m_document->groups(), true);
     setTranscriptState(TranscriptState::Ready);
     setLiveFallback(m_usingLiveSummary, false);
     setEditingTranscript(false);
@@ -417,23 +375,7 @@ void MeetingDetailModel::seedFromSnapshot()
         setSummary(m_snapshot->summary);
         setLiveFallback(true, false);
     }
-    QList<LiveTranscriptLine> lines;
-    SpeakerMetaMap speakers;
-    for (const LiveMeetingSnapshot::TranscriptLine &line : m_snapshot->transcript) {
-        LiveTranscriptLine l =
-            DetailTranscript::fromLive(line.segment.id, line.segment.text, line.segment.startMs,
-                                       line.segment.endMs, line.segment.speaker, line.isInterim);
-        if (l.speaker && !speakers.contains(*l.speaker)) {
-            ReviewSpeakerMeta meta;
-            meta.name = line.speaker.name;
-            if (line.speaker.color.isValid())
-                meta.color = line.speaker.color.name();
-            meta.pictureUrl = line.speaker.pictureUrl;
-            speakers.insert(*l.speaker, meta);
-        }
-        lines.append(l);
-    }
-    QList<DetailTranscriptGroup> groups = m_grouper->liveGroups(lines, speakers);
+    TranscriptGroups groups = TranscriptFormatter::groups(*m_snapshot);
     if (groups.isEmpty()) {
         setTranscriptState(TranscriptState::Loading);
         return;
@@ -453,14 +395,10 @@ QCoro::Task<void> MeetingDetailModel::loadPersistedLiveFallback(QString team, Ep
         const LiveTranscriptData data = co_await api->liveTranscript(team, uriId, u"0"_s);
         if (!self || !current(epoch))
             co_return;
-        QList<LiveTranscriptLine> lines;
-        for (const LiveTranscriptSegmentData &s : data.segments)
-            lines.append(DetailTranscript::fromLive(s.id, s.text, s.startMs, s.endMs, s.speaker));
+        QList<LiveTranscriptSegmentData> segments = data.segments;
         if (data.interimSegments)
-            for (const LiveTranscriptSegmentData &s : *data.interimSegments)
-                lines.append(
-                    DetailTranscript::fromLive(s.id, s.text, s.startMs, s.endMs, s.speaker));
-        applyLiveTranscript(lines, data.speakers.value_or(SpeakerMetaMap{}));
+            segments += *data.interimSegments;
+        applyLiveTranscript(segments, data.speakers.value_or(SpeakerMetaMap{}));
     } catch (...) {
         // The transcript stays as seeded; the live notes are still tried.
     }
@@ -480,12 +418,12 @@ QCoro::Task<void> MeetingDetailModel::loadPersistedLiveFallback(QString team, Ep
     }
 }
 
-void MeetingDetailModel::applyLiveTranscript(const QList<LiveTranscriptLine> &segments,
+void MeetingDetailModel::applyLiveTranscript(const QList<LiveTranscriptSegmentData> &segments,
                                              const SpeakerMetaMap &speakers)
 {
     if (m_finalTranscriptLoaded)
         return;
-    QList<DetailTranscriptGroup> groups = m_grouper->liveGroups(segments, speakers);
+    TranscriptGroups groups = TranscriptFormatter::groupsFromLive(segments, speakers);
     if (groups.isEmpty())
         return;
     ++m_transcriptVersion;

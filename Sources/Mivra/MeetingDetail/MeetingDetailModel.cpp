@@ -5,8 +5,14 @@
 using namespace Qt::StringLiterals;
 
 MeetingDetailModel::MeetingDetailModel(QObject *parent)
-    : PageModel(parent), m_grouper(std::make_shared<TranscriptGrouper>())
+    : PageModel(parent), m_document(new TranscriptDocument(this))
 {
+    connect(m_document, &TranscriptDocument::transcriptVersionChanged, this,
+            &MeetingDetailModel::followDocument);
+    connect(m_document, &TranscriptDocument::speakerStatsChanged, this,
+            &MeetingDetailModel::adoptSpeakerStats);
+    // Speakers were reassigned in the transcript: the summary names them again.
+    connect(m_document, &TranscriptDocument::speakersAssigned, this, [this] { refreshSummary(); });
 }
 
 MeetingDetailModel::~MeetingDetailModel() = default;
@@ -16,6 +22,7 @@ void MeetingDetailModel::setApi(APIClient *api)
     if (api == m_api)
         return;
     m_api = api;
+    m_document->setApi(api);
     emit dependenciesChanged();
 }
 
@@ -61,11 +68,6 @@ void MeetingDetailModel::setReview(const Review &review)
     emit reviewChanged();
 }
 
-void MeetingDetailModel::setTranscriptGrouper(std::shared_ptr<const TranscriptGrouper> grouper)
-{
-    m_grouper = grouper ? std::move(grouper) : std::make_shared<TranscriptGrouper>();
-}
-
 void MeetingDetailModel::attach(const QString &name, QObject *part)
 {
     if (QObject *old = m_parts.value(name); old && old != part && old->parent() == this)
@@ -93,6 +95,10 @@ void MeetingDetailModel::clearData()
     stopFinalAssetPolling();
     stopLiveUpdates();
     renewEpoch();
+    // The document follows the meeting and the workspace: either change drops what it holds and
+    // the answers still on their way.
+    m_document->setReviewUriId(m_review.uriId);
+    m_document->setTeamId(teamId());
     resetShown();
 }
 
@@ -101,8 +107,6 @@ void MeetingDetailModel::resetShown()
     setDetail(std::nullopt);
     setSummary(std::nullopt);
     setActionItems({});
-    m_rawTranscript.reset();
-    m_transcriptMetadata.reset();
     setTranscript({});
     m_speakerAnalyticsAvailable.reset();
     m_speakers.clear();
@@ -160,11 +164,32 @@ void MeetingDetailModel::setSummary(std::optional<LiveSummaryContent> summary)
     emit summaryChanged();
 }
 
-void MeetingDetailModel::setTranscript(QList<DetailTranscriptGroup> groups)
+void MeetingDetailModel::setTranscript(TranscriptGroups groups, bool fromDocument)
 {
     m_transcript = std::move(groups);
-    m_speakerLanes = DetailTranscript::lanes(m_transcript, speakersMeta());
+    m_transcriptFromDocument = fromDocument;
+    m_speakerLanes = TranscriptLanes::lanes(m_transcript, speakersMeta());
     emit transcriptChanged();
+}
+
+void MeetingDetailModel::followDocument()
+{
+    if (!m_transcriptFromDocument)
+        return;
+    ++m_transcriptVersion;
+    setTranscript(m_document->groups(), true);
+}
+
+void MeetingDetailModel::adoptSpeakerStats()
+{
+    const QList<SpeakerStat> &stats = m_document->speakerStats();
+    if (stats.isEmpty() && !m_document->speakerAnalyticsAvailable())
+        return; // the document dropped its statistics, or has none yet
+    m_speakerAnalyticsAvailable = m_document->speakerAnalyticsAvailable();
+    if (!stats.isEmpty()) {
+        m_speakers = stats;
+        emit speakersChanged();
+    }
 }
 
 void MeetingDetailModel::setTranscriptState(TranscriptState state, const QString &message)
@@ -314,8 +339,8 @@ QStringList MeetingDetailModel::overview() const
 
 SpeakerMetaMap MeetingDetailModel::speakersMeta() const
 {
-    return m_transcriptMetadata && m_transcriptMetadata->speakers ? *m_transcriptMetadata->speakers
-                                                                  : SpeakerMetaMap{};
+    const std::optional<ReviewFileMetadata> &overlay = transcriptMetadata();
+    return overlay && overlay->speakers ? *overlay->speakers : SpeakerMetaMap{};
 }
 
 std::optional<MeetingVersion> MeetingDetailModel::selectedVersion() const
@@ -364,11 +389,12 @@ QString MeetingDetailModel::recordingAvailabilityText() const
 QString MeetingDetailModel::currentCode(const QStringList &segmentIds,
                                         const QString &fallback) const
 {
-    if (!m_transcriptMetadata || !m_transcriptMetadata->segments)
+    const std::optional<ReviewFileMetadata> &overlay = transcriptMetadata();
+    if (!overlay || !overlay->segments)
         return fallback;
     for (const QString &id : segmentIds) {
-        const auto it = m_transcriptMetadata->segments->constFind(id);
-        if (it != m_transcriptMetadata->segments->cend())
+        const auto it = overlay->segments->constFind(id);
+        if (it != overlay->segments->cend())
             return *it;
     }
     return fallback;
@@ -381,6 +407,18 @@ QList<SpeakerSuggestion> MeetingDetailModel::suggestions(const QString &code) co
         if (s.label == code && s.status == u"pending"_s)
             out.append(s);
     return out;
+}
+
+bool MeetingDetailModel::hasContent(const std::optional<LiveSummaryContent> &summary)
+{
+    return summary && ((summary->overview && !summary->overview->isEmpty()) ||
+                       (summary->sections && !summary->sections->isEmpty()));
+}
+
+bool MeetingDetailModel::isInCallPhase(ReviewStatus status)
+{
+    return status == ReviewStatus::joining || status == ReviewStatus::waitingRoom ||
+           status == ReviewStatus::inCall;
 }
 
 bool MeetingDetailModel::isDone(const QString &status)

@@ -9,24 +9,31 @@
 // Every load, poll and refresh carries the meeting's epoch (renewed when the meeting or the
 // workspace changes, and when the page stops the model) and its own generation, so an answer
 // for an older load, another meeting or another workspace is dropped; a cancelled request never
-// turns into a message. The transcript engine and the notes plug in through `TranscriptGrouper`
-// and `attach()`.
+// turns into a message.
+//
+// The transcript is the engine's: groups come from `TranscriptFormatter` (the finished file with
+// its overlay, the local snapshot, or live segments), and the finished file is handed to the
+// model's one `TranscriptDocument`, which holds the overlay, the edits and their saves. While the
+// finished transcript is shown, the model's groups are the document's, so every edit, speaker
+// assignment and approved suggestion shows here too. The page's notes are the page's own (each
+// owner of notes holds an independent document); sub-models the page wants kept for the
+// meeting's life attach by name (`attach()`).
 
 #include "API/APIClient.h"
 #include "App/LiveSnapshots.h"
 #include "Auth/AuthManager.h"
-#include "MeetingDetail/DetailTranscript.h"
 #include "MeetingDetail/MeetingVersions.h"
 #include "MeetingDetail/PlaybackMarkers.h"
+#include "MeetingDetail/TranscriptLanes.h"
 #include "Models/PageModel.h"
 #include "Recorder/LiveMeetingSnapshot.h"
+#include "Transcript/TranscriptDocument.h"
 
 #include <QCoro/QCoroTask>
 #include <QHash>
 #include <QPointer>
 #include <QVariantList>
 #include <QtQml/qqmlregistration.h>
-#include <memory>
 #include <optional>
 
 class MeetingDetailModel : public PageModel {
@@ -61,6 +68,8 @@ class MeetingDetailModel : public PageModel {
     Q_PROPERTY(QString transcriptMessage READ transcriptMessage NOTIFY transcriptStateChanged)
     Q_PROPERTY(int transcriptVersion READ transcriptVersion NOTIFY transcriptChanged)
     Q_PROPERTY(QVariantList speakerLanes READ speakerLaneList NOTIFY transcriptChanged)
+    // The finished transcript, editable: overlay, segment edits, speakers and their saves.
+    Q_PROPERTY(TranscriptDocument *transcriptDocument READ transcriptDocument CONSTANT)
     Q_PROPERTY(bool editingTranscript READ isEditingTranscript WRITE setEditingTranscript NOTIFY
                    editingTranscriptChanged)
 
@@ -107,10 +116,9 @@ public:
     // Another meeting drops everything shown and everything in flight.
     void setReview(const Review &review);
     void setTimings(const Timings &timings) { m_timings = timings; }
-    // The transcript engine's grouping; the plain one serves until it is set.
-    void setTranscriptGrouper(std::shared_ptr<const TranscriptGrouper> grouper);
+    TranscriptDocument *transcriptDocument() const { return m_document; }
 
-    // Sub-models of the page (notes, transcript engine) kept for the meeting's life.
+    // Sub-models of the page kept for the meeting's life.
     Q_INVOKABLE void attach(const QString &name, QObject *part);
     Q_INVOKABLE QObject *part(const QString &name) const { return m_parts.value(name); }
 
@@ -122,7 +130,7 @@ public:
     bool hasSummary() const { return m_summary.has_value(); }
     QStringList overview() const;
     const QList<ActionItem> &actionItems() const { return m_actionItems; }
-    const QList<DetailTranscriptGroup> &transcript() const { return m_transcript; }
+    const TranscriptGroups &transcript() const { return m_transcript; }
     const QList<SpeakerTimelineLane> &speakerLanes() const { return m_speakerLanes; }
     std::optional<bool> speakerAnalyticsAvailable() const { return m_speakerAnalyticsAvailable; }
     const QList<SpeakerStat> &speakers() const { return m_speakers; }
@@ -130,11 +138,16 @@ public:
     const QList<SpeakerSuggestion> &speakerSuggestions() const { return m_speakerSuggestions; }
     const QList<AssistantFinding> &assistantFindings() const { return m_assistantFindings; }
     const TopicHits &topicHits() const { return m_topicHits; }
+    // The finished transcript's overlay as shown (waiting edits laid over the service's) and its
+    // raw segments: the document's.
     const std::optional<ReviewFileMetadata> &transcriptMetadata() const
     {
-        return m_transcriptMetadata;
+        return m_document->metadata();
     }
-    const std::optional<TranscriptFilePayload> &rawTranscript() const { return m_rawTranscript; }
+    const std::optional<TranscriptFilePayload> &rawTranscript() const
+    {
+        return m_document->rawTranscript();
+    }
     const QList<MeetingVersion> &versions() const { return m_versions; }
     const std::optional<QString> &selectedVersionId() const { return m_selectedVersionId; }
     const std::optional<QString> &selectingRecordingId() const { return m_selectingRecordingId; }
@@ -242,6 +255,10 @@ public:
 
     // Whether an action item is done: "completed", or "complete" as older answers say.
     static bool isDone(const QString &status);
+    // Whether a summary is worth showing: an overview or a section.
+    static bool hasContent(const std::optional<LiveSummaryContent> &summary);
+    // Joining, in the waiting room or in the call.
+    static bool isInCallPhase(ReviewStatus status);
 
 Q_SIGNALS:
     void dependenciesChanged();
@@ -286,7 +303,12 @@ private:
     void setLoading(bool loading);
     void setDetail(std::optional<ReviewDetail> detail);
     void setSummary(std::optional<LiveSummaryContent> summary);
-    void setTranscript(QList<DetailTranscriptGroup> groups);
+    // `fromDocument`: the groups are the transcript document's, and follow its regroupings.
+    void setTranscript(TranscriptGroups groups, bool fromDocument = false);
+    // The document regrouped (an edit, a speaker, a reload): shown when its transcript is.
+    void followDocument();
+    // The document's talk statistics; an empty list keeps what is shown.
+    void adoptSpeakerStats();
     void setTranscriptState(TranscriptState state, const QString &message = {});
     void setFinalSummaryState(FinalSummaryState state);
     void setSummaryRefreshing(bool refreshing);
@@ -313,7 +335,7 @@ private:
     void markFinalTranscript();
     void applyFinalAssetRule();
     QCoro::Task<void> loadPersistedLiveFallback(QString teamId, Epoch epoch);
-    void applyLiveTranscript(const QList<LiveTranscriptLine> &segments,
+    void applyLiveTranscript(const QList<LiveTranscriptSegmentData> &segments,
                              const SpeakerMetaMap &speakers);
     void clearLiveFallback();
     void updateVersions(const ReviewDetail &detail);
@@ -349,14 +371,15 @@ private:
     QMetaObject::Connection m_teamConnection;
     Review m_review;
     Timings m_timings;
-    std::shared_ptr<const TranscriptGrouper> m_grouper;
+    TranscriptDocument *m_document;
     QHash<QString, QPointer<QObject>> m_parts;
     Epoch m_epoch = 1;
 
     std::optional<ReviewDetail> m_detail;
     std::optional<LiveSummaryContent> m_summary;
     QList<ActionItem> m_actionItems;
-    QList<DetailTranscriptGroup> m_transcript;
+    TranscriptGroups m_transcript;
+    bool m_transcriptFromDocument = false;
     QList<SpeakerTimelineLane> m_speakerLanes;
     std::optional<bool> m_speakerAnalyticsAvailable;
     QList<SpeakerStat> m_speakers;
@@ -364,7 +387,6 @@ private:
     QList<SpeakerSuggestion> m_speakerSuggestions;
     QList<AssistantFinding> m_assistantFindings;
     TopicHits m_topicHits;
-    std::optional<ReviewFileMetadata> m_transcriptMetadata;
     QList<MeetingVersion> m_versions;
     std::optional<QString> m_selectedVersionId;
     std::optional<QString> m_selectingRecordingId;
@@ -380,7 +402,6 @@ private:
     QString m_actionError;
     std::optional<QString> m_editedTitle;
     std::optional<QString> m_editedStyle;
-    std::optional<TranscriptFilePayload> m_rawTranscript;
     LiveSource m_liveSource = LiveSource::None;
     std::optional<LiveMeetingSnapshot> m_snapshot;
     bool m_finalSummaryLoaded = false;
@@ -399,8 +420,8 @@ private:
     bool m_remoteLive = false;
     // The live transcript of a call the notetaker records.
     QString m_liveCursor = QStringLiteral("0");
-    QList<LiveTranscriptLine> m_liveSegments;
-    QList<LiveTranscriptLine> m_liveInterims;
+    QList<LiveTranscriptSegmentData> m_liveSegments;
+    QList<LiveTranscriptSegmentData> m_liveInterims;
     SpeakerMetaMap m_liveSpeakers;
     std::optional<QString> m_liveStatus;
 };

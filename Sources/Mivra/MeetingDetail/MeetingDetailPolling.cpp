@@ -19,19 +19,6 @@ QCoro::Task<void> pause(int ms)
     co_await QCoro::sleepFor(std::chrono::milliseconds(ms));
 }
 
-bool hasContent(const std::optional<LiveSummaryContent> &summary)
-{
-    return summary && ((summary->overview && !summary->overview->isEmpty()) ||
-                       (summary->sections && !summary->sections->isEmpty()));
-}
-
-bool stillInCall(const QString &status)
-{
-    const std::optional<ReviewStatus> s = ReviewStatuses::fromRawValue(status);
-    return s == ReviewStatus::joining || s == ReviewStatus::waitingRoom ||
-           s == ReviewStatus::inCall;
-}
-
 } // namespace
 
 void MeetingDetailModel::stopFinalAssetPolling()
@@ -133,18 +120,12 @@ QCoro::Task<bool> MeetingDetailModel::fetchLiveTranscript(QString team, QString 
     const LiveTranscriptData data = co_await api->liveTranscript(team, uriId, m_liveCursor);
     if (!self || !current(epoch))
         co_return false;
-    for (const LiveTranscriptSegmentData &s : data.segments)
-        m_liveSegments.append(
-            DetailTranscript::fromLive(s.id, s.text, s.startMs, s.endMs, s.speaker));
+    m_liveSegments += data.segments;
     m_liveInterims.clear();
     if (data.interimSegments)
-        for (const LiveTranscriptSegmentData &s : *data.interimSegments)
-            m_liveInterims.append(
-                DetailTranscript::fromLive(s.id, s.text, s.startMs, s.endMs, s.speaker, true));
+        m_liveInterims = *data.interimSegments;
     else if (data.interim)
-        m_liveInterims.append(DetailTranscript::fromLive(data.interim->id, data.interim->text,
-                                                         data.interim->startMs, data.interim->endMs,
-                                                         data.interim->speaker, true));
+        m_liveInterims.append(*data.interim);
     if (!data.cursor.isEmpty())
         m_liveCursor = data.cursor;
     if (data.speakers)
@@ -154,7 +135,10 @@ QCoro::Task<bool> MeetingDetailModel::fetchLiveTranscript(QString team, QString 
     const bool changed = data.status && data.status != m_liveStatus;
     if (data.status)
         m_liveStatus = data.status;
-    co_return changed && !stillInCall(*data.status);
+    if (!changed)
+        co_return false;
+    const std::optional<ReviewStatus> status = ReviewStatuses::fromRawValue(*data.status);
+    co_return !(status && isInCallPhase(*status));
 }
 
 QCoro::Task<void> MeetingDetailModel::liveTranscriptLoop(quint64 generation)

@@ -1,6 +1,9 @@
 #include "MeetingDetail/PlaybackMarkers.h"
 
+#include "Transcript/MeetingTime.h"
+
 #include <algorithm>
+#include <cmath>
 
 namespace PlaybackMarkers {
 
@@ -17,30 +20,6 @@ QColor actionColor()
     return QColor(139, 92, 246);
 }
 
-std::optional<double> seconds(const std::optional<QString> &text)
-{
-    if (!text)
-        return std::nullopt;
-    const QString trimmed = text->trimmed();
-    if (trimmed.isEmpty())
-        return std::nullopt;
-    const QStringList parts = trimmed.split(u':');
-    if (parts.size() > 3)
-        return std::nullopt;
-    double total = 0;
-    for (qsizetype i = 0; i < parts.size(); ++i) {
-        bool ok = false;
-        const bool last = i == parts.size() - 1;
-        const double value = last ? parts[i].toDouble(&ok) : double(parts[i].toUInt(&ok));
-        if (!ok || value < 0 || !std::isfinite(value))
-            return std::nullopt;
-        if (i > 0 && value >= 60)
-            return std::nullopt;
-        total = total * 60 + value;
-    }
-    return total;
-}
-
 namespace {
 
 void add(QList<PlaybackMarker> &out, const QString &id,
@@ -49,12 +28,13 @@ void add(QList<PlaybackMarker> &out, const QString &id,
 {
     if (!time)
         return;
-    const std::optional<double> start = seconds(time->start);
-    if (!start || !label || label->isEmpty())
+    const std::optional<double> start = MeetingTime::seconds(time->start);
+    if (!start || !std::isfinite(*start) || !label || label->isEmpty())
         return;
-    const std::optional<double> candidate = seconds(time->end);
-    const double end =
-        candidate && *start < *candidate ? *candidate : *start + defaultLengthSeconds;
+    const std::optional<double> candidate = MeetingTime::seconds(time->end);
+    const double end = candidate && std::isfinite(*candidate) && *start < *candidate
+                           ? *candidate
+                           : *start + defaultLengthSeconds;
     out.append(PlaybackMarker{id, *start, end, color, *label});
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 
 // Coloured ranges on the playback bar: one per summary topic, summary question and action bullet
-// that carries a time.
+// that carries a time (read with `MeetingTime::seconds`).
 
 #include "API/Models/LiveSummary.h"
 
@@ -27,9 +27,6 @@ inline constexpr double defaultLengthSeconds = 8.0;
 QColor topicColor();
 QColor questionColor();
 QColor actionColor();
-
-// "90", "01:30", "1:02:03", "01:30.5": seconds; anything else none.
-std::optional<double> seconds(const std::optional<QString> &text);
 
 QList<PlaybackMarker> fromSummary(const std::optional<LiveSummaryContent> &summary);
 

@@ -32,7 +32,14 @@ ReviewFileMetadata withRunFields(ReviewFileMetadata overlay,
     return overlay;
 }
 
-QString noFileText(ReviewStatus status)
+QString newSegmentId()
+{
+    return QUuid::createUuid().toString(QUuid::WithoutBraces).toLower();
+}
+
+} // namespace
+
+QString TranscriptDocument::noTranscriptText(ReviewStatus status)
 {
     switch (status) {
     case ReviewStatus::scheduled:
@@ -52,25 +59,18 @@ QString noFileText(ReviewStatus status)
     }
 }
 
-// The service answered and refused (its own message is worth showing), as against a transfer
-// that failed or anything else.
-bool isServiceRefusal(const std::exception_ptr &error)
+QString TranscriptDocument::loadFailureText(const std::exception_ptr &failure)
 {
+    // The service answered and refused (its own message is worth showing), as against a transfer
+    // that failed or anything else.
     try {
-        std::rethrow_exception(error);
-    } catch (const APIError &) {
-        return true;
+        std::rethrow_exception(failure);
+    } catch (const APIError &error) {
+        return error.message;
     } catch (...) {
-        return false;
+        return u"Could not load the transcript."_s;
     }
 }
-
-QString newSegmentId()
-{
-    return QUuid::createUuid().toString(QUuid::WithoutBraces).toLower();
-}
-
-} // namespace
 
 TranscriptDocument::TranscriptDocument(QObject *parent)
     : PageModel(parent), m_blocks(new TranscriptBlocksModel(this))
@@ -140,8 +140,11 @@ QVariantList TranscriptDocument::predefinedSpeakers() const
 }
 
 void TranscriptDocument::setTranscript(TranscriptFilePayload payload,
-                                       std::optional<ReviewFileMetadata> metadata)
+                                       std::optional<ReviewFileMetadata> metadata,
+                                       std::optional<QString> fileId)
 {
+    if (fileId)
+        m_fileId = std::move(fileId);
     m_raw = std::move(payload);
     m_base = std::move(metadata);
     // While a save is on its way the service's overlay may or may not hold it yet; its answer
@@ -265,7 +268,7 @@ QCoro::Task<bool> TranscriptDocument::load(std::optional<QString> fileId)
         if (!file || !file->uploadId) {
             finishLoad(token, true);
             if (!m_raw)
-                setState(TranscriptState::Unavailable, noFileText(detail.status));
+                setState(TranscriptState::Unavailable, noTranscriptText(detail.status));
             co_return false;
         }
         const QString downloadToken = co_await api->downloadToken(review);
@@ -286,9 +289,7 @@ QCoro::Task<bool> TranscriptDocument::load(std::optional<QString> fileId)
         const std::exception_ptr error = std::current_exception();
         const FailureText failure = describeFailure(error);
         if (failLoad(token, error) && !failure.isCancelled && !m_raw)
-            setState(TranscriptState::Unavailable, isServiceRefusal(error)
-                                                       ? failure.message
-                                                       : u"Could not load the transcript."_s);
+            setState(TranscriptState::Unavailable, loadFailureText(error));
         co_return false;
     }
 }

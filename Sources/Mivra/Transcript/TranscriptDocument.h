@@ -75,6 +75,11 @@ public:
     bool assigningSpeaker() const { return m_assigning; }
     QVariantList predefinedSpeakers() const;
 
+    // What the transcript pane says instead of a transcript: for a meeting without a transcript
+    // file, by its status; for a failed download, the service's own message or a plain one.
+    static QString noTranscriptText(ReviewStatus status);
+    static QString loadFailureText(const std::exception_ptr &failure);
+
     const std::optional<TranscriptFilePayload> &rawTranscript() const { return m_raw; }
     // The overlay shown: the service's with the waiting edits laid over it.
     const std::optional<ReviewFileMetadata> &metadata() const { return m_shown; }
@@ -82,8 +87,10 @@ public:
     const QList<SpeakerStat> &speakerStats() const { return m_speakerStats; }
     std::optional<bool> speakerAnalyticsAvailable() const { return m_analyticsAvailable; }
 
-    // A transcript file already downloaded (by the meeting's own load) with its overlay.
-    void setTranscript(TranscriptFilePayload payload, std::optional<ReviewFileMetadata> metadata);
+    // A transcript file already downloaded (by the meeting's own load) with its overlay; with its
+    // file id, a later reload reads that file again (another version's, say).
+    void setTranscript(TranscriptFilePayload payload, std::optional<ReviewFileMetadata> metadata,
+                       std::optional<QString> fileId = {});
     // Reads the meeting again and downloads its transcript file: `fileId` when given, else the
     // file shown last, else the meeting's newest. True when a transcript with blocks was shown.
     QCoro::Task<bool> load(std::optional<QString> fileId = {});
