@@ -120,6 +120,8 @@ int main(int argc, char **argv)
     UserDefaults defaults(profile.filePath(QStringLiteral("defaults.json")));
     Config::setAPIURL(defaults, service->baseUrl().toString());
     App::Services services;
+    // The sign-in below answers its own link: no browser is asked to open anything.
+    services.openExternalUrl = [](const QUrl &) { return true; };
     services.accountStore =
         std::make_shared<MivraAccounts::AccountStore>(profile.filePath(QStringLiteral("accounts")));
     App centre(defaults, services);
