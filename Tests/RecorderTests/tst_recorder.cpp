@@ -50,9 +50,9 @@ class RecorderTest : public QObject {
     {
         recorder().start();
         QDeadlineTimer deadline(15000);
-        while (recorder().phase() == Phase::starting && !deadline.hasExpired())
+        while (recorder().phase() == Phase::Starting && !deadline.hasExpired())
             QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        return recorder().phase() == Phase::recording;
+        return recorder().phase() == Phase::Recording;
     }
     // Recording streams of clients still open at the sound server (the virtual microphone's own
     // stream belongs to a module, not a client; we are the only client that records).
@@ -141,8 +141,8 @@ private Q_SLOTS:
         auto mic = play(DesktopKit::PulseServer::micFeed(), m_speech);
         QTest::qWait(3500);
         recorder().stop();
-        QCOMPARE(recorder().phase(), Phase::stopping);
-        QTRY_COMPARE_WITH_TIMEOUT(recorder().phase(), Phase::completed, 20000);
+        QCOMPARE(recorder().phase(), Phase::Stopping);
+        QTRY_COMPARE_WITH_TIMEOUT(recorder().phase(), Phase::Completed, 20000);
         QCOMPARE(recorder().completedMeetingId(), uriId);
         QCOMPARE(captureStreams(), QString());
 
@@ -229,7 +229,7 @@ private Q_SLOTS:
         QTest::qWait(2000);
         recorder().stop();
         QVERIFY(!recorder().isPaused());
-        QTRY_COMPARE_WITH_TIMEOUT(recorder().phase(), Phase::completed, 20000);
+        QTRY_COMPARE_WITH_TIMEOUT(recorder().phase(), Phase::Completed, 20000);
         const double seconds =
             double(readFile(LocalRecordingStore::wavPath(uriId)).size() - 44) / 32000;
         QVERIFY2(seconds >= 2.0 && seconds <= 3.5, qPrintable(QString::number(seconds)));
@@ -260,7 +260,7 @@ private Q_SLOTS:
         QTest::qWait(2000);
         QVERIFY(heard > heardBefore);
         recorder().stop();
-        QTRY_COMPARE_WITH_TIMEOUT(recorder().phase(), Phase::completed, 20000);
+        QTRY_COMPARE_WITH_TIMEOUT(recorder().phase(), Phase::Completed, 20000);
         const QByteArray wav = readFile(path);
         QVERIFY(wav.size() >= whileMuted + 32000);
         QVERIFY(rms(wav.mid(whileMuted)) > 0.1);
@@ -291,7 +291,7 @@ private Q_SLOTS:
         QTest::qWait(1500);
         QVERIFY(QFileInfo(path).size() >= before + 32000); // the new device records
         recorder().stop();
-        QTRY_COMPARE_WITH_TIMEOUT(recorder().phase(), Phase::completed, 20000);
+        QTRY_COMPARE_WITH_TIMEOUT(recorder().phase(), Phase::Completed, 20000);
         QCOMPARE(captureStreams(), QString());
         recorder().selectInputDevice({}); // idle: only remembered
         QCOMPARE(recorder().selectedInputDeviceID(), QString());
@@ -327,12 +327,12 @@ private Q_SLOTS:
         recorder().start();
         QTRY_COMPARE(m_fx.requests("POST", QStringLiteral("/uploads/init")).size(), 1);
         recorder().discard();
-        QCOMPARE(recorder().phase(), Phase::idle);
+        QCOMPARE(recorder().phase(), Phase::Idle);
         // The meeting and the upload made for it are given up once the late answer arrives.
         QTRY_COMPARE_WITH_TIMEOUT(m_fx.requests("POST", QStringLiteral("/cancel")).size(), 1, 5000);
         QTRY_COMPARE(m_fx.requests("POST", QStringLiteral("/uploads/u_late/delete")).size(), 1);
         QTest::qWait(500);
-        QCOMPARE(recorder().phase(), Phase::idle);
+        QCOMPARE(recorder().phase(), Phase::Idle);
         QCOMPARE(recordingFiles(), QStringList());
         QCOMPARE(captureStreams(), QString());
     }
@@ -344,7 +344,7 @@ private Q_SLOTS:
         QTRY_COMPARE(m_fx.requests("POST", QStringLiteral("/uploads/init")).size(), 1);
         recorder().discard();
         recorder().start(); // the first start's late answers must not reach this one
-        QTRY_COMPARE_WITH_TIMEOUT(recorder().phase(), Phase::recording, 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(recorder().phase(), Phase::Recording, 10000);
         QTRY_COMPARE(m_fx.requests("POST", QStringLiteral("/cancel")).size(), 1);
         QVERIFY(!m_fx.requests("POST", QStringLiteral("/cancel"))
                      .first()
@@ -375,9 +375,9 @@ private Q_SLOTS:
         recorder().stop();
         QTRY_COMPARE_WITH_TIMEOUT(
             m_fx.requests("POST", QStringLiteral("/complete-recording")).size(), 1, 15000);
-        QCOMPARE(recorder().phase(), Phase::uploading);
+        QCOMPARE(recorder().phase(), Phase::Uploading);
         recorder().discard();
-        QCOMPARE(recorder().phase(), Phase::idle);
+        QCOMPARE(recorder().phase(), Phase::Idle);
         QCOMPARE(recordingFiles(), QStringList());
         QCOMPARE(captureStreams(), QString());
         QTRY_VERIFY(m_fx.stored(QStringLiteral("uploads"), QStringLiteral("uriId"), uploadUriId)
@@ -386,7 +386,7 @@ private Q_SLOTS:
         QTRY_COMPARE(m_fx.requests("POST", uriId + QStringLiteral("/cancel")).size(), 1);
         // The late answer changes nothing and writes no side file again.
         QTest::qWait(3000);
-        QCOMPARE(recorder().phase(), Phase::idle);
+        QCOMPARE(recorder().phase(), Phase::Idle);
         QCOMPARE(recordingFiles(), QStringList());
         QVERIFY(!recorder().completedSnapshot());
     }
@@ -460,18 +460,18 @@ private Q_SLOTS:
                 reply.error(status, QStringLiteral("cut_off"), QStringLiteral("Gateway gave up"));
             });
         recorder().stop();
-        QTRY_VERIFY_WITH_TIMEOUT(!recorder().isActive(), 15000);
+        QTRY_VERIFY_WITH_TIMEOUT(!recorder().isBusy(), 15000);
         const std::optional<LocalRecordingMeta> meta = LocalRecordingStore::loadMeta(uriId);
         QVERIFY(meta);
         QVERIFY(QFile::exists(LocalRecordingStore::wavPath(uriId))); // kept either way
         const qsizetype checks = m_fx.requests("GET", QStringLiteral("/reviews/") + uriId).size();
         if (completed) {
-            QCOMPARE(recorder().phase(), Phase::completed);
+            QCOMPARE(recorder().phase(), Phase::Completed);
             QCOMPARE(recorder().completedMeetingId(), uriId);
             QCOMPARE(meta->status, LocalRecordingMeta::Status::Completed);
             QVERIFY(checks >= 1);
         } else {
-            QCOMPARE(recorder().phase(), Phase::failed);
+            QCOMPARE(recorder().phase(), Phase::Failed);
             QCOMPARE(recorder().failureMessage(), QStringLiteral("Gateway gave up"));
             QCOMPARE(meta->status, LocalRecordingMeta::Status::Failed);
             QCOMPARE(meta->lastError, QStringLiteral("Gateway gave up"));
@@ -504,7 +504,7 @@ private Q_SLOTS:
         m_fx.service->state().insert(QStringLiteral("summaries"), summaries);
 
         recorder().stop();
-        QTRY_COMPARE_WITH_TIMEOUT(recorder().phase(), Phase::completed, 15000);
+        QTRY_COMPARE_WITH_TIMEOUT(recorder().phase(), Phase::Completed, 15000);
         const std::optional<LiveMeetingSnapshot> snapshot = recorder().completedSnapshot();
         QVERIFY(snapshot);
         QCOMPARE(snapshot->title, QStringLiteral("Sync"));
@@ -523,7 +523,7 @@ private Q_SLOTS:
 
         // The window returns to its empty state only after the result was shown.
         recorder().reset();
-        QCOMPARE(recorder().phase(), Phase::idle);
+        QCOMPARE(recorder().phase(), Phase::Idle);
         QVERIFY(!recorder().completedSnapshot());
         QCOMPARE(recorder().title(), QString());
     }
@@ -538,7 +538,7 @@ private Q_SLOTS:
         RecordingController lonely(m_fx.api.get(), &signedOut);
         const qsizetype before = m_fx.seen.size();
         lonely.start();
-        QTRY_COMPARE(lonely.phase(), Phase::failed);
+        QTRY_COMPARE(lonely.phase(), Phase::Failed);
         QCOMPARE(lonely.failureMessage(), QStringLiteral("Sign in before recording."));
         QCOMPARE(m_fx.seen.size(), before);
 
@@ -551,7 +551,7 @@ private Q_SLOTS:
                                                    {QStringLiteral("files"), QJsonArray()}});
                                });
         recorder().start();
-        QTRY_COMPARE_WITH_TIMEOUT(recorder().phase(), Phase::failed, 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(recorder().phase(), Phase::Failed, 10000);
         QCOMPARE(recorder().failureMessage(), QStringLiteral("Upload init returned no file"));
         QCOMPARE(recordingFiles(), QStringList());
         QCOMPARE(captureStreams(), QString());
@@ -574,7 +574,7 @@ private Q_SLOTS:
                                             {QStringLiteral("name"), QStringLiteral("x.wav")}}}}});
             });
         recorder().start();
-        QTRY_COMPARE_WITH_TIMEOUT(recorder().phase(), Phase::failed, 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(recorder().phase(), Phase::Failed, 10000);
         QCOMPARE(recorder().failureMessage(),
                  QStringLiteral("The service answered with an unusable meeting id"));
         QCOMPARE(recordingFiles(), QStringList());
