@@ -8,13 +8,16 @@
 #include "Recording/SystemMicMute.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTest>
 #include <QtEndian>
+#include <algorithm>
 #include <cmath>
 
 using Phase = RecordingController::Phase;
@@ -41,10 +44,14 @@ class RecorderTest : public QObject {
             }
         }
     };
-    Player play(const QString &device, const QString &file)
+    // `latencyMs`: what the player asks of the output, as a call app asks for little; 0 leaves
+    // paplay's own (about 2 s, so the output wakes up only that often).
+    Player play(const QString &device, const QString &file, int latencyMs = 0)
     {
-        return {
-            m_pulse.spawn(QStringLiteral("paplay"), {QStringLiteral("--device=") + device, file})};
+        QStringList arguments{QStringLiteral("--device=") + device, file};
+        if (latencyMs > 0)
+            arguments.prepend(QStringLiteral("--latency-msec=") + QString::number(latencyMs));
+        return {m_pulse.spawn(QStringLiteral("paplay"), arguments)};
     }
     bool startRecording()
     {
@@ -295,6 +302,69 @@ private Q_SLOTS:
         QCOMPARE(captureStreams(), QString());
         recorder().selectInputDevice({}); // idle: only remembered
         QCOMPARE(recorder().selectedInputDeviceID(), QString());
+    }
+
+    // The user switches the default output mid-call (headphones, Bluetooth, HDMI): the system
+    // audio moves to the new output's monitor within about a second and the file goes on with
+    // what plays there, without a gap and never from a microphone.
+    void systemAudioFollowsTheDefaultOutput()
+    {
+        const QString headphones = QStringLiteral("headphones");
+        const std::optional<QString> module =
+            m_pulse.run(QStringLiteral("pactl"),
+                        {QStringLiteral("load-module"), QStringLiteral("module-null-sink"),
+                         QStringLiteral("sink_name=") + headphones, QStringLiteral("rate=48000")});
+        QVERIFY(module);
+        const auto restore = qScopeGuard([&] {
+            m_pulse.run(QStringLiteral("pactl"),
+                        {QStringLiteral("set-default-sink"), DesktopKit::PulseServer::speakers()});
+            m_pulse.run(QStringLiteral("pactl"),
+                        {QStringLiteral("unload-module"), module->trimmed()});
+        });
+        // A faint tone on the speakers, a loud one on the headphones, both running throughout with
+        // a call's short latency.
+        const QString faint = m_audio.filePath(QStringLiteral("faint.wav"));
+        QVERIFY(runTool(QStringLiteral("sox"),
+                        {m_tone, faint, QStringLiteral("vol"), QStringLiteral("0.04")}));
+        auto onSpeakers = play(DesktopKit::PulseServer::speakers(), faint, 40);
+        auto onHeadphones = play(headphones, m_tone, 40);
+        QTest::qWait(1000);
+        recorder().setCaptureMic(false);
+        QVERIFY(startRecording());
+        QElapsedTimer recording;
+        recording.start();
+        const QString path = LocalRecordingStore::wavPath(*recorder().reviewUriId());
+        QCOMPARE(captureSources(), QStringList{QStringLiteral("speakers.monitor")});
+        QTest::qWait(2000);
+        QVERIFY(
+            m_pulse.run(QStringLiteral("pactl"), {QStringLiteral("set-default-sink"), headphones}));
+        const double switchedAt = double(recording.elapsed()) / 1000;
+        QTRY_COMPARE_WITH_TIMEOUT(captureSources(), QStringList{headphones + ".monitor"}, 1500);
+        QTest::qWait(3000);
+        const double stoppedAt = double(recording.elapsed()) / 1000;
+        recorder().stop();
+        QTRY_COMPARE_WITH_TIMEOUT(recorder().phase(), Phase::Completed, 20000);
+
+        // Half-second blocks: faint before the switch, loud from at most a second after it to the
+        // end (the last block is what the stop drained), and as many as the time recorded.
+        const QByteArray pcm = readFile(path).mid(44);
+        QList<double> levels;
+        for (qsizetype at = 0; at + 16000 <= pcm.size(); at += 16000)
+            levels.append(rms(pcm.mid(at, 16000)));
+        const auto firstLoud =
+            std::find_if(levels.cbegin(), levels.cend(), [](double level) { return level > 0.2; }) -
+            levels.cbegin();
+        const QString why = QStringLiteral("levels %1, switched at %2 s, stopped at %3 s")
+                                .arg(QDebug::toString(levels))
+                                .arg(switchedAt)
+                                .arg(stoppedAt);
+        QVERIFY2(firstLoud >= 2 && double(firstLoud) * 0.5 <= switchedAt + 1.0, qPrintable(why));
+        for (qsizetype i = 1; i + 1 < firstLoud; ++i)
+            QVERIFY2(levels.at(i) > 0.005 && levels.at(i) < 0.05, qPrintable(why));
+        for (qsizetype i = firstLoud; i + 1 < levels.size(); ++i)
+            QVERIFY2(levels.at(i) > 0.2, qPrintable(why));
+        const double seconds = double(levels.size()) / 2;
+        QVERIFY2(seconds >= stoppedAt - 0.75 && seconds <= stoppedAt + 1.0, qPrintable(why));
     }
 
     void quittingWhileRecordingKeepsTheRecording()
