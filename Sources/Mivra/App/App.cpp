@@ -11,6 +11,7 @@
 #include "Preferences/DesktopPrefs.h"
 #include "Preferences/UserDefaults.h"
 #include "Recorder/RecordingController.h"
+#include "Recording/SystemMicMute.h"
 #include "UI/Shell/Logic/ShellRules.h"
 #include "Updates/UpdateMonitor.h"
 
@@ -121,6 +122,10 @@ void App::launch()
     if (m_launched)
         return;
     m_launched = true;
+    // Microphones a crashed or killed run left muted are unmuted before anything records, and
+    // the mute never outlives the program.
+    SystemMicMute::restoreAfterCrash();
+    connect(qApp, &QCoreApplication::aboutToQuit, this, [] { SystemMicMute::unmute(); });
     AppNotifier::shared().configure();
     DesktopPrefs &prefs = DesktopPrefs::shared();
     if (prefs.eventReminders() || prefs.notifyBotJoinFailures())

@@ -85,8 +85,9 @@ public:
     App(UserDefaults &defaults, Services services, QObject *parent = nullptr);
     ~App() override;
 
-    // Starts the services, once: notifications, the stored session, detection, the background
-    // notifier, the pending uploads, and decides on the permissions gate.
+    // Starts the services, once: lifts a microphone mute a crashed run left (and lifts the mute
+    // at quit), notifications, the stored session, detection, the background notifier, the
+    // pending uploads, and decides on the permissions gate.
     void launch();
     // Ctrl+J, Ctrl+K and Ctrl+comma on the whole application (once the event loop runs).
     void installShortcuts();
