@@ -69,7 +69,7 @@ pa_stream *PulseCapture::connectStream(const QString &sourceName, QString *error
     // About 100 ms per delivery; the server's default would hand over 2 s bursts.
     pa_buffer_attr attr{};
     attr.maxlength = uint32_t(-1);
-    attr.fragsize = uint32_t(pa_usec_to_bytes(100 * 1000, &sampleSpec));
+    attr.fragsize = uint32_t(pa_usec_to_bytes(kFragmentMs * 1000, &sampleSpec));
     const QByteArray device = sourceName.toUtf8();
     const bool pinned = m_format.stayOnSource || m_format.followDefaultOutput;
     if (pa_stream_connect_record(
@@ -160,6 +160,9 @@ bool PulseCapture::start(QString *error, int timeoutMs)
     m_channels = actual->channels;
     if (const char *name = pa_stream_get_device_name(m_stream))
         m_deviceName = QString::fromUtf8(name);
+    // The stream hands over about this much at a time anyway; the server would wake the loop for
+    // every few milliseconds a call app plays.
+    m_connection->setPace(std::chrono::milliseconds(kFragmentMs));
     if (m_format.followDefaultOutput) {
         pa_context *context = m_connection->context();
         pa_context_set_subscribe_callback(
