@@ -68,9 +68,10 @@ int PulseConnection::poll(pollfd *fds, unsigned long count, int timeoutMs, void 
     self->m_mutex.unlock();
     const int ready = ::poll(fds, count, timeoutMs);
     // Woken from sleep by the server (or by another thread): let the rest of the burst arrive.
-    // Work already pending (timeout 0) goes on at once.
+    // Work already pending (timeout 0) goes on at once, and so does the loop while a caller waits
+    // for an answer.
     const int pace = self->m_paceMs.load();
-    if (ready > 0 && timeoutMs != 0 && pace > 0)
+    if (ready > 0 && timeoutMs != 0 && pace > 0 && self->m_waiters.load() == 0)
         std::this_thread::sleep_for(std::chrono::milliseconds(pace));
     self->m_mutex.lock();
     return ready;
@@ -125,11 +126,16 @@ bool PulseConnection::waitLocked(const std::function<bool()> &done, int timeoutM
 {
     // The loop runs while this thread waits: the wait gives up the lock it holds.
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    ++m_waiters;
+    bool result = true;
     while (!done()) {
-        if (m_signal.wait_until(m_mutex, deadline) == std::cv_status::timeout)
-            return done();
+        if (m_signal.wait_until(m_mutex, deadline) == std::cv_status::timeout) {
+            result = done();
+            break;
+        }
     }
-    return true;
+    --m_waiters;
+    return result;
 }
 
 bool PulseConnection::runOperation(const std::function<pa_operation *()> &start,

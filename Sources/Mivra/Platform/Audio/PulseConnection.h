@@ -10,6 +10,7 @@
 // piece. Paced, the loop lets what arrives collect for a while before it handles it all at once.
 
 #include <QString>
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <functional>
@@ -36,8 +37,7 @@ public:
     bool isReady() const;
 
     // From now on, whenever the loop wakes from sleep, it lets `pace` more pass before it handles
-    // what woke it (0: handle at once). Answers to requests on this connection come that much
-    // later too.
+    // what woke it (0: handle at once); not while a caller waits for an answer.
     void setPace(std::chrono::milliseconds pace);
 
     // Holds the loop's lock for the scope of one call sequence. Not for the loop's own thread
@@ -74,6 +74,7 @@ private:
     mutable std::recursive_mutex m_mutex;
     mutable std::condition_variable_any m_signal;
     std::atomic<int> m_paceMs{0};
+    mutable std::atomic<int> m_waiters{0}; // callers in waitLocked: the loop does not pace then
 };
 
 } // namespace PlatformAudio
