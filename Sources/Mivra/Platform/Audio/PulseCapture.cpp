@@ -40,18 +40,37 @@ void PulseCapture::onRead(pa_stream *stream, size_t, void *userdata)
     auto *self = static_cast<PulseCapture *>(userdata);
     const void *data = nullptr;
     size_t bytes = 0;
+    const size_t frameBytes = sizeof(float) * size_t(self->m_channels);
     while (pa_stream_readable_size(stream) > 0) {
         if (pa_stream_peek(stream, &data, &bytes) < 0 || bytes == 0)
             return;
-        const size_t frames = bytes / (sizeof(float) * size_t(self->m_channels));
         // A hole (data null) is silence the server could not deliver; skipping it keeps the
         // timeline of what we did receive. Only the current stream delivers, so a move never
         // hands over the same moment twice.
-        if (stream == self->m_stream && data && frames > 0 && self->m_callback)
-            self->m_callback(static_cast<const float *>(data), frames, self->m_channels,
-                             self->m_rate);
+        if (stream == self->m_stream && data && bytes >= frameBytes) {
+            const auto *samples = static_cast<const float *>(data);
+            self->m_batch.insert(self->m_batch.end(), samples,
+                                 samples + (bytes / frameBytes) * size_t(self->m_channels));
+        }
         pa_stream_drop(stream);
     }
+    // The server sends a few milliseconds at a time; the callback gets about a fragment at once.
+    if (self->m_batch.size() >= self->fragmentSamples())
+        self->deliverBatch();
+}
+
+size_t PulseCapture::fragmentSamples() const
+{
+    return size_t(m_rate * kFragmentMs / 1000) * size_t(m_channels);
+}
+
+void PulseCapture::deliverBatch()
+{
+    if (m_batch.empty() || m_channels < 1)
+        return;
+    if (m_callback)
+        m_callback(m_batch.data(), m_batch.size() / size_t(m_channels), m_channels, m_rate);
+    m_batch.clear();
 }
 
 pa_stream *PulseCapture::connectStream(const QString &sourceName, QString *error)
@@ -158,6 +177,7 @@ bool PulseCapture::start(QString *error, int timeoutMs)
     const pa_sample_spec *actual = pa_stream_get_sample_spec(m_stream);
     m_rate = actual->rate;
     m_channels = actual->channels;
+    m_batch.reserve(fragmentSamples() * 2);
     if (const char *name = pa_stream_get_device_name(m_stream))
         m_deviceName = QString::fromUtf8(name);
     // The stream hands over about this much at a time anyway; the server would wake the loop for
@@ -268,6 +288,9 @@ void PulseCapture::stop()
     if (!m_connection)
         return;
     PulseConnection::Lock lock(*m_connection);
+    // What was received but not handed over yet belongs to the recording too.
+    if (m_stream)
+        deliverBatch();
     if (m_format.followDefaultOutput)
         pa_context_set_subscribe_callback(m_connection->context(), nullptr, nullptr);
     dropQuery(true);

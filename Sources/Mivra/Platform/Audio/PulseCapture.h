@@ -13,6 +13,7 @@
 #include <atomic>
 #include <functional>
 #include <memory>
+#include <vector>
 
 struct pa_operation;
 struct pa_stream;
@@ -21,7 +22,8 @@ namespace PlatformAudio {
 
 class PulseCapture {
 public:
-    // frames × channels interleaved samples; called on the audio thread.
+    // frames × channels interleaved samples, about one fragment at a time; called on the audio
+    // thread (and once more, with the rest, by stop()).
     using Callback =
         std::function<void(const float *samples, size_t frames, int channels, double rate)>;
 
@@ -73,6 +75,8 @@ private:
     void moveTo(const QString &monitor);
     void takeOverFromPending();
     void dropQuery(bool cancel);
+    size_t fragmentSamples() const;
+    void deliverBatch();
     // With the loop's lock held: a new stream on `sourceName` at this capture's rate and channel
     // count, connecting (not yet recording); null with `error` set when it could not be made.
     pa_stream *connectStream(const QString &sourceName, QString *error);
@@ -93,6 +97,7 @@ private:
     QString m_deviceName; // under the loop's lock
     std::atomic<bool> m_failed{false};
     std::atomic<int> m_moves{0};
+    std::vector<float> m_batch; // received, not yet handed to the callback; under the loop's lock
 };
 
 } // namespace PlatformAudio
