@@ -180,10 +180,11 @@ bool PulseCapture::start(QString *error, int timeoutMs)
     m_batch.reserve(fragmentSamples() * 2);
     if (const char *name = pa_stream_get_device_name(m_stream))
         m_deviceName = QString::fromUtf8(name);
-    // The stream hands over about this much at a time anyway; the server would wake the loop for
-    // every few milliseconds a call app plays.
-    m_connection->setPace(std::chrono::milliseconds(kFragmentMs));
+    // The server would wake the loop for every few milliseconds a call app plays; paced, the loop
+    // handles a fragment at a time, except while the capture moves to another output.
+    m_connection->setPace(std::chrono::milliseconds(kPaceMs));
     if (m_format.followDefaultOutput) {
+        m_connection->setUnpacedWhile([this] { return m_query || m_pending; });
         pa_context *context = m_connection->context();
         pa_context_set_subscribe_callback(
             context,
@@ -287,6 +288,7 @@ void PulseCapture::stop()
 {
     if (!m_connection)
         return;
+    m_connection->setUnpacedWhile(nullptr);
     PulseConnection::Lock lock(*m_connection);
     // What was received but not handed over yet belongs to the recording too.
     if (m_stream)

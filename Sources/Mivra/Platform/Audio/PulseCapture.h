@@ -51,10 +51,11 @@ public:
     bool start(QString *error = nullptr, int timeoutMs = 3000);
     void stop();
 
-    // About how much sound each delivery carries: the stream's fragment, and how long the
-    // connection's loop lets sound collect before it wakes (the connection should be the
+    // About how much sound each delivery carries (the stream's fragment), and how long the
+    // connection's loop lets sound collect before it handles it (the connection should be the
     // capture's own).
     static constexpr int kFragmentMs = 100;
+    static constexpr int kPaceMs = kFragmentMs;
 
     // The server ended the stream (device removed, server gone); nothing more will arrive.
     bool hasFailed() const { return m_failed.load(); }

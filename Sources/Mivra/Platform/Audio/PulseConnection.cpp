@@ -65,13 +65,14 @@ void PulseConnection::run()
 int PulseConnection::poll(pollfd *fds, unsigned long count, int timeoutMs, void *userdata)
 {
     auto *self = static_cast<PulseConnection *>(userdata);
+    const bool urgent = self->m_urgent && self->m_urgent();
     self->m_mutex.unlock();
     const int ready = ::poll(fds, count, timeoutMs);
     // Woken from sleep by the server (or by another thread): let the rest of the burst arrive.
     // Work already pending (timeout 0) goes on at once, and so does the loop while a caller waits
     // for an answer.
     const int pace = self->m_paceMs.load();
-    if (ready > 0 && timeoutMs != 0 && pace > 0 && self->m_waiters.load() == 0)
+    if (ready > 0 && timeoutMs != 0 && pace > 0 && !urgent && self->m_waiters.load() == 0)
         std::this_thread::sleep_for(std::chrono::milliseconds(pace));
     self->m_mutex.lock();
     return ready;
@@ -83,6 +84,7 @@ PulseConnection::~PulseConnection()
         {
             std::lock_guard guard(m_mutex);
             m_paceMs = 0;
+            m_urgent = nullptr;
             pa_mainloop_quit(m_loop, 0);
         }
         m_thread.join();
@@ -99,6 +101,12 @@ PulseConnection::~PulseConnection()
 void PulseConnection::setPace(std::chrono::milliseconds pace)
 {
     m_paceMs = int(pace.count());
+}
+
+void PulseConnection::setUnpacedWhile(std::function<bool()> urgent)
+{
+    std::lock_guard guard(m_mutex);
+    m_urgent = std::move(urgent);
 }
 
 bool PulseConnection::isReady() const

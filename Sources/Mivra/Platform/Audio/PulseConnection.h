@@ -39,6 +39,9 @@ public:
     // From now on, whenever the loop wakes from sleep, it lets `pace` more pass before it handles
     // what woke it (0: handle at once); not while a caller waits for an answer.
     void setPace(std::chrono::milliseconds pace);
+    // Asked on the loop's thread, with its lock held, before each sleep: while it holds, the loop
+    // does not pace (a capture moving to another output wants its answers at once).
+    void setUnpacedWhile(std::function<bool()> urgent);
 
     // Holds the loop's lock for the scope of one call sequence. Not for the loop's own thread
     // (its callbacks already hold it).
@@ -75,6 +78,7 @@ private:
     mutable std::condition_variable_any m_signal;
     std::atomic<int> m_paceMs{0};
     mutable std::atomic<int> m_waiters{0}; // callers in waitLocked: the loop does not pace then
+    std::function<bool()> m_urgent;        // under the loop's lock
 };
 
 } // namespace PlatformAudio
