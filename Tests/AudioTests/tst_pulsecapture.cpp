@@ -278,13 +278,15 @@ private Q_SLOTS:
         QCOMPARE(MicUsageMonitor::meetingBundlePrefixes().size(), 17);
     }
 
-    // Last but one: the output goes away under a running capture, which ends (it does not slide
-    // over to the microphone).
-    void aCaptureTheServerEndsStopsQuietly()
+    // Last but one: the output goes away under a running capture, which moves to the output that
+    // becomes the default (here the null sink behind the virtual microphone, the only one left):
+    // always an output's monitor, never the microphone the server would fall back to.
+    void aCaptureWhoseOutputGoesAwayMovesToTheNextDefault()
     {
         SystemAudioCapture capture([](const std::vector<float> &) {});
         QCOMPARE(capture.start(), std::nullopt);
         QVERIFY(capture.isCapturing());
+        QCOMPARE(capture.sourceName(), QStringLiteral("speakers.monitor"));
         const QString modules =
             m_pulse
                 .run(QStringLiteral("pactl"),
@@ -294,7 +296,8 @@ private Q_SLOTS:
             if (line.contains(QStringLiteral("sink_name=speakers")))
                 m_pulse.run(QStringLiteral("pactl"), {QStringLiteral("unload-module"),
                                                       line.section(QLatin1Char('\t'), 0, 0)});
-        QTRY_VERIFY_WITH_TIMEOUT(!capture.isCapturing(), 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(capture.sourceName(), QStringLiteral("mic_feed.monitor"), 5000);
+        QVERIFY(capture.isCapturing());
         capture.stop();
         QVERIFY(!capture.isCapturing());
     }

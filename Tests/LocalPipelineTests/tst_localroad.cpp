@@ -88,7 +88,7 @@ private Q_SLOTS:
         recorder().setTitle(u"Budget review"_s);
         recorder().setCaptureSystemAudio(false);
         recorder().start();
-        QTRY_COMPARE_WITH_TIMEOUT(recorder().phase(), Phase::recording, 15000);
+        QTRY_COMPARE_WITH_TIMEOUT(recorder().phase(), Phase::Recording, 15000);
         const QString uriId = *recorder().reviewUriId();
         const std::unique_ptr<QProcess> mic = m_pulse.spawn(
             u"paplay"_s, {u"--device="_s + DesktopKit::PulseServer::micFeed(), m_speech});
@@ -102,12 +102,12 @@ private Q_SLOTS:
             return texts.join(u' ');
         };
         QTRY_VERIFY_WITH_TIMEOUT(heardWords(heardLive()) >= 2, 40000);
-        QCOMPARE(recorder().phase(), Phase::recording);
+        QCOMPARE(recorder().phase(), Phase::Recording);
         QVERIFY(mic->waitForFinished(30000));
         QTest::qWait(1500); // the last sentence's pause
 
         recorder().stop();
-        QTRY_COMPARE_WITH_TIMEOUT(recorder().phase(), Phase::completed, 30000);
+        QTRY_COMPARE_WITH_TIMEOUT(recorder().phase(), Phase::Completed, 30000);
         // The recorder kept the lines heard live for the finished call's view.
         const std::optional<LiveMeetingSnapshot> snapshot = recorder().completedSnapshot();
         QVERIFY(snapshot);

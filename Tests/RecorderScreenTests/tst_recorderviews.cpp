@@ -245,7 +245,7 @@ private Q_SLOTS:
         // Recording: the live panel with the transcript the service hears.
         fx.recorder->setTitle(QStringLiteral("Design review"));
         fx.recorder->start();
-        QTRY_COMPARE_WITH_TIMEOUT(fx.recorder->phase(), Phase::recording, 15000);
+        QTRY_COMPARE_WITH_TIMEOUT(fx.recorder->phase(), Phase::Recording, 15000);
         const QString uriId = *fx.recorder->reviewUriId();
         QJsonObject transcripts =
             fx.service->state().value(QStringLiteral("transcripts")).toObject();
@@ -284,7 +284,7 @@ private Q_SLOTS:
         qml.reset();
         model.reset();
         fx.recorder->stop();
-        QTRY_COMPARE_WITH_TIMEOUT(fx.recorder->phase(), Phase::completed, 30000);
+        QTRY_COMPARE_WITH_TIMEOUT(fx.recorder->phase(), Phase::Completed, 30000);
         model = std::make_unique<RecorderPageModel>();
         model->setRecorder(fx.recorder.get());
         model->setApi(fx.api.get());
@@ -315,24 +315,24 @@ private Q_SLOTS:
         QVERIFY(opened.first().toString().endsWith(QStringLiteral("/dashboard/meeting/") + uriId));
 
         QmlHarness::click(QmlHarness::find(page, QStringLiteral("resetButton")));
-        QCOMPARE(fx.recorder->phase(), Phase::idle);
+        QCOMPARE(fx.recorder->phase(), Phase::Idle);
         QTRY_VERIFY(shown(QmlHarness::find(page, QStringLiteral("recorderWaiting"))));
 
         // Saved while the page is shown: the meeting page takes over at once, on the snapshot.
         LiveSnapshots snapshots;
         model->setProperty("snapshots", QVariant::fromValue(&snapshots));
         fx.recorder->start();
-        QTRY_COMPARE_WITH_TIMEOUT(fx.recorder->phase(), Phase::recording, 15000);
+        QTRY_COMPARE_WITH_TIMEOUT(fx.recorder->phase(), Phase::Recording, 15000);
         QTest::qWait(1500);
         fx.recorder->stop();
         QTRY_VERIFY_WITH_TIMEOUT(snapshots.count() == 1, 30000);
-        QCOMPARE(fx.recorder->phase(), Phase::idle);
+        QCOMPARE(fx.recorder->phase(), Phase::Idle);
         QVERIFY(!QmlHarness::find(page, QStringLiteral("resultCard"))->isVisible());
 
         // A discarded recording stops the live feeds without a last look.
         RecorderLiveFeeds *feeds = model->feeds();
         fx.recorder->start();
-        QTRY_COMPARE_WITH_TIMEOUT(fx.recorder->phase(), Phase::recording, 15000);
+        QTRY_COMPARE_WITH_TIMEOUT(fx.recorder->phase(), Phase::Recording, 15000);
         QTRY_VERIFY(feeds->transcription()->isPolling() && feeds->summary()->isPolling());
         fx.recorder->discard();
         QVERIFY(!feeds->transcription()->isPolling());
@@ -397,7 +397,7 @@ private Q_SLOTS:
                  {{QStringLiteral("model"), QVariant::fromValue(&model)}}, QSize(1100, 600));
         QVERIFY(page);
         fx.recorder->start();
-        QTRY_COMPARE_WITH_TIMEOUT(fx.recorder->phase(), Phase::failed, 15000);
+        QTRY_COMPARE_WITH_TIMEOUT(fx.recorder->phase(), Phase::Failed, 15000);
         QTRY_VERIFY(shown(QmlHarness::find(page, QStringLiteral("resultCard"))));
         auto *message = QmlHarness::find(page, QStringLiteral("resultMessage"));
         QCOMPARE(message->property("text").toString(), fx.recorder->failureMessage());
@@ -408,7 +408,7 @@ private Q_SLOTS:
         page->setSize(QSizeF(640, 600));
         picture(page, QStringLiteral("page-failed-narrow"));
         QmlHarness::click(QmlHarness::find(page, QStringLiteral("resetButton")));
-        QCOMPARE(fx.recorder->phase(), Phase::idle);
+        QCOMPARE(fx.recorder->phase(), Phase::Idle);
         QVERIFY2(qml.warnings().isEmpty(), qPrintable(qml.warnings().join(u'\n')));
         fx.tearDown();
     }

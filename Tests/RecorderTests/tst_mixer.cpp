@@ -85,12 +85,12 @@ private Q_SLOTS:
 
     void phasesCarryTheirRawNames()
     {
-        QCOMPARE(RecordingController::phaseName(RecordingController::Phase::idle),
+        QCOMPARE(RecordingController::phaseName(RecordingController::Phase::Idle),
                  QStringLiteral("idle"));
-        QCOMPARE(RecordingController::phaseName(RecordingController::Phase::uploading),
+        QCOMPARE(RecordingController::phaseName(RecordingController::Phase::Uploading),
                  QStringLiteral("uploading"));
-        QVERIFY(RecordingController::isActive(RecordingController::Phase::stopping));
-        QVERIFY(!RecordingController::isActive(RecordingController::Phase::failed));
+        QVERIFY(RecordingController::isBusy(RecordingController::Phase::Stopping));
+        QVERIFY(!RecordingController::isBusy(RecordingController::Phase::Failed));
     }
 
     void initialsOfSpeakers_data()

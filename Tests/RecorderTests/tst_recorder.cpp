@@ -8,13 +8,16 @@
 #include "Recording/SystemMicMute.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTest>
 #include <QtEndian>
+#include <algorithm>
 #include <cmath>
 
 using Phase = RecordingController::Phase;
@@ -41,18 +44,22 @@ class RecorderTest : public QObject {
             }
         }
     };
-    Player play(const QString &device, const QString &file)
+    // `latencyMs`: what the player asks of the output, as a call app asks for little; 0 leaves
+    // paplay's own (about 2 s, so the output wakes up only that often).
+    Player play(const QString &device, const QString &file, int latencyMs = 0)
     {
-        return {
-            m_pulse.spawn(QStringLiteral("paplay"), {QStringLiteral("--device=") + device, file})};
+        QStringList arguments{QStringLiteral("--device=") + device, file};
+        if (latencyMs > 0)
+            arguments.prepend(QStringLiteral("--latency-msec=") + QString::number(latencyMs));
+        return {m_pulse.spawn(QStringLiteral("paplay"), arguments)};
     }
     bool startRecording()
     {
         recorder().start();
         QDeadlineTimer deadline(15000);
-        while (recorder().phase() == Phase::starting && !deadline.hasExpired())
+        while (recorder().phase() == Phase::Starting && !deadline.hasExpired())
             QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        return recorder().phase() == Phase::recording;
+        return recorder().phase() == Phase::Recording;
     }
     // Recording streams of clients still open at the sound server (the virtual microphone's own
     // stream belongs to a module, not a client; we are the only client that records).
@@ -141,8 +148,8 @@ private Q_SLOTS:
         auto mic = play(DesktopKit::PulseServer::micFeed(), m_speech);
         QTest::qWait(3500);
         recorder().stop();
-        QCOMPARE(recorder().phase(), Phase::stopping);
-        QTRY_COMPARE_WITH_TIMEOUT(recorder().phase(), Phase::completed, 20000);
+        QCOMPARE(recorder().phase(), Phase::Stopping);
+        QTRY_COMPARE_WITH_TIMEOUT(recorder().phase(), Phase::Completed, 20000);
         QCOMPARE(recorder().completedMeetingId(), uriId);
         QCOMPARE(captureStreams(), QString());
 
@@ -229,7 +236,7 @@ private Q_SLOTS:
         QTest::qWait(2000);
         recorder().stop();
         QVERIFY(!recorder().isPaused());
-        QTRY_COMPARE_WITH_TIMEOUT(recorder().phase(), Phase::completed, 20000);
+        QTRY_COMPARE_WITH_TIMEOUT(recorder().phase(), Phase::Completed, 20000);
         const double seconds =
             double(readFile(LocalRecordingStore::wavPath(uriId)).size() - 44) / 32000;
         QVERIFY2(seconds >= 2.0 && seconds <= 3.5, qPrintable(QString::number(seconds)));
@@ -260,7 +267,7 @@ private Q_SLOTS:
         QTest::qWait(2000);
         QVERIFY(heard > heardBefore);
         recorder().stop();
-        QTRY_COMPARE_WITH_TIMEOUT(recorder().phase(), Phase::completed, 20000);
+        QTRY_COMPARE_WITH_TIMEOUT(recorder().phase(), Phase::Completed, 20000);
         const QByteArray wav = readFile(path);
         QVERIFY(wav.size() >= whileMuted + 32000);
         QVERIFY(rms(wav.mid(whileMuted)) > 0.1);
@@ -291,10 +298,73 @@ private Q_SLOTS:
         QTest::qWait(1500);
         QVERIFY(QFileInfo(path).size() >= before + 32000); // the new device records
         recorder().stop();
-        QTRY_COMPARE_WITH_TIMEOUT(recorder().phase(), Phase::completed, 20000);
+        QTRY_COMPARE_WITH_TIMEOUT(recorder().phase(), Phase::Completed, 20000);
         QCOMPARE(captureStreams(), QString());
         recorder().selectInputDevice({}); // idle: only remembered
         QCOMPARE(recorder().selectedInputDeviceID(), QString());
+    }
+
+    // The user switches the default output mid-call (headphones, Bluetooth, HDMI): the system
+    // audio moves to the new output's monitor within about a second and the file goes on with
+    // what plays there, without a gap and never from a microphone.
+    void systemAudioFollowsTheDefaultOutput()
+    {
+        const QString headphones = QStringLiteral("headphones");
+        const std::optional<QString> module =
+            m_pulse.run(QStringLiteral("pactl"),
+                        {QStringLiteral("load-module"), QStringLiteral("module-null-sink"),
+                         QStringLiteral("sink_name=") + headphones, QStringLiteral("rate=48000")});
+        QVERIFY(module);
+        const auto restore = qScopeGuard([&] {
+            m_pulse.run(QStringLiteral("pactl"),
+                        {QStringLiteral("set-default-sink"), DesktopKit::PulseServer::speakers()});
+            m_pulse.run(QStringLiteral("pactl"),
+                        {QStringLiteral("unload-module"), module->trimmed()});
+        });
+        // A faint tone on the speakers, a loud one on the headphones, both running throughout with
+        // a call's short latency.
+        const QString faint = m_audio.filePath(QStringLiteral("faint.wav"));
+        QVERIFY(runTool(QStringLiteral("sox"),
+                        {m_tone, faint, QStringLiteral("vol"), QStringLiteral("0.04")}));
+        auto onSpeakers = play(DesktopKit::PulseServer::speakers(), faint, 40);
+        auto onHeadphones = play(headphones, m_tone, 40);
+        QTest::qWait(1000);
+        recorder().setCaptureMic(false);
+        QVERIFY(startRecording());
+        QElapsedTimer recording;
+        recording.start();
+        const QString path = LocalRecordingStore::wavPath(*recorder().reviewUriId());
+        QCOMPARE(captureSources(), QStringList{QStringLiteral("speakers.monitor")});
+        QTest::qWait(2000);
+        QVERIFY(
+            m_pulse.run(QStringLiteral("pactl"), {QStringLiteral("set-default-sink"), headphones}));
+        const double switchedAt = double(recording.elapsed()) / 1000;
+        QTRY_COMPARE_WITH_TIMEOUT(captureSources(), QStringList{headphones + ".monitor"}, 1500);
+        QTest::qWait(3000);
+        const double stoppedAt = double(recording.elapsed()) / 1000;
+        recorder().stop();
+        QTRY_COMPARE_WITH_TIMEOUT(recorder().phase(), Phase::Completed, 20000);
+
+        // Half-second blocks: faint before the switch, loud from at most a second after it to the
+        // end (the last block is what the stop drained), and as many as the time recorded.
+        const QByteArray pcm = readFile(path).mid(44);
+        QList<double> levels;
+        for (qsizetype at = 0; at + 16000 <= pcm.size(); at += 16000)
+            levels.append(rms(pcm.mid(at, 16000)));
+        const auto firstLoud =
+            std::find_if(levels.cbegin(), levels.cend(), [](double level) { return level > 0.2; }) -
+            levels.cbegin();
+        const QString why = QStringLiteral("levels %1, switched at %2 s, stopped at %3 s")
+                                .arg(QDebug::toString(levels))
+                                .arg(switchedAt)
+                                .arg(stoppedAt);
+        QVERIFY2(firstLoud >= 2 && double(firstLoud) * 0.5 <= switchedAt + 1.0, qPrintable(why));
+        for (qsizetype i = 1; i + 1 < firstLoud; ++i)
+            QVERIFY2(levels.at(i) > 0.005 && levels.at(i) < 0.05, qPrintable(why));
+        for (qsizetype i = firstLoud; i + 1 < levels.size(); ++i)
+            QVERIFY2(levels.at(i) > 0.2, qPrintable(why));
+        const double seconds = double(levels.size()) / 2;
+        QVERIFY2(seconds >= stoppedAt - 0.75 && seconds <= stoppedAt + 1.0, qPrintable(why));
     }
 
     void quittingWhileRecordingKeepsTheRecording()
@@ -327,12 +397,12 @@ private Q_SLOTS:
         recorder().start();
         QTRY_COMPARE(m_fx.requests("POST", QStringLiteral("/uploads/init")).size(), 1);
         recorder().discard();
-        QCOMPARE(recorder().phase(), Phase::idle);
+        QCOMPARE(recorder().phase(), Phase::Idle);
         // The meeting and the upload made for it are given up once the late answer arrives.
         QTRY_COMPARE_WITH_TIMEOUT(m_fx.requests("POST", QStringLiteral("/cancel")).size(), 1, 5000);
         QTRY_COMPARE(m_fx.requests("POST", QStringLiteral("/uploads/u_late/delete")).size(), 1);
         QTest::qWait(500);
-        QCOMPARE(recorder().phase(), Phase::idle);
+        QCOMPARE(recorder().phase(), Phase::Idle);
         QCOMPARE(recordingFiles(), QStringList());
         QCOMPARE(captureStreams(), QString());
     }
@@ -344,7 +414,7 @@ private Q_SLOTS:
         QTRY_COMPARE(m_fx.requests("POST", QStringLiteral("/uploads/init")).size(), 1);
         recorder().discard();
         recorder().start(); // the first start's late answers must not reach this one
-        QTRY_COMPARE_WITH_TIMEOUT(recorder().phase(), Phase::recording, 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(recorder().phase(), Phase::Recording, 10000);
         QTRY_COMPARE(m_fx.requests("POST", QStringLiteral("/cancel")).size(), 1);
         QVERIFY(!m_fx.requests("POST", QStringLiteral("/cancel"))
                      .first()
@@ -375,9 +445,9 @@ private Q_SLOTS:
         recorder().stop();
         QTRY_COMPARE_WITH_TIMEOUT(
             m_fx.requests("POST", QStringLiteral("/complete-recording")).size(), 1, 15000);
-        QCOMPARE(recorder().phase(), Phase::uploading);
+        QCOMPARE(recorder().phase(), Phase::Uploading);
         recorder().discard();
-        QCOMPARE(recorder().phase(), Phase::idle);
+        QCOMPARE(recorder().phase(), Phase::Idle);
         QCOMPARE(recordingFiles(), QStringList());
         QCOMPARE(captureStreams(), QString());
         QTRY_VERIFY(m_fx.stored(QStringLiteral("uploads"), QStringLiteral("uriId"), uploadUriId)
@@ -386,7 +456,7 @@ private Q_SLOTS:
         QTRY_COMPARE(m_fx.requests("POST", uriId + QStringLiteral("/cancel")).size(), 1);
         // The late answer changes nothing and writes no side file again.
         QTest::qWait(3000);
-        QCOMPARE(recorder().phase(), Phase::idle);
+        QCOMPARE(recorder().phase(), Phase::Idle);
         QCOMPARE(recordingFiles(), QStringList());
         QVERIFY(!recorder().completedSnapshot());
     }
@@ -460,18 +530,18 @@ private Q_SLOTS:
                 reply.error(status, QStringLiteral("cut_off"), QStringLiteral("Gateway gave up"));
             });
         recorder().stop();
-        QTRY_VERIFY_WITH_TIMEOUT(!recorder().isActive(), 15000);
+        QTRY_VERIFY_WITH_TIMEOUT(!recorder().isBusy(), 15000);
         const std::optional<LocalRecordingMeta> meta = LocalRecordingStore::loadMeta(uriId);
         QVERIFY(meta);
         QVERIFY(QFile::exists(LocalRecordingStore::wavPath(uriId))); // kept either way
         const qsizetype checks = m_fx.requests("GET", QStringLiteral("/reviews/") + uriId).size();
         if (completed) {
-            QCOMPARE(recorder().phase(), Phase::completed);
+            QCOMPARE(recorder().phase(), Phase::Completed);
             QCOMPARE(recorder().completedMeetingId(), uriId);
             QCOMPARE(meta->status, LocalRecordingMeta::Status::Completed);
             QVERIFY(checks >= 1);
         } else {
-            QCOMPARE(recorder().phase(), Phase::failed);
+            QCOMPARE(recorder().phase(), Phase::Failed);
             QCOMPARE(recorder().failureMessage(), QStringLiteral("Gateway gave up"));
             QCOMPARE(meta->status, LocalRecordingMeta::Status::Failed);
             QCOMPARE(meta->lastError, QStringLiteral("Gateway gave up"));
@@ -504,7 +574,7 @@ private Q_SLOTS:
         m_fx.service->state().insert(QStringLiteral("summaries"), summaries);
 
         recorder().stop();
-        QTRY_COMPARE_WITH_TIMEOUT(recorder().phase(), Phase::completed, 15000);
+        QTRY_COMPARE_WITH_TIMEOUT(recorder().phase(), Phase::Completed, 15000);
         const std::optional<LiveMeetingSnapshot> snapshot = recorder().completedSnapshot();
         QVERIFY(snapshot);
         QCOMPARE(snapshot->title, QStringLiteral("Sync"));
@@ -523,7 +593,7 @@ private Q_SLOTS:
 
         // The window returns to its empty state only after the result was shown.
         recorder().reset();
-        QCOMPARE(recorder().phase(), Phase::idle);
+        QCOMPARE(recorder().phase(), Phase::Idle);
         QVERIFY(!recorder().completedSnapshot());
         QCOMPARE(recorder().title(), QString());
     }
@@ -538,7 +608,7 @@ private Q_SLOTS:
         RecordingController lonely(m_fx.api.get(), &signedOut);
         const qsizetype before = m_fx.seen.size();
         lonely.start();
-        QTRY_COMPARE(lonely.phase(), Phase::failed);
+        QTRY_COMPARE(lonely.phase(), Phase::Failed);
         QCOMPARE(lonely.failureMessage(), QStringLiteral("Sign in before recording."));
         QCOMPARE(m_fx.seen.size(), before);
 
@@ -551,7 +621,7 @@ private Q_SLOTS:
                                                    {QStringLiteral("files"), QJsonArray()}});
                                });
         recorder().start();
-        QTRY_COMPARE_WITH_TIMEOUT(recorder().phase(), Phase::failed, 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(recorder().phase(), Phase::Failed, 10000);
         QCOMPARE(recorder().failureMessage(), QStringLiteral("Upload init returned no file"));
         QCOMPARE(recordingFiles(), QStringList());
         QCOMPARE(captureStreams(), QString());
@@ -574,7 +644,7 @@ private Q_SLOTS:
                                             {QStringLiteral("name"), QStringLiteral("x.wav")}}}}});
             });
         recorder().start();
-        QTRY_COMPARE_WITH_TIMEOUT(recorder().phase(), Phase::failed, 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(recorder().phase(), Phase::Failed, 10000);
         QCOMPARE(recorder().failureMessage(),
                  QStringLiteral("The service answered with an unusable meeting id"));
         QCOMPARE(recordingFiles(), QStringList());

@@ -1,8 +1,8 @@
 #pragma once
 
-// Stand-ins for the controllers the program does not have yet (the recording engine, the uploads
-// controller, the Ask dock), behind the interfaces the window uses. Each records the commands it
-// gets and lets a test move it to any state.
+// Stand-ins for the recorder (so a view test can put it in any state) and for the controllers the
+// program does not have yet (the uploads controller, the Ask dock), behind the interfaces the
+// window uses. Each records the commands it gets and lets a test move it to any state.
 
 #include "App/AskDock.h"
 #include "App/PendingUploads.h"

@@ -1,7 +1,8 @@
 #pragma once
 
 // The application's own centre (`App`) signed in against the local service, with stand-ins for the
-// controllers the program does not have yet: what the window's views read in the view tests.
+// recorder and the controllers the program does not have yet: what the window's views read in the
+// view tests.
 // Ben signs in first and Ana second, so Ana is signed in and Ben waits in the account list.
 
 #include "App/App.h"

@@ -1,7 +1,6 @@
 #include "App/App.h"
 
 #include "API/APIClient.h"
-#include "App/IdleRecorder.h"
 #include "App/Shortcuts.h"
 #include "Auth/AuthManager.h"
 #include "Connectivity/ConnectivityMonitor.h"
@@ -11,6 +10,8 @@
 #include "Preferences/Config.h"
 #include "Preferences/DesktopPrefs.h"
 #include "Preferences/UserDefaults.h"
+#include "Recorder/RecordingController.h"
+#include "Recording/SystemMicMute.h"
 #include "UI/Shell/Logic/ShellRules.h"
 #include "Updates/UpdateMonitor.h"
 
@@ -41,7 +42,6 @@ App::App(UserDefaults &defaults, Services services, QObject *parent)
         g_instance = this;
     m_chrome = new WindowChrome(this);
     m_navigator = new Navigator(m_chrome, this);
-    m_idleRecorder = new IdleRecorder(this);
 
     m_updateMonitor = new UpdateMonitor(
         QCoreApplication::applicationVersion(),
@@ -65,6 +65,8 @@ App::App(UserDefaults &defaults, Services services, QObject *parent)
     if (!probe)
         probe = [this] { return Config::apiURL(m_defaults); };
     m_connectivity = new ConnectivityMonitor(probe, this);
+    // The one recorder of the process, over the shared client and sign-in.
+    m_recording = new RecordingController(m_api, m_auth, this);
 
     m_focus = new WindowFocus(this);
     connect(m_auth, &AuthManager::focusRequested, m_focus,
@@ -96,11 +98,15 @@ App::App(UserDefaults &defaults, Services services, QObject *parent)
             &DeepLinks::handleIncomingURL);
     connect(&AppNotifier::shared(), &AppNotifier::activateRequested, m_focus,
             [this] { m_focus->focusMainWindow(false); });
-    connect(m_idleRecorder, &Recorder::phaseChanged, this, &App::meetingInProgressChanged);
+    connect(m_recording, &Recorder::phaseChanged, this, &App::meetingInProgressChanged);
 }
 
 App::~App()
 {
+    // Before the client and the sign-in it uses: quitting while recording keeps what was
+    // captured in the file and lifts the microphone mute.
+    delete m_recording;
+    m_recording = nullptr;
     if (g_instance == this)
         g_instance = nullptr;
 }
@@ -116,6 +122,10 @@ void App::launch()
     if (m_launched)
         return;
     m_launched = true;
+    // Microphones a crashed or killed run left muted are unmuted before anything records, and
+    // the mute never outlives the program.
+    SystemMicMute::restoreAfterCrash();
+    connect(qApp, &QCoreApplication::aboutToQuit, this, [] { SystemMicMute::unmute(); });
     AppNotifier::shared().configure();
     DesktopPrefs &prefs = DesktopPrefs::shared();
     if (prefs.eventReminders() || prefs.notifyBotJoinFailures())
@@ -143,7 +153,7 @@ void App::installShortcuts()
 
 Recorder *App::recorder() const
 {
-    return m_recorder ? m_recorder.data() : m_idleRecorder;
+    return m_recorder ? m_recorder.data() : m_recording;
 }
 
 void App::setRecorder(Recorder *recorder)
@@ -155,7 +165,7 @@ void App::setRecorder(Recorder *recorder)
     m_recorder = recorder;
     if (recorder) {
         connect(recorder, &Recorder::phaseChanged, this, &App::meetingInProgressChanged);
-        // A recorder going away leaves the idle stand-in.
+        // A stand-in going away leaves the program's recorder.
         connect(recorder, &QObject::destroyed, this, [this] {
             Q_EMIT recorderChanged();
             Q_EMIT meetingInProgressChanged();

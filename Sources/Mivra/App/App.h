@@ -1,11 +1,12 @@
 #pragma once
 
 // The application's centre, built once by the program: it owns the long-lived services (API
-// client, sign-in, connectivity, meeting detector, background notifier, update monitor, meeting
-// links) and the small state objects of the window (navigator, chrome, links, focus, snapshots,
-// the call prompt). QML reaches all of it, typed, through the `App` singleton of `Mivra.App`;
-// C++ through the accessors. Controllers of later features are plugged in through setters
-// (recorder, uploads, Ask dock). Main thread only.
+// client, sign-in, the recorder, connectivity, meeting detector, background notifier, update
+// monitor, meeting links) and the small state objects of the window (navigator, chrome, links,
+// focus, snapshots, the call prompt). QML reaches all of it, typed, through the `App` singleton
+// of `Mivra.App`; C++ through the accessors. Controllers of later features are plugged in through
+// setters (uploads, Ask dock); view tests plug a stand-in recorder in the same way. Main thread
+// only.
 
 #include <QObject>
 #include <QPointer>
@@ -41,7 +42,13 @@ class App : public QObject {
     Q_PROPERTY(APIClient *api READ api CONSTANT)
     Q_PROPERTY(AuthManager *auth READ auth CONSTANT)
     Q_PROPERTY(ConnectivityMonitor *connectivity READ connectivity CONSTANT)
+    // The recorder as the window and the tray drive it (the program's `RecordingController`,
+    // or a stand-in a view test plugged in).
     Q_PROPERTY(Recorder *recorder READ recorder NOTIFY recorderChanged)
+    // The program's recorder in full (meter, clock, transfer, notes, input device, result), for
+    // the recorder's own screen. Never null, and always the program's, whatever stands in as
+    // `recorder`.
+    Q_PROPERTY(RecordingController *recording READ recording CONSTANT)
     Q_PROPERTY(PendingUploads *uploads READ uploads NOTIFY uploadsChanged)
     Q_PROPERTY(AskDock *askDock READ askDock NOTIFY askDockChanged)
     Q_PROPERTY(MeetingDetector *detector READ detector CONSTANT)
@@ -78,8 +85,9 @@ public:
     App(UserDefaults &defaults, Services services, QObject *parent = nullptr);
     ~App() override;
 
-    // Starts the services, once: notifications, the stored session, detection, the background
-    // notifier, the pending uploads, and decides on the permissions gate.
+    // Starts the services, once: lifts a microphone mute a crashed run left (and lifts the mute
+    // at quit), notifications, the stored session, detection, the background notifier, the
+    // pending uploads, and decides on the permissions gate.
     void launch();
     // Ctrl+J, Ctrl+K and Ctrl+comma on the whole application (once the event loop runs).
     void installShortcuts();
@@ -98,10 +106,12 @@ public:
     WindowFocus *focus() const { return m_focus; }
     CallPrompt *callPrompt() const { return m_callPrompt; }
 
-    // Never null: an idle stand-in until a recorder is plugged in.
+    // Never null: the program's recorder unless a stand-in was plugged in.
     Recorder *recorder() const;
+    RecordingController *recording() const { return m_recording; }
     PendingUploads *uploads() const { return m_uploads; }
     AskDock *askDock() const { return m_askDock; }
+    // A stand-in for the window and the tray (view tests); null returns to the program's.
     void setRecorder(Recorder *recorder);
     void setUploads(PendingUploads *uploads);
     void setAskDock(AskDock *askDock);
@@ -136,7 +146,7 @@ private:
     DeepLinks *m_links = nullptr;
     CallPrompt *m_callPrompt = nullptr;
     Shortcuts *m_shortcuts = nullptr;
-    Recorder *m_idleRecorder = nullptr;
+    RecordingController *m_recording = nullptr;
     QPointer<Recorder> m_recorder;
     QPointer<PendingUploads> m_uploads;
     QPointer<AskDock> m_askDock;

@@ -9,7 +9,6 @@
 #include "Platform/Desktop/UrlSchemeHandler.h"
 #include "Preferences/DesktopPrefs.h"
 #include "Preferences/UserDefaults.h"
-#include "Recording/SystemMicMute.h"
 #include "Tray/MenuBarController.h"
 #include "UI/Session/PermissionsGate.h"
 #include "Uploads/PendingUploadManager.h"
@@ -76,7 +75,6 @@ QQuickWindow *AppBootstrap::start(QQmlApplicationEngine &engine, const QStringLi
         DesktopPrefs::shared().setAuthorizationRequester(
             [] { AppNotifier::shared().requestAuthorization(); });
     }
-    SystemMicMute::restoreAfterCrash();
 
     App::Services services;
     services.openExternalUrl = m_openExternalUrl;
@@ -101,7 +99,6 @@ QQuickWindow *AppBootstrap::start(QQmlApplicationEngine &engine, const QStringLi
                     m_app->links()->handleIncomingURL(QUrl(link));
                 m_app->focus()->focusMainWindow(true);
             });
-    connect(qApp, &QCoreApplication::aboutToQuit, [] { SystemMicMute::unmute(); });
 
     engine.addImportPath(QStringLiteral("qrc:/"));
     engine.load(QUrl(QStringLiteral("qrc:/Mivra/Shell/Main.qml")));

@@ -5,10 +5,13 @@
 // (`api: App.api`). QML cannot create them.
 
 #include "API/APIClient.h"
+#include "App/Recorder.h"
 #include "Auth/AuthManager.h"
 #include "Connectivity/ConnectivityMonitor.h"
 #include "MeetingDetection/MeetingDetector.h"
 #include "Notifications/BackgroundNotifier.h"
+#include "Recorder/RecorderModels.h"
+#include "Recorder/RecordingController.h"
 #include "Updates/UpdateMonitor.h"
 
 #include <QtQml/qqmlregistration.h>
@@ -53,4 +56,42 @@ struct UpdateMonitorForeign {
     QML_FOREIGN(UpdateMonitor)
     QML_NAMED_ELEMENT(UpdateMonitor)
     QML_UNCREATABLE("The application's one is App.updateMonitor.")
+};
+
+// What the window and the tray know of the recorder; its phase is `Recorder.Recording` etc.
+struct RecorderForeign {
+    Q_GADGET
+    QML_FOREIGN(Recorder)
+    QML_NAMED_ELEMENT(Recorder)
+    QML_UNCREATABLE("The application provides its recorder as App.recorder.")
+};
+
+// The program's recorder in full, for the recorder's own screen (App.recording), with its three
+// small models.
+struct RecordingControllerForeign {
+    Q_GADGET
+    QML_FOREIGN(RecordingController)
+    QML_NAMED_ELEMENT(RecordingController)
+    QML_UNCREATABLE("The application's one is App.recording.")
+};
+
+struct RecordingMeterModelForeign {
+    Q_GADGET
+    QML_FOREIGN(RecordingMeterModel)
+    QML_NAMED_ELEMENT(RecordingMeterModel)
+    QML_UNCREATABLE("The recorder's own: App.recording.meter.")
+};
+
+struct RecordingClockModelForeign {
+    Q_GADGET
+    QML_FOREIGN(RecordingClockModel)
+    QML_NAMED_ELEMENT(RecordingClockModel)
+    QML_UNCREATABLE("The recorder's own: App.recording.clock.")
+};
+
+struct RecordingTransferModelForeign {
+    Q_GADGET
+    QML_FOREIGN(RecordingTransferModel)
+    QML_NAMED_ELEMENT(RecordingTransferModel)
+    QML_UNCREATABLE("The recorder's own: App.recording.transfer.")
 };

@@ -2,17 +2,16 @@
 
 // What the window and the tray know of the recorder: its phase, the fields set before a start
 // (title, call link, which audio to capture), the running clock and transfer, and the five
-// commands. The recording engine implements it; until it is part of the program `IdleRecorder`
-// stands in. Main thread only.
+// commands. The recording engine (`RecordingController`) implements it; view tests plug in a
+// stand-in. A library of its own, so the engine implements it without depending on the
+// application's centre; QML reads it as `Recorder` of `Mivra.App` (App/ForeignTypes.h). Main
+// thread only.
 
 #include <QObject>
 #include <QString>
-#include <QtQml/qqmlregistration.h>
 
 class Recorder : public QObject {
     Q_OBJECT
-    QML_ELEMENT
-    QML_UNCREATABLE("The application provides its recorder as App.recorder.")
     Q_PROPERTY(Phase phase READ phase NOTIFY phaseChanged)
     // Starting, recording, stopping or uploading: a recording is under way.
     Q_PROPERTY(bool busy READ isBusy NOTIFY phaseChanged)

@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <cmath>
+#include <pthread.h>
 
 Mixer::~Mixer()
 {
@@ -18,6 +19,7 @@ void Mixer::start(std::shared_ptr<AudioRingBuffer> mic, std::shared_ptr<AudioRin
     }
     m_thread = std::thread([this, mic = std::move(mic), system = std::move(system), intervalMs,
                             sink = std::move(sink)] {
+        pthread_setname_np(pthread_self(), "mivra-mixer");
         using Clock = std::chrono::steady_clock;
         auto next = Clock::now();
         for (;;) {

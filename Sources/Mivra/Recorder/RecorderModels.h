@@ -23,10 +23,12 @@ private:
 
 class RecordingClockModel : public QObject {
     Q_OBJECT
-    Q_PROPERTY(qint64 elapsedSeconds READ elapsedSeconds NOTIFY elapsedSecondsChanged)
+    // QML reads plain numbers (qmllint knows no 64-bit integers).
+    Q_PROPERTY(int elapsedSeconds READ elapsedSecondsForViews NOTIFY elapsedSecondsChanged)
 public:
     using QObject::QObject;
     qint64 elapsedSeconds() const { return m_elapsed; }
+    int elapsedSecondsForViews() const { return int(m_elapsed); }
     void setElapsedSeconds(qint64 seconds);
 
 Q_SIGNALS:
@@ -38,12 +40,16 @@ private:
 
 class RecordingTransferModel : public QObject {
     Q_OBJECT
-    Q_PROPERTY(quint64 uploadedBytes READ uploadedBytes NOTIFY uploadedBytesChanged)
-    Q_PROPERTY(quint64 recordedBytes READ recordedBytes NOTIFY recordedBytesChanged)
+    // QML reads plain numbers (qmllint knows no 64-bit integers; a double is exact far beyond
+    // any recording's size).
+    Q_PROPERTY(double uploadedBytes READ uploadedBytesForViews NOTIFY uploadedBytesChanged)
+    Q_PROPERTY(double recordedBytes READ recordedBytesForViews NOTIFY recordedBytesChanged)
 public:
     using QObject::QObject;
     quint64 uploadedBytes() const { return m_uploaded; }
     quint64 recordedBytes() const { return m_recorded; }
+    double uploadedBytesForViews() const { return double(m_uploaded); }
+    double recordedBytesForViews() const { return double(m_recorded); }
     void setUploadedBytes(quint64 bytes);
     void setRecordedBytes(quint64 bytes);
     void reset();

@@ -18,7 +18,7 @@
 #include <QTimer>
 
 RecordingController::RecordingController(APIClient *api, AuthManager *auth, QObject *parent)
-    : QObject(parent), m_api(api), m_auth(auth), m_meter(new RecordingMeterModel(this)),
+    : Recorder(parent), m_api(api), m_auth(auth), m_meter(new RecordingMeterModel(this)),
       m_clock(new RecordingClockModel(this)), m_transfer(new RecordingTransferModel(this)),
       m_liveStreamer(new LiveAudioStreamer(this)), m_micRing(std::make_shared<AudioRingBuffer>()),
       m_systemRing(std::make_shared<AudioRingBuffer>()),
@@ -27,6 +27,12 @@ RecordingController::RecordingController(APIClient *api, AuthManager *auth, QObj
       m_elapsedTimer(new QTimer(this)), m_meterTimer(new QTimer(this)),
       m_noteTimer(new QTimer(this))
 {
+    // The interface's clock and transfer follow the models.
+    connect(m_clock, &RecordingClockModel::elapsedSecondsChanged, this, &Recorder::elapsedChanged);
+    connect(m_transfer, &RecordingTransferModel::uploadedBytesChanged, this,
+            &Recorder::transferChanged);
+    connect(m_transfer, &RecordingTransferModel::recordedBytesChanged, this,
+            &Recorder::transferChanged);
     connect(m_uploadTimer, &QTimer::timeout, this, [this] { pumpUpload(); });
     connect(m_elapsedTimer, &QTimer::timeout, this, &RecordingController::clockTick);
     connect(m_meterTimer, &QTimer::timeout, this, &RecordingController::meterTick);
@@ -61,7 +67,11 @@ void RecordingController::drainIntoFile()
 
 QString RecordingController::phaseName(Phase phase)
 {
-    return QString::fromLatin1(QMetaEnum::fromType<Phase>().valueToKey(int(phase)));
+    // The enumerator's name with a small first letter: "idle", "recording" ...
+    QString name = QString::fromLatin1(QMetaEnum::fromType<Phase>().valueToKey(int(phase)));
+    if (!name.isEmpty())
+        name[0] = name.at(0).toLower();
+    return name;
 }
 
 QString RecordingController::phaseName() const
@@ -69,16 +79,10 @@ QString RecordingController::phaseName() const
     return phaseName(m_phase);
 }
 
-bool RecordingController::isActive(Phase phase)
-{
-    return phase == Phase::starting || phase == Phase::recording || phase == Phase::stopping ||
-           phase == Phase::uploading;
-}
-
 void RecordingController::setPhase(Phase phase, const QString &payload)
 {
-    const QString meetingId = phase == Phase::completed ? payload : QString();
-    const QString message = phase == Phase::failed ? payload : QString();
+    const QString meetingId = phase == Phase::Completed ? payload : QString();
+    const QString message = phase == Phase::Failed ? payload : QString();
     if (phase == m_phase && meetingId == m_completedMeetingId && message == m_failureMessage)
         return;
     m_phase = phase;
@@ -87,43 +91,11 @@ void RecordingController::setPhase(Phase phase, const QString &payload)
     Q_EMIT phaseChanged();
 }
 
-void RecordingController::setCaptureMic(bool on)
-{
-    if (on != m_captureMic) {
-        m_captureMic = on;
-        Q_EMIT captureMicChanged();
-    }
-}
-
-void RecordingController::setCaptureSystemAudio(bool on)
-{
-    if (on != m_captureSystemAudio) {
-        m_captureSystemAudio = on;
-        Q_EMIT captureSystemAudioChanged();
-    }
-}
-
 void RecordingController::setRecordScreenVideo(bool on)
 {
     if (on != m_recordScreenVideo) {
         m_recordScreenVideo = on;
         Q_EMIT recordScreenVideoChanged();
-    }
-}
-
-void RecordingController::setTitle(const QString &title)
-{
-    if (title != m_title) {
-        m_title = title;
-        Q_EMIT titleChanged();
-    }
-}
-
-void RecordingController::setCallUrl(const QString &callUrl)
-{
-    if (callUrl != m_callUrl) {
-        m_callUrl = callUrl;
-        Q_EMIT callUrlChanged();
     }
 }
 
@@ -139,7 +111,7 @@ void RecordingController::setPaused(bool paused)
 {
     if (paused != m_isPaused) {
         m_isPaused = paused;
-        Q_EMIT isPausedChanged();
+        Q_EMIT pausedChanged();
     }
 }
 
@@ -161,17 +133,17 @@ void RecordingController::setCurrentSpeakerName(const std::optional<QString> &na
 
 void RecordingController::start()
 {
-    if (isActive())
+    if (isBusy())
         return;
     m_completedSnapshot.reset();
     const quint64 generation = ++m_generation;
-    setPhase(Phase::starting);
+    setPhase(Phase::Starting);
     startSession(generation);
 }
 
 void RecordingController::stop()
 {
-    if (m_phase != Phase::recording)
+    if (m_phase != Phase::Recording)
         return;
     // A pause running at the stop is not recorded time either.
     if (m_pausedAt)
@@ -179,7 +151,7 @@ void RecordingController::stop()
     m_pausedAt.reset();
     setPaused(false);
     m_clock->setElapsedSeconds(recordedSeconds());
-    setPhase(Phase::stopping);
+    setPhase(Phase::Stopping);
     updateMeterTimer();
     stopSession(m_generation);
 }
@@ -194,7 +166,7 @@ void RecordingController::discard()
     m_liveStreamer->stop();
     if (m_wavWriter)
         m_wavWriter->close();
-    if (isActive(was) && m_teamId) {
+    if (isBusy(was) && m_teamId) {
         forgetOnService(m_api, *m_teamId, m_uploadUriId, m_reviewUriId);
     }
     if (m_wavWriter)
@@ -202,11 +174,11 @@ void RecordingController::discard()
     if (m_reviewUriId)
         LocalRecordingStore::deleteRecording(*m_reviewUriId);
     // Notes of a meeting given up go with it; those of a finished one are still sent.
-    if (isActive(was))
+    if (isBusy(was))
         dropSessionNotes(discarded, true);
     clearSession();
     m_speakerSpans.clear();
-    setPhase(Phase::idle);
+    setPhase(Phase::Idle);
 }
 
 QCoro::Task<> RecordingController::forgetOnService(QPointer<APIClient> api, QString teamId,
@@ -228,9 +200,9 @@ QCoro::Task<> RecordingController::forgetOnService(QPointer<APIClient> api, QStr
 
 void RecordingController::reset()
 {
-    if (isActive())
+    if (isBusy())
         return;
-    setPhase(Phase::idle);
+    setPhase(Phase::Idle);
     m_completedSnapshot.reset();
     setTitle({});
     setCallUrl({});
@@ -308,7 +280,7 @@ void RecordingController::deliverBlock(quint64 generation, const MixedBlock &blo
 {
     if (!current(generation) || m_isPaused)
         return;
-    if (m_phase != Phase::recording && m_phase != Phase::stopping)
+    if (m_phase != Phase::Recording && m_phase != Phase::Stopping)
         return;
     if (m_wavWriter)
         m_wavWriter->appendAsync(block.samples);
@@ -370,7 +342,7 @@ qint64 RecordingController::recordedSeconds() const
 void RecordingController::clockTick()
 {
     // The clock stands still while paused and from the stop on (the stop sets its last value).
-    if (!m_startedAt || m_isPaused || m_phase != Phase::recording)
+    if (!m_startedAt || m_isPaused || m_phase != Phase::Recording)
         return;
     m_clock->setElapsedSeconds(recordedSeconds());
 }
@@ -378,7 +350,7 @@ void RecordingController::clockTick()
 void RecordingController::updateMeterTimer()
 {
     m_meterTimer->stop();
-    if (m_meterVisible && m_phase == Phase::recording && !m_isPaused) {
+    if (m_meterVisible && m_phase == Phase::Recording && !m_isPaused) {
         m_meterTimer->start(m_timings.meterIntervalMs);
         return;
     }
@@ -387,7 +359,7 @@ void RecordingController::updateMeterTimer()
 
 void RecordingController::meterTick()
 {
-    if (!m_meterVisible || m_phase != Phase::recording || m_isPaused)
+    if (!m_meterVisible || m_phase != Phase::Recording || m_isPaused)
         return;
     m_meter->set(m_meterLevel->readAndDecay());
 }

@@ -5,6 +5,11 @@
 // it grows, and completes it with the service. Main thread only; the captures and the mixer run on
 // their own threads and meet the recorder only through the rings, the mute flag and the level.
 //
+// It is the program's `Recorder`: the window's record button and banner and the tray drive it
+// through that interface (phase, title, call link, capture switches, start/stop/pause/resume/
+// discard live there, once); the recorder's own screen reads the rest (meter, clock, transfer,
+// notes, input device, the completed result) from this class.
+//
 // Every asynchronous sequence (start, stop, device switch, notes) carries the session generation
 // it began in and stops at the first step that finds it changed: a discard in the middle of a
 // start or a stop leaves no capture running and no file behind.
@@ -13,6 +18,7 @@
 #include "API/Models/LiveTranscript.h"
 #include "API/Models/Notes.h"
 #include "API/Models/RecordingLifecycle.h"
+#include "App/Recorder.h"
 #include "Recorder/LiveMeetingSnapshot.h"
 #include "Recorder/MicSampleFanout.h"
 #include "Recorder/Mixer.h"
@@ -41,22 +47,15 @@ class SystemAudioCapture;
 class UploadPump;
 class WavWriter;
 
-class RecordingController : public QObject {
+class RecordingController : public Recorder {
     Q_OBJECT
-    Q_PROPERTY(bool captureMic READ captureMic WRITE setCaptureMic NOTIFY captureMicChanged)
-    Q_PROPERTY(bool captureSystemAudio READ captureSystemAudio WRITE setCaptureSystemAudio NOTIFY
-                   captureSystemAudioChanged)
     Q_PROPERTY(bool recordScreenVideo READ recordScreenVideo WRITE setRecordScreenVideo NOTIFY
                    recordScreenVideoChanged)
-    Q_PROPERTY(QString title READ title WRITE setTitle NOTIFY titleChanged)
-    Q_PROPERTY(QString callUrl READ callUrl WRITE setCallUrl NOTIFY callUrlChanged)
     Q_PROPERTY(QStringList expectedAttendees READ expectedAttendees NOTIFY expectedAttendeesChanged)
-    Q_PROPERTY(Phase phase READ phase NOTIFY phaseChanged)
+    // The phase's raw name ("idle", "recording" ...), as state objects hand modes to QML.
     Q_PROPERTY(QString phaseName READ phaseName NOTIFY phaseChanged)
-    Q_PROPERTY(bool isActive READ isActive NOTIFY phaseChanged)
     Q_PROPERTY(QString completedMeetingId READ completedMeetingId NOTIFY phaseChanged)
     Q_PROPERTY(QString failureMessage READ failureMessage NOTIFY phaseChanged)
-    Q_PROPERTY(bool isPaused READ isPaused NOTIFY isPausedChanged)
     Q_PROPERTY(bool micMuted READ micMuted NOTIFY micMutedChanged)
     Q_PROPERTY(QString selectedInputDeviceID READ selectedInputDeviceID WRITE selectInputDevice
                    NOTIFY selectedInputDeviceIDChanged)
@@ -65,8 +64,6 @@ class RecordingController : public QObject {
     Q_PROPERTY(RecordingTransferModel *transfer READ transfer CONSTANT)
     Q_PROPERTY(bool attachedToScheduledMeeting READ attachedToScheduledMeeting NOTIFY
                    attachedMeetingChanged)
-    Q_PROPERTY(
-        QString attachedMeetingTitle READ attachedMeetingTitleText NOTIFY attachedMeetingChanged)
     Q_PROPERTY(QString teamId READ teamIdText NOTIFY sessionChanged)
     Q_PROPERTY(QString reviewUriId READ reviewUriIdText NOTIFY sessionChanged)
     Q_PROPERTY(QDateTime startedAt READ startedAtValue NOTIFY sessionChanged)
@@ -75,9 +72,6 @@ class RecordingController : public QObject {
     Q_PROPERTY(int unsentNoteCount READ unsentNoteCount NOTIFY unsentNoteCountChanged)
 
 public:
-    enum class Phase { idle, starting, recording, stopping, uploading, completed, failed };
-    Q_ENUM(Phase)
-
     // Periods and waits; tests shorten some of them.
     struct Timings {
         int mixIntervalMs = 500;
@@ -97,34 +91,44 @@ public:
 
     void setTimings(const Timings &timings) { m_timings = timings; }
 
-    bool captureMic() const { return m_captureMic; }
-    void setCaptureMic(bool on);
-    bool captureSystemAudio() const { return m_captureSystemAudio; }
-    void setCaptureSystemAudio(bool on);
+    // No screen movie is recorded here: the switch is kept for the views and only makes the
+    // system audio recorded too.
     bool recordScreenVideo() const { return m_recordScreenVideo; }
     void setRecordScreenVideo(bool on);
-    QString title() const { return m_title; }
-    void setTitle(const QString &title);
-    QString callUrl() const { return m_callUrl; }
-    void setCallUrl(const QString &callUrl);
     QStringList expectedAttendees() const { return m_expectedAttendees; }
     void setExpectedAttendees(const QStringList &names);
 
-    Phase phase() const { return m_phase; }
+    // The recorder's interface.
+    Phase phase() const override { return m_phase; }
+    bool isPaused() const override { return m_isPaused; }
+    // Empty when the recording belongs to no meeting that existed before.
+    QString attachedMeetingTitle() const override
+    {
+        return m_attachedMeetingTitle.value_or(QString());
+    }
+    int elapsedSeconds() const override { return int(m_clock->elapsedSeconds()); }
+    double uploadedBytes() const override { return double(m_transfer->uploadedBytes()); }
+    double recordedBytes() const override { return double(m_transfer->recordedBytes()); }
+    QString sessionReviewUriId() const override
+    {
+        return isBusy() ? m_reviewUriId.value_or(QString()) : QString();
+    }
+    void start() override;
+    void stop() override;
+    void pause() override;
+    void resume() override;
+    void discard() override;
+
     QString phaseName() const;
-    static bool isActive(Phase phase);
-    bool isActive() const { return isActive(m_phase); }
     // The payload of `completed` (the meeting id) and of `failed` (the message).
     QString completedMeetingId() const { return m_completedMeetingId; }
     QString failureMessage() const { return m_failureMessage; }
-    bool isPaused() const { return m_isPaused; }
     bool micMuted() const { return m_micMuted; }
     QString selectedInputDeviceID() const { return m_selectedInputDeviceID; }
     RecordingMeterModel *meter() const { return m_meter; }
     RecordingClockModel *clock() const { return m_clock; }
     RecordingTransferModel *transfer() const { return m_transfer; }
     bool attachedToScheduledMeeting() const { return m_attachedToScheduledMeeting; }
-    const std::optional<QString> &attachedMeetingTitle() const { return m_attachedMeetingTitle; }
     const std::optional<QString> &teamId() const { return m_teamId; }
     const std::optional<QString> &reviewUriId() const { return m_reviewUriId; }
     const std::optional<QDateTime> &startedAt() const { return m_startedAt; }
@@ -140,13 +144,8 @@ public:
     MicSampleFanout &micSamples() { return *m_micSamples; }
     LiveAudioStreamer *liveStreamer() const { return m_liveStreamer; }
 
-    Q_INVOKABLE void start();
-    Q_INVOKABLE void stop();
-    Q_INVOKABLE void discard();
     Q_INVOKABLE void reset();
     Q_INVOKABLE void setMeterVisible(bool visible);
-    Q_INVOKABLE void pause();
-    Q_INVOKABLE void resume();
     Q_INVOKABLE void toggleMute();
     // Empty: the system's default input.
     Q_INVOKABLE void selectInputDevice(const QString &deviceId);
@@ -170,17 +169,10 @@ public:
     static QString phaseName(Phase phase);
 
 Q_SIGNALS:
-    void captureMicChanged();
-    void captureSystemAudioChanged();
     void recordScreenVideoChanged();
-    void titleChanged();
-    void callUrlChanged();
     void expectedAttendeesChanged();
-    void phaseChanged();
-    void isPausedChanged();
     void micMutedChanged();
     void selectedInputDeviceIDChanged();
-    void attachedMeetingChanged();
     void sessionChanged();
     void currentSpeakerNameChanged();
     void unsentNoteCountChanged();
@@ -201,7 +193,6 @@ private:
     QString teamIdText() const { return m_teamId.value_or(QString()); }
     QString reviewUriIdText() const { return m_reviewUriId.value_or(QString()); }
     QDateTime startedAtValue() const { return m_startedAt.value_or(QDateTime()); }
-    QString attachedMeetingTitleText() const { return m_attachedMeetingTitle.value_or(QString()); }
     QString currentSpeakerNameText() const { return m_currentSpeakerName.value_or(QString()); }
     void setPaused(bool paused);
     void setMicMuted(bool muted);
@@ -256,13 +247,9 @@ private:
     QPointer<AuthManager> m_auth;
     Timings m_timings;
 
-    bool m_captureMic = true;
-    bool m_captureSystemAudio = true;
     bool m_recordScreenVideo = false;
-    QString m_title;
-    QString m_callUrl;
     QStringList m_expectedAttendees;
-    Phase m_phase = Phase::idle;
+    Phase m_phase = Phase::Idle;
     QString m_completedMeetingId;
     QString m_failureMessage;
     bool m_isPaused = false;

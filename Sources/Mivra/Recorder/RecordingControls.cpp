@@ -10,7 +10,7 @@
 
 void RecordingController::pause()
 {
-    if (m_phase != Phase::recording || m_isPaused)
+    if (m_phase != Phase::Recording || m_isPaused)
         return;
     m_pausedAt = QDateTime::currentDateTimeUtc();
     setPaused(true);
@@ -19,7 +19,7 @@ void RecordingController::pause()
 
 void RecordingController::resume()
 {
-    if (m_phase != Phase::recording || !m_isPaused || !m_pausedAt)
+    if (m_phase != Phase::Recording || !m_isPaused || !m_pausedAt)
         return;
     m_pausedAccumulated += double(m_pausedAt->msecsTo(QDateTime::currentDateTimeUtc())) / 1000;
     m_pausedAt.reset();
@@ -29,7 +29,7 @@ void RecordingController::resume()
 
 void RecordingController::toggleMute()
 {
-    if (!m_captureMic)
+    if (!captureMic())
         return;
     setMicMuted(!m_micMuted);
     m_micMuteFlag->store(m_micMuted);
@@ -45,7 +45,7 @@ void RecordingController::selectInputDevice(const QString &deviceId)
         return;
     m_selectedInputDeviceID = deviceId;
     Q_EMIT selectedInputDeviceIDChanged();
-    if (m_phase != Phase::recording || !m_captureMic)
+    if (m_phase != Phase::Recording || !captureMic())
         return;
     // The old device stops before the new one starts: one microphone capture at a time.
     ++m_micStarts;
@@ -64,7 +64,7 @@ void RecordingController::addNote(const QString &text)
     if (trimmed.isEmpty())
         return;
     // While the meeting is still being created the note waits for its id.
-    if ((!m_teamId || !m_reviewUriId) && m_phase != Phase::starting)
+    if ((!m_teamId || !m_reviewUriId) && m_phase != Phase::Starting)
         return;
     QString html = trimmed;
     html.replace(QLatin1Char('&'), QStringLiteral("&amp;"))

@@ -19,7 +19,7 @@
 
 QString RecordingController::chooseTitle() const
 {
-    const QString trimmed = m_title.trimmed();
+    const QString trimmed = title().trimmed();
     if (!trimmed.isEmpty())
         return trimmed;
     const QDateTime now = QDateTime::currentDateTime();
@@ -36,11 +36,11 @@ QCoro::Task<> RecordingController::startSession(quint64 generation)
     const std::optional<QString> teamId = m_auth ? m_auth->activeTeamId() : std::nullopt;
     if (!teamId || !m_auth->isSignedIn()) {
         dropSessionNotes(generation, true);
-        setPhase(Phase::failed, RecordingError::notSignedIn().description());
+        setPhase(Phase::Failed, RecordingError::notSignedIn().description());
         co_return;
     }
     try {
-        if (m_captureMic) {
+        if (captureMic()) {
             const bool granted = co_await MicCapture::requestPermission();
             if (stale())
                 co_return;
@@ -50,7 +50,7 @@ QCoro::Task<> RecordingController::startSession(quint64 generation)
         // System audio is the monitor of the default output: the sound server asks no permission.
 
         const QString title = chooseTitle();
-        const QString link = m_callUrl.trimmed();
+        const QString link = callUrl().trimmed();
         QPointer<APIClient> api = m_api;
         if (!api)
             throw RecordingFailure(RecordingError::notSignedIn());
@@ -117,14 +117,14 @@ QCoro::Task<> RecordingController::startSession(quint64 generation)
         m_systemRing->removeAll();
         startSpeakerTimeline();
 
-        if (m_captureMic) {
+        if (captureMic()) {
             const std::optional<QString> micError = co_await startMicCapture(generation);
             if (stale())
                 co_return;
             if (micError)
                 throw RecordingFailure(RecordingError::platform(*micError));
         }
-        if (m_captureSystemAudio || m_recordScreenVideo) {
+        if (captureSystemAudio() || m_recordScreenVideo) {
             std::shared_ptr<AtomicLevel> level = m_meterLevel;
             std::shared_ptr<AudioRingBuffer> ring = m_systemRing;
             auto capture = std::make_shared<SystemAudioCapture>(
@@ -147,7 +147,7 @@ QCoro::Task<> RecordingController::startSession(quint64 generation)
         m_transfer->reset();
         Q_EMIT sessionChanged();
         startTimers();
-        setPhase(Phase::recording);
+        setPhase(Phase::Recording);
         updateMeterTimer();
     } catch (...) {
         if (stale())
@@ -159,7 +159,7 @@ QCoro::Task<> RecordingController::startSession(quint64 generation)
 void RecordingController::failStart(const std::exception_ptr &error)
 {
     abortSession();
-    setPhase(Phase::failed, RecorderErrors::message(error));
+    setPhase(Phase::Failed, RecorderErrors::message(error));
 }
 
 void RecordingController::abortSession()
@@ -185,8 +185,8 @@ void RecordingController::startSpeakerTimeline()
     ChannelSpeakerTimeline::Options options;
     options.localName = localSpeakerName();
     options.remoteName = remoteSpeakerName();
-    options.localEnabled = m_captureMic;
-    options.remoteEnabled = m_captureSystemAudio || m_recordScreenVideo;
+    options.localEnabled = captureMic();
+    options.remoteEnabled = captureSystemAudio() || m_recordScreenVideo;
     m_speakerTimeline.emplace(options);
 }
 

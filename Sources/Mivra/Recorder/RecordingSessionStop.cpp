@@ -70,7 +70,7 @@ QCoro::Task<> RecordingController::stopSession(quint64 generation)
     co_await m_liveStreamer->finish();
     if (stale())
         co_return;
-    setPhase(Phase::uploading);
+    setPhase(Phase::Uploading);
 
     const std::optional<QString> teamId = m_teamId;
     const std::optional<QString> uploadUriId = m_uploadUriId;
@@ -134,7 +134,7 @@ QCoro::Task<> RecordingController::stopSession(quint64 generation)
     if (reviewUriId)
         markSideFile(true, {});
     m_completedSnapshot = makeCompletedSnapshot();
-    setPhase(Phase::completed, meetingId.value_or(reviewUriId.value_or(QString())));
+    setPhase(Phase::Completed, meetingId.value_or(reviewUriId.value_or(QString())));
     clearSession();
 }
 
@@ -142,7 +142,7 @@ void RecordingController::finishFailed(const QString &message)
 {
     if (m_reviewUriId)
         markSideFile(false, message);
-    setPhase(Phase::failed, message);
+    setPhase(Phase::Failed, message);
     clearSession();
 }
 

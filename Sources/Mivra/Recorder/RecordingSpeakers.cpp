@@ -47,15 +47,15 @@ QString RecordingController::localSpeakerName() const
 
 QString RecordingController::remoteSpeakerName() const
 {
-    return m_captureMic ? QStringLiteral("Speaker 2") : QStringLiteral("Speaker 1");
+    return captureMic() ? QStringLiteral("Speaker 2") : QStringLiteral("Speaker 1");
 }
 
 std::optional<QString> RecordingController::singleSourceSpeakerName() const
 {
-    const bool system = m_captureSystemAudio || m_recordScreenVideo;
-    if (m_captureMic && !system)
+    const bool system = captureSystemAudio() || m_recordScreenVideo;
+    if (captureMic() && !system)
         return localSpeakerName();
-    if (!m_captureMic && system)
+    if (!captureMic() && system)
         return remoteSpeakerName();
     return std::nullopt;
 }
@@ -150,7 +150,7 @@ std::optional<LiveMeetingSnapshot> RecordingController::makeCompletedSnapshot()
     snapshot.reviewId = *m_reviewId;
     snapshot.reviewUriId = *m_reviewUriId;
     const QString attached = m_attachedMeetingTitle.value_or(QString()).trimmed();
-    snapshot.title = attached.isEmpty() ? m_title.trimmed() : attached;
+    snapshot.title = attached.isEmpty() ? title().trimmed() : attached;
     snapshot.recordingFileId = m_fileId;
     snapshot.recordingStartedAt = m_startedAt;
     const auto addLines = [this, &snapshot](const QList<LiveTranscriptSegmentData> &segments,

@@ -1,6 +1,7 @@
 #include "Recording/SerialQueue.h"
 
 #include <future>
+#include <pthread.h>
 
 SerialQueue::SerialQueue() : m_thread([this] { run(); }) {}
 
@@ -39,6 +40,7 @@ void SerialQueue::sync(std::function<void()> job)
 
 void SerialQueue::run()
 {
+    pthread_setname_np(pthread_self(), "mivra-queue");
     for (;;) {
         std::function<void()> job;
         {

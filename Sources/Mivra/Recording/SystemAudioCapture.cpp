@@ -55,17 +55,22 @@ std::optional<RecordingError> SystemAudioCapture::start()
         return RecordingError::platform(QStringLiteral("No sound server found for system audio "
                                                        "capture."));
     const auto server = serverInfo(*connection);
-    if (!server || server->defaultSinkName.isEmpty())
+    const auto monitor = server && !server->defaultSinkName.isEmpty()
+                             ? monitorOfSink(*connection, server->defaultSinkName)
+                             : std::nullopt;
+    if (!monitor)
         return RecordingError::platform(
             QStringLiteral("No audio output found for system audio capture."));
-    const QString monitor = server->defaultSinkName + QStringLiteral(".monitor");
-    const auto source = sourceByName(*connection, monitor);
+    const auto source = sourceByName(*connection, *monitor);
     const int channels = source && source->channels > 0 ? source->channels : 2;
 
     SystemAudioCapture *self = this;
     std::weak_ptr<State> weak = m_state;
     auto capture = std::make_unique<PulseCapture>(
-        connection, monitor, PulseCapture::Format{uint32_t(captureRate), channels, true},
+        connection, *monitor,
+        // The rate and channel count stay those of the first output when the capture moves to
+        // another one; the server converts, so the resampler's history stays valid.
+        PulseCapture::Format{uint32_t(captureRate), channels, true, true},
         [weak, self](const float *samples, size_t frames, int ch, double rate) {
             // The state outlives the object only while stop() waits for the loop's lock, and
             // stop() detaches this callback under that lock, so `self` is valid here.
@@ -88,6 +93,18 @@ void SystemAudioCapture::stop()
 bool SystemAudioCapture::isCapturing() const
 {
     std::lock_guard guard(m_state->lock);
-    // A stream the server ended by itself counts as stopped: the recording goes on without it.
+    // An output that went away with no other to move to leaves the capture waiting: stopped
+    // until a new default output appears.
     return m_state->capture && !m_state->capture->hasFailed();
+}
+
+QString SystemAudioCapture::sourceName() const
+{
+    PulseCapture *capture = nullptr;
+    {
+        std::lock_guard guard(m_state->lock);
+        capture = m_state->capture.get();
+    }
+    // The stream is only ended by stop(), on the owner's thread, which is this one.
+    return capture ? capture->deviceName() : QString();
 }

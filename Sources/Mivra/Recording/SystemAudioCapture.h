@@ -1,8 +1,10 @@
 #pragma once
 
 // Captures what the computer plays (the other side of a call) from the monitor of the default
-// output and delivers 16 kHz mono float blocks to a callback on the audio thread. One capture per
-// recording; a capture is not restarted.
+// output and delivers 16 kHz mono float blocks to a callback on the audio thread. When the user
+// switches the default output mid-call (headphones, Bluetooth, HDMI) the capture moves to the new
+// output's monitor on its own and the blocks go on; it never records a microphone. One capture
+// per recording; a capture is not restarted.
 
 #include "Recording/RecordingError.h"
 
@@ -28,8 +30,10 @@ public:
     QCoro::Task<std::optional<RecordingError>> startAsync();
     // Ends capture; harmless when not running.
     void stop();
-    // False before start, after stop, and once the sound server ended the stream by itself.
+    // False before start, after stop, and while the output went away with none to move to.
     bool isCapturing() const;
+    // The monitor recorded now; empty when not capturing. Call from the owner's thread.
+    QString sourceName() const;
 
     // Turns one block of interleaved frames into mono, resamples it (the resampler is made from
     // the first block's rate and kept) and hands a non-empty result to the callback. Public so the

@@ -40,7 +40,7 @@ void RecorderLiveFeeds::follow()
     const QString teamId = m_recorder->teamId().value_or(QString());
     const QString reviewUriId = m_recorder->reviewUriId().value_or(QString());
 
-    if (phase == Phase::starting || phase == Phase::recording) {
+    if (phase == Phase::Starting || phase == Phase::Recording) {
         if (teamId.isEmpty() || reviewUriId.isEmpty() ||
             (m_runningTeam == teamId && m_runningMeeting == reviewUriId))
             return;
@@ -55,7 +55,7 @@ void RecorderLiveFeeds::follow()
         return;
     const QString team = std::exchange(m_runningTeam, QString());
     const QString meeting = std::exchange(m_runningMeeting, QString());
-    if (phase == Phase::stopping || phase == Phase::uploading) {
+    if (phase == Phase::Stopping || phase == Phase::Uploading) {
         // One last look at what the service heard, then the provisional lines become final.
         m_transcription->finish(m_api, team, meeting);
         m_summary->finish(m_api, team, meeting);

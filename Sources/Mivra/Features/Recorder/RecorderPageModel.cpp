@@ -16,19 +16,13 @@ RecorderPageModel::RecorderPageModel(QObject *parent)
 {
 }
 
-QObject *RecorderPageModel::recorderObject() const
+void RecorderPageModel::setRecorder(RecordingController *recorder)
 {
-    return m_recorderObject;
-}
-
-void RecorderPageModel::setRecorder(QObject *recorder)
-{
-    if (m_recorderObject == recorder)
+    if (m_recorder == recorder)
         return;
     if (m_recorder)
         disconnect(m_recorder, nullptr, this, nullptr);
-    m_recorderObject = recorder;
-    m_recorder = qobject_cast<RecordingController *>(recorder);
+    m_recorder = recorder;
     attach();
 }
 
@@ -56,7 +50,7 @@ void RecorderPageModel::attach()
             });
         connect(m_recorder, &RecordingController::phaseChanged, this,
                 &RecorderPageModel::phaseChanged, Qt::UniqueConnection);
-        connect(m_recorder, &RecordingController::isPausedChanged, this,
+        connect(m_recorder, &RecordingController::pausedChanged, this,
                 &RecorderPageModel::stateChanged, Qt::UniqueConnection);
         connect(m_recorder, &RecordingController::titleChanged, this,
                 &RecorderPageModel::stateChanged, Qt::UniqueConnection);
@@ -71,7 +65,7 @@ void RecorderPageModel::attach()
 void RecorderPageModel::phaseChanged()
 {
     Q_EMIT stateChanged();
-    if (!m_recorder || m_recorder->phase() != RecordingController::Phase::completed)
+    if (!m_recorder || m_recorder->phase() != RecordingController::Phase::Completed)
         return;
     const QString meeting = m_recorder->completedMeetingId();
     if (meeting.isEmpty())
@@ -93,15 +87,15 @@ RecorderPageModel::Content RecorderPageModel::content() const
     if (!m_recorder)
         return Content::Waiting;
     switch (m_recorder->phase()) {
-    case RecordingController::Phase::idle:
-    case RecordingController::Phase::starting:
+    case RecordingController::Phase::Idle:
+    case RecordingController::Phase::Starting:
         return Content::Waiting;
-    case RecordingController::Phase::recording:
-    case RecordingController::Phase::stopping:
-    case RecordingController::Phase::uploading:
+    case RecordingController::Phase::Recording:
+    case RecordingController::Phase::Stopping:
+    case RecordingController::Phase::Uploading:
         return Content::Live;
-    case RecordingController::Phase::completed:
-    case RecordingController::Phase::failed:
+    case RecordingController::Phase::Completed:
+    case RecordingController::Phase::Failed:
         return Content::Result;
     }
     return Content::Waiting;
@@ -111,9 +105,9 @@ RecorderPageModel::Result RecorderPageModel::result() const
 {
     if (!m_recorder)
         return Result::None;
-    if (m_recorder->phase() == RecordingController::Phase::completed)
+    if (m_recorder->phase() == RecordingController::Phase::Completed)
         return Result::Saved;
-    if (m_recorder->phase() == RecordingController::Phase::failed)
+    if (m_recorder->phase() == RecordingController::Phase::Failed)
         return Result::Failed;
     return Result::None;
 }

@@ -22,9 +22,8 @@
 class RecorderPageModel : public QObject {
     Q_OBJECT
     QML_ELEMENT
-    // The application's recorder (`App.recorder`); anything but the recording engine leaves the
-    // page waiting.
-    Q_PROPERTY(QObject *recorder READ recorderObject WRITE setRecorder NOTIFY recorderChanged)
+    // The program's recording engine (`App.recording`); none leaves the page waiting.
+    Q_PROPERTY(RecordingController *recorder READ recorder WRITE setRecorder NOTIFY recorderChanged)
     Q_PROPERTY(APIClient *api READ api WRITE setApi NOTIFY recorderChanged)
     Q_PROPERTY(DeepLinks *links MEMBER m_links NOTIFY linksChanged)
     Q_PROPERTY(LiveSnapshots *snapshots MEMBER m_snapshots NOTIFY linksChanged)
@@ -48,9 +47,8 @@ public:
 
     explicit RecorderPageModel(QObject *parent = nullptr);
 
-    QObject *recorderObject() const;
     RecordingController *recorder() const { return m_recorder; }
-    void setRecorder(QObject *recorder);
+    void setRecorder(RecordingController *recorder);
     APIClient *api() const { return m_api; }
     void setApi(APIClient *api);
     RecorderLiveFeeds *feeds() const { return m_feeds; }
@@ -91,7 +89,6 @@ private:
     void phaseChanged();
 
     QPointer<RecordingController> m_recorder;
-    QPointer<QObject> m_recorderObject;
     QPointer<APIClient> m_api;
     QPointer<DeepLinks> m_links;
     QPointer<LiveSnapshots> m_snapshots;

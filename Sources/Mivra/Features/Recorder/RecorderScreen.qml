@@ -2,10 +2,10 @@ import QtQuick
 import Mivra.App
 import Mivra.RecorderScreen
 
-// The recorder page as the main window shows it, over the application's recorder.
+// The recorder page as the main window shows it, over the program's recording engine.
 RecorderPage {
     model: RecorderPageModel {
-        recorder: App.recorder
+        recorder: App.recording
         api: App.api
         links: App.links
         snapshots: App.snapshots

@@ -1,6 +1,8 @@
 #include "Platform/Audio/PulseConnection.h"
 
 #include <QDeadlineTimer>
+#include <poll.h>
+#include <pthread.h>
 #include <pulse/pulseaudio.h>
 
 namespace PlatformAudio {
@@ -8,100 +10,103 @@ namespace PlatformAudio {
 namespace {
 void contextStateChanged(pa_context *, void *userdata)
 {
-    pa_threaded_mainloop_signal(static_cast<pa_threaded_mainloop *>(userdata), 0);
+    static_cast<const PulseConnection *>(userdata)->signal();
 }
-
-// pa_threaded_mainloop_wait has no timeout: a repeating 50 ms timer event on the loop wakes every
-// waiter, so waits below keep their deadlines. Call with the loop locked.
-class Ticker {
-public:
-    explicit Ticker(pa_threaded_mainloop *loop)
-        : m_loop(loop), m_api(pa_threaded_mainloop_get_api(loop))
-    {
-        m_event = m_api->time_new(m_api, next(), fire, this);
-    }
-    ~Ticker() { m_api->time_free(m_event); }
-
-private:
-    static const timeval *next()
-    {
-        static thread_local timeval when;
-        pa_gettimeofday(&when);
-        pa_timeval_add(&when, 50 * 1000);
-        return &when;
-    }
-    static void fire(pa_mainloop_api *api, pa_time_event *event, const timeval *, void *userdata)
-    {
-        pa_threaded_mainloop_signal(static_cast<Ticker *>(userdata)->m_loop, 0);
-        api->time_restart(event, next());
-    }
-    pa_threaded_mainloop *m_loop;
-    pa_mainloop_api *m_api;
-    pa_time_event *m_event = nullptr;
-};
 } // namespace
 
 std::shared_ptr<PulseConnection> PulseConnection::connect(QString *error, int timeoutMs)
 {
-    std::shared_ptr<PulseConnection> connection(new PulseConnection);
-    connection->m_loop = pa_threaded_mainloop_new();
-    if (!connection->m_loop) {
+    const auto fail = [error](const QString &message) {
         if (error)
-            *error = QStringLiteral("could not create the audio main loop");
+            *error = message;
         return nullptr;
-    }
+    };
+    std::shared_ptr<PulseConnection> connection(new PulseConnection);
+    connection->m_loop = pa_mainloop_new();
+    if (!connection->m_loop)
+        return fail(QStringLiteral("could not create the audio main loop"));
+    pa_mainloop_set_poll_func(connection->m_loop, &PulseConnection::poll, connection.get());
     pa_proplist *props = pa_proplist_new();
     pa_proplist_sets(props, PA_PROP_APPLICATION_NAME, "Mivra");
     pa_proplist_sets(props, PA_PROP_APPLICATION_ID, "ai.mivra.mac");
-    connection->m_context = pa_context_new_with_proplist(
-        pa_threaded_mainloop_get_api(connection->m_loop), "Mivra", props);
+    connection->m_context =
+        pa_context_new_with_proplist(pa_mainloop_get_api(connection->m_loop), "Mivra", props);
     pa_proplist_free(props);
-    if (!connection->m_context) {
-        if (error)
-            *error = QStringLiteral("could not create the audio context");
-        return nullptr;
-    }
-    pa_context_set_state_callback(connection->m_context, contextStateChanged, connection->m_loop);
-    if (pa_context_connect(connection->m_context, nullptr, PA_CONTEXT_NOAUTOSPAWN, nullptr) < 0) {
-        if (error)
-            *error = QString::fromUtf8(pa_strerror(pa_context_errno(connection->m_context)));
-        return nullptr;
-    }
-    if (pa_threaded_mainloop_start(connection->m_loop) < 0) {
-        if (error)
-            *error = QStringLiteral("could not start the audio main loop");
-        return nullptr;
-    }
-    QDeadlineTimer deadline(timeoutMs);
+    if (!connection->m_context)
+        return fail(QStringLiteral("could not create the audio context"));
+    pa_context_set_state_callback(connection->m_context, contextStateChanged, connection.get());
+    if (pa_context_connect(connection->m_context, nullptr, PA_CONTEXT_NOAUTOSPAWN, nullptr) < 0)
+        return fail(QString::fromUtf8(pa_strerror(pa_context_errno(connection->m_context))));
+    connection->m_thread = std::thread([raw = connection.get()] { raw->run(); });
+
     Lock lock(*connection);
-    Ticker ticker(connection->m_loop);
-    for (;;) {
-        const pa_context_state_t state = pa_context_get_state(connection->m_context);
-        if (state == PA_CONTEXT_READY)
-            return connection;
-        if (!PA_CONTEXT_IS_GOOD(state) || deadline.hasExpired()) {
-            if (error)
-                *error =
-                    deadline.hasExpired()
-                        ? QStringLiteral("the sound server did not answer in time")
-                        : QString::fromUtf8(pa_strerror(pa_context_errno(connection->m_context)));
-            return nullptr;
-        }
-        pa_threaded_mainloop_wait(connection->m_loop);
+    const bool settled = connection->waitLocked(
+        [&] {
+            return !PA_CONTEXT_IS_GOOD(pa_context_get_state(connection->m_context)) ||
+                   pa_context_get_state(connection->m_context) == PA_CONTEXT_READY;
+        },
+        timeoutMs);
+    const pa_context_state_t state = pa_context_get_state(connection->m_context);
+    if (state == PA_CONTEXT_READY)
+        return connection;
+    return fail(settled ? QString::fromUtf8(pa_strerror(pa_context_errno(connection->m_context)))
+                        : QStringLiteral("the sound server did not answer in time"));
+}
+
+void PulseConnection::run()
+{
+    pthread_setname_np(pthread_self(), "mivra-pulse");
+    std::lock_guard guard(m_mutex);
+    int result = 0;
+    while (pa_mainloop_iterate(m_loop, 1, &result) >= 0) {
     }
+}
+
+int PulseConnection::poll(pollfd *fds, unsigned long count, int timeoutMs, void *userdata)
+{
+    auto *self = static_cast<PulseConnection *>(userdata);
+    const bool urgent = self->m_urgent && self->m_urgent();
+    self->m_mutex.unlock();
+    const int ready = ::poll(fds, count, timeoutMs);
+    // Woken from sleep by the server (or by another thread): let the rest of the burst arrive.
+    // Work already pending (timeout 0) goes on at once, and so does the loop while a caller waits
+    // for an answer.
+    const int pace = self->m_paceMs.load();
+    if (ready > 0 && timeoutMs != 0 && pace > 0 && !urgent && self->m_waiters.load() == 0)
+        std::this_thread::sleep_for(std::chrono::milliseconds(pace));
+    self->m_mutex.lock();
+    return ready;
 }
 
 PulseConnection::~PulseConnection()
 {
-    if (m_loop)
-        pa_threaded_mainloop_stop(m_loop);
+    if (m_thread.joinable()) {
+        {
+            std::lock_guard guard(m_mutex);
+            m_paceMs = 0;
+            m_urgent = nullptr;
+            pa_mainloop_quit(m_loop, 0);
+        }
+        m_thread.join();
+    }
     if (m_context) {
         pa_context_set_state_callback(m_context, nullptr, nullptr);
         pa_context_disconnect(m_context);
         pa_context_unref(m_context);
     }
     if (m_loop)
-        pa_threaded_mainloop_free(m_loop);
+        pa_mainloop_free(m_loop);
+}
+
+void PulseConnection::setPace(std::chrono::milliseconds pace)
+{
+    m_paceMs = int(pace.count());
+}
+
+void PulseConnection::setUnpacedWhile(std::function<bool()> urgent)
+{
+    std::lock_guard guard(m_mutex);
+    m_urgent = std::move(urgent);
 }
 
 bool PulseConnection::isReady() const
@@ -110,31 +115,35 @@ bool PulseConnection::isReady() const
     return pa_context_get_state(m_context) == PA_CONTEXT_READY;
 }
 
-PulseConnection::Lock::Lock(const PulseConnection &connection) : m_loop(connection.m_loop)
+PulseConnection::Lock::Lock(const PulseConnection &connection) : m_connection(connection)
 {
-    pa_threaded_mainloop_lock(m_loop);
+    m_connection.m_mutex.lock();
 }
 
 PulseConnection::Lock::~Lock()
 {
-    pa_threaded_mainloop_unlock(m_loop);
+    m_connection.m_mutex.unlock();
 }
 
 void PulseConnection::signal() const
 {
-    pa_threaded_mainloop_signal(m_loop, 0);
+    m_signal.notify_all();
 }
 
 bool PulseConnection::waitLocked(const std::function<bool()> &done, int timeoutMs) const
 {
-    QDeadlineTimer deadline(timeoutMs);
-    Ticker ticker(m_loop);
+    // The loop runs while this thread waits: the wait gives up the lock it holds.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    ++m_waiters;
+    bool result = true;
     while (!done()) {
-        if (deadline.hasExpired())
-            return false;
-        pa_threaded_mainloop_wait(m_loop);
+        if (m_signal.wait_until(m_mutex, deadline) == std::cv_status::timeout) {
+            result = done();
+            break;
+        }
     }
-    return true;
+    --m_waiters;
+    return result;
 }
 
 bool PulseConnection::runOperation(const std::function<pa_operation *()> &start,
@@ -146,6 +155,8 @@ bool PulseConnection::runOperation(const std::function<pa_operation *()> &start,
     pa_operation *operation = start();
     if (!operation)
         return false;
+    // Requests made outside the loop's thread reach the server when the loop wakes.
+    pa_mainloop_wakeup(m_loop);
     const bool done = waitLocked(
         [operation] { return pa_operation_get_state(operation) != PA_OPERATION_RUNNING; },
         timeoutMs);

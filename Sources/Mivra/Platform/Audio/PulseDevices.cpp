@@ -92,6 +92,28 @@ std::optional<SourceInfo> sourceByName(const PulseConnection &connection, const 
     return collect.items.first();
 }
 
+std::optional<QString> monitorOfSink(const PulseConnection &connection, const QString &sinkName)
+{
+    struct Result {
+        const PulseConnection *connection;
+        std::optional<QString> monitor;
+    } result{&connection, std::nullopt};
+    const QByteArray utf8 = sinkName.toUtf8();
+    const bool ok = connection.runOperation([&] {
+        return pa_context_get_sink_info_by_name(
+            connection.context(), utf8.constData(),
+            [](pa_context *, const pa_sink_info *info, int eol, void *userdata) {
+                auto *r = static_cast<Result *>(userdata);
+                if (eol == 0 && info && info->monitor_source_name)
+                    r->monitor = QString::fromUtf8(info->monitor_source_name);
+                else
+                    r->connection->signal();
+            },
+            &result);
+    });
+    return ok ? result.monitor : std::nullopt;
+}
+
 QList<SourceOutputInfo> listSourceOutputs(const PulseConnection &connection)
 {
     Collect<SourceOutputInfo> collect{&connection, {}};

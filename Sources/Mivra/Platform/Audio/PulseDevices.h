@@ -42,6 +42,9 @@ QList<SourceInfo> listSources(const PulseConnection &connection);
 QList<SourceOutputInfo> listSourceOutputs(const PulseConnection &connection);
 std::optional<ServerInfo> serverInfo(const PulseConnection &connection);
 std::optional<SourceInfo> sourceByName(const PulseConnection &connection, const QString &name);
+// The source that records what the output `sinkName` plays (its monitor); none when there is no
+// such output.
+std::optional<QString> monitorOfSink(const PulseConnection &connection, const QString &sinkName);
 // Sets the mute switch of a source by name; false when the server refused or did not answer.
 bool setSourceMute(const PulseConnection &connection, const QString &name, bool muted);
 
