@@ -45,7 +45,17 @@ void RecorderPageModel::attach()
                 return recorder ? recorder->speakerDisplay(recorder->baseSpeakerName(at))
                                 : LiveSpeakerDisplay{};
             },
-            [recorder](const QString &name) {
+            // Live lines name their speaker by the service's code; the live speaker table
+            // gives its name.
+            [recorder, live = QPointer<LiveTranscriptModel>(m_transcript->source())](
+                const QString &code) {
+                QString name = code;
+                if (live) {
+                    const auto meta = live->speakers().constFind(code);
+                    if (meta != live->speakers().cend() && meta->name &&
+                        !meta->name->trimmed().isEmpty())
+                        name = meta->name->trimmed();
+                }
                 return recorder ? recorder->speakerDisplay(name) : LiveSpeakerDisplay{};
             });
         connect(m_recorder, &RecordingController::phaseChanged, this,
