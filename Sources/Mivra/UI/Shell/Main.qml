@@ -2,6 +2,7 @@ import QtQuick
 import QtQuick.Controls
 import Mivra.App
 import Mivra.Home
+import Mivra.Search
 import Mivra.Shell
 import Mivra.Uploads
 
@@ -25,7 +26,8 @@ ApplicationWindow {
                 [AppPage.Home]: homePage,
                 [AppPage.Uploading]: uploadsPage
             },
-            addLiveMeetingSheet: addLiveMeetingSheet
+            addLiveMeetingSheet: addLiveMeetingSheet,
+            searchOverlay: searchOverlay
         })
     }
     Component {
@@ -35,6 +37,10 @@ ApplicationWindow {
     Component {
         id: uploadsPage
         UploadingView {}
+    }
+    Component {
+        id: searchOverlay
+        SearchOverlay {}
     }
     Component {
         id: addLiveMeetingSheet
