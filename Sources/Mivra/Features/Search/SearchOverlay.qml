@@ -1,4 +1,3 @@
-pragma ComponentBehavior: Bound
 import QtQuick
 import Mivra.App
 import Mivra.Kit
@@ -81,28 +80,35 @@ FocusScope {
             clip: true
             boundsBehavior: Flickable.StopAtBounds
 
-            Loader {
+            // One body at a time: the results once a search is on show, else the recent
+            // searches and actions.
+            Item {
                 id: body
                 x: 16
                 y: 16
                 width: scroller.width - 32
-                sourceComponent: overlay.showResults ? resultsBody : preSearchBody
+                height: overlay.showResults ? results.implicitHeight : preSearch.implicitHeight
+
+                PreSearchBody {
+                    id: preSearch
+                    width: body.width
+                    visible: !overlay.showResults
+                    search: overlay
+                }
+                SearchResultsBody {
+                    id: results
+                    width: body.width
+                    visible: overlay.showResults
+                    search: overlay
+                }
             }
         }
     }
 
-    Component {
-        id: preSearchBody
-        PreSearchBody {
-            search: overlay
-        }
+    // The field takes the keys once the overlay stands in its window.
+    Timer {
+        interval: 0
+        running: true
+        onTriggered: input.field.forceActiveFocus()
     }
-    Component {
-        id: resultsBody
-        SearchResultsBody {
-            search: overlay
-        }
-    }
-
-    Component.onCompleted: input.field.forceActiveFocus()
 }

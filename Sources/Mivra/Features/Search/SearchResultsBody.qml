@@ -71,13 +71,10 @@ Item {
             font.pixelSize: 14
             color: Pelto.red
         }
-        Loader {
+        NoResultsView {
             width: left.width
-            active: root.search.resultsState === "empty"
-            visible: active
-            sourceComponent: NoResultsView {
-                search: root.search
-            }
+            visible: root.search.resultsState === "empty"
+            search: root.search
         }
         Column {
             objectName: "resultList"
