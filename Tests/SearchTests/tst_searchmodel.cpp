@@ -68,14 +68,6 @@ QJsonObject hitJson(const QString &id, const QString &uri, const QString &title,
     return o;
 }
 
-QStringList idsOf(const QList<MeetingSearchMatch> &matches)
-{
-    QStringList ids;
-    for (const auto &m : matches)
-        ids << m.id;
-    return ids;
-}
-
 } // namespace
 
 void SearchModelTests::searchTextIsEncoded_data()

@@ -173,10 +173,10 @@ void SearchRulesTests::facets()
             title.reset();
         matches << hit(QString::number(++n), uri, title, i % 2 ? u"summary"_s : u"key_point"_s);
     }
-    matches << hit(QString::number(++n), u"m0"_s, u"Meeting 0"_s)
-            << hit(QString::number(++n), u"m14"_s, u"Meeting 14"_s)
-            << hit(QString::number(++n), u"m0"_s, u"Meeting 0"_s)
-            << hit(QString::number(++n), u"m5"_s, u"Now titled"_s);
+    for (const auto &[uri, title] :
+         {std::pair{u"m0"_s, u"Meeting 0"_s}, std::pair{u"m14"_s, u"Meeting 14"_s},
+          std::pair{u"m0"_s, u"Meeting 0"_s}, std::pair{u"m5"_s, u"Now titled"_s}})
+        matches << hit(QString::number(++n), uri, title);
     const QList<SearchRules::Facet> meetings = SearchRules::meetingFacets(matches);
     QCOMPARE(meetings.size(), 12);
     QCOMPARE(meetings[0], (SearchRules::Facet{u"m0"_s, u"Meeting 0"_s, 3}));

@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import Mivra.Kit
 import Mivra.Search
@@ -35,11 +36,20 @@ Column {
             model: root.search.hasFilters
                    ? ["Using different keywords", "Checking for typos", "Adjusting your filters"]
                    : ["Using different keywords", "Checking for typos"]
-            delegate: MvText {
+            delegate: Row {
+                id: bullet
                 required property string modelData
-                text: "\u2022   " + modelData
-                font.pixelSize: 15
-                color: MvPalette.gray600
+                spacing: 8
+                MvText {
+                    text: "\u2022"
+                    font.pixelSize: 15
+                    color: MvPalette.gray600
+                }
+                MvText {
+                    text: bullet.modelData
+                    font.pixelSize: 15
+                    color: MvPalette.gray600
+                }
             }
         }
         Row {
