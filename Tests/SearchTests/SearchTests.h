@@ -21,6 +21,7 @@ class SearchModelTests : public QObject {
 private Q_SLOTS:
     void searchTextIsEncoded_data();
     void searchTextIsEncoded();
+    void localServiceMarksEveryWord();
     void submitGuards();
     void staleAnswersAreDropped();
     void failuresSayWhy_data();

@@ -112,6 +112,44 @@ void SearchModelTests::searchTextIsEncoded()
     QCOMPARE(o.model.recent().first(), text);
 }
 
+void SearchModelTests::localServiceMarksEveryWord()
+{
+    Overlay o;
+    // A long transcript line: its snippet is a window around the words, cut with "…".
+    QJsonObject transcripts = o.fixture.service->state().value(u"transcripts"_s).toObject();
+    QJsonObject transcript = transcripts.value(u"weekly-product-sync-0224"_s).toObject();
+    QJsonArray segments = transcript.value(u"segments"_s).toArray();
+    QString filler;
+    for (int i = 0; i < 20; ++i)
+        filler += u"words that say little "_s;
+    segments.append(QJsonObject{{u"id"_s, u"long"_s},
+                                {u"start"_s, 3725.0},
+                                {u"end"_s, 3740.0},
+                                {u"text"_s, filler + u"then the Zephyr budget <b>plan</b> and "_s +
+                                                filler + u"zephyr again"_s},
+                                {u"speaker"_s, u"spk_0"_s}});
+    transcript.insert(u"segments"_s, segments);
+    transcripts.insert(u"weekly-product-sync-0224"_s, transcript);
+    o.fixture.service->state().insert(u"transcripts"_s, transcripts);
+
+    o.model.runSearchFor(u"zephyr  BUDGET"_s);
+    o.waitUntilDone();
+    QCOMPARE(o.model.matches().size(), 1);
+    const MeetingSearchMatch hit = o.model.matches().first();
+    QCOMPARE(hit.kind, u"transcript"_s);
+    QCOMPARE(hit.tsStart, std::optional<QString>(u"1:02:05"_s));
+    QCOMPARE(hit.reviewUriId, u"weekly-product-sync-0224"_s);
+    QVERIFY2(hit.snippet.startsWith(u"\u2026"_s) && hit.snippet.endsWith(u"\u2026"_s),
+             qPrintable(hit.snippet));
+    QVERIFY2(hit.snippet.contains(u"<mark>Zephyr</mark> <mark>budget</mark> <b>plan</b>"_s),
+             qPrintable(hit.snippet));
+    QVERIFY(hit.snippet.size() < 260);
+    // Every word must occur: "budget" alone in a title or summary does not make a hit.
+    o.model.runSearchFor(u"zephyr nowhere"_s);
+    o.waitUntilDone();
+    QCOMPARE(o.model.resultsState(), u"empty"_s);
+}
+
 void SearchModelTests::submitGuards()
 {
     Overlay o;

@@ -71,7 +71,7 @@ QString snippetOf(const QString &text, const QList<std::pair<qsizetype, qsizetyp
         const qsizetype firstEnd = hits.first().first + hits.first().second;
         to = blank > firstEnd ? blank : std::max(to, firstEnd);
     }
-    QString out = from > 0 ? str("\u2026") : QString();
+    QString out = from > 0 ? QString(QChar(0x2026)) : QString();
     qsizetype at = from;
     for (const auto &[start, length] : hits) {
         if (start < from || start + length > to)
@@ -81,7 +81,7 @@ QString snippetOf(const QString &text, const QList<std::pair<qsizetype, qsizetyp
     }
     out += text.mid(at, to - at);
     if (to < text.size())
-        out += str("\u2026");
+        out += QString(QChar(0x2026));
     return out;
 }
 
