@@ -201,7 +201,17 @@ void SearchViewTests::windowShowsTheOverlay()
     QTRY_VERIFY(!QmlHarness::find(window, u"searchOverlay"_s));
     fixture.app->chrome()->setShowSearch(true);
     QTRY_VERIFY((overlay = QmlHarness::find(window, u"searchOverlay"_s)));
-    QCOMPARE(modelOf(overlay)->query(), QString());
-    QVERIFY(!modelOf(overlay)->showResults());
+    model = modelOf(overlay);
+    QCOMPARE(model->query(), QString());
+    QVERIFY(!model->showResults());
+    // The search is remembered; its row searches again.
+    QQuickItem *recent = nullptr;
+    QTRY_VERIFY((recent = QmlHarness::find(overlay, u"recentRow-0"_s)) && recent->isVisible());
+    QmlHarness::click(recent);
+    QCOMPARE(model->query(), u"renewal"_s);
+    QTRY_COMPARE(model->resultsState(), u"list"_s);
+    // Escape closes the overlay when no menu is open.
+    QTest::keyClick(window, Qt::Key_Escape);
+    QVERIFY(!fixture.app->chrome()->showSearch());
     QVERIFY2(qml.warnings().isEmpty(), qPrintable(qml.warnings().join(u'\n')));
 }
