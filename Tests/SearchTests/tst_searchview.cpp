@@ -159,6 +159,32 @@ void SearchViewTests::overlayWideAndNarrow()
     settle(window);
     QVERIFY(QmlHarness::grab(window, output(u"search-narrow.png"_s)));
 
+    // While a search runs: the progress line, and the facets of the hits before.
+    fixture.service->override(
+        "GET", u"/team/:teamId/reviews/search"_s,
+        [](const LocalService::Request &, LocalService::Reply &reply) {
+            reply.after(500, [](LocalService::Reply late) {
+                late.envelope(QJsonArray{
+                    QJsonObject{{u"id"_s, u"late"_s},
+                                {u"kind"_s, u"summary"_s},
+                                {u"snippet"_s, u"<script>x</script> a <mark>pilot</mark> run"_s},
+                                {u"review_uri_id"_s, u"pilot-review"_s},
+                                {u"review_title"_s, u"Pilot review"_s},
+                                {u"accessLevel"_s, u"private"_s},
+                                {u"ts_start"_s, u"754"_s}}});
+            });
+        });
+    const int facetsBefore = int(model->meetingFacets().size());
+    model->runSearchFor(u"pilot"_s);
+    QTRY_VERIFY(shown(overlay, u"searchingRow"_s));
+    QVERIFY(!shown(overlay, u"resultList"_s));
+    QCOMPARE(int(model->meetingFacets().size()), facetsBefore);
+    settle(window);
+    QVERIFY(QmlHarness::grab(window, output(u"search-searching.png"_s)));
+    QTRY_COMPARE(model->resultsState(), u"list"_s);
+    settle(window);
+    QVERIFY(QmlHarness::grab(window, output(u"search-private.png"_s)));
+
     // A click on a hit opens its meeting and closes the overlay.
     row = QmlHarness::find(overlay, u"resultRow-"_s + model->results()
                                                           ->data(model->results()->index(0),
@@ -172,6 +198,7 @@ void SearchViewTests::overlayWideAndNarrow()
     QmlHarness::click(row, QPointF(row->width() / 2, 20));
     QVERIFY(!fixture.app->chrome()->showSearch());
     QCOMPARE(fixture.app->navigator()->openedMeetingId(), uriId);
+    QCOMPARE(fixture.app->navigator()->pendingSearchSeek(), std::optional<double>(754));
     QVERIFY2(qml.warnings().isEmpty(), qPrintable(qml.warnings().join(u'\n')));
 }
 
