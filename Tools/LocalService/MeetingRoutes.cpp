@@ -62,76 +62,6 @@ void listReviews(Server &s, const Request &request, Reply &reply)
     reply.envelope(data);
 }
 
-// Hits in titles, transcripts, summaries and action items; matching ignores case.
-void searchReviews(Server &s, const Request &request, Reply &reply)
-{
-    const QString teamId = request.param(str("teamId"));
-    const std::optional<QJsonObject> user = requireMember(s, request, reply, teamId);
-    if (!user)
-        return;
-    const QString q = request.query.queryItemValue(str("q"), QUrl::FullyDecoded).trimmed();
-    const QString kind = request.query.queryItemValue(str("kind"), QUrl::FullyDecoded);
-    if (q.isEmpty()) {
-        reply.envelope(QJsonArray());
-        return;
-    }
-    const QJsonObject transcripts = s.state().value(str("transcripts")).toObject();
-    QJsonArray hits;
-    int n = 0;
-    auto hit = [&](const QJsonObject &review, const QString &hitKind, const QString &snippet,
-                   QJsonObject extra) {
-        if ((!kind.isEmpty() && kind != hitKind) || hits.size() >= 50)
-            return;
-        extra.insert(str("id"), str("hit_%1").arg(++n));
-        extra.insert(str("kind"), hitKind);
-        extra.insert(str("snippet"), snippet);
-        extra.insert(str("review_uri_id"), review.value(str("uriId")));
-        extra.insert(str("review_title"), review.value(str("title")));
-        extra.insert(str("accessLevel"), review.value(str("accessLevel")));
-        extra.insert(str("review_call_at"), review.value(str("callAt")));
-        QJsonArray speakers;
-        const QJsonObject map = overlayOf(s, review).value(str("speakers")).toObject();
-        for (auto it = map.begin(); it != map.end(); ++it)
-            speakers.append(QJsonObject{{str("name"), it.value().toObject().value(str("name"))},
-                                        {str("color"), it.value().toObject().value(str("color"))}});
-        extra.insert(str("review_speakers"), speakers);
-        hits.append(extra);
-    };
-    for (const QJsonValue &value : list(s, str("reviews"))) {
-        const QJsonObject review = value.toObject();
-        if (review.value(str("teamId")).toString() != teamId ||
-            !canSee(review, user->value(str("id")).toString()) ||
-            review.value(str("status")).toString() == str("deleted") ||
-            review.value(str("status")).toString() == str("merged"))
-            continue;
-        if (review.value(str("title")).toString().contains(q, Qt::CaseInsensitive))
-            hit(review, str("title"), review.value(str("title")).toString(), {});
-        for (const QJsonValue &line : review.value(str("overview")).toArray())
-            if (line.toString().contains(q, Qt::CaseInsensitive))
-                hit(review, str("summary"), line.toString(), {});
-        const QJsonObject transcript =
-            transcripts.value(review.value(str("uriId")).toString()).toObject();
-        const QJsonObject speakers = overlayOf(s, review).value(str("speakers")).toObject();
-        for (const QJsonValue &segment : transcript.value(str("segments")).toArray()) {
-            const QJsonObject seg = segment.toObject();
-            if (!seg.value(str("text")).toString().contains(q, Qt::CaseInsensitive))
-                continue;
-            const int seconds = int(seg.value(str("start")).toDouble());
-            const QJsonObject speaker =
-                speakers.value(seg.value(str("speaker")).toString()).toObject();
-            hit(review, str("transcript"), seg.value(str("text")).toString(),
-                {{str("ts_start"), QString::asprintf("%02d:%02d", seconds / 60, seconds % 60)},
-                 {str("speaker_name"), speaker.value(str("name"))},
-                 {str("speaker_color"), speaker.value(str("color"))}});
-        }
-        for (const QJsonValue &item : list(s, str("actionItems")))
-            if (item.toObject().value(str("reviewId")) == review.value(str("id")) &&
-                item.toObject().value(str("text")).toString().contains(q, Qt::CaseInsensitive))
-                hit(review, str("action_item"), item.toObject().value(str("text")).toString(), {});
-    }
-    reply.envelope(hits);
-}
-
 void initReview(Server &s, const Request &request, Reply &reply)
 {
     const QString teamId = request.param(str("teamId"));
@@ -224,7 +154,7 @@ std::optional<MemberReview> requireMemberReview(Server &server, const Request &r
     return MemberReview{*user, *review};
 }
 
-// Meetings: list, search, create (local recording, notetaker now or later), read, change,
+// Meetings: list, create (local recording, notetaker now or later), read, change,
 // cancel, restore, reprocess, merge, pin a version, choose the primary recording.
 void registerMeetingRoutes(Server &server)
 {
@@ -232,8 +162,6 @@ void registerMeetingRoutes(Server &server)
     Server *s = &server;
     server.route("GET", str("/team/:teamId/reviews"),
                  [s](const Request &r, Reply &reply) { listReviews(*s, r, reply); });
-    server.route("GET", str("/team/:teamId/reviews/search"),
-                 [s](const Request &r, Reply &reply) { searchReviews(*s, r, reply); });
     server.route("POST", str("/team/:teamId/reviews/init"),
                  [s](const Request &r, Reply &reply) { initReview(*s, r, reply); });
     server.route("GET", str("/team/:teamId/reviews/:uriId"),

@@ -8,6 +8,7 @@ void registerAuthRoutes(Server &server);
 void registerStreamProbeRoutes(Server &server);
 void registerLiveAudioRoutes(Server &server);
 void registerUploadRoutes(Server &server);
+void registerSearchRoutes(Server &server);
 void registerMeetingRoutes(Server &server);
 void registerLiveRoutes(Server &server);
 void registerDownloadRoutes(Server &server);
@@ -31,6 +32,8 @@ void registerRoutes(Server &server)
     registerStreamProbeRoutes(server);
     registerLiveAudioRoutes(server);
     registerUploadRoutes(server);
+    // Ahead of the meeting routes, whose "/reviews/:uriId" would take "search" for an id.
+    registerSearchRoutes(server);
     registerMeetingRoutes(server);
     registerLiveRoutes(server);
     registerDownloadRoutes(server);

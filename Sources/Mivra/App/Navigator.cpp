@@ -4,6 +4,8 @@
 #include "App/WindowChrome.h"
 #include "UI/Shell/Logic/ShellRules.h"
 
+#include <utility>
+
 Navigator::Navigator(WindowChrome *chrome, QObject *parent) : QObject(parent), m_chrome(chrome) {}
 
 AppPage::Value Navigator::page() const
@@ -152,4 +154,23 @@ void Navigator::closeMeeting()
     Q_EMIT changed();
     if (m_chrome)
         m_chrome->setMeetingPanel(QVariant());
+}
+
+QVariant Navigator::pendingSearchSeekValue() const
+{
+    return m_pendingSearchSeek ? QVariant(*m_pendingSearchSeek) : QVariant();
+}
+
+void Navigator::setPendingSearchSeek(double seconds)
+{
+    m_pendingSearchSeek = seconds;
+    Q_EMIT pendingSearchSeekChanged();
+}
+
+std::optional<double> Navigator::takePendingSearchSeek()
+{
+    const std::optional<double> seek = std::exchange(m_pendingSearchSeek, std::nullopt);
+    if (seek)
+        Q_EMIT pendingSearchSeekChanged();
+    return seek;
 }

@@ -11,6 +11,7 @@
 #include <QPointer>
 #include <QVariant>
 #include <QtQml/qqmlregistration.h>
+#include <optional>
 
 class WindowChrome;
 
@@ -37,6 +38,11 @@ class Navigator : public QObject {
                    actionItemsChanged)
     Q_PROPERTY(QString actionItemsMeetingFilter MEMBER m_actionItemsMeetingFilter NOTIFY
                    actionItemsChanged)
+    // Seconds into a meeting at which the next meeting page to become ready shows its transcript
+    // (a number, or undefined): the search sets it just before it opens a hit's meeting, and the
+    // meeting page takes it.
+    Q_PROPERTY(
+        QVariant pendingSearchSeek READ pendingSearchSeekValue NOTIFY pendingSearchSeekChanged)
 public:
     explicit Navigator(WindowChrome *chrome, QObject *parent = nullptr);
 
@@ -67,9 +73,16 @@ public:
     // Closes the open meeting and its details drawer (before another meeting replaces it).
     void closeMeeting();
 
+    std::optional<double> pendingSearchSeek() const { return m_pendingSearchSeek; }
+    QVariant pendingSearchSeekValue() const;
+    void setPendingSearchSeek(double seconds);
+    // The pending time, cleared as it is handed out.
+    std::optional<double> takePendingSearchSeek();
+
 Q_SIGNALS:
     void changed();
     void actionItemsChanged();
+    void pendingSearchSeekChanged();
 
 private:
     bool focusPageOpen() const { return m_showRecorder || m_openedMeeting.isValid(); }
@@ -85,4 +98,5 @@ private:
     QVariant m_openedMeeting;
     QString m_actionItemsSelectedItemId;
     QString m_actionItemsMeetingFilter;
+    std::optional<double> m_pendingSearchSeek;
 };

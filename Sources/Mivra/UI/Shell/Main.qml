@@ -3,6 +3,7 @@ import QtQuick.Controls
 import Mivra.App
 import Mivra.Home
 import Mivra.RecorderScreen
+import Mivra.Search
 import Mivra.Shell
 import Mivra.Uploads
 
@@ -27,7 +28,8 @@ ApplicationWindow {
                 [AppPage.Home]: homePage,
                 [AppPage.Uploading]: uploadsPage
             },
-            addLiveMeetingSheet: addLiveMeetingSheet
+            addLiveMeetingSheet: addLiveMeetingSheet,
+            searchOverlay: searchOverlay
         })
     }
     Component {
@@ -41,6 +43,10 @@ ApplicationWindow {
     Component {
         id: uploadsPage
         UploadingView {}
+    }
+    Component {
+        id: searchOverlay
+        SearchOverlay {}
     }
     Component {
         id: addLiveMeetingSheet

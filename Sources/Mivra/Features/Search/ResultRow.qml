@@ -1,0 +1,95 @@
+import QtQuick
+import Mivra.Kit
+import Mivra.Meeting
+import Mivra.Search
+
+// One hit: the meeting's letter tile, its title with the privacy badge and the kind line, and
+// the snippet with the matched words highlighted (escaped text; only the highlight is markup).
+HoverRow {
+    id: root
+
+    required property SearchOverlayModel search
+    required property string matchId
+    required property string title
+    required property string avatarLetter
+    required property string kindLine
+    required property string snippetHtml
+    required property string accessLevel
+
+    objectName: "resultRow-" + root.matchId
+    leftPadding: 8
+    rightPadding: 8
+    topPadding: 12
+    bottomPadding: 12
+    onClicked: root.search.openMatch(root.matchId)
+    onHoveringChanged: root.search.setRowHovered(root.matchId, root.hovering)
+
+    Item {
+        width: root.availableWidth
+        height: Math.max(tile.height, texts.implicitHeight)
+
+        Rectangle {
+            id: tile
+            width: 36
+            height: 36
+            radius: 8
+            color: MvPalette.gray800
+            MvText {
+                anchors.centerIn: parent
+                text: root.avatarLetter
+                font.pixelSize: 14
+                font.weight: Font.DemiBold
+                color: "white"
+            }
+        }
+        Column {
+            id: texts
+            anchors.left: tile.right
+            anchors.leftMargin: 12
+            anchors.right: parent.right
+            spacing: 4
+
+            Row {
+                id: titleLine
+                spacing: 8
+                MvText {
+                    id: titleText
+                    anchors.verticalCenter: parent.verticalCenter
+                    width: Math.min(implicitWidth,
+                                    texts.width - badge.width - kind.implicitWidth - 16)
+                    elide: Text.ElideRight
+                    text: root.title
+                    font.pixelSize: 15
+                    font.weight: Font.Medium
+                    color: root.search.hoveredRow === root.matchId ? MvPalette.blue700
+                                                                   : MvPalette.gray900
+                }
+                MeetingPrivacyBadge {
+                    id: badge
+                    anchors.verticalCenter: parent.verticalCenter
+                    accessLevel: root.accessLevel
+                }
+                MvText {
+                    id: kind
+                    anchors.verticalCenter: parent.verticalCenter
+                    text: root.kindLine
+                    font.pixelSize: 12
+                    color: MvPalette.gray400
+                }
+            }
+            // Rich text over escaped input: the service's text cannot add markup.
+            Text {
+                objectName: "snippet"
+                width: texts.width
+                textFormat: Text.RichText
+                wrapMode: Text.WordWrap
+                maximumLineCount: 2
+                elide: Text.ElideRight
+                lineHeight: 1.3
+                text: root.snippetHtml
+                font.pixelSize: 14
+                color: MvPalette.gray600
+            }
+        }
+    }
+}

@@ -1,0 +1,325 @@
+#include "SearchOverlayModel.h"
+
+#include "API/APIError.h"
+#include "Preferences/UserDefaults.h"
+#include "Transcript/MeetingTime.h"
+
+#include <QJsonArray>
+#include <QVariantMap>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+QStringList storedRecent(const UserDefaults &defaults)
+{
+    // Taken whole as stored; anything but a list of texts reads as no list.
+    const QJsonValue value = defaults.value(QLatin1String(SearchOverlayModel::kRecentKey));
+    if (!value.isArray())
+        return {};
+    QStringList list;
+    for (const QJsonValue &entry : value.toArray()) {
+        if (!entry.isString())
+            return {};
+        list.push_back(entry.toString());
+    }
+    return list;
+}
+
+QVariantList facetMaps(const QList<SearchRules::Facet> &facets, const QSet<QString> &selected)
+{
+    QVariantList list;
+    for (const SearchRules::Facet &facet : facets)
+        list.push_back(QVariantMap{{u"key"_s, facet.key},
+                                   {u"title"_s, facet.title},
+                                   {u"count"_s, facet.count},
+                                   {u"selected"_s, selected.contains(facet.key)}});
+    return list;
+}
+
+} // namespace
+
+SearchOverlayModel::SearchOverlayModel(QObject *parent)
+    : PageModel(parent), m_results(new SearchResultsModel(this))
+{
+    m_recent = storedRecent(defaults());
+    connect(this, &PageModel::busyChanged, this, [this] {
+        refreshResults();
+        Q_EMIT resultsChanged();
+    });
+}
+
+void SearchOverlayModel::setApi(APIClient *api)
+{
+    if (m_api == api)
+        return;
+    m_api = api;
+    Q_EMIT dependenciesChanged();
+}
+
+void SearchOverlayModel::setChrome(WindowChrome *chrome)
+{
+    if (m_chrome == chrome)
+        return;
+    m_chrome = chrome;
+    Q_EMIT dependenciesChanged();
+}
+
+void SearchOverlayModel::setNavigator(Navigator *navigator)
+{
+    if (m_navigator == navigator)
+        return;
+    m_navigator = navigator;
+    Q_EMIT dependenciesChanged();
+}
+
+void SearchOverlayModel::setAskDock(AskDock *dock)
+{
+    if (m_askDock == dock)
+        return;
+    m_askDock = dock;
+    Q_EMIT dependenciesChanged();
+}
+
+void SearchOverlayModel::setDefaults(UserDefaults *defaults)
+{
+    m_defaults = defaults;
+    m_recent = storedRecent(this->defaults());
+    Q_EMIT recentChanged();
+}
+
+UserDefaults &SearchOverlayModel::defaults() const
+{
+    return m_defaults ? *m_defaults : UserDefaults::standard();
+}
+
+void SearchOverlayModel::setQuery(const QString &query)
+{
+    if (m_query == query)
+        return;
+    m_query = query;
+    Q_EMIT queryChanged();
+}
+
+bool SearchOverlayModel::showResults() const
+{
+    if (m_submitted.isEmpty())
+        return false;
+    if (busy() || !m_searchError.isEmpty() || !m_matches.isEmpty())
+        return true;
+    return m_submittedOnce;
+}
+
+QString SearchOverlayModel::resultsState() const
+{
+    if (busy())
+        return u"searching"_s;
+    if (!m_searchError.isEmpty())
+        return u"error"_s;
+    return m_results->rowCount() == 0 ? u"empty"_s : u"list"_s;
+}
+
+QString SearchOverlayModel::countText() const
+{
+    return busy() ? u"Searching\u2026"_s : SearchRules::countText(visible().size());
+}
+
+QStringList SearchOverlayModel::sortLabels() const
+{
+    return {SearchRules::label(SearchRules::SortOrder::Relevance),
+            SearchRules::label(SearchRules::SortOrder::Meeting)};
+}
+
+void SearchOverlayModel::setSortOpen(bool open)
+{
+    if (m_sortOpen == open)
+        return;
+    m_sortOpen = open;
+    Q_EMIT sortChanged();
+}
+
+QVariantList SearchOverlayModel::meetingFacets() const
+{
+    return facetMaps(SearchRules::meetingFacets(m_matches), m_meetingFilter);
+}
+
+QVariantList SearchOverlayModel::kindFacets() const
+{
+    return facetMaps(SearchRules::kindFacets(m_matches), m_kindFilter);
+}
+
+QList<MeetingSearchMatch> SearchOverlayModel::visible() const
+{
+    return SearchRules::visibleMatches(m_matches, m_meetingFilter, m_kindFilter, m_sort);
+}
+
+void SearchOverlayModel::refreshResults()
+{
+    // While a search runs the list is hidden; its rows follow the hits once it ends.
+    m_results->replace(busy() ? QList<MeetingSearchMatch>() : visible());
+}
+
+void SearchOverlayModel::runSearchFor(const QString &text)
+{
+    const QString trimmed = text.trimmed();
+    if (trimmed.isEmpty() || teamId().isEmpty() || !m_api)
+        return;
+    m_recent = SearchRules::rememberSearch(m_recent, trimmed);
+    defaults().setValue(QLatin1String(kRecentKey), QJsonArray::fromStringList(m_recent));
+    Q_EMIT recentChanged();
+
+    setQuery(trimmed);
+    m_submitted = trimmed;
+    m_submittedOnce = true;
+    m_meetingFilter.clear();
+    m_kindFilter.clear();
+    m_searchError.clear();
+    setSortOpen(false);
+    search(teamId(), trimmed);
+    refreshResults();
+    Q_EMIT resultsChanged();
+}
+
+QCoro::Task<void> SearchOverlayModel::search(QString teamId, QString text)
+{
+    QPointer<SearchOverlayModel> self(this);
+    QPointer<APIClient> api = m_api;
+    const Token token = beginLoad();
+    const QString strategy = u"hybrid"_s;
+    try {
+        const QList<MeetingSearchMatch> hits = co_await api->searchReviews(teamId, text, strategy);
+        if (!self || !applies(token) || this->teamId() != teamId)
+            co_return;
+        m_matches = hits;
+        finishLoad(token, hits.isEmpty()); // the list follows through busyChanged
+    } catch (...) {
+        if (!self || !applies(token) || this->teamId() != teamId)
+            co_return;
+        const std::exception_ptr failure = std::current_exception();
+        if (describeFailure(failure).isCancelled) {
+            cancel();
+            co_return;
+        }
+        QString message = u"Meeting search is not available right now."_s;
+        try {
+            std::rethrow_exception(failure);
+        } catch (const APIError &error) {
+            message = error.message;
+        } catch (...) {
+        }
+        m_matches.clear();
+        m_searchError = message;
+        failLoad(token, message);
+    }
+}
+
+void SearchOverlayModel::resetAll()
+{
+    cancel();
+    setQuery(QString());
+    clearData();
+}
+
+void SearchOverlayModel::clearData()
+{
+    m_submitted.clear();
+    m_submittedOnce = false;
+    m_matches.clear();
+    m_searchError.clear();
+    m_meetingFilter.clear();
+    m_kindFilter.clear();
+    refreshResults();
+    Q_EMIT resultsChanged();
+}
+
+void SearchOverlayModel::askMivra(const QString &text)
+{
+    const QString question = text.trimmed();
+    if (question.isEmpty())
+        return;
+    close();
+    const QString meetingId = m_navigator ? m_navigator->openedMeetingId() : QString();
+    if (m_askDock)
+        m_askDock->setOpen(true);
+    Q_EMIT askRequested(question, meetingId);
+}
+
+void SearchOverlayModel::clearRecent()
+{
+    m_recent.clear();
+    defaults().setValue(QLatin1String(kRecentKey), QJsonArray());
+    Q_EMIT recentChanged();
+}
+
+void SearchOverlayModel::chooseSort(int index)
+{
+    if (index < 0 || index > int(SearchRules::SortOrder::Meeting))
+        return;
+    m_sort = SearchRules::SortOrder(index);
+    m_sortOpen = false;
+    Q_EMIT sortChanged();
+    refreshResults();
+    Q_EMIT resultsChanged();
+}
+
+void SearchOverlayModel::toggleMeetingFilter(const QString &uriId)
+{
+    if (!m_meetingFilter.remove(uriId))
+        m_meetingFilter.insert(uriId);
+    refreshResults();
+    Q_EMIT resultsChanged();
+}
+
+void SearchOverlayModel::toggleKindFilter(const QString &kind)
+{
+    if (!m_kindFilter.remove(kind))
+        m_kindFilter.insert(kind);
+    refreshResults();
+    Q_EMIT resultsChanged();
+}
+
+void SearchOverlayModel::openMatch(const QString &matchId)
+{
+    const auto it = std::find_if(m_matches.cbegin(), m_matches.cend(),
+                                 [&](const MeetingSearchMatch &m) { return m.id == matchId; });
+    if (it == m_matches.cend() || it->reviewUriId.isEmpty())
+        return;
+    const MeetingSearchMatch match = *it;
+    if (m_navigator) {
+        if (const std::optional<double> at = MeetingTime::seconds(match.tsStart))
+            m_navigator->setPendingSearchSeek(*at);
+    }
+    close();
+    if (m_navigator)
+        m_navigator->open(QVariantMap{{u"id"_s, match.reviewUriId},
+                                      {u"uriId"_s, match.reviewUriId},
+                                      {u"title"_s, match.reviewTitle.value_or(QString())}});
+}
+
+void SearchOverlayModel::setRowHovered(const QString &matchId, bool hovering)
+{
+    if (hovering) {
+        if (m_hoveredRow == matchId)
+            return;
+        m_hoveredRow = matchId;
+    } else {
+        if (m_hoveredRow != matchId)
+            return;
+        m_hoveredRow.clear();
+    }
+    Q_EMIT hoveredRowChanged();
+}
+
+void SearchOverlayModel::cancelCommand()
+{
+    if (m_sortOpen)
+        setSortOpen(false);
+    else
+        close();
+}
+
+void SearchOverlayModel::close()
+{
+    if (m_chrome)
+        m_chrome->setShowSearch(false);
+}

@@ -1,0 +1,99 @@
+pragma ComponentBehavior: Bound
+import QtQuick
+import Mivra.Kit
+import Mivra.Search
+
+// After a search: the sort control and the count over the progress line, the error, the
+// no-results view or the hits; the facets beside them.
+Item {
+    id: root
+
+    required property SearchOverlayModel search
+
+    implicitHeight: Math.max(left.implicitHeight, facets.implicitHeight)
+
+    Column {
+        id: left
+        anchors.left: parent.left
+        anchors.right: facets.left
+        anchors.rightMargin: 24
+
+        Item {
+            // Above the rows, so the open sort menu lies over them.
+            z: 2
+            width: left.width
+            height: sort.implicitHeight + 12
+            SortMenu {
+                id: sort
+                x: 8
+                search: root.search
+            }
+            MvText {
+                objectName: "resultCount"
+                anchors.right: parent.right
+                anchors.rightMargin: 8
+                anchors.verticalCenter: sort.verticalCenter
+                text: root.search.countText
+                font.pixelSize: 15
+                color: MvPalette.gray500
+            }
+        }
+
+        Row {
+            objectName: "searchingRow"
+            visible: root.search.resultsState === "searching"
+            leftPadding: 8
+            topPadding: 24
+            bottomPadding: 24
+            spacing: 8
+            MvSpinner {
+                anchors.verticalCenter: parent.verticalCenter
+                width: 14
+                height: 14
+            }
+            MvText {
+                anchors.verticalCenter: parent.verticalCenter
+                text: "Searching your meetings\u2026"
+                font.pixelSize: 14
+                color: MvPalette.gray400
+            }
+        }
+        MvText {
+            objectName: "searchError"
+            visible: root.search.resultsState === "error"
+            width: left.width
+            wrapMode: Text.WordWrap
+            leftPadding: 8
+            rightPadding: 8
+            topPadding: 24
+            bottomPadding: 24
+            text: root.search.searchError
+            font.pixelSize: 14
+            color: Pelto.red
+        }
+        NoResultsView {
+            width: left.width
+            visible: root.search.resultsState === "empty"
+            search: root.search
+        }
+        Column {
+            objectName: "resultList"
+            visible: root.search.resultsState === "list"
+            width: left.width
+            spacing: 4
+            Repeater {
+                model: root.search.results
+                delegate: ResultRow {
+                    width: left.width
+                    search: root.search
+                }
+            }
+        }
+    }
+
+    FacetsPanel {
+        id: facets
+        anchors.right: parent.right
+        search: root.search
+    }
+}

@@ -1,0 +1,244 @@
+#include "SearchTests.h"
+
+#include "Features/Search/SearchOverlayModel.h"
+#include "QmlHarness.h"
+#include "WindowFixture.h"
+
+#include <QQmlComponent>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QTest>
+
+using namespace Qt::Literals::StringLiterals;
+using TestSupport::QmlHarness;
+
+namespace {
+
+QString output(const QString &name)
+{
+    return QStringLiteral(MIVRA_TEST_OUTPUT_DIR "/") + name;
+}
+
+bool componentReady(QmlHarness &qml, const QString &url)
+{
+    QQmlComponent component(&qml.engine(), QUrl(url));
+    for (const QQmlError &error : component.errors())
+        qWarning().noquote() << error.toString();
+    return component.isReady();
+}
+
+SearchOverlayModel *modelOf(QQuickItem *overlay)
+{
+    return qobject_cast<SearchOverlayModel *>(overlay->property("searchModel").value<QObject *>());
+}
+
+bool shown(QQuickItem *root, const QString &name)
+{
+    QQuickItem *item = QmlHarness::find(root, name);
+    return item && item->isVisible();
+}
+
+// Types the text into the window's focused item, key by key.
+void type(QQuickWindow *window, const QString &text)
+{
+    for (const QChar c : text)
+        QTest::keyClick(window, c.toLatin1());
+}
+
+void settle(QQuickWindow *window)
+{
+    QTest::qWait(150);
+    window->update();
+    QTest::qWait(50);
+}
+
+} // namespace
+
+void SearchViewTests::overlayWideAndNarrow()
+{
+    WindowFixture fixture;
+    fixture.defaults.setValue(QLatin1String(SearchOverlayModel::kRecentKey),
+                              QJsonArray{u"pricing"_s});
+    QmlHarness qml;
+    qml.engine().addImportPath(u"qrc:/"_s);
+    for (const char *file : {"SearchOverlay", "SearchInputRow", "PreSearchBody", "HoverRow",
+                             "SearchResultsBody", "SortMenu", "NoResultsView", "ResultRow",
+                             "FacetsPanel", "FacetRow", "SearchSectionLabel"})
+        QVERIFY2(componentReady(qml, u"qrc:/Mivra/Search/%1.qml"_s.arg(QLatin1String(file))), file);
+    fixture.app->chrome()->setShowSearch(true);
+    QQuickItem *overlay =
+        qml.loadItem(QUrl(u"qrc:/Mivra/Search/SearchOverlay.qml"_s), {}, QSize(1360, 880));
+    QVERIFY(overlay);
+    QQuickWindow *window = overlay->window();
+    overlay->setSize(window->size());
+    QObject::connect(window, &QQuickWindow::widthChanged, overlay,
+                     [overlay, window] { overlay->setSize(window->size()); });
+    QObject::connect(window, &QQuickWindow::heightChanged, overlay,
+                     [overlay, window] { overlay->setSize(window->size()); });
+    SearchOverlayModel *model = modelOf(overlay);
+    QVERIFY(model);
+    model->setDefaults(&fixture.defaults);
+    QCOMPARE(model->teamId(), u"tm_lumen"_s);
+
+    // The field has the keys; what is typed offers to ask or search. Typing sends nothing.
+    QQuickItem *field = QmlHarness::find(overlay, u"searchField"_s);
+    QTRY_VERIFY(field->hasActiveFocus());
+    QVERIFY(shown(overlay, u"recentRow-0"_s));
+    QVERIFY(!shown(overlay, u"recentHint"_s));
+    type(window, u"onboarding"_s);
+    QCOMPARE(model->query(), u"onboarding"_s);
+    QVERIFY(shown(overlay, u"askAction"_s));
+    QVERIFY(shown(overlay, u"searchAction"_s));
+    QVERIFY(!model->busy());
+    settle(window);
+    QVERIFY(QmlHarness::grab(window, output(u"search-actions.png"_s)));
+
+    // Enter searches the local service's demo meetings.
+    QTest::keyClick(window, Qt::Key_Return);
+    QTRY_COMPARE(model->resultsState(), u"list"_s);
+    QVERIFY(model->results()->rowCount() > 1);
+    const QString first = model->matches().first().id;
+    QQuickItem *row = nullptr;
+    QTRY_VERIFY((row = QmlHarness::find(overlay, u"resultRow-"_s + first)));
+    // The snippet is escaped rich text: the marked word is highlighted, never raw tags.
+    const QString snippet = QmlHarness::find(row, u"snippet"_s)->property("text").toString();
+    QVERIFY2(snippet.contains(u"background-color:#FEF9C3"_s), qPrintable(snippet));
+    QVERIFY(!snippet.contains(u"<mark>"_s));
+    QCOMPARE(QmlHarness::find(overlay, u"resultCount"_s)->property("text").toString(),
+             SearchRules::countText(model->results()->rowCount()));
+    QmlHarness::hover(row);
+    QTRY_COMPARE(model->hoveredRow(), first);
+    settle(window);
+    QVERIFY(QmlHarness::grab(window, output(u"search-wide.png"_s)));
+
+    // The sort menu opens over the rows and closes on a choice; Escape closes it first.
+    QmlHarness::click(QmlHarness::find(overlay, u"sortTrigger"_s));
+    QVERIFY(model->sortOpen());
+    QTRY_VERIFY(shown(overlay, u"sortDropDown"_s));
+    settle(window);
+    QVERIFY(QmlHarness::grab(window, output(u"search-sort.png"_s)));
+    QTest::keyClick(window, Qt::Key_Escape);
+    QVERIFY(!model->sortOpen());
+    QVERIFY(fixture.app->chrome()->showSearch());
+    QmlHarness::click(QmlHarness::find(overlay, u"sortTrigger"_s));
+    QmlHarness::click(QmlHarness::find(overlay, u"sortOption-1"_s));
+    QCOMPARE(model->sortLabel(), u"By meeting"_s);
+    QVERIFY(!model->sortOpen());
+
+    // Ticking a source and a meeting that never meet leaves the no-results view, which then
+    // suggests adjusting the filters.
+    const QVariantList meetings = model->meetingFacets();
+    QVERIFY(meetings.size() >= 1);
+    const QString uri = meetings.last().toMap().value(u"key"_s).toString();
+    QString otherKind;
+    for (const QVariant &kind : model->kindFacets()) {
+        const QString key = kind.toMap().value(u"key"_s).toString();
+        bool together = false;
+        for (const MeetingSearchMatch &m : model->matches())
+            together |= m.reviewUriId == uri && m.kind == key;
+        if (!together)
+            otherKind = key;
+    }
+    if (!otherKind.isEmpty()) {
+        QmlHarness::click(QmlHarness::find(overlay, u"meetingFacet-"_s + uri));
+        QmlHarness::click(QmlHarness::find(overlay, u"kindFacet-"_s + otherKind));
+        QCOMPARE(model->resultsState(), u"empty"_s);
+        QTRY_VERIFY(shown(overlay, u"noResultsAsk"_s));
+        settle(window);
+        QVERIFY(QmlHarness::grab(window, output(u"search-no-results.png"_s)));
+        model->toggleMeetingFilter(uri);
+        model->toggleKindFilter(otherKind);
+    }
+
+    // Narrow: the card keeps its margins, the facets their width.
+    window->resize(1000, 680);
+    QTRY_COMPARE(overlay->width(), 1000.0);
+    QQuickItem *card = QmlHarness::find(overlay, u"searchCard"_s);
+    QTRY_COMPARE(card->width(), 1000.0 - 64);
+    QVERIFY(QmlHarness::find(overlay, u"searchScroll"_s)->height() <= 560);
+    settle(window);
+    QVERIFY(QmlHarness::grab(window, output(u"search-narrow.png"_s)));
+
+    // While a search runs: the progress line, and the facets of the hits before.
+    fixture.service->override(
+        "GET", u"/team/:teamId/reviews/search"_s,
+        [](const LocalService::Request &, LocalService::Reply &reply) {
+            reply.after(500, [](LocalService::Reply late) {
+                late.envelope(QJsonArray{
+                    QJsonObject{{u"id"_s, u"late"_s},
+                                {u"kind"_s, u"summary"_s},
+                                {u"snippet"_s, u"<script>x</script> a <mark>pilot</mark> run"_s},
+                                {u"review_uri_id"_s, u"pilot-review"_s},
+                                {u"review_title"_s, u"Pilot review"_s},
+                                {u"accessLevel"_s, u"private"_s},
+                                {u"ts_start"_s, u"754"_s}}});
+            });
+        });
+    const int facetsBefore = int(model->meetingFacets().size());
+    model->runSearchFor(u"pilot"_s);
+    QTRY_VERIFY(shown(overlay, u"searchingRow"_s));
+    QVERIFY(!shown(overlay, u"resultList"_s));
+    QCOMPARE(int(model->meetingFacets().size()), facetsBefore);
+    settle(window);
+    QVERIFY(QmlHarness::grab(window, output(u"search-searching.png"_s)));
+    QTRY_COMPARE(model->resultsState(), u"list"_s);
+    settle(window);
+    QVERIFY(QmlHarness::grab(window, output(u"search-private.png"_s)));
+
+    // A click on a hit opens its meeting and closes the overlay.
+    row = QmlHarness::find(overlay, u"resultRow-"_s + model->results()
+                                                          ->data(model->results()->index(0),
+                                                                 SearchResultsModel::MatchIdRole)
+                                                          .toString());
+    QVERIFY(row);
+    const QString uriId =
+        model->results()
+            ->data(model->results()->index(0), SearchResultsModel::ReviewUriIdRole)
+            .toString();
+    QmlHarness::click(row, QPointF(row->width() / 2, 20));
+    QVERIFY(!fixture.app->chrome()->showSearch());
+    QCOMPARE(fixture.app->navigator()->openedMeetingId(), uriId);
+    QCOMPARE(fixture.app->navigator()->pendingSearchSeek(), std::optional<double>(754));
+    QVERIFY2(qml.warnings().isEmpty(), qPrintable(qml.warnings().join(u'\n')));
+}
+
+void SearchViewTests::windowShowsTheOverlay()
+{
+    WindowFixture fixture;
+    QmlHarness qml;
+    qml.engine().addImportPath(u"qrc:/"_s);
+    QQuickWindow *window = qml.loadWindow(QUrl(u"qrc:/Mivra/Shell/Main.qml"_s));
+    QVERIFY(window);
+    QTRY_VERIFY(QmlHarness::find(window, u"sidebar"_s));
+    QVERIFY(!QmlHarness::find(window, u"searchOverlay"_s));
+    fixture.app->chrome()->setShowSearch(true);
+    QQuickItem *overlay = nullptr;
+    QTRY_VERIFY((overlay = QmlHarness::find(window, u"searchOverlay"_s)));
+    SearchOverlayModel *model = modelOf(overlay);
+    QVERIFY(model);
+    QTRY_VERIFY(QmlHarness::find(overlay, u"searchField"_s)->hasActiveFocus());
+    type(window, u"renewal"_s);
+    QTest::keyClick(window, Qt::Key_Return);
+    QTRY_COMPARE(model->resultsState(), u"list"_s);
+    settle(window);
+    QVERIFY(QmlHarness::grab(window, output(u"search-window.png"_s)));
+    // A click on the backdrop closes it; the next opening starts afresh.
+    QmlHarness::click(QmlHarness::find(overlay, u"searchBackdrop"_s), QPointF(10, 10));
+    QVERIFY(!fixture.app->chrome()->showSearch());
+    QTRY_VERIFY(!QmlHarness::find(window, u"searchOverlay"_s));
+    fixture.app->chrome()->setShowSearch(true);
+    QTRY_VERIFY((overlay = QmlHarness::find(window, u"searchOverlay"_s)));
+    model = modelOf(overlay);
+    QCOMPARE(model->query(), QString());
+    QVERIFY(!model->showResults());
+    // The search is remembered; its row searches again.
+    QQuickItem *recent = nullptr;
+    QTRY_VERIFY((recent = QmlHarness::find(overlay, u"recentRow-0"_s)) && recent->isVisible());
+    QmlHarness::click(recent);
+    QCOMPARE(model->query(), u"renewal"_s);
+    QTRY_COMPARE(model->resultsState(), u"list"_s);
+    // Escape closes the overlay when no menu is open.
+    QTest::keyClick(window, Qt::Key_Escape);
+    QVERIFY(!fixture.app->chrome()->showSearch());
+    QVERIFY2(qml.warnings().isEmpty(), qPrintable(qml.warnings().join(u'\n')));
+}
