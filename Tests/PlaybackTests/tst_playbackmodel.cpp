@@ -212,7 +212,7 @@ void PlaybackModelTests::renewsAnExpiredTokenOnce()
         QCOMPARE(f.count(u"/verify"_s), 0);
         return;
     }
-    QTRY_COMPARE_WITH_TIMEOUT(f.count(u"/verify renewing"_s), 1, 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(f.count(u"renewing"_s), 1, 5000);
     QTRY_COMPARE_WITH_TIMEOUT(model.state(), State::Ready, 10000);
     // Same file, back where it was, playing on at the same speed.
     QCOMPARE(model.loadedFileId(), std::optional<QString>(u"f_northwind-renewal_rec"_s));
@@ -226,7 +226,7 @@ void PlaybackModelTests::renewsAnExpiredTokenOnce()
     LocalService::expireDownloadTokens(*f.server);
     model.seek(2);
     QTRY_COMPARE_WITH_TIMEOUT(model.state(), State::Failed, 5000);
-    QCOMPARE(f.count(u"/verify renewing"_s), 1);
+    QCOMPARE(f.count(u"renewing"_s), 1);
 }
 
 void PlaybackModelTests::streamThatNeverReadiesFails()

@@ -4,6 +4,7 @@
 #include "Features/Playback/PlaybackPreferences.h"
 #include "QmlHarness.h"
 
+#include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
@@ -57,6 +58,23 @@ QVariantList lanes(int count)
 
 const QUrl barUrl(u"qrc:/Mivra/Playback/PlaybackBar.qml"_s);
 
+int countVisible(QQuickItem *item, const QString &name)
+{
+    int n = item->objectName() == name && item->isVisible() ? 1 : 0;
+    for (QQuickItem *child : item->childItems())
+        n += countVisible(child, name);
+    return n;
+}
+
+// Compiles a file of the module and reports every error as a warning.
+bool componentReady(TestSupport::QmlHarness &qml, const QString &file)
+{
+    QQmlComponent component(&qml.engine(), QUrl(u"qrc:/Mivra/Playback/"_s + file));
+    for (const QQmlError &error : component.errors())
+        qWarning().noquote() << error.toString();
+    return component.isReady();
+}
+
 QString outputPath(const QString &name)
 {
     return QStringLiteral(MIVRA_TEST_OUTPUT_DIR) + u"/playback-"_s + name + u".png"_s;
@@ -71,8 +89,12 @@ void PlaybackViewTests::initTestCase()
 
 void PlaybackViewTests::barLoadsAndDraws()
 {
+    MeetingPlaybackModel model; // outlives the views that show it
     TestSupport::QmlHarness harness;
-    MeetingPlaybackModel model;
+    harness.engine().addImportPath(u"qrc:/"_s);
+    for (const char *file : {"PlaybackBar.qml", "PlaybackBarState.qml", "PlaybackSeekLine.qml",
+                             "SpeakerTimelineView.qml"})
+        QVERIFY2(componentReady(harness, QString::fromLatin1(file)), file);
     QQuickItem *bar = harness.loadItem(barUrl,
                                        {{u"playback"_s, QVariant::fromValue(&model)},
                                         {u"markers"_s, markers(5, 300)},
@@ -103,8 +125,9 @@ void PlaybackViewTests::barLoadsAndDraws()
 
 void PlaybackViewTests::timelineListsLanes()
 {
-    TestSupport::QmlHarness harness;
     MeetingPlaybackModel model;
+    TestSupport::QmlHarness harness;
+    harness.engine().addImportPath(u"qrc:/"_s);
     QQuickItem *root = harness.loadItem(barUrl,
                                         {{u"playback"_s, QVariant::fromValue(&model)},
                                          {u"markers"_s, markers(4, 270)},
@@ -118,12 +141,7 @@ void PlaybackViewTests::timelineListsLanes()
     QVERIFY(bar->property("timelineShown").toBool());
 
     // Seven lanes: six listed, "+1 more"; the summary counts all of them over the lanes' length.
-    const auto rows = [root] {
-        int n = 0;
-        for (QQuickItem *item : root->findChildren<QQuickItem *>())
-            n += item->objectName() == u"laneRow"_s && item->isVisible() ? 1 : 0;
-        return n;
-    };
+    const auto rows = [root] { return countVisible(root, u"laneRow"_s); };
     QCOMPARE(rows(), 6);
     auto *more = TestSupport::QmlHarness::find(root, u"moreLanesButton"_s);
     QCOMPARE(more->property("contentItem").value<QObject *>()->property("text").toString(),
@@ -140,7 +158,8 @@ void PlaybackViewTests::timelineListsLanes()
     // A bar names its stretch while hovered.
     QQuickItem *laneBar = TestSupport::QmlHarness::find(root, u"laneBar"_s);
     TestSupport::QmlHarness::hover(laneBar);
-    QCOMPARE(bar->property("hoveredLaneBar").toString(), u"s0-0"_s);
+    QCOMPARE(bar->property("barState").value<QObject *>()->property("hoveredLaneBar").toString(),
+             u"s0-0"_s);
     QVERIFY(TestSupport::QmlHarness::grab(root->window(), outputPath(u"timeline-all-hover"_s)));
     QVERIFY2(harness.warnings().isEmpty(), qPrintable(harness.warnings().join(u'\n')));
     PlaybackPreferences().setSpeakerTimelineOpen(false);

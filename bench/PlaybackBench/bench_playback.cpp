@@ -140,6 +140,7 @@ int main(int argc, char **argv)
 
     // The bar with 500 markers, ticked the way the clock moves while playing.
     TestSupport::QmlHarness harness;
+    harness.engine().addImportPath(u"qrc:/"_s);
     QVariantList markers;
     for (int i = 0; i < 500; ++i) {
         const double start = 10800.0 * i / 500;

@@ -26,23 +26,14 @@ Item {
     signal downloadRequested
     signal markerSeekRequested(real seconds)
 
-    readonly property real laneNameWidth: 104
-    readonly property real lanePercentWidth: 36
-    readonly property real laneGap: 12
-
-    property bool dragging: false
-    property real dragFraction: 0
-    property string hoveredMarker: ""
-    property string hoveredLaneBar: ""
-    property bool showAllLanes: false
     readonly property bool timelineShown: PlaybackPreferences.speakerTimelineOpen && root.speakerLanes.length > 0
-    readonly property real timelineDuration: PlaybackFormat.timelineDuration(root.playback.duration, root.speakerLanes)
-
-    function seekToMarker(seconds: real) {
-        if (root.handlesMarkerSeek)
-            root.markerSeekRequested(seconds)
-        else
-            root.playback.seek(seconds)
+    // Drag, hover and lane state, shared with the seek line and the timeline.
+    readonly property PlaybackBarState barState: PlaybackBarState {
+        playback: root.playback
+        markers: root.markers
+        speakerLanes: root.speakerLanes
+        handlesMarkerSeek: root.handlesMarkerSeek
+        onMarkerSeekRequested: seconds => root.markerSeekRequested(seconds)
     }
 
     implicitHeight: card.implicitHeight
@@ -82,7 +73,7 @@ Item {
                     x: 20
                     y: 14
                     width: parent.width - 40
-                    bar: root
+                    bar: root.barState
                 }
             }
             Rectangle {
@@ -95,7 +86,7 @@ Item {
             PlaybackSeekLine {
                 visible: !root.timelineShown
                 width: parent.width
-                bar: root
+                bar: root.barState
             }
             Item {
                 visible: !root.timelineShown
@@ -136,15 +127,17 @@ Item {
                     height: 30
 
                     PointerButtonStyle {
+                        id: backButton
                         objectName: "backButton"
                         anchors.verticalCenter: parent.verticalCenter
                         width: 26
                         height: 26
                         onClicked: root.playback.seek(root.playback.clock.currentTime - 5)
                         contentItem: SkipIcon { name: "rotate-ccw" }
-                        MvToolTip { text: "Back 5 seconds (\u2190)"; visible: parent.hovered }
+                        MvToolTip { text: "Back 5 seconds (\u2190)"; visible: backButton.hovered }
                     }
                     PointerButtonStyle {
+                        id: playButton
                         objectName: "playButton"
                         anchors.verticalCenter: parent.verticalCenter
                         width: 26
@@ -164,37 +157,38 @@ Item {
                                 name: root.playback.isPlaying ? "pause" : "play"
                                 size: 20
                                 color: MvPalette.gray900
-                                opacity: parent.parent.enabled ? 1 : 0.4
+                                opacity: playButton.enabled ? 1 : 0.4
                             }
                         }
                         MvToolTip {
                             text: root.playback.state === MeetingPlaybackModel.Loading ? "Preparing playback\u2026"
                                   : (root.playback.isPlaying ? "Pause (Space)" : "Play (Space)")
-                            visible: parent.hovered
+                            visible: playButton.hovered
                         }
                     }
                     PointerButtonStyle {
+                        id: forwardButton
                         objectName: "forwardButton"
                         anchors.verticalCenter: parent.verticalCenter
                         width: 26
                         height: 26
                         onClicked: root.playback.seek(root.playback.clock.currentTime + 5)
                         contentItem: SkipIcon { name: "rotate-cw" }
-                        MvToolTip { text: "Forward 5 seconds (\u2192)"; visible: parent.hovered }
+                        MvToolTip { text: "Forward 5 seconds (\u2192)"; visible: forwardButton.hovered }
                     }
                     PointerButtonStyle {
+                        id: rateButton
                         objectName: "rateButton"
                         anchors.verticalCenter: parent.verticalCenter
-                        implicitWidth: Math.max(30, rateText.implicitWidth)
+                        implicitWidth: Math.max(30, implicitContentWidth)
                         onClicked: root.playback.cycleRate()
                         contentItem: MvText {
-                            id: rateText
                             text: root.playback.rateLabel
                             font.pixelSize: 14
                             font.weight: Font.Medium
                             color: MvPalette.gray900
                         }
-                        MvToolTip { text: "Playback speed (Shift+>)"; visible: parent.hovered }
+                        MvToolTip { text: "Playback speed (Shift+>)"; visible: rateButton.hovered }
                     }
                 }
 
@@ -206,6 +200,7 @@ Item {
                     spacing: 18
 
                     PointerButtonStyle {
+                        id: speakersButton
                         objectName: "speakersButton"
                         anchors.verticalCenter: parent.verticalCenter
                         visible: root.speakerLanes.length > 0
@@ -235,10 +230,11 @@ Item {
                         }
                         MvToolTip {
                             text: root.timelineShown ? "Hide who spoke when" : "Who spoke when"
-                            visible: parent.hovered
+                            visible: speakersButton.hovered
                         }
                     }
                     PointerButtonStyle {
+                        id: videoButton
                         objectName: "videoButton"
                         anchors.verticalCenter: parent.verticalCenter
                         visible: root.playback.isVideo
@@ -249,9 +245,10 @@ Item {
                             size: 18
                             color: MvPalette.gray700
                         }
-                        MvToolTip { text: root.showVideo ? "Hide video" : "Show video"; visible: parent.hovered }
+                        MvToolTip { text: root.showVideo ? "Hide video" : "Show video"; visible: videoButton.hovered }
                     }
                     PointerButtonStyle {
+                        id: downloadButton
                         objectName: "downloadButton"
                         anchors.verticalCenter: parent.verticalCenter
                         padding: 4
@@ -268,7 +265,7 @@ Item {
                             size: 18
                             color: MvPalette.gray700
                         }
-                        MvToolTip { text: "Download meeting"; visible: parent.hovered }
+                        MvToolTip { text: "Download meeting"; visible: downloadButton.hovered }
                     }
                 }
             }

@@ -9,7 +9,7 @@ import Mivra.Playback
 Item {
     id: root
 
-    required property PlaybackBar bar
+    required property PlaybackBarState bar
 
     readonly property real lineWidth: Math.max(root.width, 1)
     readonly property real duration: root.bar.playback.duration

@@ -10,7 +10,7 @@ import Mivra.Playback
 Column {
     id: root
 
-    required property PlaybackBar bar
+    required property PlaybackBarState bar
 
     readonly property int laneCount: root.bar.speakerLanes.length
     readonly property bool listsAll: root.bar.showAllLanes || root.laneCount <= 6
@@ -83,8 +83,8 @@ Column {
                             }
                             CachedAsyncImage {
                                 anchors.fill: parent
-                                visible: (lane.modelData.pictureUrl ?? "") !== ""
-                                source: (lane.modelData.pictureUrl ?? "")
+                                visible: /^https?:\/\/./.test(lane.modelData.pictureUrl ?? "")
+                                url: visible ? lane.modelData.pictureUrl : ""
                                 crop: true
                             }
                         }
