@@ -15,6 +15,7 @@
 #include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QQuickItem>
+#include <QQuickWindow>
 #include <QRandomGenerator>
 #include <QTextStream>
 #include <QThread>
@@ -165,6 +166,16 @@ int main(int argc, char **argv)
     for (int i = 0; i < ticks; ++i)
         model.clock()->setCurrentTime(1000 + 0.1 * i);
     const double tickUs = ticking.nsecsElapsed() / 1e3 / ticks;
+    // For scale: a whole frame of the window (software renderer, offscreen) after a tick.
+    QQuickWindow *window = bar->window();
+    const int frames = 40;
+    QElapsedTimer drawing;
+    drawing.start();
+    for (int i = 0; i < frames; ++i) {
+        model.clock()->setCurrentTime(2000 + 0.1 * i);
+        window->grabWindow();
+    }
+    const double frameMs = drawing.nsecsElapsed() / 1e6 / frames;
 
     out << "PlaybackBench: seek on a 3 h recording over loopback median "
         << QString::number(percentile(seekMs, 0.5), 'f', 1) << " ms, p90 "
@@ -172,7 +183,9 @@ int main(int argc, char **argv)
         << QString::number(percentile(seekMs, 1.0), 'f', 1) << " ms (target < 150 ms median; "
         << "position within " << QString::number(worstOffset * 1000, 'f', 0)
         << " ms of the target); playback bar tick with 500 markers "
-        << QString::number(tickUs / 1000, 'f', 3) << " ms (target < 0.5 ms)\n";
+        << QString::number(tickUs / 1000, 'f', 3)
+        << " ms (target < 0.5 ms; a whole offscreen frame " << QString::number(frameMs, 'f', 2)
+        << " ms)\n";
     out.flush();
 
     model.unload();
