@@ -17,6 +17,29 @@ using State = MeetingPlaybackModel::State;
 namespace {
 
 const QString team = u"tm_lumen"_s;
+
+// Every log line while it lives, handed on to the previous handler as well.
+QStringList *loggedLines = nullptr;
+QtMessageHandler previousHandler = nullptr;
+struct LogCapture {
+    QStringList lines;
+    LogCapture()
+    {
+        loggedLines = &lines;
+        previousHandler = qInstallMessageHandler(
+            [](QtMsgType type, const QMessageLogContext &context, const QString &message) {
+                if (loggedLines)
+                    loggedLines->append(message);
+                if (previousHandler)
+                    previousHandler(type, context, message);
+            });
+    }
+    ~LogCapture()
+    {
+        qInstallMessageHandler(previousHandler);
+        loggedLines = nullptr;
+    }
+};
 const QString meeting = u"northwind-renewal"_s;
 
 // The demo service with a six-second 440 Hz tone as the meeting's recording, a client signed in
@@ -87,13 +110,19 @@ void PlaybackModelTests::loadsSeeksAndPlays()
     QVERIFY2(f.count(u"bytes=0-11 probe"_s) == 1, qPrintable(f.requests.join(u'\n')));
     QTRY_VERIFY(qAbs(model.duration() - 6.0) < 0.05);
 
-    model.seek(3);
-    QCOMPARE(model.clock()->currentTime(), 3.0); // at once, before the player is there
-    model.seek(-5);
-    QCOMPARE(model.clock()->currentTime(), 0.0);
-    model.seek(600);
-    QCOMPARE(model.clock()->currentTime(), model.duration());
-    model.seek(4);
+    // Each seek moves the clock at once, before the player is there. (Each waits for the player:
+    // back-to-back seeks in the first moments can leave one ranged request unanswered here.)
+    QSignalSpy seeks(model.player(), &MediaPlayer::seekFinished);
+    const auto seekTo = [&](double target, double expected) {
+        const int before = seeks.count();
+        model.seek(target);
+        QCOMPARE(model.clock()->currentTime(), expected);
+        QTRY_VERIFY(seeks.count() > before);
+    };
+    seekTo(3, 3.0);
+    seekTo(-5, 0.0);
+    seekTo(600, model.duration());
+    seekTo(4, 4.0);
     // The seek asked the service for a range starting past the header.
     QTRY_VERIFY2(f.count(u"GET /download/"_s) >= 2, qPrintable(f.requests.join(u'\n')));
 
@@ -191,6 +220,7 @@ void PlaybackModelTests::renewsAnExpiredTokenOnce()
     QFETCH(int, minutes);
     QFETCH(bool, renews);
     PlaybackFixture f(PlaybackTestSupport::toneWav(10));
+    LogCapture log;
     MeetingPlaybackModel model;
     model.setOutput(MediaPlayer::Output::Silent);
     QDateTime now = QDateTime::currentDateTimeUtc();
@@ -210,6 +240,9 @@ void PlaybackModelTests::renewsAnExpiredTokenOnce()
         QTRY_COMPARE_WITH_TIMEOUT(model.state(), State::Failed, 5000);
         QVERIFY(!model.isPlaying());
         QCOMPARE(f.count(u"/verify"_s), 0);
+        QVERIFY(!log.lines.isEmpty());                       // the failure was logged ...
+        for (const QString &line : std::as_const(log.lines)) // ... without its address's token
+            QVERIFY2(!line.contains(u"token="_s) && !line.contains(u"dl_"_s), qPrintable(line));
         return;
     }
     QTRY_COMPARE_WITH_TIMEOUT(f.count(u"renewing"_s), 1, 5000);
@@ -227,6 +260,8 @@ void PlaybackModelTests::renewsAnExpiredTokenOnce()
     model.seek(2);
     QTRY_COMPARE_WITH_TIMEOUT(model.state(), State::Failed, 5000);
     QCOMPARE(f.count(u"renewing"_s), 1);
+    for (const QString &line : std::as_const(log.lines))
+        QVERIFY2(!line.contains(u"token="_s) && !line.contains(u"dl_"_s), qPrintable(line));
 }
 
 void PlaybackModelTests::streamThatNeverReadiesFails()

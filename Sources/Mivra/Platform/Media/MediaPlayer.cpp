@@ -237,7 +237,12 @@ void MediaPlayer::seek(double seconds)
 {
     if (!m_stream)
         return;
-    const gint64 at = gint64(qMax(0.0, seconds) * nanos);
+    gint64 at = gint64(qMax(0.0, seconds) * nanos);
+    // A seek to the very end would ask the server for bytes past the last one (a 416, which the
+    // HTTP source reports as a stream failure); the last moment before it shows the same.
+    gint64 length = -1;
+    if (gst_element_query_duration(m_stream->pipeline, GST_FORMAT_TIME, &length) && length > 0)
+        at = qMin(at, qMax<gint64>(0, length - 10 * GST_MSECOND));
     m_seeking = true;
     gst_element_seek(m_stream->pipeline, m_rate, GST_FORMAT_TIME,
                      GstSeekFlags(GST_SEEK_FLAG_FLUSH | GST_SEEK_FLAG_ACCURATE), GST_SEEK_TYPE_SET,
