@@ -1,3 +1,4 @@
+#include "MediaRoutes.h"
 #include "MeetingJson.h"
 #include "RouteHelpers.h"
 
@@ -77,6 +78,9 @@ void registerDownloadRoutes(Server &server)
                             str("The download token is not valid"));
                 return;
             }
+            // A renewal makes the token already in a stream's address good again (and hands
+            // out a fresh one besides).
+            renewDownloadToken(*s, old);
         }
         const QString token = newId(str("dl"));
         tokens.insert(token, review->value(str("uriId")));
@@ -91,9 +95,14 @@ void registerDownloadRoutes(Server &server)
                 s->state().value(str("downloadTokens")).toObject().value(token).toString();
             const QString uploadId = request.param(str("uploadId"));
             const QString fileId = request.param(str("fileId"));
-            if (uriOfToken.isEmpty()) {
+            if (uriOfToken.isEmpty() || isTokenExpired(*s, token)) {
                 reply.error(403, str("invalid_download_token"),
                             str("The download token is not valid"));
+                return;
+            }
+            // A recording put in place for playback, streamed in ranges.
+            if (const QByteArray media = storedMedia(*s, uploadId, fileId); !media.isEmpty()) {
+                sendMedia(request, reply, media, storedMediaType(*s, uploadId, fileId));
                 return;
             }
             // A recording uploaded through the chunk routes.
@@ -102,12 +111,12 @@ void registerDownloadRoutes(Server &server)
                 const QJsonArray files = upload->value(str("files")).toArray();
                 const qsizetype at = indexOf(files, str("id"), fileId);
                 if (at >= 0) {
-                    reply.send(200, uploadedFile(*s, uploadId, fileId),
-                               files.at(at)
-                                   .toObject()
-                                   .value(str("mimeType"))
-                                   .toString(str("application/octet-stream"))
-                                   .toUtf8());
+                    sendMedia(request, reply, uploadedFile(*s, uploadId, fileId),
+                              files.at(at)
+                                  .toObject()
+                                  .value(str("mimeType"))
+                                  .toString(str("application/octet-stream"))
+                                  .toUtf8());
                     return;
                 }
             }
@@ -130,7 +139,7 @@ void registerDownloadRoutes(Server &server)
                 const QByteArray uploaded =
                     uploadedFile(*s, review->value(str("uploadUriId")).toString(),
                                  review->value(str("uploadFileId")).toString());
-                reply.send(200, uploaded.isEmpty() ? toneWav(2) : uploaded, "audio/wav");
+                sendMedia(request, reply, uploaded.isEmpty() ? toneWav(2) : uploaded, "audio/wav");
             } else {
                 reply.error(404, str("file_not_found"), str("File not found"));
             }

@@ -168,6 +168,25 @@ Stream *Reply::stream(int status, const QByteArray &contentType)
     return stream;
 }
 
+Stream *Reply::body(int status, const QByteArray &contentType, qint64 length,
+                    const QList<QPair<QByteArray, QByteArray>> &extraHeaders)
+{
+    QHttpServerResponder *responder = begin(status);
+    if (!responder)
+        return nullptr;
+    responder->writeStatusLine(static_cast<QHttpServerResponder::StatusCode>(status));
+    responder->writeHeader("Content-Type", contentType);
+    responder->writeHeader("Content-Length", QByteArray::number(length));
+    for (const auto &[name, value] : extraHeaders)
+        responder->writeHeader(name, value);
+    responder->writeBody(QByteArray()); // ends the header block; the body goes straight out
+    auto *stream = new Stream(m_exchange, false);
+    QObject::connect(m_exchange->socket, &QObject::destroyed, stream, &Stream::close);
+    QObject::connect(m_exchange->socket, &QTcpSocket::disconnected, stream, &Stream::close);
+    QObject::connect(m_exchange->socket, &QTcpSocket::bytesWritten, stream, &Stream::drained);
+    return stream;
+}
+
 void Reply::after(int ms, std::function<void(Reply)> then) const
 {
     QTimer::singleShot(ms, m_exchange->server, [exchange = m_exchange, then = std::move(then)] {
@@ -185,7 +204,10 @@ void Reply::drop()
         m_exchange->socket->abort();
 }
 
-Stream::Stream(std::shared_ptr<Reply::Exchange> exchange) : m_exchange(std::move(exchange)) {}
+Stream::Stream(std::shared_ptr<Reply::Exchange> exchange, bool framed)
+    : m_exchange(std::move(exchange)), m_framed(framed)
+{
+}
 
 bool Stream::isOpen() const
 {
@@ -196,6 +218,8 @@ void Stream::write(const QByteArray &bytes)
 {
     if (!isOpen() || bytes.isEmpty())
         return;
+    if (!m_framed)
+        return void(m_exchange->socket->write(bytes));
     m_exchange->socket->write(QByteArray::number(bytes.size(), 16) + "\r\n" + bytes + "\r\n");
 }
 
@@ -218,7 +242,7 @@ void Stream::close()
 {
     if (!m_open)
         return;
-    if (m_exchange->socket)
+    if (m_exchange->socket && m_framed)
         m_exchange->socket->write(QByteArrayLiteral("0\r\n\r\n"));
     m_open = false;
     emit closed();

@@ -55,6 +55,11 @@ public:
               const QList<QPair<QByteArray, QByteArray>> &extraHeaders = {});
     // Starts a chunked body; the stream lives until closed, aborted or the peer goes away.
     Stream *stream(int status = 200, const QByteArray &contentType = "text/event-stream");
+    // Starts a body of exactly `length` bytes that the caller writes in pieces (no chunk framing),
+    // pacing itself by Stream::bytesToWrite() and Stream::drained(): large files without holding
+    // them in the connection's buffer.
+    Stream *body(int status, const QByteArray &contentType, qint64 length,
+                 const QList<QPair<QByteArray, QByteArray>> &extraHeaders = {});
     // Answers after `ms` milliseconds: `then` runs with this reply unless the peer went away.
     void after(int ms, std::function<void(Reply)> then) const;
     // Closes the connection without any answer.
@@ -80,12 +85,15 @@ public:
     void abort(); // drops the connection mid-stream
 Q_SIGNALS:
     void closed();
+    // The connection handed written bytes on to the peer (a paced writer writes more).
+    void drained();
 
 private:
     friend class Reply;
-    explicit Stream(std::shared_ptr<Reply::Exchange> exchange);
+    explicit Stream(std::shared_ptr<Reply::Exchange> exchange, bool framed = true);
     std::shared_ptr<Reply::Exchange> m_exchange;
     bool m_open = true;
+    bool m_framed = true; // chunked; a body of known length is written as it is
 };
 
 // How a handler answers. Copyable, so a handler can answer later (slow answers) from a timer.

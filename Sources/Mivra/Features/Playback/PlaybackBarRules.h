@@ -1,0 +1,109 @@
+#pragma once
+
+// The playback bar's small rules: the time text, the timeline's length, lane colours, the
+// keyboard shortcuts, and which markers the clock is inside (kept apart so a clock tick costs
+// the bar one comparison per marker in C++, not one binding per marker in QML).
+
+#include "MivraMeetingSettings/SpeakerTimeline.h"
+
+#include <QColor>
+#include <QList>
+#include <QObject>
+#include <QPointer>
+#include <QVariantList>
+#include <QtQml/qqmlregistration.h>
+
+class MeetingPlaybackModel;
+
+namespace PlaybackBarRules {
+
+// "%02d:%02d" below an hour, else "%d:%02d:%02d"; halves round away from zero; a negative or
+// non-finite time reads "00:00".
+QString clock(double seconds);
+// The playback duration when known, else the last end of any lane's range, else 0.
+double timelineDuration(double playbackDuration, const QList<SpeakerTimelineLane> &lanes);
+// A six-digit hex colour ("#" and blanks ignored), else #9CA3AF.
+QColor laneColor(const QString &hex);
+
+enum class KeyAction { Pass, TogglePlay, Back, Forward, CycleRate };
+// What a key press does while the bar is shown: only with the recording ready, no text input
+// focused and neither Control, Alt nor Meta held.
+KeyAction keyAction(int key, Qt::KeyboardModifiers modifiers, bool recordingReady,
+                    bool textInputFocused);
+
+} // namespace PlaybackBarRules
+
+// QML's access to the rules above.
+class PlaybackFormat : public QObject {
+    Q_OBJECT
+    QML_ELEMENT
+    QML_SINGLETON
+public:
+    using QObject::QObject;
+    Q_INVOKABLE static QString clock(double seconds) { return PlaybackBarRules::clock(seconds); }
+    // `lanes` as the meeting model hands them: maps with "ranges" of {start, end}.
+    Q_INVOKABLE static double timelineDuration(double playbackDuration, const QVariantList &lanes);
+    Q_INVOKABLE static QColor laneColor(const QString &hex)
+    {
+        return PlaybackBarRules::laneColor(hex);
+    }
+};
+
+// The markers whose range holds the clock, as indices into `markers`; changes only when the set
+// does.
+class MarkerActivity : public QObject {
+    Q_OBJECT
+    QML_ELEMENT
+    Q_PROPERTY(QVariantList markers READ markers WRITE setMarkers NOTIFY markersChanged)
+    Q_PROPERTY(double time READ time WRITE setTime NOTIFY timeChanged)
+    Q_PROPERTY(QList<int> active READ active NOTIFY activeChanged)
+public:
+    using QObject::QObject;
+    QVariantList markers() const { return m_markers; }
+    void setMarkers(const QVariantList &markers);
+    double time() const { return m_time; }
+    void setTime(double seconds);
+    QList<int> active() const { return m_active; }
+
+Q_SIGNALS:
+    void markersChanged();
+    void timeChanged();
+    void activeChanged();
+
+private:
+    void update();
+    QVariantList m_markers;
+    QList<QPair<double, double>> m_ranges;
+    double m_time = 0;
+    QList<int> m_active;
+};
+
+// The bar's keyboard shortcuts, application-wide while `enabled`: Space plays or pauses, the
+// arrows jump 5 s, Shift+period changes the speed. Keys typed into a text input pass through.
+class PlaybackKeys : public QObject {
+    Q_OBJECT
+    QML_ELEMENT
+    Q_PROPERTY(
+        MeetingPlaybackModel *playback READ playback WRITE setPlayback NOTIFY playbackChanged)
+    Q_PROPERTY(bool enabled READ enabled WRITE setEnabled NOTIFY enabledChanged)
+public:
+    explicit PlaybackKeys(QObject *parent = nullptr);
+    ~PlaybackKeys() override;
+    MeetingPlaybackModel *playback() const { return m_playback; }
+    void setPlayback(MeetingPlaybackModel *playback);
+    bool enabled() const { return m_installed; }
+    void setEnabled(bool enabled);
+    // Handles one key press as the application-wide filter does; true when it was consumed.
+    bool handle(int key, Qt::KeyboardModifiers modifiers, bool textInputFocused);
+
+Q_SIGNALS:
+    void playbackChanged();
+    void enabledChanged();
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    QPointer<MeetingPlaybackModel> m_playback;
+    bool m_installed = false;
+};

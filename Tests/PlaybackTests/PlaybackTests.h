@@ -1,0 +1,41 @@
+#pragma once
+
+#include <QObject>
+
+class PlaybackRulesTests : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void clockText_data();
+    void clockText();
+    void timelineDuration_data();
+    void timelineDuration();
+    void laneColor_data();
+    void laneColor();
+    void keys_data();
+    void keys();
+    void rates();
+    void markerActivity();
+    void idleModelIgnoresUserOperations();
+};
+
+class PlaybackModelTests : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void initTestCase();
+    void loadsSeeksAndPlays();
+    void fasterSpeedsKeepThePitch();
+    void renewsAnExpiredTokenOnce_data();
+    void renewsAnExpiredTokenOnce();
+    void streamThatNeverReadiesFails();
+    void skipsMatroskaStreams();
+    void staleLoadsChangeNothing();
+    void destroyingTheModelStopsThePlayer();
+};
+
+class PlaybackViewTests : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void initTestCase();
+    void barLoadsAndDraws();
+    void timelineListsLanes();
+};

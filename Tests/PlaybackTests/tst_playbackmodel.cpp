@@ -1,0 +1,368 @@
+#include "PlaybackTests.h"
+
+#include "API/APIClient.h"
+#include "Await.h"
+#include "Features/Playback/MeetingPlaybackModel.h"
+#include "LocalServiceFixture.h"
+#include "MediaRoutes.h"
+#include "Tone.h"
+
+#include <QMutex>
+#include <QSignalSpy>
+#include <QTest>
+
+using namespace Qt::StringLiterals;
+using State = MeetingPlaybackModel::State;
+
+namespace {
+
+const QString team = u"tm_lumen"_s;
+
+// Every log line while it lives, handed on to the previous handler as well.
+QStringList *loggedLines = nullptr;
+QtMessageHandler previousHandler = nullptr;
+struct LogCapture {
+    QStringList lines;
+    LogCapture()
+    {
+        loggedLines = &lines;
+        previousHandler = qInstallMessageHandler(
+            [](QtMsgType type, const QMessageLogContext &context, const QString &message) {
+                if (loggedLines)
+                    loggedLines->append(message);
+                if (previousHandler)
+                    previousHandler(type, context, message);
+            });
+    }
+    ~LogCapture()
+    {
+        qInstallMessageHandler(previousHandler);
+        loggedLines = nullptr;
+    }
+};
+const QString meeting = u"northwind-renewal"_s;
+
+// The demo service with a six-second 440 Hz tone as the meeting's recording, a client signed in
+// as Ana, the meeting as loaded and the selection the page would play.
+struct PlaybackFixture {
+    std::unique_ptr<LocalService::Server> server = TestSupport::startLocalService();
+    APIClient api{[this] { return server->baseUrl(); },
+                  [] { return std::optional<QString>(u"demo-token"_s); }};
+    std::optional<ReviewDetail> detail;
+    std::optional<RecordingSelection> selection;
+    QStringList requests; // "METHOD path [range] [probe]" as the service saw them
+
+    explicit PlaybackFixture(const QByteArray &recording = PlaybackTestSupport::toneWav(6))
+    {
+        LocalService::putRecording(*server, meeting, recording);
+        server->setObserver([this](const LocalService::Request &r) {
+            requests.append(QString::fromLatin1(r.method) + u' ' + r.path + u' ' +
+                            QString::fromLatin1(r.header("range")) +
+                            (r.query.hasQueryItem(u"probe"_s) ? u" probe"_s : QString()) +
+                            (r.query.hasQueryItem(u"token"_s) && r.method == "POST" ? u" renewing"_s
+                                                                                    : QString()));
+        });
+        detail = TestSupport::await(api.getReview(team, meeting));
+        selection = detail->recordingSelection(std::nullopt, std::nullopt);
+    }
+
+    MeetingPlaybackModel::SelectionSource current() const
+    {
+        return [this] { return selection; };
+    }
+
+    void load(MeetingPlaybackModel &model)
+    {
+        model.setApi(&api);
+        TestSupport::await(model.load(*detail, *selection, current()), 30000);
+    }
+
+    int count(const QString &part) const
+    {
+        int n = 0;
+        for (const QString &r : requests)
+            n += r.contains(part) ? 1 : 0;
+        return n;
+    }
+};
+
+} // namespace
+
+void PlaybackModelTests::initTestCase()
+{
+    qputenv("GST_REGISTRY", QByteArray(qgetenv("HOME") + "/gst-registry.bin"));
+}
+
+void PlaybackModelTests::loadsSeeksAndPlays()
+{
+    PlaybackFixture f;
+    QVERIFY(f.selection->canPlay);
+    MeetingPlaybackModel model;
+    model.setOutput(MediaPlayer::Output::Silent);
+    QSignalSpy states(&model, &MeetingPlaybackModel::stateChanged);
+    f.load(model);
+    QCOMPARE(model.state(), State::Ready);
+    QVERIFY(model.ready());
+    QVERIFY(model.canDownload());
+    QCOMPARE(model.loadedFileId(), std::optional<QString>(u"f_northwind-renewal_rec"_s));
+    QVERIFY(model.errorText().isEmpty());
+    // The probe went first, then the player's own requests on the same address.
+    QVERIFY2(f.count(u"bytes=0-11 probe"_s) == 1, qPrintable(f.requests.join(u'\n')));
+    QTRY_VERIFY(qAbs(model.duration() - 6.0) < 0.05);
+
+    // Each seek moves the clock at once, before the player is there. (Each waits for the player:
+    // back-to-back seeks in the first moments can leave one ranged request unanswered here.)
+    QSignalSpy seeks(model.player(), &MediaPlayer::seekFinished);
+    const auto seekTo = [&](double target, double expected) {
+        const int before = seeks.count();
+        model.seek(target);
+        QCOMPARE(model.clock()->currentTime(), expected);
+        QTRY_VERIFY(seeks.count() > before);
+    };
+    seekTo(3, 3.0);
+    seekTo(-5, 0.0);
+    seekTo(600, model.duration());
+    seekTo(4, 4.0);
+    // The seek asked the service for a range starting past the header.
+    QTRY_VERIFY2(f.count(u"GET /download/"_s) >= 2, qPrintable(f.requests.join(u'\n')));
+
+    model.togglePlay();
+    QVERIFY(model.isPlaying());
+    QTRY_VERIFY_WITH_TIMEOUT(model.clock()->currentTime() > 4.3, 5000);
+    model.togglePlay();
+    QVERIFY(!model.isPlaying());
+    const double paused = model.clock()->currentTime();
+    QTest::qWait(400);
+    QVERIFY(qAbs(model.clock()->currentTime() - paused) < 0.15);
+
+    // Played to the end: not playing, the clock stays at the end, and play starts over.
+    model.seek(5.6);
+    model.togglePlay();
+    QTRY_VERIFY_WITH_TIMEOUT(!model.isPlaying(), 5000);
+    QCOMPARE(model.clock()->currentTime(), model.duration());
+    model.togglePlay();
+    QVERIFY(model.isPlaying());
+    QVERIFY(model.clock()->currentTime() < 0.5);
+
+    // openDownload keeps the token and drops "inline".
+    QUrl opened;
+    model.setUrlOpener([&opened](const QUrl &url) { opened = url; });
+    model.openDownload();
+    QVERIFY(opened.query().contains(u"token="_s));
+    QVERIFY(!opened.query().contains(u"inline"_s));
+
+    model.unload();
+    QCOMPARE(model.state(), State::Idle);
+    QCOMPARE(model.rate(), 1.0);
+    QCOMPARE(model.clock()->currentTime(), 0.0);
+    QCOMPARE(model.duration(), 0.0);
+    QVERIFY(!model.player());
+    QVERIFY(!model.canDownload());
+}
+
+void PlaybackModelTests::fasterSpeedsKeepThePitch()
+{
+    PlaybackFixture f(PlaybackTestSupport::toneWav(12));
+    MeetingPlaybackModel model;
+    QMutex lock;
+    QByteArray heard;
+    int heardRate = 0;
+    int heardChannels = 1;
+    model.setAudioTap([&](const QByteArray &pcm, int rate, int channels, double) {
+        QMutexLocker guard(&lock);
+        heard += pcm;
+        heardRate = rate;
+        heardChannels = channels;
+    });
+    f.load(model);
+    QCOMPARE(model.state(), State::Ready);
+    for (int i = 0; i < 4; ++i)
+        model.cycleRate();
+    QCOMPARE(model.rate(), 2.0);
+    model.togglePlay();
+    QTRY_VERIFY_WITH_TIMEOUT(model.clock()->currentTime() > 0.5, 5000);
+    double from = 0;
+    {
+        QMutexLocker guard(&lock);
+        heard.clear();
+        from = model.clock()->currentTime();
+    }
+    QTest::qWait(2000);
+    QByteArray pcm;
+    double to = 0;
+    {
+        QMutexLocker guard(&lock);
+        pcm = heard;
+        to = model.clock()->currentTime();
+    }
+    QVERIFY(heardRate > 0);
+    const double heardSeconds = double(pcm.size()) / 2 / heardChannels / heardRate;
+    const double played = to - from;
+    // Twice as much recording went by as sound came out: the speed is real ...
+    QVERIFY2(played > 1.6 * heardSeconds && played < 2.4 * heardSeconds,
+             qPrintable(
+                 u"played %1 s of the recording in %2 s of sound"_s.arg(played).arg(heardSeconds)));
+    // ... and the tone is still the same note.
+    const double frequency = PlaybackTestSupport::dominantFrequency(pcm, heardRate, heardChannels);
+    QVERIFY2(qAbs(frequency - 440) <= 8, qPrintable(u"heard %1 Hz"_s.arg(frequency)));
+}
+
+void PlaybackModelTests::renewsAnExpiredTokenOnce_data()
+{
+    QTest::addColumn<int>("minutes");
+    QTest::addColumn<bool>("renews");
+    QTest::newRow("20 minutes: too early to renew") << 20 << false;
+    QTest::newRow("55 minutes: renewed") << 55 << true;
+}
+
+void PlaybackModelTests::renewsAnExpiredTokenOnce()
+{
+    QFETCH(int, minutes);
+    QFETCH(bool, renews);
+    PlaybackFixture f(PlaybackTestSupport::toneWav(10));
+    LogCapture log;
+    MeetingPlaybackModel model;
+    model.setOutput(MediaPlayer::Output::Silent);
+    QDateTime now = QDateTime::currentDateTimeUtc();
+    model.setNow([&now] { return now; });
+    f.load(model);
+    QCOMPARE(model.state(), State::Ready);
+    for (int i = 0; i < 2; ++i)
+        model.cycleRate(); // 1.5x
+    model.togglePlay();
+    QTRY_VERIFY_WITH_TIMEOUT(model.clock()->currentTime() > 0.5, 5000);
+
+    now = now.addSecs(minutes * 60);
+    LocalService::expireDownloadTokens(*f.server);
+    f.requests.clear();
+    model.seek(6); // the seek's ranged request meets the expired token
+    if (!renews) {
+        QTRY_COMPARE_WITH_TIMEOUT(model.state(), State::Failed, 5000);
+        QVERIFY(!model.isPlaying());
+        QCOMPARE(f.count(u"/verify"_s), 0);
+        QVERIFY(!log.lines.isEmpty());                       // the failure was logged ...
+        for (const QString &line : std::as_const(log.lines)) // ... without its address's token
+            QVERIFY2(!line.contains(u"token="_s) && !line.contains(u"dl_"_s), qPrintable(line));
+        return;
+    }
+    QTRY_COMPARE_WITH_TIMEOUT(f.count(u"renewing"_s), 1, 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(model.state(), State::Ready, 10000);
+    // Same file, back where it was, playing on at the same speed.
+    QCOMPARE(model.loadedFileId(), std::optional<QString>(u"f_northwind-renewal_rec"_s));
+    QVERIFY(model.clock()->currentTime() >= 5.9);
+    QVERIFY(model.isPlaying());
+    QCOMPARE(model.rate(), 1.5);
+    QTRY_VERIFY_WITH_TIMEOUT(model.clock()->currentTime() > 6.3, 5000);
+
+    // Another failure within the next 50 minutes is not renewed.
+    now = now.addSecs(10 * 60);
+    LocalService::expireDownloadTokens(*f.server);
+    model.seek(2);
+    QTRY_COMPARE_WITH_TIMEOUT(model.state(), State::Failed, 5000);
+    QCOMPARE(f.count(u"renewing"_s), 1);
+    for (const QString &line : std::as_const(log.lines))
+        QVERIFY2(!line.contains(u"token="_s) && !line.contains(u"dl_"_s), qPrintable(line));
+}
+
+void PlaybackModelTests::streamThatNeverReadiesFails()
+{
+    PlaybackFixture f;
+    // The probe is answered; the stream itself never sends a byte.
+    f.server->override("GET", u"/download/:uploadId/file/:fileId"_s,
+                       [](const LocalService::Request &request, LocalService::Reply &reply) {
+                           if (request.query.hasQueryItem(u"probe"_s)) {
+                               reply.send(206, "RIFF\0\0\0\0WAVE", "audio/wav",
+                                          {{"Content-Range", "bytes 0-11/1000"}});
+                               return;
+                           }
+                           reply.after(600000, [](LocalService::Reply) {});
+                       });
+    MeetingPlaybackModel model;
+    model.setOutput(MediaPlayer::Output::Silent);
+    model.setReadyTimeoutMs(1500);
+    QElapsedTimer took;
+    took.start();
+    f.load(model);
+    QCOMPARE(model.state(), State::Failed);
+    QVERIFY(took.elapsed() >= 1400);
+    QCOMPARE(model.errorText(), u"The recording took too long to load."_s);
+    QVERIFY(!model.player());
+}
+
+void PlaybackModelTests::skipsMatroskaStreams()
+{
+    QByteArray webm = QByteArray::fromHex("1A45DFA3A34286810100000042F7810142F2810442F381084282");
+    webm.append(QByteArray(4096, '\0'));
+    PlaybackFixture f(webm);
+    MeetingPlaybackModel model;
+    model.setOutput(MediaPlayer::Output::Silent);
+    f.load(model);
+    // The only candidate is Matroska: never handed to the player, so the load fails.
+    QCOMPARE(model.state(), State::Failed);
+    QCOMPARE(f.count(u"probe"_s), 1);
+    QCOMPARE(f.count(u"GET /download/"_s), 1);
+}
+
+void PlaybackModelTests::staleLoadsChangeNothing()
+{
+    PlaybackFixture f;
+    MeetingPlaybackModel model;
+    model.setOutput(MediaPlayer::Output::Silent);
+    f.load(model);
+    QCOMPARE(model.state(), State::Ready);
+    MediaPlayer *playing = model.player();
+
+    // A load for a selection the page no longer shows changes nothing.
+    RecordingSelection other = *f.selection;
+    other.availability = RecordingAvailability::processing;
+    model.setApi(&f.api);
+    TestSupport::await(model.load(*f.detail, other, f.current()));
+    QCOMPARE(model.player(), playing);
+    QCOMPARE(model.state(), State::Ready);
+    // Once the page's selection moves on, the model is no longer ready, though still loaded.
+    const std::optional<RecordingSelection> shown = f.selection;
+    f.selection = other;
+    QVERIFY(!model.ready());
+    QVERIFY(!model.canDownload());
+    model.seek(3);
+    QCOMPARE(model.clock()->currentTime(), 0.0);
+    f.selection = shown;
+
+    // A load unloaded half-way ends silently: idle, nothing attached, no late state.
+    model.setApi(&f.api);
+    auto task = model.load(*f.detail, *f.selection, f.current());
+    QCOMPARE(model.state(), State::Loading);
+    model.unload();
+    TestSupport::await(std::move(task));
+    QTest::qWait(200);
+    QCOMPARE(model.state(), State::Idle);
+    QVERIFY(!model.player());
+
+    // A selection that cannot play leaves the model idle with no request.
+    RecordingSelection silent = *f.selection;
+    silent.canPlay = false;
+    f.selection = silent;
+    TestSupport::await(model.load(*f.detail, silent, f.current()));
+    QCOMPARE(model.state(), State::Idle);
+    QVERIFY(!model.recordingRequest());
+    QVERIFY(!model.canDownload());
+}
+
+void PlaybackModelTests::destroyingTheModelStopsThePlayer()
+{
+    PlaybackFixture f;
+    {
+        MeetingPlaybackModel model;
+        model.setOutput(MediaPlayer::Output::Silent);
+        f.load(model);
+        model.togglePlay();
+        QVERIFY(model.isPlaying());
+    }
+    // A load in flight when the model goes: it ends at its next step without touching anything.
+    auto model = std::make_unique<MeetingPlaybackModel>();
+    model->setApi(&f.api);
+    auto task = model->load(*f.detail, *f.selection, f.current());
+    model.reset();
+    TestSupport::await(std::move(task));
+    QTest::qWait(300);
+}

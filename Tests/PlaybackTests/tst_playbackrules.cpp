@@ -1,0 +1,178 @@
+#include "PlaybackTests.h"
+
+#include "Features/Playback/MeetingPlaybackModel.h"
+#include "Features/Playback/PlaybackBarRules.h"
+
+#include <QSignalSpy>
+#include <QTest>
+#include <limits>
+
+using namespace Qt::StringLiterals;
+using PlaybackBarRules::KeyAction;
+
+void PlaybackRulesTests::clockText_data()
+{
+    QTest::addColumn<double>("seconds");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("negative") << -1.0 << u"00:00"_s;
+    QTest::newRow("nan") << std::numeric_limits<double>::quiet_NaN() << u"00:00"_s;
+    QTest::newRow("infinite") << std::numeric_limits<double>::infinity() << u"00:00"_s;
+    QTest::newRow("zero") << 0.0 << u"00:00"_s;
+    QTest::newRow("65 s") << 65.0 << u"01:05"_s;
+    QTest::newRow("half rounds up") << 59.5 << u"01:00"_s;
+    QTest::newRow("just below the hour") << 3599.4 << u"59:59"_s;
+    QTest::newRow("rounds into the hour") << 3599.5 << u"1:00:00"_s;
+    QTest::newRow("hours") << 3725.0 << u"1:02:05"_s;
+    QTest::newRow("ten hours") << 36000.0 << u"10:00:00"_s;
+}
+
+void PlaybackRulesTests::clockText()
+{
+    QFETCH(double, seconds);
+    QFETCH(QString, text);
+    QCOMPARE(PlaybackBarRules::clock(seconds), text);
+}
+
+void PlaybackRulesTests::timelineDuration_data()
+{
+    QTest::addColumn<double>("playback");
+    QTest::addColumn<QList<double>>("ends");
+    QTest::addColumn<double>("expected");
+    QTest::newRow("lanes when the player has no length") << 0.0 << QList<double>{12.5, 30} << 30.0;
+    QTest::newRow("no lanes") << 0.0 << QList<double>{} << 0.0;
+    QTest::newRow("the player's length wins") << 42.0 << QList<double>{12.5, 300} << 42.0;
+}
+
+void PlaybackRulesTests::timelineDuration()
+{
+    QFETCH(double, playback);
+    QFETCH(QList<double>, ends);
+    QFETCH(double, expected);
+    QList<SpeakerTimelineLane> lanes;
+    for (double end : ends) {
+        SpeakerTimelineLane lane;
+        lane.ranges = {{0, end / 2}, {end / 2 + 0.1, end}};
+        lanes.append(lane);
+    }
+    QCOMPARE(PlaybackBarRules::timelineDuration(playback, lanes), expected);
+    QVariantList asMaps;
+    for (const SpeakerTimelineLane &lane : lanes) {
+        QVariantList ranges;
+        for (const SpeakerTimelineRange &r : lane.ranges)
+            ranges.append(QVariantMap{{u"start"_s, r.start}, {u"end"_s, r.end}});
+        asMaps.append(QVariantMap{{u"ranges"_s, ranges}});
+    }
+    QCOMPARE(PlaybackFormat::timelineDuration(playback, asMaps), expected);
+}
+
+void PlaybackRulesTests::laneColor_data()
+{
+    QTest::addColumn<QString>("hex");
+    QTest::addColumn<QColor>("color");
+    const QColor fallback(0x9C, 0xA3, 0xAF);
+    QTest::newRow("with hash") << u"#1D4ED8"_s << QColor(0x1D, 0x4E, 0xD8);
+    QTest::newRow("lower case, no hash") << u"1d4ed8"_s << QColor(0x1D, 0x4E, 0xD8);
+    QTest::newRow("blanks") << u"  #1d4ed8 "_s << QColor(0x1D, 0x4E, 0xD8);
+    QTest::newRow("a name") << u"blue"_s << fallback;
+    QTest::newRow("three digits") << u"#FFF"_s << fallback;
+    QTest::newRow("empty") << QString() << fallback;
+    QTest::newRow("not hex") << u"#12345G"_s << fallback;
+}
+
+void PlaybackRulesTests::laneColor()
+{
+    QFETCH(QString, hex);
+    QFETCH(QColor, color);
+    QCOMPARE(PlaybackBarRules::laneColor(hex), color);
+}
+
+void PlaybackRulesTests::keys_data()
+{
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("modifiers");
+    QTest::addColumn<bool>("ready");
+    QTest::addColumn<bool>("textFocused");
+    QTest::addColumn<int>("action");
+    const int none = Qt::NoModifier;
+    QTest::newRow("space") << int(Qt::Key_Space) << none << true << false
+                           << int(KeyAction::TogglePlay);
+    QTest::newRow("space in a text field")
+        << int(Qt::Key_Space) << none << true << true << int(KeyAction::Pass);
+    QTest::newRow("space while loading")
+        << int(Qt::Key_Space) << none << false << false << int(KeyAction::Pass);
+    QTest::newRow("left") << int(Qt::Key_Left) << none << true << false << int(KeyAction::Back);
+    QTest::newRow("shift+right seeks")
+        << int(Qt::Key_Right) << int(Qt::ShiftModifier) << true << false << int(KeyAction::Forward);
+    QTest::newRow("control+left passes")
+        << int(Qt::Key_Left) << int(Qt::ControlModifier) << true << false << int(KeyAction::Pass);
+    QTest::newRow("alt+right passes")
+        << int(Qt::Key_Right) << int(Qt::AltModifier) << true << false << int(KeyAction::Pass);
+    QTest::newRow("meta+space passes")
+        << int(Qt::Key_Space) << int(Qt::MetaModifier) << true << false << int(KeyAction::Pass);
+    QTest::newRow("shift+period") << int(Qt::Key_Greater) << int(Qt::ShiftModifier) << true << false
+                                  << int(KeyAction::CycleRate);
+    QTest::newRow("period alone") << int(Qt::Key_Period) << none << true << false
+                                  << int(KeyAction::Pass);
+    QTest::newRow("another key") << int(Qt::Key_A) << none << true << false << int(KeyAction::Pass);
+}
+
+void PlaybackRulesTests::keys()
+{
+    QFETCH(int, key);
+    QFETCH(int, modifiers);
+    QFETCH(bool, ready);
+    QFETCH(bool, textFocused);
+    QFETCH(int, action);
+    QCOMPARE(
+        int(PlaybackBarRules::keyAction(key, Qt::KeyboardModifiers(modifiers), ready, textFocused)),
+        action);
+}
+
+void PlaybackRulesTests::rates()
+{
+    MeetingPlaybackModel model;
+    QCOMPARE(model.rateLabel(), u"1\u00D7"_s);
+    const QStringList labels{u"1.25\u00D7"_s, u"1.5\u00D7"_s, u"1.75\u00D7"_s, u"2\u00D7"_s,
+                             u"1\u00D7"_s};
+    for (const QString &label : labels) {
+        model.cycleRate(); // works in every state
+        QCOMPARE(model.rateLabel(), label);
+    }
+    QCOMPARE(model.rate(), 1.0);
+}
+
+void PlaybackRulesTests::markerActivity()
+{
+    MarkerActivity activity;
+    QSignalSpy changes(&activity, &MarkerActivity::activeChanged);
+    activity.setMarkers({QVariantMap{{u"start"_s, 10.0}, {u"end"_s, 20.0}},
+                         QVariantMap{{u"start"_s, 15.0}, {u"end"_s, 15.0}},
+                         QVariantMap{{u"start"_s, 30.0}, {u"end"_s, 40.0}}});
+    QCOMPARE(activity.active(), QList<int>{});
+    activity.setTime(10); // both ends count as inside
+    QCOMPARE(activity.active(), QList<int>{0});
+    activity.setTime(15);
+    QCOMPARE(activity.active(), (QList<int>{0, 1}));
+    activity.setTime(20);
+    QCOMPARE(activity.active(), QList<int>{0});
+    const int before = changes.count();
+    activity.setTime(19.9); // same set: no change signal, so the view redraws nothing
+    QCOMPARE(changes.count(), before);
+}
+
+void PlaybackRulesTests::idleModelIgnoresUserOperations()
+{
+    MeetingPlaybackModel model;
+    QString opened;
+    model.setUrlOpener([&opened](const QUrl &url) { opened = url.toString(); });
+    QCOMPARE(model.state(), MeetingPlaybackModel::State::Idle);
+    QVERIFY(!model.ready());
+    QVERIFY(!model.canDownload());
+    model.seek(30);
+    model.togglePlay();
+    model.openDownload();
+    QCOMPARE(model.clock()->currentTime(), 0.0);
+    QVERIFY(!model.isPlaying());
+    QVERIFY(opened.isEmpty());
+    QCOMPARE(model.duration(), 0.0);
+}
