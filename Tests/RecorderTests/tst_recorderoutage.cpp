@@ -101,7 +101,14 @@ private Q_SLOTS:
                          QStringLiteral("60"), QStringLiteral("sine"), QStringLiteral("440"),
                          QStringLiteral("vol"), QStringLiteral("0.5")}));
     }
-    void init() { QVERIFY(m_fx.setUp()); }
+    void init()
+    {
+        QVERIFY(m_fx.setUp());
+        // A chunk's four attempts take 3 s instead of 12 s.
+        RecordingController::Timings timings = recorder().timings();
+        timings.uploadSecondMs = 250;
+        recorder().setTimings(timings);
+    }
     void cleanup()
     {
         if (m_player) {
@@ -187,8 +194,8 @@ private Q_SLOTS:
     void aRecordingStoppedAfterTheServiceCameBackCompletes_data()
     {
         QTest::addColumn<int>("awayMs");
-        QTest::newRow("a short outage") << 4000;
-        QTest::newRow("longer than a chunk's retries") << 16000;
+        QTest::newRow("shorter than a chunk's retries") << 1500;
+        QTest::newRow("longer than a chunk's retries") << 8000;
     }
     void aRecordingStoppedAfterTheServiceCameBackCompletes()
     {
