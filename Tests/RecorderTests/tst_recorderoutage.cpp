@@ -10,6 +10,7 @@
 #include "Recording/LocalRecordingStore.h"
 #include "Recording/SystemMicMute.h"
 #include "Uploads/PendingUploadManager.h"
+#include "Uploads/UploadRules.h"
 
 #include <QSignalSpy>
 #include <QStandardPaths>
@@ -132,9 +133,19 @@ private Q_SLOTS:
         QTRY_VERIFY_WITH_TIMEOUT(
             !m_fx.requests("POST", QStringLiteral("/file/") + *live->fileId).isEmpty(), 8000);
         const int meetings = meetingCount();
+        // The uploads page as the window holds it: it never lists the recording under way.
+        PendingUploadManager manager(m_fx.api.get(), m_fx.auth.get(), m_fx.recorder.get());
+        manager.setSecondMs(50);
+        UploadsPageModel page;
+        page.setUploads(&manager);
+        page.setRecorder(m_fx.recorder.get());
+        page.refresh();
+        QCOMPARE(page.count(), 0);
+        QVERIFY(page.uploadsHeld());
 
         m_fx.service->goAway();
         QTest::qWait(3000);
+        QSignalSpy reconciled(&manager, &PendingUploadManager::reconciled);
         recorder().stop();
         // The rest of the file cannot go: the recording fails instead of claiming completion.
         QTRY_VERIFY_WITH_TIMEOUT(!recorder().isBusy(), 30000);
@@ -149,15 +160,9 @@ private Q_SLOTS:
         QCOMPARE(meta->status, LocalRecordingMeta::Status::Failed);
         QVERIFY(meta->lastError && !meta->lastError->isEmpty());
 
-        // Meanwhile the uploads page offers it, saying that its upload failed.
-        PendingUploadManager manager(m_fx.api.get(), m_fx.auth.get(), m_fx.recorder.get());
-        manager.setSecondMs(50);
-        UploadsPageModel page;
-        page.setUploads(&manager);
-        page.setRecorder(m_fx.recorder.get());
-        QSignalSpy reconciled(&manager, &PendingUploadManager::reconciled);
-        page.refresh();
-        QVERIFY(reconciled.wait(10000)); // the service could not be asked
+        // Meanwhile the page offers it by itself, saying why its upload failed; asking the
+        // service whether it has the recording after all changes nothing.
+        QTRY_VERIFY_WITH_TIMEOUT(!reconciled.isEmpty(), 10000);
         QCOMPARE(manager.count(), 1);
         QVERIFY(manager.item(uriId));
         QVERIFY(manager.canUpload(*manager.item(uriId)));
@@ -168,8 +173,10 @@ private Q_SLOTS:
         QCOMPARE(row.reviewUriId, uriId);
         QCOMPARE(row.statusKind, UploadState::UploadFailed);
         QVERIFY(row.canUpload);
+        QCOMPARE(row.chipText, QStringLiteral("Failed"));
         QVERIFY(row.hintWarning);
-        QVERIFY2(!row.hint.isEmpty(), qPrintable(row.chipText));
+        QVERIFY(!row.hint.isEmpty());
+        QCOMPARE(row.hint, UploadRules::friendlyError(recorder().failureMessage()));
         QCOMPARE(LocalRecordingStore::loadMeta(uriId)->status, LocalRecordingMeta::Status::Failed);
 
         // Back on the same port: the upload button sends the file to the same meeting.
