@@ -201,12 +201,15 @@ private Q_SLOTS:
     void aRecordingStoppedAfterTheServiceCameBackCompletes_data()
     {
         QTest::addColumn<int>("awayMs");
-        QTest::newRow("shorter than a chunk's retries") << 1500;
-        QTest::newRow("longer than a chunk's retries") << 8000;
+        QTest::addColumn<bool>("backAfterStop"); // back while the stop sends the rest
+        QTest::newRow("shorter than a chunk's retries") << 1500 << false;
+        QTest::newRow("longer than a chunk's retries") << 8000 << false;
+        QTest::newRow("back while the rest is sent") << 1500 << true;
     }
     void aRecordingStoppedAfterTheServiceCameBackCompletes()
     {
         QFETCH(int, awayMs);
+        QFETCH(bool, backAfterStop);
         const QString uriId = startRecording();
         QVERIFY(!uriId.isEmpty());
         const std::optional<LocalRecordingMeta> live = LocalRecordingStore::loadMeta(uriId);
@@ -216,11 +219,22 @@ private Q_SLOTS:
         const int meetings = meetingCount();
 
         m_fx.service->goAway();
+        if (backAfterStop) {
+            QTest::qWait(1000);
+            recorder().stop();
+        }
         QTest::qWait(awayMs);
-        QVERIFY(recorder().phase() == Phase::Recording);
+        // Still at it: neither completed nor failed while the service is away.
+        if (backAfterStop)
+            QVERIFY(recorder().phase() == Phase::Stopping ||
+                    recorder().phase() == Phase::Uploading);
+        else
+            QCOMPARE(recorder().phase(), Phase::Recording);
         QVERIFY(m_fx.service->comeBack());
-        QTest::qWait(2500);
-        recorder().stop();
+        if (!backAfterStop) {
+            QTest::qWait(2500);
+            recorder().stop();
+        }
         QTRY_VERIFY_WITH_TIMEOUT(!recorder().isBusy(), 30000);
         QCOMPARE(recorder().phase(), Phase::Completed);
         QCOMPARE(recorder().completedMeetingId(), uriId);
