@@ -26,8 +26,8 @@ public:
 
     // Sends what is pending: without `flush` only in chunks of at least 64 KiB, with it up to the
     // end of the file. Returns at once when a pass is running and `flush` is off; with `flush` it
-    // waits for that pass. Throws the error of a chunk that failed for good (APIError or the
-    // transport's error), a FileError when the file cannot be read, or APIError "upload_failed"
+    // waits for that pass. Throws the error of a chunk whose attempts all failed (APIError or
+    // the transport's error), a FileError when the file cannot be read, or APIError "upload_failed"
     // once a rejected chunk failed the pump.
     QCoro::Task<> pump(bool flush);
 
