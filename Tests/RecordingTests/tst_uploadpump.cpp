@@ -193,7 +193,15 @@ private Q_SLOTS:
         QCOMPARE(m_chunks.size(), 4);
         // Waits of 2, 4 and 6 "seconds" (coarse timers may fire a little early).
         QVERIFY2(clock.elapsed() >= 200, qPrintable(QString::number(clock.elapsed())));
-        QVERIFY(pump->hasFailed());
+        // Only that pass failed: a service that is back takes the same chunk under the same
+        // index, and the numbering goes on from there.
+        QVERIFY(!pump->hasFailed());
+        TestSupport::await(pump->pump(true));
+        QCOMPARE(m_chunks.size(), 5);
+        QCOMPARE(m_chunks.last().first, QByteArray("0"));
+        grow(10);
+        TestSupport::await(pump->pump(true));
+        QCOMPARE(m_chunks.last(), (QPair<QByteArray, int>{"1", 10}));
     }
 
     void aRetryThatSucceedsKeepsTheNumbering()

@@ -8,6 +8,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QLoggingCategory>
+#include <QTcpServer>
 #include <QTcpSocket>
 #include <QTimer>
 #include <QWebSocket>
@@ -292,6 +293,25 @@ bool Server::listenLoopback(quint16 port)
 {
     m_port = listen(QHostAddress::LocalHost, port);
     return m_port != 0;
+}
+
+void Server::goAway()
+{
+    for (QTcpServer *listener : servers()) {
+        listener->close();
+        for (QTcpSocket *socket : listener->findChildren<QTcpSocket *>())
+            socket->abort();
+    }
+    for (QWebSocket *socket : findChildren<QWebSocket *>(Qt::FindDirectChildrenOnly))
+        socket->abort();
+}
+
+bool Server::comeBack()
+{
+    const QList<QTcpServer *> listeners = servers();
+    if (listeners.isEmpty() || m_port == 0)
+        return false;
+    return listeners.first()->listen(QHostAddress::LocalHost, m_port);
 }
 
 QUrl Server::baseUrl() const

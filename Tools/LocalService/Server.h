@@ -123,6 +123,12 @@ public:
     // Listens on 127.0.0.1; port 0 picks a free one. Returns false when the port is taken.
     bool listenLoopback(quint16 port = 0);
     quint16 port() const { return m_port; }
+    // A service that went away and comes back: `goAway()` stops listening and drops every open
+    // connection (web sockets included), so connections to the port are refused; `comeBack()`
+    // listens on the same port again, with the state and the blobs as they were. False when the
+    // port could not be taken again.
+    void goAway();
+    bool comeBack();
     QUrl baseUrl() const;
     QUrl webSocketUrl(const QString &path) const;
 

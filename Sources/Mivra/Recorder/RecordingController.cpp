@@ -315,8 +315,9 @@ QCoro::Task<> RecordingController::pumpUpload()
         if (self && pump == self->m_uploadPump)
             self->m_transfer->setUploadedBytes(pump->uploadedBytes());
     } catch (...) {
-        // The next tick tries again; a pump that failed for good reports it at the stop. A refused
-        // session reaches the sign-in through the API client.
+        // The next tick tries again from the same chunk (a service that was away gets it when it
+        // is back); a pump whose chunk was rejected reports it at the stop. A refused session
+        // reaches the sign-in through the API client.
     }
 }
 

@@ -84,11 +84,13 @@ public:
         int serverWaitMs = 600000;
         int noteRetryMs = 5000;
         int diskSyncIntervalMs = 2000;
+        int uploadSecondMs = 1000; // one second of the chunk upload's back-off
     };
 
     RecordingController(APIClient *api, AuthManager *auth, QObject *parent = nullptr);
     ~RecordingController() override;
 
+    const Timings &timings() const { return m_timings; }
     void setTimings(const Timings &timings) { m_timings = timings; }
 
     // No screen movie is recorded here: the switch is kept for the views and only makes the

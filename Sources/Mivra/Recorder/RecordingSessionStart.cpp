@@ -94,6 +94,7 @@ QCoro::Task<> RecordingController::startSession(quint64 generation)
         m_wavWriter = std::move(writer);
         m_uploadPump =
             std::make_shared<UploadPump>(api.data(), *teamId, upload.uriId, *m_fileId, path);
+        m_uploadPump->setSecondMs(m_timings.uploadSecondMs);
 
         LocalRecordingMeta meta;
         meta.reviewId = review.id;

@@ -86,24 +86,30 @@ QCoro::Task<> UploadPump::uploadWithRetry(QByteArray chunk, qint64 index)
     QPointer<UploadPump> self(this);
     for (int attempt = 0;; ++attempt) {
         std::exception_ptr failure;
-        bool final = attempt == attempts - 1;
+        bool last = attempt == attempts - 1;
+        bool rejected = false;
         try {
             if (!m_api)
                 throw APIError(0, QStringLiteral("upload_failed"), QStringLiteral("No service"));
             co_await m_api->uploadChunk(m_teamId, m_uploadUriId, m_fileId, index, chunk);
             co_return;
         } catch (const APIError &error) {
-            final = final || isFinal(error);
+            rejected = isFinal(error);
             failure = std::current_exception();
         } catch (...) {
             failure = std::current_exception();
         }
         if (!self)
             co_return;
-        if (final) {
+        // Only a rejection fails the pump for good. A service that stayed away through every
+        // attempt fails this pass alone: the next pass sends the same chunk with the same index,
+        // so a recording outlives an outage longer than the back-off.
+        if (rejected) {
             m_failed = true;
             std::rethrow_exception(failure);
         }
+        if (last)
+            std::rethrow_exception(failure);
         // 2, 4 and 6 seconds after the first, second and third failed attempt.
         co_await sleepMs((attempt + 1) * 2 * m_secondMs);
         if (!self)

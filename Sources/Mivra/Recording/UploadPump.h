@@ -3,7 +3,9 @@
 // Sends the part of a growing recording file that the service does not have yet, in numbered
 // chunks, to the audio file of the recording's upload. The recorder calls pump(false) every 2 s
 // and pump(true) once at the stop. Chunks go out one at a time and in file order, from the file's
-// first byte (header included); one that fails for good latches the pump as failed. Main thread.
+// first byte (header included). A chunk the service rejects (4xx other than 409 and 429) latches
+// the pump as failed; one that still fails after the last attempt (no connection, 5xx, 409, 429)
+// fails only that pass, and the next pass sends it again with the same index. Main thread.
 
 #include <QCoro/QCoroTask>
 #include <QObject>
@@ -24,9 +26,9 @@ public:
 
     // Sends what is pending: without `flush` only in chunks of at least 64 KiB, with it up to the
     // end of the file. Returns at once when a pass is running and `flush` is off; with `flush` it
-    // waits for that pass. Throws the error of a chunk that failed for good (APIError or the
-    // transport's error), a FileError when the file cannot be read, or APIError "upload_failed"
-    // once the pump has failed.
+    // waits for that pass. Throws the error of a chunk whose attempts all failed (APIError or
+    // the transport's error), a FileError when the file cannot be read, or APIError "upload_failed"
+    // once a rejected chunk failed the pump.
     QCoro::Task<> pump(bool flush);
 
     quint64 uploadedBytes() const { return m_uploadedOffset; }

@@ -1,0 +1,260 @@
+// The service going away in the middle of a recording: the local service stops listening on its
+// port while the recorder records on a private sound server, and comes back on the same port
+// later. Nothing recorded is lost; a recording stopped while the service is away is not reported
+// as completed, waits on the uploads page and reaches the service whole once it is back; one that
+// ends after the service came back completes as usual. Either way the service ends up with one
+// meeting whose chunks are the file.
+
+#include "Features/Uploads/UploadsPageModel.h"
+#include "RecorderFixture.h"
+#include "Recording/LocalRecordingStore.h"
+#include "Recording/SystemMicMute.h"
+#include "Uploads/PendingUploadManager.h"
+#include "Uploads/UploadRules.h"
+
+#include <QSignalSpy>
+#include <QStandardPaths>
+#include <QTest>
+#include <QtEndian>
+
+using Phase = RecordingController::Phase;
+using namespace RecorderTestKit;
+
+class RecorderOutageTest : public QObject {
+    Q_OBJECT
+
+    DesktopKit::PulseServer m_pulse;
+    QTemporaryDir m_audio;
+    RecorderFixture m_fx;
+    QString m_tone;
+    std::unique_ptr<QProcess> m_player;
+
+    RecordingController &recorder() { return *m_fx.recorder; }
+
+    // A microphone-only recording of a tone (idle devices deliver nothing, so the tone runs
+    // first); its meeting id, empty when it did not start.
+    QString startRecording()
+    {
+        m_player = m_pulse.spawn(
+            QStringLiteral("paplay"),
+            {QStringLiteral("--device=") + DesktopKit::PulseServer::micFeed(), m_tone});
+        QTest::qWait(1000);
+        recorder().setCaptureSystemAudio(false);
+        recorder().start();
+        QDeadlineTimer deadline(15000);
+        while (recorder().phase() == Phase::Starting && !deadline.hasExpired())
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        return recorder().phase() == Phase::Recording ? *recorder().reviewUriId() : QString();
+    }
+
+    int meetingCount() const
+    {
+        return int(m_fx.service->state().value(QStringLiteral("reviews")).toArray().size());
+    }
+
+    // What the service stored of an upload's file: its chunks in index order.
+    QByteArray storedFile(const QString &uploadUriId, const QString &fileId) const
+    {
+        QByteArray whole;
+        for (int index = 0;; ++index) {
+            const QString key =
+                QStringLiteral("upload/%1/%2/%3").arg(uploadUriId, fileId).arg(index);
+            if (!m_fx.service->blobs().contains(key))
+                return whole;
+            whole += m_fx.service->blobs().value(key);
+        }
+    }
+
+    // The file on disk is whole: true sizes in the header, whole blocks, about `seconds` long.
+    static void checkWav(const QByteArray &wav, double seconds)
+    {
+        const qint64 data = wav.size() - 44;
+        QVERIFY(data > 0);
+        QCOMPARE(data % 16000, 0);
+        QCOMPARE(qFromLittleEndian<quint32>(wav.constData() + 4), quint32(wav.size() - 8));
+        QCOMPARE(qFromLittleEndian<quint32>(wav.constData() + 40), quint32(data));
+        const double recorded = double(data) / 32000;
+        QVERIFY2(recorded >= seconds - 1.0 && recorded <= seconds + 2.0,
+                 qPrintable(QString::number(recorded)));
+        QVERIFY2(rms(wav.mid(44)) > 0.1, qPrintable(QString::number(rms(wav.mid(44)))));
+    }
+
+    // The meeting has moved on past the recording: the service took it.
+    static bool holdsRecording(const QJsonObject &review)
+    {
+        return QStringList{"recorded", "transcribing", "transcribed", "analyzing", "ready"}
+            .contains(review.value(QStringLiteral("status")).toString());
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        for (const char *tool : {"sox", "paplay", "pactl"})
+            if (QStandardPaths::findExecutable(QString::fromLatin1(tool)).isEmpty())
+                QSKIP(qPrintable(QStringLiteral("%1 is not installed").arg(QLatin1String(tool))));
+        QString why;
+        if (!m_pulse.start(&why))
+            QSKIP(qPrintable(QStringLiteral("no PulseAudio server: ") + why));
+        m_tone = m_audio.filePath(QStringLiteral("tone.wav"));
+        QVERIFY(runTool(QStringLiteral("sox"),
+                        {QStringLiteral("-n"), QStringLiteral("-r"), QStringLiteral("48000"),
+                         QStringLiteral("-c"), QStringLiteral("2"), m_tone, QStringLiteral("synth"),
+                         QStringLiteral("60"), QStringLiteral("sine"), QStringLiteral("440"),
+                         QStringLiteral("vol"), QStringLiteral("0.5")}));
+    }
+    void init()
+    {
+        QVERIFY(m_fx.setUp());
+        // A chunk's four attempts take 3 s instead of 12 s.
+        RecordingController::Timings timings = recorder().timings();
+        timings.uploadSecondMs = 250;
+        recorder().setTimings(timings);
+    }
+    void cleanup()
+    {
+        if (m_player) {
+            m_player->kill();
+            m_player->waitForFinished(3000);
+            m_player.reset();
+        }
+        m_fx.tearDown();
+        SystemMicMute::unmute();
+        for (const QString &name : recordingFiles())
+            QFile::remove(QDir(LocalRecordingStore::folder()).filePath(name));
+    }
+    void cleanupTestCase() { m_pulse.stop(); }
+
+    void aRecordingStoppedWhileTheServiceIsAwayIsUploadedLater()
+    {
+        const QString uriId = startRecording();
+        QVERIFY(!uriId.isEmpty());
+        const std::optional<LocalRecordingMeta> live = LocalRecordingStore::loadMeta(uriId);
+        QVERIFY(live && live->uploadUriId && live->fileId);
+        QTRY_VERIFY_WITH_TIMEOUT(
+            !m_fx.requests("POST", QStringLiteral("/file/") + *live->fileId).isEmpty(), 8000);
+        const int meetings = meetingCount();
+        // The uploads page as the window holds it: it never lists the recording under way.
+        PendingUploadManager manager(m_fx.api.get(), m_fx.auth.get(), m_fx.recorder.get());
+        manager.setSecondMs(50);
+        UploadsPageModel page;
+        page.setUploads(&manager);
+        page.setRecorder(m_fx.recorder.get());
+        page.refresh();
+        QCOMPARE(page.count(), 0);
+        QVERIFY(page.uploadsHeld());
+
+        m_fx.service->goAway();
+        QTest::qWait(3000);
+        QSignalSpy reconciled(&manager, &PendingUploadManager::reconciled);
+        recorder().stop();
+        // The rest of the file cannot go: the recording fails instead of claiming completion.
+        QTRY_VERIFY_WITH_TIMEOUT(!recorder().isBusy(), 30000);
+        QCOMPARE(recorder().phase(), Phase::Failed);
+        QVERIFY(!recorder().failureMessage().isEmpty());
+        QVERIFY(!recorder().completedSnapshot());
+
+        const QByteArray wav = readFile(LocalRecordingStore::wavPath(uriId));
+        checkWav(wav, double(recorder().clock()->elapsedSeconds()));
+        std::optional<LocalRecordingMeta> meta = LocalRecordingStore::loadMeta(uriId);
+        QVERIFY(meta);
+        QCOMPARE(meta->status, LocalRecordingMeta::Status::Failed);
+        QVERIFY(meta->lastError && !meta->lastError->isEmpty());
+
+        // Meanwhile the page offers it by itself, saying why its upload failed; asking the
+        // service whether it has the recording after all changes nothing.
+        QTRY_VERIFY_WITH_TIMEOUT(!reconciled.isEmpty(), 10000);
+        QCOMPARE(manager.count(), 1);
+        QVERIFY(manager.item(uriId));
+        QVERIFY(manager.canUpload(*manager.item(uriId)));
+        QCOMPARE(page.count(), 1);
+        QCOMPARE(page.uploadableCount(), 1);
+        QVERIFY(!page.uploadsHeld());
+        const UploadRowRules::Row row = page.rows()->rows().constFirst();
+        QCOMPARE(row.reviewUriId, uriId);
+        QCOMPARE(row.statusKind, UploadState::UploadFailed);
+        QVERIFY(row.canUpload);
+        QCOMPARE(row.chipText, QStringLiteral("Failed"));
+        QVERIFY(row.hintWarning);
+        QVERIFY(!row.hint.isEmpty());
+        QCOMPARE(row.hint, UploadRules::friendlyError(recorder().failureMessage()));
+        QCOMPARE(LocalRecordingStore::loadMeta(uriId)->status, LocalRecordingMeta::Status::Failed);
+
+        // Back on the same port: the upload button sends the file to the same meeting.
+        QVERIFY(m_fx.service->comeBack());
+        QSignalSpy finished(&manager, &PendingUploadManager::retryFinished);
+        page.retry(uriId);
+        QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 1, 20000);
+        QCOMPARE(finished.first().at(1).toBool(), true);
+        meta = LocalRecordingStore::loadMeta(uriId);
+        QCOMPARE(meta->status, LocalRecordingMeta::Status::Completed);
+        QCOMPARE(manager.count(), 0);
+        QCOMPARE(page.count(), 0);
+        QCOMPARE(meetingCount(), meetings);
+        QCOMPARE(meta->reviewId, live->reviewId);
+        QVERIFY(
+            holdsRecording(m_fx.stored(QStringLiteral("reviews"), QStringLiteral("uriId"), uriId)));
+        QVERIFY(meta->uploadUriId && meta->fileId);
+        QCOMPARE(storedFile(*meta->uploadUriId, *meta->fileId), wav);
+        QCOMPARE(readFile(LocalRecordingStore::wavPath(uriId)), wav);
+    }
+
+    void aRecordingStoppedAfterTheServiceCameBackCompletes_data()
+    {
+        QTest::addColumn<int>("awayMs");
+        QTest::addColumn<bool>("backAfterStop"); // back while the stop sends the rest
+        QTest::newRow("shorter than a chunk's retries") << 1500 << false;
+        QTest::newRow("longer than a chunk's retries") << 8000 << false;
+        QTest::newRow("back while the rest is sent") << 1500 << true;
+    }
+    void aRecordingStoppedAfterTheServiceCameBackCompletes()
+    {
+        QFETCH(int, awayMs);
+        QFETCH(bool, backAfterStop);
+        const QString uriId = startRecording();
+        QVERIFY(!uriId.isEmpty());
+        const std::optional<LocalRecordingMeta> live = LocalRecordingStore::loadMeta(uriId);
+        QVERIFY(live && live->uploadUriId && live->fileId);
+        QTRY_VERIFY_WITH_TIMEOUT(
+            !m_fx.requests("POST", QStringLiteral("/file/") + *live->fileId).isEmpty(), 8000);
+        const int meetings = meetingCount();
+
+        m_fx.service->goAway();
+        if (backAfterStop) {
+            QTest::qWait(1000);
+            recorder().stop();
+        }
+        QTest::qWait(awayMs);
+        // Still at it: neither completed nor failed while the service is away.
+        if (backAfterStop)
+            QVERIFY(recorder().phase() == Phase::Stopping ||
+                    recorder().phase() == Phase::Uploading);
+        else
+            QCOMPARE(recorder().phase(), Phase::Recording);
+        QVERIFY(m_fx.service->comeBack());
+        if (!backAfterStop) {
+            QTest::qWait(2500);
+            recorder().stop();
+        }
+        QTRY_VERIFY_WITH_TIMEOUT(!recorder().isBusy(), 30000);
+        QCOMPARE(recorder().phase(), Phase::Completed);
+        QCOMPARE(recorder().completedMeetingId(), uriId);
+
+        const QByteArray wav = readFile(LocalRecordingStore::wavPath(uriId));
+        checkWav(wav, double(recorder().clock()->elapsedSeconds()));
+        QCOMPARE(LocalRecordingStore::loadMeta(uriId)->status,
+                 LocalRecordingMeta::Status::Completed);
+        // The live upload's chunks are the file; only the header's two sizes were still open.
+        QByteArray expected = wav;
+        expected.replace(4, 4, QByteArray(4, '\xff')).replace(40, 4, QByteArray(4, '\xff'));
+        const QByteArray stored = storedFile(*live->uploadUriId, *live->fileId);
+        QCOMPARE(stored.size(), expected.size());
+        QVERIFY(stored == expected);
+        QCOMPARE(meetingCount(), meetings);
+        QVERIFY(
+            holdsRecording(m_fx.stored(QStringLiteral("reviews"), QStringLiteral("uriId"), uriId)));
+        QCOMPARE(m_fx.requests("POST", QStringLiteral("/complete-recording")).size(), 1);
+    }
+};
+
+QTEST_GUILESS_MAIN(RecorderOutageTest)
+#include "tst_recorderoutage.moc"
