@@ -3,6 +3,7 @@ import QtQuick.Controls
 import Mivra.App
 import Mivra.Home
 import Mivra.Shell
+import Mivra.Status
 import Mivra.Uploads
 
 // The main window around the root view, which reads the application through the `App` singleton.
@@ -23,7 +24,8 @@ ApplicationWindow {
         mainViewOptions: ({
             pages: {
                 [AppPage.Home]: homePage,
-                [AppPage.Uploading]: uploadsPage
+                [AppPage.Uploading]: uploadsPage,
+                [AppPage.Status]: statusPage
             },
             addLiveMeetingSheet: addLiveMeetingSheet
         })
@@ -35,6 +37,10 @@ ApplicationWindow {
     Component {
         id: uploadsPage
         UploadingView {}
+    }
+    Component {
+        id: statusPage
+        StatusPage {}
     }
     Component {
         id: addLiveMeetingSheet
