@@ -6,16 +6,9 @@
 #include "WindowFixture.h"
 
 #include <QQmlComponent>
-#include <QQmlExtensionPlugin>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QTest>
-
-Q_IMPORT_QML_PLUGIN(Mivra_KitPlugin)
-Q_IMPORT_QML_PLUGIN(Mivra_AppPlugin)
-Q_IMPORT_QML_PLUGIN(Mivra_StatusPlugin)
-Q_IMPORT_QML_PLUGIN(Mivra_SessionPlugin)
-Q_IMPORT_QML_PLUGIN(Mivra_ShellPlugin)
 
 using TestSupport::QmlHarness;
 
@@ -96,7 +89,9 @@ void StatusViewTests::pageWideAndNarrow()
     QTRY_VERIFY(dropdown->isVisible());
     QTest::qWait(100);
     QVERIFY(QmlHarness::grab(page->window(), output(QStringLiteral("status-dropdown.png"))));
-    QmlHarness::click(QmlHarness::find(dropdown, QStringLiteral("option-Failed")));
+    QQuickItem *failed = QmlHarness::find(dropdown, QStringLiteral("option-Failed"));
+    QVERIFY2(failed, qPrintable(qml.warnings().join(u'\n')));
+    QmlHarness::click(failed);
     QTRY_VERIFY(!dropdown->isVisible());
     QCOMPARE(model->statusFilter(), QStringLiteral("Failed"));
     QTRY_VERIFY(!model->busy());

@@ -18,8 +18,6 @@ QVariant StatusLogModel::data(const QModelIndex &index, int role) const
     switch (role) {
     case ReviewIdRole:
         return row.review.id;
-    case ReviewRole:
-        return QVariant::fromValue(row.review);
     case Qt::DisplayRole:
     case TitleRole:
         return row.review.displayTitle();
@@ -45,6 +43,8 @@ QVariant StatusLogModel::data(const QModelIndex &index, int role) const
         return row.badge.tip;
     case WeekLabelRole:
         return row.weekLabel;
+    case WeekStartRole:
+        return index.row() == 0 || m_rows.at(index.row() - 1).weekLabel != row.weekLabel;
     case IsLastRole:
         return index.row() == m_rows.size() - 1;
     default:
@@ -55,7 +55,6 @@ QVariant StatusLogModel::data(const QModelIndex &index, int role) const
 QHash<int, QByteArray> StatusLogModel::roleNames() const
 {
     return {{ReviewIdRole, "reviewId"},
-            {ReviewRole, "review"},
             {TitleRole, "title"},
             {TimeTextRole, "timeText"},
             {OwnerInitialsRole, "ownerInitials"},
@@ -66,6 +65,7 @@ QHash<int, QByteArray> StatusLogModel::roleNames() const
             {BadgeAlertRole, "badgeAlert"},
             {BadgeTipRole, "badgeTip"},
             {WeekLabelRole, "weekLabel"},
+            {WeekStartRole, "weekStart"},
             {IsLastRole, "isLast"}};
 }
 
@@ -105,4 +105,12 @@ void StatusLogModel::setGroups(const QList<StatusRules::WeekGroup> &groups, cons
     beginResetModel();
     m_rows = rows;
     endResetModel();
+}
+
+std::optional<Review> StatusLogModel::review(const QString &reviewId) const
+{
+    for (const Row &row : m_rows)
+        if (row.review.id == reviewId)
+            return row.review;
+    return std::nullopt;
 }

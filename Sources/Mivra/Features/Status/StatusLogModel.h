@@ -17,7 +17,6 @@ class StatusLogModel : public QAbstractListModel {
 public:
     enum Role {
         ReviewIdRole = Qt::UserRole + 1,
-        ReviewRole, // the record, for opening the meeting
         TitleRole,
         TimeTextRole,
         OwnerInitialsRole,
@@ -28,6 +27,7 @@ public:
         BadgeAlertRole,
         BadgeTipRole,
         WeekLabelRole,
+        WeekStartRole, // the first row of its week: the week's label goes above it
         IsLastRole,
     };
     Q_ENUM(Role)
@@ -39,7 +39,8 @@ public:
     QHash<int, QByteArray> roleNames() const override;
 
     void setGroups(const QList<StatusRules::WeekGroup> &groups, const QDateTime &now);
-    QString lastId() const { return m_rows.isEmpty() ? QString() : m_rows.last().review.id; }
+    // The listed meeting with this id, for opening it.
+    std::optional<Review> review(const QString &reviewId) const;
 
 private:
     struct Row {

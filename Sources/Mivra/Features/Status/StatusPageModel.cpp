@@ -100,6 +100,12 @@ void StatusPageModel::selectStatus(const QString &label)
     refresh();
 }
 
+QVariant StatusPageModel::meeting(const QString &reviewId) const
+{
+    const std::optional<Review> review = m_log->review(reviewId);
+    return review ? QVariant::fromValue(*review) : QVariant();
+}
+
 QString StatusPageModel::activeTeamId() const
 {
     return m_auth ? m_auth->activeTeamId().value_or(QString()) : QString();

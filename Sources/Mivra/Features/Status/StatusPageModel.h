@@ -73,6 +73,8 @@ public:
     Q_INVOKABLE void selectStatus(const QString &label);
     // The first page of the active workspace with the current filters.
     Q_INVOKABLE QCoro::Task<void> refresh();
+    // The listed meeting with this id (for the navigator), or nothing.
+    Q_INVOKABLE QVariant meeting(const QString &reviewId) const;
     // The next page, unless one loads, none is known or the log is complete.
     Q_INVOKABLE QCoro::Task<void> loadMore();
 
