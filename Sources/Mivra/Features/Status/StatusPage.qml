@@ -28,9 +28,17 @@ Item {
         color: Pelto.canvas
     }
 
+    // The log scrolls under the header (unclipped, so the badges' tips may rise above a row).
+    Rectangle {
+        z: 2
+        width: root.width
+        height: top.y + top.height
+        color: Pelto.canvas
+    }
     // The title, the filters and, while nothing is listed, the state of the log.
     Column {
         id: top
+        z: 2
         objectName: "statusHeader"
         x: (root.width - root.columnWidth) / 2
         y: 28
@@ -133,7 +141,7 @@ Item {
         anchors.horizontalCenter: parent.horizontalCenter
         width: root.columnWidth
         visible: pageModel.contentState === "list"
-        clip: true
+        clip: false
         boundsBehavior: Flickable.StopAtBounds
         model: pageModel.log
         spacing: 22
@@ -228,6 +236,7 @@ Item {
     // A click anywhere outside the open dropdown only closes it.
     MouseArea {
         objectName: "dropdownDismiss"
+        z: 9
         anchors.fill: parent
         visible: root.openFilter !== ""
         onClicked: root.openFilter = ""
@@ -235,6 +244,7 @@ Item {
     StatusFilterDropdown {
         id: dropdown
         objectName: "filterDropdown"
+        z: 10
         visible: root.openFilter !== ""
         options: root.openFilter === "date" ? pageModel.dateFilters : pageModel.statusFilters
         selected: root.openFilter === "date" ? pageModel.dateFilter : pageModel.statusFilter
