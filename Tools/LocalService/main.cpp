@@ -8,6 +8,7 @@
 
 #include "Pipeline.h"
 #include "Server.h"
+#include "StatusDemo.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -87,6 +88,7 @@ int main(int argc, char **argv)
         return 2;
     }
     LocalService::registerRoutes(server);
+    LocalService::addStatusDemoMeetings(server);
     LocalService::Pipeline::Options pipeline;
     pipeline.recognition = !parser.isSet(noSpeechOption);
     pipeline.modelDir = parser.value(modelOption);

@@ -5,6 +5,7 @@ import Mivra.Home
 import Mivra.RecorderScreen
 import Mivra.Search
 import Mivra.Shell
+import Mivra.Status
 import Mivra.Uploads
 
 // The main window around the root view, which reads the application through the `App` singleton.
@@ -26,7 +27,8 @@ ApplicationWindow {
             pages: {
                 [AppPage.Recorder]: recorderPage,
                 [AppPage.Home]: homePage,
-                [AppPage.Uploading]: uploadsPage
+                [AppPage.Uploading]: uploadsPage,
+                [AppPage.Status]: statusPage
             },
             addLiveMeetingSheet: addLiveMeetingSheet,
             searchOverlay: searchOverlay
@@ -47,6 +49,10 @@ ApplicationWindow {
     Component {
         id: searchOverlay
         SearchOverlay {}
+    }
+    Component {
+        id: statusPage
+        StatusPage {}
     }
     Component {
         id: addLiveMeetingSheet

@@ -1,0 +1,31 @@
+import QtQuick
+import Mivra.Kit
+
+// A grey three-quarter ring turning clockwise once every 0.8 s.
+Item {
+    id: root
+
+    implicitWidth: 12
+    implicitHeight: 12
+
+    Canvas {
+        id: ring
+        anchors.fill: parent
+        onPaint: {
+            const ctx = ring.getContext("2d");
+            ctx.reset();
+            ctx.strokeStyle = MvPalette.gray400;
+            ctx.lineWidth = 2;
+            ctx.lineCap = "round";
+            ctx.beginPath();
+            ctx.arc(width / 2, height / 2, width / 2 - 1, Math.PI / 2, 2 * Math.PI);
+            ctx.stroke();
+        }
+        RotationAnimation on rotation {
+            from: 0
+            to: 360
+            duration: 800
+            loops: Animation.Infinite
+        }
+    }
+}

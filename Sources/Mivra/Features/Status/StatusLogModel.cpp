@@ -1,0 +1,116 @@
+#include "StatusLogModel.h"
+
+#include "UI/Kit/Logic/Colors.h"
+
+StatusLogModel::StatusLogModel(QObject *parent) : QAbstractListModel(parent) {}
+
+int StatusLogModel::rowCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : int(m_rows.size());
+}
+
+QVariant StatusLogModel::data(const QModelIndex &index, int role) const
+{
+    if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid))
+        return {};
+    const Row &row = m_rows.at(index.row());
+    const std::optional<Person> &owner = row.review.owner;
+    switch (role) {
+    case ReviewIdRole:
+        return row.review.id;
+    case Qt::DisplayRole:
+    case TitleRole:
+        return row.review.displayTitle();
+    case TimeTextRole:
+        return row.timeText;
+    case OwnerInitialsRole:
+        if (!owner)
+            return QStringLiteral("?");
+        return Kit::initialsFor(owner->firstName.value_or(QString()),
+                                owner->lastName.value_or(QString()),
+                                owner->email.value_or(QString()));
+    case OwnerPictureRole:
+        return owner ? owner->pictureUrl.value_or(QString()) : QString();
+    case StatusRole:
+        return StatusRules::rawValue(row.status);
+    case BadgeLabelRole:
+        return row.badge.label;
+    case BadgeIndicatorRole:
+        return row.badge.indicator;
+    case BadgeAlertRole:
+        return row.badge.alert;
+    case BadgeTipRole:
+        return row.badge.tip;
+    case WeekLabelRole:
+        return row.weekLabel;
+    case WeekStartRole:
+        return index.row() == 0 || m_rows.at(index.row() - 1).weekLabel != row.weekLabel;
+    case IsLastRole:
+        return index.row() == m_rows.size() - 1;
+    default:
+        return {};
+    }
+}
+
+QHash<int, QByteArray> StatusLogModel::roleNames() const
+{
+    return {{ReviewIdRole, "reviewId"},
+            {TitleRole, "title"},
+            {TimeTextRole, "timeText"},
+            {OwnerInitialsRole, "ownerInitials"},
+            {OwnerPictureRole, "ownerPicture"},
+            {StatusRole, "logStatus"},
+            {BadgeLabelRole, "badgeLabel"},
+            {BadgeIndicatorRole, "badgeIndicator"},
+            {BadgeAlertRole, "badgeAlert"},
+            {BadgeTipRole, "badgeTip"},
+            {WeekLabelRole, "weekLabel"},
+            {WeekStartRole, "weekStart"},
+            {IsLastRole, "isLast"}};
+}
+
+void StatusLogModel::setGroups(const QList<StatusRules::WeekGroup> &groups, const QDateTime &now)
+{
+    QList<Row> rows;
+    for (const StatusRules::WeekGroup &group : groups) {
+        for (const Review &review : group.entries) {
+            const std::optional<QDateTime> date = review.date();
+            const StatusRules::LogStatus status = StatusRules::logStatus(review);
+            rows.push_back({review, group.label.toUpper(),
+                            StatusRules::rowTime(date && date->isValid() ? *date : now), status,
+                            StatusRules::badge(status, review.exitReason)});
+        }
+    }
+    // Rows that stay the same (same meeting, week and status) in front: only the tail changes.
+    qsizetype kept = 0;
+    while (kept < m_rows.size() && kept < rows.size() &&
+           m_rows[kept].review.id == rows[kept].review.id &&
+           m_rows[kept].weekLabel == rows[kept].weekLabel &&
+           m_rows[kept].status == rows[kept].status &&
+           m_rows[kept].review.displayTitle() == rows[kept].review.displayTitle())
+        ++kept;
+    if (kept == m_rows.size() && kept < rows.size()) {
+        const int oldLast = int(m_rows.size()) - 1;
+        beginInsertRows({}, int(kept), int(rows.size()) - 1);
+        m_rows = rows;
+        endInsertRows();
+        if (oldLast >= 0)
+            emit dataChanged(index(oldLast), index(oldLast), {IsLastRole});
+        return;
+    }
+    if (kept == m_rows.size() && kept == rows.size()) {
+        m_rows = rows; // the same rows; time texts of undated ones may move on
+        return;
+    }
+    beginResetModel();
+    m_rows = rows;
+    endResetModel();
+}
+
+std::optional<Review> StatusLogModel::review(const QString &reviewId) const
+{
+    for (const Row &row : m_rows)
+        if (row.review.id == reviewId)
+            return row.review;
+    return std::nullopt;
+}

@@ -1,0 +1,54 @@
+#pragma once
+
+// The rows of the meeting status log, week by week: each row is one meeting with its week's label
+// (the view's section), owner, time text and badge. A further page that only adds rows at the end
+// inserts them, so the list keeps its place; anything else resets the rows.
+
+#include "API/Models/Review.h"
+#include "StatusRules.h"
+
+#include <QAbstractListModel>
+#include <QtQml/qqmlregistration.h>
+
+class StatusLogModel : public QAbstractListModel {
+    Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("The status page model owns its log.")
+public:
+    enum Role {
+        ReviewIdRole = Qt::UserRole + 1,
+        TitleRole,
+        TimeTextRole,
+        OwnerInitialsRole,
+        OwnerPictureRole,
+        StatusRole, // the display status' case name
+        BadgeLabelRole,
+        BadgeIndicatorRole,
+        BadgeAlertRole,
+        BadgeTipRole,
+        WeekLabelRole,
+        WeekStartRole, // the first row of its week: the week's label goes above it
+        IsLastRole,
+    };
+    Q_ENUM(Role)
+
+    explicit StatusLogModel(QObject *parent = nullptr);
+
+    int rowCount(const QModelIndex &parent = {}) const override;
+    QVariant data(const QModelIndex &index, int role) const override;
+    QHash<int, QByteArray> roleNames() const override;
+
+    void setGroups(const QList<StatusRules::WeekGroup> &groups, const QDateTime &now);
+    // The listed meeting with this id, for opening it.
+    std::optional<Review> review(const QString &reviewId) const;
+
+private:
+    struct Row {
+        Review review;
+        QString weekLabel;
+        QString timeText;
+        StatusRules::LogStatus status;
+        StatusRules::Badge badge;
+    };
+    QList<Row> m_rows;
+};

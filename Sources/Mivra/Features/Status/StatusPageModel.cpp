@@ -1,0 +1,214 @@
+#include "StatusPageModel.h"
+
+#include <QSet>
+
+StatusPageModel::StatusPageModel(QObject *parent)
+    : PageModel(parent), m_log(new StatusLogModel(this))
+{
+    connect(this, &PageModel::busyChanged, this, &StatusPageModel::viewStateChanged);
+    connect(this, &PageModel::errorTextChanged, this, &StatusPageModel::viewStateChanged);
+    connect(this, &StatusPageModel::filterChanged, this, &StatusPageModel::viewStateChanged);
+}
+
+void StatusPageModel::setApi(APIClient *api)
+{
+    if (api == m_api)
+        return;
+    m_api = api;
+    emit dependenciesChanged();
+    if (m_active && !busy() && m_reviews.isEmpty())
+        refresh();
+}
+
+void StatusPageModel::setAuth(AuthManager *auth)
+{
+    if (auth == m_auth)
+        return;
+    if (m_auth)
+        disconnect(m_auth, nullptr, this, nullptr);
+    m_auth = auth;
+    if (m_auth)
+        connect(m_auth, &AuthManager::activeTeamIdChanged, this,
+                &StatusPageModel::workspaceChanged);
+    emit dependenciesChanged();
+    workspaceChanged();
+}
+
+void StatusPageModel::setActive(bool active)
+{
+    if (active == m_active)
+        return;
+    m_active = active;
+    emit activeChanged();
+    if (m_active)
+        refresh();
+    else
+        cancel();
+}
+
+QString StatusPageModel::dateFilter() const
+{
+    return m_date ? StatusRules::rawValue(*m_date) : QString();
+}
+
+QString StatusPageModel::statusFilter() const
+{
+    return m_status ? StatusRules::rawValue(*m_status) : QString();
+}
+
+QString StatusPageModel::contentState() const
+{
+    if (m_initialLoad && errorText().isEmpty())
+        return QStringLiteral("loading");
+    if (m_log->rowCount() == 0 && !busy() && !errorText().isEmpty())
+        return QStringLiteral("error");
+    if (m_reviews.isEmpty() && !m_hasMore)
+        return QStringLiteral("empty");
+    if (m_log->rowCount() == 0 && !m_hasMore)
+        return QStringLiteral("noMatch");
+    return QStringLiteral("list");
+}
+
+QString StatusPageModel::footerState() const
+{
+    if (busy())
+        return QStringLiteral("loading");
+    if (!errorText().isEmpty())
+        return QStringLiteral("error");
+    if (!m_hasMore && !m_reviews.isEmpty())
+        return QStringLiteral("caughtUp");
+    return {};
+}
+
+QString StatusPageModel::emptyText() const
+{
+    return m_date || m_status ? QStringLiteral("No logs found for the selected filters.")
+                              : QStringLiteral("No meeting logs yet");
+}
+
+void StatusPageModel::selectDate(const QString &label)
+{
+    m_date = StatusRules::dateFilterFromRawValue(label);
+    emit filterChanged();
+    refresh();
+}
+
+void StatusPageModel::selectStatus(const QString &label)
+{
+    m_status = StatusRules::statusFilterFromRawValue(label);
+    emit filterChanged();
+    refresh();
+}
+
+QVariant StatusPageModel::meeting(const QString &reviewId) const
+{
+    const std::optional<Review> review = m_log->review(reviewId);
+    return review ? QVariant::fromValue(*review) : QVariant();
+}
+
+QString StatusPageModel::activeTeamId() const
+{
+    return m_auth ? m_auth->activeTeamId().value_or(QString()) : QString();
+}
+
+QDateTime StatusPageModel::now() const
+{
+    return m_clock ? m_clock() : QDateTime::currentDateTime();
+}
+
+void StatusPageModel::workspaceChanged()
+{
+    const QString team = activeTeamId();
+    if (team == teamId())
+        return;
+    // Loads in flight stop applying and the log empties before the new workspace is asked.
+    setTeamId(team);
+    if (m_active)
+        refresh();
+}
+
+void StatusPageModel::clearData()
+{
+    m_reviews.clear();
+    m_nextPage.reset();
+    m_hasMore = true;
+    rebuild();
+}
+
+void StatusPageModel::rebuild()
+{
+    const QDateTime now = this->now();
+    m_log->setGroups(
+        StatusRules::weekGroups(StatusRules::filteredLog(m_reviews, m_date, m_status, now), now),
+        now);
+    emit viewStateChanged();
+}
+
+QCoro::Task<void> StatusPageModel::refresh()
+{
+    m_reviews.clear();
+    m_nextPage.reset();
+    m_hasMore = true;
+    rebuild();
+    co_await fetch(std::nullopt);
+}
+
+QCoro::Task<void> StatusPageModel::loadMore()
+{
+    if (!m_nextPage || !m_hasMore || busy())
+        co_return;
+    co_await fetch(m_nextPage);
+}
+
+QCoro::Task<void> StatusPageModel::fetch(std::optional<double> page)
+{
+    if (!m_api)
+        co_return;
+    const QString team = activeTeamId();
+    if (team.isEmpty()) {
+        if (!page && m_initialLoad) {
+            m_initialLoad = false;
+            emit viewStateChanged();
+        }
+        co_return;
+    }
+    if (team != teamId())
+        setTeamId(team);
+    QPointer<StatusPageModel> self(this);
+    // A first page replaces whatever loads; a later one waits for nothing (loadMore checks).
+    const Token token = beginLoad();
+    const StatusRules::LogQuery query = StatusRules::logQuery(page, m_date, m_status, now());
+    APIClient *api = m_api;
+    try {
+        const ReviewsPage answer =
+            co_await api->listReviews(team, query.page, query.status, query.exitReason,
+                                      query.callAtAfter, query.callAtBefore);
+        if (!self || !applies(token) || team != activeTeamId() || team != teamId())
+            co_return;
+        if (!page) {
+            m_reviews = answer.reviews;
+        } else {
+            QSet<QString> known;
+            for (const Review &review : std::as_const(m_reviews))
+                known.insert(review.id);
+            for (const Review &review : answer.reviews)
+                if (!known.contains(review.id))
+                    m_reviews.push_back(review);
+        }
+        m_nextPage = answer.nextPage;
+        m_hasMore = answer.nextPage.has_value();
+        m_initialLoad = false;
+        rebuild();
+        finishLoad(token, m_reviews.isEmpty());
+    } catch (...) {
+        if (!self)
+            co_return;
+        if (failLoad(token, std::current_exception()) && !page)
+            m_initialLoad = false;
+        emit viewStateChanged();
+        co_return;
+    }
+    // Nothing of what arrived is listed and more exists: no row will ask, so ask here.
+    if (m_log->rowCount() == 0 && m_hasMore && m_nextPage)
+        loadMore();
+}

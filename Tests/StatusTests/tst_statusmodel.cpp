@@ -1,0 +1,290 @@
+#include "StatusTests.h"
+
+#include "Features/Status/StatusPageModel.h"
+#include "ListModelChecker.h"
+#include "StatusDemo.h"
+#include "WindowFixture.h"
+
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QTest>
+
+namespace {
+
+using LocalService::Reply;
+using LocalService::Request;
+
+QString iso(const QDateTime &time)
+{
+    return time.toUTC().toString(Qt::ISODateWithMs);
+}
+
+QJsonObject meeting(const QString &id, const QString &status, const QDateTime &callAt,
+                    const QString &title = {})
+{
+    return QJsonObject{{QStringLiteral("id"), id},
+                       {QStringLiteral("uriId"), id},
+                       {QStringLiteral("status"), status},
+                       {QStringLiteral("title"), title.isEmpty() ? id : title},
+                       {QStringLiteral("callAt"), iso(callAt)}};
+}
+
+QStringList listedIds(const StatusLogModel *log)
+{
+    QStringList ids;
+    for (int row = 0; row < log->rowCount(); ++row)
+        ids << log->data(log->index(row), StatusLogModel::ReviewIdRole).toString();
+    return ids;
+}
+
+// The page model over the fixture's signed-in centre, loading for the active workspace.
+void attach(StatusPageModel &model, WindowFixture &fixture, const QDateTime &now)
+{
+    model.setClock([now] { return now; });
+    model.setApi(fixture.app->api());
+    model.setAuth(fixture.auth());
+    model.setActive(true);
+}
+
+} // namespace
+
+void StatusModelTests::demoLogWithExactQueries()
+{
+    WindowFixture fixture;
+    LocalService::addStatusDemoMeetings(*fixture.service);
+    QStringList asked;
+    fixture.service->setObserver([&](const Request &request) {
+        if (request.path.endsWith(QStringLiteral("/reviews")))
+            asked << request.path + u'?' + request.query.toString(QUrl::FullyDecoded);
+    });
+    const QDateTime now = QDateTime::currentDateTime();
+    const QString nowMs = QString::number(now.toMSecsSinceEpoch());
+    StatusPageModel model;
+    auto checker = TestSupport::checkListModel(model.log());
+    QVERIFY(model.initialLoad());
+    QCOMPARE(model.contentState(), QStringLiteral("loading"));
+    attach(model, fixture, now);
+    QTRY_VERIFY(!model.initialLoad() && !model.busy());
+    QCOMPARE(asked, QStringList{"/team/tm_lumen/reviews?callAtBefore=" + nowMs});
+    QCOMPARE(model.contentState(), QStringLiteral("list"));
+    QVERIFY(model.hasMore());
+    QCOMPARE(model.footerState(), QString());
+    // The second page goes out as "page=2", ahead of the other items.
+    model.loadMore();
+    QTRY_VERIFY(!model.hasMore());
+    QCOMPARE(asked.last(), "/team/tm_lumen/reviews?page=2&callAtBefore=" + nowMs);
+    QCOMPARE(model.footerState(), QStringLiteral("caughtUp"));
+    // The demo workspace has every state: the status column tells them apart.
+    QSet<QString> statuses;
+    const StatusLogModel *log = model.log();
+    for (int row = 0; row < log->rowCount(); ++row)
+        statuses << log->data(log->index(row), StatusLogModel::StatusRole).toString();
+    for (const char *status : {"processing", "completed", "failed", "connectionFailed",
+                               "inWaitingRoom", "joining", "waitingRoomLive", "inCall"})
+        QVERIFY2(statuses.contains(QLatin1String(status)), status);
+    // The scheduled meeting lies ahead: not listed.
+    QVERIFY(!statuses.contains(QStringLiteral("scheduled")));
+
+    asked.clear();
+    model.selectStatus(QStringLiteral("Connection Failed"));
+    model.selectDate(QStringLiteral("Last 30 days"));
+    QTRY_VERIFY(!model.busy());
+    const QString after = QString::number(now.date().addDays(-30).startOfDay().toMSecsSinceEpoch());
+    QCOMPARE(asked.last(),
+             "/team/tm_lumen/reviews?exitReason=CONNECTION_FAILED,CALL_KICKED&callAtAfter=" +
+                 after + "&callAtBefore=" + nowMs);
+    QCOMPARE(listedIds(log), (QStringList{"sd_kicked", "sd_connection"}));
+    QCOMPARE(log->data(log->index(0), StatusLogModel::BadgeTipRole).toString(),
+             QStringLiteral("The notetaker was removed from the call"));
+
+    // "Processing" takes in the notetaker's live states too.
+    model.selectDate({});
+    model.selectStatus(QStringLiteral("Processing"));
+    QTRY_VERIFY(!model.busy());
+    QCOMPARE(listedIds(log),
+             (QStringList{"sd_joining", "sd_waiting", "sd_transcribing", "sd_analyzing", "rv_12"}));
+
+    // Nothing passes: the filters' empty text.
+    model.selectDate(QStringLiteral("Yesterday"));
+    model.selectStatus(QStringLiteral("In Waiting Room"));
+    QTRY_VERIFY(!model.busy());
+    QCOMPARE(model.contentState(), QStringLiteral("empty"));
+    QCOMPARE(model.emptyText(), QStringLiteral("No logs found for the selected filters."));
+}
+
+void StatusModelTests::pagesThroughPagesWithNothingListed()
+{
+    WindowFixture fixture;
+    const QDateTime now = QDateTime::currentDateTime();
+    QStringList pages;
+    // Pages 1 and 2 hold only meetings still to come and deleted ones; page 3 the one to list,
+    // which page 4 repeats.
+    fixture.service->override(
+        "GET", QStringLiteral("/team/:teamId/reviews"), [&](const Request &request, Reply &reply) {
+            const QString page = request.query.queryItemValue(QStringLiteral("page"));
+            pages << (page.isEmpty() ? QStringLiteral("1") : page);
+            QJsonArray reviews;
+            QJsonObject data;
+            if (page.isEmpty()) {
+                reviews << meeting(QStringLiteral("future"), QStringLiteral("scheduled"),
+                                   now.addDays(2));
+                data.insert(QStringLiteral("nextPage"), 2);
+            } else if (page == u"2") {
+                reviews << meeting(QStringLiteral("gone"), QStringLiteral("deleted"),
+                                   now.addDays(-1));
+                data.insert(QStringLiteral("nextPage"), 3.0);
+            } else if (page == u"3") {
+                reviews << meeting(QStringLiteral("done"), QStringLiteral("ready"),
+                                   now.addDays(-2));
+                data.insert(QStringLiteral("nextPage"), 4);
+            } else {
+                reviews << meeting(QStringLiteral("done"), QStringLiteral("ready"), now.addDays(-2))
+                        << meeting(QStringLiteral("older"), QStringLiteral("ready"),
+                                   now.addDays(-9));
+            }
+            data.insert(QStringLiteral("reviews"), reviews);
+            reply.envelope(data);
+        });
+    StatusPageModel model;
+    auto checker = TestSupport::checkListModel(model.log());
+    attach(model, fixture, now);
+    // Nothing listed and more to come: the model asks on its own until a row shows.
+    QTRY_COMPARE(listedIds(model.log()), QStringList{"done"});
+    QTRY_VERIFY(!model.busy());
+    QCOMPARE(pages, (QStringList{"1", "2", "3"}));
+    QVERIFY(model.hasMore());
+    // Further pages wait for the view's last row; a repeat is not listed twice.
+    model.loadMore();
+    QTRY_VERIFY(!model.hasMore());
+    QCOMPARE(pages, (QStringList{"1", "2", "3", "4"}));
+    QCOMPARE(listedIds(model.log()), (QStringList{"done", "older"}));
+    QCOMPARE(model.footerState(), QStringLiteral("caughtUp"));
+    model.loadMore();
+    QTest::qWait(100);
+    QCOMPARE(pages.size(), 4);
+}
+
+void StatusModelTests::newerFilterReplacesOlderInFlight()
+{
+    WindowFixture fixture;
+    const QDateTime now = QDateTime::currentDateTime();
+    int answered = 0;
+    // The "Failed" query answers late; any other at once.
+    fixture.service->override(
+        "GET", QStringLiteral("/team/:teamId/reviews"), [&](const Request &request, Reply &reply) {
+            const QString status = request.query.queryItemValue(QStringLiteral("status"));
+            const bool failed = status == u"failed";
+            const QJsonObject data{
+                {QStringLiteral("reviews"),
+                 QJsonArray{failed ? meeting(QStringLiteral("broken"), QStringLiteral("failed"),
+                                             now.addSecs(-3600))
+                                   : meeting(QStringLiteral("fine"), QStringLiteral("ready"),
+                                             now.addSecs(-7200))}}};
+            reply.after(failed ? 600 : 0, [&answered, data](Reply late) {
+                ++answered;
+                late.envelope(data);
+            });
+        });
+    StatusPageModel model;
+    auto checker = TestSupport::checkListModel(model.log());
+    attach(model, fixture, now);
+    QTRY_COMPARE(listedIds(model.log()), QStringList{"fine"});
+    answered = 0;
+    model.selectStatus(QStringLiteral("Failed"));
+    QVERIFY(model.busy());
+    // Another filter while the first is on its way: only the newer answer lands.
+    model.selectStatus(QStringLiteral("Completed"));
+    QTRY_COMPARE(answered, 2);
+    QTest::qWait(50);
+    QCOMPARE(listedIds(model.log()), QStringList{"fine"});
+    QCOMPARE(model.statusFilter(), QStringLiteral("Completed"));
+    QVERIFY(!model.busy());
+    QVERIFY(model.errorText().isEmpty());
+}
+
+void StatusModelTests::failedPagesShowTheErrorLine()
+{
+    WindowFixture fixture;
+    const QDateTime now = QDateTime::currentDateTime();
+    bool failFirst = true;
+    QStringList pages;
+    fixture.service->override(
+        "GET", QStringLiteral("/team/:teamId/reviews"), [&](const Request &request, Reply &reply) {
+            const QString page = request.query.queryItemValue(QStringLiteral("page"));
+            pages << (page.isEmpty() ? QStringLiteral("1") : page);
+            if (page.isEmpty() && failFirst) {
+                reply.error(500, QStringLiteral("internal"), QStringLiteral("The log is resting"));
+                return;
+            }
+            if (page == u"2" && pages.count(QStringLiteral("2")) == 1) {
+                reply.error(503, QStringLiteral("unavailable"),
+                            QStringLiteral("Try again shortly"));
+                return;
+            }
+            const QString number = page.isEmpty() ? QStringLiteral("1") : page;
+            QJsonObject data{
+                {QStringLiteral("reviews"),
+                 QJsonArray{meeting(QStringLiteral("p") + number, QStringLiteral("ready"),
+                                    now.addDays(-number.toInt()))}}};
+            if (page.isEmpty())
+                data.insert(QStringLiteral("nextPage"), 2);
+            reply.envelope(data);
+        });
+    StatusPageModel model;
+    auto checker = TestSupport::checkListModel(model.log());
+    attach(model, fixture, now);
+    // The first page failed: its error line instead of an empty log.
+    QTRY_COMPARE(model.contentState(), QStringLiteral("error"));
+    QCOMPARE(model.errorText(), QStringLiteral("The log is resting"));
+    QVERIFY(!model.initialLoad());
+    QCOMPARE(model.log()->rowCount(), 0);
+
+    failFirst = false;
+    model.refresh();
+    QTRY_COMPARE(listedIds(model.log()), QStringList{"p1"});
+    QVERIFY(model.errorText().isEmpty());
+    // A later page fails: the log stays, the error line goes under it, the page is asked again.
+    model.loadMore();
+    QTRY_COMPARE(model.footerState(), QStringLiteral("error"));
+    QCOMPARE(model.errorText(), QStringLiteral("Try again shortly"));
+    QCOMPARE(model.contentState(), QStringLiteral("list"));
+    QCOMPARE(listedIds(model.log()), QStringList{"p1"});
+    QVERIFY(model.hasMore());
+    model.loadMore();
+    QTRY_COMPARE(listedIds(model.log()), (QStringList{"p1", "p2"}));
+    QCOMPARE(pages, (QStringList{"1", "1", "2", "2"}));
+    QVERIFY(model.errorText().isEmpty());
+    QCOMPARE(model.footerState(), QStringLiteral("caughtUp"));
+}
+
+void StatusModelTests::workspaceSwitchDropsTheStaleAnswer()
+{
+    WindowFixture fixture;
+    const QDateTime now = QDateTime::currentDateTime();
+    // The demo workspace answers late, the sandbox at once.
+    fixture.service->override(
+        "GET", QStringLiteral("/team/:teamId/reviews"), [&](const Request &request, Reply &reply) {
+            const QString team = request.param(QStringLiteral("teamId"));
+            const bool demo = team == u"tm_lumen";
+            const QJsonObject data{
+                {QStringLiteral("reviews"),
+                 QJsonArray{meeting(team + QStringLiteral("_meeting"), QStringLiteral("ready"),
+                                    now.addSecs(-3600))}}};
+            reply.after(demo ? 500 : 0, [data](Reply late) { late.envelope(data); });
+        });
+    StatusPageModel model;
+    auto checker = TestSupport::checkListModel(model.log());
+    attach(model, fixture, now);
+    QVERIFY(model.busy());
+    QCOMPARE(model.teamId(), QStringLiteral("tm_lumen"));
+    model.selectStatus(QStringLiteral("Completed"));
+    fixture.auth()->selectTeam(QStringLiteral("tm_side"));
+    QTRY_COMPARE(model.teamId(), QStringLiteral("tm_side"));
+    QTRY_COMPARE(listedIds(model.log()), QStringList{"tm_side_meeting"});
+    // The filters stay; the old workspace's answer, when it comes, changes nothing.
+    QCOMPARE(model.statusFilter(), QStringLiteral("Completed"));
+    QTest::qWait(700);
+    QCOMPARE(listedIds(model.log()), QStringList{"tm_side_meeting"});
+    QVERIFY(model.errorText().isEmpty());
+    QVERIFY(!model.busy());
+}
