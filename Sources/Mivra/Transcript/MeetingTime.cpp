@@ -2,11 +2,8 @@
 
 #include "UI/Kit/Logic/SummaryLogic.h"
 
-#include <QList>
-#include <QLocale>
-#include <QStringList>
+#include <algorithm>
 #include <cmath>
-#include <limits>
 
 namespace MeetingTime {
 
