@@ -8,6 +8,7 @@
 #include "MeetingSummary.h"
 #include "Pipeline.h"
 #include "SpeechRecognizer.h"
+#include "WavFile.h"
 
 #include "API/APIClient.h"
 #include "API/Models/LiveSummary.h"
@@ -92,32 +93,10 @@ std::optional<std::vector<int16_t>> speech(const QString &text)
 
 QByteArray wavOf(const std::vector<int16_t> &samples, quint32 rate = 16000)
 {
-    QByteArray wav("RIFF");
-    auto u32 = [&wav](quint32 v) {
-        char b[4];
-        qToLittleEndian(v, b);
-        wav.append(b, 4);
-    };
-    auto u16 = [&wav](quint16 v) {
-        char b[2];
-        qToLittleEndian(v, b);
-        wav.append(b, 2);
-    };
-    const quint32 bytes = quint32(samples.size() * 2);
-    u32(36 + bytes);
-    wav += "WAVEfmt ";
-    u32(16);
-    u16(1);
-    u16(1);
-    u32(rate);
-    u32(rate * 2);
-    u16(2);
-    u16(16);
-    wav += "data";
-    u32(bytes);
-    for (int16_t s : samples)
-        u16(quint16(s));
-    return wav;
+    QByteArray pcm(qsizetype(samples.size() * 2), Qt::Uninitialized);
+    for (size_t i = 0; i < samples.size(); ++i)
+        qToLittleEndian(samples[i], pcm.data() + 2 * i);
+    return LocalService::wavFile(pcm, rate);
 }
 
 } // namespace

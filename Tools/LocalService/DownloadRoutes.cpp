@@ -1,6 +1,7 @@
 #include "MediaRoutes.h"
 #include "MeetingJson.h"
 #include "RouteHelpers.h"
+#include "WavFile.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -21,29 +22,7 @@ QByteArray toneWav(int seconds)
         const qint16 v = qint16(2000 * std::sin(2 * M_PI * 440.0 * i / rate));
         qToLittleEndian(v, pcm.data() + 2 * i);
     }
-    QByteArray wav("RIFF");
-    auto u32 = [&wav](quint32 v) {
-        char b[4];
-        qToLittleEndian(v, b);
-        wav.append(b, 4);
-    };
-    auto u16 = [&wav](quint16 v) {
-        char b[2];
-        qToLittleEndian(v, b);
-        wav.append(b, 2);
-    };
-    u32(36 + pcm.size());
-    wav += "WAVEfmt ";
-    u32(16);
-    u16(1);
-    u16(1);
-    u32(rate);
-    u32(rate * 2);
-    u16(2);
-    u16(16);
-    wav += "data";
-    u32(pcm.size());
-    return wav + pcm;
+    return wavFile(pcm, rate);
 }
 
 } // namespace

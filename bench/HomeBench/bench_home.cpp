@@ -6,11 +6,9 @@
 #include "App/App.h"
 #include "Auth/AuthManager.h"
 #include "Await.h"
+#include "BenchCentre.h"
 #include "Features/Home/MeetingsViewModel.h"
 #include "LocalServiceFixture.h"
-#include "Preferences/Config.h"
-#include "Preferences/UserDefaults.h"
-#include "SignInLink.h"
 
 #include <QElapsedTimer>
 #include <QGuiApplication>
@@ -22,7 +20,6 @@
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QSet>
-#include <QTemporaryDir>
 #include <QTextStream>
 
 #include <algorithm>
@@ -116,19 +113,9 @@ int main(int argc, char **argv)
     QGuiApplication app(argc, argv);
     auto service = TestSupport::startLocalService();
     seed(*service, 1000);
-    QTemporaryDir profile;
-    UserDefaults defaults(profile.filePath(QStringLiteral("defaults.json")));
-    Config::setAPIURL(defaults, service->baseUrl().toString());
-    App::Services services;
-    // The sign-in below answers its own link: no browser is asked to open anything.
-    services.openExternalUrl = [](const QUrl &) { return true; };
-    services.accountStore =
-        std::make_shared<MivraAccounts::AccountStore>(profile.filePath(QStringLiteral("accounts")));
-    App centre(defaults, services);
-    centre.auth()->signInViaWebsite();
-    centre.auth()->handleCallback(TestSupport::signInCallback(centre.auth()->signInLink(),
-                                                              QStringLiteral("token=demo-token")));
-    if (!waitFor([&] { return centre.auth()->isSignedIn() && centre.auth()->activeTeamId(); })) {
+    TestSupport::BenchCentre bench(service->baseUrl());
+    App &centre = *bench.app;
+    if (!bench.signIn()) {
         QTextStream(stderr) << "sign-in failed" << Qt::endl;
         return 1;
     }

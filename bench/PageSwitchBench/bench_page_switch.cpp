@@ -3,9 +3,8 @@
 
 #include "App/App.h"
 #include "Auth/AuthManager.h"
+#include "BenchCentre.h"
 #include "LocalServiceFixture.h"
-#include "Preferences/Config.h"
-#include "Preferences/UserDefaults.h"
 
 #include <QElapsedTimer>
 #include <QGuiApplication>
@@ -14,7 +13,6 @@
 #include <QQmlExtensionPlugin>
 #include <QQuickItem>
 #include <QQuickWindow>
-#include <QTemporaryDir>
 #include <QTextStream>
 #include <QTimer>
 
@@ -30,21 +28,12 @@ int main(int argc, char **argv)
 {
     QGuiApplication app(argc, argv);
     auto service = TestSupport::startLocalService();
-    QTemporaryDir profile;
-    UserDefaults defaults(profile.filePath(QStringLiteral("defaults.json")));
-    Config::setAPIURL(defaults, service->baseUrl().toString());
-    App::Services services;
-    // The sign-in below answers its own link: no browser is asked to open anything.
-    services.openExternalUrl = [](const QUrl &) { return true; };
-    services.accountStore =
-        std::make_shared<MivraAccounts::AccountStore>(profile.filePath(QStringLiteral("accounts")));
-    App centre(defaults, services);
-    centre.auth()->signInViaWebsite();
-    centre.auth()->handleCallback(QUrl(QStringLiteral("mivra://auth-callback?token=demo-token")));
-    QElapsedTimer signingIn;
-    signingIn.start();
-    while (!centre.auth()->isSignedIn() && signingIn.elapsed() < 10000)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    TestSupport::BenchCentre bench(service->baseUrl());
+    App &centre = *bench.app;
+    if (!bench.signIn()) {
+        QTextStream(stderr) << "sign-in failed" << Qt::endl;
+        return 1;
+    }
 
     QQmlApplicationEngine engine;
     engine.addImportPath(QStringLiteral("qrc:/"));

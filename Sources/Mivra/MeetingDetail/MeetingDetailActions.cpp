@@ -18,7 +18,38 @@ QString toggled(const std::optional<QString> &status)
     return status && MeetingDetailModel::isDone(*status) ? u"open"_s : u"completed"_s;
 }
 
+// The list without the records whose `key` is `value`.
+template <typename Record>
+QList<Record> without(const QList<Record> &records, QString Record::*key, const QString &value)
+{
+    QList<Record> rest;
+    for (const Record &record : records)
+        if (record.*key != value)
+            rest.append(record);
+    return rest;
+}
+
+// The record with the id, or none.
+template <typename Record> const Record *withId(const QList<Record> &records, const QString &id)
+{
+    for (const Record &record : records)
+        if (record.id == id)
+            return &record;
+    return nullptr;
+}
+
 } // namespace
+
+MeetingDetailModel::ActionScope MeetingDetailModel::actionScope()
+{
+    return ActionScope{this, teamId(), m_api, m_epoch};
+}
+
+void MeetingDetailModel::ActionScope::fail(const std::exception_ptr &failure) const
+{
+    if (live())
+        self->reportFailure(failure);
+}
 
 // ---- Action items
 
@@ -43,47 +74,28 @@ QCoro::Task<bool> MeetingDetailModel::reloadActionItems(QString team, Epoch epoc
 
 QCoro::Task<void> MeetingDetailModel::toggleActionItem(ActionItem item)
 {
-    QPointer<MeetingDetailModel> self(this);
-    const QString team = teamId();
-    QPointer<APIClient> api = m_api;
-    if (team.isEmpty() || !api)
-        co_return;
-    const Epoch epoch = m_epoch;
-    try {
-        co_await api->patchActionItem(team, item.id, toggled(item.status),
-                                      item.sortOrder.value_or(0));
-    } catch (...) {
-        if (self && current(epoch))
-            reportFailure(std::current_exception());
-        co_return;
-    }
-    if (!self || !current(epoch))
-        co_return;
-    co_await reloadActionItems(team, epoch);
-    if (self && current(epoch))
-        co_await refreshSummaryAfterActionChange();
+    // (Converted here: the private coroutine takes it as it stands.)
+    const std::optional<qint64> sortOrder = item.sortOrder.value_or(0);
+    co_await toggleById(item.id, item.status, sortOrder);
 }
 
 QCoro::Task<void> MeetingDetailModel::toggleById(QString itemId,
-                                                 std::optional<QString> currentStatus)
+                                                 std::optional<QString> currentStatus,
+                                                 std::optional<qint64> sortOrder)
 {
-    QPointer<MeetingDetailModel> self(this);
-    const QString team = teamId();
-    QPointer<APIClient> api = m_api;
-    if (team.isEmpty() || !api)
+    const ActionScope call = actionScope();
+    if (!call.ready())
         co_return;
-    const Epoch epoch = m_epoch;
     try {
-        co_await api->patchActionItem(team, itemId, toggled(currentStatus));
+        co_await call.api->patchActionItem(call.team, itemId, toggled(currentStatus), sortOrder);
     } catch (...) {
-        if (self && current(epoch))
-            reportFailure(std::current_exception());
+        call.fail(std::current_exception());
         co_return;
     }
-    if (!self || !current(epoch))
+    if (!call.live())
         co_return;
-    co_await reloadActionItems(team, epoch);
-    if (self && current(epoch))
+    co_await reloadActionItems(call.team, call.epoch);
+    if (call.live())
         co_await refreshSummaryAfterActionChange();
 }
 
@@ -105,21 +117,18 @@ QCoro::Task<void> MeetingDetailModel::refreshSummaryAfterActionChange()
 
 QCoro::Task<void> MeetingDetailModel::refreshSummary()
 {
-    QPointer<MeetingDetailModel> self(this);
-    const QString team = teamId();
-    QPointer<APIClient> api = m_api;
-    if (team.isEmpty() || !api) {
+    const ActionScope call = actionScope();
+    if (!call.ready()) {
         setSummaryRefreshing(false);
         co_return;
     }
-    const Epoch epoch = m_epoch;
     const QString uriId = m_review.uriId;
-    auto valid = [&] { return self && current(epoch); };
+    auto valid = [&] { return call.live(); };
 
     // Issued together, applied in the order detail, summary, action items.
-    auto detailTask = api->getReview(team, uriId);
-    auto summaryTask = api->getSummary(team, uriId);
-    auto itemsTask = api->getActionItems(team);
+    auto detailTask = call.api->getReview(call.team, uriId);
+    auto summaryTask = call.api->getSummary(call.team, uriId);
+    auto itemsTask = call.api->getActionItems(call.team);
     try {
         ReviewDetail detail = co_await std::move(detailTask);
         if (!valid())
@@ -157,12 +166,9 @@ QCoro::Task<void> MeetingDetailModel::refreshSummary()
 QCoro::Task<void> MeetingDetailModel::approve(SpeakerSuggestion suggestion,
                                               std::optional<SpeakerSuggestionCandidate> candidate)
 {
-    QPointer<MeetingDetailModel> self(this);
-    const QString team = teamId();
-    QPointer<APIClient> api = m_api;
-    if (team.isEmpty() || !api)
+    const ActionScope call = actionScope();
+    if (!call.ready())
         co_return;
-    const Epoch epoch = m_epoch;
     const QString uriId = m_review.uriId;
     // (No conditional expressions that make objects inside the coroutines here: the compiler
     // we build with destroys such temporaries twice.)
@@ -171,13 +177,13 @@ QCoro::Task<void> MeetingDetailModel::approve(SpeakerSuggestion suggestion,
         candidateId = candidate->id;
     AssignSpeakerResult result;
     try {
-        result = co_await api->approveSpeakerSuggestion(team, uriId, suggestion.id, candidateId);
+        result = co_await call.api->approveSpeakerSuggestion(call.team, uriId, suggestion.id,
+                                                             candidateId);
     } catch (...) {
-        if (self && current(epoch))
-            reportFailure(std::current_exception());
+        call.fail(std::current_exception());
         co_return;
     }
-    if (!self || !current(epoch))
+    if (!call.live())
         co_return;
 
     ReviewSpeakerMeta entry;
@@ -192,28 +198,20 @@ QCoro::Task<void> MeetingDetailModel::approve(SpeakerSuggestion suggestion,
     // Only the speaker's entry changes: the segment assignments, splits and blocks stay, and the
     // shown transcript follows the document's regrouping.
     m_document->applySpeakerEntry(suggestion.label, entry);
-    QList<SpeakerSuggestion> rest;
-    for (const SpeakerSuggestion &s : m_speakerSuggestions)
-        if (s.label != suggestion.label)
-            rest.append(s);
-    setSpeakerSuggestions(rest);
+    setSpeakerSuggestions(
+        without(m_speakerSuggestions, &SpeakerSuggestion::label, suggestion.label));
     // The statistics follow the new name.
     co_await m_document->refreshSpeakerStats();
 }
 
 QCoro::Task<void> MeetingDetailModel::dismissSuggestion(SpeakerSuggestion suggestion)
 {
-    const QString team = teamId();
-    QPointer<APIClient> api = m_api;
-    if (team.isEmpty() || !api)
+    const ActionScope call = actionScope();
+    if (!call.ready())
         co_return;
-    QList<SpeakerSuggestion> rest;
-    for (const SpeakerSuggestion &s : m_speakerSuggestions)
-        if (s.id != suggestion.id)
-            rest.append(s);
-    setSpeakerSuggestions(rest);
+    setSpeakerSuggestions(without(m_speakerSuggestions, &SpeakerSuggestion::id, suggestion.id));
     try {
-        co_await api->dismissSpeakerSuggestion(team, m_review.uriId, suggestion.id);
+        co_await call.api->dismissSpeakerSuggestion(call.team, m_review.uriId, suggestion.id);
     } catch (...) {
         // Dismissed here whatever the service says.
     }
@@ -223,17 +221,12 @@ QCoro::Task<void> MeetingDetailModel::dismissSuggestion(SpeakerSuggestion sugges
 
 QCoro::Task<void> MeetingDetailModel::dismissAssistantFinding(AssistantFinding finding)
 {
-    const QString team = teamId();
-    QPointer<APIClient> api = m_api;
-    if (team.isEmpty() || !api)
+    const ActionScope call = actionScope();
+    if (!call.ready())
         co_return;
-    QList<AssistantFinding> rest;
-    for (const AssistantFinding &f : m_assistantFindings)
-        if (f.id != finding.id)
-            rest.append(f);
-    setAssistantFindings(rest);
+    setAssistantFindings(without(m_assistantFindings, &AssistantFinding::id, finding.id));
     try {
-        co_await api->dismissAssistantFinding(team, m_review.uriId, finding.id);
+        co_await call.api->dismissAssistantFinding(call.team, m_review.uriId, finding.id);
     } catch (...) {
         // Dismissed here whatever the service says.
     }
@@ -242,21 +235,18 @@ QCoro::Task<void> MeetingDetailModel::dismissAssistantFinding(AssistantFinding f
 QCoro::Task<std::optional<AssistantFinding>>
 MeetingDetailModel::classifyAssistantFinding(AssistantFinding finding)
 {
-    QPointer<MeetingDetailModel> self(this);
-    const QString team = teamId();
-    QPointer<APIClient> api = m_api;
-    if (team.isEmpty() || !api)
+    const ActionScope call = actionScope();
+    if (!call.ready())
         co_return std::nullopt;
-    const Epoch epoch = m_epoch;
     AssistantFinding updated;
     try {
-        updated = co_await api->classifyAssistantFinding(team, m_review.uriId, finding.id);
+        updated =
+            co_await call.api->classifyAssistantFinding(call.team, m_review.uriId, finding.id);
     } catch (...) {
-        if (self && current(epoch))
-            reportFailure(std::current_exception());
+        call.fail(std::current_exception());
         co_return std::nullopt;
     }
-    if (!self || !current(epoch))
+    if (!call.live())
         co_return std::nullopt;
     for (qsizetype i = 0; i < m_assistantFindings.size(); ++i)
         if (m_assistantFindings.at(i).id == updated.id) {
@@ -271,50 +261,38 @@ MeetingDetailModel::classifyAssistantFinding(AssistantFinding finding)
 QCoro::Task<void> MeetingDetailModel::convertAssistantFinding(AssistantFinding finding,
                                                               QString text)
 {
-    QPointer<MeetingDetailModel> self(this);
-    const QString team = teamId();
-    QPointer<APIClient> api = m_api;
-    if (team.isEmpty() || !api)
+    const ActionScope call = actionScope();
+    if (!call.ready())
         co_return;
-    const Epoch epoch = m_epoch;
     try {
-        co_await api->convertAssistantFinding(team, m_review.uriId, finding.id,
-                                              std::optional<QString>(text));
+        co_await call.api->convertAssistantFinding(call.team, m_review.uriId, finding.id,
+                                                   std::optional<QString>(text));
     } catch (...) {
-        if (self && current(epoch))
-            reportFailure(std::current_exception());
+        call.fail(std::current_exception());
         co_return;
     }
-    if (!self || !current(epoch))
+    if (!call.live())
         co_return;
-    QList<AssistantFinding> rest;
-    for (const AssistantFinding &f : m_assistantFindings)
-        if (f.id != finding.id)
-            rest.append(f);
-    setAssistantFindings(rest);
-    co_await reloadActionItems(team, epoch);
+    setAssistantFindings(without(m_assistantFindings, &AssistantFinding::id, finding.id));
+    co_await reloadActionItems(call.team, call.epoch);
 }
 
 // ---- Title, style, deletion
 
 QCoro::Task<bool> MeetingDetailModel::updateTitle(QString title)
 {
-    QPointer<MeetingDetailModel> self(this);
-    const QString team = teamId();
-    QPointer<APIClient> api = m_api;
-    if (team.isEmpty() || !api)
+    const ActionScope call = actionScope();
+    if (!call.ready())
         co_return false;
-    const Epoch epoch = m_epoch;
     ReviewEditPayload payload;
     payload.title = title;
     try {
-        co_await api->editReview(team, m_review.uriId, payload);
+        co_await call.api->editReview(call.team, m_review.uriId, payload);
     } catch (...) {
-        if (self && current(epoch))
-            reportFailure(std::current_exception());
+        call.fail(std::current_exception());
         co_return false;
     }
-    if (!self || !current(epoch))
+    if (!call.live())
         co_return false;
     setEditedTitle(title);
     co_return true;
@@ -322,12 +300,9 @@ QCoro::Task<bool> MeetingDetailModel::updateTitle(QString title)
 
 QCoro::Task<void> MeetingDetailModel::updateStyle(QString style)
 {
-    QPointer<MeetingDetailModel> self(this);
-    const QString team = teamId();
-    QPointer<APIClient> api = m_api;
-    if (team.isEmpty() || !api)
+    const ActionScope call = actionScope();
+    if (!call.ready())
         co_return;
-    const Epoch epoch = m_epoch;
     const ReviewStatus status = m_detail ? m_detail->status : m_review.status;
     const bool ready = status == ReviewStatus::ready;
     const std::optional<QString> previousStyle = m_editedStyle;
@@ -341,9 +316,9 @@ QCoro::Task<void> MeetingDetailModel::updateStyle(QString style)
     ReviewEditPayload payload;
     payload.style = style;
     try {
-        co_await api->editReview(team, m_review.uriId, payload);
+        co_await call.api->editReview(call.team, m_review.uriId, payload);
     } catch (...) {
-        if (!self || !current(epoch))
+        if (!call.live())
             co_return;
         setEditedStyle(previousStyle);
         setSummary(previousSummary);
@@ -351,27 +326,23 @@ QCoro::Task<void> MeetingDetailModel::updateStyle(QString style)
         reportFailure(std::current_exception());
         co_return;
     }
-    if (!self || !current(epoch) || !ready)
+    if (!call.live() || !ready)
         co_return;
     co_await refreshSummary();
     // A refresh that brought no summary puts back the one shown before the change.
-    if (self && current(epoch) && !m_summary && previousSummary)
+    if (call.live() && !m_summary && previousSummary)
         setSummary(previousSummary);
 }
 
 QCoro::Task<bool> MeetingDetailModel::deleteMeeting()
 {
-    QPointer<MeetingDetailModel> self(this);
-    const QString team = teamId();
-    QPointer<APIClient> api = m_api;
-    if (team.isEmpty() || !api)
+    const ActionScope call = actionScope();
+    if (!call.ready())
         co_return false;
-    const Epoch epoch = m_epoch;
     try {
-        co_await api->cancelReview(team, m_review.uriId);
+        co_await call.api->cancelReview(call.team, m_review.uriId);
     } catch (...) {
-        if (self && current(epoch))
-            reportFailure(std::current_exception());
+        call.fail(std::current_exception());
         co_return false;
     }
     co_return true;
@@ -381,11 +352,8 @@ QCoro::Task<bool> MeetingDetailModel::deleteMeeting()
 
 void MeetingDetailModel::toggleItem(const QString &itemId)
 {
-    for (const ActionItem &item : m_actionItems)
-        if (item.id == itemId) {
-            toggleActionItem(item);
-            return;
-        }
+    if (const ActionItem *item = withId(m_actionItems, itemId))
+        toggleActionItem(*item);
 }
 
 void MeetingDetailModel::toggleBullet(const QString &itemId, const QString &currentStatus)
@@ -411,38 +379,26 @@ void MeetingDetailModel::approveSpeakerSuggestion(const QString &suggestionId,
 
 void MeetingDetailModel::dismissSpeakerSuggestion(const QString &suggestionId)
 {
-    for (const SpeakerSuggestion &s : m_speakerSuggestions)
-        if (s.id == suggestionId) {
-            dismissSuggestion(s);
-            return;
-        }
+    if (const SpeakerSuggestion *s = withId(m_speakerSuggestions, suggestionId))
+        dismissSuggestion(*s);
 }
 
 void MeetingDetailModel::dismissFinding(const QString &findingId)
 {
-    for (const AssistantFinding &f : m_assistantFindings)
-        if (f.id == findingId) {
-            dismissAssistantFinding(f);
-            return;
-        }
+    if (const AssistantFinding *f = withId(m_assistantFindings, findingId))
+        dismissAssistantFinding(*f);
 }
 
 void MeetingDetailModel::classifyFinding(const QString &findingId)
 {
-    for (const AssistantFinding &f : m_assistantFindings)
-        if (f.id == findingId) {
-            classifyAssistantFinding(f);
-            return;
-        }
+    if (const AssistantFinding *f = withId(m_assistantFindings, findingId))
+        classifyAssistantFinding(*f);
 }
 
 void MeetingDetailModel::convertFinding(const QString &findingId, const QString &text)
 {
-    for (const AssistantFinding &f : m_assistantFindings)
-        if (f.id == findingId) {
-            convertAssistantFinding(f, text);
-            return;
-        }
+    if (const AssistantFinding *f = withId(m_assistantFindings, findingId))
+        convertAssistantFinding(*f, text);
 }
 
 namespace {

@@ -212,7 +212,8 @@ public:
     // destroyed twice by the compiler we build with, so conversions happen here.)
     QCoro::Task<void> toggleActionItem(QString itemId, std::optional<QString> currentStatus)
     {
-        return toggleById(std::move(itemId), std::move(currentStatus));
+        const std::optional<qint64> sortOrder;
+        return toggleById(std::move(itemId), std::move(currentStatus), sortOrder);
     }
     QCoro::Task<void> refreshSummaryAfterActionChange();
     QCoro::Task<void> refreshSummary();
@@ -296,6 +297,22 @@ protected:
 private:
     using Epoch = quint64;
     bool current(Epoch epoch) const { return epoch == m_epoch; }
+    // What an action holds while it waits on the service: the model (empty once destroyed), the
+    // workspace and client it started with, and the meeting shown then.
+    struct ActionScope {
+        QPointer<MeetingDetailModel> self;
+        QString team;
+        QPointer<APIClient> api;
+        Epoch epoch = 0;
+        // A workspace and a client to act with.
+        bool ready() const { return !team.isEmpty() && api; }
+        // The model is still there and shows the same meeting.
+        bool live() const { return self && self->current(epoch); }
+        // Reports a failure while the same meeting is still shown.
+        void fail(const std::exception_ptr &failure) const;
+    };
+    // An action's scope in the workspace shown now.
+    ActionScope actionScope();
     void renewEpoch();
     void resetShown();
 
@@ -325,7 +342,8 @@ private:
     void reportFailure(const std::exception_ptr &failure);
     void setActionError(const QString &text);
     QList<ActionItem> ofThisMeeting(const QList<ActionItem> &items) const;
-    QCoro::Task<void> toggleById(QString itemId, std::optional<QString> currentStatus);
+    QCoro::Task<void> toggleById(QString itemId, std::optional<QString> currentStatus,
+                                 std::optional<qint64> sortOrder);
     QCoro::Task<void> approve(SpeakerSuggestion suggestion,
                               std::optional<SpeakerSuggestionCandidate> candidate);
 

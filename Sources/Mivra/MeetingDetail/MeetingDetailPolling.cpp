@@ -44,15 +44,7 @@ void MeetingDetailModel::setFinalAssetPollingPaused(bool paused)
         stopFinalAssetPolling();
         return;
     }
-    if (recordingProcessing()) {
-        startFinalAssetPolling();
-        return;
-    }
-    const bool bothShown = m_finalSummaryLoaded && m_finalTranscriptLoaded;
-    const bool settled = m_detail && (m_detail->status == ReviewStatus::failed ||
-                                      m_detail->status == ReviewStatus::inCall);
-    if (m_liveSource != LiveSource::None && !bothShown && !settled)
-        startFinalAssetPolling();
+    applyFinalAssetRule();
 }
 
 // ---- Status watch

@@ -192,13 +192,9 @@ QString MeetingsViewModel::activeTeamId() const
 
 std::optional<Team> MeetingsViewModel::activeTeam() const
 {
-    if (!m_auth || !m_auth->activeTeamId())
+    if (!m_auth)
         return std::nullopt;
-    for (const Team &team : m_auth->teams()) {
-        if (team.id == *m_auth->activeTeamId())
-            return team;
-    }
-    return std::nullopt;
+    return m_auth->activeTeam();
 }
 
 void MeetingsViewModel::workspaceChanged()
