@@ -47,8 +47,8 @@ void RecorderPageModel::attach()
             },
             // Live lines name their speaker by the service's code; the live speaker table
             // gives its name.
-            [recorder, live = QPointer<LiveTranscriptModel>(m_transcript->source())](
-                const QString &code) {
+            [recorder,
+             live = QPointer<LiveTranscriptModel>(m_transcript->source())](const QString &code) {
                 QString name = code;
                 if (live) {
                     const auto meta = live->speakers().constFind(code);
