@@ -1,0 +1,124 @@
+#include "MeetingDownloads.h"
+
+#include "API/APIClient.h"
+#include "API/APIError.h"
+#include "MeetingExportRules.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QUuid>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+using namespace Qt::StringLiterals;
+
+MeetingDownloads::MeetingDownloads(QObject *parent) : QObject(parent) {}
+
+MeetingDownloads::~MeetingDownloads() = default;
+
+QString MeetingDownloads::partialPath(const QString &destination)
+{
+    const QFileInfo info(destination);
+    return info.absolutePath() + u"/."_s + info.fileName() + u'.' +
+           QUuid::createUuid().toString(QUuid::WithoutBraces) + u".part"_s;
+}
+
+bool MeetingDownloads::start(const ReviewDetail &detail, const ReviewDetailFile &file,
+                             DownloadKind kind, const QString &destination)
+{
+    if (m_kind || !file.uploadId || !m_api || destination.isEmpty())
+        return false;
+    std::optional<RecordingSelection> snapshot;
+    if (kind == DownloadKind::video || kind == DownloadKind::audio) {
+        snapshot = m_selection ? m_selection() : std::nullopt;
+        if (!MeetingExportRules::recordingDownloadable(snapshot))
+            return false;
+    }
+    const quint64 request = ++m_issued;
+    m_request = request;
+    m_kind = kind;
+    Q_EMIT downloadingChanged();
+    run(request, detail, file, std::move(snapshot), destination);
+    return true;
+}
+
+void MeetingDownloads::cancelRecordingDownload()
+{
+    if (m_kind == DownloadKind::video || m_kind == DownloadKind::audio)
+        clear();
+}
+
+void MeetingDownloads::cancel()
+{
+    if (m_kind)
+        clear();
+}
+
+void MeetingDownloads::clear()
+{
+    m_request.reset();
+    m_kind.reset();
+    Q_EMIT downloadingChanged();
+}
+
+bool MeetingDownloads::isCurrent(quint64 request,
+                                 const std::optional<RecordingSelection> &snapshot) const
+{
+    const std::optional<RecordingSelection> current =
+        snapshot && m_selection ? m_selection() : std::nullopt;
+    return MeetingExportRules::requestIsCurrent(false, m_request, request, snapshot, current);
+}
+
+void MeetingDownloads::report(quint64 request, const std::optional<RecordingSelection> &snapshot,
+                              const std::exception_ptr &failure)
+{
+    if (!isCurrent(request, snapshot))
+        return;
+    const FailureText text = describeFailure(failure);
+    if (text.isCancelled || text.isAuthFailure)
+        return;
+    Q_EMIT failed(text.message);
+}
+
+QCoro::Task<void> MeetingDownloads::run(quint64 request, ReviewDetail detail, ReviewDetailFile file,
+                                        std::optional<RecordingSelection> snapshot,
+                                        QString destination)
+{
+    QPointer<MeetingDownloads> self(this);
+    QPointer<APIClient> api = m_api;
+    const QString partial = partialPath(destination);
+    bool placed = false;
+    try {
+        if (isCurrent(request, snapshot) && api) {
+            const QString uriId = detail.uriId;
+            const QString token = co_await api->downloadToken(uriId);
+            if (self && api && isCurrent(request, snapshot)) {
+                const QString uploadId = *file.uploadId;
+                const QString fileId = file.id;
+                co_await api->downloadFile(uploadId, fileId, token, partial);
+                if (self && isCurrent(request, snapshot)) {
+                    // rename(2) replaces the destination in one step: the old file stays until
+                    // the new one is complete and in its place.
+                    const QByteArray from = QFile::encodeName(partial);
+                    const QByteArray to = QFile::encodeName(destination);
+                    if (std::rename(from.constData(), to.constData()) != 0)
+                        throw FileError(QString::fromLocal8Bit(std::strerror(errno)));
+                    placed = true;
+                }
+            }
+        }
+    } catch (...) {
+        if (self)
+            report(request, snapshot, std::current_exception());
+    }
+    if (!placed)
+        QFile::remove(partial);
+    if (!self)
+        co_return;
+    const bool mine = m_request == request;
+    if (mine)
+        clear();
+    if (placed)
+        Q_EMIT finished(destination);
+}

@@ -1,0 +1,101 @@
+#include "MeetingExportRules.h"
+
+using namespace Qt::StringLiterals;
+
+namespace MeetingExportRules {
+
+bool recordingDownloadable(const std::optional<RecordingSelection> &selection)
+{
+    if (!selection)
+        return false;
+    if (!selection->availability)
+        return true;
+    return *selection->availability == RecordingAvailability::ready && selection->canPlay;
+}
+
+std::optional<ReviewDetailFile> fileFor(const ReviewDetail &detail,
+                                        const std::optional<RecordingSelection> &selection,
+                                        DownloadKind kind)
+{
+    const auto firstOfType = [&detail](const QString &type) -> std::optional<ReviewDetailFile> {
+        for (const ReviewDetailFile &file : detail.files)
+            if (file.type == type)
+                return file;
+        return std::nullopt;
+    };
+    switch (kind) {
+    case DownloadKind::transcript:
+        return firstOfType(u"transcript"_s);
+    case DownloadKind::summary: {
+        for (const ReviewDetailFile &file : detail.files) {
+            if (file.type != u"summary"_s)
+                continue;
+            const std::optional<QString> style =
+                file.metadata ? file.metadata->style : std::optional<QString>();
+            if (style == detail.style)
+                return file;
+        }
+        return firstOfType(u"summary"_s);
+    }
+    case DownloadKind::video:
+    case DownloadKind::audio: {
+        if (!recordingDownloadable(selection))
+            return std::nullopt;
+        const std::optional<RecordingMedia> media = selection->downloadableMedia(kind);
+        if (!media)
+            return std::nullopt;
+        for (const ReviewDetailFile &file : detail.files)
+            if (file.id == media->id)
+                return file;
+        return std::nullopt;
+    }
+    }
+    return std::nullopt;
+}
+
+QString titlePart(const std::optional<QString> &title)
+{
+    QString part = DownloadExport::sanitizedTitle(title);
+    qsizetype dots = 0;
+    while (dots < part.size() && (part.at(dots) == u'.' || part.at(dots).isSpace()))
+        ++dots;
+    part = part.mid(dots);
+    return part.isEmpty() ? u"Untitled"_s : part;
+}
+
+QString fileName(const ReviewDetail &detail, const ReviewDetailFile &file, DownloadKind kind,
+                 const QTimeZone &zone)
+{
+    const std::optional<QDateTime> callAt =
+        detail.callAt ? std::optional<QDateTime>(detail.callAt->date()) : std::nullopt;
+    const std::optional<QDateTime> createdAt =
+        detail.createdAt ? std::optional<QDateTime>(detail.createdAt->date()) : std::nullopt;
+    return DownloadExport::fileName(callAt, createdAt, titlePart(detail.title), kind, file.name,
+                                    zone);
+}
+
+bool requestIsCurrent(bool cancelled, const std::optional<quint64> &currentRequest, quint64 request,
+                      const std::optional<RecordingSelection> &snapshot,
+                      const std::optional<RecordingSelection> &current)
+{
+    if (cancelled)
+        return false;
+    if (currentRequest != request)
+        return false;
+    if (!snapshot)
+        return true;
+    if (current != snapshot)
+        return false;
+    if (!current->availability)
+        return true;
+    switch (*current->availability) {
+    case RecordingAvailability::ready:
+        return current->canPlay;
+    case RecordingAvailability::processing:
+    case RecordingAvailability::failed:
+        return false;
+    }
+    return false;
+}
+
+} // namespace MeetingExportRules
