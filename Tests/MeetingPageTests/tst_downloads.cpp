@@ -1,0 +1,270 @@
+#include "MeetingPageTests.h"
+
+#include "API/APIClient.h"
+#include "Await.h"
+#include "Features/MeetingPage/MeetingDownloads.h"
+#include "Features/MeetingPage/MeetingExportRules.h"
+#include "Features/MeetingPage/MeetingPageModel.h"
+#include "LocalServiceFixture.h"
+#include "MediaRoutes.h"
+#include "RouteHelpers.h"
+
+#include <QDir>
+#include <QFile>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+Q_DECLARE_METATYPE(DownloadKind)
+
+using namespace Qt::StringLiterals;
+using LocalService::Reply;
+using LocalService::Request;
+
+namespace {
+
+const QString team = u"tm_lumen"_s;
+const QString meeting = u"northwind-renewal"_s;
+const QByteArray oldBytes = "the user's own file";
+
+// The demo service with a recording in place, a client signed in as Ana, the meeting's detail and
+// a folder that already holds the destination file.
+struct DownloadFixture {
+    std::unique_ptr<LocalService::Server> server = TestSupport::startLocalService();
+    APIClient api{[this] { return server->baseUrl(); },
+                  [] { return std::optional<QString>(u"demo-token"_s); }};
+    std::optional<ReviewDetail> detail;
+    std::optional<RecordingSelection> selection;
+    QTemporaryDir folder;
+    QString destination;
+    MeetingDownloads downloads;
+
+    DownloadFixture()
+    {
+        QByteArray wav("RIFF");
+        wav.append(QByteArray(4096, '\x01'));
+        LocalService::putRecording(*server, meeting, wav);
+        detail = TestSupport::await(api.getReview(team, meeting));
+        selection = detail->recordingSelection(std::nullopt, std::nullopt);
+        destination = folder.filePath(u"export.bin"_s);
+        QFile file(destination);
+        if (file.open(QIODevice::WriteOnly))
+            file.write(oldBytes);
+        downloads.setApi(&api);
+        downloads.setSelectionSource([this] { return selection; });
+    }
+
+    std::optional<ReviewDetailFile> fileFor(DownloadKind kind) const
+    {
+        return MeetingExportRules::fileFor(*detail, selection, kind);
+    }
+
+    QByteArray destinationBytes() const
+    {
+        QFile file(destination);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+
+    // Only the destination is in the folder: no partial file was left behind.
+    QStringList folderEntries() const
+    {
+        return QDir(folder.path()).entryList(QDir::Files | QDir::Hidden | QDir::System);
+    }
+
+    // The file route answers `bytes` after `ms`.
+    void slowFileRoute(int ms, QByteArray bytes, int status = 200)
+    {
+        server->override("GET", u"/download/:uploadId/file/:fileId"_s,
+                         [ms, bytes, status](const Request &, Reply &reply) {
+                             reply.after(ms, [bytes, status](Reply later) {
+                                 if (status == 200)
+                                     later.send(200, bytes);
+                                 else
+                                     later.error(status, u"broken"_s, u"Broken"_s);
+                             });
+                         });
+    }
+};
+
+} // namespace
+
+void DownloadsTests::replacesTheExistingFileWhenComplete_data()
+{
+    QTest::addColumn<DownloadKind>("kind");
+    for (DownloadKind kind : allDownloadKinds())
+        QTest::newRow(qPrintable(rawValue(kind))) << kind;
+}
+
+void DownloadsTests::replacesTheExistingFileWhenComplete()
+{
+    QFETCH(DownloadKind, kind);
+    DownloadFixture f;
+    const std::optional<ReviewDetailFile> file = f.fileFor(kind);
+    if (!file)
+        QSKIP("the demo meeting has no file of this kind");
+    QSignalSpy finished(&f.downloads, &MeetingDownloads::finished);
+    QSignalSpy failed(&f.downloads, &MeetingDownloads::failed);
+    QVERIFY(f.downloads.start(*f.detail, *file, kind, f.destination));
+    QCOMPARE(f.downloads.downloadingKind(), kind);
+    // Until the file is complete the user's file is untouched.
+    QCOMPARE(f.destinationBytes(), oldBytes);
+    QVERIFY(finished.wait(20000));
+    QVERIFY2(failed.isEmpty(), failed.isEmpty() ? "" : qPrintable(failed[0][0].toString()));
+    QCOMPARE(finished[0][0].toString(), f.destination);
+    const QByteArray bytes = f.destinationBytes();
+    QVERIFY(!bytes.isEmpty());
+    QVERIFY(bytes != oldBytes);
+    QCOMPARE(f.folderEntries(), QStringList{u"export.bin"_s});
+    QVERIFY(!f.downloads.downloadingKind());
+}
+
+void DownloadsTests::failedDownloadKeepsTheOldFile()
+{
+    DownloadFixture f;
+    f.slowFileRoute(0, {}, 500);
+    QSignalSpy failed(&f.downloads, &MeetingDownloads::failed);
+    const std::optional<ReviewDetailFile> file = f.fileFor(DownloadKind::transcript);
+    QVERIFY(file);
+    QVERIFY(f.downloads.start(*f.detail, *file, DownloadKind::transcript, f.destination));
+    QVERIFY(failed.wait(20000));
+    QCOMPARE(failed[0][0].toString(), u"Download failed"_s);
+    QCOMPARE(f.destinationBytes(), oldBytes);
+    QCOMPARE(f.folderEntries(), QStringList{u"export.bin"_s});
+    QVERIFY(!f.downloads.downloadingKind());
+}
+
+void DownloadsTests::cancelledDownloadKeepsTheOldFile()
+{
+    DownloadFixture f;
+    f.slowFileRoute(400, "new bytes");
+    QSignalSpy finished(&f.downloads, &MeetingDownloads::finished);
+    QSignalSpy failed(&f.downloads, &MeetingDownloads::failed);
+
+    // A recording change stops a video or audio download, not a transcript.
+    const std::optional<ReviewDetailFile> transcript = f.fileFor(DownloadKind::transcript);
+    QVERIFY(transcript);
+    QVERIFY(f.downloads.start(*f.detail, *transcript, DownloadKind::transcript, f.destination));
+    f.downloads.cancelRecordingDownload();
+    QCOMPARE(f.downloads.downloadingKind(), DownloadKind::transcript);
+    QVERIFY(finished.wait(20000));
+    QCOMPARE(f.destinationBytes(), QByteArray("new bytes"));
+
+    QFile::remove(f.destination);
+    QFile old(f.destination);
+    QVERIFY(old.open(QIODevice::WriteOnly));
+    old.write(oldBytes);
+    old.close();
+    finished.clear();
+    std::optional<ReviewDetailFile> recording = f.fileFor(DownloadKind::audio);
+    DownloadKind kind = DownloadKind::audio;
+    if (!recording) {
+        recording = f.fileFor(DownloadKind::video);
+        kind = DownloadKind::video;
+    }
+    QVERIFY(recording);
+    QVERIFY(f.downloads.start(*f.detail, *recording, kind, f.destination));
+    QTest::qWait(100);
+    f.downloads.cancelRecordingDownload();
+    QVERIFY(!f.downloads.downloadingKind());
+    QTest::qWait(800); // the transfer's answer arrives and is dropped
+    QVERIFY(finished.isEmpty());
+    QVERIFY(failed.isEmpty());
+    QCOMPARE(f.destinationBytes(), oldBytes);
+    QCOMPARE(f.folderEntries(), QStringList{u"export.bin"_s});
+
+    // A selection that changed under a running recording download makes it stale as well.
+    QVERIFY(f.downloads.start(*f.detail, *recording, kind, f.destination));
+    QTest::qWait(100);
+    f.selection->canPlay = false;
+    QTest::qWait(800);
+    QVERIFY(finished.isEmpty());
+    QVERIFY(failed.isEmpty());
+    QCOMPARE(f.destinationBytes(), oldBytes);
+    QCOMPARE(f.folderEntries(), QStringList{u"export.bin"_s});
+}
+
+void DownloadsTests::leavingMidDownloadIsSafe()
+{
+    DownloadFixture f;
+    f.slowFileRoute(300, "new bytes");
+    auto *downloads = new MeetingDownloads;
+    downloads->setApi(&f.api);
+    const std::optional<ReviewDetailFile> file = f.fileFor(DownloadKind::summary);
+    QVERIFY(file);
+    QVERIFY(downloads->start(*f.detail, *file, DownloadKind::summary, f.destination));
+    QTest::qWait(50);
+    delete downloads;
+    QTest::qWait(800);
+    QCOMPARE(f.destinationBytes(), oldBytes);
+    QCOMPARE(f.folderEntries(), QStringList{u"export.bin"_s});
+}
+
+void DownloadsTests::oneDownloadAtATime()
+{
+    DownloadFixture f;
+    f.slowFileRoute(200, "new bytes");
+    const std::optional<ReviewDetailFile> transcript = f.fileFor(DownloadKind::transcript);
+    const std::optional<ReviewDetailFile> summary = f.fileFor(DownloadKind::summary);
+    QVERIFY(transcript && summary);
+    QVERIFY(f.downloads.start(*f.detail, *transcript, DownloadKind::transcript, f.destination));
+    QVERIFY(!f.downloads.start(*f.detail, *summary, DownloadKind::summary, f.destination));
+    QCOMPARE(f.downloads.downloadingKind(), DownloadKind::transcript);
+    QSignalSpy finished(&f.downloads, &MeetingDownloads::finished);
+    QVERIFY(finished.wait(20000));
+    // A recording still processing is refused.
+    f.selection->availability = RecordingAvailability::processing;
+    ReviewDetailFile media = *transcript;
+    QVERIFY(!f.downloads.start(*f.detail, media, DownloadKind::audio, f.destination));
+}
+
+void DownloadsTests::pageLoadsADemoMeeting()
+{
+    DownloadFixture f;
+    MeetingPageModel page;
+    page.setApi(&f.api);
+    page.setTeamId(team);
+    QCOMPARE(page.mainTab(), u"summary"_s);
+    QCOMPARE(page.leftFraction(), 0.7);
+    page.setLeftFraction(0.1);
+    QCOMPARE(page.leftFraction(), 0.3);
+    page.open(Review::fromJson(
+        LocalService::find(*f.server, u"reviews"_s, u"uriId"_s, meeting).value_or(QJsonObject())));
+    QTRY_VERIFY_WITH_TIMEOUT(page.model()->hasDetail(), 20000);
+    QVERIFY(page.canDownload(u"transcript"_s));
+    const QString name = page.suggestedFileName(u"transcript"_s);
+    QVERIFY2(name.contains(u"Northwind renewal negotiation_transcript."_s), qPrintable(name));
+    QSignalSpy failed(&page, &MeetingPageModel::actionFailed);
+    QVERIFY(page.requestDownload(u"transcript"_s, f.destination));
+    QTRY_VERIFY_WITH_TIMEOUT(page.downloads()->downloadingKindText().isEmpty(), 20000);
+    QVERIFY(failed.isEmpty());
+    QVERIFY(f.destinationBytes() != oldBytes);
+    page.leave();
+}
+
+void DownloadsTests::leavingThePageMidLoadIsSafe()
+{
+    DownloadFixture f;
+    const Review review = Review::fromJson(
+        LocalService::find(*f.server, u"reviews"_s, u"uriId"_s, meeting).value_or(QJsonObject()));
+    for (int delayMs : {0, 5, 30, 120}) {
+        auto *page = new MeetingPageModel;
+        page->setApi(&f.api);
+        page->setTeamId(team);
+        page->open(review);
+        QTest::qWait(delayMs);
+        page->leave();
+        delete page;
+    }
+    // Whatever answers were still under way arrive now and find nothing to call.
+    QTest::qWait(1500);
+    // A page made while requests run also survives a reprocess answered after it went away.
+    auto *page = new MeetingPageModel;
+    page->setApi(&f.api);
+    page->setTeamId(team);
+    page->open(review);
+    QTRY_VERIFY_WITH_TIMEOUT(page->model()->hasDetail(), 20000);
+    page->reprocess();
+    QVERIFY(page->reprocessing());
+    delete page;
+    QTest::qWait(1500);
+}
