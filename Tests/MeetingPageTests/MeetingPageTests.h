@@ -23,4 +23,5 @@ private Q_SLOTS:
     void oneDownloadAtATime();
     void pageLoadsADemoMeeting();
     void leavingThePageMidLoadIsSafe();
+    void freshPageKeepsStoredPreferences();
 };

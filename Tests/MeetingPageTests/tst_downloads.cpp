@@ -268,3 +268,35 @@ void DownloadsTests::leavingThePageMidLoadIsSafe()
     delete page;
     QTest::qWait(1500);
 }
+
+void DownloadsTests::freshPageKeepsStoredPreferences()
+{
+    QTemporaryDir dir;
+    UserDefaults defaults(dir.filePath(u"defaults.json"_s));
+    {
+        // A first launch: insights expanded, the video shown, the shared notes.
+        MeetingPageModel page;
+        page.setDefaults(&defaults);
+        QCOMPARE(page.insightsCollapsed(), false);
+        QCOMPARE(page.showVideo(), true);
+        QCOMPARE(page.storedNotesScope(), u"shared"_s);
+        page.setInsightsCollapsed(true);
+        page.setShowVideo(false);
+        page.setStoredNotesScope(u"personal"_s);
+        page.setStoredNotesScope(u"../elsewhere"_s); // not a scope: ignored
+        page.setMainTab(u"prep"_s);
+        page.setLeftFraction(0.4);
+        page.setShowDownloadDialog(true);
+    }
+    // The next meeting's page starts with fresh view state and the stored choices.
+    MeetingPageModel page;
+    page.setDefaults(&defaults);
+    QCOMPARE(page.insightsCollapsed(), true);
+    QCOMPARE(page.showVideo(), false);
+    QCOMPARE(page.storedNotesScope(), u"personal"_s);
+    QCOMPARE(page.mainTab(), u"summary"_s);
+    QCOMPARE(page.transcriptTab(), u"transcript"_s);
+    QCOMPARE(page.leftFraction(), 0.7);
+    QCOMPARE(page.showDownloadDialog(), false);
+    QCOMPARE(page.reprocessing(), false);
+}

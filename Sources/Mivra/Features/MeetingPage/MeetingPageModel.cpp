@@ -64,11 +64,63 @@ QString MeetingPageModel::teamId() const
     return m_teamId;
 }
 
+UserDefaults &MeetingPageModel::defaults() const
+{
+    return m_defaults ? *m_defaults : UserDefaults::standard();
+}
+
+void MeetingPageModel::setDefaults(UserDefaults *defaults)
+{
+    m_defaults = defaults;
+    Q_EMIT preferencesChanged();
+}
+
+bool MeetingPageModel::insightsCollapsed() const
+{
+    return defaults().boolean(u"meetingInsightsCollapsed"_s).value_or(false);
+}
+
+void MeetingPageModel::setInsightsCollapsed(bool collapsed)
+{
+    if (collapsed == insightsCollapsed())
+        return;
+    defaults().setValue(u"meetingInsightsCollapsed"_s, collapsed);
+    Q_EMIT preferencesChanged();
+}
+
+bool MeetingPageModel::showVideo() const
+{
+    return defaults().boolean(u"meetingShowVideo"_s).value_or(true);
+}
+
+void MeetingPageModel::setShowVideo(bool show)
+{
+    if (show == showVideo())
+        return;
+    defaults().setValue(u"meetingShowVideo"_s, show);
+    Q_EMIT preferencesChanged();
+}
+
+QString MeetingPageModel::storedNotesScope() const
+{
+    const QString scope = defaults().string(u"notesScope"_s).value_or(u"shared"_s);
+    return scope == u"personal"_s ? scope : u"shared"_s;
+}
+
+void MeetingPageModel::setStoredNotesScope(const QString &scope)
+{
+    if ((scope != u"shared"_s && scope != u"personal"_s) || scope == storedNotesScope())
+        return;
+    defaults().setValue(u"notesScope"_s, scope);
+    Q_EMIT preferencesChanged();
+}
+
 void MeetingPageModel::open(const Review &review)
 {
     m_review = review;
     m_model->setReview(review);
     m_model->load();
+    m_prep->setScopeName(storedNotesScope());
     if (m_session)
         m_prep->open(review.uriId);
 }

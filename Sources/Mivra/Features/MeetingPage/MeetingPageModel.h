@@ -15,6 +15,7 @@
 #include "MeetingNotes/PrepNotesModel.h"
 #include "MivraMeetingSettings/DownloadExport.h"
 #include "MivraMeetingSettings/RecordingSelection.h"
+#include "Preferences/UserDefaults.h"
 
 #include <QCoro/QCoroTask>
 #include <QObject>
@@ -40,6 +41,13 @@ class MeetingPageModel : public QObject {
     Q_PROPERTY(bool showDownloadDialog READ showDownloadDialog WRITE setShowDownloadDialog NOTIFY
                    viewStateChanged)
     Q_PROPERTY(bool reprocessing READ reprocessing NOTIFY reprocessingChanged)
+    // Stored preferences, shared by every meeting page and kept across restarts.
+    Q_PROPERTY(bool insightsCollapsed READ insightsCollapsed WRITE setInsightsCollapsed NOTIFY
+                   preferencesChanged)
+    Q_PROPERTY(bool showVideo READ showVideo WRITE setShowVideo NOTIFY preferencesChanged)
+    // "shared" or "personal"; the live meeting screen and the overlay read the same key.
+    Q_PROPERTY(QString storedNotesScope READ storedNotesScope WRITE setStoredNotesScope NOTIFY
+                   preferencesChanged)
 public:
     explicit MeetingPageModel(QObject *parent = nullptr);
     ~MeetingPageModel() override;
@@ -48,6 +56,15 @@ public:
     void setSession(AuthManager *session);
     // The workspace the meeting belongs to (the session's active one when a session is set).
     void setTeamId(const QString &teamId);
+    // Where the stored preferences live (the program's standard defaults unless set).
+    void setDefaults(UserDefaults *defaults);
+
+    bool insightsCollapsed() const;
+    void setInsightsCollapsed(bool collapsed);
+    bool showVideo() const;
+    void setShowVideo(bool show);
+    QString storedNotesScope() const;
+    void setStoredNotesScope(const QString &scope);
     QString teamId() const;
 
     MeetingDetailModel *model() const { return m_model; }
@@ -86,6 +103,7 @@ public:
 
 Q_SIGNALS:
     void viewStateChanged();
+    void preferencesChanged();
     void reprocessingChanged();
     // The text of a failed export or reprocess, for the main pane's error line.
     void actionFailed(const QString &message);
@@ -93,10 +111,12 @@ Q_SIGNALS:
 private:
     QCoro::Task<void> runReprocess(QString teamId, QString reviewUriId);
     void selectionMayHaveChanged();
+    UserDefaults &defaults() const;
 
     QPointer<APIClient> m_api;
     QPointer<AuthManager> m_session;
     QString m_teamId;
+    QPointer<UserDefaults> m_defaults;
     MeetingDetailModel *m_model;
     PrepNotesModel *m_prep;
     MeetingPlaybackModel *m_playback;
