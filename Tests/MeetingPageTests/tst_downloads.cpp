@@ -230,6 +230,8 @@ void DownloadsTests::pageLoadsADemoMeeting()
     page.open(Review::fromJson(
         LocalService::find(*f.server, u"reviews"_s, u"uriId"_s, meeting).value_or(QJsonObject())));
     QTRY_VERIFY_WITH_TIMEOUT(page.model()->hasDetail(), 20000);
+    // The player takes up the meeting's recording once the selection is known.
+    QTRY_VERIFY_WITH_TIMEOUT(page.playback()->state() != MeetingPlaybackModel::State::Idle, 10000);
     QVERIFY(page.canDownload(u"transcript"_s));
     const QString name = page.suggestedFileName(u"transcript"_s);
     QVERIFY2(name.contains(u"Northwind renewal negotiation_transcript."_s), qPrintable(name));

@@ -181,8 +181,23 @@ void MeetingPageModel::selectionMayHaveChanged()
     std::optional<RecordingSelection> selection = currentSelection();
     if (selection == m_lastSelection)
         return;
+    const bool anotherRecording =
+        !m_lastSelection || !selection ||
+        m_lastSelection->playbackIdentity() != selection->playbackIdentity();
     m_lastSelection = std::move(selection);
     m_downloads->cancelRecordingDownload();
+    m_playback->selectionChanged();
+    // The player follows the recording the selection names: another recording (or version)
+    // stops the load under way and starts one for the new choice.
+    if (anotherRecording && m_lastSelection && m_model->hasDetail()) {
+        m_playback->cancelLoad();
+        const ReviewDetail detail = *m_model->detail();
+        const RecordingSelection chosen = *m_lastSelection;
+        m_playback->load(detail, chosen, [model = QPointer<MeetingDetailModel>(m_model)] {
+            return model && model->hasDetail() ? std::optional(model->recordingSelection())
+                                               : std::nullopt;
+        });
+    }
 }
 
 bool MeetingPageModel::canDownload(const QString &kind) const
