@@ -24,4 +24,5 @@ private Q_SLOTS:
     void pageLoadsADemoMeeting();
     void leavingThePageMidLoadIsSafe();
     void freshPageKeepsStoredPreferences();
+    void reprocessSendsOneRequestThenReloads();
 };

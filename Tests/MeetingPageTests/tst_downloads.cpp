@@ -11,9 +11,11 @@
 
 #include <QDir>
 #include <QFile>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <algorithm>
 
 Q_DECLARE_METATYPE(DownloadKind)
 
@@ -301,4 +303,38 @@ void DownloadsTests::freshPageKeepsStoredPreferences()
     QCOMPARE(page.leftFraction(), 0.7);
     QCOMPARE(page.showDownloadDialog(), false);
     QCOMPARE(page.reprocessing(), false);
+}
+
+void DownloadsTests::reprocessSendsOneRequestThenReloads()
+{
+    DownloadFixture f;
+    QStringList seen;
+    f.server->setObserver([&seen](const Request &request) {
+        seen.append(QString::fromLatin1(request.method) + u' ' + request.path);
+    });
+    MeetingPageModel page;
+    page.setApi(&f.api);
+    page.setTeamId(team);
+    page.open(Review::fromJson(
+        LocalService::find(*f.server, u"reviews"_s, u"uriId"_s, meeting).value_or(QJsonObject())));
+    QTRY_VERIFY_WITH_TIMEOUT(page.model()->hasDetail() && !page.model()->loading(), 20000);
+    seen.clear();
+    page.reprocess();
+    page.reprocess(); // a second choice while the first runs sends nothing
+    QVERIFY(page.reprocessing());
+    QTRY_VERIFY_WITH_TIMEOUT(!page.reprocessing(), 20000);
+    const auto count = [&seen](const QString &part) {
+        return std::count_if(seen.cbegin(), seen.cend(),
+                             [&part](const QString &line) { return line.contains(part); });
+    };
+    QCOMPARE(count(u"/reprocess"_s), 1);
+    // The meeting was read again before the entry came back.
+    const qsizetype at = seen.indexOf(QRegularExpression(u".*/reprocess$"_s));
+    QVERIFY(at >= 0);
+    QVERIFY2(std::any_of(seen.cbegin() + at + 1, seen.cend(),
+                         [](const QString &line) {
+                             return line.startsWith(u"GET "_s) && line.endsWith(meeting);
+                         }),
+             qPrintable(seen.join(u", "_s)));
+    page.leave();
 }
