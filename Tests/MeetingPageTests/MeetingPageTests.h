@@ -25,4 +25,5 @@ private Q_SLOTS:
     void leavingThePageMidLoadIsSafe();
     void freshPageKeepsStoredPreferences();
     void reprocessSendsOneRequestThenReloads();
+    void takesThePendingSearchSeekOnceReady();
 };

@@ -8,6 +8,7 @@
 #include "LocalServiceFixture.h"
 #include "MediaRoutes.h"
 #include "RouteHelpers.h"
+#include "WavFile.h"
 
 #include <QDir>
 #include <QFile>
@@ -336,5 +337,29 @@ void DownloadsTests::reprocessSendsOneRequestThenReloads()
                              return line.startsWith(u"GET "_s) && line.endsWith(meeting);
                          }),
              qPrintable(seen.join(u", "_s)));
+    page.leave();
+}
+
+void DownloadsTests::takesThePendingSearchSeekOnceReady()
+{
+    qputenv("GST_REGISTRY", QByteArray(qgetenv("HOME") + "/gst-registry.bin"));
+    DownloadFixture f;
+    QByteArray pcm;
+    for (int i = 0; i < 16000 * 6; ++i) { // six seconds of a quiet square wave
+        const qint16 sample = (i / 20) % 2 ? 2000 : -2000;
+        pcm.append(char(sample & 0xff)).append(char((sample >> 8) & 0xff));
+    }
+    QVERIFY(LocalService::putRecording(*f.server, meeting, LocalService::wavFile(pcm, 16000)));
+    Navigator navigator(nullptr);
+    navigator.setPendingSearchSeek(2.0);
+    MeetingPageModel page;
+    page.setApi(&f.api);
+    page.setTeamId(team);
+    page.setNavigator(&navigator);
+    QVERIFY(navigator.pendingSearchSeek()); // kept until the recording can seek
+    page.open(Review::fromJson(
+        LocalService::find(*f.server, u"reviews"_s, u"uriId"_s, meeting).value_or(QJsonObject())));
+    QTRY_VERIFY_WITH_TIMEOUT(page.playback()->ready(), 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(!navigator.pendingSearchSeek(), 5000);
     page.leave();
 }

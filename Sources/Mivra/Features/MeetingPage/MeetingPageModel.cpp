@@ -27,6 +27,8 @@ MeetingPageModel::MeetingPageModel(QObject *parent)
     connect(m_model, &MeetingDetailModel::versionsChanged, this,
             &MeetingPageModel::selectionMayHaveChanged);
     connect(m_downloads, &MeetingDownloads::failed, this, &MeetingPageModel::actionFailed);
+    connect(m_playback, &MeetingPlaybackModel::readyChanged, this,
+            &MeetingPageModel::applyPendingSearchSeek);
 }
 
 MeetingPageModel::~MeetingPageModel()
@@ -62,6 +64,26 @@ QString MeetingPageModel::teamId() const
     if (m_session && m_session->activeTeamId())
         return *m_session->activeTeamId();
     return m_teamId;
+}
+
+void MeetingPageModel::setNavigator(Navigator *navigator)
+{
+    if (m_navigator)
+        disconnect(m_navigator, nullptr, this, nullptr);
+    m_navigator = navigator;
+    if (navigator)
+        connect(navigator, &Navigator::pendingSearchSeekChanged, this,
+                &MeetingPageModel::applyPendingSearchSeek);
+    applyPendingSearchSeek();
+}
+
+void MeetingPageModel::applyPendingSearchSeek()
+{
+    // The time waits until the recording can seek; taking it earlier would lose it.
+    if (!m_navigator || !m_playback->ready() || !m_navigator->pendingSearchSeek())
+        return;
+    if (const std::optional<double> seconds = m_navigator->takePendingSearchSeek())
+        m_playback->seek(*seconds);
 }
 
 UserDefaults &MeetingPageModel::defaults() const

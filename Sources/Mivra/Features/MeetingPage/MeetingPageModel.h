@@ -8,6 +8,7 @@
 
 #include "API/APIClient.h"
 #include "API/Models/Review.h"
+#include "App/Navigator.h"
 #include "Auth/AuthManager.h"
 #include "Features/Playback/MeetingPlaybackModel.h"
 #include "MeetingDetail/MeetingDetailModel.h"
@@ -56,6 +57,9 @@ public:
     void setSession(AuthManager *session);
     // The workspace the meeting belongs to (the session's active one when a session is set).
     void setTeamId(const QString &teamId);
+    // A search hit opened on this meeting leaves its time with the navigator: the page takes it
+    // and seeks there once the recording is ready.
+    void setNavigator(Navigator *navigator);
     // Where the stored preferences live (the program's standard defaults unless set).
     void setDefaults(UserDefaults *defaults);
 
@@ -112,11 +116,13 @@ private:
     QCoro::Task<void> runReprocess(QString teamId, QString reviewUriId);
     void selectionMayHaveChanged();
     UserDefaults &defaults() const;
+    void applyPendingSearchSeek();
 
     QPointer<APIClient> m_api;
     QPointer<AuthManager> m_session;
     QString m_teamId;
     QPointer<UserDefaults> m_defaults;
+    QPointer<Navigator> m_navigator;
     MeetingDetailModel *m_model;
     PrepNotesModel *m_prep;
     MeetingPlaybackModel *m_playback;
