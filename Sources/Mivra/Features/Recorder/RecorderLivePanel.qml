@@ -56,7 +56,8 @@ Rectangle {
                     MvText {
                         objectName: "liveTitle"
                         Layout.fillWidth: true
-                        text: root.model.title !== "" ? root.model.title : "Recording"
+                        // Untitled: the state line below already says "Recording".
+                        text: root.model.title !== "" ? root.model.title : "Untitled Meeting"
                         color: Pelto.text
                         font.pixelSize: 14
                         font.weight: Font.DemiBold
