@@ -15,6 +15,8 @@ private slots:
     void undatedMeetingSaysNoDate();
     void summaryLines_data();
     void summaryLines();
+    void summaryLineHtmlShowsServiceTextAsText_data();
+    void summaryLineHtmlShowsServiceTextAsText();
     void visibleEvents();
     void upcomingEntries();
     void speakersAndInitials_data();

@@ -6,6 +6,7 @@
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QTest>
+#include <QTextDocument>
 
 using namespace HomeRules;
 
@@ -184,6 +185,35 @@ void HomeRulesTests::summaryLines()
          HomeRules::summaryLines(meeting(QStringLiteral("m"), kNow, record)))
         got << line.emoji + u'|' + line.label + u'|' + line.text;
     QCOMPARE(got, lines);
+}
+
+void HomeRulesTests::summaryLineHtmlShowsServiceTextAsText_data()
+{
+    QTest::addColumn<QString>("label");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("plain") << QString() << QStringLiteral("Ships Friday")
+                           << QStringLiteral("Ships Friday");
+    QTest::newRow("label") << QStringLiteral("Launch") << QStringLiteral("Friday")
+                           << QStringLiteral("Launch: Friday");
+    QTest::newRow("markup in both")
+        << QStringLiteral("<img src=\"http://127.0.0.1:1/x.png\">")
+        << QStringLiteral("<b>bold</b> &amp; <a href=\"http://x\">link</a>")
+        << QStringLiteral("<img src=\"http://127.0.0.1:1/x.png\">: <b>bold</b> &amp; <a "
+                          "href=\"http://x\">link</a>");
+}
+
+void HomeRulesTests::summaryLineHtmlShowsServiceTextAsText()
+{
+    QFETCH(QString, label);
+    QFETCH(QString, text);
+    QFETCH(QString, shown);
+    // Rendered as the row renders it: exactly the service's characters, no element of theirs.
+    QTextDocument document;
+    document.setHtml(HomeRules::summaryLineHtml({0, QString(), label, text}));
+    QCOMPARE(document.toPlainText(), shown);
+    QVERIFY(!document.toHtml().contains(QLatin1String("<img")));
+    QVERIFY(!document.toHtml().contains(QLatin1String("<a ")));
 }
 
 void HomeRulesTests::visibleEvents()

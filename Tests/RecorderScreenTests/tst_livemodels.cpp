@@ -345,12 +345,12 @@ private Q_SLOTS:
         QFETCH(QStringList, finalized);
         QFETCH(QStringList, provisional);
         QFETCH(QList<int>, sizes);
-        const auto lines = [](const QStringList &specs, const QString &prefix) {
+        const auto lines = [](const QStringList &entries, const QString &prefix) {
             QJsonArray out;
             int n = 0;
-            for (const QString &spec : specs) {
-                const QString code = spec.section(QLatin1Char(':'), 0, 0);
-                QString rest = spec.section(QLatin1Char(':'), 1);
+            for (const QString &entry : entries) {
+                const QString code = entry.section(QLatin1Char(':'), 0, 0);
+                QString rest = entry.section(QLatin1Char(':'), 1);
                 const std::optional<qint64> at =
                     rest.contains(QLatin1Char('@'))
                         ? std::optional<qint64>(rest.section(QLatin1Char('@'), 1).toLongLong() *

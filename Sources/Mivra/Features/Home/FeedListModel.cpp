@@ -22,13 +22,7 @@ FeedItem FeedItem::from(const Review &review)
             {QStringLiteral("emoji"), line.emoji.isEmpty() ? QStringLiteral("\u2022") : line.emoji},
             {QStringLiteral("label"), line.label},
             {QStringLiteral("text"), line.text},
-            // Escaped service text; only the label's weight and colour are markup.
-            {QStringLiteral("html"),
-             line.label.isEmpty()
-                 ? line.text.toHtmlEscaped()
-                 : QStringLiteral("<span style=\"font-weight:500; color:#1E293B\">") +
-                       line.label.toHtmlEscaped() + QStringLiteral(":</span> ") +
-                       line.text.toHtmlEscaped()}});
+            {QStringLiteral("html"), HomeRules::summaryLineHtml(line)}});
     }
     const QList<MeetingSpeaker> speakers = speakersOf(review);
     const qsizetype shown = speakers.size() > kVisibleSpeakers ? kVisibleSpeakers : speakers.size();

@@ -198,6 +198,14 @@ QString feedTime(const std::optional<QDateTime> &date)
     return QLocale::c().toString(date->toLocalTime(), QStringLiteral("MMM d yyyy, h:mm AP"));
 }
 
+QString summaryLineHtml(const FeedSummaryLine &line)
+{
+    if (line.label.isEmpty())
+        return line.text.toHtmlEscaped();
+    return QStringLiteral("<span style=\"font-weight:500; color:#1E293B\">") +
+           line.label.toHtmlEscaped() + QStringLiteral(":</span> ") + line.text.toHtmlEscaped();
+}
+
 QList<FeedSummaryLine> summaryLines(const Review &review)
 {
     QList<FeedSummaryLine> lines;

@@ -66,6 +66,9 @@ struct FeedSummaryLine {
     bool operator==(const FeedSummaryLine &) const = default;
 };
 QList<FeedSummaryLine> summaryLines(const Review &review);
+// The line as the feed row's rich text: label and text escaped, only the label's weight and
+// colour are markup.
+QString summaryLineHtml(const FeedSummaryLine &line);
 
 // The meeting's page on the web dashboard.
 QUrl meetingWebUrl(const QUrl &dashboard, const QString &uriId);
