@@ -232,7 +232,7 @@ void MeetingDetailModel::refreshRecordingAvailability()
         return;
     }
     if (recordingProcessing()) {
-        if (!m_finalPollRunning)
+        if (!m_finalPoll.running)
             startFinalAssetPolling();
         return;
     }

@@ -167,9 +167,9 @@ public:
     LiveSource liveSource() const { return m_liveSource; }
     bool finalSummaryLoaded() const { return m_finalSummaryLoaded; }
     bool finalTranscriptLoaded() const { return m_finalTranscriptLoaded; }
-    bool isFinalAssetPolling() const { return m_finalPollRunning; }
-    bool isWatchingStatus() const { return m_statusWatchRunning; }
-    bool isPollingTopicHits() const { return m_topicPollRunning; }
+    bool isFinalAssetPolling() const { return m_finalPoll.running; }
+    bool isWatchingStatus() const { return m_statusWatch.running; }
+    bool isPollingTopicHits() const { return m_topicPoll.running; }
 
     // Derived
     QString currentTitle() const;
@@ -426,12 +426,30 @@ private:
     bool m_finalTranscriptLoaded = false;
 
     // Polls: each has its generation; renewing it ends the running loop at its next check.
-    quint64 m_statusWatchGen = 0;
-    bool m_statusWatchRunning = false;
-    quint64 m_topicGen = 0;
-    bool m_topicPollRunning = false;
-    quint64 m_finalPollGen = 0;
-    bool m_finalPollRunning = false;
+    // One repeating poll: each start is a new generation, so an older loop sees it and ends;
+    // `running` is the newest loop's mark, which only that loop clears.
+    struct PollRun {
+        quint64 generation = 0;
+        bool running = false;
+        quint64 begin()
+        {
+            running = true;
+            return ++generation;
+        }
+        void stop()
+        {
+            ++generation;
+            running = false;
+        }
+        void finished(quint64 run)
+        {
+            if (run == generation)
+                running = false;
+        }
+    };
+    PollRun m_statusWatch;
+    PollRun m_topicPoll;
+    PollRun m_finalPoll;
     bool m_finalPollPaused = false;
     quint64 m_liveGen = 0;
     quint64 m_versionGen = 0; // the newest version switch

@@ -23,17 +23,14 @@ QCoro::Task<void> pause(int ms)
 
 void MeetingDetailModel::stopFinalAssetPolling()
 {
-    ++m_finalPollGen;
-    m_finalPollRunning = false;
+    m_finalPoll.stop();
 }
 
 void MeetingDetailModel::stopLiveUpdates()
 {
-    ++m_statusWatchGen;
-    m_statusWatchRunning = false;
+    m_statusWatch.stop();
     ++m_liveGen;
-    ++m_topicGen;
-    m_topicPollRunning = false;
+    m_topicPoll.stop();
     setRemoteLive(false);
 }
 
@@ -51,16 +48,14 @@ void MeetingDetailModel::setFinalAssetPollingPaused(bool paused)
 
 void MeetingDetailModel::startStatusWatch()
 {
-    const quint64 generation = ++m_statusWatchGen;
-    m_statusWatchRunning = true;
-    statusWatch(generation);
+    statusWatch(m_statusWatch.begin());
 }
 
 QCoro::Task<void> MeetingDetailModel::statusWatch(quint64 generation)
 {
     QPointer<MeetingDetailModel> self(this);
     const Epoch epoch = m_epoch;
-    auto running = [&] { return self && generation == m_statusWatchGen && current(epoch); };
+    auto running = [&] { return self && generation == m_statusWatch.generation && current(epoch); };
     while (running()) {
         co_await pause(m_timings.statusWatchMs);
         if (!running() || teamId().isEmpty() || !m_api)
@@ -76,12 +71,12 @@ QCoro::Task<void> MeetingDetailModel::statusWatch(quint64 generation)
             co_return;
         if (!fetched || (m_detail && m_detail->status == fetched->status))
             continue;
-        m_statusWatchRunning = false;
+        m_statusWatch.running = false;
         load();
         co_return;
     }
-    if (self && generation == m_statusWatchGen)
-        m_statusWatchRunning = false;
+    if (self)
+        m_statusWatch.finished(generation);
 }
 
 // ---- Remote live view
@@ -225,9 +220,7 @@ QCoro::Task<void> MeetingDetailModel::finishRemoteLive()
 
 void MeetingDetailModel::startTopicHitPolling()
 {
-    const quint64 generation = ++m_topicGen;
-    m_topicPollRunning = true;
-    topicHitLoop(generation);
+    topicHitLoop(m_topicPoll.begin());
 }
 
 QCoro::Task<void> MeetingDetailModel::topicHitLoop(quint64 generation)
@@ -236,7 +229,7 @@ QCoro::Task<void> MeetingDetailModel::topicHitLoop(quint64 generation)
     const Epoch epoch = m_epoch;
     const QString team = teamId();
     const QString uriId = m_review.uriId;
-    auto running = [&] { return self && generation == m_topicGen && current(epoch); };
+    auto running = [&] { return self && generation == m_topicPoll.generation && current(epoch); };
     while (running()) {
         QPointer<APIClient> api = m_api;
         if (!api)
@@ -263,16 +256,14 @@ void MeetingDetailModel::startFinalAssetPolling()
     stopFinalAssetPolling();
     if (m_finalPollPaused)
         return;
-    const quint64 generation = m_finalPollGen;
-    m_finalPollRunning = true;
-    finalAssetLoop(generation);
+    finalAssetLoop(m_finalPoll.begin());
 }
 
 QCoro::Task<void> MeetingDetailModel::finalAssetLoop(quint64 generation)
 {
     QPointer<MeetingDetailModel> self(this);
     const Epoch epoch = m_epoch;
-    auto running = [&] { return self && generation == m_finalPollGen && current(epoch); };
+    auto running = [&] { return self && generation == m_finalPoll.generation && current(epoch); };
     while (running()) {
         co_await pause(recordingProcessing() ? m_timings.finalAssetProcessingMs
                                              : m_timings.finalAssetMs);
@@ -283,8 +274,8 @@ QCoro::Task<void> MeetingDetailModel::finalAssetLoop(quint64 generation)
             break;
     }
     // A poll that was replaced or stopped never clears its successor's mark.
-    if (self && generation == m_finalPollGen)
-        m_finalPollRunning = false;
+    if (self)
+        m_finalPoll.finished(generation);
 }
 
 QCoro::Task<bool> MeetingDetailModel::pollFinalAssets(quint64 generation)
@@ -295,7 +286,7 @@ QCoro::Task<bool> MeetingDetailModel::pollFinalAssets(quint64 generation)
     if (team.isEmpty() || !api)
         co_return true;
     const Epoch epoch = m_epoch;
-    auto running = [&] { return self && generation == m_finalPollGen && current(epoch); };
+    auto running = [&] { return self && generation == m_finalPoll.generation && current(epoch); };
     ReviewDetail detail;
     try {
         detail = co_await api->getReview(team, m_review.uriId);
