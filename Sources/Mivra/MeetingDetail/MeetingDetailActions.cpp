@@ -8,6 +8,8 @@
 #include "API/APIError.h"
 #include "MivraMeetingSettings/MeetingSettings.h"
 
+#include <algorithm>
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -36,6 +38,15 @@ template <typename Record> const Record *withId(const QList<Record> &records, co
         if (record.id == id)
             return &record;
     return nullptr;
+}
+
+// The position of the record with the id, or -1.
+template <typename Record> qsizetype indexOfId(const QList<Record> &records, const QString &id)
+{
+    for (qsizetype i = 0; i < records.size(); ++i)
+        if (records.at(i).id == id)
+            return i;
+    return -1;
 }
 
 } // namespace
@@ -224,11 +235,24 @@ QCoro::Task<void> MeetingDetailModel::dismissAssistantFinding(AssistantFinding f
     const ActionScope call = actionScope();
     if (!call.ready())
         co_return;
+    // Out of the list at once; a refusal puts it back where it was and says why, so a finding
+    // the service still holds open never silently disappears until the next load.
+    const qsizetype at = indexOfId(m_assistantFindings, finding.id);
+    if (at < 0)
+        co_return;
+    const AssistantFinding shown = m_assistantFindings.at(at);
     setAssistantFindings(without(m_assistantFindings, &AssistantFinding::id, finding.id));
     try {
         co_await call.api->dismissAssistantFinding(call.team, m_review.uriId, finding.id);
     } catch (...) {
-        // Dismissed here whatever the service says.
+        if (!call.live())
+            co_return;
+        if (indexOfId(m_assistantFindings, finding.id) < 0) {
+            QList<AssistantFinding> findings = m_assistantFindings;
+            findings.insert(std::min(at, findings.size()), shown);
+            setAssistantFindings(findings);
+        }
+        call.fail(std::current_exception());
     }
 }
 

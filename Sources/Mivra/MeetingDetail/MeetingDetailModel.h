@@ -194,6 +194,9 @@ public:
     // The page goes away or hides: drops the load in flight and stops every poll.
     Q_INVOKABLE void stop();
     Q_INVOKABLE void refreshRecordingAvailability();
+    // Fetches the topic hits once now (after a tracker was added); false when the answer did
+    // not apply. A failure keeps what is shown.
+    QCoro::Task<bool> refreshTopicHits();
     Q_INVOKABLE void setFinalAssetPollingPaused(bool paused);
     void stopFinalAssetPolling();
     void stopLiveUpdates();
@@ -223,6 +226,8 @@ public:
         return approve(std::move(suggestion), std::move(candidate));
     }
     QCoro::Task<void> dismissSuggestion(SpeakerSuggestion suggestion);
+    // Removes the finding at once; when the service refuses, it is put back and the failure
+    // reported.
     QCoro::Task<void> dismissAssistantFinding(AssistantFinding finding);
     QCoro::Task<std::optional<AssistantFinding>> classifyAssistantFinding(AssistantFinding finding);
     QCoro::Task<void> convertAssistantFinding(AssistantFinding finding, QString text);

@@ -249,6 +249,28 @@ QCoro::Task<void> MeetingDetailModel::topicHitLoop(quint64 generation)
     }
 }
 
+QCoro::Task<bool> MeetingDetailModel::refreshTopicHits()
+{
+    QPointer<MeetingDetailModel> self(this);
+    const Epoch epoch = m_epoch;
+    const QString team = teamId();
+    const QString uriId = m_review.uriId;
+    QPointer<APIClient> api = m_api;
+    if (!api || team.isEmpty() || uriId.isEmpty())
+        co_return false;
+    try {
+        const TopicHits hits = co_await api->topicHits(team, uriId);
+        if (!self || !current(epoch))
+            co_return false;
+        m_topicHits = hits;
+        emit topicHitsChanged();
+        co_return true;
+    } catch (...) {
+        // The poll brings them later; what is shown stays.
+        co_return false;
+    }
+}
+
 // ---- Final summary and transcript
 
 void MeetingDetailModel::startFinalAssetPolling()
