@@ -1,0 +1,33 @@
+import QtQuick
+import Mivra.Kit
+
+// A button of the collapsed sidebar's rail: an icon with its section's name as the tooltip.
+PointerButtonStyle {
+    id: root
+
+    property string iconName
+    property string tip
+
+    implicitWidth: 32
+    implicitHeight: 32
+
+    contentItem: Item {
+        Lucide {
+            anchors.centerIn: parent
+            name: root.iconName
+            size: 16
+            color: MvPalette.gray400
+        }
+    }
+
+    background: Rectangle {
+        radius: 8
+        color: root.hovering ? MvPalette.gray50 : "transparent"
+    }
+
+    MvToolTip {
+        text: root.tip
+        visible: root.hovering
+        beside: true
+    }
+}

@@ -1,0 +1,221 @@
+pragma ComponentBehavior: Bound
+import QtQuick
+import Mivra.Kit
+import Mivra.MeetingDetail
+import Mivra.Playback
+import Mivra.Insights
+
+// The meeting page's left column: Speakers, Questions and Topics, each a section that opens and
+// closes (remembered for every meeting page), or, collapsed, a rail of three buttons that expand
+// the sidebar with their section open. The page lays it out 288 wide, 48 while collapsed, and owns
+// `collapsed`: the header's toggle and the rail ask for the change with `collapseToggled`. A
+// clicked time stamp asks the page to seek with `seekRequested`.
+Rectangle {
+    id: root
+
+    objectName: "insightsSidebar"
+
+    property MeetingDetailModel detail: null
+    property MeetingPlaybackModel playback: null
+    property bool collapsed: false
+    readonly property InsightsSidebarModel insights: sidebar
+
+    signal collapseToggled
+    signal seekRequested(real seconds)
+
+    implicitWidth: root.collapsed ? 48 : 288
+    color: "white"
+    clip: true
+
+    InsightsSidebarModel {
+        id: sidebar
+        detail: root.detail
+        durationHint: root.playback ? root.playback.duration : 0
+        onSeekRequested: seconds => root.seekRequested(seconds)
+    }
+
+    InsightsSidebarHeader {
+        id: header
+        width: root.width
+        collapsed: root.collapsed
+        onToggled: root.collapseToggled()
+    }
+
+    Column {
+        objectName: "insightsRail"
+        y: header.height + 8
+        width: root.width
+        spacing: 4
+        visible: root.collapsed
+
+        InsightsRailButton {
+            objectName: "railSpeakers"
+            anchors.horizontalCenter: parent.horizontalCenter
+            iconName: "users"
+            tip: "Speakers"
+            onClicked: {
+                sidebar.openSection("speakers");
+                root.collapseToggled();
+            }
+        }
+        InsightsRailButton {
+            objectName: "railQuestions"
+            anchors.horizontalCenter: parent.horizontalCenter
+            iconName: "message-square"
+            tip: "Questions"
+            onClicked: {
+                sidebar.openSection("questions");
+                root.collapseToggled();
+            }
+        }
+        InsightsRailButton {
+            objectName: "railTopics"
+            anchors.horizontalCenter: parent.horizontalCenter
+            iconName: "book-open"
+            tip: "Topics"
+            onClicked: {
+                sidebar.openSection("topics");
+                root.collapseToggled();
+            }
+        }
+    }
+
+    Flickable {
+        id: scroller
+        objectName: "insightsScroll"
+        y: header.height
+        width: root.width
+        height: Math.max(0, root.height - header.height)
+        visible: !root.collapsed
+        contentHeight: sections.implicitHeight
+        boundsBehavior: Flickable.StopAtBounds
+        clip: true
+
+        Column {
+            id: sections
+            width: scroller.width
+            bottomPadding: 12
+
+            InsightsSection {
+                objectName: "speakersSection"
+                width: parent.width
+                title: "Speakers"
+                iconName: "users"
+                open: sidebar.speakersOpen
+                count: sidebar.speakers.count
+                onToggled: sidebar.toggleSection("speakers")
+
+                Column {
+                    width: parent.width
+                    spacing: 8
+
+                    MvText {
+                        objectName: "noSpeakers"
+                        visible: sidebar.speakers.count === 0
+                        width: parent.width
+                        text: "No speaker data available."
+                        color: MvPalette.gray400
+                        font.pixelSize: 12
+                        wrapMode: Text.Wrap
+                    }
+
+                    Repeater {
+                        model: sidebar.speakers
+
+                        InsightsSpeakerCard {
+                            required property string code
+                            required property var speaker
+                            required property bool expanded
+
+                            objectName: "speakerCard-" + code
+                            width: sections.width - 24
+                            record: speaker
+                            open: expanded
+                            onToggled: sidebar.toggleSpeaker(code)
+                        }
+                    }
+                }
+            }
+
+            Rectangle {
+                width: parent.width
+                height: 1
+                color: MvPalette.gray100
+            }
+
+            InsightsSection {
+                objectName: "questionsSection"
+                width: parent.width
+                title: "Questions"
+                iconName: "message-square"
+                open: sidebar.questionsOpen
+                count: sidebar.questions.count
+                onToggled: sidebar.toggleSection("questions")
+
+                Column {
+                    width: parent.width
+                    spacing: 8
+
+                    MvText {
+                        objectName: "noQuestions"
+                        visible: sidebar.questions.count === 0
+                        width: parent.width
+                        text: "Questions will appear after summarization."
+                        color: MvPalette.gray400
+                        font.pixelSize: 12
+                        wrapMode: Text.Wrap
+                    }
+
+                    Repeater {
+                        model: sidebar.questions
+
+                        QuestionCard {
+                            width: sections.width - 24
+                            onSeek: text => sidebar.seek(text)
+                        }
+                    }
+                }
+            }
+
+            Rectangle {
+                width: parent.width
+                height: 1
+                color: MvPalette.gray100
+            }
+
+            InsightsSection {
+                objectName: "topicsSection"
+                width: parent.width
+                title: "Topics"
+                iconName: "book-open"
+                open: sidebar.topicsOpen
+                count: sidebar.topics.count
+                onToggled: sidebar.toggleSection("topics")
+
+                Column {
+                    width: parent.width
+                    spacing: 8
+
+                    MvText {
+                        objectName: "noTopics"
+                        visible: sidebar.topics.count === 0
+                        width: parent.width
+                        text: "Topics will appear after summarization."
+                        color: MvPalette.gray400
+                        font.pixelSize: 12
+                        wrapMode: Text.Wrap
+                    }
+
+                    Repeater {
+                        model: sidebar.topics
+
+                        TopicCard {
+                            width: sections.width - 24
+                            onSeek: text => sidebar.seek(text)
+                        }
+                    }
+                }
+            }
+        }
+    }
+}

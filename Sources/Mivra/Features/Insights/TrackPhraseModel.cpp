@@ -1,0 +1,238 @@
+#include "TrackPhraseModel.h"
+
+#include "InsightsRules.h"
+
+using namespace Qt::StringLiterals;
+
+TrackPhraseModel::TrackPhraseModel(QObject *parent)
+    : QObject(parent),
+      m_suggestions(new InsightsRows({"trackerId", "name", "scope"}, "trackerId", this)),
+      m_cardSize(InsightsRules::defaultPopoverSize())
+{
+}
+
+void TrackPhraseModel::setDetail(MeetingDetailModel *detail)
+{
+    if (detail == m_detail)
+        return;
+    if (m_detail)
+        disconnect(m_detail, nullptr, this, nullptr);
+    m_detail = detail;
+    if (detail) {
+        connect(detail, &MeetingDetailModel::dependenciesChanged, this,
+                &TrackPhraseModel::watchSession);
+        connect(detail, &PageModel::teamIdChanged, this, [this] {
+            emit adminChanged();
+            refilter();
+        });
+    }
+    watchSession();
+    emit detailChanged();
+}
+
+void TrackPhraseModel::watchSession()
+{
+    AuthManager *session = m_detail ? m_detail->session() : nullptr;
+    if (session == m_session && !m_sessionConnections.isEmpty())
+        return;
+    for (const QMetaObject::Connection &c : std::as_const(m_sessionConnections))
+        disconnect(c);
+    m_sessionConnections.clear();
+    m_session = session;
+    if (session) {
+        auto changed = [this] {
+            emit adminChanged();
+            refilter();
+        };
+        m_sessionConnections = {connect(session, &AuthManager::teamsChanged, this, changed),
+                                connect(session, &AuthManager::activeTeamIdChanged, this, changed)};
+    }
+    emit adminChanged();
+    refilter();
+}
+
+bool TrackPhraseModel::isAdmin() const
+{
+    if (!m_detail || !m_session || m_detail->teamId().isEmpty())
+        return false;
+    return InsightsRules::isAdmin(m_session->teams(), m_detail->teamId());
+}
+
+void TrackPhraseModel::setPhrase(const QString &phrase)
+{
+    if (phrase == m_phrase)
+        return;
+    m_phrase = phrase;
+    emit fieldsChanged();
+}
+
+void TrackPhraseModel::setName(const QString &name)
+{
+    if (name == m_name)
+        return;
+    m_name = name;
+    refilter();
+    emit fieldsChanged();
+}
+
+void TrackPhraseModel::setScope(const QString &scope)
+{
+    if (scope == m_scope)
+        return;
+    m_scope = scope;
+    emit fieldsChanged();
+}
+
+void TrackPhraseModel::setWorkspaceTopic(bool on)
+{
+    setScope(on ? u"team"_s : u"personal"_s);
+}
+
+bool TrackPhraseModel::canAdd() const
+{
+    return !m_adding && InsightsRules::canAddTopic(m_phrase);
+}
+
+void TrackPhraseModel::setShown(bool shown)
+{
+    if (shown == m_shown)
+        return;
+    m_shown = shown;
+    emit shownChanged();
+}
+
+void TrackPhraseModel::setAdding(bool adding)
+{
+    if (adding == m_adding)
+        return;
+    m_adding = adding;
+    emit fieldsChanged();
+}
+
+bool TrackPhraseModel::openWith(const QString &selection)
+{
+    const std::optional<QString> phrase = InsightsRules::openingPhrase(selection);
+    if (!phrase || !m_detail || m_detail->isEditingTranscript())
+        return false;
+    ++m_opening;
+    m_phrase = *phrase;
+    m_name.clear();
+    m_scope = u"personal"_s;
+    emit fieldsChanged();
+    refilter();
+    setShown(true);
+    loadOptions();
+    return true;
+}
+
+void TrackPhraseModel::close()
+{
+    setShown(false);
+}
+
+void TrackPhraseModel::pick(const QString &trackerId)
+{
+    for (const TopicTracker &tracker : std::as_const(m_options))
+        if (tracker.id == trackerId) {
+            m_name = tracker.name;
+            m_scope = tracker.scope;
+            refilter();
+            emit fieldsChanged();
+            return;
+        }
+}
+
+void TrackPhraseModel::add()
+{
+    addAsync();
+}
+
+void TrackPhraseModel::measureCard(double width, double height)
+{
+    if (width <= 0 || height <= 0 || QSizeF(width, height) == m_cardSize)
+        return;
+    m_cardSize = QSizeF(width, height);
+    emit cardSizeChanged();
+}
+
+QPointF TrackPhraseModel::originFor(const QRectF &anchor, const QSizeF &card,
+                                    const QSizeF &pane) const
+{
+    return InsightsRules::popoverOrigin(anchor, card, pane);
+}
+
+QCoro::Task<void> TrackPhraseModel::loadOptions()
+{
+    QPointer<TrackPhraseModel> self(this);
+    if (!m_detail)
+        co_return;
+    const QString team = m_detail->teamId();
+    QPointer<APIClient> api = m_detail->api();
+    // Without a workspace the previous list stays.
+    if (team.isEmpty() || !api)
+        co_return;
+    const quint64 load = ++m_optionsLoad;
+    QList<TopicTracker> trackers;
+    try {
+        trackers = co_await api->topicTrackers(team);
+    } catch (...) {
+        trackers.clear();
+    }
+    // Only the newest opening's list applies, and only for the workspace it was asked in.
+    if (!self || load != m_optionsLoad || !m_detail || m_detail->teamId() != team)
+        co_return;
+    m_options = trackers;
+    refilter();
+    emit optionsChanged();
+}
+
+QCoro::Task<bool> TrackPhraseModel::addAsync()
+{
+    QPointer<TrackPhraseModel> self(this);
+    QPointer<MeetingDetailModel> detail = m_detail;
+    if (!detail || m_adding)
+        co_return false;
+    const QString team = detail->teamId();
+    const QString uriId = detail->review().uriId;
+    QPointer<APIClient> api = detail->api();
+    const std::optional<InsightsRules::TrackRequest> request =
+        InsightsRules::trackRequest(m_phrase, m_name, m_scope);
+    if (team.isEmpty() || uriId.isEmpty() || !api || !request)
+        co_return false;
+    const quint64 opening = m_opening;
+    setAdding(true);
+    const QString name = request->name;
+    const QString scope = request->scope;
+    const QString phrase = request->phrase;
+    const QString mode = u"broad"_s;
+    try {
+        co_await api->trackPhraseFromMeeting(team, uriId, name, scope, phrase, mode);
+    } catch (...) {
+        // Refused or not sent: the card stays open with what was typed, to try again.
+        if (self)
+            setAdding(false);
+        co_return false;
+    }
+    if (!self)
+        co_return true;
+    setAdding(false);
+    if (opening == m_opening)
+        close();
+    if (detail)
+        co_await detail->refreshTopicHits();
+    co_return true;
+}
+
+void TrackPhraseModel::refilter()
+{
+    QList<QVariantMap> rows;
+    const QList<TopicTracker> offered =
+        InsightsRules::pickableTrackers(m_options, m_name, isAdmin());
+    for (const TopicTracker &tracker : offered) {
+        if (rows.size() == InsightsRules::shownSuggestions)
+            break;
+        rows.append(
+            {{u"trackerId"_s, tracker.id}, {u"name"_s, tracker.name}, {u"scope"_s, tracker.scope}});
+    }
+    m_suggestions->setRows(std::move(rows));
+}

@@ -1,0 +1,65 @@
+import QtQuick
+import Mivra.MeetingDetail
+import Mivra.Insights
+
+// The track-phrase card over the transcript pane: the host fills the pane with it and calls
+// `openFor` with the selected text and the item (or `openAt` with the rectangle, in this item's
+// coordinates) it was selected in. The card opens 8 below the selection, or above it without room
+// below, and keeps 8 from the pane's edges. A click beside it, Escape, a resize of the pane and a
+// successful add close it; the host closes it too when the transcript scrolls or changes
+// (`close`).
+Item {
+    id: root
+
+    objectName: "trackPhrasePopover"
+
+    property MeetingDetailModel detail: null
+    readonly property TrackPhraseModel track: trackModel
+    property rect anchorRect: Qt.rect(0, 0, 0, 0)
+
+    function openFor(phrase: string, anchorItem: Item) {
+        const area = anchorItem ? anchorItem.mapToItem(root, 0, 0, anchorItem.width, anchorItem.height)
+                                : Qt.rect(0, 0, 0, 0);
+        root.openAt(phrase, area);
+    }
+
+    function openAt(phrase: string, area: rect) {
+        if (!trackModel.openWith(phrase))
+            return;
+        root.anchorRect = area;
+        card.focusName();
+    }
+
+    function close() {
+        trackModel.close();
+    }
+
+    visible: trackModel.shown
+    onWidthChanged: trackModel.close()
+    onHeightChanged: trackModel.close()
+
+    TrackPhraseModel {
+        id: trackModel
+        detail: root.detail
+    }
+
+    // A click beside the card closes it.
+    MouseArea {
+        objectName: "trackPhraseDismissLayer"
+        anchors.fill: parent
+        onClicked: trackModel.close()
+    }
+
+    TrackPhraseCard {
+        id: card
+
+        readonly property point origin: trackModel.originFor(root.anchorRect, trackModel.cardSize,
+                                                             Qt.size(root.width, root.height))
+
+        x: card.origin.x
+        y: card.origin.y
+        track: trackModel
+        onWidthChanged: trackModel.measureCard(card.width, card.height)
+        onHeightChanged: trackModel.measureCard(card.width, card.height)
+    }
+}
