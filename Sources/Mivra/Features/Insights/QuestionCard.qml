@@ -71,7 +71,7 @@ Rectangle {
                 anchors.right: parent.right
                 visible: root.timeShown
                 label: root.timeLabel
-                text: root.timeText
+                timeText: root.timeText
                 onSeek: text => root.seek(text)
             }
         }

@@ -101,7 +101,7 @@ Rectangle {
                 objectName: "topicStart"
                 visible: root.startShown
                 label: root.startLabel
-                text: root.startText
+                timeText: root.startText
                 onSeek: text => root.seek(text)
             }
             MvText {
