@@ -129,8 +129,7 @@ QCoro::Task<void> FindingsBannerModel::addActionItemAsync(QString findingId)
         co_return;
     end(findingId);
     // A sheet already open for another finding keeps its text.
-    if (classified && classified->actionable == std::optional<bool>(true) && !sheetOpen() &&
-        detail == m_detail)
+    if (classified && classified->actionable.value_or(false) && !sheetOpen() && detail == m_detail)
         openSheet(*classified);
 }
 
