@@ -320,6 +320,22 @@ void InsightsViewTests::trackPhraseCard()
     QTRY_VERIFY(card->isVisible());
     settle();
     QVERIFY(QmlHarness::grab(page->window(), output(u"track-phrase-narrow.png"_s)));
+
+    // Typing a name filters the offers; picking one writes its name into the field.
+    QQuickItem *name = QmlHarness::find(card, u"topicName"_s);
+    QTRY_VERIFY(name->hasActiveFocus());
+    for (const char key : {'S', 'E', 'A'})
+        QTest::keyClick(page->window(), key);
+    QCOMPARE(track->name(), u"SEA"_s);
+    QTRY_COMPARE(track->suggestions()->count(), 1);
+    const QString seats = track->suggestions()->value(0, "trackerId").toString();
+    QQuickItem *offer = nullptr;
+    QTRY_VERIFY((offer = QmlHarness::find(card, u"suggestion-"_s + seats)));
+    settle();
+    QmlHarness::click(offer);
+    QTRY_COMPARE(name->property("text").toString(), u"Seats"_s);
+    QCOMPARE(track->scope(), u"personal"_s);
+    name->forceActiveFocus();
     QTest::keyClick(page->window(), Qt::Key_Escape);
     QTRY_VERIFY(!track->shown());
     QMetaObject::invokeMethod(popover, "openFor", Q_ARG(QString, u"pilot proposal"_s),
