@@ -61,6 +61,12 @@ void InsightsSidebarModel::setDetail(MeetingDetailModel *detail)
         disconnect(c);
     m_detailConnections.clear();
     m_detail = detail;
+    // Another meeting's page: its first speaker is expanded once again.
+    m_initializedFirstSpeaker = false;
+    if (!m_expandedSpeaker.isEmpty()) {
+        m_expandedSpeaker.clear();
+        emit expandedSpeakerChanged();
+    }
     if (detail) {
         m_detailConnections = {
             connect(detail, &MeetingDetailModel::speakersChanged, this,
