@@ -288,8 +288,10 @@ void InsightsModelTests::trackPhraseSuggestionsAndScope()
     track.setWorkspaceTopic(true);
     QCOMPARE(track.scope(), u"team"_s);
 
-    // Reopening resets the fields; Escape-like closing keeps them until then.
-    track.close();
+    // Editing the transcript closes the card; closing keeps the fields until the next opening.
+    f.detail.setEditingTranscript(true);
+    QVERIFY(!track.shown());
+    f.detail.setEditingTranscript(false);
     QVERIFY(!track.shown());
     QCOMPARE(track.name(), u"Slack"_s);
     QVERIFY(track.openWith(u"pilot"_s));

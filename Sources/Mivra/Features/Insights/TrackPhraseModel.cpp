@@ -25,6 +25,11 @@ void TrackPhraseModel::setDetail(MeetingDetailModel *detail)
             emit adminChanged();
             refilter();
         });
+        // The transcript being edited takes the card away, as it would not open then.
+        connect(detail, &MeetingDetailModel::editingTranscriptChanged, this, [this] {
+            if (m_detail && m_detail->isEditingTranscript())
+                close();
+        });
     }
     watchSession();
     emit detailChanged();

@@ -1,11 +1,11 @@
 #pragma once
 
 // The track-phrase card: a phrase selected in the transcript becomes a topic tracker of the
-// workspace or of the user. Opening (not while the transcript is being edited, not for a blank
-// selection) sets the phrase, an empty name and the personal scope, and loads the workspace's
-// trackers to offer (the newest opening's list applies; the previous list stands until then, a
-// failed load leaves none). The offered trackers follow the typed name; workspace trackers are
-// offered, and the scope switch shown, to administrators only.
+// workspace or of the user. Opening (not while the transcript is being edited, which also closes
+// an open card; not for a blank selection) sets the phrase, an empty name and the personal scope,
+// and loads the workspace's trackers to offer (the newest opening's list applies; the previous list
+// stands until then, a failed load leaves none). The offered trackers follow the typed name;
+// workspace trackers are offered, and the scope switch shown, to administrators only.
 //
 // "Add topic" sends the tracker through the meeting and is disabled while that request runs (no
 // duplicates). A refusal leaves the card open with what was typed; success closes the card (when
