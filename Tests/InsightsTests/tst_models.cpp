@@ -139,32 +139,40 @@ void InsightsModelTests::failedDismissalRestoresTheFinding()
         harbor,
         {{u"reminder"_s, u"First"_s}, {u"reminder"_s, u"Second"_s}, {u"reminder"_s, u"Third"_s}});
     f.open(harbor);
-    f.breakRoute("POST", u"/team/:teamId/reviews/:uriId/assistant-findings/:id/dismiss"_s);
     FindingsBannerModel banner;
     banner.setDetail(&f.detail);
     const QString second = idOf(f.detail, u"Second"_s);
 
+    // One the service no longer has stays out, without a word.
+    const QString dismissRoute = u"/team/:teamId/reviews/:uriId/assistant-findings/:id/dismiss"_s;
+    f.server().override("POST", dismissRoute, [](const Request &, Reply &reply) {
+        reply.error(404, u"finding_not_found"_s, u"Finding not found"_s);
+    });
+    TestSupport::await(banner.dismissAsync(idOf(f.detail, u"First"_s)));
+    QCOMPARE(texts(f.detail), (QStringList{u"Second"_s, u"Third"_s}));
+    QVERIFY(f.detail.actionError().isEmpty());
+
+    f.breakRoute("POST", dismissRoute);
+
     auto dismissal = banner.dismissAsync(second);
     // Out of the list as soon as the press is handled...
-    QCOMPARE(texts(f.detail), (QStringList{u"First"_s, u"Third"_s}));
-    QVERIFY(f.detail.actionError().isEmpty());
+    QCOMPARE(texts(f.detail), QStringList{u"Third"_s});
     TestSupport::await(std::move(dismissal));
     // ...and back in its place, with the reason on the page's error line, when it was refused.
-    QCOMPARE(texts(f.detail), (QStringList{u"First"_s, u"Second"_s, u"Third"_s}));
+    QCOMPARE(texts(f.detail), (QStringList{u"Second"_s, u"Third"_s}));
     QCOMPARE(f.detail.actionError(), u"The service is having a moment"_s);
     QVERIFY(!banner.isBusy(second));
-    QCOMPARE(banner.rows()->count(), 3);
+    QCOMPARE(banner.rows()->count(), 2);
 
     // Accepted: gone for good, and the service holds it dismissed.
-    f.server().override("POST", u"/team/:teamId/reviews/:uriId/assistant-findings/:id/dismiss"_s,
-                        [](const Request &request, Reply &reply) {
-                            reply.envelope(QJsonObject{{u"id"_s, request.param(u"id"_s)},
-                                                       {u"kind"_s, u"reminder"_s},
-                                                       {u"text"_s, u"Second"_s},
-                                                       {u"status"_s, u"dismissed"_s}});
-                        });
+    f.server().override("POST", dismissRoute, [](const Request &request, Reply &reply) {
+        reply.envelope(QJsonObject{{u"id"_s, request.param(u"id"_s)},
+                                   {u"kind"_s, u"reminder"_s},
+                                   {u"text"_s, u"Second"_s},
+                                   {u"status"_s, u"dismissed"_s}});
+    });
     TestSupport::await(banner.dismissAsync(second));
-    QCOMPARE(texts(f.detail), (QStringList{u"First"_s, u"Third"_s}));
+    QCOMPARE(texts(f.detail), QStringList{u"Third"_s});
 }
 
 void InsightsModelTests::convertSendsTheTextAsTypedAndFailuresKeepTheFinding()

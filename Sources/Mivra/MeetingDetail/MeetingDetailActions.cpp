@@ -236,15 +236,25 @@ QCoro::Task<void> MeetingDetailModel::dismissAssistantFinding(AssistantFinding f
     if (!call.ready())
         co_return;
     // Out of the list at once; a refusal puts it back where it was and says why, so a finding
-    // the service still holds open never silently disappears until the next load.
+    // the service still holds open never silently disappears until the next load (one the
+    // service no longer has stays out).
     const qsizetype at = indexOfId(m_assistantFindings, finding.id);
     if (at < 0)
         co_return;
     const AssistantFinding shown = m_assistantFindings.at(at);
     setAssistantFindings(without(m_assistantFindings, &AssistantFinding::id, finding.id));
+    std::exception_ptr dismissRefused;
     try {
         co_await call.api->dismissAssistantFinding(call.team, m_review.uriId, finding.id);
+    } catch (const APIError &error) {
+        // The service no longer holds it: nothing to put back.
+        if (error.status == 404)
+            co_return;
+        dismissRefused = std::current_exception();
     } catch (...) {
+        dismissRefused = std::current_exception();
+    }
+    if (dismissRefused) {
         if (!call.live())
             co_return;
         if (indexOfId(m_assistantFindings, finding.id) < 0) {
@@ -252,7 +262,7 @@ QCoro::Task<void> MeetingDetailModel::dismissAssistantFinding(AssistantFinding f
             findings.insert(std::min(at, findings.size()), shown);
             setAssistantFindings(findings);
         }
-        call.fail(std::current_exception());
+        call.fail(dismissRefused);
     }
 }
 
