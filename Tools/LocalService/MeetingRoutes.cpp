@@ -1,5 +1,6 @@
 #include "MeetingJson.h"
 #include "RouteHelpers.h"
+#include "VersionDemo.h"
 
 #include <QDateTime>
 #include <QJsonArray>
@@ -252,6 +253,8 @@ void registerMeetingRoutes(Server &server)
         [](QJsonObject &review, const QJsonObject &body, const Request &, Reply &reply) {
             const QString fileId = body.value(str("transcriptFileId")).toString();
             if (fileId != transcriptFileIdOf(review)) {
+                if (pinOtherRun(review, fileId, reply))
+                    return true;
                 reply.error(404, str("file_not_found"), str("No such transcript version"));
                 return false;
             }
