@@ -29,6 +29,7 @@ private Q_SLOTS:
     void refusedStyleComesBack();
     void showsAndPinsAVersion();
     void failedPinKeepsTheVersions();
+    void laterVersionWinsOverASlowerOne();
     void choosesTheRecording();
 };
 

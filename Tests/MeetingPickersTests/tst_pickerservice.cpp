@@ -177,6 +177,35 @@ void PickerServiceTests::failedPinKeepsTheVersions()
     QVERIFY(!f.stored(demo).contains(u"pinnedRunId"_s));
 }
 
+void PickerServiceTests::laterVersionWinsOverASlowerOne()
+{
+    DetailTest::Fixture f;
+    LocalService::addVersionDemoMeeting(*f.server);
+    f.open(demo);
+    // The second run's transcript answers late, after the third run's is shown.
+    const QString slowFile = u"f_launch-readiness-review_t2"_s;
+    const QJsonObject stored = f.stored(demo);
+    f.server->override(
+        "GET", u"/download/:uploadId/file/"_s + slowFile,
+        [stored, slowFile](const DetailTest::Request &, DetailTest::Reply &reply) {
+            const QJsonObject document = *LocalService::otherRunDocument(stored, slowFile);
+            reply.after(600, [document](DetailTest::Reply later) { later.json(document); });
+        });
+    VersionPickerModel versions;
+    versions.setDetail(&f.model);
+    versions.choose(u"run_launch-readiness-review_2"_s);
+    QTRY_VERIFY(f.count(slowFile) == 1);
+    versions.choose(thirdRun);
+    QTRY_COMPARE(f.model.overview(),
+                 QStringList{u"One blocker remains before launch: the store listing."_s});
+    QTRY_COMPARE(f.model.transcriptState(), MeetingDetailModel::TranscriptState::Ready);
+    QTest::qWait(900);
+    QCOMPARE(f.model.selectedVersionIdText(), thirdRun);
+    QVERIFY(f.model.rawTranscript());
+    QCOMPARE(f.model.rawTranscript()->segments.at(1).text,
+             u"Release notes are drafted; the store listing is still open."_s);
+}
+
 void PickerServiceTests::choosesTheRecording()
 {
     DetailTest::Fixture f;
