@@ -38,4 +38,6 @@ class PickerViewTests : public QObject {
 private Q_SLOTS:
     void dropdownsWideAndNarrow();
     void clickOutsideOnlyCloses();
+    void rowLooks();
+    void popoverMenu();
 };

@@ -218,3 +218,108 @@ void PickerViewTests::clickOutsideOnlyCloses()
     QTRY_COMPARE(s.f.model.selectedVersionIdText(), u"run_launch-readiness-review_3"_s);
     QVERIFY2(s.qml.warnings().isEmpty(), qPrintable(s.qml.warnings().join(u'\n')));
 }
+
+void PickerViewTests::rowLooks()
+{
+    QmlHarness qml;
+    qml.engine().addImportPath(u"qrc:/"_s);
+    QQuickItem *rows = qml.loadItemFromData(R"(
+        import QtQuick
+        import Mivra.MeetingPickers
+        Column {
+            width: 360
+            spacing: 4
+            StylePickerItemRow { objectName: "current"; width: 320; label: "Team Meeting"; isCurrent: true }
+            StylePickerItemRow { objectName: "plain"; width: 320; label: "Standup" }
+            VersionPickerItemRow {
+                objectName: "selected"; width: 340; title: "Ana Ortiz"; subtitle: "Version 2"
+                hasAvatar: true; initials: "AO"; isSelected: true; badgeLabel: "Pinned"
+            }
+            VersionPickerItemRow {
+                objectName: "tile"; width: 340
+                title: "A title long enough to be cut off at the end of the single line it has"
+                subtitle: "Chrome extension"; pictureUrl: "https://pictures.example/a.png"
+                fallbackIcon: "chrome"
+            }
+        }
+    )",
+                                            QSize(400, 300));
+    QVERIFY(rows);
+    auto background = [&](const char *name) {
+        return QmlHarness::find(rows, QLatin1String(name))
+            ->property("background")
+            .value<QQuickItem *>();
+    };
+    // A current style row keeps its 70 % tint under the pointer; a plain one takes 50 %.
+    QCOMPARE(background("current")->opacity(), 0.7);
+    QmlHarness::hover(QmlHarness::find(rows, u"current"_s));
+    QTest::qWait(50);
+    QCOMPARE(background("current")->opacity(), 0.7);
+    QCOMPARE(background("plain")->opacity(), 0.0);
+    QmlHarness::hover(QmlHarness::find(rows, u"plain"_s));
+    QTRY_COMPARE(background("plain")->opacity(), 0.5);
+
+    // A selected version row keeps its tint under the pointer.
+    QmlHarness::hover(QmlHarness::find(rows, u"selected"_s));
+    QTest::qWait(50);
+    QVERIFY(qAbs(background("selected")->property("color").value<QColor>().alphaF() - 0.7) < 0.01);
+    QVERIFY(QmlHarness::find(QmlHarness::find(rows, u"selected"_s), u"rowCheck"_s)->isVisible());
+    QVERIFY(QmlHarness::find(QmlHarness::find(rows, u"selected"_s), u"rowBadge"_s)->isVisible());
+
+    // A picture without initials shows the icon tile; a long title is cut to one line.
+    QQuickItem *tile = QmlHarness::find(rows, u"tile"_s);
+    QVERIFY(QmlHarness::find(tile, u"rowIconTile"_s)->isVisible());
+    QVERIFY(!QmlHarness::find(tile, u"rowAvatar"_s)->isVisible());
+    QVERIFY(!QmlHarness::find(tile, u"rowBadge"_s)->isVisible());
+    QVERIFY(QmlHarness::find(tile, u"rowTitle"_s)->property("truncated").toBool());
+    QCOMPARE(tile->height(), QmlHarness::find(rows, u"selected"_s)->height());
+    QVERIFY(QmlHarness::grab(rows->window(), output(u"pickers-rows.png"_s)));
+    QVERIFY2(qml.warnings().isEmpty(), qPrintable(qml.warnings().join(u'\n')));
+}
+
+void PickerViewTests::popoverMenu()
+{
+    QmlHarness qml;
+    qml.engine().addImportPath(u"qrc:/"_s);
+    QQuickItem *page = qml.loadItemFromData(R"(
+        import QtQuick
+        import Mivra.Kit
+        import Mivra.MeetingPickers
+        Rectangle {
+            id: page
+            property bool showMore: false
+            width: 600; height: 400
+            color: "#FCFCFD"
+            Rectangle {
+                objectName: "moreButton"
+                x: 300; y: 40; width: 30; height: 30
+                DropdownPopover {
+                    objectName: "moreMenu"
+                    presented: page.showMore
+                    onDismissed: page.showMore = false
+                    DropdownMenuRow { width: 166; iconName: "refresh-cw"; label: "Reprocess meeting" }
+                    DropdownMenuRow { width: 166; iconName: "trash-2"; label: "Delete meeting" }
+                }
+            }
+        }
+    )",
+                                            QSize(600, 400));
+    QVERIFY(page);
+    QObject *menu = nullptr;
+    for (QObject *child : page->findChildren<QObject *>())
+        if (child->objectName() == u"moreMenu"_s)
+            menu = child;
+    QVERIFY(menu);
+    QVERIFY(!menu->property("visible").toBool());
+    page->setProperty("showMore", true);
+    QTRY_VERIFY(menu->property("visible").toBool());
+    QCOMPARE(menu->property("width").toReal(), 176.0);
+    QCOMPARE(menu->property("y").toReal(), 34.0);
+    QTest::qWait(100);
+    QVERIFY(QmlHarness::grab(page->window(), output(u"pickers-popover.png"_s)));
+    // A click outside closes it and clears the owner's flag.
+    QTest::mouseClick(page->window(), Qt::LeftButton, {}, QPoint(40, 350));
+    QTRY_VERIFY(!page->property("showMore").toBool());
+    QVERIFY(!menu->property("visible").toBool());
+    QVERIFY2(qml.warnings().isEmpty(), qPrintable(qml.warnings().join(u'\n')));
+}

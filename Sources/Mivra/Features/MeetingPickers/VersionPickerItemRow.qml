@@ -42,7 +42,7 @@ PointerButtonStyle {
                 anchors.fill: parent
                 visible: root.hasAvatar
                 size: 28
-                pictureUrl: root.pictureUrl
+                pictureUrl: root.hasAvatar ? root.pictureUrl : ""
                 initials: root.initials
             }
             Rectangle {
