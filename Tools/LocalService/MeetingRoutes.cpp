@@ -267,7 +267,7 @@ void registerMeetingRoutes(Server &server)
         });
     mutate(
         "POST", "/primary-recording",
-        [](QJsonObject &review, const QJsonObject &body, const Request &, Reply &reply) {
+        [s](QJsonObject &review, const QJsonObject &body, const Request &, Reply &reply) {
             const QString recordingId = body.value(str("recording_id")).toString();
             QJsonArray captures = review.value(str("captures")).toArray();
             bool found = false;
@@ -283,6 +283,7 @@ void registerMeetingRoutes(Server &server)
             }
             review.insert(str("captures"), captures);
             review.insert(str("status"), str("analyzing"));
+            startRecordingSwitch(*s, review);
             reply.envelope(QJsonObject{{str("recording_id"), recordingId}, {str("queued"), true}});
             return true;
         });

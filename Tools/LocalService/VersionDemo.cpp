@@ -1,9 +1,12 @@
 #include "VersionDemo.h"
 
 #include "MeetingJson.h"
+#include "Pipeline.h"
 #include "RouteHelpers.h"
 
 #include <QDateTime>
+#include <QPointer>
+#include <QTimer>
 
 namespace LocalService {
 
@@ -42,6 +45,8 @@ QJsonArray recordingsJson(Server &server, const QJsonObject &review)
             r.insert(str("duration_seconds"), c.value(str("durationSeconds")));
         if (c.contains(str("startedAt")))
             r.insert(str("started_at"), c.value(str("startedAt")));
+        if (c.contains(str("recordingAvailability")))
+            r.insert(str("recordingAvailability"), c.value(str("recordingAvailability")));
         if (const QString userId = c.value(str("userId")).toString(); !userId.isEmpty())
             r.insert(str("user"), recordingUser(server, userId));
         out.append(r);
@@ -104,6 +109,43 @@ bool pinOtherRun(QJsonObject &review, const QString &fileId, Reply &reply)
         return true;
     }
     return false;
+}
+
+void startRecordingSwitch(Server &server, QJsonObject &review)
+{
+    if (!review.contains(str("recordingStates")))
+        return;
+    // The new primary recording's media is being prepared again meanwhile.
+    auto markPrimary = [](QJsonObject &r, bool processing) {
+        QJsonArray captures = r.value(str("captures")).toArray();
+        QJsonObject states = r.value(str("recordingStates")).toObject();
+        for (QJsonValueRef value : captures) {
+            QJsonObject c = value.toObject();
+            if (!c.value(str("isPrimary")).toBool())
+                continue;
+            if (processing) {
+                c.insert(str("recordingAvailability"), str("processing"));
+                states.insert(c.value(str("id")).toString(), str("processing"));
+            } else {
+                c.remove(str("recordingAvailability"));
+                states.insert(c.value(str("id")).toString(), str("processed"));
+            }
+            value = c;
+        }
+        r.insert(str("captures"), captures);
+        r.insert(str("recordingStates"), states);
+    };
+    markPrimary(review, true);
+    const QString uriId = review.value(str("uriId")).toString();
+    QPointer<Server> s(&server);
+    QTimer::singleShot(server.pipeline().options().stepMs, &server, [s, uriId, markPrimary] {
+        std::optional<QJsonObject> now = find(*s, str("reviews"), str("uriId"), uriId);
+        if (!now || now->value(str("status")).toString() != str("analyzing"))
+            return;
+        markPrimary(*now, false);
+        now->insert(str("status"), str("ready"));
+        put(*s, str("reviews"), *now);
+    });
 }
 
 std::optional<QJsonObject> otherRunDocument(const QJsonObject &review, const QString &fileId)

@@ -21,6 +21,10 @@ void addRunsAndRecordings(Server &server, const QJsonObject &review, QJsonObject
 // Pins the other run whose transcript file is `fileId` (the current run is then no longer
 // pinned) and answers; false, with nothing answered, when no other run has that file.
 bool pinOtherRun(QJsonObject &review, const QString &fileId, Reply &reply);
+// The primary recording of a meeting that names its recordings' states changed: that
+// recording's media is processed again, and the meeting analysed again from it is ready after one
+// processing step.
+void startRecordingSwitch(Server &server, QJsonObject &review);
 // The contents of another run's transcript or summary file, or none.
 std::optional<QJsonObject> otherRunDocument(const QJsonObject &review, const QString &fileId);
 
