@@ -18,6 +18,11 @@ Item {
     signal summaryTabRequested()
     signal opened()
 
+    // Closes the dropdown (the page closes the others when one opens).
+    function close() {
+        root.picker.close();
+    }
+
     implicitWidth: button.implicitWidth
     implicitHeight: button.implicitHeight
     z: stylePicker.open ? 100 : 0

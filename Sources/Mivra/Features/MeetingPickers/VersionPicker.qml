@@ -16,6 +16,11 @@ Item {
 
     signal opened()
 
+    // Closes the dropdown (the page closes the others when one opens).
+    function close() {
+        root.picker.close();
+    }
+
     visible: versionPicker.available
     implicitWidth: visible ? button.implicitWidth : 0
     implicitHeight: button.implicitHeight
