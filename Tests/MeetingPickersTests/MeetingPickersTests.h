@@ -38,6 +38,7 @@ class PickerViewTests : public QObject {
 private Q_SLOTS:
     void dropdownsWideAndNarrow();
     void clickOutsideOnlyCloses();
+    void hiddenButtonDrawsNothing();
     void rowLooks();
     void popoverMenu();
 };

@@ -71,10 +71,10 @@ struct Scene {
     QmlHarness qml;
     QQuickItem *page = nullptr;
 
-    bool load(QSize size)
+    bool load(QSize size, const QString &uriId = u"launch-readiness-review"_s)
     {
         LocalService::addVersionDemoMeeting(*f.server);
-        f.open(u"launch-readiness-review"_s);
+        f.open(uriId);
         qml.engine().addImportPath(u"qrc:/"_s);
         page = qml.loadItemFromData(scene, size);
         if (!page) {
@@ -89,6 +89,8 @@ struct Scene {
         page->setProperty("detail", QVariant::fromValue(&f.model));
         // The toolbar lays out its newly shown buttons on the next frame.
         QQuickItem *version = find(u"versionButton"_s);
+        if (uriId != u"launch-readiness-review"_s)
+            return QTest::qWaitFor([&] { return find(u"toolbar"_s)->width() > 100; });
         return QTest::qWaitFor(
             [&] { return version->isVisible() && version->mapToItem(page, QPointF()).x() > 300; });
     }
@@ -216,6 +218,24 @@ void PickerViewTests::clickOutsideOnlyCloses()
     QmlHarness::click(row);
     QTRY_VERIFY(!s.find(u"versionDropdown"_s)->isVisible());
     QTRY_COMPARE(s.f.model.selectedVersionIdText(), u"run_launch-readiness-review_3"_s);
+    QVERIFY2(s.qml.warnings().isEmpty(), qPrintable(s.qml.warnings().join(u'\n')));
+}
+
+void PickerViewTests::hiddenButtonDrawsNothing()
+{
+    // One recording and one version: neither button is shown, and a dropdown whose flag is set
+    // anyway draws nothing, so clicks reach the page.
+    Scene s;
+    QVERIFY(s.load(QSize(980, 700), u"eng-standup-0303"_s));
+    QVERIFY(!s.find(u"recordingButton"_s)->isVisible());
+    QVERIFY(!s.find(u"versionButton"_s)->isVisible());
+    QObject *recordings =
+        s.find(u"recordingButton"_s)->parentItem()->property("picker").value<QObject *>();
+    recordings->setProperty("open", true);
+    QTest::qWait(50);
+    QVERIFY(!s.find(u"recordingDropdown"_s)->isVisible());
+    QTest::mouseClick(s.page->window(), Qt::LeftButton, {}, QPoint(500, 600));
+    QTRY_COMPARE(s.page->property("pageClicks").toInt(), 1);
     QVERIFY2(s.qml.warnings().isEmpty(), qPrintable(s.qml.warnings().join(u'\n')));
 }
 
