@@ -1,6 +1,7 @@
 #include "MediaRoutes.h"
 #include "MeetingJson.h"
 #include "RouteHelpers.h"
+#include "VersionDemo.h"
 #include "WavFile.h"
 
 #include <QJsonArray>
@@ -119,6 +120,8 @@ void registerDownloadRoutes(Server &server)
                     uploadedFile(*s, review->value(str("uploadUriId")).toString(),
                                  review->value(str("uploadFileId")).toString());
                 sendMedia(request, reply, uploaded.isEmpty() ? toneWav(2) : uploaded, "audio/wav");
+            } else if (const std::optional<QJsonObject> other = otherRunDocument(*review, fileId)) {
+                reply.json(*other);
             } else {
                 reply.error(404, str("file_not_found"), str("File not found"));
             }

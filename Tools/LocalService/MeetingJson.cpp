@@ -1,6 +1,7 @@
 #include "MeetingJson.h"
 
 #include "RouteHelpers.h"
+#include "VersionDemo.h"
 
 #include <QJsonArray>
 
@@ -187,6 +188,7 @@ QJsonObject reviewDetailJson(Server &server, const QJsonObject &review, const QS
         speakers.append(speaker);
     }
     out.insert(str("transcriptSpeakers"), speakers);
+    addRunsAndRecordings(server, review, out);
     return out;
 }
 

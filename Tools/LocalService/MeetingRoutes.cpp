@@ -1,5 +1,6 @@
 #include "MeetingJson.h"
 #include "RouteHelpers.h"
+#include "VersionDemo.h"
 
 #include <QDateTime>
 #include <QJsonArray>
@@ -252,6 +253,8 @@ void registerMeetingRoutes(Server &server)
         [](QJsonObject &review, const QJsonObject &body, const Request &, Reply &reply) {
             const QString fileId = body.value(str("transcriptFileId")).toString();
             if (fileId != transcriptFileIdOf(review)) {
+                if (pinOtherRun(review, fileId, reply))
+                    return true;
                 reply.error(404, str("file_not_found"), str("No such transcript version"));
                 return false;
             }
@@ -264,7 +267,7 @@ void registerMeetingRoutes(Server &server)
         });
     mutate(
         "POST", "/primary-recording",
-        [](QJsonObject &review, const QJsonObject &body, const Request &, Reply &reply) {
+        [s](QJsonObject &review, const QJsonObject &body, const Request &, Reply &reply) {
             const QString recordingId = body.value(str("recording_id")).toString();
             QJsonArray captures = review.value(str("captures")).toArray();
             bool found = false;
@@ -280,6 +283,7 @@ void registerMeetingRoutes(Server &server)
             }
             review.insert(str("captures"), captures);
             review.insert(str("status"), str("analyzing"));
+            startRecordingSwitch(*s, review);
             reply.envelope(QJsonObject{{str("recording_id"), recordingId}, {str("queued"), true}});
             return true;
         });

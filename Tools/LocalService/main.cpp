@@ -9,6 +9,7 @@
 #include "Pipeline.h"
 #include "Server.h"
 #include "StatusDemo.h"
+#include "VersionDemo.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -89,6 +90,7 @@ int main(int argc, char **argv)
     }
     LocalService::registerRoutes(server);
     LocalService::addStatusDemoMeetings(server);
+    LocalService::addVersionDemoMeeting(server);
     LocalService::Pipeline::Options pipeline;
     pipeline.recognition = !parser.isSet(noSpeechOption);
     pipeline.modelDir = parser.value(modelOption);

@@ -295,6 +295,9 @@ QCoro::Task<bool> MeetingDetailModel::loadTranscript(ReviewDetail detail,
     QPointer<MeetingDetailModel> self(this);
     QPointer<APIClient> api = m_api;
     const Epoch epoch = m_epoch;
+    // A newer transcript load (another version chosen meanwhile) wins over this one.
+    const quint64 generation = ++m_transcriptGen;
+    auto stale = [&] { return !self || !current(epoch) || generation != m_transcriptGen; };
     std::optional<ReviewDetailFile> file;
     if (version)
         file = version->transcriptFile;
@@ -311,19 +314,19 @@ QCoro::Task<bool> MeetingDetailModel::loadTranscript(ReviewDetail detail,
     TranscriptFilePayload payload;
     try {
         const QString token = co_await api->downloadToken(detail.uriId);
-        if (!self || !api || !current(epoch))
+        if (stale() || !api)
             co_return false;
         payload = co_await api->transcriptFile(*file->uploadId, file->id, token);
     } catch (...) {
         const std::exception_ptr failure = std::current_exception();
-        if (!self || !current(epoch) || isCancelled(failure))
+        if (stale() || isCancelled(failure))
             co_return false;
         if (!m_usingLiveTranscript)
             setTranscriptState(TranscriptState::Unavailable,
                                TranscriptDocument::loadFailureText(failure));
         co_return false;
     }
-    if (!self || !current(epoch))
+    if (stale())
         co_return false;
 
     // The document groups the file (with any edit still waiting to be saved laid over it); what

@@ -457,7 +457,8 @@ private:
     PollRun m_finalPoll;
     bool m_finalPollPaused = false;
     quint64 m_liveGen = 0;
-    quint64 m_versionGen = 0; // the newest version switch
+    quint64 m_versionGen = 0;    // the newest version switch
+    quint64 m_transcriptGen = 0; // the newest transcript download
     bool m_remoteLive = false;
     // The live transcript of a call the notetaker records.
     QString m_liveCursor = QStringLiteral("0");

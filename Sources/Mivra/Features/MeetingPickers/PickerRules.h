@@ -1,0 +1,124 @@
+#pragma once
+
+// The rules of the meeting page's toolbar dropdowns, free of views: where a card goes below its
+// button, the summary styles and their search, and the rows of the recording and version lists.
+// The models of the three pickers read these; tests read them as tables.
+
+#include "API/Models/Review.h"
+#include "API/Models/ReviewDetail.h"
+#include "MeetingDetail/MeetingVersions.h"
+
+#include <QDateTime>
+#include <QList>
+#include <QPointF>
+#include <QRectF>
+#include <QString>
+#include <QVariantMap>
+#include <optional>
+
+// One two-line row of the recording or version list (the one-line style rows are `StyleItem`s).
+struct PickerRow {
+    QString id;
+    QString title;
+    QString subtitle;
+    std::optional<QString> pictureUrl;
+    // Present: the row shows an avatar (picture, else these initials); absent: the icon tile.
+    std::optional<QString> initials;
+    QString icon;
+    bool selected = false;
+    std::optional<QString> badge;
+    bool enabled = true;
+    bool dimmed = false;
+
+    QVariantMap toVariant() const;
+};
+
+namespace DropdownPlacement {
+
+// Card widths of the three dropdowns.
+constexpr double styleCardWidth = 320;
+constexpr double styleCardHeight = 364;
+constexpr double listCardWidth = 340;
+
+// The card's top-left corner in the page: its left edge follows the button's, at least 8 from the
+// page's left edge and, where the page is wide enough, ending 8 before its right edge; its top 4
+// below the button. A page narrower than the card keeps x = 8 and the card runs past the edge.
+QPointF cardOrigin(const QRectF &button, double pageWidth, double cardWidth);
+
+} // namespace DropdownPlacement
+
+struct StyleItem {
+    QString label;
+    QString value;
+};
+struct StyleGroup {
+    QString name;
+    QList<StyleItem> items;
+};
+
+namespace SummaryStyles {
+
+// The styles the meeting page offers, in named groups, in order.
+const QList<StyleGroup> &groups();
+// The groups narrowed to the labels that contain the trimmed, lower-cased query (values and group
+// names are not searched); a blank query gives every group; groups left empty are dropped.
+QList<StyleGroup> filtered(const QString &query);
+// The label of the first item with this value; "General Summary" when none has it.
+QString labelFor(const QString &value);
+// Whether the style may change: never while the meeting is being processed or failed, and only
+// while the version on show is the pinned one.
+bool canChange(ReviewStatus status, bool viewingPinnedVersion);
+
+} // namespace SummaryStyles
+
+namespace RecordingRows {
+
+// The recordings listed: all but the discarded ones, in the service's order.
+QList<ReviewRecording> visible(const std::optional<ReviewDetail> &detail);
+// The recordings whose status is exactly "recorded" (the button needs two of them).
+int usableCount(const std::optional<ReviewDetail> &detail);
+// "59 min", "1h 0m", ...; empty without a length or below one second.
+QString lengthText(std::optional<qint64> seconds);
+// Source label · length · processing state, the parts that apply.
+QString subtitle(const ReviewRecording &recording);
+// The icon of a recording without a person, by source.
+QString icon(const QString &source);
+// The rows, with what may be chosen: not the primary, not a failed or processing recording, not
+// in a meeting the user may not edit, and nothing while a switch is in flight.
+QList<PickerRow> rows(const std::optional<ReviewDetail> &detail,
+                      const std::optional<QString> &selectingId);
+
+} // namespace RecordingRows
+
+struct NumberedVersion {
+    int number = 0;
+    MeetingVersion version;
+};
+
+namespace VersionRows {
+
+// The versions numbered from the oldest (undated ones count as oldest; equal times keep their
+// order), listed newest first.
+QList<NumberedVersion> numbered(const QList<MeetingVersion> &versions);
+
+// How the meeting was recorded, the same on every row.
+struct Recorder {
+    std::optional<ReviewCapture> capture;
+    std::optional<Person> person;
+    QString label;
+    QString icon;
+};
+Recorder recorder(const std::optional<ReviewDetail> &detail, const Review &review);
+
+// "Mar 5, 3:07 PM" in English whatever the user's locale, in local time.
+QString dateText(const QDateTime &date);
+// [source ·] Version n · date or "Original" [· Latest]
+QString subtitle(const NumberedVersion &version, int count, const Recorder &recorder);
+QList<PickerRow> rows(const QList<MeetingVersion> &versions,
+                      const std::optional<QString> &selectedId,
+                      const std::optional<QString> &pinnedId, const Recorder &recorder);
+// The version button's text: "Version n" of the version on show, else "Versions".
+QString buttonLabel(const QList<MeetingVersion> &versions,
+                    const std::optional<QString> &selectedId);
+
+} // namespace VersionRows

@@ -1,0 +1,94 @@
+pragma ComponentBehavior: Bound
+import QtQuick
+import Mivra.MeetingDetail
+import Mivra.MeetingPickers
+
+// The toolbar's recording button and its dropdown: the meeting's recordings, the primary one
+// checked; choosing another asks the meeting's model to make it primary. Shown only when the
+// meeting has two usable recordings and its contents are final.
+Item {
+    id: root
+
+    property MeetingDetailModel detail
+    property Item overlayParent
+    readonly property RecordingPickerModel picker: recordingPicker
+
+    signal opened()
+
+    // Closes the dropdown (the page closes the others when one opens).
+    function close() {
+        root.picker.close();
+    }
+
+    visible: recordingPicker.available
+    implicitWidth: visible ? button.implicitWidth : 0
+    implicitHeight: button.implicitHeight
+    z: recordingPicker.open ? 100 : 0
+
+    RecordingPickerModel {
+        id: recordingPicker
+        detail: root.detail
+        onOpenChanged: if (open) root.opened()
+    }
+
+    ToolbarDropdownButton {
+        id: button
+        objectName: "recordingButton"
+        iconName: "audio-lines"
+        label: "Recording"
+        toolTip: "Recording"
+        onClicked: recordingPicker.toggle()
+    }
+
+    DropdownLayer {
+        objectName: "recordingDropdown"
+        picker: recordingPicker
+        button: button
+        page: root.overlayParent ? root.overlayParent : root.Window.contentItem
+        shown: recordingPicker.open && recordingPicker.available
+        stacking: 1001
+
+        WebDropdownCard {
+            width: 340
+            height: content.implicitHeight
+
+            Column {
+                id: content
+                width: parent.width
+
+                DropdownCardHeader {
+                    width: parent.width
+                    title: "Recording"
+                    help: "Choose which recording drives the transcript and summary."
+                }
+                Column {
+                    x: 6
+                    width: parent.width - 12
+                    topPadding: 6
+                    bottomPadding: 6
+                    spacing: 2
+
+                    Repeater {
+                        model: recordingPicker.rows
+                        delegate: VersionPickerItemRow {
+                            required property var modelData
+                            objectName: "recordingRow-" + modelData.id
+                            width: parent.width
+                            title: modelData.title
+                            subtitle: modelData.subtitle
+                            pictureUrl: modelData.pictureUrl
+                            hasAvatar: modelData.hasAvatar
+                            initials: modelData.initials
+                            fallbackIcon: modelData.icon
+                            isSelected: modelData.selected
+                            badgeLabel: modelData.badge
+                            enabled: modelData.enabled
+                            opacity: modelData.dimmed ? 0.55 : 1
+                            onClicked: recordingPicker.choose(modelData.id)
+                        }
+                    }
+                }
+            }
+        }
+    }
+}

@@ -1,0 +1,40 @@
+#include "Features/MeetingPickers/RecordingPickerModel.h"
+
+#include "Features/MeetingPickers/PickerRules.h"
+
+RecordingPickerModel::RecordingPickerModel(QObject *parent) : DropdownPicker(parent) {}
+
+bool RecordingPickerModel::available() const
+{
+    return detail() && RecordingRows::usableCount(detail()->detail()) > 1 && contentFinal();
+}
+
+QVariantList RecordingPickerModel::rowList() const
+{
+    QVariantList out;
+    if (!detail())
+        return out;
+    for (const PickerRow &row :
+         RecordingRows::rows(detail()->detail(), detail()->selectingRecordingId()))
+        out.append(row.toVariant());
+    return out;
+}
+
+bool RecordingPickerModel::switching() const
+{
+    return detail() && detail()->selectingRecordingId().has_value();
+}
+
+void RecordingPickerModel::choose(const QString &recordingId)
+{
+    if (!detail())
+        return;
+    const QList<PickerRow> rows =
+        RecordingRows::rows(detail()->detail(), detail()->selectingRecordingId());
+    const auto row = std::find_if(rows.begin(), rows.end(),
+                                  [&](const PickerRow &r) { return r.id == recordingId; });
+    if (row == rows.end() || !row->enabled)
+        return;
+    close();
+    detail()->makePrimaryRecording(recordingId);
+}

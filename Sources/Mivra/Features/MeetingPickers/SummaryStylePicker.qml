@@ -1,0 +1,175 @@
+pragma ComponentBehavior: Bound
+import QtQuick
+import Mivra.Kit
+import Mivra.MeetingDetail
+import Mivra.MeetingPickers
+
+// The toolbar's summary style button and its dropdown: a search field over the styles in their
+// groups, the style in force tinted. Choosing a style closes the dropdown, asks for the summary
+// tab and switches the meeting's style.
+Item {
+    id: root
+
+    property MeetingDetailModel detail
+    // The area the dropdown lies over (the page); the window's content when unset.
+    property Item overlayParent
+    readonly property StylePickerModel picker: stylePicker
+
+    signal summaryTabRequested()
+    signal opened()
+
+    // Closes the dropdown (the page closes the others when one opens).
+    function close() {
+        root.picker.close();
+    }
+
+    implicitWidth: button.implicitWidth
+    implicitHeight: button.implicitHeight
+    z: stylePicker.open ? 100 : 0
+
+    StylePickerModel {
+        id: stylePicker
+        detail: root.detail
+        onSummaryTabRequested: root.summaryTabRequested()
+        onOpenChanged: if (open) root.opened()
+    }
+
+    ToolbarDropdownButton {
+        id: button
+        objectName: "styleButton"
+        iconName: "star"
+        label: stylePicker.currentLabel
+        showChevron: false
+        enabled: stylePicker.canChange
+        onClicked: stylePicker.toggle()
+    }
+
+    DropdownLayer {
+        objectName: "styleDropdown"
+        picker: stylePicker
+        button: button
+        page: root.overlayParent ? root.overlayParent : root.Window.contentItem
+        shown: stylePicker.open
+        stacking: 1000
+        onVisibleChanged: if (visible) search.forceActiveFocus()
+
+        WebDropdownCard {
+            width: 320
+            height: 364
+
+            Column {
+                anchors.fill: parent
+                anchors.topMargin: 8
+                anchors.bottomMargin: 8
+
+                Item {
+                    width: parent.width
+                    height: 44
+
+                    Lucide {
+                        id: searchIcon
+                        x: 12
+                        anchors.verticalCenter: parent.verticalCenter
+                        name: "search"
+                        size: 16
+                        color: MvPalette.gray500
+                        opacity: 0.8
+                    }
+                    TextInput {
+                        id: search
+                        objectName: "styleSearch"
+                        anchors.left: searchIcon.right
+                        anchors.leftMargin: 8
+                        anchors.right: parent.right
+                        anchors.rightMargin: 12
+                        anchors.verticalCenter: parent.verticalCenter
+                        clip: true
+                        text: stylePicker.query
+                        color: Pelto.text
+                        selectByMouse: true
+                        selectionColor: MvPalette.blue100
+                        selectedTextColor: Pelto.text
+                        font.pointSize: 14 * 0.75
+                        onTextEdited: stylePicker.query = text
+                        Keys.onEscapePressed: stylePicker.close()
+
+                        MvText {
+                            anchors.verticalCenter: parent.verticalCenter
+                            visible: search.text === ""
+                            text: "Search"
+                            color: MvPalette.gray400
+                            font: search.font
+                        }
+                    }
+                    Rectangle {
+                        anchors.bottom: parent.bottom
+                        width: parent.width
+                        height: 1
+                        color: MvPalette.gray200
+                    }
+                }
+
+                Flickable {
+                    id: list
+                    objectName: "styleList"
+                    width: parent.width
+                    height: parent.height - 44
+                    clip: true
+                    contentHeight: rows.implicitHeight + 12
+                    boundsBehavior: Flickable.StopAtBounds
+
+                    Column {
+                        id: rows
+                        x: 6
+                        y: 6
+                        width: list.width - 12
+
+                        MvText {
+                            objectName: "styleNoResults"
+                            visible: !stylePicker.hasResults
+                            width: parent.width
+                            topPadding: 24
+                            bottomPadding: 24
+                            horizontalAlignment: Text.AlignHCenter
+                            text: "No results found."
+                            color: MvPalette.gray500
+                            font.pointSize: 13 * 0.75
+                        }
+
+                        Repeater {
+                            model: stylePicker.groups
+                            delegate: Column {
+                                id: group
+                                required property var modelData
+                                width: rows.width
+
+                                MvText {
+                                    objectName: "styleGroup-" + group.modelData.name
+                                    leftPadding: 10
+                                    rightPadding: 10
+                                    topPadding: 8
+                                    bottomPadding: 4
+                                    text: group.modelData.name
+                                    color: MvPalette.gray500
+                                    font.pointSize: 12 * 0.75
+                                    font.weight: Font.Medium
+                                }
+                                Repeater {
+                                    model: group.modelData.items
+                                    delegate: StylePickerItemRow {
+                                        required property var modelData
+                                        objectName: "styleRow-" + modelData.value
+                                        width: group.width
+                                        label: modelData.label
+                                        isCurrent: modelData.current
+                                        onClicked: stylePicker.choose(modelData.value)
+                                    }
+                                }
+                            }
+                        }
+                    }
+                }
+            }
+        }
+    }
+}

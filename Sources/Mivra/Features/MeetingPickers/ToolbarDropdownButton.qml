@@ -1,0 +1,78 @@
+import QtQuick
+import Mivra.Kit
+
+// A toolbar button that opens a dropdown: a leading icon, its text, an optional amber dot and an
+// optional chevron, on a white rounded bordered plate 36 high. Disabled, it is drawn at half
+// opacity.
+PointerButtonStyle {
+    id: root
+
+    property string iconName
+    property string label
+    property bool showDot: false
+    property bool showChevron: true
+    property string toolTip
+
+    height: 36
+    implicitHeight: 36
+    leftPadding: 16
+    rightPadding: 16
+    opacity: !root.enabled ? 0.5 : (root.down ? 0.7 : 1)
+
+    contentItem: Row {
+        spacing: 8
+
+        Lucide {
+            anchors.verticalCenter: parent.verticalCenter
+            name: root.iconName
+            size: 15
+            color: MvPalette.blue600
+        }
+        MvText {
+            objectName: "buttonLabel"
+            anchors.verticalCenter: parent.verticalCenter
+            text: root.label
+            color: MvPalette.gray700
+            font.pointSize: 13.5 * 0.75
+        }
+        Rectangle {
+            objectName: "unpinnedDot"
+            visible: root.showDot
+            anchors.verticalCenter: parent.verticalCenter
+            width: 6
+            height: 6
+            radius: 3
+            color: MvPalette.amber500
+        }
+        Lucide {
+            visible: root.showChevron
+            anchors.verticalCenter: parent.verticalCenter
+            name: "chevron-down"
+            size: 13
+            color: MvPalette.gray400
+        }
+    }
+
+    background: Item {
+        Rectangle {
+            x: 0
+            y: 1
+            width: parent.width
+            height: parent.height
+            radius: 6
+            color: Qt.rgba(0, 0, 0, 0.04)
+        }
+        Rectangle {
+            anchors.fill: parent
+            radius: 6
+            color: "white"
+            border.width: 1
+            border.color: MvPalette.gray200
+        }
+    }
+
+    MvToolTip {
+        text: root.toolTip
+        visible: root.toolTip !== "" && root.hovered
+    }
+}

@@ -1,0 +1,173 @@
+pragma ComponentBehavior: Bound
+import QtQuick
+import Mivra.Kit
+import Mivra.MeetingDetail
+import Mivra.MeetingPickers
+
+// The toolbar's version button and its dropdown: every summary version, newest first, the one on
+// show checked and the pinned one badged; a footer pins the version on show when it is not the
+// pinned one. Shown only with two versions or more once the meeting's contents are final.
+Item {
+    id: root
+
+    property MeetingDetailModel detail
+    property Item overlayParent
+    readonly property VersionPickerModel picker: versionPicker
+
+    signal opened()
+
+    // Closes the dropdown (the page closes the others when one opens).
+    function close() {
+        root.picker.close();
+    }
+
+    visible: versionPicker.available
+    implicitWidth: visible ? button.implicitWidth : 0
+    implicitHeight: button.implicitHeight
+    z: versionPicker.open ? 100 : 0
+
+    VersionPickerModel {
+        id: versionPicker
+        detail: root.detail
+        onOpenChanged: if (open) root.opened()
+    }
+
+    ToolbarDropdownButton {
+        id: button
+        objectName: "versionButton"
+        iconName: "history"
+        label: versionPicker.buttonLabel
+        showDot: versionPicker.unpinned
+        toolTip: "Summary versions"
+        onClicked: versionPicker.toggle()
+    }
+
+    DropdownLayer {
+        objectName: "versionDropdown"
+        picker: versionPicker
+        button: button
+        page: root.overlayParent ? root.overlayParent : root.Window.contentItem
+        shown: versionPicker.open && versionPicker.available
+        stacking: 1002
+
+        WebDropdownCard {
+            width: 340
+            height: content.implicitHeight
+
+            Column {
+                id: content
+                width: parent.width
+
+                DropdownCardHeader {
+                    width: parent.width
+                    title: "Summary versions"
+                    help: "Created when this meeting is reprocessed."
+                }
+                Column {
+                    x: 6
+                    width: parent.width - 12
+                    topPadding: 6
+                    bottomPadding: 6
+                    spacing: 2
+
+                    Repeater {
+                        model: versionPicker.rows
+                        delegate: VersionPickerItemRow {
+                            required property var modelData
+                            objectName: "versionRow-" + modelData.id
+                            width: parent.width
+                            title: modelData.title
+                            subtitle: modelData.subtitle
+                            pictureUrl: modelData.pictureUrl
+                            hasAvatar: modelData.hasAvatar
+                            initials: modelData.initials
+                            fallbackIcon: modelData.icon
+                            isSelected: modelData.selected
+                            badgeLabel: modelData.badge
+                            onClicked: versionPicker.choose(modelData.id)
+                        }
+                    }
+                }
+                Column {
+                    objectName: "pinFooter"
+                    visible: versionPicker.unpinned
+                    width: parent.width
+
+                    Rectangle {
+                        width: parent.width
+                        height: 1
+                        color: MvPalette.gray200
+                    }
+                    Item {
+                        width: parent.width
+                        height: pinButton.height + 18
+
+                        // Rounded at the bottom, where the card's corners are.
+                        Rectangle {
+                            anchors.fill: parent
+                            radius: 6
+                            color: Qt.rgba(MvPalette.amber50.r, MvPalette.amber50.g,
+                                           MvPalette.amber50.b, 0.6)
+                        }
+                        Rectangle {
+                            width: parent.width
+                            height: 6
+                            color: Qt.rgba(MvPalette.amber50.r, MvPalette.amber50.g,
+                                           MvPalette.amber50.b, 0.6)
+                        }
+                        MvText {
+                            x: 12
+                            anchors.verticalCenter: parent.verticalCenter
+                            width: parent.width - 24 - pinButton.width - 12
+                            elide: Text.ElideRight
+                            text: "This version isn't pinned"
+                            color: MvPalette.amber700
+                            font.pointSize: 11.5 * 0.75
+                        }
+                        PointerButtonStyle {
+                            id: pinButton
+                            objectName: "pinButton"
+                            anchors.right: parent.right
+                            anchors.rightMargin: 12
+                            anchors.verticalCenter: parent.verticalCenter
+                            leftPadding: 10
+                            rightPadding: 10
+                            topPadding: 5
+                            bottomPadding: 5
+                            enabled: !versionPicker.pinning
+                            opacity: enabled ? (down ? 0.7 : 1) : 0.5
+                            onClicked: versionPicker.pin()
+
+                            contentItem: Row {
+                                spacing: 5
+
+                                Lucide {
+                                    anchors.verticalCenter: parent.verticalCenter
+                                    name: "pin"
+                                    size: 11
+                                    color: "white"
+                                }
+                                MvText {
+                                    anchors.verticalCenter: parent.verticalCenter
+                                    text: "Pin this version"
+                                    color: "white"
+                                    font.pointSize: 11.5 * 0.75
+                                    font.weight: Font.DemiBold
+                                }
+                            }
+                            background: Rectangle {
+                                radius: height / 2
+                                color: Pelto.blue
+                            }
+
+                            MvToolTip {
+                                text: "Make this the version everyone sees"
+                                visible: pinButton.hovered
+                            }
+                        }
+                    }
+                }
+            }
+        }
+    }
+}

@@ -1,0 +1,11 @@
+#include "MeetingPickersTests.h"
+#include "RunSuites.h"
+
+#include <QGuiApplication>
+
+int main(int argc, char **argv)
+{
+    QGuiApplication app(argc, argv);
+    return TestSupport::runSuites<PickerRulesTests, PickerServiceTests, PickerViewTests>(argc,
+                                                                                         argv);
+}

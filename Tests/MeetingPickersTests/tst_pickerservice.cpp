@@ -1,0 +1,259 @@
+// The pickers over the meeting's model against the local service: switching the style (and a
+// refusal putting it back), showing an older version and pinning it (one request while it runs, a
+// refusal keeping everything), and making another recording primary.
+
+#include "DetailFixture.h"
+#include "Features/MeetingPickers/RecordingPickerModel.h"
+#include "Features/MeetingPickers/StylePickerModel.h"
+#include "Features/MeetingPickers/VersionPickerModel.h"
+#include "MeetingPickersTests.h"
+#include "VersionDemo.h"
+
+#include <QSignalSpy>
+#include <QTest>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const QString demo = u"launch-readiness-review"_s;
+const QString firstRun = u"run_launch-readiness-review_1"_s;
+const QString thirdRun = u"run_launch-readiness-review_3"_s;
+
+// The current flag of every style row, by value.
+QStringList currentRows(const StylePickerModel &picker)
+{
+    QStringList out;
+    for (const QVariant &group : picker.groupList())
+        for (const QVariant &item : group.toMap().value(u"items"_s).toList())
+            if (item.toMap().value(u"current"_s).toBool())
+                out.append(item.toMap().value(u"value"_s).toString());
+    return out;
+}
+
+// "id[+check][+badge][ disabled]" per row.
+QStringList marks(const QVariantList &rows)
+{
+    QStringList out;
+    for (const QVariant &value : rows) {
+        const QVariantMap row = value.toMap();
+        QString text = row.value(u"id"_s).toString();
+        if (row.value(u"selected"_s).toBool())
+            text += u"+check"_s;
+        if (!row.value(u"badge"_s).toString().isEmpty())
+            text += u"+"_s + row.value(u"badge"_s).toString();
+        if (!row.value(u"enabled"_s).toBool())
+            text += u" disabled"_s;
+        out.append(text);
+    }
+    return out;
+}
+
+} // namespace
+
+void PickerServiceTests::switchesTheStyle()
+{
+    DetailTest::Fixture f;
+    f.open(u"eng-standup-0303"_s);
+    StylePickerModel picker;
+    picker.setDetail(&f.model);
+    QCOMPARE(picker.currentLabel(), u"Standup"_s);
+    QVERIFY(picker.canChange());
+
+    // Each opening starts with an empty search.
+    picker.setQuery(u"inter"_s);
+    picker.toggle();
+    QVERIFY(picker.isOpen());
+    QCOMPARE(picker.query(), QString());
+    QCOMPARE(currentRows(picker), QStringList{u"standup"_s});
+
+    QSignalSpy summaryTab(&picker, &StylePickerModel::summaryTabRequested);
+    picker.choose(u"sales-call"_s);
+    QVERIFY(!picker.isOpen());
+    QCOMPARE(summaryTab.count(), 1);
+    // Shown at once, before the service has answered; the summary is refreshing meanwhile.
+    QCOMPARE(picker.currentLabel(), u"Sales Call"_s);
+    QCOMPARE(currentRows(picker), QStringList{u"sales-call"_s});
+    QVERIFY(f.model.summaryRefreshing());
+    QTRY_VERIFY(!f.model.summaryRefreshing());
+    QVERIFY(f.model.hasSummary());
+    QCOMPARE(f.stored(u"eng-standup-0303"_s).value(u"style"_s).toString(), u"sales-call"_s);
+    QCOMPARE(f.model.detail()->style, std::optional<QString>(u"sales-call"_s));
+
+    // The marked row again sends the same style once more.
+    picker.toggle();
+    picker.choose(u"sales-call"_s);
+    QTRY_VERIFY(!f.model.summaryRefreshing());
+    QCOMPARE(f.count(u"PATCH /team/tm_lumen/reviews/eng-standup-0303"_s), 2);
+}
+
+void PickerServiceTests::refusedStyleComesBack()
+{
+    DetailTest::Fixture f;
+    f.open(u"eng-standup-0303"_s);
+    const QStringList overview = f.model.overview();
+    StylePickerModel picker;
+    picker.setDetail(&f.model);
+    f.breakRoute("PATCH", u"/team/:teamId/reviews/:uriId"_s);
+    picker.toggle();
+    picker.choose(u"tm"_s);
+    QCOMPARE(picker.currentLabel(), u"Team Meeting"_s);
+    QTRY_COMPARE(picker.currentLabel(), u"Standup"_s);
+    QCOMPARE(f.model.actionError(), u"The service is having a moment"_s);
+    QCOMPARE(f.model.overview(), overview);
+    QVERIFY(!f.model.summaryRefreshing());
+    QCOMPARE(f.stored(u"eng-standup-0303"_s).value(u"style"_s).toString(), u"standup"_s);
+}
+
+void PickerServiceTests::showsAndPinsAVersion()
+{
+    DetailTest::Fixture f;
+    LocalService::addVersionDemoMeeting(*f.server);
+    f.open(demo);
+    VersionPickerModel versions;
+    versions.setDetail(&f.model);
+    StylePickerModel styles;
+    styles.setDetail(&f.model);
+    QVERIFY(versions.available());
+    QCOMPARE(versions.buttonLabel(), u"Version 1"_s);
+    QVERIFY(!versions.unpinned());
+    QCOMPARE(marks(versions.rowList()), (QStringList{thirdRun, u"run_launch-readiness-review_2"_s,
+                                                     firstRun + u"+check+Pinned"_s}));
+    // Recorded by the notetaker without a person: the source is the title, not repeated below.
+    const QVariantMap newest = versions.rowList().first().toMap();
+    QCOMPARE(newest.value(u"title"_s).toString(), u"mivra Notetaker"_s);
+    QVERIFY(newest.value(u"subtitle"_s).toString().startsWith(u"Version 3 · "_s));
+    QVERIFY(newest.value(u"subtitle"_s).toString().endsWith(u" · Latest"_s));
+    QCOMPARE(newest.value(u"icon"_s).toString(), u"notebook-pen"_s);
+
+    versions.toggle();
+    versions.choose(thirdRun);
+    QVERIFY(!versions.isOpen());
+    // The choice shows at once; its summary and transcript follow.
+    QCOMPARE(versions.buttonLabel(), u"Version 3"_s);
+    QVERIFY(versions.unpinned());
+    QVERIFY(!styles.canChange());
+    QTRY_COMPARE(f.model.transcriptState(), MeetingDetailModel::TranscriptState::Ready);
+    QTRY_COMPARE(f.model.overview(),
+                 QStringList{u"One blocker remains before launch: the store listing."_s});
+    QCOMPARE(marks(versions.rowList()),
+             (QStringList{thirdRun + u"+check"_s, u"run_launch-readiness-review_2"_s,
+                          firstRun + u"+Pinned"_s}));
+
+    // Pinning: one request while it runs, then the version on show is the pinned one.
+    versions.toggle();
+    versions.pin();
+    QVERIFY(!versions.isOpen());
+    QVERIFY(versions.pinning());
+    versions.pin();
+    QTRY_VERIFY(!versions.pinning());
+    QCOMPARE(f.count(u"POST /team/tm_lumen/reviews/launch-readiness-review/pin-version"_s), 1);
+    QCOMPARE(f.stored(demo).value(u"pinnedRunId"_s).toString(), thirdRun);
+    QVERIFY(!versions.unpinned());
+    QCOMPARE(versions.buttonLabel(), u"Version 3"_s);
+    QCOMPARE(
+        marks(versions.rowList()),
+        (QStringList{thirdRun + u"+check+Pinned"_s, u"run_launch-readiness-review_2"_s, firstRun}));
+    QVERIFY(styles.canChange());
+}
+
+void PickerServiceTests::failedPinKeepsTheVersions()
+{
+    DetailTest::Fixture f;
+    LocalService::addVersionDemoMeeting(*f.server);
+    f.open(demo);
+    VersionPickerModel versions;
+    versions.setDetail(&f.model);
+    versions.choose(u"run_launch-readiness-review_2"_s);
+    QTRY_COMPARE(f.model.overview(),
+                 QStringList{u"The launch is on track; the store listing is the one blocker."_s});
+    f.breakRoute("POST", u"/team/:teamId/reviews/:uriId/pin-version"_s);
+    versions.pin();
+    QTRY_VERIFY(!versions.pinning());
+    QCOMPARE(f.model.actionError(), u"The service is having a moment"_s);
+    QVERIFY(versions.unpinned());
+    QCOMPARE(versions.buttonLabel(), u"Version 2"_s);
+    QVERIFY(!versions.isOpen());
+    QVERIFY(!f.stored(demo).contains(u"pinnedRunId"_s));
+}
+
+void PickerServiceTests::laterVersionWinsOverASlowerOne()
+{
+    DetailTest::Fixture f;
+    LocalService::addVersionDemoMeeting(*f.server);
+    f.open(demo);
+    // The second run's transcript answers late, after the third run's is shown.
+    const QString slowFile = u"f_launch-readiness-review_t2"_s;
+    const QJsonObject stored = f.stored(demo);
+    f.server->override(
+        "GET", u"/download/:uploadId/file/"_s + slowFile,
+        [stored, slowFile](const DetailTest::Request &, DetailTest::Reply &reply) {
+            const QJsonObject document = *LocalService::otherRunDocument(stored, slowFile);
+            reply.after(600, [document](DetailTest::Reply later) { later.json(document); });
+        });
+    VersionPickerModel versions;
+    versions.setDetail(&f.model);
+    versions.choose(u"run_launch-readiness-review_2"_s);
+    QTRY_VERIFY(f.count(slowFile) == 1);
+    versions.choose(thirdRun);
+    QTRY_COMPARE(f.model.overview(),
+                 QStringList{u"One blocker remains before launch: the store listing."_s});
+    QTRY_COMPARE(f.model.transcriptState(), MeetingDetailModel::TranscriptState::Ready);
+    QTest::qWait(900);
+    QCOMPARE(f.model.selectedVersionIdText(), thirdRun);
+    QVERIFY(f.model.rawTranscript());
+    QCOMPARE(f.model.rawTranscript()->segments.at(1).text,
+             u"Release notes are drafted; the store listing is still open."_s);
+}
+
+void PickerServiceTests::choosesTheRecording()
+{
+    DetailTest::Fixture f;
+    LocalService::addVersionDemoMeeting(*f.server);
+    f.open(demo);
+    RecordingPickerModel recordings;
+    recordings.setDetail(&f.model);
+    QVERIFY(recordings.available());
+    // The discarded recording is not listed; the failed one is, dimmed; a processing one may not
+    // be chosen.
+    QCOMPARE(marks(recordings.rowList()),
+             (QStringList{u"cap_launch_bot+check+Primary disabled"_s, u"cap_launch_mac"_s,
+                          u"cap_launch_ext"_s, u"cap_launch_late disabled"_s,
+                          u"cap_launch_failed disabled"_s}));
+    const QVariantList rows = recordings.rowList();
+    QCOMPARE(rows.at(1).toMap().value(u"title"_s).toString(), u"Ana Ortiz"_s);
+    QCOMPARE(rows.at(1).toMap().value(u"subtitle"_s).toString(),
+             u"macOS app · 59 min · Process recording"_s);
+    QCOMPARE(rows.at(0).toMap().value(u"subtitle"_s).toString(), u"mivra Notetaker · 1h 0m"_s);
+    QVERIFY(rows.at(4).toMap().value(u"dimmed"_s).toBool());
+    QVERIFY(!rows.at(3).toMap().value(u"dimmed"_s).toBool());
+
+    // Rows that may not be chosen do nothing.
+    recordings.toggle();
+    recordings.choose(u"cap_launch_bot"_s);
+    recordings.choose(u"cap_launch_failed"_s);
+    recordings.choose(u"cap_launch_old"_s);
+    QVERIFY(recordings.isOpen());
+    QCOMPARE(f.count(u"/primary-recording"_s), 0);
+
+    recordings.choose(u"cap_launch_ext"_s);
+    QVERIFY(!recordings.isOpen());
+    QVERIFY(recordings.switching());
+    for (const QString &row : marks(recordings.rowList()))
+        QVERIFY2(row.endsWith(u" disabled"_s), qPrintable(row));
+    QTRY_VERIFY(!recordings.switching());
+    QCOMPARE(f.count(u"/primary-recording"_s), 1);
+    QCOMPARE(f.model.detail()->primaryRecordingId, std::optional<QString>(u"cap_launch_ext"_s));
+    QCOMPARE(marks(recordings.rowList()).at(2), u"cap_launch_ext+check+Primary disabled"_s);
+    QVERIFY(f.model.actionError().isEmpty());
+    // The service analyses the meeting again from that recording; opened again once it is
+    // ready, the meeting shows that recording's transcript and summary.
+    QTRY_COMPARE(f.stored(demo).value(u"status"_s).toString(), u"ready"_s);
+    TestSupport::await(f.model.load());
+    QCOMPARE(f.model.meetingStatus(), u"ready"_s);
+    QCOMPARE(f.model.transcriptState(), MeetingDetailModel::TranscriptState::Ready);
+    QVERIFY(f.model.hasSummary());
+    QCOMPARE(marks(recordings.rowList()).at(2), u"cap_launch_ext+check+Primary disabled"_s);
+    QCOMPARE(recordings.rowList().at(2).toMap().value(u"subtitle"_s).toString(),
+             u"Chrome extension · 21 min"_s);
+}
