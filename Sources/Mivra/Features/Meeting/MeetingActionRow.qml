@@ -81,7 +81,9 @@ Item {
             MvText {
                 id: body
                 objectName: "actionText"
-                width: Math.min(implicitWidth, textColumn.width - (badge.visible ? badge.width + 6 : 0))
+                // The room beside the badge (a width bound to the text's own implicit width loses
+                // the strike-out of a text made struck through).
+                width: textColumn.width - (badge.visible ? badge.width + 6 : 0)
                 wrapMode: Text.Wrap
                 text: root.text
                 color: root.completed || root.dismissed ? Pelto.muted : MvPalette.gray900
@@ -100,7 +102,7 @@ Item {
             SummaryEditedBadge {
                 id: badge
                 objectName: "editedBadge"
-                x: body.width + 6
+                x: Math.min(body.implicitWidth, body.width) + 6
                 y: (bodyMetrics.height + 6 - height) / 2
                 visible: root.edited
                 originalText: root.originalText
