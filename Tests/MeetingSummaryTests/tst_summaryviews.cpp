@@ -310,6 +310,7 @@ void SummaryViewTests::notesTabShowsStatusAndScope()
         QTest::keyClick(f.scene->window(), c);
     QTRY_COMPARE(f.find(u"saveStatus"_s)->property("text").toString(), u"Saved"_s);
     QVERIFY(f.find(u"saveStatus"_s)->isVisible());
+    QVERIFY(f.grab(u"notes-tab-saved-wide.png"_s));
 
     // Tooltips name what each scope means.
     QmlHarness::hover(personal);
