@@ -187,6 +187,12 @@ void SummaryViewTests::readyMeetingWideAndNarrow()
 {
     ViewFixture f;
     putSummaryWithActions(*f.window.service);
+    // A long item that wraps, with text that looks like markup.
+    QJsonObject longItem =
+        LocalService::find(*f.window.service, u"actionItems"_s, u"id"_s, u"ai_03"_s).value();
+    longItem.insert(u"text"_s, u"Add the 50 MB upload limit and a <i>clear</i> message that tells "
+                               "people how to split larger imports into parts"_s);
+    LocalService::put(*f.window.service, u"actionItems"_s, longItem);
     f.detail.setReview(f.reviewOf(weekly));
     QVERIFY2(f.load(QSize(1400, 900), 900), qPrintable(f.qml.warnings().join(u'\n')));
     // Loading: the bar stays, a spinner stands in for the tab.
@@ -226,6 +232,8 @@ void SummaryViewTests::readyMeetingWideAndNarrow()
     QVERIFY(!QmlHarness::find(done, u"editedBadge"_s)->isVisible());
     QVERIFY(QmlHarness::find(done, u"actionCheck"_s)->isVisible());
     QVERIFY(QmlHarness::find(done, u"actionText"_s)->property("font").value<QFont>().strikeOut());
+    QCOMPARE(QmlHarness::find(f.row(u"ai_03"_s), u"actionText"_s)->property("textFormat").toInt(),
+             int(Qt::PlainText));
 
     // Service text stays text: the heading's markup is escaped by the section view.
     const auto headings = findAll(sections, u"sectionHeading"_s);
