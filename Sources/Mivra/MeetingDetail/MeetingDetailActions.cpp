@@ -70,11 +70,12 @@ QCoro::Task<bool> MeetingDetailModel::reloadActionItems(QString team, Epoch epoc
     QPointer<APIClient> api = m_api;
     if (!api)
         co_return false;
+    const quint64 ticket = m_itemReads.send();
     try {
         const QList<ActionItem> items = co_await api->getActionItems(team);
         if (!self || !current(epoch))
             co_return false;
-        setActionItems(ofThisMeeting(items));
+        publishActionItems(ticket, items);
         co_return true;
     } catch (...) {
         if (self && current(epoch))
@@ -116,9 +117,13 @@ QCoro::Task<void> MeetingDetailModel::refreshSummaryAfterActionChange()
     if (!m_detail)
         co_return;
     const Epoch epoch = m_epoch;
+    const quint64 ticket = m_summaryReads.send();
+    const std::optional<QString> version = m_selectedVersionId;
     try {
         const auto summary = co_await fetchSummary(*m_detail, selectedVersion());
-        if (self && current(epoch) && hasContent(summary))
+        // Only the newest re-read applies, and only to the version it was read for.
+        if (self && current(epoch) && hasContent(summary) && m_selectedVersionId == version &&
+            m_summaryReads.admit(ticket))
             setSummary(summary);
     } catch (...) {
         if (self && current(epoch))
@@ -139,6 +144,7 @@ QCoro::Task<void> MeetingDetailModel::refreshSummary()
     // Issued together, applied in the order detail, summary, action items.
     auto detailTask = call.api->getReview(call.team, uriId);
     auto summaryTask = call.api->getSummary(call.team, uriId);
+    const quint64 itemsTicket = m_itemReads.send();
     auto itemsTask = call.api->getActionItems(call.team);
     try {
         ReviewDetail detail = co_await std::move(detailTask);
@@ -163,7 +169,7 @@ QCoro::Task<void> MeetingDetailModel::refreshSummary()
         const QList<ActionItem> items = co_await std::move(itemsTask);
         if (!valid())
             co_return;
-        setActionItems(ofThisMeeting(items));
+        publishActionItems(itemsTicket, items);
     } catch (...) {
         if (!valid())
             co_return;

@@ -122,6 +122,7 @@ QCoro::Task<void> MeetingDetailModel::load()
 
     // Issued together; applied one after another in a fixed order.
     auto summaryTask = loadSummary(detail, version);
+    const quint64 itemsTicket = m_itemReads.send();
     auto itemsTask = attempt(api->getActionItems(team));
     auto statsTask = attempt(api->speakerStatsWithFeatures(team, review.uriId));
     auto teamTask = attempt(api->getTeamDetail(team));
@@ -140,7 +141,7 @@ QCoro::Task<void> MeetingDetailModel::load()
     if (!valid())
         co_return;
     if (items)
-        setActionItems(ofThisMeeting(*items));
+        publishActionItems(itemsTicket, *items);
 
     const auto stats = co_await std::move(statsTask);
     if (!valid())

@@ -248,6 +248,14 @@ void MeetingDetailModel::setActionItems(QList<ActionItem> items)
     emit actionItemsChanged();
 }
 
+bool MeetingDetailModel::publishActionItems(quint64 ticket, const QList<ActionItem> &all)
+{
+    if (!m_itemReads.admit(ticket))
+        return false;
+    setActionItems(ofThisMeeting(all));
+    return true;
+}
+
 void MeetingDetailModel::setSpeakerSuggestions(QList<SpeakerSuggestion> suggestions)
 {
     m_speakerSuggestions = std::move(suggestions);

@@ -337,6 +337,9 @@ private:
     void setLiveFallback(bool summary, bool transcript);
     void setRemoteLive(bool live);
     void setActionItems(QList<ActionItem> items);
+    // Publishes the list a read sent with `ticket` brought, unless a read sent later has been
+    // published already; false when it was too late.
+    bool publishActionItems(quint64 ticket, const QList<ActionItem> &all);
     void setSpeakerSuggestions(QList<SpeakerSuggestion> suggestions);
     void setAssistantFindings(QList<AssistantFinding> findings);
     void setSelectedVersionId(std::optional<QString> id);
@@ -452,6 +455,24 @@ private:
                 running = false;
         }
     };
+    // Reads that overlap and answer in any order (several toggles, a refresh, the load, the final
+    // poll): each is numbered when it is sent, and an answer applies only when no read sent later
+    // has applied yet, so a late older answer never replaces a newer one.
+    struct NewestRead {
+        quint64 sent = 0;
+        quint64 applied = 0;
+        quint64 send() { return ++sent; }
+        bool admit(quint64 ticket)
+        {
+            if (ticket <= applied)
+                return false;
+            applied = ticket;
+            return true;
+        }
+    };
+    NewestRead m_itemReads;
+    NewestRead m_summaryReads; // the summary re-read after action changes
+
     PollRun m_statusWatch;
     PollRun m_topicPoll;
     PollRun m_finalPoll;

@@ -334,15 +334,16 @@ QCoro::Task<bool> MeetingDetailModel::pollFinalAssets(quint64 generation)
         if (hasContent(summary)) {
             applyFinalSummary(*summary);
             const QList<ActionItem> before = m_actionItems;
+            const quint64 ticket = m_itemReads.send();
             try {
                 const QList<ActionItem> items = co_await api->getActionItems(team);
                 if (!running())
                     co_return true;
-                setActionItems(ofThisMeeting(items));
+                publishActionItems(ticket, items);
             } catch (...) {
                 if (!running())
                     co_return true;
-                setActionItems(ofThisMeeting(before));
+                publishActionItems(ticket, before);
             }
         }
     }

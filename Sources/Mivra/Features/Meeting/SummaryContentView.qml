@@ -21,35 +21,10 @@ Column {
 
     spacing: 24
 
-    Column {
+    SummaryOverview {
         width: root.width
-        spacing: 12
         visible: root.overview.length > 0
-
-        Repeater {
-            model: root.overview
-
-            delegate: Text {
-                required property var modelData
-
-                objectName: "overviewLine"
-
-                width: parent ? parent.width : 0
-                text: KitLogic.resolveSpeakerTokens(String(modelData))
-                textFormat: Text.PlainText
-                wrapMode: Text.Wrap
-                color: MvPalette.gray700
-                font.pixelSize: 16
-                font.letterSpacing: -0.27
-                lineHeightMode: Text.FixedHeight
-                lineHeight: overviewMetrics.height + 5
-
-                FontMetrics {
-                    id: overviewMetrics
-                    font.pixelSize: 16
-                }
-            }
-        }
+        lines: root.overview
     }
 
     Repeater {

@@ -1,0 +1,74 @@
+import QtQuick
+import Mivra.Kit
+import Mivra.Meeting
+
+// The bar over the meeting page's left pane: the "Notes" and "Summary" tabs and, on the notes,
+// the document's save status and its scope picker, above a thin line across the width.
+Column {
+    id: root
+
+    // "summary" or "prep" (the notes).
+    property string tab: "summary"
+    required property NotesScopeModel notes
+
+    signal tabRequested(string tab)
+
+    Item {
+        width: root.width
+        height: Math.max(tabs.height, notesSide.visible ? notesSide.height : 0)
+
+        Row {
+            id: tabs
+            anchors.bottom: parent.bottom
+            spacing: 32
+
+            MainTabButton {
+                objectName: "notesTabButton"
+                title: "Notes"
+                selected: root.tab === "prep"
+                onClicked: root.tabRequested("prep")
+            }
+
+            MainTabButton {
+                objectName: "summaryTabButton"
+                title: "Summary"
+                selected: root.tab === "summary"
+                onClicked: root.tabRequested("summary")
+            }
+        }
+
+        Item {
+            id: notesSide
+            objectName: "notesBarSide"
+            anchors.right: parent.right
+            anchors.bottom: parent.bottom
+            visible: root.tab === "prep"
+            width: (saveStatus.visible ? saveStatus.width + 8 : 0) + picker.width
+            height: Math.max(saveStatus.visible ? saveStatus.height + 12 : 0, picker.height + 8)
+
+            MvText {
+                id: saveStatus
+                objectName: "saveStatus"
+                y: notesSide.height - height - 12
+                visible: root.notes.saveStatusText !== ""
+                text: root.notes.saveStatusText
+                color: root.notes.saveFailed ? Pelto.red : MvPalette.gray400
+                font.pixelSize: 12
+            }
+
+            NotesScopePicker {
+                id: picker
+                objectName: "scopePicker"
+                x: notesSide.width - width
+                y: notesSide.height - height - 8
+                notes: root.notes
+            }
+        }
+    }
+
+    Rectangle {
+        width: root.width
+        height: 1
+        color: MvPalette.gray100
+    }
+}

@@ -1,0 +1,118 @@
+#include "MeetingActionRows.h"
+
+#include "SummaryTabRules.h"
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+QString lookName(SummaryTabRules::ActionLook look)
+{
+    switch (look) {
+    case SummaryTabRules::ActionLook::Completed:
+        return u"completed"_s;
+    case SummaryTabRules::ActionLook::Dismissed:
+        return u"dismissed"_s;
+    case SummaryTabRules::ActionLook::Open:
+        break;
+    }
+    return u"open"_s;
+}
+
+QStringList idsOf(const QList<ActionItem> &items)
+{
+    QStringList ids;
+    for (const ActionItem &item : items)
+        ids.append(item.id);
+    return ids;
+}
+
+} // namespace
+
+int MeetingActionRows::rowCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : int(m_items.size());
+}
+
+QVariant MeetingActionRows::data(const QModelIndex &index, int role) const
+{
+    if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid))
+        return {};
+    const ActionItem &item = m_items.at(index.row());
+    switch (role) {
+    case ItemIdRole:
+        return item.id;
+    case TextRole:
+        return item.text;
+    case StatusRole:
+        return item.status;
+    case LookRole:
+        return lookName(SummaryTabRules::actionLook(item.status));
+    case AssigneeRole:
+        return item.assigneeText();
+    case EditedRole:
+        return m_edited.contains(item.id);
+    case OriginalTextRole:
+        return m_edited.value(item.id);
+    case BusyRole:
+        return m_busy.contains(item.id);
+    default:
+        return {};
+    }
+}
+
+QHash<int, QByteArray> MeetingActionRows::roleNames() const
+{
+    return {{ItemIdRole, "itemId"},
+            {TextRole, "text"},
+            {StatusRole, "status"},
+            {LookRole, "look"},
+            {AssigneeRole, "assignee"},
+            {EditedRole, "edited"},
+            {OriginalTextRole, "originalText"},
+            {BusyRole, "busy"}};
+}
+
+void MeetingActionRows::replace(const QList<ActionItem> &items,
+                                const QHash<QString, QString> &edited)
+{
+    if (idsOf(items) == idsOf(m_items)) {
+        // The same rows: change them in place, so the views keep their delegates.
+        m_items = items;
+        m_edited = edited;
+        if (!m_items.isEmpty())
+            Q_EMIT dataChanged(index(0), index(int(m_items.size()) - 1));
+        return;
+    }
+    beginResetModel();
+    m_items = items;
+    m_edited = edited;
+    endResetModel();
+    Q_EMIT countChanged();
+}
+
+const ActionItem *MeetingActionRows::item(const QString &id) const
+{
+    const int row = indexOf(id);
+    return row < 0 ? nullptr : &m_items.at(row);
+}
+
+void MeetingActionRows::setBusy(const QString &id, bool busy)
+{
+    if (busy == m_busy.contains(id))
+        return;
+    if (busy)
+        m_busy.insert(id);
+    else
+        m_busy.remove(id);
+    if (const int row = indexOf(id); row >= 0)
+        Q_EMIT dataChanged(index(row), index(row), {BusyRole});
+}
+
+int MeetingActionRows::indexOf(const QString &id) const
+{
+    for (qsizetype i = 0; i < m_items.size(); ++i)
+        if (m_items.at(i).id == id)
+            return int(i);
+    return -1;
+}

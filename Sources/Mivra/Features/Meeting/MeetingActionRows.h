@@ -1,0 +1,58 @@
+#pragma once
+
+// The rows of the summary tab's action items card: the meeting's action items in the service's
+// order, each with its look, assignee, the "EDITED" marker's original text and whether its
+// toggle is running. Rows are keyed by item id: a new list with the same ids changes rows in
+// place, and a running toggle's mark stays with its id across new lists.
+
+#include "API/Models/ActionItem.h"
+
+#include <QAbstractListModel>
+#include <QHash>
+#include <QSet>
+#include <QtQml/qqmlregistration.h>
+
+class MeetingActionRows : public QAbstractListModel {
+    Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("The action item rows belong to the meeting summary model.")
+    Q_PROPERTY(int count READ count NOTIFY countChanged)
+public:
+    enum Role {
+        ItemIdRole = Qt::UserRole + 1,
+        TextRole,
+        StatusRole,
+        // "open", "completed" or "dismissed"
+        LookRole,
+        AssigneeRole,
+        EditedRole,
+        OriginalTextRole,
+        BusyRole,
+    };
+    Q_ENUM(Role)
+
+    using QAbstractListModel::QAbstractListModel;
+
+    int rowCount(const QModelIndex &parent = {}) const override;
+    QVariant data(const QModelIndex &index, int role) const override;
+    QHash<int, QByteArray> roleNames() const override;
+    int count() const { return int(m_items.size()); }
+
+    // `edited`: the original texts of items changed by hand, by item id.
+    void replace(const QList<ActionItem> &items, const QHash<QString, QString> &edited);
+    const QList<ActionItem> &items() const { return m_items; }
+    const ActionItem *item(const QString &id) const;
+
+    bool isBusy(const QString &id) const { return m_busy.contains(id); }
+    void setBusy(const QString &id, bool busy);
+
+Q_SIGNALS:
+    void countChanged();
+
+private:
+    int indexOf(const QString &id) const;
+
+    QList<ActionItem> m_items;
+    QHash<QString, QString> m_edited;
+    QSet<QString> m_busy;
+};

@@ -1,0 +1,93 @@
+#include "NotesScopeModel.h"
+
+#include "SummaryTabRules.h"
+
+using namespace Qt::StringLiterals;
+
+namespace {
+const QString scopeKey = u"notesScope"_s;
+}
+
+NotesScopeModel::NotesScopeModel(QObject *parent) : QObject(parent) {}
+
+void NotesScopeModel::setPrep(PrepNotesModel *prep)
+{
+    if (prep == m_prep)
+        return;
+    if (m_prep)
+        disconnect(m_prep, nullptr, this, nullptr);
+    m_prep = prep;
+    if (prep) {
+        for (auto signal : {&PrepNotesModel::saveStatusChanged, &PrepNotesModel::scopeChanged,
+                            &PrepNotesModel::editableChanged, &PrepNotesModel::loadedChanged,
+                            &PrepNotesModel::switchingScopeChanged})
+            connect(prep, signal, this, &NotesScopeModel::changed);
+    }
+    Q_EMIT prepChanged();
+    Q_EMIT changed();
+}
+
+void NotesScopeModel::setReviewUriId(const QString &id)
+{
+    if (id == m_reviewUriId)
+        return;
+    m_reviewUriId = id;
+    Q_EMIT prepChanged();
+}
+
+UserDefaults &NotesScopeModel::defaults() const
+{
+    return m_defaults ? *m_defaults : UserDefaults::standard();
+}
+
+QString NotesScopeModel::saveStatusText() const
+{
+    return m_prep ? SummaryTabRules::saveStatusText(m_prep->saveStatusName()).text : QString();
+}
+
+bool NotesScopeModel::saveFailed() const
+{
+    return m_prep && SummaryTabRules::saveStatusText(m_prep->saveStatusName()).error;
+}
+
+QString NotesScopeModel::scope() const
+{
+    return m_prep ? m_prep->scopeName() : u"shared"_s;
+}
+
+bool NotesScopeModel::scopeEnabled() const
+{
+    // Loaded (a failed load counts as not loaded: nothing to switch away from) and not switching.
+    return m_prep && m_prep->editable();
+}
+
+QVariantList NotesScopeModel::options() const
+{
+    QVariantList out;
+    for (const SummaryTabRules::ScopeOption &option : SummaryTabRules::scopeOptions())
+        out.append(QVariantMap{
+            {u"value"_s, option.value}, {u"label"_s, option.label}, {u"help"_s, option.help}});
+    return out;
+}
+
+void NotesScopeModel::choose(const QString &scope)
+{
+    switchTo(scope);
+}
+
+QCoro::Task<bool> NotesScopeModel::switchTo(QString scope)
+{
+    QPointer<NotesScopeModel> self(this);
+    QPointer<PrepNotesModel> prep = m_prep;
+    const std::optional<NotesScope> target = notesScopeFromRawValue(scope);
+    if (!prep || !target || scope == prep->scopeName() || !scopeEnabled() ||
+        m_reviewUriId.isEmpty())
+        co_return true;
+    defaults().setValue(scopeKey, scope);
+    const bool switched = co_await prep->switchScope(*target, m_reviewUriId);
+    if (!self || !prep)
+        co_return switched;
+    if (!switched)
+        defaults().setValue(scopeKey, prep->scopeName());
+    co_return switched;
+}

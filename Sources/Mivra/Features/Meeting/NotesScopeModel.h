@@ -1,0 +1,62 @@
+#pragma once
+
+// The notes side of the meeting page's tab bar: the notes document's save status as text, and
+// the scope picker (the meeting's shared notes or the user's own). A choice is stored at once
+// under "notesScope" (the live meeting screen and the overlay read the same key), then the
+// document switches; when it refuses (edits of the current scope could not be saved) the stored
+// choice goes back to the scope the document kept. The picker acts only on a loaded document
+// that is not switching already; the picker follows the document, not the stored choice.
+
+#include "MeetingNotes/PrepNotesModel.h"
+#include "Preferences/UserDefaults.h"
+
+#include <QCoro/QCoroTask>
+#include <QObject>
+#include <QPointer>
+#include <QVariantList>
+#include <QtQml/qqmlregistration.h>
+
+class NotesScopeModel : public QObject {
+    Q_OBJECT
+    QML_ELEMENT
+    Q_PROPERTY(PrepNotesModel *prep READ prep WRITE setPrep NOTIFY prepChanged)
+    Q_PROPERTY(QString reviewUriId READ reviewUriId WRITE setReviewUriId NOTIFY prepChanged)
+    // "Saving…", "Saved", "Save failed" or empty (nothing saved yet).
+    Q_PROPERTY(QString saveStatusText READ saveStatusText NOTIFY changed)
+    Q_PROPERTY(bool saveFailed READ saveFailed NOTIFY changed)
+    // The document's scope: "shared" or "personal".
+    Q_PROPERTY(QString scope READ scope NOTIFY changed)
+    Q_PROPERTY(bool scopeEnabled READ scopeEnabled NOTIFY changed)
+    // [{value, label, help}] in the picker's order.
+    Q_PROPERTY(QVariantList options READ options CONSTANT)
+public:
+    explicit NotesScopeModel(QObject *parent = nullptr);
+
+    PrepNotesModel *prep() const { return m_prep; }
+    void setPrep(PrepNotesModel *prep);
+    QString reviewUriId() const { return m_reviewUriId; }
+    void setReviewUriId(const QString &id);
+    // Where the choice is stored (the program's standard defaults unless set).
+    void setDefaults(UserDefaults *defaults) { m_defaults = defaults; }
+
+    QString saveStatusText() const;
+    bool saveFailed() const;
+    QString scope() const;
+    bool scopeEnabled() const;
+    QVariantList options() const;
+
+    Q_INVOKABLE void choose(const QString &scope);
+    // Finishes when the document's switch has ended (true when nothing was refused).
+    QCoro::Task<bool> switchTo(QString scope);
+
+Q_SIGNALS:
+    void prepChanged();
+    void changed();
+
+private:
+    UserDefaults &defaults() const;
+
+    QPointer<PrepNotesModel> m_prep;
+    QString m_reviewUriId;
+    QPointer<UserDefaults> m_defaults;
+};

@@ -1,0 +1,65 @@
+pragma ComponentBehavior: Bound
+import QtQuick
+import Mivra.Kit
+import Mivra.Meeting
+
+// The segmented choice between the meeting's shared notes and the user's own. The selection is
+// the document's scope; both options are off until the notes have loaded and while a switch runs.
+Rectangle {
+    id: root
+
+    required property NotesScopeModel notes
+
+    implicitWidth: options.implicitWidth + 4
+    implicitHeight: options.implicitHeight + 4
+    radius: height / 2
+    color: MvPalette.gray100
+
+    Row {
+        id: options
+        x: 2
+        y: 2
+        spacing: 2
+
+        Repeater {
+            model: root.notes.options
+
+            delegate: PointerButtonStyle {
+                id: option
+
+                required property var modelData
+                readonly property bool selected: root.notes.scope === option.modelData.value
+
+                objectName: "scope-" + option.modelData.value
+                enabled: root.notes.scopeEnabled
+                opacity: !option.enabled ? 0.5 : (option.down ? 0.7 : 1)
+                leftPadding: 10
+                rightPadding: 10
+                topPadding: 3
+                bottomPadding: 3
+                onClicked: root.notes.choose(option.modelData.value)
+
+                Accessible.role: Accessible.RadioButton
+                Accessible.name: option.modelData.label
+                Accessible.checked: option.selected
+
+                background: Rectangle {
+                    radius: height / 2
+                    color: option.selected ? "white" : "transparent"
+                }
+
+                contentItem: MvText {
+                    text: option.modelData.label
+                    color: option.selected ? MvPalette.blue600 : MvPalette.gray500
+                    font.pixelSize: 11
+                    font.weight: option.selected ? Font.DemiBold : Font.Normal
+                }
+
+                MvToolTip {
+                    visible: option.hovering
+                    text: option.modelData.help
+                }
+            }
+        }
+    }
+}

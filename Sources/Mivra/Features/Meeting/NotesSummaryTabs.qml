@@ -1,0 +1,115 @@
+pragma ComponentBehavior: Bound
+import QtQuick
+import Mivra.Kit
+import Mivra.App
+import Mivra.MeetingDetail
+import Mivra.MeetingNotes
+import Mivra.NotesEditor
+import Mivra.Playback
+import Mivra.Meeting
+
+// The meeting page's left pane under the toolbar: the "Notes" / "Summary" bar, then the chosen
+// tab — the summary tab, or the notes editor on the page's notes document (with the assistant's
+// findings above it in the personal scope). While the meeting loads a spinner stands in for
+// either tab; the bar stays. The page keeps `tab` and changes it on `tabRequested`.
+//
+// A time link seeks `playback` when it is ready and then reports `seekRequested`, on which the
+// page scrolls the transcript. `notesFindingsBannerSlot` takes the findings banner (the page
+// fills it; it shows only in the personal scope while there are findings).
+Column {
+    id: root
+
+    required property MeetingDetailModel detail
+    required property PrepNotesModel prep
+    property MeetingPlaybackModel playback: null
+    // "summary" or "prep" (the notes).
+    property string tab: "summary"
+    property Navigator navigator: App.navigator
+    // For the notes editor's "@" menu and its ask action.
+    property var mentionCandidates: []
+    property bool askAvailable: false
+
+    readonly property alias summary: summaryModel
+    readonly property alias notes: notesModel
+
+    signal tabRequested(string tab)
+    signal seekRequested(real seconds)
+    signal askMivra(string prompt)
+
+    spacing: 24
+
+    MeetingSummaryModel {
+        id: summaryModel
+        detail: root.detail
+        playback: root.playback
+        navigator: root.navigator
+        onSeekRequested: seconds => root.seekRequested(seconds)
+    }
+
+    NotesScopeModel {
+        id: notesModel
+        prep: root.prep
+        reviewUriId: summaryModel.reviewUriId
+    }
+
+    MainTabBar {
+        objectName: "mainTabBar"
+        width: root.width
+        tab: root.tab
+        notes: notesModel
+        onTabRequested: tab => root.tabRequested(tab)
+    }
+
+    Item {
+        objectName: "loadingIndicator"
+        visible: summaryModel.loading
+        width: root.width
+        height: 80 + spinner.height + 80
+
+        MvSpinner {
+            id: spinner
+            anchors.centerIn: parent
+            running: parent.visible
+            size: 16
+        }
+    }
+
+    SummaryTab {
+        objectName: "summaryTabContent"
+        width: root.width
+        visible: !summaryModel.loading && root.tab === "summary"
+        summary: summaryModel
+    }
+
+    Column {
+        objectName: "notesTabContent"
+        width: root.width
+        visible: !summaryModel.loading && root.tab === "prep"
+        spacing: 16
+
+        Item {
+            objectName: "notesFindingsBannerSlot"
+            visible: notesModel.scope === "personal" && summaryModel.hasFindings
+            width: root.width
+            height: childrenRect.height
+        }
+
+        PrepEditor {
+            id: editor
+            objectName: "notesEditor"
+            width: root.width
+            prep: root.prep
+            mentionCandidates: root.mentionCandidates
+            askAvailable: root.askAvailable
+            onAskMivra: prompt => root.askMivra(prompt)
+        }
+
+        Connections {
+            target: editor.textView
+            // What the user typed is saved a moment after the last key.
+            function onTextEdited() {
+                root.prep.requestSave();
+            }
+        }
+    }
+}

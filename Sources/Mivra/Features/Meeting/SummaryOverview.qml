@@ -1,0 +1,37 @@
+pragma ComponentBehavior: Bound
+import QtQuick
+import Mivra.Kit
+
+// A summary's overview: one plain-text paragraph per line the service wrote, 12 apart.
+Column {
+    id: root
+
+    property var lines: []
+
+    spacing: 12
+
+    Repeater {
+        model: root.lines
+
+        delegate: Text {
+            required property var modelData
+
+            objectName: "overviewLine"
+
+            width: root.width
+            text: KitLogic.resolveSpeakerTokens(String(modelData))
+            textFormat: Text.PlainText
+            wrapMode: Text.Wrap
+            color: MvPalette.gray700
+            font.pixelSize: 16
+            font.letterSpacing: -0.27
+            lineHeightMode: Text.FixedHeight
+            lineHeight: overviewMetrics.height + 5
+
+            FontMetrics {
+                id: overviewMetrics
+                font.pixelSize: 16
+            }
+        }
+    }
+}

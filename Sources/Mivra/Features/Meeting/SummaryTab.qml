@@ -1,0 +1,112 @@
+pragma ComponentBehavior: Bound
+import QtQuick
+import Mivra.Meeting
+
+// The meeting page's summary tab: in a fixed order, the speaker suggestions banner, the workspace
+// and personal topic strips, the assistant findings banner, the recordings, a placeholder while
+// the summary is made or missing, the overview, the action items card and the sections. A block
+// that is not shown takes no room. What shows is the model's decision.
+//
+// The banners, the strips and the recordings card are other modules' views: the page puts them
+// into the `...Slot` items (each shows only under its own condition and is as tall as what it
+// holds). `summary.recordingsReview` is what the recordings card lists.
+Column {
+    id: root
+
+    required property MeetingSummaryModel summary
+
+    spacing: 24
+
+    Item {
+        objectName: "suggestionsBannerSlot"
+        visible: root.summary.hasSpeakerSuggestions
+        width: root.width
+        height: childrenRect.height
+    }
+
+    // Title "Workspace topics", the detail's `topicHits.team`; seeks through `summary.seek`.
+    Item {
+        objectName: "workspaceTopicsSlot"
+        width: root.width
+        height: childrenRect.height
+    }
+
+    // Title "Your topics", the detail's `topicHits.personal`.
+    Item {
+        objectName: "personalTopicsSlot"
+        width: root.width
+        height: childrenRect.height
+    }
+
+    Item {
+        objectName: "findingsBannerSlot"
+        visible: root.summary.hasFindings
+        width: root.width
+        height: childrenRect.height
+    }
+
+    Item {
+        objectName: "recordingsSlot"
+        width: root.width
+        height: childrenRect.height
+    }
+
+    SummaryPlaceholder {
+        objectName: "topPlaceholder"
+        width: root.width
+        visible: root.summary.showTopPlaceholder
+        title: root.summary.placeholderTitle
+        message: root.summary.placeholderMessage
+        busy: root.summary.placeholderBusy
+        icon: root.summary.placeholderIcon
+    }
+
+    SummaryOverview {
+        objectName: "summaryOverview"
+        width: root.width
+        visible: root.summary.showOverview
+        lines: root.summary.overview
+    }
+
+    ActionItemsCard {
+        objectName: "actionItemsCard"
+        width: root.width
+        visible: root.summary.showActionItems
+        model: root.summary
+    }
+
+    Column {
+        objectName: "summarySections"
+        width: root.width
+        visible: root.summary.showSections
+        spacing: 24
+
+        Repeater {
+            model: root.summary.sections
+
+            delegate: SummarySectionView {
+                required property var modelData
+
+                width: root.width
+                section: modelData
+                seekable: true
+                actionsToggleable: true
+                actionsOpenable: true
+                durationHint: root.summary.durationHint
+                onSeekRequested: seconds => root.summary.seek(seconds)
+                onToggleActionRequested: item => root.summary.toggleBullet(item.id || "", item.status || "")
+                onOpenActionRequested: item => root.summary.openActionItem(item.id || "")
+            }
+        }
+    }
+
+    SummaryPlaceholder {
+        objectName: "bottomPlaceholder"
+        width: root.width
+        visible: root.summary.showBottomPlaceholder
+        title: root.summary.placeholderTitle
+        message: root.summary.placeholderMessage
+        busy: root.summary.placeholderBusy
+        icon: root.summary.placeholderIcon
+    }
+}

@@ -1,0 +1,44 @@
+#pragma once
+
+#include <QObject>
+
+class SummaryRulesTests : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void blocks_data();
+    void blocks();
+    void placeholder_data();
+    void placeholder();
+    void editedOriginalTexts_data();
+    void editedOriginalTexts();
+    void actionLook_data();
+    void actionLook();
+    void saveStatusText_data();
+    void saveStatusText();
+    void sectionsReachTheViewsAsTheServiceWroteThem();
+    void rowsChangeInPlaceAndKeepTheirBusyMark();
+};
+
+class SummaryModelTests : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void rowToggleShowsBusyUntilTheListIsReRead_data();
+    void rowToggleShowsBusyUntilTheListIsReRead();
+    void busyAndDismissedRowsIgnoreClicks();
+    void lateAnswerOfAnOlderToggleNeverReplacesANewerList();
+    void failedToggleKeepsTheRowAndTheNextClickSendsAgain();
+    void bulletTogglesAndSeeks();
+    void actionItemsPageClosesTheMeeting();
+    void placeholderFollowsTheOpenedMeetingThenTheDetail();
+    void scopeChoiceIsStoredAtOnceAndRestoredWhenRefused();
+};
+
+class SummaryViewTests : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void everyFileLoadsCleanly();
+    void readyMeetingWideAndNarrow();
+    void rowCheckBoxTogglesThroughTheService();
+    void notesTabShowsStatusAndScope();
+    void placeholdersOfUnfinishedMeetings();
+};

@@ -1,0 +1,11 @@
+#include "MeetingSummaryTests.h"
+#include "RunSuites.h"
+
+#include <QGuiApplication>
+
+int main(int argc, char **argv)
+{
+    QGuiApplication app(argc, argv);
+    return TestSupport::runSuites<SummaryRulesTests, SummaryModelTests, SummaryViewTests>(argc,
+                                                                                          argv);
+}

@@ -1,0 +1,377 @@
+// The notes and summary tabs offscreen over the application's own centre, with demo meetings of
+// the local service: clean loads, the blocks of a ready meeting wide and narrow, a row's check
+// box through the service, the notes bar with its save status and scope, and the placeholders of
+// unfinished meetings. PNGs land in the test output folder.
+
+#include "MeetingSummaryTests.h"
+
+#include "Await.h"
+#include "Features/Meeting/MeetingSummaryModel.h"
+#include "MeetingNotes/PrepNotesModel.h"
+#include "QmlHarness.h"
+#include "RouteHelpers.h"
+#include "WindowFixture.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QQmlComponent>
+#include <QQmlContext>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QTest>
+
+using namespace Qt::StringLiterals;
+using TestSupport::QmlHarness;
+
+namespace {
+
+const QString weekly = u"weekly-product-sync-0224"_s;
+
+QString output(const QString &name)
+{
+    return QStringLiteral(MIVRA_TEST_OUTPUT_DIR "/") + name;
+}
+
+QList<QQuickItem *> findAll(QQuickItem *root, const QString &name)
+{
+    QList<QQuickItem *> found;
+    if (root->objectName() == name)
+        found << root;
+    for (QQuickItem *child : root->childItems())
+        found << findAll(child, name);
+    return found;
+}
+
+QQuickItem *visibleOne(QQuickItem *root, const QString &name)
+{
+    for (QQuickItem *item : findAll(root, name))
+        if (item->isVisible())
+            return item;
+    return nullptr;
+}
+
+// The demo meeting's summary with action bullets: one item edited by hand, service text that
+// looks like markup.
+void putSummaryWithActions(LocalService::Server &service)
+{
+    QJsonObject summaries = service.state().value(u"summaries"_s).toObject();
+    QJsonObject summary = summaries.value(weekly).toObject();
+    QJsonArray sections = summary.value(u"sections"_s).toArray();
+    sections.append(QJsonDocument::fromJson(R"({
+        "heading": "Follow-ups <b>now</b>", "time_range": {"start": "12:30", "end": "14:05"},
+        "bullets": [
+          {"text": "Fix the layout bugs", "metadata": {"kind": "action", "owner": "Ben Clarke",
+                                                      "timestamp": {"start": "13:02"}},
+           "actionItem": {"id": "ai_01", "status": "open",
+                          "text": "Fix the two small-screen layout bugs", "manuallyEdited": true}},
+          {"text": "Review analytics event names", "metadata": {"kind": "action"},
+           "actionItem": {"id": "ai_02", "status": "completed"}}]})")
+                        .object());
+    summary.insert(u"sections"_s, sections);
+    summaries.insert(weekly, summary);
+    service.state().insert(u"summaries"_s, summaries);
+}
+
+// The page's detail and notes models signed in as Ana, and the tabs in a window as the page
+// places them.
+struct ViewFixture {
+    WindowFixture window;
+    MeetingDetailModel detail;
+    PrepNotesModel prep;
+    QmlHarness qml;
+    QQuickItem *scene = nullptr;
+    QQuickItem *tabs = nullptr;
+
+    ViewFixture()
+    {
+        detail.setApi(window.app->api());
+        detail.setSession(window.auth());
+        MeetingDetailModel::Timings slow;
+        slow.topicHitsMs = 60000;
+        detail.setTimings(slow);
+        prep.setApi(window.app->api());
+        prep.setAuth(window.auth());
+        PrepNotesModel::Timings quick;
+        quick.saveDelayMs = 50;
+        prep.setTimings(quick);
+    }
+
+    Review reviewOf(const QString &uriId)
+    {
+        return Review::fromJson(LocalService::find(*window.service, u"reviews"_s, u"uriId"_s, uriId)
+                                    .value_or(QJsonObject()));
+    }
+
+    bool load(QSize size, qreal paneWidth)
+    {
+        qml.engine().addImportPath(u"qrc:/"_s);
+        qml.engine().rootContext()->setContextProperty(u"testDetail"_s, &detail);
+        qml.engine().rootContext()->setContextProperty(u"testPrep"_s, &prep);
+        scene = qml.loadItemFromData(R"(
+import QtQuick
+import Mivra.Meeting
+Rectangle {
+    id: scene
+    color: "white"
+    property string tab: "summary"
+    property real paneWidth: 600
+    property var seeks: []
+    Flickable {
+        anchors.fill: parent
+        contentHeight: tabs.height + 48
+        NotesSummaryTabs {
+            id: tabs
+            objectName: "tabs"
+            x: 40; y: 24
+            width: scene.paneWidth
+            detail: testDetail
+            prep: testPrep
+            tab: scene.tab
+            onTabRequested: tab => scene.tab = tab
+            onSeekRequested: seconds => scene.seeks = scene.seeks.concat([seconds])
+        }
+    }
+})",
+                                     size);
+        if (!scene)
+            return false;
+        scene->setSize(size);
+        scene->setProperty("paneWidth", paneWidth);
+        tabs = QmlHarness::find(scene, u"tabs"_s);
+        return tabs != nullptr;
+    }
+
+    void resize(QSize size, qreal paneWidth)
+    {
+        scene->window()->resize(size);
+        scene->setSize(size);
+        scene->setProperty("paneWidth", paneWidth);
+    }
+
+    bool grab(const QString &name)
+    {
+        QTest::qWait(120);
+        return QmlHarness::grab(scene->window(), output(name));
+    }
+
+    QQuickItem *find(const QString &name) const { return QmlHarness::find(tabs, name); }
+    QQuickItem *row(const QString &itemId) const
+    {
+        for (QQuickItem *item : findAll(tabs, u"actionCheckbox"_s))
+            if (item->parentItem()->property("itemId").toString() == itemId)
+                return item->parentItem();
+        return nullptr;
+    }
+};
+
+} // namespace
+
+void SummaryViewTests::everyFileLoadsCleanly()
+{
+    QmlHarness qml;
+    qml.engine().addImportPath(u"qrc:/"_s);
+    for (const char *file :
+         {"NotesSummaryTabs", "MainTabBar", "MainTabButton", "NotesScopePicker", "SummaryTab",
+          "SummaryPlaceholder", "ActionItemsCard", "MeetingActionRow", "SummaryOverview"}) {
+        QQmlComponent component(&qml.engine(),
+                                QUrl(u"qrc:/Mivra/Meeting/%1.qml"_s.arg(QLatin1String(file))));
+        for (const QQmlError &error : component.errors())
+            qWarning().noquote() << error.toString();
+        QVERIFY2(component.isReady(), file);
+    }
+    QVERIFY2(qml.warnings().isEmpty(), qPrintable(qml.warnings().join(u'\n')));
+}
+
+void SummaryViewTests::readyMeetingWideAndNarrow()
+{
+    ViewFixture f;
+    putSummaryWithActions(*f.window.service);
+    // A long item that wraps, with text that looks like markup.
+    QJsonObject longItem =
+        LocalService::find(*f.window.service, u"actionItems"_s, u"id"_s, u"ai_03"_s).value();
+    longItem.insert(u"text"_s, u"Add the 50 MB upload limit and a <i>clear</i> message that tells "
+                               "people how to split larger imports into parts"_s);
+    LocalService::put(*f.window.service, u"actionItems"_s, longItem);
+    f.detail.setReview(f.reviewOf(weekly));
+    QVERIFY2(f.load(QSize(1400, 900), 900), qPrintable(f.qml.warnings().join(u'\n')));
+    // Loading: the bar stays, a spinner stands in for the tab.
+    QVERIFY(f.find(u"loadingIndicator"_s)->isVisible());
+    QVERIFY(!f.find(u"summaryTabContent"_s)->isVisible());
+    QVERIFY(f.find(u"mainTabBar"_s)->isVisible());
+
+    TestSupport::await(f.detail.load());
+    TestSupport::await(f.prep.load(weekly));
+    QTRY_VERIFY(f.find(u"summaryTabContent"_s)->isVisible());
+    QVERIFY(!f.find(u"loadingIndicator"_s)->isVisible());
+    // The summary tab: no save status, no scope picker.
+    QVERIFY(!f.find(u"notesBarSide"_s)->isVisible());
+    QVERIFY(f.find(u"summaryTabButton"_s)->property("selected").toBool());
+
+    QQuickItem *card = f.find(u"actionItemsCard"_s);
+    QVERIFY(card->isVisible());
+    QCOMPARE(findAll(card, u"actionCheckbox"_s).size(), 3);
+    QVERIFY(!f.find(u"topPlaceholder"_s)->isVisible());
+    QVERIFY(!f.find(u"bottomPlaceholder"_s)->isVisible());
+    // Overview, card, sections in this order; empty slots take no room.
+    QQuickItem *overview = f.find(u"summaryOverview"_s);
+    QQuickItem *sections = f.find(u"summarySections"_s);
+    QVERIFY(overview->y() < card->y() && card->y() < sections->y());
+    QCOMPARE(overview->y(), 0.0);
+    QCOMPARE(f.find(u"suggestionsBannerSlot"_s)->height(), 0.0);
+
+    // The hand-edited item carries the marker; the completed one is struck through; the
+    // assignee shows under the text.
+    QQuickItem *edited = f.row(u"ai_01"_s);
+    QVERIFY(QmlHarness::find(edited, u"editedBadge"_s)->isVisible());
+    QCOMPARE(QmlHarness::find(edited, u"editedBadge"_s)->property("originalText").toString(),
+             u"Fix the layout bugs"_s);
+    QCOMPARE(QmlHarness::find(edited, u"actionAssignee"_s)->property("text").toString(),
+             u"Ben Clarke"_s);
+    QQuickItem *done = f.row(u"ai_02"_s);
+    QVERIFY(!QmlHarness::find(done, u"editedBadge"_s)->isVisible());
+    QVERIFY(QmlHarness::find(done, u"actionCheck"_s)->isVisible());
+    QVERIFY(QmlHarness::find(done, u"actionText"_s)->property("font").value<QFont>().strikeOut());
+    QCOMPARE(QmlHarness::find(f.row(u"ai_03"_s), u"actionText"_s)->property("textFormat").toInt(),
+             int(Qt::PlainText));
+
+    // Service text stays text: the heading's markup is escaped by the section view.
+    const auto headings = findAll(sections, u"sectionHeading"_s);
+    QVERIFY(headings.last()->property("text").toString().contains(u"&lt;b&gt;now"_s));
+    // A time link seeks (no recording here) and reports the time.
+    QMetaObject::invokeMethod(headings.last(), "linkActivated",
+                              Q_ARG(QString, u"mivra-seek://750.0"_s));
+    QCOMPARE(f.scene->property("seeks").toList().value(0).toDouble(), 750.0);
+
+    QVERIFY(f.grab(u"summary-tab-wide.png"_s));
+    f.resize(QSize(980, 700), 560);
+    QTRY_COMPARE(card->width(), 560.0);
+    QVERIFY(f.grab(u"summary-tab-narrow.png"_s));
+    QVERIFY2(f.qml.warnings().isEmpty(), qPrintable(f.qml.warnings().join(u'\n')));
+}
+
+void SummaryViewTests::rowCheckBoxTogglesThroughTheService()
+{
+    ViewFixture f;
+    f.detail.setReview(f.reviewOf(weekly));
+    TestSupport::await(f.detail.load());
+    // The service takes its time with the change, so the spinner shows.
+    f.window.service->override(
+        "PATCH", u"/team/:teamId/action-items"_s,
+        [service = f.window.service.get()](const LocalService::Request &request,
+                                           LocalService::Reply &reply) {
+            const QJsonObject change =
+                QJsonDocument::fromJson(request.body).object().value(u"items"_s)[0].toObject();
+            QJsonObject item = LocalService::find(*service, u"actionItems"_s, u"id"_s,
+                                                  change.value(u"id"_s).toString())
+                                   .value_or(QJsonObject());
+            item.insert(u"status"_s, change.value(u"status"_s));
+            LocalService::put(*service, u"actionItems"_s, item);
+            reply.after(400, [](LocalService::Reply later) {
+                later.envelope(QJsonObject{{u"updated"_s, 1}});
+            });
+        });
+    QVERIFY2(f.load(QSize(980, 700), 560), qPrintable(f.qml.warnings().join(u'\n')));
+    QQuickItem *row = f.row(u"ai_01"_s);
+    QVERIFY(row);
+    QVERIFY(!QmlHarness::find(row, u"actionSpinner"_s)->isVisible());
+    QmlHarness::click(QmlHarness::find(row, u"actionCheckbox"_s));
+    QTRY_VERIFY(QmlHarness::find(row, u"actionSpinner"_s)->isVisible());
+    QCOMPARE(row->property("look").toString(), u"open"_s); // nothing changes before the answer
+    QVERIFY(f.grab(u"summary-row-busy.png"_s));
+    // A second click while it runs sends nothing more.
+    QmlHarness::click(QmlHarness::find(row, u"actionCheckbox"_s));
+    QTRY_COMPARE(row->property("look").toString(), u"completed"_s);
+    QTRY_VERIFY(!QmlHarness::find(row, u"actionSpinner"_s)->isVisible());
+    QCOMPARE(f.window.requests(u"PATCH /team/tm_lumen/action-items 200"_s), 1);
+    QVERIFY(QmlHarness::find(row, u"actionCheck"_s)->isVisible());
+    QVERIFY(f.grab(u"summary-row-completed.png"_s));
+    QVERIFY2(f.qml.warnings().isEmpty(), qPrintable(f.qml.warnings().join(u'\n')));
+}
+
+void SummaryViewTests::notesTabShowsStatusAndScope()
+{
+    ViewFixture f;
+    f.detail.setReview(f.reviewOf(weekly));
+    QVERIFY2(f.load(QSize(1400, 900), 900), qPrintable(f.qml.warnings().join(u'\n')));
+    TestSupport::await(f.detail.load());
+    QmlHarness::click(f.find(u"notesTabButton"_s));
+    QTRY_COMPARE(f.scene->property("tab").toString(), u"prep"_s);
+    QVERIFY(f.find(u"notesTabContent"_s)->isVisible());
+    QVERIFY(!f.find(u"summaryTabContent"_s)->isVisible());
+    QVERIFY(f.find(u"notesBarSide"_s)->isVisible());
+    QQuickItem *shared = f.find(u"scope-shared"_s);
+    QQuickItem *personal = f.find(u"scope-personal"_s);
+    // Not loaded yet: both options off.
+    QVERIFY(!shared->isEnabled() && !personal->isEnabled());
+    TestSupport::await(f.prep.load(weekly));
+    QTRY_VERIFY(personal->isEnabled());
+    QVERIFY(!f.find(u"saveStatus"_s)->isVisible()); // idle: no text at all
+    QVERIFY(!f.find(u"notesFindingsBannerSlot"_s)->isVisible());
+    QVERIFY(f.grab(u"notes-tab-wide.png"_s));
+
+    // Typing saves a moment later: "Saving…", then "Saved".
+    QQuickItem *edit = f.find(u"notesTextEdit"_s);
+    edit->forceActiveFocus();
+    edit->setProperty("cursorPosition", edit->property("length"));
+    for (char c : QByteArrayLiteral("Agenda"))
+        QTest::keyClick(f.scene->window(), c);
+    QTRY_COMPARE(f.find(u"saveStatus"_s)->property("text").toString(), u"Saved"_s);
+    QVERIFY(f.find(u"saveStatus"_s)->isVisible());
+    QVERIFY(f.grab(u"notes-tab-saved-wide.png"_s));
+
+    // Tooltips name what each scope means.
+    QmlHarness::hover(personal);
+    QQuickItem *tip = nullptr;
+    QTRY_VERIFY((tip = visibleOne(f.scene->window()->contentItem(), u"toolTipText"_s)));
+    QCOMPARE(tip->property("text").toString(), u"Private notes \u2014 only you can see these"_s);
+
+    // Personal: stored at the click, the document follows.
+    QmlHarness::click(personal);
+    QCOMPARE(UserDefaults::standard().string(u"notesScope"_s), u"personal"_s);
+    QTRY_COMPARE(f.prep.scopeName(), u"personal"_s);
+    QTRY_VERIFY(personal->isEnabled());
+    QVERIFY(f.find(u"scopePicker"_s)->isVisible());
+    f.resize(QSize(980, 700), 560);
+    QVERIFY(f.grab(u"notes-tab-narrow.png"_s));
+    QVERIFY2(f.qml.warnings().isEmpty(), qPrintable(f.qml.warnings().join(u'\n')));
+}
+
+void SummaryViewTests::placeholdersOfUnfinishedMeetings()
+{
+    ViewFixture f;
+    f.detail.setReview(f.reviewOf(u"board-prep-failed"_s));
+    TestSupport::await(f.detail.load());
+    QVERIFY2(f.load(QSize(980, 700), 560), qPrintable(f.qml.warnings().join(u'\n')));
+    QQuickItem *bottom = f.find(u"topPlaceholder"_s);
+    QVERIFY(bottom->isVisible());
+    QVERIFY(!f.find(u"bottomPlaceholder"_s)->isVisible());
+    QCOMPARE(QmlHarness::find(bottom, u"placeholderTitle"_s)->property("text").toString(),
+             u"This meeting failed to process"_s);
+    QCOMPARE(QmlHarness::find(bottom, u"placeholderIcon"_s)->property("name").toString(),
+             u"triangle-alert"_s);
+    QVERIFY(!f.find(u"actionItemsCard"_s)->isVisible());
+    QVERIFY(f.grab(u"summary-failed-narrow.png"_s));
+
+    // Another style for a ready meeting: only the top placeholder with a spinner.
+    f.detail.setReview(f.reviewOf(weekly));
+    TestSupport::await(f.detail.load());
+    f.window.service->override(
+        "PATCH", u"/team/:teamId/reviews/:uriId"_s,
+        [](const LocalService::Request &, LocalService::Reply &reply) {
+            reply.after(60000, [](LocalService::Reply later) { later.envelope(QJsonObject{}); });
+        });
+    f.detail.changeStyle(u"standup"_s);
+    QTRY_VERIFY(f.find(u"topPlaceholder"_s)->isVisible());
+    QQuickItem *top = f.find(u"topPlaceholder"_s);
+    QCOMPARE(QmlHarness::find(top, u"placeholderTitle"_s)->property("text").toString(),
+             u"Regenerating summary"_s);
+    QVERIFY(QmlHarness::find(top, u"placeholderSpinner"_s)->isVisible());
+    QVERIFY(!f.find(u"actionItemsCard"_s)->isVisible());
+    QVERIFY(!f.find(u"summaryOverview"_s)->isVisible());
+    QVERIFY(!f.find(u"bottomPlaceholder"_s)->isVisible());
+    f.resize(QSize(1400, 900), 900);
+    QVERIFY(f.grab(u"summary-regenerating-wide.png"_s));
+    f.detail.stop();
+    QVERIFY2(f.qml.warnings().isEmpty(), qPrintable(f.qml.warnings().join(u'\n')));
+}
