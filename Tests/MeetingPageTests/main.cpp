@@ -1,10 +1,11 @@
 #include "MeetingPageTests.h"
 #include "RunSuites.h"
 
-#include <QCoreApplication>
+#include <QGuiApplication>
 
 int main(int argc, char **argv)
 {
-    QCoreApplication app(argc, argv);
-    return TestSupport::runSuites<ExportRulesTests, DownloadsTests>(argc, argv);
+    QGuiApplication app(argc, argv);
+    return TestSupport::runSuites<ExportRulesTests, DownloadsTests, PageRulesTests, PageModelTests,
+                                  PageViewTests>(argc, argv);
 }

@@ -1,0 +1,143 @@
+#include "MeetingPageTests.h"
+
+#include "Features/MeetingPage/MeetingPageModel.h"
+#include "QmlHarness.h"
+#include "RouteHelpers.h"
+#include "WindowFixture.h"
+
+#include <QQmlComponent>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QTest>
+
+using TestSupport::QmlHarness;
+using namespace Qt::StringLiterals;
+
+namespace {
+
+QString output(const QString &name)
+{
+    return QStringLiteral(MIVRA_TEST_OUTPUT_DIR "/") + name;
+}
+
+bool componentReady(QmlHarness &qml, const QString &file)
+{
+    QQmlComponent component(&qml.engine(), QUrl(u"qrc:/Mivra/MeetingPage/%1.qml"_s.arg(file)));
+    for (const QQmlError &error : component.errors())
+        qWarning().noquote() << error.toString();
+    return component.isReady();
+}
+
+void fillWindow(QQuickItem *page)
+{
+    page->setSize(page->window()->size());
+    QObject::connect(page->window(), &QQuickWindow::widthChanged, page,
+                     [page] { page->setSize(page->window()->size()); });
+    QObject::connect(page->window(), &QQuickWindow::heightChanged, page,
+                     [page] { page->setSize(page->window()->size()); });
+}
+
+MeetingPageModel *pageModel(QQuickItem *page)
+{
+    return qobject_cast<MeetingPageModel *>(page->property("pageModel").value<QObject *>());
+}
+
+bool shown(QQuickItem *root, const QString &name)
+{
+    QQuickItem *item = QmlHarness::find(root, name);
+    return item && item->isVisible();
+}
+
+} // namespace
+
+void PageViewTests::pageWideAndNarrow()
+{
+    WindowFixture fixture;
+    QmlHarness qml;
+    qml.engine().addImportPath(u"qrc:/"_s);
+    for (const char *file :
+         {"MeetingPage", "MeetingMainPane", "MeetingBreadcrumbRow", "MeetingTitleRow",
+          "MeetingMetaRow", "MeetingToolbar", "MeetingToolbarButton", "MeetingIconButton",
+          "MeetingMoreMenu", "MeetingPickerOverlay", "MeetingDeleteDialog", "MeetingDownloadDialog",
+          "MeetingTranscriptRail"})
+        QVERIFY2(componentReady(qml, QLatin1String(file)), file);
+
+    const QJsonObject record =
+        LocalService::find(*fixture.service, u"reviews"_s, u"uriId"_s, u"northwind-renewal"_s)
+            .value_or(QJsonObject());
+    fixture.app->navigator()->open(QVariant::fromValue(Review::fromJson(record)));
+    QQuickItem *page =
+        qml.loadItem(QUrl(u"qrc:/Mivra/MeetingPage/MeetingPage.qml"_s), {}, QSize(1400, 900));
+    QVERIFY(page);
+    fillWindow(page);
+    MeetingPageModel *model = pageModel(page);
+    QVERIFY(model);
+    QTRY_VERIFY_WITH_TIMEOUT(model->model()->hasDetail() && !model->model()->loading(), 20000);
+    QCOMPARE(model->paneSide(), u"transcript"_s);
+    for (const QString &slot : {u"insightsSlot"_s, u"transcriptPaneSlot"_s, u"notesSummarySlot"_s,
+                                u"splitDivider"_s, u"mainPane"_s})
+        QVERIFY2(shown(page, slot), qPrintable(slot));
+    for (const QString &slot :
+         {u"videoSlot"_s, u"findingsBannerSlot"_s, u"topicStripSlot"_s, u"stylePickerSlot"_s,
+          u"recordingPickerSlot"_s, u"versionPickerSlot"_s, u"playbackBar"_s})
+        QVERIFY2(QmlHarness::find(page, slot), qPrintable(slot));
+    QVERIFY(!QmlHarness::find(page, u"meetingDate"_s)->property("text").toString().isEmpty());
+    QVERIFY(QmlHarness::find(page, u"meetingTitle"_s)
+                ->property("text")
+                .toString()
+                .endsWith(u" - Northwind renewal negotiation"_s));
+    QTest::qWait(300);
+    QVERIFY(QmlHarness::grab(page->window(), output(u"meeting-page-wide.png"_s)));
+
+    // The More menu under its button; "Delete meeting" asks first, "Cancel" sends nothing.
+    QmlHarness::click(QmlHarness::find(page, u"moreButton"_s));
+    QTRY_VERIFY(shown(page, u"moreMenuOverlay"_s));
+    QVERIFY(!QmlHarness::find(page, u"reprocessRow"_s)->isVisible()); // no --enable-reprocess
+    QTest::qWait(100);
+    QVERIFY(QmlHarness::grab(page->window(), output(u"meeting-page-more-menu.png"_s)));
+    QmlHarness::click(QmlHarness::find(page, u"deleteRow"_s));
+    QTRY_VERIFY(shown(page, u"deleteDialog"_s));
+    QVERIFY(!shown(page, u"moreMenuOverlay"_s));
+    QTest::qWait(100);
+    QVERIFY(QmlHarness::grab(page->window(), output(u"meeting-page-delete.png"_s)));
+    QmlHarness::click(QmlHarness::find(page, u"cancelDelete"_s));
+    QTRY_VERIFY(!shown(page, u"deleteDialog"_s));
+    QCOMPARE(fixture.requests(u"POST /team/tm_lumen/reviews/northwind-renewal/cancel"_s), 0);
+
+    // The download dialog offers what the meeting has.
+    model->setShowDownloadDialog(true);
+    QTRY_VERIFY(shown(page, u"downloadDialog"_s));
+    QTest::qWait(100);
+    QVERIFY(QmlHarness::grab(page->window(), output(u"meeting-page-downloads.png"_s)));
+    QmlHarness::click(QmlHarness::find(page, u"closeDownloadDialog"_s));
+    QTRY_VERIFY(!model->showDownloadDialog());
+
+    // The title editor.
+    QmlHarness::hover(QmlHarness::find(page, u"meetingTitle"_s));
+    QmlHarness::click(QmlHarness::find(page, u"editTitle"_s));
+    QTRY_VERIFY(model->isEditingTitle());
+    QTest::qWait(100);
+    QVERIFY(QmlHarness::grab(page->window(), output(u"meeting-page-title-editor.png"_s)));
+    QmlHarness::click(QmlHarness::find(page, u"cancelTitle"_s));
+    QTRY_VERIFY(!model->isEditingTitle());
+
+    // Narrow: the transcript pane keeps its 390 points beside the main pane.
+    fixture.app->chrome()->setWindowWidth(980); // a compact window folds the insights
+    page->window()->resize(980, 700);
+    QTRY_COMPARE(page->width(), 980.0);
+    QTRY_VERIFY(model->insightsCollapsed());
+    QCOMPARE(model->paneSide(), u"transcript"_s);
+    QVERIFY(model->mainPaneWidth() >= 280);
+    QTest::qWait(300);
+    QVERIFY(QmlHarness::grab(page->window(), output(u"meeting-page-narrow.png"_s)));
+
+    // Fullscreen: the main pane alone, no sidebar.
+    QmlHarness::click(QmlHarness::find(page, u"fullscreenToggle"_s));
+    QTRY_COMPARE(model->paneSide(), u"none"_s);
+    QVERIFY(!shown(page, u"insightsSlot"_s));
+    QVERIFY(!shown(page, u"transcriptPaneSlot"_s));
+    QTest::qWait(200);
+    QVERIFY(QmlHarness::grab(page->window(), output(u"meeting-page-fullscreen.png"_s)));
+
+    QVERIFY2(qml.warnings().isEmpty(), qPrintable(qml.warnings().join(u'\n')));
+}
