@@ -131,6 +131,18 @@ void PageViewTests::pageWideAndNarrow()
     QTest::qWait(300);
     QVERIFY(QmlHarness::grab(page->window(), output(u"meeting-page-narrow.png"_s)));
 
+    // The Ask dock open: a folded rail stands for the transcript; its entries close the dock.
+    fixture.dock.setOpen(true);
+    QTRY_COMPARE(model->paneSide(), u"rail"_s);
+    QVERIFY(shown(page, u"transcriptRail"_s));
+    QVERIFY(!shown(page, u"transcriptPaneSlot"_s));
+    QTest::qWait(200);
+    QVERIFY(QmlHarness::grab(page->window(), output(u"meeting-page-rail.png"_s)));
+    QmlHarness::click(QmlHarness::find(page, u"railHighlights"_s));
+    QTRY_VERIFY(!fixture.dock.isOpen());
+    QCOMPARE(model->transcriptTab(), u"highlights"_s);
+    QTRY_COMPARE(model->paneSide(), u"transcript"_s);
+
     // Fullscreen: the main pane alone, no sidebar.
     QmlHarness::click(QmlHarness::find(page, u"fullscreenToggle"_s));
     QTRY_COMPARE(model->paneSide(), u"none"_s);

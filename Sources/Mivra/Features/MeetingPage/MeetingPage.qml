@@ -9,6 +9,7 @@ import Mivra.MeetingPage
 // Parts other modules build sit in the slots named "...Slot".
 Item {
     id: root
+    objectName: "meetingPage"
 
     // The opened meeting; the window hands the navigator's. A test may hand a record.
     property var meeting: App.navigator.openedMeeting

@@ -18,6 +18,7 @@
 #include <QDesktopServices>
 #include <QDir>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QJsonObject>
 #include <QStandardPaths>
 #include <algorithm>
@@ -53,6 +54,12 @@ MeetingPageModel::MeetingPageModel(QObject *parent)
     connect(m_model, &MeetingDetailModel::loadingChanged, this,
             &MeetingPageModel::applyPendingSearchSeek);
     connectModelSignals();
+    if (auto *gui = qobject_cast<QGuiApplication *>(QCoreApplication::instance())) {
+        m_appActive = gui->applicationState() == Qt::ApplicationActive;
+        connect(
+            gui, &QGuiApplication::applicationStateChanged, this,
+            [this](Qt::ApplicationState state) { setAppActive(state == Qt::ApplicationActive); });
+    }
     connect(this, &MeetingPageModel::viewStateChanged, this, &MeetingPageModel::layoutChanged);
 }
 
@@ -69,6 +76,8 @@ void MeetingPageModel::connectModelSignals()
             &MeetingPageModel::meetingChanged);
     connect(m_playback, &MeetingPlaybackModel::loadedChanged, this,
             &MeetingPageModel::meetingChanged);
+    connect(m_playback, &MeetingPlaybackModel::durationChanged, this,
+            &MeetingPageModel::durationHintChanged);
     connect(this, &MeetingPageModel::preferencesChanged, this, &MeetingPageModel::meetingChanged);
     // The error line shows the newest failure: the load's own, or an action's.
     connect(m_model, &MeetingDetailModel::actionErrorChanged, this,
@@ -123,6 +132,22 @@ void MeetingPageModel::setMeeting(const QVariant &meeting)
     open(review);
     Q_EMIT dependenciesChanged();
     Q_EMIT meetingChanged();
+}
+
+void MeetingPageModel::setAppActive(bool active)
+{
+    if (active == m_appActive)
+        return;
+    m_appActive = active;
+    if (!m_review.id.isEmpty())
+        m_model->setFinalAssetPollingPaused(!active);
+    Q_EMIT dependenciesChanged();
+}
+
+QVariant MeetingPageModel::durationHint() const
+{
+    const double duration = m_playback->duration();
+    return duration > 0 ? QVariant(duration) : QVariant();
 }
 
 void MeetingPageModel::setCompactWindow(bool compact)
@@ -306,6 +331,8 @@ void MeetingPageModel::open(const Review &review)
 {
     m_review = review;
     m_model->setReview(review);
+    if (!m_appActive)
+        m_model->setFinalAssetPollingPaused(true);
     m_model->load();
     m_prep->setScopeName(storedNotesScope());
     if (m_session)

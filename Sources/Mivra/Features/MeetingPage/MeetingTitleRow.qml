@@ -60,6 +60,8 @@ Item {
         visible: root.page.isEditingTitle
         width: parent.width
         spacing: 8
+        // The field opens showing the start of the title.
+        onVisibleChanged: if (visible) field.ensureVisible(0)
 
         MvText {
             id: prefix

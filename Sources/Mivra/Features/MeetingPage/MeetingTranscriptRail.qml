@@ -19,23 +19,27 @@ FoldedRail {
 
     FoldedRailItem {
         iconName: "chevrons-left"
+        objectName: "railExpand"
         label: "Expand transcript"
         onClicked: root.showTranscript("")
     }
     FoldedRailDivider {}
     FoldedRailItem {
         iconName: "align-left"
+        objectName: "railTranscript"
         label: "Transcript"
         onClicked: root.showTranscript("transcript")
     }
     FoldedRailItem {
         visible: root.page.model.meetingStatus !== "in_call"
         iconName: "highlighter"
+        objectName: "railHighlights"
         label: "Highlights"
         onClicked: root.showTranscript("highlights")
     }
     FoldedRailItem {
         iconName: "search"
+        objectName: "railSearch"
         label: "Search transcript"
         onClicked: root.showTranscript("transcript")
     }
