@@ -5,9 +5,12 @@
 #include "RouteHelpers.h"
 #include "WindowFixture.h"
 
+#include <QDir>
+#include <QFile>
 #include <QQmlComponent>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QTemporaryDir>
 #include <QTest>
 
 using TestSupport::QmlHarness;
@@ -109,6 +112,40 @@ void PageViewTests::pageWideAndNarrow()
     QTRY_VERIFY(shown(page, u"downloadDialog"_s));
     QTest::qWait(100);
     QVERIFY(QmlHarness::grab(page->window(), output(u"meeting-page-downloads.png"_s)));
+    // "Download" asks where, proposing the file's name; the answer replaces the file there once
+    // the download is complete and shows it in the file manager.
+    QStringList revealed;
+    model->setFileRevealer([&revealed](const QString &path) { revealed << path; });
+    QQuickItem *transcriptRow = QmlHarness::find(page, u"download-transcript"_s);
+    QVERIFY(transcriptRow);
+    QmlHarness::click(QmlHarness::find(transcriptRow, u"downloadButton"_s));
+    QObject *saveDialog = page->findChild<QObject *>(u"saveDialog"_s);
+    QVERIFY(saveDialog);
+    QTRY_VERIFY(saveDialog->property("visible").toBool());
+    const QString proposed =
+        QmlHarness::find(page, u"downloadDialog"_s)->property("proposedName").toString();
+    QVERIFY2(proposed.endsWith(u"-Northwind renewal negotiation_transcript.json"_s),
+             qPrintable(proposed));
+    QTemporaryDir folder;
+    const QString target = folder.filePath(proposed);
+    {
+        QFile old(target);
+        QVERIFY(old.open(QIODevice::WriteOnly));
+        old.write("the user's own file");
+    }
+    // The dialog proposes the name; the user picks a folder that holds a file of that name.
+    QCOMPARE(saveDialog->property("currentFile").toUrl().fileName(), proposed);
+    saveDialog->setProperty("currentFile", QUrl::fromLocalFile(target));
+    QMetaObject::invokeMethod(saveDialog, "accept");
+    QTRY_VERIFY_WITH_TIMEOUT(revealed == QStringList{target}, 20000);
+    QVERIFY(model->downloads()->downloadingKindText().isEmpty());
+    {
+        QFile saved(target);
+        QVERIFY(saved.open(QIODevice::ReadOnly));
+        QVERIFY(saved.readAll() != "the user's own file");
+    }
+    QCOMPARE(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden).size(), 1);
+    QVERIFY(model->showDownloadDialog()); // the dialog stays for another download
     QmlHarness::click(QmlHarness::find(page, u"closeDownloadDialog"_s));
     QTRY_VERIFY(!model->showDownloadDialog());
 

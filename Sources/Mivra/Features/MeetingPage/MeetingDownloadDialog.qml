@@ -1,6 +1,6 @@
 pragma ComponentBehavior: Bound
 import QtQuick
-import QtQuick.Dialogs
+import Qt.labs.platform as Platform
 import Mivra.Kit
 import Mivra.MeetingPage
 
@@ -14,6 +14,8 @@ Item {
     readonly property string running: root.page.downloads.downloadingKind
     // The kind the save dialog is open for.
     property string choosing: ""
+    // The name the save dialog proposes for it.
+    property string proposedName: ""
 
     signal closeRequested
 
@@ -22,9 +24,11 @@ Item {
         if (name === "")
             return
         root.choosing = kind
-        saveDialog.currentFolder = root.page.downloadFolder
-        saveDialog.selectedFile = root.page.downloadTarget(name)
+        root.proposedName = name
+        saveDialog.folder = root.page.downloadFolder
         saveDialog.open()
+        // After opening: a dialog shown in place of the desktop's takes the name only then.
+        saveDialog.currentFile = root.page.downloadTarget(name)
     }
 
     Rectangle {
@@ -137,12 +141,13 @@ Item {
         }
     }
 
-    FileDialog {
+    // The desktop's own save dialog where it has one, else Qt's.
+    Platform.FileDialog {
         id: saveDialog
         objectName: "saveDialog"
         title: "Save"
-        fileMode: FileDialog.SaveFile
-        onAccepted: root.page.saveDownload(root.choosing, saveDialog.selectedFile)
+        fileMode: Platform.FileDialog.SaveFile
+        onAccepted: root.page.saveDownload(root.choosing, saveDialog.file)
         onRejected: root.choosing = ""
     }
 }

@@ -479,7 +479,7 @@ QStringList MeetingPageModel::downloadableKinds() const
 QUrl MeetingPageModel::downloadFolder() const
 {
     QString folder = QStandardPaths::writableLocation(QStandardPaths::DownloadLocation);
-    if (folder.isEmpty())
+    if (folder.isEmpty() || !QDir(folder).exists())
         folder = QDir::homePath();
     return QUrl::fromLocalFile(folder);
 }
