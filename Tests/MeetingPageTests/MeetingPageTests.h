@@ -72,4 +72,5 @@ class PageViewTests : public QObject {
     Q_OBJECT
 private Q_SLOTS:
     void pageWideAndNarrow();
+    void controlsThatLeaveThePage();
 };

@@ -190,3 +190,75 @@ void PageViewTests::pageWideAndNarrow()
 
     QVERIFY2(qml.warnings().isEmpty(), qPrintable(qml.warnings().join(u'\n')));
 }
+
+void PageViewTests::controlsThatLeaveThePage()
+{
+    // As in the window: the page is loaded for the opened meeting and unloaded when it closes,
+    // from inside the handler of the control that closed it.
+    WindowFixture fixture;
+    QmlHarness qml;
+    qml.engine().addImportPath(u"qrc:/"_s);
+    QQuickItem *scene = qml.loadItemFromData(R"(
+import QtQuick
+import Mivra.App
+import Mivra.MeetingPage
+Item {
+    Loader {
+        objectName: "loader"
+        anchors.fill: parent
+        sourceComponent: App.navigator.openedMeetingId !== "" ? page : undefined
+    }
+    Component {
+        id: page
+        MeetingPage {}
+    }
+}
+)",
+                                             QSize(1400, 900));
+    QVERIFY(scene);
+    fillWindow(scene);
+    const QJsonObject record =
+        LocalService::find(*fixture.service, u"reviews"_s, u"uriId"_s, u"northwind-renewal"_s)
+            .value_or(QJsonObject());
+    Navigator *navigator = fixture.app->navigator();
+    // Opens the meeting and waits for its page; null when it did not come.
+    const auto open = [&]() -> QQuickItem * {
+        navigator->open(QVariant::fromValue(Review::fromJson(record)));
+        QQuickItem *page = nullptr;
+        if (!QTest::qWaitFor([&] { return (page = QmlHarness::find(scene, u"meetingPage"_s)); },
+                             5000))
+            return nullptr;
+        MeetingPageModel *model = pageModel(page);
+        if (!QTest::qWaitFor([&] { return model->model()->hasDetail(); }, 20000))
+            return nullptr;
+        return page;
+    };
+
+    // "Action Items": the action items of this meeting.
+    QmlHarness::click(QmlHarness::find(open(), u"actionItemsButton"_s));
+    QTRY_VERIFY(!QmlHarness::find(scene, u"meetingPage"_s));
+    QCOMPARE(navigator->section(), Section::ActionItems);
+    QCOMPARE(navigator->property("actionItemsMeetingFilter").toString(),
+             record[u"id"_s].toString());
+
+    // The calendar button.
+    QmlHarness::click(QmlHarness::find(open(), u"openCalendar"_s));
+    QTRY_VERIFY(!QmlHarness::find(scene, u"meetingPage"_s));
+    QCOMPARE(navigator->section(), Section::Calendar);
+
+    // "Meetings" goes back.
+    QmlHarness::click(QmlHarness::find(open(), u"breadcrumbBack"_s));
+    QTRY_VERIFY(!QmlHarness::find(scene, u"meetingPage"_s));
+
+    // A confirmed delete leaves once the service has removed the meeting.
+    QQuickItem *page = open();
+    QmlHarness::click(QmlHarness::find(page, u"moreButton"_s));
+    QTRY_VERIFY(shown(page, u"deleteRow"_s));
+    QmlHarness::click(QmlHarness::find(page, u"deleteRow"_s));
+    QTRY_VERIFY(shown(page, u"confirmDelete"_s));
+    QmlHarness::click(QmlHarness::find(page, u"confirmDelete"_s));
+    QTRY_VERIFY_WITH_TIMEOUT(!QmlHarness::find(scene, u"meetingPage"_s), 10000);
+    QCOMPARE(fixture.requests(u"POST /team/tm_lumen/reviews/northwind-renewal/cancel 200"_s), 1);
+    QTest::qWait(300);
+    QVERIFY2(qml.warnings().isEmpty(), qPrintable(qml.warnings().join(u'\n')));
+}
