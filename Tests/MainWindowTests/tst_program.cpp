@@ -81,7 +81,8 @@ private slots:
         app->links()->handleIncomingURL(
             QUrl(QStringLiteral("mivra://meeting/harbor-discovery-call")));
         QTRY_COMPARE(app->navigator()->page(), AppPage::Meeting);
-        QTRY_COMPARE(find(QStringLiteral("pageTitle"))->property("text").toString(),
+        QTRY_VERIFY(find(QStringLiteral("meetingPage")));
+        QTRY_COMPARE(find(QStringLiteral("breadcrumbTitle"))->property("text").toString(),
                      app->navigator()->pageTitle());
         QmlHarness::click(find(QStringLiteral("backButton")));
         QCOMPARE(app->navigator()->page(), AppPage::Today);

@@ -27,3 +27,50 @@ private Q_SLOTS:
     void reprocessSendsOneRequestThenReloads();
     void takesThePendingSearchSeekOnceReady();
 };
+
+class PageRulesTests : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void paneLayout_data();
+    void paneLayout();
+    void divider_data();
+    void divider();
+    void scrollTarget_data();
+    void scrollTarget();
+    void header();
+    void externalLinks_data();
+    void externalLinks();
+    void join_data();
+    void join();
+    void styles_data();
+    void styles();
+    void canChangeStyle_data();
+    void canChangeStyle();
+    void versions();
+    void summaryText_data();
+    void summaryText();
+};
+
+class PageModelTests : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void menuFlags_data();
+    void menuFlags();
+    void linksOpenOnlyWebAddresses_data();
+    void linksOpenOnlyWebAddresses();
+    void titleEditing();
+    void deleteLeavesThePage();
+    void rejectedDeleteKeepsThePage();
+    void withoutWorkspaceNothingIsSent();
+    void failedReprocessDoesNotReload();
+    void copySummary();
+    void leavingWhileRequestsRunIsSafe();
+    void downloadChecksAfterTheSaveDialog();
+};
+
+class PageViewTests : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void pageWideAndNarrow();
+    void controlsThatLeaveThePage();
+};

@@ -1,10 +1,12 @@
 #include "MeetingPageTests.h"
 #include "RunSuites.h"
 
-#include <QCoreApplication>
+#include <QApplication>
 
 int main(int argc, char **argv)
 {
-    QCoreApplication app(argc, argv);
-    return TestSupport::runSuites<ExportRulesTests, DownloadsTests>(argc, argv);
+    // A widgets application, as the program is: the save dialog falls back to Qt's own.
+    QApplication app(argc, argv);
+    return TestSupport::runSuites<ExportRulesTests, DownloadsTests, PageRulesTests, PageModelTests,
+                                  PageViewTests>(argc, argv);
 }

@@ -226,6 +226,7 @@ void DownloadsTests::pageLoadsADemoMeeting()
     MeetingPageModel page;
     page.setApi(&f.api);
     page.setTeamId(team);
+    page.setFileRevealer([](const QString &) {});
     QCOMPARE(page.mainTab(), u"summary"_s);
     QCOMPARE(page.leftFraction(), 0.7);
     page.setLeftFraction(0.1);

@@ -120,6 +120,8 @@ public:
 
     // Starts a recording (unless one is busy) and shows the recorder.
     Q_INVOKABLE void startRecordingAndOpen();
+    // Hands a link to the user's browser as the program does it; the caller checks the address.
+    void openExternal(const QUrl &url) const;
 
 Q_SIGNALS:
     void recorderChanged();
@@ -128,8 +130,6 @@ Q_SIGNALS:
     void meetingInProgressChanged();
 
 private:
-    void openExternal(const QUrl &url) const;
-
     UserDefaults &m_defaults;
     Services m_services;
     WindowChrome *m_chrome = nullptr;

@@ -16,11 +16,14 @@
 #include <QObject>
 #include <QPointer>
 #include <QString>
+#include <QtQml/qqmlregistration.h>
 #include <functional>
 #include <optional>
 
 class MeetingDownloads : public QObject {
     Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("A meeting page's downloads are its model's.")
     // The kind whose download runs ("transcript", "summary", "video", "audio"), empty when idle.
     Q_PROPERTY(QString downloadingKind READ downloadingKindText NOTIFY downloadingChanged)
 public:

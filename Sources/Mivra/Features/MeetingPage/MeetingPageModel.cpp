@@ -2,13 +2,25 @@
 
 #include "API/APIClient.h"
 #include "API/APIError.h"
+#include "App/App.h"
 #include "Auth/AuthManager.h"
 #include "Features/Playback/MeetingPlaybackModel.h"
 #include "MeetingDetail/MeetingDetailModel.h"
 #include "MeetingDownloads.h"
 #include "MeetingExportRules.h"
 #include "MeetingNotes/PrepNotesModel.h"
+#include "MeetingPageRules.h"
+#include "Preferences/Config.h"
 
+#include <QDBusConnection>
+#include <QDBusConnectionInterface>
+#include <QDBusMessage>
+#include <QDesktopServices>
+#include <QDir>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QJsonObject>
+#include <QStandardPaths>
 #include <algorithm>
 #include <cmath>
 
@@ -16,8 +28,11 @@ using namespace Qt::StringLiterals;
 
 MeetingPageModel::MeetingPageModel(QObject *parent)
     : QObject(parent), m_model(new MeetingDetailModel(this)), m_prep(new PrepNotesModel(this)),
-      m_playback(new MeetingPlaybackModel(this)), m_downloads(new MeetingDownloads(this))
+      m_playback(new MeetingPlaybackModel(this)), m_downloads(new MeetingDownloads(this)),
+      m_reprocessEnabled(Config::reprocessEnabled())
 {
+    m_openUrl = [](const QUrl &url) { return QDesktopServices::openUrl(url); };
+    m_reveal = &MeetingPageModel::revealInFileManager;
     m_downloads->setSelectionSource([model = QPointer<MeetingDetailModel>(m_model)] {
         return model && model->hasDetail() ? std::optional(model->recordingSelection())
                                            : std::nullopt;
@@ -27,8 +42,122 @@ MeetingPageModel::MeetingPageModel(QObject *parent)
     connect(m_model, &MeetingDetailModel::versionsChanged, this,
             &MeetingPageModel::selectionMayHaveChanged);
     connect(m_downloads, &MeetingDownloads::failed, this, &MeetingPageModel::actionFailed);
+    connect(m_downloads, &MeetingDownloads::finished, this, [this](const QString &destination) {
+        if (m_reveal)
+            m_reveal(destination);
+    });
+    connect(this, &MeetingPageModel::actionFailed, this, &MeetingPageModel::setErrorLine);
     connect(m_playback, &MeetingPlaybackModel::readyChanged, this,
             &MeetingPageModel::applyPendingSearchSeek);
+    connect(m_playback, &MeetingPlaybackModel::stateChanged, this,
+            &MeetingPageModel::applyPendingSearchSeek);
+    connect(m_model, &MeetingDetailModel::loadingChanged, this,
+            &MeetingPageModel::applyPendingSearchSeek);
+    connectModelSignals();
+    if (auto *gui = qobject_cast<QGuiApplication *>(QCoreApplication::instance())) {
+        m_appActive = gui->applicationState() == Qt::ApplicationActive;
+        connect(
+            gui, &QGuiApplication::applicationStateChanged, this,
+            [this](Qt::ApplicationState state) { setAppActive(state == Qt::ApplicationActive); });
+    }
+    connect(this, &MeetingPageModel::viewStateChanged, this, &MeetingPageModel::layoutChanged);
+}
+
+void MeetingPageModel::connectModelSignals()
+{
+    for (auto signal :
+         {&MeetingDetailModel::detailChanged, &MeetingDetailModel::titleChanged,
+          &MeetingDetailModel::styleChanged, &MeetingDetailModel::versionsChanged,
+          &MeetingDetailModel::summaryChanged, &MeetingDetailModel::remoteLiveChanged,
+          &MeetingDetailModel::finalSummaryStateChanged, &MeetingDetailModel::transcriptChanged,
+          &MeetingDetailModel::loadingChanged, &MeetingDetailModel::reviewChanged})
+        connect(m_model, signal, this, &MeetingPageModel::meetingChanged);
+    connect(m_playback, &MeetingPlaybackModel::stateChanged, this,
+            &MeetingPageModel::meetingChanged);
+    connect(m_playback, &MeetingPlaybackModel::loadedChanged, this,
+            &MeetingPageModel::meetingChanged);
+    connect(m_playback, &MeetingPlaybackModel::durationChanged, this,
+            &MeetingPageModel::durationHintChanged);
+    connect(this, &MeetingPageModel::preferencesChanged, this, &MeetingPageModel::meetingChanged);
+    // The error line shows the newest failure: the load's own, or an action's.
+    connect(m_model, &MeetingDetailModel::actionErrorChanged, this,
+            [this] { setErrorLine(m_model->actionError()); });
+    connect(m_model, &PageModel::errorTextChanged, this,
+            [this] { setErrorLine(m_model->errorText()); });
+}
+
+void MeetingPageModel::setErrorLine(const QString &text)
+{
+    if (text == m_errorLine)
+        return;
+    m_errorLine = text;
+    Q_EMIT errorLineChanged();
+}
+
+void MeetingPageModel::setApp(App *app)
+{
+    if (app == m_app)
+        return;
+    m_app = app;
+    if (app) {
+        setApi(app->api());
+        setSession(app->auth());
+        setNavigator(app->navigator());
+        m_openUrl = [app = QPointer<App>(app)](const QUrl &url) {
+            if (app)
+                app->openExternal(url);
+            return bool(app);
+        };
+    }
+    Q_EMIT dependenciesChanged();
+}
+
+void MeetingPageModel::setMeeting(const QVariant &meeting)
+{
+    // One page shows one meeting: another one gets another page.
+    if (!m_review.id.isEmpty() || !meeting.isValid() || meeting.isNull())
+        return;
+    Review review;
+    if (meeting.canConvert<Review>() && meeting.metaType() == QMetaType::fromType<Review>()) {
+        review = meeting.value<Review>();
+    } else {
+        QJsonObject object = QJsonObject::fromVariantMap(meeting.toMap());
+        if (!object.contains(u"uriId"_s))
+            object.insert(u"uriId"_s, object.value(u"id"_s));
+        review = Review::fromJson(object);
+    }
+    if (review.id.isEmpty() || review.uriId.isEmpty())
+        return;
+    m_meeting = meeting;
+    open(review);
+    Q_EMIT dependenciesChanged();
+    Q_EMIT meetingChanged();
+}
+
+void MeetingPageModel::setAppActive(bool active)
+{
+    if (active == m_appActive)
+        return;
+    m_appActive = active;
+    if (!m_review.id.isEmpty())
+        m_model->setFinalAssetPollingPaused(!active);
+    Q_EMIT dependenciesChanged();
+}
+
+QVariant MeetingPageModel::durationHint() const
+{
+    const double duration = m_playback->duration();
+    return duration > 0 ? QVariant(duration) : QVariant();
+}
+
+void MeetingPageModel::setCompactWindow(bool compact)
+{
+    if (compact == m_compactWindow)
+        return;
+    m_compactWindow = compact;
+    if (compact)
+        setInsightsCollapsed(true);
+    Q_EMIT dependenciesChanged();
 }
 
 MeetingPageModel::~MeetingPageModel()
@@ -79,11 +208,72 @@ void MeetingPageModel::setNavigator(Navigator *navigator)
 
 void MeetingPageModel::applyPendingSearchSeek()
 {
-    // The time waits until the recording can seek; taking it earlier would lose it.
-    if (!m_navigator || !m_playback->ready() || !m_navigator->pendingSearchSeek())
+    // The time waits for the meeting and, when it has a playable recording, for the player;
+    // taking it earlier would lose the seek. Without a playable recording it only scrolls.
+    if (!m_navigator || !m_navigator->pendingSearchSeek() || m_review.id.isEmpty() ||
+        m_model->loading() || !m_model->hasDetail())
+        return;
+    const RecordingSelection selection = m_model->recordingSelection();
+    if (!m_playback->ready() && m_playback->state() != MeetingPlaybackModel::State::Failed &&
+        selection.canPlay && !selection.candidates.isEmpty())
         return;
     if (const std::optional<double> seconds = m_navigator->takePendingSearchSeek())
-        m_playback->seek(*seconds);
+        jumpToTranscript(*seconds);
+}
+
+void MeetingPageModel::jumpToTranscript(double seconds)
+{
+    if (!std::isfinite(seconds))
+        return;
+    if (m_playback->ready())
+        m_playback->seek(seconds);
+    std::optional<QString> target =
+        MeetingPageRules::scrollTargetFor(m_model->transcript(), seconds);
+    // The pane scrolls on every jump, also to the group it scrolled to last time.
+    m_scrollTarget = std::move(target);
+    Q_EMIT scrollTargetChanged();
+}
+
+void MeetingPageModel::setAreaWidth(double width)
+{
+    if (!std::isfinite(width) || qFuzzyCompare(width, m_areaWidth))
+        return;
+    m_areaWidth = width;
+    Q_EMIT layoutChanged();
+}
+
+void MeetingPageModel::setAskDockOpen(bool open)
+{
+    if (open == m_askDockOpen)
+        return;
+    m_askDockOpen = open;
+    Q_EMIT layoutChanged();
+}
+
+QString MeetingPageModel::paneSide() const
+{
+    using Side = MeetingPageRules::PaneLayout::Side;
+    switch (MeetingPageRules::paneLayout(m_areaWidth, m_leftFraction, m_askDockOpen, m_fullscreen)
+                .side) {
+    case Side::Transcript:
+        return u"transcript"_s;
+    case Side::Rail:
+        return u"rail"_s;
+    case Side::None:
+        break;
+    }
+    return u"none"_s;
+}
+
+double MeetingPageModel::mainPaneWidth() const
+{
+    return MeetingPageRules::paneLayout(m_areaWidth, m_leftFraction, m_askDockOpen, m_fullscreen)
+        .mainWidth;
+}
+
+void MeetingPageModel::dragDivider(double x, double width)
+{
+    setLeftFraction(MeetingPageRules::dragFraction(x, width));
 }
 
 UserDefaults &MeetingPageModel::defaults() const
@@ -141,6 +331,8 @@ void MeetingPageModel::open(const Review &review)
 {
     m_review = review;
     m_model->setReview(review);
+    if (!m_appActive)
+        m_model->setFinalAssetPollingPaused(true);
     m_model->load();
     m_prep->setScopeName(storedNotesScope());
     if (m_session)
@@ -149,6 +341,7 @@ void MeetingPageModel::open(const Review &review)
 
 void MeetingPageModel::leave()
 {
+    m_prepared.reset();
     m_model->stop();
     m_prep->stopLiveUpdates();
     m_playback->unload();
@@ -240,16 +433,87 @@ QString MeetingPageModel::suggestedFileName(const QString &kind) const
     return file ? MeetingExportRules::fileName(*m_model->detail(), *file, *k) : QString();
 }
 
+QString MeetingPageModel::prepareDownload(const QString &kind)
+{
+    m_prepared.reset();
+    const std::optional<DownloadKind> k = downloadKindFromRawValue(kind);
+    if (!k || !m_model->hasDetail() || m_downloads->downloadingKind())
+        return {};
+    const std::optional<ReviewDetailFile> file =
+        MeetingExportRules::fileFor(*m_model->detail(), currentSelection(), *k);
+    if (!file || !file->uploadId)
+        return {};
+    const bool recording = *k == DownloadKind::video || *k == DownloadKind::audio;
+    m_prepared = PreparedDownload{*k, file->id, recording ? currentSelection() : std::nullopt};
+    return MeetingExportRules::fileName(*m_model->detail(), *file, *k);
+}
+
 bool MeetingPageModel::requestDownload(const QString &kind, const QString &destination)
 {
     const std::optional<DownloadKind> k = downloadKindFromRawValue(kind);
-    if (!k || !m_model->hasDetail())
+    const std::optional<PreparedDownload> prepared = std::exchange(m_prepared, std::nullopt);
+    if (!k || !m_model->hasDetail() || destination.isEmpty())
         return false;
     const std::optional<ReviewDetailFile> file =
         MeetingExportRules::fileFor(*m_model->detail(), currentSelection(), *k);
     if (!file)
         return false;
+    // After the save dialog: the file and, for a recording, the selection must be the ones it
+    // was opened for.
+    if (prepared && (prepared->kind != *k || prepared->fileId != file->id ||
+                     (prepared->selection && prepared->selection != currentSelection())))
+        return false;
     return m_downloads->start(*m_model->detail(), *file, *k, destination);
+}
+
+QStringList MeetingPageModel::downloadableKinds() const
+{
+    QStringList kinds;
+    for (DownloadKind kind : allDownloadKinds()) {
+        if (canDownload(rawValue(kind)))
+            kinds << rawValue(kind);
+    }
+    return kinds;
+}
+
+QUrl MeetingPageModel::downloadFolder() const
+{
+    QString folder = QStandardPaths::writableLocation(QStandardPaths::DownloadLocation);
+    if (folder.isEmpty() || !QDir(folder).exists())
+        folder = QDir::homePath();
+    return QUrl::fromLocalFile(folder);
+}
+
+QUrl MeetingPageModel::downloadTarget(const QString &name) const
+{
+    return QUrl::fromLocalFile(QDir(downloadFolder().toLocalFile()).filePath(name));
+}
+
+bool MeetingPageModel::saveDownload(const QString &kind, const QUrl &destination)
+{
+    if (!destination.isLocalFile()) {
+        m_prepared.reset();
+        return false;
+    }
+    return requestDownload(kind, destination.toLocalFile());
+}
+
+void MeetingPageModel::revealInFileManager(const QString &path)
+{
+    // The desktop's file manager selects the file; without one the folder opens.
+    const QUrl file = QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath());
+    QDBusMessage call = QDBusMessage::createMethodCall(
+        u"org.freedesktop.FileManager1"_s, u"/org/freedesktop/FileManager1"_s,
+        u"org.freedesktop.FileManager1"_s, u"ShowItems"_s);
+    call << QStringList{file.toString(QUrl::FullyEncoded)} << QString();
+    const QDBusConnection bus = QDBusConnection::sessionBus();
+    const QDBusConnectionInterface *names = bus.isConnected() ? bus.interface() : nullptr;
+    const bool present =
+        names && (names->isServiceRegistered(call.service()).value() ||
+                  names->activatableServiceNames().value().contains(call.service()));
+    if (present && bus.send(call))
+        return;
+    QDesktopServices::openUrl(QUrl::fromLocalFile(QFileInfo(path).absolutePath()));
 }
 
 void MeetingPageModel::reprocess()

@@ -8,6 +8,7 @@
 
 #include "API/APIClient.h"
 #include "API/Models/Review.h"
+#include "App/App.h"
 #include "App/Navigator.h"
 #include "Auth/AuthManager.h"
 #include "Features/Playback/MeetingPlaybackModel.h"
@@ -19,15 +20,31 @@
 #include "Preferences/UserDefaults.h"
 
 #include <QCoro/QCoroTask>
+#include <QDateTime>
 #include <QObject>
 #include <QPointer>
+#include <QStringList>
+#include <QUrl>
 #include <QtQml/qqmlregistration.h>
+#include <functional>
 #include <optional>
 
 class MeetingPageModel : public QObject {
     Q_OBJECT
     QML_ELEMENT
-    QML_UNCREATABLE("The meeting page model is made by the window for an opened meeting.")
+    // The page declares its model and hands it the application and the opened meeting (a
+    // `Review`, or a record with "id", "uriId" and "title"); the meeting is taken once.
+    Q_PROPERTY(App *app READ app WRITE setApp NOTIFY dependenciesChanged)
+    Q_PROPERTY(QVariant meeting READ meeting WRITE setMeeting NOTIFY dependenciesChanged)
+    // The window is narrower than the compact width: the insights sidebar folds (and stays so).
+    Q_PROPERTY(
+        bool compactWindow READ compactWindow WRITE setCompactWindow NOTIFY dependenciesChanged)
+    // The application is the active one (followed on its own; tests set it); the final files are
+    // not polled for while it is not.
+    Q_PROPERTY(bool appActive READ appActive WRITE setAppActive NOTIFY dependenciesChanged)
+    // The recording's length in seconds once known (undefined before), for the summary and
+    // insights views.
+    Q_PROPERTY(QVariant durationHint READ durationHint NOTIFY durationHintChanged)
     Q_PROPERTY(MeetingDetailModel *model READ model CONSTANT)
     Q_PROPERTY(PrepNotesModel *prep READ prep CONSTANT)
     Q_PROPERTY(MeetingPlaybackModel *playback READ playback CONSTANT)
@@ -42,6 +59,67 @@ class MeetingPageModel : public QObject {
     Q_PROPERTY(bool showDownloadDialog READ showDownloadDialog WRITE setShowDownloadDialog NOTIFY
                    viewStateChanged)
     Q_PROPERTY(bool reprocessing READ reprocessing NOTIFY reprocessingChanged)
+    Q_PROPERTY(bool reprocessEnabled READ reprocessEnabled CONSTANT)
+    Q_PROPERTY(bool deleting READ deleting NOTIFY viewStateChanged)
+    Q_PROPERTY(bool confirmDelete READ confirmDelete NOTIFY viewStateChanged)
+    // The transcript group the transcript pane scrolls to; empty for none.
+    Q_PROPERTY(QString scrollTarget READ scrollTarget NOTIFY scrollTargetChanged)
+    Q_PROPERTY(bool fullscreen MEMBER m_fullscreen NOTIFY viewStateChanged)
+    Q_PROPERTY(bool titleHover MEMBER m_titleHover NOTIFY viewStateChanged)
+    Q_PROPERTY(bool dividerHover MEMBER m_dividerHover NOTIFY viewStateChanged)
+    // The title editor: open, its text, a save in flight, whether the text may be saved.
+    Q_PROPERTY(bool isEditingTitle READ isEditingTitle NOTIFY viewStateChanged)
+    Q_PROPERTY(QString titleDraft MEMBER m_titleDraft NOTIFY viewStateChanged)
+    Q_PROPERTY(bool savingTitle READ savingTitle NOTIFY viewStateChanged)
+    Q_PROPERTY(bool canSaveTitle READ canSaveTitle NOTIFY viewStateChanged)
+    // The toolbar's dropdowns and menu, and the style search.
+    Q_PROPERTY(bool showStyleMenu MEMBER m_showStyleMenu NOTIFY viewStateChanged)
+    Q_PROPERTY(QString styleQuery MEMBER m_styleQuery NOTIFY viewStateChanged)
+    Q_PROPERTY(bool styleSearchFocused MEMBER m_styleSearchFocused NOTIFY viewStateChanged)
+    Q_PROPERTY(bool showRecordingMenu MEMBER m_showRecordingMenu NOTIFY viewStateChanged)
+    Q_PROPERTY(bool showVersionMenu MEMBER m_showVersionMenu NOTIFY viewStateChanged)
+    Q_PROPERTY(bool showMoreMenu MEMBER m_showMoreMenu NOTIFY viewStateChanged)
+    Q_PROPERTY(bool copied READ copied NOTIFY viewStateChanged)
+    // {name, items: [{label, value}]} each, for the style dropdown.
+    Q_PROPERTY(QVariantList filteredStyleGroups READ filteredStyleGroups NOTIFY viewStateChanged)
+
+    // What the header shows.
+    Q_PROPERTY(QString breadcrumbTitle READ breadcrumbTitle NOTIFY meetingChanged)
+    Q_PROPERTY(bool isPrivate READ isPrivate NOTIFY meetingChanged)
+    Q_PROPERTY(QString titlePrefix READ titlePrefix NOTIFY meetingChanged)
+    Q_PROPERTY(QString shownTitle READ shownTitle NOTIFY meetingChanged)
+    // {name, firstName, lastName, email, pictureUrl}, or empty without an owner.
+    Q_PROPERTY(QVariantMap owner READ owner NOTIFY meetingChanged)
+    Q_PROPERTY(QDateTime meetingDate READ meetingDate NOTIFY meetingChanged)
+    // The date as the meta row shows it, in the user's locale ("Tue, Mar 4, 3:05 PM").
+    Q_PROPERTY(QString meetingDateText READ meetingDateText NOTIFY meetingChanged)
+    Q_PROPERTY(QString recordedBy READ recordedBy NOTIFY meetingChanged)
+    Q_PROPERTY(bool fromExtension READ fromExtension NOTIFY meetingChanged)
+    // What the toolbar shows.
+    Q_PROPERTY(QString currentStyleLabel READ currentStyleLabel NOTIFY meetingChanged)
+    Q_PROPERTY(bool canChangeStyle READ canChangeStyle NOTIFY meetingChanged)
+    Q_PROPERTY(bool showRecordingButton READ showRecordingButton NOTIFY meetingChanged)
+    Q_PROPERTY(bool showVersionButton READ showVersionButton NOTIFY meetingChanged)
+    Q_PROPERTY(QString selectedVersionLabel READ selectedVersionLabel NOTIFY meetingChanged)
+    Q_PROPERTY(bool showJoinButton READ showJoinButton NOTIFY meetingChanged)
+    Q_PROPERTY(bool showOverlayButton READ showOverlayButton NOTIFY meetingChanged)
+    // What the main pane shows: the recording's notice (empty for none), the video row, the
+    // playback bar, the error line (the newest failure of the load or of an action).
+    Q_PROPERTY(QString recordingNotice READ recordingNotice NOTIFY meetingChanged)
+    Q_PROPERTY(bool showVideoRow READ showVideoRow NOTIFY meetingChanged)
+    Q_PROPERTY(bool showPlaybackBar READ showPlaybackBar NOTIFY meetingChanged)
+    Q_PROPERTY(QString errorLine READ errorLine NOTIFY errorLineChanged)
+    // The kinds the download dialog offers now ("transcript", "summary", "video", "audio").
+    Q_PROPERTY(QStringList downloadableKinds READ downloadableKinds NOTIFY meetingChanged)
+    // Where the save dialog opens.
+    Q_PROPERTY(QUrl downloadFolder READ downloadFolder CONSTANT)
+    // The split of the area right of the sidebar (`areaWidth` wide): "transcript" (the main pane
+    // beside the divider and the transcript pane), "rail" (the Ask dock is open: the folded
+    // rail) or "none" (the main pane alone), and the main pane's width.
+    Q_PROPERTY(double areaWidth READ areaWidth WRITE setAreaWidth NOTIFY layoutChanged)
+    Q_PROPERTY(bool askDockOpen READ askDockOpen WRITE setAskDockOpen NOTIFY layoutChanged)
+    Q_PROPERTY(QString paneSide READ paneSide NOTIFY layoutChanged)
+    Q_PROPERTY(double mainPaneWidth READ mainPaneWidth NOTIFY layoutChanged)
     // Stored preferences, shared by every meeting page and kept across restarts.
     Q_PROPERTY(bool insightsCollapsed READ insightsCollapsed WRITE setInsightsCollapsed NOTIFY
                    preferencesChanged)
@@ -53,6 +131,17 @@ public:
     explicit MeetingPageModel(QObject *parent = nullptr);
     ~MeetingPageModel() override;
 
+    App *app() const { return m_app; }
+    // The application's client, session, navigator and link opener at once.
+    void setApp(App *app);
+    QVariant meeting() const { return m_meeting; }
+    void setMeeting(const QVariant &meeting);
+    bool compactWindow() const { return m_compactWindow; }
+    void setCompactWindow(bool compact);
+    bool appActive() const { return m_appActive; }
+    void setAppActive(bool active);
+    QVariant durationHint() const;
+
     void setApi(APIClient *api);
     void setSession(AuthManager *session);
     // The workspace the meeting belongs to (the session's active one when a session is set).
@@ -62,6 +151,14 @@ public:
     void setNavigator(Navigator *navigator);
     // Where the stored preferences live (the program's standard defaults unless set).
     void setDefaults(UserDefaults *defaults);
+    // How links leave the application (tests record them); only http and https reach it.
+    using UrlOpener = std::function<bool(const QUrl &)>;
+    void setUrlOpener(UrlOpener opener) { m_openUrl = std::move(opener); }
+    // How a saved file is shown in the file manager.
+    using FileRevealer = std::function<void(const QString &path)>;
+    void setFileRevealer(FileRevealer revealer) { m_reveal = std::move(revealer); }
+    // The "--enable-reprocess" switch (tests set it).
+    void setReprocessEnabled(bool enabled) { m_reprocessEnabled = enabled; }
 
     bool insightsCollapsed() const;
     void setInsightsCollapsed(bool collapsed);
@@ -92,6 +189,86 @@ public:
     bool showDownloadDialog() const { return m_showDownloadDialog; }
     void setShowDownloadDialog(bool show);
     bool reprocessing() const { return m_reprocessing; }
+    bool reprocessEnabled() const { return m_reprocessEnabled; }
+    bool deleting() const { return m_deleting; }
+    bool confirmDelete() const { return m_confirmDelete; }
+    QString scrollTarget() const { return m_scrollTarget.value_or(QString()); }
+    bool isEditingTitle() const { return m_isEditingTitle; }
+    bool savingTitle() const { return m_savingTitle; }
+    bool canSaveTitle() const;
+    bool copied() const { return m_copied; }
+    QVariantList filteredStyleGroups() const;
+
+    QString breadcrumbTitle() const;
+    bool isPrivate() const { return m_review.isPrivate(); }
+    QString titlePrefix() const;
+    QString shownTitle() const;
+    QVariantMap owner() const;
+    QDateTime meetingDate() const;
+    QString meetingDateText() const;
+    QString recordedBy() const;
+    bool fromExtension() const;
+    QString currentStyleLabel() const;
+    bool canChangeStyle() const;
+    bool showRecordingButton() const;
+    bool showVersionButton() const;
+    QString selectedVersionLabel() const;
+    bool showJoinButton() const;
+    bool showOverlayButton() const;
+    QString recordingNotice() const;
+    bool showVideoRow() const;
+    bool showPlaybackBar() const;
+    QString errorLine() const { return m_errorLine; }
+
+    // ---- Layout
+    double areaWidth() const { return m_areaWidth; }
+    void setAreaWidth(double width);
+    bool askDockOpen() const { return m_askDockOpen; }
+    void setAskDockOpen(bool open);
+    QString paneSide() const;
+    double mainPaneWidth() const;
+    // A drag of the divider to `x` from the area's left edge.
+    Q_INVOKABLE void dragDivider(double x, double width);
+    // Seeks the recording (when it is ready) and scrolls the transcript to `seconds`.
+    Q_INVOKABLE void jumpToTranscript(double seconds);
+
+    // ---- Header
+    Q_INVOKABLE void startEditingTitle();
+    Q_INVOKABLE void cancelEditingTitle();
+    Q_INVOKABLE void saveTitle();
+    Q_INVOKABLE void goBack();
+    Q_INVOKABLE void openOnWeb();
+    Q_INVOKABLE void openCalendar();
+
+    // ---- Toolbar
+    Q_INVOKABLE void toggleStyleMenu();
+    Q_INVOKABLE void toggleRecordingMenu();
+    Q_INVOKABLE void toggleVersionMenu();
+    Q_INVOKABLE void openMoreMenu();
+    // A style chosen in the style dropdown: it closes, the summary tab shows, the style applies.
+    Q_INVOKABLE void chooseStyle(const QString &style);
+    Q_INVOKABLE void openActionItems();
+    Q_INVOKABLE void join();
+    Q_INVOKABLE void copySummary();
+    Q_INVOKABLE void openMeetingSettings();
+
+    // ---- More menu
+    Q_INVOKABLE void askToDelete();
+    Q_INVOKABLE void cancelDelete();
+    // "Delete" in the confirmation: the meeting is removed and the page closes.
+    Q_INVOKABLE void deleteMeeting();
+
+    // ---- Downloads
+    // The save dialog's suggested name for `kind` and the file it stands for, remembered so the
+    // download checks after the dialog that neither the file nor the recording changed
+    // meanwhile. Empty when the kind cannot be downloaded now or a download runs.
+    Q_INVOKABLE QString prepareDownload(const QString &kind);
+    QStringList downloadableKinds() const;
+    QUrl downloadFolder() const;
+    // The save dialog's proposed file: `name` in the download folder.
+    Q_INVOKABLE QUrl downloadTarget(const QString &name) const;
+    // The save dialog's answer: a local file to download `kind` to.
+    Q_INVOKABLE bool saveDownload(const QString &kind, const QUrl &destination);
 
     // The recording selection the page plays and exports from; none before the detail loaded.
     std::optional<RecordingSelection> currentSelection() const;
@@ -106,6 +283,14 @@ public:
     Q_INVOKABLE void reprocess();
 
 Q_SIGNALS:
+    void dependenciesChanged();
+    void meetingChanged();
+    void scrollTargetChanged();
+    void errorLineChanged();
+    void layoutChanged();
+    void durationHintChanged();
+    // The overlay button: the live overlay for this meeting is wanted.
+    void overlayRequested();
     void viewStateChanged();
     void preferencesChanged();
     void reprocessingChanged();
@@ -114,6 +299,14 @@ Q_SIGNALS:
 
 private:
     QCoro::Task<void> runReprocess(QString teamId, QString reviewUriId);
+    QCoro::Task<void> runTitleSave(QString title);
+    QCoro::Task<void> runDelete();
+    void connectModelSignals();
+    void setErrorLine(const QString &text);
+    bool openExternal(const QUrl &url) const;
+    ReviewStatus status() const;
+    bool contentFinal() const;
+    static void revealInFileManager(const QString &path);
     void selectionMayHaveChanged();
     UserDefaults &defaults() const;
     void applyPendingSearchSeek();
@@ -123,6 +316,14 @@ private:
     QString m_teamId;
     QPointer<UserDefaults> m_defaults;
     QPointer<Navigator> m_navigator;
+    QPointer<App> m_app;
+    QVariant m_meeting;
+    UrlOpener m_openUrl;
+    FileRevealer m_reveal;
+    bool m_compactWindow = false;
+    bool m_appActive = true;
+    double m_areaWidth = 0;
+    bool m_askDockOpen = false;
     MeetingDetailModel *m_model;
     PrepNotesModel *m_prep;
     MeetingPlaybackModel *m_playback;
@@ -134,4 +335,29 @@ private:
     double m_leftFraction = 0.7;
     bool m_showDownloadDialog = false;
     bool m_reprocessing = false;
+    bool m_reprocessEnabled;
+    bool m_deleting = false;
+    bool m_confirmDelete = false;
+    std::optional<QString> m_scrollTarget;
+    bool m_fullscreen = false;
+    bool m_titleHover = false;
+    bool m_dividerHover = false;
+    bool m_isEditingTitle = false;
+    QString m_titleDraft;
+    bool m_savingTitle = false;
+    bool m_showStyleMenu = false;
+    QString m_styleQuery;
+    bool m_styleSearchFocused = false;
+    bool m_showRecordingMenu = false;
+    bool m_showVersionMenu = false;
+    bool m_showMoreMenu = false;
+    bool m_copied = false;
+    QString m_errorLine;
+    // The download the save dialog is open for: its kind, file and recording selection.
+    struct PreparedDownload {
+        DownloadKind kind;
+        QString fileId;
+        std::optional<RecordingSelection> selection;
+    };
+    std::optional<PreparedDownload> m_prepared;
 };

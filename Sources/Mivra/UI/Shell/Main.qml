@@ -2,6 +2,7 @@ import QtQuick
 import QtQuick.Controls
 import Mivra.App
 import Mivra.Home
+import Mivra.MeetingPage
 import Mivra.RecorderScreen
 import Mivra.Search
 import Mivra.Shell
@@ -27,6 +28,7 @@ ApplicationWindow {
             pages: {
                 [AppPage.Recorder]: recorderPage,
                 [AppPage.Home]: homePage,
+                [AppPage.Meeting]: meetingPage,
                 [AppPage.Uploading]: uploadsPage,
                 [AppPage.Status]: statusPage
             },
@@ -41,6 +43,10 @@ ApplicationWindow {
     Component {
         id: homePage
         MeetingsHomePage {}
+    }
+    Component {
+        id: meetingPage
+        MeetingPage {}
     }
     Component {
         id: uploadsPage

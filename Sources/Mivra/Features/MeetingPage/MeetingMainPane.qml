@@ -1,0 +1,199 @@
+import QtQuick
+import Mivra.Kit
+import Mivra.MeetingPage
+import Mivra.Playback
+
+// The page's left pane: one scrolling column at most 800 points wide (header rows, the
+// recording's notice or video, toolbar, the notes and summary tabs, the error line) and, under
+// it, the playback bar while the recording loads or plays.
+Item {
+    id: root
+
+    required property MeetingPageModel page
+    readonly property Item styleButton: toolbar.styleButton
+    readonly property Item recordingButton: toolbar.recordingButton
+    readonly property Item versionButton: toolbar.versionButton
+    readonly property Item moreButton: toolbar.moreButton
+
+    signal downloadDialogRequested
+
+    Flickable {
+        id: scroll
+        objectName: "mainPaneScroll"
+        anchors.top: parent.top
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.bottom: bar.visible ? bar.top : parent.bottom
+        anchors.bottomMargin: bar.visible ? 8 : 0
+        clip: true
+        contentWidth: width
+        contentHeight: column.height + 24 + 84
+        boundsBehavior: Flickable.StopAtBounds
+
+        Column {
+            id: column
+            readonly property real frameWidth: Math.min(800, scroll.width)
+            x: Math.max(0, (scroll.width - column.frameWidth) / 2) + 24
+            y: 24
+            width: Math.max(0, column.frameWidth - 48)
+            spacing: 0
+
+            MeetingBreadcrumbRow {
+                width: column.width
+                page: root.page
+            }
+            Item {
+                width: 1
+                height: 22
+            }
+
+            MvText {
+                objectName: "recordingNotice"
+                visible: text !== ""
+                width: column.width
+                text: root.page.recordingNotice
+                wrapMode: Text.Wrap
+                font.pixelSize: 13
+                color: MvPalette.gray700
+                Accessible.name: text
+            }
+            // The inline video (InlineVideo { playback }), in a 16 : 9 frame on black.
+            Rectangle {
+                id: videoFrame
+                visible: root.page.showVideoRow
+                width: column.width
+                height: width * 9 / 16
+                radius: 8
+                color: "black"
+                clip: true
+
+                Item {
+                    id: videoSlot
+                    objectName: "videoSlot"
+                    anchors.fill: parent
+                    property bool playerReady: root.page.playback.ready && root.page.playback.isVideo
+                }
+                Rectangle {
+                    anchors.fill: parent
+                    radius: 8
+                    visible: !videoSlot.playerReady
+                    color: MvPalette.gray100
+                    MvSpinner {
+                        anchors.centerIn: parent
+                        running: parent.visible
+                    }
+                }
+            }
+            Item {
+                width: 1
+                height: 22
+                visible: root.page.recordingNotice !== "" || videoFrame.visible
+            }
+
+            MeetingTitleRow {
+                width: column.width
+                page: root.page
+            }
+            Item {
+                width: 1
+                height: 8
+            }
+            MeetingMetaRow {
+                width: column.width
+                page: root.page
+            }
+            Item {
+                width: 1
+                height: 14
+            }
+            MeetingToolbar {
+                id: toolbar
+                width: column.width
+                page: root.page
+            }
+            Item {
+                width: 1
+                height: 22
+            }
+
+            // The assistant's findings (FindingsBanner { detail }): notes tab, personal scope.
+            Item {
+                objectName: "findingsBannerSlot"
+                width: column.width
+                visible: root.page.mainTab === "prep" && root.page.prep.scope === "personal"
+                         && root.page.model.assistantFindings.length > 0
+            }
+            // The notes and summary tabs (NotesSummaryTabs { detail; prep; playback; tab }),
+            // with the topic strips (TopicTrackerStrip { detail }) of the summary tab.
+            Item {
+                objectName: "topicStripSlot"
+                width: column.width
+                visible: root.page.mainTab === "summary" && !root.page.model.loading
+            }
+            Item {
+                id: notesSummarySlot
+                objectName: "notesSummarySlot"
+                width: column.width
+                property string tab: root.page.mainTab
+                function requestTab(tab) {
+                    root.page.mainTab = tab
+                }
+            }
+            Item {
+                objectName: "loadingSpinner"
+                visible: root.page.model.loading
+                width: column.width
+                height: 16 + 160
+                MvSpinner {
+                    anchors.centerIn: parent
+                    running: parent.visible
+                }
+            }
+
+            Item {
+                width: 1
+                height: 16
+                visible: errorText.visible
+            }
+            MvText {
+                id: errorText
+                objectName: "errorLine"
+                visible: text !== ""
+                width: column.width
+                text: root.page.errorLine
+                wrapMode: Text.Wrap
+                font.pixelSize: 12
+                color: Pelto.red
+            }
+        }
+    }
+
+    // The notes' formatting toolbar floats over the bottom of the column on the notes tab.
+    Item {
+        objectName: "notesToolbarSlot"
+        visible: root.page.mainTab === "prep" && !root.page.model.loading && root.page.prep.loaded
+        anchors.horizontalCenter: scroll.horizontalCenter
+        anchors.bottom: scroll.bottom
+        anchors.bottomMargin: 14
+        enabled: !root.page.prep.switchingScope
+    }
+
+    PlaybackBar {
+        id: bar
+        objectName: "playbackBar"
+        visible: root.page.showPlaybackBar
+        width: Math.max(0, Math.min(800, root.width) - 48)
+        anchors.horizontalCenter: parent.horizontalCenter
+        anchors.bottom: parent.bottom
+        anchors.bottomMargin: 16
+        playback: root.page.playback
+        markers: root.page.model.playbackMarkers
+        speakerLanes: root.page.model.speakerLanes
+        showVideo: root.page.showVideo
+        handlesDownload: true
+        handlesMarkerSeek: true
+        onVideoToggleRequested: root.page.showVideo = !root.page.showVideo
+        onDownloadRequested: root.downloadDialogRequested()
+        onMarkerSeekRequested: seconds => root.page.jumpToTranscript(seconds)
+    }
+}

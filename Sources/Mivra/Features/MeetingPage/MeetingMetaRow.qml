@@ -1,0 +1,80 @@
+import QtQuick
+import Mivra.Kit
+import Mivra.MeetingPage
+
+// The owner, the way to the calendar, the meeting's date and who recorded it.
+Item {
+    id: root
+
+    required property MeetingPageModel page
+    readonly property var owner: root.page.owner
+    readonly property bool hasOwner: root.owner.name !== undefined
+
+    implicitHeight: row.implicitHeight
+    height: implicitHeight
+
+    // A line of its own for what does not fit beside the rest.
+    Flow {
+        id: row
+        width: parent.width
+        spacing: 8
+
+        AvatarView {
+            objectName: "ownerAvatar"
+            visible: root.hasOwner
+            size: 24
+            cornerRadius: 6
+            pictureUrl: root.hasOwner && root.owner.pictureUrl !== "" ? root.owner.pictureUrl : undefined
+            initials: root.hasOwner ? KitLogic.initialsFor(root.owner.firstName, root.owner.lastName, root.owner.email) : ""
+        }
+        MvText {
+            objectName: "ownerName"
+            visible: root.hasOwner
+            text: root.hasOwner ? root.owner.name : ""
+            height: 24
+            verticalAlignment: Text.AlignVCenter
+            font.pixelSize: 14
+            color: MvPalette.gray600
+        }
+        MeetingIconButton {
+            objectName: "openCalendar"
+            iconName: "calendar-days"
+            inset: 4
+            tip: "Open in calendar"
+            onClicked: root.page.openCalendar()
+        }
+        MvText {
+            objectName: "meetingDate"
+            visible: text !== ""
+            text: root.page.meetingDateText
+            height: 24
+            verticalAlignment: Text.AlignVCenter
+            font.pixelSize: 14
+            color: MvPalette.gray600
+        }
+        Item {
+            objectName: "recordedByBadge"
+            visible: root.page.recordedBy !== ""
+            width: recordedBy.implicitWidth
+            height: 24
+            MvBadge {
+                id: recordedBy
+                anchors.verticalCenter: parent.verticalCenter
+                text: root.page.recordedBy
+                accent: true
+            }
+        }
+        Item {
+            objectName: "extensionBadge"
+            visible: root.page.fromExtension
+            width: extension.implicitWidth
+            height: 24
+            MvBadge {
+                id: extension
+                anchors.verticalCenter: parent.verticalCenter
+                text: "Extension"
+                icon: "chrome"
+            }
+        }
+    }
+}

@@ -1,0 +1,399 @@
+// The meeting page's header, toolbar and More menu: what they show and what their controls do.
+// Every control that leaves the page (back, calendar, action items, a deleted meeting) does so as
+// its last step, since the page and this model go away with it.
+
+#include "MeetingPageModel.h"
+
+#include "App/Navigator.h"
+#include "App/WindowChrome.h"
+#include "Features/Home/MeetingPanelTarget.h"
+#include "MeetingDetail/MeetingDetailModel.h"
+#include "MeetingPageRules.h"
+#include "Preferences/Config.h"
+
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QLocale>
+#include <QTimer>
+#include <QUuid>
+
+using namespace Qt::StringLiterals;
+
+// ---- Header
+
+ReviewStatus MeetingPageModel::status() const
+{
+    return m_model->hasDetail() ? m_model->detail()->status : m_review.status;
+}
+
+QString MeetingPageModel::breadcrumbTitle() const
+{
+    return m_review.displayTitle();
+}
+
+QString MeetingPageModel::titlePrefix() const
+{
+    std::optional<QDateTime> date = m_model->hasDetail() ? m_model->detail()->date() : std::nullopt;
+    if (!date)
+        date = m_review.date();
+    return MeetingPageRules::titlePrefix(date.value_or(QDateTime::currentDateTime()));
+}
+
+QString MeetingPageModel::shownTitle() const
+{
+    std::optional<QString> current;
+    if (m_model->editedTitle())
+        current = m_model->editedTitle();
+    else if (m_model->hasDetail() && m_model->detail()->title)
+        current = m_model->detail()->title;
+    return MeetingPageRules::shownTitle(current, m_review.title);
+}
+
+QVariantMap MeetingPageModel::owner() const
+{
+    std::optional<Person> person =
+        m_model->hasDetail() && m_model->detail()->owner ? m_model->detail()->owner : std::nullopt;
+    if (!person)
+        person = m_review.owner;
+    if (!person)
+        return {};
+    return {{u"name"_s, person->displayName()},
+            {u"firstName"_s, person->firstName.value_or(QString())},
+            {u"lastName"_s, person->lastName.value_or(QString())},
+            {u"email"_s, person->email.value_or(QString())},
+            {u"pictureUrl"_s, person->pictureUrl.value_or(QString())}};
+}
+
+QDateTime MeetingPageModel::meetingDate() const
+{
+    std::optional<QDateTime> date = m_model->hasDetail() ? m_model->detail()->date() : std::nullopt;
+    if (!date)
+        date = m_review.date();
+    return date.value_or(QDateTime());
+}
+
+QString MeetingPageModel::meetingDateText() const
+{
+    const QDateTime date = meetingDate().toLocalTime();
+    if (!date.isValid())
+        return {};
+    const QLocale locale;
+    return locale.toString(date, u"ddd, MMM d"_s) + u", "_s +
+           locale.toString(date.time(), QLocale::ShortFormat);
+}
+
+QString MeetingPageModel::recordedBy() const
+{
+    std::optional<QString> label;
+    if (m_model->hasDetail()) {
+        const ReviewDetail &d = *m_model->detail();
+        label = recordedByLabel(d.captures, d.recordedVia, d.owner);
+    }
+    if (!label)
+        label = recordedByLabel(m_review.captures, m_review.recordedVia, m_review.owner);
+    return label.value_or(QString());
+}
+
+bool MeetingPageModel::fromExtension() const
+{
+    const std::optional<QString> via = m_model->hasDetail() && m_model->detail()->recordedVia
+                                           ? m_model->detail()->recordedVia
+                                           : m_review.recordedVia;
+    return via == u"extension"_s;
+}
+
+bool MeetingPageModel::canSaveTitle() const
+{
+    return !m_savingTitle && MeetingPageRules::titleDraftSavable(m_titleDraft);
+}
+
+void MeetingPageModel::startEditingTitle()
+{
+    m_titleDraft = shownTitle();
+    m_isEditingTitle = true;
+    Q_EMIT viewStateChanged();
+}
+
+void MeetingPageModel::cancelEditingTitle()
+{
+    if (m_savingTitle)
+        return;
+    m_titleDraft = shownTitle();
+    m_isEditingTitle = false;
+    Q_EMIT viewStateChanged();
+}
+
+void MeetingPageModel::saveTitle()
+{
+    const QString title = m_titleDraft.trimmed();
+    if (title.isEmpty() || m_savingTitle)
+        return;
+    m_savingTitle = true;
+    Q_EMIT viewStateChanged();
+    runTitleSave(title);
+}
+
+QCoro::Task<void> MeetingPageModel::runTitleSave(QString title)
+{
+    QPointer<MeetingPageModel> self(this);
+    QPointer<MeetingDetailModel> model = m_model;
+    const bool saved = co_await model->updateTitle(title);
+    if (!self)
+        co_return;
+    m_savingTitle = false;
+    if (saved)
+        m_isEditingTitle = false;
+    Q_EMIT viewStateChanged();
+}
+
+void MeetingPageModel::goBack()
+{
+    if (m_navigator)
+        m_navigator->goBack();
+}
+
+void MeetingPageModel::openOnWeb()
+{
+    if (!m_review.uriId.isEmpty())
+        openExternal(MeetingPageRules::dashboardUrl(Config::dashboardURL(), m_review.uriId));
+}
+
+void MeetingPageModel::openCalendar()
+{
+    if (m_navigator)
+        m_navigator->select(Section::Calendar);
+}
+
+bool MeetingPageModel::openExternal(const QUrl &url) const
+{
+    const std::optional<QUrl> checked = MeetingPageRules::externalUrl(url.toString());
+    return checked && m_openUrl && m_openUrl(*checked);
+}
+
+// ---- Toolbar
+
+QVariantList MeetingPageModel::filteredStyleGroups() const
+{
+    QVariantList groups;
+    for (const MeetingPageRules::StyleGroup &group :
+         MeetingPageRules::filteredStyleGroups(m_styleQuery)) {
+        QVariantList items;
+        for (const MeetingPageRules::StyleItem &item : group.items)
+            items << QVariantMap{{u"label"_s, item.label}, {u"value"_s, item.value}};
+        groups << QVariantMap{{u"name"_s, group.name}, {u"items"_s, items}};
+    }
+    return groups;
+}
+
+QString MeetingPageModel::currentStyleLabel() const
+{
+    return MeetingPageRules::styleLabel(m_model->currentStyle());
+}
+
+bool MeetingPageModel::canChangeStyle() const
+{
+    return MeetingPageRules::canChangeStyle(status(), m_model->isViewingPinnedVersion());
+}
+
+bool MeetingPageModel::contentFinal() const
+{
+    return m_model->liveSource() == MeetingDetailModel::LiveSource::None ||
+           (m_model->finalSummaryLoaded() && m_model->finalTranscriptLoaded());
+}
+
+bool MeetingPageModel::showRecordingButton() const
+{
+    return MeetingPageRules::usableRecordingCount(m_model->detail()) >= 2 && contentFinal();
+}
+
+bool MeetingPageModel::showVersionButton() const
+{
+    return m_model->versions().size() >= 2 && contentFinal();
+}
+
+QString MeetingPageModel::selectedVersionLabel() const
+{
+    return MeetingPageRules::selectedVersionLabel(m_model->selectedVersionId(),
+                                                  m_model->versions());
+}
+
+bool MeetingPageModel::showJoinButton() const
+{
+    const std::optional<QString> detailLink =
+        m_model->hasDetail() ? m_model->detail()->callUrl : std::nullopt;
+    return MeetingPageRules::joinUrl(detailLink, m_review.callUrl, status()).has_value();
+}
+
+bool MeetingPageModel::showOverlayButton() const
+{
+    return m_model->isRemoteLive();
+}
+
+void MeetingPageModel::toggleStyleMenu()
+{
+    m_showMoreMenu = false;
+    m_showStyleMenu = !m_showStyleMenu;
+    if (m_showStyleMenu) {
+        m_styleQuery.clear();
+        m_styleSearchFocused = true;
+    }
+    Q_EMIT viewStateChanged();
+}
+
+void MeetingPageModel::toggleRecordingMenu()
+{
+    m_showMoreMenu = m_showStyleMenu = m_showVersionMenu = false;
+    m_showRecordingMenu = !m_showRecordingMenu;
+    Q_EMIT viewStateChanged();
+}
+
+void MeetingPageModel::toggleVersionMenu()
+{
+    m_showMoreMenu = m_showStyleMenu = m_showRecordingMenu = false;
+    m_showVersionMenu = !m_showVersionMenu;
+    Q_EMIT viewStateChanged();
+}
+
+void MeetingPageModel::openMoreMenu()
+{
+    m_showStyleMenu = false;
+    m_showMoreMenu = true;
+    Q_EMIT viewStateChanged();
+}
+
+void MeetingPageModel::chooseStyle(const QString &style)
+{
+    m_showStyleMenu = false;
+    Q_EMIT viewStateChanged();
+    setMainTab(u"summary"_s);
+    if (canChangeStyle())
+        m_model->changeStyle(style);
+}
+
+void MeetingPageModel::openActionItems()
+{
+    if (!m_navigator)
+        return;
+    Navigator *navigator = m_navigator;
+    const QString meetingId = m_review.id;
+    navigator->closeMeeting();
+    navigator->setProperty("actionItemsMeetingFilter", meetingId);
+    navigator->select(Section::ActionItems);
+}
+
+void MeetingPageModel::join()
+{
+    const std::optional<QString> detailLink =
+        m_model->hasDetail() ? m_model->detail()->callUrl : std::nullopt;
+    if (const std::optional<QUrl> url =
+            MeetingPageRules::joinUrl(detailLink, m_review.callUrl, status()))
+        openExternal(*url);
+}
+
+void MeetingPageModel::copySummary()
+{
+    const std::optional<QString> text = MeetingPageRules::summaryText(m_model->summary());
+    if (!text)
+        return;
+    if (QClipboard *clipboard = QGuiApplication::clipboard()) {
+        clipboard->clear();
+        clipboard->setText(*text);
+    }
+    m_copied = true;
+    Q_EMIT viewStateChanged();
+    // Each copy clears the mark 1.5 s after itself.
+    QTimer::singleShot(1500, this, [this] {
+        m_copied = false;
+        Q_EMIT viewStateChanged();
+    });
+}
+
+void MeetingPageModel::openMeetingSettings()
+{
+    m_showStyleMenu = m_showMoreMenu = false;
+    Q_EMIT viewStateChanged();
+    if (!m_app || m_review.uriId.isEmpty())
+        return;
+    MeetingPanelTarget target;
+    target.id = QUuid::createUuid().toString(QUuid::WithoutBraces);
+    target.reviewUriId = m_review.uriId;
+    // The panel outlives the page: a change it reports after the page closed reaches nothing.
+    target.onChanged = [model = QPointer<MeetingDetailModel>(m_model)] {
+        if (model)
+            model->reloadMeetingSettings();
+    };
+    m_app->chrome()->setMeetingPanel(QVariant::fromValue(target));
+}
+
+// ---- More menu
+
+void MeetingPageModel::askToDelete()
+{
+    m_showMoreMenu = false;
+    m_confirmDelete = true;
+    Q_EMIT viewStateChanged();
+}
+
+void MeetingPageModel::cancelDelete()
+{
+    m_confirmDelete = false;
+    Q_EMIT viewStateChanged();
+}
+
+void MeetingPageModel::deleteMeeting()
+{
+    m_confirmDelete = false;
+    if (m_deleting) {
+        Q_EMIT viewStateChanged();
+        return;
+    }
+    m_deleting = true;
+    Q_EMIT viewStateChanged();
+    runDelete();
+}
+
+QCoro::Task<void> MeetingPageModel::runDelete()
+{
+    QPointer<MeetingPageModel> self(this);
+    QPointer<MeetingDetailModel> model = m_model;
+    const bool deleted = co_await model->deleteMeeting();
+    if (!self)
+        co_return;
+    m_deleting = false;
+    Q_EMIT viewStateChanged();
+    // Last: going back takes the page, and this model, away.
+    if (deleted && m_navigator)
+        m_navigator->goBack();
+}
+
+// ---- Main pane
+
+QString MeetingPageModel::recordingNotice() const
+{
+    if (!m_model->hasDetail())
+        return {};
+    const std::optional<RecordingAvailability> availability =
+        m_model->recordingSelection().availability;
+    if (availability == RecordingAvailability::processing)
+        return u"Recording will be available soon."_s;
+    if (availability == RecordingAvailability::failed)
+        return u"Recording processing failed."_s;
+    return {};
+}
+
+bool MeetingPageModel::showVideoRow() const
+{
+    if (!m_model->hasDetail() || !showVideo())
+        return false;
+    const RecordingSelection selection = m_model->recordingSelection();
+    return selection.availability != RecordingAvailability::processing &&
+           selection.availability != RecordingAvailability::failed && selection.selectedFile &&
+           selection.selectedFile->isVideo;
+}
+
+bool MeetingPageModel::showPlaybackBar() const
+{
+    using State = MeetingPlaybackModel::State;
+    return m_model->hasDetail() && m_model->recordingSelection().canPlay &&
+           (m_playback->state() == State::Loading || m_playback->state() == State::Ready);
+}

@@ -1,0 +1,99 @@
+#pragma once
+
+// The meeting page's small decisions, kept apart from the model so they can be table-tested:
+// how the page splits its width, where a jump to a time scrolls the transcript, what the header
+// and the toolbar show. Pure functions over records and plain values.
+
+#include "API/Models/LiveSummary.h"
+#include "API/Models/Review.h"
+#include "API/Models/ReviewDetail.h"
+#include "MeetingDetail/MeetingVersions.h"
+#include "Transcript/TranscriptGroups.h"
+
+#include <QDateTime>
+#include <QList>
+#include <QString>
+#include <QTimeZone>
+#include <QUrl>
+#include <optional>
+
+namespace MeetingPageRules {
+
+// ---- Layout
+
+// How the area right of the insights sidebar (`width` wide) is split.
+struct PaneLayout {
+    enum class Side { Transcript, Rail, None };
+    Side side = Side::None;
+    double mainWidth = 0;
+};
+// The Ask dock's rail replaces the transcript pane while it is open (not in fullscreen); below
+// 690 points, or in fullscreen, the main pane takes the whole width.
+PaneLayout paneLayout(double width, double leftFraction, bool askDockOpen, bool fullscreen);
+// The main pane's width beside the transcript pane: the fraction of the width less the divider,
+// at least 30 %, always leaving 390 points to the transcript.
+double mainPaneWidth(double width, double leftFraction);
+// The fraction a divider drag to `x` (from the area's left edge) asks for: within 0.3 and the
+// largest fraction that leaves the transcript its 390 points, never above 0.7.
+double dragFraction(double x, double width);
+
+// The group a jump to `seconds` scrolls to: the last one starting at or before it (a group
+// without a start counts as 0), else the first; none without groups.
+std::optional<QString> scrollTargetFor(const TranscriptGroups &groups, double seconds);
+
+// ---- Header
+
+// "Tue, 04 Mar 2025 15:05 +01:00": English and 24-hour whatever the locale.
+QString titlePrefix(const QDateTime &date, const QTimeZone &zone = QTimeZone::systemTimeZone());
+// The title the title row shows: the edited or loaded title when there is one (even empty), else
+// the listed one, trimmed; "Untitled" when nothing is left.
+QString shownTitle(const std::optional<QString> &current, const std::optional<QString> &listed);
+// Whether a title draft may be saved: something besides blanks and tabs.
+bool titleDraftSavable(const QString &draft);
+// The meeting's page on the web dashboard; the id is one encoded path segment.
+QUrl dashboardUrl(const QUrl &dashboard, const QString &uriId);
+// An address the user may be sent to from the page: http or https with a host.
+std::optional<QUrl> externalUrl(const QString &text);
+
+// ---- Toolbar
+
+struct StyleItem {
+    QString label;
+    QString value;
+};
+struct StyleGroup {
+    QString name;
+    QList<StyleItem> items;
+};
+const QList<StyleGroup> &styleGroups();
+// Groups whose items' labels hold the trimmed, lower-cased query; all of them for a blank query.
+QList<StyleGroup> filteredStyleGroups(const QString &query);
+// The label of a style value; "General Summary" for one outside the table.
+QString styleLabel(const QString &value);
+// A style can change unless the meeting is still being processed (or failed), and only while
+// the pinned version is shown.
+bool canChangeStyle(ReviewStatus status, bool viewingPinnedVersion);
+// The meeting's recordings with status exactly "recorded".
+int usableRecordingCount(const std::optional<ReviewDetail> &detail);
+
+struct NumberedVersion {
+    int number = 0;
+    MeetingVersion version;
+};
+// Oldest first numbered 1, 2, ... (a missing date counts as the most distant past; ties keep
+// their order); returned newest first.
+QList<NumberedVersion> numberedVersions(const QList<MeetingVersion> &versions);
+// "Version <n>" for the selected version, "Versions" when none is selected or it is not listed.
+QString selectedVersionLabel(const std::optional<QString> &selectedId,
+                             const QList<MeetingVersion> &versions);
+
+// The call link the join button opens: the detail's, else the listed meeting's, shown only for
+// the statuses that accept joining and only when it is an http(s) address.
+std::optional<QUrl> joinUrl(const std::optional<QString> &detailCallUrl,
+                            const std::optional<QString> &listedCallUrl, ReviewStatus status);
+
+// The summary as plain text: the overview lines, then per section an empty line and its
+// heading, and "• " with each bullet's text. None when there is nothing to copy.
+std::optional<QString> summaryText(const std::optional<LiveSummaryContent> &summary);
+
+} // namespace MeetingPageRules

@@ -1,0 +1,132 @@
+import QtQuick
+import Mivra.Kit
+import Mivra.MeetingPage
+
+// The date prefix and the title, with the inline editor that renames the meeting and the
+// fullscreen toggle.
+Item {
+    id: root
+
+    required property MeetingPageModel page
+
+    implicitHeight: root.page.isEditingTitle ? editor.implicitHeight : viewing.implicitHeight
+    height: implicitHeight
+
+    HoverHandler {
+        onHoveredChanged: root.page.titleHover = hovered
+    }
+
+    Item {
+        id: viewing
+        visible: !root.page.isEditingTitle
+        width: parent.width
+        implicitHeight: Math.max(title.implicitHeight, edit.implicitHeight)
+
+        MvText {
+            id: title
+            objectName: "meetingTitle"
+            anchors.left: parent.left
+            anchors.right: edit.left
+            anchors.rightMargin: 8
+            text: root.page.titlePrefix + " - " + root.page.shownTitle
+            wrapMode: Text.Wrap
+            font.pixelSize: 20
+            font.weight: Font.Medium
+            color: MvPalette.gray900
+        }
+        MeetingIconButton {
+            id: edit
+            objectName: "editTitle"
+            anchors.right: fullscreen.left
+            anchors.rightMargin: 8
+            iconName: "pencil"
+            iconSize: 14
+            tip: "Edit meeting title"
+            opacity: root.page.titleHover ? 1 : 0
+            onClicked: root.page.startEditingTitle()
+        }
+        MeetingIconButton {
+            id: fullscreen
+            objectName: "fullscreenToggle"
+            anchors.right: parent.right
+            iconName: root.page.fullscreen ? "minimize" : "maximize"
+            tip: root.page.fullscreen ? "Exit fullscreen" : "Fullscreen"
+            onClicked: root.page.fullscreen = !root.page.fullscreen
+        }
+    }
+
+    Row {
+        id: editor
+        visible: root.page.isEditingTitle
+        width: parent.width
+        spacing: 8
+        // The field opens showing the start of the title.
+        onVisibleChanged: if (visible) field.ensureVisible(0)
+
+        MvText {
+            id: prefix
+            anchors.verticalCenter: parent.verticalCenter
+            text: root.page.titlePrefix + " -"
+            font.pixelSize: 20
+            font.weight: Font.Medium
+            color: MvPalette.gray900
+        }
+        Rectangle {
+            anchors.verticalCenter: parent.verticalCenter
+            width: Math.max(120, editor.width - prefix.width - save.width - cancel.width - 24)
+            height: field.implicitHeight + 8
+            radius: 8
+            color: "white"
+            border.width: 1
+            border.color: MvPalette.slate200
+
+            TextInput {
+                id: field
+                objectName: "titleField"
+                anchors.fill: parent
+                anchors.leftMargin: 10
+                anchors.rightMargin: 10
+                verticalAlignment: TextInput.AlignVCenter
+                clip: true
+                enabled: !root.page.savingTitle
+                text: root.page.titleDraft
+                onTextEdited: root.page.titleDraft = text
+                font.pixelSize: 20
+                font.weight: Font.Medium
+                color: MvPalette.gray900
+                selectByMouse: true
+                Keys.onReturnPressed: root.page.saveTitle()
+                Keys.onEnterPressed: root.page.saveTitle()
+                Keys.onEscapePressed: root.page.cancelEditingTitle()
+
+                MvText {
+                    visible: field.text === ""
+                    anchors.verticalCenter: parent.verticalCenter
+                    text: "Meeting title"
+                    font: field.font
+                    color: MvPalette.gray400
+                }
+            }
+        }
+        MeetingIconButton {
+            id: save
+            objectName: "saveTitle"
+            anchors.verticalCenter: parent.verticalCenter
+            iconName: "check"
+            iconColor: MvPalette.blue600
+            tip: "Save title"
+            enabled: root.page.canSaveTitle
+            opacity: enabled ? 1 : 0.5
+            onClicked: root.page.saveTitle()
+        }
+        MeetingIconButton {
+            id: cancel
+            objectName: "cancelTitle"
+            anchors.verticalCenter: parent.verticalCenter
+            iconName: "x"
+            tip: "Cancel"
+            enabled: !root.page.savingTitle
+            onClicked: root.page.cancelEditingTitle()
+        }
+    }
+}

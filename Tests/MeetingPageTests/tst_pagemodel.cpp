@@ -1,0 +1,349 @@
+#include "MeetingPageTests.h"
+
+#include "API/APIClient.h"
+#include "App/Navigator.h"
+#include "Features/MeetingPage/MeetingPageModel.h"
+#include "LocalServiceFixture.h"
+#include "RouteHelpers.h"
+
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace Qt::StringLiterals;
+using LocalService::Reply;
+using LocalService::Request;
+
+namespace {
+
+const QString team = u"tm_lumen"_s;
+const QString meeting = u"northwind-renewal"_s;
+
+// A page on the demo meeting, signed in as Ana, opened from the navigator; every request the
+// service sees is kept, and links the page opens are recorded instead of reaching a browser.
+struct PageFixture {
+    std::unique_ptr<LocalService::Server> server = TestSupport::startLocalService();
+    APIClient api{[this] { return server->baseUrl(); },
+                  [] { return std::optional<QString>(u"demo-token"_s); }};
+    Navigator navigator{nullptr};
+    QStringList seen;
+    QList<QUrl> opened;
+    QStringList revealed;
+    std::unique_ptr<MeetingPageModel> page = std::make_unique<MeetingPageModel>();
+
+    explicit PageFixture(const QString &teamId = team)
+    {
+        server->setObserver([this](const Request &request) {
+            seen.append(QString::fromLatin1(request.method) + u' ' + request.path);
+        });
+        page->setApi(&api);
+        page->setTeamId(teamId);
+        page->setNavigator(&navigator);
+        page->setUrlOpener([this](const QUrl &url) {
+            opened << url;
+            return true;
+        });
+        page->setFileRevealer([this](const QString &path) { revealed << path; });
+        const QJsonObject record =
+            LocalService::find(*server, u"reviews"_s, u"uriId"_s, meeting).value_or(QJsonObject());
+        navigator.open(QVariant::fromValue(Review::fromJson(record)));
+        page->setMeeting(navigator.openedMeeting());
+    }
+    ~PageFixture()
+    {
+        if (page)
+            page->leave();
+    }
+    bool loaded() const { return page->model()->hasDetail() && !page->model()->loading(); }
+    qsizetype count(const QString &part) const
+    {
+        return std::count_if(seen.cbegin(), seen.cend(),
+                             [&part](const QString &line) { return line.contains(part); });
+    }
+};
+
+struct Flags {
+    bool style, recording, version, more;
+};
+
+Flags flags(const MeetingPageModel &page)
+{
+    return {page.property("showStyleMenu").toBool(), page.property("showRecordingMenu").toBool(),
+            page.property("showVersionMenu").toBool(), page.property("showMoreMenu").toBool()};
+}
+
+} // namespace
+
+void PageModelTests::menuFlags_data()
+{
+    QTest::addColumn<QStringList>("presses");
+    QTest::addColumn<QString>("open"); // the flags left set: s(tyle) r(ecording) v(ersion) m(ore)
+    QTest::newRow("style") << QStringList{u"style"_s} << u"s"_s;
+    QTest::newRow("style twice closes") << QStringList{u"style"_s, u"style"_s} << u""_s;
+    QTest::newRow("style leaves recording open")
+        << QStringList{u"recording"_s, u"style"_s} << u"sr"_s;
+    QTest::newRow("recording closes the others")
+        << QStringList{u"style"_s, u"more"_s, u"recording"_s} << u"r"_s;
+    QTest::newRow("version closes the others")
+        << QStringList{u"recording"_s, u"version"_s} << u"v"_s;
+    QTest::newRow("more is set, not toggled") << QStringList{u"more"_s, u"more"_s} << u"m"_s;
+    QTest::newRow("more closes style only")
+        << QStringList{u"recording"_s, u"style"_s, u"more"_s} << u"rm"_s;
+    QTest::newRow("settings closes style and more")
+        << QStringList{u"version"_s, u"more"_s, u"settings"_s} << u"v"_s;
+}
+
+void PageModelTests::menuFlags()
+{
+    QFETCH(QStringList, presses);
+    QFETCH(QString, open);
+    MeetingPageModel page;
+    for (const QString &press : presses) {
+        if (press == u"style")
+            page.toggleStyleMenu();
+        else if (press == u"recording")
+            page.toggleRecordingMenu();
+        else if (press == u"version")
+            page.toggleVersionMenu();
+        else if (press == u"more")
+            page.openMoreMenu();
+        else
+            page.openMeetingSettings();
+    }
+    const Flags f = flags(page);
+    QString got;
+    if (f.style)
+        got += u's';
+    if (f.recording)
+        got += u'r';
+    if (f.version)
+        got += u'v';
+    if (f.more)
+        got += u'm';
+    QCOMPARE(got, open);
+    // Opening the style dropdown empties its search and focuses it.
+    page.setProperty("styleQuery", u"old"_s);
+    page.setProperty("showStyleMenu", false);
+    page.toggleStyleMenu();
+    QCOMPARE(page.property("styleQuery").toString(), QString());
+    QVERIFY(page.property("styleSearchFocused").toBool());
+}
+
+void PageModelTests::linksOpenOnlyWebAddresses_data()
+{
+    QTest::addColumn<QString>("callUrl");
+    QTest::addColumn<bool>("joins");
+    QTest::newRow("https") << u"https://meet.example.com/abc"_s << true;
+    QTest::newRow("javascript") << u"javascript:alert(1)"_s << false;
+    QTest::newRow("file") << u"file:///home/ana/.ssh/id_rsa"_s << false;
+}
+
+void PageModelTests::linksOpenOnlyWebAddresses()
+{
+    QFETCH(QString, callUrl);
+    QFETCH(bool, joins);
+    // No client: the listed meeting is all the page knows.
+    MeetingPageModel page;
+    QList<QUrl> opened;
+    page.setUrlOpener([&opened](const QUrl &url) {
+        opened << url;
+        return true;
+    });
+    page.setMeeting(QVariantMap{{u"id"_s, u"rv_1"_s},
+                                {u"uriId"_s, u"a/b?c"_s},
+                                {u"title"_s, u"Weekly"_s},
+                                {u"status"_s, u"scheduled"_s},
+                                {u"callUrl"_s, callUrl}});
+    QCOMPARE(page.review().uriId, u"a/b?c"_s);
+    QCOMPARE(page.showJoinButton(), joins);
+    page.join();
+    QCOMPARE(opened.size(), joins ? 1 : 0);
+    if (joins)
+        QCOMPARE(opened[0], QUrl(callUrl));
+    // "Open on web" goes to the dashboard with the id as one segment.
+    opened.clear();
+    page.openOnWeb();
+    QCOMPARE(opened.size(), 1);
+    QVERIFY2(opened[0].toString(QUrl::FullyEncoded).endsWith(u"/dashboard/meeting/a%2Fb%3Fc"_s),
+             qPrintable(opened[0].toString()));
+    // The page shows one meeting: another record handed later is ignored.
+    page.setMeeting(QVariantMap{{u"id"_s, u"rv_2"_s}, {u"uriId"_s, u"other"_s}});
+    QCOMPARE(page.review().id, u"rv_1"_s);
+}
+
+void PageModelTests::titleEditing()
+{
+    PageFixture f;
+    QTRY_VERIFY_WITH_TIMEOUT(f.loaded(), 20000);
+    const QString listed = f.page->breadcrumbTitle();
+    f.page->startEditingTitle();
+    QVERIFY(f.page->isEditingTitle());
+    QCOMPARE(f.page->property("titleDraft").toString(), f.page->shownTitle());
+    f.page->setProperty("titleDraft", u" \t "_s);
+    QVERIFY(!f.page->canSaveTitle());
+    f.page->saveTitle(); // blank: nothing sent, the editor stays
+    QVERIFY(!f.page->savingTitle());
+    f.page->setProperty("titleDraft", u"  Renewal, final round  "_s);
+    f.page->saveTitle();
+    QVERIFY(f.page->savingTitle());
+    QVERIFY(!f.page->canSaveTitle());
+    QTRY_VERIFY_WITH_TIMEOUT(!f.page->savingTitle(), 10000);
+    QVERIFY(!f.page->isEditingTitle());
+    QCOMPARE(f.page->shownTitle(), u"Renewal, final round"_s);
+    QCOMPARE(f.page->breadcrumbTitle(), listed); // the title the page was opened with
+
+    // A save the service refuses keeps the editor open with the typed text and says why.
+    f.server->override("PATCH", u"/team/:teamId/reviews/:uriId"_s,
+                       [](const Request &, Reply &reply) {
+                           reply.error(422, u"invalid"_s, u"Title is too long"_s);
+                       });
+    f.page->startEditingTitle();
+    f.page->setProperty("titleDraft", u"Another"_s);
+    f.page->saveTitle();
+    QTRY_VERIFY_WITH_TIMEOUT(!f.page->savingTitle(), 10000);
+    QVERIFY(f.page->isEditingTitle());
+    QCOMPARE(f.page->property("titleDraft").toString(), u"Another"_s);
+    QCOMPARE(f.page->errorLine(), u"Title is too long"_s);
+    // Cancel throws the text away; the next edit starts from the shown title.
+    f.page->cancelEditingTitle();
+    QVERIFY(!f.page->isEditingTitle());
+    f.page->startEditingTitle();
+    QCOMPARE(f.page->property("titleDraft").toString(), u"Renewal, final round"_s);
+}
+
+void PageModelTests::deleteLeavesThePage()
+{
+    PageFixture f;
+    QTRY_VERIFY_WITH_TIMEOUT(f.loaded(), 20000);
+    f.page->openMoreMenu();
+    f.page->askToDelete();
+    QVERIFY(f.page->confirmDelete());
+    QVERIFY(!f.page->property("showMoreMenu").toBool());
+    // "Cancel" sends nothing.
+    f.page->cancelDelete();
+    QVERIFY(!f.page->confirmDelete());
+    QTest::qWait(100);
+    QCOMPARE(f.count(u"/cancel"_s), 0);
+
+    f.page->askToDelete();
+    f.page->deleteMeeting();
+    QVERIFY(f.page->deleting());
+    QVERIFY(!f.page->confirmDelete());
+    f.page->deleteMeeting(); // a second "Delete" while one runs sends nothing more
+    QTRY_VERIFY_WITH_TIMEOUT(!f.navigator.openedMeeting().isValid(), 10000);
+    QVERIFY(!f.page->deleting());
+    QCOMPARE(f.count(u"POST /team/tm_lumen/reviews/northwind-renewal/cancel"_s), 1);
+    QVERIFY(f.page->errorLine().isEmpty());
+}
+
+void PageModelTests::rejectedDeleteKeepsThePage()
+{
+    PageFixture f;
+    QTRY_VERIFY_WITH_TIMEOUT(f.loaded(), 20000);
+    f.server->override("POST", u"/team/:teamId/reviews/:uriId/cancel"_s,
+                       [](const Request &, Reply &reply) {
+                           reply.error(403, u"forbidden"_s, u"Only the owner can delete"_s);
+                       });
+    f.page->askToDelete();
+    f.page->deleteMeeting();
+    QTRY_VERIFY_WITH_TIMEOUT(!f.page->deleting(), 10000);
+    QVERIFY(f.navigator.openedMeeting().isValid());
+    QCOMPARE(f.page->errorLine(), u"Only the owner can delete"_s);
+}
+
+void PageModelTests::withoutWorkspaceNothingIsSent()
+{
+    PageFixture f(QString{});
+    QTest::qWait(200);
+    f.seen.clear();
+    f.page->askToDelete();
+    f.page->deleteMeeting();
+    QTRY_VERIFY(!f.page->deleting());
+    f.page->reprocess();
+    QVERIFY(!f.page->reprocessing());
+    QTest::qWait(200);
+    QCOMPARE(f.count(u"/cancel"_s), 0);
+    QCOMPARE(f.count(u"/reprocess"_s), 0);
+    QVERIFY(f.navigator.openedMeeting().isValid());
+    QVERIFY(f.page->errorLine().isEmpty());
+}
+
+void PageModelTests::failedReprocessDoesNotReload()
+{
+    PageFixture f;
+    QTRY_VERIFY_WITH_TIMEOUT(f.loaded(), 20000);
+    f.server->override("POST", u"/team/:teamId/reviews/:uriId/reprocess"_s,
+                       [](const Request &, Reply &reply) {
+                           reply.error(409, u"busy"_s, u"The meeting is still processing"_s);
+                       });
+    f.seen.clear();
+    f.page->reprocess();
+    QVERIFY(f.page->reprocessing());
+    QTRY_VERIFY_WITH_TIMEOUT(!f.page->reprocessing(), 10000);
+    QCOMPARE(f.page->errorLine(), u"The meeting is still processing"_s);
+    QCOMPARE(f.count(u"GET /team/tm_lumen/reviews/northwind-renewal"_s), 0);
+}
+
+void PageModelTests::copySummary()
+{
+    PageFixture f;
+    QTRY_VERIFY_WITH_TIMEOUT(f.loaded() && f.page->model()->hasSummary(), 20000);
+    QGuiApplication::clipboard()->setText(u"before"_s);
+    f.page->copySummary();
+    QVERIFY(f.page->copied());
+    const QString copied = QGuiApplication::clipboard()->text();
+    QVERIFY(copied != u"before"_s);
+    QVERIFY2(copied.contains(u"\n• "_s), qPrintable(copied));
+    // Each copy clears the mark 1.5 s after itself.
+    QTest::qWait(1000);
+    f.page->copySummary();
+    QTRY_VERIFY_WITH_TIMEOUT(!f.page->copied(), 1000);
+}
+
+void PageModelTests::leavingWhileRequestsRunIsSafe()
+{
+    // The page goes away while a delete, a title save and a reprocess are answered slowly.
+    PageFixture f;
+    QTRY_VERIFY_WITH_TIMEOUT(f.loaded(), 20000);
+    for (const auto &[method, path] :
+         {std::pair{"POST", u"/team/:teamId/reviews/:uriId/cancel"_s},
+          std::pair{"PATCH", u"/team/:teamId/reviews/:uriId"_s},
+          std::pair{"POST", u"/team/:teamId/reviews/:uriId/reprocess"_s}})
+        f.server->override(method, path, [](const Request &, Reply &reply) {
+            reply.after(300, [](Reply later) { later.error(500, u"slow"_s, u"Slow"_s); });
+        });
+    f.page->deleteMeeting();
+    f.page->setProperty("titleDraft", u"Late"_s);
+    f.page->saveTitle();
+    f.page->reprocess();
+    f.page->leave();
+    f.page.reset();
+    QTest::qWait(800); // the answers arrive and find nothing to call
+    QVERIFY(f.navigator.openedMeeting().isValid());
+}
+
+void PageModelTests::downloadChecksAfterTheSaveDialog()
+{
+    PageFixture f;
+    QTRY_VERIFY_WITH_TIMEOUT(f.loaded(), 20000);
+    QVERIFY(f.page->downloadableKinds().contains(u"transcript"_s));
+    QTemporaryDir folder;
+    const QString destination = folder.filePath(u"notes.json"_s);
+    // Only a local file is a destination.
+    QVERIFY(!f.page->prepareDownload(u"transcript"_s).isEmpty());
+    QVERIFY(!f.page->saveDownload(u"transcript"_s, QUrl(u"https://example.com/x"_s)));
+    // The dialog was opened for the transcript: the answer cannot start another kind.
+    QVERIFY(!f.page->prepareDownload(u"transcript"_s).isEmpty());
+    QVERIFY(!f.page->saveDownload(u"summary"_s, QUrl::fromLocalFile(destination)));
+    const QString name = f.page->prepareDownload(u"transcript"_s);
+    QVERIFY2(name.endsWith(u"_transcript.json"_s), qPrintable(name));
+    QVERIFY(f.page->saveDownload(u"transcript"_s, QUrl::fromLocalFile(destination)));
+    // While it runs the dialog offers nothing more.
+    QVERIFY(f.page->prepareDownload(u"summary"_s).isEmpty());
+    QTRY_VERIFY_WITH_TIMEOUT(f.page->downloads()->downloadingKindText().isEmpty(), 20000);
+    QVERIFY(QFile::exists(destination));
+    // The saved file is shown in the file manager.
+    QCOMPARE(f.revealed, QStringList{destination});
+}

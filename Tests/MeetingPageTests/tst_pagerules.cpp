@@ -1,0 +1,298 @@
+#include "MeetingPageTests.h"
+
+#include "Features/MeetingPage/MeetingPageRules.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QTest>
+
+using namespace Qt::StringLiterals;
+using namespace MeetingPageRules;
+
+Q_DECLARE_METATYPE(ReviewStatus)
+
+namespace {
+
+MeetingTranscriptGroup group(const QString &id, std::optional<double> start)
+{
+    MeetingTranscriptGroup g;
+    g.id = id;
+    g.start = start;
+    return g;
+}
+
+MeetingVersion version(const QString &id, std::optional<QDateTime> createdAt)
+{
+    MeetingVersion v;
+    v.id = id;
+    v.createdAt = createdAt;
+    return v;
+}
+
+QStringList names(const QList<StyleGroup> &groups)
+{
+    QStringList out;
+    for (const StyleGroup &g : groups) {
+        QStringList labels;
+        for (const StyleItem &item : g.items)
+            labels << item.label;
+        out << g.name + u": "_s + labels.join(u", "_s);
+    }
+    return out;
+}
+
+} // namespace
+
+void PageRulesTests::paneLayout_data()
+{
+    QTest::addColumn<double>("width");
+    QTest::addColumn<bool>("askDockOpen");
+    QTest::addColumn<bool>("fullscreen");
+    QTest::addColumn<QString>("side");
+    QTest::addColumn<double>("mainWidth");
+    // 0.7 of (W - 5), never leaving the transcript less than 390.
+    QTest::newRow("exactly wide") << 690.0 << false << false << u"transcript"_s << 295.0;
+    QTest::newRow("one short of wide") << 689.0 << false << false << u"none"_s << 689.0;
+    QTest::newRow("wide window") << 1405.0 << false << false << u"transcript"_s << 980.0;
+    QTest::newRow("dock open: rail") << 1405.0 << true << false << u"rail"_s << 1356.0;
+    QTest::newRow("dock open in fullscreen") << 1405.0 << true << true << u"none"_s << 1405.0;
+    QTest::newRow("fullscreen") << 1405.0 << false << true << u"none"_s << 1405.0;
+}
+
+void PageRulesTests::paneLayout()
+{
+    QFETCH(double, width);
+    QFETCH(bool, askDockOpen);
+    QFETCH(bool, fullscreen);
+    QFETCH(QString, side);
+    QFETCH(double, mainWidth);
+    const PaneLayout layout = MeetingPageRules::paneLayout(width, 0.7, askDockOpen, fullscreen);
+    const QString got = layout.side == PaneLayout::Side::Transcript ? u"transcript"_s
+                        : layout.side == PaneLayout::Side::Rail     ? u"rail"_s
+                                                                    : u"none"_s;
+    QCOMPARE(got, side);
+    QCOMPARE(layout.mainWidth, mainWidth);
+}
+
+void PageRulesTests::divider_data()
+{
+    QTest::addColumn<double>("x");
+    QTest::addColumn<double>("width");
+    QTest::addColumn<double>("fraction");
+    QTest::newRow("far left stops at 0.3") << -50.0 << 1000.0 << 0.3;
+    QTest::newRow("middle") << 500.0 << 1000.0 << 0.5;
+    QTest::newRow("far right stops at 0.7") << 5000.0 << 2000.0 << 0.7;
+    // 1000 - 5 - 390 = 605 of 995 leaves the transcript its minimum.
+    QTest::newRow("far right on a small area") << 990.0 << 1000.0 << 605.0 / 995.0;
+    QTest::newRow("degenerate width") << 0.5 << 1.0 << 0.5;
+}
+
+void PageRulesTests::divider()
+{
+    QFETCH(double, x);
+    QFETCH(double, width);
+    QFETCH(double, fraction);
+    QCOMPARE(dragFraction(x, width), fraction);
+}
+
+void PageRulesTests::scrollTarget_data()
+{
+    QTest::addColumn<double>("seconds");
+    QTest::addColumn<QString>("target");
+    QTest::newRow("before the first start") << 1.0 << u"b"_s; // "a" has no start: 0
+    QTest::newRow("exactly a start") << 20.0 << u"c"_s;
+    QTest::newRow("between") << 25.0 << u"c"_s;
+    QTest::newRow("after the last") << 999.0 << u"d"_s;
+}
+
+void PageRulesTests::scrollTarget()
+{
+    QFETCH(double, seconds);
+    QFETCH(QString, target);
+    const TranscriptGroups groups{group(u"a"_s, std::nullopt), group(u"b"_s, 0.5),
+                                  group(u"c"_s, 20), group(u"d"_s, 40)};
+    QCOMPARE(scrollTargetFor(groups, seconds).value_or(u"none"_s), target);
+    // A meeting that starts late: a time before its first group scrolls to the first group.
+    QCOMPARE(scrollTargetFor({group(u"x"_s, 10), group(u"y"_s, 20)}, 2).value_or(QString()),
+             u"x"_s);
+    QVERIFY(!scrollTargetFor({}, seconds));
+}
+
+void PageRulesTests::header()
+{
+    // English, 24-hour, numeric offset, whatever the locale says.
+    const QDateTime at(QDate(2025, 3, 4), QTime(14, 5), Qt::UTC);
+    QCOMPARE(titlePrefix(at, QTimeZone("Europe/Berlin")), u"Tue, 04 Mar 2025 15:05 +01:00"_s);
+    QCOMPARE(titlePrefix(at, QTimeZone("America/St_Johns")), u"Tue, 04 Mar 2025 10:35 -03:30"_s);
+
+    // The loaded title wins even when blank; the listed one only without it.
+    QCOMPARE(shownTitle(u"   "_s, u"Listed"_s), u"Untitled"_s);
+    QCOMPARE(shownTitle(std::nullopt, u"  Listed \n"_s), u"Listed"_s);
+    QCOMPARE(shownTitle(std::nullopt, std::nullopt), u"Untitled"_s);
+    QVERIFY(!titleDraftSavable(u" \t "_s));
+    QVERIFY(titleDraftSavable(u"\n"_s)); // enabled, but the save trims it to nothing
+    QVERIFY(titleDraftSavable(u" a "_s));
+
+    // The id is one segment: its "/", "?" and "#" cannot reach another path or a query.
+    const QUrl url = dashboardUrl(QUrl(u"https://app.example.com/base"_s), u"a/../b?x#y"_s);
+    QCOMPARE(url.toString(QUrl::FullyEncoded),
+             u"https://app.example.com/base/dashboard/meeting/a%2F..%2Fb%3Fx%23y"_s);
+    QCOMPARE(url.query(), QString());
+}
+
+void PageRulesTests::externalLinks_data()
+{
+    QTest::addColumn<QString>("link");
+    QTest::addColumn<bool>("opens");
+    QTest::newRow("https") << u"https://meet.example.com/abc-defg"_s << true;
+    QTest::newRow("http, surrounding blanks") << u"  http://call.example.com/x "_s << true;
+    QTest::newRow("javascript") << u"javascript:alert(1)"_s << false;
+    QTest::newRow("file") << u"file:///etc/passwd"_s << false;
+    QTest::newRow("custom scheme") << u"zoommtg://zoom.us/join?confno=1"_s << false;
+    QTest::newRow("no host") << u"https:///path"_s << false;
+    QTest::newRow("not a link") << u"meet me at noon"_s << false;
+}
+
+void PageRulesTests::externalLinks()
+{
+    QFETCH(QString, link);
+    QFETCH(bool, opens);
+    QCOMPARE(externalUrl(link).has_value(), opens);
+    // The join button follows the same rule, for a status that accepts joining.
+    QCOMPARE(joinUrl(link, std::nullopt, ReviewStatus::scheduled).has_value(), opens);
+}
+
+void PageRulesTests::join_data()
+{
+    QTest::addColumn<std::optional<QString>>("detailLink");
+    QTest::addColumn<std::optional<QString>>("listedLink");
+    QTest::addColumn<ReviewStatus>("status");
+    QTest::addColumn<QString>("opens");
+    const QString a = u"https://meet.example.com/a"_s;
+    const QString b = u"https://meet.example.com/b"_s;
+    QTest::newRow("scheduled: the detail's link")
+        << std::optional(a) << std::optional(b) << ReviewStatus::scheduled << a;
+    QTest::newRow("in call: the listed link")
+        << std::optional<QString>() << std::optional(b) << ReviewStatus::inCall << b;
+    QTest::newRow("ready: no button")
+        << std::optional(a) << std::optional<QString>() << ReviewStatus::ready << QString();
+    QTest::newRow("no link") << std::optional<QString>() << std::optional<QString>()
+                             << ReviewStatus::scheduled << QString();
+}
+
+void PageRulesTests::join()
+{
+    QFETCH(std::optional<QString>, detailLink);
+    QFETCH(std::optional<QString>, listedLink);
+    QFETCH(ReviewStatus, status);
+    QFETCH(QString, opens);
+    QCOMPARE(joinUrl(detailLink, listedLink, status).value_or(QUrl()).toString(), opens);
+}
+
+void PageRulesTests::styles_data()
+{
+    QTest::addColumn<QString>("query");
+    QTest::addColumn<QStringList>("groups");
+    const QStringList all{u"Default: General Summary"_s,
+                          u"Internal: 1:1, Team Meeting, Standup, Interview, Job Interview, "
+                          u"Presentation"_s,
+                          u"External: Sales Call"_s};
+    QTest::newRow("blank") << u"  "_s << all;
+    QTest::newRow("capitals with blanks")
+        << u" INTER "_s << QStringList{u"Internal: Interview, Job Interview"_s};
+    QTest::newRow("sales") << u"sales"_s << QStringList{u"External: Sales Call"_s};
+    QTest::newRow("a value is not a label") << u"1-1"_s << QStringList{};
+    QTest::newRow("nothing") << u"zzz"_s << QStringList{};
+}
+
+void PageRulesTests::styles()
+{
+    QFETCH(QString, query);
+    QFETCH(QStringList, groups);
+    QCOMPARE(names(filteredStyleGroups(query)), groups);
+    QCOMPARE(styleLabel(u"1-1"_s), u"1:1"_s);
+    QCOMPARE(styleLabel(u"general"_s), u"General Summary"_s);
+    QCOMPARE(styleLabel(u"Sales-Call"_s), u"General Summary"_s); // exact values only
+}
+
+void PageRulesTests::canChangeStyle_data()
+{
+    QTest::addColumn<ReviewStatus>("status");
+    QTest::addColumn<bool>("pinned");
+    QTest::addColumn<bool>("can");
+    for (ReviewStatus s :
+         {ReviewStatus::recorded, ReviewStatus::transcribing, ReviewStatus::transcribed,
+          ReviewStatus::analyzing, ReviewStatus::failed})
+        QTest::newRow(qPrintable(ReviewStatuses::rawValue(s))) << s << true << false;
+    QTest::newRow("ready, pinned version") << ReviewStatus::ready << true << true;
+    QTest::newRow("ready, another version") << ReviewStatus::ready << false << false;
+    QTest::newRow("scheduled") << ReviewStatus::scheduled << true << true;
+}
+
+void PageRulesTests::canChangeStyle()
+{
+    QFETCH(ReviewStatus, status);
+    QFETCH(bool, pinned);
+    QFETCH(bool, can);
+    QCOMPARE(MeetingPageRules::canChangeStyle(status, pinned), can);
+}
+
+void PageRulesTests::versions()
+{
+    const QDateTime day(QDate(2025, 5, 1), QTime(9, 0), Qt::UTC);
+    // Listed newest first; numbered by date, the undated one counting as the oldest.
+    const QList<MeetingVersion> versions{version(u"late"_s, day.addDays(2)),
+                                         version(u"undated"_s, std::nullopt),
+                                         version(u"early"_s, day)};
+    const QList<NumberedVersion> numbered = numberedVersions(versions);
+    QCOMPARE(numbered.size(), 3);
+    QCOMPARE(numbered[0].version.id, u"late"_s);
+    QCOMPARE(numbered[0].number, 3);
+    QCOMPARE(numbered[2].version.id, u"undated"_s);
+    QCOMPARE(numbered[2].number, 1);
+    QCOMPARE(selectedVersionLabel(u"early"_s, versions), u"Version 2"_s);
+    QCOMPARE(selectedVersionLabel(std::nullopt, versions), u"Versions"_s);
+    QCOMPARE(selectedVersionLabel(u"gone"_s, versions), u"Versions"_s);
+
+    // Only recordings with status exactly "recorded" count.
+    ReviewDetail detail;
+    ReviewRecording a, b, c;
+    a.status = u"recorded"_s;
+    b.status = u"Recorded"_s;
+    c.status = u"failed"_s;
+    detail.recordings = {a, b, c};
+    QCOMPARE(usableRecordingCount(detail), 1);
+    QCOMPARE(usableRecordingCount(std::nullopt), 0);
+}
+
+void PageRulesTests::summaryText_data()
+{
+    QTest::addColumn<QByteArray>("json");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("copies");
+    QTest::newRow("overview, heading, one empty bullet")
+        << QByteArray(R"({"overview":["We agreed."],"sections":[{"heading":"Next",)"
+                      R"("bullets":[{"text":"Send the draft"},{"text":""}]}]})")
+        << u"We agreed.\n\nNext\n• Send the draft"_s << true;
+    QTest::newRow("only a heading: begins with a line break")
+        << QByteArray(R"({"sections":[{"heading":"Decisions"}]})") << u"\nDecisions"_s << true;
+    QTest::newRow("title, questions and topics are not copied")
+        << QByteArray(R"({"title":"T","questions":[{"question":"Q?"}],"topics":[]})") << QString()
+        << false;
+    QTest::newRow("untrimmed bullet text")
+        << QByteArray(R"({"sections":[{"bullets":[{"text":"  spaced "}]}]})") << u"•   spaced "_s
+        << true;
+}
+
+void PageRulesTests::summaryText()
+{
+    QFETCH(QByteArray, json);
+    QFETCH(QString, text);
+    QFETCH(bool, copies);
+    const std::optional<QString> got = MeetingPageRules::summaryText(
+        LiveSummaryContent::fromJson(QJsonDocument::fromJson(json).object()));
+    QCOMPARE(got.has_value(), copies);
+    QCOMPARE(got.value_or(QString()), text);
+    QVERIFY(!MeetingPageRules::summaryText(std::nullopt));
+}

@@ -1,0 +1,264 @@
+#include "MeetingPageTests.h"
+
+#include "Features/MeetingPage/MeetingPageModel.h"
+#include "QmlHarness.h"
+#include "RouteHelpers.h"
+#include "WindowFixture.h"
+
+#include <QDir>
+#include <QFile>
+#include <QQmlComponent>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QTemporaryDir>
+#include <QTest>
+
+using TestSupport::QmlHarness;
+using namespace Qt::StringLiterals;
+
+namespace {
+
+QString output(const QString &name)
+{
+    return QStringLiteral(MIVRA_TEST_OUTPUT_DIR "/") + name;
+}
+
+bool componentReady(QmlHarness &qml, const QString &file)
+{
+    QQmlComponent component(&qml.engine(), QUrl(u"qrc:/Mivra/MeetingPage/%1.qml"_s.arg(file)));
+    for (const QQmlError &error : component.errors())
+        qWarning().noquote() << error.toString();
+    return component.isReady();
+}
+
+void fillWindow(QQuickItem *page)
+{
+    page->setSize(page->window()->size());
+    QObject::connect(page->window(), &QQuickWindow::widthChanged, page,
+                     [page] { page->setSize(page->window()->size()); });
+    QObject::connect(page->window(), &QQuickWindow::heightChanged, page,
+                     [page] { page->setSize(page->window()->size()); });
+}
+
+MeetingPageModel *pageModel(QQuickItem *page)
+{
+    return qobject_cast<MeetingPageModel *>(page->property("pageModel").value<QObject *>());
+}
+
+bool shown(QQuickItem *root, const QString &name)
+{
+    QQuickItem *item = QmlHarness::find(root, name);
+    return item && item->isVisible();
+}
+
+} // namespace
+
+void PageViewTests::pageWideAndNarrow()
+{
+    WindowFixture fixture;
+    QmlHarness qml;
+    qml.engine().addImportPath(u"qrc:/"_s);
+    for (const char *file :
+         {"MeetingPage", "MeetingMainPane", "MeetingBreadcrumbRow", "MeetingTitleRow",
+          "MeetingMetaRow", "MeetingToolbar", "MeetingToolbarButton", "MeetingIconButton",
+          "MeetingMoreMenu", "MeetingPickerOverlay", "MeetingDeleteDialog", "MeetingDownloadDialog",
+          "MeetingTranscriptRail"})
+        QVERIFY2(componentReady(qml, QLatin1String(file)), file);
+
+    const QJsonObject record =
+        LocalService::find(*fixture.service, u"reviews"_s, u"uriId"_s, u"northwind-renewal"_s)
+            .value_or(QJsonObject());
+    fixture.app->navigator()->open(QVariant::fromValue(Review::fromJson(record)));
+    QQuickItem *page =
+        qml.loadItem(QUrl(u"qrc:/Mivra/MeetingPage/MeetingPage.qml"_s), {}, QSize(1400, 900));
+    QVERIFY(page);
+    fillWindow(page);
+    MeetingPageModel *model = pageModel(page);
+    QVERIFY(model);
+    QTRY_VERIFY_WITH_TIMEOUT(model->model()->hasDetail() && !model->model()->loading(), 20000);
+    QCOMPARE(model->paneSide(), u"transcript"_s);
+    for (const QString &slot : {u"insightsSlot"_s, u"transcriptPaneSlot"_s, u"notesSummarySlot"_s,
+                                u"splitDivider"_s, u"mainPane"_s})
+        QVERIFY2(shown(page, slot), qPrintable(slot));
+    for (const QString &slot :
+         {u"videoSlot"_s, u"findingsBannerSlot"_s, u"topicStripSlot"_s, u"stylePickerSlot"_s,
+          u"recordingPickerSlot"_s, u"versionPickerSlot"_s, u"playbackBar"_s})
+        QVERIFY2(QmlHarness::find(page, slot), qPrintable(slot));
+    QVERIFY(!QmlHarness::find(page, u"meetingDate"_s)->property("text").toString().isEmpty());
+    QVERIFY(QmlHarness::find(page, u"meetingTitle"_s)
+                ->property("text")
+                .toString()
+                .endsWith(u" - Northwind renewal negotiation"_s));
+    QTest::qWait(300);
+    QVERIFY(QmlHarness::grab(page->window(), output(u"meeting-page-wide.png"_s)));
+
+    // The More menu under its button; "Delete meeting" asks first, "Cancel" sends nothing.
+    QmlHarness::click(QmlHarness::find(page, u"moreButton"_s));
+    QTRY_VERIFY(shown(page, u"moreMenuOverlay"_s));
+    QVERIFY(!QmlHarness::find(page, u"reprocessRow"_s)->isVisible()); // no --enable-reprocess
+    QTest::qWait(100);
+    QVERIFY(QmlHarness::grab(page->window(), output(u"meeting-page-more-menu.png"_s)));
+    QmlHarness::click(QmlHarness::find(page, u"deleteRow"_s));
+    QTRY_VERIFY(shown(page, u"deleteDialog"_s));
+    QVERIFY(!shown(page, u"moreMenuOverlay"_s));
+    QTest::qWait(100);
+    QVERIFY(QmlHarness::grab(page->window(), output(u"meeting-page-delete.png"_s)));
+    QmlHarness::click(QmlHarness::find(page, u"cancelDelete"_s));
+    QTRY_VERIFY(!shown(page, u"deleteDialog"_s));
+    QCOMPARE(fixture.requests(u"POST /team/tm_lumen/reviews/northwind-renewal/cancel"_s), 0);
+
+    // The download dialog offers what the meeting has.
+    model->setShowDownloadDialog(true);
+    QTRY_VERIFY(shown(page, u"downloadDialog"_s));
+    QTest::qWait(100);
+    QVERIFY(QmlHarness::grab(page->window(), output(u"meeting-page-downloads.png"_s)));
+    // "Download" asks where, proposing the file's name; the answer replaces the file there once
+    // the download is complete and shows it in the file manager.
+    QStringList revealed;
+    model->setFileRevealer([&revealed](const QString &path) { revealed << path; });
+    QQuickItem *transcriptRow = QmlHarness::find(page, u"download-transcript"_s);
+    QVERIFY(transcriptRow);
+    QmlHarness::click(QmlHarness::find(transcriptRow, u"downloadButton"_s));
+    QObject *saveDialog = page->findChild<QObject *>(u"saveDialog"_s);
+    QVERIFY(saveDialog);
+    QTRY_VERIFY(saveDialog->property("visible").toBool());
+    const QString proposed =
+        QmlHarness::find(page, u"downloadDialog"_s)->property("proposedName").toString();
+    QVERIFY2(proposed.endsWith(u"-Northwind renewal negotiation_transcript.json"_s),
+             qPrintable(proposed));
+    QTemporaryDir folder;
+    const QString target = folder.filePath(proposed);
+    {
+        QFile old(target);
+        QVERIFY(old.open(QIODevice::WriteOnly));
+        old.write("the user's own file");
+    }
+    // The dialog proposes the name; the user picks a folder that holds a file of that name.
+    QCOMPARE(saveDialog->property("currentFile").toUrl().fileName(), proposed);
+    saveDialog->setProperty("currentFile", QUrl::fromLocalFile(target));
+    QMetaObject::invokeMethod(saveDialog, "accept");
+    QTRY_VERIFY_WITH_TIMEOUT(revealed == QStringList{target}, 20000);
+    QVERIFY(model->downloads()->downloadingKindText().isEmpty());
+    {
+        QFile saved(target);
+        QVERIFY(saved.open(QIODevice::ReadOnly));
+        QVERIFY(saved.readAll() != "the user's own file");
+    }
+    QCOMPARE(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden).size(), 1);
+    QVERIFY(model->showDownloadDialog()); // the dialog stays for another download
+    QmlHarness::click(QmlHarness::find(page, u"closeDownloadDialog"_s));
+    QTRY_VERIFY(!model->showDownloadDialog());
+
+    // The title editor.
+    QmlHarness::hover(QmlHarness::find(page, u"meetingTitle"_s));
+    QmlHarness::click(QmlHarness::find(page, u"editTitle"_s));
+    QTRY_VERIFY(model->isEditingTitle());
+    QTest::qWait(100);
+    QVERIFY(QmlHarness::grab(page->window(), output(u"meeting-page-title-editor.png"_s)));
+    QmlHarness::click(QmlHarness::find(page, u"cancelTitle"_s));
+    QTRY_VERIFY(!model->isEditingTitle());
+
+    // Narrow: the transcript pane keeps its 390 points beside the main pane.
+    fixture.app->chrome()->setWindowWidth(980); // a compact window folds the insights
+    page->window()->resize(980, 700);
+    QTRY_COMPARE(page->width(), 980.0);
+    QTRY_VERIFY(model->insightsCollapsed());
+    QCOMPARE(model->paneSide(), u"transcript"_s);
+    QVERIFY(model->mainPaneWidth() >= 280);
+    QTest::qWait(300);
+    QVERIFY(QmlHarness::grab(page->window(), output(u"meeting-page-narrow.png"_s)));
+
+    // The Ask dock open: a folded rail stands for the transcript; its entries close the dock.
+    fixture.dock.setOpen(true);
+    QTRY_COMPARE(model->paneSide(), u"rail"_s);
+    QVERIFY(shown(page, u"transcriptRail"_s));
+    QVERIFY(!shown(page, u"transcriptPaneSlot"_s));
+    QTest::qWait(200);
+    QVERIFY(QmlHarness::grab(page->window(), output(u"meeting-page-rail.png"_s)));
+    QmlHarness::click(QmlHarness::find(page, u"railHighlights"_s));
+    QTRY_VERIFY(!fixture.dock.isOpen());
+    QCOMPARE(model->transcriptTab(), u"highlights"_s);
+    QTRY_COMPARE(model->paneSide(), u"transcript"_s);
+
+    // Fullscreen: the main pane alone, no sidebar.
+    QmlHarness::click(QmlHarness::find(page, u"fullscreenToggle"_s));
+    QTRY_COMPARE(model->paneSide(), u"none"_s);
+    QVERIFY(!shown(page, u"insightsSlot"_s));
+    QVERIFY(!shown(page, u"transcriptPaneSlot"_s));
+    QTest::qWait(200);
+    QVERIFY(QmlHarness::grab(page->window(), output(u"meeting-page-fullscreen.png"_s)));
+
+    QVERIFY2(qml.warnings().isEmpty(), qPrintable(qml.warnings().join(u'\n')));
+}
+
+void PageViewTests::controlsThatLeaveThePage()
+{
+    // As in the window: the page is loaded for the opened meeting and unloaded when it closes,
+    // from inside the handler of the control that closed it.
+    WindowFixture fixture;
+    QmlHarness qml;
+    qml.engine().addImportPath(u"qrc:/"_s);
+    QQuickItem *scene = qml.loadItemFromData(R"(
+import QtQuick
+import Mivra.App
+import Mivra.MeetingPage
+Item {
+    Loader {
+        objectName: "loader"
+        anchors.fill: parent
+        sourceComponent: App.navigator.openedMeetingId !== "" ? page : undefined
+    }
+    Component {
+        id: page
+        MeetingPage {}
+    }
+}
+)",
+                                             QSize(1400, 900));
+    QVERIFY(scene);
+    fillWindow(scene);
+    const QJsonObject record =
+        LocalService::find(*fixture.service, u"reviews"_s, u"uriId"_s, u"northwind-renewal"_s)
+            .value_or(QJsonObject());
+    Navigator *navigator = fixture.app->navigator();
+    // Opens the meeting and waits for its page; null when it did not come.
+    const auto open = [&]() -> QQuickItem * {
+        navigator->open(QVariant::fromValue(Review::fromJson(record)));
+        QQuickItem *page = nullptr;
+        if (!QTest::qWaitFor([&] { return (page = QmlHarness::find(scene, u"meetingPage"_s)); },
+                             5000))
+            return nullptr;
+        MeetingPageModel *model = pageModel(page);
+        if (!QTest::qWaitFor([&] { return model->model()->hasDetail(); }, 20000))
+            return nullptr;
+        return page;
+    };
+
+    // "Action Items": the action items of this meeting.
+    QmlHarness::click(QmlHarness::find(open(), u"actionItemsButton"_s));
+    QTRY_VERIFY(!QmlHarness::find(scene, u"meetingPage"_s));
+    QCOMPARE(navigator->section(), Section::ActionItems);
+    QCOMPARE(navigator->property("actionItemsMeetingFilter").toString(),
+             record[u"id"_s].toString());
+
+    // The calendar button.
+    QmlHarness::click(QmlHarness::find(open(), u"openCalendar"_s));
+    QTRY_VERIFY(!QmlHarness::find(scene, u"meetingPage"_s));
+    QCOMPARE(navigator->section(), Section::Calendar);
+
+    // "Meetings" goes back.
+    QmlHarness::click(QmlHarness::find(open(), u"breadcrumbBack"_s));
+    QTRY_VERIFY(!QmlHarness::find(scene, u"meetingPage"_s));
+
+    // A confirmed delete leaves once the service has removed the meeting.
+    QQuickItem *page = open();
+    QmlHarness::click(QmlHarness::find(page, u"moreButton"_s));
+    QTRY_VERIFY(shown(page, u"deleteRow"_s));
+    QmlHarness::click(QmlHarness::find(page, u"deleteRow"_s));
+    QTRY_VERIFY(shown(page, u"confirmDelete"_s));
+    QmlHarness::click(QmlHarness::find(page, u"confirmDelete"_s));
+    QTRY_VERIFY_WITH_TIMEOUT(!QmlHarness::find(scene, u"meetingPage"_s), 10000);
+    QCOMPARE(fixture.requests(u"POST /team/tm_lumen/reviews/northwind-renewal/cancel 200"_s), 1);
+    QTest::qWait(300);
+    QVERIFY2(qml.warnings().isEmpty(), qPrintable(qml.warnings().join(u'\n')));
+}
