@@ -9,6 +9,7 @@
 #include "QmlHarness.h"
 #include "TranscriptPaneTests.h"
 
+#include <QFontMetricsF>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QSignalSpy>
@@ -189,12 +190,18 @@ void TranscriptPaneViewTests::wordsViewPaintsAndSeeks()
             property TranscriptBlocksModel blocks
             property string blockId
             property var seeks: []
+            property string phrase
+            property Item phraseAnchor
             TranscriptWordsView {
                 objectName: "words"
                 width: 380
                 blocks: parent.blocks
                 blockId: parent.blockId
                 onSeekRequested: seconds => parent.seeks = parent.seeks.concat([seconds])
+                onPhraseSelected: (phrase, anchor) => {
+                    parent.phrase = phrase
+                    parent.phraseAnchor = anchor
+                }
             }
         }
     )",
@@ -228,5 +235,23 @@ void TranscriptPaneViewTests::wordsViewPaintsAndSeeks()
     QCOMPARE(view->property("seeks").toList().first().toDouble(),
              group.wordTokens.first().start().value_or(-1));
     QVERIFY(QmlHarness::grab(view->window(), output(u"transcript-words-active.png"_s)));
+
+    // A double click on the second word: its first click seeks there, its second selects the
+    // word, which is reported as a phrase with an anchor over it.
+    QQuickItem *edit = QmlHarness::find(view, u"wordsText"_s);
+    const QString firstWord = group.tokenText(group.wordTokens.first());
+    const QPointF at(
+        QFontMetricsF(edit->property("font").value<QFont>()).horizontalAdvance(firstWord + u' ') +
+            4,
+        10);
+    const QPoint inWindow = edit->mapToScene(at).toPoint();
+    QTest::mouseClick(view->window(), Qt::LeftButton, Qt::NoModifier, inWindow);
+    QTest::mouseDClick(view->window(), Qt::LeftButton, Qt::NoModifier, inWindow);
+    // The text's own word selection leaves the punctuation out: "everyone" of "everyone.".
+    QTRY_VERIFY(!view->property("phrase").toString().isEmpty());
+    QVERIFY(group.tokenText(group.wordTokens[1]).startsWith(view->property("phrase").toString()));
+    QVERIFY(view->property("phraseAnchor").value<QQuickItem *>());
+    QCOMPARE(view->property("seeks").toList().last().toDouble(),
+             group.wordTokens[1].start().value_or(-1));
     QVERIFY2(qml.warnings().isEmpty(), qPrintable(qml.warnings().join(u'\n')));
 }

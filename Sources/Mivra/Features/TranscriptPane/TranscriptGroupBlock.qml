@@ -28,8 +28,11 @@ Item {
     signal speakerChipClicked(Item anchor)
     signal phraseSelected(string phrase, Item anchor)
 
-    readonly property string speakerEmail: root.pane.speakerEmail(root.speakerCode)
-    readonly property string speakerPicture: root.pane.speakerPicture(root.speakerCode, root.speakerName)
+    // Read again whenever the meeting's speakers or members change.
+    readonly property string speakerEmail: root.pane.speakersRevision >= 0
+                                           ? root.pane.speakerEmail(root.speakerCode) : ""
+    readonly property string speakerPicture: root.pane.speakersRevision >= 0
+                                             ? root.pane.speakerPicture(root.speakerCode, root.speakerName) : ""
 
     implicitHeight: column.implicitHeight + 12
 

@@ -46,6 +46,8 @@ void TranscriptPaneModel::setDetail(MeetingDetailModel *detail)
                     }),
             connect(detail, &MeetingDetailModel::summaryChanged, this,
                     &TranscriptPaneModel::adoptSummary),
+            connect(detail, &MeetingDetailModel::teamMembersChanged, this,
+                    &TranscriptPaneModel::bumpSpeakers),
             connect(detail, &MeetingDetailModel::liveFallbackChanged, this,
                     &TranscriptPaneModel::editStateChanged),
             connect(detail, &MeetingDetailModel::versionsChanged, this,
@@ -67,6 +69,7 @@ void TranscriptPaneModel::setDetail(MeetingDetailModel *detail)
     }
     adoptTranscript();
     adoptSummary();
+    bumpSpeakers();
     Q_EMIT detailChanged();
     Q_EMIT transcriptStateChanged();
     Q_EMIT editStateChanged();
@@ -323,9 +326,17 @@ QString TranscriptPaneModel::speakerEmail(const QString &code) const
     return it == speakers.cend() ? QString() : it->email.value_or(QString());
 }
 
+void TranscriptPaneModel::bumpSpeakers()
+{
+    ++m_speakersRevision;
+    Q_EMIT speakersRevisionChanged();
+}
+
 void TranscriptPaneModel::adoptTranscript()
 {
     m_blocks->setGroups(m_detail ? m_detail->transcript() : TranscriptGroups());
+    // The overlay's speakers come with the transcript.
+    bumpSpeakers();
     if (m_detail && m_detail->transcriptVersion() != m_lastVersion) {
         m_lastVersion = m_detail->transcriptVersion();
         dismissTrackPopover();

@@ -52,6 +52,8 @@ class TranscriptPaneModel : public QObject {
     Q_PROPERTY(bool editing READ editing NOTIFY editStateChanged)
     Q_PROPERTY(bool savingTranscript READ savingTranscript NOTIFY editStateChanged)
 
+    // Grows when what a block shows of its speaker (picture, e-mail) may have changed.
+    Q_PROPERTY(int speakersRevision READ speakersRevision NOTIFY speakersRevisionChanged)
     Q_PROPERTY(QString flashedGroup READ flashedGroup NOTIFY flashedGroupChanged)
     Q_PROPERTY(
         QString speakerSelectGroupId READ speakerSelectGroupId NOTIFY speakerSelectGroupIdChanged)
@@ -89,6 +91,7 @@ public:
     bool editToggleShown() const;
     bool editing() const;
     bool savingTranscript() const;
+    int speakersRevision() const { return m_speakersRevision; }
     QString flashedGroup() const { return m_flashed; }
     QString speakerSelectGroupId() const { return m_speakerSelect; }
     bool trackPopoverOpen() const { return m_trackPopoverOpen; }
@@ -134,6 +137,7 @@ Q_SIGNALS:
     void highlightsChanged();
     void mentionsChanged();
     void editStateChanged();
+    void speakersRevisionChanged();
     void flashedGroupChanged();
     void speakerSelectGroupIdChanged();
     void trackPopoverOpenChanged();
@@ -152,6 +156,7 @@ Q_SIGNALS:
 
 private:
     void adoptTranscript();
+    void bumpSpeakers();
     void adoptSummary();
     void refreshMentions();
     void refreshNoMatches();
@@ -181,5 +186,6 @@ private:
     bool m_trackPopoverOpen = false;
     int m_flashMs = 1200;
     int m_lastVersion = -1;
+    int m_speakersRevision = 0;
     bool m_lastEditing = false;
 };
