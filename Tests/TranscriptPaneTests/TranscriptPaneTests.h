@@ -32,6 +32,7 @@ private Q_SLOTS:
     void editToggleAndSpeakerSelect();
     void trackPopoverClosesOnChanges();
     void highlightsOfTheLongMeeting();
+    void playbackMovesTheList();
 };
 
 class TranscriptPaneViewTests : public QObject {

@@ -4,8 +4,10 @@
 
 #include "Features/TranscriptPane/TranscriptPaneModel.h"
 #include "ListModelChecker.h"
+#include "MediaRoutes.h"
 #include "PaneFixture.h"
 #include "TranscriptPaneTests.h"
+#include "WavFile.h"
 
 #include <QElapsedTimer>
 #include <QSignalSpy>
@@ -238,4 +240,51 @@ void TranscriptPaneModelTests::highlightsOfTheLongMeeting()
     pane.setQuery(u"@lukasiewicz"_s);
     QVERIFY(pane.results()->count() > 0);
     QVERIFY(pane.results()->count() < pane.groupCount());
+}
+
+void TranscriptPaneModelTests::playbackMovesTheList()
+{
+    qputenv("GST_REGISTRY", QByteArray(qgetenv("HOME") + "/gst-registry.bin"));
+    PaneTest::Fixture f;
+    // Forty seconds of silence as the meeting's recording.
+    LocalService::putRecording(*f.server, u"weekly-product-sync-0224"_s,
+                               LocalService::wavFile(QByteArray(16000 * 2 * 40, '\0'), 16000));
+    f.open(u"weekly-product-sync-0224"_s);
+    MeetingPlaybackModel playback;
+    playback.setApi(&f.api);
+    playback.setOutput(MediaPlayer::Output::Silent);
+    const std::optional<RecordingSelection> selection = f.detail.recordingSelection();
+    TestSupport::await(
+        playback.load(*f.detail.detail(), *selection, [selection] { return selection; }), 30000);
+    QVERIFY(playback.ready());
+
+    TranscriptPaneModel pane;
+    pane.setDetail(&f.detail);
+    pane.setPlayback(&playback);
+    QSignalSpy follow(&pane, &TranscriptPaneModel::followRequested);
+    const MeetingTranscriptGroup &second = f.detail.transcript().at(1);
+    const MeetingTranscriptGroup &third = f.detail.transcript().at(2);
+
+    // Paused: the position moves, the list does not.
+    pane.seekFromBlock(*second.start + 0.2);
+    QTRY_COMPARE(pane.tracker()->groupId(), second.id);
+    QCOMPARE(follow.count(), 0);
+
+    // Playing: entering a block keeps it in view.
+    playback.togglePlay();
+    QTRY_VERIFY(playback.isPlaying());
+    pane.seekFromBlock(*third.start + 0.2);
+    QTRY_COMPARE(follow.count(), 1);
+    QCOMPARE(follow.first().first().toInt(), 2);
+
+    // Not while searching, nor with the track-phrase popover open.
+    pane.setQuery(u"@"_s);
+    pane.seekFromBlock(*second.start + 0.2);
+    QTRY_COMPARE(pane.tracker()->groupId(), second.id);
+    pane.setQuery(QString());
+    pane.setTrackPopoverOpen(true);
+    pane.seekFromBlock(*third.start + 0.2);
+    QTRY_COMPARE(pane.tracker()->groupId(), third.id);
+    QCOMPARE(follow.count(), 1);
+    playback.togglePlay();
 }

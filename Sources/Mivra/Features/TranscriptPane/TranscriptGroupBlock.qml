@@ -25,6 +25,8 @@ Item {
     // The segment editor's component (the page provides it); without one the words stay shown.
     property Component editorComponent: null
 
+    // The speaker chip was pressed; the anchor is the whole block (the picker opens over its top
+    // left corner, 6 right and 6 down, where the block keeps room for it).
     signal speakerChipClicked(Item anchor)
     signal phraseSelected(string phrase, Item anchor)
 
@@ -87,7 +89,7 @@ Item {
                     chevron: true
                     maxNameWidth: column.width - 160
                 }
-                onClicked: root.speakerChipClicked(chip)
+                onClicked: root.speakerChipClicked(root)
             }
             Item {
                 objectName: "speakerSelectPlaceholder"

@@ -25,8 +25,14 @@ Item {
     readonly property TranscriptPaneModel paneModel: paneState
 
     signal tabRequested(string tab)
-    // The speaker chip of a block was pressed (the key is the block's id).
+    // The speaker chip of a block was pressed: the key is the block's id, the anchor the block
+    // (the picker's top left goes 6 right and 6 down of the block's). The picker closes when
+    // `speakerSelectClosed` comes, and calls `closeSpeakerSelect()` when it is dismissed.
     signal speakerSelectRequested(string speakerKey, Item anchor)
+    signal speakerSelectClosed()
+    // A phrase was selected in a block: open the track-phrase popover at the anchor (an item over
+    // the selection); close it on `trackPopoverDismissRequested` and report its own closing with
+    // `trackPopoverClosed()`. Playback does not move the list while it is open.
     signal trackPhraseRequested(string phrase, Item anchor)
     // A highlight's time (undefined when it has none), for the page's jump.
     signal seekRequested(var seconds)
@@ -40,6 +46,13 @@ Item {
     function jumpToTime(seconds) {
         paneState.jumpToTime(seconds)
     }
+    // The track-phrase popover closed on its own (added, dismissed).
+    function trackPopoverClosed() {
+        paneState.trackPopoverOpen = false
+    }
+    function closeSpeakerSelect() {
+        paneState.closeSpeakerSelect()
+    }
 
     TranscriptPaneModel {
         id: paneState
@@ -49,6 +62,10 @@ Item {
         onTabRequested: tab => root.tabRequested(tab)
         onSeekRequested: seconds => root.seekRequested(seconds)
         onTrackPopoverDismissRequested: root.trackPopoverDismissRequested()
+        onSpeakerSelectGroupIdChanged: {
+            if (speakerSelectGroupId === "")
+                root.speakerSelectClosed()
+        }
         onFollowRequested: row => root.scrollToRow(row, ListView.Center)
         onJumpRequested: row => Qt.callLater(root.scrollToRow, row, ListView.Beginning)
     }
