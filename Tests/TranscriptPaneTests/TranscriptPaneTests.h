@@ -33,6 +33,7 @@ private Q_SLOTS:
     void trackPopoverClosesOnChanges();
     void highlightsOfTheLongMeeting();
     void playbackMovesTheList();
+    void unavailableTranscriptShowsTheModelsText();
 };
 
 class TranscriptPaneViewTests : public QObject {

@@ -288,3 +288,18 @@ void TranscriptPaneModelTests::playbackMovesTheList()
     QCOMPARE(follow.count(), 1);
     playback.togglePlay();
 }
+
+void TranscriptPaneModelTests::unavailableTranscriptShowsTheModelsText()
+{
+    PaneTest::Fixture f;
+    TranscriptPaneModel pane;
+    pane.setDetail(&f.detail);
+    QCOMPARE(pane.transcriptState(), u"loading"_s);
+    f.open(u"board-prep-failed"_s);
+    QCOMPARE(pane.transcriptState(), u"unavailable"_s);
+    QVERIFY(!pane.transcriptMessage().isEmpty());
+    QCOMPARE(pane.transcriptMessage(), f.detail.transcriptMessage());
+    QVERIFY(!pane.editToggleShown());
+    QVERIFY(!pane.noMatches());
+    QCOMPARE(pane.groupCount(), 0);
+}

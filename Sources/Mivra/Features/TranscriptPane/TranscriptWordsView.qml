@@ -47,7 +47,7 @@ Item {
             cursorShape: Qt.PointingHandCursor
             onPointChanged: {
                 if (hovered)
-                    words.hoverAt(edit.positionAt(point.position.x, point.position.y))
+                    words.hoverAt(root.characterAt(point.position.x, point.position.y))
             }
             onHoveredChanged: {
                 if (!hovered)
@@ -58,7 +58,7 @@ Item {
             acceptedButtons: Qt.LeftButton
             onTapped: (eventPoint, button) => {
                 if (tapCount === 1 && edit.selectedText.trim() === "")
-                    words.clickAt(edit.positionAt(eventPoint.position.x, eventPoint.position.y))
+                    words.clickAt(root.characterAt(eventPoint.position.x, eventPoint.position.y))
             }
         }
         PointHandler {
@@ -81,6 +81,15 @@ Item {
     Item {
         id: phraseAnchor
         objectName: "phraseAnchor"
+    }
+
+    // The character under a point (the text's own hit test gives the nearest caret position,
+    // which lies after a character whose right half was hit).
+    function characterAt(x, y) {
+        const position = edit.positionAt(x, y)
+        if (position > 0 && edit.positionToRectangle(position).x > x)
+            return position - 1
+        return position
     }
 
     function reportSelection() {
