@@ -1,0 +1,367 @@
+pragma ComponentBehavior: Bound
+import QtQuick
+import QtQuick.Controls.Basic as Basic
+import Mivra.Kit
+import Mivra.MeetingDetail
+import Mivra.Playback
+import Mivra.TranscriptPane
+
+// The meeting page's transcript pane: the Transcript and Highlights tabs, the edit toggle, the
+// search field with its speaker chips, and the speaker blocks (built only near the visible area),
+// which follow playback, jump and flash on request. The state is `paneModel`'s; the page keeps
+// the tab, places the segment editor (`editorComponent`), the suggestions banner
+// (`suggestionsBannerSlot`), the speaker picker and the track-phrase popover.
+Item {
+    id: root
+
+    required property MeetingDetailModel detail
+    property MeetingPlaybackModel playback: null
+    property string tab: "transcript"
+    // The segment editor the page provides: loaded in a block's `editorSlot` while editing, with
+    // the slot's blockId, previousBlockId and nextBlockId.
+    property Component editorComponent: null
+    // The speaker suggestions banner the page provides, shown above the blocks.
+    property Component suggestionsBannerComponent: null
+    readonly property TranscriptPaneModel paneModel: paneState
+
+    signal tabRequested(string tab)
+    // The speaker chip of a block was pressed: the key is the block's id, the anchor the block
+    // (the picker's top left goes 6 right and 6 down of the block's). The picker closes when
+    // `speakerSelectClosed` comes, and calls `closeSpeakerSelect()` when it is dismissed.
+    signal speakerSelectRequested(string speakerKey, Item anchor)
+    signal speakerSelectClosed()
+    // A phrase was selected in a block: open the track-phrase popover at the anchor (an item over
+    // the selection); close it on `trackPopoverDismissRequested` and report its own closing with
+    // `trackPopoverClosed()`. Playback does not move the list while it is open.
+    signal trackPhraseRequested(string phrase, Item anchor)
+    // A highlight's time (undefined when it has none), for the page's jump.
+    signal seekRequested(var seconds)
+    // An open track-phrase popover must close.
+    signal trackPopoverDismissRequested()
+
+    // The page's jump to a block, or to the time of a moment.
+    function jumpToGroup(groupId) {
+        paneState.jumpTo(groupId)
+    }
+    function jumpToTime(seconds) {
+        paneState.jumpToTime(seconds)
+    }
+    // The track-phrase popover closed on its own (added, dismissed).
+    function trackPopoverClosed() {
+        paneState.trackPopoverOpen = false
+    }
+    function closeSpeakerSelect() {
+        paneState.closeSpeakerSelect()
+    }
+
+    TranscriptPaneModel {
+        id: paneState
+        detail: root.detail
+        playback: root.playback
+        tab: root.tab
+        onTabRequested: tab => root.tabRequested(tab)
+        onSeekRequested: seconds => root.seekRequested(seconds)
+        onTrackPopoverDismissRequested: root.trackPopoverDismissRequested()
+        onSpeakerSelectGroupIdChanged: {
+            if (speakerSelectGroupId === "")
+                root.speakerSelectClosed()
+        }
+        onFollowRequested: row => root.scrollToRow(row, ListView.Center)
+        onJumpRequested: row => Qt.callLater(root.scrollToRow, row, ListView.Beginning)
+    }
+
+    // Scrolls a block into place: animated when it is near; a far block is shown at once (an
+    // animation across thousands of blocks would build every block on the way).
+    function scrollToRow(row, mode) {
+        if (row < 0 || row >= list.count)
+            return
+        scroll.stop()
+        paneState.scrollStarted()
+        const from = list.contentY
+        list.positionViewAtIndex(row, mode)
+        const to = list.contentY
+        if (Math.abs(to - from) < 1 || Math.abs(to - from) > list.height * 2)
+            return
+        list.contentY = from
+        scroll.from = from
+        scroll.to = to
+        scroll.start()
+    }
+
+    Rectangle {
+        anchors.left: parent.left
+        width: 1
+        height: parent.height
+        color: MvPalette.gray200
+    }
+
+    Column {
+        id: header
+        objectName: "transcriptHeader"
+        x: 21
+        y: 20
+        width: root.width - 41
+        spacing: 12
+
+        Item {
+            width: parent.width
+            height: tabs.height
+
+            Row {
+                id: tabs
+                spacing: 24
+                TranscriptTabButton {
+                    objectName: "transcriptTab"
+                    title: "Transcript"
+                    count: paneState.groupCount
+                    selected: root.tab === "transcript"
+                    onClicked: paneState.requestTab("transcript")
+                }
+                TranscriptTabButton {
+                    objectName: "highlightsTab"
+                    title: "Highlights"
+                    count: paneState.highlightCount
+                    selected: root.tab === "highlights"
+                    onClicked: paneState.requestTab("highlights")
+                }
+            }
+            Row {
+                objectName: "editToggle"
+                anchors.right: parent.right
+                anchors.top: parent.top
+                spacing: 8
+                visible: paneState.editToggleShown
+                MvSpinner {
+                    anchors.verticalCenter: parent.verticalCenter
+                    visible: paneState.savingTranscript
+                    running: visible
+                    size: 14
+                }
+                PointerButtonStyle {
+                    id: editButton
+                    objectName: "editButton"
+                    enabled: !paneState.savingTranscript
+                    padding: 5
+                    contentItem: Lucide {
+                        name: paneState.editing ? "check" : "pencil"
+                        size: 15
+                        color: paneState.editing ? MvPalette.blue600 : MvPalette.gray400
+                    }
+                    onClicked: paneState.toggleEditing()
+                    MvToolTip {
+                        text: paneState.editing ? "Finish editing the transcript" : "Edit the transcript"
+                        visible: editButton.hovering
+                    }
+                }
+            }
+        }
+
+        Rectangle {
+            objectName: "searchField"
+            visible: root.tab === "transcript" && paneState.transcriptState === "ready"
+            width: parent.width
+            height: 32
+            radius: 6
+            color: MvPalette.slate50
+            border.width: 1
+            border.color: Qt.rgba(MvPalette.gray200.r, MvPalette.gray200.g, MvPalette.gray200.b, 0.7)
+
+            Lucide {
+                x: 12
+                anchors.verticalCenter: parent.verticalCenter
+                name: "search"
+                size: 14
+                color: Pelto.muted
+            }
+            Basic.TextField {
+                id: searchInput
+                objectName: "searchInput"
+                x: 34
+                width: parent.width - 46
+                anchors.verticalCenter: parent.verticalCenter
+                padding: 0
+                background: null
+                placeholderText: "Search transcript..."
+                placeholderTextColor: Pelto.muted
+                color: Pelto.text
+                font.pixelSize: 13
+                text: paneState.query
+                onTextEdited: paneState.query = text
+                Keys.onEscapePressed: paneState.clearQuery()
+            }
+        }
+
+        Flickable {
+            objectName: "mentionRow"
+            visible: root.tab === "transcript" && paneState.transcriptState === "ready"
+                     && paneState.mentionRowShown
+            width: parent.width
+            height: 26
+            contentWidth: chips.width
+            flickableDirection: Flickable.HorizontalFlick
+            boundsBehavior: Flickable.StopAtBounds
+            clip: true
+
+            Row {
+                id: chips
+                spacing: 6
+                Repeater {
+                    model: paneState.mentionChips
+                    delegate: PointerButtonStyle {
+                        id: chip
+                        required property var modelData
+                        objectName: "mentionChip"
+                        leftPadding: 8
+                        rightPadding: 8
+                        topPadding: 4
+                        bottomPadding: 4
+                        background: Rectangle {
+                            radius: height / 2
+                            color: MvPalette.slate50
+                            border.width: 1
+                            border.color: Qt.rgba(MvPalette.gray200.r, MvPalette.gray200.g, MvPalette.gray200.b, 0.7)
+                        }
+                        contentItem: Row {
+                            spacing: 5
+                            Rectangle {
+                                anchors.verticalCenter: parent.verticalCenter
+                                width: 10
+                                height: 10
+                                radius: 3
+                                color: chip.modelData.color
+                            }
+                            MvText {
+                                text: chip.modelData.name
+                                color: Pelto.text
+                                font.pixelSize: 12
+                                font.weight: Font.Medium
+                                maximumLineCount: 1
+                            }
+                        }
+                        onClicked: paneState.completeSpeaker(chip.modelData.name)
+                    }
+                }
+            }
+        }
+    }
+
+    Rectangle {
+        id: headerRule
+        y: header.y + header.height + 12
+        x: 1
+        width: root.width - 1
+        height: 1
+        color: Qt.rgba(MvPalette.gray200.r, MvPalette.gray200.g, MvPalette.gray200.b, 0.7)
+    }
+
+    Item {
+        id: body
+        x: 1
+        y: headerRule.y + 1
+        width: root.width - 1
+        height: root.height - y
+        clip: true
+
+        // The speaker suggestions banner (placed by the page) above the blocks.
+        Loader {
+            id: bannerSlot
+            objectName: "suggestionsBannerSlot"
+            x: 20
+            y: active ? 16 : 0
+            width: parent.width - 40
+            visible: list.visible
+            active: root.suggestionsBannerComponent !== null
+            sourceComponent: root.suggestionsBannerComponent
+        }
+
+        ListView {
+            id: list
+            objectName: "transcriptList"
+            y: bannerSlot.active ? bannerSlot.y + bannerSlot.height : 0
+            width: parent.width
+            height: parent.height - y
+            visible: root.tab === "transcript" && paneState.transcriptState === "ready"
+            topMargin: 20
+            bottomMargin: 60
+            leftMargin: 20
+            rightMargin: 20
+            spacing: 24
+            boundsBehavior: Flickable.StopAtBounds
+            reuseItems: true
+            cacheBuffer: 400
+            model: paneState.results
+            onMovementStarted: paneState.scrollStarted()
+
+            delegate: TranscriptGroupBlock {
+                id: block
+                required property int index
+                width: list.width - list.leftMargin - list.rightMargin
+                pane: paneState
+                flashed: paneState.flashedGroup === block.blockId
+                isEditing: paneState.editing
+                isSelectOpen: paneState.speakerSelectGroupId === block.blockId
+                activeWordId: paneState.tracker.wordId
+                activeSegmentId: paneState.tracker.segmentId
+                previousBlockId: isEditing ? paneState.previousBlockId(block.index) : ""
+                nextBlockId: isEditing ? paneState.nextBlockId(block.index) : ""
+                editorComponent: root.editorComponent
+                onSpeakerChipClicked: anchor => {
+                    paneState.openSpeakerSelect(block.blockId)
+                    root.speakerSelectRequested(block.blockId, anchor)
+                }
+                onPhraseSelected: (phrase, anchor) => {
+                    paneState.trackPopoverOpen = true
+                    root.trackPhraseRequested(phrase, anchor)
+                }
+            }
+        }
+
+        NumberAnimation {
+            id: scroll
+            target: list
+            property: "contentY"
+            duration: 300
+            easing.type: Easing.OutCubic
+        }
+
+        MvSpinner {
+            objectName: "transcriptLoading"
+            visible: root.tab === "transcript" && paneState.transcriptState === "loading"
+            running: visible
+            anchors.horizontalCenter: parent.horizontalCenter
+            y: 60 + 20
+            size: 18
+        }
+        MvText {
+            objectName: "transcriptUnavailable"
+            visible: root.tab === "transcript" && paneState.transcriptState === "unavailable"
+            x: 20
+            y: 40
+            width: parent.width - 40
+            text: paneState.transcriptMessage
+            color: Pelto.secondary
+            font.pixelSize: 13
+            wrapMode: Text.Wrap
+            lineHeightMode: Text.FixedHeight
+            lineHeight: 20
+        }
+        MvText {
+            objectName: "transcriptNoMatches"
+            visible: root.tab === "transcript" && paneState.noMatches
+            x: 20
+            y: 50
+            width: parent.width - 40
+            horizontalAlignment: Text.AlignHCenter
+            text: "No matching phrases found."
+            color: MvPalette.gray500
+            font.pixelSize: 13
+        }
+
+        TranscriptHighlightsList {
+            objectName: "highlightsList"
+            anchors.fill: parent
+            visible: root.tab === "highlights"
+            pane: paneState
+        }
+    }
+}

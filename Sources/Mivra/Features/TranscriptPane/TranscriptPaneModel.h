@@ -1,0 +1,191 @@
+#pragma once
+
+// The state of the meeting page's transcript pane: the meeting's blocks as the search field
+// filters them ("@name" words for speakers), the speaker chips offered while typing, the
+// highlights taken from the summary, where playback is in the transcript and when the list
+// follows it, jumps with their 1.2 s flash, the edit toggle, which block's speaker picker is open,
+// and when an open track-phrase popover must close. The view lays this out and forwards the
+// user's actions; the meeting's data stay the detail model's.
+
+#include "Features/Playback/MeetingPlaybackModel.h"
+#include "Features/TranscriptPane/TranscriptPaneRules.h"
+#include "MeetingDetail/MeetingDetailModel.h"
+#include "Transcript/TranscriptBlocksModel.h"
+#include "Transcript/TranscriptPlaybackTracker.h"
+#include "Transcript/TranscriptSearchModel.h"
+
+#include <QObject>
+#include <QPointer>
+#include <QVariantList>
+#include <QtQml/qqmlregistration.h>
+
+class TranscriptPaneModel : public QObject {
+    Q_OBJECT
+    QML_ELEMENT
+    Q_PROPERTY(MeetingDetailModel *detail READ detail WRITE setDetail NOTIFY detailChanged)
+    Q_PROPERTY(
+        MeetingPlaybackModel *playback READ playback WRITE setPlayback NOTIFY playbackChanged)
+    // The page keeps the tab ("transcript" or "highlights"); the pane asks for changes.
+    Q_PROPERTY(QString tab READ tab WRITE setTab NOTIFY tabChanged)
+    Q_PROPERTY(QString query READ query WRITE setQuery NOTIFY queryChanged)
+
+    Q_PROPERTY(TranscriptBlocksModel *blocks READ blocks CONSTANT)
+    // The blocks the search keeps, in order: the list the pane shows.
+    Q_PROPERTY(TranscriptSearchModel *results READ results CONSTANT)
+    Q_PROPERTY(TranscriptPlaybackTracker *tracker READ tracker CONSTANT)
+
+    // "loading", "unavailable" or "ready".
+    Q_PROPERTY(QString transcriptState READ transcriptState NOTIFY transcriptStateChanged)
+    Q_PROPERTY(QString transcriptMessage READ transcriptMessage NOTIFY transcriptStateChanged)
+    // Every block, whatever the search keeps.
+    Q_PROPERTY(int groupCount READ groupCount NOTIFY groupCountChanged)
+    Q_PROPERTY(bool noMatches READ noMatches NOTIFY noMatchesChanged)
+
+    Q_PROPERTY(QVariantList highlights READ highlights NOTIFY highlightsChanged)
+    Q_PROPERTY(int highlightCount READ highlightCount NOTIFY highlightsChanged)
+
+    // The chip row under the search field: shown while `mentionRowShown`, with [{name, color}].
+    Q_PROPERTY(bool mentionRowShown READ mentionRowShown NOTIFY mentionsChanged)
+    Q_PROPERTY(QVariantList mentionChips READ mentionChips NOTIFY mentionsChanged)
+
+    Q_PROPERTY(bool editToggleShown READ editToggleShown NOTIFY editStateChanged)
+    Q_PROPERTY(bool editing READ editing NOTIFY editStateChanged)
+    Q_PROPERTY(bool savingTranscript READ savingTranscript NOTIFY editStateChanged)
+
+    // Grows when what a block shows of its speaker (picture, e-mail) may have changed.
+    Q_PROPERTY(int speakersRevision READ speakersRevision NOTIFY speakersRevisionChanged)
+    Q_PROPERTY(QString flashedGroup READ flashedGroup NOTIFY flashedGroupChanged)
+    Q_PROPERTY(
+        QString speakerSelectGroupId READ speakerSelectGroupId NOTIFY speakerSelectGroupIdChanged)
+    // Whether the track-phrase popover is open (its owner says so); playback does not move the
+    // list meanwhile.
+    Q_PROPERTY(bool trackPopoverOpen READ trackPopoverOpen WRITE setTrackPopoverOpen NOTIFY
+                   trackPopoverOpenChanged)
+
+public:
+    explicit TranscriptPaneModel(QObject *parent = nullptr);
+
+    MeetingDetailModel *detail() const { return m_detail; }
+    void setDetail(MeetingDetailModel *detail);
+    MeetingPlaybackModel *playback() const { return m_playback; }
+    void setPlayback(MeetingPlaybackModel *playback);
+    QString tab() const { return m_tab; }
+    void setTab(const QString &tab);
+    QString query() const { return m_query; }
+    void setQuery(const QString &query);
+
+    TranscriptBlocksModel *blocks() const { return m_blocks; }
+    TranscriptSearchModel *results() const { return m_results; }
+    TranscriptPlaybackTracker *tracker() const { return m_tracker; }
+
+    QString transcriptState() const;
+    QString transcriptMessage() const;
+    int groupCount() const { return m_blocks->count(); }
+    bool noMatches() const;
+    QVariantList highlights() const;
+    int highlightCount() const { return int(m_highlights.size()); }
+    const QList<TranscriptPaneRules::Highlight> &highlightList() const { return m_highlights; }
+    bool mentionRowShown() const { return m_mention.has_value(); }
+    QVariantList mentionChips() const;
+    const std::optional<TranscriptPaneRules::MentionContext> &mention() const { return m_mention; }
+    bool editToggleShown() const;
+    bool editing() const;
+    bool savingTranscript() const;
+    int speakersRevision() const { return m_speakersRevision; }
+    QString flashedGroup() const { return m_flashed; }
+    QString speakerSelectGroupId() const { return m_speakerSelect; }
+    bool trackPopoverOpen() const { return m_trackPopoverOpen; }
+    void setTrackPopoverOpen(bool open);
+
+    // How long a jumped-to block stays flashed; tests shorten it.
+    void setFlashMs(int ms) { m_flashMs = ms; }
+
+    // The tab buttons.
+    Q_INVOKABLE void requestTab(const QString &tab);
+    // A chip of the row under the search field.
+    Q_INVOKABLE void completeSpeaker(const QString &name);
+    Q_INVOKABLE void clearQuery() { setQuery(QString()); }
+    Q_INVOKABLE void toggleEditing();
+    // Scrolls to a block and flashes it: switches to the transcript tab, scrolls when the search
+    // shows the block, flashes it for 1.2 s.
+    Q_INVOKABLE void jumpTo(const QString &groupId);
+    // The same for the last block that starts at or before a time (the first without one).
+    Q_INVOKABLE void jumpToTime(double seconds);
+    // A block's time or word: seeks when the recording is ready, else nothing.
+    Q_INVOKABLE void seekFromBlock(const QVariant &seconds);
+    // A highlight card: hands its time (undefined when it has none) to the page.
+    Q_INVOKABLE void openHighlight(int index);
+    Q_INVOKABLE void openSpeakerSelect(const QString &groupId);
+    Q_INVOKABLE void closeSpeakerSelect();
+    // The user started scrolling the list.
+    Q_INVOKABLE void scrollStarted();
+    // A block's neighbours among the shown blocks ("" at either end).
+    Q_INVOKABLE QString previousBlockId(int row) const;
+    Q_INVOKABLE QString nextBlockId(int row) const;
+    // A block speaker's picture ("" for none) and e-mail ("" for none).
+    Q_INVOKABLE QString speakerPicture(const QString &code, const QString &name) const;
+    Q_INVOKABLE QString speakerEmail(const QString &code) const;
+
+Q_SIGNALS:
+    void detailChanged();
+    void playbackChanged();
+    void tabChanged();
+    void queryChanged();
+    void transcriptStateChanged();
+    void groupCountChanged();
+    void noMatchesChanged();
+    void highlightsChanged();
+    void mentionsChanged();
+    void editStateChanged();
+    void speakersRevisionChanged();
+    void flashedGroupChanged();
+    void speakerSelectGroupIdChanged();
+    void trackPopoverOpenChanged();
+
+    // The pane asks the page for a tab.
+    void tabRequested(const QString &tab);
+    // Playback entered the block at this row of `results`: keep it in the middle of the list.
+    void followRequested(int row);
+    // A jump: the block at this row of `results` goes to the top of the list.
+    void jumpRequested(int row);
+    // A highlight's time for the page's jump (undefined when it has none).
+    void seekRequested(const QVariant &seconds);
+    // An open track-phrase popover must close (scrolling, tab, search, transcript or editing
+    // changed).
+    void trackPopoverDismissRequested();
+
+private:
+    void adoptTranscript();
+    void bumpSpeakers();
+    void adoptSummary();
+    void refreshMentions();
+    void refreshNoMatches();
+    void positionChanged();
+    void dismissTrackPopover();
+    void setSpeakerSelect(const QString &groupId);
+    void setFlashed(const QString &groupId);
+    int resultRowOf(const QString &groupId) const;
+
+    QPointer<MeetingDetailModel> m_detail;
+    QPointer<MeetingPlaybackModel> m_playback;
+    QList<QMetaObject::Connection> m_detailConnections;
+    QList<QMetaObject::Connection> m_playbackConnections;
+    TranscriptBlocksModel *m_blocks;
+    TranscriptSearchModel *m_results;
+    TranscriptPlaybackTracker *m_tracker;
+    QString m_tab = QStringLiteral("transcript");
+    QString m_query;
+    QList<TranscriptPaneRules::Highlight> m_highlights;
+    QList<TranscriptPaneRules::SpeakerChip> m_speakers;
+    std::optional<TranscriptPaneRules::MentionContext> m_mention;
+    QList<TranscriptPaneRules::SpeakerChip> m_chips;
+    bool m_noMatches = false;
+    QString m_flashed;
+    QString m_speakerSelect;
+    QString m_lastGroupId;
+    bool m_trackPopoverOpen = false;
+    int m_flashMs = 1200;
+    int m_lastVersion = -1;
+    int m_speakersRevision = 0;
+    bool m_lastEditing = false;
+};

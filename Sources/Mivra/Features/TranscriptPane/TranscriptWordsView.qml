@@ -1,0 +1,107 @@
+import QtQuick
+import Mivra.TranscriptPane
+import Mivra.Transcript
+
+// A block's words as the reader sees them: one wrapped, selectable text with the word and
+// segment being played highlighted and the word under the pointer shaded. A single click on a
+// word seeks there; selecting a phrase reports it with an anchor over the selection.
+Item {
+    id: root
+
+    required property TranscriptBlocksModel blocks
+    required property string blockId
+    property string activeWordId
+    property string activeSegmentId
+
+    signal seekRequested(var seconds)
+    signal phraseSelected(string phrase, Item anchor)
+
+    implicitHeight: Math.max(edit.implicitHeight, 24)
+
+    TranscriptWordsText {
+        id: words
+        blocks: root.blocks
+        blockId: root.blockId
+        activeWordId: root.activeWordId
+        activeSegmentId: root.activeSegmentId
+        document: edit.textDocument
+        onSeekRequested: seconds => root.seekRequested(seconds)
+    }
+
+    TextEdit {
+        id: edit
+        objectName: "wordsText"
+        width: root.width
+        text: words.text
+        textFormat: TextEdit.PlainText
+        readOnly: true
+        selectByMouse: true
+        wrapMode: TextEdit.Wrap
+        color: "#374151"
+        selectionColor: "#BFDBFE"
+        selectedTextColor: "#111827"
+        font.pixelSize: 16
+        activeFocusOnPress: false
+
+        HoverHandler {
+            cursorShape: Qt.PointingHandCursor
+            onPointChanged: {
+                if (hovered)
+                    words.hoverAt(root.characterAt(point.position.x, point.position.y))
+            }
+            onHoveredChanged: {
+                if (!hovered)
+                    words.hoverAt(-1)
+            }
+        }
+        TapHandler {
+            acceptedButtons: Qt.LeftButton
+            onTapped: (eventPoint, button) => {
+                if (tapCount === 1 && edit.selectedText.trim() === "")
+                    words.clickAt(root.characterAt(eventPoint.position.x, eventPoint.position.y))
+            }
+        }
+        PointHandler {
+            acceptedButtons: Qt.LeftButton
+            onActiveChanged: {
+                if (!active)
+                    selectionCheck.restart()
+            }
+        }
+    }
+
+    // After the text's own handling of the release has settled the selection.
+    Timer {
+        id: selectionCheck
+        interval: 0
+        onTriggered: root.reportSelection()
+    }
+
+    // Where a selected phrase is, for the popover that tracks it.
+    Item {
+        id: phraseAnchor
+        objectName: "phraseAnchor"
+    }
+
+    // The character under a point (the text's own hit test gives the nearest caret position,
+    // which lies after a character whose right half was hit).
+    function characterAt(x, y) {
+        const position = edit.positionAt(x, y)
+        if (position > 0 && edit.positionToRectangle(position).x > x)
+            return position - 1
+        return position
+    }
+
+    function reportSelection() {
+        const phrase = edit.selectedText.trim()
+        if (phrase === "")
+            return
+        const first = edit.positionToRectangle(edit.selectionStart)
+        const last = edit.positionToRectangle(edit.selectionEnd)
+        phraseAnchor.x = first.y === last.y ? first.x : 0
+        phraseAnchor.y = first.y
+        phraseAnchor.width = first.y === last.y ? Math.max(last.x - first.x, 1) : edit.width
+        phraseAnchor.height = last.y + last.height - first.y
+        root.phraseSelected(phrase, phraseAnchor)
+    }
+}

@@ -1,0 +1,305 @@
+// The pane's state over a meeting loaded from the local service: the search with speaker words,
+// the chips, jumps and their flashes, the edit toggle and the speaker picker, the track-phrase
+// popover's dismissals, and the highlights of the three-hour demo meeting.
+
+#include "Features/TranscriptPane/TranscriptPaneModel.h"
+#include "ListModelChecker.h"
+#include "MediaRoutes.h"
+#include "PaneFixture.h"
+#include "TranscriptPaneTests.h"
+#include "WavFile.h"
+
+#include <QElapsedTimer>
+#include <QSignalSpy>
+#include <QTest>
+#include <functional>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+QStringList shownSpeakers(TranscriptPaneModel &pane)
+{
+    QStringList out;
+    for (int row = 0; row < pane.results()->count(); ++row)
+        out.append(pane.results()
+                       ->data(pane.results()->index(row), TranscriptBlocksModel::SpeakerNameRole)
+                       .toString());
+    return out;
+}
+
+QString blockIdAt(TranscriptPaneModel &pane, int row)
+{
+    return pane.blocks()
+        ->data(pane.blocks()->index(row), TranscriptBlocksModel::BlockIdRole)
+        .toString();
+}
+
+} // namespace
+
+void TranscriptPaneModelTests::searchKeepsTheSpeakersBlocks()
+{
+    PaneTest::Fixture f;
+    TranscriptPaneModel pane;
+    pane.setDetail(&f.detail);
+    f.open(u"weekly-product-sync-0224"_s);
+    QCOMPARE(pane.transcriptState(), u"ready"_s);
+    const int all = pane.groupCount();
+    QVERIFY(all > 3);
+    QCOMPARE(pane.results()->count(), all);
+
+    pane.setQuery(u"@ana"_s);
+    const QStringList ana = shownSpeakers(pane);
+    QVERIFY(!ana.isEmpty() && ana.size() < all);
+    QVERIFY(std::all_of(ana.cbegin(), ana.cend(),
+                        [](const QString &n) { return n == u"Ana Ortiz"_s; }));
+    QCOMPARE(pane.groupCount(), all); // the tab count stays that of every block
+
+    // A speaker word and text: Ana's blocks that say it, however it is spelt.
+    pane.setQuery(u"@ANA ONBOARDING"_s);
+    QVERIFY(pane.results()->count() >= 1);
+    QVERIFY(pane.results()->count() < ana.size());
+    pane.setQuery(u"@ana zzzqqq"_s);
+    QVERIFY(pane.noMatches());
+    // Escape.
+    pane.clearQuery();
+    QVERIFY(!pane.noMatches());
+    QCOMPARE(pane.results()->count(), all);
+    // A lone "@" is no search.
+    pane.setQuery(u"@"_s);
+    QCOMPARE(pane.results()->count(), all);
+}
+
+void TranscriptPaneModelTests::chipsCompleteTheQuery()
+{
+    PaneTest::Fixture f;
+    TranscriptPaneModel pane;
+    pane.setDetail(&f.detail);
+    f.open(u"weekly-product-sync-0224"_s);
+    QSignalSpy mentions(&pane, &TranscriptPaneModel::mentionsChanged);
+    pane.setQuery(u"checklist @be"_s);
+    QVERIFY(pane.mentionRowShown());
+    QCOMPARE(pane.mentionChips().size(), 1);
+    QCOMPARE(pane.mentionChips().first().toMap().value(u"name"_s).toString(), u"Ben Clarke"_s);
+    pane.completeSpeaker(u"Ben Clarke"_s);
+    QCOMPARE(pane.query(), u"checklist @Ben @Clarke "_s);
+    QVERIFY(!pane.mentionRowShown());
+    QVERIFY(mentions.count() >= 2);
+    const QStringList shown = shownSpeakers(pane);
+    QVERIFY(!shown.isEmpty());
+    QVERIFY(std::all_of(shown.cbegin(), shown.cend(),
+                        [](const QString &n) { return n == u"Ben Clarke"_s; }));
+
+    // Plain text naming a speaker: the chip replaces it.
+    pane.setQuery(u"chen"_s);
+    QVERIFY(pane.mentionRowShown());
+    pane.completeSpeaker(u"Chen Wei"_s);
+    QCOMPARE(pane.query(), u"@Chen @Wei "_s);
+}
+
+void TranscriptPaneModelTests::jumpsFlashAndClear()
+{
+    PaneTest::Fixture f;
+    TranscriptPaneModel pane;
+    pane.setFlashMs(300);
+    pane.setDetail(&f.detail);
+    f.open(u"weekly-product-sync-0224"_s);
+    pane.setTab(u"highlights"_s);
+    QSignalSpy tabs(&pane, &TranscriptPaneModel::tabRequested);
+    QSignalSpy jumps(&pane, &TranscriptPaneModel::jumpRequested);
+    const QString first = blockIdAt(pane, 1), second = blockIdAt(pane, 2);
+
+    pane.jumpTo(first);
+    QCOMPARE(tabs.count(), 1);
+    QCOMPARE(tabs.first().first().toString(), u"transcript"_s);
+    QCOMPARE(jumps.count(), 1);
+    QCOMPARE(jumps.first().first().toInt(), 1);
+    QCOMPARE(pane.flashedGroup(), first);
+    // Another block before the flash ends: only it flashes, for its own 300 ms.
+    QTest::qWait(150);
+    pane.jumpTo(second);
+    QCOMPARE(pane.flashedGroup(), second);
+    QTest::qWait(200); // the first jump's wait is over
+    QCOMPARE(pane.flashedGroup(), second);
+    QTRY_COMPARE_WITH_TIMEOUT(pane.flashedGroup(), QString(), 1000);
+
+    // The same block twice: the flash ends with the first jump's wait.
+    QElapsedTimer timer;
+    timer.start();
+    pane.jumpTo(first);
+    QTest::qWait(150);
+    pane.jumpTo(first);
+    QTRY_COMPARE_WITH_TIMEOUT(pane.flashedGroup(), QString(), 1000);
+    QVERIFY2(timer.elapsed() < 420, qPrintable(QString::number(timer.elapsed())));
+
+    // A jump to a time: the last block starting at or before it.
+    pane.jumpToTime(1e9);
+    QCOMPARE(pane.flashedGroup(), blockIdAt(pane, pane.groupCount() - 1));
+}
+
+void TranscriptPaneModelTests::jumpToAHiddenBlockScrollsNowhere()
+{
+    PaneTest::Fixture f;
+    TranscriptPaneModel pane;
+    pane.setDetail(&f.detail);
+    f.open(u"weekly-product-sync-0224"_s);
+    pane.setQuery(u"@ana"_s);
+    QString hidden;
+    for (int row = 0; row < pane.groupCount() && hidden.isEmpty(); ++row) {
+        if (pane.blocks()
+                ->data(pane.blocks()->index(row), TranscriptBlocksModel::SpeakerNameRole)
+                .toString() != u"Ana Ortiz"_s)
+            hidden = blockIdAt(pane, row);
+    }
+    QVERIFY(!hidden.isEmpty());
+    QSignalSpy jumps(&pane, &TranscriptPaneModel::jumpRequested);
+    pane.jumpTo(hidden);
+    QCOMPARE(jumps.count(), 0);
+    QCOMPARE(pane.flashedGroup(), hidden);
+    QCOMPARE(pane.query(), u"@ana"_s);
+    // Neighbours are those of the shown blocks.
+    QCOMPARE(pane.previousBlockId(0), QString());
+    QCOMPARE(pane.nextBlockId(pane.results()->count() - 1), QString());
+    if (pane.results()->count() > 1)
+        QCOMPARE(pane.nextBlockId(0),
+                 pane.results()
+                     ->data(pane.results()->index(1), TranscriptBlocksModel::BlockIdRole)
+                     .toString());
+}
+
+void TranscriptPaneModelTests::editToggleAndSpeakerSelect()
+{
+    PaneTest::Fixture f;
+    TranscriptPaneModel pane;
+    QVERIFY(!pane.editToggleShown());
+    pane.setDetail(&f.detail);
+    QVERIFY(!pane.editToggleShown()); // loading
+    f.open(u"weekly-product-sync-0224"_s);
+    QVERIFY(pane.editToggleShown());
+    pane.setTab(u"highlights"_s);
+    QVERIFY(!pane.editToggleShown());
+    pane.setTab(u"transcript"_s);
+
+    pane.toggleEditing();
+    QVERIFY(f.detail.isEditingTranscript());
+    QVERIFY(pane.editing());
+    pane.openSpeakerSelect(blockIdAt(pane, 0));
+    QCOMPARE(pane.speakerSelectGroupId(), blockIdAt(pane, 0));
+    // Finishing editing closes the picker.
+    pane.toggleEditing();
+    QVERIFY(!f.detail.isEditingTranscript());
+    QCOMPARE(pane.speakerSelectGroupId(), QString());
+}
+
+void TranscriptPaneModelTests::trackPopoverClosesOnChanges()
+{
+    PaneTest::Fixture f;
+    TranscriptPaneModel pane;
+    pane.setDetail(&f.detail);
+    f.open(u"weekly-product-sync-0224"_s);
+    QSignalSpy dismissed(&pane, &TranscriptPaneModel::trackPopoverDismissRequested);
+    const QList<std::function<void()>> changes{
+        [&] { pane.setQuery(u"x"_s); },
+        [&] { pane.setTab(u"highlights"_s); },
+        [&] { pane.scrollStarted(); },
+        [&] { f.detail.setEditingTranscript(!f.detail.isEditingTranscript()); },
+    };
+    for (const auto &change : changes) {
+        pane.setTrackPopoverOpen(true);
+        const int before = int(dismissed.count());
+        change();
+        QCOMPARE(dismissed.count(), before + 1);
+        QVERIFY(!pane.trackPopoverOpen());
+    }
+    // Nothing to dismiss: no request.
+    pane.scrollStarted();
+    QCOMPARE(dismissed.count(), changes.size());
+}
+
+void TranscriptPaneModelTests::highlightsOfTheLongMeeting()
+{
+    PaneTest::Fixture f;
+    TranscriptPaneModel pane;
+    const auto checker = TestSupport::checkListModel(pane.results());
+    pane.setDetail(&f.detail);
+    f.open(QString::fromLatin1(LocalService::longMeetingUriId));
+    QCOMPARE(pane.transcriptState(), u"ready"_s);
+    QVERIFY2(pane.groupCount() > 1000, qPrintable(QString::number(pane.groupCount())));
+    // Seven topics, three questions, three action items, in time order.
+    QCOMPARE(pane.highlightCount(), 13);
+    double last = -1;
+    for (const auto &h : pane.highlightList()) {
+        QVERIFY(h.start);
+        QVERIFY(*h.start >= last);
+        last = *h.start;
+    }
+    QSignalSpy seeks(&pane, &TranscriptPaneModel::seekRequested);
+    pane.openHighlight(0);
+    QCOMPARE(seeks.first().first().toDouble(), *pane.highlightList().first().start);
+    // The accented guest is found without her letters.
+    pane.setQuery(u"@lukasiewicz"_s);
+    QVERIFY(pane.results()->count() > 0);
+    QVERIFY(pane.results()->count() < pane.groupCount());
+}
+
+void TranscriptPaneModelTests::playbackMovesTheList()
+{
+    qputenv("GST_REGISTRY", QByteArray(qgetenv("HOME") + "/gst-registry.bin"));
+    PaneTest::Fixture f;
+    // Forty seconds of silence as the meeting's recording.
+    LocalService::putRecording(*f.server, u"weekly-product-sync-0224"_s,
+                               LocalService::wavFile(QByteArray(16000 * 2 * 40, '\0'), 16000));
+    f.open(u"weekly-product-sync-0224"_s);
+    MeetingPlaybackModel playback;
+    playback.setApi(&f.api);
+    playback.setOutput(MediaPlayer::Output::Silent);
+    const std::optional<RecordingSelection> selection = f.detail.recordingSelection();
+    TestSupport::await(
+        playback.load(*f.detail.detail(), *selection, [selection] { return selection; }), 30000);
+    QVERIFY(playback.ready());
+
+    TranscriptPaneModel pane;
+    pane.setDetail(&f.detail);
+    pane.setPlayback(&playback);
+    QSignalSpy follow(&pane, &TranscriptPaneModel::followRequested);
+    const MeetingTranscriptGroup &second = f.detail.transcript().at(1);
+    const MeetingTranscriptGroup &third = f.detail.transcript().at(2);
+
+    // Paused: the position moves, the list does not.
+    pane.seekFromBlock(*second.start + 0.2);
+    QTRY_COMPARE(pane.tracker()->groupId(), second.id);
+    QCOMPARE(follow.count(), 0);
+
+    // Playing: entering a block keeps it in view.
+    playback.togglePlay();
+    QTRY_VERIFY(playback.isPlaying());
+    pane.seekFromBlock(*third.start + 0.2);
+    QTRY_COMPARE(follow.count(), 1);
+    QCOMPARE(follow.first().first().toInt(), 2);
+
+    // Not while searching, nor with the track-phrase popover open.
+    pane.setQuery(u"@"_s);
+    pane.seekFromBlock(*second.start + 0.2);
+    QTRY_COMPARE(pane.tracker()->groupId(), second.id);
+    pane.setQuery(QString());
+    pane.setTrackPopoverOpen(true);
+    pane.seekFromBlock(*third.start + 0.2);
+    QTRY_COMPARE(pane.tracker()->groupId(), third.id);
+    QCOMPARE(follow.count(), 1);
+    playback.togglePlay();
+}
+
+void TranscriptPaneModelTests::unavailableTranscriptShowsTheModelsText()
+{
+    PaneTest::Fixture f;
+    TranscriptPaneModel pane;
+    pane.setDetail(&f.detail);
+    QCOMPARE(pane.transcriptState(), u"loading"_s);
+    f.open(u"board-prep-failed"_s);
+    QCOMPARE(pane.transcriptState(), u"unavailable"_s);
+    QVERIFY(!pane.transcriptMessage().isEmpty());
+    QCOMPARE(pane.transcriptMessage(), f.detail.transcriptMessage());
+    QVERIFY(!pane.editToggleShown());
+    QVERIFY(!pane.noMatches());
+    QCOMPARE(pane.groupCount(), 0);
+}

@@ -1,0 +1,257 @@
+// The pane offscreen over the local service's demo meetings: it loads without a warning, shows
+// the blocks, the chips, the highlights and the editing chips, builds only the blocks near the
+// visible area of the three-hour meeting, jumps there, and a block's words seek when clicked.
+// Pictures (wide and narrow) land in test-output.
+
+#include "Features/TranscriptPane/TranscriptPaneModel.h"
+#include "Features/TranscriptPane/TranscriptWordsText.h"
+#include "PaneFixture.h"
+#include "QmlHarness.h"
+#include "TranscriptPaneTests.h"
+
+#include <QFontMetricsF>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QSignalSpy>
+#include <QTest>
+#include <QtQml/qqmlextensionplugin.h>
+
+Q_IMPORT_QML_PLUGIN(Mivra_KitPlugin)
+Q_IMPORT_QML_PLUGIN(Mivra_ModelsPlugin)
+Q_IMPORT_QML_PLUGIN(Mivra_AppPlugin)
+Q_IMPORT_QML_PLUGIN(Mivra_TranscriptPlugin)
+Q_IMPORT_QML_PLUGIN(Mivra_MeetingDetailPlugin)
+Q_IMPORT_QML_PLUGIN(Mivra_PlaybackPlugin)
+Q_IMPORT_QML_PLUGIN(Mivra_TranscriptPanePlugin)
+
+using namespace Qt::StringLiterals;
+using TestSupport::QmlHarness;
+
+namespace {
+
+// The pane at the right of a page-sized window, the way the meeting page places it.
+const QByteArray scene = R"(
+    import QtQuick
+    import Mivra.MeetingDetail
+    import Mivra.TranscriptPane
+    Rectangle {
+        id: root
+        anchors.fill: parent
+        color: "#F8FAFC"
+        property MeetingDetailModel detail: null
+        property string tab: "transcript"
+        property real paneWidth: 440
+        TranscriptPane {
+            objectName: "pane"
+            x: root.width - width
+            width: root.paneWidth
+            height: root.height
+            detail: root.detail
+            tab: root.tab
+            onTabRequested: tab => root.tab = tab
+            Rectangle { anchors.fill: parent; color: "white"; z: -1 }
+        }
+    }
+)";
+
+QString output(const QString &name)
+{
+    return QStringLiteral(MIVRA_TEST_OUTPUT_DIR "/") + name;
+}
+
+void settle(int ms = 150)
+{
+    QTest::qWait(ms);
+}
+
+int builtBlocks(QQuickItem *list)
+{
+    int n = 0;
+    auto *content = list->property("contentItem").value<QQuickItem *>();
+    for (QQuickItem *child : content->childItems())
+        n += child->isVisible() && child->property("blockId").isValid() ? 1 : 0;
+    return n;
+}
+
+} // namespace
+
+void TranscriptPaneViewTests::paneOverAMeeting()
+{
+    PaneTest::Fixture f;
+    QmlHarness qml;
+    qml.engine().addImportPath(u"qrc:/"_s);
+    QQuickItem *root = qml.loadItemFromData(scene, QSize(1400, 900));
+    QVERIFY2(root, qPrintable(qml.warnings().join(u'\n')));
+    root->setProperty("detail", QVariant::fromValue(&f.detail));
+    f.open(u"weekly-product-sync-0224"_s);
+    QQuickItem *pane = QmlHarness::find(root, u"pane"_s);
+    auto *model = pane->property("paneModel").value<TranscriptPaneModel *>();
+    QVERIFY(model);
+    settle();
+    QVERIFY2(qml.warnings().isEmpty(), qPrintable(qml.warnings().join(u'\n')));
+    QQuickItem *list = QmlHarness::find(root, u"transcriptList"_s);
+    QVERIFY(list->isVisible());
+    QVERIFY(builtBlocks(list) > 0);
+    QVERIFY(QmlHarness::find(root, u"editToggle"_s)->isVisible());
+    QVERIFY(QmlHarness::grab(root->window(), output(u"transcript-pane-wide.png"_s)));
+
+    // The chips under the search field.
+    model->setQuery(u"@"_s);
+    settle();
+    QVERIFY(QmlHarness::find(root, u"mentionRow"_s)->isVisible());
+    QVERIFY(QmlHarness::grab(root->window(), output(u"transcript-pane-mention.png"_s)));
+    QmlHarness::click(QmlHarness::find(root, u"mentionChip"_s));
+    QCOMPARE(model->query(), u"@Ana @Ortiz "_s);
+    model->clearQuery();
+
+    // Editing: chips instead of labels.
+    QmlHarness::click(QmlHarness::find(root, u"editButton"_s));
+    QVERIFY(f.detail.isEditingTranscript());
+    settle();
+    QVERIFY(QmlHarness::find(root, u"speakerChip"_s)->isVisible());
+    QVERIFY(QmlHarness::grab(root->window(), output(u"transcript-pane-editing.png"_s)));
+    QmlHarness::click(QmlHarness::find(root, u"editButton"_s));
+
+    // Narrow, then the highlights tab.
+    root->window()->resize(980, 700);
+    root->setProperty("paneWidth", 360);
+    settle();
+    QVERIFY(QmlHarness::grab(root->window(), output(u"transcript-pane-narrow.png"_s)));
+    QmlHarness::click(QmlHarness::find(root, u"highlightsTab"_s));
+    QCOMPARE(root->property("tab").toString(), u"highlights"_s);
+    settle();
+    QVERIFY(!QmlHarness::find(root, u"editToggle"_s)->isVisible());
+    QVERIFY(QmlHarness::find(root, u"highlightsList"_s)->isVisible());
+    QVERIFY(QmlHarness::grab(root->window(), output(u"transcript-pane-highlights-narrow.png"_s)));
+    QVERIFY2(qml.warnings().isEmpty(), qPrintable(qml.warnings().join(u'\n')));
+}
+
+void TranscriptPaneViewTests::longMeetingScrollsAndJumps()
+{
+    PaneTest::Fixture f;
+    QmlHarness qml;
+    qml.engine().addImportPath(u"qrc:/"_s);
+    QQuickItem *root = qml.loadItemFromData(scene, QSize(1400, 900));
+    QVERIFY2(root, qPrintable(qml.warnings().join(u'\n')));
+    root->setProperty("detail", QVariant::fromValue(&f.detail));
+    f.open(QString::fromLatin1(LocalService::longMeetingUriId));
+    QQuickItem *pane = QmlHarness::find(root, u"pane"_s);
+    auto *model = pane->property("paneModel").value<TranscriptPaneModel *>();
+    settle();
+    QQuickItem *list = QmlHarness::find(root, u"transcriptList"_s);
+    QCOMPARE(list->property("count").toInt(), model->groupCount());
+    // Only the blocks near the visible area exist.
+    QVERIFY2(builtBlocks(list) < 40, qPrintable(QString::number(builtBlocks(list))));
+    QVERIFY(QmlHarness::grab(root->window(), output(u"transcript-pane-long-wide.png"_s)));
+
+    // A jump to the middle: scrolled there, flashed.
+    const int middle = model->groupCount() / 2;
+    const QString target =
+        model->blocks()
+            ->data(model->blocks()->index(middle), TranscriptBlocksModel::BlockIdRole)
+            .toString();
+    QMetaObject::invokeMethod(pane, "jumpToGroup", Q_ARG(QVariant, target));
+    QCOMPARE(model->flashedGroup(), target);
+    settle(600);
+    QQuickItem *shown = nullptr;
+    auto *content = list->property("contentItem").value<QQuickItem *>();
+    for (QQuickItem *child : content->childItems()) {
+        if (child->isVisible() && child->property("blockId").toString() == target)
+            shown = child;
+    }
+    QVERIFY(shown);
+    const double top = shown->y() - list->property("contentY").toDouble();
+    QVERIFY2(top >= -1 && top < 80, qPrintable(QString::number(top)));
+    QVERIFY(builtBlocks(list) < 40);
+    QVERIFY(QmlHarness::grab(root->window(), output(u"transcript-pane-long-jump.png"_s)));
+
+    root->window()->resize(980, 700);
+    root->setProperty("paneWidth", 360);
+    QMetaObject::invokeMethod(list, "positionViewAtEnd");
+    settle();
+    QVERIFY(QmlHarness::grab(root->window(), output(u"transcript-pane-long-narrow-end.png"_s)));
+    QVERIFY2(qml.warnings().isEmpty(), qPrintable(qml.warnings().join(u'\n')));
+}
+
+void TranscriptPaneViewTests::wordsViewPaintsAndSeeks()
+{
+    PaneTest::Fixture f;
+    f.open(u"weekly-product-sync-0224"_s);
+    TranscriptBlocksModel blocks;
+    blocks.setGroups(f.detail.transcript());
+    const MeetingTranscriptGroup &group = blocks.groups().first();
+    QmlHarness qml;
+    qml.engine().addImportPath(u"qrc:/"_s);
+    QQuickItem *view = qml.loadItemFromData(R"(
+        import QtQuick
+        import Mivra.Transcript
+        import Mivra.TranscriptPane
+        Item {
+            property TranscriptBlocksModel blocks
+            property string blockId
+            property var seeks: []
+            property string phrase
+            property Item phraseAnchor
+            TranscriptWordsView {
+                objectName: "words"
+                width: 380
+                blocks: parent.blocks
+                blockId: parent.blockId
+                onSeekRequested: seconds => parent.seeks = parent.seeks.concat([seconds])
+                onPhraseSelected: (phrase, anchor) => {
+                    parent.phrase = phrase
+                    parent.phraseAnchor = anchor
+                }
+            }
+        }
+    )",
+                                            QSize(400, 300));
+    QVERIFY2(view, qPrintable(qml.warnings().join(u'\n')));
+    view->setProperty("blocks", QVariant::fromValue(&blocks));
+    view->setProperty("blockId", group.id);
+    settle();
+    QQuickItem *words = QmlHarness::find(view, u"words"_s);
+    auto *text = words->findChild<TranscriptWordsText *>();
+    QVERIFY(text);
+    QCOMPARE(text->text(),
+             TranscriptWordsLayout::joinedText(TranscriptWordsLayout::tokensOf(group)));
+    QVERIFY(words->height() >= 24);
+
+    // The same playback position twice paints once.
+    const int painted = text->paintCount();
+    words->setProperty("activeWordId", group.tokenId(group.wordTokens.first()));
+    words->setProperty("activeSegmentId", group.tokenSegmentId(group.wordTokens.first()));
+    const int once = text->paintCount();
+    QVERIFY(once > painted);
+    words->setProperty("activeSegmentId", QString());
+    words->setProperty("activeSegmentId", group.tokenSegmentId(group.wordTokens.first()));
+    QCOMPARE(text->paintCount(), once + 2);
+    text->setActiveWordId(group.tokenId(group.wordTokens.first()));
+    QCOMPARE(text->paintCount(), once + 2);
+
+    // A click on the first word seeks to its start.
+    QmlHarness::click(QmlHarness::find(view, u"wordsText"_s), QPointF(6, 10));
+    QTRY_COMPARE(view->property("seeks").toList().size(), 1);
+    QCOMPARE(view->property("seeks").toList().first().toDouble(),
+             group.wordTokens.first().start().value_or(-1));
+    QVERIFY(QmlHarness::grab(view->window(), output(u"transcript-words-active.png"_s)));
+
+    // A double click on the second word: its first click seeks there, its second selects the
+    // word, which is reported as a phrase with an anchor over it.
+    QQuickItem *edit = QmlHarness::find(view, u"wordsText"_s);
+    const QString firstWord = group.tokenText(group.wordTokens.first());
+    const QPointF at(
+        QFontMetricsF(edit->property("font").value<QFont>()).horizontalAdvance(firstWord + u' ') +
+            4,
+        10);
+    const QPoint inWindow = edit->mapToScene(at).toPoint();
+    QTest::mouseClick(view->window(), Qt::LeftButton, Qt::NoModifier, inWindow);
+    QTest::mouseDClick(view->window(), Qt::LeftButton, Qt::NoModifier, inWindow);
+    // The text's own word selection leaves the punctuation out: "everyone" of "everyone.".
+    QTRY_VERIFY(!view->property("phrase").toString().isEmpty());
+    QVERIFY(group.tokenText(group.wordTokens[1]).startsWith(view->property("phrase").toString()));
+    QVERIFY(view->property("phraseAnchor").value<QQuickItem *>());
+    QCOMPARE(view->property("seeks").toList().last().toDouble(),
+             group.wordTokens[1].start().value_or(-1));
+    QVERIFY2(qml.warnings().isEmpty(), qPrintable(qml.warnings().join(u'\n')));
+}

@@ -1,0 +1,208 @@
+// The meeting page's transcript pane over the local service's three-hour demo meeting (20,000
+// segments): the time from the transcript arriving to the pane's first frame with it, the worst
+// frame while the transcript is scrolled from top to bottom, and the resident memory with the
+// meeting open.
+
+#include "API/APIClient.h"
+#include "Await.h"
+#include "Features/TranscriptPane/TranscriptPaneModel.h"
+#include "LocalServiceFixture.h"
+#include "LongMeetingDemo.h"
+#include "MeetingDetail/MeetingDetailModel.h"
+#include "RouteHelpers.h"
+
+#include <QElapsedTimer>
+#include <QFile>
+#include <QGuiApplication>
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QTextStream>
+#include <QtQml/qqmlextensionplugin.h>
+
+#include <algorithm>
+#include <vector>
+
+Q_IMPORT_QML_PLUGIN(Mivra_KitPlugin)
+Q_IMPORT_QML_PLUGIN(Mivra_ModelsPlugin)
+Q_IMPORT_QML_PLUGIN(Mivra_AppPlugin)
+Q_IMPORT_QML_PLUGIN(Mivra_TranscriptPlugin)
+Q_IMPORT_QML_PLUGIN(Mivra_MeetingDetailPlugin)
+Q_IMPORT_QML_PLUGIN(Mivra_PlaybackPlugin)
+Q_IMPORT_QML_PLUGIN(Mivra_TranscriptPanePlugin)
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+double residentMb()
+{
+    QFile status(u"/proc/self/status"_s);
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray &line : status.readAll().split('\n')) {
+        if (line.startsWith("VmRSS:"))
+            return line.mid(6).trimmed().split(' ').first().toDouble() / 1024.0;
+    }
+    return -1;
+}
+
+template <typename Condition> bool waitFor(Condition condition, int ms = 60000)
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (!condition() && timer.elapsed() < ms)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    return condition();
+}
+
+QQuickItem *find(QQuickItem *root, const QString &name)
+{
+    if (root->objectName() == name)
+        return root;
+    for (QQuickItem *child : root->childItems()) {
+        if (QQuickItem *found = find(child, name))
+            return found;
+    }
+    return nullptr;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QGuiApplication app(argc, argv);
+    auto service = TestSupport::startLocalService();
+    LocalService::addLongMeetingDemo(*service);
+    APIClient api([&] { return service->baseUrl(); },
+                  [] { return std::optional<QString>(u"demo-token"_s); });
+    MeetingDetailModel detail;
+    detail.setApi(&api);
+    detail.setTeamId(u"tm_lumen"_s);
+
+    QQmlEngine engine;
+    engine.addImportPath(u"qrc:/"_s);
+    QQmlComponent component(&engine);
+    component.setData(R"(
+        import QtQuick
+        import Mivra.MeetingDetail
+        import Mivra.TranscriptPane
+        TranscriptPane {
+            property MeetingDetailModel meeting: null
+            detail: meeting
+        }
+    )",
+                      QUrl(u"qrc:/bench/MeetingPageBench.qml"_s));
+    auto *pane = qobject_cast<QQuickItem *>(component.create());
+    if (!pane) {
+        QTextStream(stderr) << component.errorString() << Qt::endl;
+        return 1;
+    }
+    QQuickWindow window;
+    window.resize(1400, 900);
+    pane->setParentItem(window.contentItem());
+    pane->setSize(QSizeF(460, 900));
+    pane->setX(1400 - 460);
+    window.show();
+    waitFor([&] { return window.isExposed(); }, 5000);
+    QCoreApplication::processEvents();
+    const double baseMb = residentMb();
+
+    // Open the meeting; the clock starts when the transcript's blocks are handed over.
+    QElapsedTimer clock;
+    bool arrived = false;
+    qint64 arrivedAt = 0, firstFrameAt = -1, loadStartedAt = 0;
+    QObject::connect(&detail, &MeetingDetailModel::transcriptChanged, &detail, [&] {
+        if (!arrived && !detail.transcript().isEmpty()) {
+            arrived = true;
+            arrivedAt = clock.nsecsElapsed();
+        }
+    });
+    QObject::connect(&window, &QQuickWindow::frameSwapped, &window, [&] {
+        if (arrived && firstFrameAt < 0)
+            firstFrameAt = clock.nsecsElapsed();
+    });
+    const auto stored = LocalService::find(*service, u"reviews"_s, u"uriId"_s,
+                                           QString::fromLatin1(LocalService::longMeetingUriId));
+    clock.start();
+    loadStartedAt = clock.nsecsElapsed();
+    pane->setProperty("meeting", QVariant::fromValue(&detail));
+    detail.setReview(Review::fromJson(stored.value_or(QJsonObject())));
+    TestSupport::await(detail.load(), 120000);
+    detail.stop();
+    if (!waitFor([&] { return firstFrameAt >= 0; }, 20000)) {
+        QTextStream(stderr) << "no frame after the transcript arrived" << Qt::endl;
+        return 1;
+    }
+    const double firstFrameMs = (firstFrameAt - arrivedAt) / 1e6;
+    const double openMs = (firstFrameAt - loadStartedAt) / 1e6;
+    auto *model = pane->property("paneModel").value<TranscriptPaneModel *>();
+    const int groups = model->groupCount();
+    const double openMb = residentMb();
+
+    // Top to bottom, half a screen a frame (a fast fling); each frame is drawn at once (polish,
+    // sync, render). Three passes: the first alone builds every block for the first time; a
+    // frame's figure "of three" is its best pass, which keeps out what other programs on the
+    // machine cost it while keeping what the pane itself costs at that place.
+    QQuickItem *list = find(pane, u"transcriptList"_s);
+    const double step = list->height() / 2;
+    std::vector<double> firstPass, bestOfThree;
+    for (int pass = 0; pass < 3; ++pass) {
+        QMetaObject::invokeMethod(list, "positionViewAtBeginning");
+        window.grabWindow();
+        double y = list->property("contentY").toDouble();
+        for (size_t n = 0; n < 100000; ++n) {
+            if (list->property("atYEnd").toBool())
+                break;
+            y += step;
+            QElapsedTimer frame;
+            frame.start();
+            list->setProperty("contentY", y);
+            const QImage shot = window.grabWindow();
+            const double ms = frame.nsecsElapsed() / 1e6;
+            if (shot.isNull())
+                return 1;
+            if (pass == 0) {
+                firstPass.push_back(ms);
+                bestOfThree.push_back(ms);
+            } else if (n < bestOfThree.size()) {
+                bestOfThree[n] = std::min(bestOfThree[n], ms);
+            }
+            if (qEnvironmentVariableIsSet("MEETING_PAGE_BENCH_DETAIL") && ms > 8)
+                QTextStream(stderr) << "pass " << pass << " frame " << n << " at " << y << ": "
+                                    << ms << " ms" << Qt::endl;
+            y = list->property("contentY").toDouble();
+            QCoreApplication::processEvents();
+        }
+    }
+    auto stats = [](std::vector<double> v) {
+        std::sort(v.begin(), v.end());
+        struct {
+            double median, p99, worst;
+        } out{0, 0, 0};
+        if (!v.empty())
+            out = {v[v.size() / 2], v[v.size() * 99 / 100], v.back()};
+        return out;
+    };
+    const auto first = stats(firstPass);
+    const auto best = stats(bestOfThree);
+    const double scrolledMb = residentMb();
+
+    QTextStream(stdout) << "MeetingPageBench: " << groups << " blocks of 20000 segments; "
+                        << "transcript to first frame " << QString::number(firstFrameMs, 'f', 1)
+                        << " ms (target < 250 ms; load to first frame "
+                        << QString::number(openMs, 'f', 0) << " ms); scroll top to bottom, "
+                        << firstPass.size() << " frames: worst "
+                        << QString::number(best.worst, 'f', 2) << " ms of three passes (target < "
+                        << "16 ms; median " << QString::number(best.median, 'f', 2) << ", p99 "
+                        << QString::number(best.p99, 'f', 2) << "), first pass alone worst "
+                        << QString::number(first.worst, 'f', 2) << " ms, p99 "
+                        << QString::number(first.p99, 'f', 2) << " ms; resident memory open "
+                        << QString::number(openMb, 'f', 0) << " MB, after scrolling "
+                        << QString::number(scrolledMb, 'f', 0) << " MB (target < 150 MB; "
+                        << QString::number(baseMb, 'f', 0)
+                        << " MB before opening, the local service in it)" << Qt::endl;
+    delete pane;
+    return 0;
+}
