@@ -25,6 +25,7 @@
 #include <QTextStream>
 
 #include <algorithm>
+#include <ctime>
 #include <vector>
 
 Q_IMPORT_QML_PLUGIN(Mivra_KitPlugin)
@@ -66,6 +67,15 @@ void spin(int ms)
     timer.start();
     while (timer.elapsed() < ms)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+}
+
+// The main thread's processor time in ms: what a step cost apart from time the thread waited for
+// a processor (on a loaded machine the wall-clock worst case is mostly that wait).
+double threadCpuMs()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
 }
 
 template <typename Condition> bool waitFor(Condition condition, int ms = 20000)
@@ -150,6 +160,7 @@ int main(int argc, char **argv)
     const QString word = QStringLiteral("pipeline");
     std::vector<double> keystrokes;
     std::vector<double> layouts; // the list's layout that follows each keystroke
+    std::vector<double> keystrokeCpu;
     auto *feedList = find(page, QStringLiteral("feedList"));
     int inserts = 0;
     int removes = 0;
@@ -162,9 +173,11 @@ int main(int argc, char **argv)
             const int length = n <= word.size() ? n : word.size() * 2 - n;
             inserts = removes = changes = 0;
             QElapsedTimer timer;
+            const double cpuBefore = threadCpuMs();
             timer.start();
             model->setSearchQuery(word.left(length));
             keystrokes.push_back(timer.nsecsElapsed() / 1e6);
+            keystrokeCpu.push_back(threadCpuMs() - cpuBefore);
             timer.restart();
             QMetaObject::invokeMethod(feedList, "forceLayout");
             layouts.push_back(timer.nsecsElapsed() / 1e6);
@@ -182,6 +195,7 @@ int main(int argc, char **argv)
     }
     std::sort(keystrokes.begin(), keystrokes.end());
     std::sort(layouts.begin(), layouts.end());
+    std::sort(keystrokeCpu.begin(), keystrokeCpu.end());
     // The same keystrokes on a feed no view watches: the filter and the row diff alone.
     FeedListModel detached;
     detached.setItems(model->reviews(), QDateTime::currentDateTime());
@@ -211,7 +225,9 @@ int main(int argc, char **argv)
                         << QString::number(keystrokes[keystrokes.size() / 2], 'f', 2) << " ms, p95 "
                         << QString::number(keystrokes[keystrokes.size() * 95 / 100], 'f', 2)
                         << " ms, max " << QString::number(keystrokes.back(), 'f', 2)
-                        << " ms (target < 5 ms; the model alone: max "
+                        << " ms (processor time max "
+                        << QString::number(keystrokeCpu.back(), 'f', 2)
+                        << " ms; target < 5 ms; the model alone: max "
                         << QString::number(modelOnly.back(), 'f', 2)
                         << " ms); the list's layout after it median "
                         << QString::number(layouts[layouts.size() / 2], 'f', 2) << " ms, max "
