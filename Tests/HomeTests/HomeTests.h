@@ -17,6 +17,7 @@ private slots:
     void summaryLines();
     void summaryLineHtmlShowsServiceTextAsText_data();
     void summaryLineHtmlShowsServiceTextAsText();
+    void searchIsCaseInsensitiveContains();
     void visibleEvents();
     void upcomingEntries();
     void speakersAndInitials_data();

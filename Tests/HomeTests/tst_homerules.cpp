@@ -1,5 +1,7 @@
 #include "HomeTests.h"
 
+#include "Features/Home/FeedListModel.h"
+
 #include "Features/Home/HomeRules.h"
 #include "UI/Kit/Logic/Tokens.h"
 
@@ -9,6 +11,7 @@
 #include <QTextDocument>
 
 using namespace HomeRules;
+using namespace Qt::StringLiterals;
 
 namespace {
 
@@ -384,4 +387,30 @@ void HomeRulesTests::captures()
     QCOMPARE(got, rows);
     QCOMPARE(captureDurationLabel(90), QStringLiteral("2 min"));
     QCOMPARE(captureDurationLabel(5400), QStringLiteral("1h 30m"));
+}
+
+void HomeRulesTests::searchIsCaseInsensitiveContains()
+{
+    // The feed's search folds its texts once and the query per keystroke; it must find exactly
+    // what a case-insensitive "contains" finds, also where case rules are not plain ASCII.
+    const QStringList titles{u"Straße planning"_s,     u"İstanbul sync"_s, u"ΣΊΣΥΦΟΣ review ς"_s,
+                             u"ﬁnance ﬂow"_s,          u"Émoji 😀 call"_s,  u"DŽ ǅ ǆ"_s,
+                             u"K Kelvin Å Ångström"_s, u"ſtate µ Μ ᾈ"_s};
+    const QStringList queries{u"ss"_s, u"STRASSE"_s, u"ß"_s,  u"i"_s,   u"İ"_s, u"ı"_s,
+                              u"σ"_s,  u"ς"_s,       u"fi"_s, u"ﬁ"_s,   u"😀"_s, u"ǆ"_s,
+                              u"Ǆ"_s,  u"k"_s,       u"K"_s,  u"å"_s,   u"s"_s, u"ſ"_s,
+                              u"μ"_s,  u"ᾀ"_s,       u"é"_s,  u"SYNC"_s};
+    const QDateTime now = QDateTime::currentDateTime();
+    for (const QString &title : titles) {
+        Review review;
+        review.id = u"rv_1"_s;
+        review.title = title;
+        review.status = ReviewStatus::ready;
+        const FeedItem item = FeedItem::from(review);
+        for (const QString &query : queries) {
+            const FeedFilter filter{query, HomeRules::MeetingDateFilter::all, false};
+            QVERIFY2(filter.passes(item, now) == title.contains(query, Qt::CaseInsensitive),
+                     qPrintable(title + u" / "_s + query));
+        }
+    }
 }

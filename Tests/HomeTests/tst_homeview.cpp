@@ -6,6 +6,8 @@
 #include "QmlHarness.h"
 #include "WindowFixture.h"
 
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QQmlComponent>
 #include <QQmlExtensionPlugin>
 #include <QQuickItem>
@@ -15,6 +17,19 @@
 using TestSupport::QmlHarness;
 
 namespace {
+
+// A shown item named `name` whose text is `text`, anywhere in the window (popups included).
+QQuickItem *shownText(QQuickItem *item, const QString &name, const QString &text)
+{
+    if (!item->isVisible())
+        return nullptr;
+    if (item->objectName() == name && item->property("text").toString() == text)
+        return item;
+    for (QQuickItem *child : item->childItems())
+        if (QQuickItem *found = shownText(child, name, text))
+            return found;
+    return nullptr;
+}
 
 QString output(const QString &name)
 {
@@ -45,7 +60,7 @@ void HomeViewTests::pageWideAndNarrow()
     qml.engine().addImportPath(QStringLiteral("qrc:/"));
     for (const char *file :
          {"MeetingsHomePage", "FeedRow", "FeedHeader", "HomeRightRail", "UpcomingRow",
-          "UpcomingCard", "FeedRowActions", "MeetingSpeakerStack"})
+          "UpcomingCard", "FeedRowActions", "FeedRowMenu", "MeetingSpeakerStack"})
         QVERIFY2(
             componentReady(qml, QStringLiteral("qrc:/Mivra/Home/%1.qml").arg(QLatin1String(file))),
             file);
@@ -82,6 +97,27 @@ void HomeViewTests::pageWideAndNarrow()
     QTRY_COMPARE(fixture.app->navigator()->openedMeetingId(), QStringLiteral("rv_09"));
     QCOMPARE(model->expandedReviewId(), QStringLiteral("rv_09"));
     fixture.app->navigator()->goBack();
+
+    // The row's menu and its link tooltip are made when first wanted, and show where they did.
+    QQuickItem *menuButton = QmlHarness::find(row, QStringLiteral("rowMenu"));
+    QmlHarness::click(menuButton);
+    QQuickItem *entry = nullptr;
+    QTRY_VERIFY((entry = shownText(page->window()->contentItem(), QStringLiteral("menuRowLabel"),
+                                   QStringLiteral("Copy link"))));
+    const QPointF button = menuButton->mapToScene(QPointF(0, 0));
+    const QPointF entryAt = entry->mapToScene(QPointF(0, 0));
+    QVERIFY(entryAt.y() > button.y() + menuButton->height());
+    QVERIFY(entryAt.x() < button.x() && entryAt.x() > button.x() - 190);
+    QVERIFY(QmlHarness::grab(page->window(), output(QStringLiteral("home-row-menu.png"))));
+    QmlHarness::click(entry);
+    QTRY_VERIFY(!shownText(page->window()->contentItem(), QStringLiteral("menuRowLabel"),
+                           QStringLiteral("Copy link")));
+    QCOMPARE(QGuiApplication::clipboard()->text(),
+             model->meetingWebLink(row->property("uriId").toString()));
+    QmlHarness::hover(QmlHarness::find(row, QStringLiteral("copyLink")));
+    QTRY_VERIFY(shownText(page->window()->contentItem(), QStringLiteral("toolTipText"),
+                          QStringLiteral("Copy meeting link")));
+    QmlHarness::hover(row, QPointF(row->width() / 2, 20));
 
     // The rail: an event without a meeting asks for the details panel (a new target each time,
     // whose changes reload the upcoming lists); a notetaker meeting opens its page.

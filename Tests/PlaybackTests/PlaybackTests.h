@@ -30,6 +30,18 @@ private Q_SLOTS:
     void skipsMatroskaStreams();
     void staleLoadsChangeNothing();
     void destroyingTheModelStopsThePlayer();
+    void rapidSeeksRightAfterLoad();
+};
+
+class InlineVideoTests : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void initTestCase();
+    void fitsThePicture_data();
+    void fitsThePicture();
+    void showsTheRecordingsPictures_data();
+    void showsTheRecordingsPictures();
+    void audioOnlyDrawsNothing();
 };
 
 class PlaybackViewTests : public QObject {

@@ -16,6 +16,10 @@ int main(int argc, char **argv)
         status |= QTest::qExec(&model, argc, argv);
     }
     {
+        InlineVideoTests video;
+        status |= QTest::qExec(&video, argc, argv);
+    }
+    {
         PlaybackViewTests views;
         status |= QTest::qExec(&views, argc, argv);
     }

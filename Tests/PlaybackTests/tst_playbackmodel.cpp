@@ -3,8 +3,7 @@
 #include "API/APIClient.h"
 #include "Await.h"
 #include "Features/Playback/MeetingPlaybackModel.h"
-#include "LocalServiceFixture.h"
-#include "MediaRoutes.h"
+#include "PlaybackFixture.h"
 #include "Tone.h"
 
 #include <QMutex>
@@ -13,10 +12,9 @@
 
 using namespace Qt::StringLiterals;
 using State = MeetingPlaybackModel::State;
+using PlaybackTestSupport::PlaybackFixture;
 
 namespace {
-
-const QString team = u"tm_lumen"_s;
 
 // Every log line while it lives, handed on to the previous handler as well.
 QStringList *loggedLines = nullptr;
@@ -38,51 +36,6 @@ struct LogCapture {
     {
         qInstallMessageHandler(previousHandler);
         loggedLines = nullptr;
-    }
-};
-const QString meeting = u"northwind-renewal"_s;
-
-// The demo service with a six-second 440 Hz tone as the meeting's recording, a client signed in
-// as Ana, the meeting as loaded and the selection the page would play.
-struct PlaybackFixture {
-    std::unique_ptr<LocalService::Server> server = TestSupport::startLocalService();
-    APIClient api{[this] { return server->baseUrl(); },
-                  [] { return std::optional<QString>(u"demo-token"_s); }};
-    std::optional<ReviewDetail> detail;
-    std::optional<RecordingSelection> selection;
-    QStringList requests; // "METHOD path [range] [probe]" as the service saw them
-
-    explicit PlaybackFixture(const QByteArray &recording = PlaybackTestSupport::toneWav(6))
-    {
-        LocalService::putRecording(*server, meeting, recording);
-        server->setObserver([this](const LocalService::Request &r) {
-            requests.append(QString::fromLatin1(r.method) + u' ' + r.path + u' ' +
-                            QString::fromLatin1(r.header("range")) +
-                            (r.query.hasQueryItem(u"probe"_s) ? u" probe"_s : QString()) +
-                            (r.query.hasQueryItem(u"token"_s) && r.method == "POST" ? u" renewing"_s
-                                                                                    : QString()));
-        });
-        detail = TestSupport::await(api.getReview(team, meeting));
-        selection = detail->recordingSelection(std::nullopt, std::nullopt);
-    }
-
-    MeetingPlaybackModel::SelectionSource current() const
-    {
-        return [this] { return selection; };
-    }
-
-    void load(MeetingPlaybackModel &model)
-    {
-        model.setApi(&api);
-        TestSupport::await(model.load(*detail, *selection, current()), 30000);
-    }
-
-    int count(const QString &part) const
-    {
-        int n = 0;
-        for (const QString &r : requests)
-            n += r.contains(part) ? 1 : 0;
-        return n;
     }
 };
 
@@ -110,8 +63,7 @@ void PlaybackModelTests::loadsSeeksAndPlays()
     QVERIFY2(f.count(u"bytes=0-11 probe"_s) == 1, qPrintable(f.requests.join(u'\n')));
     QTRY_VERIFY(qAbs(model.duration() - 6.0) < 0.05);
 
-    // Each seek moves the clock at once, before the player is there. (Each waits for the player:
-    // back-to-back seeks in the first moments can leave one ranged request unanswered here.)
+    // Each seek moves the clock at once, before the player is there.
     QSignalSpy seeks(model.player(), &MediaPlayer::seekFinished);
     const auto seekTo = [&](double target, double expected) {
         const int before = seeks.count();
@@ -365,4 +317,39 @@ void PlaybackModelTests::destroyingTheModelStopsThePlayer()
     model.reset();
     TestSupport::await(std::move(task));
     QTest::qWait(300);
+}
+
+void PlaybackModelTests::rapidSeeksRightAfterLoad()
+{
+    // Seeks fired back to back the moment the recording is ready: the newest one wins and
+    // settles, every time. (A seek used to block the main thread while the stream source waited
+    // for the answer to an earlier ranged request, which this in-process service could then
+    // never send: the seek hung until the source gave up after 15 s and the stream failed.)
+    for (int round = 0; round < 12; ++round) {
+        PlaybackFixture f;
+        MeetingPlaybackModel model;
+        model.setOutput(MediaPlayer::Output::Silent);
+        f.load(model);
+        QCOMPARE(model.state(), State::Ready);
+        QSignalSpy settled(model.player(), &MediaPlayer::seekFinished);
+        QSignalSpy failed(model.player(), &MediaPlayer::failed);
+        for (double target : {3.0, 0.0, 5.9, 4.0})
+            model.seek(target);
+        QCOMPARE(model.clock()->currentTime(), 4.0);
+        QTRY_VERIFY_WITH_TIMEOUT(!settled.isEmpty() || !failed.isEmpty(), 5000);
+        QVERIFY2(failed.isEmpty(), qPrintable(u"round %1\n"_s.arg(round) + f.requests.join(u'\n')));
+        QTRY_VERIFY_WITH_TIMEOUT(qAbs(model.player()->position() - 4.0) < 0.05, 2000);
+        QCOMPARE(model.state(), State::Ready);
+
+        // Unloading in the middle of more seeks does not wait for the stream's requests (it
+        // used to, for the source's 15 s, on the main thread).
+        for (double target : {1.0, 5.0, 2.0})
+            model.seek(target);
+        QTest::qWait(round % 4);
+        QElapsedTimer took;
+        took.start();
+        model.unload();
+        QVERIFY2(took.elapsed() < 2000, qPrintable(u"%1 ms"_s.arg(took.elapsed())));
+        QVERIFY(!model.player());
+    }
 }

@@ -1,5 +1,6 @@
 #include "MeetingJson.h"
 
+#include "MediaRoutes.h"
 #include "RouteHelpers.h"
 #include "VersionDemo.h"
 
@@ -152,14 +153,21 @@ QJsonObject reviewDetailJson(Server &server, const QJsonObject &review, const QS
         const QJsonObject c = capture.toObject();
         if (c.value(str("status")).toString() != str("recorded"))
             continue;
-        files.append(QJsonObject{{str("id"), recordingFileIdOf(review)},
-                                 {str("uploadId"), uploadIdOf(review)},
-                                 {str("name"), str("recording.wav")},
-                                 {str("mimeType"), str("audio/wav")},
-                                 {str("type"), str("audio")},
-                                 {str("createdAt"), created},
-                                 {str("recording_id"), c.value(str("id"))},
-                                 {str("recordingAvailability"), str("ready")}});
+        // A recording a test put in place is described by the type it was put with.
+        const QByteArray putType =
+            storedMediaType(server, uploadIdOf(review), recordingFileIdOf(review));
+        const QString mimeType =
+            putType.isEmpty() ? str("audio/wav") : QString::fromLatin1(putType);
+        files.append(
+            QJsonObject{{str("id"), recordingFileIdOf(review)},
+                        {str("uploadId"), uploadIdOf(review)},
+                        {str("name"), mimeType.startsWith(str("video/")) ? str("recording.mov")
+                                                                         : str("recording.wav")},
+                        {str("mimeType"), mimeType},
+                        {str("type"), str("audio")},
+                        {str("createdAt"), created},
+                        {str("recording_id"), c.value(str("id"))},
+                        {str("recordingAvailability"), str("ready")}});
     }
     out.insert(str("files"), files);
 

@@ -1,7 +1,9 @@
 // The meetings home with 1,000 meetings loaded, over the application's own centre signed in
 // against the local service: how long one search keystroke takes to narrow the feed (the model's
-// filter and the row changes it announces), and how many list delegates an upcoming poll that
-// changes nothing creates (none: the rows it would show are the rows shown).
+// filter and the row changes it announces), how long the list's layout after it takes (delegates
+// made or reused for rows that came into view), and how many list delegates an upcoming poll that
+// changes nothing creates (none: the rows it would show are the rows shown). HOME_BENCH_DETAIL=1
+// prints every keystroke with the row changes it announced.
 
 #include "App/App.h"
 #include "Auth/AuthManager.h"
@@ -23,6 +25,7 @@
 #include <QTextStream>
 
 #include <algorithm>
+#include <ctime>
 #include <vector>
 
 Q_IMPORT_QML_PLUGIN(Mivra_KitPlugin)
@@ -64,6 +67,15 @@ void spin(int ms)
     timer.start();
     while (timer.elapsed() < ms)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+}
+
+// The main thread's processor time in ms: what a step cost apart from time the thread waited for
+// a processor (on a loaded machine the wall-clock worst case is mostly that wait).
+double threadCpuMs()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
 }
 
 template <typename Condition> bool waitFor(Condition condition, int ms = 20000)
@@ -147,19 +159,43 @@ int main(int argc, char **argv)
     // One keystroke at a time: "pipeline" typed, then erased.
     const QString word = QStringLiteral("pipeline");
     std::vector<double> keystrokes;
+    std::vector<double> layouts; // the list's layout that follows each keystroke
+    std::vector<double> keystrokeCpu;
+    auto *feedList = find(page, QStringLiteral("feedList"));
+    int inserts = 0;
+    int removes = 0;
+    int changes = 0;
+    QObject::connect(model->feed(), &QAbstractItemModel::rowsInserted, [&] { ++inserts; });
+    QObject::connect(model->feed(), &QAbstractItemModel::rowsRemoved, [&] { ++removes; });
+    QObject::connect(model->feed(), &QAbstractItemModel::dataChanged, [&] { ++changes; });
     for (int round = 0; round < 3; ++round) {
         for (int n = 1; n <= word.size() * 2; ++n) {
             const int length = n <= word.size() ? n : word.size() * 2 - n;
+            inserts = removes = changes = 0;
             QElapsedTimer timer;
+            const double cpuBefore = threadCpuMs();
             timer.start();
             model->setSearchQuery(word.left(length));
             keystrokes.push_back(timer.nsecsElapsed() / 1e6);
+            keystrokeCpu.push_back(threadCpuMs() - cpuBefore);
+            timer.restart();
+            QMetaObject::invokeMethod(feedList, "forceLayout");
+            layouts.push_back(timer.nsecsElapsed() / 1e6);
             if (qEnvironmentVariableIsSet("HOME_BENCH_DETAIL"))
-                QTextStream(stderr) << length << ": " << keystrokes.back() << " ms" << Qt::endl;
+                QTextStream(stderr)
+                    << length << ": " << keystrokes.back() << " ms, layout " << layouts.back()
+                    << " ms; " << inserts << " insertions, " << removes << " removals, " << changes
+                    << " changes" << Qt::endl;
             spin(20);
+            // HOME_BENCH_GC=1 collects the QML heap between keystrokes: what is left of the worst
+            // case is the keystroke's own work, without the collector's pauses.
+            if (qEnvironmentVariableIsSet("HOME_BENCH_GC"))
+                engine.collectGarbage();
         }
     }
     std::sort(keystrokes.begin(), keystrokes.end());
+    std::sort(layouts.begin(), layouts.end());
+    std::sort(keystrokeCpu.begin(), keystrokeCpu.end());
     // The same keystrokes on a feed no view watches: the filter and the row diff alone.
     FeedListModel detached;
     detached.setItems(model->reviews(), QDateTime::currentDateTime());
@@ -189,9 +225,13 @@ int main(int argc, char **argv)
                         << QString::number(keystrokes[keystrokes.size() / 2], 'f', 2) << " ms, p95 "
                         << QString::number(keystrokes[keystrokes.size() * 95 / 100], 'f', 2)
                         << " ms, max " << QString::number(keystrokes.back(), 'f', 2)
-                        << " ms (target < 5 ms; the model alone: max "
+                        << " ms (processor time max "
+                        << QString::number(keystrokeCpu.back(), 'f', 2)
+                        << " ms; target < 5 ms; the model alone: max "
                         << QString::number(modelOnly.back(), 'f', 2)
-                        << " ms); unchanged poll created "
+                        << " ms); the list's layout after it median "
+                        << QString::number(layouts[layouts.size() / 2], 'f', 2) << " ms, max "
+                        << QString::number(layouts.back(), 'f', 2) << " ms; unchanged poll created "
                         << feedRows.created + upcomingRows.created << " delegates (target 0)"
                         << Qt::endl;
     delete page;

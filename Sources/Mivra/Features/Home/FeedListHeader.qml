@@ -44,7 +44,8 @@ Item {
             icon: root.home !== null && root.home.emptyKind === "search" ? "search" : "calendar-days"
             title: root.home !== null && root.home.emptyKind === "search" ? "No matches"
                                                                            : "No meetings found"
-            message: root.home !== null ? root.home.emptyMessage : ""
+            // Read only while it shows: the message follows every search keystroke.
+            message: visible ? root.home.emptyMessage : ""
         }
         FeedEmptyState {
             objectName: "feedNoMeetings"

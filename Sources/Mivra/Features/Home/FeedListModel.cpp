@@ -13,6 +13,10 @@ FeedItem FeedItem::from(const Review &review)
     item.title = meetingTitle(review.title);
     item.timeText = feedTime(item.date);
     item.preview = review.previewLine().value_or(QString());
+    item.searchTitle = review.displayTitle().toCaseFolded();
+    item.searchPreview = item.preview.toCaseFolded();
+    if (review.owner)
+        item.searchOwner = review.owner->displayName().toCaseFolded();
     item.recordedBy =
         recordedByLabel(review.captures, review.recordedVia, review.owner).value_or(QString());
     item.statusWire = item.ready ? QString() : ReviewStatuses::rawValue(review.status);
@@ -55,17 +59,21 @@ bool FeedItem::sameLook(const FeedItem &o) const
 
 bool FeedFilter::passes(const FeedItem &item, const QDateTime &now) const
 {
+    return passes(item, now, query.toCaseFolded());
+}
+
+bool FeedFilter::passes(const FeedItem &item, const QDateTime &now,
+                        const QString &foldedQuery) const
+{
     if (!showHiddenStatuses && !item.ready)
         return false;
     if (!includes(dateFilter, item.date, now))
         return false;
-    if (query.isEmpty())
+    if (foldedQuery.isEmpty())
         return true;
     // The display title (not the row's title) is what is searched, with the preview and the owner.
-    return item.review.displayTitle().contains(query, Qt::CaseInsensitive) ||
-           item.preview.contains(query, Qt::CaseInsensitive) ||
-           (item.review.owner &&
-            item.review.owner->displayName().contains(query, Qt::CaseInsensitive));
+    return item.searchTitle.contains(foldedQuery) || item.searchPreview.contains(foldedQuery) ||
+           item.searchOwner.contains(foldedQuery);
 }
 
 FeedListModel::FeedListModel(QObject *parent) : QAbstractListModel(parent) {}
@@ -192,10 +200,13 @@ void FeedListModel::setItems(const QList<Review> &reviews, const QDateTime &now)
             continue; // one row per meeting
         auto item = std::make_shared<const FeedItem>(FeedItem::from(review));
         const auto old = previous.value(review.id);
-        if (old && old->sameLook(*item))
-            item = old;
-        else if (old)
+        if (old && old->sameLook(*item)) {
+            // Same row; a search still finds it by its present title and owner.
+            if (old->searchTitle == item->searchTitle && old->searchOwner == item->searchOwner)
+                item = old;
+        } else if (old) {
             changed.insert(items.size());
+        }
         m_itemIndex.insert(review.id, items.size());
         items.push_back(item);
     }
@@ -297,6 +308,7 @@ void FeedListModel::setExpandedId(const QString &id)
 
 QList<FeedListModel::Row> FeedListModel::visibleRows(const QDateTime &now) const
 {
+    const QString foldedQuery = m_filter.query.toCaseFolded();
     QList<Row> rows;
     QDate pendingDay;
     bool headingShown = false;
@@ -307,7 +319,7 @@ QList<FeedListModel::Row> FeedListModel::visibleRows(const QDateTime &now) const
             headingShown = false;
             continue;
         }
-        if (!m_filter.passes(*m_items[entry.item], now))
+        if (!m_filter.passes(*m_items[entry.item], now, foldedQuery))
             continue;
         if (!headingShown) {
             if (!rows.isEmpty())
@@ -334,9 +346,20 @@ bool FeedListModel::apply(QList<Row> target, const QSet<qsizetype> &changedItems
     while (i < m_rows.size() || j < target.size()) {
         if (i < m_rows.size() && j < target.size() && m_rows[i].rank == target[j].rank) {
             const bool itemChanged = target[j].item >= 0 && changedItems.contains(target[j].item);
-            if (!(m_rows[i] == target[j]) || itemChanged) {
+            if (itemChanged) {
                 m_rows[i] = target[j];
                 emit dataChanged(index(int(i)), index(int(i)));
+            } else if (!(m_rows[i] == target[j])) {
+                // The same entry at the same rank: only its place in the day can differ, so only
+                // those roles are read again (a delegate re-reading every role on each filter
+                // keystroke costs more than the filter).
+                QList<int> roles;
+                if (m_rows[i].lastInDay != target[j].lastInDay)
+                    roles << LastInDayRole;
+                if (m_rows[i].firstDay != target[j].firstDay)
+                    roles << FirstDayRole;
+                m_rows[i] = target[j];
+                emit dataChanged(index(int(i)), index(int(i)), roles);
             }
             ++i;
             ++j;

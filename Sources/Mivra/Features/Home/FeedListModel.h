@@ -29,6 +29,12 @@ struct FeedItem {
     QVariantList speakers;     // the shown ones: [{id, name, pictureUrl, color, initials}]
     int hiddenSpeakers = 0;
     QString speakerNames;
+    // What a search looks in, worked out once and case-folded (folding the needle too finds
+    // what a case-insensitive search finds, without folding every text on every keystroke):
+    // the display title, the preview and the owner's name.
+    QString searchTitle;
+    QString searchPreview;
+    QString searchOwner;
 
     static FeedItem from(const Review &review);
     // Whether the row would look the same.
@@ -40,6 +46,8 @@ struct FeedFilter {
     HomeRules::MeetingDateFilter dateFilter = HomeRules::MeetingDateFilter::all;
     bool showHiddenStatuses = false;
     bool passes(const FeedItem &item, const QDateTime &now) const;
+    // The same with the query already case-folded (QString::toCaseFolded()).
+    bool passes(const FeedItem &item, const QDateTime &now, const QString &foldedQuery) const;
 };
 
 class FeedListModel : public QAbstractListModel {

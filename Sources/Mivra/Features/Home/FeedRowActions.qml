@@ -1,9 +1,9 @@
 import QtQuick
-import QtQuick.Controls
 import Mivra.Kit
 
 // A feed row's link icon (copies the meeting's web link) and its menu: open, open on the web,
-// copy the link.
+// copy the link. The tooltip and the menu are made when first wanted, so a row that is only
+// scrolled past (or made while the search narrows the feed) never builds them.
 Row {
     id: root
 
@@ -23,47 +23,43 @@ Row {
             size: 14.5
             color: MvPalette.gray400
         }
-        MvToolTip {
-            text: "Copy meeting link"
-            visible: linkButton.hovering
+        Loader {
+            // The tooltip stands on the button: the loader covers it.
+            anchors.fill: parent
+            active: linkButton.hovering
+            sourceComponent: MvToolTip {
+                text: "Copy meeting link"
+                visible: true
+            }
         }
     }
     PointerButtonStyle {
         id: menuButton
         objectName: "rowMenu"
         padding: 6
-        onClicked: menu.open()
+        onClicked: {
+            menuLoader.active = true;
+            (menuLoader.item as FeedRowMenu).open();
+        }
         contentItem: Lucide {
             name: "ellipsis"
             size: 14.5
             color: MvPalette.gray400
         }
-        Popup {
-            id: menu
-            y: menuButton.height + 4
-            x: menuButton.width - 190
-            padding: 0
-            background: Item {}
-            DropdownPanel {
-                panelWidth: 190
-                DropdownMenuRow {
-                    width: parent.width
-                    iconName: "square-arrow-out-up-right"
-                    label: "Open meeting"
-                    onClicked: { menu.close(); root.openRequested() }
-                }
-                DropdownMenuRow {
-                    width: parent.width
-                    iconName: "globe"
-                    label: "Open on web"
-                    onClicked: { menu.close(); root.openOnWebRequested() }
-                }
-                DropdownMenuRow {
-                    width: parent.width
-                    iconName: "link-2"
-                    label: "Copy link"
-                    onClicked: { menu.close(); root.copyLinkRequested() }
-                }
+        Loader {
+            id: menuLoader
+            anchors.fill: parent
+            active: false
+            // Its parent is the loader, which covers the button.
+            sourceComponent: FeedRowMenu {
+                y: parent.height + 4
+                x: parent.width - 190
+            }
+            onLoaded: {
+                const menu = menuLoader.item as FeedRowMenu;
+                menu.openRequested.connect(root.openRequested);
+                menu.openOnWebRequested.connect(root.openOnWebRequested);
+                menu.copyLinkRequested.connect(root.copyLinkRequested);
             }
         }
     }

@@ -38,12 +38,15 @@ MeetingsViewModel::MeetingsViewModel(QObject *parent)
     m_poll.setSingleShot(true);
     m_poll.setInterval(kPollMsecs);
     connect(&m_poll, &QTimer::timeout, this, [this] { refreshUpcoming(); });
-    connect(this, &PageModel::statusChanged, this, &MeetingsViewModel::viewStateChanged);
-    connect(this, &PageModel::busyChanged, this, &MeetingsViewModel::viewStateChanged);
-    connect(this, &MeetingsViewModel::filterChanged, this, &MeetingsViewModel::viewStateChanged);
-    connect(this, &MeetingsViewModel::listsChanged, this, &MeetingsViewModel::viewStateChanged);
+    connect(this, &PageModel::statusChanged, this, &MeetingsViewModel::refreshViewState);
+    connect(this, &PageModel::busyChanged, this, &MeetingsViewModel::refreshViewState);
+    connect(this, &MeetingsViewModel::filterChanged, this, &MeetingsViewModel::refreshViewState);
+    connect(this, &MeetingsViewModel::listsChanged, this, &MeetingsViewModel::refreshViewState);
+    connect(this, &MeetingsViewModel::teamChanged, this, &MeetingsViewModel::refreshViewState);
     connect(m_feed, &FeedListModel::meetingCountChanged, this,
-            &MeetingsViewModel::viewStateChanged);
+            &MeetingsViewModel::refreshViewState);
+    m_announcedViewState = viewStateKey();
+    m_announcedEmptyMessage = emptyMessage();
 }
 
 void MeetingsViewModel::setApi(APIClient *api)
@@ -91,6 +94,7 @@ void MeetingsViewModel::setSearchQuery(const QString &query)
     m_searchQuery = query;
     if (!sameTrimmed)
         applyFilter();
+    emit searchQueryChanged();
     emit filterChanged();
 }
 
@@ -101,6 +105,7 @@ void MeetingsViewModel::setDateFilter(const QString &raw)
         return;
     m_dateFilter = *filter;
     applyFilter();
+    emit dateFilterChanged();
     emit filterChanged();
 }
 
@@ -118,6 +123,7 @@ void MeetingsViewModel::setShowHiddenStatuses(bool show)
         return;
     m_showHidden = show;
     applyFilter();
+    emit showHiddenStatusesChanged();
     emit filterChanged();
 }
 
@@ -151,6 +157,25 @@ QString MeetingsViewModel::emptyMessage() const
     }
     return QStringLiteral("Your AI note-taking journey starts here. Schedule your first meeting to "
                           "get automatic transcriptions and intelligent summaries.");
+}
+
+QString MeetingsViewModel::viewStateKey() const
+{
+    return feedState() + u'\n' + emptyKind() + u'\n' + (showsViewMore() ? u'1' : u'0');
+}
+
+void MeetingsViewModel::refreshViewState()
+{
+    const QString state = viewStateKey();
+    if (state != m_announcedViewState) {
+        m_announcedViewState = state;
+        emit viewStateChanged();
+    }
+    const QString message = emptyMessage();
+    if (message != m_announcedEmptyMessage) {
+        m_announcedEmptyMessage = message;
+        emit emptyMessageChanged();
+    }
 }
 
 bool MeetingsViewModel::showsViewMore() const

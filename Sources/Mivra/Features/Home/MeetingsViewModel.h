@@ -33,23 +33,26 @@ class MeetingsViewModel : public PageModel {
     Q_PROPERTY(AuthManager *auth READ auth WRITE setAuth NOTIFY dependenciesChanged)
     // While true the model loads for the active workspace and polls the upcoming lists.
     Q_PROPERTY(bool active READ isActive WRITE setActive NOTIFY activeChanged)
-    Q_PROPERTY(QString searchQuery READ searchQuery WRITE setSearchQuery NOTIFY filterChanged)
+    // Each filter has a signal of its own, so a search keystroke does not re-evaluate what shows
+    // the date windows or the switch (filterChanged follows any of them).
+    Q_PROPERTY(QString searchQuery READ searchQuery WRITE setSearchQuery NOTIFY searchQueryChanged)
     // A raw value of the date windows ("All", "Today", "Last 7 days", "Last 30 days").
-    Q_PROPERTY(QString dateFilter READ dateFilter WRITE setDateFilter NOTIFY filterChanged)
+    Q_PROPERTY(QString dateFilter READ dateFilter WRITE setDateFilter NOTIFY dateFilterChanged)
     Q_PROPERTY(QStringList dateFilters READ dateFilters CONSTANT)
     Q_PROPERTY(bool showHiddenStatuses READ showHiddenStatuses WRITE setShowHiddenStatuses NOTIFY
-                   filterChanged)
+                   showHiddenStatusesChanged)
     Q_PROPERTY(QString expandedReviewId READ expandedReviewId NOTIFY expandedReviewIdChanged)
     Q_PROPERTY(FeedListModel *feed READ feed CONSTANT)
     Q_PROPERTY(UpcomingListModel *upcoming READ upcoming CONSTANT)
     // A full load or a further page runs.
     Q_PROPERTY(bool loading READ busy NOTIFY busyChanged)
     Q_PROPERTY(bool hasNextPage READ hasNextPage NOTIFY listsChanged)
-    // "spinner" (the first page of a workspace loads), "list" or "empty".
+    // "spinner" (the first page of a workspace loads), "list" or "empty". The view state's signals
+    // come only when a value changed (not on every keystroke).
     Q_PROPERTY(QString feedState READ feedState NOTIFY viewStateChanged)
     // Which empty state: "search", "date" or "none" (no meetings yet).
     Q_PROPERTY(QString emptyKind READ emptyKind NOTIFY viewStateChanged)
-    Q_PROPERTY(QString emptyMessage READ emptyMessage NOTIFY viewStateChanged)
+    Q_PROPERTY(QString emptyMessage READ emptyMessage NOTIFY emptyMessageChanged)
     Q_PROPERTY(bool showsViewMore READ showsViewMore NOTIFY viewStateChanged)
     // The upcoming lists have arrived for this workspace (before that no empty text shows).
     Q_PROPERTY(bool upcomingLoaded READ upcomingLoaded NOTIFY listsChanged)
@@ -128,15 +131,24 @@ public:
 Q_SIGNALS:
     void dependenciesChanged();
     void activeChanged();
+    void searchQueryChanged();
+    void dateFilterChanged();
+    void showHiddenStatusesChanged();
     void filterChanged();
     void expandedReviewIdChanged();
     void listsChanged();
     void viewStateChanged();
+    void emptyMessageChanged();
     void teamChanged();
     void dashboardUrlChanged();
 
 protected:
     void clearData() override;
+
+private:
+    // Announces the view state and the empty message if they changed since last time.
+    void refreshViewState();
+    QString viewStateKey() const;
 
 private:
     QDateTime now() const;
@@ -155,6 +167,9 @@ private:
     QPointer<AuthManager> m_auth;
     bool m_active = false;
     QString m_searchQuery;
+    // The view state as last announced: feed state, empty kind, "View More"; and the message.
+    QString m_announcedViewState;
+    QString m_announcedEmptyMessage;
     HomeRules::MeetingDateFilter m_dateFilter = HomeRules::MeetingDateFilter::all;
     bool m_showHidden = false;
     QString m_expandedId;

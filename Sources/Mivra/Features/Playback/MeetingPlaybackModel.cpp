@@ -394,6 +394,7 @@ MeetingPlaybackModel::attachPlayer(QUrl url, std::shared_ptr<LoadTask> task)
     m_player = std::make_unique<MediaPlayer>();
     MediaPlayer *player = m_player.get();
     player->setOutput(m_output);
+    player->setVideoOutput(m_isVideo);
     if (m_tap)
         player->setAudioTap(m_tap);
     connect(player, &MediaPlayer::durationChanged, this, [this, player] {
@@ -402,6 +403,12 @@ MeetingPlaybackModel::attachPlayer(QUrl url, std::shared_ptr<LoadTask> task)
         const double seconds = player->duration();
         if (seconds > 0 && std::isfinite(seconds))
             setDuration(seconds);
+    });
+    connect(player, &MediaPlayer::videoFrameChanged, this, [this, player] {
+        if (m_player.get() != player)
+            return;
+        setVideoSize(player->videoSize());
+        Q_EMIT videoFrameChanged();
     });
     connect(player, &MediaPlayer::seekFinished, this, [this, player] {
         if (m_player.get() == player)
@@ -450,10 +457,14 @@ MeetingPlaybackModel::attachPlayer(QUrl url, std::shared_ptr<LoadTask> task)
 void MeetingPlaybackModel::detachPlayer()
 {
     m_ticker.stop();
+    const bool hadPicture = m_player && !m_player->videoFrame().isNull();
     if (m_player) {
         m_player->disconnect(this);
         m_player.reset(); // stops the stream and its network transfer
     }
+    setVideoSize({});
+    if (hadPicture)
+        Q_EMIT videoFrameChanged();
     m_mediaUrl.clear();
     m_seekPending = false;
     m_resumeOnRecovery = false;
@@ -614,6 +625,19 @@ void MeetingPlaybackModel::setLoaded(std::optional<QString> fileId,
     m_loadedRepresentation = std::move(representation);
     m_isVideo = isVideo;
     Q_EMIT loadedChanged();
+}
+
+QImage MeetingPlaybackModel::videoFrame() const
+{
+    return m_player ? m_player->videoFrame() : QImage();
+}
+
+void MeetingPlaybackModel::setVideoSize(QSize size)
+{
+    if (size == m_videoSize)
+        return;
+    m_videoSize = size;
+    Q_EMIT videoSizeChanged();
 }
 
 void MeetingPlaybackModel::setErrorText(const QString &text)

@@ -18,8 +18,10 @@
 
 #include <QCoro/QCoroTask>
 #include <QDateTime>
+#include <QImage>
 #include <QObject>
 #include <QPointer>
+#include <QSize>
 #include <QTimer>
 #include <QtQml/qqmlregistration.h>
 #include <functional>
@@ -59,6 +61,9 @@ class MeetingPlaybackModel : public QObject {
     Q_PROPERTY(bool ready READ ready NOTIFY readyChanged)
     Q_PROPERTY(bool canDownload READ canDownload NOTIFY readyChanged)
     Q_PROPERTY(PlaybackClock *clock READ clock CONSTANT)
+    // The size a video's pictures are meant to be seen at; empty until the first picture and for
+    // a recording without pictures.
+    Q_PROPERTY(QSize videoSize READ videoSize NOTIFY videoSizeChanged)
     // Why the last load gave up, when it says so (a stream that never became ready); else empty.
     Q_PROPERTY(QString errorText READ errorText NOTIFY errorTextChanged)
 public:
@@ -103,6 +108,9 @@ public:
     bool canDownload() const;
     PlaybackClock *clock() const { return m_clock; }
     QString errorText() const { return m_errorText; }
+    QSize videoSize() const { return m_videoSize; }
+    // The picture of the video showing now (see MediaPlayer::videoFrame()); null without one.
+    QImage videoFrame() const;
     // The player attached now (none while nothing is loaded).
     MediaPlayer *player() const { return m_player.get(); }
     const std::optional<RecordingPlaybackRequest> &recordingRequest() const
@@ -134,6 +142,9 @@ Q_SIGNALS:
     void loadedChanged();
     void readyChanged();
     void errorTextChanged();
+    void videoSizeChanged();
+    // A new picture is ready in videoFrame(), or the picture went away.
+    void videoFrameChanged();
 
 private:
     struct LoadTask; // a load's cancellation flag, shared with its coroutine
@@ -164,6 +175,7 @@ private:
     void setLoaded(std::optional<QString> fileId,
                    std::optional<RecordingRepresentationIdentity> representation, bool isVideo);
     void setErrorText(const QString &text);
+    void setVideoSize(QSize size);
     void tick();
 
     QPointer<APIClient> m_api;
@@ -176,6 +188,7 @@ private:
     std::optional<QString> m_loadedFileId;
     std::optional<RecordingRepresentationIdentity> m_loadedRepresentation;
     QString m_errorText;
+    QSize m_videoSize;
 
     std::unique_ptr<MediaPlayer> m_player;
     QUrl m_mediaUrl; // carries the stream token: never logged

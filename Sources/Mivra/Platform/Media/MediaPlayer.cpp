@@ -4,9 +4,13 @@
 #include <QMetaObject>
 #include <QPointer>
 #include <QRegularExpression>
+#include <atomic>
 #include <gst/app/gstappsink.h>
 #include <gst/gst.h>
+#include <gst/video/video.h>
 #include <mutex>
+#include <optional>
+#include <utility>
 
 Q_LOGGING_CATEGORY(lcMedia, "mivra.media")
 
@@ -33,6 +37,23 @@ QString safeText(const char *text)
     return message.isEmpty() ? QStringLiteral("Playback failed") : message;
 }
 
+// A decoded picture mapped for reading, alive while an image shows it.
+struct MappedPicture {
+    GstSample *sample = nullptr;
+    GstVideoFrame frame{};
+
+    static void release(void *data)
+    {
+        auto *picture = static_cast<MappedPicture *>(data);
+        gst_video_frame_unmap(&picture->frame);
+        gst_sample_unref(picture->sample);
+        delete picture;
+    }
+};
+
+// 32-bit pixels laid out as QImage::Format_RGB32 reads them on this machine.
+constexpr const char *rgb32Format = G_BYTE_ORDER == G_LITTLE_ENDIAN ? "BGRx" : "xRGB";
+
 } // namespace
 
 // One playbin and the link from its bus to the player. The bus handler runs on streaming
@@ -41,27 +62,110 @@ QString safeText(const char *text)
 struct MediaPlayer::Stream {
     GstElement *pipeline = nullptr;
     GstElement *tapSink = nullptr;
+    GstElement *videoSink = nullptr;
     std::mutex lock;
     MediaPlayer *owner = nullptr;
+    std::mutex tapLock; // held while the tap runs, so detach() waits for a call in progress
     AudioTap tap;
+
+    // The latest picture, written by the video streaming thread, read on the main thread.
+    mutable std::mutex frameLock;
+    QImage frame;
+    QSize frameDisplaySize;
+    std::atomic_bool frameNoticePending{false};
+
+    // Seeks run off the main thread, one at a time, the newest request replacing one that has
+    // not started: a flushing seek waits for the source's streaming thread, and the source may
+    // be waiting for an answer that only the main loop can produce (an in-process service) or
+    // that takes a while to come; the main thread never blocks on either.
+    struct SeekRequest {
+        double rate = 1.0;
+        std::optional<gint64> at; // none: a speed change at the current position
+        quint64 generation = 0;
+    };
+    std::mutex seekLock;
+    std::optional<SeekRequest> pendingSeek;
+    bool seekRunning = false;
+    bool stopped = false;
+    // The generation of the newest seek handed to the pipeline; stamped on its messages.
+    std::atomic<quint64> seekIssued{0};
 
     ~Stream()
     {
         if (!pipeline)
             return;
+        stop();
         GstBus *bus = gst_element_get_bus(pipeline);
         gst_bus_set_sync_handler(bus, nullptr, nullptr, nullptr);
         gst_object_unref(bus);
         gst_element_set_state(pipeline, GST_STATE_NULL);
         if (tapSink)
             gst_object_unref(tapSink);
+        if (videoSink)
+            gst_object_unref(videoSink);
         gst_object_unref(pipeline);
     }
 
+    // Nothing reaches the player, or its tap, from here on.
     void detach()
     {
-        std::lock_guard guard(lock);
-        owner = nullptr;
+        {
+            std::lock_guard guard(lock);
+            owner = nullptr;
+        }
+        std::lock_guard guard(tapLock);
+        tap = nullptr;
+    }
+
+    // No further seek starts; one running finishes on its own.
+    void stop()
+    {
+        std::lock_guard guard(seekLock);
+        stopped = true;
+        pendingSeek.reset();
+    }
+
+    static void requestSeek(const std::shared_ptr<Stream> &stream, SeekRequest request)
+    {
+        {
+            std::lock_guard guard(stream->seekLock);
+            if (stream->stopped)
+                return;
+            if (!request.at && stream->pendingSeek) // a speed change joins the waiting seek
+                request = {request.rate, stream->pendingSeek->at, stream->pendingSeek->generation};
+            stream->pendingSeek = request;
+            if (std::exchange(stream->seekRunning, true))
+                return;
+        }
+        // The worker holds the stream, so the pipeline outlives the seek it runs.
+        gst_element_call_async(
+            stream->pipeline, &Stream::runSeeks, new std::shared_ptr<Stream>(stream),
+            [](gpointer data) { delete static_cast<std::shared_ptr<Stream> *>(data); });
+    }
+
+    static void runSeeks(GstElement *, gpointer data)
+    {
+        Stream *stream = static_cast<std::shared_ptr<Stream> *>(data)->get();
+        for (;;) {
+            SeekRequest request;
+            {
+                std::lock_guard guard(stream->seekLock);
+                if (!stream->pendingSeek || stream->stopped) {
+                    stream->seekRunning = false;
+                    return;
+                }
+                request = *std::exchange(stream->pendingSeek, std::nullopt);
+            }
+            gint64 at = 0;
+            if (request.at)
+                at = *request.at;
+            else
+                gst_element_query_position(stream->pipeline, GST_FORMAT_TIME, &at);
+            stream->seekIssued = request.generation;
+            gst_element_seek(stream->pipeline, request.rate, GST_FORMAT_TIME,
+                             GstSeekFlags(GST_SEEK_FLAG_FLUSH | GST_SEEK_FLAG_ACCURATE),
+                             GST_SEEK_TYPE_SET, at, GST_SEEK_TYPE_NONE, GST_CLOCK_TIME_NONE);
+        }
     }
 
     static GstBusSyncReply onBus(GstBus *, GstMessage *message, gpointer data)
@@ -76,12 +180,16 @@ struct MediaPlayer::Stream {
         default:
             return GST_BUS_DROP;
         }
+        const quint64 seekGeneration = stream->seekIssued;
         std::lock_guard guard(stream->lock);
         if (MediaPlayer *player = stream->owner) {
             MessageRef ref(gst_message_ref(message), gst_message_unref);
             void *pipeline = stream->pipeline;
             QMetaObject::invokeMethod(
-                player, [player, pipeline, ref] { player->onMessage(pipeline, ref.get()); },
+                player,
+                [player, pipeline, ref, seekGeneration] {
+                    player->onMessage(pipeline, ref.get(), seekGeneration);
+                },
                 Qt::QueuedConnection);
         }
         return GST_BUS_DROP;
@@ -106,12 +214,69 @@ struct MediaPlayer::Stream {
             const guint64 streamTime =
                 segment ? gst_segment_to_stream_time(segment, GST_FORMAT_TIME, pts) : pts;
             const double at = GST_CLOCK_TIME_IS_VALID(streamTime) ? streamTime / nanos : -1;
-            stream->tap(QByteArray(reinterpret_cast<const char *>(map.data), int(map.size)), rate,
-                        channels, at);
+            std::lock_guard guard(stream->tapLock);
+            if (stream->tap)
+                stream->tap(QByteArray(reinterpret_cast<const char *>(map.data), int(map.size)),
+                            rate, channels, at);
             gst_buffer_unmap(buffer, &map);
         }
         gst_sample_unref(sample);
         return GST_FLOW_OK;
+    }
+
+    static GstFlowReturn onVideoSample(GstAppSink *sink, gpointer data)
+    {
+        static_cast<Stream *>(data)->takePicture(gst_app_sink_pull_sample(sink));
+        return GST_FLOW_OK;
+    }
+
+    static GstFlowReturn onVideoPreroll(GstAppSink *sink, gpointer data)
+    {
+        // A paused stream shows the picture it stopped at (after a seek too).
+        static_cast<Stream *>(data)->takePicture(gst_app_sink_pull_preroll(sink));
+        return GST_FLOW_OK;
+    }
+
+    // Keeps `sample` as the picture showing now (no copy: the image maps the decoded buffer)
+    // and tells the player, unless a notice is already on its way.
+    void takePicture(GstSample *sample)
+    {
+        if (!sample)
+            return;
+        GstVideoInfo info;
+        GstBuffer *buffer = gst_sample_get_buffer(sample);
+        GstCaps *caps = gst_sample_get_caps(sample);
+        auto *picture = new MappedPicture{sample, {}};
+        if (!buffer || !caps || !gst_video_info_from_caps(&info, caps) ||
+            GST_VIDEO_INFO_FORMAT(&info) != gst_video_format_from_string(rgb32Format) ||
+            !gst_video_frame_map(&picture->frame, &info, buffer, GST_MAP_READ)) {
+            gst_sample_unref(sample);
+            delete picture;
+            return;
+        }
+        const int width = GST_VIDEO_FRAME_WIDTH(&picture->frame);
+        const int height = GST_VIDEO_FRAME_HEIGHT(&picture->frame);
+        QImage image(static_cast<uchar *>(GST_VIDEO_FRAME_PLANE_DATA(&picture->frame, 0)), width,
+                     height, GST_VIDEO_FRAME_PLANE_STRIDE(&picture->frame, 0), QImage::Format_RGB32,
+                     &MappedPicture::release, picture);
+        QSize shown(width, height);
+        const int parN = GST_VIDEO_INFO_PAR_N(&info);
+        const int parD = GST_VIDEO_INFO_PAR_D(&info);
+        if (parN > 0 && parD > 0 && parN != parD)
+            shown.setWidth(qMax(1, int(qRound64(double(width) * parN / parD))));
+        {
+            std::lock_guard guard(frameLock);
+            frame = std::move(image);
+            frameDisplaySize = shown;
+        }
+        if (frameNoticePending.exchange(true))
+            return;
+        std::lock_guard guard(lock);
+        if (MediaPlayer *player = owner) {
+            void *raw = pipeline;
+            QMetaObject::invokeMethod(
+                player, [player, raw] { player->onVideoFrame(raw); }, Qt::QueuedConnection);
+        }
     }
 };
 
@@ -149,8 +314,31 @@ void MediaPlayer::load(const QUrl &url)
         g_object_set(stream->pipeline, "audio-filter", tempo, nullptr);
     else
         qCWarning(lcMedia) << "scaletempo is missing: faster speeds will raise the pitch";
-    GstElement *video = gst_element_factory_make("fakesink", nullptr);
-    g_object_set(video, "sync", TRUE, nullptr);
+    GstElement *video = nullptr;
+    if (m_videoOutput) {
+        // Converted to 32-bit RGB on the streaming thread; the sink holds one picture at most.
+        GError *error = nullptr;
+        const QByteArray description =
+            QByteArray("videoconvert ! video/x-raw,format=") + rgb32Format +
+            " ! appsink name=frames sync=true max-buffers=1 drop=true enable-last-sample=false";
+        video = gst_parse_bin_from_description(description.constData(), TRUE, &error);
+        if (error)
+            g_error_free(error);
+        if (video) {
+            stream->videoSink = gst_bin_get_by_name(GST_BIN(video), "frames");
+            GstAppSinkCallbacks callbacks{};
+            callbacks.new_sample = &Stream::onVideoSample;
+            callbacks.new_preroll = &Stream::onVideoPreroll;
+            gst_app_sink_set_callbacks(GST_APP_SINK(stream->videoSink), &callbacks, stream.get(),
+                                       nullptr);
+        } else {
+            qCWarning(lcMedia) << "no video conversion: pictures will not show";
+        }
+    }
+    if (!video) {
+        video = gst_element_factory_make("fakesink", nullptr);
+        g_object_set(video, "sync", TRUE, nullptr);
+    }
     g_object_set(stream->pipeline, "video-sink", video, nullptr);
 
     GstElement *audio = nullptr;
@@ -208,7 +396,17 @@ void MediaPlayer::unload()
     if (!m_stream)
         return;
     m_stream->detach();
-    m_stream.reset(); // stops the pipeline
+    m_stream->stop();
+    // Stopping waits for the source's streaming thread, which may sit in a network request that
+    // takes long to end (or that this very process has yet to answer): the pipeline stops and
+    // goes on one of GStreamer's threads, and nothing of it reaches this player any more.
+    GstElement *pipeline = m_stream->pipeline;
+    auto *held = new std::shared_ptr<Stream>(std::move(m_stream));
+    gst_element_call_async(
+        pipeline,
+        [](GstElement *stopping, gpointer) { gst_element_set_state(stopping, GST_STATE_NULL); },
+        held, [](gpointer data) { delete static_cast<std::shared_ptr<Stream> *>(data); });
+    m_stream.reset();
     m_ready = false;
     m_playing = false;
     m_seeking = false;
@@ -220,7 +418,7 @@ void MediaPlayer::play(double rate)
     if (!m_stream)
         return;
     if (rate != m_rate)
-        applyRate(rate, true);
+        applyRate(rate);
     gst_element_set_state(m_stream->pipeline, GST_STATE_PLAYING);
     m_playing = true;
 }
@@ -244,30 +442,47 @@ void MediaPlayer::seek(double seconds)
     if (gst_element_query_duration(m_stream->pipeline, GST_FORMAT_TIME, &length) && length > 0)
         at = qMin(at, qMax<gint64>(0, length - 10 * GST_MSECOND));
     m_seeking = true;
-    gst_element_seek(m_stream->pipeline, m_rate, GST_FORMAT_TIME,
-                     GstSeekFlags(GST_SEEK_FLAG_FLUSH | GST_SEEK_FLAG_ACCURATE), GST_SEEK_TYPE_SET,
-                     at, GST_SEEK_TYPE_NONE, GST_CLOCK_TIME_NONE);
+    Stream::requestSeek(m_stream, {m_rate, at, ++m_seekGeneration});
 }
 
 void MediaPlayer::setRate(double rate)
 {
     if (!m_stream || rate == m_rate || rate <= 0)
         return;
-    applyRate(rate, true);
+    applyRate(rate);
 }
 
-void MediaPlayer::applyRate(double rate, bool flush)
+void MediaPlayer::applyRate(double rate)
 {
     m_rate = rate;
     if (!m_ready)
         return; // the first seek after preroll carries it
-    gint64 at = 0;
-    gst_element_query_position(m_stream->pipeline, GST_FORMAT_TIME, &at);
-    GstSeekFlags flags = GST_SEEK_FLAG_ACCURATE;
-    if (flush)
-        flags = GstSeekFlags(flags | GST_SEEK_FLAG_FLUSH);
-    gst_element_seek(m_stream->pipeline, rate, GST_FORMAT_TIME, flags, GST_SEEK_TYPE_SET, at,
-                     GST_SEEK_TYPE_NONE, GST_CLOCK_TIME_NONE);
+    Stream::requestSeek(m_stream, {rate, std::nullopt, m_seekGeneration});
+}
+
+QImage MediaPlayer::videoFrame() const
+{
+    if (!m_stream)
+        return {};
+    std::lock_guard guard(m_stream->frameLock);
+    return m_stream->frame;
+}
+
+QSize MediaPlayer::videoSize() const
+{
+    if (!m_stream)
+        return {};
+    std::lock_guard guard(m_stream->frameLock);
+    return m_stream->frameDisplaySize;
+}
+
+void MediaPlayer::onVideoFrame(void *pipeline)
+{
+    if (!m_stream || m_stream->pipeline != pipeline)
+        return;
+    // Cleared before the picture is read, so a newer one sends a notice of its own.
+    m_stream->frameNoticePending = false;
+    Q_EMIT videoFrameChanged();
 }
 
 double MediaPlayer::position() const
@@ -287,7 +502,7 @@ double MediaPlayer::duration() const
     return length / nanos;
 }
 
-void MediaPlayer::onMessage(void *pipeline, void *raw)
+void MediaPlayer::onMessage(void *pipeline, void *raw, quint64 seekGeneration)
 {
     if (!m_stream || m_stream->pipeline != pipeline)
         return; // a stream that was replaced or dropped
@@ -297,10 +512,11 @@ void MediaPlayer::onMessage(void *pipeline, void *raw)
         if (!m_ready) {
             m_ready = true;
             if (m_rate != 1.0)
-                applyRate(m_rate, true);
+                applyRate(m_rate);
             Q_EMIT durationChanged();
             Q_EMIT ready();
-        } else if (m_seeking) {
+        } else if (m_seeking && seekGeneration == m_seekGeneration) {
+            // Settled after the newest seek (an earlier one's settling does not count).
             m_seeking = false;
             Q_EMIT seekFinished();
         }

@@ -1,0 +1,52 @@
+import QtQuick
+import Mivra.Kit
+import Mivra.Playback
+
+// The meeting's video where the meeting page shows it: the playing recording's current picture,
+// fitted into the area with its proportions kept, on black. Until the recording is ready a light
+// placeholder stands in its place (with a small spinner while it loads). A recording without
+// pictures draws nothing. The playback bar drives playback; this only shows it.
+Item {
+    id: root
+
+    required property MeetingPlaybackModel playback
+
+    // The video shows once the recording is ready and is a video.
+    readonly property bool showsVideo: root.playback !== null && root.playback.ready && root.playback.isVideo
+    readonly property bool loading: root.playback !== null
+                                    && (root.playback.state === MeetingPlaybackModel.Loading
+                                        || root.playback.state === MeetingPlaybackModel.Idle)
+
+    implicitWidth: 640
+    implicitHeight: root.width * 9 / 16
+
+    Rectangle {
+        objectName: "videoBackground"
+        anchors.fill: parent
+        visible: root.showsVideo && frame.hasFrame
+        color: "black"
+    }
+
+    VideoFrameView {
+        id: frame
+        objectName: "videoFrame"
+        anchors.fill: parent
+        visible: root.showsVideo
+        playback: root.playback
+    }
+
+    Rectangle {
+        objectName: "videoPlaceholder"
+        anchors.fill: parent
+        visible: !root.showsVideo && !(root.playback !== null && root.playback.ready)
+        color: MvPalette.gray100
+
+        MvSpinner {
+            objectName: "videoSpinner"
+            anchors.centerIn: parent
+            size: 14
+            visible: root.loading
+            running: visible && parent.visible
+        }
+    }
+}
