@@ -6,7 +6,7 @@ import Mivra.Kit
 PointerButtonStyle {
     id: root
 
-    property string icon: "user"
+    property string iconName: "user"
     property string title
     property string email
     property bool showEmail: false
@@ -59,7 +59,7 @@ PointerButtonStyle {
                 width: names.width
                 visible: content.showEmail
                 text: content.email
-                font.pixelSize: 11.5
+                font.pixelSize: 12
                 color: MvPalette.gray400
                 elide: Text.ElideRight
                 maximumLineCount: 1
@@ -79,7 +79,7 @@ PointerButtonStyle {
     }
 
     contentItem: RowContent {
-        iconName: root.icon
+        iconName: root.iconName
         title: root.title
         email: root.email
         showEmail: root.showEmail

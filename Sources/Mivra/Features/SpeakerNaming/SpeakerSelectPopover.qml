@@ -187,7 +187,7 @@ Item {
                                         width: suggestionText.width
                                         visible: suggestion.modelData.evidence.length > 0
                                         text: "\"" + suggestion.modelData.evidence + "\""
-                                        font.pixelSize: 11.5
+                                        font.pixelSize: 12
                                         color: MvPalette.gray400
                                         wrapMode: Text.Wrap
                                         elide: Text.ElideRight
@@ -233,7 +233,7 @@ Item {
                                             MvText {
                                                 width: parent.width
                                                 text: candidate.modelData.name
-                                                font.pixelSize: 12.5
+                                                font.pixelSize: 13
                                                 font.weight: Font.Medium
                                                 color: Pelto.text
                                                 wrapMode: Text.Wrap
@@ -319,7 +319,7 @@ Item {
                                                 width: parent.width
                                                 visible: speaker.modelData.email.length > 0
                                                 text: speaker.modelData.email
-                                                font.pixelSize: 11.5
+                                                font.pixelSize: 12
                                                 color: MvPalette.gray400
                                                 elide: Text.ElideRight
                                                 maximumLineCount: 1

@@ -1,6 +1,6 @@
 pragma ComponentBehavior: Bound
 import QtQuick
-import QtQuick.Templates as T
+import QtQuick.Controls.Basic
 import Mivra.Kit
 
 // One suggestion of the banner: on one line when there is room (at least 500 wide), else the
@@ -36,7 +36,7 @@ Item {
             rightPadding: 8
             topPadding: 4
             bottomPadding: 4
-            width: Math.min(implicitWidth, control.width)
+            width: Math.min(implicitWidth, Math.max(0, control.width))
             onClicked: root.approveRequested("")
             background: Rectangle {
                 radius: 6
@@ -44,7 +44,7 @@ Item {
             }
             contentItem: MvText {
                 text: root.busy ? "Requesting..." : "Use " + root.row.proposedName
-                font.pixelSize: 10.5
+                font.pixelSize: 11
                 font.weight: Font.Medium
                 color: "white"
                 elide: Text.ElideRight
@@ -56,13 +56,12 @@ Item {
             objectName: "candidateMenuButton"
             visible: root.row.candidates.length > 0
             enabled: !root.anyBusy
-            width: Math.min(implicitWidth, control.width)
             onClicked: menu.open()
             contentItem: Row {
                 spacing: 4
                 MvText {
                     anchors.verticalCenter: parent.verticalCenter
-                    width: Math.min(implicitWidth, menuButton.width - 15)
+                    width: Math.min(implicitWidth, Math.max(0, control.width - 15))
                     text: root.row.proposedName
                     font.pixelSize: 13
                     font.weight: Font.DemiBold
@@ -78,7 +77,7 @@ Item {
                 }
             }
 
-            T.Popup {
+            Popup {
                 id: menu
                 objectName: "candidateMenu"
                 y: menuButton.height + 4
@@ -89,6 +88,7 @@ Item {
                     border.width: 1
                     border.color: MvPalette.gray200
                 }
+
                 Column {
                     Repeater {
                         model: root.row.candidates
@@ -156,7 +156,7 @@ Item {
                 anchors.verticalCenter: parent.verticalCenter
                 width: 112
                 text: root.row.currentName
-                font.pixelSize: 11.5
+                font.pixelSize: 12
                 color: MvPalette.gray500
                 elide: Text.ElideRight
                 maximumLineCount: 1
@@ -177,7 +177,7 @@ Item {
                 width: Math.max(0, wideLine.width - 112 - 12 - 150 - wideDismiss.width - 8 * 4 - 4)
                 visible: root.hasEvidence
                 text: root.quote
-                font.pixelSize: 10.5
+                font.pixelSize: 11
                 color: MvPalette.gray500
                 elide: Text.ElideRight
                 maximumLineCount: 1
@@ -206,7 +206,7 @@ Item {
                     anchors.verticalCenter: parent.verticalCenter
                     width: Math.min(implicitWidth, 90)
                     text: root.row.currentName
-                    font.pixelSize: 11.5
+                    font.pixelSize: 12
                     color: MvPalette.gray500
                     elide: Text.ElideRight
                     maximumLineCount: 1
@@ -235,7 +235,7 @@ Item {
                 width: compact.width
                 visible: root.hasEvidence
                 text: root.quote
-                font.pixelSize: 10.5
+                font.pixelSize: 11
                 color: MvPalette.gray500
                 elide: Text.ElideRight
                 maximumLineCount: 1
