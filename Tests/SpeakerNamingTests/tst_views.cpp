@@ -222,6 +222,18 @@ void NamingViewsTests::editingEndToEnd()
     for (const MeetingTranscriptGroup &g : document->groups())
         QVERIFY(g.text != gone);
 
+    // Emptied, then a click into another block: the list is rebuilt without the emptied block,
+    // and the caret stays in the block clicked.
+    const QString kept = document->groups().at(0).text;
+    placeCaret(all(scene, u"segmentText"_s).at(6), 0);
+    QTest::keyClick(window, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(window, Qt::Key_Delete);
+    QmlHarness::click(all(scene, u"segmentText"_s).at(0), QPointF(4, 4));
+    settle(document);
+    QCOMPARE(document->groups().size(), 7);
+    QTRY_VERIFY(all(scene, u"segmentText"_s).at(0)->hasActiveFocus());
+    QCOMPARE(textOf(all(scene, u"segmentText"_s).at(0)), kept);
+
     // 6. The first block's speaker renamed through the picker: the chip opens it with the name
     // selected, typing replaces it, Return renames this block only.
     const QString others = document->groups().at(4).speakerName;

@@ -44,11 +44,20 @@ void SegmentEditorController::setDocument(TranscriptDocument *document)
     if (m_document == document)
         return;
     disconnect(m_focusTargetConnection);
+    disconnect(m_resetConnection);
     m_document = document;
-    if (m_document)
+    if (m_document) {
         m_focusTargetConnection =
             connect(m_document, &TranscriptDocument::focusTargetChanged, this,
                     &SegmentEditorController::takeFocusTarget, Qt::QueuedConnection);
+        // The list is about to be rebuilt: the caret comes back to this block afterwards.
+        m_resetConnection =
+            connect(m_document->blocks(), &QAbstractItemModel::modelAboutToBeReset, this, [this] {
+                if (m_focus && m_textEdit && m_textEdit->hasActiveFocus() &&
+                    !m_submittedFromCommand)
+                    m_focus->keepCaret(m_blockId, caret());
+            });
+    }
     Q_EMIT documentChanged();
     takeFocusTarget();
 }

@@ -117,4 +117,5 @@ private:
     QVariantList m_wordRects;
     QVariantList m_hoverRects;
     QMetaObject::Connection m_focusTargetConnection;
+    QMetaObject::Connection m_resetConnection;
 };

@@ -2,6 +2,8 @@
 
 #include "Features/SpeakerNaming/SegmentEditorController.h"
 
+#include <QTimer>
+
 TranscriptEditFocus::TranscriptEditFocus(QObject *parent) : QObject(parent) {}
 
 void TranscriptEditFocus::registerEditor(const QString &blockId, SegmentEditorController *editor)
@@ -9,10 +11,18 @@ void TranscriptEditFocus::registerEditor(const QString &blockId, SegmentEditorCo
     if (blockId.isEmpty() || !editor)
         return;
     m_editors.insert(blockId, editor);
+    // A caret kept from a rebuilt list only comes back while the rebuild is fresh.
+    if (m_waiting && m_waiting->kept && m_waiting->since.elapsed() > 1000)
+        m_waiting.reset();
     if (m_waiting && m_waiting->blockId == blockId) {
         const int offset = m_waiting->offset;
         m_waiting.reset();
-        editor->placeCaret(offset);
+        // Once the new editor has its place in the view.
+        QPointer<SegmentEditorController> built(editor);
+        QTimer::singleShot(0, this, [built, offset] {
+            if (built)
+                built->placeCaret(offset);
+        });
     }
 }
 
@@ -45,6 +55,20 @@ void TranscriptEditFocus::focus(const QString &blockId, int offset)
         editor->placeCaret(offset);
         return;
     }
-    m_waiting = Waiting{blockId, offset};
+    m_waiting = Waiting{blockId, offset, false, {}};
     Q_EMIT revealRequested(blockId);
+}
+
+void TranscriptEditFocus::keepCaret(const QString &blockId, int offset)
+{
+    if (blockId.isEmpty() || (m_waiting && !m_waiting->kept))
+        return;
+    m_waiting = Waiting{blockId, offset, true, {}};
+    m_waiting->since.start();
+    QPointer<TranscriptEditFocus> self(this);
+    QTimer::singleShot(0, this, [self, blockId] {
+        if (self && self->m_waiting && self->m_waiting->blockId == blockId &&
+            !self->isRegistered(blockId))
+            Q_EMIT self->revealRequested(blockId);
+    });
 }

@@ -5,6 +5,7 @@
 // editor is not built yet (a long transcript builds only what is on screen) is asked for with
 // `revealRequested`; the caret lands there as soon as its editor registers.
 
+#include <QElapsedTimer>
 #include <QHash>
 #include <QObject>
 #include <QPointer>
@@ -29,6 +30,9 @@ public:
     Q_INVOKABLE void focus(const QString &blockId, int offset);
     Q_INVOKABLE void focusEnd(const QString &blockId) { focus(blockId, -1); }
     Q_INVOKABLE bool isRegistered(const QString &blockId) const;
+    // The editor that had the caret goes away (the list was rebuilt): the caret goes back there
+    // when the block's editor is built again soon, unless another request came first.
+    void keepCaret(const QString &blockId, int offset);
 
 Q_SIGNALS:
     // The view should build the block's editor (scroll it into view).
@@ -39,6 +43,8 @@ private:
     struct Waiting {
         QString blockId;
         int offset = 0;
+        bool kept = false; // given back by an editor that went away
+        QElapsedTimer since;
     };
     std::optional<Waiting> m_waiting;
 };

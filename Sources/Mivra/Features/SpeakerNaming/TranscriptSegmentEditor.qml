@@ -40,6 +40,19 @@ Item {
         }
     }
 
+    // A rebuilt list (a split, a merge, a block emptied) stays where it was scrolled.
+    Connections {
+        target: root.document ? root.document.blocks : null
+        property real keptY: 0
+        function onModelAboutToBeReset() {
+            keptY = list.contentY;
+        }
+        function onModelReset() {
+            const y = keptY;
+            Qt.callLater(() => list.contentY = Math.max(0, Math.min(y, list.contentHeight - list.height)));
+        }
+    }
+
     ListView {
         id: list
         objectName: "segmentEditorList"
