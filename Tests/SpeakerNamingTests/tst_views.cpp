@@ -252,6 +252,35 @@ void NamingViewsTests::editingEndToEnd()
     QCOMPARE(document->groups().at(0).speakerName, u"Zoe Park"_s);
     QCOMPARE(document->groups().at(4).speakerName, others);
 
+    // Ctrl+Return renames every block of the speaker.
+    QmlHarness::click(all(scene, u"speakerChip"_s).at(1));
+    QTRY_VERIFY(popover->property("opened").toBool());
+    QTRY_VERIFY(input->hasActiveFocus());
+    typeText(window, u"Benjamin"_s);
+    QTest::keyClick(window, Qt::Key_Return, Qt::ControlModifier);
+    QTRY_VERIFY(!popover->property("opened").toBool());
+    settle(document);
+    int renamed = 0;
+    for (const MeetingTranscriptGroup &g : document->groups()) {
+        QVERIFY(g.speakerName != u"Ben Clarke"_s);
+        renamed += g.speakerName == u"Benjamin"_s ? 1 : 0;
+    }
+    QVERIFY(renamed >= 2);
+
+    // The arrow keys leave a block only from its very edges.
+    QQuickItem *below = all(scene, u"segmentText"_s).at(1);
+    placeCaret(below, 0);
+    QTest::keyClick(window, Qt::Key_Left);
+    QTRY_VERIFY(all(scene, u"segmentText"_s).at(0)->hasActiveFocus());
+    QCOMPARE(all(scene, u"segmentText"_s).at(0)->property("cursorPosition").toInt(),
+             int(textOf(all(scene, u"segmentText"_s).at(0)).size()));
+    QTest::keyClick(window, Qt::Key_Right);
+    QTRY_VERIFY(all(scene, u"segmentText"_s).at(1)->hasActiveFocus());
+    QCOMPARE(all(scene, u"segmentText"_s).at(1)->property("cursorPosition").toInt(), 0);
+    QTest::keyClick(window, Qt::Key_Right);
+    QVERIFY(all(scene, u"segmentText"_s).at(1)->hasActiveFocus());
+    QCOMPARE(all(scene, u"segmentText"_s).at(1)->property("cursorPosition").toInt(), 1);
+
     // What the service keeps is what is shown.
     QCOMPARE(describe(document->groups()), reread(f, weekly));
     QVERIFY2(harness.warnings().isEmpty(), qPrintable(harness.warnings().join(u'\n')));
