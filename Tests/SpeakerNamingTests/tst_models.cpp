@@ -226,6 +226,12 @@ void NamingModelsTests::pickerListsAndSearchesContacts()
     QTest::qWait(500);
     QVERIFY(picker.contacts().isEmpty());
     QVERIFY(!picker.searchingContacts());
+
+    // The end of editing closes the picker.
+    detail.setEditingTranscript(true);
+    QVERIFY(picker.openFor(block.id));
+    detail.setEditingTranscript(false);
+    QVERIFY(!picker.isOpen());
     detail.stop();
 }
 

@@ -31,6 +31,14 @@ void SpeakerSelectModel::setDetail(MeetingDetailModel *detail)
         m_connections.append(connect(m_detail->transcriptDocument(),
                                      &TranscriptDocument::metadataChanged, this,
                                      &SpeakerSelectModel::rebuild));
+        // The picker belongs to the editing of this meeting's transcript.
+        m_connections.append(
+            connect(m_detail, &MeetingDetailModel::editingTranscriptChanged, this, [this] {
+                if (m_detail && !m_detail->isEditingTranscript())
+                    close();
+            }));
+        m_connections.append(connect(m_detail, &MeetingDetailModel::reviewChanged, this,
+                                     &SpeakerSelectModel::close));
     }
     Q_EMIT detailChanged();
     rebuild();

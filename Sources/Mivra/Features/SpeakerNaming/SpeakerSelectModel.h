@@ -5,8 +5,8 @@
 // name as a new speaker, the workspace's members and the contacts a search finds while the user
 // types (150 ms after the last keystroke; only the newest search lands). A choice renames this
 // block or every block of the speaker, links the speaker to a member or a contact, or accepts a
-// suggestion; one runs at a time, and the picker closes when it is over. Dismissing a suggestion
-// leaves the picker open.
+// suggestion; one runs at a time, and the picker closes when it is over (and when editing ends).
+// Dismissing a suggestion leaves the picker open.
 
 #include "Features/SpeakerNaming/SpeakerNamingRules.h"
 #include "MeetingDetail/MeetingDetailModel.h"

@@ -9,7 +9,8 @@ import Mivra.SpeakerNaming
 // menu under it of the service's suggestions for the speaker, the speakers already named, the
 // typed name as a new speaker, the workspace's members and the contacts found for what is typed.
 // Return renames this block, Ctrl+Return every block of the speaker, Escape or a click outside
-// closes it. Place it over the whole transcript pane and open it with `openFor`.
+// closes it, and so does the end of editing. Place it over the whole transcript pane and open it
+// with `openFor`.
 Item {
     id: root
 
@@ -64,6 +65,8 @@ Item {
         color: Pelto.text
         placeholderText: "Enter speaker name..."
         placeholderTextColor: MvPalette.gray400
+        selectionColor: MvPalette.blue100
+        selectedTextColor: Pelto.text
         selectByMouse: true
         text: picker.input
         onTextEdited: picker.input = input.text
