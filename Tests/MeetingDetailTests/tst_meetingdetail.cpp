@@ -569,13 +569,18 @@ void MeetingDetailTest::speakerSuggestions()
     // Only the speaker's entry changed: the rest of the overlay stays.
     QCOMPARE(m.transcriptMetadata()->runId, runId);
 
-    // Dismissing removes at once and stays removed when the service refuses.
+    // Dismissing removes at once; when the service refuses, the suggestion comes back and the
+    // failure is said.
     Fixture g;
     g.open(harbor);
     g.breakRoute("POST", u"/team/:teamId/reviews/:uriId/speaker-suggestions/:id/dismiss"_s);
-    TestSupport::await(g.model.dismissSuggestion(g.model.speakerSuggestions().first()));
-    QVERIFY(g.model.speakerSuggestions().isEmpty());
-    QVERIFY(g.model.actionError().isEmpty());
+    const SpeakerSuggestion refused = g.model.speakerSuggestions().first();
+    QSignalSpy changes(&g.model, &MeetingDetailModel::speakerSuggestionsChanged);
+    TestSupport::await(g.model.dismissSuggestion(refused));
+    QCOMPARE(changes.size(), 2); // gone, then back
+    QCOMPARE(g.model.speakerSuggestions().size(), 1);
+    QCOMPARE(g.model.speakerSuggestions().first().id, refused.id);
+    QCOMPARE(g.model.actionError(), u"The service is having a moment"_s);
 }
 
 // Another client split a segment and laid out blocks; the page shows exactly what the transcript

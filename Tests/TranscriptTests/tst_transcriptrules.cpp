@@ -262,7 +262,7 @@ void TranscriptRulesTests::editOps_data()
         << uR"({"segments":{"s1":"B"},"blocks":[{"ids":["s0","s1","s2"]}]})"_s
         << QList{op(u"split"_s, u"s1"_s, {}, 4, u"n1"_s)}
         << u"parts s1=[s1:abcd@10-14,n1:efghi@14-20] blocks [s0,s1][n1,s2] segments n1>B,s1>B cursor n1"_s;
-    QTest::newRow("edit text: blank ignored, unsplit becomes a one-part list")
+    QTest::newRow("edit text: trimmed, the last one wins, unsplit becomes a one-part list")
         << one << QString()
         << QList{op(u"editText"_s, u"s1"_s, u" \n"_s), op(u"editText"_s, u"s1"_s, u" new "_s),
                  op(u"editText"_s, u"zz"_s, u"x"_s)}
@@ -272,8 +272,17 @@ void TranscriptRulesTests::editOps_data()
               {"id":"p2","text":"cd ef","start":12,"end":20}]}})"_s
         << QList{op(u"editText"_s, u"p2"_s, u"cd ef"_s), op(u"split"_s, u"p2"_s, {}, 3, u"n1"_s)}
         << u"parts s1=[s1:ab@10-12,p2:cd@12-16.8,n1:ef@16.8-20] blocks  segments  cursor n1"_s;
+    QTest::newRow("edit text to blank clears the segment")
+        << one << QString() << QList{op(u"editText"_s, u"s1"_s, u" \n"_s)}
+        << u"parts s1=[s1:@10-20] blocks  segments  cursor -"_s;
     const QString three = uR"({"segments":[{"id":"a","text":"x"},{"id":"b","text":"y"},
                              {"id":"c","text":"z"}]})"_s;
+    QTest::newRow("block edits without a layout start from one block per segment")
+        << three << QString() << QList{op(u"merge"_s, u"b"_s), op(u"splitBlock"_s, u"b"_s)}
+        << u"parts  blocks [a][b][c] segments  cursor b"_s;
+    QTest::newRow("merge without a layout joins the segment to the one above")
+        << three << QString() << QList{op(u"merge"_s, u"c"_s)}
+        << u"parts  blocks [a][b,c] segments  cursor -"_s;
     const QString blocks = uR"({"blocks":[{"ids":["a","b"]},{"ids":["c"]}]})"_s;
     QTest::newRow("merge into the block above") << three << blocks << QList{op(u"merge"_s, u"c"_s)}
                                                 << u"parts  blocks [a,b,c] segments  cursor -"_s;

@@ -123,11 +123,12 @@ void registerTranscriptEditRoutes(Server &server)
                 }
                 QJsonArray list = parts.value(piece->parentId).toArray();
                 if (type == str("editText")) {
-                    const QString text = op.value(str("text")).toString().trimmed();
-                    if (text.isEmpty()) {
-                        reply.error(400, str("invalid_text"), str("The text cannot be empty"));
+                    // A blank text clears the segment; it keeps its place, shown nowhere.
+                    if (!op.value(str("text")).isString()) {
+                        reply.error(400, str("invalid_text"), str("The text is required"));
                         return;
                     }
+                    const QString text = op.value(str("text")).toString().trimmed();
                     if (list.isEmpty()) {
                         list.append(partJson(piece->id, text, piece->start, piece->end));
                     } else {

@@ -226,12 +226,58 @@ QCoro::Task<void> MeetingDetailModel::dismissSuggestion(SpeakerSuggestion sugges
     const ActionScope call = actionScope();
     if (!call.ready())
         co_return;
+    // Gone at once; back in its place, with the reason, when the service refuses.
+    qsizetype position = 0;
+    while (position < m_speakerSuggestions.size() &&
+           m_speakerSuggestions[position].id != suggestion.id)
+        ++position;
     setSpeakerSuggestions(without(m_speakerSuggestions, &SpeakerSuggestion::id, suggestion.id));
     try {
         co_await call.api->dismissSpeakerSuggestion(call.team, m_review.uriId, suggestion.id);
     } catch (...) {
-        // Dismissed here whatever the service says.
+        const std::exception_ptr failure = std::current_exception();
+        if (!call.live() || describeFailure(failure).isCancelled)
+            co_return;
+        if (!withId(m_speakerSuggestions, suggestion.id)) {
+            QList<SpeakerSuggestion> restored = m_speakerSuggestions;
+            restored.insert(std::clamp<qsizetype>(position, 0, restored.size()), suggestion);
+            setSpeakerSuggestions(std::move(restored));
+        }
+        reportFailure(failure);
     }
+}
+
+QCoro::Task<bool> MeetingDetailModel::linkSpeaker(QString label, std::optional<QString> userId,
+                                                  std::optional<QString> contactId,
+                                                  std::optional<QString> email, QString name)
+{
+    const ActionScope call = actionScope();
+    if (!call.ready())
+        co_return false;
+    const std::optional<QString> sentName = name;
+    AssignSpeakerResult result;
+    try {
+        result = co_await call.api->assignSpeaker(call.team, m_review.uriId, label, userId,
+                                                  contactId, email, sentName);
+    } catch (...) {
+        call.fail(std::current_exception());
+        co_return false;
+    }
+    if (!call.live())
+        co_return false;
+    ReviewSpeakerMeta entry;
+    if (result.speaker) {
+        entry = *result.speaker;
+    } else {
+        entry.name = name;
+        entry.email = email;
+    }
+    // Only the speaker's entry changes; the transcript's splits, blocks and segment speakers stay.
+    m_document->applySpeakerEntry(label, entry);
+    co_await m_document->refreshSpeakerStats();
+    if (call.live())
+        co_await refreshSummary();
+    co_return true;
 }
 
 // ---- Assistant findings

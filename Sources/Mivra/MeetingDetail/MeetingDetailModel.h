@@ -225,7 +225,14 @@ public:
     {
         return approve(std::move(suggestion), std::move(candidate));
     }
+    // Removed at once; restored with the failure reported when the service refuses.
     QCoro::Task<void> dismissSuggestion(SpeakerSuggestion suggestion);
+    // Links the transcript speaker `label` to a team member (`userId`) or a contact
+    // (`contactId`); the entry the service answers (else the name and e-mail sent) becomes the
+    // speaker's, then the statistics and the summary follow. False when nothing changed.
+    QCoro::Task<bool> linkSpeaker(QString label, std::optional<QString> userId,
+                                  std::optional<QString> contactId, std::optional<QString> email,
+                                  QString name);
     // Removes the finding at once; when the service refuses, it is put back and the failure
     // reported.
     QCoro::Task<void> dismissAssistantFinding(AssistantFinding finding);

@@ -1,0 +1,162 @@
+pragma ComponentBehavior: Bound
+import QtQuick
+import Mivra.Kit
+import Mivra.Transcript
+import Mivra.SpeakerNaming
+
+// One speaker block while the transcript is edited: the speaker chip (it opens the speaker
+// picker; while the picker is open its input stands where the chip was), the start time and the
+// block's segments as one editable text, with the segment and word at the caret and the word
+// under the pointer tinted behind the text.
+Item {
+    id: root
+
+    required property string blockId
+    required property string speakerName
+    required property color speakerColor
+    required property var start
+    required property string startText
+    required property var segments
+    property string speakerEmail
+    property TranscriptDocument document
+    property TranscriptEditFocus editFocus
+    property bool selectOpen: false
+    property bool readOnly: false
+    readonly property alias editor: edit
+    readonly property alias controller: controller
+
+    signal chipClicked(Item chip)
+    signal seekRequested(real seconds)
+
+    implicitHeight: column.implicitHeight + 12
+
+    Column {
+        id: column
+        x: 6
+        y: 6
+        width: root.width - 12
+        spacing: 8
+
+        Row {
+            spacing: 8
+
+            Item {
+                objectName: "chipPlace"
+                width: root.selectOpen ? 280 : chip.implicitWidth
+                height: Math.max(38, chip.implicitHeight)
+
+                SpeakerChip {
+                    id: chip
+                    objectName: "speakerChip"
+                    anchors.verticalCenter: parent.verticalCenter
+                    visible: !root.selectOpen
+                    speakerName: root.speakerName
+                    speakerColor: root.speakerColor
+                    speakerEmail: root.speakerEmail
+                    onClicked: root.chipClicked(chip)
+                }
+            }
+            PointerButtonStyle {
+                id: timeButton
+                objectName: "blockTime"
+                anchors.verticalCenter: parent.verticalCenter
+                visible: root.startText.length > 0
+                onClicked: root.seekRequested(Number(root.start))
+                contentItem: MvText {
+                    text: root.startText
+                    font.pixelSize: 13
+                    font.underline: true
+                    color: MvPalette.blue600
+                }
+                MvToolTip {
+                    text: "Play from here"
+                    visible: timeButton.hovering
+                }
+            }
+        }
+
+        Item {
+            width: column.width
+            height: edit.implicitHeight
+
+            Repeater {
+                model: controller.segmentRects
+                delegate: Rectangle {
+                    required property var modelData
+                    x: edit.x + modelData.x
+                    y: modelData.y
+                    width: modelData.width
+                    height: modelData.height
+                    color: "#EFF6FF"
+                }
+            }
+            Repeater {
+                model: controller.wordRects
+                delegate: Rectangle {
+                    required property var modelData
+                    x: edit.x + modelData.x
+                    y: modelData.y
+                    width: modelData.width
+                    height: modelData.height
+                    color: "#BFDBFE"
+                }
+            }
+            Repeater {
+                model: controller.hoverRects
+                delegate: Rectangle {
+                    required property var modelData
+                    x: edit.x + modelData.x
+                    y: modelData.y
+                    width: modelData.width
+                    height: modelData.height
+                    color: "#E5E7EB"
+                }
+            }
+
+            TextEdit {
+                id: edit
+                objectName: "segmentText"
+                x: 8
+                width: parent.width - 16
+                wrapMode: TextEdit.Wrap
+                textFormat: TextEdit.PlainText
+                font.pixelSize: 16
+                color: "#374151"
+                selectByMouse: true
+                selectionColor: MvPalette.blue100
+                selectedTextColor: "#374151"
+                readOnly: root.readOnly
+                Keys.onPressed: event => {
+                    if (controller.handleKey(event.key, event.modifiers))
+                        event.accepted = true;
+                }
+                onActiveFocusChanged: {
+                    if (!edit.activeFocus)
+                        controller.commit();
+                }
+
+                HoverHandler {
+                    cursorShape: Qt.IBeamCursor
+                    onHoveredChanged: {
+                        if (!hovered)
+                            controller.hoverAt(-1);
+                    }
+                    onPointChanged: {
+                        if (hovered)
+                            controller.hoverAt(edit.positionAt(point.position.x, point.position.y));
+                    }
+                }
+            }
+        }
+    }
+
+    SegmentEditorController {
+        id: controller
+        textEdit: edit
+        document: root.document
+        focus: root.editFocus
+        blockId: root.blockId
+        slices: root.segments
+        version: root.document ? root.document.transcriptVersion : 0
+    }
+}

@@ -1,0 +1,121 @@
+#pragma once
+
+// Joins one block's TextEdit to the transcript: loads the block's segments as one text, follows
+// every edit so each segment's text stays its own (SegmentLayout), and turns keys and the end of
+// editing into transcript operations for the document: Return splits the segment or the block,
+// Backspace at the very start merges the block into the one above, arrow keys at the edges move
+// to the neighbouring block, and leaving the block saves its edited segments (also when the
+// block's view goes away). A new transcript version reloads the text unless it already reads the
+// same; renders in between never touch what is typed. The segment and word at the caret and the
+// word under the pointer are published as rectangles for the view to paint under the text.
+
+#include "Features/SpeakerNaming/SegmentLayout.h"
+#include "Features/SpeakerNaming/TranscriptEditFocus.h"
+#include "Transcript/TranscriptDocument.h"
+
+#include <QObject>
+#include <QPointer>
+#include <QQuickItem>
+#include <QVariantList>
+#include <QtQml/qqmlregistration.h>
+
+class QTextDocument;
+
+class SegmentEditorController : public QObject {
+    Q_OBJECT
+    QML_ELEMENT
+    Q_PROPERTY(QQuickItem *textEdit READ textEdit WRITE setTextEdit NOTIFY textEditChanged)
+    Q_PROPERTY(TranscriptDocument *document READ document WRITE setDocument NOTIFY documentChanged)
+    Q_PROPERTY(TranscriptEditFocus *focus READ focus WRITE setFocus NOTIFY focusChanged)
+    Q_PROPERTY(QString blockId READ blockId WRITE setBlockId NOTIFY blockIdChanged)
+    // The block's segments as the blocks model gives them: [{id, text, ...}].
+    Q_PROPERTY(QVariantList slices READ slices WRITE setSlices NOTIFY slicesChanged)
+    Q_PROPERTY(int version READ version WRITE setVersion NOTIFY versionChanged)
+    // [{x, y, width, height}] in the TextEdit's coordinates.
+    Q_PROPERTY(QVariantList segmentRects READ segmentRects NOTIFY highlightsChanged)
+    Q_PROPERTY(QVariantList wordRects READ wordRects NOTIFY highlightsChanged)
+    Q_PROPERTY(QVariantList hoverRects READ hoverRects NOTIFY highlightsChanged)
+public:
+    explicit SegmentEditorController(QObject *parent = nullptr);
+    ~SegmentEditorController() override;
+
+    QQuickItem *textEdit() const { return m_textEdit; }
+    void setTextEdit(QQuickItem *item);
+    TranscriptDocument *document() const { return m_document; }
+    void setDocument(TranscriptDocument *document);
+    TranscriptEditFocus *focus() const { return m_focus; }
+    void setFocus(TranscriptEditFocus *focus);
+    QString blockId() const { return m_blockId; }
+    void setBlockId(const QString &id);
+    QVariantList slices() const { return m_slices; }
+    void setSlices(const QVariantList &slices);
+    int version() const { return m_version; }
+    void setVersion(int version);
+    QVariantList segmentRects() const { return m_segmentRects; }
+    QVariantList wordRects() const { return m_wordRects; }
+    QVariantList hoverRects() const { return m_hoverRects; }
+
+    QString text() const { return m_text; }
+    // The blocks shown above and below this one (empty for none), as the document has them now.
+    QString previousBlockId() const { return neighbour(-1); }
+    QString nextBlockId() const { return neighbour(1); }
+    const SegmentEditing::SegmentLayout &layout() const { return m_layout; }
+
+    // Return, Backspace and the arrow keys; true when the key was used here.
+    Q_INVOKABLE bool handleKey(int key, int modifiers);
+    // Editing of the block ended: its edited segments are saved.
+    Q_INVOKABLE void commit();
+    // The pointer is over this text position; -1 when it left.
+    Q_INVOKABLE void hoverAt(int position);
+
+    // Used by the focus registry.
+    int textLength() const { return int(m_text.size()); }
+    void placeCaret(int offset);
+
+public Q_SLOTS:
+    void refreshHighlights();
+
+Q_SIGNALS:
+    void textEditChanged();
+    void documentChanged();
+    void focusChanged();
+    void blockIdChanged();
+    void slicesChanged();
+    void versionChanged();
+    void highlightsChanged();
+
+private:
+    void attach();
+    void load();
+    void onContentsChange(int position, int removed, int added);
+    void send(const QList<SegmentEditing::SegmentOp> &ops,
+              std::optional<TranscriptFocusTarget> focusAfter);
+    void takeFocusTarget();
+    void registerHere();
+    QList<SegmentEditing::Slice> currentSlices() const;
+    QVariantList rectsFor(int start, int end) const;
+    int caret() const;
+    QString neighbour(int step) const;
+
+    QPointer<QQuickItem> m_textEdit;
+    QPointer<QTextDocument> m_textDocument;
+    QPointer<TranscriptDocument> m_document;
+    QPointer<TranscriptEditFocus> m_focus;
+    QString m_blockId;
+    QVariantList m_slices;
+    int m_version = 0;
+    int m_syncedVersion = -1;
+    bool m_loaded = false;
+    bool m_syncing = false;
+    // A split or merge has just sent the pending edits along.
+    bool m_submittedFromCommand = false;
+    QString m_text;
+    QString m_sentText; // the text as last synced or saved
+    SegmentEditing::SegmentLayout m_layout;
+    std::optional<SegmentEditing::Range> m_hoverWord;
+    QVariantList m_segmentRects;
+    QVariantList m_wordRects;
+    QVariantList m_hoverRects;
+    QMetaObject::Connection m_focusTargetConnection;
+    QMetaObject::Connection m_resetConnection;
+};

@@ -1,0 +1,57 @@
+#pragma once
+
+// The speaker suggestions banner: the meeting's suggestions still waiting for an answer, each with
+// the speaker's current name and the proposed one, its candidates and its evidence, and the one
+// request at a time the banner runs (accept, with a candidate or without; dismiss). The outcome
+// shows through the meeting model: an accepted speaker's rows go, a dismissed row goes at once
+// and comes back with the failure when the service refuses.
+
+#include "MeetingDetail/MeetingDetailModel.h"
+
+#include <QObject>
+#include <QPointer>
+#include <QVariantList>
+#include <QtQml/qqmlregistration.h>
+
+class SpeakerSuggestionsModel : public QObject {
+    Q_OBJECT
+    QML_ELEMENT
+    Q_PROPERTY(MeetingDetailModel *detail READ detail WRITE setDetail NOTIFY detailChanged)
+    // [{id, label, currentName, proposedName, evidence, candidates: [{id, title}], busy}]
+    Q_PROPERTY(QVariantList rows READ rows NOTIFY rowsChanged)
+    Q_PROPERTY(int count READ count NOTIFY rowsChanged)
+    Q_PROPERTY(QString countText READ countText NOTIFY rowsChanged)
+    // The suggestion whose request runs; empty while none does.
+    Q_PROPERTY(QString busyId READ busyId NOTIFY busyChanged)
+    Q_PROPERTY(bool busy READ busy NOTIFY busyChanged)
+public:
+    explicit SpeakerSuggestionsModel(QObject *parent = nullptr);
+
+    MeetingDetailModel *detail() const { return m_detail; }
+    void setDetail(MeetingDetailModel *detail);
+    QVariantList rows() const { return m_rows; }
+    int count() const { return int(m_rows.size()); }
+    QString countText() const;
+    QString busyId() const { return m_busyId; }
+    bool busy() const { return !m_busyId.isEmpty(); }
+
+    // Accepts the suggestion, as the candidate with that id when given. Ignored while a request
+    // runs.
+    Q_INVOKABLE void approve(const QString &suggestionId, const QString &candidateId = {});
+    Q_INVOKABLE void dismiss(const QString &suggestionId);
+
+Q_SIGNALS:
+    void detailChanged();
+    void rowsChanged();
+    void busyChanged();
+
+private:
+    void rebuild();
+    void setBusyId(const QString &id);
+    QCoro::Task<void> run(QString suggestionId, bool approve, QString candidateId);
+
+    QPointer<MeetingDetailModel> m_detail;
+    QList<QMetaObject::Connection> m_connections;
+    QVariantList m_rows;
+    QString m_busyId;
+};

@@ -1,0 +1,245 @@
+pragma ComponentBehavior: Bound
+import QtQuick
+import QtQuick.Controls.Basic
+import Mivra.Kit
+
+// One suggestion of the banner: on one line when there is room (at least 500 wide), else the
+// names on one line and the quote below. A suggestion without candidates is accepted with its
+// button; one with candidates through the menu of them.
+Item {
+    id: root
+
+    required property var row
+    property bool anyBusy: false
+    readonly property bool busy: root.row.busy
+    readonly property bool wide: root.width >= 500 + 24
+    readonly property bool hasEvidence: root.row.evidence.length > 0
+    readonly property string quote: "\u201C" + root.row.evidence + "\u201D"
+
+    signal approveRequested(string candidateId)
+    signal dismissRequested()
+
+    implicitHeight: Math.max(52, content.implicitHeight + 16)
+    opacity: root.busy ? 0.5 : 1
+
+    component CandidateControl: Item {
+        id: control
+        implicitWidth: root.row.candidates.length === 0 ? useButton.implicitWidth : menuButton.implicitWidth
+        implicitHeight: root.row.candidates.length === 0 ? useButton.implicitHeight : menuButton.implicitHeight
+
+        PointerButtonStyle {
+            id: useButton
+            objectName: "useSuggestionButton"
+            visible: root.row.candidates.length === 0
+            enabled: !root.anyBusy
+            leftPadding: 8
+            rightPadding: 8
+            topPadding: 4
+            bottomPadding: 4
+            width: Math.min(implicitWidth, Math.max(0, control.width))
+            onClicked: root.approveRequested("")
+            background: Rectangle {
+                radius: 6
+                color: MvPalette.blue600
+            }
+            contentItem: MvText {
+                text: root.busy ? "Requesting..." : "Use " + root.row.proposedName
+                font.pixelSize: 11
+                font.weight: Font.Medium
+                color: "white"
+                elide: Text.ElideRight
+                maximumLineCount: 1
+            }
+        }
+        PointerButtonStyle {
+            id: menuButton
+            objectName: "candidateMenuButton"
+            visible: root.row.candidates.length > 0
+            enabled: !root.anyBusy
+            onClicked: menu.open()
+            contentItem: Row {
+                spacing: 4
+                MvText {
+                    anchors.verticalCenter: parent.verticalCenter
+                    width: Math.min(implicitWidth, Math.max(0, control.width - 15))
+                    text: root.row.proposedName
+                    font.pixelSize: 13
+                    font.weight: Font.DemiBold
+                    color: Pelto.text
+                    elide: Text.ElideRight
+                    maximumLineCount: 1
+                }
+                Lucide {
+                    anchors.verticalCenter: parent.verticalCenter
+                    name: "chevron-down"
+                    size: 11
+                    color: MvPalette.gray400
+                }
+            }
+
+            Popup {
+                id: menu
+                objectName: "candidateMenu"
+                y: menuButton.height + 4
+                padding: 4
+                background: Rectangle {
+                    radius: 6
+                    color: "white"
+                    border.width: 1
+                    border.color: MvPalette.gray200
+                }
+
+                Column {
+                    Repeater {
+                        model: root.row.candidates
+                        delegate: PointerButtonStyle {
+                            id: item
+                            required property var modelData
+                            objectName: "candidateItem"
+                            leftPadding: 10
+                            rightPadding: 10
+                            topPadding: 6
+                            bottomPadding: 6
+                            onClicked: {
+                                menu.close();
+                                root.approveRequested(item.modelData.id);
+                            }
+                            background: Rectangle {
+                                radius: 4
+                                color: item.hovering ? MvPalette.gray100 : "transparent"
+                            }
+                            contentItem: MvText {
+                                text: item.modelData.title
+                                font.pixelSize: 13
+                                color: Pelto.text
+                            }
+                        }
+                    }
+                }
+            }
+        }
+    }
+
+    component DismissButton: PointerButtonStyle {
+        id: dismiss
+        objectName: "dismissSuggestionButton"
+        padding: 6
+        enabled: !root.anyBusy
+        Accessible.name: "Dismiss suggestion for " + root.row.currentName
+        onClicked: root.dismissRequested()
+        contentItem: Lucide {
+            name: "x"
+            size: 14
+            color: MvPalette.gray500
+        }
+        MvToolTip {
+            text: "Dismiss suggestion for " + root.row.currentName
+            visible: dismiss.hovering
+        }
+    }
+
+    Item {
+        id: content
+        x: 12
+        width: root.width - 24
+        anchors.verticalCenter: parent.verticalCenter
+        implicitHeight: root.wide ? wideLine.implicitHeight : compact.implicitHeight
+
+        Row {
+            id: wideLine
+            objectName: "wideRow"
+            visible: root.wide
+            width: content.width
+            spacing: 8
+
+            MvText {
+                anchors.verticalCenter: parent.verticalCenter
+                width: 112
+                text: root.row.currentName
+                font.pixelSize: 12
+                color: MvPalette.gray500
+                elide: Text.ElideRight
+                maximumLineCount: 1
+            }
+            Lucide {
+                anchors.verticalCenter: parent.verticalCenter
+                name: "arrow-right"
+                size: 12
+                color: MvPalette.gray400
+            }
+            CandidateControl {
+                anchors.verticalCenter: parent.verticalCenter
+                width: 150
+            }
+            MvText {
+                objectName: "evidenceText"
+                anchors.verticalCenter: parent.verticalCenter
+                width: Math.max(0, wideLine.width - 112 - 12 - 150 - wideDismiss.width - 8 * 4 - 4)
+                visible: root.hasEvidence
+                text: root.quote
+                font.pixelSize: 11
+                color: MvPalette.gray500
+                elide: Text.ElideRight
+                maximumLineCount: 1
+            }
+        }
+        DismissButton {
+            id: wideDismiss
+            visible: root.wide
+            anchors.right: parent.right
+            anchors.verticalCenter: parent.verticalCenter
+        }
+
+        Column {
+            id: compact
+            objectName: "compactRow"
+            visible: !root.wide
+            width: content.width
+            spacing: 3
+
+            Item {
+                width: compact.width
+                height: Math.max(compactName.implicitHeight, compactControl.implicitHeight, compactDismiss.implicitHeight)
+
+                MvText {
+                    id: compactName
+                    anchors.verticalCenter: parent.verticalCenter
+                    width: Math.min(implicitWidth, 90)
+                    text: root.row.currentName
+                    font.pixelSize: 12
+                    color: MvPalette.gray500
+                    elide: Text.ElideRight
+                    maximumLineCount: 1
+                }
+                Lucide {
+                    id: compactArrow
+                    anchors.verticalCenter: parent.verticalCenter
+                    x: compactName.width + 6
+                    name: "arrow-right"
+                    size: 11
+                    color: MvPalette.gray400
+                }
+                CandidateControl {
+                    id: compactControl
+                    anchors.verticalCenter: parent.verticalCenter
+                    x: compactArrow.x + compactArrow.width + 6
+                    width: compactDismiss.x - 6 - x
+                }
+                DismissButton {
+                    id: compactDismiss
+                    anchors.right: parent.right
+                    anchors.verticalCenter: parent.verticalCenter
+                }
+            }
+            MvText {
+                width: compact.width
+                visible: root.hasEvidence
+                text: root.quote
+                font.pixelSize: 11
+                color: MvPalette.gray500
+                elide: Text.ElideRight
+                maximumLineCount: 1
+            }
+        }
+    }
+}

@@ -1,0 +1,79 @@
+pragma ComponentBehavior: Bound
+import QtQuick
+import Mivra.Transcript
+import Mivra.MeetingDetail
+import Mivra.SpeakerNaming
+
+// The meeting's transcript while it is being edited: one editable block per speaker block, built
+// as they come into view. Edits, splits and merges go to the meeting's transcript document, which
+// shows them at once and saves them in order; the caret follows where an edit leaves it. A block's
+// speaker chip asks for the speaker picker (`speakerSelectRequested`); the block named by
+// `selectOpenBlockId` leaves room for the picker's input where its chip was.
+Item {
+    id: root
+
+    required property MeetingDetailModel detail
+    property string selectOpenBlockId
+    readonly property TranscriptDocument document: root.detail ? root.detail.transcriptDocument : null
+    readonly property alias editFocus: editFocus
+    readonly property alias list: list
+
+    signal speakerSelectRequested(string blockId, Item anchor)
+    signal seekRequested(real seconds)
+
+    function emailOf(code: string): string {
+        const speakers = root.document ? root.document.predefinedSpeakers : [];
+        for (let i = 0; i < speakers.length; ++i) {
+            if (speakers[i].code === code)
+                return speakers[i].email;
+        }
+        return "";
+    }
+
+    TranscriptEditFocus {
+        id: editFocus
+        // A block out of view has no editor yet: bring it in, the caret follows when it is built.
+        onRevealRequested: blockId => {
+            const row = root.document ? root.document.blocks.rowOfBlock(blockId) : -1;
+            if (row >= 0)
+                list.positionViewAtIndex(row, ListView.Contain);
+        }
+    }
+
+    // A rebuilt list (a split, a merge, a block emptied) stays where it was scrolled.
+    Connections {
+        target: root.document ? root.document.blocks : null
+        property real keptY: 0
+        function onModelAboutToBeReset() {
+            keptY = list.contentY;
+        }
+        function onModelReset() {
+            const y = keptY;
+            Qt.callLater(() => list.contentY = Math.max(0, Math.min(y, list.contentHeight - list.height)));
+        }
+    }
+
+    ListView {
+        id: list
+        objectName: "segmentEditorList"
+        anchors.fill: parent
+        clip: true
+        spacing: 16
+        cacheBuffer: 600
+        boundsBehavior: Flickable.StopAtBounds
+        model: root.document ? root.document.blocks : null
+
+        delegate: SegmentEditorBlock {
+            id: block
+            required property string speakerCode
+            width: list.width
+            document: root.document
+            editFocus: editFocus
+            speakerEmail: root.emailOf(block.speakerCode)
+            selectOpen: root.selectOpenBlockId === block.blockId
+            readOnly: !root.detail.canEdit
+            onChipClicked: chip => root.speakerSelectRequested(block.blockId, chip)
+            onSeekRequested: seconds => root.seekRequested(seconds)
+        }
+    }
+}

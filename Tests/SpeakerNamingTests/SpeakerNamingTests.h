@@ -1,0 +1,37 @@
+#pragma once
+
+#include <QObject>
+
+class NamingRulesTests : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void split_data();
+    void split();
+    void pendingEditsAndMerge_data();
+    void pendingEditsAndMerge();
+    void wordAndSegment_data();
+    void wordAndSegment();
+    void candidateTitle_data();
+    void candidateTitle();
+    void suggestionNames();
+    void predefinedSpeakers();
+    void customNameAndMembers();
+};
+
+class NamingModelsTests : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void bannerApprovesOneAtATime();
+    void refusedDismissalComesBack();
+    void expiredSessionSignsOut();
+    void pickerListsAndSearchesContacts();
+    void pickerRenamesAndLinks();
+    void leavingThePageWhileRequestsRun();
+};
+
+class NamingViewsTests : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void editingEndToEnd();
+    void bannerWideAndNarrow();
+};

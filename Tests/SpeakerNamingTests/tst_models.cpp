@@ -1,0 +1,351 @@
+#include "SpeakerNamingTests.h"
+
+#include "Features/SpeakerNaming/SpeakerSelectModel.h"
+#include "Features/SpeakerNaming/SpeakerSuggestionsModel.h"
+#include "NamingFixture.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QSignalSpy>
+#include <QTest>
+
+using namespace NamingTest;
+using LocalService::Reply;
+using LocalService::Request;
+
+namespace {
+
+const QString approvePattern = u"/team/:teamId/reviews/:uriId/speaker-suggestions/:id/approve"_s;
+const QString dismissPattern = u"/team/:teamId/reviews/:uriId/speaker-suggestions/:id/dismiss"_s;
+const QString assignPattern = u"/team/:teamId/reviews/:uriId/speakers/assign"_s;
+
+// Answers every request to the route after `ms` with `data`.
+void slow(Fixture &f, const QByteArray &method, const QString &pattern, int ms, QJsonObject data)
+{
+    f.server->override(method, pattern, [ms, data](const Request &, Reply &reply) {
+        reply.after(ms, [data](Reply later) { later.envelope(data); });
+    });
+}
+
+void waitUntil(const std::function<bool()> &done, int ms = 5000)
+{
+    QTRY_VERIFY_WITH_TIMEOUT(done(), ms);
+}
+
+QJsonObject lastBody(const Fixture &f, const QString &needle)
+{
+    for (qsizetype i = f.seen.size() - 1; i >= 0; --i)
+        if (f.seen[i].contains(needle))
+            return QJsonDocument::fromJson(f.bodies[i]).object();
+    return {};
+}
+
+} // namespace
+
+// Two guests of the Northwind call have suggestions; the banner shows both, takes one request at
+// a time, and an accepted speaker's name shows everywhere.
+void NamingModelsTests::bannerApprovesOneAtATime()
+{
+    Fixture f;
+    MeetingDetailModel detail;
+    f.open(detail, northwind);
+    SpeakerSuggestionsModel banner;
+    banner.setDetail(&detail);
+    QCOMPARE(banner.count(), 2);
+    QCOMPARE(banner.countText(), u"suggestions: 2"_s);
+    const QVariantMap first = banner.rows().first().toMap();
+    QCOMPARE(first.value(u"currentName"_s).toString(), u"Tom Becker"_s);
+    QCOMPARE(first.value(u"proposedName"_s).toString(), u"Tom Becker"_s);
+    QCOMPARE(first.value(u"evidence"_s).toString(), u"Matched the calendar invitation"_s);
+    const QVariantList candidates = first.value(u"candidates"_s).toList();
+    QCOMPARE(candidates.size(), 1);
+    QCOMPARE(candidates.first().toMap().value(u"title"_s).toString(),
+             u"Tom Becker \u00B7 tom.becker@northwind.example  (contact)"_s);
+
+    // While one request runs, every other start is ignored.
+    slow(f, "POST", approvePattern, 300,
+         QJsonObject{
+             {u"contactId"_s, u"ct_tom"_s},
+             {u"speaker"_s, QJsonObject{{u"name"_s, u"Tom B."_s}, {u"contactId"_s, u"ct_tom"_s}}}});
+    const QString id = first.value(u"id"_s).toString();
+    const QString secondId = banner.rows().at(1).toMap().value(u"id"_s).toString();
+    banner.approve(id, candidates.first().toMap().value(u"id"_s).toString());
+    QCOMPARE(banner.busyId(), id);
+    QVERIFY(banner.rows().first().toMap().value(u"busy"_s).toBool());
+    banner.approve(secondId);
+    banner.dismiss(secondId);
+    waitUntil([&] { return !banner.busy(); });
+    QCOMPARE(f.count(u"/approve"_s), 1);
+    QCOMPARE(f.count(u"/dismiss"_s), 0);
+    // The accepted speaker's rows go; the name is the service's.
+    QCOMPARE(banner.count(), 1);
+    QCOMPARE(banner.rows().first().toMap().value(u"id"_s).toString(), secondId);
+    QCOMPARE(detail.speakersMeta().value(u"spk_1"_s).name, std::optional<QString>(u"Tom B."_s));
+
+    // A refused approval keeps the row and says why.
+    f.server->override("POST", approvePattern, [](const Request &, Reply &reply) {
+        reply.error(409, u"conflict"_s, u"Already linked"_s);
+    });
+    banner.approve(secondId, banner.rows()
+                                 .first()
+                                 .toMap()
+                                 .value(u"candidates"_s)
+                                 .toList()
+                                 .first()
+                                 .toMap()
+                                 .value(u"id"_s)
+                                 .toString());
+    waitUntil([&] { return !banner.busy(); });
+    QCOMPARE(banner.count(), 1);
+    QCOMPARE(detail.actionError(), u"Already linked"_s);
+    detail.stop();
+}
+
+// A dismissal goes at once; refused, the row comes back in its place and the reason shows.
+void NamingModelsTests::refusedDismissalComesBack()
+{
+    Fixture f;
+    MeetingDetailModel detail;
+    f.open(detail, northwind);
+    SpeakerSuggestionsModel banner;
+    banner.setDetail(&detail);
+    const QStringList before{banner.rows().at(0).toMap().value(u"id"_s).toString(),
+                             banner.rows().at(1).toMap().value(u"id"_s).toString()};
+    f.server->override("POST", dismissPattern, [](const Request &, Reply &reply) {
+        reply.after(200, [](Reply later) {
+            later.error(500, u"server_error"_s, u"The service is having a moment"_s);
+        });
+    });
+    banner.dismiss(before.first());
+    QCOMPARE(banner.count(), 1); // gone before the service answers
+    waitUntil([&] { return !banner.busy(); });
+    QCOMPARE(banner.count(), 2);
+    QCOMPARE(banner.rows().at(0).toMap().value(u"id"_s).toString(), before.first());
+    QCOMPARE(detail.actionError(), u"The service is having a moment"_s);
+
+    // The picker's dismiss leaves it open, and the same holds.
+    SpeakerSelectModel picker;
+    picker.setDetail(&detail);
+    QVERIFY(picker.openFor(u"spk_2"_s));
+    QCOMPARE(picker.suggestions().size(), 1);
+    picker.dismissSuggestion(picker.suggestions().first().toMap().value(u"id"_s).toString());
+    QVERIFY(picker.suggestions().isEmpty());
+    QTRY_COMPARE(picker.suggestions().size(), 1);
+    QVERIFY(picker.isOpen());
+    detail.stop();
+}
+
+void NamingModelsTests::expiredSessionSignsOut()
+{
+    // Every request of these views is watched by the client, which hands an expired session to
+    // the sign-in (AuthManager listens to `sessionRejected`).
+    for (const auto &[method, pattern] :
+         QList<QPair<QByteArray, QString>>{{"POST", dismissPattern},
+                                           {"POST", approvePattern},
+                                           {"POST", assignPattern},
+                                           {"PATCH", u"/team/:teamId/reviews/:uriId/transcript"_s},
+                                           {"GET", u"/team/:teamId/contacts/search"_s}}) {
+        Fixture f;
+        MeetingDetailModel detail;
+        f.open(detail, harbor);
+        f.server->override(method, pattern, [](const Request &, Reply &reply) {
+            reply.error(403, u"auth_session_expired"_s, u"Your session expired"_s);
+        });
+        QSignalSpy rejected(&f.api, &APIClient::sessionRejected);
+        SpeakerSelectModel picker;
+        picker.setDetail(&detail);
+        picker.setSearchDelay(0);
+        SpeakerSuggestionsModel banner;
+        banner.setDetail(&detail);
+        const QString suggestion = banner.rows().first().toMap().value(u"id"_s).toString();
+        if (pattern.endsWith(u"dismiss"_s)) {
+            banner.dismiss(suggestion);
+        } else if (pattern.endsWith(u"approve"_s)) {
+            banner.approve(suggestion);
+        } else {
+            QVERIFY(picker.openFor(u"spk_1"_s));
+            if (pattern.endsWith(u"assign"_s))
+                picker.assignMember(u"u_ben"_s);
+            else if (method == "PATCH")
+                picker.renameSection(u"Priya"_s);
+            // Opening searched the contacts already.
+        }
+        QTRY_COMPARE(rejected.size(), 1);
+        QTRY_VERIFY(!banner.busy() && !picker.busy());
+        detail.stop();
+    }
+}
+
+// Opened on a block: filtered by the block's name, with a contact search after the typing
+// pauses; only the newest search lands.
+void NamingModelsTests::pickerListsAndSearchesContacts()
+{
+    Fixture f;
+    MeetingDetailModel detail;
+    f.open(detail, weekly);
+    SpeakerSelectModel picker;
+    picker.setDetail(&detail);
+    const MeetingTranscriptGroup block = detail.transcriptDocument()->groups().first();
+    QVERIFY(picker.openFor(block.id));
+    QCOMPARE(picker.input(), u"Ana Ortiz"_s);
+    QCOMPARE(picker.speakers().size(), 1);
+    QVERIFY(picker.speakers().first().toMap().value(u"current"_s).toBool());
+    QVERIFY(!picker.offersCustomName());
+    QCOMPARE(picker.members().size(), 1);
+    QVERIFY(picker.showsContacts());
+    QVERIFY(picker.searchingContacts());
+    QTRY_VERIFY(!picker.searchingContacts());
+    QCOMPARE(f.count(u"/contacts/search"_s), 1);
+    QCOMPARE(picker.contacts().size(), 1);
+    QVERIFY(picker.contacts().first().toMap().value(u"isMember"_s).toBool());
+
+    // Quick typing sends one search, for the last text.
+    picker.setInput(u"L"_s);
+    picker.setInput(u"Le"_s);
+    picker.setInput(u"Lea"_s);
+    QVERIFY(picker.searchingContacts());
+    QTRY_VERIFY(!picker.searchingContacts());
+    QCOMPARE(f.count(u"/contacts/search"_s), 2);
+    QCOMPARE(picker.contacts().size(), 1);
+    QCOMPARE(picker.contacts().first().toMap().value(u"name"_s).toString(), u"Lea Vogel"_s);
+    QVERIFY(picker.noMatchingSpeakers());
+    QVERIFY(picker.offersCustomName());
+    QCOMPARE(picker.customLabel(), u"Add \"Lea\""_s);
+
+    // A search overtaken by typing never lands.
+    slow(f, "GET", u"/team/:teamId/contacts/search"_s, 400,
+         QJsonObject()); // (an envelope without a list: an empty result)
+    picker.setInput(u"Tom"_s);
+    QTest::qWait(250);
+    picker.setInput(u"  \n"_s); // blank: empty at once, no request
+    QVERIFY(!picker.searchingContacts());
+    QVERIFY(picker.contacts().isEmpty());
+    QVERIFY(!picker.showsContacts());
+    QCOMPARE(picker.speakers().size(), 3);
+    QCOMPARE(picker.members().size(), int(detail.teamMembers().size()));
+    QTest::qWait(500);
+    QVERIFY(picker.contacts().isEmpty());
+    QVERIFY(!picker.searchingContacts());
+
+    // The end of editing closes the picker.
+    detail.setEditingTranscript(true);
+    QVERIFY(picker.openFor(block.id));
+    detail.setEditingTranscript(false);
+    QVERIFY(!picker.isOpen());
+    detail.stop();
+}
+
+// Renaming one block or every block of a speaker, and linking a speaker to a member: what the
+// service stores is what the page shows, and a second choice while one runs is ignored.
+void NamingModelsTests::pickerRenamesAndLinks()
+{
+    Fixture f;
+    MeetingDetailModel detail;
+    f.open(detail, weekly);
+    TranscriptDocument *document = detail.transcriptDocument();
+    SpeakerSelectModel picker;
+    picker.setDetail(&detail);
+
+    // A blank name does nothing and keeps the picker open.
+    QVERIFY(picker.openFor(document->groups().first().id));
+    picker.renameSection(u" \n "_s);
+    picker.renameAll(u"   "_s);
+    QVERIFY(picker.isOpen());
+    QVERIFY(!picker.busy());
+
+    // Every block of Ana becomes "Anna" (trimmed); a second choice meanwhile is dropped.
+    const int anaBlocks = int(
+        std::count_if(document->groups().cbegin(), document->groups().cend(),
+                      [](const MeetingTranscriptGroup &g) { return g.speakerCode == u"spk_0"_s; }));
+    QVERIFY(anaBlocks >= 2);
+    picker.renameAll(u"  Anna "_s);
+    QVERIFY(picker.busy());
+    picker.renameSection(u"Someone else"_s);
+    QTRY_VERIFY(!picker.isOpen());
+    QVERIFY(!picker.busy());
+    QCOMPARE(f.count(u"PATCH /team/tm_lumen/reviews/"_s + weekly + u"/transcript"_s), 1);
+    int annaBlocks = 0;
+    for (const MeetingTranscriptGroup &g : document->groups())
+        annaBlocks += g.speakerName == u"Anna"_s ? 1 : 0;
+    QCOMPARE(annaBlocks, anaBlocks);
+    QCOMPARE(describe(document->groups()), reread(f, weekly));
+
+    // The second block's speaker linked to Ben: sent as a member, stored and shown.
+    const MeetingTranscriptGroup second = document->groups().at(1);
+    QVERIFY(picker.openFor(second.id));
+    picker.assignMember(u"u_ben"_s);
+    QTRY_VERIFY(!picker.isOpen());
+    const QJsonObject body = lastBody(f, u"/speakers/assign"_s);
+    QCOMPARE(body.value(u"label"_s).toString(), second.speakerCode);
+    QCOMPARE(body.value(u"userId"_s).toString(), u"u_ben"_s);
+    QCOMPARE(body.value(u"name"_s).toString(), u"Ben Clarke"_s);
+    QCOMPARE(body.value(u"email"_s).toString(), u"ben.clarke@lumenlabs.example"_s);
+    QVERIFY(!body.contains(u"contactId"_s));
+    QCOMPARE(detail.speakersMeta().value(second.speakerCode).contactId,
+             std::optional<QString>(u"ct_ben"_s));
+    QCOMPARE(describe(document->groups()), reread(f, weekly));
+
+    // A contact goes as a contact (no user id, also when it is a member's).
+    QVERIFY(picker.openFor(second.id));
+    picker.setSearchDelay(0);
+    picker.setInput(u"Lea"_s);
+    QTRY_COMPARE(picker.contacts().size(), 1);
+    picker.assignContact(picker.contacts().first().toMap().value(u"id"_s).toString());
+    QTRY_VERIFY(!picker.isOpen());
+    const QJsonObject contactBody = lastBody(f, u"/speakers/assign"_s);
+    QVERIFY(contactBody.contains(u"contactId"_s));
+    QVERIFY(!contactBody.contains(u"userId"_s));
+    QCOMPARE(detail.speakersMeta().value(second.speakerCode).name,
+             std::optional<QString>(u"Lea Vogel"_s));
+
+    // A refused link changes nothing and says why; the picker still closes.
+    const QString shown = describe(document->groups());
+    f.server->override("POST", assignPattern, [](const Request &, Reply &reply) {
+        reply.error(404, u"speaker_not_found"_s, u"No such speaker in this transcript"_s);
+    });
+    QVERIFY(picker.openFor(second.id));
+    picker.assignMember(u"u_chen"_s);
+    QTRY_VERIFY(!picker.isOpen());
+    QCOMPARE(detail.actionError(), u"No such speaker in this transcript"_s);
+    QCOMPARE(describe(document->groups()), shown);
+    detail.stop();
+}
+
+// The page goes away while the picker's and the banner's requests are on their way: their
+// answers land on nothing.
+void NamingModelsTests::leavingThePageWhileRequestsRun()
+{
+    Fixture f;
+    auto *detail = new MeetingDetailModel;
+    f.open(*detail, northwind);
+    auto *picker = new SpeakerSelectModel;
+    picker->setDetail(detail);
+    auto *banner = new SpeakerSuggestionsModel;
+    banner->setDetail(detail);
+    slow(f, "POST", approvePattern, 300, QJsonObject());
+    slow(f, "POST", assignPattern, 300, QJsonObject());
+    slow(f, "POST", dismissPattern, 300, QJsonObject());
+    slow(f, "PATCH", u"/team/:teamId/reviews/:uriId/transcript"_s, 300, QJsonObject());
+    slow(f, "GET", u"/team/:teamId/contacts/search"_s, 300, QJsonObject());
+
+    const QString first = banner->rows().first().toMap().value(u"id"_s).toString();
+    banner->approve(first);
+    QVERIFY(picker->openFor(detail->transcriptDocument()->groups().first().id));
+    picker->setSearchDelay(0);
+    picker->assignMember(u"u_ben"_s);
+    auto *other = new SpeakerSelectModel;
+    other->setDetail(detail);
+    QVERIFY(other->openFor(detail->transcriptDocument()->groups().at(1).id));
+    other->renameSection(u"Zoe"_s);
+    other->dismissSuggestion(banner->rows().at(1).toMap().value(u"id"_s).toString());
+    QTest::qWait(50);
+
+    delete banner;
+    delete picker;
+    delete other;
+    delete detail;
+    // Everything answers now; nothing may touch what was deleted.
+    QTest::qWait(600);
+    QCOMPARE(f.count(u"/approve"_s), 1);
+    QCOMPARE(f.count(u"/speakers/assign"_s), 1);
+}

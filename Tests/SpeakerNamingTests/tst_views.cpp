@@ -1,0 +1,358 @@
+#include "SpeakerNamingTests.h"
+
+#include "NamingFixture.h"
+#include "QmlHarness.h"
+
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QTest>
+#include <QtQml/qqmlextensionplugin.h>
+#include <algorithm>
+
+Q_IMPORT_QML_PLUGIN(Mivra_SpeakerNamingPlugin)
+Q_IMPORT_QML_PLUGIN(Mivra_MeetingDetailPlugin)
+Q_IMPORT_QML_PLUGIN(Mivra_TranscriptPlugin)
+Q_IMPORT_QML_PLUGIN(Mivra_ModelsPlugin)
+Q_IMPORT_QML_PLUGIN(Mivra_KitPlugin)
+
+using namespace NamingTest;
+using TestSupport::QmlHarness;
+
+namespace {
+
+// The editing surface with the speaker picker over it, wired as the transcript pane wires them.
+const QByteArray editingScene = R"(
+import QtQuick
+import Mivra.MeetingDetail
+import Mivra.SpeakerNaming
+Rectangle {
+    id: scene
+    anchors.fill: parent
+    color: "white"
+    property MeetingDetailModel detail: null
+    TranscriptSegmentEditor {
+        objectName: "editor"
+        anchors.fill: parent
+        anchors.margins: 16
+        detail: scene.detail
+        selectOpenBlockId: popover.openBlockId
+        onSpeakerSelectRequested: (blockId, anchor) => popover.openFor(blockId, anchor)
+    }
+    SpeakerSelectPopover {
+        id: popover
+        objectName: "popover"
+        anchors.fill: parent
+        detail: scene.detail
+    }
+}
+)";
+
+const QByteArray bannerScene = R"(
+import QtQuick
+import Mivra.MeetingDetail
+import Mivra.SpeakerNaming
+Rectangle {
+    id: scene
+    anchors.fill: parent
+    color: "#FCFCFD"
+    property MeetingDetailModel detail: null
+    SpeakerSuggestionsBanner {
+        objectName: "banner"
+        x: 24
+        y: 24
+        width: scene.width - 48
+        detail: scene.detail
+    }
+}
+)";
+
+QString outputPath(const QString &name)
+{
+    return QStringLiteral(MIVRA_TEST_OUTPUT_DIR) + u"/naming-"_s + name + u".png"_s;
+}
+
+void collect(QQuickItem *item, const QString &name, QList<QQuickItem *> &out)
+{
+    if (item->objectName() == name && item->isVisible())
+        out.append(item);
+    for (QQuickItem *child : item->childItems())
+        collect(child, name, out);
+}
+
+// The visible items of that name, top to bottom.
+QList<QQuickItem *> all(QQuickItem *root, const QString &name)
+{
+    QList<QQuickItem *> out;
+    collect(root, name, out);
+    std::stable_sort(out.begin(), out.end(), [](QQuickItem *a, QQuickItem *b) {
+        return a->mapToScene({0, 0}).y() < b->mapToScene({0, 0}).y();
+    });
+    return out;
+}
+
+// Types the text into the window's focused item, a key at a time.
+void typeText(QWindow *window, const QString &text)
+{
+    for (const QChar c : text) {
+        int key = Qt::Key_unknown;
+        if (c == u' ')
+            key = Qt::Key_Space;
+        else if (c.isLetterOrNumber() && c.unicode() < 128)
+            key = c.toUpper().unicode();
+        QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, QString(c));
+        QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, QString(c));
+        QGuiApplication::sendEvent(window, &press);
+        QGuiApplication::sendEvent(window, &release);
+    }
+}
+
+QString textOf(QQuickItem *edit)
+{
+    return edit->property("text").toString();
+}
+
+// The caret at `position` of a block's text, as a click there would put it.
+void placeCaret(QQuickItem *edit, int position)
+{
+    QmlHarness::click(edit, QPointF(4, 4));
+    QTRY_VERIFY(edit->hasActiveFocus());
+    QMetaObject::invokeMethod(edit, "deselect");
+    edit->setProperty("cursorPosition", position);
+}
+
+// Every edit shown and saved.
+void settle(TranscriptDocument *document)
+{
+    QTRY_VERIFY_WITH_TIMEOUT(document->unsavedEditCount() == 0 && !document->saving() &&
+                                 !document->assigningSpeaker(),
+                             8000);
+    QTest::qWait(50);
+}
+
+} // namespace
+
+// Typed into as a user does: an edit, a split, a merge, an edit and a split in a block of two
+// segments, a cleared segment and a renamed speaker. Each shows at once; the transcript the
+// service keeps, read back as a new page would, is the one shown.
+void NamingViewsTests::editingEndToEnd()
+{
+    Fixture f;
+    MeetingDetailModel detail;
+    f.open(detail, weekly);
+    detail.setEditingTranscript(true);
+    TranscriptDocument *document = detail.transcriptDocument();
+    QCOMPARE(document->groups().size(), 8);
+
+    QmlHarness harness;
+    harness.engine().addImportPath(u"qrc:/"_s);
+    QQuickItem *scene = harness.loadItemFromData(editingScene, QSize(1400, 900));
+    QVERIFY2(scene, qPrintable(harness.warnings().join(u'\n')));
+    scene->setProperty("detail", QVariant::fromValue(&detail));
+    QWindow *window = scene->window();
+    QTRY_VERIFY(document->blocks()->count() == 8 && !all(scene, u"segmentText"_s).isEmpty());
+    QTRY_COMPARE(all(scene, u"segmentText"_s).size(), 8);
+    QVERIFY2(harness.warnings().isEmpty(), qPrintable(harness.warnings().join(u'\n')));
+
+    // 1. Text added at the end of the first block, saved when the caret leaves it.
+    QList<QQuickItem *> blocks = all(scene, u"segmentText"_s);
+    const QString first = textOf(blocks[0]);
+    placeCaret(blocks[0], int(first.size()));
+    typeText(window, u" Really."_s);
+    QCOMPARE(textOf(blocks[0]), first + u" Really."_s);
+    placeCaret(blocks[1], 0);
+    settle(document);
+    QCOMPARE(document->groups().at(0).text, first + u" Really."_s);
+    QVERIFY(QmlHarness::grab(scene->window(), outputPath(u"editor-wide"_s)));
+
+    // 2. Return after the second block's first word splits its segment in two blocks.
+    blocks = all(scene, u"segmentText"_s);
+    const QString second = textOf(blocks[1]);
+    const int cut = int(second.indexOf(u' '));
+    placeCaret(blocks[1], cut);
+    QTest::keyClick(window, Qt::Key_Return);
+    settle(document);
+    QCOMPARE(document->groups().size(), 9);
+    QCOMPARE(document->groups().at(1).text, second.left(cut));
+    QCOMPARE(document->groups().at(2).text, second.mid(cut + 1));
+    // The caret went to the start of the new block.
+    QTRY_VERIFY(all(scene, u"segmentText"_s).at(2)->hasActiveFocus());
+    QCOMPARE(all(scene, u"segmentText"_s).at(2)->property("cursorPosition").toInt(), 0);
+
+    // 3. Backspace at the very start of the fourth block merges it into the third; the caret
+    // lands where the third block's text ended.
+    const QString third = document->groups().at(2).text;
+    const QString fourth = document->groups().at(3).text;
+    placeCaret(all(scene, u"segmentText"_s).at(3), 0);
+    QTest::keyClick(window, Qt::Key_Backspace);
+    settle(document);
+    QCOMPARE(document->groups().size(), 8);
+    QCOMPARE(document->groups().at(2).text, third + u' ' + fourth);
+    QCOMPARE(document->groups().at(2).segments.size(), 2);
+    QTRY_VERIFY(all(scene, u"segmentText"_s).at(2)->hasActiveFocus());
+    QCOMPARE(all(scene, u"segmentText"_s).at(2)->property("cursorPosition").toInt(),
+             int(third.size()));
+
+    // 4. In that block of two segments: a word typed at the start of the first, then Return
+    // inside the second. Each edit belongs to its own segment, and the split counts from the
+    // second segment's own start.
+    QQuickItem *joined = all(scene, u"segmentText"_s).at(2);
+    placeCaret(joined, 0);
+    typeText(window, u"Well, "_s);
+    const int inSecond = int(u"Well, "_s.size() + third.size() + 1 + fourth.indexOf(u' '));
+    joined->setProperty("cursorPosition", inSecond);
+    QTest::keyClick(window, Qt::Key_Return);
+    settle(document);
+    QCOMPARE(document->groups().size(), 9);
+    QCOMPARE(document->groups().at(2).text,
+             u"Well, "_s + third + u' ' + fourth.left(fourth.indexOf(u' ')));
+    QCOMPARE(document->groups().at(3).text, fourth.mid(fourth.indexOf(u' ') + 1));
+
+    // 5. A block's whole text cleared: its segment is cleared, and the block goes.
+    const QString gone = document->groups().at(5).text;
+    placeCaret(all(scene, u"segmentText"_s).at(5), 0);
+    QTest::keyClick(window, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(window, Qt::Key_Delete);
+    QCOMPARE(textOf(all(scene, u"segmentText"_s).at(5)), QString());
+    scene->forceActiveFocus(); // leaves the block
+    settle(document);
+    QCOMPARE(document->groups().size(), 8);
+    for (const MeetingTranscriptGroup &g : document->groups())
+        QVERIFY(g.text != gone);
+
+    // Emptied, then a click into another block: the list is rebuilt without the emptied block,
+    // and the caret stays in the block clicked.
+    const QString kept = document->groups().at(0).text;
+    placeCaret(all(scene, u"segmentText"_s).at(6), 0);
+    QTest::keyClick(window, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(window, Qt::Key_Delete);
+    QmlHarness::click(all(scene, u"segmentText"_s).at(0), QPointF(4, 4));
+    settle(document);
+    QCOMPARE(document->groups().size(), 7);
+    QTRY_VERIFY(all(scene, u"segmentText"_s).at(0)->hasActiveFocus());
+    QCOMPARE(textOf(all(scene, u"segmentText"_s).at(0)), kept);
+
+    // 6. The first block's speaker renamed through the picker: the chip opens it with the name
+    // selected, typing replaces it, Return renames this block only.
+    const QString others = document->groups().at(4).speakerName;
+    QmlHarness::click(all(scene, u"speakerChip"_s).first());
+    QQuickItem *popover = QmlHarness::find(scene, u"popover"_s);
+    QTRY_VERIFY(popover->property("opened").toBool());
+    QQuickItem *input = QmlHarness::find(scene, u"speakerNameInput"_s);
+    QTRY_VERIFY(input->hasActiveFocus());
+    QCOMPARE(input->property("text").toString(), u"Ana Ortiz"_s);
+    typeText(window, u"Zoe Park"_s);
+    QTRY_VERIFY(QmlHarness::find(scene, u"customSpeakerRow"_s)->isVisible());
+    QVERIFY(QmlHarness::grab(scene->window(), outputPath(u"picker-wide"_s)));
+    QTest::keyClick(window, Qt::Key_Return);
+    QTRY_VERIFY(!popover->property("opened").toBool());
+    settle(document);
+    QCOMPARE(document->groups().at(0).speakerName, u"Zoe Park"_s);
+    QCOMPARE(document->groups().at(4).speakerName, others);
+
+    // Ctrl+Return renames every block of the speaker.
+    QmlHarness::click(all(scene, u"speakerChip"_s).at(1));
+    QTRY_VERIFY(popover->property("opened").toBool());
+    QTRY_VERIFY(input->hasActiveFocus());
+    typeText(window, u"Benjamin"_s);
+    QTest::keyClick(window, Qt::Key_Return, Qt::ControlModifier);
+    QTRY_VERIFY(!popover->property("opened").toBool());
+    settle(document);
+    int renamed = 0;
+    for (const MeetingTranscriptGroup &g : document->groups()) {
+        QVERIFY(g.speakerName != u"Ben Clarke"_s);
+        renamed += g.speakerName == u"Benjamin"_s ? 1 : 0;
+    }
+    QVERIFY(renamed >= 2);
+
+    // The arrow keys leave a block only from its very edges.
+    QQuickItem *below = all(scene, u"segmentText"_s).at(1);
+    placeCaret(below, 0);
+    QTest::keyClick(window, Qt::Key_Left);
+    QTRY_VERIFY(all(scene, u"segmentText"_s).at(0)->hasActiveFocus());
+    QCOMPARE(all(scene, u"segmentText"_s).at(0)->property("cursorPosition").toInt(),
+             int(textOf(all(scene, u"segmentText"_s).at(0)).size()));
+    QTest::keyClick(window, Qt::Key_Right);
+    QTRY_VERIFY(all(scene, u"segmentText"_s).at(1)->hasActiveFocus());
+    QCOMPARE(all(scene, u"segmentText"_s).at(1)->property("cursorPosition").toInt(), 0);
+    QTest::keyClick(window, Qt::Key_Right);
+    QVERIFY(all(scene, u"segmentText"_s).at(1)->hasActiveFocus());
+    QCOMPARE(all(scene, u"segmentText"_s).at(1)->property("cursorPosition").toInt(), 1);
+
+    // What the service keeps is what is shown.
+    QCOMPARE(describe(document->groups()), reread(f, weekly));
+    QVERIFY2(harness.warnings().isEmpty(), qPrintable(harness.warnings().join(u'\n')));
+
+    // The same surface narrow, with the picker open on a block further down.
+    QmlHarness narrow;
+    narrow.engine().addImportPath(u"qrc:/"_s);
+    QQuickItem *small = narrow.loadItemFromData(editingScene, QSize(980, 700));
+    small->setProperty("detail", QVariant::fromValue(&detail));
+    QTRY_VERIFY(all(small, u"speakerChip"_s).size() >= 3);
+    QmlHarness::click(all(small, u"speakerChip"_s).at(2));
+    QTRY_VERIFY(QmlHarness::find(small, u"popover"_s)->property("opened").toBool());
+    QTRY_VERIFY(!QmlHarness::find(small, u"popover"_s)
+                     ->property("picker")
+                     .value<QObject *>()
+                     ->property("searchingContacts")
+                     .toBool());
+    QVERIFY(QmlHarness::grab(small->window(), outputPath(u"picker-narrow"_s)));
+    QTest::keyClick(small->window(), Qt::Key_Escape);
+    QTRY_VERIFY(!QmlHarness::find(small, u"popover"_s)->property("opened").toBool());
+    QVERIFY2(narrow.warnings().isEmpty(), qPrintable(narrow.warnings().join(u'\n')));
+    detail.stop();
+}
+
+// The banner on the summary side: one line per suggestion when wide, two when narrow; accepting
+// takes the rows of that speaker away.
+void NamingViewsTests::bannerWideAndNarrow()
+{
+    Fixture f;
+    MeetingDetailModel detail;
+    f.open(detail, northwind);
+    for (const auto &[size, name] : QList<QPair<QSize, QString>>{{QSize(1400, 300), u"wide"_s},
+                                                                 {QSize(520, 300), u"narrow"_s}}) {
+        QmlHarness harness;
+        harness.engine().addImportPath(u"qrc:/"_s);
+        QQuickItem *scene = harness.loadItemFromData(bannerScene, size);
+        QVERIFY2(scene, qPrintable(harness.warnings().join(u'\n')));
+        scene->setProperty("detail", QVariant::fromValue(&detail));
+        QQuickItem *banner = QmlHarness::find(scene, u"banner"_s);
+        QTRY_VERIFY(banner->isVisible());
+        const bool wide = name == u"wide"_s;
+        QTRY_COMPARE(all(scene, u"wideRow"_s).size(), wide ? 2 : 0);
+        QTRY_COMPARE(all(scene, u"compactRow"_s).size(), wide ? 0 : 2);
+        QCOMPARE(QmlHarness::find(scene, u"suggestionCount"_s)
+                     ->childItems()
+                     .first()
+                     ->property("text")
+                     .toString(),
+                 u"suggestions: 2"_s);
+        QVERIFY(QmlHarness::grab(scene->window(), outputPath(u"banner-"_s + name)));
+        QVERIFY2(harness.warnings().isEmpty(), qPrintable(harness.warnings().join(u'\n')));
+    }
+
+    // Accepting through the candidate menu.
+    QmlHarness harness;
+    harness.engine().addImportPath(u"qrc:/"_s);
+    QQuickItem *scene = harness.loadItemFromData(bannerScene, QSize(1400, 300));
+    scene->setProperty("detail", QVariant::fromValue(&detail));
+    QTRY_COMPARE(all(scene, u"candidateMenuButton"_s).size(), 2);
+    QmlHarness::click(all(scene, u"candidateMenuButton"_s).first());
+    QTRY_COMPARE(all(scene->window()->contentItem(), u"candidateItem"_s).size(), 1);
+    QVERIFY(QmlHarness::grab(scene->window(), outputPath(u"banner-menu"_s)));
+    QmlHarness::click(all(scene->window()->contentItem(), u"candidateItem"_s).first());
+    QTRY_COMPARE(all(scene, u"wideRow"_s).size(), 1);
+    // The chosen guest is linked to the contact; the other still waits.
+    QVERIFY(detail.speakersMeta().value(u"spk_1"_s).contactId.has_value() !=
+            detail.speakersMeta().value(u"spk_2"_s).contactId.has_value());
+    QVERIFY2(harness.warnings().isEmpty(), qPrintable(harness.warnings().join(u'\n')));
+
+    // Nothing pending: nothing drawn.
+    detail.dismissSpeakerSuggestion(detail.speakerSuggestions().first().id);
+    QTRY_VERIFY(!QmlHarness::find(scene, u"banner"_s)->isVisible());
+    QCOMPARE(QmlHarness::find(scene, u"banner"_s)->height(), 0.0);
+    detail.stop();
+}
