@@ -1,19 +1,24 @@
 import QtQuick
 import Mivra.Kit
 import Mivra.MeetingPage
+import Mivra.MeetingPickers
 
-// The More menu's rows: "Reprocess meeting" (only with --enable-reprocess) and "Delete meeting".
-DropdownPanel {
+// The More menu under its button (its parent): "Reprocess meeting" (only with --enable-reprocess)
+// and "Delete meeting".
+DropdownPopover {
     id: root
 
     required property MeetingPageModel page
 
-    panelWidth: 176
+    // Kept 8 inside the window where the button sits near its right edge.
+    margins: 8
+    presented: root.page.showMoreMenu
+    onDismissed: root.page.showMoreMenu = false
 
     DropdownMenuRow {
         objectName: "reprocessRow"
         visible: root.page.reprocessEnabled
-        width: parent.width
+        width: root.availableWidth
         iconName: "refresh-cw"
         label: root.page.reprocessing ? "Reprocessing..." : "Reprocess meeting"
         tint: Pelto.text
@@ -25,7 +30,7 @@ DropdownPanel {
     }
     DropdownMenuRow {
         objectName: "deleteRow"
-        width: parent.width
+        width: root.availableWidth
         iconName: "trash-2"
         label: "Delete meeting"
         tint: MvPalette.red600
