@@ -230,6 +230,7 @@ void PageViewTests::assembledPage()
     for (const QString &part :
          {u"insightsSidebar"_s, u"transcriptPane"_s, u"notesSummary"_s, u"summaryTabContent"_s})
         QVERIFY2(shown(page, part), qPrintable(part));
+    model->setInsightsCollapsed(false); // a stored preference an earlier page may have set
     const QString name = u"assembled-%1"_s.arg(uriId);
     QTest::qWait(300);
     QVERIFY(QmlHarness::grab(page->window(), output(name + u"-wide.png"_s)));

@@ -33,7 +33,7 @@ Item {
         anchors.fill: parent
 
         InsightsSidebar {
-            id: insightsSlot
+            id: insights
             objectName: "insightsSidebar"
             visible: !root.pageModel.fullscreen
             width: visible ? (root.pageModel.insightsCollapsed ? 48 : 288) : 0
@@ -45,7 +45,7 @@ Item {
             onSeekRequested: seconds => root.pageModel.jumpToTranscript(seconds)
         }
         Rectangle {
-            visible: insightsSlot.visible
+            visible: insights.visible
             width: visible ? 1 : 0
             height: parent.height
             color: MvPalette.gray200
@@ -54,7 +54,7 @@ Item {
         Item {
             id: area
             objectName: "twoPaneArea"
-            width: root.width - insightsSlot.width - (insightsSlot.visible ? 1 : 0)
+            width: root.width - insights.width - (insights.visible ? 1 : 0)
             height: parent.height
 
             MeetingMainPane {
