@@ -10,7 +10,8 @@ DropdownPopover {
 
     required property MeetingPageModel page
 
-    // Kept 8 inside the window where the button sits near its right edge.
+    // Its right edge under the button's (the button ends the toolbar), kept 8 inside the window.
+    x: root.parent ? root.parent.width - root.width : 0
     margins: 8
     presented: root.page.showMoreMenu
     onDismissed: root.page.showMoreMenu = false
