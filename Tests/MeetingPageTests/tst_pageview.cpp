@@ -11,6 +11,8 @@
 #include <QDir>
 #include <QFile>
 #include <QQmlComponent>
+#include <QQmlContext>
+#include <QQmlExpression>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QTemporaryDir>
@@ -101,6 +103,24 @@ void PageViewTests::pageWideAndNarrow()
                 .endsWith(u" - Northwind renewal negotiation"_s));
     QTest::qWait(300);
     QVERIFY(QmlHarness::grab(page->window(), output(u"meeting-page-wide.png"_s)));
+
+    // A phrase picked in the transcript opens the one track-phrase card over the pane; the pane
+    // closes it again, and hears when it closed.
+    const auto run = [page](const char *script) {
+        QQmlExpression expression(qmlContext(page), page, QString::fromLatin1(script));
+        expression.evaluate();
+        return !expression.hasError();
+    };
+    QObject *paneModel =
+        QmlHarness::find(page, u"transcriptPane"_s)->property("paneModel").value<QObject *>();
+    QVERIFY(run("transcriptPane.paneModel.trackPopoverOpen = true;"
+                "transcriptPane.trackPhraseRequested('renewal', transcriptPane)"));
+    QTRY_VERIFY(shown(page, u"trackPhrasePopover"_s));
+    QTest::qWait(100);
+    QVERIFY(QmlHarness::grab(page->window(), output(u"meeting-page-track-phrase.png"_s)));
+    QVERIFY(run("transcriptPane.trackPopoverDismissRequested()"));
+    QTRY_VERIFY(!shown(page, u"trackPhrasePopover"_s));
+    QTRY_VERIFY(!paneModel->property("trackPopoverOpen").toBool());
 
     // The More menu under its button; "Delete meeting" asks first, "Cancel" sends nothing.
     QmlHarness::click(QmlHarness::find(page, u"moreButton"_s));
