@@ -160,7 +160,7 @@ void InsightsViewTests::everyFileLoadsCleanly()
     QmlHarness qml;
     qml.engine().addImportPath(u"qrc:/"_s);
     const QStringList files = QDir(u":/Mivra/Insights"_s).entryList({u"*.qml"_s});
-    QVERIFY(files.size() >= 17);
+    QVERIFY(files.size() >= 16);
     for (const QString &file : files) {
         QQmlComponent component(&qml.engine(), QUrl(u"qrc:/Mivra/Insights/"_s + file));
         QVERIFY2(component.isReady(), qPrintable(file + u": "_s + component.errorString()));

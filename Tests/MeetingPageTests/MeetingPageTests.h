@@ -42,11 +42,6 @@ private Q_SLOTS:
     void externalLinks();
     void join_data();
     void join();
-    void styles_data();
-    void styles();
-    void canChangeStyle_data();
-    void canChangeStyle();
-    void versions();
     void summaryText_data();
     void summaryText();
 };
@@ -72,5 +67,7 @@ class PageViewTests : public QObject {
     Q_OBJECT
 private Q_SLOTS:
     void pageWideAndNarrow();
+    void assembledPage_data();
+    void assembledPage();
     void controlsThatLeaveThePage();
 };

@@ -64,71 +64,30 @@ struct PageFixture {
     }
 };
 
-struct Flags {
-    bool style, recording, version, more;
-};
-
-Flags flags(const MeetingPageModel &page)
-{
-    return {page.property("showStyleMenu").toBool(), page.property("showRecordingMenu").toBool(),
-            page.property("showVersionMenu").toBool(), page.property("showMoreMenu").toBool()};
-}
-
 } // namespace
 
 void PageModelTests::menuFlags_data()
 {
+    // The toolbar's dropdowns are the pickers' own; the page keeps the More menu.
     QTest::addColumn<QStringList>("presses");
-    QTest::addColumn<QString>("open"); // the flags left set: s(tyle) r(ecording) v(ersion) m(ore)
-    QTest::newRow("style") << QStringList{u"style"_s} << u"s"_s;
-    QTest::newRow("style twice closes") << QStringList{u"style"_s, u"style"_s} << u""_s;
-    QTest::newRow("style leaves recording open")
-        << QStringList{u"recording"_s, u"style"_s} << u"sr"_s;
-    QTest::newRow("recording closes the others")
-        << QStringList{u"style"_s, u"more"_s, u"recording"_s} << u"r"_s;
-    QTest::newRow("version closes the others")
-        << QStringList{u"recording"_s, u"version"_s} << u"v"_s;
-    QTest::newRow("more is set, not toggled") << QStringList{u"more"_s, u"more"_s} << u"m"_s;
-    QTest::newRow("more closes style only")
-        << QStringList{u"recording"_s, u"style"_s, u"more"_s} << u"rm"_s;
-    QTest::newRow("settings closes style and more")
-        << QStringList{u"version"_s, u"more"_s, u"settings"_s} << u"v"_s;
+    QTest::addColumn<bool>("open");
+    QTest::newRow("more") << QStringList{u"more"_s} << true;
+    QTest::newRow("more is set, not toggled") << QStringList{u"more"_s, u"more"_s} << true;
+    QTest::newRow("settings closes more") << QStringList{u"more"_s, u"settings"_s} << false;
 }
 
 void PageModelTests::menuFlags()
 {
     QFETCH(QStringList, presses);
-    QFETCH(QString, open);
+    QFETCH(bool, open);
     MeetingPageModel page;
     for (const QString &press : presses) {
-        if (press == u"style")
-            page.toggleStyleMenu();
-        else if (press == u"recording")
-            page.toggleRecordingMenu();
-        else if (press == u"version")
-            page.toggleVersionMenu();
-        else if (press == u"more")
+        if (press == u"more")
             page.openMoreMenu();
         else
             page.openMeetingSettings();
     }
-    const Flags f = flags(page);
-    QString got;
-    if (f.style)
-        got += u's';
-    if (f.recording)
-        got += u'r';
-    if (f.version)
-        got += u'v';
-    if (f.more)
-        got += u'm';
-    QCOMPARE(got, open);
-    // Opening the style dropdown empties its search and focuses it.
-    page.setProperty("styleQuery", u"old"_s);
-    page.setProperty("showStyleMenu", false);
-    page.toggleStyleMenu();
-    QCOMPARE(page.property("styleQuery").toString(), QString());
-    QVERIFY(page.property("styleSearchFocused").toBool());
+    QCOMPARE(page.property("showMoreMenu").toBool(), open);
 }
 
 void PageModelTests::linksOpenOnlyWebAddresses_data()

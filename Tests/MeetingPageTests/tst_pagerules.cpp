@@ -22,26 +22,6 @@ MeetingTranscriptGroup group(const QString &id, std::optional<double> start)
     return g;
 }
 
-MeetingVersion version(const QString &id, std::optional<QDateTime> createdAt)
-{
-    MeetingVersion v;
-    v.id = id;
-    v.createdAt = createdAt;
-    return v;
-}
-
-QStringList names(const QList<StyleGroup> &groups)
-{
-    QStringList out;
-    for (const StyleGroup &g : groups) {
-        QStringList labels;
-        for (const StyleItem &item : g.items)
-            labels << item.label;
-        out << g.name + u": "_s + labels.join(u", "_s);
-    }
-    return out;
-}
-
 } // namespace
 
 void PageRulesTests::paneLayout_data()
@@ -188,82 +168,6 @@ void PageRulesTests::join()
     QFETCH(ReviewStatus, status);
     QFETCH(QString, opens);
     QCOMPARE(joinUrl(detailLink, listedLink, status).value_or(QUrl()).toString(), opens);
-}
-
-void PageRulesTests::styles_data()
-{
-    QTest::addColumn<QString>("query");
-    QTest::addColumn<QStringList>("groups");
-    const QStringList all{u"Default: General Summary"_s,
-                          u"Internal: 1:1, Team Meeting, Standup, Interview, Job Interview, "
-                          u"Presentation"_s,
-                          u"External: Sales Call"_s};
-    QTest::newRow("blank") << u"  "_s << all;
-    QTest::newRow("capitals with blanks")
-        << u" INTER "_s << QStringList{u"Internal: Interview, Job Interview"_s};
-    QTest::newRow("sales") << u"sales"_s << QStringList{u"External: Sales Call"_s};
-    QTest::newRow("a value is not a label") << u"1-1"_s << QStringList{};
-    QTest::newRow("nothing") << u"zzz"_s << QStringList{};
-}
-
-void PageRulesTests::styles()
-{
-    QFETCH(QString, query);
-    QFETCH(QStringList, groups);
-    QCOMPARE(names(filteredStyleGroups(query)), groups);
-    QCOMPARE(styleLabel(u"1-1"_s), u"1:1"_s);
-    QCOMPARE(styleLabel(u"general"_s), u"General Summary"_s);
-    QCOMPARE(styleLabel(u"Sales-Call"_s), u"General Summary"_s); // exact values only
-}
-
-void PageRulesTests::canChangeStyle_data()
-{
-    QTest::addColumn<ReviewStatus>("status");
-    QTest::addColumn<bool>("pinned");
-    QTest::addColumn<bool>("can");
-    for (ReviewStatus s :
-         {ReviewStatus::recorded, ReviewStatus::transcribing, ReviewStatus::transcribed,
-          ReviewStatus::analyzing, ReviewStatus::failed})
-        QTest::newRow(qPrintable(ReviewStatuses::rawValue(s))) << s << true << false;
-    QTest::newRow("ready, pinned version") << ReviewStatus::ready << true << true;
-    QTest::newRow("ready, another version") << ReviewStatus::ready << false << false;
-    QTest::newRow("scheduled") << ReviewStatus::scheduled << true << true;
-}
-
-void PageRulesTests::canChangeStyle()
-{
-    QFETCH(ReviewStatus, status);
-    QFETCH(bool, pinned);
-    QFETCH(bool, can);
-    QCOMPARE(MeetingPageRules::canChangeStyle(status, pinned), can);
-}
-
-void PageRulesTests::versions()
-{
-    const QDateTime day(QDate(2025, 5, 1), QTime(9, 0), Qt::UTC);
-    // Listed newest first; numbered by date, the undated one counting as the oldest.
-    const QList<MeetingVersion> versions{version(u"late"_s, day.addDays(2)),
-                                         version(u"undated"_s, std::nullopt),
-                                         version(u"early"_s, day)};
-    const QList<NumberedVersion> numbered = numberedVersions(versions);
-    QCOMPARE(numbered.size(), 3);
-    QCOMPARE(numbered[0].version.id, u"late"_s);
-    QCOMPARE(numbered[0].number, 3);
-    QCOMPARE(numbered[2].version.id, u"undated"_s);
-    QCOMPARE(numbered[2].number, 1);
-    QCOMPARE(selectedVersionLabel(u"early"_s, versions), u"Version 2"_s);
-    QCOMPARE(selectedVersionLabel(std::nullopt, versions), u"Versions"_s);
-    QCOMPARE(selectedVersionLabel(u"gone"_s, versions), u"Versions"_s);
-
-    // Only recordings with status exactly "recorded" count.
-    ReviewDetail detail;
-    ReviewRecording a, b, c;
-    a.status = u"recorded"_s;
-    b.status = u"Recorded"_s;
-    c.status = u"failed"_s;
-    detail.recordings = {a, b, c};
-    QCOMPARE(usableRecordingCount(detail), 1);
-    QCOMPARE(usableRecordingCount(std::nullopt), 0);
 }
 
 void PageRulesTests::summaryText_data()

@@ -5,9 +5,14 @@
 #include "RouteHelpers.h"
 #include "WindowFixture.h"
 
+#include "LongMeetingDemo.h"
+#include "VersionDemo.h"
+
 #include <QDir>
 #include <QFile>
 #include <QQmlComponent>
+#include <QQmlContext>
+#include <QQmlExpression>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QTemporaryDir>
@@ -45,10 +50,26 @@ MeetingPageModel *pageModel(QQuickItem *page)
     return qobject_cast<MeetingPageModel *>(page->property("pageModel").value<QObject *>());
 }
 
-bool shown(QQuickItem *root, const QString &name)
+bool shown(QObject *root, const QString &name)
 {
     QQuickItem *item = QmlHarness::find(root, name);
     return item && item->isVisible();
+}
+
+// Opens the demo meeting `uriId` from the navigator and loads the page for it, 1400 by 900, filling
+// the window; null when the meeting is not in the service.
+QQuickItem *openPage(WindowFixture &fixture, QmlHarness &qml, const QString &uriId)
+{
+    const std::optional<QJsonObject> record =
+        LocalService::find(*fixture.service, u"reviews"_s, u"uriId"_s, uriId);
+    if (!record)
+        return nullptr;
+    fixture.app->navigator()->open(QVariant::fromValue(Review::fromJson(*record)));
+    QQuickItem *page =
+        qml.loadItem(QUrl(u"qrc:/Mivra/MeetingPage/MeetingPage.qml"_s), {}, QSize(1400, 900));
+    if (page)
+        fillWindow(page);
+    return page;
 }
 
 } // namespace
@@ -60,30 +81,21 @@ void PageViewTests::pageWideAndNarrow()
     qml.engine().addImportPath(u"qrc:/"_s);
     for (const char *file :
          {"MeetingPage", "MeetingMainPane", "MeetingBreadcrumbRow", "MeetingTitleRow",
-          "MeetingMetaRow", "MeetingToolbar", "MeetingToolbarButton", "MeetingIconButton",
-          "MeetingMoreMenu", "MeetingPickerOverlay", "MeetingDeleteDialog", "MeetingDownloadDialog",
-          "MeetingTranscriptRail"})
+          "MeetingMetaRow", "MeetingToolbar", "MeetingIconButton", "MeetingMoreMenu",
+          "MeetingDeleteDialog", "MeetingDownloadDialog", "MeetingTranscriptRail"})
         QVERIFY2(componentReady(qml, QLatin1String(file)), file);
 
-    const QJsonObject record =
-        LocalService::find(*fixture.service, u"reviews"_s, u"uriId"_s, u"northwind-renewal"_s)
-            .value_or(QJsonObject());
-    fixture.app->navigator()->open(QVariant::fromValue(Review::fromJson(record)));
-    QQuickItem *page =
-        qml.loadItem(QUrl(u"qrc:/Mivra/MeetingPage/MeetingPage.qml"_s), {}, QSize(1400, 900));
+    QQuickItem *page = openPage(fixture, qml, u"northwind-renewal"_s);
     QVERIFY(page);
-    fillWindow(page);
     MeetingPageModel *model = pageModel(page);
     QVERIFY(model);
     QTRY_VERIFY_WITH_TIMEOUT(model->model()->hasDetail() && !model->model()->loading(), 20000);
     QCOMPARE(model->paneSide(), u"transcript"_s);
-    for (const QString &slot : {u"insightsSlot"_s, u"transcriptPaneSlot"_s, u"notesSummarySlot"_s,
-                                u"splitDivider"_s, u"mainPane"_s})
-        QVERIFY2(shown(page, slot), qPrintable(slot));
-    for (const QString &slot :
-         {u"videoSlot"_s, u"findingsBannerSlot"_s, u"topicStripSlot"_s, u"stylePickerSlot"_s,
-          u"recordingPickerSlot"_s, u"versionPickerSlot"_s, u"playbackBar"_s})
-        QVERIFY2(QmlHarness::find(page, slot), qPrintable(slot));
+    for (const QString &part : {u"insightsSidebar"_s, u"transcriptPane"_s, u"notesSummary"_s,
+                                u"splitDivider"_s, u"mainPane"_s, u"styleButton"_s})
+        QVERIFY2(shown(page, part), qPrintable(part));
+    for (const QString &part : {u"videoSlot"_s, u"playbackBar"_s})
+        QVERIFY2(QmlHarness::find(page, part), qPrintable(part));
     QVERIFY(!QmlHarness::find(page, u"meetingDate"_s)->property("text").toString().isEmpty());
     QVERIFY(QmlHarness::find(page, u"meetingTitle"_s)
                 ->property("text")
@@ -92,15 +104,33 @@ void PageViewTests::pageWideAndNarrow()
     QTest::qWait(300);
     QVERIFY(QmlHarness::grab(page->window(), output(u"meeting-page-wide.png"_s)));
 
+    // A phrase picked in the transcript opens the one track-phrase card over the pane; the pane
+    // closes it again, and hears when it closed.
+    const auto run = [page](const char *script) {
+        QQmlExpression expression(qmlContext(page), page, QString::fromLatin1(script));
+        expression.evaluate();
+        return !expression.hasError();
+    };
+    QObject *paneModel =
+        QmlHarness::find(page, u"transcriptPane"_s)->property("paneModel").value<QObject *>();
+    QVERIFY(run("transcriptPane.paneModel.trackPopoverOpen = true;"
+                "transcriptPane.trackPhraseRequested('renewal', transcriptPane)"));
+    QTRY_VERIFY(shown(page, u"trackPhrasePopover"_s));
+    QTest::qWait(100);
+    QVERIFY(QmlHarness::grab(page->window(), output(u"meeting-page-track-phrase.png"_s)));
+    QVERIFY(run("transcriptPane.trackPopoverDismissRequested()"));
+    QTRY_VERIFY(!shown(page, u"trackPhrasePopover"_s));
+    QTRY_VERIFY(!paneModel->property("trackPopoverOpen").toBool());
+
     // The More menu under its button; "Delete meeting" asks first, "Cancel" sends nothing.
     QmlHarness::click(QmlHarness::find(page, u"moreButton"_s));
-    QTRY_VERIFY(shown(page, u"moreMenuOverlay"_s));
-    QVERIFY(!QmlHarness::find(page, u"reprocessRow"_s)->isVisible()); // no --enable-reprocess
+    QTRY_VERIFY(shown(page->window(), u"deleteRow"_s));
+    QVERIFY(!QmlHarness::find(page->window(), u"reprocessRow"_s)->isVisible()); // no reprocess
     QTest::qWait(100);
     QVERIFY(QmlHarness::grab(page->window(), output(u"meeting-page-more-menu.png"_s)));
-    QmlHarness::click(QmlHarness::find(page, u"deleteRow"_s));
+    QmlHarness::click(QmlHarness::find(page->window(), u"deleteRow"_s));
     QTRY_VERIFY(shown(page, u"deleteDialog"_s));
-    QVERIFY(!shown(page, u"moreMenuOverlay"_s));
+    QTRY_VERIFY(!shown(page->window(), u"deleteRow"_s));
     QTest::qWait(100);
     QVERIFY(QmlHarness::grab(page->window(), output(u"meeting-page-delete.png"_s)));
     QmlHarness::click(QmlHarness::find(page, u"cancelDelete"_s));
@@ -172,7 +202,7 @@ void PageViewTests::pageWideAndNarrow()
     fixture.dock.setOpen(true);
     QTRY_COMPARE(model->paneSide(), u"rail"_s);
     QVERIFY(shown(page, u"transcriptRail"_s));
-    QVERIFY(!shown(page, u"transcriptPaneSlot"_s));
+    QVERIFY(!shown(page, u"transcriptPane"_s));
     QTest::qWait(200);
     QVERIFY(QmlHarness::grab(page->window(), output(u"meeting-page-rail.png"_s)));
     QmlHarness::click(QmlHarness::find(page, u"railHighlights"_s));
@@ -183,10 +213,84 @@ void PageViewTests::pageWideAndNarrow()
     // Fullscreen: the main pane alone, no sidebar.
     QmlHarness::click(QmlHarness::find(page, u"fullscreenToggle"_s));
     QTRY_COMPARE(model->paneSide(), u"none"_s);
-    QVERIFY(!shown(page, u"insightsSlot"_s));
-    QVERIFY(!shown(page, u"transcriptPaneSlot"_s));
+    QVERIFY(!shown(page, u"insightsSidebar"_s));
+    QVERIFY(!shown(page, u"transcriptPane"_s));
     QTest::qWait(200);
     QVERIFY(QmlHarness::grab(page->window(), output(u"meeting-page-fullscreen.png"_s)));
+
+    QVERIFY2(qml.warnings().isEmpty(), qPrintable(qml.warnings().join(u'\n')));
+}
+
+void PageViewTests::assembledPage_data()
+{
+    QTest::addColumn<QString>("uriId");
+    QTest::addColumn<QString>("dropdown"); // the toolbar button whose dropdown is opened
+    QTest::newRow("normal") << u"northwind-renewal"_s << u"styleButton"_s;
+    QTest::newRow("long day") << u"q3-planning-day"_s << u"styleButton"_s;
+    QTest::newRow("versions") << u"launch-readiness-review"_s << u"versionButton"_s;
+}
+
+void PageViewTests::assembledPage()
+{
+    // The whole page as the window shows it: the sidebar, the main pane with its pickers and
+    // tabs, the transcript pane; wide and narrow, a dropdown open, the notes tab.
+    QFETCH(QString, uriId);
+    QFETCH(QString, dropdown);
+    WindowFixture fixture;
+    LocalService::addLongMeetingDemo(*fixture.service);
+    LocalService::addVersionDemoMeeting(*fixture.service);
+    QmlHarness qml;
+    qml.engine().addImportPath(u"qrc:/"_s);
+    QQuickItem *page = openPage(fixture, qml, uriId);
+    QVERIFY(page);
+    MeetingPageModel *model = pageModel(page);
+    QTRY_VERIFY_WITH_TIMEOUT(model->model()->hasDetail() && !model->model()->loading(), 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(
+        model->model()->transcriptState() == MeetingDetailModel::TranscriptState::Ready, 20000);
+    for (const QString &part :
+         {u"insightsSidebar"_s, u"transcriptPane"_s, u"notesSummary"_s, u"summaryTabContent"_s})
+        QVERIFY2(shown(page, part), qPrintable(part));
+    model->setInsightsCollapsed(false); // a stored preference an earlier page may have set
+    const QString name = u"assembled-%1"_s.arg(uriId);
+    QTest::qWait(300);
+    QVERIFY(QmlHarness::grab(page->window(), output(name + u"-wide.png"_s)));
+
+    // A dropdown open over the page; a click elsewhere only closes it, and the More menu opened
+    // next stands alone.
+    QQuickItem *button = QmlHarness::find(page, dropdown);
+    QTRY_VERIFY(button && button->isVisible());
+    QmlHarness::click(button);
+    const QString layer = dropdown == u"styleButton"_s ? u"styleDropdown"_s : u"versionDropdown"_s;
+    QTRY_VERIFY(shown(page, layer));
+    QTest::qWait(150);
+    QVERIFY(QmlHarness::grab(page->window(), output(name + u"-dropdown.png"_s)));
+    QmlHarness::click(QmlHarness::find(page, u"moreButton"_s));
+    QTRY_VERIFY(!shown(page, layer));
+    QVERIFY(!model->property("showMoreMenu").toBool());
+    QmlHarness::click(QmlHarness::find(page, u"moreButton"_s));
+    QTRY_VERIFY(shown(page->window(), u"deleteRow"_s));
+    QTest::keyClick(page->window(), Qt::Key_Escape);
+    QTRY_VERIFY(!model->property("showMoreMenu").toBool());
+
+    // The notes tab.
+    model->setMainTab(u"prep"_s);
+    QTRY_VERIFY(shown(page, u"notesTabContent"_s));
+    QTRY_VERIFY(shown(page, u"notesToolbar"_s));
+    QTest::qWait(200);
+    QVERIFY(QmlHarness::grab(page->window(), output(name + u"-notes.png"_s)));
+    model->setMainTab(u"summary"_s);
+
+    // Narrow.
+    fixture.app->chrome()->setWindowWidth(980);
+    page->window()->resize(980, 700);
+    QTRY_COMPARE(page->width(), 980.0);
+    QTRY_VERIFY(model->insightsCollapsed());
+    QTest::qWait(300);
+    QVERIFY(QmlHarness::grab(page->window(), output(name + u"-narrow.png"_s)));
+    QmlHarness::click(QmlHarness::find(page, dropdown));
+    QTRY_VERIFY(shown(page, layer));
+    QTest::qWait(150);
+    QVERIFY(QmlHarness::grab(page->window(), output(name + u"-narrow-dropdown.png"_s)));
 
     QVERIFY2(qml.warnings().isEmpty(), qPrintable(qml.warnings().join(u'\n')));
 }
@@ -253,8 +357,8 @@ Item {
     // A confirmed delete leaves once the service has removed the meeting.
     QQuickItem *page = open();
     QmlHarness::click(QmlHarness::find(page, u"moreButton"_s));
-    QTRY_VERIFY(shown(page, u"deleteRow"_s));
-    QmlHarness::click(QmlHarness::find(page, u"deleteRow"_s));
+    QTRY_VERIFY(shown(scene->window(), u"deleteRow"_s));
+    QmlHarness::click(QmlHarness::find(scene->window(), u"deleteRow"_s));
     QTRY_VERIFY(shown(page, u"confirmDelete"_s));
     QmlHarness::click(QmlHarness::find(page, u"confirmDelete"_s));
     QTRY_VERIFY_WITH_TIMEOUT(!QmlHarness::find(scene, u"meetingPage"_s), 10000);

@@ -249,22 +249,25 @@ void PickerRulesTests::recordingRows()
 void PickerRulesTests::recordingListLeavesOutDiscarded()
 {
     ReviewDetail detail;
-    for (const char *id : {"a", "b", "c"}) {
+    for (const char *id : {"a", "b", "c", "d"}) {
         ReviewRecording r;
         r.id = QLatin1String(id);
         detail.recordings.append(r);
     }
     detail.recordings[1].status = u"discarded"_s;
     detail.recordings[2].status = u"failed"_s;
+    detail.recordings[3].status = u"Recorded"_s; // listed, but only "recorded" counts as usable
     // The primary one is discarded: nothing is marked.
     detail.primaryRecordingId = u"b"_s;
     const QList<PickerRow> rows = RecordingRows::rows(detail, std::nullopt);
-    QCOMPARE(rows.size(), 2);
+    QCOMPARE(rows.size(), 3);
     QCOMPARE(rows.at(0).id, u"a"_s);
     QCOMPARE(rows.at(1).id, u"c"_s);
+    QCOMPARE(rows.at(2).id, u"d"_s);
     QVERIFY(!rows.at(0).selected && !rows.at(1).selected);
     QCOMPARE(RecordingRows::usableCount(detail), 1);
     QVERIFY(RecordingRows::rows(std::nullopt, std::nullopt).isEmpty());
+    QCOMPARE(RecordingRows::usableCount(std::nullopt), 0);
 }
 
 // ---- Versions

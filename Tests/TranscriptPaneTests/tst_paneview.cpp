@@ -73,16 +73,25 @@ int builtBlocks(QQuickItem *list)
     return n;
 }
 
+// The scene, 1400 by 900, over the fixture's detail; null when it does not load (the harness
+// keeps the warnings).
+QQuickItem *loadScene(QmlHarness &qml, PaneTest::Fixture &f)
+{
+    qml.engine().addImportPath(u"qrc:/"_s);
+    QQuickItem *root = qml.loadItemFromData(scene, QSize(1400, 900));
+    if (root)
+        root->setProperty("detail", QVariant::fromValue(&f.detail));
+    return root;
+}
+
 } // namespace
 
 void TranscriptPaneViewTests::paneOverAMeeting()
 {
     PaneTest::Fixture f;
     QmlHarness qml;
-    qml.engine().addImportPath(u"qrc:/"_s);
-    QQuickItem *root = qml.loadItemFromData(scene, QSize(1400, 900));
+    QQuickItem *root = loadScene(qml, f);
     QVERIFY2(root, qPrintable(qml.warnings().join(u'\n')));
-    root->setProperty("detail", QVariant::fromValue(&f.detail));
     f.open(u"weekly-product-sync-0224"_s);
     QQuickItem *pane = QmlHarness::find(root, u"pane"_s);
     auto *model = pane->property("paneModel").value<TranscriptPaneModel *>();
@@ -130,10 +139,8 @@ void TranscriptPaneViewTests::longMeetingScrollsAndJumps()
 {
     PaneTest::Fixture f;
     QmlHarness qml;
-    qml.engine().addImportPath(u"qrc:/"_s);
-    QQuickItem *root = qml.loadItemFromData(scene, QSize(1400, 900));
+    QQuickItem *root = loadScene(qml, f);
     QVERIFY2(root, qPrintable(qml.warnings().join(u'\n')));
-    root->setProperty("detail", QVariant::fromValue(&f.detail));
     f.open(QString::fromLatin1(LocalService::longMeetingUriId));
     QQuickItem *pane = QmlHarness::find(root, u"pane"_s);
     auto *model = pane->property("paneModel").value<TranscriptPaneModel *>();

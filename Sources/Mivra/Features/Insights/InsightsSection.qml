@@ -91,7 +91,7 @@ Column {
         objectName: "sectionBody"
         visible: root.open
         width: root.width
-        height: visible ? body.childrenRect.height + 12 : 0
+        height: root.open ? body.childrenRect.height + 12 : 0
 
         Item {
             id: body

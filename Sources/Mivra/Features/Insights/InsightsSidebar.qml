@@ -122,15 +122,13 @@ Rectangle {
                     Repeater {
                         model: sidebar.speakers
 
-                        InsightsSpeakerCard {
+                        SpeakerStatCard {
                             required property string code
-                            required property var speaker
-                            required property bool expanded
+                            required speaker
+                            required expanded
 
                             objectName: "speakerCard-" + code
                             width: sections.width - 24
-                            record: speaker
-                            open: expanded
                             onToggled: sidebar.toggleSpeaker(code)
                         }
                     }

@@ -14,8 +14,9 @@ import Mivra.Meeting
 // either tab; the bar stays. The page keeps `tab` and changes it on `tabRequested`.
 //
 // A time link seeks `playback` when it is ready and then reports `seekRequested`, on which the
-// page scrolls the transcript. `notesFindingsBannerSlot` takes the findings banner (the page
-// fills it; it shows only in the personal scope while there are findings).
+// page scrolls the transcript. The page puts other modules' views into the `...Slot` items: the
+// findings banner (on either tab, above the notes only in the personal scope while there are
+// findings), the topic strips, the recordings card and the speaker suggestions banner.
 Column {
     id: root
 
@@ -28,6 +29,14 @@ Column {
     // For the notes editor's "@" menu and its ask action.
     property var mentionCandidates: []
     property bool askAvailable: false
+    // Where the page puts the other modules' views: the summary tab's (see SummaryTab) and, on
+    // the notes tab, the findings banner's.
+    readonly property Item suggestionsBannerSlot: summaryTab.suggestionsBannerSlot
+    readonly property Item workspaceTopicsSlot: summaryTab.workspaceTopicsSlot
+    readonly property Item personalTopicsSlot: summaryTab.personalTopicsSlot
+    readonly property Item findingsBannerSlot: summaryTab.findingsBannerSlot
+    readonly property Item recordingsSlot: summaryTab.recordingsSlot
+    readonly property Item notesFindingsBannerSlot: notesFindingsBannerSlot
 
     readonly property alias summary: summaryModel
     readonly property alias notes: notesModel
@@ -35,6 +44,11 @@ Column {
     signal tabRequested(string tab)
     signal seekRequested(real seconds)
     signal askMivra(string prompt)
+
+    // A command of the notes' formatting toolbar, for the editor.
+    function applyNotesCommand(name: string, address: string) {
+        editor.applyCommand(name, address);
+    }
 
     spacing: 24
 
@@ -75,6 +89,7 @@ Column {
     }
 
     SummaryTab {
+        id: summaryTab
         objectName: "summaryTabContent"
         width: root.width
         visible: !summaryModel.loading && root.tab === "summary"
@@ -88,6 +103,7 @@ Column {
         spacing: 16
 
         Item {
+            id: notesFindingsBannerSlot
             objectName: "notesFindingsBannerSlot"
             visible: notesModel.scope === "personal" && summaryModel.hasFindings
             width: root.width

@@ -9,15 +9,21 @@ import Mivra.Meeting
 //
 // The banners, the strips and the recordings card are other modules' views: the page puts them
 // into the `...Slot` items (each shows only under its own condition and is as tall as what it
-// holds). `summary.recordingsReview` is what the recordings card lists.
+// holds; one holding nothing of height takes no room). `summary.recordingsReview` is what the recordings card lists.
 Column {
     id: root
 
     required property MeetingSummaryModel summary
+    readonly property Item suggestionsBannerSlot: suggestionsBannerSlot
+    readonly property Item workspaceTopicsSlot: workspaceTopicsSlot
+    readonly property Item personalTopicsSlot: personalTopicsSlot
+    readonly property Item findingsBannerSlot: findingsBannerSlot
+    readonly property Item recordingsSlot: recordingsSlot
 
     spacing: 24
 
     Item {
+        id: suggestionsBannerSlot
         objectName: "suggestionsBannerSlot"
         visible: root.summary.hasSpeakerSuggestions
         width: root.width
@@ -26,6 +32,7 @@ Column {
 
     // Title "Workspace topics", the detail's `topicHits.team`; seeks through `summary.seek`.
     Item {
+        id: workspaceTopicsSlot
         objectName: "workspaceTopicsSlot"
         width: root.width
         height: childrenRect.height
@@ -33,12 +40,14 @@ Column {
 
     // Title "Your topics", the detail's `topicHits.personal`.
     Item {
+        id: personalTopicsSlot
         objectName: "personalTopicsSlot"
         width: root.width
         height: childrenRect.height
     }
 
     Item {
+        id: findingsBannerSlot
         objectName: "findingsBannerSlot"
         visible: root.summary.hasFindings
         width: root.width
@@ -46,6 +55,7 @@ Column {
     }
 
     Item {
+        id: recordingsSlot
         objectName: "recordingsSlot"
         width: root.width
         height: childrenRect.height

@@ -1,6 +1,10 @@
 import QtQuick
+import Mivra.Home
+import Mivra.Insights
 import Mivra.Kit
+import Mivra.Meeting
 import Mivra.MeetingPage
+import Mivra.NotesEditor
 import Mivra.Playback
 
 // The page's left pane: one scrolling column at most 800 points wide (header rows, the
@@ -10,10 +14,8 @@ Item {
     id: root
 
     required property MeetingPageModel page
-    readonly property Item styleButton: toolbar.styleButton
-    readonly property Item recordingButton: toolbar.recordingButton
-    readonly property Item versionButton: toolbar.versionButton
-    readonly property Item moreButton: toolbar.moreButton
+    // The area the toolbar's dropdowns lie over (the page).
+    property Item overlayParent
 
     signal downloadDialogRequested
 
@@ -110,44 +112,26 @@ Item {
                 id: toolbar
                 width: column.width
                 page: root.page
+                overlayParent: root.overlayParent
             }
             Item {
                 width: 1
                 height: 22
             }
 
-            // The assistant's findings (FindingsBanner { detail }): notes tab, personal scope.
-            Item {
-                objectName: "findingsBannerSlot"
+            // The notes and summary tabs (the strips, banners and recordings card below go into
+            // their slots). A time link there seeks the recording itself; the page then scrolls
+            // the transcript.
+            NotesSummaryTabs {
+                id: notesSummary
+                objectName: "notesSummary"
                 width: column.width
-                visible: root.page.mainTab === "prep" && root.page.prep.scope === "personal"
-                         && root.page.model.assistantFindings.length > 0
-            }
-            // The notes and summary tabs (NotesSummaryTabs { detail; prep; playback; tab }),
-            // with the topic strips (TopicTrackerStrip { detail }) of the summary tab.
-            Item {
-                objectName: "topicStripSlot"
-                width: column.width
-                visible: root.page.mainTab === "summary" && !root.page.model.loading
-            }
-            Item {
-                id: notesSummarySlot
-                objectName: "notesSummarySlot"
-                width: column.width
-                property string tab: root.page.mainTab
-                function requestTab(tab) {
-                    root.page.mainTab = tab
-                }
-            }
-            Item {
-                objectName: "loadingSpinner"
-                visible: root.page.model.loading
-                width: column.width
-                height: 16 + 160
-                MvSpinner {
-                    anchors.centerIn: parent
-                    running: parent.visible
-                }
+                detail: root.page.model
+                prep: root.page.prep
+                playback: root.page.playback
+                tab: root.page.mainTab
+                onTabRequested: tab => root.page.mainTab = tab
+                onSeekRequested: seconds => root.page.scrollTranscriptTo(seconds)
             }
 
             Item {
@@ -169,13 +153,46 @@ Item {
     }
 
     // The notes' formatting toolbar floats over the bottom of the column on the notes tab.
-    Item {
-        objectName: "notesToolbarSlot"
+    PrepToolbar {
+        objectName: "notesToolbar"
         visible: root.page.mainTab === "prep" && !root.page.model.loading && root.page.prep.loaded
         anchors.horizontalCenter: scroll.horizontalCenter
         anchors.bottom: scroll.bottom
         anchors.bottomMargin: 14
         enabled: !root.page.prep.switchingScope
+        onCommand: (name, address) => notesSummary.applyNotesCommand(name, address)
+    }
+
+    // The views of other modules the notes and summary tabs place.
+    FindingsBanner {
+        parent: notesSummary.findingsBannerSlot
+        width: parent ? parent.width : 0
+        detail: root.page.model
+    }
+    FindingsBanner {
+        parent: notesSummary.notesFindingsBannerSlot
+        width: parent ? parent.width : 0
+        detail: root.page.model
+    }
+    TopicTrackerStrip {
+        parent: notesSummary.workspaceTopicsSlot
+        width: parent ? parent.width : 0
+        detail: root.page.model
+        family: "team"
+        onSeekRequested: seconds => notesSummary.summary.seek(seconds)
+    }
+    TopicTrackerStrip {
+        parent: notesSummary.personalTopicsSlot
+        width: parent ? parent.width : 0
+        detail: root.page.model
+        family: "personal"
+        onSeekRequested: seconds => notesSummary.summary.seek(seconds)
+    }
+    RecordingsSectionView {
+        parent: notesSummary.recordingsSlot
+        width: parent ? parent.width : 0
+        height: visible ? implicitHeight : 0
+        review: notesSummary.summary.recordingsReview
     }
 
     PlaybackBar {

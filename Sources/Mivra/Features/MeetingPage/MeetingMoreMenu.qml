@@ -1,19 +1,25 @@
 import QtQuick
 import Mivra.Kit
 import Mivra.MeetingPage
+import Mivra.MeetingPickers
 
-// The More menu's rows: "Reprocess meeting" (only with --enable-reprocess) and "Delete meeting".
-DropdownPanel {
+// The More menu under its button (its parent): "Reprocess meeting" (only with --enable-reprocess)
+// and "Delete meeting".
+DropdownPopover {
     id: root
 
     required property MeetingPageModel page
 
-    panelWidth: 176
+    // Its right edge under the button's (the button ends the toolbar), kept 8 inside the window.
+    x: root.parent ? root.parent.width - root.width : 0
+    margins: 8
+    presented: root.page.showMoreMenu
+    onDismissed: root.page.showMoreMenu = false
 
     DropdownMenuRow {
         objectName: "reprocessRow"
         visible: root.page.reprocessEnabled
-        width: parent.width
+        width: root.availableWidth
         iconName: "refresh-cw"
         label: root.page.reprocessing ? "Reprocessing..." : "Reprocess meeting"
         tint: Pelto.text
@@ -25,7 +31,7 @@ DropdownPanel {
     }
     DropdownMenuRow {
         objectName: "deleteRow"
-        width: parent.width
+        width: root.availableWidth
         iconName: "trash-2"
         label: "Delete meeting"
         tint: MvPalette.red600

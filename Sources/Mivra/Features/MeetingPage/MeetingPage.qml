@@ -1,12 +1,13 @@
 import QtQuick
 import Mivra.App
+import Mivra.Insights
 import Mivra.Kit
 import Mivra.MeetingPage
+import Mivra.TranscriptPane
 
 // The page of one opened meeting: the insights sidebar, the main pane and, beside a draggable
 // divider, the transcript pane (or a folded rail while the Ask dock is open). It owns the
 // meeting's page model for as long as it is shown; another meeting gets another page.
-// Parts other modules build sit in the slots named "...Slot".
 Item {
     id: root
     objectName: "meetingPage"
@@ -21,10 +22,6 @@ Item {
         askDockOpen: App.askDock ? App.askDock.isOpen : false
     }
 
-    // What the slots' components report.
-    signal speakerSelectRequested(string speakerKey, Item anchor)
-    signal trackPhraseRequested(string phrase, Item anchor)
-
     Component.onDestruction: root.pageModel.leave()
 
     Rectangle {
@@ -35,20 +32,20 @@ Item {
     Row {
         anchors.fill: parent
 
-        // The insights sidebar (InsightsSidebar { detail; playback; collapsed }).
-        Item {
-            id: insightsSlot
-            objectName: "insightsSlot"
+        InsightsSidebar {
+            id: insights
+            objectName: "insightsSidebar"
             visible: !root.pageModel.fullscreen
             width: visible ? (root.pageModel.insightsCollapsed ? 48 : 288) : 0
             height: parent.height
-            property bool collapsed: root.pageModel.insightsCollapsed
-            function toggleCollapsed() {
-                root.pageModel.insightsCollapsed = !root.pageModel.insightsCollapsed
-            }
+            detail: root.pageModel.model
+            playback: root.pageModel.playback
+            collapsed: root.pageModel.insightsCollapsed
+            onCollapseToggled: root.pageModel.insightsCollapsed = !root.pageModel.insightsCollapsed
+            onSeekRequested: seconds => root.pageModel.jumpToTranscript(seconds)
         }
         Rectangle {
-            visible: insightsSlot.visible
+            visible: insights.visible
             width: visible ? 1 : 0
             height: parent.height
             color: MvPalette.gray200
@@ -57,7 +54,7 @@ Item {
         Item {
             id: area
             objectName: "twoPaneArea"
-            width: root.width - insightsSlot.width - (insightsSlot.visible ? 1 : 0)
+            width: root.width - insights.width - (insights.visible ? 1 : 0)
             height: parent.height
 
             MeetingMainPane {
@@ -66,6 +63,7 @@ Item {
                 width: root.pageModel.mainPaneWidth
                 height: parent.height
                 page: root.pageModel
+                overlayParent: root
                 onDownloadDialogRequested: root.pageModel.showDownloadDialog = true
             }
 
@@ -98,18 +96,46 @@ Item {
                 }
             }
 
-            // The transcript pane (TranscriptPane { detail; playback; tab }).
-            Item {
-                id: transcriptPaneSlot
-                objectName: "transcriptPaneSlot"
+            // The transcript pane and, over it, the one track-phrase card. The segment editor,
+            // the speaker suggestions banner and the speaker picker are the naming module's.
+            TranscriptPane {
+                id: transcriptPane
+                objectName: "transcriptPane"
                 visible: root.pageModel.paneSide === "transcript"
                 x: divider.x + divider.width
                 width: Math.max(0, area.width - x)
                 height: parent.height
-                property string tab: root.pageModel.transcriptTab
-                property string scrollTarget: root.pageModel.scrollTarget
-                function requestTab(tab) {
-                    root.pageModel.transcriptTab = tab
+                detail: root.pageModel.model
+                playback: root.pageModel.playback
+                tab: root.pageModel.transcriptTab
+                onTabRequested: tab => root.pageModel.transcriptTab = tab
+                onSeekRequested: seconds => {
+                    if (seconds !== undefined)
+                        root.pageModel.jumpToTranscript(seconds)
+                }
+                onTrackPhraseRequested: (phrase, anchor) => trackPopover.openFor(phrase, anchor)
+                onTrackPopoverDismissRequested: trackPopover.close()
+            }
+            TrackPhrasePopover {
+                id: trackPopover
+                x: transcriptPane.x
+                width: transcriptPane.width
+                height: parent.height
+                visible: transcriptPane.visible && trackPopover.track.shown
+                detail: root.pageModel.model
+                onVisibleChanged: {
+                    if (visible)
+                        return
+                    trackPopover.close()
+                    transcriptPane.trackPopoverClosed()
+                }
+            }
+            // A jump (a time link, a marker, a search hit) scrolls the transcript to its block.
+            Connections {
+                target: root.pageModel
+                function onScrollTargetChanged() {
+                    if (root.pageModel.scrollTarget !== "")
+                        transcriptPane.jumpToGroup(root.pageModel.scrollTarget)
                 }
             }
 
@@ -128,49 +154,6 @@ Item {
                 height: parent.height
                 page: root.pageModel
             }
-        }
-    }
-
-    // The toolbar's three dropdown panels, each under its button (filled by the pickers).
-    MeetingPickerOverlay {
-        objectName: "stylePickerOverlay"
-        anchors.fill: parent
-        open: root.pageModel.showStyleMenu
-        anchorItem: mainPane.styleButton
-        panelWidth: 320
-        slotName: "stylePickerSlot"
-        onDismissed: root.pageModel.showStyleMenu = false
-    }
-    MeetingPickerOverlay {
-        objectName: "recordingPickerOverlay"
-        anchors.fill: parent
-        open: root.pageModel.showRecordingMenu && root.pageModel.showRecordingButton
-        anchorItem: mainPane.recordingButton
-        panelWidth: 340
-        slotName: "recordingPickerSlot"
-        onDismissed: root.pageModel.showRecordingMenu = false
-    }
-    MeetingPickerOverlay {
-        objectName: "versionPickerOverlay"
-        anchors.fill: parent
-        open: root.pageModel.showVersionMenu && root.pageModel.showVersionButton
-        anchorItem: mainPane.versionButton
-        panelWidth: 340
-        slotName: "versionPickerSlot"
-        onDismissed: root.pageModel.showVersionMenu = false
-    }
-
-    MeetingPickerOverlay {
-        objectName: "moreMenuOverlay"
-        anchors.fill: parent
-        open: root.pageModel.showMoreMenu
-        anchorItem: mainPane.moreButton
-        panelWidth: 176
-        slotName: "moreMenu"
-        onDismissed: root.pageModel.showMoreMenu = false
-
-        MeetingMoreMenu {
-            page: root.pageModel
         }
     }
 

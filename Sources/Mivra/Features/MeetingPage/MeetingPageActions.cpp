@@ -172,51 +172,6 @@ bool MeetingPageModel::openExternal(const QUrl &url) const
 
 // ---- Toolbar
 
-QVariantList MeetingPageModel::filteredStyleGroups() const
-{
-    QVariantList groups;
-    for (const MeetingPageRules::StyleGroup &group :
-         MeetingPageRules::filteredStyleGroups(m_styleQuery)) {
-        QVariantList items;
-        for (const MeetingPageRules::StyleItem &item : group.items)
-            items << QVariantMap{{u"label"_s, item.label}, {u"value"_s, item.value}};
-        groups << QVariantMap{{u"name"_s, group.name}, {u"items"_s, items}};
-    }
-    return groups;
-}
-
-QString MeetingPageModel::currentStyleLabel() const
-{
-    return MeetingPageRules::styleLabel(m_model->currentStyle());
-}
-
-bool MeetingPageModel::canChangeStyle() const
-{
-    return MeetingPageRules::canChangeStyle(status(), m_model->isViewingPinnedVersion());
-}
-
-bool MeetingPageModel::contentFinal() const
-{
-    return m_model->liveSource() == MeetingDetailModel::LiveSource::None ||
-           (m_model->finalSummaryLoaded() && m_model->finalTranscriptLoaded());
-}
-
-bool MeetingPageModel::showRecordingButton() const
-{
-    return MeetingPageRules::usableRecordingCount(m_model->detail()) >= 2 && contentFinal();
-}
-
-bool MeetingPageModel::showVersionButton() const
-{
-    return m_model->versions().size() >= 2 && contentFinal();
-}
-
-QString MeetingPageModel::selectedVersionLabel() const
-{
-    return MeetingPageRules::selectedVersionLabel(m_model->selectedVersionId(),
-                                                  m_model->versions());
-}
-
 bool MeetingPageModel::showJoinButton() const
 {
     const std::optional<QString> detailLink =
@@ -229,45 +184,10 @@ bool MeetingPageModel::showOverlayButton() const
     return m_model->isRemoteLive();
 }
 
-void MeetingPageModel::toggleStyleMenu()
-{
-    m_showMoreMenu = false;
-    m_showStyleMenu = !m_showStyleMenu;
-    if (m_showStyleMenu) {
-        m_styleQuery.clear();
-        m_styleSearchFocused = true;
-    }
-    Q_EMIT viewStateChanged();
-}
-
-void MeetingPageModel::toggleRecordingMenu()
-{
-    m_showMoreMenu = m_showStyleMenu = m_showVersionMenu = false;
-    m_showRecordingMenu = !m_showRecordingMenu;
-    Q_EMIT viewStateChanged();
-}
-
-void MeetingPageModel::toggleVersionMenu()
-{
-    m_showMoreMenu = m_showStyleMenu = m_showRecordingMenu = false;
-    m_showVersionMenu = !m_showVersionMenu;
-    Q_EMIT viewStateChanged();
-}
-
 void MeetingPageModel::openMoreMenu()
 {
-    m_showStyleMenu = false;
     m_showMoreMenu = true;
     Q_EMIT viewStateChanged();
-}
-
-void MeetingPageModel::chooseStyle(const QString &style)
-{
-    m_showStyleMenu = false;
-    Q_EMIT viewStateChanged();
-    setMainTab(u"summary"_s);
-    if (canChangeStyle())
-        m_model->changeStyle(style);
 }
 
 void MeetingPageModel::openActionItems()
@@ -310,7 +230,7 @@ void MeetingPageModel::copySummary()
 
 void MeetingPageModel::openMeetingSettings()
 {
-    m_showStyleMenu = m_showMoreMenu = false;
+    m_showMoreMenu = false;
     Q_EMIT viewStateChanged();
     if (!m_app || m_review.uriId.isEmpty())
         return;

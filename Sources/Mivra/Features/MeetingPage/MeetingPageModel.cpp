@@ -227,6 +227,13 @@ void MeetingPageModel::jumpToTranscript(double seconds)
         return;
     if (m_playback->ready())
         m_playback->seek(seconds);
+    scrollTranscriptTo(seconds);
+}
+
+void MeetingPageModel::scrollTranscriptTo(double seconds)
+{
+    if (!std::isfinite(seconds))
+        return;
     std::optional<QString> target =
         MeetingPageRules::scrollTargetFor(m_model->transcript(), seconds);
     // The pane scrolls on every jump, also to the group it scrolled to last time.

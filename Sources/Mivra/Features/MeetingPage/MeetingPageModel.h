@@ -72,16 +72,9 @@ class MeetingPageModel : public QObject {
     Q_PROPERTY(QString titleDraft MEMBER m_titleDraft NOTIFY viewStateChanged)
     Q_PROPERTY(bool savingTitle READ savingTitle NOTIFY viewStateChanged)
     Q_PROPERTY(bool canSaveTitle READ canSaveTitle NOTIFY viewStateChanged)
-    // The toolbar's dropdowns and menu, and the style search.
-    Q_PROPERTY(bool showStyleMenu MEMBER m_showStyleMenu NOTIFY viewStateChanged)
-    Q_PROPERTY(QString styleQuery MEMBER m_styleQuery NOTIFY viewStateChanged)
-    Q_PROPERTY(bool styleSearchFocused MEMBER m_styleSearchFocused NOTIFY viewStateChanged)
-    Q_PROPERTY(bool showRecordingMenu MEMBER m_showRecordingMenu NOTIFY viewStateChanged)
-    Q_PROPERTY(bool showVersionMenu MEMBER m_showVersionMenu NOTIFY viewStateChanged)
+    // The toolbar's More menu (the pickers keep their own dropdowns).
     Q_PROPERTY(bool showMoreMenu MEMBER m_showMoreMenu NOTIFY viewStateChanged)
     Q_PROPERTY(bool copied READ copied NOTIFY viewStateChanged)
-    // {name, items: [{label, value}]} each, for the style dropdown.
-    Q_PROPERTY(QVariantList filteredStyleGroups READ filteredStyleGroups NOTIFY viewStateChanged)
 
     // What the header shows.
     Q_PROPERTY(QString breadcrumbTitle READ breadcrumbTitle NOTIFY meetingChanged)
@@ -96,11 +89,6 @@ class MeetingPageModel : public QObject {
     Q_PROPERTY(QString recordedBy READ recordedBy NOTIFY meetingChanged)
     Q_PROPERTY(bool fromExtension READ fromExtension NOTIFY meetingChanged)
     // What the toolbar shows.
-    Q_PROPERTY(QString currentStyleLabel READ currentStyleLabel NOTIFY meetingChanged)
-    Q_PROPERTY(bool canChangeStyle READ canChangeStyle NOTIFY meetingChanged)
-    Q_PROPERTY(bool showRecordingButton READ showRecordingButton NOTIFY meetingChanged)
-    Q_PROPERTY(bool showVersionButton READ showVersionButton NOTIFY meetingChanged)
-    Q_PROPERTY(QString selectedVersionLabel READ selectedVersionLabel NOTIFY meetingChanged)
     Q_PROPERTY(bool showJoinButton READ showJoinButton NOTIFY meetingChanged)
     Q_PROPERTY(bool showOverlayButton READ showOverlayButton NOTIFY meetingChanged)
     // What the main pane shows: the recording's notice (empty for none), the video row, the
@@ -197,7 +185,6 @@ public:
     bool savingTitle() const { return m_savingTitle; }
     bool canSaveTitle() const;
     bool copied() const { return m_copied; }
-    QVariantList filteredStyleGroups() const;
 
     QString breadcrumbTitle() const;
     bool isPrivate() const { return m_review.isPrivate(); }
@@ -208,11 +195,6 @@ public:
     QString meetingDateText() const;
     QString recordedBy() const;
     bool fromExtension() const;
-    QString currentStyleLabel() const;
-    bool canChangeStyle() const;
-    bool showRecordingButton() const;
-    bool showVersionButton() const;
-    QString selectedVersionLabel() const;
     bool showJoinButton() const;
     bool showOverlayButton() const;
     QString recordingNotice() const;
@@ -231,6 +213,8 @@ public:
     Q_INVOKABLE void dragDivider(double x, double width);
     // Seeks the recording (when it is ready) and scrolls the transcript to `seconds`.
     Q_INVOKABLE void jumpToTranscript(double seconds);
+    // Scrolls the transcript to `seconds` only (the caller has seeked the recording itself).
+    Q_INVOKABLE void scrollTranscriptTo(double seconds);
 
     // ---- Header
     Q_INVOKABLE void startEditingTitle();
@@ -241,12 +225,7 @@ public:
     Q_INVOKABLE void openCalendar();
 
     // ---- Toolbar
-    Q_INVOKABLE void toggleStyleMenu();
-    Q_INVOKABLE void toggleRecordingMenu();
-    Q_INVOKABLE void toggleVersionMenu();
     Q_INVOKABLE void openMoreMenu();
-    // A style chosen in the style dropdown: it closes, the summary tab shows, the style applies.
-    Q_INVOKABLE void chooseStyle(const QString &style);
     Q_INVOKABLE void openActionItems();
     Q_INVOKABLE void join();
     Q_INVOKABLE void copySummary();
@@ -305,7 +284,6 @@ private:
     void setErrorLine(const QString &text);
     bool openExternal(const QUrl &url) const;
     ReviewStatus status() const;
-    bool contentFinal() const;
     static void revealInFileManager(const QString &path);
     void selectionMayHaveChanged();
     UserDefaults &defaults() const;
@@ -345,11 +323,6 @@ private:
     bool m_isEditingTitle = false;
     QString m_titleDraft;
     bool m_savingTitle = false;
-    bool m_showStyleMenu = false;
-    QString m_styleQuery;
-    bool m_styleSearchFocused = false;
-    bool m_showRecordingMenu = false;
-    bool m_showVersionMenu = false;
     bool m_showMoreMenu = false;
     bool m_copied = false;
     QString m_errorLine;

@@ -7,7 +7,6 @@
 #include "API/Models/LiveSummary.h"
 #include "API/Models/Review.h"
 #include "API/Models/ReviewDetail.h"
-#include "MeetingDetail/MeetingVersions.h"
 #include "Transcript/TranscriptGroups.h"
 
 #include <QDateTime>
@@ -56,36 +55,6 @@ QUrl dashboardUrl(const QUrl &dashboard, const QString &uriId);
 std::optional<QUrl> externalUrl(const QString &text);
 
 // ---- Toolbar
-
-struct StyleItem {
-    QString label;
-    QString value;
-};
-struct StyleGroup {
-    QString name;
-    QList<StyleItem> items;
-};
-const QList<StyleGroup> &styleGroups();
-// Groups whose items' labels hold the trimmed, lower-cased query; all of them for a blank query.
-QList<StyleGroup> filteredStyleGroups(const QString &query);
-// The label of a style value; "General Summary" for one outside the table.
-QString styleLabel(const QString &value);
-// A style can change unless the meeting is still being processed (or failed), and only while
-// the pinned version is shown.
-bool canChangeStyle(ReviewStatus status, bool viewingPinnedVersion);
-// The meeting's recordings with status exactly "recorded".
-int usableRecordingCount(const std::optional<ReviewDetail> &detail);
-
-struct NumberedVersion {
-    int number = 0;
-    MeetingVersion version;
-};
-// Oldest first numbered 1, 2, ... (a missing date counts as the most distant past; ties keep
-// their order); returned newest first.
-QList<NumberedVersion> numberedVersions(const QList<MeetingVersion> &versions);
-// "Version <n>" for the selected version, "Versions" when none is selected or it is not listed.
-QString selectedVersionLabel(const std::optional<QString> &selectedId,
-                             const QList<MeetingVersion> &versions);
 
 // The call link the join button opens: the detail's, else the listed meeting's, shown only for
 // the statuses that accept joining and only when it is an http(s) address.

@@ -1,79 +1,79 @@
 import QtQuick
 import Mivra.Kit
 import Mivra.MeetingPage
+import Mivra.MeetingPickers
 
-// The row under the header: summary style, recording, summary version, action items, join,
-// overlay, copy summary, meeting settings and the More menu. Controls wrap onto a second line
+// The row under the header: summary style, recording, summary version (the pickers, each with its
+// dropdown over `overlayParent`), action items, join, overlay, copy summary, meeting settings and
+// the More menu. One open dropdown or menu closes the others. Controls wrap onto a second line
 // when the pane is narrow.
 Item {
     id: root
 
     required property MeetingPageModel page
-    readonly property Item styleButton: style
-    readonly property Item recordingButton: recording
-    readonly property Item versionButton: version
+    // The area the dropdowns lie over (the page).
+    property Item overlayParent
     readonly property Item moreButton: more
 
     implicitHeight: flow.implicitHeight
     height: implicitHeight
+
+    // Closes every dropdown but `keep`'s, and the More menu unless it is the one kept.
+    function closeOthers(keep) {
+        for (const picker of [style, recording, version]) {
+            if (picker !== keep)
+                picker.close()
+        }
+        if (keep !== more)
+            root.page.showMoreMenu = false
+    }
 
     Flow {
         id: flow
         width: parent.width
         spacing: 12
 
-        MeetingToolbarButton {
+        SummaryStylePicker {
             id: style
-            objectName: "styleButton"
-            iconName: "star"
-            label: root.page.currentStyleLabel
-            enabled: root.page.canChangeStyle
-            opacity: enabled ? 1 : 0.5
-            z: root.page.showStyleMenu ? 100 : 0
-            onClicked: root.page.toggleStyleMenu()
+            detail: root.page.model
+            overlayParent: root.overlayParent
+            onOpened: root.closeOthers(style)
+            onSummaryTabRequested: root.page.mainTab = "summary"
         }
-        MeetingToolbarButton {
+        RecordingPicker {
             id: recording
-            objectName: "recordingButton"
-            visible: root.page.showRecordingButton
-            iconName: "audio-lines"
-            label: "Recording"
-            chevron: true
-            tip: "Recording"
-            z: root.page.showRecordingMenu ? 100 : 0
-            onClicked: root.page.toggleRecordingMenu()
+            detail: root.page.model
+            overlayParent: root.overlayParent
+            onOpened: root.closeOthers(recording)
         }
-        MeetingToolbarButton {
+        VersionPicker {
             id: version
-            objectName: "versionButton"
-            visible: root.page.showVersionButton
-            iconName: "history"
-            label: root.page.selectedVersionLabel
-            dot: !root.page.model.viewingPinnedVersion
-            chevron: true
-            tip: "Summary versions"
-            z: root.page.showVersionMenu ? 100 : 0
-            onClicked: root.page.toggleVersionMenu()
+            detail: root.page.model
+            overlayParent: root.overlayParent
+            onOpened: root.closeOthers(version)
         }
-        MeetingToolbarButton {
+        ToolbarDropdownButton {
             objectName: "actionItemsButton"
             iconName: "list-todo"
             label: "Action Items"
+            showChevron: false
             onClicked: root.page.openActionItems()
         }
-        MeetingToolbarButton {
+        ToolbarDropdownButton {
             objectName: "joinButton"
             visible: root.page.showJoinButton
             iconName: "video"
             label: "Join"
+            showChevron: false
             onClicked: root.page.join()
         }
-        MeetingToolbarButton {
+        ToolbarDropdownButton {
             objectName: "overlayButton"
             visible: root.page.showOverlayButton
             iconName: "app-window"
             label: "Overlay"
-            tip: "Open the floating live overlay for this meeting"
+            showChevron: false
+            toolTip: "Open the floating live overlay for this meeting"
             onClicked: root.page.overlayRequested()
         }
         Row {
@@ -97,7 +97,10 @@ Item {
                 iconSize: 15
                 inset: 7
                 tip: "Meeting settings"
-                onClicked: root.page.openMeetingSettings()
+                onClicked: {
+                root.closeOthers(null)
+                root.page.openMeetingSettings()
+            }
             }
             MeetingIconButton {
                 id: more
@@ -106,7 +109,15 @@ Item {
                 iconName: "ellipsis"
                 iconSize: 15
                 inset: 7
-                onClicked: root.page.openMoreMenu()
+                onClicked: {
+                    root.closeOthers(more)
+                    root.page.openMoreMenu()
+                }
+
+                MeetingMoreMenu {
+                    objectName: "moreMenu"
+                    page: root.page
+                }
             }
         }
     }

@@ -21,6 +21,8 @@ T.Popup {
     rightPadding: 5
     topPadding: 6
     bottomPadding: 6
+    // Focused while open, so Escape reaches it.
+    focus: true
     closePolicy: T.Popup.CloseOnEscape | T.Popup.CloseOnPressOutsideParent
     implicitHeight: implicitContentHeight + topPadding + bottomPadding
     onClosed: if (root.presented) root.dismissed()

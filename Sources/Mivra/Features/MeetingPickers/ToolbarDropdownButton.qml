@@ -1,8 +1,9 @@
 import QtQuick
 import Mivra.Kit
 
-// A toolbar button that opens a dropdown: a leading icon, its text, an optional amber dot and an
-// optional chevron, on a white rounded bordered plate 36 high. Disabled, it is drawn at half
+// A toolbar button (the meeting page's toolbar draws all its labelled buttons with it) that opens
+// a dropdown or acts at once: a leading icon, its text, an optional amber dot and an optional
+// chevron, on a white rounded bordered plate 36 high. Disabled, it is drawn at half
 // opacity.
 PointerButtonStyle {
     id: root
@@ -31,6 +32,7 @@ PointerButtonStyle {
         MvText {
             objectName: "buttonLabel"
             anchors.verticalCenter: parent.verticalCenter
+            visible: root.label !== ""
             text: root.label
             color: MvPalette.gray700
             font.pointSize: 13.5 * 0.75
@@ -65,7 +67,7 @@ PointerButtonStyle {
         Rectangle {
             anchors.fill: parent
             radius: 6
-            color: "white"
+            color: root.hovering ? MvPalette.gray50 : "white"
             border.width: 1
             border.color: MvPalette.gray200
         }

@@ -104,7 +104,10 @@ Rectangle {
                         objectName: "speakerName"
                         textFormat: Text.PlainText
                         anchors.verticalCenter: parent.verticalCenter
-                        width: parent.width - avatar.width - percent.width - chevron.width - 3 * 8
+                        // From the card's own facts, not the neighbours' laid-out widths.
+                        width: Math.max(0, headerColumn.width - avatar.width
+                                           - (root.hasPercent ? percent.implicitWidth : 0)
+                                           - (root.hasStatistics ? 13 : 0) - 3 * 8)
                         text: root.displayName
                         color: MvPalette.slate700
                         font.pointSize: 13.5 * 0.75
@@ -118,7 +121,7 @@ Rectangle {
                         textFormat: Text.PlainText
                         anchors.verticalCenter: parent.verticalCenter
                         visible: root.hasPercent
-                        width: visible ? implicitWidth : 0
+                        width: root.hasPercent ? implicitWidth : 0
                         text: root.hasPercent ? KitLogic.roundedInteger(root.speaker.talkTimePercent) + "%" : ""
                         color: MvPalette.gray700
                         font.pixelSize: 12
@@ -130,7 +133,7 @@ Rectangle {
                         objectName: "speakerChevron"
                         anchors.verticalCenter: parent.verticalCenter
                         visible: root.hasStatistics
-                        width: visible ? 13 : 0
+                        width: root.hasStatistics ? 13 : 0
                         name: "chevron-right"
                         size: 13
                         color: MvPalette.gray400
