@@ -94,7 +94,7 @@ void PageViewTests::pageWideAndNarrow()
     for (const QString &part : {u"insightsSidebar"_s, u"transcriptPane"_s, u"notesSummary"_s,
                                 u"splitDivider"_s, u"mainPane"_s, u"styleButton"_s})
         QVERIFY2(shown(page, part), qPrintable(part));
-    for (const QString &part : {u"videoSlot"_s, u"playbackBar"_s})
+    for (const QString &part : {u"inlineVideo"_s, u"playbackBar"_s})
         QVERIFY2(QmlHarness::find(page, part), qPrintable(part));
     QVERIFY(!QmlHarness::find(page, u"meetingDate"_s)->property("text").toString().isEmpty());
     QVERIFY(QmlHarness::find(page, u"meetingTitle"_s)

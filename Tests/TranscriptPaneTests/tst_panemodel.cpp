@@ -157,14 +157,6 @@ void TranscriptPaneModelTests::jumpToAHiddenBlockScrollsNowhere()
     QCOMPARE(jumps.count(), 0);
     QCOMPARE(pane.flashedGroup(), hidden);
     QCOMPARE(pane.query(), u"@ana"_s);
-    // Neighbours are those of the shown blocks.
-    QCOMPARE(pane.previousBlockId(0), QString());
-    QCOMPARE(pane.nextBlockId(pane.results()->count() - 1), QString());
-    if (pane.results()->count() > 1)
-        QCOMPARE(pane.nextBlockId(0),
-                 pane.results()
-                     ->data(pane.results()->index(1), TranscriptBlocksModel::BlockIdRole)
-                     .toString());
 }
 
 void TranscriptPaneModelTests::editToggleAndSpeakerSelect()

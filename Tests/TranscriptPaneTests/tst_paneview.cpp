@@ -113,13 +113,22 @@ void TranscriptPaneViewTests::paneOverAMeeting()
     QCOMPARE(model->query(), u"@Ana @Ortiz "_s);
     model->clearQuery();
 
-    // Editing: chips instead of labels.
+    // Editing: the segment editor in the blocks' place.
     QmlHarness::click(QmlHarness::find(root, u"editButton"_s));
     QVERIFY(f.detail.isEditingTranscript());
     settle();
-    QVERIFY(QmlHarness::find(root, u"speakerChip"_s)->isVisible());
+    QVERIFY(QmlHarness::find(root, u"segmentEditor"_s)->isVisible());
+    QVERIFY(!list->isVisible());
+    // A block's speaker chip opens the picker over the pane; leaving editing closes it.
+    QmlHarness::click(
+        QmlHarness::find(QmlHarness::find(root, u"segmentEditor"_s), u"speakerChip"_s));
+    settle();
+    QVERIFY(QmlHarness::find(root, u"speakerPicker"_s)->isVisible());
+    QVERIFY(!model->speakerSelectGroupId().isEmpty());
     QVERIFY(QmlHarness::grab(root->window(), output(u"transcript-pane-editing.png"_s)));
     QmlHarness::click(QmlHarness::find(root, u"editButton"_s));
+    settle();
+    QVERIFY(!QmlHarness::find(root, u"speakerPicker"_s)->isVisible());
 
     // Narrow, then the highlights tab.
     root->window()->resize(980, 700);

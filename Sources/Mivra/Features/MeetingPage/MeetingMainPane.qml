@@ -6,6 +6,7 @@ import Mivra.Meeting
 import Mivra.MeetingPage
 import Mivra.NotesEditor
 import Mivra.Playback
+import Mivra.SpeakerNaming
 
 // The page's left pane: one scrolling column at most 800 points wide (header rows, the
 // recording's notice or video, toolbar, the notes and summary tabs, the error line) and, under
@@ -59,7 +60,7 @@ Item {
                 color: MvPalette.gray700
                 Accessible.name: text
             }
-            // The inline video (InlineVideo { playback }), in a 16 : 9 frame on black.
+            // The inline video, in a 16 : 9 frame on black.
             Rectangle {
                 id: videoFrame
                 visible: root.page.showVideoRow
@@ -69,21 +70,10 @@ Item {
                 color: "black"
                 clip: true
 
-                Item {
-                    id: videoSlot
-                    objectName: "videoSlot"
+                InlineVideo {
+                    objectName: "inlineVideo"
                     anchors.fill: parent
-                    property bool playerReady: root.page.playback.ready && root.page.playback.isVideo
-                }
-                Rectangle {
-                    anchors.fill: parent
-                    radius: 8
-                    visible: !videoSlot.playerReady
-                    color: MvPalette.gray100
-                    MvSpinner {
-                        anchors.centerIn: parent
-                        running: parent.visible
-                    }
+                    playback: root.page.playback
                 }
             }
             Item {
@@ -164,6 +154,11 @@ Item {
     }
 
     // The views of other modules the notes and summary tabs place.
+    SpeakerSuggestionsBanner {
+        parent: notesSummary.suggestionsBannerSlot
+        width: parent ? parent.width : 0
+        detail: root.page.model
+    }
     FindingsBanner {
         parent: notesSummary.findingsBannerSlot
         width: parent ? parent.width : 0

@@ -1,8 +1,8 @@
 import QtQuick
 import Mivra.Kit
 
-// A block's speaker: the avatar (picture, else the initial on the speaker's colour), the name, a
-// mail mark when the speaker has an e-mail address, and a chevron on the editing chip.
+// A block's speaker: the avatar (picture, else the initial on the speaker's colour), the name and
+// a mail mark when the speaker has an e-mail address.
 Row {
     id: root
 
@@ -10,7 +10,6 @@ Row {
     property color speakerColor: MvPalette.slate500
     property string email
     property string picture
-    property bool chevron: false
     property real maxNameWidth: 200
 
     spacing: 7
@@ -72,12 +71,5 @@ Row {
             text: root.email
             visible: mailHover.hovered
         }
-    }
-    Lucide {
-        anchors.verticalCenter: parent.verticalCenter
-        visible: root.chevron
-        name: "chevron-down"
-        size: 12
-        color: MvPalette.gray400
     }
 }

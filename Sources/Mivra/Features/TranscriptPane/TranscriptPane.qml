@@ -4,32 +4,23 @@ import QtQuick.Controls.Basic as Basic
 import Mivra.Kit
 import Mivra.MeetingDetail
 import Mivra.Playback
+import Mivra.SpeakerNaming
 import Mivra.TranscriptPane
 
 // The meeting page's transcript pane: the Transcript and Highlights tabs, the edit toggle, the
 // search field with its speaker chips, and the speaker blocks (built only near the visible area),
-// which follow playback, jump and flash on request. The state is `paneModel`'s; the page keeps
-// the tab, places the segment editor (`editorComponent`), the suggestions banner
-// (`suggestionsBannerSlot`), the speaker picker and the track-phrase popover.
+// which follow playback, jump and flash on request; while editing, the segment editor takes the
+// blocks' place and its speaker chips open the speaker picker over the pane. The state is
+// `paneModel`'s; the page keeps the tab and places the track-phrase popover.
 Item {
     id: root
 
     required property MeetingDetailModel detail
     property MeetingPlaybackModel playback: null
     property string tab: "transcript"
-    // The segment editor the page provides: loaded in a block's `editorSlot` while editing, with
-    // the slot's blockId, previousBlockId and nextBlockId.
-    property Component editorComponent: null
-    // The speaker suggestions banner the page provides, shown above the blocks.
-    property Component suggestionsBannerComponent: null
     readonly property TranscriptPaneModel paneModel: paneState
 
     signal tabRequested(string tab)
-    // The speaker chip of a block was pressed: the key is the block's id, the anchor the block
-    // (the picker's top left goes 6 right and 6 down of the block's). The picker closes when
-    // `speakerSelectClosed` comes, and calls `closeSpeakerSelect()` when it is dismissed.
-    signal speakerSelectRequested(string speakerKey, Item anchor)
-    signal speakerSelectClosed()
     // A phrase was selected in a block: open the track-phrase popover at the anchor (an item over
     // the selection); close it on `trackPopoverDismissRequested` and report its own closing with
     // `trackPopoverClosed()`. Playback does not move the list while it is open.
@@ -50,9 +41,6 @@ Item {
     function trackPopoverClosed() {
         paneState.trackPopoverOpen = false
     }
-    function closeSpeakerSelect() {
-        paneState.closeSpeakerSelect()
-    }
 
     TranscriptPaneModel {
         id: paneState
@@ -64,7 +52,7 @@ Item {
         onTrackPopoverDismissRequested: root.trackPopoverDismissRequested()
         onSpeakerSelectGroupIdChanged: {
             if (speakerSelectGroupId === "")
-                root.speakerSelectClosed()
+                speakerPicker.close()
         }
         onFollowRequested: row => root.scrollToRow(row, ListView.Center)
         onJumpRequested: row => Qt.callLater(root.scrollToRow, row, ListView.Beginning)
@@ -262,25 +250,13 @@ Item {
         height: root.height - y
         clip: true
 
-        // The speaker suggestions banner (placed by the page) above the blocks.
-        Loader {
-            id: bannerSlot
-            objectName: "suggestionsBannerSlot"
-            x: 20
-            y: active ? 16 : 0
-            width: parent.width - 40
-            visible: list.visible
-            active: root.suggestionsBannerComponent !== null
-            sourceComponent: root.suggestionsBannerComponent
-        }
-
         ListView {
             id: list
             objectName: "transcriptList"
-            y: bannerSlot.active ? bannerSlot.y + bannerSlot.height : 0
             width: parent.width
-            height: parent.height - y
+            height: parent.height
             visible: root.tab === "transcript" && paneState.transcriptState === "ready"
+                     && !paneState.editing
             topMargin: 20
             bottomMargin: 60
             leftMargin: 20
@@ -298,21 +274,43 @@ Item {
                 width: list.width - list.leftMargin - list.rightMargin
                 pane: paneState
                 flashed: paneState.flashedGroup === block.blockId
-                isEditing: paneState.editing
-                isSelectOpen: paneState.speakerSelectGroupId === block.blockId
                 activeWordId: paneState.tracker.wordId
                 activeSegmentId: paneState.tracker.segmentId
-                previousBlockId: isEditing ? paneState.previousBlockId(block.index) : ""
-                nextBlockId: isEditing ? paneState.nextBlockId(block.index) : ""
-                editorComponent: root.editorComponent
-                onSpeakerChipClicked: anchor => {
-                    paneState.openSpeakerSelect(block.blockId)
-                    root.speakerSelectRequested(block.blockId, anchor)
-                }
                 onPhraseSelected: (phrase, anchor) => {
                     paneState.trackPopoverOpen = true
                     root.trackPhraseRequested(phrase, anchor)
                 }
+            }
+        }
+
+        // While editing: every block editable, built as it comes into view.
+        TranscriptSegmentEditor {
+            id: editor
+            objectName: "segmentEditor"
+            anchors.fill: parent
+            anchors.leftMargin: 20
+            anchors.rightMargin: 20
+            anchors.topMargin: 20
+            visible: root.tab === "transcript" && paneState.transcriptState === "ready"
+                     && paneState.editing
+            detail: root.detail
+            selectOpenBlockId: speakerPicker.openBlockId
+            onSpeakerSelectRequested: (blockId, anchor) => {
+                if (speakerPicker.openFor(blockId, anchor))
+                    paneState.openSpeakerSelect(blockId)
+            }
+            onSeekRequested: seconds => paneState.seekFromBlock(seconds)
+        }
+        // The speaker picker over the blocks; it closes with the end of editing.
+        SpeakerSelectPopover {
+            id: speakerPicker
+            objectName: "speakerPicker"
+            anchors.fill: parent
+            z: 10
+            detail: root.detail
+            onOpenedChanged: {
+                if (!opened)
+                    paneState.closeSpeakerSelect()
             }
         }
 

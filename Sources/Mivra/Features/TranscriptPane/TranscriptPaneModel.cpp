@@ -289,22 +289,6 @@ void TranscriptPaneModel::scrollStarted()
     dismissTrackPopover();
 }
 
-QString TranscriptPaneModel::previousBlockId(int row) const
-{
-    if (row <= 0 || row >= m_results->count())
-        return {};
-    return m_results->data(m_results->index(row - 1), TranscriptBlocksModel::BlockIdRole)
-        .toString();
-}
-
-QString TranscriptPaneModel::nextBlockId(int row) const
-{
-    if (row < 0 || row + 1 >= m_results->count())
-        return {};
-    return m_results->data(m_results->index(row + 1), TranscriptBlocksModel::BlockIdRole)
-        .toString();
-}
-
 QString TranscriptPaneModel::speakerPicture(const QString &code, const QString &name) const
 {
     if (!m_detail)

@@ -120,8 +120,6 @@ public:
     // The user started scrolling the list.
     Q_INVOKABLE void scrollStarted();
     // A block's neighbours among the shown blocks ("" at either end).
-    Q_INVOKABLE QString previousBlockId(int row) const;
-    Q_INVOKABLE QString nextBlockId(int row) const;
     // A block speaker's picture ("" for none) and e-mail ("" for none).
     Q_INVOKABLE QString speakerPicture(const QString &code, const QString &name) const;
     Q_INVOKABLE QString speakerEmail(const QString &code) const;
