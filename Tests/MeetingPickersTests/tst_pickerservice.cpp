@@ -246,11 +246,11 @@ void PickerServiceTests::choosesTheRecording()
     QCOMPARE(f.model.detail()->primaryRecordingId, std::optional<QString>(u"cap_launch_ext"_s));
     QCOMPARE(marks(recordings.rowList()).at(2), u"cap_launch_ext+check+Primary disabled"_s);
     QVERIFY(f.model.actionError().isEmpty());
-    // The service analyses the meeting again from that recording; opened again once it is
-    // ready, the meeting shows that recording's transcript and summary.
+    // The service analyses the meeting again from that recording; the open page follows it to
+    // ready on its own and shows that recording's transcript and summary.
     QTRY_COMPARE(f.stored(demo).value(u"status"_s).toString(), u"ready"_s);
-    TestSupport::await(f.model.load());
-    QCOMPARE(f.model.meetingStatus(), u"ready"_s);
+    QTRY_COMPARE_WITH_TIMEOUT(f.model.meetingStatus(), u"ready"_s, 10000);
+    QTRY_VERIFY(!f.model.loading());
     QCOMPARE(f.model.transcriptState(), MeetingDetailModel::TranscriptState::Ready);
     QVERIFY(f.model.hasSummary());
     QCOMPARE(marks(recordings.rowList()).at(2), u"cap_launch_ext+check+Primary disabled"_s);

@@ -546,6 +546,11 @@ QCoro::Task<void> MeetingDetailModel::selectRecording(QString recordingId)
             setFinalSummaryState(FinalSummaryState::Processing);
             setTranscriptState(TranscriptState::Loading);
             startFinalAssetPolling();
+            // The service works the meeting over again from the chosen recording: once its
+            // status moves on, the page loads what it made.
+            if (m_detail && m_detail->status != ReviewStatus::ready &&
+                m_detail->status != ReviewStatus::failed)
+                startStatusWatch();
         }
     } catch (...) {
         if (self && current(epoch))
