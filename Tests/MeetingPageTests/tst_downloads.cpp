@@ -30,8 +30,9 @@ const QString team = u"tm_lumen"_s;
 const QString meeting = u"northwind-renewal"_s;
 const QByteArray oldBytes = "the user's own file";
 
-// The demo service with a recording in place, a client signed in as Ana, the meeting's detail and
-// a folder that already holds the destination file.
+// The demo service with a recording in place (a sound file, or a video when `contentType` says so),
+// a client signed in as Ana, the meeting's detail and a folder that already holds the destination
+// file.
 struct DownloadFixture {
     std::unique_ptr<LocalService::Server> server = TestSupport::startLocalService();
     APIClient api{[this] { return server->baseUrl(); },
@@ -42,11 +43,11 @@ struct DownloadFixture {
     QString destination;
     MeetingDownloads downloads;
 
-    DownloadFixture()
+    explicit DownloadFixture(const QByteArray &contentType = "audio/wav")
     {
-        QByteArray wav("RIFF");
-        wav.append(QByteArray(4096, '\x01'));
-        LocalService::putRecording(*server, meeting, wav);
+        QByteArray recording(contentType.startsWith("video/") ? "\0\0\0\x14ftypqt  " : "RIFF");
+        recording.append(QByteArray(4096, '\x01'));
+        LocalService::putRecording(*server, meeting, recording, contentType);
         detail = TestSupport::await(api.getReview(team, meeting));
         selection = detail->recordingSelection(std::nullopt, std::nullopt);
         destination = folder.filePath(u"export.bin"_s);
@@ -101,10 +102,9 @@ void DownloadsTests::replacesTheExistingFileWhenComplete_data()
 void DownloadsTests::replacesTheExistingFileWhenComplete()
 {
     QFETCH(DownloadKind, kind);
-    DownloadFixture f;
+    DownloadFixture f(kind == DownloadKind::video ? "video/quicktime" : "audio/wav");
     const std::optional<ReviewDetailFile> file = f.fileFor(kind);
-    if (!file)
-        QSKIP("the demo meeting has no file of this kind");
+    QVERIFY(file);
     QSignalSpy finished(&f.downloads, &MeetingDownloads::finished);
     QSignalSpy failed(&f.downloads, &MeetingDownloads::failed);
     QVERIFY(f.downloads.start(*f.detail, *file, kind, f.destination));

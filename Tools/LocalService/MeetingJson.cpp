@@ -158,16 +158,17 @@ QJsonObject reviewDetailJson(Server &server, const QJsonObject &review, const QS
             storedMediaType(server, uploadIdOf(review), recordingFileIdOf(review));
         const QString mimeType =
             putType.isEmpty() ? str("audio/wav") : QString::fromLatin1(putType);
-        files.append(
-            QJsonObject{{str("id"), recordingFileIdOf(review)},
-                        {str("uploadId"), uploadIdOf(review)},
-                        {str("name"), mimeType.startsWith(str("video/")) ? str("recording.mov")
-                                                                         : str("recording.wav")},
-                        {str("mimeType"), mimeType},
-                        {str("type"), str("audio")},
-                        {str("createdAt"), created},
-                        {str("recording_id"), c.value(str("id"))},
-                        {str("recordingAvailability"), str("ready")}});
+        files.append(QJsonObject{
+            {str("id"), recordingFileIdOf(review)},
+            {str("uploadId"), uploadIdOf(review)},
+            {str("name"),
+             mimeType.startsWith(str("video/")) ? str("recording.mov") : str("recording.wav")},
+            {str("mimeType"), mimeType},
+            // A video is the meeting's recording; sound alone is its audio.
+            {str("type"), mimeType.startsWith(str("video/")) ? str("recording") : str("audio")},
+            {str("createdAt"), created},
+            {str("recording_id"), c.value(str("id"))},
+            {str("recordingAvailability"), str("ready")}});
     }
     out.insert(str("files"), files);
 

@@ -11,6 +11,8 @@
 #include "BenchCentre.h"
 #include "Features/Home/MeetingsViewModel.h"
 #include "LocalServiceFixture.h"
+#include "QmlHarness.h"
+#include "WaitFor.h"
 
 #include <QElapsedTimer>
 #include <QGuiApplication>
@@ -78,15 +80,6 @@ double threadCpuMs()
     return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
 }
 
-template <typename Condition> bool waitFor(Condition condition, int ms = 20000)
-{
-    QElapsedTimer timer;
-    timer.start();
-    while (!condition() && timer.elapsed() < ms)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    return condition();
-}
-
 // Counts delegates a list view creates: items that join its content item for the first time.
 struct DelegateCounter {
     QSet<QQuickItem *> seen;
@@ -107,17 +100,6 @@ struct DelegateCounter {
     }
 };
 
-QQuickItem *find(QQuickItem *root, const QString &name)
-{
-    if (root->objectName() == name)
-        return root;
-    for (QQuickItem *child : root->childItems()) {
-        if (QQuickItem *found = find(child, name))
-            return found;
-    }
-    return nullptr;
-}
-
 } // namespace
 
 int main(int argc, char **argv)
@@ -132,7 +114,8 @@ int main(int argc, char **argv)
         return 1;
     }
     centre.auth()->selectTeam(QStringLiteral("tm_side"));
-    waitFor([&] { return centre.auth()->activeTeamId() == QStringLiteral("tm_side"); });
+    TestSupport::waitFor(
+        [&] { return centre.auth()->activeTeamId() == QStringLiteral("tm_side"); });
 
     QQmlApplicationEngine engine;
     engine.addImportPath(QStringLiteral("qrc:/"));
@@ -149,7 +132,7 @@ int main(int argc, char **argv)
     centre.chrome()->setWindowWidth(1360);
     window.show();
     auto *model = qobject_cast<MeetingsViewModel *>(page->property("homeModel").value<QObject *>());
-    if (!waitFor([&] { return model->status() == PageModel::Status::Ready; }))
+    if (!TestSupport::waitFor([&] { return model->status() == PageModel::Status::Ready; }))
         return 1;
     while (model->hasNextPage())
         TestSupport::await(model->loadMore(), 30000);
@@ -161,7 +144,7 @@ int main(int argc, char **argv)
     std::vector<double> keystrokes;
     std::vector<double> layouts; // the list's layout that follows each keystroke
     std::vector<double> keystrokeCpu;
-    auto *feedList = find(page, QStringLiteral("feedList"));
+    auto *feedList = TestSupport::QmlHarness::find(page, QStringLiteral("feedList"));
     int inserts = 0;
     int removes = 0;
     int changes = 0;
@@ -212,9 +195,9 @@ int main(int argc, char **argv)
 
     // A poll that changes nothing, while the page shows everything.
     DelegateCounter feedRows;
-    feedRows.watch(find(page, QStringLiteral("feedList")));
+    feedRows.watch(TestSupport::QmlHarness::find(page, QStringLiteral("feedList")));
     DelegateCounter upcomingRows;
-    upcomingRows.watch(find(page, QStringLiteral("upcomingList")));
+    upcomingRows.watch(TestSupport::QmlHarness::find(page, QStringLiteral("upcomingList")));
     model->setActive(false); // this poll is ours
     spin(200);
     TestSupport::await(model->refreshUpcoming());

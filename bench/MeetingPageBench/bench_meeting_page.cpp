@@ -9,7 +9,9 @@
 #include "LocalServiceFixture.h"
 #include "LongMeetingDemo.h"
 #include "MeetingDetail/MeetingDetailModel.h"
+#include "QmlHarness.h"
 #include "RouteHelpers.h"
+#include "WaitFor.h"
 
 #include <QElapsedTimer>
 #include <QFile>
@@ -46,26 +48,6 @@ double residentMb()
             return line.mid(6).trimmed().split(' ').first().toDouble() / 1024.0;
     }
     return -1;
-}
-
-template <typename Condition> bool waitFor(Condition condition, int ms = 60000)
-{
-    QElapsedTimer timer;
-    timer.start();
-    while (!condition() && timer.elapsed() < ms)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    return condition();
-}
-
-QQuickItem *find(QQuickItem *root, const QString &name)
-{
-    if (root->objectName() == name)
-        return root;
-    for (QQuickItem *child : root->childItems()) {
-        if (QQuickItem *found = find(child, name))
-            return found;
-    }
-    return nullptr;
 }
 
 } // namespace
@@ -105,7 +87,7 @@ int main(int argc, char **argv)
     pane->setSize(QSizeF(460, 900));
     pane->setX(1400 - 460);
     window.show();
-    waitFor([&] { return window.isExposed(); }, 5000);
+    TestSupport::waitFor([&] { return window.isExposed(); }, 5000);
     QCoreApplication::processEvents();
     const double baseMb = residentMb();
 
@@ -131,7 +113,7 @@ int main(int argc, char **argv)
     detail.setReview(Review::fromJson(stored.value_or(QJsonObject())));
     TestSupport::await(detail.load(), 120000);
     detail.stop();
-    if (!waitFor([&] { return firstFrameAt >= 0; }, 20000)) {
+    if (!TestSupport::waitFor([&] { return firstFrameAt >= 0; }, 20000)) {
         QTextStream(stderr) << "no frame after the transcript arrived" << Qt::endl;
         return 1;
     }
@@ -145,7 +127,7 @@ int main(int argc, char **argv)
     // sync, render). Three passes: the first alone builds every block for the first time; a
     // frame's figure "of three" is its best pass, which keeps out what other programs on the
     // machine cost it while keeping what the pane itself costs at that place.
-    QQuickItem *list = find(pane, u"transcriptList"_s);
+    QQuickItem *list = TestSupport::QmlHarness::find(pane, u"transcriptList"_s);
     const double step = list->height() / 2;
     std::vector<double> firstPass, bestOfThree;
     for (int pass = 0; pass < 3; ++pass) {
