@@ -9,6 +9,7 @@
 #include "Auth/AuthManager.h"
 #include "Await.h"
 #include "BenchCentre.h"
+#include "BenchNoise.h"
 #include "Features/Home/MeetingsViewModel.h"
 #include "LocalServiceFixture.h"
 #include "QmlHarness.h"
@@ -203,6 +204,7 @@ int main(int argc, char **argv)
     TestSupport::await(model->refreshUpcoming());
     spin(300);
 
+    const TestSupport::BenchNoise noise = TestSupport::measureBenchNoise();
     QTextStream(stdout) << "HomeBench: " << loaded
                         << " meetings; search keystroke re-filter median "
                         << QString::number(keystrokes[keystrokes.size() / 2], 'f', 2) << " ms, p95 "
@@ -215,8 +217,10 @@ int main(int argc, char **argv)
                         << " ms); the list's layout after it median "
                         << QString::number(layouts[layouts.size() / 2], 'f', 2) << " ms, max "
                         << QString::number(layouts.back(), 'f', 2) << " ms; unchanged poll created "
-                        << feedRows.created + upcomingRows.created << " delegates (target 0)"
-                        << Qt::endl;
+                        << feedRows.created + upcomingRows.created << " delegates (target 0); "
+                        << "this machine stretches " << QString::number(noise.bestMs, 'f', 2)
+                        << " ms of fixed work up to " << QString::number(noise.worstMs, 'f', 2)
+                        << " ms" << Qt::endl;
     delete page;
     return 0;
 }

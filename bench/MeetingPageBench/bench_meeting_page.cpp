@@ -5,6 +5,7 @@
 
 #include "API/APIClient.h"
 #include "Await.h"
+#include "BenchNoise.h"
 #include "Features/TranscriptPane/TranscriptPaneModel.h"
 #include "LocalServiceFixture.h"
 #include "LongMeetingDemo.h"
@@ -171,6 +172,7 @@ int main(int argc, char **argv)
     const auto best = stats(bestOfThree);
     const double scrolledMb = residentMb();
 
+    const TestSupport::BenchNoise noise = TestSupport::measureBenchNoise();
     QTextStream(stdout) << "MeetingPageBench: " << groups << " blocks of 20000 segments; "
                         << "transcript to first frame " << QString::number(firstFrameMs, 'f', 1)
                         << " ms (target < 250 ms; load to first frame "
@@ -184,7 +186,9 @@ int main(int argc, char **argv)
                         << QString::number(openMb, 'f', 0) << " MB, after scrolling "
                         << QString::number(scrolledMb, 'f', 0) << " MB (target < 150 MB; "
                         << QString::number(baseMb, 'f', 0)
-                        << " MB before opening, the local service in it)" << Qt::endl;
+                        << " MB before opening, the local service in it); this machine stretches "
+                        << QString::number(noise.bestMs, 'f', 2) << " ms of fixed work up to "
+                        << QString::number(noise.worstMs, 'f', 2) << " ms" << Qt::endl;
     delete pane;
     return 0;
 }
