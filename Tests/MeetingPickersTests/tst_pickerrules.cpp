@@ -300,8 +300,8 @@ void PickerRulesTests::versionNumbering()
     QFETCH(QStringList, versions);
     QFETCH(QStringList, rows);
     QList<MeetingVersion> list;
-    for (const QString &spec : versions) {
-        const QStringList parts = spec.split(u'@');
+    for (const QString &entry : versions) {
+        const QStringList parts = entry.split(u'@');
         list.append(version(parts.at(0), parts.value(1)));
     }
     ReviewDetail detail;
@@ -355,10 +355,10 @@ void PickerRulesTests::versionRecorder()
     QFETCH(QString, recordedVia);
     QFETCH(bool, owner);
     ReviewDetail detail;
-    for (QString spec : captures) {
+    for (QString entry : captures) {
         ReviewCapture c;
-        c.isPrimary = spec.startsWith(u'*');
-        const QStringList parts = spec.remove(u'*').split(u'/');
+        c.isPrimary = entry.startsWith(u'*');
+        const QStringList parts = entry.remove(u'*').split(u'/');
         c.id = parts.at(0);
         c.source = parts.at(0);
         c.status = parts.at(1);

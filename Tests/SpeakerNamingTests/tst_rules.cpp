@@ -13,12 +13,12 @@ using SegmentEditing::Slice;
 namespace {
 
 // "a:Hello there" -> a slice.
-QList<Slice> slicesOf(const QStringList &specs)
+QList<Slice> slicesOf(const QStringList &entries)
 {
     QList<Slice> out;
-    for (const QString &spec : specs) {
-        const qsizetype colon = spec.indexOf(u':');
-        out.append({spec.left(colon), spec.mid(colon + 1)});
+    for (const QString &entry : entries) {
+        const qsizetype colon = entry.indexOf(u':');
+        out.append({entry.left(colon), entry.mid(colon + 1)});
     }
     return out;
 }
