@@ -115,11 +115,13 @@ void PlaybackModelTests::loadsSeeksAndPlays()
 void PlaybackModelTests::fasterSpeedsKeepThePitch()
 {
     PlaybackFixture f(PlaybackTestSupport::toneWav(12));
-    MeetingPlaybackModel model;
+    // What the tap fills outlives the model: the player's streaming thread writes it until the
+    // model is gone.
     QMutex lock;
     QByteArray heard;
     int heardRate = 0;
     int heardChannels = 1;
+    MeetingPlaybackModel model;
     model.setAudioTap([&](const QByteArray &pcm, int rate, int channels, double) {
         QMutexLocker guard(&lock);
         heard += pcm;
