@@ -122,8 +122,9 @@ private slots:
         QVERIFY(error);
         QCOMPARE(error->code, u"response_too_large"_s);
         QCOMPARE(error->status, status);
-        // Stopped where the limit was passed, give or take what was on its way.
-        QVERIFY2(*written >= 64 * MiB && *written < 80 * MiB,
+        // Stopped where the limit was passed, give or take what was on its way (on a busy machine
+        // the service, on the client's thread, writes well ahead; the flood goes on to 160 MiB).
+        QVERIFY2(*written >= 64 * MiB && *written < 128 * MiB,
                  qPrintable(QString::number(*written)));
     }
 

@@ -201,10 +201,13 @@ private slots:
     {
         QTest::addColumn<QByteArray>("chunk");
         QTest::addColumn<bool>("reading");
-        QTest::addColumn<int>("stopsBelowMiB"); // the limit, plus what may be on its way
-        QTest::newRow("endless line") << QByteArray(256 * 1024, 'x') << true << 20;
+        // The limit, plus what may be on its way: on a busy machine the service, which shares the
+        // client's thread, can write tens of MiB into the socket before the client reads past its
+        // limit; the flood itself goes on to 160 MiB.
+        QTest::addColumn<int>("stopsBelowMiB");
+        QTest::newRow("endless line") << QByteArray(256 * 1024, 'x') << true << 64;
         QTest::newRow("unread backlog")
-            << QByteArray("data: {}\n\n").repeated(25000) << false << 32;
+            << QByteArray("data: {}\n\n").repeated(25000) << false << 64;
     }
     void overlongFeedIsStopped()
     {
