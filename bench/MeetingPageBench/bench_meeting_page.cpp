@@ -1,39 +1,33 @@
-// The meeting page's transcript pane over the local service's three-hour demo meeting (20,000
-// segments): the time from the transcript arriving to the pane's first frame with it, the worst
-// frame while the transcript is scrolled from top to bottom, and the resident memory with the
-// meeting open.
+// The meeting page over the local service's three-hour demo meeting (20,000 segments), in the
+// application's own centre signed in to the local service running as a program of its own (as
+// the real service is): the time from the transcript arriving to the page's first frame with it,
+// the worst frame while the transcript pane is scrolled from top to bottom, and the resident
+// memory of this process, the client, with the meeting open.
 
-#include "API/APIClient.h"
+#include "App/App.h"
+#include "App/Navigator.h"
 #include "Await.h"
+#include "BenchCentre.h"
 #include "BenchNoise.h"
+#include "Features/MeetingPage/MeetingPageModel.h"
 #include "Features/TranscriptPane/TranscriptPaneModel.h"
-#include "LocalServiceFixture.h"
 #include "LongMeetingDemo.h"
 #include "MeetingDetail/MeetingDetailModel.h"
 #include "QmlHarness.h"
-#include "RouteHelpers.h"
 #include "WaitFor.h"
 
 #include <QElapsedTimer>
 #include <QFile>
 #include <QGuiApplication>
+#include <QProcess>
+#include <QQmlApplicationEngine>
 #include <QQmlComponent>
-#include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QTextStream>
-#include <QtQml/qqmlextensionplugin.h>
 
 #include <algorithm>
 #include <vector>
-
-Q_IMPORT_QML_PLUGIN(Mivra_KitPlugin)
-Q_IMPORT_QML_PLUGIN(Mivra_ModelsPlugin)
-Q_IMPORT_QML_PLUGIN(Mivra_AppPlugin)
-Q_IMPORT_QML_PLUGIN(Mivra_TranscriptPlugin)
-Q_IMPORT_QML_PLUGIN(Mivra_MeetingDetailPlugin)
-Q_IMPORT_QML_PLUGIN(Mivra_PlaybackPlugin)
-Q_IMPORT_QML_PLUGIN(Mivra_TranscriptPanePlugin)
 
 using namespace Qt::StringLiterals;
 
@@ -56,48 +50,52 @@ double residentMb()
 int main(int argc, char **argv)
 {
     QGuiApplication app(argc, argv);
-    auto service = TestSupport::startLocalService();
-    LocalService::addLongMeetingDemo(*service);
-    APIClient api([&] { return service->baseUrl(); },
-                  [] { return std::optional<QString>(u"demo-token"_s); });
-    MeetingDetailModel detail;
-    detail.setApi(&api);
-    detail.setTeamId(u"tm_lumen"_s);
-
-    QQmlEngine engine;
-    engine.addImportPath(u"qrc:/"_s);
-    QQmlComponent component(&engine);
-    component.setData(R"(
-        import QtQuick
-        import Mivra.MeetingDetail
-        import Mivra.TranscriptPane
-        TranscriptPane {
-            property MeetingDetailModel meeting: null
-            detail: meeting
-        }
-    )",
-                      QUrl(u"qrc:/bench/MeetingPageBench.qml"_s));
-    auto *pane = qobject_cast<QQuickItem *>(component.create());
-    if (!pane) {
-        QTextStream(stderr) << component.errorString() << Qt::endl;
+    QProcess service;
+    service.start(QStringLiteral(MIVRA_LOCAL_SERVICE),
+                  {u"--port"_s, u"0"_s, u"--quiet"_s, u"--no-speech"_s, u"--seed"_s,
+                   QStringLiteral(MIVRA_LOCAL_SERVICE_SEED_DIR "/demo.json")});
+    if (!service.waitForReadyRead(30000)) {
+        QTextStream(stderr) << "the local service did not start" << Qt::endl;
         return 1;
     }
+    const QUrl base(QString::fromUtf8(service.readLine()).trimmed().section(u' ', -1));
+    TestSupport::BenchCentre bench(base);
+    App &centre = *bench.app;
+    if (!bench.signIn()) {
+        QTextStream(stderr) << "sign-in failed" << Qt::endl;
+        return 1;
+    }
+
+    QQmlApplicationEngine engine;
+    engine.addImportPath(u"qrc:/"_s);
     QQuickWindow window;
     window.resize(1400, 900);
-    pane->setParentItem(window.contentItem());
-    pane->setSize(QSizeF(460, 900));
-    pane->setX(1400 - 460);
+    centre.chrome()->setWindowWidth(1400);
     window.show();
     TestSupport::waitFor([&] { return window.isExposed(); }, 5000);
     QCoreApplication::processEvents();
     const double baseMb = residentMb();
 
-    // Open the meeting; the clock starts when the transcript's blocks are handed over.
+    // Open the meeting as the window does; the clock starts when the transcript arrives.
+    const QString uriId = QString::fromLatin1(LocalService::longMeetingUriId);
+    centre.navigator()->open(
+        QVariantMap{{u"id"_s, uriId}, {u"uriId"_s, uriId}, {u"title"_s, u"Q3 planning day"_s}});
     QElapsedTimer clock;
+    clock.start();
+    QQmlComponent component(&engine, QUrl(u"qrc:/Mivra/MeetingPage/MeetingPage.qml"_s));
+    auto *page = qobject_cast<QQuickItem *>(component.create());
+    if (!page) {
+        QTextStream(stderr) << component.errorString() << Qt::endl;
+        return 1;
+    }
+    page->setParentItem(window.contentItem());
+    page->setSize(window.size());
+    auto *pageModel = page->property("pageModel").value<MeetingPageModel *>();
+    MeetingDetailModel *detail = pageModel->model();
     bool arrived = false;
-    qint64 arrivedAt = 0, firstFrameAt = -1, loadStartedAt = 0;
-    QObject::connect(&detail, &MeetingDetailModel::transcriptChanged, &detail, [&] {
-        if (!arrived && !detail.transcript().isEmpty()) {
+    qint64 arrivedAt = 0, firstFrameAt = -1;
+    QObject::connect(detail, &MeetingDetailModel::transcriptChanged, detail, [&] {
+        if (!arrived && !detail->transcript().isEmpty()) {
             arrived = true;
             arrivedAt = clock.nsecsElapsed();
         }
@@ -106,20 +104,14 @@ int main(int argc, char **argv)
         if (arrived && firstFrameAt < 0)
             firstFrameAt = clock.nsecsElapsed();
     });
-    const auto stored = LocalService::find(*service, u"reviews"_s, u"uriId"_s,
-                                           QString::fromLatin1(LocalService::longMeetingUriId));
-    clock.start();
-    loadStartedAt = clock.nsecsElapsed();
-    pane->setProperty("meeting", QVariant::fromValue(&detail));
-    detail.setReview(Review::fromJson(stored.value_or(QJsonObject())));
-    TestSupport::await(detail.load(), 120000);
-    detail.stop();
-    if (!TestSupport::waitFor([&] { return firstFrameAt >= 0; }, 20000)) {
+    if (!TestSupport::waitFor([&] { return firstFrameAt >= 0 && !detail->loading(); }, 120000)) {
         QTextStream(stderr) << "no frame after the transcript arrived" << Qt::endl;
         return 1;
     }
+    detail->stop();
     const double firstFrameMs = (firstFrameAt - arrivedAt) / 1e6;
-    const double openMs = (firstFrameAt - loadStartedAt) / 1e6;
+    const double openMs = firstFrameAt / 1e6;
+    QQuickItem *pane = TestSupport::QmlHarness::find(page, u"transcriptPane"_s);
     auto *model = pane->property("paneModel").value<TranscriptPaneModel *>();
     const int groups = model->groupCount();
     const double openMb = residentMb();
@@ -186,9 +178,11 @@ int main(int argc, char **argv)
                         << QString::number(openMb, 'f', 0) << " MB, after scrolling "
                         << QString::number(scrolledMb, 'f', 0) << " MB (target < 150 MB; "
                         << QString::number(baseMb, 'f', 0)
-                        << " MB before opening, the local service in it); this machine stretches "
+                        << " MB before opening); this machine stretches "
                         << QString::number(noise.bestMs, 'f', 2) << " ms of fixed work up to "
                         << QString::number(noise.worstMs, 'f', 2) << " ms" << Qt::endl;
-    delete pane;
+    delete page;
+    service.terminate();
+    service.waitForFinished(5000);
     return 0;
 }
