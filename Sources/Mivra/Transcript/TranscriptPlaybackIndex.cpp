@@ -24,11 +24,22 @@ template <typename Entry> qsizetype startedCount(const QList<Entry> &entries, do
            entries.cbegin();
 }
 
+// The last entry that has started, when it still covers `time`; earlier ones never count.
+template <typename Entry> const Entry *activeRange(const QList<Entry> &entries, double time)
+{
+    const qsizetype n = startedCount(entries, time);
+    if (n == 0)
+        return nullptr;
+    const Entry &candidate = entries[n - 1];
+    return time <= candidate.end ? &candidate : nullptr;
+}
+
 } // namespace
 
-TranscriptPlaybackIndex::TranscriptPlaybackIndex(const TranscriptGroups &groups)
+TranscriptPlaybackIndex::TranscriptPlaybackIndex(const TranscriptGroups &groups) : m_source(groups)
 {
-    for (const MeetingTranscriptGroup &group : groups) {
+    for (qsizetype g = 0; g < groups.size(); ++g) {
+        const MeetingTranscriptGroup &group = groups[g];
         if (finite(group.start))
             m_groups.append({group.id, *group.start});
         for (const TranscriptSegmentSlice &slice : group.segments) {
@@ -38,26 +49,17 @@ TranscriptPlaybackIndex::TranscriptPlaybackIndex(const TranscriptGroups &groups)
             const double end = slice.end ? std::max(*slice.end, start) : start;
             m_segments.append({slice.id, group.id, start, end});
         }
-        for (const TranscriptWordToken &token : group.wordTokens) {
+        for (qsizetype t = 0; t < group.wordTokens.size(); ++t) {
+            const TranscriptWordToken &token = group.wordTokens[t];
             const std::optional<double> start = token.start(), end = token.end();
             if (!token.wordTimed || !finite(start) || !finite(end))
                 continue;
-            m_words.append({group.tokenId(token), group.id, *start, std::max(*start, *end)});
+            m_words.append({g, t, *start, std::max(*start, *end)});
         }
     }
     sortByStart(m_groups);
     sortByStart(m_segments);
     sortByStart(m_words);
-}
-
-const TranscriptPlaybackIndex::RangeEntry *
-TranscriptPlaybackIndex::activeRange(const QList<RangeEntry> &entries, double time)
-{
-    const qsizetype n = startedCount(entries, time);
-    if (n == 0)
-        return nullptr;
-    const RangeEntry &candidate = entries[n - 1];
-    return time <= candidate.end ? &candidate : nullptr;
 }
 
 const TranscriptPlaybackIndex::GroupEntry *TranscriptPlaybackIndex::activeGroup(double time) const
@@ -71,17 +73,18 @@ TranscriptPlaybackPosition TranscriptPlaybackIndex::position(double time, bool r
     if (!ready || !std::isfinite(time))
         return {};
     const RangeEntry *segment = activeRange(m_segments, time);
-    const RangeEntry *word = activeRange(m_words, time);
+    const WordEntry *word = activeRange(m_words, time);
+    const MeetingTranscriptGroup *wordGroup = word ? &m_source[word->group] : nullptr;
     TranscriptPlaybackPosition out;
     if (segment)
         out.segmentId = segment->id;
     if (word)
-        out.wordId = word->id;
+        out.wordId = wordGroup->tokenId(wordGroup->wordTokens[word->token]);
     if (const GroupEntry *group = activeGroup(time))
         out.groupId = group->id;
     else if (segment)
         out.groupId = segment->groupId;
     else if (word)
-        out.groupId = word->groupId;
+        out.groupId = wordGroup->id;
     return out;
 }

@@ -1,7 +1,9 @@
 #pragma once
 
 // Which group, segment and word of a transcript is being spoken at a playback time: start-sorted
-// entries searched by binary search, built once per grouping.
+// entries searched by binary search, built once per grouping. Words are kept by their place in
+// the (shared) groups, not by id: a long meeting has some hundred thousand of them, and only the
+// word being spoken needs its id.
 
 #include "Transcript/TranscriptGroups.h"
 
@@ -29,6 +31,12 @@ public:
         double start = 0;
         double end = 0; // never before start
     };
+    struct WordEntry {
+        qsizetype group = 0; // in the groups the index was built from
+        qsizetype token = 0; // in that group's word tokens
+        double start = 0;
+        double end = 0; // never before start
+    };
 
     TranscriptPlaybackIndex() = default;
     explicit TranscriptPlaybackIndex(const TranscriptGroups &groups);
@@ -36,17 +44,12 @@ public:
     // The empty position while playback is not ready or for a non-finite time.
     TranscriptPlaybackPosition position(double time, bool ready) const;
 
-    const QList<GroupEntry> &groups() const { return m_groups; }
-    const QList<RangeEntry> &segments() const { return m_segments; }
-    const QList<RangeEntry> &words() const { return m_words; }
-
 private:
-    // The last entry that has started, when it still covers `time`; earlier ones never count.
-    static const RangeEntry *activeRange(const QList<RangeEntry> &entries, double time);
     // The last group that has started; groups last until the next one starts.
     const GroupEntry *activeGroup(double time) const;
 
+    TranscriptGroups m_source;
     QList<GroupEntry> m_groups;
     QList<RangeEntry> m_segments;
-    QList<RangeEntry> m_words;
+    QList<WordEntry> m_words;
 };
