@@ -46,18 +46,26 @@ void attach(StatusPageModel &model, WindowFixture &fixture, const QDateTime &now
     model.setActive(true);
 }
 
+// The seed's meetings sit at hours of today and the days around it; late in the day all of
+// today's have started, whenever the test runs (just after midnight none of them would have).
+// The status demo's meetings are placed back from the same time.
+QDateTime lateToday()
+{
+    return QDateTime(QDate::currentDate(), QTime(23, 59));
+}
+
 } // namespace
 
 void StatusModelTests::demoLogWithExactQueries()
 {
     WindowFixture fixture;
-    LocalService::addStatusDemoMeetings(*fixture.service);
+    LocalService::addStatusDemoMeetings(*fixture.service, lateToday());
     QStringList asked;
     fixture.service->setObserver([&](const Request &request) {
         if (request.path.endsWith(QStringLiteral("/reviews")))
             asked << request.path + u'?' + request.query.toString(QUrl::FullyDecoded);
     });
-    const QDateTime now = QDateTime::currentDateTime();
+    const QDateTime now = lateToday();
     const QString nowMs = QString::number(now.toMSecsSinceEpoch());
     StatusPageModel model;
     auto checker = TestSupport::checkListModel(model.log());
@@ -115,7 +123,7 @@ void StatusModelTests::demoLogWithExactQueries()
 void StatusModelTests::pagesThroughPagesWithNothingListed()
 {
     WindowFixture fixture;
-    const QDateTime now = QDateTime::currentDateTime();
+    const QDateTime now = lateToday();
     QStringList pages;
     // Pages 1 and 2 hold only meetings still to come and deleted ones; page 3 the one to list,
     // which page 4 repeats.
@@ -167,7 +175,7 @@ void StatusModelTests::pagesThroughPagesWithNothingListed()
 void StatusModelTests::newerFilterReplacesOlderInFlight()
 {
     WindowFixture fixture;
-    const QDateTime now = QDateTime::currentDateTime();
+    const QDateTime now = lateToday();
     int answered = 0;
     // The "Failed" query answers late; any other at once.
     fixture.service->override(
@@ -205,7 +213,7 @@ void StatusModelTests::newerFilterReplacesOlderInFlight()
 void StatusModelTests::failedPagesShowTheErrorLine()
 {
     WindowFixture fixture;
-    const QDateTime now = QDateTime::currentDateTime();
+    const QDateTime now = lateToday();
     bool failFirst = true;
     QStringList pages;
     fixture.service->override(
@@ -260,7 +268,7 @@ void StatusModelTests::failedPagesShowTheErrorLine()
 void StatusModelTests::workspaceSwitchDropsTheStaleAnswer()
 {
     WindowFixture fixture;
-    const QDateTime now = QDateTime::currentDateTime();
+    const QDateTime now = lateToday();
     // The demo workspace answers late, the sandbox at once.
     fixture.service->override(
         "GET", QStringLiteral("/team/:teamId/reviews"), [&](const Request &request, Reply &reply) {

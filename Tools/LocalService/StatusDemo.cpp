@@ -8,7 +8,7 @@
 
 namespace LocalService {
 
-void addStatusDemoMeetings(Server &server)
+void addStatusDemoMeetings(Server &server, const QDateTime &now)
 {
     struct Demo {
         const char *id;
@@ -34,7 +34,6 @@ void addStatusDemoMeetings(Server &server)
         {"sd_expired", "Roadmap AMA", "failed", "SCHEDULED_EXPIRED", 12 * 24 * 60, "u_dana"},
     };
     QJsonArray reviews = server.state().value(str("reviews")).toArray();
-    const QDateTime now = QDateTime::currentDateTimeUtc();
     for (const Demo &demo : demos) {
         const QString id = QLatin1String(demo.id);
         if (find(server, str("reviews"), str("id"), id))
@@ -45,9 +44,9 @@ void addStatusDemoMeetings(Server &server)
             {str("teamId"), str("tm_lumen")},
             {str("title"), QLatin1String(demo.title)},
             {str("status"), QLatin1String(demo.status)},
-            {str("callAt"), now.addSecs(-60 * demo.minutesAgo).toString(Qt::ISODateWithMs)},
+            {str("callAt"), now.toUTC().addSecs(-60 * demo.minutesAgo).toString(Qt::ISODateWithMs)},
             {str("createdAt"),
-             now.addSecs(-60 * demo.minutesAgo - 600).toString(Qt::ISODateWithMs)},
+             now.toUTC().addSecs(-60 * demo.minutesAgo - 600).toString(Qt::ISODateWithMs)},
             {str("accessLevel"), str("team")},
             {str("ownerId"), QLatin1String(demo.owner)},
             {str("recordedVia"), str("bot")},
