@@ -54,8 +54,10 @@ Column {
             width: parent.width
             spacing: 10
 
+            // Lanes are built only while the timeline shows: a long meeting has thousands of
+            // speaker turns, each a bar of its own.
             Repeater {
-                model: root.listedLanes
+                model: root.visible ? root.listedLanes : []
                 delegate: Row {
                     id: lane
                     required property var modelData
