@@ -9,7 +9,7 @@
 #include "Auth/AuthManager.h"
 #include "Await.h"
 #include "BenchCentre.h"
-#include "BenchNoise.h"
+#include "BenchMeasures.h"
 #include "Features/Home/MeetingsViewModel.h"
 #include "LocalServiceFixture.h"
 #include "QmlHarness.h"

@@ -8,16 +8,16 @@
 #include "App/Navigator.h"
 #include "Await.h"
 #include "BenchCentre.h"
-#include "BenchNoise.h"
+#include "BenchMeasures.h"
 #include "Features/MeetingPage/MeetingPageModel.h"
 #include "Features/TranscriptPane/TranscriptPaneModel.h"
+#include "LocalServiceProgram.h"
 #include "LongMeetingDemo.h"
 #include "MeetingDetail/MeetingDetailModel.h"
 #include "QmlHarness.h"
 #include "WaitFor.h"
 
 #include <QElapsedTimer>
-#include <QFile>
 #include <QGuiApplication>
 #include <QProcess>
 #include <QQmlApplicationEngine>
@@ -31,34 +31,16 @@
 
 using namespace Qt::StringLiterals;
 
-namespace {
-
-double residentMb()
-{
-    QFile status(u"/proc/self/status"_s);
-    if (!status.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray &line : status.readAll().split('\n')) {
-        if (line.startsWith("VmRSS:"))
-            return line.mid(6).trimmed().split(' ').first().toDouble() / 1024.0;
-    }
-    return -1;
-}
-
-} // namespace
-
 int main(int argc, char **argv)
 {
     QGuiApplication app(argc, argv);
     QProcess service;
-    service.start(QStringLiteral(MIVRA_LOCAL_SERVICE),
-                  {u"--port"_s, u"0"_s, u"--quiet"_s, u"--no-speech"_s, u"--seed"_s,
-                   QStringLiteral(MIVRA_LOCAL_SERVICE_SEED_DIR "/demo.json")});
-    if (!service.waitForReadyRead(30000)) {
+    const QUrl base = TestSupport::startLocalServiceProgram(
+        service, QStringLiteral(MIVRA_LOCAL_SERVICE), {u"--no-speech"_s});
+    if (base.isEmpty()) {
         QTextStream(stderr) << "the local service did not start" << Qt::endl;
         return 1;
     }
-    const QUrl base(QString::fromUtf8(service.readLine()).trimmed().section(u' ', -1));
     TestSupport::BenchCentre bench(base);
     App &centre = *bench.app;
     if (!bench.signIn()) {
@@ -74,7 +56,7 @@ int main(int argc, char **argv)
     window.show();
     TestSupport::waitFor([&] { return window.isExposed(); }, 5000);
     QCoreApplication::processEvents();
-    const double baseMb = residentMb();
+    const double baseMb = TestSupport::residentKiB() / 1024.0;
 
     // Open the meeting as the window does; the clock starts when the transcript arrives.
     const QString uriId = QString::fromLatin1(LocalService::longMeetingUriId);
@@ -114,7 +96,7 @@ int main(int argc, char **argv)
     QQuickItem *pane = TestSupport::QmlHarness::find(page, u"transcriptPane"_s);
     auto *model = pane->property("paneModel").value<TranscriptPaneModel *>();
     const int groups = model->groupCount();
-    const double openMb = residentMb();
+    const double openMb = TestSupport::residentKiB() / 1024.0;
 
     // Top to bottom, half a screen a frame (a fast fling); each frame is drawn at once (polish,
     // sync, render). Three passes: the first alone builds every block for the first time; a
@@ -162,7 +144,7 @@ int main(int argc, char **argv)
     };
     const auto first = stats(firstPass);
     const auto best = stats(bestOfThree);
-    const double scrolledMb = residentMb();
+    const double scrolledMb = TestSupport::residentKiB() / 1024.0;
 
     const TestSupport::BenchNoise noise = TestSupport::measureBenchNoise();
     QTextStream(stdout) << "MeetingPageBench: " << groups << " blocks of 20000 segments; "

@@ -8,6 +8,8 @@
 
 #include "API/APIClient.h"
 #include "Auth/AuthManager.h"
+#include "BenchMeasures.h"
+#include "LocalServiceProgram.h"
 #include "MivraAccounts/AccountStore.h"
 #include "Preferences/UserDefaults.h"
 #include "PulseServer.h"
@@ -19,7 +21,6 @@
 #include <QDeadlineTimer>
 #include <QElapsedTimer>
 #include <QEventLoop>
-#include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -40,17 +41,6 @@ double cpuSeconds()
     getrusage(RUSAGE_SELF, &usage);
     return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
            double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
-}
-
-qint64 residentKiB()
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return 0;
-    for (const QByteArray &line : status.readAll().split('\n'))
-        if (line.startsWith("VmRSS:"))
-            return line.mid(6).trimmed().split(' ').value(0).toLongLong();
-    return 0;
 }
 
 // Runs the event loop (sleeping between events, so the waiting itself costs no CPU) until `done`
@@ -110,16 +100,10 @@ int main(int argc, char **argv)
     }
 
     QProcess service;
-    service.start(QStringLiteral(MIVRA_LOCAL_SERVICE),
-                  {QStringLiteral("--port"), QStringLiteral("0"), QStringLiteral("--quiet"),
-                   QStringLiteral("--seed"),
-                   QStringLiteral(MIVRA_LOCAL_SERVICE_SEED_DIR "/demo.json")});
-    if (!service.waitForReadyRead(10000))
+    const QUrl base =
+        TestSupport::startLocalServiceProgram(service, QStringLiteral(MIVRA_LOCAL_SERVICE));
+    if (base.isEmpty())
         return fail(QStringLiteral("the local service did not start"));
-    const QString line = QString::fromUtf8(service.readLine()).trimmed();
-    const QUrl base(line.section(QLatin1Char(' '), -1));
-    if (!base.isValid() || base.port() <= 0)
-        return fail(QStringLiteral("the local service said ") + line);
 
     QTemporaryDir profile;
     UserDefaults defaults(profile.filePath(QStringLiteral("defaults.json")));
@@ -154,7 +138,7 @@ int main(int argc, char **argv)
     QElapsedTimer wall;
     wall.start();
     const double cpuBefore = cpuSeconds();
-    const qint64 residentBefore = residentKiB();
+    const qint64 residentBefore = TestSupport::residentKiB();
     wait(kMeasuredSeconds * 1000);
     const double cpuUsed = cpuSeconds() - cpuBefore;
     // MIVRA_BENCH_THREADS=1: each thread's user and system ticks, to see where the time went.
@@ -165,7 +149,7 @@ int main(int argc, char **argv)
              QStringLiteral("for t in /proc/%1/task/*; do echo $(cat $t/comm) $(cut -d' ' -f14,15 "
                             "$t/stat); done")
                  .arg(QCoreApplication::applicationPid())});
-    const qint64 residentAfter = residentKiB();
+    const qint64 residentAfter = TestSupport::residentKiB();
     const double seconds = double(wall.elapsed()) / 1000;
 
     recorder.stop();

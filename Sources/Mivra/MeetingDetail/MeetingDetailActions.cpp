@@ -49,6 +49,15 @@ template <typename Record> qsizetype indexOfId(const QList<Record> &records, con
     return -1;
 }
 
+// `records` with `record` back at `at` (or at the end when the list has since shrunk): what an
+// optimistic removal the service refused restores.
+template <typename Record>
+QList<Record> putBack(QList<Record> records, qsizetype at, const Record &record)
+{
+    records.insert(std::clamp<qsizetype>(at, 0, records.size()), record);
+    return records;
+}
+
 } // namespace
 
 MeetingDetailModel::ActionScope MeetingDetailModel::actionScope()
@@ -227,10 +236,8 @@ QCoro::Task<void> MeetingDetailModel::dismissSuggestion(SpeakerSuggestion sugges
     if (!call.ready())
         co_return;
     // Gone at once; back in its place, with the reason, when the service refuses.
-    qsizetype position = 0;
-    while (position < m_speakerSuggestions.size() &&
-           m_speakerSuggestions[position].id != suggestion.id)
-        ++position;
+    const qsizetype at = indexOfId(m_speakerSuggestions, suggestion.id);
+    const qsizetype position = at < 0 ? m_speakerSuggestions.size() : at;
     setSpeakerSuggestions(without(m_speakerSuggestions, &SpeakerSuggestion::id, suggestion.id));
     try {
         co_await call.api->dismissSpeakerSuggestion(call.team, m_review.uriId, suggestion.id);
@@ -238,11 +245,8 @@ QCoro::Task<void> MeetingDetailModel::dismissSuggestion(SpeakerSuggestion sugges
         const std::exception_ptr failure = std::current_exception();
         if (!call.live() || describeFailure(failure).isCancelled)
             co_return;
-        if (!withId(m_speakerSuggestions, suggestion.id)) {
-            QList<SpeakerSuggestion> restored = m_speakerSuggestions;
-            restored.insert(std::clamp<qsizetype>(position, 0, restored.size()), suggestion);
-            setSpeakerSuggestions(std::move(restored));
-        }
+        if (indexOfId(m_speakerSuggestions, suggestion.id) < 0)
+            setSpeakerSuggestions(putBack(m_speakerSuggestions, position, suggestion));
         reportFailure(failure);
     }
 }
@@ -309,11 +313,8 @@ QCoro::Task<void> MeetingDetailModel::dismissAssistantFinding(AssistantFinding f
     if (dismissRefused) {
         if (!call.live())
             co_return;
-        if (indexOfId(m_assistantFindings, finding.id) < 0) {
-            QList<AssistantFinding> findings = m_assistantFindings;
-            findings.insert(std::min(at, findings.size()), shown);
-            setAssistantFindings(findings);
-        }
+        if (indexOfId(m_assistantFindings, finding.id) < 0)
+            setAssistantFindings(putBack(m_assistantFindings, at, shown));
         call.fail(dismissRefused);
     }
 }
