@@ -1,6 +1,8 @@
 #include "BlurredShape.h"
 
 #include <QPainter>
+#include <QQuickWindow>
+#include <QSGImageNode>
 #include <cmath>
 #include <vector>
 
@@ -44,9 +46,9 @@ void blurMask(QImage &mask, int r)
 
 } // namespace
 
-BlurredShape::BlurredShape(QQuickItem *parent) : QQuickPaintedItem(parent)
+BlurredShape::BlurredShape(QQuickItem *parent) : QQuickItem(parent)
 {
-    setAntialiasing(true);
+    setFlag(ItemHasContents);
     connect(this, &QQuickItem::widthChanged, this, &BlurredShape::changed);
     connect(this, &QQuickItem::heightChanged, this, &BlurredShape::changed);
 }
@@ -89,8 +91,16 @@ void BlurredShape::setInset(qreal inset)
 
 void BlurredShape::changed()
 {
-    m_picture = QImage();
+    m_pictureStale = true;
     update();
+}
+
+void BlurredShape::itemChange(ItemChange change, const ItemChangeData &value)
+{
+    // Shown again: the picture dropped while hidden is made anew.
+    if (change == ItemVisibleHasChanged)
+        update();
+    QQuickItem::itemChange(change, value);
 }
 
 QImage BlurredShape::render(QSize size, qreal inset, qreal cornerRadius, qreal blur,
@@ -126,15 +136,27 @@ QImage BlurredShape::render(QSize size, qreal inset, qreal cornerRadius, qreal b
     return picture;
 }
 
-void BlurredShape::paint(QPainter *painter)
+QSGNode *BlurredShape::updatePaintNode(QSGNode *old, UpdatePaintNodeData *)
 {
-    const QSize size(int(std::ceil(width())), int(std::ceil(height())));
-    if (m_picture.isNull() || m_pictureSize != size) {
-        m_picture = render(size, m_inset, m_cornerRadius, m_blur, m_color);
-        m_pictureSize = size;
+    QQuickWindow *shownIn = window();
+    const qreal ratio = shownIn ? shownIn->effectiveDevicePixelRatio() : 1;
+    const QSize pixels(int(std::ceil(width() * ratio)), int(std::ceil(height() * ratio)));
+    if (!shownIn || !isVisible() || pixels.isEmpty()) {
+        delete old;
+        m_pictureStale = true;
+        return nullptr;
     }
-    if (m_picture.isNull())
-        return;
-    painter->setRenderHint(QPainter::SmoothPixmapTransform);
-    painter->drawImage(QRectF(0, 0, width(), height()), m_picture);
+    auto *node = static_cast<QSGImageNode *>(old);
+    if (!node || m_pictureStale) {
+        const QImage picture =
+            render(pixels, m_inset * ratio, m_cornerRadius * ratio, m_blur * ratio, m_color);
+        delete old;
+        node = shownIn->createImageNode();
+        node->setTexture(shownIn->createTextureFromImage(picture));
+        node->setOwnsTexture(true);
+        node->setFiltering(QSGTexture::Linear);
+        m_pictureStale = false;
+    }
+    node->setRect(boundingRect());
+    return node;
 }

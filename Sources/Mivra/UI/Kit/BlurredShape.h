@@ -5,14 +5,15 @@
 // The shape is the item's rectangle inset by `inset` on every side; the blur spills into the
 // inset, so give it at least 1.5 × `blur`. The blurred picture is made on the CPU once per size
 // and look (at a reduced scale for wide blurs, which loses nothing a blur would keep) and then
-// only drawn, so it shows the same under the software renderer and costs nothing per frame.
+// only drawn, stretched over the item, so it shows the same under the software renderer and costs
+// nothing per frame. A shape that is not shown (inside a closed dialog, say) holds no picture.
 
 #include <QColor>
 #include <QImage>
-#include <QQuickPaintedItem>
+#include <QQuickItem>
 #include <QtQml/qqmlregistration.h>
 
-class BlurredShape : public QQuickPaintedItem {
+class BlurredShape : public QQuickItem {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(QColor color READ color WRITE setColor NOTIFY lookChanged)
@@ -31,14 +32,16 @@ public:
     qreal inset() const { return m_inset; }
     void setInset(qreal inset);
 
-    void paint(QPainter *painter) override;
-
     // The blurred picture of a shape of `size` (pixels); exposed for tests.
     static QImage render(QSize size, qreal inset, qreal cornerRadius, qreal blur,
                          const QColor &color);
 
 Q_SIGNALS:
     void lookChanged();
+
+protected:
+    QSGNode *updatePaintNode(QSGNode *old, UpdatePaintNodeData *data) override;
+    void itemChange(ItemChange change, const ItemChangeData &value) override;
 
 private:
     void changed();
@@ -47,6 +50,5 @@ private:
     qreal m_cornerRadius = 0;
     qreal m_blur = 8;
     qreal m_inset = 12;
-    QImage m_picture;
-    QSize m_pictureSize;
+    bool m_pictureStale = true; // the look or the size changed since the picture was made
 };
