@@ -38,18 +38,27 @@ template <typename Entry> const Entry *activeRange(const QList<Entry> &entries, 
 
 TranscriptPlaybackIndex::TranscriptPlaybackIndex(const TranscriptGroups &groups) : m_source(groups)
 {
-    for (qsizetype g = 0; g < groups.size(); ++g) {
+    qsizetype slices = 0, tokens = 0;
+    for (const MeetingTranscriptGroup &group : groups) {
+        slices += group.segments.size();
+        tokens += group.wordTokens.size();
+    }
+    m_groups.reserve(groups.size());
+    m_segments.reserve(slices);
+    m_words.reserve(tokens);
+    for (qint32 g = 0; g < qint32(groups.size()); ++g) {
         const MeetingTranscriptGroup &group = groups[g];
         if (finite(group.start))
-            m_groups.append({group.id, *group.start});
-        for (const TranscriptSegmentSlice &slice : group.segments) {
+            m_groups.append({g, *group.start});
+        for (qint32 s = 0; s < qint32(group.segments.size()); ++s) {
+            const TranscriptSegmentSlice &slice = group.segments[s];
             if (!finite(slice.start))
                 continue;
             const double start = *slice.start;
             const double end = slice.end ? std::max(*slice.end, start) : start;
-            m_segments.append({slice.id, group.id, start, end});
+            m_segments.append({g, s, start, end});
         }
-        for (qsizetype t = 0; t < group.wordTokens.size(); ++t) {
+        for (qint32 t = 0; t < qint32(group.wordTokens.size()); ++t) {
             const TranscriptWordToken &token = group.wordTokens[t];
             const std::optional<double> start = token.start(), end = token.end();
             if (!token.wordTimed || !finite(start) || !finite(end))
@@ -57,6 +66,8 @@ TranscriptPlaybackIndex::TranscriptPlaybackIndex(const TranscriptGroups &groups)
             m_words.append({g, t, *start, std::max(*start, *end)});
         }
     }
+    m_segments.squeeze();
+    m_words.squeeze();
     sortByStart(m_groups);
     sortByStart(m_segments);
     sortByStart(m_words);
@@ -77,13 +88,13 @@ TranscriptPlaybackPosition TranscriptPlaybackIndex::position(double time, bool r
     const MeetingTranscriptGroup *wordGroup = word ? &m_source[word->group] : nullptr;
     TranscriptPlaybackPosition out;
     if (segment)
-        out.segmentId = segment->id;
+        out.segmentId = m_source[segment->group].segments[segment->slice].id;
     if (word)
         out.wordId = wordGroup->tokenId(wordGroup->wordTokens[word->token]);
     if (const GroupEntry *group = activeGroup(time))
-        out.groupId = group->id;
+        out.groupId = m_source[group->group].id;
     else if (segment)
-        out.groupId = segment->groupId;
+        out.groupId = m_source[segment->group].id;
     else if (word)
         out.groupId = wordGroup->id;
     return out;

@@ -21,19 +21,21 @@ struct TranscriptPlaybackPosition {
 
 class TranscriptPlaybackIndex {
 public:
+    // Entries name their group, slice and word token by position in the groups the index was
+    // built from: a long meeting has tens of thousands of them.
     struct GroupEntry {
-        QString id;
+        qint32 group = 0;
         double start = 0;
     };
     struct RangeEntry {
-        QString id;
-        QString groupId;
+        qint32 group = 0;
+        qint32 slice = 0; // in that group's segments
         double start = 0;
         double end = 0; // never before start
     };
     struct WordEntry {
-        qsizetype group = 0; // in the groups the index was built from
-        qsizetype token = 0; // in that group's word tokens
+        qint32 group = 0;
+        qint32 token = 0; // in that group's word tokens
         double start = 0;
         double end = 0; // never before start
     };
