@@ -10,14 +10,16 @@
 namespace TestSupport {
 
 // Starts `program` (the local service's executable) in `process` with `extra` arguments; its
-// address, or an empty URL when it did not start or said something else.
+// address, or an empty URL when it did not start or said something else. With `logRequests` it
+// writes a line for each request it answers to its standard error.
 inline QUrl startLocalServiceProgram(QProcess &process, const QString &program,
-                                     const QStringList &extra = {})
+                                     const QStringList &extra = {}, bool logRequests = false)
 {
-    process.start(program, QStringList{QStringLiteral("--port"), QStringLiteral("0"),
-                                       QStringLiteral("--quiet"), QStringLiteral("--seed"),
-                                       QStringLiteral(MIVRA_LOCAL_SERVICE_SEED_DIR "/demo.json")} +
-                               extra);
+    QStringList arguments{QStringLiteral("--port"), QStringLiteral("0"), QStringLiteral("--seed"),
+                          QStringLiteral(MIVRA_LOCAL_SERVICE_SEED_DIR "/demo.json")};
+    if (!logRequests)
+        arguments << QStringLiteral("--quiet");
+    process.start(program, arguments + extra);
     if (!process.waitForReadyRead(30000))
         return {};
     const QUrl base(QString::fromUtf8(process.readLine()).trimmed().section(QLatin1Char(' '), -1));

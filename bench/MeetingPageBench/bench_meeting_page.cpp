@@ -2,7 +2,9 @@
 // application's own centre signed in to the local service running as a program of its own (as
 // the real service is): the time from the transcript arriving to the page's first frame with it,
 // the worst frame while the transcript pane is scrolled from top to bottom, and the resident
-// memory of this process, the client, with the meeting open.
+// memory of this process, the client, with the meeting open. Then the same for the mivra program
+// itself, window and all: signed in, it opens the meeting from a "mivra:" link as the desktop
+// would, and its resident memory is read once the page has settled.
 
 #include "App/App.h"
 #include "App/Navigator.h"
@@ -15,9 +17,11 @@
 #include "LongMeetingDemo.h"
 #include "MeetingDetail/MeetingDetailModel.h"
 #include "QmlHarness.h"
+#include "SignedInProfile.h"
 #include "WaitFor.h"
 
 #include <QElapsedTimer>
+#include <QFile>
 #include <QGuiApplication>
 #include <QProcess>
 #include <QQmlApplicationEngine>
@@ -27,9 +31,73 @@
 #include <QTextStream>
 
 #include <algorithm>
+#include <optional>
 #include <vector>
 
 using namespace Qt::StringLiterals;
+
+namespace {
+
+qint64 residentKiBOf(qint64 pid)
+{
+    QFile status(u"/proc/%1/status"_s.arg(pid));
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray &line : status.readAll().split('\n')) {
+        if (line.startsWith("VmRSS:"))
+            return line.mid(6).trimmed().split(' ').value(0).toLongLong();
+    }
+    return 0;
+}
+
+struct ProgramMemory {
+    double settledMb = 0; // once the meeting's files were served and five seconds passed
+    double peakMb = 0;    // the most on the way there
+};
+
+// The mivra program signed in against a fresh local service, opening the long meeting from a
+// link; empty when it did not start or the meeting's files were never asked for.
+std::optional<ProgramMemory> programWithMeetingOpen()
+{
+    QProcess service;
+    const QUrl base = TestSupport::startLocalServiceProgram(
+        service, QStringLiteral(MIVRA_LOCAL_SERVICE), {u"--no-speech"_s}, true);
+    if (base.isEmpty())
+        return std::nullopt;
+    TestSupport::SignedInProfile profile(base, false);
+    QProcess program;
+    program.setProcessEnvironment(profile.env);
+    program.setStandardOutputFile(QProcess::nullDevice());
+    program.setStandardErrorFile(QProcess::nullDevice());
+    program.start(QStringLiteral(MIVRA_PROGRAM),
+                  {u"mivra://meeting/"_s + QLatin1String(LocalService::longMeetingUriId)});
+    if (!profile.isReady() || !program.waitForStarted(5000))
+        return std::nullopt;
+    ProgramMemory out;
+    QElapsedTimer clock;
+    clock.start();
+    qint64 lastDownloadAt = -1;
+    qint64 kib = 0;
+    while (program.state() == QProcess::Running && clock.elapsed() < 60000 &&
+           (lastDownloadAt < 0 || clock.elapsed() - lastDownloadAt < 5000)) {
+        service.waitForReadyRead(100);
+        if (service.readAllStandardError().contains(" /download/"))
+            lastDownloadAt = clock.elapsed();
+        kib = residentKiBOf(program.processId());
+        out.peakMb = std::max(out.peakMb, kib / 1024.0);
+    }
+    out.settledMb = kib / 1024.0;
+    const bool settled = program.state() == QProcess::Running && lastDownloadAt >= 0;
+    program.kill();
+    program.waitForFinished(5000);
+    service.terminate();
+    service.waitForFinished(5000);
+    if (!settled)
+        return std::nullopt;
+    return out;
+}
+
+} // namespace
 
 int main(int argc, char **argv)
 {
@@ -146,6 +214,15 @@ int main(int argc, char **argv)
     const auto best = stats(bestOfThree);
     const double scrolledMb = TestSupport::residentKiB() / 1024.0;
 
+    delete page;
+    service.terminate();
+    service.waitForFinished(5000);
+    const std::optional<ProgramMemory> program = programWithMeetingOpen();
+    const QString programFigure =
+        program ? u"%1 MB, %2 MB at most while it loaded"_s.arg(program->settledMb, 0, 'f', 0)
+                      .arg(program->peakMb, 0, 'f', 0)
+                : u"not measured (the program did not open the meeting)"_s;
+
     const TestSupport::BenchNoise noise = TestSupport::measureBenchNoise();
     QTextStream(stdout) << "MeetingPageBench: " << groups << " blocks of 20000 segments; "
                         << "transcript to first frame " << QString::number(firstFrameMs, 'f', 1)
@@ -158,13 +235,12 @@ int main(int argc, char **argv)
                         << QString::number(first.worst, 'f', 2) << " ms, p99 "
                         << QString::number(first.p99, 'f', 2) << " ms; resident memory open "
                         << QString::number(openMb, 'f', 0) << " MB, after scrolling "
-                        << QString::number(scrolledMb, 'f', 0) << " MB (target < 150 MB; "
+                        << QString::number(scrolledMb, 'f', 0) << " MB ("
                         << QString::number(baseMb, 'f', 0)
-                        << " MB before opening); this machine stretches "
+                        << " MB before opening); the program with its window and the meeting "
+                        << "open: " << programFigure
+                        << " (target < 150 MB); this machine stretches "
                         << QString::number(noise.bestMs, 'f', 2) << " ms of fixed work up to "
                         << QString::number(noise.worstMs, 'f', 2) << " ms" << Qt::endl;
-    delete page;
-    service.terminate();
-    service.waitForFinished(5000);
-    return 0;
+    return program ? 0 : 1;
 }

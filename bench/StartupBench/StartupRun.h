@@ -8,7 +8,7 @@
 // without a GPU; otherwise it runs under the offscreen platform.
 
 #include "LocalServiceFixture.h"
-#include "MivraAccounts/AccountStore.h"
+#include "SignedInProfile.h"
 #include "XServer.h"
 
 #include <QCoreApplication>
@@ -29,56 +29,10 @@ struct StartupSample {
     QString renderer; // "software (no GPU device, checked in 12 us)"
 };
 
-// A private profile signed in as Ana, and the program's environment over it.
-class StartupProfile {
-public:
-    StartupProfile(LocalService::Server &service, bool onDisplay)
-    {
-        for (const char *dir : {"home", "config/mivra", "data", "state", "cache", "runtime"})
-            QDir().mkpath(m_dir.filePath(QLatin1String(dir)));
-        QFile::setPermissions(m_dir.filePath(QStringLiteral("runtime")),
-                              QFileDevice::ReadOwner | QFileDevice::WriteOwner |
-                                  QFileDevice::ExeOwner);
-        QFile defaults(m_dir.filePath(QStringLiteral("config/mivra/defaults.json")));
-        if (!defaults.open(QIODevice::WriteOnly))
-            return;
-        const QByteArray base = service.baseUrl().toString().toUtf8();
-        defaults.write("{\"apiUrl\": \"" + base + "\", \"dashboardUrl\": \"" + base + "\"}\n");
-        defaults.close();
-        MivraAccounts::AccountStore store(m_dir.filePath(QStringLiteral("data/mivra")));
-        store.upsert({QStringLiteral("u_ana"), QStringLiteral("ana.ortiz@lumenlabs.example"),
-                      QStringLiteral("Ana Ortiz"), std::nullopt, QStringLiteral("tm_lumen"),
-                      MivraAccounts::AccountStatus::Active},
-                     QStringLiteral("demo-token"));
-
-        env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("HOME"), m_dir.filePath(QStringLiteral("home")));
-        env.insert(QStringLiteral("XDG_CONFIG_HOME"), m_dir.filePath(QStringLiteral("config")));
-        env.insert(QStringLiteral("XDG_DATA_HOME"), m_dir.filePath(QStringLiteral("data")));
-        env.insert(QStringLiteral("XDG_STATE_HOME"), m_dir.filePath(QStringLiteral("state")));
-        env.insert(QStringLiteral("XDG_CACHE_HOME"), m_dir.filePath(QStringLiteral("cache")));
-        env.insert(QStringLiteral("XDG_RUNTIME_DIR"), m_dir.filePath(QStringLiteral("runtime")));
-        if (onDisplay) {
-            env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
-            env.remove(QStringLiteral("QT_QUICK_BACKEND"));
-            env.remove(QStringLiteral("QSG_RHI_BACKEND"));
-        } else if (!env.contains(QStringLiteral("QT_QPA_PLATFORM"))) {
-            env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-        }
-        m_ready = true;
-    }
-    bool isReady() const { return m_ready; }
-    QProcessEnvironment env;
-
-private:
-    QTemporaryDir m_dir;
-    bool m_ready = false;
-};
-
 inline std::optional<StartupSample> runSignedInStartup(LocalService::Server &service,
                                                        bool onDisplay = false)
 {
-    StartupProfile profile(service, onDisplay);
+    TestSupport::SignedInProfile profile(service.baseUrl(), onDisplay);
     if (!profile.isReady())
         return std::nullopt;
     QProcess program;
@@ -126,7 +80,7 @@ inline std::optional<double> idleSpinnerCpuShare(bool onDisplay, int seconds = 5
     auto service = TestSupport::startLocalService();
     service->override("POST", QStringLiteral("/auth/info"),
                       [](const LocalService::Request &, LocalService::Reply &) {});
-    StartupProfile profile(*service, onDisplay);
+    TestSupport::SignedInProfile profile(service->baseUrl(), onDisplay);
     if (!profile.isReady())
         return std::nullopt;
     QProcess program;
