@@ -11,6 +11,7 @@
 #include <QElapsedTimer>
 #include <QIcon>
 #include <QQmlApplicationEngine>
+#include <QQuickStyle>
 #include <QQuickWindow>
 #include <QTextStream>
 #include <QTimer>
@@ -39,6 +40,9 @@ int main(int argc, char **argv)
     if (!smokeRun && bootstrap.handOver(links))
         return 0;
 
+    // The kit restyles the Basic controls; without this, Qt picks Fusion on the Linux desktop and
+    // loads it on top of them.
+    QQuickStyle::setStyle(QStringLiteral("Basic"));
     const Shell::QuickBackendChoice backend = Shell::chooseQuickBackend();
     QQmlApplicationEngine engine;
     QQuickWindow *window = bootstrap.start(engine, links);
