@@ -6,7 +6,10 @@
 #include <QHash>
 #include <QMutex>
 #include <QPainter>
+#include <QQuickWindow>
+#include <QSGImageNode>
 #include <QSvgRenderer>
+#include <cmath>
 
 namespace {
 struct IconCache {
@@ -44,9 +47,9 @@ QByteArray lookUp(IconCache &cache, const QString &key, const QString &name)
 }
 } // namespace
 
-SvgIcon::SvgIcon(QQuickItem *parent) : QQuickPaintedItem(parent)
+SvgIcon::SvgIcon(QQuickItem *parent) : QQuickItem(parent)
 {
-    setAntialiasing(true);
+    setFlag(ItemHasContents);
 }
 
 int SvgIcon::fileReads()
@@ -68,7 +71,7 @@ void SvgIcon::setColor(const QColor &color)
     if (color == m_color)
         return;
     m_color = color;
-    update();
+    changed();
     emit colorChanged();
 }
 
@@ -101,25 +104,77 @@ void SvgIcon::reload()
                        m_name);
     if (wasAvailable != isAvailable())
         emit availableChanged();
+    changed();
+}
+
+void SvgIcon::changed()
+{
+    m_pictureStale = true;
     update();
 }
 
-void SvgIcon::paint(QPainter *painter)
+void SvgIcon::geometryChange(const QRectF &newGeometry, const QRectF &oldGeometry)
 {
-    if (m_svg.isEmpty())
-        return;
+    if (newGeometry.size() != oldGeometry.size())
+        changed();
+    QQuickItem::geometryChange(newGeometry, oldGeometry);
+}
+
+void SvgIcon::itemChange(ItemChange change, const ItemChangeData &value)
+{
+    // Shown again: the picture dropped while hidden is made anew.
+    if (change == ItemVisibleHasChanged)
+        update();
+    QQuickItem::itemChange(change, value);
+}
+
+QImage SvgIcon::render(QSize pixels) const
+{
+    if (m_svg.isEmpty() || pixels.isEmpty())
+        return {};
     QByteArray svg = m_svg;
     if (m_template && !m_brand)
         svg.replace("currentColor", m_color.name(QColor::HexRgb).toLatin1());
     QSvgRenderer renderer(svg);
     if (!renderer.isValid())
-        return;
+        return {};
+    QImage picture(pixels, QImage::Format_ARGB32_Premultiplied);
+    picture.fill(Qt::transparent);
+    QPainter painter(&picture);
+    painter.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform);
     // Fit inside the item, keeping the icon's aspect ratio, centred.
     QSizeF size = renderer.defaultSize();
-    size.scale(width(), height(), Qt::KeepAspectRatio);
-    const QRectF target((width() - size.width()) / 2, (height() - size.height()) / 2, size.width(),
-                        size.height());
+    size.scale(pixels.width(), pixels.height(), Qt::KeepAspectRatio);
+    const QRectF target((pixels.width() - size.width()) / 2, (pixels.height() - size.height()) / 2,
+                        size.width(), size.height());
     if (m_template && !m_brand && m_color.alphaF() < 1)
-        painter->setOpacity(m_color.alphaF());
-    renderer.render(painter, target);
+        painter.setOpacity(m_color.alphaF());
+    renderer.render(&painter, target);
+    return picture;
+}
+
+QSGNode *SvgIcon::updatePaintNode(QSGNode *old, UpdatePaintNodeData *)
+{
+    QQuickWindow *shownIn = window();
+    const qreal ratio = shownIn ? shownIn->effectiveDevicePixelRatio() : 1;
+    const QSize pixels(int(std::ceil(width() * ratio)), int(std::ceil(height() * ratio)));
+    if (!shownIn || !isVisible() || pixels.isEmpty() || m_svg.isEmpty()) {
+        delete old;
+        m_pictureStale = true;
+        return nullptr;
+    }
+    auto *node = static_cast<QSGImageNode *>(old);
+    if (!node || m_pictureStale) {
+        const QImage picture = render(pixels);
+        delete old;
+        m_pictureStale = false;
+        if (picture.isNull())
+            return nullptr;
+        node = shownIn->createImageNode();
+        node->setTexture(shownIn->createTextureFromImage(picture));
+        node->setOwnsTexture(true);
+        node->setFiltering(QSGTexture::Linear);
+    }
+    node->setRect(boundingRect());
+    return node;
 }
