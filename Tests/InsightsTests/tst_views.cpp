@@ -212,9 +212,11 @@ void InsightsViewTests::sidebarWideAndNarrow()
         QmlHarness::find(QmlHarness::find(page, u"topicsSection"_s), u"sectionHeader"_s));
     QTRY_VERIFY(!QmlHarness::find(QmlHarness::find(page, u"topicsSection"_s), u"sectionBody"_s)
                      ->isVisible());
+    QVERIFY(!QmlHarness::find(page, u"insightsRail"_s)); // built only while collapsed
     QmlHarness::click(QmlHarness::find(page, u"insightsToggle"_s));
     QTRY_VERIFY(page->property("collapsed").toBool());
-    QTRY_VERIFY(QmlHarness::find(page, u"insightsRail"_s)->isVisible());
+    QTRY_VERIFY(QmlHarness::find(page, u"insightsRail"_s) &&
+                QmlHarness::find(page, u"insightsRail"_s)->isVisible());
     page->window()->resize(980, 700);
     settle();
     QVERIFY(QmlHarness::grab(page->window(), output(u"insights-collapsed-narrow.png"_s)));
