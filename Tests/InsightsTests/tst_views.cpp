@@ -212,9 +212,11 @@ void InsightsViewTests::sidebarWideAndNarrow()
         QmlHarness::find(QmlHarness::find(page, u"topicsSection"_s), u"sectionHeader"_s));
     QTRY_VERIFY(!QmlHarness::find(QmlHarness::find(page, u"topicsSection"_s), u"sectionBody"_s)
                      ->isVisible());
+    QVERIFY(!QmlHarness::find(page, u"insightsRail"_s)); // built only while collapsed
     QmlHarness::click(QmlHarness::find(page, u"insightsToggle"_s));
     QTRY_VERIFY(page->property("collapsed").toBool());
-    QTRY_VERIFY(QmlHarness::find(page, u"insightsRail"_s)->isVisible());
+    QTRY_VERIFY(QmlHarness::find(page, u"insightsRail"_s) &&
+                QmlHarness::find(page, u"insightsRail"_s)->isVisible());
     page->window()->resize(980, 700);
     settle();
     QVERIFY(QmlHarness::grab(page->window(), output(u"insights-collapsed-narrow.png"_s)));
@@ -305,19 +307,20 @@ void InsightsViewTests::trackPhraseCard()
     page->window()->resize(980, 700);
     QTRY_VERIFY(!track->shown());
     QVERIFY(!popover->isVisible());
+    QVERIFY(!QmlHarness::find(popover, u"trackPhraseCard"_s)); // built only while open
     settle();
 
     // A click beside the card closes it without sending anything.
     QMetaObject::invokeMethod(popover, "openFor", Q_ARG(QString, u"forty seats"_s),
                               Q_ARG(QQuickItem *, selection));
-    QTRY_VERIFY(card->isVisible());
+    QTRY_VERIFY((card = QmlHarness::find(popover, u"trackPhraseCard"_s)) && card->isVisible());
     QmlHarness::click(popover, QPointF(popover->width() - 10, 10));
     QTRY_VERIFY(!track->shown());
 
     // Narrow: opened again, Escape closes it; then added.
     QMetaObject::invokeMethod(popover, "openFor", Q_ARG(QString, u"pilot proposal"_s),
                               Q_ARG(QQuickItem *, selection));
-    QTRY_VERIFY(card->isVisible());
+    QTRY_VERIFY((card = QmlHarness::find(popover, u"trackPhraseCard"_s)) && card->isVisible());
     settle();
     QVERIFY(QmlHarness::grab(page->window(), output(u"track-phrase-narrow.png"_s)));
 
@@ -340,7 +343,7 @@ void InsightsViewTests::trackPhraseCard()
     QTRY_VERIFY(!track->shown());
     QMetaObject::invokeMethod(popover, "openFor", Q_ARG(QString, u"pilot proposal"_s),
                               Q_ARG(QQuickItem *, selection));
-    QTRY_VERIFY(card->isVisible());
+    QTRY_VERIFY((card = QmlHarness::find(popover, u"trackPhraseCard"_s)) && card->isVisible());
     QmlHarness::click(QmlHarness::find(card, u"addTopic"_s));
     QTRY_VERIFY(!track->shown());
     QCOMPARE(f.count(u"POST /team/tm_lumen/reviews/harbor-discovery-call/topic-trackers"_s), 1);

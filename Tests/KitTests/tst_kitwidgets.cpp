@@ -303,7 +303,7 @@ Column {
         QQuickItem *plain = find(root, QStringLiteral("plain"));
         QVERIFY(!find(plain, QStringLiteral("speakerChevron"))->isVisible());
         QVERIFY(!find(plain, QStringLiteral("speakerPercent"))->isVisible());
-        QVERIFY(!find(plain, QStringLiteral("speakerStatistics"))->isVisible());
+        QVERIFY(!find(plain, QStringLiteral("speakerStatistics"))); // built only while shown
         QCOMPARE(find(plain, QStringLiteral("speakerName"))->property("text").toString(),
                  QStringLiteral("S1"));
         QmlHarness::click(find(plain, QStringLiteral("speakerHeader")));
@@ -316,7 +316,8 @@ Column {
         QQuickItem *bar = find(full, QStringLiteral("speakerBar"));
         QCOMPARE(find(full, QStringLiteral("speakerBarFill"))->width(), bar->width() * 42.4 / 100);
         QmlHarness::click(find(full, QStringLiteral("speakerHeader")));
-        QTRY_VERIFY(find(full, QStringLiteral("speakerStatistics"))->isVisible());
+        QTRY_VERIFY(find(full, QStringLiteral("speakerStatistics")) &&
+                    find(full, QStringLiteral("speakerStatistics"))->isVisible());
         QCOMPARE(find(full, QStringLiteral("speakerChevron"))->rotation(), 90.0);
 
         QQuickItem *over = find(root, QStringLiteral("over"));

@@ -96,6 +96,11 @@ void PageViewTests::pageWideAndNarrow()
         QVERIFY2(shown(page, part), qPrintable(part));
     for (const QString &part : {u"inlineVideo"_s, u"playbackBar"_s})
         QVERIFY2(QmlHarness::find(page, part), qPrintable(part));
+    // What is hidden until opened is not built.
+    for (const QString &part : {u"downloadDialog"_s, u"deleteDialog"_s, u"transcriptRail"_s,
+                                u"trackPhraseCard"_s, u"segmentEditor"_s, u"speakerNameInput"_s,
+                                u"highlightsList"_s, u"notesToolbar"_s, u"styleSearch"_s})
+        QVERIFY2(!QmlHarness::find(page, part), qPrintable(part));
     QVERIFY(!QmlHarness::find(page, u"meetingDate"_s)->property("text").toString().isEmpty());
     QVERIFY(QmlHarness::find(page, u"meetingTitle"_s)
                 ->property("text")
@@ -149,7 +154,8 @@ void PageViewTests::pageWideAndNarrow()
     QQuickItem *transcriptRow = QmlHarness::find(page, u"download-transcript"_s);
     QVERIFY(transcriptRow);
     QmlHarness::click(QmlHarness::find(transcriptRow, u"downloadButton"_s));
-    QObject *saveDialog = page->findChild<QObject *>(u"saveDialog"_s);
+    QObject *saveDialog =
+        QmlHarness::find(page, u"downloadDialog"_s)->findChild<QObject *>(u"saveDialog"_s);
     QVERIFY(saveDialog);
     QTRY_VERIFY(saveDialog->property("visible").toBool());
     const QString proposed =
@@ -178,6 +184,7 @@ void PageViewTests::pageWideAndNarrow()
     QVERIFY(model->showDownloadDialog()); // the dialog stays for another download
     QmlHarness::click(QmlHarness::find(page, u"closeDownloadDialog"_s));
     QTRY_VERIFY(!model->showDownloadDialog());
+    QTRY_VERIFY(!QmlHarness::find(page, u"downloadDialog"_s));
 
     // The title editor.
     QmlHarness::hover(QmlHarness::find(page, u"meetingTitle"_s));

@@ -95,12 +95,13 @@ struct Scene {
             [&] { return version->isVisible() && version->mapToItem(page, QPointF()).x() > 300; });
     }
     QQuickItem *find(const QString &name) const { return QmlHarness::find(page, name); }
-    // The card of an open dropdown: the first child of the layer's holder.
+    // The card of an open dropdown: the first child of the layer's holder, built while it is
+    // open (beside the holder's repeater); null while closed.
     QQuickItem *card(const QString &dropdown) const
     {
         QQuickItem *layer = find(dropdown);
-        const QList<QQuickItem *> children = layer->childItems();
-        return children.last()->childItems().value(0);
+        const QList<QQuickItem *> children = layer->childItems().last()->childItems();
+        return children.size() > 1 ? children.first() : nullptr;
     }
     QPointF topLeftInPage(QQuickItem *item) const { return item->mapToItem(page, QPointF()); }
     bool grab(const QString &name) const
@@ -141,6 +142,7 @@ void PickerViewTests::dropdownsWideAndNarrow()
     QTRY_VERIFY(s.find(u"styleNoResults"_s)->isVisible());
     QTest::keyClick(s.page->window(), Qt::Key_Escape);
     QTRY_VERIFY(!styleDropdown->isVisible());
+    QVERIFY(!s.card(u"styleDropdown"_s)); // a closed dropdown keeps no card
 
     // Recording.
     QmlHarness::click(s.find(u"recordingButton"_s));
@@ -234,6 +236,7 @@ void PickerViewTests::hiddenButtonDrawsNothing()
     recordings->setProperty("open", true);
     QTest::qWait(50);
     QVERIFY(!s.find(u"recordingDropdown"_s)->isVisible());
+    QVERIFY(!s.card(u"recordingDropdown"_s));
     QTest::mouseClick(s.page->window(), Qt::LeftButton, {}, QPoint(500, 600));
     QTRY_COMPARE(s.page->property("pageClicks").toInt(), 1);
     QVERIFY2(s.qml.warnings().isEmpty(), qPrintable(s.qml.warnings().join(u'\n')));

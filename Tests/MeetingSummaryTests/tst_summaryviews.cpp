@@ -211,8 +211,8 @@ void SummaryViewTests::readyMeetingWideAndNarrow()
     QQuickItem *card = f.find(u"actionItemsCard"_s);
     QVERIFY(card->isVisible());
     QCOMPARE(findAll(card, u"actionCheckbox"_s).size(), 3);
-    QVERIFY(!f.find(u"topPlaceholder"_s)->isVisible());
-    QVERIFY(!f.find(u"bottomPlaceholder"_s)->isVisible());
+    QVERIFY(!f.find(u"topPlaceholder"_s));
+    QVERIFY(!f.find(u"bottomPlaceholder"_s)); // built only while shown
     // Overview, card, sections in this order; empty slots take no room.
     QQuickItem *overview = f.find(u"summaryOverview"_s);
     QQuickItem *sections = f.find(u"summarySections"_s);
@@ -345,7 +345,7 @@ void SummaryViewTests::placeholdersOfUnfinishedMeetings()
     QVERIFY2(f.load(QSize(980, 700), 560), qPrintable(f.qml.warnings().join(u'\n')));
     QQuickItem *bottom = f.find(u"topPlaceholder"_s);
     QVERIFY(bottom->isVisible());
-    QVERIFY(!f.find(u"bottomPlaceholder"_s)->isVisible());
+    QVERIFY(!f.find(u"bottomPlaceholder"_s)); // built only while shown
     QCOMPARE(QmlHarness::find(bottom, u"placeholderTitle"_s)->property("text").toString(),
              u"This meeting failed to process"_s);
     QCOMPARE(QmlHarness::find(bottom, u"placeholderIcon"_s)->property("name").toString(),
@@ -362,14 +362,14 @@ void SummaryViewTests::placeholdersOfUnfinishedMeetings()
             reply.after(60000, [](LocalService::Reply later) { later.envelope(QJsonObject{}); });
         });
     f.detail.changeStyle(u"standup"_s);
-    QTRY_VERIFY(f.find(u"topPlaceholder"_s)->isVisible());
+    QTRY_VERIFY(f.find(u"topPlaceholder"_s) && f.find(u"topPlaceholder"_s)->isVisible());
     QQuickItem *top = f.find(u"topPlaceholder"_s);
     QCOMPARE(QmlHarness::find(top, u"placeholderTitle"_s)->property("text").toString(),
              u"Regenerating summary"_s);
     QVERIFY(QmlHarness::find(top, u"placeholderSpinner"_s)->isVisible());
     QVERIFY(!f.find(u"actionItemsCard"_s)->isVisible());
     QVERIFY(!f.find(u"summaryOverview"_s)->isVisible());
-    QVERIFY(!f.find(u"bottomPlaceholder"_s)->isVisible());
+    QVERIFY(!f.find(u"bottomPlaceholder"_s)); // built only while shown
     f.resize(QSize(1400, 900), 900);
     QVERIFY(f.grab(u"summary-regenerating-wide.png"_s));
     f.detail.stop();

@@ -136,6 +136,8 @@ void PlaybackViewTests::timelineListsLanes()
                                         QSize(680, 420));
     QVERIFY(root);
     QObject *bar = root;
+    // The timeline is built only while it shows.
+    QVERIFY(!TestSupport::QmlHarness::find(root, u"timelineSummary"_s));
     TestSupport::QmlHarness::click(TestSupport::QmlHarness::find(root, u"speakersButton"_s));
     QVERIFY(PlaybackPreferences().speakerTimelineOpen());
     QVERIFY(bar->property("timelineShown").toBool());

@@ -248,6 +248,7 @@ void NamingViewsTests::editingEndToEnd()
     QVERIFY(QmlHarness::grab(scene->window(), outputPath(u"picker-wide"_s)));
     QTest::keyClick(window, Qt::Key_Return);
     QTRY_VERIFY(!popover->property("opened").toBool());
+    QVERIFY(!QmlHarness::find(scene, u"speakerNameInput"_s)); // built only while open
     settle(document);
     QCOMPARE(document->groups().at(0).speakerName, u"Zoe Park"_s);
     QCOMPARE(document->groups().at(4).speakerName, others);
@@ -255,6 +256,8 @@ void NamingViewsTests::editingEndToEnd()
     // Ctrl+Return renames every block of the speaker.
     QmlHarness::click(all(scene, u"speakerChip"_s).at(1));
     QTRY_VERIFY(popover->property("opened").toBool());
+    input = QmlHarness::find(scene, u"speakerNameInput"_s);
+    QVERIFY(input);
     QTRY_VERIFY(input->hasActiveFocus());
     typeText(window, u"Benjamin"_s);
     QTest::keyClick(window, Qt::Key_Return, Qt::ControlModifier);

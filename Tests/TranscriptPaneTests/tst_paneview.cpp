@@ -113,7 +113,11 @@ void TranscriptPaneViewTests::paneOverAMeeting()
     QCOMPARE(model->query(), u"@Ana @Ortiz "_s);
     model->clearQuery();
 
-    // Editing: the segment editor in the blocks' place.
+    // Editing: the segment editor in the blocks' place. It, the speaker picker's field and the
+    // highlights are built only while shown.
+    QVERIFY(!QmlHarness::find(root, u"segmentEditor"_s));
+    QVERIFY(!QmlHarness::find(root, u"speakerNameInput"_s));
+    QVERIFY(!QmlHarness::find(root, u"highlightsList"_s));
     QmlHarness::click(QmlHarness::find(root, u"editButton"_s));
     QVERIFY(f.detail.isEditingTranscript());
     settle();
@@ -129,6 +133,9 @@ void TranscriptPaneViewTests::paneOverAMeeting()
     QmlHarness::click(QmlHarness::find(root, u"editButton"_s));
     settle();
     QVERIFY(!QmlHarness::find(root, u"speakerPicker"_s)->isVisible());
+    QVERIFY(!QmlHarness::find(root, u"speakerNameInput"_s));
+    QVERIFY(!QmlHarness::find(root, u"segmentEditor"_s));
+    QVERIFY(list->isVisible());
 
     // Narrow, then the highlights tab.
     root->window()->resize(980, 700);

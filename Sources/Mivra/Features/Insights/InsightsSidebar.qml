@@ -41,41 +41,45 @@ Rectangle {
         onToggled: root.collapseToggled()
     }
 
-    Column {
-        objectName: "insightsRail"
-        y: header.height + 8
-        width: root.width
-        spacing: 4
-        visible: root.collapsed
+    // The rail is built only while collapsed (a repeater of one: Qt 6.4's Loader refuses a
+    // component bound to its file).
+    Repeater {
+        model: root.collapsed ? 1 : 0
+        delegate: Column {
+            objectName: "insightsRail"
+            y: header.height + 8
+            width: root.width
+            spacing: 4
 
-        InsightsRailButton {
-            objectName: "railSpeakers"
-            anchors.horizontalCenter: parent.horizontalCenter
-            iconName: "users"
-            tip: "Speakers"
-            onClicked: {
-                sidebar.openSection("speakers");
-                root.collapseToggled();
+            InsightsRailButton {
+                objectName: "railSpeakers"
+                anchors.horizontalCenter: parent.horizontalCenter
+                iconName: "users"
+                tip: "Speakers"
+                onClicked: {
+                    sidebar.openSection("speakers");
+                    root.collapseToggled();
+                }
             }
-        }
-        InsightsRailButton {
-            objectName: "railQuestions"
-            anchors.horizontalCenter: parent.horizontalCenter
-            iconName: "message-square"
-            tip: "Questions"
-            onClicked: {
-                sidebar.openSection("questions");
-                root.collapseToggled();
+            InsightsRailButton {
+                objectName: "railQuestions"
+                anchors.horizontalCenter: parent.horizontalCenter
+                iconName: "message-square"
+                tip: "Questions"
+                onClicked: {
+                    sidebar.openSection("questions");
+                    root.collapseToggled();
+                }
             }
-        }
-        InsightsRailButton {
-            objectName: "railTopics"
-            anchors.horizontalCenter: parent.horizontalCenter
-            iconName: "book-open"
-            tip: "Topics"
-            onClicked: {
-                sidebar.openSection("topics");
-                root.collapseToggled();
+            InsightsRailButton {
+                objectName: "railTopics"
+                anchors.horizontalCenter: parent.horizontalCenter
+                iconName: "book-open"
+                tip: "Topics"
+                onClicked: {
+                    sidebar.openSection("topics");
+                    root.collapseToggled();
+                }
             }
         }
     }

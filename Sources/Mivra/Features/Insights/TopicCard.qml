@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import Mivra.Kit
 
@@ -48,34 +49,44 @@ Rectangle {
                 wrapMode: Text.Wrap
             }
 
-            Rectangle {
+            // The badge is built only on a tracked topic (a repeater of one: Qt 6.4's Loader
+            // refuses a component bound to its file).
+            Item {
                 id: badge
-                objectName: "trackedBadge"
                 anchors.right: parent.right
                 visible: root.tracked
-                width: badgeRow.implicitWidth + 12
-                height: badgeRow.implicitHeight + 4
-                radius: height / 2
-                color: MvPalette.blue100
+                width: childrenRect.width
+                height: childrenRect.height
 
-                Row {
-                    id: badgeRow
-                    anchors.centerIn: parent
-                    spacing: 3
+                Repeater {
+                    model: badge.visible ? 1 : 0
+                    delegate: Rectangle {
+                        objectName: "trackedBadge"
+                        width: badgeRow.implicitWidth + 12
+                        height: badgeRow.implicitHeight + 4
+                        radius: height / 2
+                        color: MvPalette.blue100
 
-                    Lucide {
-                        anchors.verticalCenter: parent.verticalCenter
-                        name: "bookmark"
-                        size: 11
-                        color: MvPalette.blue700
-                    }
-                    MvText {
-                        objectName: "trackedText"
-                        anchors.verticalCenter: parent.verticalCenter
-                        text: "Tracked · " + root.trackedHits
-                        color: MvPalette.blue700
-                        font.pixelSize: 10
-                        font.weight: Font.DemiBold
+                        Row {
+                            id: badgeRow
+                            anchors.centerIn: parent
+                            spacing: 3
+
+                            Lucide {
+                                anchors.verticalCenter: parent.verticalCenter
+                                name: "bookmark"
+                                size: 11
+                                color: MvPalette.blue700
+                            }
+                            MvText {
+                                objectName: "trackedText"
+                                anchors.verticalCenter: parent.verticalCenter
+                                text: "Tracked · " + root.trackedHits
+                                color: MvPalette.blue700
+                                font.pixelSize: 10
+                                font.weight: Font.DemiBold
+                            }
+                        }
                     }
                 }
             }

@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import Mivra.MeetingDetail
 import Mivra.Insights
@@ -17,6 +18,9 @@ Item {
     readonly property TrackPhraseModel track: trackModel
     property rect anchorRect: Qt.rect(0, 0, 0, 0)
 
+    // The open card's name field takes the focus (on each opening).
+    signal nameFocusRequested()
+
     function openFor(phrase: string, anchorItem: Item) {
         const area = anchorItem ? anchorItem.mapToItem(root, 0, 0, anchorItem.width, anchorItem.height)
                                 : Qt.rect(0, 0, 0, 0);
@@ -27,7 +31,7 @@ Item {
         if (!trackModel.openWith(phrase))
             return;
         root.anchorRect = area;
-        card.focusName();
+        root.nameFocusRequested();
     }
 
     function close() {
@@ -43,23 +47,40 @@ Item {
         detail: root.detail
     }
 
-    // A click beside the card closes it.
-    MouseArea {
-        objectName: "trackPhraseDismissLayer"
-        anchors.fill: parent
-        onClicked: trackModel.close()
-    }
+    // The layer and the card are built only while the card shows; what it shows is the model's.
+    // (A repeater of one: Qt 6.4's Loader refuses a component bound to its file.)
+    Repeater {
+        model: trackModel.shown ? 1 : 0
+        delegate: Item {
+            width: root.width
+            height: root.height
 
-    TrackPhraseCard {
-        id: card
+            // A click beside the card closes it.
+            MouseArea {
+                objectName: "trackPhraseDismissLayer"
+                anchors.fill: parent
+                onClicked: trackModel.close()
+            }
 
-        readonly property point origin: trackModel.originFor(root.anchorRect, trackModel.cardSize,
-                                                             Qt.size(root.width, root.height))
+            TrackPhraseCard {
+                id: card
 
-        x: card.origin.x
-        y: card.origin.y
-        track: trackModel
-        onWidthChanged: trackModel.measureCard(card.width, card.height)
-        onHeightChanged: trackModel.measureCard(card.width, card.height)
+                readonly property point origin: trackModel.originFor(root.anchorRect, trackModel.cardSize,
+                                                                     Qt.size(root.width, root.height))
+
+                x: card.origin.x
+                y: card.origin.y
+                track: trackModel
+                onWidthChanged: trackModel.measureCard(card.width, card.height)
+                onHeightChanged: trackModel.measureCard(card.width, card.height)
+                Component.onCompleted: trackModel.measureCard(card.width, card.height)
+            }
+            Connections {
+                target: root
+                function onNameFocusRequested() {
+                    card.focusName();
+                }
+            }
+        }
     }
 }

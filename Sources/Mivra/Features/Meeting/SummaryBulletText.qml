@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import Mivra.Kit
 
@@ -50,37 +51,57 @@ Item {
         }
     }
 
-    SummaryEditedBadge {
+    // The badge and the button are built only on the rows that show them (most bullets are not
+    // action items); each holder takes its size from what it holds. Repeaters of one: Qt 6.4's
+    // Loader refuses a component bound to its file.
+    Item {
         id: edited
         x: body.width + 6
         y: 3
         visible: root.actionItem !== null && root.actionItem.manuallyEdited === true
-        originalText: root.bullet && root.bullet.text ? root.bullet.text : ""
+        width: childrenRect.width
+        height: childrenRect.height
+
+        Repeater {
+            model: edited.visible ? 1 : 0
+            delegate: SummaryEditedBadge {
+                originalText: root.bullet && root.bullet.text ? root.bullet.text : ""
+            }
+        }
     }
 
-    PointerButtonStyle {
+    Item {
         id: open
-        objectName: "openActionButton"
         x: root.width - width
         y: 5
         visible: root.openable && root.actionItem !== null && !!root.actionItem.id
-        implicitWidth: 14
-        implicitHeight: 14
-        onClicked: root.openActionRequested(root.actionItem)
+        width: childrenRect.width
+        height: childrenRect.height
 
-        contentItem: Item {
-            Lucide {
-                anchors.centerIn: parent
-                name: "square-arrow-out-up-right"
-                size: 12
-                color: MvPalette.gray400
+        Repeater {
+            model: open.visible ? 1 : 0
+            delegate: PointerButtonStyle {
+                id: openButton
+                objectName: "openActionButton"
+                implicitWidth: 14
+                implicitHeight: 14
+                onClicked: root.openActionRequested(root.actionItem)
+
+                contentItem: Item {
+                    Lucide {
+                        anchors.centerIn: parent
+                        name: "square-arrow-out-up-right"
+                        size: 12
+                        color: MvPalette.gray400
+                    }
+                }
+
+                MvToolTip {
+                    visible: openButton.hovering
+                    text: "Open on the Action Items page"
+                    delay: 500
+                }
             }
-        }
-
-        MvToolTip {
-            visible: open.hovering
-            text: "Open on the Action Items page"
-            delay: 500
         }
     }
 }

@@ -61,14 +61,18 @@ Column {
         height: childrenRect.height
     }
 
-    SummaryPlaceholder {
-        objectName: "topPlaceholder"
-        width: root.width
-        visible: root.summary.showTopPlaceholder
-        title: root.summary.placeholderTitle
-        message: root.summary.placeholderMessage
-        busy: root.summary.placeholderBusy
-        icon: root.summary.placeholderIcon
+    // The placeholders are built only while they show (repeaters of one: Qt 6.4's Loader
+    // refuses a component bound to its file).
+    Repeater {
+        model: root.summary.showTopPlaceholder ? 1 : 0
+        delegate: SummaryPlaceholder {
+            objectName: "topPlaceholder"
+            width: root.width
+            title: root.summary.placeholderTitle
+            message: root.summary.placeholderMessage
+            busy: root.summary.placeholderBusy
+            icon: root.summary.placeholderIcon
+        }
     }
 
     SummaryOverview {
@@ -110,13 +114,15 @@ Column {
         }
     }
 
-    SummaryPlaceholder {
-        objectName: "bottomPlaceholder"
-        width: root.width
-        visible: root.summary.showBottomPlaceholder
-        title: root.summary.placeholderTitle
-        message: root.summary.placeholderMessage
-        busy: root.summary.placeholderBusy
-        icon: root.summary.placeholderIcon
+    Repeater {
+        model: root.summary.showBottomPlaceholder ? 1 : 0
+        delegate: SummaryPlaceholder {
+            objectName: "bottomPlaceholder"
+            width: root.width
+            title: root.summary.placeholderTitle
+            message: root.summary.placeholderMessage
+            busy: root.summary.placeholderBusy
+            icon: root.summary.placeholderIcon
+        }
     }
 }

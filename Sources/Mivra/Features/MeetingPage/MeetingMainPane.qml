@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import Mivra.Home
 import Mivra.Insights
@@ -143,14 +144,19 @@ Item {
     }
 
     // The notes' formatting toolbar floats over the bottom of the column on the notes tab.
-    PrepToolbar {
-        objectName: "notesToolbar"
-        visible: root.page.mainTab === "prep" && !root.page.model.loading && root.page.prep.loaded
-        anchors.horizontalCenter: scroll.horizontalCenter
-        anchors.bottom: scroll.bottom
-        anchors.bottomMargin: 14
-        enabled: !root.page.prep.switchingScope
-        onCommand: (name, address) => notesSummary.applyNotesCommand(name, address)
+    // Built only while the notes tab shows (a repeater of one: Qt 6.4's Loader refuses a
+    // component bound to its file).
+    Repeater {
+        model: root.page.mainTab === "prep" && !root.page.model.loading && root.page.prep.loaded
+               ? 1 : 0
+        delegate: PrepToolbar {
+            objectName: "notesToolbar"
+            anchors.horizontalCenter: scroll.horizontalCenter
+            anchors.bottom: scroll.bottom
+            anchors.bottomMargin: 14
+            enabled: !root.page.prep.switchingScope
+            onCommand: (name, address) => notesSummary.applyNotesCommand(name, address)
+        }
     }
 
     // The views of other modules the notes and summary tabs place.

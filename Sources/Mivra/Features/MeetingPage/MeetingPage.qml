@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import Mivra.App
 import Mivra.Insights
@@ -146,29 +147,40 @@ Item {
                 height: parent.height
                 color: MvPalette.gray200
             }
-            MeetingTranscriptRail {
-                objectName: "transcriptRail"
-                visible: root.pageModel.paneSide === "rail"
-                x: mainPane.width + 1
-                width: 48
-                height: parent.height
-                page: root.pageModel
+            // Built only while the Ask dock folds the pane. Parts built only while shown are
+            // repeaters of one: Qt 6.4's Loader refuses a component bound to its file.
+            Repeater {
+                model: root.pageModel.paneSide === "rail" ? 1 : 0
+                delegate: MeetingTranscriptRail {
+                    objectName: "transcriptRail"
+                    x: mainPane.width + 1
+                    width: 48
+                    height: area.height
+                    page: root.pageModel
+                }
             }
         }
     }
 
-    MeetingDownloadDialog {
-        objectName: "downloadDialog"
-        anchors.fill: parent
-        visible: root.pageModel.showDownloadDialog
-        page: root.pageModel
-        onCloseRequested: root.pageModel.showDownloadDialog = false
+    // The dialogs are built only while they are open.
+    Repeater {
+        model: root.pageModel.showDownloadDialog ? 1 : 0
+        delegate: MeetingDownloadDialog {
+            objectName: "downloadDialog"
+            width: root.width
+            height: root.height
+            page: root.pageModel
+            onCloseRequested: root.pageModel.showDownloadDialog = false
+        }
     }
-    MeetingDeleteDialog {
-        objectName: "deleteDialog"
-        anchors.fill: parent
-        visible: root.pageModel.confirmDelete
-        onDeleteRequested: root.pageModel.deleteMeeting()
-        onCancelRequested: root.pageModel.cancelDelete()
+    Repeater {
+        model: root.pageModel.confirmDelete ? 1 : 0
+        delegate: MeetingDeleteDialog {
+            objectName: "deleteDialog"
+            width: root.width
+            height: root.height
+            onDeleteRequested: root.pageModel.deleteMeeting()
+            onCancelRequested: root.pageModel.cancelDelete()
+        }
     }
 }

@@ -3,7 +3,8 @@ import Mivra.MeetingPickers
 
 // The open dropdown over the page: a transparent layer over the whole page that closes it on the
 // first click outside the card (so that click does nothing else), and the card just below the
-// button that opened it. It lives in `page` while the picker is open and its button is shown.
+// button that opened it. It lives in `page` while the picker is open and its button is shown; the
+// card is built each time it opens and dropped when it closes (what it shows is the picker's).
 Item {
     id: root
 
@@ -13,7 +14,7 @@ Item {
     property Item page
     property bool shown: false
     property real stacking: 1000
-    default property alias card: holder.data
+    default property Component card
     property point origin: Qt.point(0, 0)
 
     parent: root.page
@@ -48,5 +49,11 @@ Item {
         y: root.origin.y
         width: childrenRect.width
         height: childrenRect.height
+
+        // A repeater of one: Qt 6.4's Loader refuses a card bound to the picker's file.
+        Repeater {
+            model: root.visible ? 1 : 0
+            delegate: root.card
+        }
     }
 }

@@ -62,6 +62,7 @@ Item {
                     help: "Choose which recording drives the transcript and summary."
                 }
                 Column {
+                    id: rowList
                     x: 6
                     width: parent.width - 12
                     topPadding: 6
@@ -73,7 +74,7 @@ Item {
                         delegate: VersionPickerItemRow {
                             required property var modelData
                             objectName: "recordingRow-" + modelData.id
-                            width: parent.width
+                            width: rowList.width
                             title: modelData.title
                             subtitle: modelData.subtitle
                             pictureUrl: modelData.pictureUrl

@@ -51,7 +51,6 @@ Item {
         page: root.overlayParent ? root.overlayParent : root.Window.contentItem
         shown: stylePicker.open
         stacking: 1000
-        onVisibleChanged: if (visible) search.forceActiveFocus()
 
         WebDropdownCard {
             width: 320
@@ -92,6 +91,8 @@ Item {
                         font.pointSize: 14 * 0.75
                         onTextEdited: stylePicker.query = text
                         Keys.onEscapePressed: stylePicker.close()
+                        // The card is built as the dropdown opens.
+                        Component.onCompleted: search.forceActiveFocus()
 
                         MvText {
                             anchors.verticalCenter: parent.verticalCenter

@@ -64,6 +64,7 @@ Item {
                     help: "Created when this meeting is reprocessed."
                 }
                 Column {
+                    id: rowList
                     x: 6
                     width: parent.width - 12
                     topPadding: 6
@@ -75,7 +76,7 @@ Item {
                         delegate: VersionPickerItemRow {
                             required property var modelData
                             objectName: "versionRow-" + modelData.id
-                            width: parent.width
+                            width: rowList.width
                             title: modelData.title
                             subtitle: modelData.subtitle
                             pictureUrl: modelData.pictureUrl

@@ -64,16 +64,20 @@ Item {
             id: column
             width: parent.width
 
-            Item {
-                visible: root.timelineShown
-                width: parent.width
-                height: visible ? timeline.implicitHeight + 24 : 0
-                SpeakerTimelineView {
-                    id: timeline
-                    x: 20
-                    y: 14
-                    width: parent.width - 40
-                    bar: root.barState
+            // The speaker timeline, built only while it stands in for the seek line (a repeater
+            // of one: Qt 6.4's Loader refuses a component bound to its file).
+            Repeater {
+                model: root.timelineShown ? 1 : 0
+                delegate: Item {
+                    width: column.width
+                    height: timeline.implicitHeight + 24
+                    SpeakerTimelineView {
+                        id: timeline
+                        x: 20
+                        y: 14
+                        width: parent.width - 40
+                        bar: root.barState
+                    }
                 }
             }
             Rectangle {

@@ -114,30 +114,33 @@ Item {
                 }
                 onClicked: root.bar.seekToMarker(dot.modelData.start)
             }
-            Item {
-                visible: dot.hovered
-                width: 260
-                height: bubble.height
-                x: (dot.width - width) / 2
-                y: dot.height - 20 - height
-                Rectangle {
-                    id: bubble
-                    anchors.horizontalCenter: parent.horizontalCenter
-                    width: bubbleText.width + 16
-                    height: bubbleText.height + 10
-                    radius: 6
-                    color: Qt.rgba(15 / 255, 23 / 255, 42 / 255, 1)
-                    MvText {
-                        id: bubbleText
-                        x: 8
-                        y: 5
-                        width: Math.min(implicitWidth, 220)
-                        text: dot.modelData.label
-                        color: "white"
-                        font.pixelSize: 11
-                        wrapMode: Text.Wrap
-                        maximumLineCount: 3
-                        elide: Text.ElideRight
+            // The marker's label, built only while it is hovered.
+            Repeater {
+                model: dot.hovered ? 1 : 0
+                delegate: Item {
+                    width: 260
+                    height: bubble.height
+                    x: (dot.width - width) / 2
+                    y: dot.height - 20 - height
+                    Rectangle {
+                        id: bubble
+                        anchors.horizontalCenter: parent.horizontalCenter
+                        width: bubbleText.width + 16
+                        height: bubbleText.height + 10
+                        radius: 6
+                        color: Qt.rgba(15 / 255, 23 / 255, 42 / 255, 1)
+                        MvText {
+                            id: bubbleText
+                            x: 8
+                            y: 5
+                            width: Math.min(implicitWidth, 220)
+                            text: dot.modelData.label
+                            color: "white"
+                            font.pixelSize: 11
+                            wrapMode: Text.Wrap
+                            maximumLineCount: 3
+                            elide: Text.ElideRight
+                        }
                     }
                 }
             }

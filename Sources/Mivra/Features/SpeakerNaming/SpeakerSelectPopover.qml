@@ -21,6 +21,9 @@ Item {
     readonly property string openBlockId: picker.open ? picker.blockId : ""
     property point origin: Qt.point(8, 8)
 
+    // The open picker's field takes the focus, its text selected (on each `openFor`).
+    signal inputFocusRequested()
+
     // Opens on a block (its id, or a speaker code: that speaker's first block) over the anchor.
     function openFor(speakerKey: string, anchorItem: Item): bool {
         if (!picker.openFor(speakerKey))
@@ -29,8 +32,7 @@ Item {
             const p = anchorItem.mapToItem(root, 0, (anchorItem.height - 38) / 2);
             root.origin = Qt.point(Math.max(8, Math.min(p.x, root.width - 320 - 8)), Math.max(8, p.y));
         }
-        input.forceActiveFocus();
-        input.selectAll();
+        root.inputFocusRequested();
         return true;
     }
 
@@ -45,440 +47,458 @@ Item {
         detail: root.detail
     }
 
-    // A click outside closes the picker.
-    MouseArea {
-        objectName: "speakerPickerClickAway"
-        anchors.fill: parent
-        onClicked: picker.close()
-    }
+    // The field and its menu are built only while the picker is open; what they show is the
+    // picker model's. (A repeater of one: Qt 6.4's Loader refuses a component bound to its file.)
+    Repeater {
+        model: picker.open ? 1 : 0
+        delegate: Item {
+            width: root.width
+            height: root.height
 
-    TextField {
-        id: input
-        objectName: "speakerNameInput"
-        x: root.origin.x
-        y: root.origin.y
-        width: root.inputWidth
-        height: 38
-        leftPadding: 12
-        rightPadding: 12
-        font.pixelSize: 13
-        color: Pelto.text
-        placeholderText: "Enter speaker name..."
-        placeholderTextColor: MvPalette.gray400
-        selectionColor: MvPalette.blue100
-        selectedTextColor: Pelto.text
-        selectByMouse: true
-        text: picker.input
-        onTextEdited: picker.input = input.text
-        background: Rectangle {
-            radius: 6
-            color: "white"
-            border.width: 1
-            border.color: input.activeFocus ? MvPalette.blue400 : MvPalette.gray200
-        }
-        Keys.onPressed: event => {
-            if (event.key === Qt.Key_Return || event.key === Qt.Key_Enter) {
-                if (event.modifiers & (Qt.ControlModifier | Qt.MetaModifier))
-                    picker.renameAll(input.text);
-                else
-                    picker.renameSection(input.text);
-                event.accepted = true;
-            } else if (event.key === Qt.Key_Escape) {
-                picker.close();
-                event.accepted = true;
+            Connections {
+                target: root
+                function onInputFocusRequested() {
+                    input.forceActiveFocus();
+                    input.selectAll();
+                }
             }
-        }
-    }
 
-    Item {
-        id: menu
-        objectName: "speakerMenu"
-        x: input.x
-        y: input.y + 42
-        z: 1
-        width: 320
-        height: menuColumn.height
+            // A click outside closes the picker.
+            MouseArea {
+                objectName: "speakerPickerClickAway"
+                anchors.fill: parent
+                onClicked: picker.close()
+            }
 
-        SoftShadow {
-            anchors.fill: parent
-            radius: 6
-            blur: 8
-            offsetY: 4
-            strength: 0.12
-        }
-        Rectangle {
-            anchors.fill: parent
-            radius: 6
-            color: "white"
-            border.width: 1
-            border.color: MvPalette.gray200
-        }
-        // Clicks inside the menu stay in it.
-        MouseArea {
-            anchors.fill: parent
-        }
+            TextField {
+                id: input
+                objectName: "speakerNameInput"
+                x: root.origin.x
+                y: root.origin.y
+                width: root.inputWidth
+                height: 38
+                leftPadding: 12
+                rightPadding: 12
+                font.pixelSize: 13
+                color: Pelto.text
+                placeholderText: "Enter speaker name..."
+                placeholderTextColor: MvPalette.gray400
+                selectionColor: MvPalette.blue100
+                selectedTextColor: Pelto.text
+                selectByMouse: true
+                text: picker.input
+                onTextEdited: picker.input = input.text
+                background: Rectangle {
+                    radius: 6
+                    color: "white"
+                    border.width: 1
+                    border.color: input.activeFocus ? MvPalette.blue400 : MvPalette.gray200
+                }
+                Keys.onPressed: event => {
+                    if (event.key === Qt.Key_Return || event.key === Qt.Key_Enter) {
+                        if (event.modifiers & (Qt.ControlModifier | Qt.MetaModifier))
+                            picker.renameAll(input.text);
+                        else
+                            picker.renameSection(input.text);
+                        event.accepted = true;
+                    } else if (event.key === Qt.Key_Escape) {
+                        picker.close();
+                        event.accepted = true;
+                    }
+                }
+            }
 
-        Column {
-            id: menuColumn
-            width: menu.width
+            Item {
+                id: menu
+                objectName: "speakerMenu"
+                x: input.x
+                y: input.y + 42
+                z: 1
+                width: 320
+                height: menuColumn.height
 
-            Flickable {
-                id: scroller
-                objectName: "speakerMenuScroll"
-                width: menuColumn.width
-                height: Math.min(448, sections.implicitHeight + 24)
-                contentHeight: sections.implicitHeight + 24
-                clip: true
-                boundsBehavior: Flickable.StopAtBounds
+                SoftShadow {
+                    anchors.fill: parent
+                    radius: 6
+                    blur: 8
+                    offsetY: 4
+                    strength: 0.12
+                }
+                Rectangle {
+                    anchors.fill: parent
+                    radius: 6
+                    color: "white"
+                    border.width: 1
+                    border.color: MvPalette.gray200
+                }
+                // Clicks inside the menu stay in it.
+                MouseArea {
+                    anchors.fill: parent
+                }
 
                 Column {
-                    id: sections
-                    x: 12
-                    y: 12
-                    width: scroller.width - 24
+                    id: menuColumn
+                    width: menu.width
 
-                    MvText {
-                        leftPadding: 8
-                        rightPadding: 8
-                        bottomPadding: 8
-                        text: "ctrl + enter to rename all"
-                        font.pixelSize: 12
-                        color: MvPalette.gray400
-                    }
+                    Flickable {
+                        id: scroller
+                        objectName: "speakerMenuScroll"
+                        width: menuColumn.width
+                        height: Math.min(448, sections.implicitHeight + 24)
+                        contentHeight: sections.implicitHeight + 24
+                        clip: true
+                        boundsBehavior: Flickable.StopAtBounds
 
-                    // Suggested
-                    SpeakerMenuHeader {
-                        visible: picker.suggestions.length > 0
-                        text: "Suggested"
-                    }
-                    Repeater {
-                        model: picker.suggestions
-                        delegate: Column {
-                            id: suggestion
-                            required property var modelData
-                            objectName: "suggestionBlock"
-                            width: sections.width
-                            spacing: 5
-                            topPadding: 6
-                            bottomPadding: 6
+                        Column {
+                            id: sections
+                            x: 12
+                            y: 12
+                            width: scroller.width - 24
 
-                            Item {
-                                x: 8
-                                width: suggestion.width - 16
-                                height: Math.max(suggestionText.implicitHeight, 20)
+                            MvText {
+                                leftPadding: 8
+                                rightPadding: 8
+                                bottomPadding: 8
+                                text: "ctrl + enter to rename all"
+                                font.pixelSize: 12
+                                color: MvPalette.gray400
+                            }
 
-                                Lucide {
-                                    y: 1
-                                    name: "sparkles"
-                                    size: 15
-                                    color: MvPalette.blue600
-                                }
-                                Column {
-                                    id: suggestionText
-                                    x: 22
-                                    width: parent.width - x - 26
-                                    spacing: 1
-                                    MvText {
-                                        width: suggestionText.width
-                                        text: suggestion.modelData.title
-                                        font.pixelSize: 13
-                                        color: Pelto.text
-                                        elide: Text.ElideRight
-                                        maximumLineCount: 1
-                                    }
-                                    MvText {
-                                        width: suggestionText.width
-                                        visible: suggestion.modelData.evidence.length > 0
-                                        text: "\"" + suggestion.modelData.evidence + "\""
-                                        font.pixelSize: 12
-                                        color: MvPalette.gray400
-                                        wrapMode: Text.Wrap
-                                        elide: Text.ElideRight
-                                        maximumLineCount: 2
-                                    }
-                                }
-                                PointerButtonStyle {
-                                    objectName: "dismissSuggestionButton"
-                                    anchors.right: parent.right
-                                    padding: 3
-                                    enabled: !picker.busy
-                                    onClicked: picker.dismissSuggestion(suggestion.modelData.id)
-                                    contentItem: Lucide {
-                                        name: "x"
-                                        size: 12
-                                        color: MvPalette.gray400
-                                    }
-                                }
+                            // Suggested
+                            SpeakerMenuHeader {
+                                visible: picker.suggestions.length > 0
+                                text: "Suggested"
                             }
                             Repeater {
-                                model: suggestion.modelData.candidates
-                                delegate: PointerButtonStyle {
-                                    id: candidate
+                                model: picker.suggestions
+                                delegate: Column {
+                                    id: suggestion
                                     required property var modelData
-                                    objectName: "suggestionCandidate"
-                                    width: suggestion.width
-                                    leftPadding: 23
-                                    rightPadding: 7
-                                    topPadding: 5
-                                    bottomPadding: 5
-                                    enabled: !picker.busy
-                                    onClicked: picker.approveSuggestion(suggestion.modelData.id, candidate.modelData.id)
-                                    background: Rectangle {
-                                        radius: 6
-                                        color: candidate.hovering && candidate.enabled ? MvPalette.gray100 : "transparent"
-                                    }
-                                    contentItem: Item {
-                                        implicitHeight: children[0].implicitHeight
-                                        Column {
-                                            anchors.verticalCenter: parent.verticalCenter
-                                            width: parent.width - 86
-                                            spacing: 1
-                                            MvText {
-                                                width: parent.width
-                                                text: candidate.modelData.name
-                                                font.pixelSize: 13
-                                                font.weight: Font.Medium
-                                                color: Pelto.text
-                                                wrapMode: Text.Wrap
-                                            }
-                                            MvText {
-                                                width: parent.width
-                                                visible: candidate.modelData.email.length > 0
-                                                text: candidate.modelData.email
-                                                font.pixelSize: 11
-                                                color: MvPalette.gray400
-                                                wrapMode: Text.Wrap
-                                            }
-                                        }
-                                        MvText {
-                                            anchors.right: parent.right
-                                            anchors.verticalCenter: parent.verticalCenter
-                                            text: candidate.modelData.kind
-                                            font.pixelSize: 9
-                                            font.weight: Font.Medium
-                                            font.letterSpacing: 0.7
-                                            color: MvPalette.blue600
-                                        }
-                                    }
-                                }
-                            }
-                        }
-                    }
+                                    objectName: "suggestionBlock"
+                                    width: sections.width
+                                    spacing: 5
+                                    topPadding: 6
+                                    bottomPadding: 6
 
-                    // Predefined speakers
-                    Item {
-                        width: 1
-                        height: picker.suggestions.length > 0 ? 12 : 0
-                    }
-                    SpeakerMenuHeader {
-                        text: "Predefined Speakers"
-                    }
-                    Repeater {
-                        model: picker.speakers
-                        delegate: Rectangle {
-                            id: speaker
-                            required property var modelData
-                            objectName: "predefinedSpeaker"
-                            width: sections.width
-                            height: speakerColumn.implicitHeight + 10
-                            radius: 6
-                            color: speaker.modelData.current ? Qt.rgba(0.937, 0.965, 1, 0.6) : "transparent"
-                            border.width: 1
-                            border.color: speaker.modelData.current ? Qt.rgba(0.859, 0.918, 0.996, 0.7) : "transparent"
+                                    Item {
+                                        x: 8
+                                        width: suggestion.width - 16
+                                        height: Math.max(suggestionText.implicitHeight, 20)
 
-                            Column {
-                                id: speakerColumn
-                                x: 8
-                                y: 5
-                                width: speaker.width - 16
-                                spacing: 3
-
-                                PointerButtonStyle {
-                                    objectName: "predefinedSpeakerButton"
-                                    width: speakerColumn.width
-                                    enabled: !picker.busy
-                                    onClicked: picker.renameSection(speaker.modelData.name, speaker.modelData.code)
-                                    contentItem: Item {
-                                        implicitHeight: children[1].implicitHeight
                                         Lucide {
                                             y: 1
-                                            name: "user"
+                                            name: "sparkles"
                                             size: 15
-                                            color: Pelto.text
+                                            color: MvPalette.blue600
                                         }
                                         Column {
-                                            x: 23
-                                            width: parent.width - x - 23
+                                            id: suggestionText
+                                            x: 22
+                                            width: parent.width - x - 26
                                             spacing: 1
                                             MvText {
-                                                width: parent.width
-                                                text: speaker.modelData.name
+                                                width: suggestionText.width
+                                                text: suggestion.modelData.title
                                                 font.pixelSize: 13
                                                 color: Pelto.text
                                                 elide: Text.ElideRight
                                                 maximumLineCount: 1
                                             }
                                             MvText {
-                                                width: parent.width
-                                                visible: speaker.modelData.email.length > 0
-                                                text: speaker.modelData.email
+                                                width: suggestionText.width
+                                                visible: suggestion.modelData.evidence.length > 0
+                                                text: "\"" + suggestion.modelData.evidence + "\""
                                                 font.pixelSize: 12
                                                 color: MvPalette.gray400
+                                                wrapMode: Text.Wrap
                                                 elide: Text.ElideRight
-                                                maximumLineCount: 1
+                                                maximumLineCount: 2
                                             }
                                         }
-                                        Lucide {
-                                            objectName: "currentSpeakerCheck"
+                                        PointerButtonStyle {
+                                            objectName: "dismissSuggestionButton"
                                             anchors.right: parent.right
-                                            visible: speaker.modelData.current
-                                            name: "check"
-                                            size: 15
-                                            color: Pelto.text
+                                            padding: 3
+                                            enabled: !picker.busy
+                                            onClicked: picker.dismissSuggestion(suggestion.modelData.id)
+                                            contentItem: Lucide {
+                                                name: "x"
+                                                size: 12
+                                                color: MvPalette.gray400
+                                            }
+                                        }
+                                    }
+                                    Repeater {
+                                        model: suggestion.modelData.candidates
+                                        delegate: PointerButtonStyle {
+                                            id: candidate
+                                            required property var modelData
+                                            objectName: "suggestionCandidate"
+                                            width: suggestion.width
+                                            leftPadding: 23
+                                            rightPadding: 7
+                                            topPadding: 5
+                                            bottomPadding: 5
+                                            enabled: !picker.busy
+                                            onClicked: picker.approveSuggestion(suggestion.modelData.id, candidate.modelData.id)
+                                            background: Rectangle {
+                                                radius: 6
+                                                color: candidate.hovering && candidate.enabled ? MvPalette.gray100 : "transparent"
+                                            }
+                                            contentItem: Item {
+                                                implicitHeight: children[0].implicitHeight
+                                                Column {
+                                                    anchors.verticalCenter: parent.verticalCenter
+                                                    width: parent.width - 86
+                                                    spacing: 1
+                                                    MvText {
+                                                        width: parent.width
+                                                        text: candidate.modelData.name
+                                                        font.pixelSize: 13
+                                                        font.weight: Font.Medium
+                                                        color: Pelto.text
+                                                        wrapMode: Text.Wrap
+                                                    }
+                                                    MvText {
+                                                        width: parent.width
+                                                        visible: candidate.modelData.email.length > 0
+                                                        text: candidate.modelData.email
+                                                        font.pixelSize: 11
+                                                        color: MvPalette.gray400
+                                                        wrapMode: Text.Wrap
+                                                    }
+                                                }
+                                                MvText {
+                                                    anchors.right: parent.right
+                                                    anchors.verticalCenter: parent.verticalCenter
+                                                    text: candidate.modelData.kind
+                                                    font.pixelSize: 9
+                                                    font.weight: Font.Medium
+                                                    font.letterSpacing: 0.7
+                                                    color: MvPalette.blue600
+                                                }
+                                            }
                                         }
                                     }
                                 }
-                                PointerButtonStyle {
-                                    objectName: "renameAllButton"
-                                    x: 23
-                                    enabled: !picker.busy
-                                    onClicked: picker.renameAll(speaker.modelData.name, speaker.modelData.code)
-                                    contentItem: MvText {
-                                        text: "Rename all to this"
-                                        font.pixelSize: 12
-                                        color: MvPalette.blue600
+                            }
+
+                            // Predefined speakers
+                            Item {
+                                width: 1
+                                height: picker.suggestions.length > 0 ? 12 : 0
+                            }
+                            SpeakerMenuHeader {
+                                text: "Predefined Speakers"
+                            }
+                            Repeater {
+                                model: picker.speakers
+                                delegate: Rectangle {
+                                    id: speaker
+                                    required property var modelData
+                                    objectName: "predefinedSpeaker"
+                                    width: sections.width
+                                    height: speakerColumn.implicitHeight + 10
+                                    radius: 6
+                                    color: speaker.modelData.current ? Qt.rgba(0.937, 0.965, 1, 0.6) : "transparent"
+                                    border.width: 1
+                                    border.color: speaker.modelData.current ? Qt.rgba(0.859, 0.918, 0.996, 0.7) : "transparent"
+
+                                    Column {
+                                        id: speakerColumn
+                                        x: 8
+                                        y: 5
+                                        width: speaker.width - 16
+                                        spacing: 3
+
+                                        PointerButtonStyle {
+                                            objectName: "predefinedSpeakerButton"
+                                            width: speakerColumn.width
+                                            enabled: !picker.busy
+                                            onClicked: picker.renameSection(speaker.modelData.name, speaker.modelData.code)
+                                            contentItem: Item {
+                                                implicitHeight: children[1].implicitHeight
+                                                Lucide {
+                                                    y: 1
+                                                    name: "user"
+                                                    size: 15
+                                                    color: Pelto.text
+                                                }
+                                                Column {
+                                                    x: 23
+                                                    width: parent.width - x - 23
+                                                    spacing: 1
+                                                    MvText {
+                                                        width: parent.width
+                                                        text: speaker.modelData.name
+                                                        font.pixelSize: 13
+                                                        color: Pelto.text
+                                                        elide: Text.ElideRight
+                                                        maximumLineCount: 1
+                                                    }
+                                                    MvText {
+                                                        width: parent.width
+                                                        visible: speaker.modelData.email.length > 0
+                                                        text: speaker.modelData.email
+                                                        font.pixelSize: 12
+                                                        color: MvPalette.gray400
+                                                        elide: Text.ElideRight
+                                                        maximumLineCount: 1
+                                                    }
+                                                }
+                                                Lucide {
+                                                    objectName: "currentSpeakerCheck"
+                                                    anchors.right: parent.right
+                                                    visible: speaker.modelData.current
+                                                    name: "check"
+                                                    size: 15
+                                                    color: Pelto.text
+                                                }
+                                            }
+                                        }
+                                        PointerButtonStyle {
+                                            objectName: "renameAllButton"
+                                            x: 23
+                                            enabled: !picker.busy
+                                            onClicked: picker.renameAll(speaker.modelData.name, speaker.modelData.code)
+                                            contentItem: MvText {
+                                                text: "Rename all to this"
+                                                font.pixelSize: 12
+                                                color: MvPalette.blue600
+                                            }
+                                        }
                                     }
+                                }
+                            }
+                            MvText {
+                                objectName: "noMatchingSpeakers"
+                                visible: picker.noMatchingSpeakers
+                                leftPadding: 8
+                                topPadding: 6
+                                bottomPadding: 6
+                                text: "No matching speakers."
+                                font.pixelSize: 13
+                                color: MvPalette.gray400
+                            }
+
+                            // Custom
+                            Item {
+                                width: 1
+                                height: 8
+                                visible: picker.offersCustomName
+                            }
+                            SpeakerMenuHeader {
+                                visible: picker.offersCustomName
+                                text: "Custom"
+                            }
+                            SpeakerMenuRow {
+                                objectName: "customSpeakerRow"
+                                visible: picker.offersCustomName
+                                width: sections.width
+                                enabled: !picker.busy
+                                title: picker.customLabel
+                                onClicked: picker.renameSection(picker.input.trim())
+                            }
+
+                            // Team members
+                            Item {
+                                width: 1
+                                height: 12
+                                visible: picker.members.length > 0
+                            }
+                            SpeakerMenuHeader {
+                                visible: picker.members.length > 0
+                                text: "Team members"
+                            }
+                            Repeater {
+                                model: picker.members
+                                delegate: SpeakerMenuRow {
+                                    id: member
+                                    required property var modelData
+                                    objectName: "memberRow"
+                                    width: sections.width
+                                    enabled: !picker.busy
+                                    title: member.modelData.name
+                                    email: member.modelData.email
+                                    showEmail: member.modelData.hasEmail
+                                    tag: "MEMBER"
+                                    onClicked: picker.assignMember(member.modelData.id)
+                                }
+                            }
+
+                            // Contacts
+                            Item {
+                                width: 1
+                                height: 12
+                                visible: picker.showsContacts
+                            }
+                            SpeakerMenuHeader {
+                                visible: picker.showsContacts
+                                text: "Contacts"
+                            }
+                            Repeater {
+                                model: picker.showsContacts ? picker.contacts : []
+                                delegate: SpeakerMenuRow {
+                                    id: contact
+                                    required property var modelData
+                                    objectName: "contactRow"
+                                    width: sections.width
+                                    enabled: !picker.busy
+                                    title: contact.modelData.name
+                                    email: contact.modelData.email
+                                    showEmail: contact.modelData.hasEmail
+                                    tag: contact.modelData.isMember ? "MEMBER" : ""
+                                    onClicked: picker.assignContact(contact.modelData.id)
+                                }
+                            }
+                            MvText {
+                                objectName: "noMatchingContacts"
+                                visible: picker.showsContacts && picker.noMatchingContacts
+                                leftPadding: 8
+                                topPadding: 6
+                                bottomPadding: 6
+                                text: "No matching contacts."
+                                font.pixelSize: 13
+                                color: MvPalette.gray400
+                            }
+                            Item {
+                                objectName: "contactsSearching"
+                                visible: picker.showsContacts && picker.searchingContacts
+                                width: sections.width
+                                height: 28
+                                MvSpinner {
+                                    x: 8
+                                    anchors.verticalCenter: parent.verticalCenter
+                                    size: 14
+                                    running: parent.visible
                                 }
                             }
                         }
                     }
-                    MvText {
-                        objectName: "noMatchingSpeakers"
-                        visible: picker.noMatchingSpeakers
-                        leftPadding: 8
-                        topPadding: 6
-                        bottomPadding: 6
-                        text: "No matching speakers."
-                        font.pixelSize: 13
-                        color: MvPalette.gray400
-                    }
 
-                    // Custom
-                    Item {
-                        width: 1
-                        height: 8
-                        visible: picker.offersCustomName
+                    Rectangle {
+                        visible: picker.busy
+                        width: menuColumn.width
+                        height: 1
+                        color: MvPalette.gray100
                     }
-                    SpeakerMenuHeader {
-                        visible: picker.offersCustomName
-                        text: "Custom"
-                    }
-                    SpeakerMenuRow {
-                        objectName: "customSpeakerRow"
-                        visible: picker.offersCustomName
-                        width: sections.width
-                        enabled: !picker.busy
-                        title: picker.customLabel
-                        onClicked: picker.renameSection(picker.input.trim())
-                    }
-
-                    // Team members
-                    Item {
-                        width: 1
-                        height: 12
-                        visible: picker.members.length > 0
-                    }
-                    SpeakerMenuHeader {
-                        visible: picker.members.length > 0
-                        text: "Team members"
-                    }
-                    Repeater {
-                        model: picker.members
-                        delegate: SpeakerMenuRow {
-                            id: member
-                            required property var modelData
-                            objectName: "memberRow"
-                            width: sections.width
-                            enabled: !picker.busy
-                            title: member.modelData.name
-                            email: member.modelData.email
-                            showEmail: member.modelData.hasEmail
-                            tag: "MEMBER"
-                            onClicked: picker.assignMember(member.modelData.id)
-                        }
-                    }
-
-                    // Contacts
-                    Item {
-                        width: 1
-                        height: 12
-                        visible: picker.showsContacts
-                    }
-                    SpeakerMenuHeader {
-                        visible: picker.showsContacts
-                        text: "Contacts"
-                    }
-                    Repeater {
-                        model: picker.showsContacts ? picker.contacts : []
-                        delegate: SpeakerMenuRow {
-                            id: contact
-                            required property var modelData
-                            objectName: "contactRow"
-                            width: sections.width
-                            enabled: !picker.busy
-                            title: contact.modelData.name
-                            email: contact.modelData.email
-                            showEmail: contact.modelData.hasEmail
-                            tag: contact.modelData.isMember ? "MEMBER" : ""
-                            onClicked: picker.assignContact(contact.modelData.id)
-                        }
-                    }
-                    MvText {
-                        objectName: "noMatchingContacts"
-                        visible: picker.showsContacts && picker.noMatchingContacts
-                        leftPadding: 8
-                        topPadding: 6
-                        bottomPadding: 6
-                        text: "No matching contacts."
-                        font.pixelSize: 13
-                        color: MvPalette.gray400
-                    }
-                    Item {
-                        objectName: "contactsSearching"
-                        visible: picker.showsContacts && picker.searchingContacts
-                        width: sections.width
-                        height: 28
+                    Row {
+                        objectName: "savingFooter"
+                        visible: picker.busy
+                        padding: 8
+                        spacing: 6
                         MvSpinner {
-                            x: 8
                             anchors.verticalCenter: parent.verticalCenter
                             size: 14
-                            running: parent.visible
+                            running: picker.busy
+                        }
+                        MvText {
+                            anchors.verticalCenter: parent.verticalCenter
+                            text: "Saving\u2026"
+                            font.pixelSize: 12
+                            color: MvPalette.gray400
                         }
                     }
-                }
-            }
-
-            Rectangle {
-                visible: picker.busy
-                width: menuColumn.width
-                height: 1
-                color: MvPalette.gray100
-            }
-            Row {
-                objectName: "savingFooter"
-                visible: picker.busy
-                padding: 8
-                spacing: 6
-                MvSpinner {
-                    anchors.verticalCenter: parent.verticalCenter
-                    size: 14
-                    running: picker.busy
-                }
-                MvText {
-                    anchors.verticalCenter: parent.verticalCenter
-                    text: "Saving\u2026"
-                    font.pixelSize: 12
-                    color: MvPalette.gray400
                 }
             }
         }

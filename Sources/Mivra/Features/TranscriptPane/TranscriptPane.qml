@@ -283,23 +283,27 @@ Item {
             }
         }
 
-        // While editing: every block editable, built as it comes into view.
-        TranscriptSegmentEditor {
-            id: editor
-            objectName: "segmentEditor"
-            anchors.fill: parent
-            anchors.leftMargin: 20
-            anchors.rightMargin: 20
-            anchors.topMargin: 20
-            visible: root.tab === "transcript" && paneState.transcriptState === "ready"
-                     && paneState.editing
-            detail: root.detail
-            selectOpenBlockId: speakerPicker.openBlockId
-            onSpeakerSelectRequested: (blockId, anchor) => {
-                if (speakerPicker.openFor(blockId, anchor))
-                    paneState.openSpeakerSelect(blockId)
+        // While editing: every block editable, built as it comes into view. The editor exists
+        // only while editing (the edits live in the meeting's transcript document). Parts built
+        // only while shown are repeaters of one: Qt 6.4's Loader refuses a component bound to
+        // its file.
+        Repeater {
+            model: root.tab === "transcript" && paneState.transcriptState === "ready"
+                   && paneState.editing ? 1 : 0
+            delegate: TranscriptSegmentEditor {
+                objectName: "segmentEditor"
+                x: 20
+                y: 20
+                width: body.width - 40
+                height: body.height - 20
+                detail: root.detail
+                selectOpenBlockId: speakerPicker.openBlockId
+                onSpeakerSelectRequested: (blockId, anchor) => {
+                    if (speakerPicker.openFor(blockId, anchor))
+                        paneState.openSpeakerSelect(blockId)
+                }
+                onSeekRequested: seconds => paneState.seekFromBlock(seconds)
             }
-            onSeekRequested: seconds => paneState.seekFromBlock(seconds)
         }
         // The speaker picker over the blocks; it closes with the end of editing.
         SpeakerSelectPopover {
@@ -355,11 +359,15 @@ Item {
             font.pixelSize: 13
         }
 
-        TranscriptHighlightsList {
-            objectName: "highlightsList"
-            anchors.fill: parent
-            visible: root.tab === "highlights"
-            pane: paneState
+        // The Highlights tab, built only while it is chosen.
+        Repeater {
+            model: root.tab === "highlights" ? 1 : 0
+            delegate: TranscriptHighlightsList {
+                objectName: "highlightsList"
+                width: body.width
+                height: body.height
+                pane: paneState
+            }
         }
     }
 }

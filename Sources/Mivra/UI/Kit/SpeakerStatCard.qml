@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import Mivra.Kit
 
@@ -164,40 +165,44 @@ Rectangle {
             }
         }
 
-        Item {
-            objectName: "speakerStatistics"
-            visible: root.showsStatistics
-            width: parent.width
-            height: visible ? stats.implicitHeight + 14 : 0
+        // Built only while expanded (a repeater of one: Qt 6.4's Loader refuses a component bound
+        // to its file).
+        Repeater {
+            model: root.showsStatistics ? 1 : 0
+            delegate: Item {
+                objectName: "speakerStatistics"
+                width: column.width
+                height: stats.implicitHeight + 14
 
-            Rectangle {
-                width: parent.width
-                height: 1
-                color: Qt.rgba(MvPalette.gray200.r, MvPalette.gray200.g, MvPalette.gray200.b, 0.6)
-            }
-
-            Row {
-                id: stats
-                x: 10
-                y: 7
-                spacing: 14
-
-                StatDetail {
-                    visible: root.hasWpm
-                    label: "WPM"
-                    value: root.hasWpm ? KitLogic.roundedInteger(root.speaker.wpm) : ""
+                Rectangle {
+                    width: parent.width
+                    height: 1
+                    color: Qt.rgba(MvPalette.gray200.r, MvPalette.gray200.g, MvPalette.gray200.b, 0.6)
                 }
 
-                StatDetail {
-                    visible: root.hasDuration
-                    label: "Duration"
-                    value: root.hasDuration ? KitLogic.durationLabel(root.speaker.totalDuration) : ""
-                }
+                Row {
+                    id: stats
+                    x: 10
+                    y: 7
+                    spacing: 14
 
-                StatDetail {
-                    visible: root.hasWords
-                    label: "Words"
-                    value: root.hasWords ? KitLogic.roundedInteger(Math.trunc(root.speaker.totalWords)) : ""
+                    StatDetail {
+                        visible: root.hasWpm
+                        label: "WPM"
+                        value: root.hasWpm ? KitLogic.roundedInteger(root.speaker.wpm) : ""
+                    }
+
+                    StatDetail {
+                        visible: root.hasDuration
+                        label: "Duration"
+                        value: root.hasDuration ? KitLogic.durationLabel(root.speaker.totalDuration) : ""
+                    }
+
+                    StatDetail {
+                        visible: root.hasWords
+                        label: "Words"
+                        value: root.hasWords ? KitLogic.roundedInteger(Math.trunc(root.speaker.totalWords)) : ""
+                    }
                 }
             }
         }
