@@ -1,9 +1,12 @@
+#include "UI/Shell/IdleMemoryRelease.h"
 #include "UI/Shell/QuickBackend.h"
 
+#include <QQuickWindow>
 #include <QTest>
 
 // Which renderer the window gets: Qt Quick's software renderer where OpenGL itself would be drawn
-// by the CPU, the default where a GPU draws, and always what the user asked for.
+// by the CPU, the default where a GPU draws, and always what the user asked for. And the window's
+// release of freed memory once it has been still after drawing.
 class QuickBackendTests : public QObject {
     Q_OBJECT
 
@@ -53,7 +56,29 @@ private slots:
         QVERIFY(Shell::decideQuickBackend(false, true, probe).software);
         QCOMPARE(asked, 1);
     }
+
+    // One release after each burst of frames, once the window has been still; none while it
+    // stays still.
+    void freedMemoryIsReleasedOnceTheWindowIsStill()
+    {
+        QQuickWindow window;
+        window.resize(200, 100);
+        Shell::IdleMemoryRelease release(&window, std::chrono::milliseconds(400));
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QTRY_COMPARE(release.releases(), 1);
+        QTest::qWait(600);
+        QCOMPARE(release.releases(), 1);
+        for (int frame = 0; frame < 5; ++frame) {
+            window.update();
+            QTest::qWait(20);
+        }
+        QCOMPARE(release.releases(), 1); // still drawing
+        QTRY_COMPARE(release.releases(), 2);
+        QTest::qWait(600);
+        QCOMPARE(release.releases(), 2);
+    }
 };
 
-QTEST_GUILESS_MAIN(QuickBackendTests)
+QTEST_MAIN(QuickBackendTests)
 #include "tst_quickbackend.moc"

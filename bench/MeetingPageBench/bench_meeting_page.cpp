@@ -51,7 +51,7 @@ qint64 residentKiBOf(qint64 pid)
 }
 
 struct ProgramMemory {
-    double settledMb = 0; // once the meeting's files were served and five seconds passed
+    double settledMb = 0; // at rest: eight seconds after the meeting's files were served
     double peakMb = 0;    // the most on the way there
 };
 
@@ -79,7 +79,7 @@ std::optional<ProgramMemory> programWithMeetingOpen()
     qint64 lastDownloadAt = -1;
     qint64 kib = 0;
     while (program.state() == QProcess::Running && clock.elapsed() < 60000 &&
-           (lastDownloadAt < 0 || clock.elapsed() - lastDownloadAt < 5000)) {
+           (lastDownloadAt < 0 || clock.elapsed() - lastDownloadAt < 8000)) {
         service.waitForReadyRead(100);
         if (service.readAllStandardError().contains(" /download/"))
             lastDownloadAt = clock.elapsed();
@@ -219,9 +219,10 @@ int main(int argc, char **argv)
     service.waitForFinished(5000);
     const std::optional<ProgramMemory> program = programWithMeetingOpen();
     const QString programFigure =
-        program ? u"%1 MB, %2 MB at most while it loaded"_s.arg(program->settledMb, 0, 'f', 0)
-                      .arg(program->peakMb, 0, 'f', 0)
-                : u"not measured (the program did not open the meeting)"_s;
+        program
+            ? u"%1 MB at rest, %2 MB at most while it loaded"_s.arg(program->settledMb, 0, 'f', 0)
+                  .arg(program->peakMb, 0, 'f', 0)
+            : u"not measured (the program did not open the meeting)"_s;
 
     const TestSupport::BenchNoise noise = TestSupport::measureBenchNoise();
     QTextStream(stdout) << "MeetingPageBench: " << groups << " blocks of 20000 segments; "
@@ -233,7 +234,9 @@ int main(int argc, char **argv)
                         << "16 ms; median " << QString::number(best.median, 'f', 2) << ", p99 "
                         << QString::number(best.p99, 'f', 2) << "), first pass alone worst "
                         << QString::number(first.worst, 'f', 2) << " ms, p99 "
-                        << QString::number(first.p99, 'f', 2) << " ms; resident memory open "
+                        << QString::number(first.p99, 'f', 2)
+                        << " ms; resident memory (the page in "
+                        << "a bare window, no idle release) open "
                         << QString::number(openMb, 'f', 0) << " MB, after scrolling "
                         << QString::number(scrolledMb, 'f', 0) << " MB ("
                         << QString::number(baseMb, 'f', 0)

@@ -4,6 +4,7 @@
 
 #include "App/AppBootstrap.h"
 #include "Platform/Desktop/SessionBus.h"
+#include "UI/Shell/IdleMemoryRelease.h"
 #include "UI/Shell/LightPalette.h"
 #include "UI/Shell/QuickBackend.h"
 
@@ -48,6 +49,7 @@ int main(int argc, char **argv)
     QQuickWindow *window = bootstrap.start(engine, links);
     if (!window)
         return 1;
+    Shell::IdleMemoryRelease memoryRelease(window);
 
     // Smoke runs and the start-up benchmark: report the first rendered frame (with "signed-in",
     // the first one of the signed-in window) and the resident memory, then quit.
