@@ -2,6 +2,8 @@
 
 #include "API/Models/JsonDecode.h"
 
+#include <QSet>
+
 using namespace Qt::Literals::StringLiterals;
 
 TranscriptWord TranscriptWord::fromJson(const QJsonValue &value)
@@ -63,8 +65,26 @@ RawTranscriptSegment RawTranscriptSegment::fromJson(const QJsonValue &value)
 TranscriptFilePayload TranscriptFilePayload::fromJson(const QJsonValue &value)
 {
     const QJsonObject o = Json::object(value, "TranscriptFilePayload");
-    return {Json::lenientList(o, "segments"_L1, &RawTranscriptSegment::fromJson)
-                .value_or(QList<RawTranscriptSegment>())};
+    TranscriptFilePayload payload{
+        Json::lenientList(o, "segments"_L1, &RawTranscriptSegment::fromJson)
+            .value_or(QList<RawTranscriptSegment>())};
+    // A meeting has a handful of speakers over thousands of segments: every segment shares its
+    // speaker's code and name instead of holding copies of its own.
+    QSet<QString> speakers;
+    const auto share = [&speakers](std::optional<QString> &text) {
+        if (!text)
+            return;
+        const auto known = speakers.constFind(*text);
+        if (known != speakers.constEnd())
+            *text = *known;
+        else
+            speakers.insert(*text);
+    };
+    for (RawTranscriptSegment &segment : payload.segments) {
+        share(segment.speakerCode);
+        share(segment.speakerName);
+    }
+    return payload;
 }
 
 TranscriptEditResult TranscriptEditResult::fromJson(const QJsonValue &value)
