@@ -19,6 +19,7 @@
 #include "QmlHarness.h"
 #include "SignedInProfile.h"
 #include "WaitFor.h"
+#include "XServer.h"
 
 #include <QElapsedTimer>
 #include <QFile>
@@ -56,15 +57,17 @@ struct ProgramMemory {
 };
 
 // The mivra program signed in against a fresh local service, opening the long meeting from a
-// link; empty when it did not start or the meeting's files were never asked for.
-std::optional<ProgramMemory> programWithMeetingOpen()
+// link, under the offscreen platform or (`onDisplay`) on the X display in DISPLAY with the
+// renderer it chooses itself; empty when it did not start or the meeting's files were never
+// asked for.
+std::optional<ProgramMemory> programWithMeetingOpen(bool onDisplay)
 {
     QProcess service;
     const QUrl base = TestSupport::startLocalServiceProgram(
         service, QStringLiteral(MIVRA_LOCAL_SERVICE), {u"--no-speech"_s}, true);
     if (base.isEmpty())
         return std::nullopt;
-    TestSupport::SignedInProfile profile(base, false);
+    TestSupport::SignedInProfile profile(base, onDisplay);
     QProcess program;
     program.setProcessEnvironment(profile.env);
     program.setStandardOutputFile(QProcess::nullDevice());
@@ -217,12 +220,22 @@ int main(int argc, char **argv)
     delete page;
     service.terminate();
     service.waitForFinished(5000);
-    const std::optional<ProgramMemory> program = programWithMeetingOpen();
-    const QString programFigure =
-        program
-            ? u"%1 MB at rest, %2 MB at most while it loaded"_s.arg(program->settledMb, 0, 'f', 0)
-                  .arg(program->peakMb, 0, 'f', 0)
-            : u"not measured (the program did not open the meeting)"_s;
+    const auto figure = [](const std::optional<ProgramMemory> &memory) {
+        return memory ? u"%1 MB at rest, %2 MB at most while it loaded"_s
+                            .arg(memory->settledMb, 0, 'f', 0)
+                            .arg(memory->peakMb, 0, 'f', 0)
+                      : u"not measured (the program did not open the meeting)"_s;
+    };
+    const std::optional<ProgramMemory> program = programWithMeetingOpen(false);
+    QString onDisplay;
+    {
+        DesktopKit::XServer display;
+        QString why;
+        onDisplay = display.start(&why, false)
+                        ? figure(programWithMeetingOpen(true)) + u" on an X display without a GPU"_s
+                        : u"no X display (%1)"_s.arg(why);
+    }
+    const QString programFigure = figure(program) + u" offscreen, "_s + onDisplay;
 
     const TestSupport::BenchNoise noise = TestSupport::measureBenchNoise();
     QTextStream(stdout) << "MeetingPageBench: " << groups << " blocks of 20000 segments; "
