@@ -12,10 +12,11 @@
 
 namespace TestSupport {
 
-// VmRSS of this process in KiB; 0 when it cannot be read.
-inline qint64 residentKiB()
+// VmRSS of this process (or of process `pid`) in KiB; 0 when it cannot be read.
+inline qint64 residentKiB(qint64 pid = 0)
 {
-    QFile status(QStringLiteral("/proc/self/status"));
+    QFile status(pid > 0 ? QStringLiteral("/proc/%1/status").arg(pid)
+                         : QStringLiteral("/proc/self/status"));
     if (!status.open(QIODevice::ReadOnly))
         return 0;
     for (const QByteArray &line : status.readAll().split('\n'))

@@ -39,18 +39,6 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-qint64 residentKiBOf(qint64 pid)
-{
-    QFile status(u"/proc/%1/status"_s.arg(pid));
-    if (!status.open(QIODevice::ReadOnly))
-        return 0;
-    for (const QByteArray &line : status.readAll().split('\n')) {
-        if (line.startsWith("VmRSS:"))
-            return line.mid(6).trimmed().split(' ').value(0).toLongLong();
-    }
-    return 0;
-}
-
 struct ProgramMemory {
     double settledMb = 0; // at rest: eight seconds after the meeting's files were served
     double peakMb = 0;    // the most on the way there
@@ -86,7 +74,7 @@ std::optional<ProgramMemory> programWithMeetingOpen(bool onDisplay)
         service.waitForReadyRead(100);
         if (service.readAllStandardError().contains(" /download/"))
             lastDownloadAt = clock.elapsed();
-        kib = residentKiBOf(program.processId());
+        kib = TestSupport::residentKiB(program.processId());
         out.peakMb = std::max(out.peakMb, kib / 1024.0);
     }
     out.settledMb = kib / 1024.0;
