@@ -1,10 +1,11 @@
 // The meeting page over the local service's three-hour demo meeting (20,000 segments), in the
 // application's own centre signed in to the local service running as a program of its own (as
 // the real service is): the time from the transcript arriving to the page's first frame with it,
-// the worst frame while the transcript pane is scrolled from top to bottom, and the resident
-// memory of this process, the client, with the meeting open. Then the same for the mivra program
-// itself, window and all: signed in, it opens the meeting from a "mivra:" link as the desktop
-// would, and its resident memory is read once the page has settled.
+// the longest the window stalls while the meeting loads, the worst frame while the transcript
+// pane is scrolled from top to bottom, and the resident memory of this process, the client, with
+// the meeting open. Then the same for the mivra program itself, window and all: signed in, it
+// opens the meeting from a "mivra:" link as the desktop would, and its resident memory is read
+// once the page has settled.
 
 #include "App/App.h"
 #include "App/Navigator.h"
@@ -30,6 +31,7 @@
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QTextStream>
+#include <QTimer>
 
 #include <algorithm>
 #include <optional>
@@ -129,6 +131,16 @@ int main(int argc, char **argv)
         QTextStream(stderr) << component.errorString() << Qt::endl;
         return 1;
     }
+    // The window's longest stall while the meeting loads: a timer due every 2 ms notes the
+    // longest wait between its turns, until the transcript's first frame.
+    QTimer heartbeat;
+    qint64 lastBeat = clock.elapsed(), longestStall = 0;
+    heartbeat.setInterval(2);
+    QObject::connect(&heartbeat, &QTimer::timeout, &heartbeat, [&] {
+        longestStall = std::max(longestStall, clock.elapsed() - lastBeat);
+        lastBeat = clock.elapsed();
+    });
+    heartbeat.start();
     page->setParentItem(window.contentItem());
     page->setSize(window.size());
     auto *pageModel = page->property("pageModel").value<MeetingPageModel *>();
@@ -150,6 +162,7 @@ int main(int argc, char **argv)
         return 1;
     }
     detail->stop();
+    heartbeat.stop();
     const double firstFrameMs = (firstFrameAt - arrivedAt) / 1e6;
     const double openMs = firstFrameAt / 1e6;
     QQuickItem *pane = TestSupport::QmlHarness::find(page, u"transcriptPane"_s);
@@ -229,7 +242,8 @@ int main(int argc, char **argv)
     QTextStream(stdout) << "MeetingPageBench: " << groups << " blocks of 20000 segments; "
                         << "transcript to first frame " << QString::number(firstFrameMs, 'f', 1)
                         << " ms (target < 250 ms; load to first frame "
-                        << QString::number(openMs, 'f', 0) << " ms); scroll top to bottom, "
+                        << QString::number(openMs, 'f', 0) << " ms, the window's longest stall "
+                        << "while it loaded " << longestStall << " ms); scroll top to bottom, "
                         << firstPass.size() << " frames: worst "
                         << QString::number(best.worst, 'f', 2) << " ms of three passes (target < "
                         << "16 ms; median " << QString::number(best.median, 'f', 2) << ", p99 "

@@ -70,6 +70,8 @@ MeetingPlaybackModel::MeetingPlaybackModel(QObject *parent)
 {
     m_ticker.setInterval(tickMs);
     connect(&m_ticker, &QTimer::timeout, this, &MeetingPlaybackModel::tick);
+    // A page with playback is opening: the media framework loads while its meeting does.
+    MediaPlayer::prepare();
 }
 
 MeetingPlaybackModel::~MeetingPlaybackModel()

@@ -4,6 +4,7 @@
 #include <QMetaObject>
 #include <QPointer>
 #include <QRegularExpression>
+#include <QThreadPool>
 #include <atomic>
 #include <gst/app/gstappsink.h>
 #include <gst/gst.h>
@@ -283,6 +284,13 @@ struct MediaPlayer::Stream {
 MediaPlayer::MediaPlayer(QObject *parent) : QObject(parent)
 {
     initialiseOnce();
+}
+
+void MediaPlayer::prepare()
+{
+    static std::once_flag started;
+    // The shared pool: the program waits for it before it ends.
+    std::call_once(started, [] { QThreadPool::globalInstance()->start([] { initialiseOnce(); }); });
 }
 
 MediaPlayer::~MediaPlayer()

@@ -28,6 +28,11 @@ public:
         std::function<void(const QByteArray &pcm, int sampleRate, int channels, double at)>;
 
     explicit MediaPlayer(QObject *parent = nullptr);
+
+    // Starts loading the media framework (its plugin registry: a fifth of a second) on a worker
+    // thread, once per process, so the first player made later does not stop the window for it.
+    // A player made before that ends waits for the rest.
+    static void prepare();
     ~MediaPlayer() override; // unload()s
 
     // Where the sound goes; read by the next load().
