@@ -21,15 +21,6 @@ Q_IMPORT_QML_PLUGIN(Mivra_KitPlugin)
 using TestSupport::QmlHarness;
 
 namespace {
-// The harness crashes on a component that does not compile (Qt 6.4); report its errors instead.
-bool compiles(QmlHarness &qml, const QUrl &url)
-{
-    QQmlComponent component(&qml.engine(), url);
-    if (!component.isReady())
-        qWarning().noquote() << component.errorString();
-    return component.isReady();
-}
-
 QString png(const QString &name)
 {
     return QStringLiteral(MIVRA_TEST_OUTPUT_DIR "/") + name + QStringLiteral(".png");
@@ -95,7 +86,8 @@ private slots:
         SessionFixture f;
         QmlHarness qml;
         qml.engine().addImportPath(QStringLiteral("qrc:/"));
-        QVERIFY(compiles(qml, QUrl(QStringLiteral("qrc:/Mivra/Session/LoginView.qml"))));
+        // The harness crashes on a component that does not compile (Qt 6.4): check first.
+        QVERIFY(qml.compiles(QUrl(QStringLiteral("qrc:/Mivra/Session/LoginView.qml"))));
         QQuickItem *login = qml.loadItem(
             QUrl(QStringLiteral("qrc:/Mivra/Session/LoginView.qml")),
             {{QStringLiteral("auth"), QVariant::fromValue<QObject *>(&f.auth)}}, QSize(1100, 720));
@@ -219,7 +211,7 @@ private slots:
         });
         QmlHarness qml;
         qml.engine().addImportPath(QStringLiteral("qrc:/"));
-        QVERIFY(compiles(qml, QUrl(QStringLiteral("qrc:/Mivra/Session/OfflineView.qml"))));
+        QVERIFY(qml.compiles(QUrl(QStringLiteral("qrc:/Mivra/Session/OfflineView.qml"))));
         QQuickItem *offline = qml.loadItem(
             QUrl(QStringLiteral("qrc:/Mivra/Session/OfflineView.qml")), {}, QSize(1000, 700));
         QVERIFY2(offline, qPrintable(qml.warnings().join(u'\n')));
@@ -253,7 +245,7 @@ private slots:
         chrome.setShowPermissionsGate(true);
         QmlHarness qml;
         qml.engine().addImportPath(QStringLiteral("qrc:/"));
-        QVERIFY(compiles(qml, QUrl(QStringLiteral("qrc:/Mivra/Session/PermissionsGatePopup.qml"))));
+        QVERIFY(qml.compiles(QUrl(QStringLiteral("qrc:/Mivra/Session/PermissionsGatePopup.qml"))));
         QQuickItem *card = qml.loadItem(
             QUrl(QStringLiteral("qrc:/Mivra/Session/PermissionsGatePopup.qml")),
             {{QStringLiteral("chrome"), QVariant::fromValue(&chrome)}}, QSize(1000, 700));

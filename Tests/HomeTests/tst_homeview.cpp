@@ -8,7 +8,6 @@
 
 #include <QClipboard>
 #include <QGuiApplication>
-#include <QQmlComponent>
 #include <QQmlExtensionPlugin>
 #include <QQuickItem>
 #include <QQuickWindow>
@@ -41,15 +40,6 @@ MeetingsViewModel *homeModel(QQuickItem *page)
     return qobject_cast<MeetingsViewModel *>(page->property("homeModel").value<QObject *>());
 }
 
-// Whether the file compiles; its errors are printed when it does not.
-bool componentReady(QmlHarness &qml, const QString &url)
-{
-    QQmlComponent component(&qml.engine(), QUrl(url));
-    for (const QQmlError &error : component.errors())
-        qWarning().noquote() << error.toString();
-    return component.isReady();
-}
-
 } // namespace
 
 void HomeViewTests::pageWideAndNarrow()
@@ -62,17 +52,12 @@ void HomeViewTests::pageWideAndNarrow()
          {"MeetingsHomePage", "FeedRow", "FeedHeader", "HomeRightRail", "UpcomingRow",
           "UpcomingCard", "FeedRowActions", "FeedRowMenu", "MeetingSpeakerStack"})
         QVERIFY2(
-            componentReady(qml, QStringLiteral("qrc:/Mivra/Home/%1.qml").arg(QLatin1String(file))),
+            qml.compiles(QUrl(QStringLiteral("qrc:/Mivra/Home/%1.qml").arg(QLatin1String(file)))),
             file);
     QQuickItem *page = qml.loadItem(QUrl(QStringLiteral("qrc:/Mivra/Home/MeetingsHomePage.qml")),
                                     {}, QSize(1360, 880));
     QVERIFY(page);
-    // The page fills its window, as it fills the content card.
-    page->setSize(page->window()->size());
-    QObject::connect(page->window(), &QQuickWindow::widthChanged, page,
-                     [page] { page->setSize(page->window()->size()); });
-    QObject::connect(page->window(), &QQuickWindow::heightChanged, page,
-                     [page] { page->setSize(page->window()->size()); });
+    QmlHarness::fillWindow(page);
     fixture.app->chrome()->setWindowWidth(1360);
     MeetingsViewModel *model = homeModel(page);
     QVERIFY(model);
@@ -203,7 +188,7 @@ void HomeViewTests::addLiveMeetingSheet()
     WindowFixture fixture;
     QmlHarness qml;
     qml.engine().addImportPath(QStringLiteral("qrc:/"));
-    QVERIFY2(componentReady(qml, QStringLiteral("qrc:/Mivra/Home/AddLiveMeetingSheet.qml")), "");
+    QVERIFY2(qml.compiles(QUrl(QStringLiteral("qrc:/Mivra/Home/AddLiveMeetingSheet.qml"))), "");
     QQuickItem *sheet = qml.loadItem(
         QUrl(QStringLiteral("qrc:/Mivra/Home/AddLiveMeetingSheet.qml")), {}, QSize(500, 1100));
     QVERIFY(sheet);

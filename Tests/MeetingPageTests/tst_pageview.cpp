@@ -10,7 +10,6 @@
 
 #include <QDir>
 #include <QFile>
-#include <QQmlComponent>
 #include <QQmlContext>
 #include <QQmlExpression>
 #include <QQuickItem>
@@ -26,23 +25,6 @@ namespace {
 QString output(const QString &name)
 {
     return QStringLiteral(MIVRA_TEST_OUTPUT_DIR "/") + name;
-}
-
-bool componentReady(QmlHarness &qml, const QString &file)
-{
-    QQmlComponent component(&qml.engine(), QUrl(u"qrc:/Mivra/MeetingPage/%1.qml"_s.arg(file)));
-    for (const QQmlError &error : component.errors())
-        qWarning().noquote() << error.toString();
-    return component.isReady();
-}
-
-void fillWindow(QQuickItem *page)
-{
-    page->setSize(page->window()->size());
-    QObject::connect(page->window(), &QQuickWindow::widthChanged, page,
-                     [page] { page->setSize(page->window()->size()); });
-    QObject::connect(page->window(), &QQuickWindow::heightChanged, page,
-                     [page] { page->setSize(page->window()->size()); });
 }
 
 MeetingPageModel *pageModel(QQuickItem *page)
@@ -68,7 +50,7 @@ QQuickItem *openPage(WindowFixture &fixture, QmlHarness &qml, const QString &uri
     QQuickItem *page =
         qml.loadItem(QUrl(u"qrc:/Mivra/MeetingPage/MeetingPage.qml"_s), {}, QSize(1400, 900));
     if (page)
-        fillWindow(page);
+        QmlHarness::fillWindow(page);
     return page;
 }
 
@@ -83,7 +65,8 @@ void PageViewTests::pageWideAndNarrow()
          {"MeetingPage", "MeetingMainPane", "MeetingBreadcrumbRow", "MeetingTitleRow",
           "MeetingMetaRow", "MeetingToolbar", "MeetingIconButton", "MeetingMoreMenu",
           "MeetingDeleteDialog", "MeetingDownloadDialog", "MeetingTranscriptRail"})
-        QVERIFY2(componentReady(qml, QLatin1String(file)), file);
+        QVERIFY2(qml.compiles(QUrl(u"qrc:/Mivra/MeetingPage/%1.qml"_s.arg(QLatin1String(file)))),
+                 file);
 
     QQuickItem *page = openPage(fixture, qml, u"northwind-renewal"_s);
     QVERIFY(page);
@@ -327,7 +310,7 @@ Item {
 )",
                                              QSize(1400, 900));
     QVERIFY(scene);
-    fillWindow(scene);
+    QmlHarness::fillWindow(scene);
     const QJsonObject record =
         LocalService::find(*fixture.service, u"reviews"_s, u"uriId"_s, u"northwind-renewal"_s)
             .value_or(QJsonObject());

@@ -81,11 +81,7 @@ struct Scene {
             qWarning().noquote() << qml.warnings().join(u'\n');
             return false;
         }
-        page->setSize(page->window()->size());
-        QObject::connect(page->window(), &QQuickWindow::widthChanged, page,
-                         [this] { page->setSize(page->window()->size()); });
-        QObject::connect(page->window(), &QQuickWindow::heightChanged, page,
-                         [this] { page->setSize(page->window()->size()); });
+        QmlHarness::fillWindow(page);
         page->setProperty("detail", QVariant::fromValue(&f.model));
         // The toolbar lays out its newly shown buttons on the next frame.
         QQuickItem *version = find(u"versionButton"_s);

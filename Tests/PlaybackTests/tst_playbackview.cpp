@@ -4,7 +4,6 @@
 #include "Features/Playback/PlaybackPreferences.h"
 #include "QmlHarness.h"
 
-#include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
@@ -66,15 +65,6 @@ int countVisible(QQuickItem *item, const QString &name)
     return n;
 }
 
-// Compiles a file of the module and reports every error as a warning.
-bool componentReady(TestSupport::QmlHarness &qml, const QString &file)
-{
-    QQmlComponent component(&qml.engine(), QUrl(u"qrc:/Mivra/Playback/"_s + file));
-    for (const QQmlError &error : component.errors())
-        qWarning().noquote() << error.toString();
-    return component.isReady();
-}
-
 QString outputPath(const QString &name)
 {
     return QStringLiteral(MIVRA_TEST_OUTPUT_DIR) + u"/playback-"_s + name + u".png"_s;
@@ -94,7 +84,7 @@ void PlaybackViewTests::barLoadsAndDraws()
     harness.engine().addImportPath(u"qrc:/"_s);
     for (const char *file : {"PlaybackBar.qml", "PlaybackBarState.qml", "PlaybackSeekLine.qml",
                              "SpeakerTimelineView.qml"})
-        QVERIFY2(componentReady(harness, QString::fromLatin1(file)), file);
+        QVERIFY2(harness.compiles(QUrl(u"qrc:/Mivra/Playback/"_s + QLatin1String(file))), file);
     QQuickItem *bar = harness.loadItem(barUrl,
                                        {{u"playback"_s, QVariant::fromValue(&model)},
                                         {u"markers"_s, markers(5, 300)},

@@ -4,7 +4,6 @@
 #include "QmlHarness.h"
 #include "WindowFixture.h"
 
-#include <QQmlComponent>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QTest>
@@ -17,14 +16,6 @@ namespace {
 QString output(const QString &name)
 {
     return QStringLiteral(MIVRA_TEST_OUTPUT_DIR "/") + name;
-}
-
-bool componentReady(QmlHarness &qml, const QString &url)
-{
-    QQmlComponent component(&qml.engine(), QUrl(url));
-    for (const QQmlError &error : component.errors())
-        qWarning().noquote() << error.toString();
-    return component.isReady();
 }
 
 SearchOverlayModel *modelOf(QQuickItem *overlay)
@@ -64,17 +55,13 @@ void SearchViewTests::overlayWideAndNarrow()
     for (const char *file : {"SearchOverlay", "SearchInputRow", "PreSearchBody", "HoverRow",
                              "SearchResultsBody", "SortMenu", "NoResultsView", "ResultRow",
                              "FacetsPanel", "FacetRow", "SearchSectionLabel"})
-        QVERIFY2(componentReady(qml, u"qrc:/Mivra/Search/%1.qml"_s.arg(QLatin1String(file))), file);
+        QVERIFY2(qml.compiles(QUrl(u"qrc:/Mivra/Search/%1.qml"_s.arg(QLatin1String(file)))), file);
     fixture.app->chrome()->setShowSearch(true);
     QQuickItem *overlay =
         qml.loadItem(QUrl(u"qrc:/Mivra/Search/SearchOverlay.qml"_s), {}, QSize(1360, 880));
     QVERIFY(overlay);
     QQuickWindow *window = overlay->window();
-    overlay->setSize(window->size());
-    QObject::connect(window, &QQuickWindow::widthChanged, overlay,
-                     [overlay, window] { overlay->setSize(window->size()); });
-    QObject::connect(window, &QQuickWindow::heightChanged, overlay,
-                     [overlay, window] { overlay->setSize(window->size()); });
+    QmlHarness::fillWindow(overlay);
     SearchOverlayModel *model = modelOf(overlay);
     QVERIFY(model);
     model->setDefaults(&fixture.defaults);

@@ -5,7 +5,6 @@
 #include "StatusDemo.h"
 #include "WindowFixture.h"
 
-#include <QQmlComponent>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QTest>
@@ -24,24 +23,6 @@ StatusPageModel *statusModel(QQuickItem *page)
     return qobject_cast<StatusPageModel *>(page->property("statusModel").value<QObject *>());
 }
 
-// Whether the file compiles; its errors are printed when it does not.
-bool componentReady(QmlHarness &qml, const QString &url)
-{
-    QQmlComponent component(&qml.engine(), QUrl(url));
-    for (const QQmlError &error : component.errors())
-        qWarning().noquote() << error.toString();
-    return component.isReady();
-}
-
-void fillWindow(QQuickItem *page)
-{
-    page->setSize(page->window()->size());
-    QObject::connect(page->window(), &QQuickWindow::widthChanged, page,
-                     [page] { page->setSize(page->window()->size()); });
-    QObject::connect(page->window(), &QQuickWindow::heightChanged, page,
-                     [page] { page->setSize(page->window()->size()); });
-}
-
 } // namespace
 
 void StatusViewTests::pageWideAndNarrow()
@@ -52,13 +33,13 @@ void StatusViewTests::pageWideAndNarrow()
     qml.engine().addImportPath(QStringLiteral("qrc:/"));
     for (const char *file : {"StatusPage", "StatusLogRow", "LogStatusBadge", "BadgeSpinner",
                              "PulsingDot", "StatusFilterDropdown"})
-        QVERIFY2(componentReady(
-                     qml, QStringLiteral("qrc:/Mivra/Status/%1.qml").arg(QLatin1String(file))),
-                 file);
+        QVERIFY2(
+            qml.compiles(QUrl(QStringLiteral("qrc:/Mivra/Status/%1.qml").arg(QLatin1String(file)))),
+            file);
     QQuickItem *page = qml.loadItem(QUrl(QStringLiteral("qrc:/Mivra/Status/StatusPage.qml")), {},
                                     QSize(1100, 860));
     QVERIFY(page);
-    fillWindow(page);
+    QmlHarness::fillWindow(page);
     StatusPageModel *model = statusModel(page);
     QVERIFY(model);
     QTRY_VERIFY(QmlHarness::find(page, QStringLiteral("statusRow-sd_joining")));

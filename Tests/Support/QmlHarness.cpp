@@ -98,6 +98,14 @@ QQuickItem *QmlHarness::loadItemFromData(const QByteArray &qml, QSize windowSize
     return place(object, windowSize);
 }
 
+bool QmlHarness::compiles(const QUrl &url)
+{
+    QQmlComponent component(&m_engine, url);
+    for (const QQmlError &error : component.errors())
+        qWarning().noquote() << error.toString();
+    return component.isReady();
+}
+
 QQuickItem *QmlHarness::place(QObject *object, QSize windowSize)
 {
     auto *item = qobject_cast<QQuickItem *>(object);
@@ -152,6 +160,15 @@ void QmlHarness::hover(QQuickItem *item, QPointF at)
 bool QmlHarness::grab(QQuickWindow *window, const QString &pngPath)
 {
     return window->grabWindow().save(pngPath);
+}
+
+void QmlHarness::fillWindow(QQuickItem *item)
+{
+    item->setSize(item->window()->size());
+    QObject::connect(item->window(), &QQuickWindow::widthChanged, item,
+                     [item] { item->setSize(item->window()->size()); });
+    QObject::connect(item->window(), &QQuickWindow::heightChanged, item,
+                     [item] { item->setSize(item->window()->size()); });
 }
 
 } // namespace TestSupport

@@ -31,6 +31,9 @@ public:
                          QSize windowSize = QSize(800, 600));
     // Same, from QML text (for small test scenes that import our modules).
     QQuickItem *loadItemFromData(const QByteArray &qml, QSize windowSize = QSize(800, 600));
+    // Whether the file compiles in this engine; when it does not, each error is printed as a
+    // warning.
+    bool compiles(const QUrl &url);
 
     // Every warning seen so far, from the engine and from the message handler ("qml", "js"
     // categories).
@@ -42,6 +45,9 @@ public:
     static void click(QQuickItem *item, QPointF at = QPointF(-1, -1));
     static void hover(QQuickItem *item, QPointF at = QPointF(-1, -1));
     static bool grab(QQuickWindow *window, const QString &pngPath);
+    // Keeps a loaded item the size of its window as the window is resized, as a page fills the
+    // content card.
+    static void fillWindow(QQuickItem *item);
 
 private:
     QQuickItem *place(QObject *object, QSize windowSize);

@@ -30,13 +30,19 @@ QJsonArray capturesJson(Server &server, const QJsonObject &review)
     return out;
 }
 
-QJsonObject withRecording(QJsonObject file, const QJsonValue &recordingId)
-{
-    file.insert(str("recording_id"), recordingId);
-    return file;
-}
-
 } // namespace
+
+QJsonObject documentFileJson(const QJsonObject &review, const QJsonValue &id, const QString &type,
+                             const QJsonValue &createdAt, const QJsonObject &metadata)
+{
+    return QJsonObject{{str("id"), id},
+                       {str("uploadId"), uploadIdOf(review)},
+                       {str("name"), type + str(".json")},
+                       {str("mimeType"), str("application/json")},
+                       {str("type"), type},
+                       {str("createdAt"), createdAt},
+                       {str("metadata"), metadata}};
+}
 
 QString uploadIdOf(const QJsonObject &review)
 {
@@ -127,28 +133,20 @@ QJsonObject reviewDetailJson(Server &server, const QJsonObject &review, const QS
         metadata.insert(str("pinned"), review.value(str("pinned")).toBool(true));
         if (primaryId.isString())
             metadata.insert(str("recordingFileId"), recordingFileIdOf(review));
-        files.append(QJsonObject{{str("id"), transcriptFileIdOf(review)},
-                                 {str("uploadId"), uploadIdOf(review)},
-                                 {str("name"), str("transcript.json")},
-                                 {str("mimeType"), str("application/json")},
-                                 {str("type"), str("transcript")},
-                                 {str("createdAt"), created},
-                                 {str("metadata"), metadata}});
+        QJsonObject transcript = documentFileJson(review, transcriptFileIdOf(review),
+                                                  str("transcript"), created, metadata);
         if (primaryId.isString())
-            files.replace(files.size() - 1, withRecording(files.last().toObject(), primaryId));
+            transcript.insert(str("recording_id"), primaryId);
+        files.append(transcript);
     }
-    if (server.state().value(str("summaries")).toObject().contains(uriId))
-        files.append(QJsonObject{
-            {str("id"), summaryFileIdOf(review)},
-            {str("uploadId"), uploadIdOf(review)},
-            {str("name"), str("summary.json")},
-            {str("mimeType"), str("application/json")},
-            {str("type"), str("summary")},
-            {str("createdAt"), created},
-            {str("metadata"),
-             QJsonObject{{str("runId"), runId}, {str("style"), review.value(str("style"))}}}});
-    if (server.state().value(str("summaries")).toObject().contains(uriId) && primaryId.isString())
-        files.replace(files.size() - 1, withRecording(files.last().toObject(), primaryId));
+    if (server.state().value(str("summaries")).toObject().contains(uriId)) {
+        QJsonObject summary = documentFileJson(
+            review, summaryFileIdOf(review), str("summary"), created,
+            QJsonObject{{str("runId"), runId}, {str("style"), review.value(str("style"))}});
+        if (primaryId.isString())
+            summary.insert(str("recording_id"), primaryId);
+        files.append(summary);
+    }
     for (const QJsonValue &capture : captures) {
         const QJsonObject c = capture.toObject();
         if (c.value(str("status")).toString() != str("recorded"))

@@ -17,6 +17,10 @@ QString uploadIdOf(const QJsonObject &review);
 QString transcriptFileIdOf(const QJsonObject &review);
 QString summaryFileIdOf(const QJsonObject &review);
 QString recordingFileIdOf(const QJsonObject &review);
+// One of a meeting's JSON documents of `type` ("transcript", "summary") as the meeting's files
+// list it: "<type>.json", with the metadata of the run that made it.
+QJsonObject documentFileJson(const QJsonObject &review, const QJsonValue &id, const QString &type,
+                             const QJsonValue &createdAt, const QJsonObject &metadata);
 
 // The transcript's overlay (speakers, segment reassignments, parts, blocks) as the client sees it.
 QJsonObject overlayOf(Server &server, const QJsonObject &review);

@@ -71,20 +71,12 @@ void addRunsAndRecordings(Server &server, const QJsonObject &review, QJsonObject
         QJsonObject metadata = overlay;
         metadata.insert(str("runId"), runId);
         metadata.insert(str("pinned"), otherRunPinned(review, run));
-        QJsonObject transcript{{str("id"), run.value(str("transcriptFileId"))},
-                               {str("uploadId"), uploadIdOf(review)},
-                               {str("name"), str("transcript.json")},
-                               {str("mimeType"), str("application/json")},
-                               {str("type"), str("transcript")},
-                               {str("createdAt"), run.value(str("createdAt"))},
-                               {str("metadata"), metadata}};
-        QJsonObject summary{{str("id"), run.value(str("summaryFileId"))},
-                            {str("uploadId"), uploadIdOf(review)},
-                            {str("name"), str("summary.json")},
-                            {str("mimeType"), str("application/json")},
-                            {str("type"), str("summary")},
-                            {str("createdAt"), run.value(str("createdAt"))},
-                            {str("metadata"), QJsonObject{{str("runId"), runId}}}};
+        QJsonObject transcript =
+            documentFileJson(review, run.value(str("transcriptFileId")), str("transcript"),
+                             run.value(str("createdAt")), metadata);
+        QJsonObject summary =
+            documentFileJson(review, run.value(str("summaryFileId")), str("summary"),
+                             run.value(str("createdAt")), QJsonObject{{str("runId"), runId}});
         if (run.contains(str("recordingId"))) {
             transcript.insert(str("recording_id"), run.value(str("recordingId")));
             summary.insert(str("recording_id"), run.value(str("recordingId")));

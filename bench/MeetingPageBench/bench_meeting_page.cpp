@@ -9,7 +9,6 @@
 
 #include "App/App.h"
 #include "App/Navigator.h"
-#include "Await.h"
 #include "BenchCentre.h"
 #include "BenchMeasures.h"
 #include "Features/MeetingPage/MeetingPageModel.h"
@@ -23,7 +22,6 @@
 #include "XServer.h"
 
 #include <QElapsedTimer>
-#include <QFile>
 #include <QGuiApplication>
 #include <QProcess>
 #include <QQmlApplicationEngine>

@@ -40,7 +40,6 @@ MeetingsViewModel::MeetingsViewModel(QObject *parent)
     connect(&m_poll, &QTimer::timeout, this, [this] { refreshUpcoming(); });
     connect(this, &PageModel::statusChanged, this, &MeetingsViewModel::refreshViewState);
     connect(this, &PageModel::busyChanged, this, &MeetingsViewModel::refreshViewState);
-    connect(this, &MeetingsViewModel::filterChanged, this, &MeetingsViewModel::refreshViewState);
     connect(this, &MeetingsViewModel::listsChanged, this, &MeetingsViewModel::refreshViewState);
     connect(this, &MeetingsViewModel::teamChanged, this, &MeetingsViewModel::refreshViewState);
     connect(m_feed, &FeedListModel::meetingCountChanged, this,
@@ -95,7 +94,7 @@ void MeetingsViewModel::setSearchQuery(const QString &query)
     if (!sameTrimmed)
         applyFilter();
     emit searchQueryChanged();
-    emit filterChanged();
+    refreshViewState();
 }
 
 void MeetingsViewModel::setDateFilter(const QString &raw)
@@ -106,7 +105,7 @@ void MeetingsViewModel::setDateFilter(const QString &raw)
     m_dateFilter = *filter;
     applyFilter();
     emit dateFilterChanged();
-    emit filterChanged();
+    refreshViewState();
 }
 
 QStringList MeetingsViewModel::dateFilters() const
@@ -124,7 +123,7 @@ void MeetingsViewModel::setShowHiddenStatuses(bool show)
     m_showHidden = show;
     applyFilter();
     emit showHiddenStatusesChanged();
-    emit filterChanged();
+    refreshViewState();
 }
 
 QString MeetingsViewModel::feedState() const

@@ -34,7 +34,7 @@ class MeetingsViewModel : public PageModel {
     // While true the model loads for the active workspace and polls the upcoming lists.
     Q_PROPERTY(bool active READ isActive WRITE setActive NOTIFY activeChanged)
     // Each filter has a signal of its own, so a search keystroke does not re-evaluate what shows
-    // the date windows or the switch (filterChanged follows any of them).
+    // the date windows or the switch.
     Q_PROPERTY(QString searchQuery READ searchQuery WRITE setSearchQuery NOTIFY searchQueryChanged)
     // A raw value of the date windows ("All", "Today", "Last 7 days", "Last 30 days").
     Q_PROPERTY(QString dateFilter READ dateFilter WRITE setDateFilter NOTIFY dateFilterChanged)
@@ -134,7 +134,6 @@ Q_SIGNALS:
     void searchQueryChanged();
     void dateFilterChanged();
     void showHiddenStatusesChanged();
-    void filterChanged();
     void expandedReviewIdChanged();
     void listsChanged();
     void viewStateChanged();
@@ -149,8 +148,6 @@ private:
     // Announces the view state and the empty message if they changed since last time.
     void refreshViewState();
     QString viewStateKey() const;
-
-private:
     QDateTime now() const;
     QString activeTeamId() const;
     std::optional<Team> activeTeam() const;

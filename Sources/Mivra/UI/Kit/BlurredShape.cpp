@@ -1,8 +1,6 @@
 #include "BlurredShape.h"
 
 #include <QPainter>
-#include <QQuickWindow>
-#include <QSGImageNode>
 #include <cmath>
 #include <vector>
 
@@ -46,19 +44,14 @@ void blurMask(QImage &mask, int r)
 
 } // namespace
 
-BlurredShape::BlurredShape(QQuickItem *parent) : QQuickItem(parent)
-{
-    setFlag(ItemHasContents);
-    connect(this, &QQuickItem::widthChanged, this, &BlurredShape::changed);
-    connect(this, &QQuickItem::heightChanged, this, &BlurredShape::changed);
-}
+BlurredShape::BlurredShape(QQuickItem *parent) : PictureItem(parent) {}
 
 void BlurredShape::setColor(const QColor &color)
 {
     if (m_color == color)
         return;
     m_color = color;
-    changed();
+    redraw();
     emit lookChanged();
 }
 
@@ -67,7 +60,7 @@ void BlurredShape::setCornerRadius(qreal radius)
     if (qFuzzyCompare(m_cornerRadius, radius))
         return;
     m_cornerRadius = radius;
-    changed();
+    redraw();
     emit lookChanged();
 }
 
@@ -76,7 +69,7 @@ void BlurredShape::setBlur(qreal blur)
     if (qFuzzyCompare(m_blur, blur))
         return;
     m_blur = blur;
-    changed();
+    redraw();
     emit lookChanged();
 }
 
@@ -85,22 +78,8 @@ void BlurredShape::setInset(qreal inset)
     if (qFuzzyCompare(m_inset, inset))
         return;
     m_inset = inset;
-    changed();
+    redraw();
     emit lookChanged();
-}
-
-void BlurredShape::changed()
-{
-    m_pictureStale = true;
-    update();
-}
-
-void BlurredShape::itemChange(ItemChange change, const ItemChangeData &value)
-{
-    // Shown again: the picture dropped while hidden is made anew.
-    if (change == ItemVisibleHasChanged)
-        update();
-    QQuickItem::itemChange(change, value);
 }
 
 QImage BlurredShape::render(QSize size, qreal inset, qreal cornerRadius, qreal blur,
@@ -136,27 +115,7 @@ QImage BlurredShape::render(QSize size, qreal inset, qreal cornerRadius, qreal b
     return picture;
 }
 
-QSGNode *BlurredShape::updatePaintNode(QSGNode *old, UpdatePaintNodeData *)
+QImage BlurredShape::picture(QSize pixels, qreal ratio) const
 {
-    QQuickWindow *shownIn = window();
-    const qreal ratio = shownIn ? shownIn->effectiveDevicePixelRatio() : 1;
-    const QSize pixels(int(std::ceil(width() * ratio)), int(std::ceil(height() * ratio)));
-    if (!shownIn || !isVisible() || pixels.isEmpty()) {
-        delete old;
-        m_pictureStale = true;
-        return nullptr;
-    }
-    auto *node = static_cast<QSGImageNode *>(old);
-    if (!node || m_pictureStale) {
-        const QImage picture =
-            render(pixels, m_inset * ratio, m_cornerRadius * ratio, m_blur * ratio, m_color);
-        delete old;
-        node = shownIn->createImageNode();
-        node->setTexture(shownIn->createTextureFromImage(picture));
-        node->setOwnsTexture(true);
-        node->setFiltering(QSGTexture::Linear);
-        m_pictureStale = false;
-    }
-    node->setRect(boundingRect());
-    return node;
+    return render(pixels, m_inset * ratio, m_cornerRadius * ratio, m_blur * ratio, m_color);
 }

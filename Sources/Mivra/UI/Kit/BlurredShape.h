@@ -5,15 +5,16 @@
 // The shape is the item's rectangle inset by `inset` on every side; the blur spills into the
 // inset, so give it at least 1.5 × `blur`. The blurred picture is made on the CPU once per size
 // and look (at a reduced scale for wide blurs, which loses nothing a blur would keep) and then
-// only drawn, stretched over the item, so it shows the same under the software renderer and costs
-// nothing per frame. A shape that is not shown (inside a closed dialog, say) holds no picture.
+// only drawn, stretched over the item (PictureItem), so it shows the same under the software
+// renderer and costs nothing per frame.
+
+#include "PictureItem.h"
 
 #include <QColor>
 #include <QImage>
-#include <QQuickItem>
 #include <QtQml/qqmlregistration.h>
 
-class BlurredShape : public QQuickItem {
+class BlurredShape : public PictureItem {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(QColor color READ color WRITE setColor NOTIFY lookChanged)
@@ -40,15 +41,11 @@ Q_SIGNALS:
     void lookChanged();
 
 protected:
-    QSGNode *updatePaintNode(QSGNode *old, UpdatePaintNodeData *data) override;
-    void itemChange(ItemChange change, const ItemChangeData &value) override;
+    QImage picture(QSize pixels, qreal ratio) const override;
 
 private:
-    void changed();
-
     QColor m_color = Qt::black;
     qreal m_cornerRadius = 0;
     qreal m_blur = 8;
     qreal m_inset = 12;
-    bool m_pictureStale = true; // the look or the size changed since the picture was made
 };

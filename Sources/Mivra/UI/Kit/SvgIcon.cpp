@@ -6,10 +6,7 @@
 #include <QHash>
 #include <QMutex>
 #include <QPainter>
-#include <QQuickWindow>
-#include <QSGImageNode>
 #include <QSvgRenderer>
-#include <cmath>
 
 namespace {
 struct IconCache {
@@ -47,10 +44,7 @@ QByteArray lookUp(IconCache &cache, const QString &key, const QString &name)
 }
 } // namespace
 
-SvgIcon::SvgIcon(QQuickItem *parent) : QQuickItem(parent)
-{
-    setFlag(ItemHasContents);
-}
+SvgIcon::SvgIcon(QQuickItem *parent) : PictureItem(parent) {}
 
 int SvgIcon::fileReads()
 {
@@ -71,7 +65,7 @@ void SvgIcon::setColor(const QColor &color)
     if (color == m_color)
         return;
     m_color = color;
-    changed();
+    redraw();
     emit colorChanged();
 }
 
@@ -104,31 +98,10 @@ void SvgIcon::reload()
                        m_name);
     if (wasAvailable != isAvailable())
         emit availableChanged();
-    changed();
+    redraw();
 }
 
-void SvgIcon::changed()
-{
-    m_pictureStale = true;
-    update();
-}
-
-void SvgIcon::geometryChange(const QRectF &newGeometry, const QRectF &oldGeometry)
-{
-    if (newGeometry.size() != oldGeometry.size())
-        changed();
-    QQuickItem::geometryChange(newGeometry, oldGeometry);
-}
-
-void SvgIcon::itemChange(ItemChange change, const ItemChangeData &value)
-{
-    // Shown again: the picture dropped while hidden is made anew.
-    if (change == ItemVisibleHasChanged)
-        update();
-    QQuickItem::itemChange(change, value);
-}
-
-QImage SvgIcon::render(QSize pixels) const
+QImage SvgIcon::picture(QSize pixels, qreal) const
 {
     if (m_svg.isEmpty() || pixels.isEmpty())
         return {};
@@ -138,9 +111,9 @@ QImage SvgIcon::render(QSize pixels) const
     QSvgRenderer renderer(svg);
     if (!renderer.isValid())
         return {};
-    QImage picture(pixels, QImage::Format_ARGB32_Premultiplied);
-    picture.fill(Qt::transparent);
-    QPainter painter(&picture);
+    QImage image(pixels, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
     painter.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform);
     // Fit inside the item, keeping the icon's aspect ratio, centred.
     QSizeF size = renderer.defaultSize();
@@ -150,31 +123,5 @@ QImage SvgIcon::render(QSize pixels) const
     if (m_template && !m_brand && m_color.alphaF() < 1)
         painter.setOpacity(m_color.alphaF());
     renderer.render(&painter, target);
-    return picture;
-}
-
-QSGNode *SvgIcon::updatePaintNode(QSGNode *old, UpdatePaintNodeData *)
-{
-    QQuickWindow *shownIn = window();
-    const qreal ratio = shownIn ? shownIn->effectiveDevicePixelRatio() : 1;
-    const QSize pixels(int(std::ceil(width() * ratio)), int(std::ceil(height() * ratio)));
-    if (!shownIn || !isVisible() || pixels.isEmpty() || m_svg.isEmpty()) {
-        delete old;
-        m_pictureStale = true;
-        return nullptr;
-    }
-    auto *node = static_cast<QSGImageNode *>(old);
-    if (!node || m_pictureStale) {
-        const QImage picture = render(pixels);
-        delete old;
-        m_pictureStale = false;
-        if (picture.isNull())
-            return nullptr;
-        node = shownIn->createImageNode();
-        node->setTexture(shownIn->createTextureFromImage(picture));
-        node->setOwnsTexture(true);
-        node->setFiltering(QSGTexture::Linear);
-    }
-    node->setRect(boundingRect());
-    return node;
+    return image;
 }

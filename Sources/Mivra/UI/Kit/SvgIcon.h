@@ -4,15 +4,14 @@
 // set) is drawn in `color` in place of the file's "currentColor"; a brand logo keeps its colours.
 // File contents are cached per process: Lucide icons per name and template choice, brand logos
 // per name, each cache under its own lock. A missing icon is looked up again every time. The
-// icon is drawn into a picture of the item's size in device pixels when it shows; an icon that
-// is not shown (inside a closed card, say) holds no picture.
+// icon is drawn into a picture of the item's size in device pixels when it shows (PictureItem).
+
+#include "PictureItem.h"
 
 #include <QColor>
-#include <QImage>
-#include <QQuickItem>
 #include <QtQml/qqmlregistration.h>
 
-class SvgIcon : public QQuickItem {
+class SvgIcon : public PictureItem {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(QString name READ name WRITE setName NOTIFY nameChanged)
@@ -33,9 +32,6 @@ public:
     void setBrand(bool value);
     bool isAvailable() const { return !m_svg.isEmpty(); }
 
-    // The icon drawn at `pixels`, fitted and centred; null without a file.
-    QImage render(QSize pixels) const;
-
     // File reads so far (each cache key is read once).
     static int fileReads();
 
@@ -47,17 +43,14 @@ Q_SIGNALS:
     void availableChanged();
 
 protected:
-    QSGNode *updatePaintNode(QSGNode *old, UpdatePaintNodeData *data) override;
-    void itemChange(ItemChange change, const ItemChangeData &value) override;
-    void geometryChange(const QRectF &newGeometry, const QRectF &oldGeometry) override;
+    // The icon drawn at `pixels`, fitted and centred; null without a file.
+    QImage picture(QSize pixels, qreal ratio) const override;
 
 private:
     void reload();
-    void changed();
     QString m_name;
     QColor m_color = Qt::black;
     bool m_template = true;
     bool m_brand = false;
     QByteArray m_svg;
-    bool m_pictureStale = true; // the look or the size changed since the picture was made
 };
