@@ -49,7 +49,7 @@ int main(int argc, char **argv)
     QQuickWindow *window = bootstrap.start(engine, links);
     if (!window)
         return 1;
-    Shell::IdleMemoryRelease memoryRelease(window);
+    new Shell::IdleMemoryRelease(window); // the window owns it
 
     // Smoke runs and the start-up benchmark: report the first rendered frame (with "signed-in",
     // the first one of the signed-in window) and the resident memory, then quit.
