@@ -293,14 +293,9 @@ void SpeakerSelectModel::approveSuggestion(const QString &suggestionId, const QS
 
 void SpeakerSelectModel::dismissSuggestion(const QString &suggestionId)
 {
-    if (m_busy || !m_detail)
-        return;
-    for (const SpeakerSuggestion &s : m_detail->speakerSuggestions())
-        if (s.id == suggestionId) {
-            // The picker stays open; the model drops the row (and restores it on a failure).
-            m_detail->dismissSuggestion(s);
-            return;
-        }
+    // The picker stays open; the model drops the row (and restores it on a failure).
+    if (!m_busy && m_detail)
+        m_detail->dismissSpeakerSuggestion(suggestionId);
 }
 
 QCoro::Task<void> SpeakerSelectModel::run(Operation operation)
