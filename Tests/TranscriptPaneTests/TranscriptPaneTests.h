@@ -29,7 +29,7 @@ private Q_SLOTS:
     void chipsCompleteTheQuery();
     void jumpsFlashAndClear();
     void jumpToAHiddenBlockScrollsNowhere();
-    void editToggleAndSpeakerSelect();
+    void editToggle();
     void trackPopoverClosesOnChanges();
     void highlightsOfTheLongMeeting();
     void playbackMovesTheList();

@@ -159,7 +159,7 @@ void TranscriptPaneModelTests::jumpToAHiddenBlockScrollsNowhere()
     QCOMPARE(pane.query(), u"@ana"_s);
 }
 
-void TranscriptPaneModelTests::editToggleAndSpeakerSelect()
+void TranscriptPaneModelTests::editToggle()
 {
     PaneTest::Fixture f;
     TranscriptPaneModel pane;
@@ -175,12 +175,10 @@ void TranscriptPaneModelTests::editToggleAndSpeakerSelect()
     pane.toggleEditing();
     QVERIFY(f.detail.isEditingTranscript());
     QVERIFY(pane.editing());
-    pane.openSpeakerSelect(blockIdAt(pane, 0));
-    QCOMPARE(pane.speakerSelectGroupId(), blockIdAt(pane, 0));
-    // Finishing editing closes the picker.
+    // The speaker picker closes itself when editing ends (its own tests and the view's).
     pane.toggleEditing();
     QVERIFY(!f.detail.isEditingTranscript());
-    QCOMPARE(pane.speakerSelectGroupId(), QString());
+    QVERIFY(!pane.editing());
 }
 
 void TranscriptPaneModelTests::trackPopoverClosesOnChanges()

@@ -128,7 +128,8 @@ void TranscriptPaneViewTests::paneOverAMeeting()
         QmlHarness::find(QmlHarness::find(root, u"segmentEditor"_s), u"speakerChip"_s));
     settle();
     QVERIFY(QmlHarness::find(root, u"speakerPicker"_s)->isVisible());
-    QVERIFY(!model->speakerSelectGroupId().isEmpty());
+    QVERIFY(
+        !QmlHarness::find(root, u"speakerPicker"_s)->property("openBlockId").toString().isEmpty());
     QVERIFY(QmlHarness::grab(root->window(), output(u"transcript-pane-editing.png"_s)));
     QmlHarness::click(QmlHarness::find(root, u"editButton"_s));
     settle();

@@ -22,7 +22,7 @@ struct TranscriptPlaybackPosition {
 class TranscriptPlaybackIndex {
 public:
     // Entries name their group, slice and word token by position in the groups the index was
-    // built from: a long meeting has tens of thousands of them.
+    // built from.
     struct GroupEntry {
         qint32 group = 0;
         double start = 0;

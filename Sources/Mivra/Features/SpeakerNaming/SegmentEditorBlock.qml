@@ -30,6 +30,25 @@ Item {
 
     implicitHeight: column.implicitHeight + 12
 
+    // Rectangles in the text's coordinates (the text stands `textX` in), tinted behind it.
+    component Tint: Repeater {
+        id: tint
+        property var rects
+        property color color
+        property real textX
+        model: tint.rects
+        delegate: Component {
+            Rectangle {
+                required property var modelData
+                x: tint.textX + modelData.x
+                y: modelData.y
+                width: modelData.width
+                height: modelData.height
+                color: tint.color
+            }
+        }
+    }
+
     Column {
         id: column
         x: 6
@@ -79,38 +98,20 @@ Item {
             width: column.width
             height: edit.implicitHeight
 
-            Repeater {
-                model: controller.segmentRects
-                delegate: Rectangle {
-                    required property var modelData
-                    x: edit.x + modelData.x
-                    y: modelData.y
-                    width: modelData.width
-                    height: modelData.height
-                    color: "#EFF6FF"
-                }
+            Tint {
+                rects: controller.segmentRects
+                textX: edit.x
+                color: "#EFF6FF"
             }
-            Repeater {
-                model: controller.wordRects
-                delegate: Rectangle {
-                    required property var modelData
-                    x: edit.x + modelData.x
-                    y: modelData.y
-                    width: modelData.width
-                    height: modelData.height
-                    color: "#BFDBFE"
-                }
+            Tint {
+                rects: controller.wordRects
+                textX: edit.x
+                color: "#BFDBFE"
             }
-            Repeater {
-                model: controller.hoverRects
-                delegate: Rectangle {
-                    required property var modelData
-                    x: edit.x + modelData.x
-                    y: modelData.y
-                    width: modelData.width
-                    height: modelData.height
-                    color: "#E5E7EB"
-                }
+            Tint {
+                rects: controller.hoverRects
+                textX: edit.x
+                color: "#E5E7EB"
             }
 
             TextEdit {

@@ -208,7 +208,7 @@ bool SegmentEditorController::handleKey(int key, int)
     const int at = m_textEdit->property("selectionStart").toInt();
     const bool selection = m_textEdit->property("selectionEnd").toInt() != at;
     const int length = int(m_text.size());
-    const QString previous = previousBlockId(), next = nextBlockId();
+    const QString previous = neighbour(-1), next = neighbour(1);
     switch (key) {
     case Qt::Key_Return:
     case Qt::Key_Enter: {
@@ -334,6 +334,10 @@ QVariantList SegmentEditorController::rectsFor(int start, int end) const
                                   Q_ARG(int, position));
         return r;
     };
+    const auto append = [&out](const QRectF &r) {
+        out.append(QVariantMap{
+            {u"x"_s, r.x()}, {u"y"_s, r.y()}, {u"width"_s, r.width()}, {u"height"_s, r.height()}});
+    };
     // One rectangle per visual line the range covers.
     QRectF line;
     QRectF here = rectAt(start);
@@ -345,10 +349,7 @@ QVariantList SegmentEditorController::rectsFor(int start, int end) const
         const QRectF piece(here.x(), here.y(), right - here.x(), here.height());
         if (line.isNull() || !qFuzzyCompare(line.y() + 1, piece.y() + 1)) {
             if (!line.isNull())
-                out.append(QVariantMap{{u"x"_s, line.x()},
-                                       {u"y"_s, line.y()},
-                                       {u"width"_s, line.width()},
-                                       {u"height"_s, line.height()}});
+                append(line);
             line = piece;
         } else {
             line = line.united(piece);
@@ -356,10 +357,7 @@ QVariantList SegmentEditorController::rectsFor(int start, int end) const
         here = next;
     }
     if (!line.isNull())
-        out.append(QVariantMap{{u"x"_s, line.x()},
-                               {u"y"_s, line.y()},
-                               {u"width"_s, line.width()},
-                               {u"height"_s, line.height()}});
+        append(line);
     return out;
 }
 

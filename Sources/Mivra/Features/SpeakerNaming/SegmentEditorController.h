@@ -55,12 +55,6 @@ public:
     QVariantList wordRects() const { return m_wordRects; }
     QVariantList hoverRects() const { return m_hoverRects; }
 
-    QString text() const { return m_text; }
-    // The blocks shown above and below this one (empty for none), as the document has them now.
-    QString previousBlockId() const { return neighbour(-1); }
-    QString nextBlockId() const { return neighbour(1); }
-    const SegmentEditing::SegmentLayout &layout() const { return m_layout; }
-
     // Return, Backspace and the arrow keys; true when the key was used here.
     Q_INVOKABLE bool handleKey(int key, int modifiers);
     // Editing of the block ended: its edited segments are saved.
@@ -95,6 +89,7 @@ private:
     QList<SegmentEditing::Slice> currentSlices() const;
     QVariantList rectsFor(int start, int end) const;
     int caret() const;
+    // The block shown `step` rows from this one (empty for none), as the document has it now.
     QString neighbour(int step) const;
 
     QPointer<QQuickItem> m_textEdit;

@@ -210,27 +210,26 @@ bool SpeakerSelectModel::noMatchingContacts() const
 
 void SpeakerSelectModel::renameSection(const QString &name, const QString &code)
 {
-    const QString trimmed = name.trimmed();
-    if (trimmed.isEmpty() || !m_open)
-        return;
-    Operation op;
-    op.kind = Kind::Rename;
-    op.segmentIds = m_group.segmentIds;
-    if (!code.isEmpty())
-        op.code = code;
-    op.name = trimmed;
-    run(std::move(op));
+    if (m_open)
+        rename(m_group.segmentIds, name, code);
 }
 
 void SpeakerSelectModel::renameAll(const QString &name, const QString &code)
 {
+    // Every block of the speaker as the transcript stands now.
+    if (m_open && m_detail)
+        rename(m_detail->transcriptDocument()->allSegmentIds(m_group.speakerCode), name, code);
+}
+
+void SpeakerSelectModel::rename(const QStringList &segmentIds, const QString &name,
+                                const QString &code)
+{
     const QString trimmed = name.trimmed();
-    if (trimmed.isEmpty() || !m_open || !m_detail)
+    if (trimmed.isEmpty())
         return;
     Operation op;
     op.kind = Kind::Rename;
-    // Every block of the speaker as the transcript stands now.
-    op.segmentIds = m_detail->transcriptDocument()->allSegmentIds(m_group.speakerCode);
+    op.segmentIds = segmentIds;
     if (!code.isEmpty())
         op.code = code;
     op.name = trimmed;
@@ -294,14 +293,9 @@ void SpeakerSelectModel::approveSuggestion(const QString &suggestionId, const QS
 
 void SpeakerSelectModel::dismissSuggestion(const QString &suggestionId)
 {
-    if (m_busy || !m_detail)
-        return;
-    for (const SpeakerSuggestion &s : m_detail->speakerSuggestions())
-        if (s.id == suggestionId) {
-            // The picker stays open; the model drops the row (and restores it on a failure).
-            m_detail->dismissSuggestion(s);
-            return;
-        }
+    // The picker stays open; the model drops the row (and restores it on a failure).
+    if (!m_busy && m_detail)
+        m_detail->dismissSpeakerSuggestion(suggestionId);
 }
 
 QCoro::Task<void> SpeakerSelectModel::run(Operation operation)

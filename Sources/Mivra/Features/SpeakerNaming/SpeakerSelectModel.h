@@ -104,13 +104,14 @@ private:
         QStringList segmentIds;
         std::optional<QString> code;
         QString name;
-        QString label;
         std::optional<QString> userId;
         std::optional<QString> contactId;
         std::optional<QString> email;
         std::optional<SpeakerSuggestion> suggestion;
         std::optional<SpeakerSuggestionCandidate> candidate;
     };
+    // Renames those segments' speaker to the trimmed name (nothing for a blank one).
+    void rename(const QStringList &segmentIds, const QString &name, const QString &code);
     QCoro::Task<void> run(Operation operation);
     QCoro::Task<void> search(quint64 generation, QString query);
     void scheduleContactSearch();

@@ -44,7 +44,6 @@ void SpeakerSuggestionsModel::rebuild()
                     QVariantMap{{u"id"_s, c.id}, {u"title"_s, SpeakerNaming::candidateTitle(c)}});
             rows.append(
                 QVariantMap{{u"id"_s, s.id},
-                            {u"label"_s, s.label},
                             {u"currentName"_s, SpeakerNaming::currentName(speakers, s.label)},
                             {u"proposedName"_s, SpeakerNaming::proposedName(s)},
                             {u"evidence"_s, s.evidence.value_or(QString())},

@@ -17,7 +17,7 @@ class SpeakerSuggestionsModel : public QObject {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(MeetingDetailModel *detail READ detail WRITE setDetail NOTIFY detailChanged)
-    // [{id, label, currentName, proposedName, evidence, candidates: [{id, title}], busy}]
+    // [{id, currentName, proposedName, evidence, candidates: [{id, title}], busy}]
     Q_PROPERTY(QVariantList rows READ rows NOTIFY rowsChanged)
     Q_PROPERTY(int count READ count NOTIFY rowsChanged)
     Q_PROPERTY(QString countText READ countText NOTIFY rowsChanged)

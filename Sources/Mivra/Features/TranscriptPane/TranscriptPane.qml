@@ -50,10 +50,6 @@ Item {
         onTabRequested: tab => root.tabRequested(tab)
         onSeekRequested: seconds => root.seekRequested(seconds)
         onTrackPopoverDismissRequested: root.trackPopoverDismissRequested()
-        onSpeakerSelectGroupIdChanged: {
-            if (speakerSelectGroupId === "")
-                speakerPicker.close()
-        }
         onFollowRequested: row => root.scrollToRow(row, ListView.Center)
         onJumpRequested: row => Qt.callLater(root.scrollToRow, row, ListView.Beginning)
     }
@@ -298,10 +294,7 @@ Item {
                 height: body.height - 20
                 detail: root.detail
                 selectOpenBlockId: speakerPicker.openBlockId
-                onSpeakerSelectRequested: (blockId, anchor) => {
-                    if (speakerPicker.openFor(blockId, anchor))
-                        paneState.openSpeakerSelect(blockId)
-                }
+                onSpeakerSelectRequested: (blockId, anchor) => speakerPicker.openFor(blockId, anchor)
                 onSeekRequested: seconds => paneState.seekFromBlock(seconds)
             }
         }
@@ -312,10 +305,6 @@ Item {
             anchors.fill: parent
             z: 10
             detail: root.detail
-            onOpenedChanged: {
-                if (!opened)
-                    paneState.closeSpeakerSelect()
-            }
         }
 
         NumberAnimation {

@@ -60,8 +60,6 @@ void TranscriptPaneModel::setDetail(MeetingDetailModel *detail)
                         if (editing != m_lastEditing) {
                             m_lastEditing = editing;
                             dismissTrackPopover();
-                            if (!editing)
-                                setSpeakerSelect({});
                         }
                         Q_EMIT editStateChanged();
                     }),
@@ -274,16 +272,6 @@ void TranscriptPaneModel::openHighlight(int index)
     Q_EMIT seekRequested(h.start ? QVariant(*h.start) : QVariant());
 }
 
-void TranscriptPaneModel::openSpeakerSelect(const QString &groupId)
-{
-    setSpeakerSelect(groupId);
-}
-
-void TranscriptPaneModel::closeSpeakerSelect()
-{
-    setSpeakerSelect({});
-}
-
 void TranscriptPaneModel::scrollStarted()
 {
     dismissTrackPopover();
@@ -370,14 +358,6 @@ void TranscriptPaneModel::dismissTrackPopover()
         return;
     setTrackPopoverOpen(false);
     Q_EMIT trackPopoverDismissRequested();
-}
-
-void TranscriptPaneModel::setSpeakerSelect(const QString &groupId)
-{
-    if (m_speakerSelect == groupId)
-        return;
-    m_speakerSelect = groupId;
-    Q_EMIT speakerSelectGroupIdChanged();
 }
 
 void TranscriptPaneModel::setFlashed(const QString &groupId)

@@ -3,8 +3,8 @@
 // The state of the meeting page's transcript pane: the meeting's blocks as the search field
 // filters them ("@name" words for speakers), the speaker chips offered while typing, the
 // highlights taken from the summary, where playback is in the transcript and when the list
-// follows it, jumps with their 1.2 s flash, the edit toggle, which block's speaker picker is open,
-// and when an open track-phrase popover must close. The view lays this out and forwards the
+// follows it, jumps with their 1.2 s flash, the edit toggle, and when an open track-phrase popover
+// must close. The view lays this out and forwards the
 // user's actions; the meeting's data stay the detail model's.
 
 #include "Features/Playback/MeetingPlaybackModel.h"
@@ -55,8 +55,6 @@ class TranscriptPaneModel : public QObject {
     // Grows when what a block shows of its speaker (picture, e-mail) may have changed.
     Q_PROPERTY(int speakersRevision READ speakersRevision NOTIFY speakersRevisionChanged)
     Q_PROPERTY(QString flashedGroup READ flashedGroup NOTIFY flashedGroupChanged)
-    Q_PROPERTY(
-        QString speakerSelectGroupId READ speakerSelectGroupId NOTIFY speakerSelectGroupIdChanged)
     // Whether the track-phrase popover is open (its owner says so); playback does not move the
     // list meanwhile.
     Q_PROPERTY(bool trackPopoverOpen READ trackPopoverOpen WRITE setTrackPopoverOpen NOTIFY
@@ -93,7 +91,6 @@ public:
     bool savingTranscript() const;
     int speakersRevision() const { return m_speakersRevision; }
     QString flashedGroup() const { return m_flashed; }
-    QString speakerSelectGroupId() const { return m_speakerSelect; }
     bool trackPopoverOpen() const { return m_trackPopoverOpen; }
     void setTrackPopoverOpen(bool open);
 
@@ -115,11 +112,8 @@ public:
     Q_INVOKABLE void seekFromBlock(const QVariant &seconds);
     // A highlight card: hands its time (undefined when it has none) to the page.
     Q_INVOKABLE void openHighlight(int index);
-    Q_INVOKABLE void openSpeakerSelect(const QString &groupId);
-    Q_INVOKABLE void closeSpeakerSelect();
     // The user started scrolling the list.
     Q_INVOKABLE void scrollStarted();
-    // A block's neighbours among the shown blocks ("" at either end).
     // A block speaker's picture ("" for none) and e-mail ("" for none).
     Q_INVOKABLE QString speakerPicture(const QString &code, const QString &name) const;
     Q_INVOKABLE QString speakerEmail(const QString &code) const;
@@ -137,7 +131,6 @@ Q_SIGNALS:
     void editStateChanged();
     void speakersRevisionChanged();
     void flashedGroupChanged();
-    void speakerSelectGroupIdChanged();
     void trackPopoverOpenChanged();
 
     // The pane asks the page for a tab.
@@ -160,7 +153,6 @@ private:
     void refreshNoMatches();
     void positionChanged();
     void dismissTrackPopover();
-    void setSpeakerSelect(const QString &groupId);
     void setFlashed(const QString &groupId);
     int resultRowOf(const QString &groupId) const;
 
@@ -179,7 +171,6 @@ private:
     QList<TranscriptPaneRules::SpeakerChip> m_chips;
     bool m_noMatches = false;
     QString m_flashed;
-    QString m_speakerSelect;
     QString m_lastGroupId;
     bool m_trackPopoverOpen = false;
     int m_flashMs = 1200;
