@@ -188,7 +188,6 @@ QCoro::Task<void> TrackPhraseModel::loadOptions()
         co_return;
     m_options = trackers;
     refilter();
-    emit optionsChanged();
 }
 
 QCoro::Task<bool> TrackPhraseModel::addAsync()

@@ -84,7 +84,6 @@ Q_SIGNALS:
     void fieldsChanged();
     void adminChanged();
     void cardSizeChanged();
-    void optionsChanged();
 
 private:
     void setShown(bool shown);
