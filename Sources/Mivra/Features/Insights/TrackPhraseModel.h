@@ -90,6 +90,8 @@ private:
     void setAdding(bool adding);
     void refilter();
     void watchSession();
+    // The workspace or the member's roles changed: whether workspace trackers are offered too.
+    void adminMayHaveChanged();
 
     QPointer<MeetingDetailModel> m_detail;
     QPointer<AuthManager> m_session;
