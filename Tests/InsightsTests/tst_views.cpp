@@ -81,11 +81,26 @@ Rectangle {
             width: parent.width
             detail: page.detail
         }
-        TopicTrackerStrips {
+        // The two strips one above the other, as the summary tab places them.
+        Column {
             objectName: "strips"
             width: parent.width
-            detail: page.detail
-            onSeekRequested: seconds => page.lastSeek = seconds
+            spacing: 12
+
+            TopicTrackerStrip {
+                objectName: "workspaceTopics"
+                width: parent.width
+                detail: page.detail
+                family: "team"
+                onSeekRequested: seconds => page.lastSeek = seconds
+            }
+            TopicTrackerStrip {
+                objectName: "yourTopics"
+                width: parent.width
+                detail: page.detail
+                family: "personal"
+                onSeekRequested: seconds => page.lastSeek = seconds
+            }
         }
         Rectangle {
             objectName: "pane"
@@ -160,7 +175,7 @@ void InsightsViewTests::everyFileLoadsCleanly()
     QmlHarness qml;
     qml.engine().addImportPath(u"qrc:/"_s);
     const QStringList files = QDir(u":/Mivra/Insights"_s).entryList({u"*.qml"_s});
-    QVERIFY(files.size() >= 16);
+    QVERIFY(files.size() >= 15);
     for (const QString &file : files) {
         QQmlComponent component(&qml.engine(), QUrl(u"qrc:/Mivra/Insights/"_s + file));
         QVERIFY2(component.isReady(), qPrintable(file + u": "_s + component.errorString()));
@@ -172,7 +187,6 @@ void InsightsViewTests::everyFileLoadsCleanly()
         Column {
             InsightsSidebar { width: 288; height: 400 }
             TopicTrackerStrip {}
-            TopicTrackerStrips {}
             FindingsBanner {}
             TrackPhrasePopover { width: 400; height: 300 }
         }

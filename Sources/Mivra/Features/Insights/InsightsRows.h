@@ -25,7 +25,6 @@ public:
     QHash<int, QByteArray> roleNames() const override;
 
     void setRows(QList<QVariantMap> rows);
-    const QList<QVariantMap> &rows() const { return m_rows; }
     // The value named `role` of row `row` (for tests and the models).
     QVariant value(int row, const QByteArray &role) const;
 

@@ -18,7 +18,6 @@ Rectangle {
     property MeetingDetailModel detail: null
     property MeetingPlaybackModel playback: null
     property bool collapsed: false
-    readonly property InsightsSidebarModel insights: sidebar
 
     signal collapseToggled
     signal seekRequested(real seconds)

@@ -50,7 +50,6 @@ public:
     bool topicsOpen() const;
     void setTopicsOpen(bool open);
     QString expandedSpeaker() const { return m_expandedSpeaker; }
-    bool initializedFirstSpeaker() const { return m_initializedFirstSpeaker; }
 
     InsightsRows *speakers() const { return m_speakers; }
     InsightsRows *questions() const { return m_questions; }

@@ -100,17 +100,11 @@ Column {
             color: MvPalette.gray500
             font.pixelSize: 12
         }
-        PointerButtonStyle {
+        TimeLink {
             objectName: "matchTime"
             visible: root.strip.matchTime !== ""
-            onClicked: root.strip.seekToMatch()
-
-            contentItem: MvText {
-                text: root.strip.matchTime
-                color: MvPalette.blue600
-                font.pixelSize: 12
-                font.underline: true
-            }
+            label: root.strip.matchTime
+            onSeek: root.strip.seekToMatch()
         }
     }
 }

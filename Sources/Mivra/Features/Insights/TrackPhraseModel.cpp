@@ -21,10 +21,7 @@ void TrackPhraseModel::setDetail(MeetingDetailModel *detail)
     if (detail) {
         connect(detail, &MeetingDetailModel::dependenciesChanged, this,
                 &TrackPhraseModel::watchSession);
-        connect(detail, &PageModel::teamIdChanged, this, [this] {
-            emit adminChanged();
-            refilter();
-        });
+        connect(detail, &PageModel::teamIdChanged, this, &TrackPhraseModel::adminMayHaveChanged);
         // The transcript being edited takes the card away, as it would not open then.
         connect(detail, &MeetingDetailModel::editingTranscriptChanged, this, [this] {
             if (m_detail && m_detail->isEditingTranscript())
@@ -45,13 +42,16 @@ void TrackPhraseModel::watchSession()
     m_sessionConnections.clear();
     m_session = session;
     if (session) {
-        auto changed = [this] {
-            emit adminChanged();
-            refilter();
-        };
-        m_sessionConnections = {connect(session, &AuthManager::teamsChanged, this, changed),
-                                connect(session, &AuthManager::activeTeamIdChanged, this, changed)};
+        m_sessionConnections = {connect(session, &AuthManager::teamsChanged, this,
+                                        &TrackPhraseModel::adminMayHaveChanged),
+                                connect(session, &AuthManager::activeTeamIdChanged, this,
+                                        &TrackPhraseModel::adminMayHaveChanged)};
     }
+    adminMayHaveChanged();
+}
+
+void TrackPhraseModel::adminMayHaveChanged()
+{
     emit adminChanged();
     refilter();
 }
@@ -188,7 +188,6 @@ QCoro::Task<void> TrackPhraseModel::loadOptions()
         co_return;
     m_options = trackers;
     refilter();
-    emit optionsChanged();
 }
 
 QCoro::Task<bool> TrackPhraseModel::addAsync()

@@ -84,13 +84,14 @@ Q_SIGNALS:
     void fieldsChanged();
     void adminChanged();
     void cardSizeChanged();
-    void optionsChanged();
 
 private:
     void setShown(bool shown);
     void setAdding(bool adding);
     void refilter();
     void watchSession();
+    // The workspace or the member's roles changed: whether workspace trackers are offered too.
+    void adminMayHaveChanged();
 
     QPointer<MeetingDetailModel> m_detail;
     QPointer<AuthManager> m_session;
