@@ -37,7 +37,6 @@ namespace DropdownPlacement {
 
 // Card widths of the three dropdowns.
 constexpr double styleCardWidth = 320;
-constexpr double styleCardHeight = 364;
 constexpr double listCardWidth = 340;
 
 // The card's top-left corner in the page: its left edge follows the button's, at least 8 from the
