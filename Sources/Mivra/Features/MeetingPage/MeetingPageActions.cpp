@@ -6,6 +6,7 @@
 
 #include "App/Navigator.h"
 #include "App/WindowChrome.h"
+#include "Features/Home/HomeRules.h"
 #include "Features/Home/MeetingPanelTarget.h"
 #include "MeetingDetail/MeetingDetailModel.h"
 #include "MeetingPageRules.h"
@@ -155,7 +156,7 @@ void MeetingPageModel::goBack()
 void MeetingPageModel::openOnWeb()
 {
     if (!m_review.uriId.isEmpty())
-        openExternal(MeetingPageRules::dashboardUrl(Config::dashboardURL(), m_review.uriId));
+        openExternal(HomeRules::meetingWebUrl(Config::dashboardURL(), m_review.uriId));
 }
 
 void MeetingPageModel::openCalendar()
