@@ -32,12 +32,15 @@ QString MeetingPageModel::breadcrumbTitle() const
     return m_review.displayTitle();
 }
 
-QString MeetingPageModel::titlePrefix() const
+std::optional<QDateTime> MeetingPageModel::shownDate() const
 {
     std::optional<QDateTime> date = m_model->hasDetail() ? m_model->detail()->date() : std::nullopt;
-    if (!date)
-        date = m_review.date();
-    return MeetingPageRules::titlePrefix(date.value_or(QDateTime::currentDateTime()));
+    return date ? date : m_review.date();
+}
+
+QString MeetingPageModel::titlePrefix() const
+{
+    return MeetingPageRules::titlePrefix(shownDate().value_or(QDateTime::currentDateTime()));
 }
 
 QString MeetingPageModel::shownTitle() const
@@ -67,10 +70,7 @@ QVariantMap MeetingPageModel::owner() const
 
 QDateTime MeetingPageModel::meetingDate() const
 {
-    std::optional<QDateTime> date = m_model->hasDetail() ? m_model->detail()->date() : std::nullopt;
-    if (!date)
-        date = m_review.date();
-    return date.value_or(QDateTime());
+    return shownDate().value_or(QDateTime());
 }
 
 QString MeetingPageModel::meetingDateText() const
@@ -173,11 +173,16 @@ bool MeetingPageModel::openExternal(const QUrl &url) const
 
 // ---- Toolbar
 
-bool MeetingPageModel::showJoinButton() const
+std::optional<QUrl> MeetingPageModel::joinUrl() const
 {
     const std::optional<QString> detailLink =
         m_model->hasDetail() ? m_model->detail()->callUrl : std::nullopt;
-    return MeetingPageRules::joinUrl(detailLink, m_review.callUrl, status()).has_value();
+    return MeetingPageRules::joinUrl(detailLink, m_review.callUrl, status());
+}
+
+bool MeetingPageModel::showJoinButton() const
+{
+    return joinUrl().has_value();
 }
 
 bool MeetingPageModel::showOverlayButton() const
@@ -204,10 +209,7 @@ void MeetingPageModel::openActionItems()
 
 void MeetingPageModel::join()
 {
-    const std::optional<QString> detailLink =
-        m_model->hasDetail() ? m_model->detail()->callUrl : std::nullopt;
-    if (const std::optional<QUrl> url =
-            MeetingPageRules::joinUrl(detailLink, m_review.callUrl, status()))
+    if (const std::optional<QUrl> url = joinUrl())
         openExternal(*url);
 }
 

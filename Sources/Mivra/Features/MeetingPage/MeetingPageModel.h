@@ -278,6 +278,10 @@ private:
     void setErrorLine(const QString &text);
     bool openExternal(const QUrl &url) const;
     ReviewStatus status() const;
+    // The meeting's date: the loaded detail's, else the listed meeting's.
+    std::optional<QDateTime> shownDate() const;
+    // The call link the join button opens, when it shows.
+    std::optional<QUrl> joinUrl() const;
     static void revealInFileManager(const QString &path);
     void selectionMayHaveChanged();
     UserDefaults &defaults() const;
