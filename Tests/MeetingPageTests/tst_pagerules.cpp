@@ -1,5 +1,6 @@
 #include "MeetingPageTests.h"
 
+#include "Features/Home/HomeRules.h"
 #include "Features/MeetingPage/MeetingPageRules.h"
 
 #include <QJsonArray>
@@ -114,8 +115,10 @@ void PageRulesTests::header()
     QVERIFY(titleDraftSavable(u"\n"_s)); // enabled, but the save trims it to nothing
     QVERIFY(titleDraftSavable(u" a "_s));
 
-    // The id is one segment: its "/", "?" and "#" cannot reach another path or a query.
-    const QUrl url = dashboardUrl(QUrl(u"https://app.example.com/base"_s), u"a/../b?x#y"_s);
+    // "Open on web": the id is one segment, its "/", "?" and "#" cannot reach another path or
+    // a query.
+    const QUrl url =
+        HomeRules::meetingWebUrl(QUrl(u"https://app.example.com/base"_s), u"a/../b?x#y"_s);
     QCOMPARE(url.toString(QUrl::FullyEncoded),
              u"https://app.example.com/base/dashboard/meeting/a%2F..%2Fb%3Fx%23y"_s);
     QCOMPARE(url.query(), QString());

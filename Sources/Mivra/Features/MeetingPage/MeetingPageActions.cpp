@@ -6,6 +6,7 @@
 
 #include "App/Navigator.h"
 #include "App/WindowChrome.h"
+#include "Features/Home/HomeRules.h"
 #include "Features/Home/MeetingPanelTarget.h"
 #include "MeetingDetail/MeetingDetailModel.h"
 #include "MeetingPageRules.h"
@@ -31,12 +32,15 @@ QString MeetingPageModel::breadcrumbTitle() const
     return m_review.displayTitle();
 }
 
-QString MeetingPageModel::titlePrefix() const
+std::optional<QDateTime> MeetingPageModel::shownDate() const
 {
     std::optional<QDateTime> date = m_model->hasDetail() ? m_model->detail()->date() : std::nullopt;
-    if (!date)
-        date = m_review.date();
-    return MeetingPageRules::titlePrefix(date.value_or(QDateTime::currentDateTime()));
+    return date ? date : m_review.date();
+}
+
+QString MeetingPageModel::titlePrefix() const
+{
+    return MeetingPageRules::titlePrefix(shownDate().value_or(QDateTime::currentDateTime()));
 }
 
 QString MeetingPageModel::shownTitle() const
@@ -66,10 +70,7 @@ QVariantMap MeetingPageModel::owner() const
 
 QDateTime MeetingPageModel::meetingDate() const
 {
-    std::optional<QDateTime> date = m_model->hasDetail() ? m_model->detail()->date() : std::nullopt;
-    if (!date)
-        date = m_review.date();
-    return date.value_or(QDateTime());
+    return shownDate().value_or(QDateTime());
 }
 
 QString MeetingPageModel::meetingDateText() const
@@ -155,7 +156,7 @@ void MeetingPageModel::goBack()
 void MeetingPageModel::openOnWeb()
 {
     if (!m_review.uriId.isEmpty())
-        openExternal(MeetingPageRules::dashboardUrl(Config::dashboardURL(), m_review.uriId));
+        openExternal(HomeRules::meetingWebUrl(Config::dashboardURL(), m_review.uriId));
 }
 
 void MeetingPageModel::openCalendar()
@@ -172,11 +173,16 @@ bool MeetingPageModel::openExternal(const QUrl &url) const
 
 // ---- Toolbar
 
-bool MeetingPageModel::showJoinButton() const
+std::optional<QUrl> MeetingPageModel::joinUrl() const
 {
     const std::optional<QString> detailLink =
         m_model->hasDetail() ? m_model->detail()->callUrl : std::nullopt;
-    return MeetingPageRules::joinUrl(detailLink, m_review.callUrl, status()).has_value();
+    return MeetingPageRules::joinUrl(detailLink, m_review.callUrl, status());
+}
+
+bool MeetingPageModel::showJoinButton() const
+{
+    return joinUrl().has_value();
 }
 
 bool MeetingPageModel::showOverlayButton() const
@@ -203,10 +209,7 @@ void MeetingPageModel::openActionItems()
 
 void MeetingPageModel::join()
 {
-    const std::optional<QString> detailLink =
-        m_model->hasDetail() ? m_model->detail()->callUrl : std::nullopt;
-    if (const std::optional<QUrl> url =
-            MeetingPageRules::joinUrl(detailLink, m_review.callUrl, status()))
+    if (const std::optional<QUrl> url = joinUrl())
         openExternal(*url);
 }
 

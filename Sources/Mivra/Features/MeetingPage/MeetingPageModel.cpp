@@ -76,8 +76,6 @@ void MeetingPageModel::connectModelSignals()
             &MeetingPageModel::meetingChanged);
     connect(m_playback, &MeetingPlaybackModel::loadedChanged, this,
             &MeetingPageModel::meetingChanged);
-    connect(m_playback, &MeetingPlaybackModel::durationChanged, this,
-            &MeetingPageModel::durationHintChanged);
     connect(this, &MeetingPageModel::preferencesChanged, this, &MeetingPageModel::meetingChanged);
     // The error line shows the newest failure: the load's own, or an action's.
     connect(m_model, &MeetingDetailModel::actionErrorChanged, this,
@@ -141,13 +139,6 @@ void MeetingPageModel::setAppActive(bool active)
     m_appActive = active;
     if (!m_review.id.isEmpty())
         m_model->setFinalAssetPollingPaused(!active);
-    Q_EMIT dependenciesChanged();
-}
-
-QVariant MeetingPageModel::durationHint() const
-{
-    const double duration = m_playback->duration();
-    return duration > 0 ? QVariant(duration) : QVariant();
 }
 
 void MeetingPageModel::setCompactWindow(bool compact)

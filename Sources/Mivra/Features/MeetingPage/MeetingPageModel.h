@@ -39,12 +39,6 @@ class MeetingPageModel : public QObject {
     // The window is narrower than the compact width: the insights sidebar folds (and stays so).
     Q_PROPERTY(
         bool compactWindow READ compactWindow WRITE setCompactWindow NOTIFY dependenciesChanged)
-    // The application is the active one (followed on its own; tests set it); the final files are
-    // not polled for while it is not.
-    Q_PROPERTY(bool appActive READ appActive WRITE setAppActive NOTIFY dependenciesChanged)
-    // The recording's length in seconds once known (undefined before), for the summary and
-    // insights views.
-    Q_PROPERTY(QVariant durationHint READ durationHint NOTIFY durationHintChanged)
     Q_PROPERTY(MeetingDetailModel *model READ model CONSTANT)
     Q_PROPERTY(PrepNotesModel *prep READ prep CONSTANT)
     Q_PROPERTY(MeetingPlaybackModel *playback READ playback CONSTANT)
@@ -126,9 +120,10 @@ public:
     void setMeeting(const QVariant &meeting);
     bool compactWindow() const { return m_compactWindow; }
     void setCompactWindow(bool compact);
+    // The application is the active one (followed on its own): the final files are not polled
+    // for while it is not.
     bool appActive() const { return m_appActive; }
     void setAppActive(bool active);
-    QVariant durationHint() const;
 
     void setApi(APIClient *api);
     void setSession(AuthManager *session);
@@ -267,7 +262,6 @@ Q_SIGNALS:
     void scrollTargetChanged();
     void errorLineChanged();
     void layoutChanged();
-    void durationHintChanged();
     // The overlay button: the live overlay for this meeting is wanted.
     void overlayRequested();
     void viewStateChanged();
@@ -284,6 +278,10 @@ private:
     void setErrorLine(const QString &text);
     bool openExternal(const QUrl &url) const;
     ReviewStatus status() const;
+    // The meeting's date: the loaded detail's, else the listed meeting's.
+    std::optional<QDateTime> shownDate() const;
+    // The call link the join button opens, when it shows.
+    std::optional<QUrl> joinUrl() const;
     static void revealInFileManager(const QString &path);
     void selectionMayHaveChanged();
     UserDefaults &defaults() const;

@@ -78,18 +78,6 @@ bool titleDraftSavable(const QString &draft)
                        [](QChar c) { return c != u' ' && c != u'\t'; });
 }
 
-QUrl dashboardUrl(const QUrl &dashboard, const QString &uriId)
-{
-    QUrl url = dashboard;
-    QString path = url.path();
-    if (!path.endsWith(u'/'))
-        path += u'/';
-    // The id is one encoded segment: a "/" or "?" in it stays part of the id.
-    url.setPath(path + u"dashboard/meeting/"_s + QString::fromUtf8(QUrl::toPercentEncoding(uriId)),
-                QUrl::TolerantMode);
-    return url;
-}
-
 std::optional<QUrl> externalUrl(const QString &text)
 {
     const QUrl url(text.trimmed(), QUrl::StrictMode);

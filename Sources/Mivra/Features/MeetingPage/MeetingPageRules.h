@@ -49,8 +49,6 @@ QString titlePrefix(const QDateTime &date, const QTimeZone &zone = QTimeZone::sy
 QString shownTitle(const std::optional<QString> &current, const std::optional<QString> &listed);
 // Whether a title draft may be saved: something besides blanks and tabs.
 bool titleDraftSavable(const QString &draft);
-// The meeting's page on the web dashboard; the id is one encoded path segment.
-QUrl dashboardUrl(const QUrl &dashboard, const QString &uriId);
 // An address the user may be sent to from the page: http or https with a host.
 std::optional<QUrl> externalUrl(const QString &text);
 

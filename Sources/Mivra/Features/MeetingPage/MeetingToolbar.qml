@@ -13,7 +13,6 @@ Item {
     required property MeetingPageModel page
     // The area the dropdowns lie over (the page).
     property Item overlayParent
-    readonly property Item moreButton: more
 
     implicitHeight: flow.implicitHeight
     height: implicitHeight

@@ -20,6 +20,7 @@ class DropdownPicker : public QObject {
     QML_UNCREATABLE("The base of the toolbar pickers")
     Q_PROPERTY(MeetingDetailModel *detail READ detail WRITE setDetail NOTIFY detailChanged)
     Q_PROPERTY(bool open READ isOpen WRITE setOpen NOTIFY openChanged)
+    // The card's width: the card is drawn at it and placed by it.
     Q_PROPERTY(double cardWidth READ cardWidth CONSTANT)
 
 public:

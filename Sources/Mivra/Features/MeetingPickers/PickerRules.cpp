@@ -243,14 +243,7 @@ VersionRows::Recorder VersionRows::recorder(const std::optional<ReviewDetail> &d
         out.label = u"Recording"_s;
     else
         out.label = captureSourceLabel(*source);
-    if (source == u"bot"_s)
-        out.icon = u"notebook-pen"_s;
-    else if (source == u"extension"_s)
-        out.icon = u"chrome"_s;
-    else if (source == u"macos"_s)
-        out.icon = u"laptop"_s;
-    else
-        out.icon = u"audio-lines"_s;
+    out.icon = RecordingRows::icon(source.value_or(QString()));
     return out;
 }
 

@@ -37,7 +37,6 @@ namespace DropdownPlacement {
 
 // Card widths of the three dropdowns.
 constexpr double styleCardWidth = 320;
-constexpr double styleCardHeight = 364;
 constexpr double listCardWidth = 340;
 
 // The card's top-left corner in the page: its left edge follows the button's, at least 8 from the
@@ -81,7 +80,7 @@ int usableCount(const std::optional<ReviewDetail> &detail);
 QString lengthText(std::optional<qint64> seconds);
 // Source label · length · processing state, the parts that apply.
 QString subtitle(const ReviewRecording &recording);
-// The icon of a recording without a person, by source.
+// The icon of a recording source, shown by a recording or version row without a person.
 QString icon(const QString &source);
 // The rows, with what may be chosen: not the primary, not a failed or processing recording, not
 // in a meeting the user may not edit, and nothing while a switch is in flight.

@@ -49,7 +49,7 @@ Item {
         stacking: 1001
 
         WebDropdownCard {
-            width: 340
+            width: recordingPicker.cardWidth
             height: content.implicitHeight
 
             Column {

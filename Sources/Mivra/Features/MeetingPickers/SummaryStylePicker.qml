@@ -53,7 +53,7 @@ Item {
         stacking: 1000
 
         WebDropdownCard {
-            width: 320
+            width: stylePicker.cardWidth
             height: 364
 
             Column {

@@ -51,7 +51,7 @@ Item {
         stacking: 1002
 
         WebDropdownCard {
-            width: 340
+            width: versionPicker.cardWidth
             height: content.implicitHeight
 
             Column {
