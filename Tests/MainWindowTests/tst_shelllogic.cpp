@@ -1,3 +1,4 @@
+#include "UI/Kit/Logic/Links.h"
 #include "UI/Shell/Logic/RecordingStatusText.h"
 #include "UI/Shell/Logic/ShellRules.h"
 
@@ -327,7 +328,7 @@ private slots:
     {
         QFETCH(QString, url);
         QFETCH(bool, web);
-        QCOMPARE(isOpenableWebLink(QUrl(url)), web);
+        QCOMPARE(Kit::isWebLink(QUrl(url)), web);
     }
 };
 

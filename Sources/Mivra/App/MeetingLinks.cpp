@@ -2,7 +2,7 @@
 
 #include "API/APIClient.h"
 #include "Auth/AuthManager.h"
-#include "UI/Shell/Logic/ShellRules.h"
+#include "UI/Kit/Logic/Links.h"
 
 #include <QTimeZone>
 
@@ -50,7 +50,7 @@ QCoro::Task<> MeetingLinks::run(bool google, QString timeZone, quint64 generatio
     bool opened = false;
     // Only a web page goes to the browser; anything else the service might answer is dropped.
     const QUrl url(link.value_or(QString()));
-    if (link && ShellRules::isOpenableWebLink(url))
+    if (link && Kit::isWebLink(url))
         opened = m_opener && m_opener(url);
     if (rejected && m_auth)
         m_auth->sessionRejected();

@@ -1,6 +1,7 @@
 #include "MeetingPageRules.h"
 
 #include "MivraMeetingSettings/MeetingViewPolicy.h"
+#include "UI/Kit/Logic/Links.h"
 
 #include <QLocale>
 #include <algorithm>
@@ -81,10 +82,7 @@ bool titleDraftSavable(const QString &draft)
 std::optional<QUrl> externalUrl(const QString &text)
 {
     const QUrl url(text.trimmed(), QUrl::StrictMode);
-    if (!url.isValid() || url.host().isEmpty())
-        return std::nullopt;
-    const QString scheme = url.scheme().toLower();
-    if (scheme != u"http"_s && scheme != u"https"_s)
+    if (!Kit::isWebLink(url))
         return std::nullopt;
     return url;
 }

@@ -1,6 +1,7 @@
 #include "UI/Shell/ShellLogic.h"
 
 #include "App/RecordId.h"
+#include "UI/Kit/Logic/Links.h"
 #include "UI/Kit/Logic/TextHelpers.h"
 #include "UI/Shell/Logic/RecordingStatusText.h"
 #include "UI/Shell/Logic/ShellRules.h"
@@ -117,7 +118,7 @@ QString ShellLogic::resolveSpeakerTokens(const QString &text)
 bool ShellLogic::openWebLink(const QString &url)
 {
     const QUrl link(url.trimmed(), QUrl::StrictMode);
-    if (!isOpenableWebLink(link)) {
+    if (!Kit::isWebLink(link)) {
         qCInfo(lcShell) << "refused to open a link that is not a web page";
         return false;
     }

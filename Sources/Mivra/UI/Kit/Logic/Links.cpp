@@ -4,12 +4,16 @@
 
 namespace Kit {
 
-bool openExternalUrl(const QUrl &url)
+bool isWebLink(const QUrl &url)
 {
     const QString scheme = url.scheme().toLower();
-    if (!url.isValid() || (scheme != QLatin1String("http") && scheme != QLatin1String("https")))
-        return false;
-    return QDesktopServices::openUrl(url);
+    return url.isValid() && (scheme == QLatin1String("http") || scheme == QLatin1String("https")) &&
+           !url.host().isEmpty();
+}
+
+bool openExternalUrl(const QUrl &url)
+{
+    return isWebLink(url) && QDesktopServices::openUrl(url);
 }
 
 } // namespace Kit

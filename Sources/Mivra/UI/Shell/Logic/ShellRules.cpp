@@ -267,13 +267,6 @@ QString uploadsHelpText(int pending, bool retrying)
         .arg(pending == 1 ? QString() : QStringLiteral("s"));
 }
 
-bool isOpenableWebLink(const QUrl &url)
-{
-    const QString scheme = url.scheme().toLower();
-    return url.isValid() && (scheme == QLatin1String("http") || scheme == QLatin1String("https")) &&
-           !url.host().isEmpty();
-}
-
 bool isOpenableMailLink(const QUrl &url)
 {
     return url.isValid() &&

@@ -81,8 +81,7 @@ bool drawerClosingClearsTarget(const std::optional<QString> &currentTargetId,
 // Toolbar uploads button tooltip.
 QString uploadsHelpText(int pending, bool retrying);
 
-// Links handed to the desktop from the window shell: web pages only, or mail where asked.
-bool isOpenableWebLink(const QUrl &url);
+// Mail links handed to the desktop from the window shell (web links: Kit::isWebLink).
 bool isOpenableMailLink(const QUrl &url);
 
 } // namespace ShellRules
