@@ -445,6 +445,8 @@ void MeetingDetailModel::toggleItem(const QString &itemId)
 
 void MeetingDetailModel::toggleBullet(const QString &itemId, const QString &currentStatus)
 {
+    if (itemId.isEmpty())
+        return; // a bullet that names no item has nothing to change
     toggleActionItem(itemId, currentStatus.isEmpty() ? std::nullopt
                                                      : std::optional<QString>(currentStatus));
 }

@@ -175,7 +175,7 @@ QCoro::Task<void> MeetingSummaryModel::toggle(QString itemId)
 
 void MeetingSummaryModel::toggleBullet(const QString &itemId, const QString &currentStatus)
 {
-    if (m_detail && !itemId.isEmpty())
+    if (m_detail)
         m_detail->toggleBullet(itemId, currentStatus);
 }
 
