@@ -91,9 +91,6 @@ public:
         // The most of the body held unread at once; past it the transfer stops as
         // "response_too_large". 0 for a body that is taken as it arrives (a file download).
         qint64 maxBodyBytes = ResponseLimits::answerBytes;
-        // How far the network thread may read ahead of a reader that takes the body as it
-        // arrives (an event stream); 0: as far as maxBodyBytes.
-        qint64 readAheadBytes = 0;
     };
 
     // One HTTP answer read whole.

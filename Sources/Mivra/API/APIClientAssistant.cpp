@@ -63,7 +63,6 @@ APIClient::assistantAskStream(QString teamId, std::optional<QString> meetingId, 
     request.timeoutMs = 600 * 1000;
     request.lifetimeMs = 86400 * 1000;
     request.request.setRawHeader("Accept", "text/event-stream");
-    request.readAheadBytes = ResponseLimits::streamReadAheadBytes;
 
     // Progress reaches the caller in stream order, each as soon as its event is complete.
     std::optional<AssistantAskResponse> answer;

@@ -33,7 +33,6 @@ QCoro::Task<std::unique_ptr<NotesStream>> APIClient::notesStream(QString teamId,
     request.timeoutMs = 3600 * 1000;
     request.lifetimeMs = 86400 * 1000;
     request.request.setRawHeader("Accept", "text/event-stream");
-    request.readAheadBytes = ResponseLimits::streamReadAheadBytes;
 
     auto transfer = std::make_unique<Transfer>(streamSession(), request);
     if (!transfer->hasHead() && !transfer->isFinished())

@@ -14,9 +14,6 @@ inline constexpr qint64 answerBytes = qint64(64) << 20;
 inline constexpr qint64 streamLineBytes = qint64(4) << 20;
 // What an event stream may hold that its reader has not taken yet.
 inline constexpr qint64 streamBacklogBytes = qint64(16) << 20;
-// How far the network thread reads ahead of an event stream's reader: a busy window thread
-// still sees a limit passed before much more has arrived.
-inline constexpr qint64 streamReadAheadBytes = qint64(1) << 20;
 
 inline APIError tooLarge(qint64 status)
 {

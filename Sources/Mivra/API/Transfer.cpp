@@ -27,12 +27,6 @@ Transfer::Transfer(QNetworkAccessManager *session, const APIClient::Request &req
     m_reply = request.body.isEmpty()
                   ? session->sendCustomRequest(prepared, request.method)
                   : session->sendCustomRequest(prepared, request.method, request.body);
-    // The network thread reads no further ahead than just past the limit (or what the reader is
-    // given ahead), so a busy window thread sees the limit passed before much more has arrived.
-    if (request.readAheadBytes > 0)
-        m_reply->setReadBufferSize(request.readAheadBytes);
-    else if (m_maxBodyBytes > 0)
-        m_reply->setReadBufferSize(m_maxBodyBytes + (qint64(1) << 20));
 
     m_idle.setSingleShot(true);
     m_idle.setInterval(request.timeoutMs);
