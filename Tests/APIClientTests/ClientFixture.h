@@ -51,10 +51,13 @@ struct ClientFixture {
         answer(method, pattern, status, json);
     }
 
-    // A broken service whose answer never ends: writes `chunk` into `stream` as fast as the
-    // client takes it, until `limit` bytes went out (then closes it) or the client went away.
-    // `written` counts what was sent, so a test can tell a client that stopped reading from one
-    // that read it all.
+    // A broken service whose answer never ends: writes `chunk` into `stream` every few
+    // milliseconds while the client keeps up, until `limit` bytes went out (then closes it) or the
+    // client went away. `written` counts what was sent, so a test can tell a client that stopped
+    // reading from one that read it all. Paced like a fast network rather than as fast as the
+    // loopback takes it: Qt's network thread reads a body that arrives without a pause in one go
+    // and hands nothing on until it pauses, so an unpaced flood would reach its end before the
+    // client saw any of it.
     static void flood(LocalService::Stream *stream, QByteArray chunk, qint64 limit,
                       std::shared_ptr<qint64> written)
     {
@@ -70,7 +73,7 @@ struct ClientFixture {
                                  *written += chunk.size();
                              }
                          });
-        timer->start(1);
+        timer->start(4);
     }
 
     QJsonObject receivedJson() const { return QJsonDocument::fromJson(received.body).object(); }
