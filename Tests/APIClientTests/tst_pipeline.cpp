@@ -387,6 +387,28 @@ private slots:
         }
     }
 
+    // The client may go (signing out, a test's end) while its requests run: what awaits them
+    // ends as cancelled instead of waiting on, or reading, replies that went with the client.
+    void clientDestroyedMidRequestCancelsIt()
+    {
+        ClientFixture f;
+        f.server->override(
+            "GET", u"/slow"_s, [](const LocalService::Request &, LocalService::Reply &reply) {
+                reply.after(400, [](LocalService::Reply later) { later.envelope(7); });
+            });
+        auto client =
+            std::make_unique<APIClient>([&f] { return f.base; }, [&f] { return f.token; });
+        QCoro::Task<Echo> pending = getEcho(client.get(), u"/slow"_s);
+        QTRY_COMPARE(f.hits, 1);
+        client.reset();
+        try {
+            f.run(std::move(pending));
+            QFAIL("expected a cancellation");
+        } catch (const TransportError &error) {
+            QVERIFY(error.isCancelled());
+        }
+    }
+
     void droppedConnectionIsATransportError()
     {
         ClientFixture f;

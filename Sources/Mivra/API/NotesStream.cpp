@@ -18,7 +18,7 @@ NotesStream::~NotesStream() = default;
 
 void NotesStream::pull()
 {
-    if (m_ended || m_transfer->isTooLarge())
+    if (m_ended || m_transfer->isTooLarge() || !m_transfer->reply())
         return;
     const QByteArray bytes = m_transfer->reply()->readAll();
     if (bytes.isEmpty())

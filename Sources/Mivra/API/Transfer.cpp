@@ -36,7 +36,8 @@ Transfer::Transfer(QNetworkAccessManager *session, const APIClient::Request &req
         if (m_finished)
             return;
         m_timedOut = true;
-        m_reply->abort();
+        if (m_reply)
+            m_reply->abort();
     };
     // Progress only stamps the time; the idle timer re-arms itself for what is left, so a stream
     // of many small reads does not restart a timer for each of them.
@@ -78,6 +79,8 @@ Transfer::Transfer(QNetworkAccessManager *session, const APIClient::Request &req
     connect(m_reply, &QNetworkReply::downloadProgress, this, &Transfer::progress);
     connect(m_reply, &QNetworkReply::redirected, this, &Transfer::onRedirected);
     connect(m_reply, &QNetworkReply::finished, this, &Transfer::onFinished);
+    // The session takes its replies with it: whoever waits hears of the end, not of nothing.
+    connect(m_reply, &QObject::destroyed, this, &Transfer::onFinished);
 }
 
 Transfer::~Transfer()
@@ -133,18 +136,18 @@ void Transfer::onFinished()
 void Transfer::stopTooLarge()
 {
     m_tooLarge = true;
-    if (!m_finished)
+    if (!m_finished && m_reply)
         m_reply->abort();
 }
 
 int Transfer::status() const
 {
-    return m_reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    return m_reply ? m_reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt() : 0;
 }
 
 QByteArray Transfer::contentType() const
 {
-    return m_reply->rawHeader("Content-Type");
+    return m_reply ? m_reply->rawHeader("Content-Type") : QByteArray();
 }
 
 std::optional<TransportError> Transfer::transportError() const
@@ -154,6 +157,10 @@ std::optional<TransportError> Transfer::transportError() const
                               QStringLiteral("The request timed out."));
     if (m_crossOrigin)
         return std::nullopt;
+    if (!m_reply)
+        return TransportError(TransportError::Kind::Cancelled,
+                              QNetworkReply::OperationCanceledError,
+                              QStringLiteral("The request was cancelled."));
     const QNetworkReply::NetworkError error = m_reply->error();
     if (error == QNetworkReply::NoError || !isTransportFailure(error))
         return std::nullopt;

@@ -10,6 +10,7 @@
 #include <QElapsedTimer>
 #include <QNetworkReply>
 #include <QObject>
+#include <QPointer>
 #include <QTimer>
 #include <optional>
 
@@ -20,6 +21,8 @@ public:
              QObject *parent = nullptr);
     ~Transfer() override;
 
+    // Null once the reply is gone with its session (the client was destroyed mid-transfer): the
+    // transfer then ends as cancelled.
     QNetworkReply *reply() const { return m_reply; }
     bool isFinished() const { return m_finished; }
     bool hasHead() const { return m_hasHead; }
@@ -51,7 +54,7 @@ private:
     void onRedirected(const QUrl &url);
     void onFinished();
 
-    QNetworkReply *m_reply = nullptr;
+    QPointer<QNetworkReply> m_reply;
     QTimer m_idle;
     QTimer m_lifetime;
     QElapsedTimer m_sinceProgress;
