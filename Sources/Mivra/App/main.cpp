@@ -17,10 +17,19 @@
 #include <QTextStream>
 #include <QTimer>
 
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
 int main(int argc, char **argv)
 {
     QElapsedTimer sinceStart;
     sinceStart.start();
+#ifdef __GLIBC__
+    // A heap arena per worker thread (network, media, image loading) keeps what each thread once
+    // freed resident on its own; two arenas hold the same work.
+    mallopt(M_ARENA_MAX, 2);
+#endif
     // Before Qt's plugins touch D-Bus: never start a bus daemon of our own.
     Desktop::useExistingSessionBusOnly();
     // Widgets only for the tray menu; the window is Qt Quick.
