@@ -46,7 +46,7 @@ QCoro::Task<void> APIClient::downloadFile(QString uploadUriId, QString fileId, Q
         bool writeFailed = false;
         auto pull = [&transfer, &file, &writeFailed] {
             const int status = transfer.status();
-            const QByteArray bytes = transfer.reply() ? transfer.reply()->readAll() : QByteArray();
+            const QByteArray bytes = transfer.reply()->readAll();
             if (status < 200 || status > 299 || writeFailed || bytes.isEmpty())
                 return;
             if (file.write(bytes) != bytes.size())
