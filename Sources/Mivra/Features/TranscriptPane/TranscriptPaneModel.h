@@ -4,8 +4,8 @@
 // filters them ("@name" words for speakers), the speaker chips offered while typing, the
 // highlights taken from the summary, where playback is in the transcript and when the list
 // follows it, jumps with their 1.2 s flash, the edit toggle, and when an open track-phrase popover
-// must close. The view lays this out and forwards the
-// user's actions; the meeting's data stay the detail model's.
+// must close. The view lays this out and forwards the user's actions; the meeting's data stay the
+// detail model's.
 
 #include "Features/Playback/MeetingPlaybackModel.h"
 #include "Features/TranscriptPane/TranscriptPaneRules.h"
