@@ -40,8 +40,7 @@ Rectangle {
         onToggled: root.collapseToggled()
     }
 
-    // The rail is built only while collapsed (a repeater of one: Qt 6.4's Loader refuses a
-    // component bound to its file).
+    // The rail is built only while collapsed.
     Repeater {
         model: root.collapsed ? 1 : 0
         delegate: Column {

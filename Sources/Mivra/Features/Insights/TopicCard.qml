@@ -49,8 +49,7 @@ Rectangle {
                 wrapMode: Text.Wrap
             }
 
-            // The badge is built only on a tracked topic (a repeater of one: Qt 6.4's Loader
-            // refuses a component bound to its file).
+            // The badge is built only on a tracked topic.
             Item {
                 id: badge
                 anchors.right: parent.right

@@ -48,7 +48,6 @@ Item {
     }
 
     // The layer and the card are built only while the card shows; what it shows is the model's.
-    // (A repeater of one: Qt 6.4's Loader refuses a component bound to its file.)
     Repeater {
         model: trackModel.shown ? 1 : 0
         delegate: Item {

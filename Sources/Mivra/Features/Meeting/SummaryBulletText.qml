@@ -52,8 +52,7 @@ Item {
     }
 
     // The badge and the button are built only on the rows that show them (most bullets are not
-    // action items); each holder takes its size from what it holds. Repeaters of one: Qt 6.4's
-    // Loader refuses a component bound to its file.
+    // action items); each holder takes its size from what it holds.
     Item {
         id: edited
         x: body.width + 6

@@ -61,8 +61,7 @@ Column {
         height: childrenRect.height
     }
 
-    // The placeholders are built only while they show (repeaters of one: Qt 6.4's Loader
-    // refuses a component bound to its file).
+    // The placeholders are built only while they show.
     Repeater {
         model: root.summary.showTopPlaceholder ? 1 : 0
         delegate: SummaryPlaceholder {

@@ -144,8 +144,7 @@ Item {
     }
 
     // The notes' formatting toolbar floats over the bottom of the column on the notes tab.
-    // Built only while the notes tab shows (a repeater of one: Qt 6.4's Loader refuses a
-    // component bound to its file).
+    // Built only while the notes tab shows.
     Repeater {
         model: root.page.mainTab === "prep" && !root.page.model.loading && root.page.prep.loaded
                ? 1 : 0

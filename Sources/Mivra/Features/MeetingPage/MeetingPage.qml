@@ -147,8 +147,7 @@ Item {
                 height: parent.height
                 color: MvPalette.gray200
             }
-            // Built only while the Ask dock folds the pane. Parts built only while shown are
-            // repeaters of one: Qt 6.4's Loader refuses a component bound to its file.
+            // Built only while the Ask dock folds the pane.
             Repeater {
                 model: root.pageModel.paneSide === "rail" ? 1 : 0
                 delegate: MeetingTranscriptRail {

@@ -50,7 +50,6 @@ Item {
         width: childrenRect.width
         height: childrenRect.height
 
-        // A repeater of one: Qt 6.4's Loader refuses a card bound to the picker's file.
         Repeater {
             model: root.visible ? 1 : 0
             delegate: root.card

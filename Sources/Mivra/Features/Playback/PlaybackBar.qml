@@ -64,8 +64,7 @@ Item {
             id: column
             width: parent.width
 
-            // The speaker timeline, built only while it stands in for the seek line (a repeater
-            // of one: Qt 6.4's Loader refuses a component bound to its file).
+            // The speaker timeline, built only while it stands in for the seek line.
             Repeater {
                 model: root.timelineShown ? 1 : 0
                 delegate: Item {

@@ -48,7 +48,7 @@ Item {
     }
 
     // The field and its menu are built only while the picker is open; what they show is the
-    // picker model's. (A repeater of one: Qt 6.4's Loader refuses a component bound to its file.)
+    // picker model's.
     Repeater {
         model: picker.open ? 1 : 0
         delegate: Item {

@@ -280,9 +280,7 @@ Item {
         }
 
         // While editing: every block editable, built as it comes into view. The editor exists
-        // only while editing (the edits live in the meeting's transcript document). Parts built
-        // only while shown are repeaters of one: Qt 6.4's Loader refuses a component bound to
-        // its file.
+        // only while editing (the edits live in the meeting's transcript document).
         Repeater {
             model: root.tab === "transcript" && paneState.transcriptState === "ready"
                    && paneState.editing ? 1 : 0

@@ -165,8 +165,7 @@ Rectangle {
             }
         }
 
-        // Built only while expanded (a repeater of one: Qt 6.4's Loader refuses a component bound
-        // to its file).
+        // Built only while expanded.
         Repeater {
             model: root.showsStatistics ? 1 : 0
             delegate: Item {
