@@ -1,26 +1,25 @@
 #include "MivraMeetingSettings/RecordingStream.h"
 
+#include "MivraMeetingSettings/PathSegment.h"
+
 #include <QUrlQuery>
 
 namespace RecordingStream {
-
-namespace {
-
-QString segment(const QString &id)
-{
-    return QString::fromLatin1(QUrl::toPercentEncoding(id));
-}
-
-} // namespace
 
 std::optional<QUrl> url(const QUrl &baseURL, const QString &uploadId, const QString &fileId,
                         const QString &token, const std::optional<QString> &version)
 {
     if (!baseURL.isValid())
         return std::nullopt;
+    // The token goes with this address: an id that would move it elsewhere makes none.
+    const std::optional<QByteArray> upload = PathSegment::encoded(uploadId);
+    const std::optional<QByteArray> file = PathSegment::encoded(fileId);
+    if (!upload || !file)
+        return std::nullopt;
     QUrl result = baseURL;
     result.setPath(baseURL.path(QUrl::FullyEncoded) + QStringLiteral("/download/") +
-                       segment(uploadId) + QStringLiteral("/file/") + segment(fileId),
+                       QString::fromLatin1(*upload) + QStringLiteral("/file/") +
+                       QString::fromLatin1(*file),
                    QUrl::StrictMode);
     QUrlQuery query;
     const auto add = [&query](const QString &name, const QString &value) {

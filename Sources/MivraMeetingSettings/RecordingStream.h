@@ -17,7 +17,7 @@ inline constexpr qint64 probeMinBytes = 4;
 inline constexpr qint64 probeMaxBytes = 12;
 
 // "<base>/download/<upload>/file/<file>?token=..&inline=1[&recordingVersion=..]"; each id is
-// percent-encoded as one path segment.
+// percent-encoded as one path segment (PathSegment). None when an id is empty, "." or "..".
 std::optional<QUrl> url(const QUrl &baseURL, const QString &uploadId, const QString &fileId,
                         const QString &token, const std::optional<QString> &version);
 // Matroska and WebM open with the EBML signature 1A 45 DF A3.

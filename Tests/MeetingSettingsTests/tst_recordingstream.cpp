@@ -54,6 +54,52 @@ private slots:
         QVERIFY(!url(QUrl(), "u", "f", "t", std::nullopt));
     }
 
+    // An id that is not one segment of its own makes no address: the token would go with it.
+    void idsThatAreNoSegment_data()
+    {
+        QTest::addColumn<QString>("uploadId");
+        QTest::addColumn<QString>("fileId");
+        QTest::addColumn<QString>("path"); // empty: no address
+        QTest::newRow("upload ..") << ".."
+                                   << "f1"
+                                   << "";
+        QTest::newRow("upload .") << "."
+                                  << "f1"
+                                  << "";
+        QTest::newRow("upload empty") << ""
+                                      << "f1"
+                                      << "";
+        QTest::newRow("file ..") << "u1"
+                                 << ".."
+                                 << "";
+        QTest::newRow("file .") << "u1"
+                                << "."
+                                << "";
+        QTest::newRow("file empty") << "u1"
+                                    << ""
+                                    << "";
+        QTest::newRow("three dots") << "..."
+                                    << ".f"
+                                    << "/v1/download/.../file/.f";
+        QTest::newRow("dots around a slash") << "../x"
+                                             << "x/.."
+                                             << "/v1/download/..%2Fx/file/x%2F..";
+    }
+    void idsThatAreNoSegment()
+    {
+        QFETCH(QString, uploadId);
+        QFETCH(QString, fileId);
+        QFETCH(QString, path);
+        const std::optional<QUrl> made =
+            url(QUrl("https://api.example.com/v1"), uploadId, fileId, "secret", std::nullopt);
+        if (path.isEmpty()) {
+            QVERIFY2(!made, made ? qPrintable(made->toString()) : "");
+            return;
+        }
+        QVERIFY(made);
+        QCOMPARE(made->path(QUrl::FullyEncoded), path);
+    }
+
     void probeShape()
     {
         const QNetworkRequest request =

@@ -23,11 +23,15 @@ class PlaybackModelTests : public QObject {
 private Q_SLOTS:
     void initTestCase();
     void loadsSeeksAndPlays();
+    void playsFromLoadWithoutASeek_data();
+    void playsFromLoadWithoutASeek();
     void fasterSpeedsKeepThePitch();
     void renewsAnExpiredTokenOnce_data();
     void renewsAnExpiredTokenOnce();
     void streamThatNeverReadiesFails();
     void skipsMatroskaStreams();
+    void redirectsAreCheckedAtEveryHop_data();
+    void redirectsAreCheckedAtEveryHop();
     void staleLoadsChangeNothing();
     void destroyingTheModelStopsThePlayer();
     void rapidSeeksRightAfterLoad();

@@ -3,11 +3,17 @@
 #include "API/APIClient.h"
 #include "Await.h"
 #include "Features/Playback/MeetingPlaybackModel.h"
+#include "MediaRoutes.h"
 #include "PlaybackFixture.h"
+#include "PulseServer.h"
 #include "Tone.h"
 
 #include <QMutex>
+#include <QNetworkInterface>
+#include <QScopeGuard>
 #include <QSignalSpy>
+#include <QTcpServer>
+#include <QTcpSocket>
 #include <QTest>
 
 using namespace Qt::StringLiterals;
@@ -110,6 +116,63 @@ void PlaybackModelTests::loadsSeeksAndPlays()
     QCOMPARE(model.duration(), 0.0);
     QVERIFY(!model.player());
     QVERIFY(!model.canDownload());
+}
+
+void PlaybackModelTests::playsFromLoadWithoutASeek_data()
+{
+    QTest::addColumn<QByteArray>("recording");
+    QTest::addColumn<bool>("speakers"); // the sound server's output, else the silent one
+    QTest::addColumn<int>("waitMs");    // between ready and the first Play
+    // A recording uploaded while it was made keeps the header it started with: both sizes
+    // open-ended, as the file had no length yet.
+    const auto openEnded = [](QByteArray wav) {
+        qToLittleEndian(quint32(0xFFFFFFFF), wav.data() + 4);
+        qToLittleEndian(quint32(0xFFFFFFFF), wav.data() + 40);
+        return wav;
+    };
+    const QByteArray recorded = openEnded(PlaybackTestSupport::toneWav(60));
+    QTest::newRow("finished file") << PlaybackTestSupport::toneWav(6) << false << 0;
+    QTest::newRow("recorded here") << recorded << false << 0;
+    QTest::newRow("recorded here, to the speakers, after a while") << recorded << true << 8000;
+}
+
+void PlaybackModelTests::playsFromLoadWithoutASeek()
+{
+    QFETCH(QByteArray, recording);
+    QFETCH(bool, speakers);
+    QFETCH(int, waitMs);
+    // The server is this row's alone: the players of later tests find no sound server again.
+    const auto restore = qScopeGuard(
+        [saved = QList<QByteArray>{qgetenv("PULSE_SERVER"), qgetenv("PULSE_RUNTIME_PATH")}] {
+            const char *names[] = {"PULSE_SERVER", "PULSE_RUNTIME_PATH"};
+            for (int i = 0; i < 2; ++i) {
+                if (saved[i].isNull())
+                    qunsetenv(names[i]);
+                else
+                    qputenv(names[i], saved[i]);
+            }
+        });
+    DesktopKit::PulseServer pulse;
+    if (speakers) {
+        QString why;
+        if (!pulse.start(&why))
+            QSKIP(qPrintable(u"no PulseAudio server: "_s + why));
+    }
+    PlaybackFixture f(recording);
+    MeetingPlaybackModel model;
+    model.setOutput(speakers ? MediaPlayer::Output::Speakers : MediaPlayer::Output::Silent);
+    f.load(model);
+    QCOMPARE(model.state(), State::Ready);
+    QTest::qWait(waitMs);
+    QCOMPARE(model.clock()->currentTime(), 0.0);
+    model.togglePlay();
+    QVERIFY(model.isPlaying());
+    // The sound server's stream used to start as far behind as the recording had waited: silent
+    // at 00:00 for all that time, until a seek. A shorter limit than the wait tells them apart.
+    QTRY_VERIFY2_WITH_TIMEOUT(model.clock()->currentTime() > 0.5,
+                              qPrintable(f.requests.join(u'\n')), qMax(5000, waitMs - 1000));
+    QVERIFY(model.isPlaying());
+    model.unload();
 }
 
 void PlaybackModelTests::fasterSpeedsKeepThePitch()
@@ -255,6 +318,85 @@ void PlaybackModelTests::skipsMatroskaStreams()
     QCOMPARE(model.state(), State::Failed);
     QCOMPARE(f.count(u"probe"_s), 1);
     QCOMPARE(f.count(u"GET /download/"_s), 1);
+}
+
+void PlaybackModelTests::redirectsAreCheckedAtEveryHop_data()
+{
+    QTest::addColumn<bool>("probeRedirected"); // else only the player's requests are
+    QTest::addColumn<bool>("toAnotherHost");   // else along to another path on this computer
+    QTest::addColumn<bool>("plays");
+    QTest::newRow("probe and stream sent to another host over http") << true << true << false;
+    QTest::newRow("only the stream sent to another host over http") << false << true << false;
+    QTest::newRow("sent along on this computer") << true << false << true;
+}
+
+void PlaybackModelTests::redirectsAreCheckedAtEveryHop()
+{
+    QFETCH(bool, probeRedirected);
+    QFETCH(bool, toAnotherHost);
+    QFETCH(bool, plays);
+    // "Another host": this machine's own address outside loopback, where a listener counts
+    // whoever comes.
+    QHostAddress outside;
+    for (const QHostAddress &address : QNetworkInterface::allAddresses())
+        if (address.protocol() == QAbstractSocket::IPv4Protocol && !address.isLoopback()) {
+            outside = address;
+            break;
+        }
+    if (outside.isNull())
+        QSKIP("this machine has no address besides loopback");
+    QTcpServer elsewhere;
+    QVERIFY(elsewhere.listen(outside, 0));
+    int reached = 0;
+    connect(&elsewhere, &QTcpServer::newConnection, &elsewhere, [&] {
+        while (QTcpSocket *socket = elsewhere.nextPendingConnection()) {
+            ++reached;
+            socket->close();
+            socket->deleteLater();
+        }
+    });
+
+    const QByteArray recording = PlaybackTestSupport::toneWav(6);
+    PlaybackFixture f(recording);
+    LocalService::Server *server = f.server.get();
+    const QUrl away(u"http://%1:%2"_s.arg(outside.toString()).arg(elsewhere.serverPort()));
+    f.server->override(
+        "GET", u"/moved/:uploadId/file/:fileId"_s,
+        [recording](const LocalService::Request &request, LocalService::Reply &reply) {
+            LocalService::sendMedia(request, reply, recording, "audio/wav");
+        });
+    f.server->override(
+        "GET", u"/download/:uploadId/file/:fileId"_s,
+        [=](const LocalService::Request &request, LocalService::Reply &reply) {
+            if (!probeRedirected && request.query.hasQueryItem(u"probe"_s)) {
+                LocalService::sendMedia(request, reply, recording, "audio/wav");
+                return;
+            }
+            QUrl to = toAnotherHost ? away : server->baseUrl();
+            to.setPath(u"/moved/"_s + request.param(u"uploadId"_s) + u"/file/"_s +
+                       request.param(u"fileId"_s));
+            to.setQuery(request.query);
+            reply.send(302, QByteArray(), "text/plain", {{"Location", to.toEncoded()}});
+        });
+
+    MeetingPlaybackModel model;
+    model.setOutput(MediaPlayer::Output::Silent);
+    f.load(model);
+    if (!plays) {
+        QCOMPARE(model.state(), State::Failed);
+        QTest::qWait(300);
+        QCOMPARE(reached, 0);
+        return;
+    }
+    QCOMPARE(model.state(), State::Ready);
+    model.togglePlay();
+    QTRY_VERIFY_WITH_TIMEOUT(model.clock()->currentTime() > 0.5, 5000);
+    QVERIFY2(f.count(u"GET /moved/"_s) >= 2, qPrintable(f.requests.join(u'\n')));
+    // A download still opens the meeting's own address.
+    QUrl opened;
+    model.setUrlOpener([&opened](const QUrl &url) { opened = url; });
+    model.openDownload();
+    QVERIFY(opened.path().startsWith(u"/download/"_s));
 }
 
 void PlaybackModelTests::staleLoadsChangeNothing()

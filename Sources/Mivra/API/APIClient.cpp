@@ -1,6 +1,7 @@
 #include "APIClient.h"
 
 #include "API/Transfer.h"
+#include "MivraMeetingSettings/PathSegment.h"
 
 #include <QCoro/QCoroSignal>
 #include <QHostAddress>
@@ -13,16 +14,16 @@
 
 namespace {
 
-// The one place an id becomes part of a path. "." and ".." are left as they are by the encoding
-// (they are unreserved) and would then be resolved as steps, so "reviews/.." would reach the
-// workspace with the token; an empty id would join its neighbours. None of them names a record.
+// The one place an id becomes part of a request path: "reviews/.." would otherwise reach the
+// workspace with the token.
 QByteArray encodeSegment(const QString &segment)
 {
-    if (segment.isEmpty() || segment == QLatin1String(".") || segment == QLatin1String(".."))
+    std::optional<QByteArray> encoded = PathSegment::encoded(segment);
+    if (!encoded)
         throw APIError(0, QStringLiteral("invalid_id"),
                        QStringLiteral("This link or item does not name anything that can be "
                                       "opened."));
-    return QUrl::toPercentEncoding(segment);
+    return *std::move(encoded);
 }
 
 bool isLoopbackHost(const QString &host)

@@ -1,5 +1,7 @@
 #include "API/RecordingStreamProbe.h"
 
+#include "API/APIClient.h"
+
 #include <QCoro/QCoroSignal>
 #include <QNetworkAccessManager>
 #include <QPointer>
@@ -36,11 +38,12 @@ namespace {
 class PrefixDownload : public QObject {
     Q_OBJECT
 public:
-    PrefixDownload(QNetworkReply *reply) : m_reply(reply)
+    PrefixDownload(QNetworkReply *reply) : m_reply(reply), m_address(reply->url())
     {
         connect(reply, &QNetworkReply::metaDataChanged, this, &PrefixDownload::onResponse);
         connect(reply, &QNetworkReply::readyRead, this, &PrefixDownload::onData);
         connect(reply, &QNetworkReply::finished, this, &PrefixDownload::onCompleted);
+        connect(reply, &QNetworkReply::redirected, this, &PrefixDownload::onRedirected);
     }
     ~PrefixDownload() override
     {
@@ -60,18 +63,35 @@ public:
 
     bool isFinished() const { return m_finished; }
     const QByteArray &data() const { return m_data; }
+    // Where the bytes came from: the last hop of the redirects followed.
+    const QUrl &address() const { return m_address; }
     const std::optional<RecordingStreamError> &error() const { return m_error; }
 
 Q_SIGNALS:
     void finished();
 
 private:
+    // Each hop must meet the rule the service's own address meets (https, or http on this
+    // computer); anything else ends the probe before a byte is asked of it.
+    void onRedirected(const QUrl &target)
+    {
+        if (m_finished)
+            return;
+        const QUrl next = m_reply->url().resolved(target);
+        if (!APIClient::isAllowedBaseUrl(next))
+            return fail(RecordingStreamError(RecordingStreamError::badServerResponse));
+        m_address = next;
+        Q_EMIT m_reply->redirectAllowed();
+    }
+
     void onResponse()
     {
         if (m_finished || m_checkedResponse)
             return;
-        m_checkedResponse = true;
         const int status = m_reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+        if (status >= 300 && status < 400 && m_reply->hasRawHeader("Location"))
+            return; // a redirect's head: onRedirected() judges it, and the next head follows
+        m_checkedResponse = true;
         const QVariant length = m_reply->header(QNetworkRequest::ContentLengthHeader);
         const bool lengthOk = length.isValid() && length.toLongLong() >= probeMinBytes &&
                               length.toLongLong() <= probeMaxBytes;
@@ -89,6 +109,8 @@ private:
         if (m_finished)
             return;
         const QByteArray chunk = m_reply->readAll();
+        if (!m_checkedResponse)
+            return; // a redirect's body: not the recording's bytes
         if (m_data.size() + chunk.size() > probeMaxBytes)
             return fail(RecordingStreamError(RecordingStreamError::badServerResponse));
         m_data.append(chunk);
@@ -103,7 +125,7 @@ private:
         onData();
         if (m_finished)
             return;
-        if (m_data.size() < probeMinBytes || m_data.size() > probeMaxBytes)
+        if (!m_checkedResponse || m_data.size() < probeMinBytes || m_data.size() > probeMaxBytes)
             return fail(RecordingStreamError(RecordingStreamError::badServerResponse));
         finish();
     }
@@ -130,6 +152,7 @@ private:
     }
 
     QPointer<QNetworkReply> m_reply;
+    QUrl m_address;
     QByteArray m_data;
     std::optional<RecordingStreamError> m_error;
     bool m_checkedResponse = false;
@@ -151,11 +174,22 @@ QNetworkRequest probeRequest(const QUrl &url, int timeoutMs)
     request.setAttribute(QNetworkRequest::CacheSaveControlAttribute, false);
     request.setTransferTimeout(timeoutMs);
     request.setRawHeader("Range", "bytes=0-11");
+    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
+                         QNetworkRequest::UserVerifiedRedirectPolicy);
     return request;
 }
 
 QCoro::Task<QByteArray> prefix(QUrl url, QNetworkAccessManager *network,
                                QPointer<RecordingProbeCancellation> cancellation, int timeoutMs)
+{
+    const StreamProbe result =
+        co_await probeStream(std::move(url), network, std::move(cancellation), timeoutMs);
+    co_return result.prefix;
+}
+
+QCoro::Task<StreamProbe> probeStream(QUrl url, QNetworkAccessManager *network,
+                                     QPointer<RecordingProbeCancellation> cancellation,
+                                     int timeoutMs)
 {
     if (cancellation && cancellation->isCancelled())
         throw RecordingStreamError(RecordingStreamError::cancelled);
@@ -173,7 +207,16 @@ QCoro::Task<QByteArray> prefix(QUrl url, QNetworkAccessManager *network,
         co_await qCoro(&download, &PrefixDownload::finished);
     if (download.error())
         throw *download.error();
-    co_return download.data();
+    StreamProbe found{download.data(), url};
+    if (download.address() == target)
+        co_return found;
+    // Redirected: the stream is read where the last hop led, without the probe's own mark.
+    QUrl address = download.address();
+    QUrlQuery query(address);
+    query.removeAllQueryItems(QStringLiteral("probe"));
+    address.setQuery(query.query(QUrl::FullyEncoded), QUrl::StrictMode);
+    found.address = address;
+    co_return found;
 }
 
 } // namespace RecordingStream

@@ -52,13 +52,27 @@ private:
 
 namespace RecordingStream {
 
-// GET of bytes 0-11 with "probe=1" last in the query, bypassing every cache.
+// GET of bytes 0-11 with "probe=1" last in the query, bypassing every cache; redirects are
+// followed only hop by hop, each checked as the service's own address is (https, or http on
+// this computer).
 QNetworkRequest probeRequest(const QUrl &url, int timeoutMs = probeTimeoutMs);
+
+// What a probe found: the first bytes, and the address to stream them from (`url` itself, or
+// where its redirects led, without the probe's mark).
+struct StreamProbe {
+    QByteArray prefix;
+    QUrl address;
+};
 
 // Downloads the first 4 to 12 bytes through the probe request. With no `network`, a private
 // manager is used (no shared cookies, cache or credentials). Throws RecordingStreamError.
 QCoro::Task<QByteArray> prefix(QUrl url, QNetworkAccessManager *network = nullptr,
                                QPointer<RecordingProbeCancellation> cancellation = nullptr,
                                int timeoutMs = probeTimeoutMs);
+// The same, with the address the bytes came from. A redirect to an address the rule refuses
+// fails as a bad server response.
+QCoro::Task<StreamProbe> probeStream(QUrl url, QNetworkAccessManager *network = nullptr,
+                                     QPointer<RecordingProbeCancellation> cancellation = nullptr,
+                                     int timeoutMs = probeTimeoutMs);
 
 } // namespace RecordingStream

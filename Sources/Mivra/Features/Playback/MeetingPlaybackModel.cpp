@@ -331,12 +331,12 @@ QCoro::Task<void> MeetingPlaybackModel::runCandidates(std::shared_ptr<LoadTask> 
         if (!address)
             continue;
 
-        QByteArray prefix;
+        RecordingStream::StreamProbe probed;
         auto *cancellation = new RecordingProbeCancellation(this);
         m_probe = cancellation;
         try {
-            const QUrl probed = *address;
-            prefix = co_await RecordingStream::prefix(probed, nullptr, cancellation);
+            const QUrl probing = *address;
+            probed = co_await RecordingStream::probeStream(probing, nullptr, cancellation);
         } catch (...) {
             ok = false;
         }
@@ -353,7 +353,7 @@ QCoro::Task<void> MeetingPlaybackModel::runCandidates(std::shared_ptr<LoadTask> 
         }
         if (task->cancelled || !accepts(media, request, currentSelection))
             co_return;
-        if (RecordingStream::isMatroska(prefix))
+        if (RecordingStream::isMatroska(probed.prefix))
             continue;
 
         setLoaded(file->id, identity, media.isVideo);
@@ -362,7 +362,8 @@ QCoro::Task<void> MeetingPlaybackModel::runCandidates(std::shared_ptr<LoadTask> 
             return renewToken(api, uriId, token);
         };
         const QUrl target = *address;
-        const AttachResult result = co_await attachPlayer(target, task);
+        const QUrl stream = probed.address;
+        const AttachResult result = co_await attachPlayer(target, stream, task);
         if (!self)
             co_return;
         if (result == AttachResult::Ready) {
@@ -389,10 +390,11 @@ QCoro::Task<void> MeetingPlaybackModel::runCandidates(std::shared_ptr<LoadTask> 
 }
 
 QCoro::Task<MeetingPlaybackModel::AttachResult>
-MeetingPlaybackModel::attachPlayer(QUrl url, std::shared_ptr<LoadTask> task)
+MeetingPlaybackModel::attachPlayer(QUrl url, QUrl stream, std::shared_ptr<LoadTask> task)
 {
     QPointer<MeetingPlaybackModel> self(this);
     m_mediaUrl = url;
+    m_streamUrl = stream;
     m_player = std::make_unique<MediaPlayer>();
     MediaPlayer *player = m_player.get();
     player->setOutput(m_output);
@@ -439,7 +441,7 @@ MeetingPlaybackModel::attachPlayer(QUrl url, std::shared_ptr<LoadTask> task)
     connect(&limit, &QTimer::timeout, &outcome, [&outcome] { outcome.finish(2); });
     task->onCancel = [&outcome] { outcome.finish(3); };
     limit.start(m_readyTimeoutMs);
-    player->load(url);
+    player->load(stream);
     if (outcome.result < 0)
         co_await qCoro(&outcome, &WaitOutcome::finished);
     task->onCancel = nullptr;
@@ -468,6 +470,7 @@ void MeetingPlaybackModel::detachPlayer()
     if (hadPicture)
         Q_EMIT videoFrameChanged();
     m_mediaUrl.clear();
+    m_streamUrl.clear();
     m_seekPending = false;
     m_resumeOnRecovery = false;
     setLoaded(std::nullopt, std::nullopt, false);
@@ -528,9 +531,31 @@ MeetingPlaybackModel::runRecovery(std::shared_ptr<LoadTask> task, RecordingPlayb
     if (task->cancelled || !isRequestCurrent(request) || m_player.get() != failedPlayer ||
         !selectionIsCurrent())
         co_return;
+    QUrl stream = url;
+    if (m_streamUrl != url) {
+        // The stream was redirected: where its hops lead now is found (and checked) again.
+        bool probed = true;
+        try {
+            const QUrl probing = url;
+            const RecordingStream::StreamProbe again =
+                co_await RecordingStream::probeStream(probing);
+            stream = again.address;
+        } catch (...) {
+            probed = false;
+        }
+        if (!self)
+            co_return;
+        if (!probed) {
+            fail();
+            co_return;
+        }
+        if (task->cancelled || !isRequestCurrent(request) || m_player.get() != failedPlayer ||
+            !selectionIsCurrent())
+            co_return;
+    }
     detachPlayer();
     setLoaded(fileId, representation, isVideo);
-    const AttachResult result = co_await attachPlayer(url, task);
+    const AttachResult result = co_await attachPlayer(url, stream, task);
     if (!self)
         co_return;
     if (result != AttachResult::Ready) {

@@ -153,7 +153,9 @@ private:
     QCoro::Task<void> runCandidates(std::shared_ptr<LoadTask> task, ReviewDetail detail,
                                     RecordingSelection selection, RecordingPlaybackRequest request,
                                     SelectionSource currentSelection);
-    QCoro::Task<AttachResult> attachPlayer(QUrl url, std::shared_ptr<LoadTask> task);
+    // `url` is the recording's address (opened for downloads, kept for renewals); the player
+    // reads `stream`, where the probe's checked redirects led (usually `url` itself).
+    QCoro::Task<AttachResult> attachPlayer(QUrl url, QUrl stream, std::shared_ptr<LoadTask> task);
     void detachPlayer();
     void recoverExpiredPlayback(MediaPlayer *failedPlayer, QUrl url);
     QCoro::Task<void> runRecovery(std::shared_ptr<LoadTask> task, RecordingPlaybackRequest request,
@@ -191,7 +193,8 @@ private:
     QSize m_videoSize;
 
     std::unique_ptr<MediaPlayer> m_player;
-    QUrl m_mediaUrl; // carries the stream token: never logged
+    QUrl m_mediaUrl;  // carries the stream token: never logged
+    QUrl m_streamUrl; // what the player reads; never logged either
     QTimer m_ticker;
     bool m_seekPending = false; // the clock holds a seek's target until the player is there
 

@@ -52,6 +52,14 @@ struct MappedPicture {
     }
 };
 
+// The HTTP source reads only the address it was given: a redirect would take the stream (and
+// whatever its address carries) to a host nobody checked, so the source reports it as a failure.
+void onSourceSetup(GstElement *, GstElement *source, gpointer)
+{
+    if (g_object_class_find_property(G_OBJECT_GET_CLASS(source), "automatic-redirect"))
+        g_object_set(source, "automatic-redirect", FALSE, nullptr);
+}
+
 // 32-bit pixels laid out as QImage::Format_RGB32 reads them on this machine.
 constexpr const char *rgb32Format = G_BYTE_ORDER == G_LITTLE_ENDIAN ? "BGRx" : "xRGB";
 
@@ -64,6 +72,8 @@ struct MediaPlayer::Stream {
     GstElement *pipeline = nullptr;
     GstElement *tapSink = nullptr;
     GstElement *videoSink = nullptr;
+    // The desktop's sound output, until it first plays (see MediaPlayer::play()).
+    GstElement *speakers = nullptr;
     std::mutex lock;
     MediaPlayer *owner = nullptr;
     std::mutex tapLock; // held while the tap runs, so detach() waits for a call in progress
@@ -104,6 +114,8 @@ struct MediaPlayer::Stream {
             gst_object_unref(tapSink);
         if (videoSink)
             gst_object_unref(videoSink);
+        if (speakers)
+            gst_object_unref(speakers);
         gst_object_unref(pipeline);
     }
 
@@ -318,6 +330,7 @@ void MediaPlayer::load(const QUrl &url)
     gst_object_ref_sink(stream->pipeline);
     const QByteArray uri = url.toEncoded();
     g_object_set(stream->pipeline, "uri", uri.constData(), nullptr);
+    g_signal_connect(stream->pipeline, "source-setup", G_CALLBACK(onSourceSetup), nullptr);
     if (GstElement *tempo = gst_element_factory_make("scaletempo", nullptr))
         g_object_set(stream->pipeline, "audio-filter", tempo, nullptr);
     else
@@ -369,6 +382,8 @@ void MediaPlayer::load(const QUrl &url)
     } else if (m_output == Output::Silent) {
         audio = gst_element_factory_make("fakesink", nullptr);
         g_object_set(audio, "sync", TRUE, nullptr);
+    } else if ((audio = gst_element_factory_make("autoaudiosink", nullptr))) {
+        stream->speakers = GST_ELEMENT(gst_object_ref(audio));
     }
     if (audio)
         g_object_set(stream->pipeline, "audio-sink", audio, nullptr);
@@ -382,6 +397,7 @@ void MediaPlayer::load(const QUrl &url)
     m_ready = false;
     m_playing = false;
     m_seeking = false;
+    m_seekTarget = 0;
     m_failed = false;
     m_rate = 1.0;
     if (gst_element_set_state(stream->pipeline, GST_STATE_PAUSED) == GST_STATE_CHANGE_FAILURE &&
@@ -427,6 +443,20 @@ void MediaPlayer::play(double rate)
         return;
     if (rate != m_rate)
         applyRate(rate);
+    if (GstElement *speakers = std::exchange(m_stream->speakers, nullptr)) {
+        // The sound server's stream was opened by the preroll and its clock has run since,
+        // though nothing played: the first sound would be placed that far ahead, and playback
+        // would sit silent at the start for as long as the recording waited to be played. So
+        // the output opens anew now, and a seek to where the stream stands feeds it again.
+        if (m_ready) {
+            gst_element_set_state(speakers, GST_STATE_READY);
+            gst_element_sync_state_with_parent(speakers);
+            Stream::requestSeek(
+                m_stream, {m_rate, gint64(qMax(0.0, m_seekTarget) * nanos), ++m_seekGeneration});
+            m_seeking = true;
+        }
+        gst_object_unref(speakers);
+    }
     gst_element_set_state(m_stream->pipeline, GST_STATE_PLAYING);
     m_playing = true;
 }
@@ -450,6 +480,7 @@ void MediaPlayer::seek(double seconds)
     if (gst_element_query_duration(m_stream->pipeline, GST_FORMAT_TIME, &length) && length > 0)
         at = qMin(at, qMax<gint64>(0, length - 10 * GST_MSECOND));
     m_seeking = true;
+    m_seekTarget = at / nanos;
     Stream::requestSeek(m_stream, {m_rate, at, ++m_seekGeneration});
 }
 

@@ -5,7 +5,9 @@
 // thread that made the player. Only the messages of the current stream count; unload() or a new
 // load() makes the old stream's late messages harmless.
 //
-// Addresses may carry a token in their query: the player never writes an address to a log.
+// Addresses may carry a token in their query: the player never writes an address to a log, and
+// never follows a redirect (an answer sending it elsewhere fails the stream); whoever hands it an
+// address checks each hop first.
 
 #include <QByteArray>
 #include <QImage>
@@ -99,6 +101,7 @@ private:
     bool m_ready = false;
     bool m_playing = false;
     bool m_seeking = false;
+    double m_seekTarget = 0; // seconds: where the newest seek goes (or went)
     quint64 m_seekGeneration = 0;
     bool m_failed = false;
 };
