@@ -8,8 +8,10 @@
 #include "PulseServer.h"
 #include "Tone.h"
 
+#include <algorithm>
+
+#include <QHostInfo>
 #include <QMutex>
-#include <QNetworkInterface>
 #include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTcpServer>
@@ -335,18 +337,17 @@ void PlaybackModelTests::redirectsAreCheckedAtEveryHop()
     QFETCH(bool, probeRedirected);
     QFETCH(bool, toAnotherHost);
     QFETCH(bool, plays);
-    // "Another host": this machine's own address outside loopback, where a listener counts
-    // whoever comes.
-    QHostAddress outside;
-    for (const QHostAddress &address : QNetworkInterface::allAddresses())
-        if (address.protocol() == QAbstractSocket::IPv4Protocol && !address.isLoopback()) {
-            outside = address;
-            break;
-        }
-    if (outside.isNull())
-        QSKIP("this machine has no address besides loopback");
+    // "Another host": this machine's own name, which the hosts file points at loopback, so
+    // nothing leaves the machine; as a name it is not a loopback address to the address rule,
+    // and a listener on loopback counts whoever comes.
+    const QString name = QHostInfo::localHostName();
+    const QList<QHostAddress> resolved = QHostInfo::fromName(name).addresses();
+    if (name.isEmpty() || resolved.isEmpty() ||
+        !std::all_of(resolved.begin(), resolved.end(),
+                     [](const QHostAddress &a) { return a.isLoopback(); }))
+        QSKIP("this machine's name does not resolve to loopback only");
     QTcpServer elsewhere;
-    QVERIFY(elsewhere.listen(outside, 0));
+    QVERIFY(elsewhere.listen(resolved.first(), 0));
     int reached = 0;
     connect(&elsewhere, &QTcpServer::newConnection, &elsewhere, [&] {
         while (QTcpSocket *socket = elsewhere.nextPendingConnection()) {
@@ -359,7 +360,7 @@ void PlaybackModelTests::redirectsAreCheckedAtEveryHop()
     const QByteArray recording = PlaybackTestSupport::toneWav(6);
     PlaybackFixture f(recording);
     LocalService::Server *server = f.server.get();
-    const QUrl away(u"http://%1:%2"_s.arg(outside.toString()).arg(elsewhere.serverPort()));
+    const QUrl away(u"http://%1:%2"_s.arg(name).arg(elsewhere.serverPort()));
     f.server->override(
         "GET", u"/moved/:uploadId/file/:fileId"_s,
         [recording](const LocalService::Request &request, LocalService::Reply &reply) {
