@@ -295,11 +295,6 @@ private slots:
             QCOMPARE(before.status, 200);
             QCOMPARE(before.body, recording);
         }
-        const QFileInfo kept(dir.filePath("state.blobs"));
-        QVERIFY(kept.isDir());
-        QCOMPARE(kept.permissions() & (QFile::ReadGroup | QFile::ReadOther | QFile::ExeOther),
-                 QFile::Permissions());
-
         auto again = TestSupport::startLocalService("demo.json", stateFile);
         Member ana(again->baseUrl());
         const Answer after = ana.file(uploadId, "f_" + meeting + "_rec", token);
@@ -309,6 +304,10 @@ private slots:
             ana.file(uploadId, "f_" + meeting + "_rec", token, "bytes=199990-200009");
         QCOMPARE(range.status, 206);
         QCOMPARE(range.body, recording.mid(199990, 20));
+        const QFileInfo kept(dir.filePath("state.blobs"));
+        QVERIFY(kept.isDir());
+        QCOMPARE(kept.permissions() & (QFile::ReadGroup | QFile::ReadOther | QFile::ExeOther),
+                 QFile::Permissions());
     }
 
     // The transcript file as downloaded carries the edits and the speaker names given since the
