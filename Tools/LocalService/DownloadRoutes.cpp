@@ -1,3 +1,4 @@
+#include "LongMeetingDemo.h"
 #include "MediaRoutes.h"
 #include "MeetingJson.h"
 #include "RouteHelpers.h"
@@ -108,18 +109,20 @@ void registerDownloadRoutes(Server &server)
             }
             const QString uriId = review->value(str("uriId")).toString();
             if (fileId == transcriptFileIdOf(*review)) {
-                const QJsonObject transcript =
-                    s->state().value(str("transcripts")).toObject().value(uriId).toObject();
-                reply.json(
-                    QJsonObject{{str("segments"), transcript.value(str("segments")).toArray()}});
+                reply.json(editedTranscriptJson(*s, *review));
             } else if (fileId == summaryFileIdOf(*review)) {
                 reply.json(s->state().value(str("summaries")).toObject().value(uriId).toObject());
             } else if (fileId == recordingFileIdOf(*review)) {
-                // A recording this service received, else a tone to play.
+                // A recording this service received, else the long demo meeting's own, else a
+                // tone to play.
                 const QByteArray uploaded =
                     uploadedFile(*s, review->value(str("uploadUriId")).toString(),
                                  review->value(str("uploadFileId")).toString());
-                sendMedia(request, reply, uploaded.isEmpty() ? toneWav(2) : uploaded, "audio/wav");
+                if (uploaded.isEmpty() && uriId == QLatin1String(longMeetingUriId))
+                    sendLongMeetingRecording(request, reply);
+                else
+                    sendMedia(request, reply, uploaded.isEmpty() ? toneWav(2) : uploaded,
+                              "audio/wav");
             } else if (const std::optional<QJsonObject> other = otherRunDocument(*review, fileId)) {
                 reply.json(*other);
             } else {

@@ -1,11 +1,15 @@
 #include "LongMeetingDemo.h"
 
+#include "MediaRoutes.h"
 #include "RouteHelpers.h"
 #include "Server.h"
+#include "WavFile.h"
 
 #include <QDateTime>
 #include <QJsonArray>
 #include <QTimeZone>
+#include <QtEndian>
+#include <cmath>
 
 namespace LocalService {
 
@@ -13,6 +17,7 @@ namespace {
 
 constexpr int segmentCount = 20000;
 constexpr double meetingSeconds = 3 * 3600;
+constexpr double voicedShare = 0.92; // of each segment's slot; the rest is a pause
 
 // A small deterministic generator, so every start builds the same meeting.
 struct Lcg {
@@ -81,23 +86,28 @@ QString clock(double seconds)
                            .arg(s % 60, 2, 10, QLatin1Char('0'));
 }
 
+// One segment's words and who says them.
+struct Phrase {
+    int speaker = 0;
+    bool turnStarts = false; // the speaker changed before it
+    QStringList words;
+};
+
 // Sentences cut into phrases of one to four words, one phrase a segment; the speaker changes
-// every one to four sentences, and each speaker's turn is one block of the overlay.
-QJsonObject transcript(QJsonArray &blocks)
+// every one to four sentences.
+QList<Phrase> phrases()
 {
     Lcg random{20260312u};
-    QJsonArray segments;
-    const double step = meetingSeconds / segmentCount;
+    QList<Phrase> out;
+    out.reserve(segmentCount);
     int speaker = 0;
     int sentencesLeft = 1 + random.below(4);
     QStringList words;
-    QJsonArray turn;
     for (int i = 0; i < segmentCount; ++i) {
+        bool turnStarts = false;
         if (words.isEmpty()) {
             if (--sentencesLeft <= 0) {
-                if (!turn.isEmpty())
-                    blocks.append(QJsonObject{{str("ids"), turn}});
-                turn = QJsonArray();
+                turnStarts = true;
                 speaker = (speaker + 1 + random.below(int(std::size(speakers)) - 1)) %
                           int(std::size(speakers));
                 sentencesLeft = 1 + random.below(4);
@@ -106,15 +116,34 @@ QJsonObject transcript(QJsonArray &blocks)
                         .split(u' ', Qt::SkipEmptyParts);
         }
         const int take = std::min<int>(1 + random.below(4), int(words.size()));
-        const QStringList phrase = words.mid(0, take);
+        out.append({speaker, turnStarts, words.mid(0, take)});
         words = words.mid(take);
+    }
+    return out;
+}
+
+// The phrases as transcript segments; each speaker's turn is one block of the overlay.
+QJsonObject transcript(QJsonArray &blocks)
+{
+    QJsonArray segments;
+    const double step = meetingSeconds / segmentCount;
+    QJsonArray turn;
+    const QList<Phrase> all = phrases();
+    for (int i = 0; i < segmentCount; ++i) {
+        const Phrase &p = all[i];
+        if (p.turnStarts) {
+            if (!turn.isEmpty())
+                blocks.append(QJsonObject{{str("ids"), turn}});
+            turn = QJsonArray();
+        }
+        const QStringList &phrase = p.words;
         const double start = i * step;
-        const double end = start + step * 0.92;
+        const double end = start + step * voicedShare;
         QJsonObject segment{{str("id"), QStringLiteral("q3pd-%1").arg(i, 5, 10, QLatin1Char('0'))},
                             {str("start"), qRound(start * 1000) / 1000.0},
                             {str("end"), qRound(end * 1000) / 1000.0},
                             {str("text"), phrase.join(u' ')},
-                            {str("speaker"), QLatin1String(speakers[speaker].code)}};
+                            {str("speaker"), QLatin1String(speakers[p.speaker].code)}};
         if (i % 2 == 0) {
             QJsonArray timed;
             const double each = (end - start) / phrase.size();
@@ -141,6 +170,77 @@ QJsonObject transcript(QJsonArray &blocks)
         speakerMap.insert(QLatin1String(s.code), meta);
     }
     return {{str("segments"), segments}, {str("speakers"), speakerMap}};
+}
+
+// The recording: 16 kHz mono samples made from the transcript's timing, so that it plays for the
+// whole meeting without a file of its size anywhere. Each segment is a hum in its speaker's pitch
+// with a swell per word, silent between segments; a sample depends only on its index, so any byte
+// range comes out the same however the file is read.
+constexpr quint32 sampleRate = 16000;
+constexpr qint64 sampleCount = qint64(meetingSeconds) * sampleRate;
+constexpr qint64 headerBytes = 44;
+constexpr double pitchOf[] = {118, 196, 142, 220, 105, 174}; // Hz, one a speaker
+
+struct SegmentVoice {
+    quint8 speaker;
+    quint8 words;
+};
+
+const QList<SegmentVoice> &voices()
+{
+    static const QList<SegmentVoice> table = [] {
+        QList<SegmentVoice> out;
+        out.reserve(segmentCount);
+        for (const Phrase &p : phrases())
+            out.append({quint8(p.speaker), quint8(std::max<qsizetype>(1, p.words.size()))});
+        return out;
+    }();
+    return table;
+}
+
+qint16 sampleAt(qint64 n)
+{
+    const double step = meetingSeconds / segmentCount;
+    const double t = double(n) / sampleRate;
+    const qint64 k = qint64(t / step);
+    if (k < 0 || k >= segmentCount)
+        return 0;
+    const double voiced = step * voicedShare;
+    const double u = t - double(k) * step;
+    if (u >= voiced)
+        return 0;
+    const SegmentVoice voice = voices().at(k);
+    const double word = u / voiced * voice.words;
+    const double swell = std::sin(M_PI * (word - std::floor(word)));
+    const double cycles = pitchOf[voice.speaker] * double(n) / sampleRate;
+    const double phase = 2 * M_PI * (cycles - std::floor(cycles));
+    const double hum = std::sin(phase) + 0.5 * std::sin(2 * phase) + 0.3 * std::sin(3 * phase) +
+                       0.15 * std::sin(4 * phase);
+    return qint16(std::lround(3000 * swell * hum));
+}
+
+QByteArray recordingBytes(qint64 from, qint64 length)
+{
+    static const QByteArray header = wavHeader(quint32(sampleCount * 2), sampleRate);
+    QByteArray out(length, '\0');
+    char *data = out.data();
+    const qint64 end = from + length;
+    for (qint64 at = from; at < std::min(end, headerBytes); ++at)
+        data[at - from] = header.at(at);
+    if (end <= headerBytes)
+        return out;
+    const qint64 first = (std::max(from, headerBytes) - headerBytes) / 2;
+    const qint64 last = (end - 1 - headerBytes) / 2;
+    for (qint64 n = first; n <= last; ++n) {
+        char bytes[2];
+        qToLittleEndian(sampleAt(n), bytes);
+        for (int b = 0; b < 2; ++b) {
+            const qint64 at = headerBytes + 2 * n + b;
+            if (at >= from && at < end)
+                data[at - from] = bytes[b];
+        }
+    }
+    return out;
 }
 
 QJsonObject range(double start, double end)
@@ -249,6 +349,12 @@ void addLongMeetingDemo(Server &server)
     setEntry(server, str("transcripts"), uriId, transcript(blocks));
     setEntry(server, str("overlays"), uriId, QJsonObject{{str("blocks"), blocks}});
     setEntry(server, str("summaries"), uriId, summary());
+}
+
+void sendLongMeetingRecording(const Request &request, Reply &reply)
+{
+    sendMedia(request, reply, MediaSource{headerBytes + sampleCount * 2, &recordingBytes},
+              "audio/wav");
 }
 
 } // namespace LocalService

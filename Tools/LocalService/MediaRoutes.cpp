@@ -19,11 +19,11 @@ QString mediaKey(const QString &uploadId, const QString &fileId)
     return str("media/%1/%2").arg(uploadId, fileId);
 }
 
-// Writes bytes [from, to] of `bytes` as the peer takes them.
+// Writes bytes [from, to] of `media` as the peer takes them.
 class PacedBody : public QObject {
 public:
-    PacedBody(Stream *stream, QByteArray bytes, qint64 from, qint64 to)
-        : QObject(stream), m_stream(stream), m_bytes(std::move(bytes)), m_next(from), m_end(to + 1)
+    PacedBody(Stream *stream, MediaSource media, qint64 from, qint64 to)
+        : QObject(stream), m_stream(stream), m_media(std::move(media)), m_next(from), m_end(to + 1)
     {
         connect(stream, &Stream::drained, this, &PacedBody::pump);
         pump();
@@ -36,7 +36,7 @@ private:
             return;
         while (m_next < m_end && m_stream->bytesToWrite() < queuedBytes) {
             const qint64 n = qMin(pieceBytes, m_end - m_next);
-            m_stream->write(QByteArray(m_bytes.constData() + m_next, n));
+            m_stream->write(m_media.read(m_next, n));
             m_next += n;
         }
         if (m_next >= m_end)
@@ -44,7 +44,7 @@ private:
     }
 
     QPointer<Stream> m_stream;
-    QByteArray m_bytes; // shared with the store, not copied
+    MediaSource m_media;
     qint64 m_next;
     qint64 m_end;
 };
@@ -54,7 +54,19 @@ private:
 void sendMedia(const Request &request, Reply &reply, const QByteArray &bytes,
                const QByteArray &contentType)
 {
-    const qint64 size = bytes.size();
+    // The bytes are shared with the store, not copied.
+    sendMedia(request, reply,
+              MediaSource{bytes.size(),
+                          [bytes](qint64 from, qint64 length) {
+                              return QByteArray(bytes.constData() + from, length);
+                          }},
+              contentType);
+}
+
+void sendMedia(const Request &request, Reply &reply, const MediaSource &media,
+               const QByteArray &contentType)
+{
+    const qint64 size = media.size;
     QList<QPair<QByteArray, QByteArray>> headers{{"Accept-Ranges", "bytes"}};
     const QByteArray range = request.header("range").trimmed();
     qint64 from = 0;
@@ -86,16 +98,17 @@ void sendMedia(const Request &request, Reply &reply, const QByteArray &bytes,
     }
     const qint64 length = size == 0 ? 0 : to - from + 1;
     if (length < 4 * pieceBytes) {
-        reply.send(status, bytes.mid(from, length), contentType, headers);
+        reply.send(status, length > 0 ? media.read(from, length) : QByteArray(), contentType,
+                   headers);
         return;
     }
     if (Stream *stream = reply.body(status, contentType, length, headers))
-        new PacedBody(stream, bytes, from, to);
+        new PacedBody(stream, media, from, to);
 }
 
 QByteArray storedMedia(Server &server, const QString &uploadId, const QString &fileId)
 {
-    return server.blobs().value(mediaKey(uploadId, fileId));
+    return server.blob(mediaKey(uploadId, fileId));
 }
 
 bool putRecording(Server &server, const QString &reviewUriId, const QByteArray &bytes,
@@ -109,7 +122,7 @@ bool putRecording(Server &server, const QString &reviewUriId, const QByteArray &
     const QString fileId = recordingFileIdOf(*review);
     if (uploadId.isEmpty() || fileId.isEmpty())
         return false;
-    server.blobs().insert(mediaKey(uploadId, fileId), bytes);
+    server.putBlob(mediaKey(uploadId, fileId), bytes);
     setEntry(server, str("mediaTypes"), mediaKey(uploadId, fileId),
              QString::fromLatin1(contentType));
     return true;

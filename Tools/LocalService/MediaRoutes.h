@@ -6,9 +6,20 @@
 
 #include "Server.h"
 
+#include <functional>
+
 namespace LocalService {
 
-// Answers a GET of `bytes` honouring its "Range" header (one range: "a-b", "a-" or "-n").
+// A recording as a player reads it: its size, and any of its byte ranges made when asked for
+// (a generated recording is never held whole).
+struct MediaSource {
+    qint64 size = 0;
+    std::function<QByteArray(qint64 from, qint64 length)> read;
+};
+
+// Answers a GET of `media` honouring its "Range" header (one range: "a-b", "a-" or "-n").
+void sendMedia(const Request &request, Reply &reply, const MediaSource &media,
+               const QByteArray &contentType);
 void sendMedia(const Request &request, Reply &reply, const QByteArray &bytes,
                const QByteArray &contentType);
 // The bytes stored as the recording of a meeting's upload file, or empty.

@@ -119,8 +119,7 @@ QByteArray uploadedFile(Server &server, const QString &uploadUriId, const QStrin
     QByteArray bytes;
     const int count = files.at(at).toObject().value(QStringLiteral("chunks")).toInt();
     for (int i = 0; i < count; ++i)
-        bytes +=
-            server.blobs().value(QStringLiteral("upload/%1/%2/%3").arg(uploadUriId, fileId).arg(i));
+        bytes += server.blob(QStringLiteral("upload/%1/%2/%3").arg(uploadUriId, fileId).arg(i));
     return bytes;
 }
 

@@ -134,15 +134,23 @@ public:
 
     // The in-memory state: one JSON object whose top-level keys the route files own.
     QJsonObject &state() { return m_state; }
-    // Binary contents (uploaded chunks, recordings) by key, kept beside the JSON state.
+    // Binary contents (uploaded chunks, recordings) by key, kept beside the JSON state. The map
+    // holds what this run received or has read back; putBlob() and blob() also keep them on disk
+    // when there is a state file.
     QHash<QString, QByteArray> &blobs() { return m_blobs; }
+    // Stores `bytes` under `key`; with a state file also in the folder beside it (owner-only), so
+    // a restarted service still serves the recordings it received.
+    void putBlob(const QString &key, const QByteArray &bytes);
+    // The bytes under `key`, from memory or from the folder beside the state file; empty when
+    // unknown.
+    QByteArray blob(const QString &key);
     // Replaces the state with the object in `path`; false (state unchanged) if it is not one.
     bool loadSeed(const QString &path);
     // Keeps the JSON state (issued tokens included) in `path` across restarts: the file, when it
     // exists, replaces the state; afterwards the state is written back (atomically, owner-only)
     // shortly after requests, when it changed, and when the server goes away. Without a state
     // file the state lives in memory only. False (nothing changed) when the file exists but holds
-    // no JSON object. Binary contents (blobs) are not kept.
+    // no JSON object. Binary contents (blobs) are kept in the folder "<name>.blobs" beside it.
     bool setStateFile(const QString &path);
     // Writes the state file now when the state changed since it was last read or written; false
     // when writing failed.
@@ -184,6 +192,7 @@ private:
     QByteArray m_savedState; // the state file's contents as last read or written
     QTimer *m_saveTimer = nullptr;
     QHash<QString, QByteArray> m_blobs;
+    QString m_blobDir; // beside the state file; empty: blobs live in memory only
     std::function<void(const Request &)> m_observer;
     QStringList m_log;
     quint16 m_port = 0;

@@ -1,9 +1,13 @@
 // Keeping the service's state in a file, so a restarted service still knows the sessions it
-// issued and what was changed through it.
+// issued and what was changed through it, and its binary contents (the recordings it received) in
+// a folder beside it.
 
 #include "Server.h"
 
+#include <QCryptographicHash>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonDocument>
 #include <QLoggingCategory>
 #include <QSaveFile>
@@ -18,6 +22,18 @@ constexpr int kSaveDelayMs = 200;
 QByteArray serialized(const QJsonObject &state)
 {
     return QJsonDocument(state).toJson(QJsonDocument::Indented);
+}
+
+// A blob's key as one file name: percent-encoded ("/" included), so an id from a request path
+// never leaves the folder; a key too long for a file name goes by its hash.
+QString blobFileName(const QString &key)
+{
+    const QByteArray encoded = QUrl::toPercentEncoding(key);
+    if (encoded.size() <= 200)
+        return QString::fromLatin1(encoded);
+    return QStringLiteral("h-") +
+           QString::fromLatin1(
+               QCryptographicHash::hash(key.toUtf8(), QCryptographicHash::Sha256).toHex());
 }
 } // namespace
 
@@ -36,6 +52,9 @@ bool Server::setStateFile(const QString &path)
         m_savedState.clear();
     }
     m_stateFile = path;
+    const QFileInfo info(path);
+    m_blobDir =
+        info.absolutePath() + QLatin1Char('/') + info.completeBaseName() + QStringLiteral(".blobs");
     if (!m_saveTimer) {
         m_saveTimer = new QTimer(this);
         m_saveTimer->setSingleShot(true);
@@ -63,6 +82,39 @@ bool Server::saveState()
     }
     m_savedState = bytes;
     return true;
+}
+
+void Server::putBlob(const QString &key, const QByteArray &bytes)
+{
+    m_blobs.insert(key, bytes);
+    if (m_blobDir.isEmpty())
+        return;
+    // Recordings are the users' own: only the owner may read them.
+    if (!QDir().mkpath(m_blobDir) ||
+        !QFile::setPermissions(m_blobDir, QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                              QFileDevice::ExeOwner)) {
+        qWarning().noquote() << "local service: cannot make the folder" << m_blobDir;
+        return;
+    }
+    QSaveFile file(m_blobDir + QLatin1Char('/') + blobFileName(key));
+    if (!file.open(QIODevice::WriteOnly) ||
+        !file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner) ||
+        file.write(bytes) != bytes.size() || !file.commit())
+        qWarning().noquote() << "local service: cannot keep" << key << "in" << m_blobDir;
+}
+
+QByteArray Server::blob(const QString &key)
+{
+    if (const auto it = m_blobs.constFind(key); it != m_blobs.cend())
+        return *it;
+    if (m_blobDir.isEmpty())
+        return {};
+    QFile file(m_blobDir + QLatin1Char('/') + blobFileName(key));
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    const QByteArray bytes = file.readAll();
+    m_blobs.insert(key, bytes);
+    return bytes;
 }
 
 } // namespace LocalService

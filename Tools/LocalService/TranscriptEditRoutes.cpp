@@ -75,6 +75,50 @@ QJsonArray slice(const QJsonArray &ids, qsizetype from, qsizetype to)
 
 } // namespace
 
+QJsonObject editedTranscriptJson(Server &server, const QJsonObject &review)
+{
+    const QString uriId = review.value(str("uriId")).toString();
+    const QJsonArray raw = server.state()
+                               .value(str("transcripts"))
+                               .toObject()
+                               .value(uriId)
+                               .toObject()
+                               .value(str("segments"))
+                               .toArray();
+    const QJsonObject overlay = overlayOf(server, review);
+    const QJsonObject parts = overlay.value(str("parts")).toObject();
+    const QJsonObject reassigned = overlay.value(str("segments")).toObject();
+    const QJsonObject speakers = overlay.value(str("speakers")).toObject();
+    QJsonArray segments;
+    for (const QJsonValue &value : raw) {
+        QJsonObject segment = value.toObject();
+        const QString id = segment.value(str("id")).toString();
+        const QJsonArray split = parts.value(id).toArray();
+        if (!split.isEmpty()) {
+            QStringList texts;
+            for (const QJsonValue &part : split)
+                if (const QString text = part.toObject().value(str("text")).toString().trimmed();
+                    !text.isEmpty())
+                    texts.append(text);
+            if (texts.isEmpty())
+                continue;
+            segment.insert(str("text"), texts.join(u' '));
+            segment.remove(str("words")); // timed for the text as recorded
+        }
+        const QJsonValue speaker = segment.value(str("speaker"));
+        const QString code = reassigned.value(id).toString(
+            speaker.isObject() ? speaker.toObject().value(str("code")).toString()
+                               : speaker.toString());
+        const QJsonValue name = speakers.value(code).toObject().value(str("name"));
+        if (!code.isEmpty() && name.isString())
+            segment.insert(str("speaker"), QJsonObject{{str("code"), code}, {str("name"), name}});
+        else if (!code.isEmpty())
+            segment.insert(str("speaker"), code);
+        segments.append(segment);
+    }
+    return QJsonObject{{str("segments"), segments}, {str("speakers"), speakers}};
+}
+
 // Text and block edits of a meeting's transcript. The transcript file stays as it was recorded;
 // the edits live in the overlay beside it (parts of split or edited segments, the block layout,
 // the speakers of new parts), which the meeting's transcript document carries as its metadata.

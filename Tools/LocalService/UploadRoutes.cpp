@@ -175,9 +175,9 @@ void registerUploadRoutes(Server &server)
                             QStringLiteral("Expected chunk %1, got %2").arg(next).arg(index));
                 return;
             }
-            s->blobs().insert(blobKey(found->upload.value(QStringLiteral("uriId")).toString(),
-                                      file.value(QStringLiteral("id")).toString(), index),
-                              request.body);
+            const QString key = blobKey(found->upload.value(QStringLiteral("uriId")).toString(),
+                                        file.value(QStringLiteral("id")).toString(), index);
+            s->putBlob(key, request.body); // on disk too when there is a state file
             file.insert(QStringLiteral("chunks"), std::max(next, index + 1));
             storeFile(*s, std::move(*found));
             success(reply);

@@ -6,6 +6,11 @@ namespace LocalService {
 
 QByteArray wavFile(const QByteArray &pcm, quint32 rate)
 {
+    return wavHeader(quint32(pcm.size()), rate) + pcm;
+}
+
+QByteArray wavHeader(quint32 dataBytes, quint32 rate)
+{
     QByteArray wav("RIFF");
     auto u32 = [&wav](quint32 v) {
         char b[4];
@@ -17,7 +22,7 @@ QByteArray wavFile(const QByteArray &pcm, quint32 rate)
         qToLittleEndian(v, b);
         wav.append(b, 2);
     };
-    u32(36 + quint32(pcm.size()));
+    u32(36 + dataBytes);
     wav += "WAVEfmt ";
     u32(16);
     u16(1); // integer PCM
@@ -27,8 +32,8 @@ QByteArray wavFile(const QByteArray &pcm, quint32 rate)
     u16(2);        // block align
     u16(16);       // bits per sample
     wav += "data";
-    u32(quint32(pcm.size()));
-    return wav + pcm;
+    u32(dataBytes);
+    return wav;
 }
 
 } // namespace LocalService

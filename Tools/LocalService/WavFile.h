@@ -8,5 +8,7 @@
 namespace LocalService {
 
 QByteArray wavFile(const QByteArray &pcm, quint32 rate);
+// The 44-byte header alone, for `dataBytes` bytes of samples that follow.
+QByteArray wavHeader(quint32 dataBytes, quint32 rate);
 
 } // namespace LocalService
