@@ -20,6 +20,21 @@ namespace {
 const QString team = u"tm_lumen"_s;
 constexpr qint64 MiB = qint64(1) << 20;
 
+// The most the kernel may hold of a loopback connection: what the receiving socket's buffer may
+// grow to plus what the sending one's may.
+qint64 kernelBufferBytes()
+{
+    qint64 total = 0;
+    for (const char *path : {"/proc/sys/net/ipv4/tcp_rmem", "/proc/sys/net/ipv4/tcp_wmem"}) {
+        QFile file(QString::fromLatin1(path));
+        const QList<QByteArray> sizes = file.open(QIODevice::ReadOnly)
+                                            ? file.readAll().simplified().split(' ')
+                                            : QList<QByteArray>();
+        total += sizes.size() == 3 ? sizes[2].toLongLong() : 8 * MiB;
+    }
+    return total;
+}
+
 // A bare answer of any shape.
 struct Echo {
     QJsonValue value;
@@ -136,7 +151,7 @@ private slots:
     // threads are slow to look at what arrived: the client holds no more than its limit plus what
     // one read takes from the connection, whatever the request (one with a body is started a turn
     // of the event loop later) and however busy the machine. `sent` also counts what the kernel
-    // holds on the way, which on loopback grows to tens of MiB.
+    // holds on the way, as much as its socket buffers may grow to.
     void unpacedFloodIsStoppedNearTheLimit_data()
     {
         QTest::addColumn<QString>("kind");
@@ -213,7 +228,11 @@ private slots:
         QCOMPARE(error->code, u"response_too_large"_s);
         QTRY_VERIFY_WITH_TIMEOUT(flood.isDone(), 10000);
         const qint64 past = flood.sent() - limit;
-        QVERIFY2(past < 40 * MiB, qPrintable(u"%1 MiB past the limit"_s.arg(past / MiB)));
+        const qint64 onTheWay = kernelBufferBytes() + 8 * MiB;
+        QVERIFY2(
+            past < onTheWay,
+            qPrintable(
+                u"%1 MiB past the limit, %2 MiB allowed"_s.arg(past / MiB).arg(onTheWay / MiB)));
     }
 
     // A file goes to disk as it arrives: a download larger than any answer limit completes.
