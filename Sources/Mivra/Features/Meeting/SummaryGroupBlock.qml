@@ -54,21 +54,26 @@ Column {
         Repeater {
             model: root.rows
 
-            delegate: Loader {
-                id: rowLoader
+            // Each row holds its bullet only once built.
+            delegate: Item {
+                id: rowHolder
                 required property var modelData
                 required property int index
+                readonly property bool built: rowHolder.index < root.builtRows
 
                 width: parent ? parent.width : 0
-                active: rowLoader.index < root.builtRows
-                visible: rowLoader.active
+                height: childrenRect.height
+                visible: rowHolder.built
 
-                sourceComponent: SummaryBulletRow {
-                    width: rowLoader.width
-                    row: rowLoader.modelData
-                    onSeekRequested: seconds => root.seekRequested(seconds)
-                    onToggleActionRequested: item => root.toggleActionRequested(item)
-                    onOpenActionRequested: item => root.openActionRequested(item)
+                Repeater {
+                    model: rowHolder.built ? 1 : 0
+                    delegate: SummaryBulletRow {
+                        width: rowHolder.width
+                        row: rowHolder.modelData
+                        onSeekRequested: seconds => root.seekRequested(seconds)
+                        onToggleActionRequested: item => root.toggleActionRequested(item)
+                        onOpenActionRequested: item => root.openActionRequested(item)
+                    }
                 }
             }
         }
