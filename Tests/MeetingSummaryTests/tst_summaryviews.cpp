@@ -407,7 +407,8 @@ void SummaryViewTests::oversizedSummaryIsCutAndSaysSo()
     QTRY_COMPARE(findAll(sections, u"bulletText"_s).size(), qsizetype(SummaryLimits::bullets));
     const QString shown = findAll(sections, u"bulletText"_s).first()->property("text").toString();
     QVERIFY(shown.contains(QChar(0x2026)));
-    QVERIFY(note->y() > findAll(sections, u"bulletText"_s).last()->mapToItem(sections, 0, 0).y());
+    QVERIFY(note->y() >
+            findAll(sections, u"bulletText"_s).last()->mapToItem(sections, QPointF()).y());
     QVERIFY(f.grab(u"summary-shortened-wide.png"_s));
     f.resize(QSize(980, 700), 560);
     QVERIFY(f.grab(u"summary-shortened-narrow.png"_s));
