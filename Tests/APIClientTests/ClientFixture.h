@@ -54,10 +54,8 @@ struct ClientFixture {
     // A broken service whose answer never ends: writes `chunk` into `stream` every few
     // milliseconds while the client keeps up, until `limit` bytes went out (then closes it) or the
     // client went away. `written` counts what was sent, so a test can tell a client that stopped
-    // reading from one that read it all. Paced like a fast network rather than as fast as the
-    // loopback takes it: Qt's network thread reads a body that arrives without a pause in one go
-    // and hands nothing on until it pauses, so an unpaced flood would reach its end before the
-    // client saw any of it.
+    // reading from one that read it all. Paced like a fast network: the service shares the
+    // client's thread. FloodServer sends without a pause from a thread of its own.
     static void flood(LocalService::Stream *stream, QByteArray chunk, qint64 limit,
                       std::shared_ptr<qint64> written)
     {

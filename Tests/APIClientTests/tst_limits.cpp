@@ -2,12 +2,16 @@
 // answer without end, or turn an id into another path that carries the token somewhere else.
 
 #include "ClientFixture.h"
+#include "FloodServer.h"
 
 #include "API/NotesStream.h"
+#include "API/ResponseLimits.h"
 
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThread>
+#include <algorithm>
 
 using namespace Qt::StringLiterals;
 
@@ -15,6 +19,21 @@ namespace {
 
 const QString team = u"tm_lumen"_s;
 constexpr qint64 MiB = qint64(1) << 20;
+
+// The most the kernel may hold of a loopback connection: what the receiving socket's buffer may
+// grow to plus what the sending one's may.
+qint64 kernelBufferBytes()
+{
+    qint64 total = 0;
+    for (const char *path : {"/proc/sys/net/ipv4/tcp_rmem", "/proc/sys/net/ipv4/tcp_wmem"}) {
+        QFile file(QString::fromLatin1(path));
+        const QList<QByteArray> sizes = file.open(QIODevice::ReadOnly)
+                                            ? file.readAll().simplified().split(' ')
+                                            : QList<QByteArray>();
+        total += sizes.size() == 3 ? sizes[2].toLongLong() : 8 * MiB;
+    }
+    return total;
+}
 
 // A bare answer of any shape.
 struct Echo {
@@ -126,6 +145,94 @@ private slots:
         // the service, on the client's thread, writes well ahead; the flood goes on to 160 MiB).
         QVERIFY2(*written >= 64 * MiB && *written < 128 * MiB,
                  qPrintable(QString::number(*written)));
+    }
+
+    // A service that sends without pause, as fast as loopback takes it, while the client's own
+    // threads are slow to look at what arrived: the client holds no more than its limit plus what
+    // one read takes from the connection, whatever the request (one with a body is started a turn
+    // of the event loop later) and however busy the machine. `sent` also counts what the kernel
+    // holds on the way, as much as its socket buffers may grow to.
+    void unpacedFloodIsStoppedNearTheLimit_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QByteArray>("contentType");
+        QTest::addColumn<QByteArray>("chunk");
+        QTest::addColumn<qint64>("limit");
+        QTest::addColumn<bool>("redirect");
+        QTest::addColumn<bool>("busy");
+        const QByteArray json = "application/json";
+        const QByteArray events = "text/event-stream";
+        const QByteArray line(MiB / 4, 'x');
+        for (const bool busy : {false, true}) {
+            const char *load = busy ? " busy" : "";
+            QTest::addRow("answer%s", load) << u"answer"_s << 200 << json << line
+                                            << ResponseLimits::answerBytes << false << busy;
+            QTest::addRow("answer after a redirect%s", load)
+                << u"answer"_s << 200 << json << line << ResponseLimits::answerBytes << true
+                << busy;
+            QTest::addRow("answer to a request with a body%s", load)
+                << u"posted answer"_s << 200 << json << line << ResponseLimits::answerBytes << false
+                << busy;
+            QTest::addRow("error page%s", load)
+                << u"answer"_s << 502 << QByteArray("text/html") << line
+                << ResponseLimits::answerBytes << false << busy;
+            QTest::addRow("notes feed line%s", load)
+                << u"notes"_s << 200 << events << line << ResponseLimits::streamLineBytes << false
+                << busy;
+            QTest::addRow("assistant answer line%s", load)
+                << u"assistant"_s << 200 << events << line << ResponseLimits::streamLineBytes
+                << false << busy;
+        }
+    }
+    void unpacedFloodIsStoppedNearTheLimit()
+    {
+        QFETCH(QString, kind);
+        QFETCH(int, status);
+        QFETCH(QByteArray, contentType);
+        QFETCH(QByteArray, chunk);
+        QFETCH(qint64, limit);
+        QFETCH(bool, redirect);
+        QFETCH(bool, busy);
+        // The assistant's stream opens with an event whose text never ends.
+        const QByteArray head =
+            kind == u"assistant"_s ? "event: answer\ndata: {\"text\":\"" : QByteArray();
+        FloodServer flood(status, contentType, head, chunk, 512 * MiB, redirect);
+        ClientFixture f;
+        f.base = flood.baseUrl();
+        std::optional<BusyThreads> load;
+        if (busy) {
+            load.emplace(std::max(2, QThread::idealThreadCount() / 2));
+            // The window's thread is held up elsewhere just as the answer starts to pour in.
+            QTimer::singleShot(0, [] { QThread::msleep(400); });
+        }
+        std::optional<APIError> error;
+        if (kind == u"answer"_s) {
+            error = f.error(f.client.getReview(team, u"weekly-product-sync-0303"_s));
+        } else if (kind == u"posted answer"_s) {
+            error = f.error(f.client.downloadToken(u"weekly-product-sync-0303"_s));
+        } else if (kind == u"notes"_s) {
+            try {
+                std::unique_ptr<NotesStream> stream = TestSupport::await(
+                    f.client.notesStream(team, u"weekly-product-sync-0303"_s, u"0"_s));
+                while (!TestSupport::await(stream->read()).isEmpty()) {
+                }
+            } catch (const APIError &e) {
+                error = e;
+            }
+        } else {
+            error = f.error(f.client.assistantAskStream(team, std::nullopt, u"Why?"_s, std::nullopt,
+                                                        {}, {}, {}));
+        }
+        QVERIFY(error);
+        QCOMPARE(error->code, u"response_too_large"_s);
+        QTRY_VERIFY_WITH_TIMEOUT(flood.isDone(), 10000);
+        const qint64 past = flood.sent() - limit;
+        const qint64 onTheWay = kernelBufferBytes() + 8 * MiB;
+        QVERIFY2(
+            past < onTheWay,
+            qPrintable(
+                u"%1 MiB past the limit, %2 MiB allowed"_s.arg(past / MiB).arg(onTheWay / MiB)));
     }
 
     // A file goes to disk as it arrives: a download larger than any answer limit completes.

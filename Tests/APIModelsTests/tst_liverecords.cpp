@@ -7,6 +7,8 @@
 #include "API/Models/LiveTranscript.h"
 #include "API/Models/RecordingLifecycle.h"
 
+#include <QJsonArray>
+#include <QJsonObject>
 #include <QTest>
 
 using namespace Qt::Literals::StringLiterals;
@@ -140,6 +142,52 @@ private slots:
         const auto d = LiveSummaryData::fromJson(js("{'updatedAt':1000,'summary':null}"));
         QCOMPARE(d.updatedAt->msecsSinceEpoch, 1000.0);
         QVERIFY(!d.summary);
+    }
+
+    // A summary far past what anyone reads (megabytes of bullets from a broken service) is cut
+    // when it is read, so no view lays it all out, and says so; one within the limits is kept
+    // as it came.
+    void oversizedSummaryIsCutWhenRead()
+    {
+        using namespace SummaryLimits;
+        const QString longText = u"word "_s.repeated(600); // 3,000 characters
+        const QString emoji = u"\U0001F600"_s.repeated(lineCharacters + 5);
+        // Two sections of 300 bullets each, then more sections than are kept.
+        QJsonArray bullets;
+        for (int i = 0; i < 300; ++i)
+            bullets.append(QJsonObject{{u"text"_s, i == 1 ? emoji : longText},
+                                       {u"actionItem"_s, QJsonObject{{u"text"_s, longText}}}});
+        QJsonArray sections;
+        for (int i = 0; i < SummaryLimits::sections + 2; ++i)
+            sections.append(i < 2 ? QJsonObject{{u"heading"_s, longText}, {u"bullets"_s, bullets}}
+                                  : QJsonObject{{u"heading"_s, u"More"_s}});
+        QJsonArray overview;
+        for (int i = 0; i < overviewLines + 3; ++i)
+            overview.append(longText);
+        const auto c = LiveSummaryContent::fromJson(
+            QJsonObject{{u"overview"_s, overview}, {u"sections"_s, sections}});
+        QVERIFY(c.shortened);
+        QCOMPARE(c.overview->size(), overviewLines);
+        QCOMPARE(c.sections->size(), qsizetype(SummaryLimits::sections));
+        QCOMPARE(c.sections->at(0).bullets->size(), 300);
+        QCOMPARE(c.sections->at(1).bullets->size(), qsizetype(SummaryLimits::bullets - 300));
+        const LiveSummaryBullet &first = c.sections->first().bullets->first();
+        QCOMPARE(first.text->size(), qsizetype(lineCharacters));
+        QVERIFY(first.text->endsWith(QChar(0x2026)));
+        QVERIFY(first.actionItem->text->endsWith(QChar(0x2026)));
+        QCOMPARE(c.overview->first().size(), qsizetype(lineCharacters));
+        QCOMPARE(c.sections->first().heading->size(), qsizetype(lineCharacters));
+        // Cut between characters, never inside one.
+        QCOMPARE(*c.sections->first().bullets->at(1).text,
+                 u"\U0001F600"_s.repeated(lineCharacters - 1) + QChar(0x2026));
+
+        const QString fits = u"x"_s.repeated(lineCharacters);
+        const auto within = LiveSummaryContent::fromJson(QJsonObject{
+            {u"overview"_s, QJsonArray{fits}},
+            {u"sections"_s,
+             QJsonArray{QJsonObject{{u"bullets"_s, QJsonArray{QJsonObject{{u"text"_s, fits}}}}}}}});
+        QVERIFY(!within.shortened);
+        QCOMPARE(*within.sections->first().bullets->first().text, fits);
     }
 
     void bulletDisplayTextAndEquality()

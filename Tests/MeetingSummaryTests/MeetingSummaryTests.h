@@ -41,4 +41,5 @@ private Q_SLOTS:
     void rowCheckBoxTogglesThroughTheService();
     void notesTabShowsStatusAndScope();
     void placeholdersOfUnfinishedMeetings();
+    void oversizedSummaryIsCutAndSaysSo();
 };

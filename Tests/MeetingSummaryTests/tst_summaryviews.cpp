@@ -375,3 +375,42 @@ void SummaryViewTests::placeholdersOfUnfinishedMeetings()
     f.detail.stop();
     QVERIFY2(f.qml.warnings().isEmpty(), qPrintable(f.qml.warnings().join(u'\n')));
 }
+
+// A summary far past anything written by hand (a broken service's hundreds of bullets of
+// thousands of characters): what shows is cut when read, a line says so, and a long list is
+// built a batch at a time, so the window has drawn the first rows before the rest exist.
+void SummaryViewTests::oversizedSummaryIsCutAndSaysSo()
+{
+    ViewFixture f;
+    QJsonObject summaries = f.window.service->state().value(u"summaries"_s).toObject();
+    QJsonObject summary = summaries.value(weekly).toObject();
+    const QString longText = u"Agreed to ship the importer behind a flag. "_s.repeated(70);
+    QJsonArray bullets;
+    for (int i = 0; i < 450; ++i)
+        bullets.append(QJsonObject{{u"text"_s, longText},
+                                   {u"metadata"_s, QJsonObject{{u"kind"_s, u"decision"_s}}}});
+    summary.insert(u"sections"_s, QJsonArray{QJsonObject{{u"heading"_s, u"Decisions"_s},
+                                                         {u"bullets"_s, bullets}}});
+    summaries.insert(weekly, summary);
+    f.window.service->state().insert(u"summaries"_s, summaries);
+    f.detail.setReview(f.reviewOf(weekly));
+    TestSupport::await(f.detail.load());
+    QVERIFY2(f.load(QSize(1400, 900), 900), qPrintable(f.qml.warnings().join(u'\n')));
+
+    QQuickItem *note = f.find(u"summaryShortenedNote"_s);
+    QVERIFY(note);
+    QVERIFY(note->isVisible());
+    QVERIFY(note->property("text").toString().contains(u"too long to show in full"_s));
+    QQuickItem *sections = f.find(u"summarySections"_s);
+    const qsizetype first = findAll(sections, u"bulletText"_s).size();
+    QVERIFY2(first > 0 && first < SummaryLimits::bullets, qPrintable(QString::number(first)));
+    QTRY_COMPARE(findAll(sections, u"bulletText"_s).size(), qsizetype(SummaryLimits::bullets));
+    const QString shown = findAll(sections, u"bulletText"_s).first()->property("text").toString();
+    QVERIFY(shown.contains(QChar(0x2026)));
+    QVERIFY(note->y() >
+            findAll(sections, u"bulletText"_s).last()->mapToItem(sections, QPointF()).y());
+    QVERIFY(f.grab(u"summary-shortened-wide.png"_s));
+    f.resize(QSize(980, 700), 560);
+    QVERIFY(f.grab(u"summary-shortened-narrow.png"_s));
+    QVERIFY2(f.qml.warnings().isEmpty(), qPrintable(f.qml.warnings().join(u'\n')));
+}

@@ -170,6 +170,7 @@ QCoro::Task<APIClient::Answer> APIClient::send(Request request, QNetworkAccessMa
 {
     for (int hop = 0;; ++hop) {
         Transfer transfer(session, request);
+        transfer.collectBody();
         if (!transfer.isFinished())
             co_await qCoro(&transfer, &Transfer::finished);
         if (transfer.isTooLarge())
@@ -199,7 +200,7 @@ QCoro::Task<APIClient::Answer> APIClient::send(Request request, QNetworkAccessMa
         answer.isHttp = status.isValid();
         answer.status = status.toInt();
         answer.contentType = transfer.contentType();
-        answer.body = transfer.reply()->readAll();
+        answer.body = transfer.body();
         noteSessionRejection(request, answer);
         co_return answer;
     }

@@ -91,6 +91,8 @@ public:
         // The most of the body held unread at once; past it the transfer stops as
         // "response_too_large". 0 for a body that is taken as it arrives (a file download).
         qint64 maxBodyBytes = ResponseLimits::answerBytes;
+        // How far the network thread may read ahead of whoever takes the body.
+        qint64 readAheadBytes = ResponseLimits::readAheadBytes;
     };
 
     // One HTTP answer read whole.

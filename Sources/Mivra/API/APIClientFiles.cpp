@@ -32,8 +32,10 @@ QCoro::Task<void> APIClient::downloadFile(QString uploadUriId, QString fileId, Q
 {
     Request request = makeRequest(Path::of({u"download"_s, uploadUriId, u"file"_s, fileId}), "GET",
                                   {{u"token"_s, token}});
-    // Each piece goes to the file as it arrives, so no more than one piece is held.
+    // Each piece goes to the file as it arrives, and the network thread reads only a little ahead
+    // of the writes, so no more than that is held.
     request.maxBodyBytes = 0;
+    request.readAheadBytes = ResponseLimits::downloadReadAheadBytes;
     // The file is written beside the destination and renamed over it only when complete, so a
     // failed download never costs the user the file that was there.
     QSaveFile file(destination);

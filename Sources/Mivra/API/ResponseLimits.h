@@ -14,6 +14,11 @@ inline constexpr qint64 answerBytes = qint64(64) << 20;
 inline constexpr qint64 streamLineBytes = qint64(4) << 20;
 // What an event stream may hold that its reader has not taken yet.
 inline constexpr qint64 streamBacklogBytes = qint64(16) << 20;
+// How far Qt's network thread may read ahead of whoever takes the body (an answer read whole is
+// taken as it arrives too): it reads a body that never pauses in one loop, and is stopped here,
+// so a limit is seen passed before much more has come, whatever the sender's pace.
+inline constexpr qint64 readAheadBytes = qint64(1) << 20;
+inline constexpr qint64 downloadReadAheadBytes = qint64(4) << 20;
 
 inline APIError tooLarge(qint64 status)
 {

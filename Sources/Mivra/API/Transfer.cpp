@@ -23,10 +23,19 @@ Transfer::Transfer(QNetworkAccessManager *session, const APIClient::Request &req
                           QNetworkRequest::UserVerifiedRedirectPolicy);
     prepared.setAttribute(QNetworkRequest::CacheLoadControlAttribute,
                           QNetworkRequest::AlwaysNetwork);
+    // Over HTTP/2 Qt hands the service more room as soon as its network thread has the data,
+    // whether or not anyone read it, so nothing below could bound what a sender pushes at us.
+    prepared.setAttribute(QNetworkRequest::Http2AllowedAttribute, false);
     // Without a body no device is attached, so no content type is made up for it.
     m_reply = request.body.isEmpty()
                   ? session->sendCustomRequest(prepared, request.method)
                   : session->sendCustomRequest(prepared, request.method, request.body);
+
+    // The network thread reads a body that arrives without a pause in one loop and hands it on
+    // only when the sender pauses; a read buffer stops that loop once this much waits unread, so
+    // the window's thread sees a limit passed before much more has come, however busy it is.
+    m_readAhead = request.readAheadBytes;
+    limitReadAhead(2);
 
     m_idle.setSingleShot(true);
     m_idle.setInterval(request.timeoutMs);
@@ -68,6 +77,10 @@ Transfer::Transfer(QNetworkAccessManager *session, const APIClient::Request &req
     });
     connect(m_reply, &QNetworkReply::readyRead, this, [this] {
         progress();
+        if (m_collecting) {
+            collect();
+            return;
+        }
         // Checked as the bytes arrive, so an endless body is stopped here, not read to its end.
         if (m_maxBodyBytes > 0 && m_reply->bytesAvailable() > m_maxBodyBytes) {
             stopTooLarge();
@@ -93,6 +106,39 @@ Transfer::~Transfer()
     }
 }
 
+void Transfer::collectBody()
+{
+    m_collecting = true;
+    collect();
+}
+
+void Transfer::collect()
+{
+    // Taken out of the reply as it arrives, so the network thread, which waits once its read
+    // buffer is full, goes on; the limit is checked on what was taken.
+    if (!m_reply || m_tooLarge)
+        return;
+    m_body += m_reply->readAll();
+    if (m_maxBodyBytes > 0 && m_body.size() > m_maxBodyBytes) {
+        m_body = QByteArray();
+        stopTooLarge();
+    }
+}
+
+void Transfer::limitReadAhead(int turns)
+{
+    // Qt hands the size to its network thread only once the request was started there: at once
+    // for a request without a body, a turn of the event loop later for one with a body, and two
+    // turns after a redirect was allowed. Set before that, it never reaches it; so it is set now
+    // and again after each of the next turns.
+    if (m_readAhead <= 0 || !m_reply)
+        return;
+    m_reply->setReadBufferSize(m_readAhead);
+    if (turns > 0)
+        QMetaObject::invokeMethod(
+            this, [this, turns] { limitReadAhead(turns - 1); }, Qt::QueuedConnection);
+}
+
 void Transfer::progress()
 {
     m_sinceProgress.restart();
@@ -110,6 +156,7 @@ void Transfer::onRedirected(const QUrl &url)
     const QUrl target = m_reply->url().resolved(url);
     if (sameOrigin(target, m_origin)) {
         emit m_reply->redirectAllowed();
+        limitReadAhead(2); // the next hop is another request on the network thread
         return;
     }
     // Another origin: stop here. The caller may follow it itself without the token.
@@ -121,6 +168,8 @@ void Transfer::onFinished()
 {
     if (m_finished)
         return;
+    if (m_collecting)
+        collect();
     m_finished = true;
     m_idle.stop();
     m_lifetime.stop();

@@ -36,6 +36,10 @@ public:
     // transportError(), which then reports the stop as a cancellation.
     bool isTooLarge() const { return m_tooLarge; }
     void stopTooLarge();
+    // For an answer read whole: from now on the body is taken out of the reply as it arrives
+    // (no `readyRead()` then) and held here, at most `maxBodyBytes` of it.
+    void collectBody();
+    const QByteArray &body() const { return m_body; }
     int status() const;
     QByteArray contentType() const;
 
@@ -50,6 +54,8 @@ Q_SIGNALS:
     void headOrFinished(); // once, at whichever comes first, for callers that wait on the head
 
 private:
+    void collect();
+    void limitReadAhead(int turns);
     void progress();
     void onRedirected(const QUrl &url);
     void onFinished();
@@ -65,5 +71,8 @@ private:
     bool m_hasHead = false;
     bool m_headOrFinished = false;
     bool m_tooLarge = false;
+    bool m_collecting = false;
+    QByteArray m_body;
     qint64 m_maxBodyBytes = 0;
+    qint64 m_readAhead = 0; // how much the network thread may hold unread; 0: no bound
 };

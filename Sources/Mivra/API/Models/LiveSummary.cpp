@@ -1,5 +1,6 @@
 #include "API/Models/LiveSummary.h"
 
+#include "API/Models/Ask.h"
 #include "API/Models/JsonDecode.h"
 #include "API/Models/ModelHash.h"
 
@@ -157,6 +158,63 @@ void LiveSummaryTopic::write(JsonWriter &w) const
     w.endObject();
 }
 
+namespace {
+
+// A line past the limit keeps its first characters and ends with "…".
+bool shortenLine(QString &text)
+{
+    if (text.size() <= SummaryLimits::lineCharacters)
+        return false; // fewer code units than the limit: fewer characters too
+    const QString head = ModelText::firstCharacters(text, SummaryLimits::lineCharacters);
+    if (head.size() == text.size())
+        return false;
+    text = ModelText::firstCharacters(head, SummaryLimits::lineCharacters - 1) + QChar(0x2026);
+    return true;
+}
+
+bool shortenLine(std::optional<QString> &text)
+{
+    return text && shortenLine(*text);
+}
+
+bool shorten(LiveSummaryContent &c)
+{
+    bool cut = false;
+    if (c.overview) {
+        if (c.overview->size() > SummaryLimits::overviewLines) {
+            c.overview->resize(SummaryLimits::overviewLines);
+            cut = true;
+        }
+        for (QString &line : *c.overview)
+            cut |= shortenLine(line);
+    }
+    if (!c.sections)
+        return cut;
+    if (c.sections->size() > SummaryLimits::sections) {
+        c.sections->resize(SummaryLimits::sections);
+        cut = true;
+    }
+    qsizetype left = SummaryLimits::bullets;
+    for (LiveSummarySection &section : *c.sections) {
+        cut |= shortenLine(section.heading);
+        if (!section.bullets)
+            continue;
+        if (section.bullets->size() > left) {
+            section.bullets->resize(left);
+            cut = true;
+        }
+        left -= section.bullets->size();
+        for (LiveSummaryBullet &bullet : *section.bullets) {
+            cut |= shortenLine(bullet.text);
+            if (bullet.actionItem)
+                cut |= shortenLine(bullet.actionItem->text);
+        }
+    }
+    return cut;
+}
+
+} // namespace
+
 LiveSummaryContent LiveSummaryContent::fromJson(const QJsonValue &value)
 {
     const QJsonObject o = Json::object(value, "LiveSummaryContent");
@@ -166,6 +224,7 @@ LiveSummaryContent LiveSummaryContent::fromJson(const QJsonValue &value)
     c.sections = Json::optionalList(o, "sections"_L1, &LiveSummarySection::fromJson);
     c.questions = Json::optionalList(o, "questions"_L1, &LiveSummaryQuestion::fromJson);
     c.topics = Json::optionalList(o, "topics"_L1, &LiveSummaryTopic::fromJson);
+    c.shortened = shorten(c);
     return c;
 }
 

@@ -87,13 +87,26 @@ struct LiveSummaryTopic {
     friend bool operator==(const LiveSummaryTopic &, const LiveSummaryTopic &) = default;
 };
 
+// How much of a summary is kept when it is read. A summary is notes to read, a few hundred
+// lines at most; one past these (a broken or hostile service's megabytes of bullets) is cut
+// here, so no view has to lay it all out, and says so (`shortened`).
+namespace SummaryLimits {
+inline constexpr int lineCharacters = 1000; // a bullet's or an overview line's text
+inline constexpr int bullets = 400;         // over all sections together
+inline constexpr int sections = 100;
+inline constexpr int overviewLines = 40;
+} // namespace SummaryLimits
+
 struct LiveSummaryContent {
     std::optional<QString> title;
     std::optional<QStringList> overview;
     std::optional<QList<LiveSummarySection>> sections;
     std::optional<QList<LiveSummaryQuestion>> questions;
     std::optional<QList<LiveSummaryTopic>> topics;
+    // Read from a larger answer and cut to the limits above; not part of the record's JSON.
+    bool shortened = false;
 
+    // Reads the record and cuts it to the limits above.
     static LiveSummaryContent fromJson(const QJsonValue &value);
     void write(JsonWriter &w) const;
     // Absent fields are left out; present empty lists are written.

@@ -127,6 +127,11 @@ QStringList MeetingSummaryModel::overview() const
     return m_detail ? m_detail->overview() : QStringList();
 }
 
+bool MeetingSummaryModel::shortened() const
+{
+    return m_detail && m_detail->summary() && m_detail->summary()->shortened;
+}
+
 QVariant MeetingSummaryModel::durationHint() const
 {
     if (!m_playback || !(m_playback->duration() > 0) || !std::isfinite(m_playback->duration()))

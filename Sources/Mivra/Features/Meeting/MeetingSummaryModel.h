@@ -51,6 +51,8 @@ class MeetingSummaryModel : public QObject {
     Q_PROPERTY(QStringList overview READ overview NOTIFY summaryChanged)
     // The sections as the summary views read them: {heading, timeRange, bullets}.
     Q_PROPERTY(QVariantList sections READ sections NOTIFY summaryChanged)
+    // The service's summary was longer than is kept, and what shows is cut short.
+    Q_PROPERTY(bool shortened READ shortened NOTIFY summaryChanged)
     Q_PROPERTY(MeetingActionRows *actionRows READ actionRows CONSTANT)
     // The recording's length in seconds while known, else null.
     Q_PROPERTY(QVariant durationHint READ durationHint NOTIFY durationHintChanged)
@@ -81,6 +83,7 @@ public:
     QVariant recordingsReview() const;
     QStringList overview() const;
     QVariantList sections() const { return m_sections; }
+    bool shortened() const;
     MeetingActionRows *actionRows() const { return m_rows; }
     QVariant durationHint() const;
 

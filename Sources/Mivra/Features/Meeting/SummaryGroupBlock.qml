@@ -9,6 +9,20 @@ Column {
     // {kind, bullets, several, seekable, toggleable, openable, durationHint}
     property var group: ({})
 
+    // A long list is built a batch at a time over the next frames, so the window answers while
+    // the rest is laid out; a row not built yet takes no room.
+    property int builtRows: root.batchRows
+    readonly property int batchRows: 30
+    readonly property var rows: (root.group.bullets || []).map(bullet => ({
+                bullet: bullet,
+                kind: root.group.kind,
+                several: root.group.several === true,
+                seekable: root.group.seekable === true,
+                toggleable: root.group.toggleable === true,
+                openable: root.group.openable === true,
+                durationHint: root.group.durationHint
+            }))
+
     signal seekRequested(var seconds)
     signal toggleActionRequested(var item)
     signal openActionRequested(var item)
@@ -26,31 +40,41 @@ Column {
         font.letterSpacing: 0.6
     }
 
+    Timer {
+        interval: 16
+        repeat: true
+        running: root.builtRows < root.rows.length
+        onTriggered: root.builtRows += root.batchRows
+    }
+
     Column {
         width: root.width
         spacing: 14
 
         Repeater {
-            model: (root.group.bullets || []).map(bullet => ({
-                        bullet: bullet,
-                        kind: root.group.kind,
-                        several: root.group.several === true,
-                        seekable: root.group.seekable === true,
-                        toggleable: root.group.toggleable === true,
-                        openable: root.group.openable === true,
-                        durationHint: root.group.durationHint
-                    }))
-            onItemAdded: (index, item) => {
-                item.seekRequested.connect(root.seekRequested);
-                item.toggleActionRequested.connect(root.toggleActionRequested);
-                item.openActionRequested.connect(root.openActionRequested);
-            }
+            model: root.rows
 
-            delegate: SummaryBulletRow {
+            // Each row holds its bullet only once built.
+            delegate: Item {
+                id: rowHolder
                 required property var modelData
+                required property int index
+                readonly property bool built: rowHolder.index < root.builtRows
 
                 width: parent ? parent.width : 0
-                row: modelData
+                height: childrenRect.height
+                visible: rowHolder.built
+
+                Repeater {
+                    model: rowHolder.built ? 1 : 0
+                    delegate: SummaryBulletRow {
+                        width: rowHolder.width
+                        row: rowHolder.modelData
+                        onSeekRequested: seconds => root.seekRequested(seconds)
+                        onToggleActionRequested: item => root.toggleActionRequested(item)
+                        onOpenActionRequested: item => root.openActionRequested(item)
+                    }
+                }
             }
         }
     }

@@ -1,5 +1,6 @@
 pragma ComponentBehavior: Bound
 import QtQuick
+import Mivra.Kit
 import Mivra.Meeting
 
 // The meeting page's summary tab: in a fixed order, the speaker suggestions banner, the workspace
@@ -110,6 +111,17 @@ Column {
                 onToggleActionRequested: item => root.summary.toggleBullet(item.id || "", item.status || "")
                 onOpenActionRequested: item => root.summary.openActionItem(item.id || "")
             }
+        }
+
+        Text {
+            objectName: "summaryShortenedNote"
+            width: root.width
+            visible: root.summary.shortened
+            textFormat: Text.PlainText
+            wrapMode: Text.Wrap
+            text: "This summary is too long to show in full: some of its notes are cut short or left out."
+            color: MvPalette.gray500
+            font.pixelSize: 13
         }
     }
 

@@ -1,0 +1,161 @@
+#pragma once
+
+// A hostile service on a thread of its own: every request gets one answer with a chunked body
+// that never pauses, written as fast as loopback takes it, until `limit` bytes went out or the
+// client hung up. Unlike a flood from the local service it needs nothing from the client's
+// threads to keep going, so a client that is slow to look at what arrived is not protected by
+// the sender slowing down with it. `sent()` counts the body bytes the kernel accepted. With
+// `redirectFirst` the first request is sent on to the same address's "/flood" first.
+
+#include <QByteArray>
+#include <QUrl>
+#include <arpa/inet.h>
+#include <atomic>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <thread>
+#include <unistd.h>
+#include <utility>
+#include <vector>
+
+class FloodServer {
+public:
+    FloodServer(int status, QByteArray contentType, QByteArray head, QByteArray chunk, qint64 limit,
+                bool redirectFirst = false)
+        : m_limit(limit), m_redirect(redirectFirst)
+    {
+        m_answerHead = "HTTP/1.1 " + QByteArray::number(status) +
+                       " Flood\r\nContent-Type: " + contentType +
+                       "\r\nTransfer-Encoding: chunked\r\n\r\n";
+        if (!head.isEmpty())
+            m_first = QByteArray::number(head.size(), 16) + "\r\n" + head + "\r\n";
+        m_chunk = QByteArray::number(chunk.size(), 16) + "\r\n" + chunk + "\r\n";
+        m_chunkBody = chunk.size();
+
+        m_listen = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        ::bind(m_listen, reinterpret_cast<sockaddr *>(&address), sizeof address);
+        ::listen(m_listen, 8);
+        socklen_t length = sizeof address;
+        ::getsockname(m_listen, reinterpret_cast<sockaddr *>(&address), &length);
+        m_port = ntohs(address.sin_port);
+        m_thread = std::thread([this] { run(); });
+    }
+
+    ~FloodServer()
+    {
+        m_stop = true;
+        const int client = m_client.exchange(-1);
+        if (client >= 0)
+            ::shutdown(client, SHUT_RDWR); // a send blocked on a client that stopped reading
+        m_thread.join();
+        ::close(m_listen);
+    }
+
+    QUrl baseUrl() const { return QUrl(QStringLiteral("http://127.0.0.1:%1").arg(m_port)); }
+    qint64 sent() const { return m_sent; }
+    // The client has hung up (or the flood reached its end) after at least one request.
+    bool isDone() const { return m_done; }
+
+private:
+    void run()
+    {
+        while (!m_stop) {
+            pollfd waiting{m_listen, POLLIN, 0};
+            if (::poll(&waiting, 1, 50) <= 0)
+                continue;
+            const int client = ::accept4(m_listen, nullptr, nullptr, SOCK_CLOEXEC);
+            if (client < 0)
+                continue;
+            m_client = client;
+            const bool redirecting = m_redirect;
+            serve(client);
+            m_client = -1; // the destructor may have shut it down meanwhile; still ours to close
+            ::close(client);
+            if (!redirecting)
+                m_done = true;
+        }
+    }
+
+    void serve(int client)
+    {
+        // The request head (and whatever of its body came with it) is read and not looked at.
+        QByteArray request;
+        char buffer[4096];
+        while (!request.contains("\r\n\r\n") && !m_stop) {
+            const ssize_t got = ::recv(client, buffer, sizeof buffer, 0);
+            if (got <= 0)
+                return;
+            request.append(buffer, got);
+        }
+        if (std::exchange(m_redirect, false)) {
+            sendAll(client, "HTTP/1.1 302 Found\r\nLocation: /flood\r\nContent-Length: 0\r\n"
+                            "Connection: close\r\n\r\n");
+            return;
+        }
+        if (!sendAll(client, m_answerHead) || !sendAll(client, m_first))
+            return;
+        while (!m_stop && m_sent < m_limit) {
+            if (!sendAll(client, m_chunk))
+                return;
+            m_sent += m_chunkBody;
+        }
+        sendAll(client, "0\r\n\r\n");
+    }
+
+    bool sendAll(int client, const QByteArray &bytes)
+    {
+        for (qsizetype at = 0; at < bytes.size();) {
+            const ssize_t put =
+                ::send(client, bytes.constData() + at, size_t(bytes.size() - at), MSG_NOSIGNAL);
+            if (put <= 0)
+                return false;
+            at += put;
+        }
+        return true;
+    }
+
+    QByteArray m_answerHead;
+    QByteArray m_first;
+    QByteArray m_chunk;
+    qint64 m_chunkBody = 0;
+    qint64 m_limit = 0;
+    bool m_redirect = false; // touched by the server's thread only, once it runs
+    int m_listen = -1;
+    int m_port = 0;
+    std::atomic<int> m_client{-1};
+    std::atomic<qint64> m_sent{0};
+    std::atomic<bool> m_stop{false};
+    std::atomic<bool> m_done{false};
+    std::thread m_thread;
+};
+
+// Keeps the machine's cores busy while it lives, so the client's network and window threads get
+// only their share of the processor, as on a loaded machine.
+class BusyThreads {
+public:
+    explicit BusyThreads(int count)
+    {
+        for (int i = 0; i < count; ++i)
+            m_threads.emplace_back([this] {
+                unsigned long spin = 0;
+                while (!m_stop.load(std::memory_order_relaxed))
+                    spin = spin * 31 + 7;
+                m_sink = spin;
+            });
+    }
+    ~BusyThreads()
+    {
+        m_stop = true;
+        for (std::thread &thread : m_threads)
+            thread.join();
+    }
+
+private:
+    std::atomic<bool> m_stop{false};
+    std::atomic<unsigned long> m_sink{0};
+    std::vector<std::thread> m_threads;
+};
