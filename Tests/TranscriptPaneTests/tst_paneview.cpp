@@ -330,6 +330,17 @@ void TranscriptPaneViewTests::editingStaysQuiet()
     settle();
     QCOMPARE(editorList->property("count").toInt(), model->groupCount());
 
+    // A block's speaker moved to another speaker through the picker, twice.
+    for (int i = 0; i < 2; ++i) {
+        QmlHarness::click(QmlHarness::find(editorList, u"speakerChip"_s));
+        settle();
+        QQuickItem *choice = QmlHarness::find(root, u"predefinedSpeakerButton"_s);
+        QVERIFY(choice);
+        QmlHarness::click(choice);
+        QTRY_VERIFY(!f.detail.transcriptDocument()->assigningSpeaker());
+        settle(300);
+    }
+
     QmlHarness::click(QmlHarness::find(root, u"editButton"_s));
     settle();
     QVERIFY(!QmlHarness::find(root, u"segmentEditor"_s));

@@ -74,9 +74,11 @@ Item {
             document: root.document
             editFocus: editFocus
             visibleBlocks: root.results
-            speakerEmail: root.emailOf(block.speakerCode)
-            selectOpen: root.selectOpenBlockId === block.blockId
-            readOnly: !root.detail.canEdit
+            // A block being taken down (a rebuilt list, the page closing) may still see a change
+            // after the editor's scope is gone: it then reads nothing from it.
+            speakerEmail: root ? root.emailOf(block.speakerCode) : ""
+            selectOpen: root ? root.selectOpenBlockId === block.blockId : false
+            readOnly: !(root && root.detail && root.detail.canEdit)
             onChipClicked: chip => root.speakerSelectRequested(block.blockId, chip)
             onSeekRequested: seconds => root.seekRequested(seconds)
         }
