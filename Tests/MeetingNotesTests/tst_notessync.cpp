@@ -4,6 +4,7 @@
 #include "NotesFixture.h"
 
 #include "Await.h"
+#include "MeetingNotes/NotesSaveKeeper.h"
 #include "MeetingNotes/PrepMentionSource.h"
 #include "MivraAssistant/AssistantStatusReport.h"
 
@@ -488,6 +489,61 @@ private Q_SLOTS:
     }
 
     // Before the document is loaded the live loop asks nothing.
+    // A document handed to the keeper with its save failing: retried until the service takes it
+    // or, past the keeper's limit, kept (no more requests) until the same notes load again,
+    // which take its lines over and save them.
+    void keeperSavesWhatTheOwnerLeft_data()
+    {
+        QTest::addColumn<bool>("backInTime");
+        QTest::newRow("service back within the limit") << true;
+        QTest::newRow("service back after the limit") << false;
+    }
+    void keeperSavesWhatTheOwnerLeft()
+    {
+        QFETCH(bool, backInTime);
+        NotesSaveKeeper keeper;
+        keeper.setLimit(std::chrono::milliseconds(backInTime ? 20000 : 400));
+        PrepNotesModel *notes = ana.notes.get();
+        notes->setKeeper(&keeper);
+        await(notes->load(meeting));
+        const QString text = u"Typed offline\nSecond line"_s;
+        service->goAway();
+        notes->setText(text);
+        notes->requestSave();
+        keeper.keep(notes);
+        QVERIFY(notes->parent() == &keeper);
+        QPointer<PrepNotesModel> kept(ana.notes.release());
+        QTRY_COMPARE(kept->saveStatus(), PrepNotesModel::SaveStatus::error);
+
+        if (backInTime) {
+            QVERIFY(service->comeBack());
+            QTRY_COMPARE_WITH_TIMEOUT(keeper.count(), 0, 5000);
+            QTRY_VERIFY(kept.isNull());
+            QCOMPARE(serviceText(ben), text);
+            return;
+        }
+        QTRY_COMPARE(keeper.keptUnsavedCount(), 1);
+        QVERIFY(service->comeBack());
+        QTest::qWait(500); // several retry periods: none is sent any more
+        QCOMPARE(count("PATCH", u"/notes"_s), 0);
+        QVERIFY(kept);
+
+        // Another account's notes of the meeting do not take Ana's lines.
+        std::unique_ptr<PrepNotesModel> bens = ben.makeNotes();
+        bens->setKeeper(&keeper);
+        await(bens->load(meeting));
+        QVERIFY(!bens->text().contains(u"Typed offline"_s));
+        QCOMPARE(keeper.count(), 1);
+
+        std::unique_ptr<PrepNotesModel> again = ana.makeNotes();
+        again->setKeeper(&keeper);
+        await(again->load(meeting));
+        QCOMPARE(again->text(), text);
+        QCOMPARE(keeper.count(), 0);
+        QTRY_COMPARE(again->saveStatus(), PrepNotesModel::SaveStatus::saved);
+        QCOMPARE(serviceText(ben), text);
+    }
+
     void noRequestsBeforeLoad()
     {
         ana.notes->startLiveUpdates(meeting);

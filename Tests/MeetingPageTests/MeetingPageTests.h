@@ -61,6 +61,9 @@ private Q_SLOTS:
     void copySummary();
     void leavingWhileRequestsRunIsSafe();
     void downloadChecksAfterTheSaveDialog();
+    void notesTypedJustBeforeLeavingAreSaved_data();
+    void notesTypedJustBeforeLeavingAreSaved();
+    void mentionCandidatesLoadWithTheNotesTab();
 };
 
 class PageViewTests : public QObject {

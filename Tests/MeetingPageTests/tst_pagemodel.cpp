@@ -1,9 +1,13 @@
 #include "MeetingPageTests.h"
 
+#include "../MeetingNotesTests/NotesFixture.h"
 #include "API/APIClient.h"
 #include "App/Navigator.h"
+#include "Await.h"
 #include "Features/MeetingPage/MeetingPageModel.h"
 #include "LocalServiceFixture.h"
+#include "MeetingNotes/NotesSaveKeeper.h"
+#include "MeetingNotes/NotesText.h"
 #include "RouteHelpers.h"
 
 #include <QClipboard>
@@ -305,4 +309,87 @@ void PageModelTests::downloadChecksAfterTheSaveDialog()
     QVERIFY(QFile::exists(destination));
     // The saved file is shown in the file manager.
     QCOMPARE(f.revealed, QStringList{destination});
+}
+
+namespace {
+
+// A page signed in as Ana (its notes open only with a session), on the demo meeting, whose
+// leftover notes go to `keeper`, which outlives it as the program's does.
+struct SignedInPage {
+    std::unique_ptr<LocalService::Server> server = TestSupport::startLocalService();
+    QTemporaryDir folder;
+    NotesClient ana;
+    NotesSaveKeeper keeper;
+    std::unique_ptr<MeetingPageModel> page = std::make_unique<MeetingPageModel>();
+
+    bool open()
+    {
+        if (!ana.signIn(server->baseUrl(), folder.path(), u"demo-token"_s))
+            return false;
+        page->setApi(ana.api.get());
+        page->setSession(ana.auth.get());
+        page->setTeamId(*ana.auth->activeTeamId());
+        page->setNotesKeeper(&keeper);
+        const QJsonObject record =
+            LocalService::find(*server, u"reviews"_s, u"uriId"_s, meeting).value_or(QJsonObject());
+        page->setMeeting(QVariant::fromValue(Review::fromJson(record)));
+        return true;
+    }
+    QString serviceNotes()
+    {
+        const NotesSnapshot snapshot =
+            TestSupport::await(ana.api->getNotes(*ana.auth->activeTeamId(), meeting));
+        return NotesText::render(snapshot.blocks);
+    }
+};
+
+} // namespace
+
+void PageModelTests::notesTypedJustBeforeLeavingAreSaved_data()
+{
+    QTest::addColumn<bool>("serviceAway");
+    QTest::newRow("service answers") << false;
+    // The save fails while the page goes; the keeper retries until the service is back.
+    QTest::newRow("service away at first") << true;
+}
+
+void PageModelTests::notesTypedJustBeforeLeavingAreSaved()
+{
+    QFETCH(bool, serviceAway);
+    SignedInPage f;
+    QVERIFY(f.open());
+    PrepNotesModel *notes = f.page->prep();
+    QTRY_VERIFY_WITH_TIMEOUT(notes->editable(), 10000);
+    const QString typed = u"Follow up with Dana on the renewal"_s;
+    if (serviceAway)
+        f.server->goAway();
+    // Typed, then the page leaves at once, well within the 0.6 s the editor waits to save.
+    notes->setEditableText(typed);
+    notes->requestSave();
+    f.page->leave();
+    f.page.reset();
+    QCOMPARE(f.keeper.count(), 1);
+    if (serviceAway) {
+        QTest::qWait(300);
+        QVERIFY(f.server->comeBack());
+    }
+    QTRY_COMPARE_WITH_TIMEOUT(f.keeper.count(), 0, 15000);
+    QCOMPARE(f.serviceNotes(), typed);
+}
+
+void PageModelTests::mentionCandidatesLoadWithTheNotesTab()
+{
+    SignedInPage f;
+    QVERIFY(f.open());
+    PrepMentionSource *mentions = f.page->mentions();
+    // Loaded when the notes show, not before.
+    QTest::qWait(200);
+    QVERIFY(!mentions->loadedTeamId());
+    f.page->setMainTab(u"prep"_s);
+    QTRY_VERIFY_WITH_TIMEOUT(!mentions->candidates().isEmpty(), 10000);
+    QStringList kinds;
+    for (const QVariant &candidate : mentions->candidates())
+        kinds << candidate.toMap().value(u"kind"_s).toString();
+    QVERIFY(kinds.contains(u"person"_s));
+    QVERIFY(kinds.contains(u"meeting"_s));
 }

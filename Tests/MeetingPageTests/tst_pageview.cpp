@@ -10,6 +10,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QJSValue>
 #include <QQmlContext>
 #include <QQmlExpression>
 #include <QQuickItem>
@@ -30,6 +31,15 @@ QString output(const QString &name)
 MeetingPageModel *pageModel(QQuickItem *page)
 {
     return qobject_cast<MeetingPageModel *>(page->property("pageModel").value<QObject *>());
+}
+
+// The length of a list property, whether QML holds it as a JavaScript array or a variant list.
+qsizetype listLength(QObject *object, const char *name)
+{
+    QVariant value = object ? object->property(name) : QVariant();
+    if (value.metaType() == QMetaType::fromType<QJSValue>())
+        value = value.value<QJSValue>().toVariant();
+    return value.toList().size();
 }
 
 bool shown(QObject *root, const QString &name)
@@ -268,6 +278,21 @@ void PageViewTests::assembledPage()
     QTRY_VERIFY(shown(page, u"notesToolbar"_s));
     QTest::qWait(200);
     QVERIFY(QmlHarness::grab(page->window(), output(name + u"-notes.png"_s)));
+    // "@" in the notes offers the workspace's people and meetings.
+    QTRY_VERIFY_WITH_TIMEOUT(
+        listLength(QmlHarness::find(page, u"notesTextView"_s), "mentionCandidates") > 0, 10000);
+    QmlHarness::click(QmlHarness::find(page, u"notesTextEdit"_s), QPointF(4, 4));
+    QTest::keyClick(page->window(), Qt::Key_End, Qt::ControlModifier);
+    QTest::keyClick(page->window(), ' ');
+    QTest::keyClick(page->window(), '@');
+    auto *mentionMenu = page->findChild<QObject *>(u"editorMenu"_s);
+    QVERIFY(mentionMenu);
+    QTRY_VERIFY(mentionMenu->property("opened").toBool());
+    QVERIFY(listLength(mentionMenu, "entries") > 0);
+    QTest::qWait(150);
+    QVERIFY(QmlHarness::grab(page->window(), output(name + u"-notes-mention.png"_s)));
+    QTest::keyClick(page->window(), Qt::Key_Escape);
+    QTRY_VERIFY(!mentionMenu->property("opened").toBool());
     model->setMainTab(u"summary"_s);
 
     // Narrow.

@@ -30,6 +30,7 @@ private Q_SLOTS:
     void jumpsFlashAndClear();
     void jumpToAHiddenBlockScrollsNowhere();
     void editToggle();
+    void refusedEditIsShownUntilRetriedOrDiscarded();
     void trackPopoverClosesOnChanges();
     void highlightsOfTheLongMeeting();
     void playbackMovesTheList();
@@ -42,4 +43,6 @@ private Q_SLOTS:
     void paneOverAMeeting();
     void longMeetingScrollsAndJumps();
     void wordsViewPaintsAndSeeks();
+    void editingStaysQuiet();
+    void refusedEditShowsRetryAndDiscard();
 };

@@ -10,6 +10,7 @@
 #include "WavFile.h"
 
 #include <QElapsedTimer>
+#include <QJsonObject>
 #include <QSignalSpy>
 #include <QTest>
 #include <functional>
@@ -292,4 +293,61 @@ void TranscriptPaneModelTests::unavailableTranscriptShowsTheModelsText()
     QVERIFY(!pane.editToggleShown());
     QVERIFY(!pane.noMatches());
     QCOMPARE(pane.groupCount(), 0);
+}
+
+// A transcript edit the service refuses is said so, with its reason, and waits: "Retry" sends it
+// again once the service takes it, "Discard" drops it and shows the service's transcript.
+void TranscriptPaneModelTests::refusedEditIsShownUntilRetriedOrDiscarded()
+{
+    PaneTest::Fixture f;
+    TranscriptPaneModel pane;
+    pane.setDetail(&f.detail);
+    f.open(u"weekly-product-sync-0224"_s);
+    TranscriptDocument *document = f.detail.transcriptDocument();
+    const QVariantList segments =
+        pane.blocks()->data(pane.blocks()->index(0), TranscriptBlocksModel::SegmentsRole).toList();
+    const QString segment = segments.first().toMap().value(u"id"_s).toString();
+    auto refuse = std::make_shared<bool>(true);
+    int sent = 0;
+    f.server->override("PATCH", u"/team/:teamId/reviews/:uriId/transcript/segments"_s,
+                       [refuse, &sent](const LocalService::Request &, LocalService::Reply &reply) {
+                           ++sent;
+                           if (*refuse)
+                               reply.error(409, u"locked"_s,
+                                           u"The transcript is being processed"_s);
+                           else
+                               reply.envelope(QJsonObject{{u"metadata"_s, QJsonObject()}});
+                       });
+    QVERIFY(!pane.saveFailed());
+
+    document->editText(segment, u"Edited once"_s);
+    QTRY_VERIFY(pane.saveFailed());
+    QCOMPARE(pane.saveFailureText(),
+             u"Couldn't save the transcript edit: The transcript is being processed"_s);
+    // Still shown, and still waiting: never taken as saved.
+    QCOMPARE(document->unsavedEditCount(), 1);
+    QTRY_VERIFY(!document->saving());
+    QVERIFY(pane.blocks()
+                ->data(pane.blocks()->index(0), TranscriptBlocksModel::TextRole)
+                .toString()
+                .contains(u"Edited once"_s));
+
+    *refuse = false;
+    pane.retrySave();
+    QTRY_COMPARE(document->unsavedEditCount(), 0);
+    QVERIFY(!pane.saveFailed());
+    QCOMPARE(sent, 2);
+
+    *refuse = true;
+    document->editText(segment, u"Edited twice"_s);
+    QTRY_VERIFY(pane.saveFailed());
+    QTRY_VERIFY(!document->saving());
+    pane.discardEdits();
+    QVERIFY(!pane.saveFailed());
+    QCOMPARE(document->unsavedEditCount(), 0);
+    QTRY_VERIFY(!pane.blocks()
+                     ->data(pane.blocks()->index(0), TranscriptBlocksModel::TextRole)
+                     .toString()
+                     .contains(u"Edited twice"_s));
+    QCOMPARE(sent, 3);
 }

@@ -279,3 +279,109 @@ void TranscriptPaneViewTests::wordsViewPaintsAndSeeks()
              group.wordTokens[1].start().value_or(-1));
     QVERIFY2(qml.warnings().isEmpty(), qPrintable(qml.warnings().join(u'\n')));
 }
+
+// Editing as a user does (typing, Return to split, Backspace to merge, leaving the block, a search
+// while editing) prints no warning of any kind; the search keeps its blocks in the editor too, and
+// "No matching phrases found." stands alone over an empty editor.
+void TranscriptPaneViewTests::editingStaysQuiet()
+{
+    PaneTest::Fixture f;
+    QmlHarness qml;
+    QQuickItem *root = loadScene(qml, f);
+    QVERIFY2(root, qPrintable(qml.warnings().join(u'\n')));
+    f.open(u"weekly-product-sync-0224"_s);
+    QQuickItem *pane = QmlHarness::find(root, u"pane"_s);
+    auto *model = pane->property("paneModel").value<TranscriptPaneModel *>();
+    settle();
+    QmlHarness::click(QmlHarness::find(root, u"editButton"_s));
+    settle();
+    QQuickItem *editorList = QmlHarness::find(root, u"segmentEditorList"_s);
+    QVERIFY(editorList);
+    QCOMPARE(editorList->property("count").toInt(), model->groupCount());
+
+    QQuickItem *text = QmlHarness::find(editorList, u"segmentText"_s);
+    QVERIFY(text);
+    QmlHarness::click(text, QPointF(4, 4));
+    settle();
+    QVERIFY(text->hasActiveFocus());
+    QTest::keyClick(root->window(), Qt::Key_End, Qt::ControlModifier);
+    for (const char c : QByteArrayLiteral(" indeed"))
+        QTest::keyClick(root->window(), c);
+    QTest::keyClick(root->window(), Qt::Key_Home, Qt::ControlModifier);
+    QTest::keyClick(root->window(), Qt::Key_Right);
+    QTest::keyClick(root->window(), Qt::Key_Right);
+    QTest::keyClick(root->window(), Qt::Key_Return);
+    settle(400);
+    QTest::keyClick(root->window(), Qt::Key_Backspace);
+    settle(400);
+    QTRY_COMPARE(f.detail.transcriptDocument()->unsavedEditCount(), 0);
+
+    // A search while editing: the editor shows the blocks it keeps.
+    model->setQuery(u"@Ana"_s);
+    settle();
+    QVERIFY(model->results()->count() < model->groupCount());
+    QCOMPARE(editorList->property("count").toInt(), model->results()->count());
+    QVERIFY(QmlHarness::grab(root->window(), output(u"transcript-pane-editing-search.png"_s)));
+    model->setQuery(u"zzqx nothing like it"_s);
+    settle();
+    QVERIFY(QmlHarness::find(root, u"transcriptNoMatches"_s)->isVisible());
+    QCOMPARE(editorList->property("count").toInt(), 0);
+    model->clearQuery();
+    settle();
+    QCOMPARE(editorList->property("count").toInt(), model->groupCount());
+
+    // A block's speaker moved to another speaker through the picker, twice.
+    for (int i = 0; i < 2; ++i) {
+        QmlHarness::click(QmlHarness::find(editorList, u"speakerChip"_s));
+        settle();
+        QQuickItem *choice = QmlHarness::find(root, u"predefinedSpeakerButton"_s);
+        QVERIFY(choice);
+        QmlHarness::click(choice);
+        QTRY_VERIFY(!f.detail.transcriptDocument()->assigningSpeaker());
+        settle(300);
+    }
+
+    QmlHarness::click(QmlHarness::find(root, u"editButton"_s));
+    settle();
+    QVERIFY(!QmlHarness::find(root, u"segmentEditor"_s));
+    QVERIFY2(qml.warnings().isEmpty(), qPrintable(qml.warnings().join(u'\n')));
+}
+
+// A refused edit shows under the header with "Retry" and "Discard", wide and narrow.
+void TranscriptPaneViewTests::refusedEditShowsRetryAndDiscard()
+{
+    PaneTest::Fixture f;
+    QmlHarness qml;
+    QQuickItem *root = loadScene(qml, f);
+    QVERIFY2(root, qPrintable(qml.warnings().join(u'\n')));
+    f.open(u"weekly-product-sync-0224"_s);
+    f.server->override("PATCH", u"/team/:teamId/reviews/:uriId/transcript/segments"_s,
+                       [](const LocalService::Request &, LocalService::Reply &reply) {
+                           reply.error(409, u"locked"_s, u"The transcript is being processed"_s);
+                       });
+    QQuickItem *pane = QmlHarness::find(root, u"pane"_s);
+    auto *model = pane->property("paneModel").value<TranscriptPaneModel *>();
+    settle();
+    QVERIFY(!QmlHarness::find(root, u"saveFailureBanner"_s)->isVisible());
+    QmlHarness::click(QmlHarness::find(root, u"editButton"_s));
+    settle();
+    const QVariantList segments =
+        model->blocks()
+            ->data(model->blocks()->index(0), TranscriptBlocksModel::SegmentsRole)
+            .toList();
+    f.detail.transcriptDocument()->editText(segments.first().toMap().value(u"id"_s).toString(),
+                                            u"A line the service refuses"_s);
+    QTRY_VERIFY(model->saveFailed());
+    QTRY_VERIFY(!model->savingTranscript());
+    settle();
+    QVERIFY(QmlHarness::find(root, u"saveFailureBanner"_s)->isVisible());
+    QVERIFY(QmlHarness::grab(root->window(), output(u"transcript-pane-save-failed-wide.png"_s)));
+    root->window()->resize(980, 700);
+    root->setProperty("paneWidth", 360);
+    settle();
+    QVERIFY(QmlHarness::grab(root->window(), output(u"transcript-pane-save-failed-narrow.png"_s)));
+    QmlHarness::click(QmlHarness::find(root, u"discardEditsButton"_s));
+    QTRY_VERIFY(!QmlHarness::find(root, u"saveFailureBanner"_s)->isVisible());
+    QCOMPARE(f.detail.transcriptDocument()->unsavedEditCount(), 0);
+    QVERIFY2(qml.warnings().isEmpty(), qPrintable(qml.warnings().join(u'\n')));
+}

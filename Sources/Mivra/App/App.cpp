@@ -5,6 +5,7 @@
 #include "Auth/AuthManager.h"
 #include "Connectivity/ConnectivityMonitor.h"
 #include "MeetingDetection/MeetingDetector.h"
+#include "MeetingNotes/NotesSaveKeeper.h"
 #include "Notifications/AppNotifier.h"
 #include "Notifications/BackgroundNotifier.h"
 #include "Preferences/Config.h"
@@ -75,6 +76,7 @@ App::App(UserDefaults &defaults, Services services, QObject *parent)
     m_snapshots = new LiveSnapshots(this);
     connect(m_snapshots, &LiveSnapshots::changed, this, &App::meetingInProgressChanged);
     m_callPrompt = new CallPrompt(this);
+    m_notesKeeper = new NotesSaveKeeper(this);
     m_meetingLinks = new MeetingLinks(
         m_api, m_auth,
         [this](const QUrl &link) {

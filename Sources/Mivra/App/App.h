@@ -30,6 +30,7 @@
 namespace MivraAccounts {
 class AccountStore;
 }
+class NotesSaveKeeper;
 class Shortcuts;
 class UserDefaults;
 
@@ -105,6 +106,8 @@ public:
     DeepLinks *links() const { return m_links; }
     WindowFocus *focus() const { return m_focus; }
     CallPrompt *callPrompt() const { return m_callPrompt; }
+    // Finishes the saves of notes whose page closed, and keeps what it could not save.
+    NotesSaveKeeper *notesKeeper() const { return m_notesKeeper; }
 
     // Never null: the program's recorder unless a stand-in was plugged in.
     Recorder *recorder() const;
@@ -145,6 +148,7 @@ private:
     WindowFocus *m_focus = nullptr;
     DeepLinks *m_links = nullptr;
     CallPrompt *m_callPrompt = nullptr;
+    NotesSaveKeeper *m_notesKeeper = nullptr;
     Shortcuts *m_shortcuts = nullptr;
     RecordingController *m_recording = nullptr;
     QPointer<Recorder> m_recorder;

@@ -82,6 +82,13 @@ std::optional<QString> PrepNotesModel::activeTeam() const
     return m_auth->activeTeamId();
 }
 
+QString PrepNotesModel::currentUserId() const
+{
+    if (!m_auth || !m_auth->user())
+        return {};
+    return m_auth->user()->id;
+}
+
 bool PrepNotesModel::stillCurrent(const Stamp &s) const
 {
     return s.generation == m_loadGeneration && s.reviewId == m_loadedReviewId && s.scope == m_scope;
@@ -220,6 +227,7 @@ void PrepNotesModel::clearData()
     setBlocks({});
     m_cursor.reset();
     m_needsResync = false;
+    m_loadedUserId.clear();
     setText(QString());
     setSaveStatus(SaveStatus::idle);
     setLoaded(false, false);
@@ -240,6 +248,7 @@ QCoro::Task<void> PrepNotesModel::load(QString reviewUriId)
     if (m_loadedReviewId == reviewUriId)
         co_return;
     setLoadedReviewId(reviewUriId);
+    m_loadedUserId = currentUserId();
     setLoaded(false, false);
     setSaveStatus(SaveStatus::idle);
     m_needsResync = false;
@@ -255,6 +264,14 @@ QCoro::Task<void> PrepNotesModel::load(QString reviewUriId)
         setText(m_rendered);
         setLoaded(true, false);
         finishLoad(token, false);
+        // Lines an earlier document of these notes could not save (its page closed meanwhile)
+        // are merged onto the service's state and saved from here.
+        if (m_keeper) {
+            if (const std::optional<NotesSaveKeeper::Unsaved> unsaved = m_keeper->reclaim(*this)) {
+                setText(NotesTextMerge::merge(unsaved->base, unsaved->text, m_rendered));
+                scheduleSave(reviewUriId);
+            }
+        }
     } catch (...) {
         if (!self || !stillCurrent(s))
             co_return;
@@ -372,6 +389,12 @@ void PrepNotesModel::scheduleSave(const QString &reviewUriId)
     m_saveTimer.start(m_timings.saveDelayMs);
 }
 
+void PrepNotesModel::stopSaving()
+{
+    m_saveTimer.stop();
+    m_retryTimer.stop();
+}
+
 void PrepNotesModel::scheduleRetry(const QString &reviewUriId)
 {
     m_retryReviewId = reviewUriId;
@@ -400,6 +423,11 @@ QCoro::Task<bool> PrepNotesModel::performFlush(QString reviewUriId)
     QPointer<PrepNotesModel> self(this);
     const std::optional<QString> team = activeTeam();
     if (!team || m_loadedReviewId != reviewUriId || !m_loaded || m_loadFailed)
+        co_return false;
+    // The notes belong to the workspace and the account they were loaded for: after a switch
+    // (a document kept past its page) they are not written with another workspace's path or
+    // another account's session.
+    if (*team != teamId() || currentUserId() != m_loadedUserId)
         co_return false;
     const Stamp s = stamp();
     QPointer<APIClient> api = m_api;

@@ -18,6 +18,7 @@
 
 #include "API/APIClient.h"
 #include "Auth/AuthManager.h"
+#include "MeetingNotes/NotesSaveKeeper.h"
 
 #include <QCoro/QCoroTask>
 #include <QPointer>
@@ -66,6 +67,8 @@ public:
     AuthManager *auth() const { return m_auth; }
     void setAuth(AuthManager *auth);
     void setTimings(const Timings &timings) { m_timings = timings; }
+    // Where lines another document of the same notes could not save wait; a load takes them over.
+    void setKeeper(NotesSaveKeeper *keeper) { m_keeper = keeper; }
 
     const QString &text() const { return m_text; }
     void setText(const QString &text);
@@ -90,6 +93,14 @@ public:
     QString loadedReviewIdText() const { return m_loadedReviewId.value_or(QString()); }
     // The text differs from the last server state.
     bool isDirty() const;
+    // The last server state as text.
+    const QString &serverText() const { return m_rendered; }
+    // The account the document was loaded for; its passes save only for that account.
+    const QString &loadedUserId() const { return m_loadedUserId; }
+    bool isFlushing() const { return m_flushing; }
+    bool isRetryPending() const { return m_retryTimer.isActive(); }
+    // Cancels the debounced save and the retry that are waiting; a pass under way goes on.
+    void stopSaving();
     bool isLive() const { return m_live; }
 
     // Loads the notes of the meeting in the current scope; nothing when they are loaded or
@@ -141,6 +152,7 @@ private:
     Stamp stamp() const { return {m_loadGeneration, m_loadedReviewId, m_scope}; }
     bool stillCurrent(const Stamp &s) const;
     std::optional<QString> activeTeam() const;
+    QString currentUserId() const;
 
     void setSaveStatus(SaveStatus status);
     void setLoaded(bool loaded, bool failed);
@@ -163,7 +175,9 @@ private:
 
     QPointer<APIClient> m_api;
     QPointer<AuthManager> m_auth;
+    QPointer<NotesSaveKeeper> m_keeper;
     Timings m_timings;
+    QString m_loadedUserId;
 
     QString m_text;
     SaveStatus m_saveStatus = SaveStatus::idle;

@@ -30,6 +30,19 @@ QVariant TranscriptSearchModel::data(const QModelIndex &index, int role) const
     return m_source->data(m_source->index(sourceRow), role);
 }
 
+int TranscriptSearchModel::rowOfBlock(const QString &blockId) const
+{
+    const int sourceRow = m_source ? m_source->rowOfBlock(blockId) : -1;
+    return sourceRow < 0 ? -1 : int(m_rows.indexOf(sourceRow));
+}
+
+QString TranscriptSearchModel::blockIdAt(int row) const
+{
+    if (!m_source || row < 0 || row >= m_rows.size())
+        return {};
+    return m_source->groups().value(m_rows.at(row)).id;
+}
+
 QHash<int, QByteArray> TranscriptSearchModel::roleNames() const
 {
     QHash<int, QByteArray> names = TranscriptBlocksModel().roleNames();

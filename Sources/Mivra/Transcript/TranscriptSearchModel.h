@@ -47,6 +47,10 @@ public:
     const std::optional<TranscriptSearch> &search() const { return m_search; }
     // The source rows shown, in order.
     const QList<int> &sourceRows() const { return m_rows; }
+    // The row of a block in this list, -1 when the search hides it; the block at a row, empty
+    // outside the list.
+    Q_INVOKABLE int rowOfBlock(const QString &blockId) const;
+    Q_INVOKABLE QString blockIdAt(int row) const;
     // Where the query's text matches the block at `row` of this list.
     QList<TextRange> highlights(int row) const;
 

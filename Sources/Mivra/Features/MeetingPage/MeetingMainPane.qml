@@ -119,6 +119,7 @@ Item {
                 width: column.width
                 detail: root.page.model
                 prep: root.page.prep
+                mentionCandidates: root.page.mentions.candidates
                 playback: root.page.playback
                 tab: root.page.mainTab
                 onTabRequested: tab => root.page.mainTab = tab

@@ -28,8 +28,8 @@ using namespace Qt::StringLiterals;
 
 MeetingPageModel::MeetingPageModel(QObject *parent)
     : QObject(parent), m_model(new MeetingDetailModel(this)), m_prep(new PrepNotesModel(this)),
-      m_playback(new MeetingPlaybackModel(this)), m_downloads(new MeetingDownloads(this)),
-      m_reprocessEnabled(Config::reprocessEnabled())
+      m_mentions(new PrepMentionSource(this)), m_playback(new MeetingPlaybackModel(this)),
+      m_downloads(new MeetingDownloads(this)), m_reprocessEnabled(Config::reprocessEnabled())
 {
     m_openUrl = [](const QUrl &url) { return QDesktopServices::openUrl(url); };
     m_reveal = &MeetingPageModel::revealInFileManager;
@@ -101,6 +101,7 @@ void MeetingPageModel::setApp(App *app)
         setApi(app->api());
         setSession(app->auth());
         setNavigator(app->navigator());
+        setNotesKeeper(app->notesKeeper());
         m_openUrl = [app = QPointer<App>(app)](const QUrl &url) {
             if (app)
                 app->openExternal(url);
@@ -161,7 +162,9 @@ void MeetingPageModel::setApi(APIClient *api)
 {
     m_api = api;
     m_model->setApi(api);
-    m_prep->setApi(api);
+    if (m_prep)
+        m_prep->setApi(api);
+    m_mentions->setApi(api);
     m_playback->setApi(api);
     m_downloads->setApi(api);
 }
@@ -170,7 +173,28 @@ void MeetingPageModel::setSession(AuthManager *session)
 {
     m_session = session;
     m_model->setSession(session);
-    m_prep->setAuth(session);
+    if (m_prep)
+        m_prep->setAuth(session);
+    m_mentions->setAuth(session);
+    // The "@" candidates are the active workspace's.
+    if (session)
+        connect(session, &AuthManager::activeTeamIdChanged, this,
+                &MeetingPageModel::loadMentionsIfShown, Qt::UniqueConnection);
+    loadMentionsIfShown();
+}
+
+void MeetingPageModel::loadMentionsIfShown()
+{
+    // Loaded once per workspace, when the notes are on screen.
+    if (m_session && m_mainTab == u"prep"_s && !m_review.id.isEmpty())
+        m_mentions->load();
+}
+
+void MeetingPageModel::setNotesKeeper(NotesSaveKeeper *keeper)
+{
+    m_notesKeeper = keeper;
+    if (m_prep)
+        m_prep->setKeeper(keeper);
 }
 
 void MeetingPageModel::setTeamId(const QString &teamId)
@@ -332,19 +356,29 @@ void MeetingPageModel::open(const Review &review)
     if (!m_appActive)
         m_model->setFinalAssetPollingPaused(true);
     m_model->load();
+    if (!m_prep)
+        return;
     m_prep->setScopeName(storedNotesScope());
     if (m_session)
         m_prep->open(review.uriId);
+    loadMentionsIfShown();
 }
 
 void MeetingPageModel::leave()
 {
     m_prepared.reset();
     m_model->stop();
-    m_prep->stopLiveUpdates();
     m_playback->unload();
     m_downloads->cancel();
-    m_prep->requestSave();
+    if (!m_prep)
+        return;
+    m_prep->stopLiveUpdates();
+    // What was typed in the last moments (or waits for a retry) must not die with the page: the
+    // keeper, which lives as long as the program, saves it.
+    if (m_notesKeeper)
+        m_notesKeeper->keep(m_prep);
+    else if (const std::optional<QString> id = m_prep->loadedReviewId(); id && m_prep->isDirty())
+        m_prep->flush(*id);
 }
 
 void MeetingPageModel::setMainTab(const QString &tab)
@@ -352,6 +386,7 @@ void MeetingPageModel::setMainTab(const QString &tab)
     if ((tab != u"summary"_s && tab != u"prep"_s) || tab == m_mainTab)
         return;
     m_mainTab = tab;
+    loadMentionsIfShown();
     Q_EMIT viewStateChanged();
 }
 

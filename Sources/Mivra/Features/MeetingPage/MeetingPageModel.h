@@ -14,6 +14,8 @@
 #include "Features/Playback/MeetingPlaybackModel.h"
 #include "MeetingDetail/MeetingDetailModel.h"
 #include "MeetingDownloads.h"
+#include "MeetingNotes/NotesSaveKeeper.h"
+#include "MeetingNotes/PrepMentionSource.h"
 #include "MeetingNotes/PrepNotesModel.h"
 #include "MivraMeetingSettings/DownloadExport.h"
 #include "MivraMeetingSettings/RecordingSelection.h"
@@ -40,7 +42,10 @@ class MeetingPageModel : public QObject {
     Q_PROPERTY(
         bool compactWindow READ compactWindow WRITE setCompactWindow NOTIFY dependenciesChanged)
     Q_PROPERTY(MeetingDetailModel *model READ model CONSTANT)
+    // The notes document; handed to the notes keeper when the page leaves.
     Q_PROPERTY(PrepNotesModel *prep READ prep CONSTANT)
+    // People and meetings the notes editor offers after "@" (loaded once the notes tab shows).
+    Q_PROPERTY(PrepMentionSource *mentions READ mentions CONSTANT)
     Q_PROPERTY(MeetingPlaybackModel *playback READ playback CONSTANT)
     Q_PROPERTY(MeetingDownloads *downloads READ downloads CONSTANT)
     // "summary" or "prep" (the notes).
@@ -134,6 +139,9 @@ public:
     void setNavigator(Navigator *navigator);
     // Where the stored preferences live (the program's standard defaults unless set).
     void setDefaults(UserDefaults *defaults);
+    // Where the notes go when the page leaves with a save waiting (the application's keeper
+    // unless set); without one the page saves them itself as it leaves.
+    void setNotesKeeper(NotesSaveKeeper *keeper);
     // How links leave the application (tests record them); only http and https reach it.
     using UrlOpener = std::function<bool(const QUrl &)>;
     void setUrlOpener(UrlOpener opener) { m_openUrl = std::move(opener); }
@@ -153,6 +161,7 @@ public:
 
     MeetingDetailModel *model() const { return m_model; }
     PrepNotesModel *prep() const { return m_prep; }
+    PrepMentionSource *mentions() const { return m_mentions; }
     MeetingPlaybackModel *playback() const { return m_playback; }
     MeetingDownloads *downloads() const { return m_downloads; }
 
@@ -160,7 +169,8 @@ public:
     // Shows `review`: the detail loads, the notes open. Called once per page.
     void open(const Review &review);
     // The page is taken off the window: polls and live updates stop, playback unloads, a
-    // running download is cancelled, the notes save what is left.
+    // running download is cancelled, and the notes go to the keeper, which saves what is left
+    // after the page is gone.
     Q_INVOKABLE void leave();
 
     QString mainTab() const { return m_mainTab; }
@@ -286,6 +296,7 @@ private:
     void selectionMayHaveChanged();
     UserDefaults &defaults() const;
     void applyPendingSearchSeek();
+    void loadMentionsIfShown();
 
     QPointer<APIClient> m_api;
     QPointer<AuthManager> m_session;
@@ -301,7 +312,10 @@ private:
     double m_areaWidth = 0;
     bool m_askDockOpen = false;
     MeetingDetailModel *m_model;
-    PrepNotesModel *m_prep;
+    // Null once the keeper that took it over has let it go.
+    QPointer<PrepNotesModel> m_prep;
+    PrepMentionSource *m_mentions;
+    QPointer<NotesSaveKeeper> m_notesKeeper;
     MeetingPlaybackModel *m_playback;
     MeetingDownloads *m_downloads;
     Review m_review;

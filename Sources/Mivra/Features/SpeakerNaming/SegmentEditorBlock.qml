@@ -20,6 +20,8 @@ Item {
     property string speakerEmail
     property TranscriptDocument document
     property TranscriptEditFocus editFocus
+    // The blocks shown around this one (the search's), for the keys that reach a neighbour.
+    property TranscriptSearchModel visibleBlocks: null
     property bool selectOpen: false
     property bool readOnly: false
     readonly property alias editor: edit
@@ -157,6 +159,7 @@ Item {
         document: root.document
         focus: root.editFocus
         blockId: root.blockId
+        visibleBlocks: root.visibleBlocks
         slices: root.segments
         version: root.document ? root.document.transcriptVersion : 0
     }

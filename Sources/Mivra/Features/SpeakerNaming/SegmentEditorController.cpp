@@ -73,6 +73,14 @@ void SegmentEditorController::setFocus(TranscriptEditFocus *focus)
     registerHere();
 }
 
+void SegmentEditorController::setVisibleBlocks(TranscriptSearchModel *blocks)
+{
+    if (m_visibleBlocks == blocks)
+        return;
+    m_visibleBlocks = blocks;
+    Q_EMIT visibleBlocksChanged();
+}
+
 void SegmentEditorController::setBlockId(const QString &id)
 {
     if (m_blockId == id)
@@ -190,6 +198,11 @@ QString SegmentEditorController::neighbour(int step) const
 {
     if (!m_document)
         return {};
+    if (m_visibleBlocks) {
+        // A search keeps only some blocks: the neighbours are the ones shown.
+        const int shown = m_visibleBlocks->rowOfBlock(m_blockId);
+        return shown < 0 ? QString() : m_visibleBlocks->blockIdAt(shown + step);
+    }
     const int row = m_document->blocks()->rowOfBlock(m_blockId);
     if (row < 0)
         return {};
@@ -224,6 +237,11 @@ bool SegmentEditorController::handleKey(int key, int)
     }
     case Qt::Key_Backspace: {
         if (at != 0 || selection || previous.isEmpty() || m_layout.isEmpty())
+            return false;
+        // The service merges with the block right above: not when the search hides that one.
+        if (m_visibleBlocks && m_document &&
+            previous !=
+                m_document->groups().value(m_document->blocks()->rowOfBlock(m_blockId) - 1).id)
             return false;
         // Where the block above ends: its editor's text, else its text as the document has it.
         const int row = m_document ? m_document->blocks()->rowOfBlock(previous) : -1;
@@ -326,7 +344,12 @@ void SegmentEditorController::hoverAt(int position)
 QVariantList SegmentEditorController::rectsFor(int start, int end) const
 {
     QVariantList out;
-    if (!m_textEdit || end <= start)
+    if (!m_textEdit)
+        return out;
+    // While an edit is being taken in, the ranges may be ahead of the text the view lays out.
+    const int length = m_textEdit->property("length").toInt();
+    end = std::min(end, length);
+    if (end <= start)
         return out;
     const auto rectAt = [this](int position) {
         QRectF r;

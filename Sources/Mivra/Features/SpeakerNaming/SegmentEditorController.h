@@ -12,6 +12,7 @@
 #include "Features/SpeakerNaming/SegmentLayout.h"
 #include "Features/SpeakerNaming/TranscriptEditFocus.h"
 #include "Transcript/TranscriptDocument.h"
+#include "Transcript/TranscriptSearchModel.h"
 
 #include <QObject>
 #include <QPointer>
@@ -28,6 +29,10 @@ class SegmentEditorController : public QObject {
     Q_PROPERTY(TranscriptDocument *document READ document WRITE setDocument NOTIFY documentChanged)
     Q_PROPERTY(TranscriptEditFocus *focus READ focus WRITE setFocus NOTIFY focusChanged)
     Q_PROPERTY(QString blockId READ blockId WRITE setBlockId NOTIFY blockIdChanged)
+    // The blocks the editor shows (the search's): the arrow keys and Backspace reach the
+    // neighbours among them. None: every block of the document.
+    Q_PROPERTY(TranscriptSearchModel *visibleBlocks READ visibleBlocks WRITE setVisibleBlocks NOTIFY
+                   visibleBlocksChanged)
     // The block's segments as the blocks model gives them: [{id, text, ...}].
     Q_PROPERTY(QVariantList slices READ slices WRITE setSlices NOTIFY slicesChanged)
     Q_PROPERTY(int version READ version WRITE setVersion NOTIFY versionChanged)
@@ -46,6 +51,8 @@ public:
     TranscriptEditFocus *focus() const { return m_focus; }
     void setFocus(TranscriptEditFocus *focus);
     QString blockId() const { return m_blockId; }
+    TranscriptSearchModel *visibleBlocks() const { return m_visibleBlocks; }
+    void setVisibleBlocks(TranscriptSearchModel *blocks);
     void setBlockId(const QString &id);
     QVariantList slices() const { return m_slices; }
     void setSlices(const QVariantList &slices);
@@ -74,6 +81,7 @@ Q_SIGNALS:
     void documentChanged();
     void focusChanged();
     void blockIdChanged();
+    void visibleBlocksChanged();
     void slicesChanged();
     void versionChanged();
     void highlightsChanged();
@@ -96,6 +104,7 @@ private:
     QPointer<QTextDocument> m_textDocument;
     QPointer<TranscriptDocument> m_document;
     QPointer<TranscriptEditFocus> m_focus;
+    QPointer<TranscriptSearchModel> m_visibleBlocks;
     QString m_blockId;
     QVariantList m_slices;
     int m_version = 0;

@@ -5,8 +5,9 @@ import Mivra.MeetingDetail
 import Mivra.SpeakerNaming
 
 // The meeting's transcript while it is being edited: one editable block per speaker block, built
-// as they come into view. Edits, splits and merges go to the meeting's transcript document, which
-// shows them at once and saves them in order; the caret follows where an edit leaves it. A block's
+// as they come into view; with a search in force (`results`), only the blocks it keeps. Edits,
+// splits and merges go to the meeting's transcript document, which shows them at once and saves
+// them in order; the caret follows where an edit leaves it. A block's
 // speaker chip asks for the speaker picker (`speakerSelectRequested`); the block named by
 // `selectOpenBlockId` leaves room for the picker's input where its chip was.
 Item {
@@ -14,6 +15,8 @@ Item {
 
     required property MeetingDetailModel detail
     property string selectOpenBlockId
+    // The blocks the transcript's search keeps; none: every block.
+    property TranscriptSearchModel results: null
     readonly property TranscriptDocument document: root.detail ? root.detail.transcriptDocument : null
     readonly property alias editFocus: editFocus
     readonly property alias list: list
@@ -34,7 +37,8 @@ Item {
         id: editFocus
         // A block out of view has no editor yet: bring it in, the caret follows when it is built.
         onRevealRequested: blockId => {
-            const row = root.document ? root.document.blocks.rowOfBlock(blockId) : -1;
+            const row = root.results ? root.results.rowOfBlock(blockId)
+                                     : root.document ? root.document.blocks.rowOfBlock(blockId) : -1;
             if (row >= 0)
                 list.positionViewAtIndex(row, ListView.Contain);
         }
@@ -61,7 +65,7 @@ Item {
         spacing: 16
         cacheBuffer: 600
         boundsBehavior: Flickable.StopAtBounds
-        model: root.document ? root.document.blocks : null
+        model: root.results ? root.results : root.document ? root.document.blocks : null
 
         delegate: SegmentEditorBlock {
             id: block
@@ -69,9 +73,12 @@ Item {
             width: list.width
             document: root.document
             editFocus: editFocus
-            speakerEmail: root.emailOf(block.speakerCode)
-            selectOpen: root.selectOpenBlockId === block.blockId
-            readOnly: !root.detail.canEdit
+            visibleBlocks: root.results
+            // A block being taken down (a rebuilt list, the page closing) may still see a change
+            // after the editor's scope is gone: it then reads nothing from it.
+            speakerEmail: root ? root.emailOf(block.speakerCode) : ""
+            selectOpen: root ? root.selectOpenBlockId === block.blockId : false
+            readOnly: !(root && root.detail && root.detail.canEdit)
             onChipClicked: chip => root.speakerSelectRequested(block.blockId, chip)
             onSeekRequested: seconds => root.seekRequested(seconds)
         }

@@ -10,8 +10,10 @@ import Mivra.TranscriptPane
 // The meeting page's transcript pane: the Transcript and Highlights tabs, the edit toggle, the
 // search field with its speaker chips, and the speaker blocks (built only near the visible area),
 // which follow playback, jump and flash on request; while editing, the segment editor takes the
-// blocks' place and its speaker chips open the speaker picker over the pane. The state is
-// `paneModel`'s; the page keeps the tab and places the track-phrase popover.
+// blocks' place (showing the blocks the search keeps) and its speaker chips open the speaker
+// picker over the pane. An edit the service refused shows under the header with "Retry" and
+// "Discard" until one of them is chosen. The state is `paneModel`'s; the page keeps the tab and
+// places the track-phrase popover.
 Item {
     id: root
 
@@ -175,6 +177,59 @@ Item {
             }
         }
 
+        Rectangle {
+            objectName: "saveFailureBanner"
+            visible: paneState.saveFailed
+            width: parent.width
+            height: failureRow.height + 16
+            radius: 6
+            color: MvPalette.red50
+            border.width: 1
+            border.color: MvPalette.red200
+
+            Row {
+                id: failureRow
+                x: 10
+                y: 8
+                width: parent.width - 20
+                spacing: 8
+
+                Lucide {
+                    anchors.verticalCenter: parent.verticalCenter
+                    name: "circle-alert"
+                    size: 14
+                    color: MvPalette.red600
+                }
+                MvText {
+                    objectName: "saveFailureText"
+                    anchors.verticalCenter: parent.verticalCenter
+                    width: failureRow.width - 22 - retryButton.width - discardButton.width - 16
+                    text: paneState.saveFailureText
+                    color: MvPalette.red700
+                    font.pixelSize: 12
+                    wrapMode: Text.Wrap
+                    maximumLineCount: 6
+                    elide: Text.ElideRight
+                }
+                MvSecondaryButton {
+                    id: retryButton
+                    objectName: "retrySaveButton"
+                    anchors.verticalCenter: parent.verticalCenter
+                    title: "Retry"
+                    enabled: !paneState.savingTranscript
+                    onClicked: paneState.retrySave()
+                }
+                MvSecondaryButton {
+                    id: discardButton
+                    objectName: "discardEditsButton"
+                    anchors.verticalCenter: parent.verticalCenter
+                    title: "Discard"
+                    enabled: !paneState.savingTranscript
+                    onClicked: paneState.discardEdits()
+                }
+            }
+        }
+
         Flickable {
             objectName: "mentionRow"
             visible: root.tab === "transcript" && paneState.transcriptState === "ready"
@@ -291,6 +346,7 @@ Item {
                 width: body.width - 40
                 height: body.height - 20
                 detail: root.detail
+                results: paneState.results
                 selectOpenBlockId: speakerPicker.openBlockId
                 onSpeakerSelectRequested: (blockId, anchor) => speakerPicker.openFor(blockId, anchor)
                 onSeekRequested: seconds => paneState.seekFromBlock(seconds)

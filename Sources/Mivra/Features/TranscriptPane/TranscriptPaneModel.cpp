@@ -54,6 +54,8 @@ void TranscriptPaneModel::setDetail(MeetingDetailModel *detail)
                     &TranscriptPaneModel::editStateChanged),
             connect(detail->transcriptDocument(), &TranscriptDocument::savesChanged, this,
                     &TranscriptPaneModel::editStateChanged),
+            connect(detail->transcriptDocument(), &TranscriptDocument::editErrorTextChanged, this,
+                    &TranscriptPaneModel::editStateChanged),
             connect(detail, &MeetingDetailModel::editingTranscriptChanged, this,
                     [this] {
                         const bool editing = m_detail->isEditingTranscript();
@@ -194,6 +196,36 @@ bool TranscriptPaneModel::editing() const
 bool TranscriptPaneModel::savingTranscript() const
 {
     return m_detail && m_detail->transcriptDocument()->saving();
+}
+
+bool TranscriptPaneModel::saveFailed() const
+{
+    return m_detail && m_detail->transcriptDocument()->saveFailed();
+}
+
+QString TranscriptPaneModel::saveFailureText() const
+{
+    if (!saveFailed())
+        return {};
+    const TranscriptDocument *document = m_detail->transcriptDocument();
+    const QString what =
+        document->unsavedEditCount() > 1
+            ? QStringLiteral("Couldn't save %1 transcript edits").arg(document->unsavedEditCount())
+            : QStringLiteral("Couldn't save the transcript edit");
+    const QString reason = document->editErrorText();
+    return reason.isEmpty() ? what + u'.' : what + QStringLiteral(": ") + reason;
+}
+
+void TranscriptPaneModel::retrySave()
+{
+    if (saveFailed())
+        m_detail->transcriptDocument()->retrySaves();
+}
+
+void TranscriptPaneModel::discardEdits()
+{
+    if (saveFailed())
+        m_detail->transcriptDocument()->discardUnsavedEdits();
 }
 
 void TranscriptPaneModel::setTrackPopoverOpen(bool open)

@@ -51,6 +51,10 @@ class TranscriptPaneModel : public QObject {
     Q_PROPERTY(bool editToggleShown READ editToggleShown NOTIFY editStateChanged)
     Q_PROPERTY(bool editing READ editing NOTIFY editStateChanged)
     Q_PROPERTY(bool savingTranscript READ savingTranscript NOTIFY editStateChanged)
+    // The service refused a transcript edit: it stays shown and waiting (never as saved) until
+    // `retrySave()` sends it again or `discardEdits()` drops the waiting edits.
+    Q_PROPERTY(bool saveFailed READ saveFailed NOTIFY editStateChanged)
+    Q_PROPERTY(QString saveFailureText READ saveFailureText NOTIFY editStateChanged)
 
     // Grows when what a block shows of its speaker (picture, e-mail) may have changed.
     Q_PROPERTY(int speakersRevision READ speakersRevision NOTIFY speakersRevisionChanged)
@@ -88,6 +92,8 @@ public:
     const std::optional<TranscriptPaneRules::MentionContext> &mention() const { return m_mention; }
     bool editToggleShown() const;
     bool editing() const;
+    bool saveFailed() const;
+    QString saveFailureText() const;
     bool savingTranscript() const;
     int speakersRevision() const { return m_speakersRevision; }
     QString flashedGroup() const { return m_flashed; }
@@ -103,6 +109,8 @@ public:
     Q_INVOKABLE void completeSpeaker(const QString &name);
     Q_INVOKABLE void clearQuery() { setQuery(QString()); }
     Q_INVOKABLE void toggleEditing();
+    Q_INVOKABLE void retrySave();
+    Q_INVOKABLE void discardEdits();
     // Scrolls to a block and flashes it: switches to the transcript tab, scrolls when the search
     // shows the block, flashes it for 1.2 s.
     Q_INVOKABLE void jumpTo(const QString &groupId);
