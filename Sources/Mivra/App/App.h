@@ -68,6 +68,9 @@ public:
         // Opens a web address in the browser (sign-in page, call links, release pages); false
         // when no browser took it.
         std::function<bool(const QUrl &)> openExternalUrl;
+        // Opens the sign-in page and tells, once, whether a browser came up (its address then
+        // shows by itself when none did); none: `openExternalUrl`'s answer.
+        std::function<void(const QUrl &, std::function<void(bool opened)>)> openSignInPage;
         // Whether the microphone and the screen (window titles, system audio) can be used.
         std::function<bool()> microphoneGranted;
         std::function<bool()> screenCaptureGranted;
