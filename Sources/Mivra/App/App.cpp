@@ -121,6 +121,11 @@ void App::openExternal(const QUrl &url) const
         m_services.openExternalUrl(url);
 }
 
+void App::requestQuit()
+{
+    Q_EMIT quitRequested();
+}
+
 void App::launch()
 {
     if (m_launched)

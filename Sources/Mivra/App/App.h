@@ -92,7 +92,7 @@ public:
     // at quit), notifications, the stored session, detection, the background notifier, the
     // pending uploads, and decides on the permissions gate.
     void launch();
-    // Ctrl+J, Ctrl+K and Ctrl+comma on the whole application (once the event loop runs).
+    // Ctrl+J, Ctrl+K, Ctrl+comma and Ctrl+Q on the whole application (once the event loop runs).
     void installShortcuts();
 
     Navigator *navigator() const { return m_navigator; }
@@ -125,12 +125,16 @@ public:
     Q_INVOKABLE void startRecordingAndOpen();
     // Hands a link to the user's browser as the program does it; the caller checks the address.
     void openExternal(const QUrl &url) const;
+    // The user asked to end the program (the tray's Quit, Ctrl+Q): `quitRequested`, which the
+    // program's start-up turns into the application's quit.
+    Q_INVOKABLE void requestQuit();
 
 Q_SIGNALS:
     void recorderChanged();
     void uploadsChanged();
     void askDockChanged();
     void meetingInProgressChanged();
+    void quitRequested();
 
 private:
     UserDefaults &m_defaults;

@@ -131,7 +131,8 @@ QQuickWindow *AppBootstrap::start(QQmlApplicationEngine &engine, const QStringLi
     QTimer::singleShot(0, this, [this] {
         m_app->installShortcuts();
         m_menuBar = new MenuBarController(m_app);
-        connect(m_menuBar, &MenuBarController::quitRequested, qApp, &QCoreApplication::quit);
+        // The tray's Quit and Ctrl+Q in any window end the program the same way.
+        connect(m_app, &App::quitRequested, qApp, &QCoreApplication::quit);
         // With a tray, closing the window keeps mivra running there, and a start at login
         // ("--background", the autostart entry's argument) stays in the tray.
         if (QSystemTrayIcon::isSystemTrayAvailable()) {
