@@ -37,5 +37,7 @@ class StatusViewTests : public QObject {
     Q_OBJECT
 private slots:
     void pageWideAndNarrow();
+    void wholeColumnScrolls_data();
+    void wholeColumnScrolls();
     void windowShowsTheStatusPage();
 };

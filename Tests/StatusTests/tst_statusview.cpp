@@ -99,6 +99,82 @@ void StatusViewTests::pageWideAndNarrow()
     QVERIFY2(qml.warnings().isEmpty(), qPrintable(qml.warnings().join(u'\n')));
 }
 
+// Nothing is pinned: the title and the filters scroll away with the log, and an open dropdown
+// keeps hanging below its trigger.
+void StatusViewTests::wholeColumnScrolls_data()
+{
+    QTest::addColumn<QSize>("size");
+    QTest::newRow("wide") << QSize(1100, 440);
+    QTest::newRow("narrow") << QSize(640, 440);
+}
+
+void StatusViewTests::wholeColumnScrolls()
+{
+    QFETCH(QSize, size);
+    WindowFixture fixture;
+    LocalService::addStatusDemoMeetings(*fixture.service);
+    QmlHarness qml;
+    qml.engine().addImportPath(QStringLiteral("qrc:/"));
+    QQuickItem *page =
+        qml.loadItem(QUrl(QStringLiteral("qrc:/Mivra/Status/StatusPage.qml")), {}, size);
+    QVERIFY(page);
+    QmlHarness::fillWindow(page);
+    StatusPageModel *model = statusModel(page);
+    QTRY_VERIFY(QmlHarness::find(page, QStringLiteral("statusRow-sd_joining")));
+    QTRY_VERIFY(!model->busy());
+    QTRY_COMPARE(model->footerState(), QStringLiteral("caughtUp"));
+
+    QQuickItem *list = QmlHarness::find(page, QStringLiteral("statusList"));
+    QVERIFY(list);
+    const auto number = [list](const char *name) { return list->property(name).toReal(); };
+    const auto scrollTo = [list](qreal y) { list->setProperty("contentY", y); };
+    QQuickItem *header = QmlHarness::find(page, QStringLiteral("statusHeader"));
+    QQuickItem *statusTrigger = QmlHarness::find(page, QStringLiteral("statusTrigger"));
+    QVERIFY(header && statusTrigger);
+    const auto sceneY = [](QQuickItem *item) { return item->mapToScene(QPointF(0, 0)).y(); };
+    QCOMPARE(sceneY(header), 28.0);
+    QVERIFY2(number("contentHeight") > list->height() + 200,
+             "the log must be taller than the page");
+
+    // A turn of the wheel over the title scrolls the column.
+    const QPointF overTitle = header->mapToScene(QPointF(20, 10));
+    QWheelEvent wheel(overTitle, overTitle, QPoint(), QPoint(0, -120), Qt::NoButton, Qt::NoModifier,
+                      Qt::NoScrollPhase, false);
+    QCoreApplication::sendEvent(page->window(), &wheel);
+    QTRY_VERIFY(number("contentY") - number("originY") > 0);
+    QTRY_VERIFY(!list->property("moving").toBool());
+    const qreal scrolled = number("contentY") - number("originY");
+    QCOMPARE(sceneY(header), 28.0 - scrolled);
+
+    // The dropdown opened after scrolling hangs 4 below its trigger, and follows it.
+    scrollTo(number("originY") + 40);
+    QCOMPARE(sceneY(header), 28.0 - 40);
+    QmlHarness::click(statusTrigger);
+    QQuickItem *dropdown = QmlHarness::find(page, QStringLiteral("filterDropdown"));
+    QTRY_VERIFY(dropdown->isVisible());
+    const auto triggerBottom = [&] { return sceneY(statusTrigger) + statusTrigger->height(); };
+    QCOMPARE(sceneY(dropdown), triggerBottom() + 4);
+    scrollTo(number("originY") + 20);
+    QCOMPARE(sceneY(dropdown), triggerBottom() + 4);
+    // Away from the dropdown, which may cover the page's middle.
+    QmlHarness::click(QmlHarness::find(page, QStringLiteral("dropdownDismiss")), QPointF(4, 4));
+    QTRY_VERIFY(!dropdown->isVisible());
+
+    // At the end of the log the header is gone and the last row and the footer show.
+    QMetaObject::invokeMethod(list, "positionViewAtEnd");
+    QQuickItem *caughtUp = nullptr;
+    QTRY_VERIFY((caughtUp = QmlHarness::find(page, QStringLiteral("caughtUp"))) &&
+                caughtUp->isVisible());
+    QTRY_VERIFY(sceneY(caughtUp) + caughtUp->height() <= size.height() &&
+                sceneY(caughtUp) + caughtUp->height() > size.height() - 100);
+    QVERIFY(sceneY(header) + header->height() < 0);
+    QVERIFY(QmlHarness::grab(
+        page->window(),
+        output(
+            QStringLiteral("status-scrolled-%1.png").arg(QLatin1String(QTest::currentDataTag())))));
+    QVERIFY2(qml.warnings().isEmpty(), qPrintable(qml.warnings().join(u'\n')));
+}
+
 void StatusViewTests::windowShowsTheStatusPage()
 {
     WindowFixture fixture;
