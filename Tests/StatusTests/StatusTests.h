@@ -37,7 +37,5 @@ class StatusViewTests : public QObject {
     Q_OBJECT
 private slots:
     void pageWideAndNarrow();
-    void wholeColumnScrolls_data();
-    void wholeColumnScrolls();
     void windowShowsTheStatusPage();
 };

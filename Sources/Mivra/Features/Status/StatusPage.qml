@@ -14,17 +14,6 @@ Item {
     readonly property StatusPageModel statusModel: pageModel
     // "date", "status" or "" (no dropdown open).
     property string openFilter: ""
-    // The trigger of the open dropdown, which hangs below it wherever the column has scrolled.
-    property Item openTrigger: null
-    readonly property rect openTriggerBounds: {
-        // Read so the bounds follow scrolling and resizing.
-        list.contentY;
-        list.originY;
-        root.width;
-        return root.openTrigger
-            ? root.openTrigger.mapToItem(root, 0, 0, root.openTrigger.width, root.openTrigger.height)
-            : Qt.rect(0, 0, 0, 0);
-    }
     readonly property real columnWidth: Math.max(0, Math.min(740, width) - 56)
 
     StatusPageModel {
@@ -39,125 +28,126 @@ Item {
         color: Pelto.canvas
     }
 
-    // The whole column scrolls, the title and the filters with the log; nothing is pinned.
-    ListView {
-        id: list
-        objectName: "statusList"
-        anchors.fill: parent
-        clip: true
-        boundsBehavior: Flickable.StopAtBounds
-        // Rows only while the log is listed; otherwise the header says what the log's state is.
-        model: pageModel.contentState === "list" ? pageModel.log : null
-        spacing: 22
+    // The log scrolls under the header (unclipped, so the badges' tips may rise above a row).
+    Rectangle {
+        z: 2
+        width: root.width
+        height: top.y + top.height
+        color: Pelto.canvas
+    }
+    // The title, the filters and, while nothing is listed, the state of the log.
+    Column {
+        id: top
+        z: 2
+        objectName: "statusHeader"
+        x: (root.width - root.columnWidth) / 2
+        y: 28
+        width: root.columnWidth
+        spacing: 0
 
-        // The title, the filters and, while nothing is listed, the state of the log.
-        header: Item {
-            width: list.width
-            height: top.y + top.height
+        Column {
+            width: parent.width
+            spacing: 5
+            MvText {
+                text: "Meeting Status"
+                color: Pelto.text
+                font.pointSize: 22 * 0.75
+                font.bold: true
+            }
+            MvText {
+                width: parent.width
+                text: "Track meeting processing progress at a glance. Open a meeting to review its transcript, summary, and details."
+                color: MvPalette.gray500
+                font.pointSize: 13 * 0.75
+                wrapMode: Text.WordWrap
+            }
+        }
+        Item {
+            width: 1
+            height: 20
+        }
+        Row {
+            spacing: 16
+            FilterPickerTrigger {
+                id: dateTrigger
+                objectName: "dateTrigger"
+                iconName: "calendar-days"
+                label: pageModel.dateFilter === "" ? "Date" : pageModel.dateFilter
+                isOpen: root.openFilter === "date"
+                onClicked: root.toggle("date", dateTrigger)
+            }
+            FilterPickerTrigger {
+                id: statusTrigger
+                objectName: "statusTrigger"
+                iconName: "activity"
+                label: pageModel.statusFilter === "" ? "Status" : pageModel.statusFilter
+                isOpen: root.openFilter === "status"
+                onClicked: root.toggle("status", statusTrigger)
+            }
+        }
+        Item {
+            width: 1
+            height: 22
+        }
+        Item {
+            objectName: "statusMessage"
+            width: parent.width
+            visible: pageModel.contentState !== "list" || list.count === 0
+            height: visible ? message.implicitHeight + 192 : 0
 
             Column {
-                id: top
-                objectName: "statusHeader"
-                x: (root.width - root.columnWidth) / 2
-                y: 28
-                width: root.columnWidth
-                spacing: 0
+                id: message
+                anchors.centerIn: parent
+                width: parent.width
+                spacing: 14
 
-                Column {
-                    width: parent.width
-                    spacing: 5
-                    MvText {
-                        text: "Meeting Status"
-                        color: Pelto.text
-                        font.pointSize: 22 * 0.75
-                        font.bold: true
-                    }
-                    MvText {
-                        width: parent.width
-                        text: "Track meeting processing progress at a glance. Open a meeting to review its transcript, summary, and details."
-                        color: MvPalette.gray500
-                        font.pointSize: 13 * 0.75
-                        wrapMode: Text.WordWrap
-                    }
-                }
-                Item {
-                    width: 1
-                    height: 20
-                }
-                Row {
-                    spacing: 16
-                    FilterPickerTrigger {
-                        id: dateTrigger
-                        objectName: "dateTrigger"
-                        iconName: "calendar-days"
-                        label: pageModel.dateFilter === "" ? "Date" : pageModel.dateFilter
-                        isOpen: root.openFilter === "date"
-                        onClicked: root.toggle("date", dateTrigger)
-                    }
-                    FilterPickerTrigger {
-                        id: statusTrigger
-                        objectName: "statusTrigger"
-                        iconName: "activity"
-                        label: pageModel.statusFilter === "" ? "Status" : pageModel.statusFilter
-                        isOpen: root.openFilter === "status"
-                        onClicked: root.toggle("status", statusTrigger)
-                    }
-                }
-                Item {
-                    width: 1
-                    height: 22
-                }
-                Item {
-                    objectName: "statusMessage"
-                    width: parent.width
-                    visible: pageModel.contentState !== "list" || list.count === 0
-                    height: visible ? message.implicitHeight + 192 : 0
-
-                    Column {
-                        id: message
+                Rectangle {
+                    visible: pageModel.contentState === "empty"
+                    anchors.horizontalCenter: parent.horizontalCenter
+                    width: 64
+                    height: 64
+                    radius: 32
+                    color: MvPalette.gray50
+                    Lucide {
                         anchors.centerIn: parent
-                        width: parent.width
-                        spacing: 14
-
-                        Rectangle {
-                            visible: pageModel.contentState === "empty"
-                            anchors.horizontalCenter: parent.horizontalCenter
-                            width: 64
-                            height: 64
-                            radius: 32
-                            color: MvPalette.gray50
-                            Lucide {
-                                anchors.centerIn: parent
-                                name: "file-text"
-                                size: 30
-                                color: MvPalette.gray400
-                            }
-                        }
-                        MvText {
-                            objectName: "statusMessageText"
-                            width: parent.width
-                            horizontalAlignment: Text.AlignHCenter
-                            wrapMode: Text.WordWrap
-                            font.pointSize: 13 * 0.75
-                            color: pageModel.contentState === "error" ? Pelto.red
-                                 : pageModel.contentState === "empty" ? MvPalette.gray500 : "#8A94A6"
-                            text: pageModel.contentState === "loading" ? "Loading logs..."
-                                : pageModel.contentState === "error" ? pageModel.errorText
-                                : pageModel.contentState === "empty" ? pageModel.emptyText
-                                : pageModel.contentState === "noMatch" ? "No logs found for the selected filters."
-                                : pageModel.footerState === "loading" ? "Loading more..." : ""
-                        }
+                        name: "file-text"
+                        size: 30
+                        color: MvPalette.gray400
                     }
+                }
+                MvText {
+                    objectName: "statusMessageText"
+                    width: parent.width
+                    horizontalAlignment: Text.AlignHCenter
+                    wrapMode: Text.WordWrap
+                    font.pointSize: 13 * 0.75
+                    color: pageModel.contentState === "error" ? Pelto.red
+                         : pageModel.contentState === "empty" ? MvPalette.gray500 : "#8A94A6"
+                    text: pageModel.contentState === "loading" ? "Loading logs..."
+                        : pageModel.contentState === "error" ? pageModel.errorText
+                        : pageModel.contentState === "empty" ? pageModel.emptyText
+                        : pageModel.contentState === "noMatch" ? "No logs found for the selected filters."
+                        : pageModel.footerState === "loading" ? "Loading more..." : ""
                 }
             }
         }
-        footer: Item {
-            width: list.width
-            height: 28
-        }
-        delegate: Item {
-            id: entry
+    }
 
+    ListView {
+        id: list
+        objectName: "statusList"
+        anchors.top: top.bottom
+        anchors.bottom: parent.bottom
+        anchors.horizontalCenter: parent.horizontalCenter
+        width: root.columnWidth
+        visible: pageModel.contentState === "list"
+        clip: false
+        boundsBehavior: Flickable.StopAtBounds
+        model: pageModel.log
+        spacing: 22
+
+        delegate: Column {
+            id: entry
             required property string reviewId
             required property string title
             required property string timeText
@@ -173,77 +163,70 @@ Item {
             required property int index
 
             width: ListView.view.width
-            height: content.height
+            spacing: 22
             // The last listed meeting coming into view asks for the next page.
             Component.onCompleted: if (isLast) pageModel.loadMore()
             onIsLastChanged: if (isLast) pageModel.loadMore()
 
-            Column {
-                id: content
-                x: (entry.width - root.columnWidth) / 2
-                width: root.columnWidth
-                spacing: 22
+            MvText {
+                objectName: "weekLabel"
+                visible: entry.weekStart
+                // 44 from the week before: the list's spacing and this gap.
+                topPadding: entry.index > 0 ? 22 : 0
+                text: entry.weekLabel
+                color: "#1F2937"
+                font.pointSize: 12.5 * 0.75
+                font.weight: Font.DemiBold
+                font.letterSpacing: 0.8
+            }
+            StatusLogRow {
+                objectName: "statusRow-" + entry.reviewId
+                width: parent.width
+                title: entry.title
+                timeText: entry.timeText
+                ownerInitials: entry.ownerInitials
+                ownerPicture: entry.ownerPicture
+                badgeIndicator: entry.badgeIndicator
+                badgeLabel: entry.badgeLabel
+                badgeAlert: entry.badgeAlert
+                badgeTip: entry.badgeTip
+                onOpenRequested: App.navigator.open(pageModel.meeting(entry.reviewId))
+            }
+            Item {
+                objectName: "statusFooter"
+                visible: entry.isLast && pageModel.footerState !== ""
+                width: parent.width
+                height: visible ? 48 + 24 + Math.max(footerText.implicitHeight, caughtUp.height) - 22 : 0
 
                 MvText {
-                    objectName: "weekLabel"
-                    visible: entry.weekStart
-                    // 44 from the week before: the list's spacing and this gap.
-                    topPadding: entry.index > 0 ? 22 : 0
-                    text: entry.weekLabel
-                    color: "#1F2937"
-                    font.pointSize: 12.5 * 0.75
-                    font.weight: Font.DemiBold
-                    font.letterSpacing: 0.8
+                    id: footerText
+                    objectName: "footerText"
+                    anchors.horizontalCenter: parent.horizontalCenter
+                    y: 48 - 22
+                    width: Math.min(implicitWidth, parent.width)
+                    wrapMode: Text.WordWrap
+                    visible: pageModel.footerState === "loading" || pageModel.footerState === "error"
+                    text: pageModel.footerState === "loading" ? "Loading more..." : pageModel.errorText
+                    color: pageModel.footerState === "error" ? Pelto.red : "#8A94A6"
+                    font.pointSize: 13 * 0.75
                 }
-                StatusLogRow {
-                    objectName: "statusRow-" + entry.reviewId
-                    width: parent.width
-                    title: entry.title
-                    timeText: entry.timeText
-                    ownerInitials: entry.ownerInitials
-                    ownerPicture: entry.ownerPicture
-                    badgeIndicator: entry.badgeIndicator
-                    badgeLabel: entry.badgeLabel
-                    badgeAlert: entry.badgeAlert
-                    badgeTip: entry.badgeTip
-                    onOpenRequested: App.navigator.open(pageModel.meeting(entry.reviewId))
-                }
-                Item {
-                    objectName: "statusFooter"
-                    visible: entry.isLast && pageModel.footerState !== ""
-                    width: parent.width
-                    height: visible ? 48 + 24 + Math.max(footerText.implicitHeight, caughtUp.height) - 22 : 0
-
+                Rectangle {
+                    id: caughtUp
+                    objectName: "caughtUp"
+                    anchors.horizontalCenter: parent.horizontalCenter
+                    y: 48 - 22
+                    visible: pageModel.footerState === "caughtUp"
+                    width: caughtUpText.implicitWidth + 32
+                    height: caughtUpText.implicitHeight + 16
+                    radius: 12
+                    color: MvPalette.blue50
                     MvText {
-                        id: footerText
-                        objectName: "footerText"
-                        anchors.horizontalCenter: parent.horizontalCenter
-                        y: 48 - 22
-                        width: Math.min(implicitWidth, parent.width)
-                        wrapMode: Text.WordWrap
-                        visible: pageModel.footerState === "loading" || pageModel.footerState === "error"
-                        text: pageModel.footerState === "loading" ? "Loading more..." : pageModel.errorText
-                        color: pageModel.footerState === "error" ? Pelto.red : "#8A94A6"
+                        id: caughtUpText
+                        anchors.centerIn: parent
+                        text: "All caught up!"
+                        color: MvPalette.blue700
                         font.pointSize: 13 * 0.75
-                    }
-                    Rectangle {
-                        id: caughtUp
-                        objectName: "caughtUp"
-                        anchors.horizontalCenter: parent.horizontalCenter
-                        y: 48 - 22
-                        visible: pageModel.footerState === "caughtUp"
-                        width: caughtUpText.implicitWidth + 32
-                        height: caughtUpText.implicitHeight + 16
-                        radius: 12
-                        color: MvPalette.blue50
-                        MvText {
-                            id: caughtUpText
-                            anchors.centerIn: parent
-                            text: "All caught up!"
-                            color: MvPalette.blue700
-                            font.pointSize: 13 * 0.75
-                            font.weight: Font.Medium
-                        }
+                        font.weight: Font.Medium
                     }
                 }
             }
@@ -263,8 +246,6 @@ Item {
         objectName: "filterDropdown"
         z: 10
         visible: root.openFilter !== ""
-        x: Math.min(Math.max(root.width - 320 - 8, 8), root.openTriggerBounds.x)
-        y: root.openTriggerBounds.y + root.openTriggerBounds.height + 4
         options: root.openFilter === "date" ? pageModel.dateFilters : pageModel.statusFilters
         selected: root.openFilter === "date" ? pageModel.dateFilter : pageModel.statusFilter
         onChosen: label => {
@@ -282,7 +263,9 @@ Item {
             root.openFilter = "";
             return;
         }
-        root.openTrigger = trigger;
+        const bounds = trigger.mapToItem(root, 0, 0, trigger.width, trigger.height);
+        dropdown.x = Math.min(Math.max(root.width - 320 - 8, 8), bounds.x);
+        dropdown.y = bounds.y + bounds.height + 4;
         root.openFilter = which;
     }
 }
