@@ -211,6 +211,12 @@ bool AccountStore::prepareDirectory() const
     if (!ensurePrivateDirectory(m_directory))
         return false;
     FileTokenVault::removeStaleTemporaries(m_directory);
+    // The account list's own temporaries (owner-only, the whole list) go the same way.
+    const QDir dir(m_directory);
+    for (const QString &name : dir.entryList(QDir::Files | QDir::Hidden | QDir::System)) {
+        if (isSaveFileTemporaryOf(name, kListFile))
+            QFile::remove(dir.filePath(name));
+    }
     return true;
 }
 

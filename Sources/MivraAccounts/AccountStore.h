@@ -60,8 +60,9 @@ public:
     // $XDG_DATA_HOME/mivra (the application data folder); computing it creates nothing.
     static QString defaultDirectory();
     QString directory() const { return m_directory; }
-    // At start: makes the folder ours alone (created or tightened to 0700) and removes token
-    // temporaries a killed process left behind. False when the folder cannot be made private.
+    // At start: makes the folder ours alone (created or tightened to 0700) and removes the
+    // temporaries of token files and of the account list that a killed process left behind.
+    // False when the folder cannot be made private.
     bool prepareDirectory() const;
 
     AccountList load() const;

@@ -243,15 +243,20 @@ private slots:
     void staleTokenTemporariesAreRemovedAtStart()
     {
         QVERIFY(QDir().mkpath(m_dir));
-        const QStringList stale{QStringLiteral("session-u1.token.AbCdEf"),
-                                QStringLiteral("session-u_2.token.zzzzzz"),
-                                QStringLiteral("session-token.token.QWERTY")};
-        const QStringList kept{
-            QStringLiteral("session-u1.token"),         QStringLiteral("session-u1.token.AbCdE1"),
-            QStringLiteral("session-u1.token.AbCdEfG"), QStringLiteral("session-u1.token.AbCde"),
-            QStringLiteral("session-u1.tokenxAbCdEf"),  QStringLiteral("session-.token.AbCdEf"),
-            QStringLiteral("session-a b.token.AbCdEf"), QStringLiteral("accounts.json.AbCdEf"),
-            QStringLiteral("notes.token.AbCdEf"),       QStringLiteral("recording.wav")};
+        const QStringList stale{
+            QStringLiteral("session-u1.token.AbCdEf"), QStringLiteral("session-u_2.token.zzzzzz"),
+            QStringLiteral("session-token.token.QWERTY"), QStringLiteral("accounts.json.AbCdEf")};
+        const QStringList kept{QStringLiteral("session-u1.token"),
+                               QStringLiteral("session-u1.token.AbCdE1"),
+                               QStringLiteral("session-u1.token.AbCdEfG"),
+                               QStringLiteral("session-u1.token.AbCde"),
+                               QStringLiteral("session-u1.tokenxAbCdEf"),
+                               QStringLiteral("session-.token.AbCdEf"),
+                               QStringLiteral("session-a b.token.AbCdEf"),
+                               QStringLiteral("accounts.json.AbCd3f"),
+                               QStringLiteral("accounts.jsonxAbCdEf"),
+                               QStringLiteral("notes.token.AbCdEf"),
+                               QStringLiteral("recording.wav")};
         for (const QString &name : stale + kept)
             writeFile(path(name), "t");
         AccountStore store(m_dir);
@@ -259,6 +264,37 @@ private slots:
         QStringList expected = kept;
         expected.sort();
         QCOMPARE(QDir(m_dir).entryList(QDir::Files | QDir::Hidden, QDir::Name), expected);
+    }
+
+    // A process killed while it saved the account list leaves the list's temporary (the whole
+    // list, owner-only) beside it: the next start removes it and the saved list stays as it was.
+    void killedListSaveLeavesNothingAfterRestart()
+    {
+        {
+            AccountStore store(m_dir);
+            store.upsert(account(QStringLiteral("u1"), QStringLiteral("a@x.io")),
+                         QStringLiteral("tok-1"));
+        }
+        // What a save killed between writing its temporary and renaming it leaves behind.
+        {
+            QFile temporary(path(QStringLiteral("accounts.json.QwErTy")));
+            QVERIFY(temporary.open(QIODevice::WriteOnly));
+            QVERIFY(temporary.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner));
+            temporary.write(QByteArray(100 * 1024, ' '));
+        }
+        const auto temporaries = [this] {
+            return QDir(m_dir).entryList({QStringLiteral("accounts.json.*")},
+                                         QDir::Files | QDir::Hidden);
+        };
+        QCOMPARE(temporaries().size(), 1);
+
+        AccountStore restarted(m_dir);
+        QVERIFY(restarted.prepareDirectory());
+        QVERIFY(temporaries().isEmpty());
+        const AccountList list = restarted.load();
+        QCOMPARE(list.accounts.size(), 1);
+        QCOMPARE(list.accounts[0].userId, QStringLiteral("u1"));
+        QCOMPARE(*restarted.token(QStringLiteral("u1")), QStringLiteral("tok-1"));
     }
 
     void legacyTokenMigrates()

@@ -10,6 +10,7 @@
 #include "Preferences/Config.h"
 #include "Preferences/UserDefaults.h"
 #include "SignInLink.h"
+#include "UI/Kit/Logic/Links.h"
 
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
@@ -25,10 +26,25 @@ struct SessionFixture {
         std::make_shared<MivraAccounts::AccountStore>(dir.filePath(QStringLiteral("data/mivra")));
     QList<QUrl> opened;
     bool browserOpens = true;
+    // Set: the page goes to the desktop's opener found on PATH, waiting this long for it, and
+    // each of its answers is kept in `openerAnswers`.
+    std::optional<std::chrono::milliseconds> desktopOpenerPatience;
+    QList<bool> openerAnswers;
     APIClient api{[this] { return service->baseUrl(); }};
-    AuthManager auth{&api, defaults, store, [this](const QUrl &url) {
+    AuthManager auth{&api, defaults, store,
+                     [this](const QUrl &url, std::function<void(bool)> done) {
                          opened.append(url);
-                         return browserOpens;
+                         if (!desktopOpenerPatience) {
+                             done(browserOpens);
+                             return;
+                         }
+                         Kit::launchWebLink(
+                             url, &api,
+                             [this, done](bool answer) {
+                                 openerAnswers.append(answer);
+                                 done(answer);
+                             },
+                             *desktopOpenerPatience);
                      }};
 
     SessionFixture()

@@ -117,6 +117,13 @@ private slots:
         QCOMPARE(app.navigator()->accountTab(), QStringLiteral("details"));
         QTest::keyClick(&window, Qt::Key_J, Qt::ControlModifier);
         QVERIFY(dock.isOpen());
+        // Ctrl+Q ends the program as the tray's Quit does.
+        QSignalSpy quit(&app, &App::quitRequested);
+        QTest::keyClick(&window, Qt::Key_Q, Qt::ControlModifier);
+        QCOMPARE(quit.size(), 1);
+        MenuBarController tray(&app);
+        tray.trigger(QStringLiteral("quit"));
+        QCOMPARE(quit.size(), 2);
 
         // A floating panel that takes no focus keeps its keys.
         app.chrome()->setShowSearch(false);
@@ -127,6 +134,8 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(&panel));
         QTest::keyClick(&panel, Qt::Key_K, Qt::ControlModifier);
         QVERIFY(!app.chrome()->showSearch());
+        QTest::keyClick(&panel, Qt::Key_Q, Qt::ControlModifier);
+        QCOMPARE(quit.size(), 2);
     }
 
     void focusPagesRememberTheSidebar()

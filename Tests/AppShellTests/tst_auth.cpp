@@ -7,6 +7,7 @@
 
 #include <QCoro/QCoroTimer>
 #include <QFileInfo>
+#include <QScopeGuard>
 #include <QSignalSpy>
 
 using MivraAccounts::AccountStatus;
@@ -74,6 +75,92 @@ private slots:
         f.auth.handleCallback(QUrl(QStringLiteral("mivra://auth-callback?token=ben-token")));
         QCOMPARE(f.auth.token(),
                  list.activeUserId ? f.store->token(QStringLiteral("u_ana")) : std::nullopt);
+    }
+
+    // The desktop's opener (xdg-open, here a script on PATH) decides by its exit status whether a
+    // browser came up; without one the page's address shows by itself. An opener that waits for
+    // the browser it started counts as opened once the patience runs out.
+    void desktopOpenerDecidesWhetherTheAddressShows_data()
+    {
+        QTest::addColumn<QString>("script"); // none: no opener on PATH
+        QTest::addColumn<int>("patienceMs");
+        QTest::addColumn<bool>("opened");
+        const int long_ = 10 * 60 * 1000; // never reached: the answer is the exit status
+        QTest::newRow("browser opened") << "exit 0" << long_ << true;
+        QTest::newRow("no browser") << "echo 'no method available' >&2; exit 3" << long_ << false;
+        QTest::newRow("opener failed") << "exit 1" << long_ << false;
+        QTest::newRow("opener killed") << "kill -9 $$" << long_ << false;
+        QTest::newRow("opener waits for its browser") << "exec sleep 30" << 200 << true;
+        QTest::newRow("no opener installed") << QString() << long_ << false;
+    }
+    void desktopOpenerDecidesWhetherTheAddressShows()
+    {
+        QFETCH(QString, script);
+        QFETCH(int, patienceMs);
+        QFETCH(bool, opened);
+        QTemporaryDir bin;
+        const QString argumentFile = bin.filePath(QStringLiteral("argument"));
+        if (!script.isNull()) {
+            QFile opener(bin.filePath(QStringLiteral("xdg-open")));
+            QVERIFY(opener.open(QIODevice::WriteOnly));
+            opener.write(QStringLiteral("#!/bin/sh\nprintf '%s' \"$1\" > '%1'\n%2\n")
+                             .arg(argumentFile, script)
+                             .toUtf8());
+            opener.close();
+            QVERIFY(opener.setPermissions(QFileDevice::ReadOwner | QFileDevice::ExeOwner));
+        }
+        const QByteArray path = qgetenv("PATH");
+        qputenv("PATH", script.isNull() ? bin.path().toLocal8Bit()
+                                        : bin.path().toLocal8Bit() + ":/usr/bin:/bin");
+        const auto restorePath = qScopeGuard([&] { qputenv("PATH", path); });
+
+        SessionFixture f;
+        f.desktopOpenerPatience = std::chrono::milliseconds(patienceMs);
+        if (!opened)
+            QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("xdg-open")));
+        if (!opened)
+            QTest::ignoreMessage(QtWarningMsg,
+                                 QRegularExpression(QStringLiteral("no browser took")));
+        f.auth.signInViaWebsite();
+        QCOMPARE(f.auth.state(), State::WaitingForBrowser);
+        // Nothing is decided while the opener runs.
+        QVERIFY(!f.auth.signInLinkShown());
+        QTRY_COMPARE_WITH_TIMEOUT(f.openerAnswers.size(), 1, 60000);
+        QCOMPARE(f.openerAnswers.first(), opened);
+        QCOMPARE(f.auth.signInLinkShown(), !opened);
+        QCOMPARE(f.auth.browserOpenFailed(), !opened);
+        QCOMPARE(f.auth.state(), State::WaitingForBrowser);
+        // The opener was handed the page itself.
+        const auto handed = [&] {
+            QFile argument(argumentFile);
+            return argument.open(QIODevice::ReadOnly) ? QString::fromUtf8(argument.readAll())
+                                                      : QString();
+        };
+        if (!script.isNull())
+            QTRY_COMPARE_WITH_TIMEOUT(handed(), f.auth.signInLink(), 60000);
+    }
+
+    // An answer that comes after its sign-in ended or was started again changes nothing.
+    void lateOpenerAnswersAreDropped()
+    {
+        SessionFixture f;
+        QList<std::function<void(bool)>> answers;
+        AuthManager auth(&f.api, f.defaults, f.store,
+                         [&](const QUrl &, std::function<void(bool)> done) { answers << done; });
+        auth.signInViaWebsite();
+        auth.signInViaWebsite(); // the page again: only this answer counts
+        QCOMPARE(answers.size(), 2);
+        answers[0](false);
+        QVERIFY(!auth.signInLinkShown());
+        answers[1](true);
+        QVERIFY(!auth.signInLinkShown());
+        auth.signInViaWebsite();
+        auth.handleCallback(
+            TestSupport::signInCallback(auth.signInLink(), QStringLiteral("token=demo-token")));
+        answers[2](false); // the sign-in it belonged to is over
+        QVERIFY(!auth.browserOpenFailed());
+        QVERIFY(auth.signInLink().isEmpty());
+        QTRY_VERIFY(auth.isSignedIn());
     }
 
     void callbacksNobodyAskedForAreIgnored_data()

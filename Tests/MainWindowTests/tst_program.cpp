@@ -113,6 +113,11 @@ private slots:
         QmlHarness::click(find(QStringLiteral("logoutRow")));
         QTRY_VERIFY(!app->auth()->isSignedIn());
         QTRY_VERIFY(visible(QStringLiteral("continueButton")));
+
+        // Ctrl+Q in the window ends the program as the tray's Quit does.
+        QSignalSpy quit(app, &App::quitRequested);
+        QTest::keyClick(window, Qt::Key_Q, Qt::ControlModifier);
+        QCOMPARE(quit.size(), 1);
     }
 };
 

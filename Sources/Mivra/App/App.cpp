@@ -56,8 +56,12 @@ App::App(UserDefaults &defaults, Services services, QObject *parent)
     connect(m_updateMonitor, &UpdateMonitor::openReleasePage, this, &App::openExternal);
 
     m_api = new APIClient([this] { return Config::apiURL(m_defaults); }, {}, this);
-    m_auth = new AuthManager(m_api, m_defaults, m_services.accountStore, m_services.openExternalUrl,
-                             this);
+    AuthManager::UrlOpener openSignInPage = m_services.openSignInPage;
+    if (!openSignInPage && m_services.openExternalUrl) {
+        openSignInPage = [open = m_services.openExternalUrl](
+                             const QUrl &url, std::function<void(bool)> done) { done(open(url)); };
+    }
+    m_auth = new AuthManager(m_api, m_defaults, m_services.accountStore, openSignInPage, this);
     // The client takes each request's token from the sign-in manager, without keeping it alive.
     QPointer<AuthManager> auth = m_auth;
     m_api->setTokenProvider(
@@ -117,6 +121,11 @@ void App::openExternal(const QUrl &url) const
 {
     if (m_services.openExternalUrl)
         m_services.openExternalUrl(url);
+}
+
+void App::requestQuit()
+{
+    Q_EMIT quitRequested();
 }
 
 void App::launch()

@@ -69,6 +69,9 @@ public:
         // Opens a web address in the browser (sign-in page, call links, release pages); false
         // when no browser took it.
         std::function<bool(const QUrl &)> openExternalUrl;
+        // Opens the sign-in page and tells, once, whether a browser came up (its address then
+        // shows by itself when none did); none: `openExternalUrl`'s answer.
+        std::function<void(const QUrl &, std::function<void(bool opened)>)> openSignInPage;
         // Whether the microphone and the screen (window titles, system audio) can be used.
         std::function<bool()> microphoneGranted;
         std::function<bool()> screenCaptureGranted;
@@ -90,7 +93,7 @@ public:
     // at quit), notifications, the stored session, detection, the background notifier, the
     // pending uploads, and decides on the permissions gate.
     void launch();
-    // Ctrl+J, Ctrl+K and Ctrl+comma on the whole application (once the event loop runs).
+    // Ctrl+J, Ctrl+K, Ctrl+comma and Ctrl+Q on the whole application (once the event loop runs).
     void installShortcuts();
 
     Navigator *navigator() const { return m_navigator; }
@@ -125,12 +128,16 @@ public:
     Q_INVOKABLE void startRecordingAndOpen();
     // Hands a link to the user's browser as the program does it; the caller checks the address.
     void openExternal(const QUrl &url) const;
+    // The user asked to end the program (the tray's Quit, Ctrl+Q): `quitRequested`, which the
+    // program's start-up turns into the application's quit.
+    Q_INVOKABLE void requestQuit();
 
 Q_SIGNALS:
     void recorderChanged();
     void uploadsChanged();
     void askDockChanged();
     void meetingInProgressChanged();
+    void quitRequested();
 
 private:
     UserDefaults &m_defaults;

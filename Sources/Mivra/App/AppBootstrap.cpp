@@ -10,6 +10,7 @@
 #include "Preferences/DesktopPrefs.h"
 #include "Preferences/UserDefaults.h"
 #include "Tray/MenuBarController.h"
+#include "UI/Kit/Logic/Links.h"
 #include "UI/Session/PermissionsGate.h"
 #include "Uploads/PendingUploadManager.h"
 
@@ -34,7 +35,10 @@ bool openInBrowser(const QUrl &url)
 } // namespace
 
 AppBootstrap::AppBootstrap()
-    : m_instance(std::make_unique<Desktop::SingleInstance>()), m_openExternalUrl(openInBrowser)
+    : m_instance(std::make_unique<Desktop::SingleInstance>()), m_openExternalUrl(openInBrowser),
+      m_openSignInPage([](const QUrl &url, std::function<void(bool)> done) {
+          Kit::launchWebLink(url, qApp, std::move(done));
+      })
 {
 }
 
@@ -46,6 +50,7 @@ AppBootstrap::~AppBootstrap()
 void AppBootstrap::setOpenExternalUrl(std::function<bool(const QUrl &)> open)
 {
     m_openExternalUrl = std::move(open);
+    m_openSignInPage = nullptr;
 }
 
 QStringList AppBootstrap::linksIn(const QStringList &arguments)
@@ -78,6 +83,7 @@ QQuickWindow *AppBootstrap::start(QQmlApplicationEngine &engine, const QStringLi
 
     App::Services services;
     services.openExternalUrl = m_openExternalUrl;
+    services.openSignInPage = m_openSignInPage;
     services.microphoneGranted = [] { return PermissionsGate::microphoneAvailable(); };
     services.screenCaptureGranted = [] { return PermissionsGate::screenAvailable(); };
     // Session tokens go to the desktop keyring when one runs, else to owner-only files.
@@ -125,7 +131,8 @@ QQuickWindow *AppBootstrap::start(QQmlApplicationEngine &engine, const QStringLi
     QTimer::singleShot(0, this, [this] {
         m_app->installShortcuts();
         m_menuBar = new MenuBarController(m_app);
-        connect(m_menuBar, &MenuBarController::quitRequested, qApp, &QCoreApplication::quit);
+        // The tray's Quit and Ctrl+Q in any window end the program the same way.
+        connect(m_app, &App::quitRequested, qApp, &QCoreApplication::quit);
         // With a tray, closing the window keeps mivra running there, and a start at login
         // ("--background", the autostart entry's argument) stays in the tray.
         if (QSystemTrayIcon::isSystemTrayAvailable()) {

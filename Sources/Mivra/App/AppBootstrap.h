@@ -41,7 +41,7 @@ public:
     // This process's resident memory (VmRSS), 0 when unknown.
     static qint64 residentKiB();
 
-    // For tests: where links go instead of the browser.
+    // For tests: where links go instead of the browser (the sign-in page too).
     void setOpenExternalUrl(std::function<bool(const QUrl &)> open);
 
 private:
@@ -51,4 +51,7 @@ private:
     MenuBarController *m_menuBar = nullptr;
     QPointer<QQuickWindow> m_window;
     std::function<bool(const QUrl &)> m_openExternalUrl;
+    // The sign-in page goes through the desktop's opener, whose exit status says whether a
+    // browser came up; none: through `m_openExternalUrl`.
+    std::function<void(const QUrl &, std::function<void(bool)>)> m_openSignInPage;
 };

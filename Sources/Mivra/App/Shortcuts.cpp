@@ -55,6 +55,9 @@ bool Shortcuts::eventFilter(QObject *watched, QEvent *event)
     case Qt::Key_Comma:
         m_app->navigator()->openAccountSettings(QStringLiteral("details"));
         return true;
+    case Qt::Key_Q:
+        m_app->requestQuit();
+        return true;
     default:
         return false;
     }

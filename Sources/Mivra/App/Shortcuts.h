@@ -1,7 +1,8 @@
 #pragma once
 
-// Ctrl (or the Super key) with J (the Ask dock), K (search) or comma (settings), on every window
-// of the application but the floating panels. Installed once the event loop runs.
+// Ctrl (or the Super key) with J (the Ask dock), K (search), comma (settings) or Q (quit, as the
+// tray's Quit does), on every window of the application but the floating panels. Installed once
+// the event loop runs.
 
 #include <QObject>
 #include <QPointer>

@@ -50,12 +50,13 @@ public:
     enum class State { SignedOut, WaitingForBrowser, Validating, SignedIn };
     Q_ENUM(State)
 
-    // Hands a web address to the browser; false when no browser took it.
-    using UrlOpener = std::function<bool(const QUrl &)>;
+    // Hands a web address to the browser and tells, once (now or later), whether a browser took
+    // it.
+    using UrlOpener = std::function<void(const QUrl &, std::function<void(bool opened)>)>;
     using TeamWrite = std::function<QCoro::Task<void>()>;
 
     // `store` null: the account store on its default folder. `openUrl` hands the sign-in page to
-    // the browser.
+    // the browser; the page's address shows by itself when it says no browser took it.
     AuthManager(APIClient *api, UserDefaults &defaults,
                 std::shared_ptr<MivraAccounts::AccountStore> store = nullptr,
                 UrlOpener openUrl = {}, QObject *parent = nullptr);
@@ -143,6 +144,7 @@ private:
     void cancelPendingSessionWork();
     void clearSession();
     void startBrowserSignIn(bool keepSignedInState);
+    void browserOpenAnswered(quint64 generation, bool opened);
     // Ends the waiting browser sign-in (link back taken, cancelled, failed): its state is spent.
     void endBrowserSignIn();
     bool isThisSignInsState(const QUrlQuery &query) const;
@@ -182,6 +184,8 @@ private:
     bool m_signInLinkShown = false;
     bool m_browserOpenFailed = false;
     bool m_signInLinkCopied = false;
+    // Counts the pages handed to the browser: only the newest one's answer is applied.
+    quint64 m_browserOpenGeneration = 0;
 
     // Team selection: the pending confirmation is identified by its generation; a newer selection,
     // a validation or a cancellation moves the generation on and the old one applies nothing.

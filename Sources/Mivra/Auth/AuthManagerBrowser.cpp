@@ -70,11 +70,28 @@ void AuthManager::startBrowserSignIn(bool keepSignedInState)
     // The state is a secret of this sign-in: the log shows the page without it.
     qCInfo(lcAuth).noquote() << "opening the sign-in page"
                              << m_signInAddress.adjusted(QUrl::RemoveQuery).toString();
-    m_browserOpenFailed = !(m_openUrl && m_openUrl(m_signInAddress));
-    if (m_browserOpenFailed) {
-        qCWarning(lcAuth) << "no browser took the sign-in page; showing its address instead";
-        m_signInLinkShown = true;
+    m_browserOpenFailed = false;
+    Q_EMIT signInLinkChanged();
+    const quint64 generation = ++m_browserOpenGeneration;
+    if (!m_openUrl) {
+        browserOpenAnswered(generation, false);
+        return;
     }
+    // The opener may answer at once or once the desktop's opener has finished.
+    m_openUrl(m_signInAddress, [self = QPointer<AuthManager>(this), generation](bool opened) {
+        if (self)
+            self->browserOpenAnswered(generation, opened);
+    });
+}
+
+void AuthManager::browserOpenAnswered(quint64 generation, bool opened)
+{
+    // An answer for a page opened before, or for a sign-in that has ended, changes nothing.
+    if (opened || generation != m_browserOpenGeneration || !m_browserSignInPending)
+        return;
+    qCWarning(lcAuth) << "no browser took the sign-in page; showing its address instead";
+    m_browserOpenFailed = true;
+    m_signInLinkShown = true;
     Q_EMIT signInLinkChanged();
 }
 
@@ -82,6 +99,7 @@ void AuthManager::endBrowserSignIn()
 {
     const bool wasPending = m_browserSignInPending;
     m_browserSignInPending = false;
+    ++m_browserOpenGeneration;
     m_signInState.clear();
     m_signInAddress.clear();
     m_signInLinkShown = false;

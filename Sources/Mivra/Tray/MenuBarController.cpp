@@ -234,6 +234,6 @@ void MenuBarController::trigger(const QString &action)
     } else if (action == QLatin1String("checkForUpdates")) {
         m_app->updateMonitor()->checkForUpdates();
     } else if (action == QLatin1String("quit")) {
-        Q_EMIT quitRequested();
+        m_app->requestQuit();
     }
 }

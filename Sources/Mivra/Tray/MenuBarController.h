@@ -33,9 +33,6 @@ public:
     // The 18×18 icon: a rounded square with "mv" cut out, and a dot when `badged`.
     static QImage iconImage(bool badged, qreal scale = 1.0);
 
-Q_SIGNALS:
-    void quitRequested();
-
 private:
     void updateBadge();
     void refreshHeader();
