@@ -4,6 +4,7 @@
 #include "ClientFixture.h"
 
 #include <QFile>
+#include <QNetworkReply>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimeZone>
@@ -12,7 +13,18 @@ using namespace Qt::StringLiterals;
 
 namespace {
 const QString team = u"tm_lumen"_s;
+
+// A transcript file, and whether the event loop had turned between the file's last byte and its
+// records reaching the caller.
+QCoro::Task<std::pair<TranscriptFilePayload, bool>> readTranscript(APIClient *client,
+                                                                   QString upload, QString file,
+                                                                   QString token,
+                                                                   std::shared_ptr<bool> turned)
+{
+    TranscriptFilePayload payload = co_await client->transcriptFile(upload, file, token);
+    co_return std::pair{std::move(payload), *turned};
 }
+} // namespace
 
 class RecordingTests : public QObject {
     Q_OBJECT
@@ -165,6 +177,38 @@ private slots:
         QCOMPARE(*summary.title, u"Northwind renewal negotiation"_s);
         f.answerJson("GET", u"/download/:u/file/:f"_s, "{}");
         QVERIFY(!f.run(f.client.summaryFile(u"a"_s, u"b"_s, renewed)).title);
+    }
+
+    // A long meeting's file takes a while to read: that happens away from the window's thread,
+    // which goes on with its events meanwhile; failures still reach the caller as they were.
+    void transcriptFileIsReadAwayFromTheCallersThread()
+    {
+        ClientFixture f;
+        const QString uri = u"northwind-renewal"_s;
+        const QString token = f.run(f.client.downloadToken(uri));
+        // Queued when the file's reply finishes, so it runs at the loop's next turn.
+        auto turned = std::make_shared<bool>(false);
+        QObject context;
+        QObject::connect(f.client.session(), &QNetworkAccessManager::finished, &context,
+                         [turned](QNetworkReply *reply) {
+                             if (reply->url().path().contains(u"/file/"_s))
+                                 QMetaObject::invokeMethod(
+                                     qApp, [turned] { *turned = true; }, Qt::QueuedConnection);
+                         });
+        const auto [transcript, loopTurned] = f.run(
+            readTranscript(&f.client, u"up_"_s + uri, u"f_"_s + uri + u"_t"_s, token, turned));
+        QCOMPARE(transcript.segments.size(), 6);
+        QVERIFY(loopTurned);
+
+        f.answerJson("GET", u"/download/:u/file/:f"_s, "{\"segments\": [{}, ");
+        const std::optional<APIError> broken =
+            f.error(f.client.transcriptFile(u"a"_s, u"b"_s, token));
+        QCOMPARE(broken->code, u"decode_error"_s);
+        f.answerJson("GET", u"/download/:u/file/:f"_s, "{\"message\": \"gone\"}", 404);
+        const std::optional<APIError> missing =
+            f.error(f.client.transcriptFile(u"a"_s, u"b"_s, token));
+        QCOMPARE(missing->status, 404);
+        QCOMPARE(missing->message, u"gone"_s);
     }
 
     void downloadReplacesOnlyOnSuccess()
