@@ -92,6 +92,17 @@ QQuickWindow *AppBootstrap::start(QQmlApplicationEngine &engine, const QStringLi
             [app = m_app, uploads] { uploads->setRecorder(app->recorder()); });
     m_app->setUploads(uploads);
     m_app->launch();
+    markStartup(QStringLiteral("services"));
+    // The stored session's check with the service, as it ends (before the window reacts to it).
+    if (m_startupClock && !m_app->auth()->isSignedIn()) {
+        auto restored = std::make_shared<QMetaObject::Connection>();
+        *restored = connect(m_app->auth(), &AuthManager::stateChanged, this, [this, restored] {
+            if (!m_app->auth()->isSignedIn())
+                return;
+            QObject::disconnect(*restored);
+            markStartup(QStringLiteral("session check"));
+        });
+    }
 
     connect(m_instance.get(), &Desktop::SingleInstance::linksReceived, this,
             [this](const QStringList &received) {
@@ -102,6 +113,7 @@ QQuickWindow *AppBootstrap::start(QQmlApplicationEngine &engine, const QStringLi
 
     engine.addImportPath(QStringLiteral("qrc:/"));
     engine.load(QUrl(QStringLiteral("qrc:/Mivra/Shell/Main.qml")));
+    markStartup(QStringLiteral("modules and window"));
     if (engine.rootObjects().isEmpty())
         return nullptr;
     m_window = qobject_cast<QQuickWindow *>(engine.rootObjects().constFirst());
@@ -151,6 +163,23 @@ void AppBootstrap::whenSignedIn(std::function<void()> then)
         QObject::disconnect(*connection);
         then();
     });
+}
+
+void AppBootstrap::markStartup(const QString &phase)
+{
+    if (m_startupClock)
+        m_startupMarks.append({phase, m_startupClock->nsecsElapsed()});
+}
+
+QString AppBootstrap::startupPhases() const
+{
+    QStringList phases;
+    qint64 previous = 0;
+    for (const auto &[phase, at] : m_startupMarks) {
+        phases << QStringLiteral("%1 %2 ms").arg(phase).arg((at - previous) / 1e6, 0, 'f', 1);
+        previous = at;
+    }
+    return phases.join(QStringLiteral(", "));
 }
 
 qint64 AppBootstrap::residentKiB()
