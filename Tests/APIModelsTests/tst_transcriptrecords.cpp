@@ -99,28 +99,33 @@ private slots:
         QTest::addColumn<QByteArray>("json");
         QTest::addColumn<int>("segments");
         QTest::newRow("empty object") << QByteArray(" {} ") << 0;
-        QTest::newRow("no segments key") << QByteArray(R"({"other": [1, {"a": "]"}]})") << 0;
-        QTest::newRow("segments not a list") << QByteArray(R"({"segments": {"a": 1}})") << 0;
+        QTest::newRow("no segments key") << QByteArray("{\"other\": [1, {\"a\": \"]\"}]}") << 0;
+        QTest::newRow("segments not a list") << QByteArray("{\"segments\": {\"a\": 1}}") << 0;
         QTest::newRow("empty list") << QByteArray("{\n\t\"segments\" :\r [ ] }\n") << 0;
         QTest::newRow("brackets and quotes in texts")
-            << QByteArray(R"({"segments": [{"id": "a", "text": "x, ] } \" { [ \\", "start": 1.5,
-                "speaker": {"code": "S1", "name": "Ann"},
-                "words": [{"text": "x,", "start": 1.5, "end": 2}]},
-                {"id": 7, "startTime": "3", "speaker": "S1"}], "version": 2})")
+            << QByteArray(
+                   "{\"segments\": [{\"id\": \"a\", \"text\": \"x, ] } \\\" { [ \\\\\", \"start\": "
+                   "1.5,\n"
+                   "                \"speaker\": {\"code\": \"S1\", \"name\": \"Ann\"},\n"
+                   "                \"words\": [{\"text\": \"x,\", \"start\": 1.5, \"end\": 2}]},\n"
+                   "                {\"id\": 7, \"startTime\": \"3\", \"speaker\": \"S1\"}], "
+                   "\"version\": 2}")
             << 2;
         QTest::newRow("escaped key and unicode")
-            << QByteArray(R"({"segm\u0065nts": [{"text": "caf\u00e9 \ud83d\ude00 ü"}]})") << 1;
+            << QByteArray("{\"segm\\u0065nts\": [{\"text\": \"caf\\u00e9 \\ud83d\\ude00 ü\"}]}")
+            << 1;
         QTest::newRow("a segment that is not an object")
-            << QByteArray(R"({"segments": [{}, 3]})") << -1;
+            << QByteArray("{\"segments\": [{}, 3]}") << -1;
         QTest::newRow("segments twice")
-            << QByteArray(R"({"segments": [{}], "segments": []})") << -1;
-        QTest::newRow("cut short") << QByteArray(R"({"segments": [{"text": "a"})") << -1;
-        QTest::newRow("unclosed text") << QByteArray(R"({"segments": [{"text": "a}]})") << -1;
-        QTest::newRow("bad literal elsewhere") << QByteArray(R"({"segments": [], "x": tru})") << -1;
-        QTest::newRow("bad segment") << QByteArray(R"({"segments": [{"text" "a"}]})") << -1;
-        QTest::newRow("trailing comma") << QByteArray(R"({"segments": [{},]})") << -1;
-        QTest::newRow("missing comma") << QByteArray(R"({"segments": [{} {}]})") << -1;
-        QTest::newRow("text after the object") << QByteArray(R"({"segments": []} [])") << -1;
+            << QByteArray("{\"segments\": [{}], \"segments\": []}") << -1;
+        QTest::newRow("cut short") << QByteArray("{\"segments\": [{\"text\": \"a\"}") << -1;
+        QTest::newRow("unclosed text") << QByteArray("{\"segments\": [{\"text\": \"a}]}") << -1;
+        QTest::newRow("bad literal elsewhere")
+            << QByteArray("{\"segments\": [], \"x\": tru}") << -1;
+        QTest::newRow("bad segment") << QByteArray("{\"segments\": [{\"text\" \"a\"}]}") << -1;
+        QTest::newRow("trailing comma") << QByteArray("{\"segments\": [{},]}") << -1;
+        QTest::newRow("missing comma") << QByteArray("{\"segments\": [{} {}]}") << -1;
+        QTest::newRow("text after the object") << QByteArray("{\"segments\": []} []") << -1;
         QTest::newRow("a list") << QByteArray("[]") << -1;
         QTest::newRow("nothing") << QByteArray("") << -1;
     }
