@@ -5,26 +5,18 @@
 
 #include <QFile>
 #include <QNetworkReply>
+#include <QScopeGuard>
+#include <QSemaphore>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThreadPool>
 #include <QTimeZone>
 
 using namespace Qt::StringLiterals;
 
 namespace {
 const QString team = u"tm_lumen"_s;
-
-// A transcript file, and whether the event loop had turned between the file's last byte and its
-// records reaching the caller.
-QCoro::Task<std::pair<TranscriptFilePayload, bool>> readTranscript(APIClient *client,
-                                                                   QString upload, QString file,
-                                                                   QString token,
-                                                                   std::shared_ptr<bool> turned)
-{
-    TranscriptFilePayload payload = co_await client->transcriptFile(upload, file, token);
-    co_return std::pair{std::move(payload), *turned};
 }
-} // namespace
 
 class RecordingTests : public QObject {
     Q_OBJECT
@@ -179,26 +171,42 @@ private slots:
         QVERIFY(!f.run(f.client.summaryFile(u"a"_s, u"b"_s, renewed)).title);
     }
 
-    // A long meeting's file takes a while to read: that happens away from the window's thread,
-    // which goes on with its events meanwhile; failures still reach the caller as they were.
-    void transcriptFileIsReadAwayFromTheCallersThread()
+    // A long meeting's file takes a while to read: that happens on a pool thread, never the
+    // caller's. With the pool held up, the file arrives whole and its records wait for the pool;
+    // failures still reach the caller as they were.
+    void transcriptFileIsReadOnAPoolThread()
     {
         ClientFixture f;
         const QString uri = u"northwind-renewal"_s;
         const QString token = f.run(f.client.downloadToken(uri));
-        // Queued when the file's reply finishes, so it runs at the loop's next turn.
-        auto turned = std::make_shared<bool>(false);
+        QThreadPool *pool = QThreadPool::globalInstance();
+        const int threads = pool->maxThreadCount();
+        pool->setMaxThreadCount(1);
+        // Shared with the pool's task, which may still be waking when the test ends early.
+        auto held = std::make_shared<QSemaphore>();
+        pool->start([held] { held->acquire(); });
+        const auto restore = qScopeGuard([&] {
+            held->release();
+            pool->setMaxThreadCount(threads);
+        });
+        bool received = false;
         QObject context;
         QObject::connect(f.client.session(), &QNetworkAccessManager::finished, &context,
-                         [turned](QNetworkReply *reply) {
+                         [&received](QNetworkReply *reply) {
                              if (reply->url().path().contains(u"/file/"_s))
-                                 QMetaObject::invokeMethod(
-                                     qApp, [turned] { *turned = true; }, Qt::QueuedConnection);
+                                 received = true;
                          });
-        const auto [transcript, loopTurned] = f.run(
-            readTranscript(&f.client, u"up_"_s + uri, u"f_"_s + uri + u"_t"_s, token, turned));
-        QCOMPARE(transcript.segments.size(), 6);
-        QVERIFY(loopTurned);
+        auto segments = std::make_shared<std::optional<qsizetype>>();
+        QCoro::Task<TranscriptFilePayload> reading =
+            f.client.transcriptFile(u"up_"_s + uri, u"f_"_s + uri + u"_t"_s, token);
+        reading.then([segments](const TranscriptFilePayload &payload) {
+            *segments = payload.segments.size();
+        });
+        QTRY_VERIFY(received);
+        QTest::qWait(50);
+        QVERIFY(!*segments);
+        held->release();
+        QTRY_COMPARE(*segments, 6);
 
         f.answerJson("GET", u"/download/:u/file/:f"_s, "{\"segments\": [{}, ");
         const std::optional<APIError> broken =

@@ -1,5 +1,6 @@
 #include "App/AppBootstrap.h"
 
+#include "API/APIClient.h"
 #include "App/App.h"
 #include "Auth/AuthManager.h"
 #include "Notifications/AppNotifier.h"
@@ -16,6 +17,8 @@
 #include <QApplication>
 #include <QDesktopServices>
 #include <QFile>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
 #include <QQmlApplicationEngine>
 #include <QQuickWindow>
 #include <QSystemTrayIcon>
@@ -93,15 +96,17 @@ QQuickWindow *AppBootstrap::start(QQmlApplicationEngine &engine, const QStringLi
     m_app->setUploads(uploads);
     m_app->launch();
     markStartup(QStringLiteral("services"));
-    // The stored session's check with the service, as it ends (before the window reacts to it).
+    // The stored session's check with the service, as its answer arrives (before the window
+    // reacts to the new state: QML's handlers run ahead of every connection).
     if (m_startupClock && !m_app->auth()->isSignedIn()) {
-        auto restored = std::make_shared<QMetaObject::Connection>();
-        *restored = connect(m_app->auth(), &AuthManager::stateChanged, this, [this, restored] {
-            if (!m_app->auth()->isSignedIn())
-                return;
-            QObject::disconnect(*restored);
-            markStartup(QStringLiteral("session check"));
-        });
+        auto checked = std::make_shared<QMetaObject::Connection>();
+        *checked = connect(m_app->api()->session(), &QNetworkAccessManager::finished, this,
+                           [this, checked](QNetworkReply *reply) {
+                               if (!reply->url().path().endsWith(QLatin1String("/auth/info")))
+                                   return;
+                               QObject::disconnect(*checked);
+                               markStartup(QStringLiteral("session check"));
+                           });
     }
 
     connect(m_instance.get(), &Desktop::SingleInstance::linksReceived, this,
