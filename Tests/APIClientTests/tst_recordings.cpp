@@ -4,8 +4,12 @@
 #include "ClientFixture.h"
 
 #include <QFile>
+#include <QNetworkReply>
+#include <QScopeGuard>
+#include <QSemaphore>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThreadPool>
 #include <QTimeZone>
 
 using namespace Qt::StringLiterals;
@@ -165,6 +169,54 @@ private slots:
         QCOMPARE(*summary.title, u"Northwind renewal negotiation"_s);
         f.answerJson("GET", u"/download/:u/file/:f"_s, "{}");
         QVERIFY(!f.run(f.client.summaryFile(u"a"_s, u"b"_s, renewed)).title);
+    }
+
+    // A long meeting's file takes a while to read: that happens on a pool thread, never the
+    // caller's. With the pool held up, the file arrives whole and its records wait for the pool;
+    // failures still reach the caller as they were.
+    void transcriptFileIsReadOnAPoolThread()
+    {
+        ClientFixture f;
+        const QString uri = u"northwind-renewal"_s;
+        const QString token = f.run(f.client.downloadToken(uri));
+        QThreadPool *pool = QThreadPool::globalInstance();
+        const int threads = pool->maxThreadCount();
+        pool->setMaxThreadCount(1);
+        // Shared with the pool's task, which may still be waking when the test ends early.
+        auto held = std::make_shared<QSemaphore>();
+        pool->start([held] { held->acquire(); });
+        const auto restore = qScopeGuard([&] {
+            held->release();
+            pool->setMaxThreadCount(threads);
+        });
+        bool received = false;
+        QObject context;
+        QObject::connect(f.client.session(), &QNetworkAccessManager::finished, &context,
+                         [&received](QNetworkReply *reply) {
+                             if (reply->url().path().contains(u"/file/"_s))
+                                 received = true;
+                         });
+        auto segments = std::make_shared<std::optional<qsizetype>>();
+        QCoro::Task<TranscriptFilePayload> reading =
+            f.client.transcriptFile(u"up_"_s + uri, u"f_"_s + uri + u"_t"_s, token);
+        reading.then([segments](const TranscriptFilePayload &payload) {
+            *segments = payload.segments.size();
+        });
+        QTRY_VERIFY(received);
+        QTest::qWait(50);
+        QVERIFY(!*segments);
+        held->release();
+        QTRY_COMPARE(*segments, 6);
+
+        f.answerJson("GET", u"/download/:u/file/:f"_s, "{\"segments\": [{}, ");
+        const std::optional<APIError> broken =
+            f.error(f.client.transcriptFile(u"a"_s, u"b"_s, token));
+        QCOMPARE(broken->code, u"decode_error"_s);
+        f.answerJson("GET", u"/download/:u/file/:f"_s, "{\"message\": \"gone\"}", 404);
+        const std::optional<APIError> missing =
+            f.error(f.client.transcriptFile(u"a"_s, u"b"_s, token));
+        QCOMPARE(missing->status, 404);
+        QCOMPARE(missing->message, u"gone"_s);
     }
 
     void downloadReplacesOnlyOnSuccess()

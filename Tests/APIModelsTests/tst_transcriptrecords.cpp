@@ -17,6 +17,25 @@ static RawTranscriptSegment segment(const char *json)
     return RawTranscriptSegment::fromJson(js(json));
 }
 
+// Every field of the segments, one line each, so two reads of a file compare as text.
+static QStringList describe(const QList<RawTranscriptSegment> &segments)
+{
+    QStringList lines;
+    const auto text = [](const std::optional<QString> &t) { return t.value_or(u"<none>"_s); };
+    const auto time = [](std::optional<double> t) { return t ? QString::number(*t) : u"-"_s; };
+    for (const RawTranscriptSegment &s : segments) {
+        QString line = text(s.id) + u'|' + time(s.start) + u'|' + time(s.end) + u'|' + s.text +
+                       u'|' + text(s.speakerCode) + u'|' + text(s.speakerName) + u'|';
+        if (s.words)
+            for (const TranscriptWord &w : *s.words)
+                line += w.text + u'@' + QString::number(w.start) + u'-' + QString::number(w.end);
+        else
+            line += u"<no words>"_s;
+        lines << line;
+    }
+    return lines;
+}
+
 class TranscriptRecordsTest : public QObject {
     Q_OBJECT
 private slots:
@@ -71,6 +90,58 @@ private slots:
         VERIFY_DECODE_FAILS(TranscriptFilePayload::fromJson(js("[]")));
         QVERIFY(!TranscriptEditResult::fromJson(js("{'metadata':'x'}")).metadata);
         QVERIFY(TranscriptEditResult::fromJson(js("{'metadata':{}}")).metadata);
+    }
+
+    // A file read segment by segment gives what the whole document gives; anything it cannot
+    // follow the same way is left to the whole document (-1), which then says why.
+    void fileReadSegmentBySegment_data()
+    {
+        QTest::addColumn<QByteArray>("json");
+        QTest::addColumn<int>("segments");
+        QTest::newRow("empty object") << QByteArray(" {} ") << 0;
+        QTest::newRow("no segments key") << QByteArray("{\"other\": [1, {\"a\": \"]\"}]}") << 0;
+        QTest::newRow("segments not a list") << QByteArray("{\"segments\": {\"a\": 1}}") << 0;
+        QTest::newRow("empty list") << QByteArray("{\n\t\"segments\" :\r [ ] }\n") << 0;
+        QTest::newRow("brackets and quotes in texts")
+            << QByteArray(
+                   "{\"segments\": [{\"id\": \"a\", \"text\": \"x, ] } \\\" { [ \\\\\", \"start\": "
+                   "1.5,\n"
+                   "                \"speaker\": {\"code\": \"S1\", \"name\": \"Ann\"},\n"
+                   "                \"words\": [{\"text\": \"x,\", \"start\": 1.5, \"end\": 2}]},\n"
+                   "                {\"id\": 7, \"startTime\": \"3\", \"speaker\": \"S1\"}], "
+                   "\"version\": 2}")
+            << 2;
+        QTest::newRow("escaped key and unicode")
+            << QByteArray("{\"segm\\u0065nts\": [{\"text\": \"caf\\u00e9 \\ud83d\\ude00 ü\"}]}")
+            << 1;
+        QTest::newRow("a segment that is not an object")
+            << QByteArray("{\"segments\": [{}, 3]}") << -1;
+        QTest::newRow("segments twice")
+            << QByteArray("{\"segments\": [{}], \"segments\": []}") << -1;
+        QTest::newRow("cut short") << QByteArray("{\"segments\": [{\"text\": \"a\"}") << -1;
+        QTest::newRow("unclosed text") << QByteArray("{\"segments\": [{\"text\": \"a}]}") << -1;
+        QTest::newRow("bad literal elsewhere")
+            << QByteArray("{\"segments\": [], \"x\": tru}") << -1;
+        QTest::newRow("bad segment") << QByteArray("{\"segments\": [{\"text\" \"a\"}]}") << -1;
+        QTest::newRow("trailing comma") << QByteArray("{\"segments\": [{},]}") << -1;
+        QTest::newRow("missing comma") << QByteArray("{\"segments\": [{} {}]}") << -1;
+        QTest::newRow("text after the object") << QByteArray("{\"segments\": []} []") << -1;
+        QTest::newRow("a list") << QByteArray("[]") << -1;
+        QTest::newRow("nothing") << QByteArray("") << -1;
+    }
+    void fileReadSegmentBySegment()
+    {
+        QFETCH(QByteArray, json);
+        QFETCH(int, segments);
+        const std::optional<TranscriptFilePayload> read = TranscriptFilePayload::fromText(json);
+        QCOMPARE(read ? int(read->segments.size()) : -1, segments);
+        if (!read)
+            return;
+        QJsonParseError error;
+        const QJsonDocument whole = QJsonDocument::fromJson(json, &error);
+        QCOMPARE(error.error, QJsonParseError::NoError);
+        QCOMPARE(describe(read->segments),
+                 describe(TranscriptFilePayload::fromJson(whole.object()).segments));
     }
 
     void speakerStats()

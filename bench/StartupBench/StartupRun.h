@@ -20,14 +20,38 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <algorithm>
 #include <optional>
 #include <unistd.h>
+#include <vector>
 
 struct StartupSample {
     qint64 wallMs = 0; // from starting the process to its report
     qint64 residentKiB = 0;
     QString renderer; // "software (no GPU device, checked in 12 us)"
+    // Where the time went, in order: "process start" (from starting the process to its main()
+    // and from its report to this process), then the program's own phases.
+    QList<std::pair<QString, double>> phases;
 };
+
+// The phases' medians over the samples, as "process start 40 ms, application 20 ms, ...".
+inline QString medianPhases(const QList<StartupSample> &samples)
+{
+    if (samples.isEmpty())
+        return {};
+    QStringList out;
+    for (const auto &[name, unused] : samples.first().phases) {
+        Q_UNUSED(unused)
+        std::vector<double> values;
+        for (const StartupSample &sample : samples)
+            for (const auto &[other, ms] : sample.phases)
+                if (other == name)
+                    values.push_back(ms);
+        std::sort(values.begin(), values.end());
+        out << QStringLiteral("%1 %2 ms").arg(name).arg(values[values.size() / 2], 0, 'f', 0);
+    }
+    return out.join(QStringLiteral(", "));
+}
 
 inline std::optional<StartupSample> runSignedInStartup(LocalService::Server &service,
                                                        bool onDisplay = false)
@@ -67,9 +91,23 @@ inline std::optional<StartupSample> runSignedInStartup(LocalService::Server &ser
         QRegularExpression(QStringLiteral("resident memory (\\d+) KiB")).match(text);
     const QRegularExpressionMatch renderer =
         QRegularExpression(QStringLiteral("renderer (.*)")).match(text);
-    if (reportedAt < 0 || !rss.hasMatch())
+    const QRegularExpressionMatch ownMs =
+        QRegularExpression(QStringLiteral("first frame after (\\d+) ms")).match(text);
+    if (reportedAt < 0 || !rss.hasMatch() || !ownMs.hasMatch())
         return std::nullopt;
-    return StartupSample{reportedAt, rss.captured(1).toLongLong(), renderer.captured(1).trimmed()};
+    StartupSample sample{
+        reportedAt, rss.captured(1).toLongLong(), renderer.captured(1).trimmed(), {}};
+    sample.phases.append(
+        {QStringLiteral("process start"), double(reportedAt - ownMs.captured(1).toLongLong())});
+    const QRegularExpressionMatch phases =
+        QRegularExpression(QStringLiteral("phases (.*)")).match(text);
+    const QRegularExpression phase(QStringLiteral("^(.+) ([0-9.]+) ms$"));
+    for (const QString &part : phases.captured(1).trimmed().split(QStringLiteral(", "))) {
+        const QRegularExpressionMatch m = phase.match(part);
+        if (m.hasMatch())
+            sample.phases.append({m.captured(1), m.captured(2).toDouble()});
+    }
+    return sample;
 }
 
 // Share of one core (percent) the program takes while it sits idle showing its sign-in spinner:

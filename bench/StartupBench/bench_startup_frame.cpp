@@ -1,6 +1,6 @@
-// Cold start to the first rendered frame of the signed-in window (median of 5 starts), under the
-// offscreen platform and on an X display without a GPU (Xvfb), where the program picks its own
-// renderer.
+// Cold start to the first rendered frame of the signed-in window (median of 5 starts) and where
+// its time went, phase by phase, under the offscreen platform and on an X display without a GPU
+// (Xvfb), where the program picks its own renderer.
 
 #include "StartupRun.h"
 
@@ -8,7 +8,12 @@
 #include <algorithm>
 
 namespace {
-std::optional<StartupSample> median(LocalService::Server &service, bool onDisplay)
+struct Median {
+    StartupSample sample; // the median start
+    QString phases;       // each phase's median over the starts
+};
+
+std::optional<Median> median(LocalService::Server &service, bool onDisplay)
 {
     QList<StartupSample> samples;
     for (int i = 0; i < 5; ++i) {
@@ -19,7 +24,7 @@ std::optional<StartupSample> median(LocalService::Server &service, bool onDispla
     }
     std::sort(samples.begin(), samples.end(),
               [](const auto &a, const auto &b) { return a.wallMs < b.wallMs; });
-    return samples.at(2);
+    return Median{samples.at(2), medianPhases(samples)};
 }
 } // namespace
 
@@ -37,15 +42,15 @@ int main(int argc, char **argv)
     QString why;
     if (auto display = startDisplay(&why)) {
         const auto sample = median(*service, true);
-        onDisplay = sample ? QStringLiteral("%1 ms on an X display without a GPU (renderer %2)")
-                                 .arg(sample->wallMs)
-                                 .arg(sample->renderer)
+        onDisplay = sample ? QStringLiteral("%1 ms on an X display without a GPU (renderer %2; %3)")
+                                 .arg(sample->sample.wallMs)
+                                 .arg(sample->sample.renderer, sample->phases)
                            : QStringLiteral("no report on an X display");
     } else {
         onDisplay = QStringLiteral("no X display (%1)").arg(why);
     }
-    QTextStream(stdout) << "startup: first signed-in frame after " << offscreen->wallMs
-                        << " ms offscreen, " << onDisplay << " (median of 5, target < 400 ms)"
-                        << Qt::endl;
+    QTextStream(stdout) << "startup: first signed-in frame after " << offscreen->sample.wallMs
+                        << " ms offscreen (" << offscreen->phases << "), " << onDisplay
+                        << " (median of 5, target < 200 ms)" << Qt::endl;
     return 0;
 }

@@ -26,6 +26,6 @@ int main(int argc, char **argv)
         onDisplay = QStringLiteral("no X display (%1)").arg(why);
     }
     QTextStream(stdout) << "startup: resident memory after start " << sample->residentKiB / 1024
-                        << " MB offscreen, " << onDisplay << " (target < 120 MB)" << Qt::endl;
+                        << " MB offscreen, " << onDisplay << " (target < 80 MB)" << Qt::endl;
     return 0;
 }

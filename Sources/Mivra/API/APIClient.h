@@ -282,6 +282,8 @@ public:
     // ---- Downloads of a meeting's files
     // A download token for the meeting; `renewing` passes the old token to renew it.
     QCoro::Task<QString> downloadToken(QString reviewUriId, std::optional<QString> renewing = {});
+    // A transcript file is read on a pool thread, so a long meeting's file never holds up the
+    // caller's thread; the caller checks that the answer is still wanted when it arrives.
     QCoro::Task<TranscriptFilePayload> transcriptFile(QString uploadUriId, QString fileId,
                                                       QString token);
     QCoro::Task<LiveSummaryContent> summaryFile(QString uploadUriId, QString fileId, QString token);

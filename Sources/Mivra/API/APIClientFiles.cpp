@@ -6,10 +6,46 @@
 #include "API/Models/JsonWriter.h"
 #include "API/Transfer.h"
 
+#include <QCoro/QCoroFuture>
 #include <QCoro/QCoroSignal>
 #include <QSaveFile>
+#include <QtConcurrent/QtConcurrentRun>
+
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 
 using namespace Qt::StringLiterals;
+
+namespace {
+
+struct DecodedTranscript {
+    std::optional<TranscriptFilePayload> payload;
+    std::exception_ptr failure;
+};
+
+// Runs on a pool thread, so a long meeting's file (tens of MB) never holds up the window. The
+// file's text is dropped here once read, and the heap pages the read freed are handed back at
+// once: otherwise the worker's heap kept them resident for as long as the program ran.
+DecodedTranscript decodeTranscript(APIClient::Answer answer)
+{
+    DecodedTranscript out;
+    try {
+        if (answer.isHttp && answer.status >= 200 && answer.status <= 299)
+            out.payload = TranscriptFilePayload::fromText(answer.body);
+        if (!out.payload)
+            out.payload = APIClient::decodePlain<TranscriptFilePayload>(answer);
+    } catch (...) {
+        out.failure = std::current_exception();
+    }
+    answer = {};
+#ifdef __GLIBC__
+    malloc_trim(0);
+#endif
+    return out;
+}
+
+} // namespace
 
 QCoro::Task<QString> APIClient::downloadToken(QString reviewUriId, std::optional<QString> renewing)
 {
@@ -99,5 +135,9 @@ QCoro::Task<TranscriptFilePayload> APIClient::transcriptFile(QString uploadUriId
 {
     Request request = makeRequest(Path::of({u"download"_s, uploadUriId, u"file"_s, fileId}), "GET",
                                   {{u"token"_s, token}});
-    co_return co_await perform<TranscriptFilePayload>(std::move(request));
+    Answer answer = co_await send(std::move(request));
+    DecodedTranscript decoded = co_await QtConcurrent::run(decodeTranscript, std::move(answer));
+    if (decoded.failure)
+        std::rethrow_exception(decoded.failure);
+    co_return std::move(*decoded.payload);
 }

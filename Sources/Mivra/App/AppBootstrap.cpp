@@ -1,5 +1,6 @@
 #include "App/AppBootstrap.h"
 
+#include "API/APIClient.h"
 #include "App/App.h"
 #include "Auth/AuthManager.h"
 #include "Notifications/AppNotifier.h"
@@ -17,6 +18,8 @@
 #include <QApplication>
 #include <QDesktopServices>
 #include <QFile>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
 #include <QQmlApplicationEngine>
 #include <QQuickWindow>
 #include <QSystemTrayIcon>
@@ -98,6 +101,19 @@ QQuickWindow *AppBootstrap::start(QQmlApplicationEngine &engine, const QStringLi
             [app = m_app, uploads] { uploads->setRecorder(app->recorder()); });
     m_app->setUploads(uploads);
     m_app->launch();
+    markStartup(QStringLiteral("services"));
+    // The stored session's check with the service, as its answer arrives (before the window
+    // reacts to the new state: QML's handlers run ahead of every connection).
+    if (m_startupClock && !m_app->auth()->isSignedIn()) {
+        auto checked = std::make_shared<QMetaObject::Connection>();
+        *checked = connect(m_app->api()->session(), &QNetworkAccessManager::finished, this,
+                           [this, checked](QNetworkReply *reply) {
+                               if (!reply->url().path().endsWith(QLatin1String("/auth/info")))
+                                   return;
+                               QObject::disconnect(*checked);
+                               markStartup(QStringLiteral("session check"));
+                           });
+    }
 
     connect(m_instance.get(), &Desktop::SingleInstance::linksReceived, this,
             [this](const QStringList &received) {
@@ -108,6 +124,7 @@ QQuickWindow *AppBootstrap::start(QQmlApplicationEngine &engine, const QStringLi
 
     engine.addImportPath(QStringLiteral("qrc:/"));
     engine.load(QUrl(QStringLiteral("qrc:/Mivra/Shell/Main.qml")));
+    markStartup(QStringLiteral("modules and window"));
     if (engine.rootObjects().isEmpty())
         return nullptr;
     m_window = qobject_cast<QQuickWindow *>(engine.rootObjects().constFirst());
@@ -158,6 +175,23 @@ void AppBootstrap::whenSignedIn(std::function<void()> then)
         QObject::disconnect(*connection);
         then();
     });
+}
+
+void AppBootstrap::markStartup(const QString &phase)
+{
+    if (m_startupClock)
+        m_startupMarks.append({phase, m_startupClock->nsecsElapsed()});
+}
+
+QString AppBootstrap::startupPhases() const
+{
+    QStringList phases;
+    qint64 previous = 0;
+    for (const auto &[phase, at] : m_startupMarks) {
+        phases << QStringLiteral("%1 %2 ms").arg(phase).arg((at - previous) / 1e6, 0, 'f', 1);
+        previous = at;
+    }
+    return phases.join(QStringLiteral(", "));
 }
 
 qint64 AppBootstrap::residentKiB()

@@ -4,6 +4,7 @@
 // desktop's notification server, the application's centre (`App`) with its services, the main
 // window, and (once the event loop runs) the keyboard shortcuts and the tray item.
 
+#include <QElapsedTimer>
 #include <QObject>
 #include <QPointer>
 #include <QStringList>
@@ -41,6 +42,13 @@ public:
     // This process's resident memory (VmRSS), 0 when unknown.
     static qint64 residentKiB();
 
+    // Where start-up's time goes, for smoke runs and the start-up benchmark: the end of each
+    // phase on `clock` (started first thing in main). start() marks its own phases.
+    void setStartupClock(const QElapsedTimer *clock) { m_startupClock = clock; }
+    void markStartup(const QString &phase);
+    // "application 21 ms, QML engine 4 ms, ...": each phase's own length, in order.
+    QString startupPhases() const;
+
     // For tests: where links go instead of the browser (the sign-in page too).
     void setOpenExternalUrl(std::function<bool(const QUrl &)> open);
 
@@ -54,4 +62,6 @@ private:
     // The sign-in page goes through the desktop's opener, whose exit status says whether a
     // browser came up; none: through `m_openExternalUrl`.
     std::function<void(const QUrl &, std::function<void(bool)>)> m_openSignInPage;
+    const QElapsedTimer *m_startupClock = nullptr;
+    QList<std::pair<QString, qint64>> m_startupMarks;
 };

@@ -45,6 +45,9 @@ int main(int argc, char **argv)
 
     const bool smokeRun = qEnvironmentVariableIsSet("MIVRA_EXIT_AFTER_FIRST_FRAME");
     AppBootstrap bootstrap;
+    if (smokeRun)
+        bootstrap.setStartupClock(&sinceStart);
+    bootstrap.markStartup(QStringLiteral("application"));
     const QStringList links = AppBootstrap::linksIn(QApplication::arguments());
     // A second start (the desktop opening a "mivra:" link) hands its links to the running one.
     if (!smokeRun && bootstrap.handOver(links))
@@ -55,20 +58,25 @@ int main(int argc, char **argv)
     QQuickStyle::setStyle(QStringLiteral("Basic"));
     const Shell::QuickBackendChoice backend = Shell::chooseQuickBackend();
     QQmlApplicationEngine engine;
+    bootstrap.markStartup(QStringLiteral("QML engine"));
     QQuickWindow *window = bootstrap.start(engine, links);
     if (!window)
         return 1;
     new Shell::IdleMemoryRelease(window); // the window owns it
 
     // Smoke runs and the start-up benchmark: report the first rendered frame (with "signed-in",
-    // the first one of the signed-in window) and the resident memory, then quit.
+    // the first one of the signed-in window), where the time went and the resident memory, then
+    // quit.
     if (smokeRun) {
         auto report = [&] {
+            bootstrap.markStartup(QStringLiteral("signed-in view"));
             QObject::connect(
                 window, &QQuickWindow::frameSwapped, &app,
                 [&] {
+                    bootstrap.markStartup(QStringLiteral("first frame"));
                     QTextStream(stdout)
                         << "first frame after " << sinceStart.elapsed() << " ms\n"
+                        << "phases " << bootstrap.startupPhases() << "\n"
                         << "renderer " << (backend.software ? "software" : "default") << " ("
                         << backend.reason << ", checked in " << backend.checkMicros << " us)\n"
                         << "resident memory " << AppBootstrap::residentKiB() << " KiB" << Qt::endl;

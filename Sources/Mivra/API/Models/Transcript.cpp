@@ -1,6 +1,7 @@
 #include "API/Models/Transcript.h"
 
 #include "API/Models/JsonDecode.h"
+#include "API/Models/JsonSpans.h"
 
 #include <QSet>
 
@@ -62,14 +63,10 @@ RawTranscriptSegment RawTranscriptSegment::fromJson(const QJsonValue &value)
     return s;
 }
 
-TranscriptFilePayload TranscriptFilePayload::fromJson(const QJsonValue &value)
+// A meeting has a handful of speakers over thousands of segments: every segment shares its
+// speaker's code and name instead of holding copies of its own.
+static void shareSpeakerTexts(QList<RawTranscriptSegment> &segments)
 {
-    const QJsonObject o = Json::object(value, "TranscriptFilePayload");
-    TranscriptFilePayload payload{
-        Json::lenientList(o, "segments"_L1, &RawTranscriptSegment::fromJson)
-            .value_or(QList<RawTranscriptSegment>())};
-    // A meeting has a handful of speakers over thousands of segments: every segment shares its
-    // speaker's code and name instead of holding copies of its own.
     QSet<QString> speakers;
     const auto share = [&speakers](std::optional<QString> &text) {
         if (!text)
@@ -80,10 +77,61 @@ TranscriptFilePayload TranscriptFilePayload::fromJson(const QJsonValue &value)
         else
             speakers.insert(*text);
     };
-    for (RawTranscriptSegment &segment : payload.segments) {
+    for (RawTranscriptSegment &segment : segments) {
         share(segment.speakerCode);
         share(segment.speakerName);
     }
+}
+
+TranscriptFilePayload TranscriptFilePayload::fromJson(const QJsonValue &value)
+{
+    const QJsonObject o = Json::object(value, "TranscriptFilePayload");
+    TranscriptFilePayload payload{
+        Json::lenientList(o, "segments"_L1, &RawTranscriptSegment::fromJson)
+            .value_or(QList<RawTranscriptSegment>())};
+    shareSpeakerTexts(payload.segments);
+    return payload;
+}
+
+std::optional<TranscriptFilePayload> TranscriptFilePayload::fromText(QByteArrayView text)
+{
+    const std::optional<QList<Json::MemberSpan>> members = Json::objectMembers(text);
+    if (!members)
+        return std::nullopt;
+    std::optional<Json::Span> segments;
+    for (const Json::MemberSpan &member : *members) {
+        if (member.key == "segments"_L1) {
+            if (segments)
+                return std::nullopt; // which one counts is the whole document's to say
+            segments = member.value;
+        } else if (!Json::parseValue(member.value.in(text))) {
+            return std::nullopt;
+        }
+    }
+    TranscriptFilePayload payload;
+    if (!segments)
+        return payload;
+    const QByteArrayView list = segments->in(text);
+    if (!list.startsWith('[')) {
+        if (!Json::parseValue(list))
+            return std::nullopt;
+        return payload; // not a list: no segments, as fromJson reads it
+    }
+    const std::optional<QList<Json::Span>> elements = Json::arrayElements(list);
+    if (!elements)
+        return std::nullopt;
+    payload.segments.reserve(elements->size());
+    for (const Json::Span &element : *elements) {
+        const std::optional<QJsonValue> value = Json::parseValue(element.in(list));
+        if (!value)
+            return std::nullopt;
+        try {
+            payload.segments.append(RawTranscriptSegment::fromJson(*value));
+        } catch (const DecodeError &) {
+            return std::nullopt;
+        }
+    }
+    shareSpeakerTexts(payload.segments);
     return payload;
 }
 

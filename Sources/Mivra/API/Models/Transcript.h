@@ -32,6 +32,10 @@ struct RawTranscriptSegment {
 struct TranscriptFilePayload {
     QList<RawTranscriptSegment> segments;
     static TranscriptFilePayload fromJson(const QJsonValue &value);
+    // The same record read from the file's text one segment at a time, so a long meeting's file
+    // never becomes one document: empty when the text is not a file this reads the same way as
+    // fromJson (bad JSON, a segment that is not an object ...), which then has to say why.
+    static std::optional<TranscriptFilePayload> fromText(QByteArrayView text);
 };
 
 struct TranscriptEditResult {

@@ -1,0 +1,35 @@
+#pragma once
+
+// Reading a large JSON text piece by piece: the members of its top-level object and the elements
+// of an array are found as byte ranges by following the text's framing (strings, brackets,
+// commas) only, so each piece can be parsed on its own instead of building a document of the
+// whole text. The framing is all that is checked here; a piece's own text is checked when it is
+// parsed. Any text this cannot follow gives nothing, and the caller reads the text as a whole.
+
+#include <QByteArrayView>
+#include <QJsonValue>
+#include <QList>
+#include <QString>
+#include <optional>
+
+namespace Json {
+
+struct Span {
+    qsizetype begin = 0;
+    qsizetype end = 0; // one past the value's last byte
+    QByteArrayView in(QByteArrayView text) const { return text.sliced(begin, end - begin); }
+};
+
+struct MemberSpan {
+    QString key;
+    Span value;
+};
+
+// The members of the object that is the whole text (blanks around it allowed), in order.
+std::optional<QList<MemberSpan>> objectMembers(QByteArrayView text);
+// The elements of the array that is the whole of `text`.
+std::optional<QList<Span>> arrayElements(QByteArrayView text);
+// One JSON value of any kind (a number or text too); empty when it is not valid JSON.
+std::optional<QJsonValue> parseValue(QByteArrayView text);
+
+} // namespace Json
