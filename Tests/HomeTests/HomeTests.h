@@ -36,12 +36,18 @@ private slots:
     void workspaceSwitchMidLoadDropsTheStaleAnswer();
     void failedRefreshKeepsRowsAndSaysSo();
     void addLiveMeetingSendsTheForm();
+    void addLiveMeetingRefusesAnInvalidDate_data();
+    void addLiveMeetingRefusesAnInvalidDate();
+    void addLiveMeetingDatePicker_data();
+    void addLiveMeetingDatePicker();
 };
 
 class HomeViewTests : public QObject {
     Q_OBJECT
 private slots:
     void pageWideAndNarrow();
+    void rowFactsStayClearOfTheActions();
     void addLiveMeetingSheet();
+    void addLiveMeetingCalendar();
     void windowShowsTheHomePageAndSheet();
 };
