@@ -14,6 +14,8 @@ Item {
     // The area the dropdown lies over (the page); the window's content when unset.
     property Item overlayParent
     readonly property StylePickerModel picker: stylePicker
+    // The button's widest; a longer style name is elided (and shown whole in its tooltip).
+    property real maximumWidth: Number.POSITIVE_INFINITY
 
     signal summaryTabRequested()
     signal opened()
@@ -39,6 +41,10 @@ Item {
         objectName: "styleButton"
         iconName: "star"
         label: stylePicker.currentLabel
+        labelMaximumWidth: isFinite(root.maximumWidth)
+                           ? Math.max(0, root.maximumWidth - leftPadding - rightPadding - 15 - 8)
+                           : -1
+        toolTip: labelTruncated ? stylePicker.currentLabel : ""
         showChevron: false
         enabled: stylePicker.canChange
         onClicked: stylePicker.toggle()

@@ -13,6 +13,9 @@ PointerButtonStyle {
     property bool showDot: false
     property bool showChevron: true
     property string toolTip
+    // The label's widest (negative: as wide as it is); a longer label is elided.
+    property real labelMaximumWidth: -1
+    readonly property bool labelTruncated: labelText.truncated
 
     height: 36
     implicitHeight: 36
@@ -30,9 +33,13 @@ PointerButtonStyle {
             color: MvPalette.blue600
         }
         MvText {
+            id: labelText
             objectName: "buttonLabel"
             anchors.verticalCenter: parent.verticalCenter
             visible: root.label !== ""
+            width: root.labelMaximumWidth < 0 ? implicitWidth
+                                              : Math.min(implicitWidth, root.labelMaximumWidth)
+            elide: Text.ElideRight
             text: root.label
             color: MvPalette.gray700
             font.pointSize: 13.5 * 0.75
