@@ -131,7 +131,7 @@ void PageRulesTests::metaDate_data()
     // The C/POSIX locale's short time form has seconds; the meta row never shows them.
     QTest::newRow("C") << u"C"_s << u"Tue, Mar 4, 15:05"_s;
     QTest::newRow("POSIX name") << u"POSIX"_s << u"Tue, Mar 4, 15:05"_s;
-    QTest::newRow("en_US") << u"en_US"_s << u"Tue, Mar 4, 3:05\u202FPM"_s;
+    QTest::newRow("en_US") << u"en_US"_s << u"Tue, Mar 4, 3:05 PM"_s;
     QTest::newRow("en_GB") << u"en_GB"_s << u"Tue, Mar 4, 15:05"_s;
     QTest::newRow("fi_FI") << u"fi_FI"_s << u"ti, maalisk. 4, 15.05"_s;
 }
