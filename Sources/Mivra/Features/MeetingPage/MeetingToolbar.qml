@@ -44,8 +44,8 @@ Item {
 
         SummaryStylePicker {
             id: style
-            // Room for the icon and a few letters at least; below that the row wraps.
-            maximumWidth: Math.max(100, flow.width - flow.othersWidth)
+            // Room for the star and an ellipsis at least; below that the row wraps.
+            maximumWidth: Math.max(72, flow.width - flow.othersWidth)
             detail: root.page.model
             overlayParent: root.overlayParent
             onOpened: root.closeOthers(style)
