@@ -110,9 +110,9 @@ Rectangle {
                 }
             }
 
+            // The grid and its weekday names follow the desktop's locale (first day, names).
             DayOfWeekRow {
                 width: parent.width
-                locale: Qt.locale("en_GB")
                 spacing: grid.spacing
                 delegate: MvText {
                     required property string shortName
@@ -130,8 +130,6 @@ Rectangle {
                 width: parent.width
                 month: root.form.shownMonth - 1
                 year: root.form.shownYear
-                // English names and Monday first, as the rest of the program's dates.
-                locale: Qt.locale("en_GB")
                 spacing: 2
                 delegate: Rectangle {
                     id: cell

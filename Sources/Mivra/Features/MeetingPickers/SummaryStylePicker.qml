@@ -14,8 +14,9 @@ Item {
     // The area the dropdown lies over (the page); the window's content when unset.
     property Item overlayParent
     readonly property StylePickerModel picker: stylePicker
-    // The button's widest; a longer style name is elided (and shown whole in its tooltip).
-    property real maximumWidth: Number.POSITIVE_INFINITY
+    // The button's widest (negative: as wide as its label); a longer style name is elided and
+    // shown whole in its tooltip.
+    property real maximumWidth: -1
 
     signal summaryTabRequested()
     signal opened()
@@ -41,9 +42,8 @@ Item {
         objectName: "styleButton"
         iconName: "star"
         label: stylePicker.currentLabel
-        labelMaximumWidth: isFinite(root.maximumWidth)
-                           ? Math.max(0, root.maximumWidth - leftPadding - rightPadding - 15 - 8)
-                           : -1
+        labelMaximumWidth: root.maximumWidth < 0
+                           ? -1 : Math.max(0, root.maximumWidth - leftPadding - rightPadding - 15 - 8)
         toolTip: labelTruncated ? stylePicker.currentLabel : ""
         showChevron: false
         enabled: stylePicker.canChange

@@ -15,7 +15,8 @@ PointerButtonStyle {
     property string toolTip
     // The label's widest (negative: as wide as it is); a longer label is elided.
     property real labelMaximumWidth: -1
-    readonly property bool labelTruncated: labelText.truncated
+    readonly property bool labelTruncated: root.labelMaximumWidth >= 0
+                                           && labelMetrics.advanceWidth > root.labelMaximumWidth
 
     height: 36
     implicitHeight: 36
@@ -33,7 +34,6 @@ PointerButtonStyle {
             color: MvPalette.blue600
         }
         MvText {
-            id: labelText
             objectName: "buttonLabel"
             anchors.verticalCenter: parent.verticalCenter
             visible: root.label !== ""
@@ -60,6 +60,12 @@ PointerButtonStyle {
             size: 13
             color: MvPalette.gray400
         }
+    }
+
+    TextMetrics {
+        id: labelMetrics
+        text: root.label
+        font.pointSize: 13.5 * 0.75
     }
 
     background: Item {
