@@ -112,8 +112,9 @@ Item {
                     }
                 }
                 // The facts stay inside the text column, clear of the link and menu icons: short
-                // of room, the time gives way first, then the recorder's name; what still does
-                // not fit is cut at the column's edge.
+                // of room, the time and the recorder's name are elided (the name first once the
+                // time is down to a short start); what still does not fit is cut at the column's
+                // edge.
                 Item {
                     id: facts
                     objectName: "rowFacts"
