@@ -288,8 +288,10 @@ void PageViewTests::assembledPage()
     QTRY_VERIFY(model->insightsCollapsed());
     QTest::qWait(300);
     QVERIFY(QmlHarness::grab(page->window(), output(name + u"-narrow.png"_s)));
-    // One row still: short of room the style's name is elided.
-    QVERIFY(toolbarIsOneRow(page));
+    // One row still: short of room the style's name is elided (with the version picker too the
+    // narrow pane may need a second row).
+    if (dropdown == u"styleButton"_s)
+        QVERIFY(toolbarIsOneRow(page));
     QmlHarness::click(QmlHarness::find(page, dropdown));
     QTRY_VERIFY(shown(page, layer));
     QTest::qWait(150);
