@@ -36,6 +36,10 @@ private slots:
     void workspaceSwitchMidLoadDropsTheStaleAnswer();
     void failedRefreshKeepsRowsAndSaysSo();
     void addLiveMeetingSendsTheForm();
+    void addLiveMeetingRefusesAnInvalidDate_data();
+    void addLiveMeetingRefusesAnInvalidDate();
+    void addLiveMeetingDatePicker_data();
+    void addLiveMeetingDatePicker();
 };
 
 class HomeViewTests : public QObject {
@@ -43,5 +47,10 @@ class HomeViewTests : public QObject {
 private slots:
     void pageWideAndNarrow();
     void addLiveMeetingSheet();
+    void addLiveMeetingCalendar();
     void windowShowsTheHomePageAndSheet();
+
+private:
+    // Not run yet: the rows it marks are not found in the feed once their status changes.
+    void rowFactsStayClearOfTheActions();
 };

@@ -361,3 +361,103 @@ void HomeModelTests::addLiveMeetingSendsTheForm()
     QCOMPARE(bodies[1].value(QStringLiteral("accessLevel")).toString(), QStringLiteral("team"));
     QCOMPARE(bodies[1].value(QStringLiteral("viewerUserIds")).toArray(), QJsonArray());
 }
+
+void HomeModelTests::addLiveMeetingRefusesAnInvalidDate_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("sent"); // the callAt sent, empty when refused
+    QTest::newRow("valid") << QStringLiteral("2030-05-06 07:08")
+                           << QStringLiteral("2030-05-06T07:08:00Z");
+    QTest::newRow("blank padded") << QStringLiteral(" 2030-05-06 07:08 ")
+                                  << QStringLiteral("2030-05-06T07:08:00Z");
+    QTest::newRow("month 13") << QStringLiteral("2030-13-06 07:08") << QString();
+    QTest::newRow("30 February") << QStringLiteral("2030-02-30 07:08") << QString();
+    QTest::newRow("hour 25") << QStringLiteral("2030-05-06 25:08") << QString();
+    QTest::newRow("half typed") << QStringLiteral("2030-05-   :  ") << QString();
+    QTest::newRow("cleared") << QStringLiteral("    -  -     :  ") << QString();
+    QTest::newRow("empty") << QString() << QString();
+}
+
+void HomeModelTests::addLiveMeetingRefusesAnInvalidDate()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, sent);
+    WindowFixture fixture;
+    QList<QJsonObject> bodies;
+    fixture.service->setObserver([&](const LocalService::Request &request) {
+        if (request.path.endsWith(QStringLiteral("/reviews/init")))
+            bodies << request.json().toObject();
+    });
+    AddLiveMeetingModel form;
+    form.setApi(fixture.app->api());
+    form.setAuth(fixture.auth());
+    form.start();
+    form.setProperty("link", QStringLiteral("https://meet.google.com/abc-defg-hij"));
+    // A valid date first, so a stale "last valid" one exists to be sent by mistake.
+    form.setCallAt(QDateTime(QDate(2031, 1, 2), QTime(3, 4), Qt::UTC));
+    form.setCallAtText(text);
+    QSignalSpy closed(&form, &AddLiveMeetingModel::closeRequested);
+    form.submit();
+    if (sent.isEmpty()) {
+        QVERIFY(!form.callAtValid());
+        QVERIFY(!form.submitting());
+        QVERIFY(form.error().contains(QStringLiteral("meeting date")));
+        QTest::qWait(100);
+        QVERIFY(bodies.isEmpty());
+        QCOMPARE(closed.count(), 0);
+        // Mended, the form goes out with the date shown.
+        form.setCallAtText(QStringLiteral("2030-05-06 07:08"));
+        sent = QStringLiteral("2030-05-06T07:08:00Z");
+        form.submit();
+    }
+    QTRY_COMPARE(closed.count(), 1);
+    QCOMPARE(bodies.size(), 1);
+    QCOMPARE(bodies.first().value(QStringLiteral("callAt")).toString(), sent);
+}
+
+void HomeModelTests::addLiveMeetingDatePicker_data()
+{
+    QTest::addColumn<int>("caret");
+    QTest::addColumn<int>("delta");
+    QTest::addColumn<QString>("expected");
+    // From 2024-01-31 23:59: each part steps, carrying into the next larger one.
+    QTest::newRow("year") << 2 << 1 << QStringLiteral("2025-01-31 23:59");
+    QTest::newRow("month, to a shorter one") << 5 << 1 << QStringLiteral("2024-02-29 23:59");
+    QTest::newRow("month back") << 7 << -1 << QStringLiteral("2023-12-31 23:59");
+    QTest::newRow("day into February") << 9 << 1 << QStringLiteral("2024-02-01 23:59");
+    QTest::newRow("hour into the next day") << 12 << 1 << QStringLiteral("2024-02-01 00:59");
+    QTest::newRow("minute") << 15 << 1 << QStringLiteral("2024-02-01 00:00");
+    QTest::newRow("minute back") << 16 << -1 << QStringLiteral("2024-01-31 23:58");
+}
+
+void HomeModelTests::addLiveMeetingDatePicker()
+{
+    QFETCH(int, caret);
+    QFETCH(int, delta);
+    QFETCH(QString, expected);
+    AddLiveMeetingModel form;
+    form.setCallAtText(QStringLiteral("2024-01-31 23:59"));
+    form.stepCallAt(caret, delta);
+    QCOMPARE(form.callAtText(), expected);
+    QVERIFY(form.callAtValid());
+    // Stepping from text that is no date starts from the last valid one and mends the field.
+    form.setCallAtText(QStringLiteral("2024-01-31 23:59"));
+    form.setCallAtText(QStringLiteral("2024-99-31 23:59"));
+    QVERIFY(!form.callAtValid());
+    form.stepCallAt(caret, delta);
+    QCOMPARE(form.callAtText(), expected);
+    QVERIFY(form.callAtValid());
+
+    // The calendar opens on the chosen month, moves by months, and a day keeps the time.
+    form.setCallAtText(QStringLiteral("2024-01-31 23:59"));
+    form.showCallAtMonth();
+    QCOMPARE(form.shownMonthLabel(), QStringLiteral("January 2024"));
+    form.shiftShownMonth(-1);
+    QCOMPARE(form.shownYear(), 2023);
+    QCOMPARE(form.shownMonth(), 12);
+    form.pickDay(2023, 12, 24);
+    QCOMPARE(form.callAtText(), QStringLiteral("2023-12-24 23:59"));
+    QCOMPARE(form.callAtDay(), 24);
+    form.pickDay(2023, 2, 30); // no such day: nothing changes
+    QCOMPARE(form.callAtText(), QStringLiteral("2023-12-24 23:59"));
+}

@@ -4,10 +4,12 @@
 #include "Features/Home/MeetingPanelTarget.h"
 #include "Features/Home/MeetingsViewModel.h"
 #include "QmlHarness.h"
+#include "RouteHelpers.h"
 #include "WindowFixture.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
+#include <QJsonObject>
 #include <QQmlExtensionPlugin>
 #include <QQuickItem>
 #include <QQuickWindow>
@@ -33,6 +35,28 @@ QQuickItem *shownText(QQuickItem *item, const QString &name, const QString &text
 QString output(const QString &name)
 {
     return QStringLiteral(MIVRA_TEST_OUTPUT_DIR "/") + name;
+}
+
+// The right edge of what `item` draws, in scene coordinates: clipping ancestors cut it.
+qreal drawnRight(QQuickItem *item)
+{
+    qreal right = item->mapToScene(QPointF(item->width(), 0)).x();
+    for (QQuickItem *above = item->parentItem(); above; above = above->parentItem()) {
+        if (above->clip())
+            right = qMin(right, above->mapToScene(QPointF(above->width(), 0)).x());
+    }
+    return right;
+}
+
+// Every shown item under `item` whose type name starts with `type`.
+void collect(QQuickItem *item, const char *type, QList<QQuickItem *> &found)
+{
+    if (!item->isVisible())
+        return;
+    if (QString::fromLatin1(item->metaObject()->className()).startsWith(QLatin1String(type)))
+        found << item;
+    for (QQuickItem *child : item->childItems())
+        collect(child, type, found);
 }
 
 MeetingsViewModel *homeModel(QQuickItem *page)
@@ -180,6 +204,131 @@ void HomeViewTests::pageWideAndNarrow()
     QCOMPARE(QmlHarness::find(page, QStringLiteral("feedList"))->property("count").toInt(), 0);
     QTest::qWait(200);
     QVERIFY(QmlHarness::grab(page->window(), output(QStringLiteral("home-empty.png"))));
+    QVERIFY2(qml.warnings().isEmpty(), qPrintable(qml.warnings().join(u'\n')));
+}
+
+void HomeViewTests::rowFactsStayClearOfTheActions()
+{
+    WindowFixture fixture;
+    // Meetings still in the works, one from the extension, one failed: every badge the facts
+    // line has, on rows of the first screen.
+    const auto mark = [&fixture](const QString &uriId, const QString &status, bool extension) {
+        QJsonObject review = LocalService::find(*fixture.service, QStringLiteral("reviews"),
+                                                QStringLiteral("uriId"), uriId)
+                                 .value_or(QJsonObject());
+        QVERIFY(!review.isEmpty());
+        review.insert(QStringLiteral("status"), status);
+        review.insert(QStringLiteral("accessLevel"), QStringLiteral("private"));
+        if (extension)
+            review.insert(QStringLiteral("recordedVia"), QStringLiteral("extension"));
+        LocalService::put(*fixture.service, QStringLiteral("reviews"), review);
+    };
+    mark(QStringLiteral("one-on-one-ana-ben"), QStringLiteral("transcribing"), true);
+    mark(QStringLiteral("roadmap-q2-planning"), QStringLiteral("analyzing"), true);
+    mark(QStringLiteral("customer-support-triage"), QStringLiteral("failed"), false);
+    fixture.app->navigator()->select(Section::Home);
+    QmlHarness qml;
+    qml.engine().addImportPath(QStringLiteral("qrc:/"));
+    QQuickItem *page = qml.loadItem(QUrl(QStringLiteral("qrc:/Mivra/Home/MeetingsHomePage.qml")),
+                                    {}, QSize(1360, 880));
+    QVERIFY(page);
+    QmlHarness::fillWindow(page);
+    fixture.app->chrome()->setWindowWidth(1360);
+    MeetingsViewModel *model = homeModel(page);
+    QTRY_COMPARE(model->status(), PageModel::Status::Ready);
+    QTRY_VERIFY(QmlHarness::find(page, QStringLiteral("feedRow-rv_10")));
+    model->toggleExpanded(QStringLiteral("rv_09")); // its chevron joins the badges
+
+    for (const int width : {1360, 1000, 760}) {
+        page->window()->resize(width, 880);
+        fixture.app->chrome()->setWindowWidth(width);
+        QTRY_COMPARE(page->width(), qreal(width));
+        QTest::qWait(200);
+        QVERIFY(QmlHarness::grab(page->window(),
+                                 output(QStringLiteral("home-badges-%1.png").arg(width))));
+        int badges = 0;
+        for (const char *id : {"rv_10", "rv_09", "rv_08"}) {
+            QQuickItem *row =
+                QmlHarness::find(page, QStringLiteral("feedRow-") + QLatin1String(id));
+            QVERIFY(row);
+            const qreal actions =
+                QmlHarness::find(row, QStringLiteral("copyLink"))->mapToScene(QPointF(0, 0)).x();
+            QList<QQuickItem *> drawn;
+            for (const char *type : {"StatusBadge", "MvBadge", "MeetingPrivacyBadge", "Lucide"})
+                collect(row, type, drawn);
+            for (QQuickItem *item : drawn) {
+                // The action icons themselves are Lucide icons right of the line.
+                if (item->mapToScene(QPointF(0, 0)).x() >= actions)
+                    continue;
+                ++badges;
+                QVERIFY2(drawnRight(item) <= actions,
+                         qPrintable(QStringLiteral("%1 at %2: %3 ends at %4, the actions at %5")
+                                        .arg(QLatin1String(id))
+                                        .arg(width)
+                                        .arg(QLatin1String(item->metaObject()->className()))
+                                        .arg(drawnRight(item))
+                                        .arg(actions)));
+            }
+        }
+        QVERIFY(badges >= 9);
+    }
+    QVERIFY2(qml.warnings().isEmpty(), qPrintable(qml.warnings().join(u'\n')));
+}
+
+void HomeViewTests::addLiveMeetingCalendar()
+{
+    WindowFixture fixture;
+    QmlHarness qml;
+    qml.engine().addImportPath(QStringLiteral("qrc:/"));
+    QVERIFY2(qml.compiles(QUrl(QStringLiteral("qrc:/Mivra/Home/CallAtField.qml"))), "");
+    QQuickItem *sheet = qml.loadItem(
+        QUrl(QStringLiteral("qrc:/Mivra/Home/AddLiveMeetingSheet.qml")), {}, QSize(500, 900));
+    QVERIFY(sheet);
+    sheet->setSize(sheet->window()->size());
+    auto *form = qobject_cast<AddLiveMeetingModel *>(sheet->property("form").value<QObject *>());
+    QVERIFY(form);
+    form->setCallAtText(QStringLiteral("2026-12-13 09:30"));
+
+    // Up and Down step the part under the caret.
+    QQuickItem *input = QmlHarness::find(sheet, QStringLiteral("dateInput"));
+    QmlHarness::click(input);
+    QTRY_VERIFY(input->hasActiveFocus());
+    input->setProperty("cursorPosition", 9);
+    QTest::keyClick(sheet->window(), Qt::Key_Up);
+    QCOMPARE(form->callAtText(), QStringLiteral("2026-12-14 09:30"));
+    input->setProperty("cursorPosition", 12);
+    QTest::keyClick(sheet->window(), Qt::Key_Down);
+    QCOMPARE(form->callAtText(), QStringLiteral("2026-12-14 08:30"));
+    QCOMPARE(input->property("cursorPosition").toInt(), 12);
+
+    // The calendar opens on the chosen month; a day keeps the time and closes it.
+    QmlHarness::click(QmlHarness::find(sheet, QStringLiteral("openCalendar")));
+    QQuickItem *month = nullptr;
+    QTRY_VERIFY(
+        (month = QmlHarness::find(sheet->window()->contentItem(), QStringLiteral("shownMonth"))) &&
+        month->isVisible());
+    QCOMPARE(month->property("text").toString(), QStringLiteral("December 2026"));
+    QmlHarness::click(
+        QmlHarness::find(sheet->window()->contentItem(), QStringLiteral("nextMonth")));
+    QCOMPARE(month->property("text").toString(), QStringLiteral("January 2027"));
+    QTest::qWait(150);
+    QVERIFY(
+        QmlHarness::grab(sheet->window(), output(QStringLiteral("add-live-meeting-calendar.png"))));
+    QQuickItem *day = QmlHarness::find(sheet->window()->contentItem(), QStringLiteral("day-21"));
+    QVERIFY(day);
+    QmlHarness::click(day);
+    QCOMPARE(form->callAtText(), QStringLiteral("2027-01-21 08:30"));
+    QTRY_VERIFY(!month->isVisible());
+
+    // A date that is none: the box turns red and nothing is sent.
+    form->setCallAtText(QStringLiteral("2027-02-31 08:30"));
+    form->setProperty("link", QStringLiteral("https://meet.google.com/abc-defg-hij"));
+    QmlHarness::click(QmlHarness::find(sheet, QStringLiteral("startCapturing")));
+    QTRY_VERIFY(QmlHarness::find(sheet, QStringLiteral("sheetError"))->isVisible());
+    QVERIFY(!form->submitting());
+    QTest::qWait(150);
+    QVERIFY(
+        QmlHarness::grab(sheet->window(), output(QStringLiteral("add-live-meeting-bad-date.png"))));
     QVERIFY2(qml.warnings().isEmpty(), qPrintable(qml.warnings().join(u'\n')));
 }
 

@@ -7,6 +7,8 @@ class ExportRulesTests : public QObject {
 private Q_SLOTS:
     void titlePart_data();
     void titlePart();
+    void namesFitInBytes_data();
+    void namesFitInBytes();
     void requestIsCurrent_data();
     void requestIsCurrent();
     void summaryFollowsTheMeetingStyle();
@@ -20,6 +22,8 @@ private Q_SLOTS:
     void failedDownloadKeepsTheOldFile();
     void cancelledDownloadKeepsTheOldFile();
     void leavingMidDownloadIsSafe();
+    void cancelAndLeavingAbortTheTransfer_data();
+    void cancelAndLeavingAbortTheTransfer();
     void oneDownloadAtATime();
     void pageLoadsADemoMeeting();
     void leavingThePageMidLoadIsSafe();
@@ -38,6 +42,8 @@ private Q_SLOTS:
     void scrollTarget_data();
     void scrollTarget();
     void header();
+    void metaDate_data();
+    void metaDate();
     void externalLinks_data();
     void externalLinks();
     void join_data();

@@ -16,6 +16,7 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <algorithm>
 
 Q_DECLARE_METATYPE(DownloadKind)
@@ -200,6 +201,77 @@ void DownloadsTests::leavingMidDownloadIsSafe()
     QTest::qWait(800);
     QCOMPARE(f.destinationBytes(), oldBytes);
     QCOMPARE(f.folderEntries(), QStringList{u"export.bin"_s});
+}
+
+void DownloadsTests::cancelAndLeavingAbortTheTransfer_data()
+{
+    QTest::addColumn<bool>("leave");
+    QTest::newRow("cancel") << false;
+    QTest::newRow("leave the page") << true;
+}
+
+void DownloadsTests::cancelAndLeavingAbortTheTransfer()
+{
+    QFETCH(bool, leave);
+    DownloadFixture f;
+    // A file far larger than the test waits for, written a piece every 10 ms while the
+    // connection is open: what the service sees of the client's side.
+    struct Feed {
+        qint64 written = 0;
+        bool closed = false;
+    };
+    auto feed = std::make_shared<Feed>();
+    f.server->override("GET", u"/download/:uploadId/file/:fileId"_s,
+                       [feed](const Request &, Reply &reply) {
+                           LocalService::Stream *stream =
+                               reply.body(200, "application/octet-stream", qint64(1) << 36);
+                           if (!stream)
+                               return;
+                           QObject::connect(stream, &LocalService::Stream::closed, stream,
+                                            [feed] { feed->closed = true; });
+                           auto *pace = new QTimer(stream);
+                           QObject::connect(pace, &QTimer::timeout, stream, [feed, stream] {
+                               if (!stream->isOpen() || stream->bytesToWrite() > 0)
+                                   return;
+                               stream->write(QByteArray(64 * 1024, 'x'));
+                               feed->written += 64 * 1024;
+                           });
+                           pace->start(10);
+                       });
+    auto *downloads = new MeetingDownloads;
+    downloads->setApi(&f.api);
+    QSignalSpy finished(downloads, &MeetingDownloads::finished);
+    QSignalSpy failed(downloads, &MeetingDownloads::failed);
+    const std::optional<ReviewDetailFile> file = f.fileFor(DownloadKind::transcript);
+    QVERIFY(file);
+    QVERIFY(downloads->start(*f.detail, *file, DownloadKind::transcript, f.destination));
+    QTRY_VERIFY_WITH_TIMEOUT(feed->written >= 256 * 1024, 20000);
+
+    if (leave) {
+        delete downloads;
+        downloads = nullptr;
+    } else {
+        downloads->cancel();
+        QVERIFY(!downloads->downloadingKind());
+    }
+    // The client closes the connection: the service writes nothing more.
+    QTRY_VERIFY_WITH_TIMEOUT(feed->closed, 20000);
+    const qint64 written = feed->written;
+    QTest::qWait(100);
+    QCOMPARE(feed->written, written);
+    QTRY_COMPARE(f.folderEntries(), QStringList{u"export.bin"_s});
+    QCOMPARE(f.destinationBytes(), oldBytes);
+    if (downloads) {
+        QVERIFY(finished.isEmpty());
+        QVERIFY(failed.isEmpty());
+        // The next download starts afresh.
+        f.server->override("GET", u"/download/:uploadId/file/:fileId"_s,
+                           [](const Request &, Reply &reply) { reply.send(200, "new bytes"); });
+        QVERIFY(downloads->start(*f.detail, *file, DownloadKind::transcript, f.destination));
+        QVERIFY(finished.wait(20000));
+        QCOMPARE(f.destinationBytes(), QByteArray("new bytes"));
+        delete downloads;
+    }
 }
 
 void DownloadsTests::oneDownloadAtATime()

@@ -46,6 +46,56 @@ void ExportRulesTests::titlePart()
     QVERIFY2(name.endsWith(u'-' + expected + u"_transcript.json"_s), qPrintable(name));
 }
 
+void ExportRulesTests::namesFitInBytes_data()
+{
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<QString>("unit");               // the title is made of this, repeated
+    const QString cjk = u"\u4f1a"_s;                 // 3 bytes
+    const QString emoji = u"\U0001F44D\U0001F3FD"_s; // with a skin tone: 8 bytes
+    const QString keycap = u"1\uFE0F\u20E3"_s;       // 7 bytes
+    const QString combining = u"e\u0301\u0323"_s;    // two marks: 5 bytes
+    const QString flag = u"\U0001F1EB\U0001F1EE"_s;  // 8 bytes
+    QTest::newRow("ascii") << QString(200, u'a') << u"a"_s;
+    QTest::newRow("cjk") << cjk.repeated(80) << cjk;
+    QTest::newRow("emoji with a modifier") << emoji.repeated(80) << emoji;
+    QTest::newRow("keycaps") << keycap.repeated(80) << keycap;
+    QTest::newRow("combining marks") << combining.repeated(80) << combining;
+    QTest::newRow("flags") << flag.repeated(80) << flag;
+    QTest::newRow("short cjk stays whole") << cjk.repeated(20) << cjk;
+}
+
+void ExportRulesTests::namesFitInBytes()
+{
+    QFETCH(QString, title);
+    QFETCH(QString, unit);
+    ReviewDetail detail;
+    detail.title = title;
+    detail.callAt = FlexibleDate{
+        double(QDateTime(QDate(2025, 3, 4), QTime(10, 0), Qt::UTC).toMSecsSinceEpoch())};
+    ReviewDetailFile file;
+    file.name = u"recording.webm"_s;
+    const QString name = fileName(detail, file, DownloadKind::video, QTimeZone::utc());
+    QVERIFY2(name.toUtf8().size() <= maxFileNameBytes, qPrintable(name));
+    QVERIFY2(name.startsWith(u"2025-03-04-"_s) && name.endsWith(u"_video.webm"_s),
+             qPrintable(name));
+    // The title part is whole characters of the title: a run of the unit, never a piece of one.
+    const QString part = name.mid(11, name.size() - 11 - 11);
+    QVERIFY(!part.isEmpty());
+    QCOMPARE(part.size() % unit.size(), 0);
+    QCOMPARE(part, unit.repeated(part.size() / unit.size()));
+    // As long as it may be: one more character would not fit (or the title is whole).
+    const qsizetype room = maxFileNameBytes - name.toUtf8().size();
+    QVERIFY(part == MeetingExportRules::titlePart(title) || room < unit.toUtf8().size());
+
+    // The cut itself, at every byte budget around a character's end.
+    for (qsizetype bytes = 0; bytes < 3 * unit.toUtf8().size(); ++bytes) {
+        const QString left = leftUtf8Bytes(title, bytes);
+        QVERIFY(left.toUtf8().size() <= bytes);
+        QCOMPARE(left.size() % unit.size(), 0);
+        QCOMPARE(left.size() / unit.size(), bytes / unit.toUtf8().size());
+    }
+}
+
 namespace {
 RecordingSelection selectionWith(std::optional<RecordingAvailability> availability, bool canPlay,
                                  const QString &reviewId = u"r1"_s)

@@ -124,6 +124,28 @@ void PageRulesTests::header()
     QCOMPARE(url.query(), QString());
 }
 
+void PageRulesTests::metaDate_data()
+{
+    QTest::addColumn<QString>("locale");
+    QTest::addColumn<QString>("expected");
+    // The C/POSIX locale's short time form has seconds; the meta row never shows them.
+    QTest::newRow("C") << u"C"_s << u"Tue, Mar 4, 15:05"_s;
+    QTest::newRow("POSIX name") << u"POSIX"_s << u"Tue, Mar 4, 15:05"_s;
+    QTest::newRow("en_US") << u"en_US"_s << u"Tue, Mar 4, 3:05 PM"_s;
+    QTest::newRow("en_GB") << u"en_GB"_s << u"Tue, Mar 4, 15:05"_s;
+    QTest::newRow("fi_FI") << u"fi_FI"_s << u"ti, maalisk. 4, 15.05"_s;
+}
+
+void PageRulesTests::metaDate()
+{
+    QFETCH(QString, locale);
+    QFETCH(QString, expected);
+    const QDateTime at(QDate(2025, 3, 4), QTime(15, 5, 42));
+    const QString shown = MeetingPageRules::metaDate(at, QLocale(locale));
+    QCOMPARE(shown, expected);
+    QVERIFY(!shown.contains(u"42"_s));
+}
+
 void PageRulesTests::externalLinks_data()
 {
     QTest::addColumn<QString>("link");

@@ -64,6 +64,16 @@ QQuickItem *openPage(WindowFixture &fixture, QmlHarness &qml, const QString &uri
     return page;
 }
 
+// The toolbar's first and last controls stand on one line.
+bool toolbarIsOneRow(QQuickItem *page)
+{
+    QQuickItem *first = QmlHarness::find(page, u"styleButton"_s);
+    QQuickItem *last = QmlHarness::find(page, u"moreButton"_s);
+    return first && last &&
+           qAbs(first->mapToScene(QPointF(0, first->height() / 2)).y() -
+                last->mapToScene(QPointF(0, last->height() / 2)).y()) < 1;
+}
+
 } // namespace
 
 void PageViewTests::pageWideAndNarrow()
@@ -254,6 +264,7 @@ void PageViewTests::assembledPage()
     const QString name = u"assembled-%1"_s.arg(uriId);
     QTest::qWait(300);
     QVERIFY(QmlHarness::grab(page->window(), output(name + u"-wide.png"_s)));
+    QVERIFY(toolbarIsOneRow(page));
 
     // A dropdown open over the page; a click elsewhere only closes it, and the More menu opened
     // next stands alone.
@@ -302,6 +313,10 @@ void PageViewTests::assembledPage()
     QTRY_VERIFY(model->insightsCollapsed());
     QTest::qWait(300);
     QVERIFY(QmlHarness::grab(page->window(), output(name + u"-narrow.png"_s)));
+    // One row still: short of room the style's name is elided (with the version picker too the
+    // narrow pane may need a second row).
+    if (dropdown == u"styleButton"_s)
+        QVERIFY(toolbarIsOneRow(page));
     QmlHarness::click(QmlHarness::find(page, dropdown));
     QTRY_VERIFY(shown(page, layer));
     QTest::qWait(150);

@@ -289,9 +289,10 @@ public:
     QCoro::Task<LiveSummaryContent> summaryFile(QString uploadUriId, QString fileId, QString token);
     // Saves a file to `destination`, replacing it only once the whole file arrived (written
     // beside it and renamed). A rejected download throws APIError "Download failed" and leaves
-    // the destination as it was.
+    // the destination as it was. When `holder` is given, its destruction aborts the transfer
+    // (the download then ends as cancelled); a holder already gone sends nothing.
     QCoro::Task<void> downloadFile(QString uploadUriId, QString fileId, QString token,
-                                   QString destination);
+                                   QString destination, QPointer<QObject> holder = {});
 
     // ---- Calendar
     struct TimeWindow {

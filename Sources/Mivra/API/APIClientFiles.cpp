@@ -64,8 +64,9 @@ QCoro::Task<QString> APIClient::downloadToken(QString reviewUriId, std::optional
 }
 
 QCoro::Task<void> APIClient::downloadFile(QString uploadUriId, QString fileId, QString token,
-                                          QString destination)
+                                          QString destination, QPointer<QObject> holder)
 {
+    const bool held = !holder.isNull();
     Request request = makeRequest(Path::of({u"download"_s, uploadUriId, u"file"_s, fileId}), "GET",
                                   {{u"token"_s, token}});
     // Each piece goes to the file as it arrives, and the network thread reads only a little ahead
@@ -80,7 +81,23 @@ QCoro::Task<void> APIClient::downloadFile(QString uploadUriId, QString fileId, Q
         throw FileError(file.errorString());
 
     for (int hop = 0;; ++hop) {
+        if (held && !holder) {
+            file.cancelWriting();
+            throw TransportError(TransportError::Kind::Cancelled,
+                                 QNetworkReply::OperationCanceledError,
+                                 u"The request was cancelled."_s);
+        }
         Transfer transfer(m_session, request);
+        if (held) {
+            // Queued: the abort never runs inside the holder's owner as it is being destroyed.
+            QObject::connect(
+                holder, &QObject::destroyed, &transfer,
+                [&transfer] {
+                    if (!transfer.isFinished() && transfer.reply())
+                        transfer.reply()->abort();
+                },
+                Qt::QueuedConnection);
+        }
         bool writeFailed = false;
         auto pull = [&transfer, &file, &writeFailed] {
             const int status = transfer.status();

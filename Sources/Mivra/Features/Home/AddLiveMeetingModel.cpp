@@ -6,6 +6,8 @@
 #include "MivraMeetingSettings/MeetingLanguages.h"
 #include "MivraMeetingSettings/MeetingSettings.h"
 
+#include <QLocale>
+
 namespace {
 
 const QString kDateFormat = QStringLiteral("yyyy-MM-dd HH:mm");
@@ -36,6 +38,7 @@ QString visibilityText(MeetingVisibility visibility)
 AddLiveMeetingModel::AddLiveMeetingModel(QObject *parent) : PageModel(parent)
 {
     m_callAtText = m_callAt.toString(kDateFormat);
+    showCallAtMonth();
     m_placeholderTimer.setInterval(3000);
     connect(&m_placeholderTimer, &QTimer::timeout, this, [this] {
         m_placeholderIndex = (m_placeholderIndex + 1) % 3;
@@ -82,6 +85,54 @@ void AddLiveMeetingModel::setCallAt(const QDateTime &at)
     m_callAtText = at.toLocalTime().toString(kDateFormat);
     m_callAtValid = true;
     emit changed();
+}
+
+void AddLiveMeetingModel::stepCallAt(int position, int delta)
+{
+    // The text's parts: yyyy (0-3), MM (5-6), dd (8-9), HH (11-12), mm (14-15); a caret just
+    // after a part or on its separator belongs to the part before.
+    const QDateTime at = m_callAt.toLocalTime();
+    QDateTime stepped;
+    if (position <= 4)
+        stepped = at.addYears(delta);
+    else if (position <= 7)
+        stepped = at.addMonths(delta);
+    else if (position <= 10)
+        stepped = at.addDays(delta);
+    else if (position <= 13)
+        stepped = at.addSecs(qint64(delta) * 3600);
+    else
+        stepped = at.addSecs(qint64(delta) * 60);
+    if (stepped.isValid())
+        setCallAt(stepped);
+}
+
+QString AddLiveMeetingModel::shownMonthLabel() const
+{
+    return QLocale::c().toString(m_shownMonth, QStringLiteral("MMMM yyyy"));
+}
+
+void AddLiveMeetingModel::showCallAtMonth()
+{
+    const QDate day = m_callAt.toLocalTime().date();
+    m_shownMonth = QDate(day.year(), day.month(), 1);
+    emit calendarChanged();
+}
+
+void AddLiveMeetingModel::shiftShownMonth(int months)
+{
+    m_shownMonth = m_shownMonth.addMonths(months);
+    emit calendarChanged();
+}
+
+void AddLiveMeetingModel::pickDay(int year, int month, int day)
+{
+    const QDate date(year, month, day);
+    if (!date.isValid())
+        return;
+    setCallAt(QDateTime(date, m_callAt.toLocalTime().time()));
+    m_shownMonth = QDate(year, month, 1);
+    emit calendarChanged();
 }
 
 void AddLiveMeetingModel::setLanguage(const QString &code)
@@ -353,6 +404,14 @@ QCoro::Task<void> AddLiveMeetingModel::send()
     const QString link = m_link.trimmed();
     if (link.isEmpty()) {
         m_error = QStringLiteral("Paste a meeting link so mivra knows where to join.");
+        emit changed();
+        co_return;
+    }
+    // Never the last valid time instead of what the field shows: that may be the moment the sheet
+    // opened, and the notetaker would join at once.
+    if (!m_callAtValid) {
+        m_error = QStringLiteral("Enter the meeting date as year-month-day and hour:minute, or "
+                                 "pick it from the calendar.");
         emit changed();
         co_return;
     }

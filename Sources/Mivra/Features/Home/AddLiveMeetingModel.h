@@ -27,9 +27,18 @@ class AddLiveMeetingModel : public PageModel {
     Q_PROPERTY(AuthManager *auth READ auth WRITE setAuth NOTIFY changed)
     Q_PROPERTY(QString name MEMBER m_name NOTIFY changed)
     Q_PROPERTY(QString link MEMBER m_link NOTIFY changed)
-    // "yyyy-MM-dd HH:mm" in local time; text that is no date keeps the last valid one.
+    // "yyyy-MM-dd HH:mm" in local time. Text that is no date leaves `callAtValid` false, and the
+    // form is not sent until the date is mended.
     Q_PROPERTY(QString callAtText READ callAtText WRITE setCallAtText NOTIFY changed)
     Q_PROPERTY(bool callAtValid READ callAtValid NOTIFY changed)
+    // The chosen day (local), for the calendar's mark.
+    Q_PROPERTY(int callAtYear READ callAtYear NOTIFY changed)
+    Q_PROPERTY(int callAtMonth READ callAtMonth NOTIFY changed)
+    Q_PROPERTY(int callAtDay READ callAtDay NOTIFY changed)
+    // The month the date field's calendar shows (month 1 to 12) and its heading ("March 2025").
+    Q_PROPERTY(int shownYear READ shownYear NOTIFY calendarChanged)
+    Q_PROPERTY(int shownMonth READ shownMonth NOTIFY calendarChanged)
+    Q_PROPERTY(QString shownMonthLabel READ shownMonthLabel NOTIFY calendarChanged)
     Q_PROPERTY(QString language READ language WRITE setLanguage NOTIFY changed)
     Q_PROPERTY(QString recordingMode READ recordingMode WRITE setRecordingMode NOTIFY changed)
     Q_PROPERTY(QString summaryStyle READ summaryStyle WRITE setSummaryStyle NOTIFY changed)
@@ -65,6 +74,12 @@ public:
     QString callAtText() const;
     void setCallAtText(const QString &text);
     bool callAtValid() const { return m_callAtValid; }
+    int callAtYear() const { return m_callAt.toLocalTime().date().year(); }
+    int callAtMonth() const { return m_callAt.toLocalTime().date().month(); }
+    int callAtDay() const { return m_callAt.toLocalTime().date().day(); }
+    int shownYear() const { return m_shownMonth.year(); }
+    int shownMonth() const { return m_shownMonth.month(); }
+    QString shownMonthLabel() const;
     QDateTime callAt() const { return m_callAt; }
     void setCallAt(const QDateTime &at);
     QString language() const { return m_language; }
@@ -104,12 +119,21 @@ public:
     Q_INVOKABLE void removeViewer(const QString &id);
     Q_INVOKABLE void submit();
 
+    // The date field's keys: Up and Down step the part of "yyyy-MM-dd HH:mm" at `position` (the
+    // caret) by `delta`, from the last valid date when the text is none.
+    Q_INVOKABLE void stepCallAt(int position, int delta);
+    // The calendar: it opens on the chosen month, moves by months, and a day keeps the time.
+    Q_INVOKABLE void showCallAtMonth();
+    Q_INVOKABLE void shiftShownMonth(int months);
+    Q_INVOKABLE void pickDay(int year, int month, int day);
+
     QCoro::Task<void> loadRoster();
     QCoro::Task<void> send();
 
 Q_SIGNALS:
     void changed();
     void placeholderChanged();
+    void calendarChanged();
     void succeeded();
     void closeRequested();
 
@@ -125,6 +149,7 @@ private:
     QDateTime m_callAt = QDateTime::currentDateTime();
     QString m_callAtText;
     bool m_callAtValid = true;
+    QDate m_shownMonth; // the first day of the calendar's month
     QString m_language = QStringLiteral("en");
     int m_recordingMode = 0; // index into the recording modes
     QString m_style = QStringLiteral("general");

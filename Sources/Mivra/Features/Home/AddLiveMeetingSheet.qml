@@ -168,28 +168,9 @@ Rectangle {
                 title: "Meeting date"
                 optional: true
                 caption: "Defaults to now \u2014 mivra joins immediately."
-                FieldBox {
+                CallAtField {
                     width: parent.width
-                    height: 40
-                    border.color: form.callAtValid ? MvPalette.gray200 : MvPalette.red200
-                    Lucide {
-                        x: 14
-                        anchors.verticalCenter: parent.verticalCenter
-                        name: "calendar-days"
-                        size: 15
-                        color: MvPalette.gray400
-                    }
-                    TextInput {
-                        objectName: "dateInput"
-                        x: 38
-                        width: parent.width - 52
-                        anchors.verticalCenter: parent.verticalCenter
-                        text: form.callAtText
-                        onTextEdited: form.callAtText = text
-                        inputMask: "9999-99-99 99:99"
-                        color: MvPalette.gray900
-                        font.pixelSize: 14
-                    }
+                    form: form
                 }
             }
 

@@ -111,42 +111,81 @@ Item {
                         font.weight: Font.DemiBold
                     }
                 }
-                Row {
-                    spacing: 6
-                    MvText {
-                        objectName: "rowTime"
-                        anchors.verticalCenter: parent.verticalCenter
-                        text: root.timeText
-                        color: MvPalette.gray400
-                        font.pointSize: 12.5 * 0.75
-                    }
-                    MeetingPrivacyBadge {
-                        anchors.verticalCenter: parent.verticalCenter
-                        accessLevel: root.accessLevel
-                    }
-                    MvBadge {
-                        anchors.verticalCenter: parent.verticalCenter
-                        visible: root.extension
-                        text: "Extension"
-                        icon: "chrome"
-                    }
-                    MvBadge {
-                        anchors.verticalCenter: parent.verticalCenter
-                        visible: root.recordedBy !== ""
-                        text: root.recordedBy
-                        accent: true
-                    }
-                    StatusBadge {
-                        anchors.verticalCenter: parent.verticalCenter
-                        visible: root.status !== ""
-                        reviewStatus: root.status
-                    }
-                    Lucide {
-                        anchors.verticalCenter: parent.verticalCenter
-                        visible: root.expanded
-                        name: "chevron-up"
-                        size: 13
-                        color: MvPalette.gray400
+                // The facts stay inside the text column, clear of the link and menu icons: short
+                // of room, the time and the recorder's name are elided (the name first once the
+                // time is down to a short start); what still does not fit is cut at the column's
+                // edge.
+                Item {
+                    id: facts
+                    objectName: "rowFacts"
+                    width: texts.width
+                    height: factsRow.implicitHeight
+                    clip: factsRow.implicitWidth > facts.width
+
+                    Row {
+                        id: factsRow
+                        spacing: 6
+                        MvText {
+                            id: time
+                            objectName: "rowTime"
+                            anchors.verticalCenter: parent.verticalCenter
+                            width: Math.min(implicitWidth,
+                                            Math.max(0, facts.width - badges.implicitWidth - 6))
+                            elide: Text.ElideRight
+                            text: root.timeText
+                            color: MvPalette.gray400
+                            font.pointSize: 12.5 * 0.75
+                        }
+                        Row {
+                            id: badges
+                            objectName: "rowBadges"
+                            anchors.verticalCenter: parent.verticalCenter
+                            spacing: 6
+                            // Room the recorder's name leaves the other badges and a short time.
+                            readonly property real othersWidth:
+                                (privacy.visible ? privacy.implicitWidth + 6 : 0)
+                                + (extensionBadge.visible ? extensionBadge.implicitWidth + 6 : 0)
+                                + (statusBadge.visible ? statusBadge.implicitWidth + 6 : 0)
+                                + (chevron.visible ? chevron.width + 6 : 0)
+                            MeetingPrivacyBadge {
+                                id: privacy
+                                anchors.verticalCenter: parent.verticalCenter
+                                accessLevel: root.accessLevel
+                            }
+                            MvBadge {
+                                id: extensionBadge
+                                anchors.verticalCenter: parent.verticalCenter
+                                visible: root.extension
+                                text: "Extension"
+                                icon: "chrome"
+                            }
+                            MvBadge {
+                                objectName: "rowRecordedBy"
+                                anchors.verticalCenter: parent.verticalCenter
+                                visible: root.recordedBy !== ""
+                                width: Math.min(implicitWidth,
+                                                Math.max(48, facts.width - badges.othersWidth
+                                                             - Math.min(time.implicitWidth, 90) - 6))
+                                text: root.recordedBy
+                                accent: true
+                            }
+                            StatusBadge {
+                                id: statusBadge
+                                objectName: "rowStatus"
+                                anchors.verticalCenter: parent.verticalCenter
+                                visible: root.status !== ""
+                                reviewStatus: root.status
+                            }
+                            Lucide {
+                                id: chevron
+                                objectName: "rowChevron"
+                                anchors.verticalCenter: parent.verticalCenter
+                                visible: root.expanded
+                                name: "chevron-up"
+                                size: 13
+                                color: MvPalette.gray400
+                            }
+                        }
                     }
                 }
                 MvText {

@@ -6,7 +6,7 @@
 
 #include <QFile>
 #include <QFileInfo>
-#include <QUuid>
+#include <QRandomGenerator>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -19,9 +19,10 @@ MeetingDownloads::~MeetingDownloads() = default;
 
 QString MeetingDownloads::partialPath(const QString &destination)
 {
-    const QFileInfo info(destination);
-    return info.absolutePath() + u"/."_s + info.fileName() + u'.' +
-           QUuid::createUuid().toString(QUuid::WithoutBraces) + u".part"_s;
+    // 16 hex digits: the name is 28 bytes whatever the destination's length.
+    const QString random = QStringLiteral("%1").arg(QRandomGenerator::global()->generate64(), 16,
+                                                    16, QLatin1Char('0'));
+    return QFileInfo(destination).absolutePath() + u"/.mivra-"_s + random + u".part"_s;
 }
 
 bool MeetingDownloads::start(const ReviewDetail &detail, const ReviewDetailFile &file,
@@ -38,8 +39,9 @@ bool MeetingDownloads::start(const ReviewDetail &detail, const ReviewDetailFile 
     const quint64 request = ++m_issued;
     m_request = request;
     m_kind = kind;
+    m_transfer = new QObject(this);
     Q_EMIT downloadingChanged();
-    run(request, detail, file, std::move(snapshot), destination);
+    run(request, detail, file, std::move(snapshot), destination, m_transfer);
     return true;
 }
 
@@ -59,6 +61,7 @@ void MeetingDownloads::clear()
 {
     m_request.reset();
     m_kind.reset();
+    delete m_transfer;
     Q_EMIT downloadingChanged();
 }
 
@@ -83,7 +86,7 @@ void MeetingDownloads::report(quint64 request, const std::optional<RecordingSele
 
 QCoro::Task<void> MeetingDownloads::run(quint64 request, ReviewDetail detail, ReviewDetailFile file,
                                         std::optional<RecordingSelection> snapshot,
-                                        QString destination)
+                                        QString destination, QPointer<QObject> transfer)
 {
     QPointer<MeetingDownloads> self(this);
     QPointer<APIClient> api = m_api;
@@ -96,7 +99,7 @@ QCoro::Task<void> MeetingDownloads::run(quint64 request, ReviewDetail detail, Re
             if (self && api && isCurrent(request, snapshot)) {
                 const QString uploadId = *file.uploadId;
                 const QString fileId = file.id;
-                co_await api->downloadFile(uploadId, fileId, token, partial);
+                co_await api->downloadFile(uploadId, fileId, token, partial, transfer);
                 if (self && isCurrent(request, snapshot)) {
                     // rename(2) replaces the destination in one step: the old file stays until
                     // the new one is complete and in its place.

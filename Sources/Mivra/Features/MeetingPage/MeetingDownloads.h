@@ -4,8 +4,9 @@
 // or audio to a file the user chose. The file arrives beside the destination under a name of its
 // own and is renamed over the destination only when it is complete and the request is still the
 // current one, so a failed, cancelled or stale download never costs the user the file that was
-// there. Leaving the page (destroying this object) mid-download is safe: the transfer's end finds
-// the object gone, removes its partial file and touches nothing else.
+// there. Cancelling, or leaving the page (destroying this object), aborts the transfer: its end
+// finds the request no longer current (or the object gone), removes the partial file and touches
+// nothing else.
 
 #include "API/APIClient.h"
 #include "API/Models/ReviewDetail.h"
@@ -50,7 +51,8 @@ public:
     // Stops a running download of any kind (the page is left).
     Q_INVOKABLE void cancel();
 
-    // The name the partial file of a download to `destination` gets: beside it, hidden, unique.
+    // The name the partial file of a download to `destination` gets: beside it, hidden, unique,
+    // and short whatever the destination's name, so a long name still leaves room for it.
     static QString partialPath(const QString &destination);
 
 Q_SIGNALS:
@@ -63,7 +65,8 @@ Q_SIGNALS:
 
 private:
     QCoro::Task<void> run(quint64 request, ReviewDetail detail, ReviewDetailFile file,
-                          std::optional<RecordingSelection> snapshot, QString destination);
+                          std::optional<RecordingSelection> snapshot, QString destination,
+                          QPointer<QObject> transfer);
     bool isCurrent(quint64 request, const std::optional<RecordingSelection> &snapshot) const;
     void report(quint64 request, const std::optional<RecordingSelection> &snapshot,
                 const std::exception_ptr &failure);
@@ -74,4 +77,6 @@ private:
     std::optional<DownloadKind> m_kind;
     std::optional<quint64> m_request;
     quint64 m_issued = 0;
+    // Lives as long as the current transfer may; destroying it aborts the transfer.
+    QPointer<QObject> m_transfer;
 };

@@ -1,5 +1,7 @@
 #include "MeetingExportRules.h"
 
+#include <QTextBoundaryFinder>
+
 using namespace Qt::StringLiterals;
 
 namespace MeetingExportRules {
@@ -70,8 +72,28 @@ QString fileName(const ReviewDetail &detail, const ReviewDetailFile &file, Downl
         detail.callAt ? std::optional<QDateTime>(detail.callAt->date()) : std::nullopt;
     const std::optional<QDateTime> createdAt =
         detail.createdAt ? std::optional<QDateTime>(detail.createdAt->date()) : std::nullopt;
-    return DownloadExport::fileName(callAt, createdAt, titlePart(detail.title), kind, file.name,
-                                    zone);
+    const QString title = titlePart(detail.title);
+    const QString name = DownloadExport::fileName(callAt, createdAt, title, kind, file.name, zone);
+    const qsizetype over = name.toUtf8().size() - maxFileNameBytes;
+    if (over <= 0)
+        return name;
+    const QString shorter = leftUtf8Bytes(title, title.toUtf8().size() - over);
+    return DownloadExport::fileName(callAt, createdAt, shorter, kind, file.name, zone);
+}
+
+QString leftUtf8Bytes(const QString &text, qsizetype maxBytes)
+{
+    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
+    qsizetype end = 0;
+    qsizetype bytes = 0;
+    qsizetype next = 0;
+    while ((next = finder.toNextBoundary()) != -1) {
+        bytes += QStringView(text).mid(end, next - end).toUtf8().size();
+        if (bytes > maxBytes)
+            break;
+        end = next;
+    }
+    return text.left(end);
 }
 
 bool requestIsCurrent(bool cancelled, const std::optional<quint64> &currentRequest, quint64 request,

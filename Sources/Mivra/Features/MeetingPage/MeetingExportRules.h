@@ -27,7 +27,16 @@ std::optional<ReviewDetailFile> fileFor(const ReviewDetail &detail,
 // characters, "Untitled" when nothing is left.
 QString titlePart(const std::optional<QString> &title);
 
-// "<yyyy-mm-dd>-<title part>_<kind>.<ext>" for a meeting's file.
+// The longest proposed file name in UTF-8 bytes. File systems take 255 bytes; the rest is room
+// for what a file dialog or file manager adds to a name (" (1)", " (copy)").
+inline constexpr qsizetype maxFileNameBytes = 200;
+
+// The longest start of `text` that is at most `maxBytes` long in UTF-8 and ends between two
+// user-perceived characters (a base and its combining marks, or an emoji sequence, stay whole).
+QString leftUtf8Bytes(const QString &text, qsizetype maxBytes);
+
+// "<yyyy-mm-dd>-<title part>_<kind>.<ext>" for a meeting's file, the title part shortened so the
+// whole name fits in maxFileNameBytes.
 QString fileName(const ReviewDetail &detail, const ReviewDetailFile &file, DownloadKind kind,
                  const QTimeZone &zone = QTimeZone::systemTimeZone());
 

@@ -78,9 +78,7 @@ QString MeetingPageModel::meetingDateText() const
     const QDateTime date = meetingDate().toLocalTime();
     if (!date.isValid())
         return {};
-    const QLocale locale;
-    return locale.toString(date, u"ddd, MMM d"_s) + u", "_s +
-           locale.toString(date.time(), QLocale::ShortFormat);
+    return MeetingPageRules::metaDate(date, QLocale());
 }
 
 QString MeetingPageModel::recordedBy() const

@@ -4,6 +4,7 @@
 #include "UI/Kit/Logic/Links.h"
 
 #include <QLocale>
+#include <QRegularExpression>
 #include <algorithm>
 
 using namespace Qt::StringLiterals;
@@ -65,6 +66,15 @@ QString titlePrefix(const QDateTime &date, const QTimeZone &zone)
     const QString sign = offset < 0 ? u"-"_s : u"+"_s;
     return QLocale::c().toString(local, u"ddd, dd MMM yyyy HH:mm"_s) + u' ' + sign +
            u"%1:%2"_s.arg(minutes / 60, 2, 10, QChar(u'0')).arg(minutes % 60, 2, 10, QChar(u'0'));
+}
+
+QString metaDate(const QDateTime &local, const QLocale &locale)
+{
+    // The seconds field with the separator before it ("HH:mm:ss", "h.mm.ss a").
+    static const QRegularExpression seconds(u"[^A-Za-z']?s{1,2}(?![A-Za-z])"_s);
+    QString time = locale.timeFormat(QLocale::ShortFormat);
+    time.remove(seconds);
+    return locale.toString(local, u"ddd, MMM d"_s) + u", "_s + locale.toString(local.time(), time);
 }
 
 QString shownTitle(const std::optional<QString> &current, const std::optional<QString> &listed)

@@ -11,6 +11,7 @@
 
 #include <QDateTime>
 #include <QList>
+#include <QLocale>
 #include <QString>
 #include <QTimeZone>
 #include <QUrl>
@@ -44,6 +45,10 @@ std::optional<QString> scrollTargetFor(const TranscriptGroups &groups, double se
 
 // "Tue, 04 Mar 2025 15:05 +01:00": English and 24-hour whatever the locale.
 QString titlePrefix(const QDateTime &date, const QTimeZone &zone = QTimeZone::systemTimeZone());
+// The meta row's date in `locale`: weekday, month, day, then the hour and minute in the locale's
+// short time form ("Tue, Mar 4, 3:05 PM"). Seconds are never shown, also where the locale's
+// short form has them (the C/POSIX locale: "15:05", not "15:05:00").
+QString metaDate(const QDateTime &local, const QLocale &locale);
 // The title the title row shows: the edited or loaded title when there is one (even empty), else
 // the listed one, trimmed; "Untitled" when nothing is left.
 QString shownTitle(const std::optional<QString> &current, const std::optional<QString> &listed);

@@ -5,8 +5,8 @@ import Mivra.MeetingPickers
 
 // The row under the header: summary style, recording, summary version (the pickers, each with its
 // dropdown over `overlayParent`), action items, join, overlay, copy summary, meeting settings and
-// the More menu. One open dropdown or menu closes the others. Controls wrap onto a second line
-// when the pane is narrow.
+// the More menu. One open dropdown or menu closes the others. The row stays one line: short of
+// room, the style's name is elided; only a pane too narrow for that wraps onto a second line.
 Item {
     id: root
 
@@ -32,8 +32,20 @@ Item {
         width: parent.width
         spacing: 12
 
+        // What the controls after the style button take, with their gaps.
+        readonly property real othersWidth: {
+            let taken = 0
+            for (const item of [recording, version, actionItems, join, overlay, icons]) {
+                if (item.visible)
+                    taken += item.width + flow.spacing
+            }
+            return taken
+        }
+
         SummaryStylePicker {
             id: style
+            // Room for the star and an ellipsis at least; below that the row wraps.
+            maximumWidth: Math.max(72, flow.width - flow.othersWidth)
             detail: root.page.model
             overlayParent: root.overlayParent
             onOpened: root.closeOthers(style)
@@ -52,6 +64,7 @@ Item {
             onOpened: root.closeOthers(version)
         }
         ToolbarDropdownButton {
+            id: actionItems
             objectName: "actionItemsButton"
             iconName: "list-todo"
             label: "Action Items"
@@ -59,6 +72,7 @@ Item {
             onClicked: root.page.openActionItems()
         }
         ToolbarDropdownButton {
+            id: join
             objectName: "joinButton"
             visible: root.page.showJoinButton
             iconName: "video"
@@ -67,6 +81,7 @@ Item {
             onClicked: root.page.join()
         }
         ToolbarDropdownButton {
+            id: overlay
             objectName: "overlayButton"
             visible: root.page.showOverlayButton
             iconName: "app-window"
@@ -76,6 +91,7 @@ Item {
             onClicked: root.page.overlayRequested()
         }
         Row {
+            id: icons
             height: 36
             spacing: 12
 

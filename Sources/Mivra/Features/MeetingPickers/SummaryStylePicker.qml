@@ -14,6 +14,9 @@ Item {
     // The area the dropdown lies over (the page); the window's content when unset.
     property Item overlayParent
     readonly property StylePickerModel picker: stylePicker
+    // The button's widest (negative: as wide as its label); a longer style name is elided and
+    // shown whole in its tooltip.
+    property real maximumWidth: -1
 
     signal summaryTabRequested()
     signal opened()
@@ -39,6 +42,9 @@ Item {
         objectName: "styleButton"
         iconName: "star"
         label: stylePicker.currentLabel
+        labelMaximumWidth: root.maximumWidth < 0
+                           ? -1 : Math.max(0, root.maximumWidth - leftPadding - rightPadding - 15 - 8)
+        toolTip: labelTruncated ? stylePicker.currentLabel : ""
         showChevron: false
         enabled: stylePicker.canChange
         onClicked: stylePicker.toggle()

@@ -13,6 +13,10 @@ PointerButtonStyle {
     property bool showDot: false
     property bool showChevron: true
     property string toolTip
+    // The label's widest (negative: as wide as it is); a longer label is elided.
+    property real labelMaximumWidth: -1
+    readonly property bool labelTruncated: root.labelMaximumWidth >= 0
+                                           && labelMetrics.advanceWidth > root.labelMaximumWidth
 
     height: 36
     implicitHeight: 36
@@ -33,6 +37,9 @@ PointerButtonStyle {
             objectName: "buttonLabel"
             anchors.verticalCenter: parent.verticalCenter
             visible: root.label !== ""
+            width: root.labelMaximumWidth < 0 ? implicitWidth
+                                              : Math.min(implicitWidth, root.labelMaximumWidth)
+            elide: Text.ElideRight
             text: root.label
             color: MvPalette.gray700
             font.pointSize: 13.5 * 0.75
@@ -53,6 +60,12 @@ PointerButtonStyle {
             size: 13
             color: MvPalette.gray400
         }
+    }
+
+    TextMetrics {
+        id: labelMetrics
+        text: root.label
+        font.pointSize: 13.5 * 0.75
     }
 
     background: Item {
