@@ -12,8 +12,8 @@ namespace {
 const QDateTime kNow(QDate(2025, 3, 10), QTime(10, 0), Qt::UTC);
 
 // An event starting `startMin` minutes from now, lasting `lengthMin` minutes (none: no end).
-CalendarEvent event(const QString &id, std::optional<int> startMin, std::optional<int> lengthMin,
-                    const QString &link = {})
+CalendarEvent makeEvent(const QString &id, std::optional<int> startMin,
+                        std::optional<int> lengthMin, const QString &link = {})
 {
     CalendarEvent e;
     e.id = id;
@@ -66,36 +66,36 @@ private Q_SLOTS:
         QTest::addColumn<QString>("chosen"); // empty: none
         const QString weekly = u"https://meet.google.com/lmn-weekly-p"_s;
         QTest::newRow("the occurrence nearest to now, days away")
-            << QList<CalendarEvent>{event(u"last week"_s, -7 * 24 * 60, 30, weekly),
-                                    event(u"in two days"_s, 2 * 24 * 60, 30, weekly),
-                                    event(u"running now"_s, -10, 60)}
+            << QList<CalendarEvent>{makeEvent(u"last week"_s, -7 * 24 * 60, 30, weekly),
+                                    makeEvent(u"in two days"_s, 2 * 24 * 60, 30, weekly),
+                                    makeEvent(u"running now"_s, -10, 60)}
             << u"meet.google.com/lmn-weekly-p"_s << u"in two days"_s;
         QTest::newRow("no linked event: by time")
-            << QList<CalendarEvent>{event(u"other link"_s, 0, 30, u"https://zoom.us/j/1"_s),
-                                    event(u"later"_s, 120, 30)}
+            << QList<CalendarEvent>{makeEvent(u"other link"_s, 0, 30, u"https://zoom.us/j/1"_s),
+                                    makeEvent(u"later"_s, 120, 30)}
             << u"meet.google.com/lmn-weekly-p"_s << u"other link"_s;
         QTest::newRow("in 4 minutes")
-            << QList<CalendarEvent>{event(u"soon"_s, 4, 30)} << QString() << u"soon"_s;
+            << QList<CalendarEvent>{makeEvent(u"soon"_s, 4, 30)} << QString() << u"soon"_s;
         QTest::newRow("in 6 minutes")
-            << QList<CalendarEvent>{event(u"later"_s, 6, 30)} << QString() << QString();
+            << QList<CalendarEvent>{makeEvent(u"later"_s, 6, 30)} << QString() << QString();
         QTest::newRow("exactly 5 minutes before")
-            << QList<CalendarEvent>{event(u"edge"_s, 5, 30)} << QString() << u"edge"_s;
+            << QList<CalendarEvent>{makeEvent(u"edge"_s, 5, 30)} << QString() << u"edge"_s;
         QTest::newRow("exactly at the end")
-            << QList<CalendarEvent>{event(u"ending"_s, -30, 30)} << QString() << u"ending"_s;
+            << QList<CalendarEvent>{makeEvent(u"ending"_s, -30, 30)} << QString() << u"ending"_s;
         QTest::newRow("no end: an hour")
-            << QList<CalendarEvent>{event(u"59 min ago"_s, -59, std::nullopt)} << QString()
+            << QList<CalendarEvent>{makeEvent(u"59 min ago"_s, -59, std::nullopt)} << QString()
             << u"59 min ago"_s;
         QTest::newRow("no end: over after an hour")
-            << QList<CalendarEvent>{event(u"61 min ago"_s, -61, std::nullopt)} << QString()
+            << QList<CalendarEvent>{makeEvent(u"61 min ago"_s, -61, std::nullopt)} << QString()
             << QString();
         QTest::newRow("no start never matches by time")
-            << QList<CalendarEvent>{event(u"undated"_s, std::nullopt, std::nullopt)} << QString()
-            << QString();
+            << QList<CalendarEvent>{makeEvent(u"undated"_s, std::nullopt, std::nullopt)}
+            << QString() << QString();
         QTest::newRow("overlapping: the nearer start")
-            << QList<CalendarEvent>{event(u"long"_s, -40, 90), event(u"near"_s, -3, 30)}
+            << QList<CalendarEvent>{makeEvent(u"long"_s, -40, 90), makeEvent(u"near"_s, -3, 30)}
             << QString() << u"near"_s;
         QTest::newRow("equally near: the earlier in the list")
-            << QList<CalendarEvent>{event(u"first"_s, -3, 30), event(u"second"_s, 3, 30)}
+            << QList<CalendarEvent>{makeEvent(u"first"_s, -3, 30), makeEvent(u"second"_s, 3, 30)}
             << QString() << u"first"_s;
     }
     void matchedEvent()
