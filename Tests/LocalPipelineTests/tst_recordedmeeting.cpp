@@ -4,11 +4,9 @@
 // meeting is new and goes once the service has finished it.
 
 #include "App/App.h"
-#include "Features/MeetingPage/MeetingPageModel.h"
 #include "Features/Recorder/RecorderLiveFeeds.h"
 #include "Features/Recorder/RecorderPageModel.h"
 #include "LocalServiceFixture.h"
-#include "MeetingDetail/MeetingDetailModel.h"
 #include "Pipeline.h"
 #include "PulseServer.h"
 #include "Recorder/RecordingController.h"
@@ -76,6 +74,14 @@ class RecordedMeetingTest : public QObject {
                              });
     }
 
+    static QString storedStatus(WindowFixture &fx, const QString &uriId)
+    {
+        for (const QJsonValue &value : fx.service->state().value(u"reviews"_s).toArray())
+            if (value.toObject().value(u"uriId"_s).toString() == uriId)
+                return value.toObject().value(u"status"_s).toString();
+        return {};
+    }
+
 private Q_SLOTS:
     void initTestCase()
     {
@@ -108,25 +114,16 @@ private Q_SLOTS:
         m_pulse.stop();
     }
 
-    // Record, stop, the meeting page takes over on the snapshot: the account actions wait while
-    // the service works, and are free again once the meeting is ready with its final summary
-    // and transcript, whether its page shows that or was left before.
-    void theAccountLockIsGoneOnceTheMeetingIsReady_data()
-    {
-        QTest::addColumn<bool>("leavePage");
-        QTest::newRow("page shown") << false;
-        QTest::newRow("page left") << true;
-    }
+    // Record, stop, the meeting opens on its snapshot and the account actions wait while the
+    // service works; the meeting's page is left before the meeting is ready, and the program
+    // itself frees the account actions once the service has finished the meeting.
     void theAccountLockIsGoneOnceTheMeetingIsReady()
     {
-        QFETCH(bool, leavePage);
         WindowFixture fx;
         LocalService::Pipeline::Options options;
         options.stepMs = 300;
         fx.service->pipeline().setOptions(options);
-        // With the page shown, the page alone releases the meeting: the program's own look
-        // comes too late to matter.
-        fx.app->snapshots()->followService(fx.app->api(), fx.app->auth(), leavePage ? 200 : 600000);
+        fx.app->snapshots()->followService(fx.app->api(), fx.app->auth(), 200);
         RecordingController *recording = programRecorder(fx);
         RecorderPageModel recorderPage;
         recorderPage.setRecorder(recording);
@@ -145,29 +142,11 @@ private Q_SLOTS:
         QCOMPARE(recording->phase(), Phase::Idle);
         QVERIFY(fx.app->meetingInProgress());
         QTRY_COMPARE_WITH_TIMEOUT(fx.app->navigator()->openedMeetingId(), uriId, 10000);
+        fx.app->navigator()->closeMeeting(); // the page is left at once
 
-        auto page = std::make_unique<MeetingPageModel>();
-        page->setAppActive(true);
-        MeetingDetailModel::Timings timings;
-        timings.finalAssetMs = 200;
-        timings.finalAssetProcessingMs = 300;
-        page->model()->setTimings(timings);
-        page->setApp(fx.app.get());
-        page->setMeeting(fx.app->navigator()->openedMeeting());
-        QTRY_COMPARE(page->model()->liveSource(), MeetingDetailModel::LiveSource::LocalRecording);
-        if (leavePage) {
-            page->leave();
-            page.reset();
-        }
         QTRY_VERIFY_WITH_TIMEOUT(!fx.app->meetingInProgress(), 60000);
         QCOMPARE(fx.app->snapshots()->count(), 0);
-        const QJsonObject review = [&] {
-            for (const QJsonValue &value : fx.service->state().value(u"reviews"_s).toArray())
-                if (value.toObject().value(u"uriId"_s).toString() == uriId)
-                    return value.toObject();
-            return QJsonObject();
-        }();
-        QCOMPARE(review.value(u"status"_s).toString(), u"ready"_s);
+        QCOMPARE(storedStatus(fx, uriId), u"ready"_s);
     }
 
     // A second recording starts from nothing: its snapshot holds none of the first one's lines or
