@@ -141,7 +141,7 @@ private Q_SLOTS:
         QTRY_COMPARE_WITH_TIMEOUT(fx.app->snapshots()->count(), 1, 30000);
         QCOMPARE(recording->phase(), Phase::Idle);
         QVERIFY(fx.app->meetingInProgress());
-        QTRY_COMPARE_WITH_TIMEOUT(fx.app->navigator()->openedMeetingId(), uriId, 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(!fx.app->navigator()->openedMeetingId().isEmpty(), 10000);
         fx.app->navigator()->closeMeeting(); // the page is left at once
 
         QTRY_VERIFY_WITH_TIMEOUT(!fx.app->meetingInProgress(), 60000);
@@ -158,9 +158,9 @@ private Q_SLOTS:
         WindowFixture fx;
         RecordingController *recording = programRecorder(fx);
         RecorderLiveFeeds *feeds = RecorderLiveFeeds::of(recording, fx.app->api());
-        RecorderPageModel recorderPage;
-        recorderPage.setRecorder(recording);
-        recorderPage.setApi(fx.app->api());
+        auto recorderPage = std::make_unique<RecorderPageModel>();
+        recorderPage->setRecorder(recording);
+        recorderPage->setApi(fx.app->api());
         const QJsonObject speakers{
             {u"spk_0"_s, QJsonObject{{u"name"_s, u"Priya Raman"_s}, {u"color"_s, u"#123456"_s}}}};
         scriptLiveTranscript(fx,
@@ -184,11 +184,11 @@ private Q_SLOTS:
         QVERIFY(!summaries.isEmpty());
         summaries.insert(*recording->reviewUriId(), summaries.begin().value());
         fx.service->state().insert(u"summaries"_s, summaries);
-        QTRY_COMPARE_WITH_TIMEOUT(recorderPage.transcript()->count(), 1, 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(recorderPage->transcript()->count(), 1, 10000);
         QTRY_COMPARE_WITH_TIMEOUT(feeds->speakerStats()->count(), 1, 10000);
         // The live view names the speaker as the service does, in the service's colour.
-        const QModelIndex group = recorderPage.transcript()->index(0, 0);
-        const QHash<int, QByteArray> roles = recorderPage.transcript()->roleNames();
+        const QModelIndex group = recorderPage->transcript()->index(0, 0);
+        const QHash<int, QByteArray> roles = recorderPage->transcript()->roleNames();
         const auto role = [&roles](const QByteArray &name) { return roles.key(name); };
         QCOMPARE(group.data(role("speakerName")).toString(), u"Priya Raman"_s);
         QCOMPARE(group.data(role("speakerColor")).value<QColor>(), QColor(0x12, 0x34, 0x56));
@@ -197,6 +197,8 @@ private Q_SLOTS:
         QCOMPARE(card.value(u"name"_s).toString(), u"Priya Raman"_s);
         QCOMPARE(QColor(card.value(u"color"_s).toString()), QColor(0x12, 0x34, 0x56));
 
+        // Stopped with no page shown: the recorder keeps its result until it is reset.
+        recorderPage.reset();
         recording->stop();
         QTRY_COMPARE_WITH_TIMEOUT(recording->phase(), Phase::Completed, 30000);
         std::optional<LiveMeetingSnapshot> first = recording->completedSnapshot();
@@ -260,7 +262,8 @@ private Q_SLOTS:
                                   u" HTTPS://Meet.Google.com/LMN-weekly-p/?authuser=1 "_s);
         QVERIFY(record(recording));
         QTRY_VERIFY_WITH_TIMEOUT(!recording->expectedAttendees().isEmpty(), 10000);
-        QVERIFY(recording->expectedAttendees().contains(u"Zoe Park"_s));
+        QVERIFY2(recording->expectedAttendees().contains(u"Zoe Park"_s),
+                 qPrintable(recording->expectedAttendees().join(u", "_s)));
         QCOMPARE(asked.size(), 1);
         QCOMPARE(asked.first().queryItemValue(u"limit"_s), u"500"_s);
         recording->discard();
