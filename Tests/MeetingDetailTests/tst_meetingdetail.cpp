@@ -61,6 +61,8 @@ private Q_SLOTS:
     void failedFirstLoadAndFailedReload();
     void processingMeetingFollowsToItsFinalAssets();
     void localRecordingShowsItsSnapshotUntilTheFinalsArrive();
+    void aFinalHalfShownOnceIsNotSeededAgain_data();
+    void aFinalHalfShownOnceIsNotSeededAgain();
     void scheduledMeetingReloadsWhenItStarts();
     void botCallEndsIntoTheFinalPoll();
     void pausingStopsTheFinalPoll();
@@ -342,6 +344,52 @@ void MeetingDetailTest::localRecordingShowsItsSnapshotUntilTheFinalsArrive()
     QVERIFY(!m.isUsingLiveSummaryFallback() && !m.isUsingLiveTranscriptFallback());
     QCOMPARE(snapshots.count(), 0);
     QTRY_VERIFY(!m.isFinalAssetPolling());
+}
+
+// Reopened after its final summary (or transcript) was shown once, a meeting shows that half
+// only from the service: the snapshot's stand-in for it never flashes up again.
+void MeetingDetailTest::aFinalHalfShownOnceIsNotSeededAgain_data()
+{
+    QTest::addColumn<bool>("summaryShown");
+    QTest::addColumn<bool>("transcriptShown");
+    QTest::newRow("summary shown") << true << false;
+    QTest::newRow("transcript shown") << false << true;
+}
+
+void MeetingDetailTest::aFinalHalfShownOnceIsNotSeededAgain()
+{
+    QFETCH(bool, summaryShown);
+    QFETCH(bool, transcriptShown);
+    Fixture f;
+    LiveSnapshots snapshots;
+    f.model.setSnapshots(&snapshots);
+    LiveMeetingSnapshot snapshot;
+    snapshot.reviewUriId = harbor;
+    snapshot.summary =
+        LiveSummaryContent::fromJson(QJsonObject{{u"overview"_s, QJsonArray{u"Snapshot notes"_s}}});
+    LiveMeetingSnapshot::TranscriptLine line;
+    line.segment.id = u"s0"_s;
+    line.segment.text = u"Snapshot line"_s;
+    line.segment.startMs = 0;
+    line.segment.endMs = 1500;
+    line.speaker.name = u"Ana"_s;
+    snapshot.transcript.append(line);
+    snapshots.store(harbor, QVariant::fromValue(snapshot));
+    if (summaryShown)
+        snapshots.markFinalSummaryResolved(harbor);
+    if (transcriptShown)
+        snapshots.markFinalTranscriptResolved(harbor);
+
+    // Only the seeding is looked at: the meeting itself cannot be fetched.
+    f.breakRoute("GET", u"/team/:teamId/reviews/:uriId"_s);
+    f.open(harbor);
+    MeetingDetailModel &m = f.model;
+    QCOMPARE(m.liveSource(), MeetingDetailModel::LiveSource::LocalRecording);
+    QCOMPARE(m.isUsingLiveSummaryFallback(), !summaryShown);
+    QCOMPARE(m.overview(), summaryShown ? QStringList() : QStringList{u"Snapshot notes"_s});
+    QCOMPARE(m.isUsingLiveTranscriptFallback(), !transcriptShown);
+    QCOMPARE(m.transcript().size(), transcriptShown ? 0 : 1);
+    QCOMPARE(snapshots.count(), 1);
 }
 
 void MeetingDetailTest::scheduledMeetingReloadsWhenItStarts()

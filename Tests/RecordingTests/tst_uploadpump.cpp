@@ -61,6 +61,27 @@ class UploadPumpTest : public QObject {
                                 QStringLiteral("Scripted failure"));
             });
     }
+    // The chunk route answers 429 with this "Retry-After" (none when empty) `count` times, then
+    // accepts; `times` gets the moment of every attempt.
+    void throttle(int count, QByteArray retryAfter, std::shared_ptr<QList<qint64>> times,
+                  std::shared_ptr<QElapsedTimer> clock)
+    {
+        auto left = std::make_shared<int>(count);
+        m_server->override(
+            "POST", kChunkRoute, [=](const LocalService::Request &, LocalService::Reply &reply) {
+                times->append(clock->elapsed());
+                if (*left == 0) {
+                    reply.send(200, "{\"success\":true}");
+                    return;
+                }
+                --*left;
+                QList<QPair<QByteArray, QByteArray>> headers;
+                if (!retryAfter.isEmpty())
+                    headers.append({"Retry-After", retryAfter});
+                reply.send(429, "{\"success\":false,\"error\":{\"code\":\"slow_down\"}}",
+                           "application/json", headers);
+            });
+    }
     template <typename E> std::optional<E> failure(QCoro::Task<> task)
     {
         try {
@@ -202,6 +223,70 @@ private Q_SLOTS:
         grow(10);
         TestSupport::await(pump->pump(true));
         QCOMPARE(m_chunks.last(), (QPair<QByteArray, int>{"1", 10}));
+    }
+
+    // A service that answers 429 gets the pause it asks for, and ever longer pauses while it
+    // keeps refusing (never more than 30 s): passes without a flush stay quiet meanwhile, and the
+    // final flush waits the pause out.
+    void aThrottlingServiceIsGivenItsPause()
+    {
+        auto times = std::make_shared<QList<qint64>>();
+        auto clock = std::make_shared<QElapsedTimer>();
+        clock->start();
+        // "10 seconds" are 200 ms here, five times the first wait of the back-off.
+        throttle(1, "10", times, clock);
+        auto pump = makePump();
+        TestSupport::await(pump->pump(true));
+        QCOMPARE(times->size(), 2);
+        QVERIFY2(times->at(1) - times->at(0) >= 190,
+                 qPrintable(QString::number(times->at(1) - times->at(0))));
+        QCOMPARE(m_chunks.last().first, QByteArray("0"));
+    }
+
+    void aThrottlingServiceGetsLongerPausesUpToTheLongest()
+    {
+        auto times = std::make_shared<QList<qint64>>();
+        auto clock = std::make_shared<QElapsedTimer>();
+        clock->start();
+        throttle(8, QByteArray(), times, clock);
+        auto pump = makePump(); // one "second" is 20 ms
+        const auto first = failure<APIError>(pump->pump(true));
+        QVERIFY(first);
+        QCOMPARE(first->status, 429);
+        QCOMPARE(times->size(), 4);
+        // Each refusal doubles the pause: 2, 4, 8 and then 16 "seconds" before the next pass.
+        QCOMPARE(pump->throttleMs(), 16 * 20);
+        for (int i = 1; i < 4; ++i)
+            QVERIFY2(times->at(i) - times->at(i - 1) >= (1 << i) * 20 - 10,
+                     qPrintable(QString::number(times->at(i) - times->at(i - 1))));
+        // The recorder's regular pass during that pause sends nothing.
+        grow(UploadPump::minimumChunkBytes);
+        TestSupport::await(pump->pump(false));
+        QCOMPARE(times->size(), 4);
+        // The final flush waits the pause out, and the pauses stop at 30 "seconds".
+        QVERIFY(failure<APIError>(pump->pump(true)));
+        QCOMPARE(times->size(), 8);
+        QVERIFY2(times->at(4) - times->at(3) >= 16 * 20 - 10,
+                 qPrintable(QString::number(times->at(4) - times->at(3))));
+        QCOMPARE(pump->throttleMs(), UploadPump::maximumPauseSeconds * 20);
+        // Accepted at last: the pauses are over.
+        TestSupport::await(pump->pump(true));
+        QCOMPARE(pump->throttleMs(), 0);
+        QCOMPARE(pump->uploadedBytes(), quint64(44 + UploadPump::minimumChunkBytes));
+    }
+
+    void aPauseLongerThanTheLongestIsCut()
+    {
+        auto times = std::make_shared<QList<qint64>>();
+        auto clock = std::make_shared<QElapsedTimer>();
+        clock->start();
+        // An hour asked for: the pump waits 30 "seconds" and goes on.
+        throttle(1, "3600", times, clock);
+        auto pump = makePump();
+        pump->setSecondMs(5);
+        TestSupport::await(pump->pump(true), 20000);
+        QCOMPARE(times->size(), 2);
+        QCOMPARE(pump->uploadedBytes(), 44u);
     }
 
     void aRetryThatSucceedsKeepsTheNumbering()

@@ -308,14 +308,19 @@ private Q_SLOTS:
     {
         QTest::addColumn<qint64>("size");
         QTest::addColumn<QList<qint64>>("chunks");
-        QTest::newRow("10 MiB") << qint64(10485760) << QList<qint64>{4194304, 4194304, 2097152};
-        QTest::newRow("exactly 4 MiB") << qint64(4194304) << QList<qint64>{4194304};
-        QTest::newRow("empty") << qint64(0) << QList<qint64>{};
+        // The bar moves after each accepted chunk.
+        QTest::addColumn<QList<double>>("progressSteps");
+        QTest::newRow("10 MiB") << qint64(10485760) << QList<qint64>{4194304, 4194304, 2097152}
+                                << QList<double>{0.4, 0.8, 1.0};
+        QTest::newRow("exactly 4 MiB")
+            << qint64(4194304) << QList<qint64>{4194304} << QList<double>{1.0};
+        QTest::newRow("empty") << qint64(0) << QList<qint64>{} << QList<double>{};
     }
     void reuploadSendsTheWholeFileInNumberedChunks()
     {
         QFETCH(qint64, size);
         QFETCH(QList<qint64>, chunks);
+        QFETCH(QList<double>, progressSteps);
         UploadsFixture f;
         LocalRecordingMeta m = UploadsFixture::meta(QStringLiteral("no-meeting"), Status::Failed);
         m.startedAt = QDateTime(QDate(2024, 5, 1), QTime(9, 15), Qt::UTC);
@@ -347,12 +352,9 @@ private Q_SLOTS:
         for (qsizetype i = 0; i < chunks.size(); ++i)
             expected << QByteArray::number(i);
         QCOMPARE(indexes, expected);
-        if (size > 0) {
+        if (size > 0)
             QCOMPARE(firstBytes, QByteArray("RIFF")); // the header is part of the first chunk
-            QCOMPARE(progress.last(), 1.0);
-        } else {
-            QVERIFY(progress.isEmpty()); // stays 0
-        }
+        QCOMPARE(progress, progressSteps);            // an empty file leaves it at 0
         QCOMPARE(completion.value(QStringLiteral("startedAt")).toString(),
                  QStringLiteral("2024-05-01T09:15:00.000Z"));
         QCOMPARE(completion.value(QStringLiteral("speakers")).toArray(), QJsonArray());

@@ -200,6 +200,7 @@ QCoro::Task<APIClient::Answer> APIClient::send(Request request, QNetworkAccessMa
         answer.isHttp = status.isValid();
         answer.status = status.toInt();
         answer.contentType = transfer.contentType();
+        answer.retryAfter = transfer.reply()->rawHeader("Retry-After");
         answer.body = transfer.body();
         noteSessionRejection(request, answer);
         co_return answer;
@@ -277,8 +278,12 @@ QJsonValue APIClient::parseAnswer(const Answer &answer, const QString &typeName)
 {
     if (!answer.isHttp)
         throw APIError(0, std::nullopt, QStringLiteral("No HTTP response"));
-    if (answer.status < 200 || answer.status > 299)
-        throw parseError(answer.status, answer.body);
+    if (answer.status < 200 || answer.status > 299) {
+        APIError refused = parseError(answer.status, answer.body);
+        refused.retryAfterSeconds =
+            APIError::parseRetryAfter(answer.retryAfter, QDateTime::currentDateTimeUtc());
+        throw refused;
+    }
     QJsonParseError error;
     const QJsonDocument document = QJsonDocument::fromJson(answer.body, &error);
     if (error.error != QJsonParseError::NoError)

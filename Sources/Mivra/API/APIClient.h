@@ -101,6 +101,7 @@ public:
         bool isHttp = false;
         QByteArray body;
         QByteArray contentType;
+        QByteArray retryAfter; // the "Retry-After" header
     };
 
     explicit APIClient(BaseUrlProvider baseUrl, TokenProvider tokenProvider = {},

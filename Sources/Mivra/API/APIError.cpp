@@ -1,5 +1,27 @@
 #include "API/APIError.h"
 
+#include <limits>
+
+std::optional<qint64> APIError::parseRetryAfter(const QByteArray &value, const QDateTime &now)
+{
+    const QByteArray text = value.trimmed();
+    if (text.isEmpty())
+        return std::nullopt;
+    bool digits = true;
+    for (const char c : text)
+        digits = digits && c >= '0' && c <= '9';
+    if (digits) {
+        bool ok = false;
+        const qint64 seconds = text.toLongLong(&ok);
+        // More digits than a 64-bit count holds still mean "a long time".
+        return ok ? seconds : std::numeric_limits<qint64>::max();
+    }
+    const QDateTime when = QDateTime::fromString(QString::fromLatin1(text), Qt::RFC2822Date);
+    if (!when.isValid())
+        return std::nullopt;
+    return std::max<qint64>(0, now.secsTo(when));
+}
+
 TransportError::Kind TransportError::kindOf(QNetworkReply::NetworkError error)
 {
     switch (error) {

@@ -8,6 +8,7 @@
 
 #include "MivraConnectivity/TransportFailure.h"
 
+#include <QDateTime>
 #include <QNetworkReply>
 #include <QString>
 #include <exception>
@@ -25,6 +26,12 @@ public:
     qint64 status = 0;
     std::optional<QString> code;
     QString message;
+    // How long the service asked to be left alone ("Retry-After" of a 429 or 503), in seconds.
+    std::optional<qint64> retryAfterSeconds;
+
+    // A "Retry-After" value: whole seconds, or an HTTP date counted from `now` (0 when past).
+    // Absent for anything else.
+    static std::optional<qint64> parseRetryAfter(const QByteArray &value, const QDateTime &now);
 
     // The service rejected the session: callers sign the account out.
     bool isAuthFailure() const

@@ -79,6 +79,7 @@ App::App(UserDefaults &defaults, Services services, QObject *parent)
     m_links = new DeepLinks(m_api, m_auth, m_navigator, m_focus, this);
     m_snapshots = new LiveSnapshots(this);
     connect(m_snapshots, &LiveSnapshots::changed, this, &App::meetingInProgressChanged);
+    m_snapshots->followService(m_api, m_auth);
     m_callPrompt = new CallPrompt(this);
     m_notesKeeper = new NotesSaveKeeper(this);
     m_meetingLinks = new MeetingLinks(

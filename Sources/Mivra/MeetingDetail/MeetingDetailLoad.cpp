@@ -375,9 +375,14 @@ void MeetingDetailModel::seedFromSnapshot()
         return;
     }
     m_liveSource = LiveSource::LocalRecording;
-    if (hasContent(m_snapshot->summary)) {
+    // A half whose final form was shown once is fetched again, never shown from the snapshot.
+    if (!m_snapshots->isSummaryResolved(m_review.uriId) && hasContent(m_snapshot->summary)) {
         setSummary(m_snapshot->summary);
         setLiveFallback(true, false);
+    }
+    if (m_snapshots->isTranscriptResolved(m_review.uriId)) {
+        setTranscriptState(TranscriptState::Loading);
+        return;
     }
     TranscriptGroups groups = TranscriptFormatter::groups(*m_snapshot);
     if (groups.isEmpty()) {

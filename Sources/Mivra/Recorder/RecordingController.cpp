@@ -136,6 +136,11 @@ void RecordingController::start()
     if (isBusy())
         return;
     m_completedSnapshot.reset();
+    // Nothing the last recording heard belongs to this one.
+    m_liveSegments.clear();
+    m_liveInterims.clear();
+    m_liveSpeakers.clear();
+    m_liveSummary.reset();
     const quint64 generation = ++m_generation;
     setPhase(Phase::Starting);
     startSession(generation);

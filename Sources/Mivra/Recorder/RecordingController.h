@@ -14,6 +14,7 @@
 // it began in and stops at the first step that finds it changed: a discard in the middle of a
 // start or a stop leaves no capture running and no file behind.
 
+#include "API/Models/CalendarEvent.h"
 #include "API/Models/LiveSummary.h"
 #include "API/Models/LiveTranscript.h"
 #include "API/Models/Notes.h"
@@ -164,9 +165,29 @@ public:
     static QString initials(const QString &name);
     std::optional<LiveMeetingSnapshot> makeCompletedSnapshot();
 
-    // The live transcript and notes as last fetched for the running or last recording.
+    // Expected attendees from the calendar: the event of the call's link, else the one running
+    // now. The start asks once; the answer is kept only while this recording still runs and
+    // nobody named the attendees meanwhile.
+    void resolveExpectedAttendees(const QString &callUrl);
+    // The comparable form of a meeting link: no scheme, query or trailing slashes, lower case.
+    static std::optional<QString> normalizeMeetingUrl(const QString &text);
+    static std::optional<CalendarEvent> matchEvent(const QList<CalendarEvent> &events,
+                                                   const std::optional<QString> &url,
+                                                   const QDateTime &now);
+
+    // The live transcript and notes of the running or last recording, as the live views show
+    // them (the live feeds hand them over as they change) or as fetched once more at the stop.
+    // A start empties them.
     const QList<LiveTranscriptSegmentData> &liveSegments() const { return m_liveSegments; }
     const std::optional<LiveSummaryContent> &liveSummary() const { return m_liveSummary; }
+    const QMap<QString, ReviewSpeakerMeta> &liveSpeakers() const { return m_liveSpeakers; }
+    void setLiveTranscript(const QList<LiveTranscriptSegmentData> &segments,
+                           const QList<LiveTranscriptSegmentData> &interims,
+                           const QMap<QString, ReviewSpeakerMeta> &speakers);
+    void setLiveSummary(const std::optional<LiveSummaryContent> &summary);
+    // The name a live line's speaker is shown under: the name the service gave its speaker code,
+    // else the code itself.
+    QString liveSpeakerName(const QString &code) const;
 
     static QString phaseName(Phase phase);
 
@@ -207,6 +228,7 @@ private:
     void startSpeakerTimeline();
     QCoro::Task<std::optional<QString>> startMicCapture(quint64 generation);
     QString chooseTitle() const;
+    QCoro::Task<> lookUpAttendees(std::optional<QString> url);
 
     // Mixer and timers.
     void startTimers();

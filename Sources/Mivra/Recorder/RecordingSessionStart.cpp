@@ -147,6 +147,7 @@ QCoro::Task<> RecordingController::startSession(quint64 generation)
         m_clock->setElapsedSeconds(0);
         m_transfer->reset();
         Q_EMIT sessionChanged();
+        resolveExpectedAttendees(link);
         startTimers();
         setPhase(Phase::Recording);
         updateMeterTimer();

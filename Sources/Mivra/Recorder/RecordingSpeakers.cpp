@@ -142,6 +142,28 @@ LiveSpeakerDisplay RecordingController::speakerDisplay(const QString &name)
     return display;
 }
 
+void RecordingController::setLiveTranscript(const QList<LiveTranscriptSegmentData> &segments,
+                                            const QList<LiveTranscriptSegmentData> &interims,
+                                            const QMap<QString, ReviewSpeakerMeta> &speakers)
+{
+    m_liveSegments = segments;
+    m_liveInterims = interims;
+    m_liveSpeakers = speakers;
+}
+
+void RecordingController::setLiveSummary(const std::optional<LiveSummaryContent> &summary)
+{
+    m_liveSummary = summary;
+}
+
+QString RecordingController::liveSpeakerName(const QString &code) const
+{
+    const auto meta = m_liveSpeakers.constFind(code);
+    if (meta != m_liveSpeakers.cend() && meta->name && !meta->name->trimmed().isEmpty())
+        return meta->name->trimmed();
+    return code;
+}
+
 std::optional<LiveMeetingSnapshot> RecordingController::makeCompletedSnapshot()
 {
     if (!m_reviewId || !m_reviewUriId)
@@ -160,7 +182,8 @@ std::optional<LiveMeetingSnapshot> RecordingController::makeCompletedSnapshot()
             const std::optional<double> start =
                 segment.startMs ? std::optional<double>(double(*segment.startMs) / 1000)
                                 : std::nullopt;
-            const QString name = own.isEmpty() ? baseSpeakerName(start) : own;
+            // Named as the live view named the line, so both show one name in one colour.
+            const QString name = own.isEmpty() ? baseSpeakerName(start) : liveSpeakerName(own);
             snapshot.transcript.append({segment, interim, speakerDisplay(name)});
         }
     };

@@ -34,6 +34,29 @@ struct PassGuard {
 };
 } // namespace
 
+int UploadPump::pauseAfter(int attempt, const std::exception_ptr &failure)
+{
+    // 2, 4 and 6 seconds after the first, second and third failed attempt.
+    qint64 pause = qint64(attempt + 1) * 2 * m_secondMs;
+    const qint64 longest = qint64(maximumPauseSeconds) * m_secondMs;
+    try {
+        std::rethrow_exception(failure);
+    } catch (const APIError &error) {
+        if (error.status == 429) {
+            // Each refusal in a row doubles the pause, from the first wait up to the longest.
+            m_throttleMs =
+                int(std::min(longest, m_throttleMs == 0 ? pause : 2 * qint64(m_throttleMs)));
+            pause = std::max<qint64>(pause, m_throttleMs);
+        }
+        if ((error.status == 429 || error.status == 503) && error.retryAfterSeconds) {
+            const qint64 asked = std::min<qint64>(*error.retryAfterSeconds, maximumPauseSeconds);
+            pause = std::max(pause, asked * m_secondMs);
+        }
+    } catch (...) {
+    }
+    return int(std::min(pause, longest));
+}
+
 UploadPump::UploadPump(APIClient *api, QString teamId, QString uploadUriId, QString fileId,
                        QString filePath, QObject *parent)
     : QObject(parent), m_api(api), m_teamId(std::move(teamId)),
@@ -45,10 +68,19 @@ UploadPump::UploadPump(APIClient *api, QString teamId, QString uploadUriId, QStr
 QCoro::Task<> UploadPump::pump(bool flush)
 {
     QPointer<UploadPump> self(this);
-    while (m_pumping) {
-        if (!flush)
-            co_return;
-        co_await sleepMs(100);
+    for (;;) {
+        if (m_pumping) {
+            if (!flush)
+                co_return;
+            co_await sleepMs(100);
+        } else if (!m_failed && !m_notBefore.hasExpired()) {
+            // The service asked for a pause: only the final pass waits it out.
+            if (!flush)
+                co_return;
+            co_await sleepMs(int(std::max<qint64>(1, m_notBefore.remainingTime())));
+        } else {
+            break;
+        }
         if (!self)
             co_return;
     }
@@ -78,6 +110,9 @@ QCoro::Task<> UploadPump::pump(bool flush)
             co_return;
         m_uploadedOffset += quint64(chunk.size());
         ++m_nextIndex;
+        Q_EMIT chunkAccepted(m_uploadedOffset);
+        if (!self)
+            co_return;
     }
 }
 
@@ -92,6 +127,8 @@ QCoro::Task<> UploadPump::uploadWithRetry(QByteArray chunk, qint64 index)
             if (!m_api)
                 throw APIError(0, QStringLiteral("upload_failed"), QStringLiteral("No service"));
             co_await m_api->uploadChunk(m_teamId, m_uploadUriId, m_fileId, index, chunk);
+            if (self)
+                m_throttleMs = 0;
             co_return;
         } catch (const APIError &error) {
             rejected = isFinal(error);
@@ -108,10 +145,14 @@ QCoro::Task<> UploadPump::uploadWithRetry(QByteArray chunk, qint64 index)
             m_failed = true;
             std::rethrow_exception(failure);
         }
-        if (last)
+        const int pause = pauseAfter(attempt, failure);
+        if (last) {
+            // The next pass keeps the pause the service asked for.
+            if (m_throttleMs > 0 || pause > (attempt + 1) * 2 * m_secondMs)
+                m_notBefore.setRemainingTime(pause);
             std::rethrow_exception(failure);
-        // 2, 4 and 6 seconds after the first, second and third failed attempt.
-        co_await sleepMs((attempt + 1) * 2 * m_secondMs);
+        }
+        co_await sleepMs(pause);
         if (!self)
             co_return;
     }

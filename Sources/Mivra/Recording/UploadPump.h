@@ -5,9 +5,13 @@
 // and pump(true) once at the stop. Chunks go out one at a time and in file order, from the file's
 // first byte (header included). A chunk the service rejects (4xx other than 409 and 429) latches
 // the pump as failed; one that still fails after the last attempt (no connection, 5xx, 409, 429)
-// fails only that pass, and the next pass sends it again with the same index. Main thread.
+// fails only that pass, and the next pass sends it again with the same index. A service that asks
+// to be left alone (429, or a "Retry-After" on a 503) gets the time it asked for, and a service
+// that keeps answering 429 gets ever longer pauses, up to 30 s, before the next attempt; passes
+// without `flush` do not send during such a pause, a flushing pass waits it out. Main thread.
 
 #include <QCoro/QCoroTask>
+#include <QDeadlineTimer>
 #include <QObject>
 #include <QPointer>
 #include <QString>
@@ -20,6 +24,8 @@ public:
     static constexpr qint64 minimumChunkBytes = 64 * 1024;
     static constexpr qint64 maximumChunkBytes = 4 * 1024 * 1024;
     static constexpr int attempts = 4;
+    // The longest pause between two attempts, in seconds.
+    static constexpr int maximumPauseSeconds = 30;
 
     UploadPump(APIClient *api, QString teamId, QString uploadUriId, QString fileId,
                QString filePath, QObject *parent = nullptr);
@@ -34,12 +40,20 @@ public:
     quint64 uploadedBytes() const { return m_uploadedOffset; }
     qint64 nextIndex() const { return m_nextIndex; }
     bool hasFailed() const { return m_failed; }
+    // The pause the service's refusals asked for so far, in milliseconds (0 when none).
+    int throttleMs() const { return m_throttleMs; }
 
     // Tests shorten the back-off: one second of waiting lasts this long.
     void setSecondMs(int ms) { m_secondMs = ms; }
 
+Q_SIGNALS:
+    // The service accepted a chunk; `uploadedBytes` has moved by its length.
+    void chunkAccepted(quint64 uploadedBytes);
+
 private:
     QCoro::Task<> uploadWithRetry(QByteArray chunk, qint64 index);
+    // The wait after a failed attempt (counted from 0), in milliseconds.
+    int pauseAfter(int attempt, const std::exception_ptr &failure);
 
     QPointer<APIClient> m_api;
     QString m_teamId;
@@ -51,4 +65,6 @@ private:
     bool m_failed = false;
     bool m_pumping = false;
     int m_secondMs = 1000;
+    int m_throttleMs = 0;       // grows while the service answers 429, gone with an acceptance
+    QDeadlineTimer m_notBefore; // no attempt before this
 };

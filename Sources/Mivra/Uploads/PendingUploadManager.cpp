@@ -513,22 +513,18 @@ QCoro::Task<void> PendingUploadManager::performRetry(LocalRecording recording, Q
     // The whole file again from its first byte, header included, in chunks of at most 4 MiB.
     UploadPump pump(api, teamId, uploadUriId, fileId, recording.wavPath);
     pump.setSecondMs(m_secondMs);
+    // The bar moves with every chunk the service accepted.
     const quint64 size = recording.fileSizeBytes;
-    QTimer progress;
-    progress.setInterval(100);
-    QObject::connect(&progress, &QTimer::timeout, this, [this, &pump, size] {
-        setProgress(size == 0 ? 0 : double(pump.uploadedBytes()) / double(size));
+    QObject::connect(&pump, &UploadPump::chunkAccepted, this, [this, size](quint64 uploaded) {
+        setProgress(size == 0 ? 0 : double(uploaded) / double(size));
     });
-    progress.start();
     std::exception_ptr sent;
     try {
         co_await pump.pump(true);
     } catch (...) {
         sent = std::current_exception();
     }
-    progress.stop();
     gone();
-    setProgress(size == 0 ? 0 : double(pump.uploadedBytes()) / double(size));
     if (sent)
         std::rethrow_exception(sent);
 

@@ -98,6 +98,9 @@ void MeetingPageModel::setApp(App *app)
         return;
     m_app = app;
     if (app) {
+        // A meeting just recorded here shows its snapshot until its final summary and transcript
+        // arrive; their arrival releases it (and with it the account lock).
+        m_model->setSnapshots(app->snapshots());
         setApi(app->api());
         setSession(app->auth());
         setNavigator(app->navigator());

@@ -143,6 +143,11 @@ QVariantList LiveSpeakerStatsModel::cards() const
         };
         text("name", stat.name);
         text("color", stat.color);
+        if (m_display) {
+            const LiveSpeakerDisplay display = m_display(stat);
+            card.insert(QStringLiteral("name"), display.name);
+            card.insert(QStringLiteral("color"), display.color.name());
+        }
         text("pictureUrl", stat.pictureUrl);
         number("wpm", stat.wpm);
         number("talkTimePercent", stat.talkTimePercent);
@@ -151,6 +156,12 @@ QVariantList LiveSpeakerStatsModel::cards() const
         out.append(card);
     }
     return out;
+}
+
+void LiveSpeakerStatsModel::stop()
+{
+    ++m_generation;
+    m_polling = false;
 }
 
 void LiveSpeakerStatsModel::reset()

@@ -9,6 +9,7 @@
 #include "API/Models/Speakers.h"
 
 #include "API/APIClient.h"
+#include "Recorder/LiveMeetingSnapshot.h"
 
 #include <QCoro/QCoroTask>
 #include <QDateTime>
@@ -97,8 +98,18 @@ public:
 
     void start(APIClient *api, const QString &teamId, const QString &reviewUriId,
                int pollIntervalMs);
+    // Stops polling; the list stays.
+    void stop();
     // Stops polling and empties the list.
     void reset();
+
+    // How a card names and colours its speaker; without one, as the statistics say.
+    void setSpeakerDisplay(std::function<LiveSpeakerDisplay(const SpeakerStat &)> display)
+    {
+        m_display = std::move(display);
+    }
+    // The cards are read again: a speaker's name or colour changed.
+    void refreshCards() { Q_EMIT speakersChanged(); }
 
 Q_SIGNALS:
     void speakersChanged();
@@ -108,6 +119,7 @@ private:
                            QString reviewUriId, int periodMs);
 
     QList<SpeakerStat> m_speakers;
+    std::function<LiveSpeakerDisplay(const SpeakerStat &)> m_display;
     quint64 m_generation = 0;
     bool m_polling = false;
 };

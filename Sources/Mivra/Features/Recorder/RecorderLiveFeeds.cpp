@@ -22,7 +22,55 @@ RecorderLiveFeeds::RecorderLiveFeeds(RecordingController *recorder, APIClient *a
 {
     connect(recorder, &RecordingController::phaseChanged, this, &RecorderLiveFeeds::follow);
     connect(recorder, &RecordingController::sessionChanged, this, &RecorderLiveFeeds::follow);
+    // The recorder names and colours the speakers from what the live views show, and freezes
+    // the same lines and notes when the recording completes.
+    connect(m_transcription, &LiveTranscriptModel::segmentsChanged, this,
+            &RecorderLiveFeeds::handOverTranscript);
+    connect(m_transcription, &LiveTranscriptModel::interimsChanged, this,
+            &RecorderLiveFeeds::handOverTranscript);
+    connect(m_transcription, &LiveTranscriptModel::speakersChanged, this, [this] {
+        handOverTranscript();
+        m_speakerStats->refreshCards();
+    });
+    connect(m_summary, &LiveSummaryModel::contentChanged, this, [this] {
+        if (m_recorder && !(m_runningMeeting.isEmpty() && m_finishingMeeting.isEmpty()))
+            m_recorder->setLiveSummary(m_summary->content());
+    });
+    m_speakerStats->setSpeakerDisplay([recorder = m_recorder](const SpeakerStat &stat) {
+        if (!recorder)
+            return LiveSpeakerDisplay{stat.name.value_or(stat.code), {}, {}, QColor()};
+        QString name = recorder->liveSpeakerName(stat.code);
+        if (name == stat.code && stat.name && !stat.name->trimmed().isEmpty())
+            name = stat.name->trimmed();
+        return recorder->speakerDisplay(name);
+    });
     follow();
+}
+
+void RecorderLiveFeeds::handOverTranscript()
+{
+    // Only lines of the recording the feeds follow (or finish) reach the recorder.
+    if (!m_recorder || (m_runningMeeting.isEmpty() && m_finishingMeeting.isEmpty()))
+        return;
+    const auto convert = [](const QList<TranscriptSegment> &lines) {
+        QList<LiveTranscriptSegmentData> out;
+        out.reserve(lines.size());
+        for (const TranscriptSegment &line : lines) {
+            LiveTranscriptSegmentData data;
+            data.id = line.id;
+            data.text = line.text;
+            data.speaker = line.speaker;
+            if (line.startSeconds)
+                data.startMs = qRound64(*line.startSeconds * 1000);
+            if (line.endSeconds)
+                data.endMs = qRound64(*line.endSeconds * 1000);
+            out.append(data);
+        }
+        return out;
+    };
+    m_recorder->setLiveTranscript(convert(m_transcription->segments()),
+                                  convert(m_transcription->interims()),
+                                  m_transcription->speakers());
 }
 
 void RecorderLiveFeeds::setPeriods(const Periods &periods)
@@ -46,20 +94,28 @@ void RecorderLiveFeeds::follow()
             return;
         m_runningTeam = teamId;
         m_runningMeeting = reviewUriId;
+        m_finishingMeeting.clear();
         m_transcription->start(m_api, teamId, reviewUriId, m_periods.transcriptSeconds);
         m_summary->start(m_api, teamId, reviewUriId);
         m_speakerStats->start(m_api, teamId, reviewUriId, m_periods.speakerStatsMs);
         return;
+    }
+    if (phase == Phase::Idle) {
+        // The session was cleared (or given up): its statistics go with it.
+        m_finishingMeeting.clear();
+        m_speakerStats->reset();
     }
     if (m_runningMeeting.isEmpty())
         return;
     const QString team = std::exchange(m_runningTeam, QString());
     const QString meeting = std::exchange(m_runningMeeting, QString());
     if (phase == Phase::Stopping || phase == Phase::Uploading) {
-        // One last look at what the service heard, then the provisional lines become final.
+        // One last look at what the service heard, then the provisional lines become final. The
+        // statistics stay on show until the session is cleared.
+        m_finishingMeeting = meeting;
         m_transcription->finish(m_api, team, meeting);
         m_summary->finish(m_api, team, meeting);
-        m_speakerStats->reset();
+        m_speakerStats->stop();
         return;
     }
     // Discarded, or the start failed.

@@ -4,7 +4,8 @@
 // recorder, kept as the recorder's child so it outlives the screens that show it: the feeds start
 // when a recording's meeting exists, finish (one last poll, provisional lines made final) when it
 // stops, and are cancelled when it is discarded or fails to start. What they fetched stays until
-// the next recording starts. Main thread only.
+// the next recording starts (the speaker statistics until the recorder's session is cleared). The
+// recorder is handed the lines, speakers and notes as they change. Main thread only.
 
 #include "API/APIClient.h"
 #include "LiveSummaryModel.h"
@@ -40,6 +41,7 @@ public:
 private:
     RecorderLiveFeeds(RecordingController *recorder, APIClient *api);
     void follow();
+    void handOverTranscript();
 
     QPointer<RecordingController> m_recorder;
     QPointer<APIClient> m_api;
@@ -50,4 +52,6 @@ private:
     // The workspace and meeting the feeds run for; empty while they do not run.
     QString m_runningTeam;
     QString m_runningMeeting;
+    // The meeting whose last look is under way after its stop.
+    QString m_finishingMeeting;
 };

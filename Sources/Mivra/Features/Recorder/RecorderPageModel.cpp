@@ -45,18 +45,11 @@ void RecorderPageModel::attach()
                 return recorder ? recorder->speakerDisplay(recorder->baseSpeakerName(at))
                                 : LiveSpeakerDisplay{};
             },
-            // Live lines name their speaker by the service's code; the live speaker table
-            // gives its name.
-            [recorder,
-             live = QPointer<LiveTranscriptModel>(m_transcript->source())](const QString &code) {
-                QString name = code;
-                if (live) {
-                    const auto meta = live->speakers().constFind(code);
-                    if (meta != live->speakers().cend() && meta->name &&
-                        !meta->name->trimmed().isEmpty())
-                        name = meta->name->trimmed();
-                }
-                return recorder ? recorder->speakerDisplay(name) : LiveSpeakerDisplay{};
+            // Live lines name their speaker by the service's code; the recorder names it from
+            // the live speaker table, as the finished meeting's snapshot does.
+            [recorder](const QString &code) {
+                return recorder ? recorder->speakerDisplay(recorder->liveSpeakerName(code))
+                                : LiveSpeakerDisplay{};
             });
         connect(m_recorder, &RecordingController::phaseChanged, this,
                 &RecorderPageModel::phaseChanged, Qt::UniqueConnection);

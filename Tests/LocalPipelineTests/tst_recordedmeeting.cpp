@@ -1,0 +1,275 @@
+// A call recorded with the program's own recorder, from the start to the meeting page, against
+// the local service and a private sound server: who is expected at the call, what the live views
+// and the finished meeting show of each recording, and the account lock that holds while the
+// meeting is new and goes once the service has finished it.
+
+#include "App/App.h"
+#include "Features/Recorder/RecorderLiveFeeds.h"
+#include "Features/Recorder/RecorderPageModel.h"
+#include "LocalServiceFixture.h"
+#include "Pipeline.h"
+#include "PulseServer.h"
+#include "Recorder/RecordingController.h"
+#include "Recording/LiveAudioStreamer.h"
+#include "Recording/LocalRecordingStore.h"
+#include "Recording/SystemMicMute.h"
+#include "WindowFixture.h"
+
+#include <QColor>
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QJsonArray>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QUrlQuery>
+
+using Phase = Recorder::Phase;
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+const QString kLiveTranscript = u"/team/:teamId/reviews/:uriId/live-transcript"_s;
+const QString kSpeakerStats = u"/team/:teamId/reviews/:uriId/speakers"_s;
+} // namespace
+
+class RecordedMeetingTest : public QObject {
+    Q_OBJECT
+
+    DesktopKit::PulseServer m_pulse;
+    QTemporaryDir m_audio;
+    QString m_tone;
+    std::unique_ptr<QProcess> m_mic;
+
+    // The program's own recorder of a signed-in window, its live feeds polling quickly.
+    static RecordingController *programRecorder(WindowFixture &fx)
+    {
+        fx.app->setRecorder(nullptr);
+        RecordingController *recording = fx.app->recording();
+        LiveAudioStreamer::Timings live;
+        live.finishGraceMs = 100;
+        recording->liveStreamer()->setTimings(live);
+        recording->setCaptureSystemAudio(false);
+        RecorderLiveFeeds::of(recording, fx.app->api())->setPeriods({0.25, 300, 300});
+        return recording;
+    }
+    static bool record(RecordingController *recording)
+    {
+        recording->start();
+        QDeadlineTimer deadline(15000);
+        while (recording->phase() == Phase::Starting && !deadline.hasExpired())
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        return recording->phase() == Phase::Recording;
+    }
+    // The live transcript route answers with these lines and speakers for any meeting.
+    static void scriptLiveTranscript(WindowFixture &fx, const QJsonArray &segments,
+                                     const QJsonObject &speakers)
+    {
+        fx.service->override("GET", kLiveTranscript,
+                             [=](const LocalService::Request &, LocalService::Reply &reply) {
+                                 reply.envelope(QJsonObject{{u"cursor"_s, u"9"_s},
+                                                            {u"segments"_s, segments},
+                                                            {u"speakers"_s, speakers},
+                                                            {u"status"_s, u"in_call"_s}});
+                             });
+    }
+
+    static QString storedStatus(WindowFixture &fx, const QString &uriId)
+    {
+        for (const QJsonValue &value : fx.service->state().value(u"reviews"_s).toArray())
+            if (value.toObject().value(u"uriId"_s).toString() == uriId)
+                return value.toObject().value(u"status"_s).toString();
+        return {};
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        for (const char *tool : {"sox", "paplay", "pactl"})
+            if (QStandardPaths::findExecutable(QString::fromLatin1(tool)).isEmpty())
+                QSKIP(qPrintable(u"%1 is not installed"_s.arg(QLatin1String(tool))));
+        QString why;
+        if (!m_pulse.start(&why))
+            QSKIP(qPrintable(u"no PulseAudio server: "_s + why));
+        m_tone = m_audio.filePath(u"tone.wav"_s);
+        QProcess sox;
+        sox.start(u"sox"_s, {u"-n"_s, u"-r"_s, u"48000"_s, u"-c"_s, u"2"_s, m_tone, u"synth"_s,
+                             u"120"_s, u"sine"_s, u"440"_s, u"vol"_s, u"0.5"_s});
+        QVERIFY(sox.waitForFinished(30000) && sox.exitCode() == 0);
+        m_mic = m_pulse.spawn(u"paplay"_s,
+                              {u"--device="_s + DesktopKit::PulseServer::micFeed(), m_tone});
+    }
+    void cleanup()
+    {
+        SystemMicMute::unmute();
+        for (const QString &name : QDir(LocalRecordingStore::folder()).entryList(QDir::Files))
+            QFile::remove(QDir(LocalRecordingStore::folder()).filePath(name));
+    }
+    void cleanupTestCase()
+    {
+        if (m_mic) {
+            m_mic->kill();
+            m_mic->waitForFinished(3000);
+        }
+        m_pulse.stop();
+    }
+
+    // Record, stop, the meeting opens on its snapshot and the account actions wait while the
+    // service works; the meeting's page is left before the meeting is ready, and the program
+    // itself frees the account actions once the service has finished the meeting.
+    void theAccountLockIsGoneOnceTheMeetingIsReady()
+    {
+        WindowFixture fx;
+        LocalService::Pipeline::Options options;
+        options.stepMs = 300;
+        fx.service->pipeline().setOptions(options);
+        fx.app->snapshots()->followService(fx.app->api(), fx.app->auth(), 200);
+        RecordingController *recording = programRecorder(fx);
+        RecorderPageModel recorderPage;
+        recorderPage.setRecorder(recording);
+        recorderPage.setApi(fx.app->api());
+        recorderPage.setProperty("links", QVariant::fromValue(fx.app->links()));
+        recorderPage.setProperty("snapshots", QVariant::fromValue(fx.app->snapshots()));
+
+        recording->setTitle(u"Lock check"_s);
+        QVERIFY(record(recording));
+        const QString uriId = recording->reviewUriId().value_or(QString());
+        QVERIFY(fx.app->meetingInProgress());
+        QTest::qWait(1500);
+        recording->stop();
+        // Saved: the recorder is idle again, the snapshot is kept and the meeting is opened.
+        QTRY_COMPARE_WITH_TIMEOUT(fx.app->snapshots()->count(), 1, 30000);
+        QCOMPARE(recording->phase(), Phase::Idle);
+        QVERIFY(fx.app->meetingInProgress());
+        QTRY_VERIFY_WITH_TIMEOUT(!fx.app->navigator()->openedMeetingId().isEmpty(), 10000);
+        fx.app->navigator()->closeMeeting(); // the page is left at once
+
+        QTRY_VERIFY_WITH_TIMEOUT(!fx.app->meetingInProgress(), 60000);
+        QCOMPARE(fx.app->snapshots()->count(), 0);
+        QCOMPARE(storedStatus(fx, uriId), u"ready"_s);
+    }
+
+    // A second recording starts from nothing: its snapshot holds none of the first one's lines or
+    // notes, even when the last look at the live transcript fails. A line's speaker keeps one
+    // name and one colour from the live view to the finished meeting, and the speaker cards
+    // stay on show after the stop until the recorder is reset.
+    void eachRecordingShowsOnlyItsOwnLinesUnderOneName()
+    {
+        WindowFixture fx;
+        RecordingController *recording = programRecorder(fx);
+        RecorderLiveFeeds *feeds = RecorderLiveFeeds::of(recording, fx.app->api());
+        auto recorderPage = std::make_unique<RecorderPageModel>();
+        recorderPage->setRecorder(recording);
+        recorderPage->setApi(fx.app->api());
+        const QJsonObject speakers{
+            {u"spk_0"_s, QJsonObject{{u"name"_s, u"Priya Raman"_s}, {u"color"_s, u"#123456"_s}}}};
+        scriptLiveTranscript(fx,
+                             QJsonArray{QJsonObject{{u"id"_s, u"a1"_s},
+                                                    {u"startMs"_s, 0},
+                                                    {u"endMs"_s, 2000},
+                                                    {u"speaker"_s, u"spk_0"_s},
+                                                    {u"text"_s, u"First call words"_s}}},
+                             speakers);
+        fx.service->override(
+            "GET", kSpeakerStats, [](const LocalService::Request &, LocalService::Reply &reply) {
+                reply.envelope(QJsonArray{QJsonObject{{u"code"_s, u"spk_0"_s},
+                                                      {u"name"_s, u"Priya Raman"_s},
+                                                      {u"color"_s, u"#ABCDEF"_s},
+                                                      {u"talkTimePercent"_s, 100}}});
+            });
+
+        QVERIFY(record(recording));
+        // Notes for the first call.
+        QJsonObject summaries = fx.service->state().value(u"summaries"_s).toObject();
+        QVERIFY(!summaries.isEmpty());
+        summaries.insert(*recording->reviewUriId(), summaries.begin().value());
+        fx.service->state().insert(u"summaries"_s, summaries);
+        QTRY_COMPARE_WITH_TIMEOUT(recorderPage->transcript()->count(), 1, 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(feeds->speakerStats()->count(), 1, 10000);
+        // The live view names the speaker as the service does, in the service's colour.
+        const QModelIndex group = recorderPage->transcript()->index(0, 0);
+        const QHash<int, QByteArray> roles = recorderPage->transcript()->roleNames();
+        const auto role = [&roles](const QByteArray &name) { return roles.key(name); };
+        QCOMPARE(group.data(role("speakerName")).toString(), u"Priya Raman"_s);
+        QCOMPARE(group.data(role("speakerColor")).value<QColor>(), QColor(0x12, 0x34, 0x56));
+        // The speaker card agrees.
+        const QVariantMap card = feeds->speakerStats()->cards().first().toMap();
+        QCOMPARE(card.value(u"name"_s).toString(), u"Priya Raman"_s);
+        QCOMPARE(QColor(card.value(u"color"_s).toString()), QColor(0x12, 0x34, 0x56));
+
+        // Stopped with no page shown: the recorder keeps its result until it is reset.
+        recorderPage.reset();
+        recording->stop();
+        QTRY_COMPARE_WITH_TIMEOUT(recording->phase(), Phase::Completed, 30000);
+        std::optional<LiveMeetingSnapshot> first = recording->completedSnapshot();
+        QVERIFY(first);
+        QCOMPARE(first->transcript.size(), 1);
+        QCOMPARE(first->transcript.first().speaker.name, u"Priya Raman"_s);
+        QCOMPARE(first->transcript.first().speaker.color, QColor(0x12, 0x34, 0x56));
+        QVERIFY(first->summary);
+        // The statistics outlive the stop; the reset clears them.
+        QCOMPARE(feeds->speakerStats()->count(), 1);
+        recording->reset();
+        QCOMPARE(feeds->speakerStats()->count(), 0);
+
+        // The second call: the service hears nothing and its live transcript fails.
+        fx.service->override("GET", kLiveTranscript,
+                             [](const LocalService::Request &, LocalService::Reply &reply) {
+                                 reply.error(500, u"down"_s, u"Down"_s);
+                             });
+        QVERIFY(record(recording));
+        QTest::qWait(1000);
+        recording->stop();
+        QTRY_COMPARE_WITH_TIMEOUT(recording->phase(), Phase::Completed, 30000);
+        const std::optional<LiveMeetingSnapshot> second = recording->completedSnapshot();
+        QVERIFY(second);
+        QVERIFY(second->reviewUriId != first->reviewUriId);
+        QCOMPARE(second->transcript.size(), 0);
+        QVERIFY(!second->summary);
+    }
+
+    // A recording started from a call's link takes the people of that link's calendar event; the
+    // link is compared without its scheme, query, trailing slash or capitals, and of a recurring
+    // meeting's occurrences the one nearest to now counts.
+    void theCallsCalendarEventNamesTheExpectedAttendees()
+    {
+        WindowFixture fx;
+        RecordingController *recording = programRecorder(fx);
+        QList<QUrlQuery> asked;
+        fx.service->setObserver([&asked](const LocalService::Request &request) {
+            if (request.method == "GET" && request.path.endsWith(u"/calendar/events"_s))
+                asked.append(request.query);
+        });
+        QJsonArray events = fx.service->state().value(u"calendarEvents"_s).toArray();
+        // The weekly meeting's next occurrence, with someone new in it.
+        QJsonObject next;
+        for (const QJsonValue &value : events)
+            if (value.toObject().value(u"hangoutLink"_s).toString().endsWith(u"lmn-weekly-p"_s))
+                next = value.toObject();
+        QVERIFY(!next.isEmpty());
+        next.insert(u"id"_s, u"ev_weekly_next"_s);
+        next.insert(u"start"_s, QDateTime::currentDateTimeUtc().addDays(3).toString(Qt::ISODate));
+        next.insert(u"end"_s,
+                    QDateTime::currentDateTimeUtc().addDays(3).addSecs(1800).toString(Qt::ISODate));
+        QJsonArray attendees = next.value(u"attendees"_s).toArray();
+        attendees.append(QJsonObject{{u"email"_s, u"zoe@lumenlabs.example"_s},
+                                     {u"displayName"_s, u"Zoe Park"_s}});
+        next.insert(u"attendees"_s, attendees);
+        events.append(next);
+        fx.service->state().insert(u"calendarEvents"_s, events);
+
+        recording->prepareForCall(u"Weekly"_s,
+                                  u" HTTPS://Meet.Google.com/LMN-weekly-p/?authuser=1 "_s);
+        QVERIFY(record(recording));
+        QTRY_VERIFY_WITH_TIMEOUT(!recording->expectedAttendees().isEmpty(), 10000);
+        QVERIFY2(recording->expectedAttendees().contains(u"Zoe Park"_s),
+                 qPrintable(recording->expectedAttendees().join(u", "_s)));
+        QCOMPARE(asked.size(), 1);
+        QCOMPARE(asked.first().queryItemValue(u"limit"_s), u"500"_s);
+        recording->discard();
+        QVERIFY(recording->expectedAttendees().isEmpty());
+    }
+};
+
+QTEST_MAIN(RecordedMeetingTest)
+#include "tst_recordedmeeting.moc"

@@ -1,0 +1,143 @@
+// A call recorded with the program's own recorder and opened on the meeting page, against the
+// local service and a private sound server: the page shows the meeting on its snapshot, the
+// account actions wait while the service works, and the page itself frees them once it has shown
+// the meeting's final summary and transcript.
+
+#include "App/App.h"
+#include "Features/MeetingPage/MeetingPageModel.h"
+#include "Features/Recorder/RecorderLiveFeeds.h"
+#include "Features/Recorder/RecorderPageModel.h"
+#include "LocalServiceFixture.h"
+#include "MeetingDetail/MeetingDetailModel.h"
+#include "Pipeline.h"
+#include "PulseServer.h"
+#include "Recorder/RecordingController.h"
+#include "Recording/LiveAudioStreamer.h"
+#include "Recording/LocalRecordingStore.h"
+#include "Recording/SystemMicMute.h"
+#include "WindowFixture.h"
+
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QJsonArray>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+
+using Phase = Recorder::Phase;
+using namespace Qt::Literals::StringLiterals;
+
+class RecordedMeetingPageTest : public QObject {
+    Q_OBJECT
+
+    DesktopKit::PulseServer m_pulse;
+    QTemporaryDir m_audio;
+    QString m_tone;
+    std::unique_ptr<QProcess> m_mic;
+
+    static RecordingController *programRecorder(WindowFixture &fx)
+    {
+        fx.app->setRecorder(nullptr);
+        RecordingController *recording = fx.app->recording();
+        LiveAudioStreamer::Timings live;
+        live.finishGraceMs = 100;
+        recording->liveStreamer()->setTimings(live);
+        recording->setCaptureSystemAudio(false);
+        RecorderLiveFeeds::of(recording, fx.app->api())->setPeriods({0.25, 300, 300});
+        return recording;
+    }
+    static bool record(RecordingController *recording)
+    {
+        recording->start();
+        QDeadlineTimer deadline(15000);
+        while (recording->phase() == Phase::Starting && !deadline.hasExpired())
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        return recording->phase() == Phase::Recording;
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        for (const char *tool : {"sox", "paplay", "pactl"})
+            if (QStandardPaths::findExecutable(QString::fromLatin1(tool)).isEmpty())
+                QSKIP(qPrintable(u"%1 is not installed"_s.arg(QLatin1String(tool))));
+        QString why;
+        if (!m_pulse.start(&why))
+            QSKIP(qPrintable(u"no PulseAudio server: "_s + why));
+        m_tone = m_audio.filePath(u"tone.wav"_s);
+        QProcess sox;
+        sox.start(u"sox"_s, {u"-n"_s, u"-r"_s, u"48000"_s, u"-c"_s, u"2"_s, m_tone, u"synth"_s,
+                             u"60"_s, u"sine"_s, u"440"_s, u"vol"_s, u"0.5"_s});
+        QVERIFY(sox.waitForFinished(30000) && sox.exitCode() == 0);
+        m_mic = m_pulse.spawn(u"paplay"_s,
+                              {u"--device="_s + DesktopKit::PulseServer::micFeed(), m_tone});
+    }
+    void cleanup()
+    {
+        SystemMicMute::unmute();
+        for (const QString &name : QDir(LocalRecordingStore::folder()).entryList(QDir::Files))
+            QFile::remove(QDir(LocalRecordingStore::folder()).filePath(name));
+    }
+    void cleanupTestCase()
+    {
+        if (m_mic) {
+            m_mic->kill();
+            m_mic->waitForFinished(3000);
+        }
+        m_pulse.stop();
+    }
+
+    // Record, stop, the meeting page takes over on the snapshot: the account actions wait while
+    // the service works, and are free again once the page has shown the meeting's final summary
+    // and transcript.
+    void theAccountLockIsGoneOnceTheMeetingIsReady()
+    {
+        WindowFixture fx;
+        LocalService::Pipeline::Options options;
+        options.stepMs = 300;
+        fx.service->pipeline().setOptions(options);
+        // The page alone releases the meeting: the program's own look comes too late to matter.
+        fx.app->snapshots()->followService(fx.app->api(), fx.app->auth(), 600000);
+        RecordingController *recording = programRecorder(fx);
+        RecorderPageModel recorderPage;
+        recorderPage.setRecorder(recording);
+        recorderPage.setApi(fx.app->api());
+        recorderPage.setProperty("links", QVariant::fromValue(fx.app->links()));
+        recorderPage.setProperty("snapshots", QVariant::fromValue(fx.app->snapshots()));
+
+        recording->setTitle(u"Lock check"_s);
+        QVERIFY(record(recording));
+        const QString uriId = recording->reviewUriId().value_or(QString());
+        QVERIFY(fx.app->meetingInProgress());
+        QTest::qWait(1500);
+        recording->stop();
+        // Saved: the recorder is idle again, the snapshot is kept and the meeting is opened.
+        QTRY_COMPARE_WITH_TIMEOUT(fx.app->snapshots()->count(), 1, 30000);
+        QCOMPARE(recording->phase(), Phase::Idle);
+        QVERIFY(fx.app->meetingInProgress());
+        QTRY_COMPARE_WITH_TIMEOUT(fx.app->navigator()->openedMeetingId(), uriId, 10000);
+
+        auto page = std::make_unique<MeetingPageModel>();
+        page->setAppActive(true);
+        MeetingDetailModel::Timings timings;
+        timings.finalAssetMs = 200;
+        timings.finalAssetProcessingMs = 300;
+        page->model()->setTimings(timings);
+        page->setApp(fx.app.get());
+        page->setMeeting(fx.app->navigator()->openedMeeting());
+        QTRY_COMPARE(page->model()->liveSource(), MeetingDetailModel::LiveSource::LocalRecording);
+        QTRY_VERIFY_WITH_TIMEOUT(!fx.app->meetingInProgress(), 60000);
+        QCOMPARE(fx.app->snapshots()->count(), 0);
+        const QJsonObject review = [&] {
+            for (const QJsonValue &value : fx.service->state().value(u"reviews"_s).toArray())
+                if (value.toObject().value(u"uriId"_s).toString() == uriId)
+                    return value.toObject();
+            return QJsonObject();
+        }();
+        QCOMPARE(review.value(u"status"_s).toString(), u"ready"_s);
+    }
+};
+
+QTEST_MAIN(RecordedMeetingPageTest)
+#include "tst_recordedmeetingpage.moc"
