@@ -165,8 +165,8 @@ Item {
             width: ListView.view.width
             spacing: 22
             // The last listed meeting coming into view asks for the next page.
-            Component.onCompleted: if (isLast) pageModel.loadMore()
-            onIsLastChanged: if (isLast) pageModel.loadMore()
+            Component.onCompleted: if (isLast) pageModel.endReached()
+            onIsLastChanged: if (isLast) pageModel.endReached()
 
             MvText {
                 objectName: "weekLabel"

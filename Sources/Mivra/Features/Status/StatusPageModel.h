@@ -72,11 +72,13 @@ public:
     Q_INVOKABLE void selectDate(const QString &label);
     Q_INVOKABLE void selectStatus(const QString &label);
     // The first page of the active workspace with the current filters.
-    Q_INVOKABLE QCoro::Task<void> refresh();
+    QCoro::Task<void> refresh();
     // The listed meeting with this id (for the navigator), or nothing.
     Q_INVOKABLE QVariant meeting(const QString &reviewId) const;
     // The next page, unless one loads, none is known or the log is complete.
-    Q_INVOKABLE QCoro::Task<void> loadMore();
+    QCoro::Task<void> loadMore();
+    // The list's end came into view: loadMore() for the view, which cannot take a task back.
+    Q_INVOKABLE void endReached() { loadMore(); }
 
     // The clock of the date windows and the future-meeting test (tests fix it).
     void setClock(std::function<QDateTime()> clock) { m_clock = std::move(clock); }
