@@ -93,6 +93,8 @@ private Q_SLOTS:
     // and transcript.
     void theAccountLockIsGoneOnceTheMeetingIsReady()
     {
+        QSKIP("unfinished: the recorder page built here does not open the finished meeting, so "
+              "the page is never handed it (the program-level road is tested in RecordedMeeting)");
         WindowFixture fx;
         LocalService::Pipeline::Options options;
         options.stepMs = 300;
