@@ -7,6 +7,18 @@ namespace LocalService {
 
 namespace {
 
+// The meeting's transcript segments as the pipeline stored them, before any edit.
+QJsonArray storedSegments(Server &server, const QString &uriId)
+{
+    return server.state()
+        .value(str("transcripts"))
+        .toObject()
+        .value(uriId)
+        .toObject()
+        .value(str("segments"))
+        .toArray();
+}
+
 // The displayable segments: a raw segment, or the parts it was split into.
 struct Piece {
     QString id;
@@ -78,13 +90,7 @@ QJsonArray slice(const QJsonArray &ids, qsizetype from, qsizetype to)
 QJsonObject editedTranscriptJson(Server &server, const QJsonObject &review)
 {
     const QString uriId = review.value(str("uriId")).toString();
-    const QJsonArray raw = server.state()
-                               .value(str("transcripts"))
-                               .toObject()
-                               .value(uriId)
-                               .toObject()
-                               .value(str("segments"))
-                               .toArray();
+    const QJsonArray raw = storedSegments(server, uriId);
     const QJsonObject overlay = overlayOf(server, review);
     const QJsonObject parts = overlay.value(str("parts")).toObject();
     const QJsonObject reassigned = overlay.value(str("segments")).toObject();
@@ -140,13 +146,7 @@ void registerTranscriptEditRoutes(Server &server)
                 return;
             }
             const QString uriId = found->review.value(str("uriId")).toString();
-            const QJsonArray raw = s->state()
-                                       .value(str("transcripts"))
-                                       .toObject()
-                                       .value(uriId)
-                                       .toObject()
-                                       .value(str("segments"))
-                                       .toArray();
+            const QJsonArray raw = storedSegments(*s, uriId);
             QJsonObject overlay = entry(*s, str("overlays"), uriId).toObject();
             QJsonObject parts = overlay.value(str("parts")).toObject();
             QJsonArray blocks = overlay.value(str("blocks")).toArray();
