@@ -213,4 +213,9 @@ bool canSee(const QJsonObject &review, const QString &userId)
            review.value(QStringLiteral("viewerIds")).toArray().contains(userId);
 }
 
+QJsonArray storedSegments(Server &server, const QString &uriId)
+{
+    return entry(server, str("transcripts"), uriId).toObject().value(str("segments")).toArray();
+}
+
 } // namespace LocalService

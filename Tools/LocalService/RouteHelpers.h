@@ -51,6 +51,8 @@ void put(Server &server, const QString &key, const QJsonObject &item);
 // document, ...): undefined when absent. setEntry replaces or adds it.
 QJsonValue entry(Server &server, const QString &table, const QString &key);
 void setEntry(Server &server, const QString &table, const QString &key, const QJsonValue &value);
+// A meeting's transcript segments as the pipeline stored them, before any edit.
+QJsonArray storedSegments(Server &server, const QString &uriId);
 
 QString newId(const QString &prefix);
 

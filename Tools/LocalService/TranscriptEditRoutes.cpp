@@ -7,18 +7,6 @@ namespace LocalService {
 
 namespace {
 
-// The meeting's transcript segments as the pipeline stored them, before any edit.
-QJsonArray storedSegments(Server &server, const QString &uriId)
-{
-    return server.state()
-        .value(str("transcripts"))
-        .toObject()
-        .value(uriId)
-        .toObject()
-        .value(str("segments"))
-        .toArray();
-}
-
 // The displayable segments: a raw segment, or the parts it was split into.
 struct Piece {
     QString id;

@@ -19,17 +19,6 @@ void setOverlay(Server &s, const QString &uriId, const QJsonObject &overlay)
     setEntry(s, str("overlays"), uriId, overlay);
 }
 
-QJsonArray segmentsOf(Server &s, const QString &uriId)
-{
-    return s.state()
-        .value(str("transcripts"))
-        .toObject()
-        .value(uriId)
-        .toObject()
-        .value(str("segments"))
-        .toArray();
-}
-
 // Talk statistics per speaker code, after the overlay's reassignments; while a meeting recorded
 // here has no transcript yet, of the lines heard live so far, or (nothing recognised) of the time
 // the streamed audio was loud enough to be speech.
@@ -39,7 +28,7 @@ QJsonArray statsOf(Server &s, const QJsonObject &review)
     const QJsonObject overlay = overlayOf(s, review);
     QJsonObject speakers = overlay.value(str("speakers")).toObject();
     const QJsonObject reassigned = overlay.value(str("segments")).toObject();
-    QJsonArray segments = segmentsOf(s, uriId);
+    QJsonArray segments = storedSegments(s, uriId);
     QJsonObject voiced;
     if (!s.state().value(str("transcripts")).toObject().contains(uriId)) {
         const QJsonObject live = s.pipeline().liveEntry(uriId);
