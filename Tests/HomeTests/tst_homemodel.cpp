@@ -9,6 +9,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QMetaEnum>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -129,15 +130,15 @@ void HomeModelTests::filtersChangeRowsNotTheModel()
     QCOMPARE(feedTitles(model.feed()).count(QStringLiteral("Weekly product sync")), 2);
     // Found by the owner's name too ("Ana ...") and by "Untitled meeting" for untitled ones.
     model.setSearchQuery(QStringLiteral("nothing like this"));
-    QCOMPARE(model.feedState(), QStringLiteral("empty"));
-    QCOMPARE(model.emptyKind(), QStringLiteral("search"));
+    QCOMPARE(model.contentState(), PageModel::ContentState::NoMatch);
+    QCOMPARE(model.emptyKind(), MeetingsViewModel::EmptyKind::Search);
     QCOMPARE(
         model.emptyMessage(),
         QStringLiteral("No meetings match \"nothing like this\". Try a different title, owner, "
                        "or summary keyword."));
     model.setSearchQuery({});
     model.setDateFilter(QStringLiteral("Today"));
-    QCOMPARE(model.emptyKind(), QStringLiteral("date"));
+    QCOMPARE(model.emptyKind(), MeetingsViewModel::EmptyKind::Date);
     QVERIFY(model.emptyMessage().startsWith(QStringLiteral("No meetings match the today filter.")));
     QVERIFY(!model.showsViewMore());
     model.setDateFilter(QStringLiteral("All"));
@@ -245,9 +246,10 @@ void HomeModelTests::workspaceSwitchMidLoadDropsTheStaleAnswer()
         });
     model.setApi(fixture.app->api());
     model.setAuth(fixture.auth());
-    QStringList states;
-    connect(&model, &MeetingsViewModel::viewStateChanged, &model,
-            [&] { states << model.feedState() + u'/' + model.errorText(); });
+    QList<std::pair<PageModel::ContentState, QString>> states;
+    connect(&model, &MeetingsViewModel::viewStateChanged, &model, [&] {
+        states.append({model.contentState(), model.errorText()});
+    });
     model.setActive(true);
     QTRY_VERIFY(model.busy());
     fixture.auth()->selectTeam(QStringLiteral("tm_side"));
@@ -260,8 +262,12 @@ void HomeModelTests::workspaceSwitchMidLoadDropsTheStaleAnswer()
     QCOMPARE(model.reviews().first().id, QStringLiteral("fresh"));
     QCOMPARE(model.errorText(), QString());
     // Never an empty state or an error on the way: spinner until the new list.
-    for (const QString &state : std::as_const(states))
-        QVERIFY2(state == u"spinner/" || state == u"list/", qPrintable(state));
+    for (const auto &[state, error] : std::as_const(states)) {
+        QVERIFY2(state == PageModel::ContentState::Loading ||
+                     state == PageModel::ContentState::List,
+                 QMetaEnum::fromType<PageModel::ContentState>().valueToKey(int(state)));
+        QCOMPARE(error, QString());
+    }
 }
 
 void HomeModelTests::failedRefreshKeepsRowsAndSaysSo()
@@ -280,7 +286,7 @@ void HomeModelTests::failedRefreshKeepsRowsAndSaysSo()
     await(model.refresh());
     QCOMPARE(model.feed()->meetingCount(), shown);
     QCOMPARE(model.errorText(), QStringLiteral("The list is resting"));
-    QCOMPARE(model.feedState(), QStringLiteral("list"));
+    QCOMPARE(model.contentState(), PageModel::ContentState::List);
     // An upcoming refresh that fails stays silent.
     await(model.refreshUpcoming());
     QCOMPARE(model.errorText(), QStringLiteral("The list is resting"));

@@ -171,7 +171,7 @@ void HomeViewTests::pageWideAndNarrow()
     QTRY_VERIFY(!rail->isVisible());
     QVERIFY(!QmlHarness::find(page, QStringLiteral("expandRail"))->isVisible());
     model->setSearchQuery(QStringLiteral("zzz"));
-    QTRY_VERIFY(QmlHarness::find(page, QStringLiteral("feedNoMatches"))->isVisible());
+    QTRY_VERIFY(QmlHarness::find(page, QStringLiteral("contentNoMatch"))->isVisible());
     model->setSearchQuery({});
     QTest::qWait(200);
     QVERIFY(QmlHarness::grab(page->window(), output(QStringLiteral("home-narrow.png"))));
@@ -200,7 +200,8 @@ void HomeViewTests::pageWideAndNarrow()
 
     // Another workspace without meetings: the spinner, then "No meetings yet"; never the old rows.
     fixture.auth()->selectTeam(QStringLiteral("tm_side"));
-    QTRY_VERIFY(QmlHarness::find(page, QStringLiteral("feedNoMeetings"))->isVisible());
+    QTRY_VERIFY(QmlHarness::find(page, QStringLiteral("feedNoMeetings")) &&
+                QmlHarness::find(page, QStringLiteral("feedNoMeetings"))->isVisible());
     QCOMPARE(QmlHarness::find(page, QStringLiteral("feedList"))->property("count").toInt(), 0);
     QTest::qWait(200);
     QVERIFY(QmlHarness::grab(page->window(), output(QStringLiteral("home-empty.png"))));

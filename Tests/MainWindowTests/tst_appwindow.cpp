@@ -58,8 +58,8 @@ private slots:
 
         // The uploads entry shows the uploads page (nothing waits here).
         app.navigator()->select(Section::Uploading);
-        QTRY_VERIFY(find(QStringLiteral("emptyState")) &&
-                    find(QStringLiteral("emptyState"))->isVisible());
+        QTRY_VERIFY(find(QStringLiteral("contentEmpty")) &&
+                    find(QStringLiteral("contentEmpty"))->isVisible());
         QVERIFY(QmlHarness::grab(window, MIVRA_TEST_OUTPUT_DIR "/window-uploads.png"));
         QVERIFY2(qml.warnings().isEmpty(), qPrintable(qml.warnings().join('\n')));
 

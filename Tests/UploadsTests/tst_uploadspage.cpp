@@ -282,7 +282,7 @@ private Q_SLOTS:
         QVERIFY2(qml.warnings().isEmpty(), qPrintable(qml.warnings().join('\n')));
         QTRY_VERIFY(QmlHarness::find(page, QStringLiteral("uploadRow-plain")));
         QVERIFY(QmlHarness::find(page, QStringLiteral("uploadAllButton"))->isVisible());
-        QVERIFY(!QmlHarness::find(page, QStringLiteral("emptyState"))->isVisible());
+        QVERIFY(!QmlHarness::find(page, QStringLiteral("contentEmpty"))->isVisible());
         QTest::qWait(50);
         QVERIFY(QmlHarness::grab(page->window(), MIVRA_TEST_OUTPUT_DIR "/uploads-wide.png"));
         page->window()->resize(620, 720);

@@ -2,7 +2,37 @@
 
 #include "API/APIError.h"
 
-PageModel::PageModel(QObject *parent) : QObject(parent) {}
+PageModel::PageModel(QObject *parent) : QObject(parent)
+{
+    connect(this, &PageModel::statusChanged, this, &PageModel::updateContentState);
+    connect(this, &PageModel::busyChanged, this, &PageModel::updateContentState);
+    connect(this, &PageModel::errorTextChanged, this, &PageModel::updateContentState);
+}
+
+PageModel::ContentState PageModel::currentContentState() const
+{
+    switch (m_status) {
+    case Status::Idle:
+    case Status::Loading:
+        return ContentState::Loading;
+    case Status::Error:
+        return ContentState::Error;
+    case Status::Empty:
+        return ContentState::Empty;
+    case Status::Ready:
+        break;
+    }
+    return ContentState::List;
+}
+
+void PageModel::updateContentState()
+{
+    const ContentState state = currentContentState();
+    if (state == m_contentState)
+        return;
+    m_contentState = state;
+    emit contentStateChanged();
+}
 
 void PageModel::setTeamId(const QString &teamId)
 {

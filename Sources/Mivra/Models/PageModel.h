@@ -17,6 +17,10 @@
 //
 // Only the newest load applies; a cancelled one stays silent; a failed refresh keeps what is
 // shown and only sets the error text. A workspace switch drops loads in flight and the data.
+//
+// `contentState` is what the screen draws (the kit's `MvContentStates` draws all but the list): by
+// default it follows the status; a screen with filters or its own notion of "nothing yet"
+// overrides `currentContentState()` and calls `updateContentState()` when its inputs change.
 
 #include <QObject>
 #include <QString>
@@ -27,17 +31,24 @@ class PageModel : public QObject {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("A page model is made by its page.")
+    // QML names the values with their enumeration: PageModel.ContentState.Loading.
+    Q_CLASSINFO("RegisterEnumClassesUnscoped", "false")
     Q_PROPERTY(Status status READ status NOTIFY statusChanged)
     // A load is under way (also while a refresh keeps the old data shown).
     Q_PROPERTY(bool busy READ busy NOTIFY busyChanged)
     Q_PROPERTY(QString errorText READ errorText NOTIFY errorTextChanged)
     // The workspace (team id) the data belongs to.
     Q_PROPERTY(QString teamId READ teamId WRITE setTeamId NOTIFY teamIdChanged)
+    Q_PROPERTY(ContentState contentState READ contentState NOTIFY contentStateChanged)
 public:
     // Idle: nothing asked yet. Loading: the first load runs. Ready / Empty: data shown (or none
     // to show). Error: the first load failed, errorText says why.
     enum class Status { Idle, Loading, Ready, Empty, Error };
     Q_ENUM(Status)
+    // Loading: nothing to show yet. Error: the first load failed. Empty: the workspace has nothing
+    // of this kind. NoMatch: there is data, but the chosen filters keep none of it. List: rows.
+    enum class ContentState { Loading, Error, Empty, NoMatch, List };
+    Q_ENUM(ContentState)
     using Token = quint64;
 
     explicit PageModel(QObject *parent = nullptr);
@@ -46,6 +57,7 @@ public:
     bool busy() const { return m_current != 0; }
     QString errorText() const { return m_errorText; }
     QString teamId() const { return m_teamId; }
+    ContentState contentState() const { return m_contentState; }
     // Another workspace: loads in flight no longer apply, the data is cleared, the status is Idle.
     void setTeamId(const QString &teamId);
 
@@ -66,12 +78,18 @@ protected:
     bool failLoad(Token token, const QString &message);
     // Drops the page's data (on a workspace switch).
     virtual void clearData() {}
+    // What the screen shows now. By default: Loading until the first load ends, then Error, Empty
+    // or List from its outcome.
+    virtual ContentState currentContentState() const;
+    // Reads currentContentState() again and announces a change.
+    void updateContentState();
 
 Q_SIGNALS:
     void statusChanged();
     void busyChanged();
     void errorTextChanged();
     void teamIdChanged();
+    void contentStateChanged();
 
 private:
     void setStatus(Status status);
@@ -82,6 +100,7 @@ private:
     Status m_status = Status::Idle;
     QString m_errorText;
     QString m_teamId;
+    ContentState m_contentState = ContentState::Loading;
     Token m_current = 0; // the load that may apply; 0 when none runs
     Token m_issued = 0;  // the last token handed out
 };

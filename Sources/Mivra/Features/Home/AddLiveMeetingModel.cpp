@@ -35,8 +35,9 @@ QString visibilityText(MeetingVisibility visibility)
 
 } // namespace
 
-AddLiveMeetingModel::AddLiveMeetingModel(QObject *parent) : PageModel(parent)
+AddLiveMeetingModel::AddLiveMeetingModel(QObject *parent) : ScreenModel(parent)
 {
+    connect(this, &ScreenModel::dependenciesChanged, this, &AddLiveMeetingModel::changed);
     m_callAtText = m_callAt.toString(kDateFormat);
     showCallAtMonth();
     m_placeholderTimer.setInterval(3000);
@@ -44,22 +45,6 @@ AddLiveMeetingModel::AddLiveMeetingModel(QObject *parent) : PageModel(parent)
         m_placeholderIndex = (m_placeholderIndex + 1) % 3;
         emit placeholderChanged();
     });
-}
-
-void AddLiveMeetingModel::setApi(APIClient *api)
-{
-    if (api == m_api)
-        return;
-    m_api = api;
-    emit changed();
-}
-
-void AddLiveMeetingModel::setAuth(AuthManager *auth)
-{
-    if (auth == m_auth)
-        return;
-    m_auth = auth;
-    emit changed();
 }
 
 QString AddLiveMeetingModel::callAtText() const
@@ -276,8 +261,8 @@ QStringList AddLiveMeetingModel::selectableIds() const
     for (const TeamMemberUser &member : m_members)
         memberIds << member.id;
     QStringList participants;
-    if (m_auth && m_auth->user())
-        participants << m_auth->user()->id;
+    if (auth() && auth()->user())
+        participants << auth()->user()->id;
     return MeetingViewerSelection::selectable(memberIds, participants, m_viewerIds);
 }
 
@@ -323,13 +308,6 @@ QString AddLiveMeetingModel::linkPlaceholder() const
     return linkPlaceholders().at(m_placeholderIndex);
 }
 
-std::optional<Team> AddLiveMeetingModel::activeTeam() const
-{
-    if (!m_auth)
-        return std::nullopt;
-    return m_auth->activeTeam();
-}
-
 void AddLiveMeetingModel::start()
 {
     const std::optional<Team> team = activeTeam();
@@ -349,8 +327,8 @@ void AddLiveMeetingModel::loadTeamMembers()
 
 QCoro::Task<void> AddLiveMeetingModel::loadRoster()
 {
-    const QString team = m_auth ? m_auth->activeTeamId().value_or(QString()) : QString();
-    if (team.isEmpty() || !m_api) {
+    const QString team = activeTeamId();
+    if (team.isEmpty() || !api()) {
         m_roster = Roster::error;
         emit changed();
         co_return;
@@ -359,7 +337,7 @@ QCoro::Task<void> AddLiveMeetingModel::loadRoster()
     QPointer<AddLiveMeetingModel> self(this);
     const Token token = beginLoad();
     try {
-        const TeamDetail detail = co_await m_api->getTeamDetail(team);
+        const TeamDetail detail = co_await api()->getTeamDetail(team);
         if (!self || !applies(token))
             co_return;
         m_members = detail.users;
@@ -398,8 +376,8 @@ void AddLiveMeetingModel::submit()
 
 QCoro::Task<void> AddLiveMeetingModel::send()
 {
-    const QString team = m_auth ? m_auth->activeTeamId().value_or(QString()) : QString();
-    if (team.isEmpty() || !m_api || m_submitting)
+    const QString team = activeTeamId();
+    if (team.isEmpty() || !api() || m_submitting)
         co_return;
     const QString link = m_link.trimmed();
     if (link.isEmpty()) {
@@ -424,7 +402,7 @@ QCoro::Task<void> AddLiveMeetingModel::send()
         m_private ? MeetingVisibility::private_ : MeetingVisibility::team;
     QPointer<AddLiveMeetingModel> self(this);
     try {
-        co_await m_api->scheduleBotMeeting(
+        co_await api()->scheduleBotMeeting(
             team, name.isEmpty() ? QStringLiteral("Untitled Meeting") : name, link, m_callAt,
             m_language, recordVideo(allMeetingRecordingModes().at(m_recordingMode)), m_style,
             rawValue(visibility), submittedViewerIds(visibility, m_viewerIds));

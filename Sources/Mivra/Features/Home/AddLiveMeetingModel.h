@@ -9,7 +9,7 @@
 
 #include "API/APIClient.h"
 #include "Auth/AuthManager.h"
-#include "Models/PageModel.h"
+#include "Models/ScreenModel.h"
 
 #include <QCoro/QCoroTask>
 #include <QDateTime>
@@ -20,11 +20,9 @@
 
 #include "API/Models/Workspace.h"
 
-class AddLiveMeetingModel : public PageModel {
+class AddLiveMeetingModel : public ScreenModel {
     Q_OBJECT
     QML_ELEMENT
-    Q_PROPERTY(APIClient *api READ api WRITE setApi NOTIFY changed)
-    Q_PROPERTY(AuthManager *auth READ auth WRITE setAuth NOTIFY changed)
     Q_PROPERTY(QString name MEMBER m_name NOTIFY changed)
     Q_PROPERTY(QString link MEMBER m_link NOTIFY changed)
     // "yyyy-MM-dd HH:mm" in local time. Text that is no date leaves `callAtValid` false, and the
@@ -67,10 +65,6 @@ class AddLiveMeetingModel : public PageModel {
 public:
     explicit AddLiveMeetingModel(QObject *parent = nullptr);
 
-    APIClient *api() const { return m_api; }
-    void setApi(APIClient *api);
-    AuthManager *auth() const { return m_auth; }
-    void setAuth(AuthManager *auth);
     QString callAtText() const;
     void setCallAtText(const QString &text);
     bool callAtValid() const { return m_callAtValid; }
@@ -137,13 +131,14 @@ Q_SIGNALS:
     void succeeded();
     void closeRequested();
 
+protected:
+    // Another workspace while the sheet shows: its roster.
+    void reload() override { loadTeamMembers(); }
+
 private:
     enum class Roster { loading, ready, error };
-    std::optional<Team> activeTeam() const;
     QStringList selectableIds() const;
 
-    QPointer<APIClient> m_api;
-    QPointer<AuthManager> m_auth;
     QString m_name;
     QString m_link;
     QDateTime m_callAt = QDateTime::currentDateTime();

@@ -1,5 +1,6 @@
 import QtQuick
 import Mivra.Kit
+import Mivra.Models
 import Mivra.Home
 
 // Below the feed's rows: "View More" while the service has further pages (and no search or date
@@ -43,7 +44,9 @@ Item {
         }
         MvText {
             objectName: "feedError"
+            // A first load's failure shows in place of the list, with "Retry".
             visible: root.home !== null && root.home.errorText !== ""
+                     && root.home.contentState === PageModel.ContentState.List
             width: parent.width
             wrapMode: Text.WordWrap
             text: root.home !== null ? root.home.errorText : ""

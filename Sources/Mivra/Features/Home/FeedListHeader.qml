@@ -1,14 +1,17 @@
 import QtQuick
 import Mivra.Kit
 import Mivra.Home
+import Mivra.Models
 
-// Above the feed's rows: the header with its count and chips, or the spinner of a first load, or
-// the empty state that fits (no match, nothing in the window, no meetings yet).
+// Above the feed's rows: the header with its count and chips, then the spinner of a first load,
+// its failure, or the empty state that fits (no match, nothing in the window, no meetings yet).
 Item {
     id: root
 
     readonly property FeedListView list: ListView.view as FeedListView
     readonly property MeetingsViewModel home: root.list ? root.list.home : null
+    readonly property bool searching: root.home !== null
+                                      && root.home.emptyKind === MeetingsViewModel.EmptyKind.Search
 
     width: root.list ? root.list.width : 0
     height: column.height + 28 + 26
@@ -22,35 +25,25 @@ Item {
 
         FeedHeader {
             width: parent.width
-            visible: root.home !== null && root.home.feedState !== "spinner"
+            visible: root.home !== null && root.home.contentState !== PageModel.ContentState.Loading
             model: root.home
         }
-        Item {
-            objectName: "feedSpinner"
-            visible: root.home !== null && root.home.feedState === "spinner"
+        MvContentStates {
+            id: feedStates
+            objectName: "feedStates"
             width: parent.width
-            height: 272
-            MvSpinner {
-                anchors.centerIn: parent
-                size: 22
-                running: parent.visible
-            }
-        }
-        MvEmptyState {
-            objectName: "feedNoMatches"
-            visible: root.home !== null && root.home.feedState === "empty"
-                     && root.home.emptyKind !== "none"
-            width: parent.width
-            icon: root.home !== null && root.home.emptyKind === "search" ? "search" : "calendar-days"
-            title: root.home !== null && root.home.emptyKind === "search" ? "No matches"
-                                                                           : "No meetings found"
-            // Read only while it shows: the message follows every search keystroke.
-            message: visible ? root.home.emptyMessage : ""
+            contentState: root.home !== null ? root.home.contentState : PageModel.ContentState.Loading
+            errorText: root.home !== null ? root.home.errorText : ""
+            canRetry: root.home !== null && !root.home.loading
+            noMatchIcon: root.searching ? "search" : "calendar-days"
+            noMatchTitle: root.searching ? "No matches" : "No meetings found"
+            noMatchMessage: root.home !== null ? root.home.emptyMessage : ""
+            customEmpty: true
+            onRetryRequested: root.home.retry()
         }
         FeedEmptyState {
             objectName: "feedNoMeetings"
-            visible: root.home !== null && root.home.feedState === "empty"
-                     && root.home.emptyKind === "none"
+            visible: feedStates.empty
             width: parent.width
             topPadding: 56
             bottomPadding: 56

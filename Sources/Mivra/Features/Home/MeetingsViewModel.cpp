@@ -33,11 +33,9 @@ QList<Review> withoutDeleted(const QList<Review> &reviews)
 } // namespace
 
 MeetingsViewModel::MeetingsViewModel(QObject *parent)
-    : PageModel(parent), m_feed(new FeedListModel(this)), m_upcoming(new UpcomingListModel(this))
+    : ScreenModel(parent), m_feed(new FeedListModel(this)), m_upcoming(new UpcomingListModel(this))
 {
-    m_poll.setSingleShot(true);
-    m_poll.setInterval(kPollMsecs);
-    connect(&m_poll, &QTimer::timeout, this, [this] { refreshUpcoming(); });
+    setRefreshInterval(kPollMsecs);
     connect(this, &PageModel::statusChanged, this, &MeetingsViewModel::refreshViewState);
     connect(this, &PageModel::busyChanged, this, &MeetingsViewModel::refreshViewState);
     connect(this, &MeetingsViewModel::listsChanged, this, &MeetingsViewModel::refreshViewState);
@@ -46,43 +44,6 @@ MeetingsViewModel::MeetingsViewModel(QObject *parent)
             &MeetingsViewModel::refreshViewState);
     m_announcedViewState = viewStateKey();
     m_announcedEmptyMessage = emptyMessage();
-}
-
-void MeetingsViewModel::setApi(APIClient *api)
-{
-    if (api == m_api)
-        return;
-    m_api = api;
-    emit dependenciesChanged();
-}
-
-void MeetingsViewModel::setAuth(AuthManager *auth)
-{
-    if (auth == m_auth)
-        return;
-    if (m_auth)
-        disconnect(m_auth, nullptr, this, nullptr);
-    m_auth = auth;
-    if (m_auth) {
-        connect(m_auth, &AuthManager::activeTeamIdChanged, this,
-                &MeetingsViewModel::workspaceChanged);
-        connect(m_auth, &AuthManager::teamsChanged, this, &MeetingsViewModel::teamChanged);
-    }
-    emit dependenciesChanged();
-    emit teamChanged();
-    workspaceChanged();
-}
-
-void MeetingsViewModel::setActive(bool active)
-{
-    if (active == m_active)
-        return;
-    m_active = active;
-    emit activeChanged();
-    if (m_active)
-        refresh();
-    else
-        m_poll.stop();
 }
 
 void MeetingsViewModel::setSearchQuery(const QString &query)
@@ -126,31 +87,35 @@ void MeetingsViewModel::setShowHiddenStatuses(bool show)
     refreshViewState();
 }
 
-QString MeetingsViewModel::feedState() const
+PageModel::ContentState MeetingsViewModel::currentContentState() const
 {
     if (m_reviews.isEmpty() && !activeTeamId().isEmpty() &&
         (status() == Status::Loading || status() == Status::Idle))
-        return QStringLiteral("spinner");
-    return m_feed->meetingCount() > 0 ? QStringLiteral("list") : QStringLiteral("empty");
+        return ContentState::Loading;
+    if (m_feed->meetingCount() > 0)
+        return ContentState::List;
+    if (status() == Status::Error)
+        return ContentState::Error;
+    return emptyKind() == EmptyKind::None ? ContentState::Empty : ContentState::NoMatch;
 }
 
-QString MeetingsViewModel::emptyKind() const
+MeetingsViewModel::EmptyKind MeetingsViewModel::emptyKind() const
 {
     if (!m_searchQuery.trimmed().isEmpty())
-        return QStringLiteral("search");
+        return EmptyKind::Search;
     if (m_dateFilter != MeetingDateFilter::all)
-        return QStringLiteral("date");
-    return QStringLiteral("none");
+        return EmptyKind::Date;
+    return EmptyKind::None;
 }
 
 QString MeetingsViewModel::emptyMessage() const
 {
-    const QString kind = emptyKind();
-    if (kind == u"search") {
+    const EmptyKind kind = emptyKind();
+    if (kind == EmptyKind::Search) {
         return QStringLiteral("No meetings match \"") + m_searchQuery.trimmed() +
                QStringLiteral("\". Try a different title, owner, or summary keyword.");
     }
-    if (kind == u"date") {
+    if (kind == EmptyKind::Date) {
         return QStringLiteral("No meetings match the ") + rawValue(m_dateFilter).toLower() +
                QStringLiteral(" filter. Try a wider date range.");
     }
@@ -160,11 +125,13 @@ QString MeetingsViewModel::emptyMessage() const
 
 QString MeetingsViewModel::viewStateKey() const
 {
-    return feedState() + u'\n' + emptyKind() + u'\n' + (showsViewMore() ? u'1' : u'0');
+    return QString::number(int(contentState())) + u'\n' + QString::number(int(emptyKind())) +
+           u'\n' + (showsViewMore() ? u'1' : u'0');
 }
 
 void MeetingsViewModel::refreshViewState()
 {
+    updateContentState();
     const QString state = viewStateKey();
     if (state != m_announcedViewState) {
         m_announcedViewState = state;
@@ -207,30 +174,6 @@ void MeetingsViewModel::setDashboardUrl(const QUrl &url)
 QDateTime MeetingsViewModel::now() const
 {
     return m_fixedNow.isValid() ? m_fixedNow : QDateTime::currentDateTime();
-}
-
-QString MeetingsViewModel::activeTeamId() const
-{
-    return m_auth ? m_auth->activeTeamId().value_or(QString()) : QString();
-}
-
-std::optional<Team> MeetingsViewModel::activeTeam() const
-{
-    if (!m_auth)
-        return std::nullopt;
-    return m_auth->activeTeam();
-}
-
-void MeetingsViewModel::workspaceChanged()
-{
-    emit teamChanged();
-    const QString team = activeTeamId();
-    if (team == teamId())
-        return;
-    // Loads in flight stop applying and the lists empty before the new workspace is asked.
-    setTeamId(team);
-    if (m_active)
-        refresh();
 }
 
 void MeetingsViewModel::clearData()
@@ -337,18 +280,12 @@ void MeetingsViewModel::copyMeetingLink(const QString &uriId) const
     }
 }
 
-void MeetingsViewModel::schedulePoll()
-{
-    if (m_active)
-        m_poll.start();
-}
-
 QCoro::Task<QList<CalendarEvent>> MeetingsViewModel::calendarEventsOrNone()
 {
     // A calendar that cannot be read counts as an empty one; nothing is reported.
-    QPointer<APIClient> api = m_api;
+    QPointer<APIClient> client = api();
     try {
-        co_return co_await api->calendarEvents(true, 30);
+        co_return co_await client->calendarEvents(true, 30);
     } catch (...) {
         co_return QList<CalendarEvent>();
     }
@@ -357,7 +294,7 @@ QCoro::Task<QList<CalendarEvent>> MeetingsViewModel::calendarEventsOrNone()
 QCoro::Task<void> MeetingsViewModel::refresh()
 {
     const QString team = activeTeamId();
-    if (team.isEmpty() || !m_api)
+    if (team.isEmpty() || !api())
         co_return;
     if (team != teamId())
         setTeamId(team);
@@ -374,11 +311,11 @@ QCoro::Task<void> MeetingsViewModel::refresh()
     const qint64 after = now.toMSecsSinceEpoch() - 14'400'000;
     const qint64 before = weekAhead.toMSecsSinceEpoch();
 
-    APIClient *api = m_api;
+    APIClient *client = api();
     auto events = calendarEventsOrNone();
-    auto hidden = api->listReviews(team, {}, kHiddenStatuses);
-    auto upcoming = api->listReviews(team, {}, kUpcomingStatuses, {}, after, before);
-    auto finished = api->listReviews(team, {}, kSummaryStatuses);
+    auto hidden = client->listReviews(team, {}, kHiddenStatuses);
+    auto upcoming = client->listReviews(team, {}, kUpcomingStatuses, {}, after, before);
+    auto finished = client->listReviews(team, {}, kSummaryStatuses);
     // Every request is awaited, so none outlives this load unobserved.
     std::exception_ptr failure;
     ReviewsPage finishedPage, hiddenPage, upcomingPage;
@@ -404,7 +341,7 @@ QCoro::Task<void> MeetingsViewModel::refresh()
         co_return;
     if (failure) {
         failLoad(token, failure);
-        schedulePoll();
+        scheduleRefresh();
         co_return;
     }
     m_nextPage = finishedPage.nextPage;
@@ -413,14 +350,14 @@ QCoro::Task<void> MeetingsViewModel::refresh()
     m_upcomingLoaded = true;
     emit listsChanged();
     finishLoad(token, m_reviews.isEmpty());
-    schedulePoll();
+    scheduleRefresh();
 }
 
 QCoro::Task<void> MeetingsViewModel::refreshUpcoming()
 {
     const QString team = activeTeamId();
-    if (team.isEmpty() || !m_api || m_refreshingUpcoming || busy() || team != teamId()) {
-        schedulePoll();
+    if (team.isEmpty() || !api() || m_refreshingUpcoming || busy() || team != teamId()) {
+        scheduleRefresh();
         co_return;
     }
     QPointer<MeetingsViewModel> self(this);
@@ -431,7 +368,7 @@ QCoro::Task<void> MeetingsViewModel::refreshUpcoming()
 
     auto events = calendarEventsOrNone();
     auto upcoming =
-        m_api->listReviews(team, {}, kUpcomingStatuses, {}, now.toMSecsSinceEpoch() - 14'400'000,
+        api()->listReviews(team, {}, kUpcomingStatuses, {}, now.toMSecsSinceEpoch() - 14'400'000,
                            weekAhead.toMSecsSinceEpoch());
     std::optional<ReviewsPage> page;
     try {
@@ -450,18 +387,18 @@ QCoro::Task<void> MeetingsViewModel::refreshUpcoming()
             emit listsChanged();
         }
     }
-    schedulePoll();
+    scheduleRefresh();
 }
 
 QCoro::Task<void> MeetingsViewModel::loadMore()
 {
     const QString team = activeTeamId();
-    if (team.isEmpty() || !m_api || !m_nextPage || busy() || team != teamId())
+    if (team.isEmpty() || !api() || !m_nextPage || busy() || team != teamId())
         co_return;
     QPointer<MeetingsViewModel> self(this);
     const Token token = beginLoad();
     try {
-        const ReviewsPage page = co_await m_api->listReviews(team, m_nextPage, kSummaryStatuses);
+        const ReviewsPage page = co_await api()->listReviews(team, m_nextPage, kSummaryStatuses);
         if (!self || !applies(token) || team != teamId())
             co_return;
         QSet<QString> known;

@@ -17,7 +17,7 @@
 #include "FeedListModel.h"
 #include "HomeRules.h"
 #include "MeetingPanelTarget.h"
-#include "Models/PageModel.h"
+#include "Models/ScreenModel.h"
 #include "UpcomingListModel.h"
 
 #include <QCoro/QCoroTask>
@@ -26,13 +26,9 @@
 #include <QUrl>
 #include <QtQml/qqmlregistration.h>
 
-class MeetingsViewModel : public PageModel {
+class MeetingsViewModel : public ScreenModel {
     Q_OBJECT
     QML_ELEMENT
-    Q_PROPERTY(APIClient *api READ api WRITE setApi NOTIFY dependenciesChanged)
-    Q_PROPERTY(AuthManager *auth READ auth WRITE setAuth NOTIFY dependenciesChanged)
-    // While true the model loads for the active workspace and polls the upcoming lists.
-    Q_PROPERTY(bool active READ isActive WRITE setActive NOTIFY activeChanged)
     // Each filter has a signal of its own, so a search keystroke does not re-evaluate what shows
     // the date windows or the switch.
     Q_PROPERTY(QString searchQuery READ searchQuery WRITE setSearchQuery NOTIFY searchQueryChanged)
@@ -47,11 +43,9 @@ class MeetingsViewModel : public PageModel {
     // A full load or a further page runs.
     Q_PROPERTY(bool loading READ busy NOTIFY busyChanged)
     Q_PROPERTY(bool hasNextPage READ hasNextPage NOTIFY listsChanged)
-    // "spinner" (the first page of a workspace loads), "list" or "empty". The view state's signals
-    // come only when a value changed (not on every keystroke).
-    Q_PROPERTY(QString feedState READ feedState NOTIFY viewStateChanged)
-    // Which empty state: "search", "date" or "none" (no meetings yet).
-    Q_PROPERTY(QString emptyKind READ emptyKind NOTIFY viewStateChanged)
+    // Which no-match state the feed shows: a search or a date window that keeps nothing. The view
+    // state's signals come only when a value changed (not on every keystroke).
+    Q_PROPERTY(EmptyKind emptyKind READ emptyKind NOTIFY viewStateChanged)
     Q_PROPERTY(QString emptyMessage READ emptyMessage NOTIFY emptyMessageChanged)
     Q_PROPERTY(bool showsViewMore READ showsViewMore NOTIFY viewStateChanged)
     // The upcoming lists have arrived for this workspace (before that no empty text shows).
@@ -61,14 +55,12 @@ class MeetingsViewModel : public PageModel {
     // The web dashboard's base; by default the configured one.
     Q_PROPERTY(QUrl dashboardUrl READ dashboardUrl WRITE setDashboardUrl NOTIFY dashboardUrlChanged)
 public:
+    // What narrows the feed: nothing, the search text or the date window.
+    enum class EmptyKind { None, Search, Date };
+    Q_ENUM(EmptyKind)
+
     explicit MeetingsViewModel(QObject *parent = nullptr);
 
-    APIClient *api() const { return m_api; }
-    void setApi(APIClient *api);
-    AuthManager *auth() const { return m_auth; }
-    void setAuth(AuthManager *auth);
-    bool isActive() const { return m_active; }
-    void setActive(bool active);
     QString searchQuery() const { return m_searchQuery; }
     void setSearchQuery(const QString &query);
     QString dateFilter() const { return HomeRules::rawValue(m_dateFilter); }
@@ -81,8 +73,7 @@ public:
     UpcomingListModel *upcoming() const { return m_upcoming; }
     bool hasNextPage() const { return m_nextPage.has_value(); }
     std::optional<double> nextPage() const { return m_nextPage; }
-    QString feedState() const;
-    QString emptyKind() const;
+    EmptyKind emptyKind() const;
     QString emptyMessage() const;
     bool showsViewMore() const;
     bool upcomingLoaded() const { return m_upcomingLoaded; }
@@ -97,7 +88,7 @@ public:
     // Pins the clock (tests, benchmarks); invalid: the real one.
     void setNow(const QDateTime &now) { m_fixedNow = now; }
     // The pause between the end of one load and the next upcoming refresh (5 s).
-    void setPollInterval(int msecs) { m_poll.setInterval(msecs); }
+    void setPollInterval(int msecs) { setRefreshInterval(msecs); }
 
     // Everything for the active workspace; a second call while one loads the same one does nothing.
     QCoro::Task<void> refresh();
@@ -129,8 +120,6 @@ public:
     Q_INVOKABLE void copyMeetingLink(const QString &uriId) const;
 
 Q_SIGNALS:
-    void dependenciesChanged();
-    void activeChanged();
     void searchQueryChanged();
     void dateFilterChanged();
     void showHiddenStatusesChanged();
@@ -138,31 +127,28 @@ Q_SIGNALS:
     void listsChanged();
     void viewStateChanged();
     void emptyMessageChanged();
-    void teamChanged();
     void dashboardUrlChanged();
 
 protected:
     void clearData() override;
+    // Loading while a workspace's first page loads; then its failure, the feed, no meetings at
+    // all, or nothing that the search or date window keeps.
+    ContentState currentContentState() const override;
+    void reload() override { refresh(); }
+    void refreshTick() override { refreshUpcoming(); }
 
 private:
     // Announces the view state and the empty message if they changed since last time.
     void refreshViewState();
     QString viewStateKey() const;
     QDateTime now() const;
-    QString activeTeamId() const;
-    std::optional<Team> activeTeam() const;
-    void workspaceChanged();
     void applyFilter();
     void setReviews(const QList<Review> &reviews);
     void setUpcoming(const QList<Review> &reviews, const QList<CalendarEvent> &events);
     void keepExpanded();
     void setExpanded(const QString &id);
-    void schedulePoll();
     QCoro::Task<QList<CalendarEvent>> calendarEventsOrNone();
 
-    QPointer<APIClient> m_api;
-    QPointer<AuthManager> m_auth;
-    bool m_active = false;
     QString m_searchQuery;
     // The view state as last announced: feed state, empty kind, "View More"; and the message.
     QString m_announcedViewState;
@@ -179,7 +165,6 @@ private:
     bool m_upcomingLoaded = false;
     bool m_refreshingUpcoming = false;
     quint64 m_upcomingGeneration = 0;
-    QTimer m_poll;
     QDateTime m_fixedNow;
     QUrl m_dashboardUrl;
 };

@@ -3,6 +3,7 @@ pragma ComponentBehavior: Bound
 import QtQuick
 import Mivra.App
 import Mivra.Kit
+import Mivra.Models
 import Mivra.Status
 
 // The meeting status page: the active workspace's meetings, newest first and grouped by week,
@@ -92,7 +93,7 @@ Item {
         Item {
             objectName: "statusMessage"
             width: parent.width
-            visible: pageModel.contentState !== "list" || list.count === 0
+            visible: pageModel.contentState !== PageModel.ContentState.List || list.count === 0
             height: visible ? message.implicitHeight + 192 : 0
 
             Column {
@@ -102,7 +103,7 @@ Item {
                 spacing: 14
 
                 Rectangle {
-                    visible: pageModel.contentState === "empty"
+                    visible: pageModel.contentState === PageModel.ContentState.Empty
                     anchors.horizontalCenter: parent.horizontalCenter
                     width: 64
                     height: 64
@@ -121,12 +122,12 @@ Item {
                     horizontalAlignment: Text.AlignHCenter
                     wrapMode: Text.WordWrap
                     font.pointSize: 13 * 0.75
-                    color: pageModel.contentState === "error" ? Pelto.red
-                         : pageModel.contentState === "empty" ? MvPalette.gray500 : "#8A94A6"
-                    text: pageModel.contentState === "loading" ? "Loading logs..."
-                        : pageModel.contentState === "error" ? pageModel.errorText
-                        : pageModel.contentState === "empty" ? pageModel.emptyText
-                        : pageModel.contentState === "noMatch" ? "No logs found for the selected filters."
+                    color: pageModel.contentState === PageModel.ContentState.Error ? Pelto.red
+                         : pageModel.contentState === PageModel.ContentState.Empty ? MvPalette.gray500 : "#8A94A6"
+                    text: pageModel.contentState === PageModel.ContentState.Loading ? "Loading logs..."
+                        : pageModel.contentState === PageModel.ContentState.Error ? pageModel.errorText
+                        : pageModel.contentState === PageModel.ContentState.Empty ? pageModel.emptyText
+                        : pageModel.contentState === PageModel.ContentState.NoMatch ? "No logs found for the selected filters."
                         : pageModel.footerState === "loading" ? "Loading more..." : ""
                 }
             }
@@ -140,7 +141,7 @@ Item {
         anchors.bottom: parent.bottom
         anchors.horizontalCenter: parent.horizontalCenter
         width: root.columnWidth
-        visible: pageModel.contentState === "list"
+        visible: pageModel.contentState === PageModel.ContentState.List
         clip: false
         boundsBehavior: Flickable.StopAtBounds
         model: pageModel.log

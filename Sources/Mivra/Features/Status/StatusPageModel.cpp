@@ -3,47 +3,12 @@
 #include <QSet>
 
 StatusPageModel::StatusPageModel(QObject *parent)
-    : PageModel(parent), m_log(new StatusLogModel(this))
+    : ScreenModel(parent), m_log(new StatusLogModel(this))
 {
     connect(this, &PageModel::busyChanged, this, &StatusPageModel::viewStateChanged);
     connect(this, &PageModel::errorTextChanged, this, &StatusPageModel::viewStateChanged);
     connect(this, &StatusPageModel::filterChanged, this, &StatusPageModel::viewStateChanged);
-}
-
-void StatusPageModel::setApi(APIClient *api)
-{
-    if (api == m_api)
-        return;
-    m_api = api;
-    emit dependenciesChanged();
-    if (m_active && !busy() && m_reviews.isEmpty())
-        refresh();
-}
-
-void StatusPageModel::setAuth(AuthManager *auth)
-{
-    if (auth == m_auth)
-        return;
-    if (m_auth)
-        disconnect(m_auth, nullptr, this, nullptr);
-    m_auth = auth;
-    if (m_auth)
-        connect(m_auth, &AuthManager::activeTeamIdChanged, this,
-                &StatusPageModel::workspaceChanged);
-    emit dependenciesChanged();
-    workspaceChanged();
-}
-
-void StatusPageModel::setActive(bool active)
-{
-    if (active == m_active)
-        return;
-    m_active = active;
-    emit activeChanged();
-    if (m_active)
-        refresh();
-    else
-        cancel();
+    connect(this, &StatusPageModel::viewStateChanged, this, &StatusPageModel::updateContentState);
 }
 
 QString StatusPageModel::dateFilter() const
@@ -56,17 +21,17 @@ QString StatusPageModel::statusFilter() const
     return m_status ? StatusRules::rawValue(*m_status) : QString();
 }
 
-QString StatusPageModel::contentState() const
+PageModel::ContentState StatusPageModel::currentContentState() const
 {
     if (m_initialLoad && errorText().isEmpty())
-        return QStringLiteral("loading");
+        return ContentState::Loading;
     if (m_log->rowCount() == 0 && !busy() && !errorText().isEmpty())
-        return QStringLiteral("error");
+        return ContentState::Error;
     if (m_reviews.isEmpty() && !m_hasMore)
-        return QStringLiteral("empty");
+        return ContentState::Empty;
     if (m_log->rowCount() == 0 && !m_hasMore)
-        return QStringLiteral("noMatch");
-    return QStringLiteral("list");
+        return ContentState::NoMatch;
+    return ContentState::List;
 }
 
 QString StatusPageModel::footerState() const
@@ -106,25 +71,9 @@ QVariant StatusPageModel::meeting(const QString &reviewId) const
     return review ? QVariant::fromValue(*review) : QVariant();
 }
 
-QString StatusPageModel::activeTeamId() const
-{
-    return m_auth ? m_auth->activeTeamId().value_or(QString()) : QString();
-}
-
 QDateTime StatusPageModel::now() const
 {
     return m_clock ? m_clock() : QDateTime::currentDateTime();
-}
-
-void StatusPageModel::workspaceChanged()
-{
-    const QString team = activeTeamId();
-    if (team == teamId())
-        return;
-    // Loads in flight stop applying and the log empties before the new workspace is asked.
-    setTeamId(team);
-    if (m_active)
-        refresh();
 }
 
 void StatusPageModel::clearData()
@@ -162,7 +111,7 @@ QCoro::Task<void> StatusPageModel::loadMore()
 
 QCoro::Task<void> StatusPageModel::fetch(std::optional<double> page)
 {
-    if (!m_api)
+    if (!api())
         co_return;
     const QString team = activeTeamId();
     if (team.isEmpty()) {
@@ -178,11 +127,11 @@ QCoro::Task<void> StatusPageModel::fetch(std::optional<double> page)
     // A first page replaces whatever loads; a later one waits for nothing (loadMore checks).
     const Token token = beginLoad();
     const StatusRules::LogQuery query = StatusRules::logQuery(page, m_date, m_status, now());
-    APIClient *api = m_api;
+    APIClient *client = api();
     try {
         const ReviewsPage answer =
-            co_await api->listReviews(team, query.page, query.status, query.exitReason,
-                                      query.callAtAfter, query.callAtBefore);
+            co_await client->listReviews(team, query.page, query.status, query.exitReason,
+                                         query.callAtAfter, query.callAtBefore);
         if (!self || !applies(token) || team != activeTeamId() || team != teamId())
             co_return;
         if (!page) {

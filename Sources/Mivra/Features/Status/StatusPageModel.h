@@ -13,7 +13,7 @@
 
 #include "API/APIClient.h"
 #include "Auth/AuthManager.h"
-#include "Models/PageModel.h"
+#include "Models/ScreenModel.h"
 #include "StatusLogModel.h"
 #include "StatusRules.h"
 
@@ -22,13 +22,9 @@
 #include <QtQml/qqmlregistration.h>
 #include <functional>
 
-class StatusPageModel : public PageModel {
+class StatusPageModel : public ScreenModel {
     Q_OBJECT
     QML_ELEMENT
-    Q_PROPERTY(APIClient *api READ api WRITE setApi NOTIFY dependenciesChanged)
-    Q_PROPERTY(AuthManager *auth READ auth WRITE setAuth NOTIFY dependenciesChanged)
-    // While true the model loads for the active workspace (and again after each switch).
-    Q_PROPERTY(bool active READ isActive WRITE setActive NOTIFY activeChanged)
     // A label of the filters ("Today", "Connection Failed"), or empty for "All".
     Q_PROPERTY(QString dateFilter READ dateFilter NOTIFY filterChanged)
     Q_PROPERTY(QString statusFilter READ statusFilter NOTIFY filterChanged)
@@ -39,20 +35,12 @@ class StatusPageModel : public PageModel {
     Q_PROPERTY(bool loading READ busy NOTIFY busyChanged)
     Q_PROPERTY(bool hasMore READ hasMore NOTIFY viewStateChanged)
     Q_PROPERTY(int loadedCount READ loadedCount NOTIFY viewStateChanged)
-    // "loading", "error", "empty" (nothing at all), "noMatch" (nothing passes) or "list".
-    Q_PROPERTY(QString contentState READ contentState NOTIFY viewStateChanged)
     // "loading", "error", "caughtUp" or "" under the list.
     Q_PROPERTY(QString footerState READ footerState NOTIFY viewStateChanged)
     Q_PROPERTY(QString emptyText READ emptyText NOTIFY viewStateChanged)
 public:
     explicit StatusPageModel(QObject *parent = nullptr);
 
-    APIClient *api() const { return m_api; }
-    void setApi(APIClient *api);
-    AuthManager *auth() const { return m_auth; }
-    void setAuth(AuthManager *auth);
-    bool isActive() const { return m_active; }
-    void setActive(bool active);
     QString dateFilter() const;
     QString statusFilter() const;
     QStringList dateFilters() const { return StatusRules::dateFilterLabels(); }
@@ -63,7 +51,6 @@ public:
     std::optional<double> nextPage() const { return m_nextPage; }
     int loadedCount() const { return int(m_reviews.size()); }
     const QList<Review> &reviews() const { return m_reviews; }
-    QString contentState() const;
     QString footerState() const;
     QString emptyText() const;
 
@@ -84,24 +71,22 @@ public:
     void setClock(std::function<QDateTime()> clock) { m_clock = std::move(clock); }
 
 Q_SIGNALS:
-    void dependenciesChanged();
-    void activeChanged();
     void filterChanged();
     void viewStateChanged();
 
 protected:
     void clearData() override;
+    // Loading until the first page is in, then: nothing at all, nothing that passes the filters
+    // (with the service having no further pages), or the log.
+    ContentState currentContentState() const override;
+    void reload() override { refresh(); }
+    void deactivated() override { cancel(); }
 
 private:
     QCoro::Task<void> fetch(std::optional<double> page);
-    void workspaceChanged();
-    QString activeTeamId() const;
     QDateTime now() const;
     void rebuild();
 
-    QPointer<APIClient> m_api;
-    QPointer<AuthManager> m_auth;
-    bool m_active = false;
     std::optional<StatusRules::DateFilter> m_date;
     std::optional<StatusRules::StatusFilter> m_status;
     StatusLogModel *m_log = nullptr;

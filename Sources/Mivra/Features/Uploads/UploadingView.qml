@@ -83,32 +83,14 @@ Item {
                     }
                 }
             }
-            Column {
-                objectName: "loadingState"
-                visible: pageModel.showLoading
+            MvContentStates {
+                objectName: "uploadStates"
                 width: parent.width
-                topPadding: 50
-                bottomPadding: 72
-                spacing: 12
-                MvSpinner {
-                    anchors.horizontalCenter: parent.horizontalCenter
-                    size: 20
-                    running: pageModel.showLoading
-                }
-                MvText {
-                    anchors.horizontalCenter: parent.horizontalCenter
-                    text: "Checking local recordings…"
-                    font.pixelSize: 13
-                    color: Pelto.secondary
-                }
-            }
-            MvEmptyState {
-                objectName: "emptyState"
-                visible: pageModel.showEmpty
-                width: parent.width
-                icon: "upload"
-                title: "Nothing to upload"
-                message: "Failed or interrupted recordings land here until you upload or delete them. They only live on this computer."
+                contentState: pageModel.contentState
+                loadingText: "Checking local recordings…"
+                emptyIcon: "upload"
+                emptyTitle: "Nothing to upload"
+                emptyMessage: "Failed or interrupted recordings land here until you upload or delete them. They only live on this computer."
             }
             Column {
                 objectName: "cards"

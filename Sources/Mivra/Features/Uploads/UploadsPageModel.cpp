@@ -99,6 +99,13 @@ bool UploadsPageModel::showEmpty() const
     return count() == 0 && !showLoading();
 }
 
+PageModel::ContentState UploadsPageModel::currentContentState() const
+{
+    if (showLoading())
+        return ContentState::Loading;
+    return count() == 0 ? ContentState::Empty : ContentState::List;
+}
+
 void UploadsPageModel::rebuild()
 {
     QList<UploadRowRules::Row> rows;
@@ -123,6 +130,7 @@ void UploadsPageModel::rebuild()
     }
     m_rows->setRows(rows);
     updateStatus();
+    updateContentState();
     Q_EMIT changed();
 }
 

@@ -29,8 +29,6 @@ class UploadsPageModel : public PageModel {
     // "mic" while the recorder holds uploads back, else "refresh-cw".
     Q_PROPERTY(QString heldIcon READ heldIcon NOTIFY changed)
     Q_PROPERTY(bool showUploadAll READ showUploadAll NOTIFY changed)
-    Q_PROPERTY(bool showLoading READ showLoading NOTIFY changed)
-    Q_PROPERTY(bool showEmpty READ showEmpty NOTIFY changed)
     // The recording whose deletion waits for the user's word; empty when none.
     Q_PROPERTY(QString pendingDeleteId READ pendingDeleteId NOTIFY pendingDeleteChanged)
 public:
@@ -64,6 +62,10 @@ Q_SIGNALS:
     void recorderChanged();
     void changed();
     void pendingDeleteChanged();
+
+protected:
+    // Loading while the folder is checked and nothing is listed yet; then the cards or none.
+    ContentState currentContentState() const override;
 
 private:
     PendingUploadManager *manager() const;

@@ -34,6 +34,7 @@ Item {
         }
 
         Text {
+            visible: root.title !== ""
             textFormat: Text.PlainText
             anchors.horizontalCenter: parent.horizontalCenter
             text: root.title
