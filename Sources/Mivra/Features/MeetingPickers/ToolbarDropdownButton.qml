@@ -43,7 +43,6 @@ PointerButtonStyle {
             color: MvPalette.blue600
         }
         MvText {
-            id: labelText
             objectName: "buttonLabel"
             anchors.verticalCenter: parent.verticalCenter
             visible: root.labelShown
@@ -70,6 +69,14 @@ PointerButtonStyle {
             size: 13
             color: MvPalette.gray400
         }
+    }
+
+    // The label laid out whole, unseen: its width is the label's natural width.
+    MvText {
+        id: labelText
+        visible: false
+        text: root.label
+        font.pointSize: 13.5 * 0.75
     }
 
     background: Item {
