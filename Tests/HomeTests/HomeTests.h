@@ -46,11 +46,8 @@ class HomeViewTests : public QObject {
     Q_OBJECT
 private slots:
     void pageWideAndNarrow();
+    void rowFactsStayClearOfTheActions();
     void addLiveMeetingSheet();
     void addLiveMeetingCalendar();
     void windowShowsTheHomePageAndSheet();
-
-private:
-    // Not run yet: the rows it marks are not found in the feed once their status changes.
-    void rowFactsStayClearOfTheActions();
 };

@@ -9,7 +9,9 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QLocale>
 #include <QMetaEnum>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -466,4 +468,23 @@ void HomeModelTests::addLiveMeetingDatePicker()
     QCOMPARE(form.callAtDay(), 24);
     form.pickDay(2023, 2, 30); // no such day: nothing changes
     QCOMPARE(form.callAtText(), QStringLiteral("2023-12-24 23:59"));
+
+    // Six weeks from the locale's first weekday (Sunday here) on or before the month's first day.
+    const auto restore = qScopeGuard([before = QLocale()] { QLocale::setDefault(before); });
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    const auto day = [&form](int index) {
+        const QVariantMap entry = form.shownDays().value(index).toMap();
+        return QStringLiteral("%1-%2-%3%4")
+            .arg(entry.value(QStringLiteral("year")).toInt())
+            .arg(entry.value(QStringLiteral("month")).toInt())
+            .arg(entry.value(QStringLiteral("day")).toInt())
+            .arg(entry.value(QStringLiteral("inMonth")).toBool() ? "" : " outside");
+    };
+    QCOMPARE(form.shownDays().size(), 42);
+    QCOMPARE(day(0), QStringLiteral("2023-11-26 outside"));
+    QCOMPARE(day(5), QStringLiteral("2023-12-1"));
+    QCOMPARE(day(41), QStringLiteral("2024-1-6 outside"));
+    form.shiftShownMonth(1); // January 2024 begins on a Monday
+    QCOMPARE(day(0), QStringLiteral("2023-12-31 outside"));
+    QCOMPARE(day(1), QStringLiteral("2024-1-1"));
 }

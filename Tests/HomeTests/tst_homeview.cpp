@@ -211,22 +211,20 @@ void HomeViewTests::pageWideAndNarrow()
 void HomeViewTests::rowFactsStayClearOfTheActions()
 {
     WindowFixture fixture;
-    // Meetings still in the works, one from the extension, one failed: every badge the facts
-    // line has, on rows of the first screen.
-    const auto mark = [&fixture](const QString &uriId, const QString &status, bool extension) {
+    // Meetings still in the works from the extension, beside the seed's failed one: every badge
+    // the facts line has, on rows of the first screen.
+    const auto mark = [&fixture](const QString &uriId, const QString &status) {
         QJsonObject review = LocalService::find(*fixture.service, QStringLiteral("reviews"),
                                                 QStringLiteral("uriId"), uriId)
                                  .value_or(QJsonObject());
         QVERIFY(!review.isEmpty());
         review.insert(QStringLiteral("status"), status);
         review.insert(QStringLiteral("accessLevel"), QStringLiteral("private"));
-        if (extension)
-            review.insert(QStringLiteral("recordedVia"), QStringLiteral("extension"));
+        review.insert(QStringLiteral("recordedVia"), QStringLiteral("extension"));
         LocalService::put(*fixture.service, QStringLiteral("reviews"), review);
     };
-    mark(QStringLiteral("one-on-one-ana-ben"), QStringLiteral("transcribing"), true);
-    mark(QStringLiteral("roadmap-q2-planning"), QStringLiteral("analyzing"), true);
-    mark(QStringLiteral("customer-support-triage"), QStringLiteral("failed"), false);
+    mark(QStringLiteral("one-on-one-ana-ben"), QStringLiteral("transcribing"));
+    mark(QStringLiteral("roadmap-q2-planning"), QStringLiteral("analyzing"));
     fixture.app->navigator()->select(Section::Home);
     QmlHarness qml;
     qml.engine().addImportPath(QStringLiteral("qrc:/"));
@@ -237,6 +235,8 @@ void HomeViewTests::rowFactsStayClearOfTheActions()
     fixture.app->chrome()->setWindowWidth(1360);
     MeetingsViewModel *model = homeModel(page);
     QTRY_COMPARE(model->status(), PageModel::Status::Ready);
+    // Meetings in the works and failed ones are listed with the "Processing & failed" switch on.
+    model->setShowHiddenStatuses(true);
     QTRY_VERIFY(QmlHarness::find(page, QStringLiteral("feedRow-rv_10")));
     model->toggleExpanded(QStringLiteral("rv_09")); // its chevron joins the badges
 
@@ -248,10 +248,10 @@ void HomeViewTests::rowFactsStayClearOfTheActions()
         QVERIFY(QmlHarness::grab(page->window(),
                                  output(QStringLiteral("home-badges-%1.png").arg(width))));
         int badges = 0;
-        for (const char *id : {"rv_10", "rv_09", "rv_08"}) {
+        for (const char *id : {"rv_10", "rv_09", "rv_13"}) {
             QQuickItem *row =
                 QmlHarness::find(page, QStringLiteral("feedRow-") + QLatin1String(id));
-            QVERIFY(row);
+            QVERIFY2(row, id);
             const qreal actions =
                 QmlHarness::find(row, QStringLiteral("copyLink"))->mapToScene(QPointF(0, 0)).x();
             QList<QQuickItem *> drawn;

@@ -64,6 +64,16 @@ QQuickItem *openPage(WindowFixture &fixture, QmlHarness &qml, const QString &uri
     return page;
 }
 
+// How wide the style button shows its name, and how wide the whole name is.
+std::pair<qreal, qreal> styleNameWidths(QQuickItem *page)
+{
+    QQuickItem *button = QmlHarness::find(page, u"styleButton"_s);
+    QQuickItem *label = button ? QmlHarness::find(button, u"buttonLabel"_s) : nullptr;
+    if (!label || !label->isVisible())
+        return {0, 1};
+    return {label->width(), button->property("labelNaturalWidth").toReal()};
+}
+
 // The toolbar's first and last controls stand on one line.
 bool toolbarIsOneRow(QQuickItem *page)
 {
@@ -264,7 +274,12 @@ void PageViewTests::assembledPage()
     const QString name = u"assembled-%1"_s.arg(uriId);
     QTest::qWait(300);
     QVERIFY(QmlHarness::grab(page->window(), output(name + u"-wide.png"_s)));
+    // One row, the style's name whole: other labels give way first.
     QVERIFY(toolbarIsOneRow(page));
+    const auto [wideShown, whole] = styleNameWidths(page);
+    QVERIFY2(wideShown > 0 &&
+                 !QmlHarness::find(page, u"styleButton"_s)->property("labelTruncated").toBool(),
+             qPrintable(u"%1 of %2"_s.arg(wideShown).arg(whole)));
 
     // A dropdown open over the page; a click elsewhere only closes it, and the More menu opened
     // next stands alone.
@@ -313,10 +328,10 @@ void PageViewTests::assembledPage()
     QTRY_VERIFY(model->insightsCollapsed());
     QTest::qWait(300);
     QVERIFY(QmlHarness::grab(page->window(), output(name + u"-narrow.png"_s)));
-    // One row still: short of room the style's name is elided (with the version picker too the
-    // narrow pane may need a second row).
-    if (dropdown == u"styleButton"_s)
-        QVERIFY(toolbarIsOneRow(page));
+    // One row still: short of room the style's name is elided, but not below what shows it.
+    QVERIFY(toolbarIsOneRow(page));
+    const qreal narrowShown = styleNameWidths(page).first;
+    QVERIFY2(narrowShown >= qMin(whole, 72.0) - 1, qPrintable(QString::number(narrowShown)));
     QmlHarness::click(QmlHarness::find(page, dropdown));
     QTRY_VERIFY(shown(page, layer));
     QTest::qWait(150);

@@ -37,5 +37,6 @@ class StatusViewTests : public QObject {
     Q_OBJECT
 private slots:
     void pageWideAndNarrow();
+    void wholeColumnScrolls();
     void windowShowsTheStatusPage();
 };

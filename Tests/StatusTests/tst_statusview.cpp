@@ -5,9 +5,11 @@
 #include "StatusDemo.h"
 #include "WindowFixture.h"
 
+#include <QGuiApplication>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QTest>
+#include <QWheelEvent>
 
 using TestSupport::QmlHarness;
 
@@ -21,6 +23,46 @@ QString output(const QString &name)
 StatusPageModel *statusModel(QQuickItem *page)
 {
     return qobject_cast<StatusPageModel *>(page->property("statusModel").value<QObject *>());
+}
+
+// How many rows of the log are built under `item`.
+int builtRows(QQuickItem *item)
+{
+    int rows = item->objectName().startsWith(QLatin1String("statusRow-")) ? 1 : 0;
+    for (QQuickItem *child : item->childItems())
+        rows += builtRows(child);
+    return rows;
+}
+
+// Turns the mouse wheel over `at` by `steps` notches (negative: down the page), and waits until
+// the list stands still.
+void turnWheel(QQuickWindow *window, QQuickItem *list, QPoint at, int steps)
+{
+    QWheelEvent wheel(at, window->mapToGlobal(at), QPoint(), QPoint(0, 120 * steps), Qt::NoButton,
+                      Qt::NoModifier, Qt::NoScrollPhase, false);
+    // Each turn a second after the one before, as a hand turns it.
+    static quint64 timestamp = 0;
+    wheel.setTimestamp(timestamp += 1000);
+    QGuiApplication::sendEvent(window, &wheel);
+    QTRY_VERIFY(!list->property("moving").toBool());
+}
+
+// A shown item named `name` under `item` (the list may hold rows it no longer shows).
+QQuickItem *shown(QQuickItem *item, const QString &name)
+{
+    if (!item->isVisible())
+        return nullptr;
+    if (item->objectName() == name)
+        return item;
+    for (QQuickItem *child : item->childItems())
+        if (QQuickItem *found = shown(child, name))
+            return found;
+    return nullptr;
+}
+
+qreal sceneY(QQuickItem *item)
+{
+    return item->mapToScene(QPointF(0, 0)).y();
 }
 
 } // namespace
@@ -97,6 +139,74 @@ void StatusViewTests::pageWideAndNarrow()
     QmlHarness::click(QmlHarness::find(row, QStringLiteral("rowTitle")));
     QTRY_COMPARE(fixture.app->navigator()->openedMeetingId(), QStringLiteral("sd_joining"));
     QVERIFY2(qml.warnings().isEmpty(), qPrintable(qml.warnings().join(u'\n')));
+}
+
+void StatusViewTests::wholeColumnScrolls()
+{
+    // The title and the filters scroll away with the log, wide and narrow; the page opens at its
+    // top; only the rows near the view are built, and the end of the list still asks for more.
+    for (const QSize size : {QSize(1100, 600), QSize(720, 600)}) {
+        WindowFixture fixture;
+        LocalService::addStatusDemoMeetings(*fixture.service);
+        QmlHarness qml;
+        qml.engine().addImportPath(QStringLiteral("qrc:/"));
+        QQuickItem *page =
+            qml.loadItem(QUrl(QStringLiteral("qrc:/Mivra/Status/StatusPage.qml")), {}, size);
+        QVERIFY(page);
+        QmlHarness::fillWindow(page);
+        StatusPageModel *model = statusModel(page);
+        QVERIFY(model);
+        QTRY_VERIFY(QmlHarness::find(page, QStringLiteral("statusRow-sd_joining")));
+        QTRY_VERIFY(!model->busy());
+        QQuickItem *list = QmlHarness::find(page, QStringLiteral("statusList"));
+        QQuickItem *header = QmlHarness::find(page, QStringLiteral("statusHeader"));
+        QQuickItem *trigger = QmlHarness::find(page, QStringLiteral("statusTrigger"));
+        QQuickItem *row = QmlHarness::find(page, QStringLiteral("statusRow-sd_joining"));
+        QVERIFY(list && header && trigger && row);
+        QCOMPARE(sceneY(header), 28.0);
+        // The first page is longer than the window: its last rows wait until they are near.
+        const int listed = list->property("count").toInt();
+        QVERIFY(listed >= 20);
+        QVERIFY2(builtRows(list) < listed, qPrintable(QString::number(builtRows(list))));
+        const QString name = QStringLiteral("status-%1").arg(size.width());
+        QVERIFY(QmlHarness::grab(page->window(), output(name + QStringLiteral("-top.png"))));
+
+        const qreal headerAt = sceneY(header);
+        const qreal rowAt = sceneY(row);
+        const QPoint middle(size.width() / 2, size.height() / 2);
+        turnWheel(page->window(), list, middle, -1);
+        const qreal moved = rowAt - sceneY(row);
+        QVERIFY2(moved > 50, qPrintable(QString::number(moved)));
+        QCOMPARE(headerAt - sceneY(header), moved);
+        // Further down, the filters are gone with the title.
+        turnWheel(page->window(), list, middle, -3);
+        QVERIFY2(sceneY(trigger) + trigger->height() < 0,
+                 qPrintable(QString::number(sceneY(trigger))));
+        QTest::qWait(100);
+        QVERIFY(QmlHarness::grab(page->window(), output(name + QStringLiteral("-scrolled.png"))));
+
+        // An open filter's dropdown hangs under its trigger as the column scrolls.
+        turnWheel(page->window(), list, middle, 12);
+        QCOMPARE(sceneY(header), 28.0);
+        QmlHarness::click(trigger);
+        QQuickItem *dropdown = QmlHarness::find(page, QStringLiteral("filterDropdown"));
+        QTRY_VERIFY(dropdown->isVisible());
+        QCOMPARE(sceneY(dropdown), sceneY(trigger) + trigger->height() + 4);
+        list->setProperty("contentY", list->property("contentY").toReal() + 30);
+        QCOMPARE(sceneY(dropdown), sceneY(trigger) + trigger->height() + 4);
+        QmlHarness::click(trigger);
+        QTRY_VERIFY(!dropdown->isVisible());
+
+        // The end of the list asks for the next page, and the log ends with its footer.
+        QMetaObject::invokeMethod(list, "positionViewAtEnd");
+        QTRY_VERIFY(!model->hasMore());
+        QTRY_VERIFY(!model->busy());
+        QMetaObject::invokeMethod(list, "positionViewAtEnd");
+        QTRY_VERIFY(shown(page, QStringLiteral("caughtUp")));
+        QTest::qWait(100);
+        QVERIFY(QmlHarness::grab(page->window(), output(name + QStringLiteral("-end.png"))));
+        QVERIFY2(qml.warnings().isEmpty(), qPrintable(qml.warnings().join(u'\n')));
+    }
 }
 
 void StatusViewTests::windowShowsTheStatusPage()

@@ -17,10 +17,12 @@ void collect(QtMsgType type, const QMessageLogContext &context, const QString &m
 {
     if (type != QtDebugMsg && type != QtInfoMsg) {
         const QByteArray category(context.category ? context.category : "");
-        // QVariant's own complaints come from bindings handing a value the engine cannot hold.
+        // QVariant's own complaints come from bindings handing a value the engine cannot hold;
+        // the engine's classes (QQmlContext, QQmlComponent ...) warn without a category or a file.
         if (category == "qml" || category == "js" || category.startsWith("qt.qml") ||
             message.contains(QLatin1String(".qml:")) ||
-            message.startsWith(QLatin1String("QVariant:"))) {
+            message.startsWith(QLatin1String("QVariant:")) ||
+            message.startsWith(QLatin1String("QQml"))) {
             QMutexLocker lock(&messageMutex);
             if (collected)
                 collected->push_back(message);

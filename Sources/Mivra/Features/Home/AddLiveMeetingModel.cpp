@@ -97,6 +97,26 @@ QString AddLiveMeetingModel::shownMonthLabel() const
     return QLocale::c().toString(m_shownMonth, QStringLiteral("MMMM yyyy"));
 }
 
+QVariantList AddLiveMeetingModel::shownDays() const
+{
+    QVariantList days;
+    if (!m_shownMonth.isValid())
+        return days;
+    const int firstWeekday = int(QLocale().firstDayOfWeek());
+    const QDate start = m_shownMonth.addDays(-((m_shownMonth.dayOfWeek() - firstWeekday + 7) % 7));
+    const QDate today = QDate::currentDate();
+    days.reserve(42);
+    for (int i = 0; i < 42; ++i) {
+        const QDate day = start.addDays(i);
+        days.push_back(QVariantMap{{QStringLiteral("year"), day.year()},
+                                   {QStringLiteral("month"), day.month()},
+                                   {QStringLiteral("day"), day.day()},
+                                   {QStringLiteral("inMonth"), day.month() == m_shownMonth.month()},
+                                   {QStringLiteral("today"), day == today}});
+    }
+    return days;
+}
+
 void AddLiveMeetingModel::showCallAtMonth()
 {
     const QDate day = m_callAt.toLocalTime().date();

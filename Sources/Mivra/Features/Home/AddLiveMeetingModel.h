@@ -37,6 +37,9 @@ class AddLiveMeetingModel : public ScreenModel {
     Q_PROPERTY(int shownYear READ shownYear NOTIFY calendarChanged)
     Q_PROPERTY(int shownMonth READ shownMonth NOTIFY calendarChanged)
     Q_PROPERTY(QString shownMonthLabel READ shownMonthLabel NOTIFY calendarChanged)
+    // The calendar's six weeks from the locale's first weekday on or before the month's first
+    // day: each {year, month (1-12), day, inMonth, today}.
+    Q_PROPERTY(QVariantList shownDays READ shownDays NOTIFY calendarChanged)
     Q_PROPERTY(QString language READ language WRITE setLanguage NOTIFY changed)
     Q_PROPERTY(QString recordingMode READ recordingMode WRITE setRecordingMode NOTIFY changed)
     Q_PROPERTY(QString summaryStyle READ summaryStyle WRITE setSummaryStyle NOTIFY changed)
@@ -74,6 +77,7 @@ public:
     int shownYear() const { return m_shownMonth.year(); }
     int shownMonth() const { return m_shownMonth.month(); }
     QString shownMonthLabel() const;
+    QVariantList shownDays() const;
     QDateTime callAt() const { return m_callAt; }
     void setCallAt(const QDateTime &at);
     QString language() const { return m_language; }

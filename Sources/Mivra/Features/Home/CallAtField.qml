@@ -124,40 +124,44 @@ Rectangle {
                 }
             }
 
-            MonthGrid {
+            // The form lists the days: Qt's MonthGrid sets a context property on each of its
+            // days, which days bound to this file do not allow (it warned once per day).
+            Grid {
                 id: grid
                 objectName: "callAtMonth"
-                width: parent.width
-                month: root.form.shownMonth - 1
-                year: root.form.shownYear
+                columns: 7
                 spacing: 2
-                delegate: Rectangle {
-                    id: cell
-                    required property var model
-                    readonly property bool inMonth: cell.model.month === grid.month
-                    readonly property bool chosen: cell.model.year === root.form.callAtYear
-                                                   && cell.model.month + 1 === root.form.callAtMonth
-                                                   && cell.model.day === root.form.callAtDay
-                    objectName: "day-" + cell.model.day + (cell.inMonth ? "" : "-outside")
-                    implicitWidth: 34
-                    implicitHeight: 30
-                    radius: 8
-                    color: cell.chosen ? MvPalette.blue600 : (tap.hovered ? MvPalette.gray100 : "transparent")
-                    MvText {
-                        anchors.centerIn: parent
-                        text: cell.model.day
-                        font.pixelSize: 13
-                        font.weight: cell.model.today ? Font.DemiBold : Font.Normal
-                        color: cell.chosen ? "white" : (cell.inMonth ? MvPalette.gray900 : MvPalette.gray300)
-                    }
-                    HoverHandler {
-                        id: tap
-                        cursorShape: Qt.PointingHandCursor
-                    }
-                    TapHandler {
-                        onTapped: {
-                            root.form.pickDay(cell.model.year, cell.model.month + 1, cell.model.day)
-                            calendar.close()
+
+                Repeater {
+                    model: root.form.shownDays
+                    delegate: Rectangle {
+                        id: cell
+                        required property var modelData
+                        readonly property bool inMonth: cell.modelData.inMonth
+                        readonly property bool chosen: cell.modelData.year === root.form.callAtYear
+                                                       && cell.modelData.month === root.form.callAtMonth
+                                                       && cell.modelData.day === root.form.callAtDay
+                        objectName: "day-" + cell.modelData.day + (cell.inMonth ? "" : "-outside")
+                        width: 34
+                        height: 30
+                        radius: 8
+                        color: cell.chosen ? MvPalette.blue600 : (tap.hovered ? MvPalette.gray100 : "transparent")
+                        MvText {
+                            anchors.centerIn: parent
+                            text: cell.modelData.day
+                            font.pixelSize: 13
+                            font.weight: cell.modelData.today ? Font.DemiBold : Font.Normal
+                            color: cell.chosen ? "white" : (cell.inMonth ? MvPalette.gray900 : MvPalette.gray300)
+                        }
+                        HoverHandler {
+                            id: tap
+                            cursorShape: Qt.PointingHandCursor
+                        }
+                        TapHandler {
+                            onTapped: {
+                                root.form.pickDay(cell.modelData.year, cell.modelData.month, cell.modelData.day)
+                                calendar.close()
+                            }
                         }
                     }
                 }

@@ -6,13 +6,53 @@ import Mivra.MeetingPickers
 // The row under the header: summary style, recording, summary version (the pickers, each with its
 // dropdown over `overlayParent`), action items, join, overlay, copy summary, meeting settings and
 // the More menu. One open dropdown or menu closes the others. The row stays one line: short of
-// room, the style's name is elided; only a pane too narrow for that wraps onto a second line.
+// room, the style's name is elided down to `styleMinimum`, then the other labels give way to their
+// icons (their names become tooltips) from the row's end: Overlay, Join, Action Items, Recording,
+// the version; only a pane too narrow for the icons alone wraps onto a second line.
 Item {
     id: root
 
     required property MeetingPageModel page
     // The area the dropdowns lie over (the page).
     property Item overlayParent
+    // The style's name is shown at least this wide (or whole) while other labels can give way.
+    readonly property real styleMinimum: 72
+
+    // Which labels give way to their icons (by object name) and the style name's widest
+    // (negative: whole; 0: the star alone).
+    readonly property var labelFit: {
+        const others = [overlay, join, actionItems, recording.toolbarButton, version.toolbarButton]
+        const styleButton = style.toolbarButton
+        // Everything but the labels (and the gap before each): the buttons' chrome, the icons and
+        // the gaps between the row's controls.
+        let taken = styleButton.chromeWidth + icons.width + flow.spacing
+        let labels = 0
+        for (const control of others) {
+            if (control.visible) {
+                taken += control.chromeWidth + flow.spacing
+                labels += control.labelNaturalWidth + 8
+            }
+        }
+        // A pixel of slack against rounding.
+        let styleRoom = flow.width - 1 - taken - labels - 8
+        const wanted = Math.min(styleButton.labelNaturalWidth, root.styleMinimum)
+        const iconsOnly = []
+        for (const control of others) {
+            if (styleRoom >= wanted)
+                break
+            if (control.visible) {
+                iconsOnly.push(control.objectName)
+                styleRoom += control.labelNaturalWidth + 8
+            }
+        }
+        return {
+            iconsOnly: iconsOnly,
+            styleWidth: styleRoom >= styleButton.labelNaturalWidth ? -1 : (styleRoom >= 24 ? styleRoom : 0)
+        }
+    }
+    function labelWidth(control: Item): real {
+        return root.labelFit.iconsOnly.indexOf(control.objectName) >= 0 ? 0 : -1
+    }
 
     implicitHeight: flow.implicitHeight
     height: implicitHeight
@@ -32,20 +72,9 @@ Item {
         width: parent.width
         spacing: 12
 
-        // What the controls after the style button take, with their gaps.
-        readonly property real othersWidth: {
-            let taken = 0
-            for (const item of [recording, version, actionItems, join, overlay, icons]) {
-                if (item.visible)
-                    taken += item.width + flow.spacing
-            }
-            return taken
-        }
-
         SummaryStylePicker {
             id: style
-            // Room for the star and an ellipsis at least; below that the row wraps.
-            maximumWidth: Math.max(72, flow.width - flow.othersWidth)
+            labelMaximumWidth: root.labelFit.styleWidth
             detail: root.page.model
             overlayParent: root.overlayParent
             onOpened: root.closeOthers(style)
@@ -53,18 +82,21 @@ Item {
         }
         RecordingPicker {
             id: recording
+            labelMaximumWidth: root.labelWidth(recording.toolbarButton)
             detail: root.page.model
             overlayParent: root.overlayParent
             onOpened: root.closeOthers(recording)
         }
         VersionPicker {
             id: version
+            labelMaximumWidth: root.labelWidth(version.toolbarButton)
             detail: root.page.model
             overlayParent: root.overlayParent
             onOpened: root.closeOthers(version)
         }
         ToolbarDropdownButton {
             id: actionItems
+            labelMaximumWidth: root.labelWidth(actionItems)
             objectName: "actionItemsButton"
             iconName: "list-todo"
             label: "Action Items"
@@ -73,6 +105,7 @@ Item {
         }
         ToolbarDropdownButton {
             id: join
+            labelMaximumWidth: root.labelWidth(join)
             objectName: "joinButton"
             visible: root.page.showJoinButton
             iconName: "video"
@@ -82,6 +115,7 @@ Item {
         }
         ToolbarDropdownButton {
             id: overlay
+            labelMaximumWidth: root.labelWidth(overlay)
             objectName: "overlayButton"
             visible: root.page.showOverlayButton
             iconName: "app-window"

@@ -11,6 +11,9 @@ Item {
 
     property MeetingDetailModel detail
     property Item overlayParent
+    // The label's widest (negative: as wide as it is; 0: the icons only).
+    property real labelMaximumWidth: -1
+    readonly property ToolbarDropdownButton toolbarButton: button
     readonly property RecordingPickerModel picker: recordingPicker
 
     signal opened()
@@ -33,6 +36,7 @@ Item {
 
     ToolbarDropdownButton {
         id: button
+        labelMaximumWidth: root.labelMaximumWidth
         objectName: "recordingButton"
         iconName: "audio-lines"
         label: "Recording"

@@ -14,9 +14,10 @@ Item {
     // The area the dropdown lies over (the page); the window's content when unset.
     property Item overlayParent
     readonly property StylePickerModel picker: stylePicker
-    // The button's widest (negative: as wide as its label); a longer style name is elided and
-    // shown whole in its tooltip.
-    property real maximumWidth: -1
+    // The style name's widest (negative: as wide as it is); a longer name is elided and shown
+    // whole in the button's tooltip.
+    property real labelMaximumWidth: -1
+    readonly property ToolbarDropdownButton toolbarButton: button
 
     signal summaryTabRequested()
     signal opened()
@@ -42,8 +43,7 @@ Item {
         objectName: "styleButton"
         iconName: "star"
         label: stylePicker.currentLabel
-        labelMaximumWidth: root.maximumWidth < 0
-                           ? -1 : Math.max(0, root.maximumWidth - leftPadding - rightPadding - 15 - 8)
+        labelMaximumWidth: root.labelMaximumWidth
         toolTip: labelTruncated ? stylePicker.currentLabel : ""
         showChevron: false
         enabled: stylePicker.canChange

@@ -13,10 +13,19 @@ PointerButtonStyle {
     property bool showDot: false
     property bool showChevron: true
     property string toolTip
-    // The label's widest (negative: as wide as it is); a longer label is elided.
+    // The label's widest (negative: as wide as it is); a longer label is elided, and at 0 the
+    // button shows its icons only, its label becoming its tooltip.
     property real labelMaximumWidth: -1
+    readonly property bool labelShown: root.label !== "" && root.labelMaximumWidth !== 0
     readonly property bool labelTruncated: root.labelMaximumWidth >= 0
-                                           && labelMetrics.advanceWidth > root.labelMaximumWidth
+                                           && labelText.implicitWidth > root.labelMaximumWidth
+    // The label's whole width, and what the button takes besides its label and the gap before
+    // it (a row that shares out room among labels reads these, not the button's width, which
+    // follows the share).
+    readonly property real labelNaturalWidth: root.label === "" ? 0 : Math.ceil(labelText.implicitWidth)
+    readonly property real chromeWidth: root.leftPadding + root.rightPadding + 15
+                                        + (root.showDot ? 8 + 6 : 0)
+                                        + (root.showChevron ? 8 + 13 : 0)
 
     height: 36
     implicitHeight: 36
@@ -36,7 +45,7 @@ PointerButtonStyle {
         MvText {
             objectName: "buttonLabel"
             anchors.verticalCenter: parent.verticalCenter
-            visible: root.label !== ""
+            visible: root.labelShown
             width: root.labelMaximumWidth < 0 ? implicitWidth
                                               : Math.min(implicitWidth, root.labelMaximumWidth)
             elide: Text.ElideRight
@@ -62,8 +71,10 @@ PointerButtonStyle {
         }
     }
 
-    TextMetrics {
-        id: labelMetrics
+    // The label laid out whole, unseen: its width is the label's natural width.
+    MvText {
+        id: labelText
+        visible: false
         text: root.label
         font.pointSize: 13.5 * 0.75
     }
@@ -87,7 +98,7 @@ PointerButtonStyle {
     }
 
     MvToolTip {
-        text: root.toolTip
-        visible: root.toolTip !== "" && root.hovered
+        text: root.toolTip !== "" ? root.toolTip : (root.labelShown ? "" : root.label)
+        visible: text !== "" && root.hovered
     }
 }

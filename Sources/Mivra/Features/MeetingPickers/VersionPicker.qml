@@ -12,6 +12,9 @@ Item {
 
     property MeetingDetailModel detail
     property Item overlayParent
+    // The label's widest (negative: as wide as it is; 0: the icons only).
+    property real labelMaximumWidth: -1
+    readonly property ToolbarDropdownButton toolbarButton: button
     readonly property VersionPickerModel picker: versionPicker
 
     signal opened()
@@ -34,6 +37,7 @@ Item {
 
     ToolbarDropdownButton {
         id: button
+        labelMaximumWidth: root.labelMaximumWidth
         objectName: "versionButton"
         iconName: "history"
         label: versionPicker.buttonLabel

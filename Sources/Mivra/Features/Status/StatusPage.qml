@@ -15,6 +15,8 @@ Item {
     readonly property StatusPageModel statusModel: pageModel
     // "date", "status" or "" (no dropdown open).
     property string openFilter: ""
+    // The trigger whose dropdown is open.
+    property Item openTrigger: null
     readonly property real columnWidth: Math.max(0, Math.min(740, width) - 56)
 
     StatusPageModel {
@@ -29,123 +31,33 @@ Item {
         color: Pelto.canvas
     }
 
-    // The log scrolls under the header (unclipped, so the badges' tips may rise above a row).
-    Rectangle {
-        z: 2
-        width: root.width
-        height: top.y + top.height
-        color: Pelto.canvas
-    }
-    // The title, the filters and, while nothing is listed, the state of the log.
-    Column {
-        id: top
-        z: 2
-        objectName: "statusHeader"
-        x: (root.width - root.columnWidth) / 2
-        y: 28
-        width: root.columnWidth
-        spacing: 0
-
-        Column {
-            width: parent.width
-            spacing: 5
-            MvText {
-                text: "Meeting Status"
-                color: Pelto.text
-                font.pointSize: 22 * 0.75
-                font.bold: true
-            }
-            MvText {
-                width: parent.width
-                text: "Track meeting processing progress at a glance. Open a meeting to review its transcript, summary, and details."
-                color: MvPalette.gray500
-                font.pointSize: 13 * 0.75
-                wrapMode: Text.WordWrap
-            }
-        }
-        Item {
-            width: 1
-            height: 20
-        }
-        Row {
-            spacing: 16
-            FilterPickerTrigger {
-                id: dateTrigger
-                objectName: "dateTrigger"
-                iconName: "calendar-days"
-                label: pageModel.dateFilter === "" ? "Date" : pageModel.dateFilter
-                isOpen: root.openFilter === "date"
-                onClicked: root.toggle("date", dateTrigger)
-            }
-            FilterPickerTrigger {
-                id: statusTrigger
-                objectName: "statusTrigger"
-                iconName: "activity"
-                label: pageModel.statusFilter === "" ? "Status" : pageModel.statusFilter
-                isOpen: root.openFilter === "status"
-                onClicked: root.toggle("status", statusTrigger)
-            }
-        }
-        Item {
-            width: 1
-            height: 22
-        }
-        Item {
-            objectName: "statusMessage"
-            width: parent.width
-            visible: pageModel.contentState !== PageModel.ContentState.List || list.count === 0
-            height: visible ? message.implicitHeight + 192 : 0
-
-            Column {
-                id: message
-                anchors.centerIn: parent
-                width: parent.width
-                spacing: 14
-
-                Rectangle {
-                    visible: pageModel.contentState === PageModel.ContentState.Empty
-                    anchors.horizontalCenter: parent.horizontalCenter
-                    width: 64
-                    height: 64
-                    radius: 32
-                    color: MvPalette.gray50
-                    Lucide {
-                        anchors.centerIn: parent
-                        name: "file-text"
-                        size: 30
-                        color: MvPalette.gray400
-                    }
-                }
-                MvText {
-                    objectName: "statusMessageText"
-                    width: parent.width
-                    horizontalAlignment: Text.AlignHCenter
-                    wrapMode: Text.WordWrap
-                    font.pointSize: 13 * 0.75
-                    color: pageModel.contentState === PageModel.ContentState.Error ? Pelto.red
-                         : pageModel.contentState === PageModel.ContentState.Empty ? MvPalette.gray500 : "#8A94A6"
-                    text: pageModel.contentState === PageModel.ContentState.Loading ? "Loading logs..."
-                        : pageModel.contentState === PageModel.ContentState.Error ? pageModel.errorText
-                        : pageModel.contentState === PageModel.ContentState.Empty ? pageModel.emptyText
-                        : pageModel.contentState === PageModel.ContentState.NoMatch ? "No logs found for the selected filters."
-                        : pageModel.footerState === "loading" ? "Loading more..." : ""
-                }
-            }
-        }
-    }
-
+    // One scrolling column: the title, the filters and the state of the log lie above the first
+    // row, in the list's top margin, so they scroll away with the meetings; only the rows in view
+    // (and a little beyond) are built.
     ListView {
         id: list
         objectName: "statusList"
-        anchors.top: top.bottom
-        anchors.bottom: parent.bottom
-        anchors.horizontalCenter: parent.horizontalCenter
-        width: root.columnWidth
-        visible: pageModel.contentState === PageModel.ContentState.List
-        clip: false
+        anchors.fill: parent
+        // Rows scrolled past the page's top must not draw over what lies above it (the recording
+        // banner); a badge's tip rises above its row within the page.
+        clip: true
         boundsBehavior: Flickable.StopAtBounds
         model: pageModel.log
         spacing: 22
+        topMargin: logHeader.height
+        // The column's inset below its end.
+        bottomMargin: 28
+
+        // The header grows and shrinks (its message comes and goes, its subtitle wraps): seen
+        // whole, it stays seen whole; else the rows in view keep their place.
+        property real marginSeen: 0
+        onTopMarginChanged: {
+            if (list.contentY <= list.originY - list.marginSeen + 0.5)
+                list.contentY = list.originY - list.topMargin;
+            list.marginSeen = list.topMargin;
+        }
+        // The open dropdown hangs under its trigger as the column scrolls.
+        onContentYChanged: root.placeDropdown()
 
         delegate: Column {
             id: entry
@@ -163,7 +75,8 @@ Item {
             required property bool isLast
             required property int index
 
-            width: ListView.view.width
+            x: (list.width - root.columnWidth) / 2
+            width: root.columnWidth
             spacing: 22
             // The last listed meeting coming into view asks for the next page.
             Component.onCompleted: if (isLast) pageModel.endReached()
@@ -234,6 +147,98 @@ Item {
         }
     }
 
+
+    // The title, the filters and, while nothing is listed, the state of the log, above the first
+    // row (drawn over the rows, so the dropdowns' triggers are never covered).
+    Item {
+        id: logHeader
+        parent: list.contentItem
+        y: list.originY - height
+        z: 10
+        width: list.width
+        height: top.y + top.height
+
+        Column {
+            id: top
+            objectName: "statusHeader"
+            x: (list.width - root.columnWidth) / 2
+            y: 28
+            width: root.columnWidth
+            spacing: 0
+
+            Column {
+                width: parent.width
+                spacing: 5
+                MvText {
+                    objectName: "statusTitle"
+                    text: "Meeting Status"
+                    color: Pelto.text
+                    font.pointSize: 22 * 0.75
+                    font.bold: true
+                }
+                MvText {
+                    width: parent.width
+                    text: "Track meeting processing progress at a glance. Open a meeting to review its transcript, summary, and details."
+                    color: MvPalette.gray500
+                    font.pointSize: 13 * 0.75
+                    wrapMode: Text.WordWrap
+                }
+            }
+            Item {
+                width: 1
+                height: 20
+            }
+            Row {
+                spacing: 16
+                FilterPickerTrigger {
+                    id: dateTrigger
+                    objectName: "dateTrigger"
+                    iconName: "calendar-days"
+                    label: pageModel.dateFilter === "" ? "Date" : pageModel.dateFilter
+                    isOpen: root.openFilter === "date"
+                    onClicked: root.toggle("date", dateTrigger)
+                }
+                FilterPickerTrigger {
+                    id: statusTrigger
+                    objectName: "statusTrigger"
+                    iconName: "activity"
+                    label: pageModel.statusFilter === "" ? "Status" : pageModel.statusFilter
+                    isOpen: root.openFilter === "status"
+                    onClicked: root.toggle("status", statusTrigger)
+                }
+            }
+            Item {
+                width: 1
+                height: 44
+            }
+            MvContentStates {
+                objectName: "statusMessage"
+                width: parent.width
+                contentState: pageModel.contentState
+                loadingText: "Loading logs..."
+                errorText: pageModel.errorText
+                canRetry: !pageModel.loading
+                emptyIcon: "file-text"
+                emptyMessage: pageModel.emptyText
+                noMatchIcon: "filter"
+                noMatchMessage: "No logs found for the selected filters."
+                onRetryRequested: pageModel.retry()
+            }
+            // Loaded pages the filters keep none of, while the next page loads.
+            MvText {
+                objectName: "statusLoadingMore"
+                visible: pageModel.contentState === PageModel.ContentState.List && list.count === 0
+                         && pageModel.footerState === "loading"
+                width: parent.width
+                topPadding: 48
+                horizontalAlignment: Text.AlignHCenter
+                font.pointSize: 13 * 0.75
+                color: "#8A94A6"
+                text: "Loading more..."
+            }
+        }
+    }
+
     // A click anywhere outside the open dropdown only closes it.
     MouseArea {
         objectName: "dropdownDismiss"
@@ -264,9 +269,20 @@ Item {
             root.openFilter = "";
             return;
         }
+        root.openTrigger = trigger;
+        root.openFilter = which;
+        root.placeDropdown();
+    }
+
+    // 4 below the open trigger, left-aligned with it, kept 8 from the right edge (not at the cost
+    // of the left one).
+    function placeDropdown() {
+        if (root.openFilter === "" || !root.openTrigger)
+            return;
+        const trigger = root.openTrigger;
         const bounds = trigger.mapToItem(root, 0, 0, trigger.width, trigger.height);
         dropdown.x = Math.min(Math.max(root.width - 320 - 8, 8), bounds.x);
         dropdown.y = bounds.y + bounds.height + 4;
-        root.openFilter = which;
     }
+    onWidthChanged: root.placeDropdown()
 }
