@@ -62,6 +62,76 @@ function(mivra_add_feature name)
         SOURCES ${F_SOURCES}
         QML_FILES ${F_QML_FILES})
     mivra_register_qml_module(${target})
+    set_property(GLOBAL APPEND PROPERTY MIVRA_FEATURES ${target})
+    get_property(checking GLOBAL PROPERTY MIVRA_FEATURE_CHECK_DEFERRED)
+    if(NOT checking)
+        set_property(GLOBAL PROPERTY MIVRA_FEATURE_CHECK_DEFERRED TRUE)
+        cmake_language(DEFER DIRECTORY "${PROJECT_SOURCE_DIR}" CALL mivra_check_feature_links)
+    endif()
+endfunction()
+
+# A feature stands on the kit, the rule libraries, the contracts and the services, never on another
+# feature: a piece two features need moves down. The meeting page composes features and may link
+# them. Links still waiting for their piece to move are named here, "From>To" (library names).
+set(MIVRA_FEATURE_COMPOSERS MivraMeetingPage)
+set(MIVRA_FEATURE_LINK_EXCEPTIONS
+    # The privacy badge (Meeting) goes to the kit.
+    MivraHome>MivraMeeting MivraSearch>MivraMeeting
+    # The segment editor the transcript pane shows.
+    MivraTranscriptPane>MivraSpeakerNaming)
+
+# The libraries TARGET links, directly or through others (our targets only; imported ones are
+# leaves), into OUT.
+function(mivra_linked_targets target out)
+    set(seen "")
+    set(queue ${target})
+    while(queue)
+        list(POP_FRONT queue current)
+        get_target_property(imported ${current} IMPORTED)
+        if(imported)
+            continue()
+        endif()
+        get_target_property(links ${current} LINK_LIBRARIES)
+        if(NOT links)
+            continue()
+        endif()
+        foreach(link IN LISTS links)
+            string(REGEX REPLACE "^\\$<LINK_ONLY:(.*)>$" "\\1" link "${link}")
+            if(link MATCHES "^\\$<" OR NOT TARGET ${link} OR link IN_LIST seen)
+                continue()
+            endif()
+            list(APPEND seen ${link})
+            list(APPEND queue ${link})
+        endforeach()
+    endwhile()
+    set(${out} ${seen} PARENT_SCOPE)
+endfunction()
+
+# Fails the configuration when a feature links another feature (its library or its QML plugin),
+# but for the composers and the named exceptions.
+function(mivra_check_feature_links)
+    get_property(features GLOBAL PROPERTY MIVRA_FEATURES)
+    set(faults "")
+    foreach(feature IN LISTS features)
+        if(feature IN_LIST MIVRA_FEATURE_COMPOSERS)
+            continue()
+        endif()
+        mivra_linked_targets(${feature} linked)
+        foreach(other IN LISTS features)
+            if(other STREQUAL feature OR "${feature}>${other}" IN_LIST MIVRA_FEATURE_LINK_EXCEPTIONS)
+                continue()
+            endif()
+            if(other IN_LIST linked OR "${other}plugin" IN_LIST linked)
+                list(APPEND faults "${feature} links ${other}")
+            endif()
+        endforeach()
+    endforeach()
+    if(faults)
+        list(JOIN faults "\n  " text)
+        message(FATAL_ERROR "A feature links another feature (move the shared piece down to the "
+            "kit, a rule library or the contracts; only the meeting page composes features):\n  "
+            "${text}")
+    endif()
 endfunction()
 
 # mivra_link_qml_modules(PROGRAM): links every registered QML module with its plugin into PROGRAM

@@ -281,6 +281,26 @@ private slots:
         QCOMPARE(f.service->requestLog().size(), before);
     }
 
+    // A time to show travels with the opening that asks for it, by record or by id (the links look
+    // the id up and keep the time); an opening without one drops a time still waiting.
+    void openingsCarryTheirSeek()
+    {
+        AppFixture f;
+        f.signIn();
+        Navigator *nav = f.app->navigator();
+        nav->open(QVariantMap{{QStringLiteral("id"), QStringLiteral("r1")}}, 42.0);
+        QCOMPARE(nav->pendingSearchSeek(), std::optional<double>(42));
+        nav->open(QVariantMap{{QStringLiteral("id"), QStringLiteral("r2")}});
+        QCOMPARE(nav->openedMeetingId(), QStringLiteral("r2"));
+        QCOMPARE(nav->pendingSearchSeek(), std::nullopt);
+
+        nav->openMeetingId(QStringLiteral("harbor-discovery-call"), 7.5);
+        QTRY_COMPARE(f.openedUriId(), QStringLiteral("harbor-discovery-call"));
+        QCOMPARE(nav->pendingSearchSeek(), std::optional<double>(7.5));
+        QCOMPARE(nav->takePendingSearchSeek(), std::optional<double>(7.5));
+        QCOMPARE(nav->pendingSearchSeek(), std::nullopt);
+    }
+
     void otherLinksGoToTheSignInCallback()
     {
         AppFixture f;

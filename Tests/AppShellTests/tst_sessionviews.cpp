@@ -2,7 +2,7 @@
 // as the login screen shows it (against the local service), the offline screen and the
 // permissions card.
 
-#include "App/WindowChrome.h"
+#include "Contracts/WindowChrome.h"
 #include "QmlHarness.h"
 #include "SessionFixture.h"
 #include "UI/Session/PermissionsGate.h"

@@ -1,7 +1,7 @@
 #include "HomeTests.h"
 
+#include "Contracts/MeetingPanelTarget.h"
 #include "Features/Home/AddLiveMeetingModel.h"
-#include "Features/Home/MeetingPanelTarget.h"
 #include "Features/Home/MeetingsViewModel.h"
 #include "QmlHarness.h"
 #include "RouteHelpers.h"
@@ -137,7 +137,7 @@ void HomeViewTests::pageWideAndNarrow()
     const QVariant target = fixture.app->chrome()->meetingPanel();
     QVERIFY(target.canConvert<MeetingPanelTarget>());
     const MeetingPanelTarget first = target.value<MeetingPanelTarget>();
-    QCOMPARE(first.event->id, QStringLiteral("ev_northwind_qbr"));
+    QCOMPARE(first.event.value<CalendarEvent>().id, QStringLiteral("ev_northwind_qbr"));
     QVERIFY(!first.reviewUriId);
     QmlHarness::click(QmlHarness::find(northwind, QStringLiteral("upcomingOpen")));
     QVERIFY(fixture.app->chrome()->meetingPanel().value<MeetingPanelTarget>().id != first.id);

@@ -4,11 +4,13 @@
 // meeting is new and goes once the service has finished it.
 
 #include "App/App.h"
-#include "Features/Recorder/RecorderLiveFeeds.h"
+#include "App/LiveSnapshotsFollow.h"
 #include "Features/Recorder/RecorderPageModel.h"
 #include "LocalServiceFixture.h"
 #include "Pipeline.h"
+#include "ProgramRecorder.h"
 #include "PulseServer.h"
+#include "Recorder/RecorderLiveFeeds.h"
 #include "Recorder/RecordingController.h"
 #include "Recording/LiveAudioStreamer.h"
 #include "Recording/LocalRecordingStore.h"
@@ -45,12 +47,12 @@ class RecordedMeetingTest : public QObject {
     static RecordingController *programRecorder(WindowFixture &fx)
     {
         fx.app->setRecorder(nullptr);
-        RecordingController *recording = fx.app->recording();
+        RecordingController *recording = TestSupport::plugProgramRecorder(*fx.app);
         LiveAudioStreamer::Timings live;
         live.finishGraceMs = 100;
         recording->liveStreamer()->setTimings(live);
         recording->setCaptureSystemAudio(false);
-        RecorderLiveFeeds::of(recording, fx.app->api())->setPeriods({0.25, 300, 300});
+        recording->liveFeeds()->setPeriods({0.25, 300, 300});
         return recording;
     }
     static bool record(RecordingController *recording)
@@ -123,12 +125,11 @@ private Q_SLOTS:
         LocalService::Pipeline::Options options;
         options.stepMs = 300;
         fx.service->pipeline().setOptions(options);
-        fx.app->snapshots()->followService(fx.app->api(), fx.app->auth(), 200);
+        LiveSnapshotsFollow::followService(fx.app->snapshots(), fx.app->api(), fx.app->auth(), 200);
         RecordingController *recording = programRecorder(fx);
         RecorderPageModel recorderPage;
         recorderPage.setRecorder(recording);
-        recorderPage.setApi(fx.app->api());
-        recorderPage.setProperty("links", QVariant::fromValue(fx.app->links()));
+        recorderPage.setProperty("navigator", QVariant::fromValue(fx.app->navigator()));
         recorderPage.setProperty("snapshots", QVariant::fromValue(fx.app->snapshots()));
 
         recording->setTitle(u"Lock check"_s);
@@ -157,10 +158,9 @@ private Q_SLOTS:
     {
         WindowFixture fx;
         RecordingController *recording = programRecorder(fx);
-        RecorderLiveFeeds *feeds = RecorderLiveFeeds::of(recording, fx.app->api());
+        RecorderLiveFeeds *feeds = recording->liveFeeds();
         auto recorderPage = std::make_unique<RecorderPageModel>();
         recorderPage->setRecorder(recording);
-        recorderPage->setApi(fx.app->api());
         const QJsonObject speakers{
             {u"spk_0"_s, QJsonObject{{u"name"_s, u"Priya Raman"_s}, {u"color"_s, u"#123456"_s}}}};
         scriptLiveTranscript(fx,

@@ -4,13 +4,15 @@
 // the meeting's final summary and transcript.
 
 #include "App/App.h"
+#include "App/LiveSnapshotsFollow.h"
 #include "Features/MeetingPage/MeetingPageModel.h"
-#include "Features/Recorder/RecorderLiveFeeds.h"
 #include "Features/Recorder/RecorderPageModel.h"
 #include "LocalServiceFixture.h"
 #include "MeetingDetail/MeetingDetailModel.h"
 #include "Pipeline.h"
+#include "ProgramRecorder.h"
 #include "PulseServer.h"
+#include "Recorder/RecorderLiveFeeds.h"
 #include "Recorder/RecordingController.h"
 #include "Recording/LiveAudioStreamer.h"
 #include "Recording/LocalRecordingStore.h"
@@ -39,12 +41,12 @@ class RecordedMeetingPageTest : public QObject {
     static RecordingController *programRecorder(WindowFixture &fx)
     {
         fx.app->setRecorder(nullptr);
-        RecordingController *recording = fx.app->recording();
+        RecordingController *recording = TestSupport::plugProgramRecorder(*fx.app);
         LiveAudioStreamer::Timings live;
         live.finishGraceMs = 100;
         recording->liveStreamer()->setTimings(live);
         recording->setCaptureSystemAudio(false);
-        RecorderLiveFeeds::of(recording, fx.app->api())->setPeriods({0.25, 300, 300});
+        recording->liveFeeds()->setPeriods({0.25, 300, 300});
         return recording;
     }
     static bool record(RecordingController *recording)
@@ -100,12 +102,12 @@ private Q_SLOTS:
         options.stepMs = 300;
         fx.service->pipeline().setOptions(options);
         // The page alone releases the meeting: the program's own look comes too late to matter.
-        fx.app->snapshots()->followService(fx.app->api(), fx.app->auth(), 600000);
+        LiveSnapshotsFollow::followService(fx.app->snapshots(), fx.app->api(), fx.app->auth(),
+                                           600000);
         RecordingController *recording = programRecorder(fx);
         RecorderPageModel recorderPage;
         recorderPage.setRecorder(recording);
-        recorderPage.setApi(fx.app->api());
-        recorderPage.setProperty("links", QVariant::fromValue(fx.app->links()));
+        recorderPage.setProperty("navigator", QVariant::fromValue(fx.app->navigator()));
         recorderPage.setProperty("snapshots", QVariant::fromValue(fx.app->snapshots()));
 
         recording->setTitle(u"Lock check"_s);
@@ -126,7 +128,13 @@ private Q_SLOTS:
         timings.finalAssetMs = 200;
         timings.finalAssetProcessingMs = 300;
         page->model()->setTimings(timings);
-        page->setApp(fx.app.get());
+        page->setSnapshots(fx.app->snapshots());
+        page->setApi(fx.app->api());
+        page->setSession(fx.app->auth());
+        page->setNavigator(fx.app->navigator());
+        page->setChrome(fx.app->chrome());
+        page->setNotesKeeper(fx.app->notesKeeper());
+        page->setLinkOpener(fx.app->linkOpener());
         page->setMeeting(fx.app->navigator()->openedMeeting());
         QTRY_COMPARE(page->model()->liveSource(), MeetingDetailModel::LiveSource::LocalRecording);
         QTRY_VERIFY_WITH_TIMEOUT(!fx.app->meetingInProgress(), 60000);

@@ -61,6 +61,7 @@ private Q_SLOTS:
     void linksOpenOnlyWebAddresses();
     void titleEditing();
     void deleteLeavesThePage();
+    void actionItemsLeaveTheMeetingAsTheSummaryDoes();
     void rejectedDeleteKeepsThePage();
     void withoutWorkspaceNothingIsSent();
     void failedReprocessDoesNotReload();

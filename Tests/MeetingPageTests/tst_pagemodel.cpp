@@ -2,8 +2,10 @@
 
 #include "../MeetingNotesTests/NotesFixture.h"
 #include "API/APIClient.h"
-#include "App/Navigator.h"
 #include "Await.h"
+#include "Contracts/MeetingPanelTarget.h"
+#include "Contracts/Navigator.h"
+#include "Contracts/WindowChrome.h"
 #include "Features/MeetingPage/MeetingPageModel.h"
 #include "LocalServiceFixture.h"
 #include "MeetingNotes/NotesSaveKeeper.h"
@@ -199,6 +201,30 @@ void PageModelTests::deleteLeavesThePage()
     QVERIFY(!f.page->deleting());
     QCOMPARE(f.count(u"POST /team/tm_lumen/reviews/northwind-renewal/cancel"_s), 1);
     QVERIFY(f.page->errorLine().isEmpty());
+}
+
+// The toolbar's "Action Items" leaves the meeting as the summary's link does: the meeting and its
+// drawer close, the sidebar comes back as the user had it, and the page shows this meeting's items
+// with the selection left alone.
+void PageModelTests::actionItemsLeaveTheMeetingAsTheSummaryDoes()
+{
+    PageFixture f;
+    QTRY_VERIFY_WITH_TIMEOUT(f.loaded(), 20000);
+    WindowChrome chrome;
+    Navigator navigator(&chrome);
+    navigator.open(f.navigator.openedMeeting());
+    QVERIFY(chrome.sidebarCollapsed());
+    chrome.setMeetingPanel(QVariant::fromValue(MeetingPanelTarget::make(meeting, {}, {})));
+    navigator.setActionItemsSelectedItemId(u"asked-before"_s);
+    f.page->setNavigator(&navigator);
+
+    f.page->openActionItems();
+    QVERIFY(!navigator.openedMeeting().isValid());
+    QCOMPARE(navigator.section(), Section::ActionItems);
+    QCOMPARE(navigator.actionItemsMeetingFilter(), f.page->model()->review().id);
+    QCOMPARE(navigator.actionItemsSelectedItemId(), u"asked-before"_s);
+    QVERIFY(!chrome.sidebarCollapsed());
+    QVERIFY(!chrome.meetingPanel().isValid());
 }
 
 void PageModelTests::rejectedDeleteKeepsThePage()

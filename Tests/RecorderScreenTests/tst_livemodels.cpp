@@ -2,14 +2,14 @@
 // groups built from a polled transcript, and the meeting prompt's card with a real invitation.
 
 #include "Await.h"
-#include "Features/Recorder/LiveSummaryModel.h"
-#include "Features/Recorder/LiveTranscriptModel.h"
 #include "Features/Recorder/MeetingPromptPanel.h"
-#include "Features/Recorder/TranscriptGroupText.h"
-#include "Features/Recorder/TranscriptGroupsModel.h"
 #include "ListModelChecker.h"
 #include "Recorder/RecorderViewHelpers.h"
 #include "ScriptedTranscript.h"
+#include "UI/LiveViews/LiveSummaryModel.h"
+#include "UI/LiveViews/LiveTranscriptModel.h"
+#include "UI/LiveViews/TranscriptGroupText.h"
+#include "UI/LiveViews/TranscriptGroupsModel.h"
 
 #include <QJsonDocument>
 #include <QSignalSpy>

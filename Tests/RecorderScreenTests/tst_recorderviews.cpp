@@ -35,11 +35,13 @@ using S = ScriptedTranscript;
 namespace {
 
 const QString kModule = QStringLiteral("qrc:/Mivra/RecorderScreen/");
+const QString kLiveViews = QStringLiteral("qrc:/Mivra/LiveViews/");
 
-QQuickItem *load(QmlHarness &qml, const QString &file, const QVariantMap &properties, QSize size)
+QQuickItem *load(QmlHarness &qml, const QString &file, const QVariantMap &properties, QSize size,
+                 const QString &module = kModule)
 {
     qml.engine().addImportPath(QStringLiteral("qrc:/"));
-    QQuickItem *item = qml.loadItem(QUrl(kModule + file), properties, size);
+    QQuickItem *item = qml.loadItem(QUrl(module + file), properties, size);
     if (item)
         item->setSize(size);
     return item;
@@ -98,9 +100,9 @@ private Q_SLOTS:
         TranscriptGroupsModel groups;
         groups.setSource(&transcript);
         QmlHarness qml;
-        QQuickItem *view =
-            load(qml, QStringLiteral("TranscriptGroupsView.qml"),
-                 {{QStringLiteral("groups"), QVariant::fromValue(&groups)}}, QSize(520, 360));
+        QQuickItem *view = load(qml, QStringLiteral("TranscriptGroupsView.qml"),
+                                {{QStringLiteral("groups"), QVariant::fromValue(&groups)}},
+                                QSize(520, 360), kLiveViews);
         QVERIFY2(view, qPrintable(qml.warnings().join(u'\n')));
         QVERIFY(shown(QmlHarness::find(view, QStringLiteral("transcriptEmptyState"))));
         picture(view, QStringLiteral("transcript-empty"));
@@ -226,7 +228,7 @@ private Q_SLOTS:
             QSKIP("no private sound server");
         RecorderFixture fx;
         QVERIFY(fx.setUp());
-        RecorderLiveFeeds::of(fx.recorder.get(), fx.api.get())->setPeriods({0.25, 300, 300});
+        fx.recorder->liveFeeds()->setPeriods({0.25, 300, 300});
         auto tone = std::unique_ptr<QProcess>(m_pulse.spawn(
             QStringLiteral("paplay"),
             {QStringLiteral("--device=") + DesktopKit::PulseServer::micFeed(), m_tone}));
@@ -234,7 +236,6 @@ private Q_SLOTS:
         // Idle: the waiting state.
         auto model = std::make_unique<RecorderPageModel>();
         model->setRecorder(fx.recorder.get());
-        model->setApi(fx.api.get());
         auto qml = std::make_unique<QmlHarness>();
         QQuickItem *page =
             load(*qml, QStringLiteral("RecorderPage.qml"),
@@ -287,7 +288,6 @@ private Q_SLOTS:
         QTRY_COMPARE_WITH_TIMEOUT(fx.recorder->phase(), Phase::Completed, 30000);
         model = std::make_unique<RecorderPageModel>();
         model->setRecorder(fx.recorder.get());
-        model->setApi(fx.api.get());
         qml = std::make_unique<QmlHarness>();
         page =
             load(*qml, QStringLiteral("RecorderPage.qml"),
@@ -390,7 +390,6 @@ private Q_SLOTS:
                              });
         RecorderPageModel model;
         model.setRecorder(fx.recorder.get());
-        model.setApi(fx.api.get());
         QmlHarness qml;
         QQuickItem *page =
             load(qml, QStringLiteral("RecorderPage.qml"),

@@ -7,6 +7,7 @@
 
 #include "App/App.h"
 #include "LocalServiceFixture.h"
+#include "ProgramRecorder.h"
 #include "PulseServer.h"
 #include "Recorder/RecordingController.h"
 #include "Recording/LiveAudioStreamer.h"
@@ -75,7 +76,7 @@ private Q_SLOTS:
     {
         WindowFixture fx;
         fx.app->setRecorder(nullptr); // the stand-in goes: the program's own recorder
-        RecordingController *recording = fx.app->recording();
+        RecordingController *recording = TestSupport::plugProgramRecorder(*fx.app);
         Recorder *recorder = fx.app->recorder();
         QCOMPARE(recorder, static_cast<Recorder *>(recording));
         QCOMPARE(recorder->phase(), Phase::Idle);
@@ -164,11 +165,11 @@ private Q_SLOTS:
 
         WindowFixture fx;
         fx.app->setRecorder(nullptr);
+        RecordingController *recording = TestSupport::plugProgramRecorder(*fx.app);
         fx.app->launch();
         QVERIFY(!m_pulse.sourceMuted(DesktopKit::PulseServer::microphone()));
         QVERIFY(!QFile::exists(SystemMicMute::stateFilePath()));
 
-        RecordingController *recording = fx.app->recording();
         recording->setCaptureSystemAudio(false);
         auto mic = play(DesktopKit::PulseServer::micFeed());
         QTest::qWait(800);

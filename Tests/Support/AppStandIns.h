@@ -4,9 +4,9 @@
 // program does not have yet (the uploads controller, the Ask dock), behind the interfaces the
 // window uses. Each records the commands it gets and lets a test move it to any state.
 
-#include "App/AskDock.h"
-#include "App/PendingUploads.h"
-#include "App/Recorder.h"
+#include "Contracts/AskDock.h"
+#include "Contracts/PendingUploads.h"
+#include "Contracts/Recorder.h"
 
 #include <QStringList>
 

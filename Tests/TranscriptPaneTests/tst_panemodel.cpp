@@ -2,6 +2,7 @@
 // the chips, jumps and their flashes, the edit toggle and the speaker picker, the track-phrase
 // popover's dismissals, and the highlights of the three-hour demo meeting.
 
+#include "Features/Playback/MeetingPlaybackModel.h"
 #include "Features/TranscriptPane/TranscriptPaneModel.h"
 #include "ListModelChecker.h"
 #include "MediaRoutes.h"

@@ -8,9 +8,9 @@
 // once the page has settled.
 
 #include "App/App.h"
-#include "App/Navigator.h"
 #include "BenchCentre.h"
 #include "BenchMeasures.h"
+#include "Contracts/Navigator.h"
 #include "Features/MeetingPage/MeetingPageModel.h"
 #include "Features/TranscriptPane/TranscriptPaneModel.h"
 #include "LocalServiceProgram.h"

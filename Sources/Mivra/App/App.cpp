@@ -1,6 +1,7 @@
 #include "App/App.h"
 
 #include "API/APIClient.h"
+#include "App/LiveSnapshotsFollow.h"
 #include "App/Shortcuts.h"
 #include "Auth/AuthManager.h"
 #include "Connectivity/ConnectivityMonitor.h"
@@ -11,8 +12,6 @@
 #include "Preferences/Config.h"
 #include "Preferences/DesktopPrefs.h"
 #include "Preferences/UserDefaults.h"
-#include "Recorder/RecordingController.h"
-#include "Recording/SystemMicMute.h"
 #include "UI/Shell/Logic/ShellRules.h"
 #include "Updates/UpdateMonitor.h"
 
@@ -21,6 +20,23 @@
 
 namespace {
 App *g_instance = nullptr;
+
+// Stands in while no recorder is plugged in: always idle, its commands do nothing.
+class IdleRecorder : public Recorder {
+public:
+    using Recorder::Recorder;
+    Phase phase() const override { return Phase::Idle; }
+    bool isPaused() const override { return false; }
+    QString attachedMeetingTitle() const override { return {}; }
+    int elapsedSeconds() const override { return 0; }
+    double uploadedBytes() const override { return 0; }
+    double recordedBytes() const override { return 0; }
+    void start() override {}
+    void stop() override {}
+    void pause() override {}
+    void resume() override {}
+    void discard() override {}
+};
 } // namespace
 
 App *App::instance()
@@ -41,6 +57,7 @@ App::App(UserDefaults &defaults, Services services, QObject *parent)
 {
     if (!g_instance)
         g_instance = this;
+    m_idleRecorder = new IdleRecorder(this);
     m_chrome = new WindowChrome(this);
     m_navigator = new Navigator(m_chrome, this);
 
@@ -70,18 +87,30 @@ App::App(UserDefaults &defaults, Services services, QObject *parent)
     if (!probe)
         probe = [this] { return Config::apiURL(m_defaults); };
     m_connectivity = new ConnectivityMonitor(probe, this);
-    // The one recorder of the process, over the shared client and sign-in.
-    m_recording = new RecordingController(m_api, m_auth, this);
 
     m_focus = new WindowFocus(this);
     connect(m_auth, &AuthManager::focusRequested, m_focus,
             [this] { m_focus->focusMainWindow(true); });
     m_links = new DeepLinks(m_api, m_auth, m_navigator, m_focus, this);
+    // A meeting opened by its id alone is looked up by the links.
+    connect(m_navigator, &Navigator::meetingRequested, m_links, &DeepLinks::openMeeting);
     m_snapshots = new LiveSnapshots(this);
     connect(m_snapshots, &LiveSnapshots::changed, this, &App::meetingInProgressChanged);
-    m_snapshots->followService(m_api, m_auth);
-    m_callPrompt = new CallPrompt(this);
+    LiveSnapshotsFollow::followService(m_snapshots, m_api, m_auth);
+    CallPrompt::Services calls;
+    calls.api = m_api;
+    calls.auth = m_auth;
+    calls.navigator = m_navigator;
+    calls.recorder = [this] { return recorder(); };
+    calls.focusWindow = [this] { m_focus->focusMainWindow(false); };
+    m_callPrompt = new CallPrompt(std::move(calls), this);
     m_notesKeeper = new NotesSaveKeeper(this);
+    m_linkOpener = new LinkOpener(
+        [this](const QUrl &url) {
+            openExternal(url);
+            return true;
+        },
+        this);
     m_meetingLinks = new MeetingLinks(
         m_api, m_auth,
         [this](const QUrl &link) {
@@ -105,15 +134,14 @@ App::App(UserDefaults &defaults, Services services, QObject *parent)
             &DeepLinks::handleIncomingURL);
     connect(&AppNotifier::shared(), &AppNotifier::activateRequested, m_focus,
             [this] { m_focus->focusMainWindow(false); });
-    connect(m_recording, &Recorder::phaseChanged, this, &App::meetingInProgressChanged);
 }
 
 App::~App()
 {
     // Before the client and the sign-in it uses: quitting while recording keeps what was
     // captured in the file and lifts the microphone mute.
-    delete m_recording;
-    m_recording = nullptr;
+    if (m_recording && m_recording->parent() == this)
+        delete m_recording.data();
     if (g_instance == this)
         g_instance = nullptr;
 }
@@ -136,8 +164,8 @@ void App::launch()
     m_launched = true;
     // Microphones a crashed or killed run left muted are unmuted before anything records, and
     // the mute never outlives the program.
-    SystemMicMute::restoreAfterCrash();
-    connect(qApp, &QCoreApplication::aboutToQuit, this, [] { SystemMicMute::unmute(); });
+    if (m_recording)
+        m_recording->recoverAfterCrash();
     AppNotifier::shared().configure();
     DesktopPrefs &prefs = DesktopPrefs::shared();
     if (prefs.eventReminders() || prefs.notifyBotJoinFailures())
@@ -165,7 +193,24 @@ void App::installShortcuts()
 
 Recorder *App::recorder() const
 {
-    return m_recorder ? m_recorder.data() : m_recording;
+    if (m_recorder)
+        return m_recorder;
+    return m_recording ? m_recording.data() : m_idleRecorder;
+}
+
+void App::setRecording(Recorder *recording)
+{
+    if (m_recording == recording)
+        return;
+    if (m_recording)
+        disconnect(m_recording, nullptr, this, nullptr);
+    m_recording = recording;
+    if (recording)
+        connect(recording, &Recorder::phaseChanged, this, &App::meetingInProgressChanged);
+    Q_EMIT recordingChanged();
+    if (!m_recorder)
+        Q_EMIT recorderChanged();
+    Q_EMIT meetingInProgressChanged();
 }
 
 void App::setRecorder(Recorder *recorder)

@@ -1,12 +1,13 @@
 #pragma once
 
 // The application's centre, built once by the program: it owns the long-lived services (API
-// client, sign-in, the recorder, connectivity, meeting detector, background notifier, update
-// monitor, meeting links) and the small state objects of the window (navigator, chrome, links,
-// focus, snapshots, the call prompt). QML reaches all of it, typed, through the `App` singleton
-// of `Mivra.App`; C++ through the accessors. Controllers of later features are plugged in through
-// setters (uploads, Ask dock); view tests plug a stand-in recorder in the same way. Main thread
-// only.
+// client, sign-in, connectivity, meeting detector, background notifier, update monitor, meeting
+// links) and the small state objects of the window (navigator, chrome, links, focus, snapshots,
+// the call prompt). QML reaches all of it, typed, through the `App` singleton of `Mivra.App`; C++
+// through the accessors. The controllers behind the contracts are plugged in through setters: the
+// program's recording engine, uploads and Ask dock (the start-up builds them); view tests plug a
+// stand-in recorder in the same way. Used by the shell, the tray, the start-up and the program:
+// a feature's model takes the services it uses, never the centre. Main thread only.
 
 #include <QObject>
 #include <QPointer>
@@ -15,22 +16,23 @@
 #include <functional>
 #include <memory>
 
-#include "App/AskDock.h"
 #include "App/CallPrompt.h"
 #include "App/DeepLinks.h"
 #include "App/ForeignTypes.h"
-#include "App/LiveSnapshots.h"
 #include "App/MeetingLinks.h"
-#include "App/Navigator.h"
-#include "App/PendingUploads.h"
-#include "App/Recorder.h"
-#include "App/WindowChrome.h"
 #include "App/WindowFocus.h"
+#include "Contracts/AskDock.h"
+#include "Contracts/LinkOpener.h"
+#include "Contracts/LiveSnapshots.h"
+#include "Contracts/Navigator.h"
+#include "Contracts/PendingUploads.h"
+#include "Contracts/Recorder.h"
+#include "Contracts/WindowChrome.h"
+#include "MeetingNotes/NotesSaveKeeper.h"
 
 namespace MivraAccounts {
 class AccountStore;
 }
-class NotesSaveKeeper;
 class Shortcuts;
 class UserDefaults;
 
@@ -43,13 +45,12 @@ class App : public QObject {
     Q_PROPERTY(APIClient *api READ api CONSTANT)
     Q_PROPERTY(AuthManager *auth READ auth CONSTANT)
     Q_PROPERTY(ConnectivityMonitor *connectivity READ connectivity CONSTANT)
-    // The recorder as the window and the tray drive it (the program's `RecordingController`,
-    // or a stand-in a view test plugged in).
+    // The recorder as the window and the tray drive it (the program's recording engine, or a
+    // stand-in a view test plugged in); never null: an idle one while neither is plugged in.
     Q_PROPERTY(Recorder *recorder READ recorder NOTIFY recorderChanged)
-    // The program's recorder in full (meter, clock, transfer, notes, input device, result), for
-    // the recorder's own screen. Never null, and always the program's, whatever stands in as
-    // `recorder`.
-    Q_PROPERTY(RecordingController *recording READ recording CONSTANT)
+    // The program's recording engine, whatever stands in as `recorder`: the recorder's own screen
+    // takes it (and knows the engine behind the contract). Null until the start-up plugs it in.
+    Q_PROPERTY(Recorder *recording READ recording NOTIFY recordingChanged)
     Q_PROPERTY(PendingUploads *uploads READ uploads NOTIFY uploadsChanged)
     Q_PROPERTY(AskDock *askDock READ askDock NOTIFY askDockChanged)
     Q_PROPERTY(MeetingDetector *detector READ detector CONSTANT)
@@ -60,6 +61,8 @@ class App : public QObject {
     Q_PROPERTY(DeepLinks *links READ links CONSTANT)
     Q_PROPERTY(WindowFocus *focus READ focus CONSTANT)
     Q_PROPERTY(CallPrompt *callPrompt READ callPrompt CONSTANT)
+    Q_PROPERTY(LinkOpener *linkOpener READ linkOpener CONSTANT)
+    Q_PROPERTY(NotesSaveKeeper *notesKeeper READ notesKeeper CONSTANT)
     // A recording is under way or a finished local one still waits for its results: account
     // changes wait.
     Q_PROPERTY(bool meetingInProgress READ meetingInProgress NOTIFY meetingInProgressChanged)
@@ -89,9 +92,9 @@ public:
     App(UserDefaults &defaults, Services services, QObject *parent = nullptr);
     ~App() override;
 
-    // Starts the services, once: lifts a microphone mute a crashed run left (and lifts the mute
-    // at quit), notifications, the stored session, detection, the background notifier, the
-    // pending uploads, and decides on the permissions gate.
+    // Starts the services, once: lets the recording engine recover what a crashed run left (a
+    // microphone mute, lifted again at quit), notifications, the stored session, detection, the
+    // background notifier, the pending uploads, and decides on the permissions gate.
     void launch();
     // Ctrl+J, Ctrl+K, Ctrl+comma and Ctrl+Q on the whole application (once the event loop runs).
     void installShortcuts();
@@ -109,14 +112,19 @@ public:
     DeepLinks *links() const { return m_links; }
     WindowFocus *focus() const { return m_focus; }
     CallPrompt *callPrompt() const { return m_callPrompt; }
+    // `openExternal` for the models that open links.
+    LinkOpener *linkOpener() const { return m_linkOpener; }
     // Finishes the saves of notes whose page closed, and keeps what it could not save.
     NotesSaveKeeper *notesKeeper() const { return m_notesKeeper; }
 
-    // Never null: the program's recorder unless a stand-in was plugged in.
+    // The program's recording engine unless a stand-in was plugged in; never null.
     Recorder *recorder() const;
-    RecordingController *recording() const { return m_recording; }
+    Recorder *recording() const { return m_recording; }
     PendingUploads *uploads() const { return m_uploads; }
     AskDock *askDock() const { return m_askDock; }
+    // The program's recording engine (the start-up builds it over `api()` and `auth()`). One made
+    // this centre's child goes before the services it uses when the centre goes.
+    void setRecording(Recorder *recording);
     // A stand-in for the window and the tray (view tests); null returns to the program's.
     void setRecorder(Recorder *recorder);
     void setUploads(PendingUploads *uploads);
@@ -134,6 +142,7 @@ public:
 
 Q_SIGNALS:
     void recorderChanged();
+    void recordingChanged();
     void uploadsChanged();
     void askDockChanged();
     void meetingInProgressChanged();
@@ -155,9 +164,11 @@ private:
     WindowFocus *m_focus = nullptr;
     DeepLinks *m_links = nullptr;
     CallPrompt *m_callPrompt = nullptr;
+    LinkOpener *m_linkOpener = nullptr;
     NotesSaveKeeper *m_notesKeeper = nullptr;
     Shortcuts *m_shortcuts = nullptr;
-    RecordingController *m_recording = nullptr;
+    Recorder *m_idleRecorder = nullptr;
+    QPointer<Recorder> m_recording;
     QPointer<Recorder> m_recorder;
     QPointer<PendingUploads> m_uploads;
     QPointer<AskDock> m_askDock;

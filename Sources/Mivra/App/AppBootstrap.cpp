@@ -10,6 +10,7 @@
 #include "Platform/Desktop/UrlSchemeHandler.h"
 #include "Preferences/DesktopPrefs.h"
 #include "Preferences/UserDefaults.h"
+#include "Recorder/RecordingController.h"
 #include "Tray/MenuBarController.h"
 #include "UI/Kit/Logic/Links.h"
 #include "UI/Session/PermissionsGate.h"
@@ -95,6 +96,9 @@ QQuickWindow *AppBootstrap::start(QQmlApplicationEngine &engine, const QStringLi
         accounts, Desktop::preferredTokenVault(accounts));
     services.accountStore->prepareDirectory();
     m_app = new App(UserDefaults::standard(), services, this);
+    // The one recording engine of the process, over the shared client and sign-in; the centre's
+    // child, so it goes (keeping what was captured, lifting the microphone mute) before them.
+    m_app->setRecording(new RecordingController(m_app->api(), m_app->auth(), m_app));
     // The pending uploads follow whichever recorder the application has.
     auto *uploads = new PendingUploadManager(m_app->api(), m_app->auth(), m_app->recorder(), m_app);
     connect(m_app, &App::recorderChanged, uploads,

@@ -1,12 +1,10 @@
 #include "App/CallPrompt.h"
 
 #include "API/APIClient.h"
-#include "App/App.h"
 #include "App/MeetingInviteRules.h"
-#include "App/Navigator.h"
-#include "App/Recorder.h"
-#include "App/WindowFocus.h"
 #include "Auth/AuthManager.h"
+#include "Contracts/Navigator.h"
+#include "Contracts/Recorder.h"
 #include "Preferences/DesktopPrefs.h"
 
 namespace {
@@ -25,11 +23,16 @@ const char *MeetingInviteError::what() const noexcept
     return kind == Kind::NoTeam ? kNoTeam : kNoLink;
 }
 
-CallPrompt::CallPrompt(App *app) : QObject(app), m_app(app) {}
+CallPrompt::CallPrompt(Services services, QObject *parent)
+    : QObject(parent), m_api(services.api), m_auth(services.auth), m_navigator(services.navigator),
+      m_recorder(std::move(services.recorder)), m_focusWindow(std::move(services.focusWindow))
+{
+}
 
 void CallPrompt::meetingDetected(const DetectedMeeting &meeting)
 {
-    if (!m_app || !m_app->auth()->isSignedIn() || m_app->recorder()->isBusy())
+    const Recorder *current = recorder();
+    if (!m_auth || !m_auth->isSignedIn() || !current || current->isBusy())
         return;
     const auto platform = [&] {
         switch (meeting.platform) {
@@ -51,23 +54,25 @@ void CallPrompt::meetingDetected(const DetectedMeeting &meeting)
 
 void CallPrompt::recordDetectedMeeting(const DetectedMeeting &meeting)
 {
-    if (!m_app)
+    Recorder *current = recorder();
+    if (!current)
         return;
-    Recorder *recorder = m_app->recorder();
-    recorder->prepareForCall(meeting.windowTitle, meeting.callUrl.value_or(QString()));
-    m_app->navigator()->openRecorder();
-    m_app->focus()->focusMainWindow(false);
-    recorder->start();
+    current->prepareForCall(meeting.windowTitle, meeting.callUrl.value_or(QString()));
+    if (m_navigator)
+        m_navigator->openRecorder();
+    if (m_focusWindow)
+        m_focusWindow();
+    current->start();
 }
 
 QCoro::Task<void> CallPrompt::inviteBot(DetectedMeeting meeting)
 {
-    if (!m_app)
+    if (!m_auth)
         co_return;
-    const std::optional<QString> teamId = m_app->auth()->activeTeamId();
+    const std::optional<QString> teamId = m_auth->activeTeamId();
     if (!teamId)
         throw MeetingInviteError(MeetingInviteError::Kind::NoTeam);
-    QPointer<APIClient> api = m_app->api();
+    QPointer<APIClient> api = m_api;
     std::exception_ptr earlier;
     try {
         const QList<CalendarEvent> events = co_await api->calendarEvents(std::nullopt, 500);

@@ -11,8 +11,12 @@
 #include <QPointer>
 #include <QtQml/qqmlregistration.h>
 #include <exception>
+#include <functional>
 
-class App;
+class APIClient;
+class AuthManager;
+class Navigator;
+class Recorder;
 
 // The errors of inviting the notetaker to a detected call.
 class MeetingInviteError : public std::exception {
@@ -26,10 +30,18 @@ public:
 
 class CallPrompt : public QObject {
     Q_OBJECT
-    QML_ELEMENT
-    QML_UNCREATABLE("The application's call prompt is App.callPrompt.")
 public:
-    explicit CallPrompt(App *app);
+    // What the prompt works with: the recorder in use now (null while none), and how the main
+    // window is brought up.
+    struct Services {
+        APIClient *api = nullptr;
+        AuthManager *auth = nullptr;
+        Navigator *navigator = nullptr;
+        std::function<Recorder *()> recorder;
+        std::function<void()> focusWindow;
+    };
+
+    explicit CallPrompt(Services services, QObject *parent = nullptr);
 
     void meetingDetected(const DetectedMeeting &meeting);
     // Opens the recorder on the call and starts recording it.
@@ -41,5 +53,11 @@ Q_SIGNALS:
     void meetingPromptRequested(const DetectedMeeting &meeting, const QString &botStatus);
 
 private:
-    QPointer<App> m_app;
+    Recorder *recorder() const { return m_recorder ? m_recorder() : nullptr; }
+
+    QPointer<APIClient> m_api;
+    QPointer<AuthManager> m_auth;
+    QPointer<Navigator> m_navigator;
+    std::function<Recorder *()> m_recorder;
+    std::function<void()> m_focusWindow;
 };

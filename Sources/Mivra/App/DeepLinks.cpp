@@ -3,9 +3,9 @@
 #include "App/DeepLinks.h"
 
 #include "API/APIClient.h"
-#include "App/Navigator.h"
 #include "App/WindowFocus.h"
 #include "Auth/AuthManager.h"
+#include "Contracts/Navigator.h"
 
 #include <QCoro/QCoroTimer>
 
@@ -56,9 +56,10 @@ QCoro::Task<void> DeepLinks::openMeetingTask(QString uriId)
         co_return;
     if (m_focus)
         m_focus->focusMainWindow(true);
+    // A time the opening asked for waits for the record found.
     const auto show = [this](const Review &review) {
         if (m_navigator)
-            m_navigator->open(QVariant::fromValue(review));
+            m_navigator->open(QVariant::fromValue(review), m_navigator->pendingSearchSeek());
     };
 
     try {

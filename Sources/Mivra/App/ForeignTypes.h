@@ -5,13 +5,12 @@
 // (`api: App.api`). QML cannot create them.
 
 #include "API/APIClient.h"
-#include "App/Recorder.h"
+#include "App/CallPrompt.h"
 #include "Auth/AuthManager.h"
 #include "Connectivity/ConnectivityMonitor.h"
 #include "MeetingDetection/MeetingDetector.h"
+#include "MeetingNotes/NotesSaveKeeper.h"
 #include "Notifications/BackgroundNotifier.h"
-#include "Recorder/RecorderModels.h"
-#include "Recorder/RecordingController.h"
 #include "Updates/UpdateMonitor.h"
 
 #include <QtQml/qqmlregistration.h>
@@ -58,40 +57,18 @@ struct UpdateMonitorForeign {
     QML_UNCREATABLE("The application's one is App.updateMonitor.")
 };
 
-// What the window and the tray know of the recorder; its phase is `Recorder.Recording` etc.
-struct RecorderForeign {
+// A call the detector found, for the meeting prompt's panel.
+struct CallPromptForeign {
     Q_GADGET
-    QML_FOREIGN(Recorder)
-    QML_NAMED_ELEMENT(Recorder)
-    QML_UNCREATABLE("The application provides its recorder as App.recorder.")
+    QML_FOREIGN(CallPrompt)
+    QML_NAMED_ELEMENT(CallPrompt)
+    QML_UNCREATABLE("The application's call prompt is App.callPrompt.")
 };
 
-// The program's recorder in full, for the recorder's own screen (App.recording), with its three
-// small models.
-struct RecordingControllerForeign {
+// The program's keeper of notes whose page closed, handed to each meeting page.
+struct NotesSaveKeeperForeign {
     Q_GADGET
-    QML_FOREIGN(RecordingController)
-    QML_NAMED_ELEMENT(RecordingController)
-    QML_UNCREATABLE("The application's one is App.recording.")
-};
-
-struct RecordingMeterModelForeign {
-    Q_GADGET
-    QML_FOREIGN(RecordingMeterModel)
-    QML_NAMED_ELEMENT(RecordingMeterModel)
-    QML_UNCREATABLE("The recorder's own: App.recording.meter.")
-};
-
-struct RecordingClockModelForeign {
-    Q_GADGET
-    QML_FOREIGN(RecordingClockModel)
-    QML_NAMED_ELEMENT(RecordingClockModel)
-    QML_UNCREATABLE("The recorder's own: App.recording.clock.")
-};
-
-struct RecordingTransferModelForeign {
-    Q_GADGET
-    QML_FOREIGN(RecordingTransferModel)
-    QML_NAMED_ELEMENT(RecordingTransferModel)
-    QML_UNCREATABLE("The recorder's own: App.recording.transfer.")
+    QML_FOREIGN(NotesSaveKeeper)
+    QML_NAMED_ELEMENT(NotesSaveKeeper)
+    QML_UNCREATABLE("The application's one is App.notesKeeper.")
 };

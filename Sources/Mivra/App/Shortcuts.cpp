@@ -1,9 +1,9 @@
 #include "App/Shortcuts.h"
 
 #include "App/App.h"
-#include "App/AskDock.h"
-#include "App/Navigator.h"
-#include "App/WindowChrome.h"
+#include "Contracts/AskDock.h"
+#include "Contracts/Navigator.h"
+#include "Contracts/WindowChrome.h"
 
 #include <QGuiApplication>
 #include <QKeyEvent>

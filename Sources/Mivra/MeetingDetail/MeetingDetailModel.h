@@ -20,8 +20,8 @@
 // meeting's life attach by name (`attach()`).
 
 #include "API/APIClient.h"
-#include "App/LiveSnapshots.h"
 #include "Auth/AuthManager.h"
+#include "Contracts/LiveSnapshots.h"
 #include "MeetingDetail/MeetingVersions.h"
 #include "MeetingDetail/PlaybackMarkers.h"
 #include "MeetingDetail/TranscriptLanes.h"

@@ -3,6 +3,7 @@
 #include "API/APIClient.h"
 #include "API/APIError.h"
 #include "Auth/AuthManager.h"
+#include "Recorder/RecorderLiveFeeds.h"
 #include "Recording/LiveAudioStreamer.h"
 #include "Recording/LocalRecordingStore.h"
 #include "Recording/MicCapture.h"
@@ -41,6 +42,19 @@ RecordingController::RecordingController(APIClient *api, AuthManager *auth, QObj
         for (auto it = m_notes.keyBegin(); it != m_notes.keyEnd(); ++it)
             sendNote(*it);
     });
+}
+
+void RecordingController::recoverAfterCrash()
+{
+    SystemMicMute::restoreAfterCrash();
+    connect(qApp, &QCoreApplication::aboutToQuit, this, [] { SystemMicMute::unmute(); });
+}
+
+RecorderLiveFeeds *RecordingController::liveFeeds()
+{
+    if (!m_liveFeeds)
+        m_liveFeeds = new RecorderLiveFeeds(this, m_api);
+    return m_liveFeeds;
 }
 
 RecordingController::~RecordingController()

@@ -19,7 +19,7 @@
 #include "API/Models/LiveTranscript.h"
 #include "API/Models/Notes.h"
 #include "API/Models/RecordingLifecycle.h"
-#include "App/Recorder.h"
+#include "Contracts/Recorder.h"
 #include "Recorder/LiveMeetingSnapshot.h"
 #include "Recorder/MicSampleFanout.h"
 #include "Recorder/Mixer.h"
@@ -44,12 +44,14 @@ class AuthManager;
 class LiveAudioStreamer;
 class MicCapture;
 class QTimer;
+class RecorderLiveFeeds;
 class SystemAudioCapture;
 class UploadPump;
 class WavWriter;
 
 class RecordingController : public Recorder {
     Q_OBJECT
+    Q_MOC_INCLUDE("Recorder/RecorderLiveFeeds.h")
     Q_PROPERTY(bool recordScreenVideo READ recordScreenVideo WRITE setRecordScreenVideo NOTIFY
                    recordScreenVideoChanged)
     Q_PROPERTY(QStringList expectedAttendees READ expectedAttendees NOTIFY expectedAttendeesChanged)
@@ -71,6 +73,8 @@ class RecordingController : public Recorder {
     Q_PROPERTY(
         QString currentSpeakerName READ currentSpeakerNameText NOTIFY currentSpeakerNameChanged)
     Q_PROPERTY(int unsentNoteCount READ unsentNoteCount NOTIFY unsentNoteCountChanged)
+    // The live transcript, notes and speaker statistics of the recording under way.
+    Q_PROPERTY(RecorderLiveFeeds *liveFeeds READ liveFeeds CONSTANT)
 
 public:
     // Periods and waits; tests shorten some of them.
@@ -90,6 +94,12 @@ public:
 
     RecordingController(APIClient *api, AuthManager *auth, QObject *parent = nullptr);
     ~RecordingController() override;
+
+    void recoverAfterCrash() override;
+
+    // The recorder's own live feeds (made on first use, over the recorder's client); they hand
+    // the recorder the lines, speakers and notes the live views show.
+    RecorderLiveFeeds *liveFeeds();
 
     const Timings &timings() const { return m_timings; }
     void setTimings(const Timings &timings) { m_timings = timings; }
@@ -268,6 +278,7 @@ private:
     void dropSessionNotes(quint64 generation, bool all);
 
     QPointer<APIClient> m_api;
+    RecorderLiveFeeds *m_liveFeeds = nullptr;
     QPointer<AuthManager> m_auth;
     Timings m_timings;
 

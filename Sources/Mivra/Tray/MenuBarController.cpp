@@ -134,8 +134,10 @@ MenuBarModel::Snapshot MenuBarController::snapshot() const
         s.userName = user.value(QStringLiteral("displayName")).toString();
         s.userEmail = user.value(QStringLiteral("email")).toString();
     }
-    s.recorderPhase = m_app->recorder()->phase();
-    s.elapsedSeconds = m_app->recorder()->elapsedSeconds();
+    if (const Recorder *recorder = m_app->recorder()) {
+        s.recorderPhase = recorder->phase();
+        s.elapsedSeconds = recorder->elapsedSeconds();
+    }
     s.detectionEnabled = m_app->detector()->enabled();
     if (const auto current = m_app->detector()->current()) {
         s.detectedPlatform = current->platformName();
@@ -219,13 +221,17 @@ void MenuBarController::trigger(const QString &action)
         m_app->navigator()->openAccountSettings(QStringLiteral("details"));
         m_app->focus()->focusMainWindow(false);
     } else if (action == QLatin1String("startRecording")) {
+        if (!recorder)
+            return;
         if (const auto current = m_app->detector()->current())
             recorder->prepareForCall(current->windowTitle, current->callUrl.value_or(QString()));
         recorder->start();
     } else if (action == QLatin1String("stopRecording")) {
-        recorder->stop();
+        if (recorder)
+            recorder->stop();
     } else if (action == QLatin1String("discardRecording")) {
-        recorder->discard();
+        if (recorder)
+            recorder->discard();
     } else if (action == QLatin1String("openUploads")) {
         m_app->navigator()->select(Section::Uploading);
         m_app->focus()->focusMainWindow(false);

@@ -5,7 +5,7 @@
 // that fit the recorder, the notetaker's live meeting, the detected call, pending uploads, the
 // window, updates, settings and quit.
 
-#include "App/Recorder.h"
+#include "Contracts/Recorder.h"
 
 #include <QList>
 #include <QString>

@@ -11,8 +11,8 @@
 // starts while the recorder is busy. Every outcome is written into the recording's side file.
 // Main thread only.
 
-#include "App/PendingUploads.h"
-#include "App/Recorder.h"
+#include "Contracts/PendingUploads.h"
+#include "Contracts/Recorder.h"
 #include "Recording/LocalRecordingStore.h"
 #include "Uploads/UploadRules.h"
 

@@ -256,10 +256,16 @@ QVariant MeetingsViewModel::panelTarget(const QString &entryId)
     if (!entry || !entry->isEvent())
         return {};
     QPointer<MeetingsViewModel> self(this);
-    return QVariant::fromValue(MeetingPanelTarget::forEvent(entry->event(), [self] {
-        if (self)
-            self->refreshUpcoming();
-    }));
+    const CalendarEvent event = entry->event();
+    // A meeting the service reports as deleted is not shown.
+    std::optional<QString> reviewUriId;
+    if (event.reviewStatus != QStringLiteral("deleted"))
+        reviewUriId = event.reviewUriId;
+    return QVariant::fromValue(
+        MeetingPanelTarget::make(reviewUriId, QVariant::fromValue(event), [self] {
+            if (self)
+                self->refreshUpcoming();
+        }));
 }
 
 QUrl MeetingsViewModel::meetingWebUrl(const QString &uriId) const

@@ -14,9 +14,9 @@
 
 #include "API/APIClient.h"
 #include "Auth/AuthManager.h"
+#include "Contracts/MeetingPanelTarget.h"
 #include "FeedListModel.h"
 #include "HomeRules.h"
-#include "MeetingPanelTarget.h"
 #include "Models/ScreenModel.h"
 #include "UpcomingListModel.h"
 

@@ -93,7 +93,7 @@ Column {
                 if (row.kind === "review") {
                     App.navigator.open(root.model.upcomingMeeting(row.entryId))
                 } else if (row.linkedUriId !== "") {
-                    App.links.openMeeting(row.linkedUriId)
+                    App.navigator.openMeetingId(row.linkedUriId)
                 } else {
                     const target = root.model.panelTarget(row.entryId)
                     if (target)

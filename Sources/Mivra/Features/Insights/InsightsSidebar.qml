@@ -2,7 +2,7 @@ pragma ComponentBehavior: Bound
 import QtQuick
 import Mivra.Kit
 import Mivra.MeetingDetail
-import Mivra.Playback
+import Mivra.Contracts
 import Mivra.Insights
 
 // The meeting page's left column: Speakers, Questions and Topics, each a section that opens and
@@ -16,7 +16,7 @@ Rectangle {
     objectName: "insightsSidebar"
 
     property MeetingDetailModel detail: null
-    property MeetingPlaybackModel playback: null
+    property RecordingPlayer playback: null
     property bool collapsed: false
 
     signal collapseToggled

@@ -37,7 +37,7 @@ void MeetingSummaryModel::setDetail(MeetingDetailModel *detail)
     updateSummary();
 }
 
-void MeetingSummaryModel::setPlayback(MeetingPlaybackModel *playback)
+void MeetingSummaryModel::setPlayback(RecordingPlayer *playback)
 {
     if (playback == m_playback)
         return;
@@ -45,7 +45,7 @@ void MeetingSummaryModel::setPlayback(MeetingPlaybackModel *playback)
         disconnect(m_playback, nullptr, this, nullptr);
     m_playback = playback;
     if (playback)
-        connect(playback, &MeetingPlaybackModel::durationChanged, this,
+        connect(playback, &RecordingPlayer::durationChanged, this,
                 &MeetingSummaryModel::durationHintChanged);
     Q_EMIT playbackChanged();
     Q_EMIT durationHintChanged();
@@ -211,9 +211,6 @@ void MeetingSummaryModel::openActionItems(const std::optional<QString> &itemId)
 {
     if (!m_navigator || !m_detail)
         return;
-    m_navigator->setProperty("actionItemsMeetingFilter", m_detail->review().id);
-    if (itemId)
-        m_navigator->setProperty("actionItemsSelectedItemId", *itemId);
     // Closes the meeting and shows the Action Items page.
-    m_navigator->select(Section::ActionItems);
+    m_navigator->openActionItems(m_detail->review().id, itemId);
 }

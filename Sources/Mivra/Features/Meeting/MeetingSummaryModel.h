@@ -10,8 +10,8 @@
 // service has answered. A toggle of a row that is still running is ignored, and so is a toggle of
 // a dismissed item.
 
-#include "App/Navigator.h"
-#include "Features/Playback/MeetingPlaybackModel.h"
+#include "Contracts/Navigator.h"
+#include "Contracts/RecordingPlayer.h"
 #include "MeetingActionRows.h"
 #include "MeetingDetail/MeetingDetailModel.h"
 #include "SummaryTabRules.h"
@@ -27,8 +27,7 @@ class MeetingSummaryModel : public QObject {
     QML_ELEMENT
     Q_PROPERTY(MeetingDetailModel *detail READ detail WRITE setDetail NOTIFY detailChanged)
     // Time links seek it when it is ready; its length reads the summary's times.
-    Q_PROPERTY(
-        MeetingPlaybackModel *playback READ playback WRITE setPlayback NOTIFY playbackChanged)
+    Q_PROPERTY(RecordingPlayer *playback READ playback WRITE setPlayback NOTIFY playbackChanged)
     Q_PROPERTY(Navigator *navigator READ navigator WRITE setNavigator NOTIFY navigatorChanged)
 
     Q_PROPERTY(QString reviewUriId READ reviewUriId NOTIFY changed)
@@ -62,8 +61,8 @@ public:
 
     MeetingDetailModel *detail() const { return m_detail; }
     void setDetail(MeetingDetailModel *detail);
-    MeetingPlaybackModel *playback() const { return m_playback; }
-    void setPlayback(MeetingPlaybackModel *playback);
+    RecordingPlayer *playback() const { return m_playback; }
+    void setPlayback(RecordingPlayer *playback);
     Navigator *navigator() const { return m_navigator; }
     void setNavigator(Navigator *navigator);
 
@@ -122,7 +121,7 @@ private:
     void openActionItems(const std::optional<QString> &itemId);
 
     QPointer<MeetingDetailModel> m_detail;
-    QPointer<MeetingPlaybackModel> m_playback;
+    QPointer<RecordingPlayer> m_playback;
     QPointer<Navigator> m_navigator;
     MeetingActionRows *m_rows;
     SummaryTabRules::Blocks m_blocks;

@@ -5,7 +5,7 @@ import Mivra.App
 import Mivra.MeetingDetail
 import Mivra.MeetingNotes
 import Mivra.NotesEditor
-import Mivra.Playback
+import Mivra.Contracts
 import Mivra.Meeting
 
 // The meeting page's left pane under the toolbar: the "Notes" / "Summary" bar, then the chosen
@@ -22,7 +22,7 @@ Column {
 
     required property MeetingDetailModel detail
     required property PrepNotesModel prep
-    property MeetingPlaybackModel playback: null
+    property RecordingPlayer playback: null
     // "summary" or "prep" (the notes).
     property string tab: "summary"
     property Navigator navigator: App.navigator

@@ -16,7 +16,13 @@ Item {
     // The opened meeting; the window hands the navigator's. A test may hand a record.
     property var meeting: App.navigator.openedMeeting
     readonly property MeetingPageModel pageModel: MeetingPageModel {
-        app: App
+        api: App.api
+        session: App.auth
+        navigator: App.navigator
+        chrome: App.chrome
+        snapshots: App.snapshots
+        notesKeeper: App.notesKeeper
+        linkOpener: App.linkOpener
         meeting: root.meeting
         compactWindow: App.chrome.isCompactWindow
         areaWidth: area.width

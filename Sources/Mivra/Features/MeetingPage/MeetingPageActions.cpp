@@ -4,10 +4,10 @@
 
 #include "MeetingPageModel.h"
 
-#include "App/Navigator.h"
-#include "App/WindowChrome.h"
+#include "Contracts/MeetingPanelTarget.h"
+#include "Contracts/Navigator.h"
+#include "Contracts/WindowChrome.h"
 #include "Features/Home/HomeRules.h"
-#include "Features/Home/MeetingPanelTarget.h"
 #include "MeetingDetail/MeetingDetailModel.h"
 #include "MeetingPageRules.h"
 #include "Preferences/Config.h"
@@ -16,7 +16,6 @@
 #include <QGuiApplication>
 #include <QLocale>
 #include <QTimer>
-#include <QUuid>
 
 using namespace Qt::StringLiterals;
 
@@ -198,11 +197,7 @@ void MeetingPageModel::openActionItems()
 {
     if (!m_navigator)
         return;
-    Navigator *navigator = m_navigator;
-    const QString meetingId = m_review.id;
-    navigator->closeMeeting();
-    navigator->setProperty("actionItemsMeetingFilter", meetingId);
-    navigator->select(Section::ActionItems);
+    m_navigator->openActionItems(m_review.id);
 }
 
 void MeetingPageModel::join()
@@ -233,17 +228,15 @@ void MeetingPageModel::openMeetingSettings()
 {
     m_showMoreMenu = false;
     Q_EMIT viewStateChanged();
-    if (!m_app || m_review.uriId.isEmpty())
+    if (!m_chrome || m_review.uriId.isEmpty())
         return;
-    MeetingPanelTarget target;
-    target.id = QUuid::createUuid().toString(QUuid::WithoutBraces);
-    target.reviewUriId = m_review.uriId;
     // The panel outlives the page: a change it reports after the page closed reaches nothing.
-    target.onChanged = [model = QPointer<MeetingDetailModel>(m_model)] {
-        if (model)
-            model->reloadMeetingSettings();
-    };
-    m_app->chrome()->setMeetingPanel(QVariant::fromValue(target));
+    const MeetingPanelTarget target = MeetingPanelTarget::make(
+        m_review.uriId, QVariant(), [model = QPointer<MeetingDetailModel>(m_model)] {
+            if (model)
+                model->reloadMeetingSettings();
+        });
+    m_chrome->setMeetingPanel(QVariant::fromValue(target));
 }
 
 // ---- More menu

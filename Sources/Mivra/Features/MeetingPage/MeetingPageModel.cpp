@@ -2,7 +2,6 @@
 
 #include "API/APIClient.h"
 #include "API/APIError.h"
-#include "App/App.h"
 #include "Auth/AuthManager.h"
 #include "Features/Playback/MeetingPlaybackModel.h"
 #include "MeetingDetail/MeetingDetailModel.h"
@@ -92,25 +91,37 @@ void MeetingPageModel::setErrorLine(const QString &text)
     Q_EMIT errorLineChanged();
 }
 
-void MeetingPageModel::setApp(App *app)
+void MeetingPageModel::setChrome(WindowChrome *chrome)
 {
-    if (app == m_app)
+    if (m_chrome == chrome)
         return;
-    m_app = app;
-    if (app) {
-        // A meeting just recorded here shows its snapshot until its final summary and transcript
-        // arrive; their arrival releases it (and with it the account lock).
-        m_model->setSnapshots(app->snapshots());
-        setApi(app->api());
-        setSession(app->auth());
-        setNavigator(app->navigator());
-        setNotesKeeper(app->notesKeeper());
-        m_openUrl = [app = QPointer<App>(app)](const QUrl &url) {
-            if (app)
-                app->openExternal(url);
-            return bool(app);
-        };
-    }
+    m_chrome = chrome;
+    Q_EMIT dependenciesChanged();
+}
+
+LiveSnapshots *MeetingPageModel::snapshots() const
+{
+    return m_model->snapshots();
+}
+
+void MeetingPageModel::setSnapshots(LiveSnapshots *snapshots)
+{
+    if (m_model->snapshots() == snapshots)
+        return;
+    m_model->setSnapshots(snapshots);
+    Q_EMIT dependenciesChanged();
+}
+
+void MeetingPageModel::setLinkOpener(LinkOpener *opener)
+{
+    if (m_linkOpener == opener)
+        return;
+    m_linkOpener = opener;
+    m_openUrl = [opener = QPointer<LinkOpener>(opener)](const QUrl &url) {
+        if (opener)
+            opener->open(url);
+        return bool(opener);
+    };
     Q_EMIT dependenciesChanged();
 }
 

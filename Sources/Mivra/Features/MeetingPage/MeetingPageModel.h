@@ -8,9 +8,11 @@
 
 #include "API/APIClient.h"
 #include "API/Models/Review.h"
-#include "App/App.h"
-#include "App/Navigator.h"
 #include "Auth/AuthManager.h"
+#include "Contracts/LinkOpener.h"
+#include "Contracts/LiveSnapshots.h"
+#include "Contracts/Navigator.h"
+#include "Contracts/WindowChrome.h"
 #include "Features/Playback/MeetingPlaybackModel.h"
 #include "MeetingDetail/MeetingDetailModel.h"
 #include "MeetingDownloads.h"
@@ -34,9 +36,22 @@
 class MeetingPageModel : public QObject {
     Q_OBJECT
     QML_ELEMENT
-    // The page declares its model and hands it the application and the opened meeting (a
+    // The page declares its model and hands it the services it uses and the opened meeting (a
     // `Review`, or a record with "id", "uriId" and "title"); the meeting is taken once.
-    Q_PROPERTY(App *app READ app WRITE setApp NOTIFY dependenciesChanged)
+    Q_PROPERTY(APIClient *api READ api WRITE setApi NOTIFY dependenciesChanged)
+    Q_PROPERTY(AuthManager *session READ session WRITE setSession NOTIFY dependenciesChanged)
+    Q_PROPERTY(Navigator *navigator READ navigator WRITE setNavigator NOTIFY dependenciesChanged)
+    // The window's chrome: the meeting settings open in its details drawer.
+    Q_PROPERTY(WindowChrome *chrome READ chrome WRITE setChrome NOTIFY dependenciesChanged)
+    // A meeting just recorded here shows its snapshot until its final summary and transcript
+    // arrive; their arrival releases it (and with it the account lock).
+    Q_PROPERTY(
+        LiveSnapshots *snapshots READ snapshots WRITE setSnapshots NOTIFY dependenciesChanged)
+    Q_PROPERTY(NotesSaveKeeper *notesKeeper READ notesKeeper WRITE setNotesKeeper NOTIFY
+                   dependenciesChanged)
+    // How links leave the application (the program's opener; the desktop's when none).
+    Q_PROPERTY(
+        LinkOpener *linkOpener READ linkOpener WRITE setLinkOpener NOTIFY dependenciesChanged)
     Q_PROPERTY(QVariant meeting READ meeting WRITE setMeeting NOTIFY dependenciesChanged)
     // The window is narrower than the compact width: the insights sidebar folds (and stays so).
     Q_PROPERTY(
@@ -118,9 +133,16 @@ public:
     explicit MeetingPageModel(QObject *parent = nullptr);
     ~MeetingPageModel() override;
 
-    App *app() const { return m_app; }
-    // The application's client, session, navigator and link opener at once.
-    void setApp(App *app);
+    APIClient *api() const { return m_api; }
+    AuthManager *session() const { return m_session; }
+    Navigator *navigator() const { return m_navigator; }
+    WindowChrome *chrome() const { return m_chrome; }
+    void setChrome(WindowChrome *chrome);
+    LiveSnapshots *snapshots() const;
+    void setSnapshots(LiveSnapshots *snapshots);
+    NotesSaveKeeper *notesKeeper() const { return m_notesKeeper; }
+    LinkOpener *linkOpener() const { return m_linkOpener; }
+    void setLinkOpener(LinkOpener *opener);
     QVariant meeting() const { return m_meeting; }
     void setMeeting(const QVariant &meeting);
     bool compactWindow() const { return m_compactWindow; }
@@ -303,7 +325,8 @@ private:
     QString m_teamId;
     QPointer<UserDefaults> m_defaults;
     QPointer<Navigator> m_navigator;
-    QPointer<App> m_app;
+    QPointer<WindowChrome> m_chrome;
+    QPointer<LinkOpener> m_linkOpener;
     QVariant m_meeting;
     UrlOpener m_openUrl;
     FileRevealer m_reveal;

@@ -55,17 +55,8 @@ struct MeetingPlaybackModel::LoadTask {
     }
 };
 
-void PlaybackClock::setCurrentTime(double seconds)
-{
-    const double value = std::isfinite(seconds) ? qMax(0.0, seconds) : 0.0;
-    if (value == m_currentTime)
-        return;
-    m_currentTime = value;
-    Q_EMIT currentTimeChanged();
-}
-
 MeetingPlaybackModel::MeetingPlaybackModel(QObject *parent)
-    : QObject(parent), m_clock(new PlaybackClock(this)),
+    : RecordingPlayer(parent), m_clock(new PlaybackClock(this)),
       m_tokenRenewal(QDateTime::currentDateTimeUtc())
 {
     m_ticker.setInterval(tickMs);

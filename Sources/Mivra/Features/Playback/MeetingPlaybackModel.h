@@ -12,6 +12,7 @@
 
 #include "API/APIClient.h"
 #include "API/Models/ReviewDetail.h"
+#include "Contracts/RecordingPlayer.h"
 #include "MivraMeetingSettings/RecordingSelection.h"
 #include "MivraMeetingSettings/RecordingStream.h"
 #include "Platform/Media/MediaPlayer.h"
@@ -30,37 +31,16 @@
 
 class RecordingProbeCancellation;
 
-// The playback position, apart from the model so that its ticks redraw only what shows it.
-class PlaybackClock : public QObject {
-    Q_OBJECT
-    QML_ELEMENT
-    QML_UNCREATABLE("The playback model owns its clock.")
-    Q_PROPERTY(double currentTime READ currentTime NOTIFY currentTimeChanged)
-public:
-    using QObject::QObject;
-    double currentTime() const { return m_currentTime; }
-    void setCurrentTime(double seconds);
-Q_SIGNALS:
-    void currentTimeChanged();
-
-private:
-    double m_currentTime = 0;
-};
-
-class MeetingPlaybackModel : public QObject {
+class MeetingPlaybackModel : public RecordingPlayer {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(APIClient *api READ api WRITE setApi NOTIFY apiChanged)
     Q_PROPERTY(State state READ state NOTIFY stateChanged)
-    Q_PROPERTY(bool isPlaying READ isPlaying NOTIFY isPlayingChanged)
-    Q_PROPERTY(double duration READ duration NOTIFY durationChanged)
     Q_PROPERTY(double rate READ rate NOTIFY rateChanged)
     Q_PROPERTY(QString rateLabel READ rateLabel NOTIFY rateChanged)
     Q_PROPERTY(bool isVideo READ isVideo NOTIFY loadedChanged)
     Q_PROPERTY(QString loadedFileId READ loadedFileIdText NOTIFY loadedChanged)
-    Q_PROPERTY(bool ready READ ready NOTIFY readyChanged)
     Q_PROPERTY(bool canDownload READ canDownload NOTIFY readyChanged)
-    Q_PROPERTY(PlaybackClock *clock READ clock CONSTANT)
     // The size a video's pictures are meant to be seen at; empty until the first picture and for
     // a recording without pictures.
     Q_PROPERTY(QSize videoSize READ videoSize NOTIFY videoSizeChanged)
@@ -93,8 +73,8 @@ public:
     void setUrlOpener(UrlOpener opener) { m_openUrl = std::move(opener); }
 
     State state() const { return m_state; }
-    bool isPlaying() const { return m_isPlaying; }
-    double duration() const { return m_duration; }
+    bool isPlaying() const override { return m_isPlaying; }
+    double duration() const override { return m_duration; }
     double rate() const { return m_rate; }
     QString rateLabel() const;
     bool isVideo() const { return m_isVideo; }
@@ -104,9 +84,9 @@ public:
     {
         return m_loadedRepresentation;
     }
-    bool ready() const;
+    bool ready() const override;
     bool canDownload() const;
-    PlaybackClock *clock() const { return m_clock; }
+    PlaybackClock *clock() const override { return m_clock; }
     QString errorText() const { return m_errorText; }
     QSize videoSize() const { return m_videoSize; }
     // The picture of the video showing now (see MediaPlayer::videoFrame()); null without one.
@@ -118,7 +98,7 @@ public:
         return m_recordingRequest;
     }
 
-    Q_INVOKABLE void seek(double seconds);
+    Q_INVOKABLE void seek(double seconds) override;
     Q_INVOKABLE void togglePlay();
     Q_INVOKABLE void cycleRate();
     Q_INVOKABLE void openDownload();
@@ -136,11 +116,8 @@ public:
 Q_SIGNALS:
     void apiChanged();
     void stateChanged();
-    void isPlayingChanged();
-    void durationChanged();
     void rateChanged();
     void loadedChanged();
-    void readyChanged();
     void errorTextChanged();
     void videoSizeChanged();
     // A new picture is ready in videoFrame(), or the picture went away.

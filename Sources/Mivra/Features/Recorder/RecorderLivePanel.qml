@@ -2,7 +2,7 @@ pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Layouts
 import Mivra.Kit
-import Mivra.Meeting
+import Mivra.LiveViews
 import Mivra.RecorderScreen
 
 // What the recorder page shows while a recording runs and is being saved: the recording's bar

@@ -2,6 +2,7 @@ import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
 import Mivra.Kit
+import Mivra.LiveViews
 import Mivra.RecorderScreen
 
 // The recorder page over its model: the waiting state while a recording starts, the live panel

@@ -1,8 +1,5 @@
 #include "RecorderPageModel.h"
 
-#include "API/APIClient.h"
-#include "App/DeepLinks.h"
-#include "App/LiveSnapshots.h"
 #include "Preferences/Config.h"
 #include "Recorder/RecorderViewHelpers.h"
 #include "Recorder/RecordingController.h"
@@ -16,27 +13,21 @@ RecorderPageModel::RecorderPageModel(QObject *parent)
 {
 }
 
-void RecorderPageModel::setRecorder(RecordingController *recorder)
+void RecorderPageModel::setRecorder(Recorder *recorder)
 {
-    if (m_recorder == recorder)
+    // The page shows the engine itself; the window's stand-ins are not one.
+    auto *engine = qobject_cast<RecordingController *>(recorder);
+    if (m_recorder == engine)
         return;
     if (m_recorder)
         disconnect(m_recorder, nullptr, this, nullptr);
-    m_recorder = recorder;
-    attach();
-}
-
-void RecorderPageModel::setApi(APIClient *api)
-{
-    if (m_api == api)
-        return;
-    m_api = api;
+    m_recorder = engine;
     attach();
 }
 
 void RecorderPageModel::attach()
 {
-    m_feeds = m_recorder && m_api ? RecorderLiveFeeds::of(m_recorder, m_api) : nullptr;
+    m_feeds = m_recorder ? m_recorder->liveFeeds() : nullptr;
     m_transcript->setSource(m_feeds ? m_feeds->transcription() : nullptr);
     if (m_recorder) {
         QPointer<RecordingController> recorder = m_recorder;
@@ -81,8 +72,8 @@ void RecorderPageModel::phaseChanged()
         m_snapshots->store(snapshot->reviewUriId, QVariant::fromValue(*snapshot));
         open = snapshot->reviewUriId;
     }
-    if (m_links)
-        m_links->openMeeting(open);
+    if (m_navigator)
+        m_navigator->openMeetingId(open);
 }
 
 RecorderPageModel::Content RecorderPageModel::content() const

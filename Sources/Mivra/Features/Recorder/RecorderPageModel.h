@@ -4,14 +4,14 @@
 // starts, the live screen while it runs and is saved, then the result card with the last
 // transcript), the result card's actions, and the hand-over to the meeting page once a recording
 // was saved as a meeting. The page keeps no state of its own beyond what the recorder publishes;
-// the live feeds are the recorder's (`RecorderLiveFeeds`). Main thread only.
+// the live feeds are the recorder's (`RecordingController::liveFeeds`). Main thread only.
 
-#include "API/APIClient.h"
-#include "App/DeepLinks.h"
-#include "App/LiveSnapshots.h"
+#include "Contracts/LiveSnapshots.h"
+#include "Contracts/Navigator.h"
+#include "Contracts/Recorder.h"
+#include "Recorder/RecorderLiveFeeds.h"
 #include "Recorder/RecordingController.h"
-#include "RecorderLiveFeeds.h"
-#include "TranscriptGroupsModel.h"
+#include "UI/LiveViews/TranscriptGroupsModel.h"
 
 #include <QObject>
 #include <QPointer>
@@ -22,10 +22,10 @@
 class RecorderPageModel : public QObject {
     Q_OBJECT
     QML_ELEMENT
-    // The program's recording engine (`App.recording`); none leaves the page waiting.
-    Q_PROPERTY(RecordingController *recorder READ recorder WRITE setRecorder NOTIFY recorderChanged)
-    Q_PROPERTY(APIClient *api READ api WRITE setApi NOTIFY recorderChanged)
-    Q_PROPERTY(DeepLinks *links MEMBER m_links NOTIFY linksChanged)
+    // The program's recording engine (`App.recording`); none (or a recorder that is not the
+    // engine) leaves the page waiting.
+    Q_PROPERTY(Recorder *recorder READ recorder WRITE setRecorder NOTIFY recorderChanged)
+    Q_PROPERTY(Navigator *navigator MEMBER m_navigator NOTIFY linksChanged)
     Q_PROPERTY(LiveSnapshots *snapshots MEMBER m_snapshots NOTIFY linksChanged)
     Q_PROPERTY(RecorderLiveFeeds *feeds READ feeds NOTIFY recorderChanged)
     Q_PROPERTY(TranscriptGroupsModel *transcript READ transcript CONSTANT)
@@ -48,9 +48,7 @@ public:
     explicit RecorderPageModel(QObject *parent = nullptr);
 
     RecordingController *recorder() const { return m_recorder; }
-    void setRecorder(RecordingController *recorder);
-    APIClient *api() const { return m_api; }
-    void setApi(APIClient *api);
+    void setRecorder(Recorder *recorder);
     RecorderLiveFeeds *feeds() const { return m_feeds; }
     TranscriptGroupsModel *transcript() const { return m_transcript; }
 
@@ -89,8 +87,7 @@ private:
     void phaseChanged();
 
     QPointer<RecordingController> m_recorder;
-    QPointer<APIClient> m_api;
-    QPointer<DeepLinks> m_links;
+    QPointer<Navigator> m_navigator;
     QPointer<LiveSnapshots> m_snapshots;
     QPointer<RecorderLiveFeeds> m_feeds;
     TranscriptGroupsModel *m_transcript;

@@ -6,8 +6,7 @@ import Mivra.RecorderScreen
 RecorderPage {
     model: RecorderPageModel {
         recorder: App.recording
-        api: App.api
-        links: App.links
+        navigator: App.navigator
         snapshots: App.snapshots
     }
 }

@@ -285,15 +285,13 @@ void SearchOverlayModel::openMatch(const QString &matchId)
     if (it == m_matches.cend() || it->reviewUriId.isEmpty())
         return;
     const MeetingSearchMatch match = *it;
-    if (m_navigator) {
-        if (const std::optional<double> at = MeetingTime::seconds(match.tsStart))
-            m_navigator->setPendingSearchSeek(*at);
-    }
     close();
+    // The hit's time travels with the opening: the meeting page seeks there once it is ready.
     if (m_navigator)
         m_navigator->open(QVariantMap{{u"id"_s, match.reviewUriId},
                                       {u"uriId"_s, match.reviewUriId},
-                                      {u"title"_s, match.reviewTitle.value_or(QString())}});
+                                      {u"title"_s, match.reviewTitle.value_or(QString())}},
+                          MeetingTime::seconds(match.tsStart));
 }
 
 void SearchOverlayModel::setRowHovered(const QString &matchId, bool hovering)

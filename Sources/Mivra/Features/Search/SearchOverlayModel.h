@@ -10,9 +10,9 @@
 // a stale answer changes nothing; a cancelled request stays silent.
 
 #include "API/APIClient.h"
-#include "App/AskDock.h"
-#include "App/Navigator.h"
-#include "App/WindowChrome.h"
+#include "Contracts/AskDock.h"
+#include "Contracts/Navigator.h"
+#include "Contracts/WindowChrome.h"
 #include "Models/PageModel.h"
 #include "SearchResultsModel.h"
 #include "SearchRules.h"

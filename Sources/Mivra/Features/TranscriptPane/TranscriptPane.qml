@@ -3,7 +3,7 @@ import QtQuick
 import QtQuick.Controls.Basic as Basic
 import Mivra.Kit
 import Mivra.MeetingDetail
-import Mivra.Playback
+import Mivra.Contracts
 import Mivra.SpeakerNaming
 import Mivra.TranscriptPane
 
@@ -18,7 +18,7 @@ Item {
     id: root
 
     required property MeetingDetailModel detail
-    property MeetingPlaybackModel playback: null
+    property RecordingPlayer playback: null
     property string tab: "transcript"
     readonly property TranscriptPaneModel paneModel: paneState
 

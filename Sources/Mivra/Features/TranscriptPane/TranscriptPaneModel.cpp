@@ -76,7 +76,7 @@ void TranscriptPaneModel::setDetail(MeetingDetailModel *detail)
     refreshNoMatches();
 }
 
-void TranscriptPaneModel::setPlayback(MeetingPlaybackModel *playback)
+void TranscriptPaneModel::setPlayback(RecordingPlayer *playback)
 {
     if (m_playback == playback)
         return;
@@ -89,7 +89,7 @@ void TranscriptPaneModel::setPlayback(MeetingPlaybackModel *playback)
         m_playbackConnections = {
             connect(playback->clock(), &PlaybackClock::currentTimeChanged, this,
                     [this] { m_tracker->setTime(m_playback->clock()->currentTime()); }),
-            connect(playback, &MeetingPlaybackModel::readyChanged, this, syncReady),
+            connect(playback, &RecordingPlayer::readyChanged, this, syncReady),
         };
         m_tracker->setTime(playback->clock()->currentTime());
         syncReady();

@@ -7,7 +7,7 @@
 // must close. The view lays this out and forwards the user's actions; the meeting's data stay the
 // detail model's.
 
-#include "Features/Playback/MeetingPlaybackModel.h"
+#include "Contracts/RecordingPlayer.h"
 #include "Features/TranscriptPane/TranscriptPaneRules.h"
 #include "MeetingDetail/MeetingDetailModel.h"
 #include "Transcript/TranscriptBlocksModel.h"
@@ -23,8 +23,7 @@ class TranscriptPaneModel : public QObject {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(MeetingDetailModel *detail READ detail WRITE setDetail NOTIFY detailChanged)
-    Q_PROPERTY(
-        MeetingPlaybackModel *playback READ playback WRITE setPlayback NOTIFY playbackChanged)
+    Q_PROPERTY(RecordingPlayer *playback READ playback WRITE setPlayback NOTIFY playbackChanged)
     // The page keeps the tab ("transcript" or "highlights"); the pane asks for changes.
     Q_PROPERTY(QString tab READ tab WRITE setTab NOTIFY tabChanged)
     Q_PROPERTY(QString query READ query WRITE setQuery NOTIFY queryChanged)
@@ -69,8 +68,8 @@ public:
 
     MeetingDetailModel *detail() const { return m_detail; }
     void setDetail(MeetingDetailModel *detail);
-    MeetingPlaybackModel *playback() const { return m_playback; }
-    void setPlayback(MeetingPlaybackModel *playback);
+    RecordingPlayer *playback() const { return m_playback; }
+    void setPlayback(RecordingPlayer *playback);
     QString tab() const { return m_tab; }
     void setTab(const QString &tab);
     QString query() const { return m_query; }
@@ -165,7 +164,7 @@ private:
     int resultRowOf(const QString &groupId) const;
 
     QPointer<MeetingDetailModel> m_detail;
-    QPointer<MeetingPlaybackModel> m_playback;
+    QPointer<RecordingPlayer> m_playback;
     QList<QMetaObject::Connection> m_detailConnections;
     QList<QMetaObject::Connection> m_playbackConnections;
     TranscriptBlocksModel *m_blocks;

@@ -5,8 +5,8 @@
 // empty states, the recording whose deletion waits for confirmation). Its actions go to the
 // manager, which guards them again. Showing the page lists the folder afresh.
 
-#include "App/PendingUploads.h"
-#include "App/Recorder.h"
+#include "Contracts/PendingUploads.h"
+#include "Contracts/Recorder.h"
 #include "Models/PageModel.h"
 #include "PendingUploadRows.h"
 

@@ -5,7 +5,7 @@
 // display is there. The card checks both once a second and clears the window chrome's flag as
 // soon as both hold.
 
-#include "App/WindowChrome.h"
+#include "Contracts/WindowChrome.h"
 
 #include <QObject>
 #include <QPointer>

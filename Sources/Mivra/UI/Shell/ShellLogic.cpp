@@ -1,6 +1,6 @@
 #include "UI/Shell/ShellLogic.h"
 
-#include "App/RecordId.h"
+#include "Contracts/RecordId.h"
 #include "UI/Kit/Logic/Links.h"
 #include "UI/Kit/Logic/TextHelpers.h"
 #include "UI/Shell/Logic/RecordingStatusText.h"

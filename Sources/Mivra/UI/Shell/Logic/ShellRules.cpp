@@ -105,41 +105,6 @@ QString pageName(Page page)
     return QString();
 }
 
-QString sectionTitle(Section section)
-{
-    switch (section) {
-    case Section::Today:
-        return QStringLiteral("Today");
-    case Section::Home:
-        return QStringLiteral("Meetings");
-    case Section::Calendar:
-        return QStringLiteral("Calendar");
-    case Section::ActionItems:
-        return QStringLiteral("Action Items");
-    case Section::Uploading:
-        return QStringLiteral("Uploading");
-    case Section::Status:
-        return QStringLiteral("Status");
-    }
-    return QString();
-}
-
-bool isRecordingBusy(RecordingPhase phase)
-{
-    switch (phase) {
-    case RecordingPhase::Starting:
-    case RecordingPhase::Recording:
-    case RecordingPhase::Stopping:
-    case RecordingPhase::Uploading:
-        return true;
-    case RecordingPhase::Idle:
-    case RecordingPhase::Completed:
-    case RecordingPhase::Failed:
-        return false;
-    }
-    return false;
-}
-
 RootScreen rootScreen(Connectivity connectivity, bool recordingBusy, bool signedIn)
 {
     if (MivraConnectivity::OfflinePresentationPolicy::shouldShow(connectivity, recordingBusy))
@@ -151,69 +116,6 @@ bool restoreOnReconnect(Connectivity previous, Connectivity current, AuthState a
 {
     return MivraConnectivity::ReconnectPolicy::shouldRestoreSession(previous, current,
                                                                     auth == AuthState::SignedOut);
-}
-
-bool isTightWindow(double width)
-{
-    return width > 0 && width < 880;
-}
-
-bool isSidebarCollapsed(bool collapsedByUser, double width)
-{
-    return collapsedByUser || isTightWindow(width);
-}
-
-int sidebarWidth(bool collapsedByUser, double width)
-{
-    return isSidebarCollapsed(collapsedByUser, width) ? 64 : 248;
-}
-
-Page pageFor(bool showRecorder, SettingsRoute route, bool meetingOpen, Section selection)
-{
-    if (showRecorder)
-        return Page::Recorder;
-    if (route == SettingsRoute::Account)
-        return Page::AccountSettings;
-    if (route == SettingsRoute::Team)
-        return Page::TeamSettings;
-    if (meetingOpen)
-        return Page::Meeting;
-    switch (selection) {
-    case Section::Today:
-        return Page::Today;
-    case Section::Home:
-        return Page::Home;
-    case Section::Calendar:
-        return Page::Calendar;
-    case Section::ActionItems:
-        return Page::ActionItems;
-    case Section::Uploading:
-        return Page::Uploading;
-    case Section::Status:
-        return Page::Status;
-    }
-    return Page::Today;
-}
-
-bool inSubpage(bool showRecorder, SettingsRoute route, bool meetingOpen)
-{
-    return showRecorder || route != SettingsRoute::None || meetingOpen;
-}
-
-bool navRowActive(Section row, Section selection, bool showRecorder, SettingsRoute route,
-                  bool meetingOpen)
-{
-    return row == selection && !inSubpage(showRecorder, route, meetingOpen);
-}
-
-bool settingsRowActive(SettingsRoute route, bool teamTabIsTopics)
-{
-    return route == SettingsRoute::Account || (route == SettingsRoute::Team && !teamTabIsTopics);
-}
-
-bool topicRowActive(SettingsRoute route, bool teamTabIsTopics)
-{
-    return route == SettingsRoute::Team && teamTabIsTopics;
 }
 
 QString actionRowHelp(const QString &title, int badge)

@@ -1,7 +1,8 @@
 #pragma once
 
-#include "App/Navigation.h"
-#include "App/Recorder.h"
+#include "Contracts/Navigation.h"
+#include "Contracts/NavigationRules.h"
+#include "Contracts/Recorder.h"
 #include "MivraConnectivity/Connectivity.h"
 
 #include <QString>
@@ -30,30 +31,30 @@ AuthState authStateFromName(const QString &name);
 Section sectionFromName(const QString &name);
 SettingsRoute routeFromName(const QString &name);
 QString pageName(Page page);
-QString sectionTitle(Section section);
+using NavigationRules::sectionTitle;
 
-// Starting, recording, stopping and uploading keep a recording "in progress".
-bool isRecordingBusy(RecordingPhase phase);
+// Starting, recording, stopping and uploading keep a recording "in progress": the recorder's own
+// rule.
+inline bool isRecordingBusy(RecordingPhase phase)
+{
+    return Recorder::isBusy(phase);
+}
 
 // Which screen fills the window: a busy recording keeps the window through a network drop.
 RootScreen rootScreen(Connectivity connectivity, bool recordingBusy, bool signedIn);
 // The session is restored only when the network really comes back to a signed-out client.
 bool restoreOnReconnect(Connectivity previous, Connectivity current, AuthState auth);
 
-// The row's width is unknown (0) until measured; that does not count as tight.
-bool isTightWindow(double width);
-bool isSidebarCollapsed(bool collapsedByUser, double width);
-int sidebarWidth(bool collapsedByUser, double width);
+// Window width, page switch and sidebar highlights: the navigator's rules.
+using NavigationRules::inSubpage;
+using NavigationRules::isSidebarCollapsed;
+using NavigationRules::isTightWindow;
+using NavigationRules::navRowActive;
+using NavigationRules::pageFor;
+using NavigationRules::settingsRowActive;
+using NavigationRules::sidebarWidth;
+using NavigationRules::topicRowActive;
 
-// The page switch: recorder, then settings, then the opened meeting, then the section.
-Page pageFor(bool showRecorder, SettingsRoute route, bool meetingOpen, Section selection);
-bool inSubpage(bool showRecorder, SettingsRoute route, bool meetingOpen);
-
-// Sidebar highlights.
-bool navRowActive(Section row, Section selection, bool showRecorder, SettingsRoute route,
-                  bool meetingOpen);
-bool settingsRowActive(SettingsRoute route, bool teamTabIsTopics);
-bool topicRowActive(SettingsRoute route, bool teamTabIsTopics);
 // Tooltip of an action row: "Settings (12)" when it carries a count.
 QString actionRowHelp(const QString &title, int badge);
 // The collapsed rail's count bubble caps at "9+".

@@ -1,4 +1,4 @@
-#include "LiveTranscriptModel.h"
+#include "UI/LiveViews/LiveTranscriptModel.h"
 
 #include "API/APIClient.h"
 #include "API/APIError.h"

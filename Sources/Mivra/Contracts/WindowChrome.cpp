@@ -1,7 +1,7 @@
-#include "App/WindowChrome.h"
+#include "Contracts/WindowChrome.h"
 
-#include "App/RecordId.h"
-#include "UI/Shell/Logic/ShellRules.h"
+#include "Contracts/NavigationRules.h"
+#include "Contracts/RecordId.h"
 
 void WindowChrome::setWindowWidth(double width)
 {
@@ -14,7 +14,7 @@ void WindowChrome::setWindowWidth(double width)
 
 bool WindowChrome::isTightWindow() const
 {
-    return ShellRules::isTightWindow(m_windowWidth);
+    return NavigationRules::isTightWindow(m_windowWidth);
 }
 
 void WindowChrome::setSidebarCollapsed(bool collapsed)
@@ -28,12 +28,12 @@ void WindowChrome::setSidebarCollapsed(bool collapsed)
 
 bool WindowChrome::sidebarShownCollapsed() const
 {
-    return ShellRules::isSidebarCollapsed(m_sidebarCollapsed, m_windowWidth);
+    return NavigationRules::isSidebarCollapsed(m_sidebarCollapsed, m_windowWidth);
 }
 
 int WindowChrome::sidebarWidth() const
 {
-    return ShellRules::sidebarWidth(m_sidebarCollapsed, m_windowWidth);
+    return NavigationRules::sidebarWidth(m_sidebarCollapsed, m_windowWidth);
 }
 
 void WindowChrome::setShowSearch(bool show)

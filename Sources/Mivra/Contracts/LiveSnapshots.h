@@ -4,19 +4,17 @@
 // assets (summary and transcript) arrived from the service. While any is kept a meeting counts
 // as in progress: account changes wait. The meeting page marks the final assets as it shows them;
 // with the service followed, a kept meeting is also looked at now and then, so one whose page was
-// left before it was ready is released once the service has finished it (or has given it up).
-// Main thread only.
+// left before it was ready is released once the service has finished it (or has given it up); the
+// look itself is the program's (App/LiveSnapshotsFollow.h). Main thread only.
 
-#include <QCoro/QCoroTask>
 #include <QHash>
 #include <QObject>
-#include <QPointer>
 #include <QSet>
+#include <QStringList>
 #include <QVariant>
 #include <QtQml/qqmlregistration.h>
+#include <functional>
 
-class APIClient;
-class AuthManager;
 class QTimer;
 
 class LiveSnapshots : public QObject {
@@ -42,21 +40,21 @@ public:
     Q_INVOKABLE void markFinalSummaryResolved(const QString &uriId);
     Q_INVOKABLE void markFinalTranscriptResolved(const QString &uriId);
 
-    // Looks at the kept meetings every `periodMs` while any is kept (in the signed-in workspace).
-    void followService(APIClient *api, AuthManager *auth, int periodMs = 15000);
+    // The meetings kept now.
+    QStringList keptIds() const { return m_snapshots.keys(); }
+    // The service finished the meeting or gave it up: nothing more comes to wait for.
+    void release(const QString &uriId);
+    // Calls `look` every `periodMs` while any meeting is kept.
+    void lookPeriodically(std::function<void()> look, int periodMs);
 
 Q_SIGNALS:
     void changed();
 
 private:
     void resolve(const QString &uriId);
-    void release(const QString &uriId);
-    QCoro::Task<> lookAtKeptMeetings();
 
-    QPointer<APIClient> m_api;
-    QPointer<AuthManager> m_auth;
+    std::function<void()> m_lookAtKept;
     QTimer *m_look = nullptr;
-    bool m_looking = false;
 
     QHash<QString, QVariant> m_snapshots;
     QSet<QString> m_resolvedSummaries;

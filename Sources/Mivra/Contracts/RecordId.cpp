@@ -1,4 +1,4 @@
-#include "App/RecordId.h"
+#include "Contracts/RecordId.h"
 
 #include <QJSValue>
 #include <QMetaProperty>

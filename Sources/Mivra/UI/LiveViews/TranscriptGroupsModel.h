@@ -7,8 +7,8 @@
 // the rows are updated in place so the list keeps its place. A search keeps the groups holding
 // it and highlights it. Main thread only.
 
-#include "LiveTranscriptModel.h"
 #include "Recorder/LiveMeetingSnapshot.h"
+#include "UI/LiveViews/LiveTranscriptModel.h"
 #include "ViewLogic/IncrementalGroupingCache.h"
 
 #include <QAbstractListModel>

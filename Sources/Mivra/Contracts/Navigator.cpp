@@ -1,8 +1,8 @@
-#include "App/Navigator.h"
+#include "Contracts/Navigator.h"
 
-#include "App/RecordId.h"
-#include "App/WindowChrome.h"
-#include "UI/Shell/Logic/ShellRules.h"
+#include "Contracts/NavigationRules.h"
+#include "Contracts/RecordId.h"
+#include "Contracts/WindowChrome.h"
 
 #include <utility>
 
@@ -10,7 +10,7 @@ Navigator::Navigator(WindowChrome *chrome, QObject *parent) : QObject(parent), m
 
 AppPage::Value Navigator::page() const
 {
-    return ShellRules::pageFor(m_showRecorder, m_route, m_openedMeeting.isValid(), m_section);
+    return NavigationRules::pageFor(m_showRecorder, m_route, m_openedMeeting.isValid(), m_section);
 }
 
 QString Navigator::pageTitle() const
@@ -27,7 +27,7 @@ QString Navigator::pageTitle() const
     case AppPage::TeamSettings:
         return QStringLiteral("Team Settings");
     default:
-        return ShellRules::sectionTitle(m_section);
+        return NavigationRules::sectionTitle(m_section);
     }
 }
 
@@ -38,23 +38,23 @@ QString Navigator::openedMeetingId() const
 
 bool Navigator::inSubpage() const
 {
-    return ShellRules::inSubpage(m_showRecorder, m_route, m_openedMeeting.isValid());
+    return NavigationRules::inSubpage(m_showRecorder, m_route, m_openedMeeting.isValid());
 }
 
 bool Navigator::settingsRowActive() const
 {
-    return ShellRules::settingsRowActive(m_route, m_teamTab == u"topics");
+    return NavigationRules::settingsRowActive(m_route, m_teamTab == u"topics");
 }
 
 bool Navigator::topicRowActive() const
 {
-    return ShellRules::topicRowActive(m_route, m_teamTab == u"topics");
+    return NavigationRules::topicRowActive(m_route, m_teamTab == u"topics");
 }
 
 int Navigator::activeRow() const
 {
-    return ShellRules::navRowActive(m_section, m_section, m_showRecorder, m_route,
-                                    m_openedMeeting.isValid())
+    return NavigationRules::navRowActive(m_section, m_section, m_showRecorder, m_route,
+                                         m_openedMeeting.isValid())
                ? int(m_section)
                : -1;
 }
@@ -93,13 +93,40 @@ void Navigator::openRecorder()
 
 void Navigator::open(const QVariant &meeting)
 {
+    open(meeting, std::nullopt);
+}
+
+void Navigator::open(const QVariant &meeting, std::optional<double> seek)
+{
     if (!meeting.isValid() || meeting.isNull())
         return;
+    replacePendingSeek(seek);
     m_showRecorder = false;
     m_route = SettingsRoute::None;
     m_openedMeeting = meeting;
     Q_EMIT changed();
     enterFocusPage();
+}
+
+void Navigator::openMeetingId(const QString &uriId)
+{
+    openMeetingId(uriId, std::nullopt);
+}
+
+void Navigator::openMeetingId(const QString &uriId, std::optional<double> seek)
+{
+    if (uriId.isEmpty())
+        return;
+    replacePendingSeek(seek);
+    Q_EMIT meetingRequested(uriId);
+}
+
+void Navigator::replacePendingSeek(std::optional<double> seek)
+{
+    if (m_pendingSearchSeek == seek)
+        return;
+    m_pendingSearchSeek = seek;
+    Q_EMIT pendingSearchSeekChanged();
 }
 
 void Navigator::openAccountSettings(const QString &tab)
@@ -135,6 +162,34 @@ void Navigator::openActionItem(const QString &id)
     Q_EMIT changed();
 }
 
+void Navigator::setActionItemsSelectedItemId(const QString &id)
+{
+    if (m_actionItemsSelectedItemId == id)
+        return;
+    m_actionItemsSelectedItemId = id;
+    Q_EMIT actionItemsChanged();
+}
+
+void Navigator::setActionItemsMeetingFilter(const QString &meetingId)
+{
+    if (m_actionItemsMeetingFilter == meetingId)
+        return;
+    m_actionItemsMeetingFilter = meetingId;
+    Q_EMIT actionItemsChanged();
+}
+
+void Navigator::openActionItems(const QString &meetingId,
+                                const std::optional<QString> &selectedItemId)
+{
+    setActionItemsMeetingFilter(meetingId);
+    if (selectedItemId)
+        setActionItemsSelectedItemId(*selectedItemId);
+    // The meeting's drawer goes with it; leaving the meeting gives the sidebar back.
+    if (m_chrome)
+        m_chrome->setMeetingPanel(QVariant());
+    select(Section::ActionItems);
+}
+
 void Navigator::goBack()
 {
     const bool wasFocus = focusPageOpen();
@@ -154,11 +209,6 @@ void Navigator::closeMeeting()
     Q_EMIT changed();
     if (m_chrome)
         m_chrome->setMeetingPanel(QVariant());
-}
-
-QVariant Navigator::pendingSearchSeekValue() const
-{
-    return m_pendingSearchSeek ? QVariant(*m_pendingSearchSeek) : QVariant();
 }
 
 void Navigator::setPendingSearchSeek(double seconds)

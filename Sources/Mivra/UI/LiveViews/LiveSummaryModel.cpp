@@ -1,4 +1,4 @@
-#include "LiveSummaryModel.h"
+#include "UI/LiveViews/LiveSummaryModel.h"
 
 #include "API/APIClient.h"
 #include "API/APIError.h"

@@ -2,16 +2,18 @@
 
 // What the window and the tray know of the recorder: its phase, the fields set before a start
 // (title, call link, which audio to capture), the running clock and transfer, and the five
-// commands. The recording engine (`RecordingController`) implements it; view tests plug in a
-// stand-in. A library of its own, so the engine implements it without depending on the
-// application's centre; QML reads it as `Recorder` of `Mivra.App` (App/ForeignTypes.h). Main
-// thread only.
+// commands, and the rule of when a recording is busy (the window, the tray and the shell's rules
+// ask it). The recording engine (`RecordingController`) implements it; view tests plug in a
+// stand-in. QML reads it as `Recorder` (its phase is `Recorder.Recording` etc.). Main thread only.
 
 #include <QObject>
 #include <QString>
+#include <QtQml/qqmlregistration.h>
 
 class Recorder : public QObject {
     Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("The application provides its recorder as App.recorder.")
     Q_PROPERTY(Phase phase READ phase NOTIFY phaseChanged)
     // Starting, recording, stopping or uploading: a recording is under way.
     Q_PROPERTY(bool busy READ isBusy NOTIFY phaseChanged)
@@ -42,7 +44,12 @@ public:
     // (or the recorder does not say). The recordings folder's listing leaves that recording alone.
     virtual QString sessionReviewUriId() const { return {}; }
     bool isBusy() const { return isBusy(phase()); }
+    // Starting, recording, stopping and uploading keep a recording "in progress".
     static bool isBusy(Phase phase);
+
+    // Once at the program's start, before anything records: undoes what a crashed or killed run
+    // left behind (a muted microphone) and sees that nothing of it outlives the program.
+    virtual void recoverAfterCrash() {}
 
     Q_INVOKABLE virtual void start() = 0;
     Q_INVOKABLE virtual void stop() = 0;

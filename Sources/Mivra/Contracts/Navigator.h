@@ -5,7 +5,7 @@
 // the meeting, then the section). Entering the recorder or a meeting collapses the sidebar through
 // the window chrome; leaving them gives the user's own choice back. Main thread only.
 
-#include "App/Navigation.h"
+#include "Contracts/Navigation.h"
 
 #include <QObject>
 #include <QPointer>
@@ -34,15 +34,11 @@ class Navigator : public QObject {
     Q_PROPERTY(int activeRow READ activeRow NOTIFY changed)
     Q_PROPERTY(bool settingsRowActive READ settingsRowActive NOTIFY changed)
     Q_PROPERTY(bool topicRowActive READ topicRowActive NOTIFY changed)
-    Q_PROPERTY(QString actionItemsSelectedItemId MEMBER m_actionItemsSelectedItemId NOTIFY
-                   actionItemsChanged)
-    Q_PROPERTY(QString actionItemsMeetingFilter MEMBER m_actionItemsMeetingFilter NOTIFY
-                   actionItemsChanged)
-    // Seconds into a meeting at which the next meeting page to become ready shows its transcript
-    // (a number, or undefined): the search sets it just before it opens a hit's meeting, and the
-    // meeting page takes it.
-    Q_PROPERTY(
-        QVariant pendingSearchSeek READ pendingSearchSeekValue NOTIFY pendingSearchSeekChanged)
+    // The Action Items page's selected item and the meeting whose items it shows (empty: none).
+    Q_PROPERTY(QString actionItemsSelectedItemId READ actionItemsSelectedItemId WRITE
+                   setActionItemsSelectedItemId NOTIFY actionItemsChanged)
+    Q_PROPERTY(QString actionItemsMeetingFilter READ actionItemsMeetingFilter WRITE
+                   setActionItemsMeetingFilter NOTIFY actionItemsChanged)
 public:
     explicit Navigator(WindowChrome *chrome, QObject *parent = nullptr);
 
@@ -59,22 +55,38 @@ public:
     bool settingsRowActive() const;
     bool topicRowActive() const;
     QString actionItemsSelectedItemId() const { return m_actionItemsSelectedItemId; }
+    void setActionItemsSelectedItemId(const QString &id);
+    QString actionItemsMeetingFilter() const { return m_actionItemsMeetingFilter; }
+    void setActionItemsMeetingFilter(const QString &meetingId);
 
     // The section whose sidebar row shows as the current one; -1 on a sub-page.
     int activeRow() const;
 
     Q_INVOKABLE void select(Section::Value section);
     Q_INVOKABLE void openRecorder();
+    // Opens a meeting from its record (a service record, an object or a map with at least "id"
+    // and "title"); with `seek`, the meeting page shows the transcript at that time once it is
+    // ready (an opening without one drops a time still waiting).
     Q_INVOKABLE void open(const QVariant &meeting);
+    void open(const QVariant &meeting, std::optional<double> seek);
+    // Opens a meeting known only by its public id: the program looks it up (`meetingRequested`)
+    // and opens its record; the seek waits for it.
+    Q_INVOKABLE void openMeetingId(const QString &uriId);
+    void openMeetingId(const QString &uriId, std::optional<double> seek);
     Q_INVOKABLE void openAccountSettings(const QString &tab);
     Q_INVOKABLE void openTeamSettings(const QString &tab);
     Q_INVOKABLE void openActionItem(const QString &id);
+    // The Action Items page for one meeting's items: closes the meeting and its details drawer,
+    // filters to `meetingId` and, when given, selects `selectedItemId` (else the selection stays).
+    void openActionItems(const QString &meetingId,
+                         const std::optional<QString> &selectedItemId = std::nullopt);
     Q_INVOKABLE void goBack();
     // Closes the open meeting and its details drawer (before another meeting replaces it).
     void closeMeeting();
 
+    // Seconds into a meeting at which the next meeting page to become ready shows its transcript:
+    // the opening that carried it sets it, and the meeting page takes it.
     std::optional<double> pendingSearchSeek() const { return m_pendingSearchSeek; }
-    QVariant pendingSearchSeekValue() const;
     void setPendingSearchSeek(double seconds);
     // The pending time, cleared as it is handed out.
     std::optional<double> takePendingSearchSeek();
@@ -83,9 +95,12 @@ Q_SIGNALS:
     void changed();
     void actionItemsChanged();
     void pendingSearchSeekChanged();
+    // A meeting asked for by its public id (`openMeetingId`): the program's links look it up.
+    void meetingRequested(const QString &uriId);
 
 private:
     bool focusPageOpen() const { return m_showRecorder || m_openedMeeting.isValid(); }
+    void replacePendingSeek(std::optional<double> seek);
     void leaveFocusPage(bool focusPageWasOpen);
     void enterFocusPage();
 

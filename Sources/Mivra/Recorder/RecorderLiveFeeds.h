@@ -1,25 +1,24 @@
 #pragma once
 
 // The live transcript, notes and speaker statistics of the recorder's recordings. One set per
-// recorder, kept as the recorder's child so it outlives the screens that show it: the feeds start
+// recorder, its own (`RecordingController::liveFeeds`), so it outlives the screens that show it
+// (the models and their views are Mivra.LiveViews): the feeds start
 // when a recording's meeting exists, finish (one last poll, provisional lines made final) when it
 // stops, and are cancelled when it is discarded or fails to start. What they fetched stays until
 // the next recording starts (the speaker statistics until the recorder's session is cleared). The
 // recorder is handed the lines, speakers and notes as they change. Main thread only.
 
 #include "API/APIClient.h"
-#include "LiveSummaryModel.h"
-#include "LiveTranscriptModel.h"
-#include "Recorder/RecordingController.h"
+#include "UI/LiveViews/LiveSummaryModel.h"
+#include "UI/LiveViews/LiveTranscriptModel.h"
 
 #include <QObject>
 #include <QPointer>
-#include <QtQml/qqmlregistration.h>
+
+class RecordingController;
 
 class RecorderLiveFeeds : public QObject {
     Q_OBJECT
-    QML_ELEMENT
-    QML_UNCREATABLE("The recorder's live feeds come with the recorder.")
     Q_PROPERTY(LiveTranscriptModel *transcription READ transcription CONSTANT)
     Q_PROPERTY(LiveSummaryModel *summary READ summary CONSTANT)
     Q_PROPERTY(LiveSpeakerStatsModel *speakerStats READ speakerStats CONSTANT)
@@ -30,8 +29,8 @@ public:
         int speakerStatsMs = 10000;
     };
 
-    // The recorder's feeds, made on first use.
-    static RecorderLiveFeeds *of(RecordingController *recorder, APIClient *api);
+    // Made by the recorder (its child), over the recorder's client.
+    RecorderLiveFeeds(RecordingController *recorder, APIClient *api);
 
     LiveTranscriptModel *transcription() const { return m_transcription; }
     LiveSummaryModel *summary() const { return m_summary; }
@@ -39,7 +38,6 @@ public:
     void setPeriods(const Periods &periods);
 
 private:
-    RecorderLiveFeeds(RecordingController *recorder, APIClient *api);
     void follow();
     void handOverTranscript();
 

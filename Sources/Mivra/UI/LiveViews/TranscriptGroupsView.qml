@@ -2,7 +2,7 @@ pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import Mivra.Kit
-import Mivra.RecorderScreen
+import Mivra.LiveViews
 
 // The live transcript as speaker groups: follows the newest line while no search runs, shows the
 // empty state before the first words and the no-results state when a search keeps nothing.

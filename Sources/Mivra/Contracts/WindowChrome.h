@@ -26,8 +26,6 @@ class WindowChrome : public QObject {
     Q_PROPERTY(bool showRecordMenu MEMBER m_showRecordMenu NOTIFY showRecordMenuChanged)
     Q_PROPERTY(bool showSearch READ showSearch WRITE setShowSearch NOTIFY showSearchChanged)
     Q_PROPERTY(QString searchQuery MEMBER m_searchQuery NOTIFY searchQueryChanged)
-    Q_PROPERTY(
-        QVariant pendingSearchSeek MEMBER m_pendingSearchSeek NOTIFY pendingSearchSeekChanged)
     Q_PROPERTY(bool showAddLiveMeeting MEMBER m_showAddLiveMeeting NOTIFY showAddLiveMeetingChanged)
     // The meeting whose details drawer is open (a record with an "id"), or null.
     Q_PROPERTY(
@@ -68,7 +66,6 @@ Q_SIGNALS:
     void showRecordMenuChanged();
     void showSearchChanged();
     void searchQueryChanged();
-    void pendingSearchSeekChanged();
     void showAddLiveMeetingChanged();
     void meetingPanelChanged();
     void showPermissionsGateChanged();
@@ -82,7 +79,6 @@ private:
     bool m_showRecordMenu = false;
     bool m_showSearch = false;
     QString m_searchQuery;
-    QVariant m_pendingSearchSeek;
     bool m_showAddLiveMeeting = false;
     QVariant m_meetingPanel;
     bool m_showPermissionsGate = false;

@@ -1,6 +1,6 @@
-#include "TranscriptGroupsModel.h"
+#include "UI/LiveViews/TranscriptGroupsModel.h"
 
-#include "TranscriptGroupText.h"
+#include "UI/LiveViews/TranscriptGroupText.h"
 
 #include <QStringList>
 

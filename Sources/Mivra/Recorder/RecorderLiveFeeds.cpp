@@ -1,19 +1,9 @@
-#include "RecorderLiveFeeds.h"
+#include "Recorder/RecorderLiveFeeds.h"
 
 #include "API/APIClient.h"
 #include "Recorder/RecordingController.h"
 
 #include <utility>
-
-RecorderLiveFeeds *RecorderLiveFeeds::of(RecordingController *recorder, APIClient *api)
-{
-    if (!recorder)
-        return nullptr;
-    if (auto *feeds =
-            recorder->findChild<RecorderLiveFeeds *>(QString(), Qt::FindDirectChildrenOnly))
-        return feeds;
-    return new RecorderLiveFeeds(recorder, api);
-}
 
 RecorderLiveFeeds::RecorderLiveFeeds(RecordingController *recorder, APIClient *api)
     : QObject(recorder), m_recorder(recorder), m_api(api),

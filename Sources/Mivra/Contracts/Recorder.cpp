@@ -1,10 +1,19 @@
-#include "App/Recorder.h"
-
-#include "UI/Shell/Logic/ShellRules.h"
+#include "Contracts/Recorder.h"
 
 bool Recorder::isBusy(Phase phase)
 {
-    return ShellRules::isRecordingBusy(phase);
+    switch (phase) {
+    case Phase::Starting:
+    case Phase::Recording:
+    case Phase::Stopping:
+    case Phase::Uploading:
+        return true;
+    case Phase::Idle:
+    case Phase::Completed:
+    case Phase::Failed:
+        return false;
+    }
+    return false;
 }
 
 void Recorder::setTitle(const QString &title)

@@ -1,4 +1,4 @@
-#include "TranscriptGroupText.h"
+#include "UI/LiveViews/TranscriptGroupText.h"
 
 #include <QTextBoundaryFinder>
 #include <cmath>

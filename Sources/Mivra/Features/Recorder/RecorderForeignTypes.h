@@ -1,0 +1,47 @@
+#pragma once
+
+// The recording engine's types as the recorder's screens read them (the engine has no QML of its
+// own): the program's recorder in full with its three small models and its live feeds. QML cannot
+// create them.
+
+#include "Recorder/RecorderLiveFeeds.h"
+#include "Recorder/RecorderModels.h"
+#include "Recorder/RecordingController.h"
+
+#include <QtQml/qqml.h>
+#include <QtQml/qqmlregistration.h>
+
+struct RecordingControllerForeign {
+    Q_GADGET
+    QML_FOREIGN(RecordingController)
+    QML_NAMED_ELEMENT(RecordingController)
+    QML_UNCREATABLE("The application's one is App.recording.")
+};
+
+struct RecordingMeterModelForeign {
+    Q_GADGET
+    QML_FOREIGN(RecordingMeterModel)
+    QML_NAMED_ELEMENT(RecordingMeterModel)
+    QML_UNCREATABLE("The recorder's own: App.recording.meter.")
+};
+
+struct RecordingClockModelForeign {
+    Q_GADGET
+    QML_FOREIGN(RecordingClockModel)
+    QML_NAMED_ELEMENT(RecordingClockModel)
+    QML_UNCREATABLE("The recorder's own: App.recording.clock.")
+};
+
+struct RecordingTransferModelForeign {
+    Q_GADGET
+    QML_FOREIGN(RecordingTransferModel)
+    QML_NAMED_ELEMENT(RecordingTransferModel)
+    QML_UNCREATABLE("The recorder's own: App.recording.transfer.")
+};
+
+struct RecorderLiveFeedsForeign {
+    Q_GADGET
+    QML_FOREIGN(RecorderLiveFeeds)
+    QML_NAMED_ELEMENT(RecorderLiveFeeds)
+    QML_UNCREATABLE("The recorder's own: App.recording.liveFeeds.")
+};
