@@ -1,7 +1,6 @@
 pragma ComponentBehavior: Bound
 import QtQuick
 import Mivra.Kit
-import Mivra.Meeting
 
 // One entry of the feed: a day's heading, or a meeting with its speakers, title, facts and
 // preview; expanded, its summary lines and "Hide" instead of the preview. A click on the row

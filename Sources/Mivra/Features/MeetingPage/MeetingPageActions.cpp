@@ -6,10 +6,10 @@
 
 #include "App/Navigator.h"
 #include "App/WindowChrome.h"
-#include "Features/Home/HomeRules.h"
 #include "Features/Home/MeetingPanelTarget.h"
 #include "MeetingDetail/MeetingDetailModel.h"
 #include "MeetingPageRules.h"
+#include "MivraMeetingDisplay/WebAddresses.h"
 #include "Preferences/Config.h"
 
 #include <QClipboard>
@@ -154,7 +154,7 @@ void MeetingPageModel::goBack()
 void MeetingPageModel::openOnWeb()
 {
     if (!m_review.uriId.isEmpty())
-        openExternal(HomeRules::meetingWebUrl(Config::dashboardURL(), m_review.uriId));
+        openExternal(MeetingDisplay::meetingWebUrl(Config::dashboardURL(), m_review.uriId));
 }
 
 void MeetingPageModel::openCalendar()

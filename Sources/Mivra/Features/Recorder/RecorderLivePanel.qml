@@ -2,7 +2,6 @@ pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Layouts
 import Mivra.Kit
-import Mivra.Meeting
 import Mivra.RecorderScreen
 
 // What the recorder page shows while a recording runs and is being saved: the recording's bar

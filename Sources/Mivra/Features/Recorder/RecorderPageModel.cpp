@@ -3,6 +3,7 @@
 #include "API/APIClient.h"
 #include "App/DeepLinks.h"
 #include "App/LiveSnapshots.h"
+#include "MivraMeetingDisplay/WebAddresses.h"
 #include "Preferences/Config.h"
 #include "Recorder/RecorderViewHelpers.h"
 #include "Recorder/RecordingController.h"
@@ -160,14 +161,7 @@ QUrl RecorderPageModel::webMeetingUrl() const
     const QString scheme = url.scheme().toLower();
     if (!url.isValid() || (scheme != QLatin1String("https") && scheme != QLatin1String("http")))
         return {};
-    // The meeting id is one path segment, whatever it holds.
-    QString path = url.path(QUrl::FullyEncoded);
-    if (!path.endsWith(QLatin1Char('/')))
-        path += QLatin1Char('/');
-    path += QStringLiteral("dashboard/meeting/") +
-            QString::fromLatin1(QUrl::toPercentEncoding(meeting));
-    url.setPath(path, QUrl::TolerantMode);
-    return url;
+    return MeetingDisplay::meetingWebUrl(url, meeting);
 }
 
 void RecorderPageModel::openOnWeb()
