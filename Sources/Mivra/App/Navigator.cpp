@@ -43,12 +43,12 @@ bool Navigator::inSubpage() const
 
 bool Navigator::settingsRowActive() const
 {
-    return ShellRules::settingsRowActive(m_route, m_teamTab == u"topics");
+    return ShellRules::settingsRowActive(m_route, m_teamTab == TeamSettingsTab::Topics);
 }
 
 bool Navigator::topicRowActive() const
 {
-    return ShellRules::topicRowActive(m_route, m_teamTab == u"topics");
+    return ShellRules::topicRowActive(m_route, m_teamTab == TeamSettingsTab::Topics);
 }
 
 int Navigator::activeRow() const
@@ -102,7 +102,7 @@ void Navigator::open(const QVariant &meeting)
     enterFocusPage();
 }
 
-void Navigator::openAccountSettings(const QString &tab)
+void Navigator::openAccountSettings(AccountSettingsTab::Value tab)
 {
     const bool wasFocus = focusPageOpen();
     m_openedMeeting = QVariant();
@@ -113,7 +113,7 @@ void Navigator::openAccountSettings(const QString &tab)
     leaveFocusPage(wasFocus);
 }
 
-void Navigator::openTeamSettings(const QString &tab)
+void Navigator::openTeamSettings(TeamSettingsTab::Value tab)
 {
     const bool wasFocus = focusPageOpen();
     m_openedMeeting = QVariant();
