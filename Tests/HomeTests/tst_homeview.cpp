@@ -345,7 +345,7 @@ void HomeViewTests::addLiveMeetingSheet()
     sheet->setSize(sheet->window()->size());
     auto *form = qobject_cast<AddLiveMeetingModel *>(sheet->property("form").value<QObject *>());
     QVERIFY(form);
-    QTRY_COMPARE(form->rosterStatus(), QStringLiteral("ready"));
+    QTRY_COMPARE(form->rosterStatus(), AddLiveMeetingModel::RosterStatus::RosterLoaded);
     QVERIFY(QmlHarness::find(sheet, QStringLiteral("nameInput"))->hasActiveFocus());
     form->setVisibility(QStringLiteral("private"));
     form->addViewer(

@@ -22,7 +22,7 @@ QVariant UpcomingListModel::data(const QModelIndex &index, int role) const
     case EntryIdRole:
         return row.entryId;
     case KindRole:
-        return row.kind;
+        return QVariant::fromValue(row.kind);
     case TitleRole:
         return row.title;
     case AccessLevelRole:
@@ -68,7 +68,7 @@ UpcomingListModel::Row UpcomingListModel::rowFor(const UpcomingEntry &entry, boo
     row.entryId = entry.id();
     if (entry.isEvent()) {
         const CalendarEvent &event = entry.event();
-        row.kind = QStringLiteral("event");
+        row.kind = EntryKind::Event;
         row.title = event.displayTitle();
         row.accessLevel = event.reviewAccessLevel.value_or(QString());
         row.detail = event.start ? upcomingTime(event.start->date()) : QString();
@@ -82,7 +82,7 @@ UpcomingListModel::Row UpcomingListModel::rowFor(const UpcomingEntry &entry, boo
         return row;
     }
     const Review &review = entry.review();
-    row.kind = QStringLiteral("review");
+    row.kind = EntryKind::Review;
     row.title = review.displayTitle();
     row.accessLevel = review.accessLevel.value_or(QString());
     QStringList pieces;

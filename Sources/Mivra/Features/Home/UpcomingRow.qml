@@ -7,7 +7,7 @@ Item {
     id: root
 
     required property string entryId
-    required property string kind
+    required property int kind
     required property string title
     required property string accessLevel
     required property string detail

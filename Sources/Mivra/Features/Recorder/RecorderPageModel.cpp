@@ -132,9 +132,9 @@ bool RecorderPageModel::offersPrivacySettings() const
            RecorderViewHelpers::offersPrivacySettings(failureMessage());
 }
 
-QString RecorderPageModel::phaseName() const
+Recorder::Phase RecorderPageModel::phase() const
 {
-    return m_recorder ? m_recorder->phaseName() : QStringLiteral("idle");
+    return m_recorder ? m_recorder->phase() : Recorder::Phase::Idle;
 }
 
 bool RecorderPageModel::isPaused() const
