@@ -75,8 +75,6 @@ endfunction()
 # them. Links still waiting for their piece to move are named here, "From>To" (library names).
 set(MIVRA_FEATURE_COMPOSERS MivraMeetingPage)
 set(MIVRA_FEATURE_LINK_EXCEPTIONS
-    # The privacy badge (Meeting) goes to the kit.
-    MivraHome>MivraMeeting MivraSearch>MivraMeeting
     # The segment editor the transcript pane shows.
     MivraTranscriptPane>MivraSpeakerNaming)
 

@@ -114,7 +114,7 @@ private slots:
         QVERIFY(app.chrome()->showSearch());
         QTest::keyClick(&window, Qt::Key_Comma, Qt::ControlModifier);
         QCOMPARE(app.navigator()->route(), SettingsRoute::Account);
-        QCOMPARE(app.navigator()->accountTab(), QStringLiteral("details"));
+        QCOMPARE(app.navigator()->accountTab(), AccountSettingsTab::Details);
         QTest::keyClick(&window, Qt::Key_J, Qt::ControlModifier);
         QVERIFY(dock.isOpen());
         // Ctrl+Q ends the program as the tray's Quit does.
@@ -162,9 +162,9 @@ private slots:
 
         chrome.setSidebarCollapsed(true);
         nav.openRecorder();
-        nav.openAccountSettings(QStringLiteral("desktop"));
+        nav.openAccountSettings(AccountSettingsTab::Desktop);
         QCOMPARE(nav.route(), SettingsRoute::Account);
-        QCOMPARE(nav.accountTab(), QStringLiteral("desktop"));
+        QCOMPARE(nav.accountTab(), AccountSettingsTab::Desktop);
         QVERIFY(chrome.sidebarCollapsed()); // restored to the user's own choice
         nav.goBack();
         QVERIFY(!nav.inSubpage());

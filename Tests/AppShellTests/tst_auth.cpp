@@ -4,6 +4,7 @@
 #include "SessionFixture.h"
 
 #include "Await.h"
+#include "ListModelChecker.h"
 
 #include <QCoro/QCoroTimer>
 #include <QFileInfo>
@@ -440,6 +441,80 @@ private slots:
         QVERIFY(!f.auth.user() && !f.auth.token() && !f.auth.activeTeamId());
         QVERIFY(!f.defaults.contains(QStringLiteral("activeTeamId")));
         QVERIFY(f.store->load().accounts.isEmpty());
+    }
+
+    // What the window shows of the sign-in is typed rows and fields that follow the session: the
+    // active mark moves row by row, and signing out empties the user and the workspaces.
+    void viewsReadTypedRows()
+    {
+        SessionFixture f;
+        TeamListModel *teams = f.auth.teamList();
+        AccountListModel *accounts = f.auth.accountList();
+        const auto teamsChecked = TestSupport::checkListModel(teams);
+        const auto accountsChecked = TestSupport::checkListModel(accounts);
+        QVERIFY(!f.auth.signedInUser()->present());
+        f.signInWith(QStringLiteral("ben-token"));
+        QTRY_COMPARE(f.auth.state(), State::SignedIn);
+        f.signInWith(QStringLiteral("demo-token"));
+        QTRY_COMPARE(f.auth.signedInUser()->id(), QStringLiteral("u_ana"));
+        QTRY_COMPARE(f.auth.state(), State::SignedIn);
+        SignedInUser *user = f.auth.signedInUser();
+        QVERIFY(user->present());
+        QCOMPARE(user->shownName(), QStringLiteral("Ana Ortiz"));
+        QCOMPARE(user->email(), f.auth.user()->email);
+
+        auto cell = [](QAbstractListModel *model, int row, int role) {
+            return model->data(model->index(row), role);
+        };
+        QCOMPARE(teams->count(), f.auth.teams().size());
+        int lumen = -1;
+        int side = -1;
+        for (int row = 0; row < teams->rowCount(); ++row) {
+            const QString id = cell(teams, row, TeamListModel::TeamIdRole).toString();
+            QCOMPARE(id, f.auth.teams().at(row).id);
+            QCOMPARE(cell(teams, row, TeamListModel::NameRole).toString(),
+                     f.auth.teams().at(row).name);
+            if (id == QStringLiteral("tm_lumen"))
+                lumen = row;
+            else if (id == QStringLiteral("tm_side"))
+                side = row;
+        }
+        QVERIFY(lumen >= 0 && side >= 0);
+        QVERIFY(cell(teams, lumen, TeamListModel::ActiveRole).toBool());
+        QVERIFY(!cell(teams, side, TeamListModel::ActiveRole).toBool());
+        QCOMPARE(teams->activeName(), cell(teams, lumen, TeamListModel::NameRole).toString());
+
+        QSignalSpy resets(teams, &QAbstractItemModel::modelReset);
+        QSignalSpy changed(teams, &QAbstractItemModel::dataChanged);
+        f.auth.selectTeam(QStringLiteral("tm_side"));
+        QCOMPARE(f.auth.activeTeamId(), std::optional<QString>(QStringLiteral("tm_side")));
+        QVERIFY(cell(teams, side, TeamListModel::ActiveRole).toBool());
+        QVERIFY(!cell(teams, lumen, TeamListModel::ActiveRole).toBool());
+        QCOMPARE(changed.size(), 2);
+        QCOMPARE(resets.size(), 0);
+
+        QCOMPARE(accounts->count(), 2);
+        int active = 0;
+        for (int row = 0; row < accounts->rowCount(); ++row) {
+            const bool isAna =
+                cell(accounts, row, AccountListModel::UserIdRole) == QStringLiteral("u_ana");
+            QCOMPARE(cell(accounts, row, AccountListModel::ActiveRole).toBool(), isAna);
+            QVERIFY(!cell(accounts, row, AccountListModel::NeedsLoginRole).toBool());
+            QVERIFY(!cell(accounts, row, AccountListModel::EmailRole).toString().isEmpty());
+            active += isAna ? 1 : 0;
+        }
+        QCOMPARE(active, 1);
+
+        f.auth.signOut();
+        QTRY_COMPARE(f.auth.signedInUser()->id(), QStringLiteral("u_ben"));
+        QCOMPARE(accounts->count(), 1);
+        QVERIFY(cell(accounts, 0, AccountListModel::ActiveRole).toBool());
+        f.auth.signOut();
+        QVERIFY(!f.auth.signedInUser()->present());
+        QCOMPARE(f.auth.signedInUser()->shownName(), QString());
+        QCOMPARE(teams->count(), 0);
+        QVERIFY(!teams->hasActive());
+        QCOMPARE(accounts->count(), 0);
     }
 
     void sessionRejectedBySomeScreen()

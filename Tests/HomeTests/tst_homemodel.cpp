@@ -59,7 +59,8 @@ QStringList feedTitles(const FeedListModel *feed)
     QStringList titles;
     for (int row = 0; row < feed->rowCount(); ++row) {
         const QModelIndex index = feed->index(row);
-        titles << (feed->data(index, FeedListModel::KindRole).toString() == u"day"
+        titles << (feed->data(index, FeedListModel::KindRole).value<FeedListModel::RowKind>() ==
+                           FeedListModel::RowKind::Day
                        ? QStringLiteral("# ") +
                              feed->data(index, FeedListModel::DayLabelRole).toString()
                        : feed->data(index, FeedListModel::TitleRole).toString());
@@ -95,8 +96,10 @@ void HomeModelTests::demoWorkspaceLoadsFeedAndRail()
     QCOMPARE(model.reviews().last().status, ReviewStatus::failed);
     // The failed meeting is hidden until the switch; every day has its heading.
     QCOMPARE(model.feed()->meetingCount(), 9);
-    QCOMPARE(model.feed()->data(model.feed()->index(0), FeedListModel::KindRole).toString(),
-             QStringLiteral("day"));
+    QCOMPARE(model.feed()
+                 ->data(model.feed()->index(0), FeedListModel::KindRole)
+                 .value<FeedListModel::RowKind>(),
+             FeedListModel::RowKind::Day);
     // The newest meeting is expanded, even a hidden one would be.
     QCOMPARE(model.expandedReviewId(), QStringLiteral("rv_10"));
     model.setShowHiddenStatuses(true);
@@ -306,7 +309,7 @@ void HomeModelTests::addLiveMeetingSendsTheForm()
     form.setApi(fixture.app->api());
     form.setAuth(fixture.auth());
     form.start();
-    QTRY_COMPARE(form.rosterStatus(), QStringLiteral("ready"));
+    QTRY_COMPARE(form.rosterStatus(), AddLiveMeetingModel::RosterStatus::RosterLoaded);
     QCOMPARE(form.languageLabel(), QStringLiteral("English"));
     // The signed-in user is never offered; the others are, in roster order.
     QStringList offered;

@@ -3,6 +3,7 @@
 #include "Features/Home/FeedListModel.h"
 
 #include "Features/Home/HomeRules.h"
+#include "MivraMeetingDisplay/PlatformColors.h"
 #include "UI/Kit/Logic/Tokens.h"
 
 #include <QJsonArray>
@@ -11,6 +12,7 @@
 #include <QTextDocument>
 
 using namespace HomeRules;
+using namespace MeetingDisplay;
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -288,9 +290,11 @@ void HomeRulesTests::upcomingEntries()
              QStringList({QStringLiteral("review-fourHoursAgo"), QStringLiteral("event-standup"),
                           QStringLiteral("review-tie"), QStringLiteral("review-LINKED"),
                           QStringLiteral("review-slash"), QStringLiteral("event-untimed")}));
-    QCOMPARE(eventPlatformColor(QStringLiteral("ZOOM")), Kit::color(Kit::Palette::blue500));
-    QCOMPARE(eventPlatformColor(QStringLiteral("google_meet")), Kit::color(Kit::Palette::gray300));
-    QCOMPARE(reviewPlatformColor(QStringLiteral("https://teams.zoom.example")),
+    QCOMPARE(Kit::color(eventPlatformColor(QStringLiteral("ZOOM"))),
+             Kit::color(Kit::Palette::blue500));
+    QCOMPARE(Kit::color(eventPlatformColor(QStringLiteral("google_meet"))),
+             Kit::color(Kit::Palette::gray300));
+    QCOMPARE(Kit::color(reviewPlatformColor(QStringLiteral("https://teams.zoom.example"))),
              Kit::color(Kit::Palette::indigo700));
     QCOMPARE(languageName(QStringLiteral("de")), QStringLiteral("German"));
     QCOMPARE(languageName(QStringLiteral("zz")), std::nullopt);

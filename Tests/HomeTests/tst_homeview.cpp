@@ -72,12 +72,12 @@ void HomeViewTests::pageWideAndNarrow()
     fixture.app->navigator()->select(Section::Home);
     QmlHarness qml;
     qml.engine().addImportPath(QStringLiteral("qrc:/"));
-    for (const char *file :
-         {"MeetingsHomePage", "FeedRow", "FeedHeader", "HomeRightRail", "UpcomingRow",
-          "UpcomingCard", "FeedRowActions", "FeedRowMenu", "MeetingSpeakerStack"})
+    for (const char *file : {"MeetingsHomePage", "FeedRow", "FeedHeader", "HomeRightRail",
+                             "UpcomingRow", "UpcomingCard", "FeedRowActions", "FeedRowMenu"})
         QVERIFY2(
             qml.compiles(QUrl(QStringLiteral("qrc:/Mivra/Home/%1.qml").arg(QLatin1String(file)))),
             file);
+    QVERIFY(qml.compiles(QUrl(QStringLiteral("qrc:/Mivra/Kit/MeetingSpeakerStack.qml"))));
     QQuickItem *page = qml.loadItem(QUrl(QStringLiteral("qrc:/Mivra/Home/MeetingsHomePage.qml")),
                                     {}, QSize(1360, 880));
     QVERIFY(page);
@@ -191,7 +191,8 @@ void HomeViewTests::pageWideAndNarrow()
     recordings->setProperty("review", model->meeting(QStringLiteral("rv_10")));
     QVERIFY(!recordings->isVisible());
     QQuickItem *stack = qml.loadItemFromData(
-        "import QtQuick\nimport Mivra.Home\nMeetingSpeakerStack { property var meeting\n"
+        "import QtQuick\nimport Mivra.Kit\nimport Mivra.Home\nMeetingSpeakerStack { property var "
+        "meeting\n"
         "readonly property var stack: SpeakerStackLogic.stackOf(meeting)\n"
         "speakers: stack.speakers; hiddenCount: stack.hiddenCount; names: stack.names }");
     QVERIFY(stack);
@@ -345,7 +346,7 @@ void HomeViewTests::addLiveMeetingSheet()
     sheet->setSize(sheet->window()->size());
     auto *form = qobject_cast<AddLiveMeetingModel *>(sheet->property("form").value<QObject *>());
     QVERIFY(form);
-    QTRY_COMPARE(form->rosterStatus(), QStringLiteral("ready"));
+    QTRY_COMPARE(form->rosterStatus(), AddLiveMeetingModel::RosterStatus::RosterLoaded);
     QVERIFY(QmlHarness::find(sheet, QStringLiteral("nameInput"))->hasActiveFocus());
     form->setVisibility(QStringLiteral("private"));
     form->addViewer(

@@ -3,6 +3,7 @@
 
 #include "LocalServiceFixture.h"
 #include "QmlHarness.h"
+#include "UI/Kit/FlowLayout.h"
 #include "UI/Kit/Logic/Tokens.h"
 #include "UI/Kit/SvgIcon.h"
 
@@ -13,16 +14,13 @@
 #include <QTest>
 
 Q_IMPORT_QML_PLUGIN(Mivra_KitPlugin)
-Q_IMPORT_QML_PLUGIN(Mivra_MeetingPlugin)
 
 using TestSupport::QmlHarness;
 
 namespace {
 QByteArray scene(const QByteArray &body)
 {
-    return "import QtQuick\nimport QtQuick.Controls.Basic\nimport Mivra.Kit\nimport "
-           "Mivra.Meeting\n" +
-           body;
+    return "import QtQuick\nimport QtQuick.Controls.Basic\nimport Mivra.Kit\n" + body;
 }
 void typeText(QWindow *window, const QByteArray &text)
 {
@@ -366,6 +364,133 @@ Column {
         QVERIFY(!missing->property("available").toBool());
         QCOMPARE(missing->width(), 11.0);
         QVERIFY(find(missing, "iconFallback")->isVisible());
+        QVERIFY2(qml.warnings().isEmpty(), qPrintable(qml.warnings().join(u'\n')));
+    }
+
+    void flowLayoutRows_data()
+    {
+        QTest::addColumn<QList<QSizeF>>("sizes");
+        QTest::addColumn<qreal>("width");
+        QTest::addColumn<QList<QPointF>>("positions");
+        QTest::addColumn<qreal>("height");
+        // Spacing 6 between chips, 4 between rows.
+        QTest::newRow("none") << QList<QSizeF>{} << 100.0 << QList<QPointF>{} << 0.0;
+        QTest::newRow("one row") << QList<QSizeF>{{40, 20}, {40, 24}} << 100.0
+                                 << QList<QPointF>{{0, 0}, {46, 0}} << 24.0;
+        // The spacing after the last chip of a row does not count against the edge.
+        QTest::newRow("exact fit") << QList<QSizeF>{{47, 20}, {47, 20}} << 100.0
+                                   << QList<QPointF>{{0, 0}, {53, 0}} << 20.0;
+        QTest::newRow("wraps below the tallest")
+            << QList<QSizeF>{{40, 20}, {40, 30}, {40, 10}, {90, 12}} << 100.0
+            << QList<QPointF>{{0, 0}, {46, 0}, {0, 34}, {0, 48}} << 60.0;
+        // A chip wider than the layout still takes a row of its own, unsqueezed.
+        QTest::newRow("too wide") << QList<QSizeF>{{150, 20}, {30, 20}} << 100.0
+                                  << QList<QPointF>{{0, 0}, {0, 24}} << 44.0;
+    }
+    void flowLayoutRows()
+    {
+        QFETCH(QList<QSizeF>, sizes);
+        QFETCH(qreal, width);
+        QFETCH(QList<QPointF>, positions);
+        QFETCH(qreal, height);
+        const FlowLayout::Placement placement = FlowLayout::place(sizes, width, 6, 4);
+        QCOMPARE(placement.positions, positions);
+        QCOMPARE(placement.height, height);
+    }
+
+    void flowLayoutFollowsItsChildren()
+    {
+        QmlHarness qml;
+        QQuickItem *root = load(qml, "flow", R"(
+Column {
+    width: 420; spacing: 10
+    FlowLayout { objectName: "flow"; width: 200; spacing: 8; rowSpacing: 3
+        Repeater { model: ["Design", "Engineering", "Sales", "Customer success", "Ops"]
+            Rectangle { required property string modelData
+                objectName: "chip-" + modelData; width: label.implicitWidth + 16; height: 22
+                radius: 11; color: MvPalette.blue50; border.color: MvPalette.blue200
+                MvText { id: label; anchors.centerIn: parent; text: parent.modelData; font.pixelSize: 12 }
+            }
+        }
+    }
+    FlowLayout { objectName: "unsized"; spacing: 4; rowSpacing: 4
+        Rectangle { objectName: "hidden"; width: 50; height: 50; visible: false }
+        Rectangle { objectName: "shown"; width: 30; height: 16; color: MvPalette.gray300 }
+    }
+})");
+        QVERIFY(root);
+        QQuickItem *flow = find(root, "flow");
+        QTRY_VERIFY(flow->implicitHeight() > 22);
+        QQuickItem *first = find(root, "chip-Design");
+        QQuickItem *second = find(root, "chip-Engineering");
+        QCOMPARE(second->x(), first->width() + 8);
+        // The first chip that would pass the right edge starts the second row, 3 points below
+        // the first; every chip stays whole inside the layout.
+        QQuickItem *previous = nullptr;
+        bool wrapped = false;
+        for (const char *name : {"chip-Design", "chip-Engineering", "chip-Sales",
+                                 "chip-Customer success", "chip-Ops"}) {
+            QQuickItem *chip = find(root, name);
+            QVERIFY(chip->x() + chip->width() <= 200);
+            if (!wrapped && chip->y() > 0) {
+                wrapped = true;
+                QCOMPARE(chip->x(), 0.0);
+                QCOMPARE(chip->y(), 22 + 3.0);
+                QVERIFY(previous->x() + previous->width() + 8 + chip->width() > 200);
+            }
+            previous = chip;
+        }
+        QVERIFY(wrapped);
+        const qreal rows = flow->implicitHeight();
+        flow->setWidth(400);
+        QTRY_COMPARE(flow->implicitHeight(), 22.0);
+        QVERIFY(flow->implicitHeight() < rows);
+        // No width of its own: 280 points; a hidden child takes no place.
+        QQuickItem *unsized = find(root, "unsized");
+        QCOMPARE(unsized->implicitWidth(), 280.0);
+        QCOMPARE(find(root, "shown")->x(), 0.0);
+        QCOMPARE(unsized->implicitHeight(), 16.0);
+        QVERIFY2(qml.warnings().isEmpty(), qPrintable(qml.warnings().join(u'\n')));
+    }
+
+    void splitDividerAndSpeakerStack()
+    {
+        QmlHarness qml;
+        QQuickItem *root = load(qml, "divider-stack", R"(
+Item {
+    id: root
+    width: 420; height: 200
+    property real dragged: -1
+    Item { id: area; objectName: "area"; x: 20; width: 400; height: 100
+        SplitDivider { objectName: "divider"; x: 150; height: parent.height; reference: area
+            onDragged: x => root.dragged = x }
+    }
+    Column { y: 110; spacing: 8
+        MeetingSpeakerStack { objectName: "stack"; names: "Ana, Ben, Cem, Dana"; hiddenCount: 1
+            speakers: [{ name: "Ana", initials: "A", pictureUrl: "", color: Pelto.blue },
+                       { name: "Ben", initials: "B", pictureUrl: "", color: MvPalette.amber500 },
+                       { name: "Cem", initials: "C", pictureUrl: "", color: MvPalette.violet500 }] }
+        MeetingSpeakerStack { objectName: "aligned"; rightAligned: true
+            speakers: [{ name: "Ana", initials: "A", pictureUrl: "", color: Pelto.blue }] }
+    }
+})");
+        QVERIFY(root);
+        QQuickItem *divider = find(root, "divider");
+        QCOMPARE(divider->width(), 5.0);
+        QQuickItem *line = divider->childItems().first();
+        QCOMPARE(line->opacity(), 0.0);
+        QmlHarness::hover(divider);
+        QTRY_COMPARE(line->opacity(), 1.0);
+        QWindow *window = root->window();
+        const QPoint start = divider->mapToScene(QPointF(2, 50)).toPoint();
+        QTest::mousePress(window, Qt::LeftButton, {}, start);
+        QTest::mouseMove(window, start + QPoint(30, 0));
+        QTest::mouseRelease(window, Qt::LeftButton, {}, start + QPoint(30, 0));
+        // In the split area's coordinates, not the divider's or the window's.
+        QCOMPARE(root->property("dragged").toReal(), 150 + 2 + 30.0);
+        QCOMPARE(find(root, "stack")->implicitWidth(), 3 * 18 + 32.0);
+        QVERIFY(find(find(root, "stack"), "speakerCounter")->isVisible());
+        QCOMPARE(find(root, "aligned")->implicitWidth(), 86.0);
         QVERIFY2(qml.warnings().isEmpty(), qPrintable(qml.warnings().join(u'\n')));
     }
 

@@ -40,8 +40,8 @@ private slots:
         auth->signInViaWebsite();
         auth->handleCallback(
             TestSupport::signInCallback(auth->signInLink(), QStringLiteral("token=demo-token")));
-        QTRY_COMPARE(auth->property("state").toString(), QStringLiteral("signedIn"));
-        QTRY_COMPARE(auth->property("teams").toList().size(), 2);
+        QTRY_COMPARE(auth->state(), AuthManager::State::SignedIn);
+        QTRY_COMPARE(auth->teamList()->count(), 2);
 
         QmlHarness qml;
         qml.engine().addImportPath(QStringLiteral("qrc:/"));

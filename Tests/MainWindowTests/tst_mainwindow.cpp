@@ -184,7 +184,7 @@ private slots:
 
         QmlHarness::click(find(QStringLiteral("topicTrackerRow")));
         QCOMPARE(pageTitle(), QStringLiteral("Team Settings"));
-        QCOMPARE(nav()->teamTab(), QStringLiteral("topics"));
+        QCOMPARE(nav()->teamTab(), TeamSettingsTab::Topics);
         QVERIFY(find(QStringLiteral("topicTrackerRow"))->property("isActive").toBool());
         QVERIFY(!find(QStringLiteral("settingsRow"))->property("isActive").toBool());
         QVERIFY(!meetings->property("isActive").toBool());
@@ -220,7 +220,7 @@ private slots:
         QCOMPARE(pageTitle(), QStringLiteral("Retro"));
 
         // Settings replace the meeting and give the sidebar back; the recorder is a focus page.
-        nav()->openAccountSettings(QStringLiteral("details"));
+        nav()->openAccountSettings(AccountSettingsTab::Details);
         QCOMPARE(pageTitle(), QStringLiteral("Account Settings"));
         QTRY_COMPARE(find(QStringLiteral("sidebar"))->width(), 248.0);
         nav()->openRecorder();
@@ -256,7 +256,7 @@ private slots:
         QVERIFY(!status->property("pageCurrent").toBool());
         QmlHarness::click(status);
         QVERIFY(status->property("pageCurrent").toBool());
-        nav()->openAccountSettings(QStringLiteral("details"));
+        nav()->openAccountSettings(AccountSettingsTab::Details);
         QVERIFY(!status->property("pageCurrent").toBool());
         nav()->goBack();
 

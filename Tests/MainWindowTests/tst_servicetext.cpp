@@ -107,12 +107,11 @@ private slots:
             auth->signInViaWebsite();
             auth->handleCallback(TestSupport::signInCallback(
                 auth->signInLink(), QStringLiteral("token=") + QLatin1String(token)));
-            QTRY_COMPARE(auth->property("state").toString(), QStringLiteral("signedIn"));
+            QTRY_COMPARE(auth->state(), AuthManager::State::SignedIn);
         }
-        QTRY_COMPARE(auth->property("user").toMap().value("id").toString(),
-                     QStringLiteral("u_ana"));
-        QTRY_COMPARE(auth->property("teams").toList().size(), 2);
-        QVERIFY(auth->property("user").toMap().value("firstName").toString().contains(u"<img"));
+        QTRY_COMPARE(auth->signedInUser()->id(), QStringLiteral("u_ana"));
+        QTRY_COMPARE(auth->teamList()->count(), 2);
+        QVERIFY(auth->signedInUser()->firstName().contains(u"<img"));
 
         QmlHarness qml;
         qml.engine().addImportPath(QStringLiteral("qrc:/"));

@@ -85,17 +85,15 @@ private slots:
         clickText(QStringLiteral("ben.clarke@lumenlabs.example"));
         QVERIFY(!chrome()->property("showProfileMenu").toBool());
         QCOMPARE(m_fixture->app->navigator()->section(), Section::Home);
-        QTRY_COMPARE(auth()->property("user").toMap().value("id").toString(),
-                     QStringLiteral("u_ben"));
+        QTRY_COMPARE(auth()->signedInUser()->id(), QStringLiteral("u_ben"));
         QTRY_COMPARE(find(QStringLiteral("profileName"))->property("text").toString(),
-                     auth()->property("user").toMap().value("displayName").toString());
+                     auth()->signedInUser()->shownName());
 
         // Logout removes Ben's account; Ana's stored session takes over.
         QmlHarness::click(find(QStringLiteral("profileControl")));
         QmlHarness::click(find(QStringLiteral("logoutRow")));
-        QTRY_COMPARE(auth()->property("user").toMap().value("id").toString(),
-                     QStringLiteral("u_ana"));
-        QCOMPARE(auth()->property("accounts").toList().size(), 1);
+        QTRY_COMPARE(auth()->signedInUser()->id(), QStringLiteral("u_ana"));
+        QCOMPARE(auth()->accountList()->count(), 1);
         QVERIFY2(m_qml->warnings().isEmpty(), qPrintable(m_qml->warnings().join(u'\n')));
     }
 };

@@ -457,11 +457,10 @@ private Q_SLOTS:
         QCOMPARE(meetings.at(11).value(u"label"_s), u"Sync 11"_s);
 
         // Another workspace loads afresh.
-        const QVariantList teams = ana.auth->property("teams").toList();
         QString other;
-        for (const QVariant &team : teams)
-            if (team.toMap().value(u"id"_s).toString() != *ana.auth->activeTeamId())
-                other = team.toMap().value(u"id"_s).toString();
+        for (const Team &team : ana.auth->teams())
+            if (team.id != *ana.auth->activeTeamId())
+                other = team.id;
         if (other.isEmpty())
             QSKIP("the seed gives Ana one workspace");
         ana.auth->selectTeam(other);

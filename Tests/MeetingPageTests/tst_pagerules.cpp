@@ -1,7 +1,7 @@
 #include "MeetingPageTests.h"
 
-#include "Features/Home/HomeRules.h"
 #include "Features/MeetingPage/MeetingPageRules.h"
+#include "MivraMeetingDisplay/WebAddresses.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -118,10 +118,17 @@ void PageRulesTests::header()
     // "Open on web": the id is one segment, its "/", "?" and "#" cannot reach another path or
     // a query.
     const QUrl url =
-        HomeRules::meetingWebUrl(QUrl(u"https://app.example.com/base"_s), u"a/../b?x#y"_s);
+        MeetingDisplay::meetingWebUrl(QUrl(u"https://app.example.com/base"_s), u"a/../b?x#y"_s);
     QCOMPARE(url.toString(QUrl::FullyEncoded),
              u"https://app.example.com/base/dashboard/meeting/a%2F..%2Fb%3Fx%23y"_s);
     QCOMPARE(url.query(), QString());
+    // The dashboard's own path keeps its escapes.
+    QCOMPARE(MeetingDisplay::meetingWebUrl(QUrl(u"https://app.example.com/a%2Fb/"_s), u"x"_s)
+                 .toString(QUrl::FullyEncoded),
+             u"https://app.example.com/a%2Fb/dashboard/meeting/x"_s);
+    QCOMPARE(MeetingDisplay::dashboardCalendarUrl(QUrl(u"https://app.example.com/a%2Fb"_s))
+                 .toString(QUrl::FullyEncoded),
+             u"https://app.example.com/a%2Fb/dashboard/calendar"_s);
 }
 
 void PageRulesTests::metaDate_data()

@@ -22,6 +22,28 @@ struct AuthManagerForeign {
     QML_UNCREATABLE("The application's sign-in manager is App.auth.")
 };
 
+// What the window shows of the sign-in: App.auth.user, App.auth.teams, App.auth.accounts.
+struct SignedInUserForeign {
+    Q_GADGET
+    QML_FOREIGN(SignedInUser)
+    QML_NAMED_ELEMENT(SignedInUser)
+    QML_UNCREATABLE("The signed-in user is App.auth.user.")
+};
+
+struct TeamListModelForeign {
+    Q_GADGET
+    QML_FOREIGN(TeamListModel)
+    QML_NAMED_ELEMENT(TeamListModel)
+    QML_UNCREATABLE("The signed-in user's workspaces are App.auth.teams.")
+};
+
+struct AccountListModelForeign {
+    Q_GADGET
+    QML_FOREIGN(AccountListModel)
+    QML_NAMED_ELEMENT(AccountListModel)
+    QML_UNCREATABLE("The stored accounts are App.auth.accounts.")
+};
+
 struct ConnectivityMonitorForeign {
     Q_GADGET
     QML_FOREIGN(ConnectivityMonitor)

@@ -53,7 +53,7 @@ bool Shortcuts::eventFilter(QObject *watched, QEvent *event)
         return true;
     }
     case Qt::Key_Comma:
-        m_app->navigator()->openAccountSettings(QStringLiteral("details"));
+        m_app->navigator()->openAccountSettings(AccountSettingsTab::Details);
         return true;
     case Qt::Key_Q:
         m_app->requestQuit();

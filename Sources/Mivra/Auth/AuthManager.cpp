@@ -55,12 +55,14 @@ AuthManager::AuthManager(APIClient *api, UserDefaults &defaults,
                          std::shared_ptr<MivraAccounts::AccountStore> store, UrlOpener openUrl,
                          QObject *parent)
     : QObject(parent), m_api(api), m_defaults(defaults), m_store(std::move(store)),
-      m_openUrl(std::move(openUrl))
+      m_openUrl(std::move(openUrl)), m_userView(new SignedInUser(this)),
+      m_teamList(new TeamListModel(this)), m_accountList(new AccountListModel(this))
 {
     if (!m_store)
         m_store = std::make_shared<MivraAccounts::AccountStore>(
             MivraAccounts::AccountStore::defaultDirectory());
     m_accounts = m_store->load().accounts;
+    m_accountList->setAccounts(m_accounts);
     // Whatever request met the refusal, the session ends here once.
     if (api)
         connect(api, &APIClient::sessionRejected, this, &AuthManager::sessionRejected);
@@ -120,6 +122,8 @@ void AuthManager::setUser(std::optional<AuthUser> user)
 {
     const bool signedInBefore = isSignedIn();
     m_user = std::move(user);
+    m_userView->set(m_user);
+    m_accountList->setSignedInUserId(m_user ? m_user->id : QString());
     Q_EMIT userChanged();
     if (signedInBefore != isSignedIn())
         Q_EMIT stateChanged();
@@ -128,6 +132,7 @@ void AuthManager::setUser(std::optional<AuthUser> user)
 void AuthManager::setTeams(QList<Team> teams)
 {
     m_teams = std::move(teams);
+    m_teamList->setTeams(m_teams);
     Q_EMIT teamsChanged();
 }
 
@@ -147,6 +152,7 @@ void AuthManager::setActiveTeamId(std::optional<QString> teamId)
     if (m_activeTeamId == teamId)
         return;
     m_activeTeamId = std::move(teamId);
+    m_teamList->setActiveTeamId(m_activeTeamId);
     Q_EMIT activeTeamIdChanged();
 }
 
@@ -161,6 +167,7 @@ void AuthManager::setLastError(std::optional<QString> error)
 void AuthManager::publishAccounts()
 {
     m_accounts = m_store->load().accounts;
+    m_accountList->setAccounts(m_accounts);
     Q_EMIT accountsChanged();
 }
 
@@ -489,27 +496,6 @@ void AuthManager::cancelPendingSessionWork()
 
 // ---- what the views read ----
 
-QVariant AuthManager::userMap() const
-{
-    if (!m_user)
-        return {};
-    return QVariantMap{{QStringLiteral("id"), m_user->id},
-                       {QStringLiteral("email"), m_user->email},
-                       {QStringLiteral("firstName"), m_user->firstName.value_or(QString())},
-                       {QStringLiteral("lastName"), m_user->lastName.value_or(QString())},
-                       {QStringLiteral("displayName"), m_user->displayName()},
-                       {QStringLiteral("pictureUrl"), m_user->pictureUrl.value_or(QString())}};
-}
-
-QVariantList AuthManager::teamsList() const
-{
-    QVariantList list;
-    for (const Team &team : m_teams)
-        list.append(
-            QVariantMap{{QStringLiteral("id"), team.id}, {QStringLiteral("name"), team.name}});
-    return list;
-}
-
 QVariant AuthManager::passportMap() const
 {
     if (!m_passport)
@@ -523,22 +509,6 @@ QVariant AuthManager::passportMap() const
     put("microsoftConnected", m_passport->microsoftConnected);
     put("zoomConnected", m_passport->zoomConnected);
     return map;
-}
-
-QVariantList AuthManager::accountsList() const
-{
-    QVariantList list;
-    for (const StoredAccount &account : m_accounts) {
-        list.append(
-            QVariantMap{{QStringLiteral("userId"), account.userId},
-                        {QStringLiteral("email"), account.email},
-                        {QStringLiteral("name"), account.name},
-                        {QStringLiteral("picture"), account.picture.value_or(QString())},
-                        {QStringLiteral("status"), account.status == AccountStatus::NeedsLogin
-                                                       ? QStringLiteral("needsLogin")
-                                                       : QStringLiteral("active")}});
-    }
-    return list;
 }
 
 #include "AuthManager.moc"

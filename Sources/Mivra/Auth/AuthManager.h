@@ -7,6 +7,7 @@
 // is applied only while the token it was sent with is still the current one.
 
 #include "API/Models/Account.h"
+#include "Auth/AccountModels.h"
 #include "MivraAccounts/AccountStore.h"
 
 #include <QCoro/QCoroTask>
@@ -28,17 +29,17 @@ class TeamWriteTail;
 
 class AuthManager : public QObject {
     Q_OBJECT
-    // "signedOut", "waitingForBrowser", "validating" or "signedIn".
-    Q_PROPERTY(QString state READ stateName NOTIFY stateChanged)
+    // `AuthManager.SignedIn` etc.
+    Q_PROPERTY(State state READ state NOTIFY stateChanged)
     Q_PROPERTY(bool isSignedIn READ isSignedIn NOTIFY stateChanged)
-    // Null when nobody is signed in; else {id, email, firstName, lastName, displayName,
-    // pictureUrl}.
-    Q_PROPERTY(QVariant user READ userMap NOTIFY userChanged)
-    Q_PROPERTY(QVariantList teams READ teamsList NOTIFY teamsChanged)
+    // The signed-in user (`present` false while nobody is), their workspaces and the stored
+    // accounts, as the views show them.
+    Q_PROPERTY(SignedInUser *user READ signedInUser CONSTANT)
+    Q_PROPERTY(TeamListModel *teams READ teamList CONSTANT)
+    Q_PROPERTY(AccountListModel *accounts READ accountList CONSTANT)
     Q_PROPERTY(QVariant passport READ passportMap NOTIFY passportChanged)
     Q_PROPERTY(QString activeTeamId READ activeTeamIdText NOTIFY activeTeamIdChanged)
     Q_PROPERTY(QString lastError READ lastErrorText NOTIFY lastErrorChanged)
-    Q_PROPERTY(QVariantList accounts READ accountsList NOTIFY accountsChanged)
     // The address of the browser sign-in that waits for its link back, for opening by hand when
     // no browser comes up; empty while none waits.
     Q_PROPERTY(QString signInLink READ signInLink NOTIFY signInLinkChanged)
@@ -63,6 +64,7 @@ public:
     ~AuthManager() override;
 
     State state() const { return m_state; }
+    // "signedOut", "waitingForBrowser", "validating" or "signedIn".
     QString stateName() const;
     bool isSignedIn() const;
     const std::optional<AuthUser> &user() const { return m_user; }
@@ -106,8 +108,9 @@ public:
     bool browserOpenFailed() const { return m_browserSignInPending && m_browserOpenFailed; }
     bool signInLinkCopied() const { return m_browserSignInPending && m_signInLinkCopied; }
 
-    // The user as the views read it: null when nobody is signed in.
-    QVariant userMap() const;
+    SignedInUser *signedInUser() const { return m_userView; }
+    TeamListModel *teamList() const { return m_teamList; }
+    AccountListModel *accountList() const { return m_accountList; }
 
     // For tests: the delay before a team choice is sent.
     void setTeamSelectionDelay(int ms) { m_teamSelectionDelayMs = ms; }
@@ -160,9 +163,7 @@ private:
 
     QString activeTeamIdText() const { return m_activeTeamId.value_or(QString()); }
     QString lastErrorText() const { return m_lastError.value_or(QString()); }
-    QVariantList teamsList() const;
     QVariant passportMap() const;
-    QVariantList accountsList() const;
 
     QPointer<APIClient> m_api;
     UserDefaults &m_defaults;
@@ -176,6 +177,9 @@ private:
     std::optional<QString> m_activeTeamId;
     std::optional<QString> m_lastError;
     QList<MivraAccounts::StoredAccount> m_accounts;
+    SignedInUser *m_userView;
+    TeamListModel *m_teamList;
+    AccountListModel *m_accountList;
     std::optional<QString> m_token;
     bool m_browserSignInPending = false;
     // The waiting sign-in's random state and address, and what the screen shows of it.

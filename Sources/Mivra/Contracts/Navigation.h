@@ -1,9 +1,9 @@
 #pragma once
 
 // The places of the main window as QML writes them (`Section.Home`, `AppPage.Meeting`,
-// `SettingsRoute.Team`) and as the navigation rules take them. Each is a namespace of its own so
-// the values of one never shadow another's in QML; the page's is `AppPage` as Qt Quick Controls
-// has a `Page` type of its own.
+// `SettingsRoute.Team`, `TeamSettingsTab.Topics`) and as the navigation rules take them. Each is a
+// namespace of its own so the values of one never shadow another's in QML; the page's is `AppPage`
+// as Qt Quick Controls has a `Page` type of its own.
 
 #include <QObject>
 #include <QtQml/qqmlregistration.h>
@@ -23,6 +23,22 @@ QML_ELEMENT
 enum Value { None, Account, Team };
 Q_ENUM_NS(Value)
 } // namespace SettingsRoute
+
+// The tabs of the account settings page, in their order.
+namespace AccountSettingsTab {
+Q_NAMESPACE
+QML_ELEMENT
+enum Value { Details, Integrations, ApiTokens, Security, Desktop };
+Q_ENUM_NS(Value)
+} // namespace AccountSettingsTab
+
+// The tabs of the workspace settings page, in their order.
+namespace TeamSettingsTab {
+Q_NAMESPACE
+QML_ELEMENT
+enum Value { General, Members, Contacts, Topics };
+Q_ENUM_NS(Value)
+} // namespace TeamSettingsTab
 
 // What fills the content card.
 namespace AppPage {

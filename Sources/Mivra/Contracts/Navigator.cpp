@@ -43,12 +43,12 @@ bool Navigator::inSubpage() const
 
 bool Navigator::settingsRowActive() const
 {
-    return NavigationRules::settingsRowActive(m_route, m_teamTab == u"topics");
+    return NavigationRules::settingsRowActive(m_route, m_teamTab == TeamSettingsTab::Topics);
 }
 
 bool Navigator::topicRowActive() const
 {
-    return NavigationRules::topicRowActive(m_route, m_teamTab == u"topics");
+    return NavigationRules::topicRowActive(m_route, m_teamTab == TeamSettingsTab::Topics);
 }
 
 int Navigator::activeRow() const
@@ -129,7 +129,7 @@ void Navigator::replacePendingSeek(std::optional<double> seek)
     Q_EMIT pendingSearchSeekChanged();
 }
 
-void Navigator::openAccountSettings(const QString &tab)
+void Navigator::openAccountSettings(AccountSettingsTab::Value tab)
 {
     const bool wasFocus = focusPageOpen();
     m_openedMeeting = QVariant();
@@ -140,7 +140,7 @@ void Navigator::openAccountSettings(const QString &tab)
     leaveFocusPage(wasFocus);
 }
 
-void Navigator::openTeamSettings(const QString &tab)
+void Navigator::openTeamSettings(TeamSettingsTab::Value tab)
 {
     const bool wasFocus = focusPageOpen();
     m_openedMeeting = QVariant();

@@ -24,8 +24,8 @@ class Navigator : public QObject {
     // The page's title as the card shows it ("Meetings", the meeting's title, "Recorder" ...).
     Q_PROPERTY(QString pageTitle READ pageTitle NOTIFY changed)
     Q_PROPERTY(SettingsRoute::Value route READ route NOTIFY changed)
-    Q_PROPERTY(QString accountTab READ accountTab NOTIFY changed)
-    Q_PROPERTY(QString teamTab READ teamTab NOTIFY changed)
+    Q_PROPERTY(AccountSettingsTab::Value accountTab READ accountTab NOTIFY changed)
+    Q_PROPERTY(TeamSettingsTab::Value teamTab READ teamTab NOTIFY changed)
     Q_PROPERTY(bool showRecorder READ showRecorder NOTIFY changed)
     // The open meeting: a record with at least "id" and "title" (a gadget or a map), or null.
     Q_PROPERTY(QVariant openedMeeting READ openedMeeting NOTIFY changed)
@@ -46,8 +46,8 @@ public:
     AppPage::Value page() const;
     QString pageTitle() const;
     SettingsRoute::Value route() const { return m_route; }
-    QString accountTab() const { return m_accountTab; }
-    QString teamTab() const { return m_teamTab; }
+    AccountSettingsTab::Value accountTab() const { return m_accountTab; }
+    TeamSettingsTab::Value teamTab() const { return m_teamTab; }
     bool showRecorder() const { return m_showRecorder; }
     QVariant openedMeeting() const { return m_openedMeeting; }
     QString openedMeetingId() const;
@@ -73,8 +73,8 @@ public:
     // and opens its record; the seek waits for it.
     Q_INVOKABLE void openMeetingId(const QString &uriId);
     void openMeetingId(const QString &uriId, std::optional<double> seek);
-    Q_INVOKABLE void openAccountSettings(const QString &tab);
-    Q_INVOKABLE void openTeamSettings(const QString &tab);
+    Q_INVOKABLE void openAccountSettings(AccountSettingsTab::Value tab);
+    Q_INVOKABLE void openTeamSettings(TeamSettingsTab::Value tab);
     Q_INVOKABLE void openActionItem(const QString &id);
     // The Action Items page for one meeting's items: closes the meeting and its details drawer,
     // filters to `meetingId` and, when given, selects `selectedItemId` (else the selection stays).
@@ -107,8 +107,8 @@ private:
     QPointer<WindowChrome> m_chrome;
     Section::Value m_section = Section::Today;
     SettingsRoute::Value m_route = SettingsRoute::None;
-    QString m_accountTab = QStringLiteral("details");
-    QString m_teamTab = QStringLiteral("general");
+    AccountSettingsTab::Value m_accountTab = AccountSettingsTab::Details;
+    TeamSettingsTab::Value m_teamTab = TeamSettingsTab::General;
     bool m_showRecorder = false;
     QVariant m_openedMeeting;
     QString m_actionItemsSelectedItemId;

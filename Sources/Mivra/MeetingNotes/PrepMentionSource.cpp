@@ -2,6 +2,7 @@
 
 #include "API/APIClient.h"
 #include "Auth/AuthManager.h"
+#include "MivraMeetingDisplay/WebAddresses.h"
 #include "Preferences/Config.h"
 
 #include <QLocale>
@@ -57,9 +58,8 @@ QVariantMap PrepMentionSource::meetingCandidate(const Review &review, const QStr
     QVariant detail;
     if (const std::optional<QDateTime> date = review.date())
         detail = QLocale(QLocale::English, QLocale::UnitedStates).toString(*date, u"MMM d"_s);
-    // The uri id is one path segment.
-    const QString address = dashboard + u"/dashboard/meeting/"_s +
-                            QString::fromLatin1(QUrl::toPercentEncoding(review.uriId));
+    const QString address =
+        MeetingDisplay::meetingWebUrl(QUrl(dashboard), review.uriId).toString(QUrl::FullyEncoded);
     return {{u"kind"_s, u"meeting"_s},
             {u"label"_s, title},
             {u"detail"_s, detail},

@@ -34,13 +34,14 @@ QIcon initialsIcon(const QString &initials)
     return QIcon(QPixmap::fromImage(image));
 }
 
-QString initialsOf(const QVariantMap &user)
+QString initialsOf(const std::optional<AuthUser> &user)
 {
-    const QString first = user.value(QStringLiteral("firstName")).toString();
-    const QString last = user.value(QStringLiteral("lastName")).toString();
-    QString initials = first.left(1) + last.left(1);
+    if (!user)
+        return QStringLiteral("?");
+    QString initials =
+        user->firstName.value_or(QString()).left(1) + user->lastName.value_or(QString()).left(1);
     if (initials.isEmpty())
-        initials = user.value(QStringLiteral("email")).toString().left(1);
+        initials = user->email.left(1);
     return initials.isEmpty() ? QStringLiteral("?") : initials.toUpper();
 }
 
@@ -129,10 +130,9 @@ MenuBarModel::Snapshot MenuBarController::snapshot() const
     MenuBarModel::Snapshot s;
     if (!m_app)
         return s;
-    const QVariantMap user = m_app->auth()->userMap().toMap();
-    if (!user.isEmpty()) {
-        s.userName = user.value(QStringLiteral("displayName")).toString();
-        s.userEmail = user.value(QStringLiteral("email")).toString();
+    if (const std::optional<AuthUser> &user = m_app->auth()->user()) {
+        s.userName = user->displayName();
+        s.userEmail = user->email;
     }
     if (const Recorder *recorder = m_app->recorder()) {
         s.recorderPhase = recorder->phase();
@@ -182,9 +182,8 @@ void MenuBarController::rebuild()
             break;
         }
         case Entry::Kind::Profile: {
-            QAction *profile =
-                m_menu->addAction(initialsIcon(initialsOf(m_app->auth()->userMap().toMap())),
-                                  entry.text + QStringLiteral("  ") + s.userEmail);
+            QAction *profile = m_menu->addAction(initialsIcon(initialsOf(m_app->auth()->user())),
+                                                 entry.text + QStringLiteral("  ") + s.userEmail);
             connect(profile, &QAction::triggered, this,
                     [this] { trigger(QStringLiteral("openProfile")); });
             break;
@@ -218,7 +217,7 @@ void MenuBarController::trigger(const QString &action)
     if (action == QLatin1String("signIn")) {
         m_app->auth()->signInViaWebsite();
     } else if (action == QLatin1String("openProfile") || action == QLatin1String("openSettings")) {
-        m_app->navigator()->openAccountSettings(QStringLiteral("details"));
+        m_app->navigator()->openAccountSettings(AccountSettingsTab::Details);
         m_app->focus()->focusMainWindow(false);
     } else if (action == QLatin1String("startRecording")) {
         if (!recorder)

@@ -310,19 +310,6 @@ bool AddLiveMeetingModel::pickerDisabled() const
                .disabled;
 }
 
-QString AddLiveMeetingModel::rosterStatus() const
-{
-    switch (m_roster) {
-    case Roster::loading:
-        return QStringLiteral("loading");
-    case Roster::ready:
-        return QStringLiteral("ready");
-    case Roster::error:
-        return QStringLiteral("error");
-    }
-    return {};
-}
-
 QString AddLiveMeetingModel::linkPlaceholder() const
 {
     return linkPlaceholders().at(m_placeholderIndex);
@@ -339,7 +326,7 @@ void AddLiveMeetingModel::start()
 
 void AddLiveMeetingModel::loadTeamMembers()
 {
-    m_roster = Roster::loading;
+    m_roster = RosterStatus::RosterLoading;
     m_members.clear();
     emit changed();
     loadRoster();
@@ -349,7 +336,7 @@ QCoro::Task<void> AddLiveMeetingModel::loadRoster()
 {
     const QString team = activeTeamId();
     if (team.isEmpty() || !api()) {
-        m_roster = Roster::error;
+        m_roster = RosterStatus::RosterFailed;
         emit changed();
         co_return;
     }
@@ -361,13 +348,13 @@ QCoro::Task<void> AddLiveMeetingModel::loadRoster()
         if (!self || !applies(token))
             co_return;
         m_members = detail.users;
-        m_roster = Roster::ready;
+        m_roster = RosterStatus::RosterLoaded;
         finishLoad(token, m_members.isEmpty());
     } catch (...) {
         if (!self || !applies(token))
             co_return;
         m_members.clear();
-        m_roster = Roster::error;
+        m_roster = RosterStatus::RosterFailed;
         failLoad(token, std::current_exception());
     }
     emit changed();

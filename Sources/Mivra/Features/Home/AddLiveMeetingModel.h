@@ -59,13 +59,16 @@ class AddLiveMeetingModel : public ScreenModel {
     Q_PROPERTY(QVariantList selectableMembers READ selectableMembers NOTIFY changed)
     Q_PROPERTY(QString pickerLabel READ pickerLabel NOTIFY changed)
     Q_PROPERTY(bool pickerDisabled READ pickerDisabled NOTIFY changed)
-    // "loading", "ready" or "error".
-    Q_PROPERTY(QString rosterStatus READ rosterStatus NOTIFY changed)
+    Q_PROPERTY(RosterStatus rosterStatus READ rosterStatus NOTIFY changed)
     Q_PROPERTY(bool submitting READ submitting NOTIFY changed)
     Q_PROPERTY(QString error READ error NOTIFY changed)
     // The example link shown while the link field is empty; changes every 3 s.
     Q_PROPERTY(QString linkPlaceholder READ linkPlaceholder NOTIFY placeholderChanged)
 public:
+    // The workspace's members the viewer picker offers: loading, loaded or failed.
+    enum class RosterStatus { RosterLoading, RosterLoaded, RosterFailed };
+    Q_ENUM(RosterStatus)
+
     explicit AddLiveMeetingModel(QObject *parent = nullptr);
 
     QString callAtText() const;
@@ -101,7 +104,7 @@ public:
     QVariantList selectableMembers() const;
     QString pickerLabel() const;
     bool pickerDisabled() const;
-    QString rosterStatus() const;
+    RosterStatus rosterStatus() const { return m_roster; }
     bool submitting() const { return m_submitting; }
     QString error() const { return m_error; }
     QString linkPlaceholder() const;
@@ -140,7 +143,6 @@ protected:
     void reload() override { loadTeamMembers(); }
 
 private:
-    enum class Roster { loading, ready, error };
     QStringList selectableIds() const;
 
     QString m_name;
@@ -155,7 +157,7 @@ private:
     bool m_private = false;
     QStringList m_viewerIds;
     QList<TeamMemberUser> m_members;
-    Roster m_roster = Roster::loading;
+    RosterStatus m_roster = RosterStatus::RosterLoading;
     bool m_submitting = false;
     QString m_error;
     int m_placeholderIndex = 0;

@@ -89,7 +89,7 @@ QVariant FeedListModel::data(const QModelIndex &index, int role) const
         return {};
     const Row &row = m_rows[index.row()];
     if (role == KindRole)
-        return row.item < 0 ? QStringLiteral("day") : QStringLiteral("meeting");
+        return QVariant::fromValue(row.item < 0 ? RowKind::Day : RowKind::Meeting);
     if (role == DayLabelRole)
         return m_dayLabels.value(row.day);
     if (role == LastInDayRole)

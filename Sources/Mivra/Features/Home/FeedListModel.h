@@ -56,8 +56,11 @@ class FeedListModel : public QAbstractListModel {
     QML_UNCREATABLE("The feed belongs to its page model.")
     Q_PROPERTY(int meetingCount READ meetingCount NOTIFY meetingCountChanged)
 public:
+    // What a row is: a day's heading or a meeting (`FeedListModel.Day`).
+    enum class RowKind { Day, Meeting };
+    Q_ENUM(RowKind)
     enum Role {
-        KindRole = Qt::UserRole + 1, // "day" or "meeting"
+        KindRole = Qt::UserRole + 1, // a RowKind
         DayLabelRole,
         ReviewIdRole,
         UriIdRole,

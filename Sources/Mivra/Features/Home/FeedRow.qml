@@ -1,7 +1,7 @@
 pragma ComponentBehavior: Bound
 import QtQuick
 import Mivra.Kit
-import Mivra.Meeting
+import Mivra.Home
 
 // One entry of the feed: a day's heading, or a meeting with its speakers, title, facts and
 // preview; expanded, its summary lines and "Hide" instead of the preview. A click on the row
@@ -9,7 +9,7 @@ import Mivra.Meeting
 Item {
     id: root
 
-    required property string kind
+    required property int kind
     required property string dayLabel
     required property bool firstDay
     required property bool lastInDay
@@ -33,7 +33,7 @@ Item {
     signal openOnWebRequested()
     signal copyLinkRequested()
 
-    readonly property bool isDay: root.kind === "day"
+    readonly property bool isDay: root.kind === FeedListModel.Day
 
     objectName: root.isDay ? "feedDay" : "feedRow-" + root.reviewId
     implicitHeight: root.isDay ? heading.height : meeting.height

@@ -39,7 +39,7 @@ Rectangle {
                     RailCard {
                         objectName: "meetingPreferences"
                         width: parent.width
-                        onClicked: App.navigator.openTeamSettings("general")
+                        onClicked: App.navigator.openTeamSettings(TeamSettingsTab.General)
                         Item {
                             width: 32
                             height: 32
@@ -90,7 +90,7 @@ Rectangle {
                     RailCard {
                         objectName: "transcriptionLanguage"
                         width: parent.width
-                        onClicked: App.navigator.openTeamSettings("general")
+                        onClicked: App.navigator.openTeamSettings(TeamSettingsTab.General)
                         Item {
                             width: 32
                             height: 32

@@ -1,5 +1,6 @@
 #include "HomeRules.h"
 
+#include "MivraMeetingDisplay/DayLabels.h"
 #include "MivraMeetingSettings/MeetingListLogic.h"
 #include "MivraModelText/ModelText.h"
 #include "UI/Kit/Logic/Colors.h"
@@ -114,21 +115,6 @@ QDate feedDay(const std::optional<QDateTime> &date)
     return date && date->isValid() ? date->toLocalTime().date() : QDate();
 }
 
-QString dayLabel(const QDate &day, const QDateTime &now)
-{
-    if (!day.isValid())
-        return QStringLiteral("Earlier");
-    const QLocale locale;
-    const QDate today = now.toLocalTime().date();
-    if (day == today)
-        return QStringLiteral("Today, ") + locale.toString(day, QStringLiteral("MMM d"));
-    if (day == today.addDays(-1))
-        return QStringLiteral("Yesterday, ") + locale.toString(day, QStringLiteral("MMM d"));
-    if (day.year() == today.year())
-        return locale.toString(day, QStringLiteral("ddd, MMM d"));
-    return locale.toString(day, QStringLiteral("MMM d, yyyy"));
-}
-
 QList<DayGroup> dayGroups(const QList<Review> &reviews, const QDateTime &now)
 {
     struct Keyed {
@@ -156,7 +142,7 @@ QList<DayGroup> dayGroups(const QList<Review> &reviews, const QDateTime &now)
     QList<DayGroup> groups;
     for (const Keyed &k : keyed) {
         if (groups.isEmpty() || groups.last().day != k.day)
-            groups.push_back({k.day, dayLabel(k.day, now), {}});
+            groups.push_back({k.day, MeetingDisplay::dayLabel(k.day, now), {}});
         groups.last().items.push_back(k.index);
     }
     return groups;
@@ -244,29 +230,6 @@ QList<FeedSummaryLine> summaryLines(const Review &review)
         lines.push_back(entry);
     }
     return lines;
-}
-
-QUrl meetingWebUrl(const QUrl &dashboard, const QString &uriId)
-{
-    QUrl url = dashboard;
-    QString path = url.path();
-    if (!path.endsWith(u'/'))
-        path += u'/';
-    // The id is one encoded segment: a "/" or "?" in it stays part of the id.
-    url.setPath(path + QStringLiteral("dashboard/meeting/") +
-                    QString::fromUtf8(QUrl::toPercentEncoding(uriId)),
-                QUrl::TolerantMode);
-    return url;
-}
-
-QUrl dashboardCalendarUrl(const QUrl &dashboard)
-{
-    QUrl url = dashboard;
-    QString path = url.path();
-    if (!path.endsWith(u'/'))
-        path += u'/';
-    url.setPath(path + QStringLiteral("dashboard/calendar"));
-    return url;
 }
 
 // ---- Speakers
@@ -368,30 +331,6 @@ QList<UpcomingEntry> upcomingEntries(const QList<CalendarEvent> &events,
                          return *sa < *sb;
                      });
     return entries;
-}
-
-QColor eventPlatformColor(const std::optional<QString> &meetingPlatform)
-{
-    const QString p = meetingPlatform.value_or(QString()).toLower();
-    if (p == u"google-meet" || p == u"meet")
-        return Kit::color(Kit::Palette::emerald500);
-    if (p == u"teams" || p == u"microsoft-teams")
-        return Kit::color(Kit::Palette::indigo700);
-    if (p == u"zoom")
-        return Kit::color(Kit::Palette::blue500);
-    return Kit::color(Kit::Palette::gray300);
-}
-
-QColor reviewPlatformColor(const std::optional<QString> &callUrl)
-{
-    const QString url = callUrl.value_or(QString()).toLower();
-    if (url.contains(u"meet.google"))
-        return Kit::color(Kit::Palette::emerald500);
-    if (url.contains(u"teams."))
-        return Kit::color(Kit::Palette::indigo700);
-    if (url.contains(u"zoom."))
-        return Kit::color(Kit::Palette::blue500);
-    return Kit::color(Kit::Palette::gray300);
 }
 
 QString upcomingTime(const QDateTime &date)

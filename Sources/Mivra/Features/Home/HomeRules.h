@@ -36,8 +36,6 @@ bool matchesQuery(const Review &review, const QString &trimmedQuery);
 
 // The local day a meeting belongs to; undated meetings go to the "Earlier" day (an invalid date).
 QDate feedDay(const std::optional<QDateTime> &date);
-// "Earlier", "Today, Mar 4", "Yesterday, Mar 3", "Mon, Mar 2" or "Dec 30, 2024".
-QString dayLabel(const QDate &day, const QDateTime &now);
 
 struct DayGroup {
     QDate day; // invalid for "Earlier"
@@ -69,10 +67,6 @@ QList<FeedSummaryLine> summaryLines(const Review &review);
 // The line as the feed row's rich text: label and text escaped, only the label's weight and
 // colour are markup.
 QString summaryLineHtml(const FeedSummaryLine &line);
-
-// The meeting's page on the web dashboard.
-QUrl meetingWebUrl(const QUrl &dashboard, const QString &uriId);
-QUrl dashboardCalendarUrl(const QUrl &dashboard);
 
 // ---- Speakers
 
@@ -107,8 +101,6 @@ QList<UpcomingEntry> upcomingEntries(const QList<CalendarEvent> &events,
                                      const QList<Review> &reviews, const QDateTime &now);
 constexpr int kShownUpcoming = 6;
 
-QColor eventPlatformColor(const std::optional<QString> &meetingPlatform);
-QColor reviewPlatformColor(const std::optional<QString> &callUrl);
 // "Mon 9:30 AM" in the local zone.
 QString upcomingTime(const QDateTime &date);
 // The locale's name for a language code, each word capitalized; none when it has no name.

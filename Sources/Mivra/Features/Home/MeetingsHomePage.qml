@@ -90,12 +90,12 @@ Rectangle {
         FoldedRailItem {
             iconName: "calendar-days"
             label: "Meeting preferences"
-            onClicked: { root.closeDock(); App.navigator.openTeamSettings("general") }
+            onClicked: { root.closeDock(); App.navigator.openTeamSettings(TeamSettingsTab.General) }
         }
         FoldedRailItem {
             iconName: "globe"
             label: "Transcription language"
-            onClicked: { root.closeDock(); App.navigator.openTeamSettings("general") }
+            onClicked: { root.closeDock(); App.navigator.openTeamSettings(TeamSettingsTab.General) }
         }
         FoldedRailItem {
             iconName: "video"

@@ -2,6 +2,7 @@
 
 #include "API/APIClient.h"
 #include "Auth/AuthManager.h"
+#include "MivraMeetingDisplay/WebAddresses.h"
 #include "Preferences/Config.h"
 
 #include <QClipboard>
@@ -270,12 +271,12 @@ QVariant MeetingsViewModel::panelTarget(const QString &entryId)
 
 QUrl MeetingsViewModel::meetingWebUrl(const QString &uriId) const
 {
-    return HomeRules::meetingWebUrl(dashboardUrl(), uriId);
+    return MeetingDisplay::meetingWebUrl(dashboardUrl(), uriId);
 }
 
 QUrl MeetingsViewModel::dashboardCalendarUrl() const
 {
-    return HomeRules::dashboardCalendarUrl(dashboardUrl());
+    return MeetingDisplay::dashboardCalendarUrl(dashboardUrl());
 }
 
 void MeetingsViewModel::copyMeetingLink(const QString &uriId) const

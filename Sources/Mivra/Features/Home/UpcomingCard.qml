@@ -90,7 +90,7 @@ Column {
             id: row
             width: list.width
             onOpenRequested: {
-                if (row.kind === "review") {
+                if (row.kind === UpcomingListModel.Review) {
                     App.navigator.open(root.model.upcomingMeeting(row.entryId))
                 } else if (row.linkedUriId !== "") {
                     App.navigator.openMeetingId(row.linkedUriId)

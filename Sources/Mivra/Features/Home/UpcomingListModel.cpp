@@ -1,5 +1,6 @@
 #include "UpcomingListModel.h"
 
+#include "MivraMeetingDisplay/PlatformColors.h"
 #include "MivraMeetingSettings/MeetingListLogic.h"
 #include "UI/Kit/Logic/Tokens.h"
 
@@ -21,7 +22,7 @@ QVariant UpcomingListModel::data(const QModelIndex &index, int role) const
     case EntryIdRole:
         return row.entryId;
     case KindRole:
-        return row.kind;
+        return QVariant::fromValue(row.kind);
     case TitleRole:
         return row.title;
     case AccessLevelRole:
@@ -67,11 +68,11 @@ UpcomingListModel::Row UpcomingListModel::rowFor(const UpcomingEntry &entry, boo
     row.entryId = entry.id();
     if (entry.isEvent()) {
         const CalendarEvent &event = entry.event();
-        row.kind = QStringLiteral("event");
+        row.kind = EntryKind::Event;
         row.title = event.displayTitle();
         row.accessLevel = event.reviewAccessLevel.value_or(QString());
         row.detail = event.start ? upcomingTime(event.start->date()) : QString();
-        row.platformColor = eventPlatformColor(event.meetingPlatform);
+        row.platformColor = Kit::color(MeetingDisplay::eventPlatformColor(event.meetingPlatform));
         row.recurring = event.isRecurring;
         row.dotShown = CalendarEventPresentation::showsBotScheduled(event.status, event.confirmed,
                                                                     event.reviewStatus);
@@ -81,7 +82,7 @@ UpcomingListModel::Row UpcomingListModel::rowFor(const UpcomingEntry &entry, boo
         return row;
     }
     const Review &review = entry.review();
-    row.kind = QStringLiteral("review");
+    row.kind = EntryKind::Review;
     row.title = review.displayTitle();
     row.accessLevel = review.accessLevel.value_or(QString());
     QStringList pieces;
@@ -92,7 +93,7 @@ UpcomingListModel::Row UpcomingListModel::rowFor(const UpcomingEntry &entry, boo
     const QString code = review.language.value_or(teamLanguage);
     pieces << languageName(code).value_or(code.toUpper());
     row.detail = pieces.join(QStringLiteral(" \u00B7 "));
-    row.platformColor = reviewPlatformColor(review.callUrl);
+    row.platformColor = Kit::color(MeetingDisplay::reviewPlatformColor(review.callUrl));
     row.dotShown = true;
     const bool inCall = review.status == ReviewStatus::inCall;
     row.dotColor = Kit::color(inCall ? Kit::Pelto::red : Kit::Pelto::green);

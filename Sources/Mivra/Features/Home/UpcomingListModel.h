@@ -15,9 +15,12 @@ class UpcomingListModel : public QAbstractListModel {
     QML_ELEMENT
     QML_UNCREATABLE("The upcoming list belongs to its page model.")
 public:
+    // A calendar event or a meeting the notetaker is to join (`UpcomingListModel.Review`).
+    enum class EntryKind { Event, Review };
+    Q_ENUM(EntryKind)
     enum Role {
         EntryIdRole = Qt::UserRole + 1,
-        KindRole, // "event" or "review"
+        KindRole, // an EntryKind
         TitleRole,
         AccessLevelRole,
         DetailRole,
@@ -43,7 +46,7 @@ public:
 private:
     struct Row {
         QString entryId;
-        QString kind;
+        EntryKind kind = EntryKind::Event;
         QString title;
         QString accessLevel;
         QString detail;

@@ -1,6 +1,5 @@
 import QtQuick
 import Mivra.Kit
-import Mivra.Meeting
 
 // One row of the upcoming list, an event or a notetaker meeting: the platform's bar, the title
 // with its privacy mark, the time (and for a meeting its recording and language), and the marks.
@@ -8,7 +7,7 @@ Item {
     id: root
 
     required property string entryId
-    required property string kind
+    required property int kind
     required property string title
     required property string accessLevel
     required property string detail

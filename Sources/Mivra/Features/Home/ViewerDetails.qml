@@ -81,7 +81,7 @@ Column {
         onChosen: (value) => root.form.addViewer(value)
     }
     PointerButtonStyle {
-        visible: root.form.rosterStatus === "error"
+        visible: root.form.rosterStatus === AddLiveMeetingModel.RosterFailed
         enabled: !root.form.submitting
         onClicked: root.form.loadTeamMembers()
         contentItem: MvText {

@@ -1,6 +1,5 @@
 import QtQuick
 import Mivra.Kit
-import Mivra.Meeting
 import Mivra.MeetingPage
 
 // "Meetings / <listed title>", the privacy badge and "Open on web".

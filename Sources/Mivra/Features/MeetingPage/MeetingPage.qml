@@ -74,33 +74,18 @@ Item {
                 onDownloadDialogRequested: root.pageModel.showDownloadDialog = true
             }
 
-            // The divider: a 5-point strip with a blue line while hovered; a drag sets the split.
-            Item {
+            // The divider: a drag sets the split.
+            SplitDivider {
                 id: divider
                 objectName: "splitDivider"
                 visible: root.pageModel.paneSide === "transcript"
                 x: mainPane.width
                 width: 5
                 height: parent.height
-
-                Rectangle {
-                    anchors.horizontalCenter: parent.horizontalCenter
-                    width: 3
-                    height: parent.height
-                    color: MvPalette.blue500
-                    opacity: root.pageModel.dividerHover ? 1 : 0
-                }
-                MouseArea {
-                    anchors.fill: parent
-                    hoverEnabled: true
-                    cursorShape: Qt.SizeHorCursor
-                    preventStealing: true
-                    onContainsMouseChanged: root.pageModel.dividerHover = containsMouse
-                    onPositionChanged: mouse => {
-                        if (pressed)
-                            root.pageModel.dragDivider(mapToItem(area, mouse.x, 0).x, area.width)
-                    }
-                }
+                reference: area
+                highlighted: root.pageModel.dividerHover
+                onHoveredChanged: root.pageModel.dividerHover = hovered
+                onDragged: x => root.pageModel.dragDivider(x, area.width)
             }
 
             // The transcript pane and, over it, the one track-phrase card. The segment editor,

@@ -7,9 +7,9 @@
 #include "Contracts/MeetingPanelTarget.h"
 #include "Contracts/Navigator.h"
 #include "Contracts/WindowChrome.h"
-#include "Features/Home/HomeRules.h"
 #include "MeetingDetail/MeetingDetailModel.h"
 #include "MeetingPageRules.h"
+#include "MivraMeetingDisplay/WebAddresses.h"
 #include "Preferences/Config.h"
 
 #include <QClipboard>
@@ -153,7 +153,7 @@ void MeetingPageModel::goBack()
 void MeetingPageModel::openOnWeb()
 {
     if (!m_review.uriId.isEmpty())
-        openExternal(HomeRules::meetingWebUrl(Config::dashboardURL(), m_review.uriId));
+        openExternal(MeetingDisplay::meetingWebUrl(Config::dashboardURL(), m_review.uriId));
 }
 
 void MeetingPageModel::openCalendar()

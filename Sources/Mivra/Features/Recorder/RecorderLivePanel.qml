@@ -1,6 +1,7 @@
 pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Layouts
+import Mivra.App
 import Mivra.Kit
 import Mivra.LiveViews
 import Mivra.RecorderScreen
@@ -13,7 +14,7 @@ Rectangle {
 
     required property RecorderPageModel model
 
-    readonly property bool recording: root.model.phaseName === "recording"
+    readonly property bool recording: root.model.phase === Recorder.Recording
     readonly property bool wide: root.width >= 820
     readonly property LiveSummaryModel notes: root.model.feeds ? root.model.feeds.summary : null
     readonly property LiveSpeakerStatsModel stats: root.model.feeds ? root.model.feeds.speakerStats
@@ -65,8 +66,8 @@ Rectangle {
                     }
                     MvText {
                         objectName: "liveState"
-                        text: root.model.phaseName === "stopping" ? "Saving the recording…"
-                              : root.model.phaseName === "uploading" ? "Uploading the rest…"
+                        text: root.model.phase === Recorder.Stopping ? "Saving the recording…"
+                              : root.model.phase === Recorder.Uploading ? "Uploading the rest…"
                               : root.model.isPaused ? "Paused" : "Recording"
                         color: Pelto.muted
                         font.pixelSize: 12

@@ -1,5 +1,6 @@
 #include "RecorderPageModel.h"
 
+#include "MivraMeetingDisplay/WebAddresses.h"
 #include "Preferences/Config.h"
 #include "Recorder/RecorderViewHelpers.h"
 #include "Recorder/RecordingController.h"
@@ -122,9 +123,9 @@ bool RecorderPageModel::offersPrivacySettings() const
            RecorderViewHelpers::offersPrivacySettings(failureMessage());
 }
 
-QString RecorderPageModel::phaseName() const
+Recorder::Phase RecorderPageModel::phase() const
 {
-    return m_recorder ? m_recorder->phaseName() : QStringLiteral("idle");
+    return m_recorder ? m_recorder->phase() : Recorder::Phase::Idle;
 }
 
 bool RecorderPageModel::isPaused() const
@@ -151,14 +152,7 @@ QUrl RecorderPageModel::webMeetingUrl() const
     const QString scheme = url.scheme().toLower();
     if (!url.isValid() || (scheme != QLatin1String("https") && scheme != QLatin1String("http")))
         return {};
-    // The meeting id is one path segment, whatever it holds.
-    QString path = url.path(QUrl::FullyEncoded);
-    if (!path.endsWith(QLatin1Char('/')))
-        path += QLatin1Char('/');
-    path += QStringLiteral("dashboard/meeting/") +
-            QString::fromLatin1(QUrl::toPercentEncoding(meeting));
-    url.setPath(path, QUrl::TolerantMode);
-    return url;
+    return MeetingDisplay::meetingWebUrl(url, meeting);
 }
 
 void RecorderPageModel::openOnWeb()

@@ -35,7 +35,8 @@ class RecorderPageModel : public QObject {
     Q_PROPERTY(QString meetingId READ meetingId NOTIFY stateChanged)
     Q_PROPERTY(bool offersPrivacySettings READ offersPrivacySettings NOTIFY stateChanged)
     Q_PROPERTY(bool offersOpenOnWeb READ offersOpenOnWeb NOTIFY stateChanged)
-    Q_PROPERTY(QString phaseName READ phaseName NOTIFY stateChanged)
+    // The recorder's phase (`Recorder.Recording`); idle without a recorder.
+    Q_PROPERTY(Recorder::Phase phase READ phase NOTIFY stateChanged)
     Q_PROPERTY(bool isPaused READ isPaused NOTIFY stateChanged)
     Q_PROPERTY(QString title READ title NOTIFY stateChanged)
     Q_PROPERTY(QString clockText READ clockText NOTIFY clockChanged)
@@ -58,7 +59,7 @@ public:
     QString meetingId() const;
     bool offersPrivacySettings() const;
     bool offersOpenOnWeb() const { return result() == Result::Saved && !meetingId().isEmpty(); }
-    QString phaseName() const;
+    Recorder::Phase phase() const;
     bool isPaused() const;
     QString title() const;
     QString clockText() const;

@@ -1,6 +1,5 @@
 import QtQuick
 import Mivra.Kit
-import Mivra.Meeting
 import Mivra.Search
 
 // One hit: the meeting's letter tile, its title with the privacy badge and the kind line, and

@@ -8,6 +8,10 @@
 // block's view goes away). A new transcript version reloads the text unless it already reads the
 // same; renders in between never touch what is typed. The segment and word at the caret and the
 // word under the pointer are published as rectangles for the view to paint under the text.
+//
+// The TextEdit is Qt Quick's QQuickTextEdit, whose class is private to Qt: its text, caret,
+// selection, text document and caret rectangles are reached by name (`property`, `setProperty`,
+// `invokeMethod`), the one place besides the kit's notes editor that does so.
 
 #include "Features/SpeakerNaming/SegmentLayout.h"
 #include "Features/SpeakerNaming/TranscriptEditFocus.h"

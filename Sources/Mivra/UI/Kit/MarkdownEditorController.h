@@ -3,6 +3,10 @@
 // Joins a QML TextEdit to the notes editing rules of Kit::Markdown::EditorCore: it mirrors the
 // selection both ways, forwards keys, runs commands one turn after they arrive, keeps the text in
 // step with the bound notes, and lays out the to-do boxes and quote bars the view paints.
+//
+// The TextEdit is Qt Quick's QQuickTextEdit, whose class is private to Qt: its text document,
+// selection and padding are reached by name (`property`, `invokeMethod`), the one place besides
+// the transcript's segment editor that does so.
 
 #include "UI/Kit/Logic/EditorCore.h"
 

@@ -11,7 +11,7 @@ MonumentalScreen {
 
     required property AuthManager auth
     property string webDomain: SessionContext.webDomain
-    readonly property string authState: root.auth ? root.auth.state : "signedOut"
+    readonly property int authState: root.auth ? root.auth.state : AuthManager.SignedOut
     readonly property string signInLink: root.auth ? root.auth.signInLink : ""
     readonly property bool linkShown: !!root.auth && root.auth.signInLinkShown
     readonly property bool browserOpenFailed: !!root.auth && root.auth.browserOpenFailed
@@ -34,7 +34,8 @@ MonumentalScreen {
 
             Column {
                 objectName: "signedOutBlock"
-                visible: root.authState !== "waitingForBrowser" && root.authState !== "validating"
+                visible: root.authState !== AuthManager.WaitingForBrowser
+                         && root.authState !== AuthManager.Validating
                 spacing: 10
 
                 PointerButtonStyle {
@@ -88,7 +89,7 @@ MonumentalScreen {
             Column {
                 id: waitingBlock
                 objectName: "waitingBlock"
-                visible: root.authState === "waitingForBrowser"
+                visible: root.authState === AuthManager.WaitingForBrowser
                 spacing: 11
                 height: Math.max(70, implicitHeight)
 
@@ -169,7 +170,7 @@ MonumentalScreen {
 
             Row {
                 objectName: "validatingBlock"
-                visible: root.authState === "validating"
+                visible: root.authState === AuthManager.Validating
                 spacing: 9
                 height: 70
                 MvSpinner { objectName: "validatingSpinner"; running: parent.visible; anchors.verticalCenter: signingText.verticalCenter }

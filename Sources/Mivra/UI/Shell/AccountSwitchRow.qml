@@ -6,11 +6,14 @@ import Mivra.Kit
 Item {
     id: root
 
-    required property var account
-    required property bool isActive
-    required property bool locked
+    required property string userId
+    required property string email
+    required property string name
+    required property string picture
+    required property bool needsLogin
+    required property bool active
+    property bool locked: false
     readonly property bool hovering: hover.hovered
-    readonly property bool needsLogin: root.account.status === "needsLogin"
     signal clicked()
 
     implicitHeight: Math.max(28, texts.implicitHeight) + 16
@@ -26,8 +29,8 @@ Item {
         x: 10
         anchors.verticalCenter: parent.verticalCenter
         size: 28
-        pictureUrl: root.account.picture ? root.account.picture : undefined
-        initials: KitLogic.initialsFor(root.account.name || "", "", root.account.email || "")
+        pictureUrl: root.picture !== "" ? root.picture : undefined
+        initials: KitLogic.initialsFor(root.name, "", root.email)
     }
     Column {
         id: texts
@@ -40,7 +43,7 @@ Item {
         MvText {
             objectName: "accountTitle"
             width: parent.width
-            text: root.account.name ? root.account.name : root.account.email
+            text: root.name !== "" ? root.name : root.email
             elide: Text.ElideRight
             maximumLineCount: 1
             font.pointSize: 13.5 * 0.75
@@ -50,7 +53,7 @@ Item {
         MvText {
             objectName: "accountSubtitle"
             width: parent.width
-            text: root.needsLogin ? "Sign in again" : root.account.email
+            text: root.needsLogin ? "Sign in again" : root.email
             elide: Text.ElideRight
             maximumLineCount: 1
             font.pixelSize: 11
@@ -70,7 +73,7 @@ Item {
             name: "check"
             size: 15
             color: Pelto.blue
-            opacity: root.isActive ? 1 : 0
+            opacity: root.active ? 1 : 0
         }
     }
     HoverHandler {

@@ -206,7 +206,7 @@ Item {
     onWatchedSignedInChanged: root.refreshUploads()
     readonly property string watchedTeamId: App.auth.activeTeamId || ""
     onWatchedTeamIdChanged: root.refreshUploads()
-    readonly property string watchedUserId: App.auth.user ? App.auth.user.id : ""
+    readonly property string watchedUserId: App.auth.user.id
     onWatchedUserIdChanged: root.refreshUploads()
     onRecordingBusyChanged: {
         if (!root.recordingBusy)

@@ -10,37 +10,24 @@ import Mivra.Shell
 MenuPanel {
     id: root
 
-    property string menuPage: "main"
+    // The accounts page shows in place of the main page.
+    property bool accountsPage: false
 
     readonly property bool meetingInProgress: App.meetingInProgress
-    readonly property var teams: App.auth.teams || []
-    readonly property var activeTeam: {
-        for (let i = 0; i < root.teams.length; ++i) {
-            if (root.teams[i].id === App.auth.activeTeamId)
-                return root.teams[i]
-        }
-        return null
-    }
-    readonly property string userId: App.auth.user ? App.auth.user.id : ""
-    readonly property var teamRows: root.teams.map(team => ({
-        team: team, isActive: !!App.auth.activeTeamId && team.id === App.auth.activeTeamId }))
-    readonly property var accountRows: (App.auth.accounts || []).map(account => ({
-        account: account, isActive: root.userId.length > 0 && account.userId === root.userId,
-        locked: root.meetingInProgress }))
+    readonly property TeamListModel teams: App.auth.teams
 
     function close() {
-        root.menuPage = "main"
+        root.accountsPage = false
         App.chrome.showProfileMenu = false
     }
-    function selectAccount(account) {
-        const needsLogin = account.status === "needsLogin"
-        const outcome = ShellLogic.accountClick(root.meetingInProgress, root.userId,
-                                                account.userId, needsLogin)
-        if (outcome === "ignore")
+    function selectAccount(userId: string, needsLogin: bool) {
+        const outcome = ShellLogic.accountClick(root.meetingInProgress, App.auth.user.id, userId,
+                                                needsLogin)
+        if (outcome === ShellLogic.Ignore)
             return
         root.close()
-        App.auth.switchAccount(account.userId)
-        if (outcome === "switchAndShowHome")
+        App.auth.switchAccount(userId)
+        if (outcome === ShellLogic.SwitchAndShowHome)
             App.navigator.select(Section.Home)
     }
     function signOut() {
@@ -57,13 +44,13 @@ MenuPanel {
     // However the menu closed, it opens again on the main page.
     onVisibleChanged: {
         if (!visible)
-            root.menuPage = "main"
+            root.accountsPage = false
     }
 
     // Main page.
     Column {
         objectName: "mainPage"
-        visible: root.menuPage === "main"
+        visible: !root.accountsPage
         width: parent.width
 
         Column {
@@ -73,25 +60,25 @@ MenuPanel {
                 width: parent.width
                 iconName: "settings"
                 label: "Account Settings"
-                onClicked: { root.close(); App.navigator.openAccountSettings("details") }
+                onClicked: { root.close(); App.navigator.openAccountSettings(AccountSettingsTab.Details) }
             }
             DropdownMenuRow {
                 width: parent.width
                 iconName: "users-round"
                 label: "Team Settings"
-                onClicked: { root.close(); App.navigator.openTeamSettings("general") }
+                onClicked: { root.close(); App.navigator.openTeamSettings(TeamSettingsTab.General) }
             }
             DropdownMenuRow {
                 width: parent.width
                 iconName: "monitor"
                 label: "Desktop App Settings"
-                onClicked: { root.close(); App.navigator.openAccountSettings("desktop") }
+                onClicked: { root.close(); App.navigator.openAccountSettings(AccountSettingsTab.Desktop) }
             }
             DropdownMenuRow {
                 width: parent.width
                 iconName: "user-plus"
                 label: "Invite Teammates"
-                onClicked: { root.close(); App.navigator.openTeamSettings("members") }
+                onClicked: { root.close(); App.navigator.openTeamSettings(TeamSettingsTab.Members) }
             }
             DropdownMenuRow {
                 width: parent.width
@@ -105,7 +92,7 @@ MenuPanel {
                 iconName: "users-round"
                 label: "Switch account"
                 enabled: !root.meetingInProgress
-                onClicked: root.menuPage = "accounts"
+                onClicked: root.accountsPage = true
             }
             DropdownMenuRow {
                 objectName: "logoutRow"
@@ -160,7 +147,7 @@ MenuPanel {
                     MvText {
                         objectName: "workspaceName"
                         width: parent.width
-                        text: root.activeTeam ? root.activeTeam.name : "Workspace"
+                        text: root.teams.hasActive ? root.teams.activeName : "Workspace"
                         elide: Text.ElideRight
                         maximumLineCount: 1
                         font.pointSize: 14.5 * 0.75
@@ -169,20 +156,15 @@ MenuPanel {
                     }
                     Column {
                         objectName: "workspaceList"
-                        visible: root.teams.length >= 2
+                        visible: root.teams.count >= 2
                         width: parent.width
                         spacing: 1
                         Repeater {
-                            model: root.teams.length >= 2 ? root.teamRows : []
+                            model: root.teams.count >= 2 ? root.teams : null
                             delegate: WorkspaceSwitchRow {
-                                required property var modelData
+                                id: teamRow
                                 width: parent ? parent.width : 0
-                                team: modelData.team
-                                isActive: modelData.isActive
-                            }
-                            onItemAdded: function(index, item) {
-                                const teamId = root.teamRows[index].team.id
-                                item.clicked.connect(() => App.auth.selectTeam(teamId, true))
+                                onClicked: App.auth.selectTeam(teamRow.teamId, true)
                             }
                         }
                     }
@@ -213,7 +195,7 @@ MenuPanel {
                         HoverHandler { cursorShape: Qt.PointingHandCursor }
                         MouseArea {
                             anchors.fill: parent
-                            onClicked: { root.close(); App.navigator.openTeamSettings("members") }
+                            onClicked: { root.close(); App.navigator.openTeamSettings(TeamSettingsTab.Members) }
                         }
                     }
                 }
@@ -224,7 +206,7 @@ MenuPanel {
     // Accounts page.
     Column {
         objectName: "accountsPage"
-        visible: root.menuPage === "accounts"
+        visible: root.accountsPage
         x: 5
         width: parent.width - 10
         bottomPadding: 7
@@ -234,20 +216,15 @@ MenuPanel {
             width: parent.width
             iconName: "chevron-left"
             label: "Switch account"
-            onClicked: root.menuPage = "main"
+            onClicked: root.accountsPage = false
         }
         Repeater {
-            model: root.menuPage === "accounts" ? root.accountRows : []
+            model: root.accountsPage ? App.auth.accounts : null
             delegate: AccountSwitchRow {
-                required property var modelData
+                id: accountRow
                 width: parent ? parent.width : 0
-                account: modelData.account
-                isActive: modelData.isActive
-                locked: modelData.locked
-            }
-            onItemAdded: function(index, item) {
-                const account = root.accountRows[index].account
-                item.clicked.connect(() => root.selectAccount(account))
+                locked: root.meetingInProgress
+                onClicked: root.selectAccount(accountRow.userId, accountRow.needsLogin)
             }
         }
         DropdownMenuRow {

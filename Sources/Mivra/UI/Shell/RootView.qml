@@ -17,9 +17,9 @@ Item {
     // (`pages`, `searchOverlay`, `askDockView` ... see MainView).
     property var mainViewOptions: ({})
 
-    readonly property string screen: ShellLogic.rootScreen(App.connectivity.state,
-                                                           App.recorder.busy,
-                                                           App.auth.isSignedIn)
+    // A `ShellLogic.Screen`.
+    readonly property int screen: ShellLogic.rootScreen(App.connectivity.state, App.recorder.busy,
+                                                        App.auth.isSignedIn)
     property string previousConnectivity: ""
 
     Rectangle {
@@ -34,11 +34,11 @@ Item {
         anchors.fill: parent
     }
     function showScreen() {
-        if (root.screen === "main") {
+        if (root.screen === ShellLogic.Main) {
             screenLoader.setSource(Qt.resolvedUrl("MainView.qml"), root.mainViewOptions)
         } else {
-            screenLoader.sourceComponent = root.screen === "offline" ? root.offlineScreen
-                                                                     : root.loginScreen
+            screenLoader.sourceComponent = root.screen === ShellLogic.Offline ? root.offlineScreen
+                                                                              : root.loginScreen
         }
     }
     // Change handlers start after creation: the first values are not changes.
@@ -49,11 +49,11 @@ Item {
     }
     // The session screens may be handed in after the window is built.
     onOfflineScreenChanged: {
-        if (root.ready && root.screen === "offline")
+        if (root.ready && root.screen === ShellLogic.Offline)
             root.showScreen()
     }
     onLoginScreenChanged: {
-        if (root.ready && root.screen === "login")
+        if (root.ready && root.screen === ShellLogic.Login)
             root.showScreen()
     }
     Component {

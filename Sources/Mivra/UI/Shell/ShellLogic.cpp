@@ -1,5 +1,6 @@
 #include "UI/Shell/ShellLogic.h"
 
+#include "Auth/AuthManager.h"
 #include "Contracts/RecordId.h"
 #include "UI/Kit/Logic/Links.h"
 #include "UI/Kit/Logic/TextHelpers.h"
@@ -14,25 +15,39 @@ Q_LOGGING_CATEGORY(lcShell, "mivra.shell")
 
 using namespace ShellRules;
 
-QString ShellLogic::rootScreen(const QString &connectivity, bool recordingBusy, bool signedIn)
+ShellLogic::Screen ShellLogic::rootScreen(const QString &connectivity, bool recordingBusy,
+                                          bool signedIn)
 {
     switch (ShellRules::rootScreen(connectivityFromName(connectivity), recordingBusy, signedIn)) {
     case RootScreen::Offline:
-        return QStringLiteral("offline");
+        return Screen::Offline;
     case RootScreen::Main:
-        return QStringLiteral("main");
+        return Screen::Main;
     case RootScreen::Login:
-        return QStringLiteral("login");
+        return Screen::Login;
     }
-    return QStringLiteral("login");
+    return Screen::Login;
 }
 
-bool ShellLogic::restoreOnReconnect(const QString &previous, const QString &current,
-                                    const QString &authState)
+bool ShellLogic::restoreOnReconnect(const QString &previous, const QString &current, int authState)
 {
+    AuthState auth = AuthState::SignedOut;
+    switch (AuthManager::State(authState)) {
+    case AuthManager::State::SignedOut:
+        auth = AuthState::SignedOut;
+        break;
+    case AuthManager::State::WaitingForBrowser:
+        auth = AuthState::WaitingForBrowser;
+        break;
+    case AuthManager::State::Validating:
+        auth = AuthState::Validating;
+        break;
+    case AuthManager::State::SignedIn:
+        auth = AuthState::SignedIn;
+        break;
+    }
     return ShellRules::restoreOnReconnect(connectivityFromName(previous),
-                                          connectivityFromName(current),
-                                          authStateFromName(authState));
+                                          connectivityFromName(current), auth);
 }
 
 QString ShellLogic::sectionTitle(const QString &section)
@@ -60,20 +75,22 @@ int ShellLogic::profileMenuBottom(bool collapsedByUser, bool tightWindow)
     return profileMenuInsets(collapsedByUser, tightWindow).bottom;
 }
 
-QString ShellLogic::accountClick(bool meetingInProgress, const QString &signedInUserId,
-                                 const QString &accountUserId, bool needsLogin)
+ShellLogic::AccountClickOutcome ShellLogic::accountClick(bool meetingInProgress,
+                                                         const QString &signedInUserId,
+                                                         const QString &accountUserId,
+                                                         bool needsLogin)
 {
     const std::optional<QString> signedIn =
         signedInUserId.isEmpty() ? std::nullopt : std::optional<QString>(signedInUserId);
     switch (ShellRules::accountClick(meetingInProgress, signedIn, accountUserId, needsLogin)) {
     case AccountClick::Ignore:
-        return QStringLiteral("ignore");
+        return AccountClickOutcome::Ignore;
     case AccountClick::SwitchAndShowHome:
-        return QStringLiteral("switchAndShowHome");
+        return AccountClickOutcome::SwitchAndShowHome;
     case AccountClick::SwitchKeepPage:
-        return QStringLiteral("switchKeepPage");
+        return AccountClickOutcome::SwitchKeepPage;
     }
-    return QStringLiteral("ignore");
+    return AccountClickOutcome::Ignore;
 }
 
 bool ShellLogic::drawerClosingClearsTarget(const QVariant &currentTarget,

@@ -15,21 +15,30 @@ class ShellLogic : public QObject {
     QML_ELEMENT
     QML_SINGLETON
 public:
+    // The screen the window shows (`ShellLogic.Main`).
+    enum class Screen { Offline, Main, Login };
+    Q_ENUM(Screen)
+    // What a click on a stored account does.
+    enum class AccountClickOutcome { Ignore, SwitchAndShowHome, SwitchKeepPage };
+    Q_ENUM(AccountClickOutcome)
+
     using QObject::QObject;
 
-    // "offline", "main" or "login"; `connectivity` as the monitor publishes it.
-    Q_INVOKABLE static QString rootScreen(const QString &connectivity, bool recordingBusy,
-                                          bool signedIn);
+    // `connectivity` as the monitor publishes it.
+    Q_INVOKABLE static Screen rootScreen(const QString &connectivity, bool recordingBusy,
+                                         bool signedIn);
+    // `authState`: an `AuthManager.State`.
     Q_INVOKABLE static bool restoreOnReconnect(const QString &previous, const QString &current,
-                                               const QString &authState);
+                                               int authState);
     Q_INVOKABLE static QString sectionTitle(const QString &section);
     Q_INVOKABLE static QString actionRowHelp(const QString &title, int badge);
     Q_INVOKABLE static QString collapsedBadgeText(int badge);
     Q_INVOKABLE static int profileMenuLeading(bool collapsedByUser, bool tightWindow);
     Q_INVOKABLE static int profileMenuBottom(bool collapsedByUser, bool tightWindow);
-    // "ignore", "switchAndShowHome" or "switchKeepPage".
-    Q_INVOKABLE static QString accountClick(bool meetingInProgress, const QString &signedInUserId,
-                                            const QString &accountUserId, bool needsLogin);
+    Q_INVOKABLE static AccountClickOutcome accountClick(bool meetingInProgress,
+                                                        const QString &signedInUserId,
+                                                        const QString &accountUserId,
+                                                        bool needsLogin);
     Q_INVOKABLE static bool drawerClosingClearsTarget(const QVariant &currentTarget,
                                                       const QString &closingTargetId);
     Q_INVOKABLE static QString uploadsHelpText(int pending, bool retrying);

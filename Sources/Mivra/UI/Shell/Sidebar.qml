@@ -80,7 +80,7 @@ Rectangle {
             title: "Settings"
             collapsed: root.collapsed
             isActive: App.navigator.settingsRowActive
-            onClicked: App.navigator.openAccountSettings("details")
+            onClicked: App.navigator.openAccountSettings(AccountSettingsTab.Details)
         }
         SidebarActionRow {
             objectName: "topicTrackerRow"
@@ -89,7 +89,7 @@ Rectangle {
             title: "Topic Tracker"
             collapsed: root.collapsed
             isActive: App.navigator.topicRowActive
-            onClicked: App.navigator.openTeamSettings("topics")
+            onClicked: App.navigator.openTeamSettings(TeamSettingsTab.Topics)
         }
     }
 

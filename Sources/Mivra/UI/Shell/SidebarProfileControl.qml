@@ -7,23 +7,9 @@ Item {
     id: root
     required property bool collapsed
 
-    readonly property var user: App.auth.user
+    readonly property SignedInUser user: App.auth.user
+    readonly property TeamListModel teams: App.auth.teams
     readonly property bool hovering: hover.hovered
-    readonly property var activeTeam: {
-        const teams = App.auth.teams || []
-        for (let i = 0; i < teams.length; ++i) {
-            if (teams[i].id === App.auth.activeTeamId)
-                return teams[i]
-        }
-        return null
-    }
-    readonly property string displayName: {
-        if (!root.user)
-            return ""
-        const name = [root.user.firstName, root.user.lastName]
-            .filter(part => part !== undefined && part !== null && part !== "").join(" ")
-        return name.length > 0 ? name : root.user.email
-    }
 
     implicitHeight: root.collapsed ? 40 : expanded.implicitHeight + 16
     height: implicitHeight
@@ -52,10 +38,10 @@ Item {
         x: root.collapsed ? (root.width - width) / 2 : 10
         anchors.verticalCenter: parent.verticalCenter
         size: 32
-        pictureUrl: root.user && root.user.pictureUrl ? root.user.pictureUrl : undefined
-        initials: root.user ? KitLogic.initialsFor(root.user.firstName || "", root.user.lastName || "",
-                                                  root.user.email || "")
-                            : "?"
+        pictureUrl: root.user.pictureUrl !== "" ? root.user.pictureUrl : undefined
+        initials: root.user.present ? KitLogic.initialsFor(root.user.firstName, root.user.lastName,
+                                                          root.user.email)
+                                    : "?"
     }
 
     Row {
@@ -74,7 +60,7 @@ Item {
             MvText {
                 objectName: "profileName"
                 width: parent.width
-                text: root.displayName
+                text: root.user.shownName
                 elide: Text.ElideRight
                 maximumLineCount: 1
                 font.pointSize: 12.5 * 0.75
@@ -84,7 +70,7 @@ Item {
             MvText {
                 objectName: "profileWorkspace"
                 width: parent.width
-                text: root.activeTeam ? root.activeTeam.name : root.user ? root.user.email : ""
+                text: root.teams.hasActive ? root.teams.activeName : root.user.email
                 elide: Text.ElideMiddle
                 maximumLineCount: 1
                 font.pixelSize: 11
@@ -111,7 +97,7 @@ Item {
     MvToolTip {
         beside: true
         visible: root.collapsed && root.hovering
-        text: root.user ? root.displayName : "Account"
+        text: root.user.present ? root.user.shownName : "Account"
         delay: 500
     }
 }

@@ -6,12 +6,13 @@ import Mivra.Kit
 Item {
     id: root
 
-    required property var team
-    required property bool isActive
+    required property string teamId
+    required property string name
+    required property bool active
     readonly property bool hovering: hover.hovered
     signal clicked()
 
-    implicitHeight: name.implicitHeight + 10
+    implicitHeight: label.implicitHeight + 10
     height: implicitHeight
 
     Rectangle {
@@ -27,21 +28,21 @@ Item {
         name: "check"
         size: 11
         color: Pelto.blue
-        opacity: root.isActive ? 1 : 0
+        opacity: root.active ? 1 : 0
     }
     MvText {
-        id: name
+        id: label
         objectName: "teamName"
         anchors.left: check.right
         anchors.leftMargin: 6
         anchors.right: parent.right
         anchors.rightMargin: 6
         anchors.verticalCenter: parent.verticalCenter
-        text: root.team ? root.team.name : ""
+        text: root.name
         elide: Text.ElideRight
         maximumLineCount: 1
         font.pointSize: 12.5 * 0.75
-        font.weight: root.isActive ? Font.DemiBold : Font.Normal
+        font.weight: root.active ? Font.DemiBold : Font.Normal
         color: Pelto.text
     }
     HoverHandler {
