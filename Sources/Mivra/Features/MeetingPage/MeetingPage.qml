@@ -78,18 +78,19 @@ Item {
                 height: parent.height
 
                 Rectangle {
+                    objectName: "dividerLine"
                     anchors.horizontalCenter: parent.horizontalCenter
                     width: 3
                     height: parent.height
                     color: MvPalette.blue500
-                    opacity: root.pageModel.dividerHover ? 1 : 0
+                    opacity: dividerMouse.containsMouse ? 1 : 0
                 }
                 MouseArea {
+                    id: dividerMouse
                     anchors.fill: parent
                     hoverEnabled: true
                     cursorShape: Qt.SizeHorCursor
                     preventStealing: true
-                    onContainsMouseChanged: root.pageModel.dividerHover = containsMouse
                     onPositionChanged: mouse => {
                         if (pressed)
                             root.pageModel.dragDivider(mapToItem(area, mouse.x, 0).x, area.width)

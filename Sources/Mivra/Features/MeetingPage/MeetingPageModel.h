@@ -64,8 +64,6 @@ class MeetingPageModel : public QObject {
     // The transcript group the transcript pane scrolls to; empty for none.
     Q_PROPERTY(QString scrollTarget READ scrollTarget NOTIFY scrollTargetChanged)
     Q_PROPERTY(bool fullscreen MEMBER m_fullscreen NOTIFY viewStateChanged)
-    Q_PROPERTY(bool titleHover MEMBER m_titleHover NOTIFY viewStateChanged)
-    Q_PROPERTY(bool dividerHover MEMBER m_dividerHover NOTIFY viewStateChanged)
     // The title editor: open, its text, a save in flight, whether the text may be saved.
     Q_PROPERTY(bool isEditingTitle READ isEditingTitle NOTIFY viewStateChanged)
     Q_PROPERTY(QString titleDraft MEMBER m_titleDraft NOTIFY viewStateChanged)
@@ -330,8 +328,6 @@ private:
     bool m_confirmDelete = false;
     std::optional<QString> m_scrollTarget;
     bool m_fullscreen = false;
-    bool m_titleHover = false;
-    bool m_dividerHover = false;
     bool m_isEditingTitle = false;
     QString m_titleDraft;
     bool m_savingTitle = false;
