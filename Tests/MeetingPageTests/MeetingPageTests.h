@@ -70,6 +70,7 @@ private Q_SLOTS:
     void notesTypedJustBeforeLeavingAreSaved_data();
     void notesTypedJustBeforeLeavingAreSaved();
     void mentionCandidatesLoadWithTheNotesTab();
+    void notesAskGoesToTheAskDock();
 };
 
 class PageViewTests : public QObject {

@@ -20,6 +20,7 @@ Item {
         meeting: root.meeting
         compactWindow: App.chrome.isCompactWindow
         areaWidth: area.width
+        askDock: App.askDock
         askDockOpen: App.askDock ? App.askDock.isOpen : false
     }
 

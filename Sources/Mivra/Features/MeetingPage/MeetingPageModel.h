@@ -9,6 +9,7 @@
 #include "API/APIClient.h"
 #include "API/Models/Review.h"
 #include "App/App.h"
+#include "App/AskDock.h"
 #include "App/Navigator.h"
 #include "Auth/AuthManager.h"
 #include "Features/Playback/MeetingPlaybackModel.h"
@@ -102,6 +103,9 @@ class MeetingPageModel : public QObject {
     // beside the divider and the transcript pane), "rail" (the Ask dock is open: the folded
     // rail) or "none" (the main pane alone), and the main pane's width.
     Q_PROPERTY(double areaWidth READ areaWidth WRITE setAreaWidth NOTIFY layoutChanged)
+    // The program's Ask dock, where the notes editor's "Ask" goes (without one the editor offers
+    // no Ask).
+    Q_PROPERTY(AskDock *askDock READ askDock WRITE setAskDock NOTIFY dependenciesChanged)
     Q_PROPERTY(bool askDockOpen READ askDockOpen WRITE setAskDockOpen NOTIFY layoutChanged)
     Q_PROPERTY(QString paneSide READ paneSide NOTIFY layoutChanged)
     Q_PROPERTY(double mainPaneWidth READ mainPaneWidth NOTIFY layoutChanged)
@@ -208,6 +212,10 @@ public:
     // ---- Layout
     double areaWidth() const { return m_areaWidth; }
     void setAreaWidth(double width);
+    AskDock *askDock() const { return m_askDock; }
+    void setAskDock(AskDock *dock);
+    // The notes editor's "Ask": the Ask dock opens and the question goes out with this meeting.
+    Q_INVOKABLE void ask(const QString &prompt);
     bool askDockOpen() const { return m_askDockOpen; }
     void setAskDockOpen(bool open);
     QString paneSide() const;
@@ -272,6 +280,8 @@ Q_SIGNALS:
     void layoutChanged();
     // The overlay button: the live overlay for this meeting is wanted.
     void overlayRequested();
+    // A question about this meeting (`meetingId`) for the Ask dock.
+    void askRequested(const QString &prompt, const QString &meetingId);
     void viewStateChanged();
     void preferencesChanged();
     void reprocessingChanged();
@@ -309,6 +319,7 @@ private:
     bool m_appActive = true;
     double m_areaWidth = 0;
     bool m_askDockOpen = false;
+    QPointer<AskDock> m_askDock;
     MeetingDetailModel *m_model;
     // Null once the keeper that took it over has let it go.
     QPointer<PrepNotesModel> m_prep;
