@@ -150,8 +150,8 @@ void DetailPollsTest::pausingStopsTheFinalPoll()
     QVERIFY(!g.model.isFinalAssetPolling());
 }
 
-// Opening another meeting ends every poll of the one before: apart from a pass already under
-// way, no request for it follows.
+// Opening another meeting ends every poll of the one before: apart from a pass of each already
+// under way, no request for it follows.
 void DetailPollsTest::anotherMeetingEndsThePolls()
 {
     Fixture f;
@@ -165,7 +165,7 @@ void DetailPollsTest::anotherMeetingEndsThePolls()
     QVERIFY(!f.model.isPollingTopicHits());
     const int atStop = f.count(harbor);
     QTest::qWait(400); // ten passes' worth of pauses
-    QVERIFY(f.count(harbor) <= atStop + 1);
+    QVERIFY(f.count(harbor) <= atStop + 2);
 }
 
 QTEST_GUILESS_MAIN(DetailPollsTest)
