@@ -122,4 +122,35 @@ struct Fixture {
     }
 };
 
+// The seeded meetings the cases open.
+inline const QString weekly = u"weekly-product-sync-0224"_s; // rv_01, ready, three action items
+inline const QString harbor = u"harbor-discovery-call"_s;    // rv_02, ready, one speaker suggestion
+
+inline QStringList idsOf(const QList<ActionItem> &items)
+{
+    QStringList ids;
+    for (const ActionItem &item : items)
+        ids.append(item.id);
+    return ids;
+}
+
+inline QString statusOf(const QList<ActionItem> &items, const QString &id)
+{
+    for (const ActionItem &item : items)
+        if (item.id == id)
+            return item.status;
+    return {};
+}
+
+// Another client's edits of the harbor call's transcript: its second segment split after "...in
+// operations." and the right part joined in one block with the third segment.
+inline const QString s01 = harbor + u"-s01"_s, s02 = harbor + u"-s02"_s, right = s01 + u"b"_s;
+inline void splitAndJoin(Fixture &f)
+{
+    TestSupport::await(
+        f.api.editTranscriptSegments(u"tm_lumen"_s, harbor,
+                                     {APIClient::SegmentOp{u"split"_s, s01, {}, 41, right},
+                                      APIClient::SegmentOp{u"merge"_s, s02, {}, {}, {}}}));
+}
+
 } // namespace DetailTest

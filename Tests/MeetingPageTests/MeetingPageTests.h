@@ -71,6 +71,7 @@ private Q_SLOTS:
     void notesTypedJustBeforeLeavingAreSaved_data();
     void notesTypedJustBeforeLeavingAreSaved();
     void mentionCandidatesLoadWithTheNotesTab();
+    void notesAskGoesToTheAskDock();
 };
 
 class PageViewTests : public QObject {

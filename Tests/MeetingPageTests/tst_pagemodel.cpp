@@ -2,6 +2,7 @@
 
 #include "../MeetingNotesTests/NotesFixture.h"
 #include "API/APIClient.h"
+#include "AppStandIns.h"
 #include "Await.h"
 #include "Contracts/MeetingPanelTarget.h"
 #include "Contracts/Navigator.h"
@@ -418,4 +419,19 @@ void PageModelTests::mentionCandidatesLoadWithTheNotesTab()
         kinds << candidate.toMap().value(u"kind"_s).toString();
     QVERIFY(kinds.contains(u"person"_s));
     QVERIFY(kinds.contains(u"meeting"_s));
+}
+
+void PageModelTests::notesAskGoesToTheAskDock()
+{
+    PageFixture f;
+    TestAskDock dock;
+    f.page->setAskDock(&dock);
+    QSignalSpy asked(f.page.get(), &MeetingPageModel::askRequested);
+    f.page->ask(u"What did we decide on pricing?"_s);
+    // The dock opens and the question goes out with the meeting it is about.
+    QVERIFY(dock.isOpen());
+    QCOMPARE(asked.size(), 1);
+    QCOMPARE(asked.first().at(0).toString(), u"What did we decide on pricing?"_s);
+    QVERIFY(!f.page->review().id.isEmpty());
+    QCOMPARE(asked.first().at(1).toString(), f.page->review().id);
 }

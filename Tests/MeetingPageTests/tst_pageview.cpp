@@ -122,6 +122,20 @@ void PageViewTests::pageWideAndNarrow()
     QTest::qWait(300);
     QVERIFY(QmlHarness::grab(page->window(), output(u"meeting-page-wide.png"_s)));
 
+    // The title's pencil and the divider's line show only while the pointer is over them.
+    QQuickItem *pencil = QmlHarness::find(page, u"editTitle"_s);
+    QQuickItem *line = QmlHarness::find(page, u"dividerLine"_s);
+    QCOMPARE(pencil->opacity(), 0.0);
+    QCOMPARE(line->opacity(), 0.0);
+    QmlHarness::hover(QmlHarness::find(page, u"meetingTitle"_s));
+    QTRY_COMPARE(pencil->opacity(), 1.0);
+    QmlHarness::hover(QmlHarness::find(page, u"splitDivider"_s));
+    QTRY_COMPARE(line->opacity(), 1.0);
+    QTRY_COMPARE(pencil->opacity(), 0.0);
+    QVERIFY(QmlHarness::grab(page->window(), output(u"meeting-page-hover.png"_s)));
+    QmlHarness::hover(QmlHarness::find(page, u"insightsSidebar"_s));
+    QTRY_COMPARE(line->opacity(), 0.0);
+
     // A phrase picked in the transcript opens the one track-phrase card over the pane; the pane
     // closes it again, and hears when it closed.
     const auto run = [page](const char *script) {

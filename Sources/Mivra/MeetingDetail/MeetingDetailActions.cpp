@@ -3,12 +3,12 @@
 // applies its answer only while the same meeting is still shown; a failure is put in
 // `actionError` (a cancelled request says nothing), and a failed refresh keeps what is shown.
 
-#include "MeetingDetail/MeetingDetailModel.h"
+#include "MeetingDetail/MeetingDetailActions.h"
+
+#include "MeetingDetail/MeetingDetailLoad.h"
 
 #include "API/APIError.h"
 #include "MivraMeetingSettings/MeetingSettings.h"
-
-#include <algorithm>
 
 using namespace Qt::StringLiterals;
 
@@ -17,55 +17,21 @@ namespace {
 // The status a toggle writes: done items reopen, everything else is completed.
 QString toggled(const std::optional<QString> &status)
 {
-    return status && MeetingDetailModel::isDone(*status) ? u"open"_s : u"completed"_s;
+    return status && MeetingDetailLists::isDone(*status) ? u"open"_s : u"completed"_s;
 }
 
-// The list without the records whose `key` is `value`.
-template <typename Record>
-QList<Record> without(const QList<Record> &records, QString Record::*key, const QString &value)
-{
-    QList<Record> rest;
-    for (const Record &record : records)
-        if (record.*key != value)
-            rest.append(record);
-    return rest;
-}
-
-// The record with the id, or none.
-template <typename Record> const Record *withId(const QList<Record> &records, const QString &id)
-{
-    for (const Record &record : records)
-        if (record.id == id)
-            return &record;
-    return nullptr;
-}
-
-// The position of the record with the id, or -1.
-template <typename Record> qsizetype indexOfId(const QList<Record> &records, const QString &id)
-{
-    for (qsizetype i = 0; i < records.size(); ++i)
-        if (records.at(i).id == id)
-            return i;
-    return -1;
-}
-
-// `records` with `record` back at `at` (or at the end when the list has since shrunk): what an
-// optimistic removal the service refused restores.
-template <typename Record>
-QList<Record> putBack(QList<Record> records, qsizetype at, const Record &record)
-{
-    records.insert(std::clamp<qsizetype>(at, 0, records.size()), record);
-    return records;
-}
+using L = MeetingDetailLists;
 
 } // namespace
 
-MeetingDetailModel::ActionScope MeetingDetailModel::actionScope()
+MeetingDetailActions::MeetingDetailActions(MeetingDetailModel &model) : QObject(&model), m(model) {}
+
+MeetingDetailActions::Scope MeetingDetailActions::scope() const
 {
-    return ActionScope{this, teamId(), m_api, m_epoch};
+    return Scope{&m, m.teamId(), m.m_api, m.m_epoch};
 }
 
-void MeetingDetailModel::ActionScope::fail(const std::exception_ptr &failure) const
+void MeetingDetailActions::Scope::fail(const std::exception_ptr &failure) const
 {
     if (live())
         self->reportFailure(failure);
@@ -73,38 +39,38 @@ void MeetingDetailModel::ActionScope::fail(const std::exception_ptr &failure) co
 
 // ---- Action items
 
-QCoro::Task<bool> MeetingDetailModel::reloadActionItems(QString team, Epoch epoch)
+QCoro::Task<bool> MeetingDetailActions::reloadActionItems(QString team, Epoch epoch)
 {
-    QPointer<MeetingDetailModel> self(this);
-    QPointer<APIClient> api = m_api;
+    QPointer<MeetingDetailModel> self(&m);
+    QPointer<APIClient> api = m.m_api;
     if (!api)
         co_return false;
-    const quint64 ticket = m_itemReads.send();
+    const quint64 ticket = m.m_lists->sendItemRead();
     try {
         const QList<ActionItem> items = co_await api->getActionItems(team);
-        if (!self || !current(epoch))
+        if (!self || !m.current(epoch))
             co_return false;
-        publishActionItems(ticket, items);
+        m.m_lists->publishActionItems(ticket, items, m.m_review.id);
         co_return true;
     } catch (...) {
-        if (self && current(epoch))
-            reportFailure(std::current_exception());
+        if (self && m.current(epoch))
+            m.reportFailure(std::current_exception());
         co_return false;
     }
 }
 
-QCoro::Task<void> MeetingDetailModel::toggleActionItem(ActionItem item)
+QCoro::Task<void> MeetingDetailActions::toggleActionItem(ActionItem item)
 {
     // (Converted here: the private coroutine takes it as it stands.)
     const std::optional<qint64> sortOrder = item.sortOrder.value_or(0);
     co_await toggleById(item.id, item.status, sortOrder);
 }
 
-QCoro::Task<void> MeetingDetailModel::toggleById(QString itemId,
-                                                 std::optional<QString> currentStatus,
-                                                 std::optional<qint64> sortOrder)
+QCoro::Task<void> MeetingDetailActions::toggleById(QString itemId,
+                                                   std::optional<QString> currentStatus,
+                                                   std::optional<qint64> sortOrder)
 {
-    const ActionScope call = actionScope();
+    const Scope call = scope();
     if (!call.ready())
         co_return;
     try {
@@ -120,46 +86,48 @@ QCoro::Task<void> MeetingDetailModel::toggleById(QString itemId,
         co_await refreshSummaryAfterActionChange();
 }
 
-QCoro::Task<void> MeetingDetailModel::refreshSummaryAfterActionChange()
+QCoro::Task<void> MeetingDetailActions::refreshSummaryAfterActionChange()
 {
-    QPointer<MeetingDetailModel> self(this);
-    if (!m_detail)
+    QPointer<MeetingDetailModel> self(&m);
+    if (!m.m_detail)
         co_return;
-    const Epoch epoch = m_epoch;
-    const quint64 ticket = m_summaryReads.send();
-    const std::optional<QString> version = m_selectedVersionId;
+    const Epoch epoch = m.m_epoch;
+    const quint64 ticket = ++m_summarySent;
+    const std::optional<QString> version = m.m_selectedVersionId;
     try {
-        const auto summary = co_await fetchSummary(*m_detail, selectedVersion());
+        const auto summary = co_await m.m_load->fetchSummary(*m.m_detail, m.selectedVersion());
         // Only the newest re-read applies, and only to the version it was read for.
-        if (self && current(epoch) && hasContent(summary) && m_selectedVersionId == version &&
-            m_summaryReads.admit(ticket))
-            setSummary(summary);
+        if (self && m.current(epoch) && MeetingDetailModel::hasContent(summary) &&
+            m.m_selectedVersionId == version && ticket > m_summaryShown) {
+            m_summaryShown = ticket;
+            m.setSummary(summary);
+        }
     } catch (...) {
-        if (self && current(epoch))
-            reportFailure(std::current_exception());
+        if (self && m.current(epoch))
+            m.reportFailure(std::current_exception());
     }
 }
 
-QCoro::Task<void> MeetingDetailModel::refreshSummary()
+QCoro::Task<void> MeetingDetailActions::refreshSummary()
 {
-    const ActionScope call = actionScope();
+    const Scope call = scope();
     if (!call.ready()) {
-        setSummaryRefreshing(false);
+        m.setSummaryRefreshing(false);
         co_return;
     }
-    const QString uriId = m_review.uriId;
+    const QString uriId = m.m_review.uriId;
     auto valid = [&] { return call.live(); };
 
     // Issued together, applied in the order detail, summary, action items.
     auto detailTask = call.api->getReview(call.team, uriId);
     auto summaryTask = call.api->getSummary(call.team, uriId);
-    const quint64 itemsTicket = m_itemReads.send();
+    const quint64 itemsTicket = m.m_lists->sendItemRead();
     auto itemsTask = call.api->getActionItems(call.team);
     try {
         ReviewDetail detail = co_await std::move(detailTask);
         if (!valid())
             co_return;
-        setDetail(std::move(detail));
+        m.setDetail(std::move(detail));
     } catch (...) {
         if (!valid())
             co_return;
@@ -168,34 +136,34 @@ QCoro::Task<void> MeetingDetailModel::refreshSummary()
         LiveSummaryContent summary = co_await std::move(summaryTask);
         if (!valid())
             co_return;
-        setSummary(std::move(summary));
+        m.setSummary(std::move(summary));
     } catch (...) {
         if (!valid())
             co_return;
-        reportFailure(std::current_exception());
+        m.reportFailure(std::current_exception());
     }
     try {
         const QList<ActionItem> items = co_await std::move(itemsTask);
         if (!valid())
             co_return;
-        publishActionItems(itemsTicket, items);
+        m.m_lists->publishActionItems(itemsTicket, items, m.m_review.id);
     } catch (...) {
         if (!valid())
             co_return;
-        reportFailure(std::current_exception());
+        m.reportFailure(std::current_exception());
     }
-    setSummaryRefreshing(false);
+    m.setSummaryRefreshing(false);
 }
 
 // ---- Speaker suggestions
 
-QCoro::Task<void> MeetingDetailModel::approve(SpeakerSuggestion suggestion,
-                                              std::optional<SpeakerSuggestionCandidate> candidate)
+QCoro::Task<void> MeetingDetailActions::approve(SpeakerSuggestion suggestion,
+                                                std::optional<SpeakerSuggestionCandidate> candidate)
 {
-    const ActionScope call = actionScope();
+    const Scope call = scope();
     if (!call.ready())
         co_return;
-    const QString uriId = m_review.uriId;
+    const QString uriId = m.m_review.uriId;
     // (No conditional expressions that make objects inside the coroutines here: the compiler
     // we build with destroys such temporaries twice.)
     std::optional<QString> candidateId;
@@ -223,45 +191,47 @@ QCoro::Task<void> MeetingDetailModel::approve(SpeakerSuggestion suggestion,
     }
     // Only the speaker's entry changes: the segment assignments, splits and blocks stay, and the
     // shown transcript follows the document's regrouping.
-    m_document->applySpeakerEntry(suggestion.label, entry);
-    setSpeakerSuggestions(
-        without(m_speakerSuggestions, &SpeakerSuggestion::label, suggestion.label));
+    m.m_document->applySpeakerEntry(suggestion.label, entry);
+    m.m_lists->setSpeakerSuggestions(
+        L::without(m.speakerSuggestions(), &SpeakerSuggestion::label, suggestion.label));
     // The statistics follow the new name.
-    co_await m_document->refreshSpeakerStats();
+    co_await m.m_document->refreshSpeakerStats();
 }
 
-QCoro::Task<void> MeetingDetailModel::dismissSuggestion(SpeakerSuggestion suggestion)
+QCoro::Task<void> MeetingDetailActions::dismissSuggestion(SpeakerSuggestion suggestion)
 {
-    const ActionScope call = actionScope();
+    const Scope call = scope();
     if (!call.ready())
         co_return;
     // Gone at once; back in its place, with the reason, when the service refuses.
-    const qsizetype at = indexOfId(m_speakerSuggestions, suggestion.id);
-    const qsizetype position = at < 0 ? m_speakerSuggestions.size() : at;
-    setSpeakerSuggestions(without(m_speakerSuggestions, &SpeakerSuggestion::id, suggestion.id));
+    const qsizetype at = L::indexOfId(m.speakerSuggestions(), suggestion.id);
+    const qsizetype position = at < 0 ? m.speakerSuggestions().size() : at;
+    m.m_lists->setSpeakerSuggestions(
+        L::without(m.speakerSuggestions(), &SpeakerSuggestion::id, suggestion.id));
     try {
-        co_await call.api->dismissSpeakerSuggestion(call.team, m_review.uriId, suggestion.id);
+        co_await call.api->dismissSpeakerSuggestion(call.team, m.m_review.uriId, suggestion.id);
     } catch (...) {
         const std::exception_ptr failure = std::current_exception();
         if (!call.live() || describeFailure(failure).isCancelled)
             co_return;
-        if (indexOfId(m_speakerSuggestions, suggestion.id) < 0)
-            setSpeakerSuggestions(putBack(m_speakerSuggestions, position, suggestion));
-        reportFailure(failure);
+        if (L::indexOfId(m.speakerSuggestions(), suggestion.id) < 0)
+            m.m_lists->setSpeakerSuggestions(
+                L::putBack(m.speakerSuggestions(), position, suggestion));
+        m.reportFailure(failure);
     }
 }
 
-QCoro::Task<bool> MeetingDetailModel::linkSpeaker(QString label, std::optional<QString> userId,
-                                                  std::optional<QString> contactId,
-                                                  std::optional<QString> email, QString name)
+QCoro::Task<bool> MeetingDetailActions::linkSpeaker(QString label, std::optional<QString> userId,
+                                                    std::optional<QString> contactId,
+                                                    std::optional<QString> email, QString name)
 {
-    const ActionScope call = actionScope();
+    const Scope call = scope();
     if (!call.ready())
         co_return false;
     const std::optional<QString> sentName = name;
     AssignSpeakerResult result;
     try {
-        result = co_await call.api->assignSpeaker(call.team, m_review.uriId, label, userId,
+        result = co_await call.api->assignSpeaker(call.team, m.m_review.uriId, label, userId,
                                                   contactId, email, sentName);
     } catch (...) {
         call.fail(std::current_exception());
@@ -277,8 +247,8 @@ QCoro::Task<bool> MeetingDetailModel::linkSpeaker(QString label, std::optional<Q
         entry.email = email;
     }
     // Only the speaker's entry changes; the transcript's splits, blocks and segment speakers stay.
-    m_document->applySpeakerEntry(label, entry);
-    co_await m_document->refreshSpeakerStats();
+    m.m_document->applySpeakerEntry(label, entry);
+    co_await m.m_document->refreshSpeakerStats();
     if (call.live())
         co_await refreshSummary();
     co_return true;
@@ -286,22 +256,23 @@ QCoro::Task<bool> MeetingDetailModel::linkSpeaker(QString label, std::optional<Q
 
 // ---- Assistant findings
 
-QCoro::Task<void> MeetingDetailModel::dismissAssistantFinding(AssistantFinding finding)
+QCoro::Task<void> MeetingDetailActions::dismissAssistantFinding(AssistantFinding finding)
 {
-    const ActionScope call = actionScope();
+    const Scope call = scope();
     if (!call.ready())
         co_return;
     // Out of the list at once; a refusal puts it back where it was and says why, so a finding
     // the service still holds open never silently disappears until the next load (one the
     // service no longer has stays out).
-    const qsizetype at = indexOfId(m_assistantFindings, finding.id);
+    const qsizetype at = L::indexOfId(m.assistantFindings(), finding.id);
     if (at < 0)
         co_return;
-    const AssistantFinding shown = m_assistantFindings.at(at);
-    setAssistantFindings(without(m_assistantFindings, &AssistantFinding::id, finding.id));
+    const AssistantFinding shown = m.assistantFindings().at(at);
+    m.m_lists->setAssistantFindings(
+        L::without(m.assistantFindings(), &AssistantFinding::id, finding.id));
     std::exception_ptr dismissRefused;
     try {
-        co_await call.api->dismissAssistantFinding(call.team, m_review.uriId, finding.id);
+        co_await call.api->dismissAssistantFinding(call.team, m.m_review.uriId, finding.id);
     } catch (const APIError &error) {
         // The service no longer holds it: nothing to put back.
         if (error.status == 404)
@@ -313,46 +284,46 @@ QCoro::Task<void> MeetingDetailModel::dismissAssistantFinding(AssistantFinding f
     if (dismissRefused) {
         if (!call.live())
             co_return;
-        if (indexOfId(m_assistantFindings, finding.id) < 0)
-            setAssistantFindings(putBack(m_assistantFindings, at, shown));
+        if (L::indexOfId(m.assistantFindings(), finding.id) < 0)
+            m.m_lists->setAssistantFindings(L::putBack(m.assistantFindings(), at, shown));
         call.fail(dismissRefused);
     }
 }
 
 QCoro::Task<std::optional<AssistantFinding>>
-MeetingDetailModel::classifyAssistantFinding(AssistantFinding finding)
+MeetingDetailActions::classifyAssistantFinding(AssistantFinding finding)
 {
-    const ActionScope call = actionScope();
+    const Scope call = scope();
     if (!call.ready())
         co_return std::nullopt;
     AssistantFinding updated;
     try {
         updated =
-            co_await call.api->classifyAssistantFinding(call.team, m_review.uriId, finding.id);
+            co_await call.api->classifyAssistantFinding(call.team, m.m_review.uriId, finding.id);
     } catch (...) {
         call.fail(std::current_exception());
         co_return std::nullopt;
     }
     if (!call.live())
         co_return std::nullopt;
-    for (qsizetype i = 0; i < m_assistantFindings.size(); ++i)
-        if (m_assistantFindings.at(i).id == updated.id) {
-            QList<AssistantFinding> findings = m_assistantFindings;
+    for (qsizetype i = 0; i < m.assistantFindings().size(); ++i)
+        if (m.assistantFindings().at(i).id == updated.id) {
+            QList<AssistantFinding> findings = m.assistantFindings();
             findings.replace(i, updated);
-            setAssistantFindings(findings);
+            m.m_lists->setAssistantFindings(findings);
             break;
         }
     co_return updated;
 }
 
-QCoro::Task<void> MeetingDetailModel::convertAssistantFinding(AssistantFinding finding,
-                                                              QString text)
+QCoro::Task<void> MeetingDetailActions::convertAssistantFinding(AssistantFinding finding,
+                                                                QString text)
 {
-    const ActionScope call = actionScope();
+    const Scope call = scope();
     if (!call.ready())
         co_return;
     try {
-        co_await call.api->convertAssistantFinding(call.team, m_review.uriId, finding.id,
+        co_await call.api->convertAssistantFinding(call.team, m.m_review.uriId, finding.id,
                                                    std::optional<QString>(text));
     } catch (...) {
         call.fail(std::current_exception());
@@ -360,74 +331,75 @@ QCoro::Task<void> MeetingDetailModel::convertAssistantFinding(AssistantFinding f
     }
     if (!call.live())
         co_return;
-    setAssistantFindings(without(m_assistantFindings, &AssistantFinding::id, finding.id));
+    m.m_lists->setAssistantFindings(
+        L::without(m.assistantFindings(), &AssistantFinding::id, finding.id));
     co_await reloadActionItems(call.team, call.epoch);
 }
 
 // ---- Title, style, deletion
 
-QCoro::Task<bool> MeetingDetailModel::updateTitle(QString title)
+QCoro::Task<bool> MeetingDetailActions::updateTitle(QString title)
 {
-    const ActionScope call = actionScope();
+    const Scope call = scope();
     if (!call.ready())
         co_return false;
     ReviewEditPayload payload;
     payload.title = title;
     try {
-        co_await call.api->editReview(call.team, m_review.uriId, payload);
+        co_await call.api->editReview(call.team, m.m_review.uriId, payload);
     } catch (...) {
         call.fail(std::current_exception());
         co_return false;
     }
     if (!call.live())
         co_return false;
-    setEditedTitle(title);
+    m.setEditedTitle(title);
     co_return true;
 }
 
-QCoro::Task<void> MeetingDetailModel::updateStyle(QString style)
+QCoro::Task<void> MeetingDetailActions::updateStyle(QString style)
 {
-    const ActionScope call = actionScope();
+    const Scope call = scope();
     if (!call.ready())
         co_return;
-    const ReviewStatus status = m_detail ? m_detail->status : m_review.status;
+    const ReviewStatus status = m.m_detail ? m.m_detail->status : m.m_review.status;
     const bool ready = status == ReviewStatus::ready;
-    const std::optional<QString> previousStyle = m_editedStyle;
-    const std::optional<LiveSummaryContent> previousSummary = m_summary;
-    setEditedStyle(style);
+    const std::optional<QString> previousStyle = m.m_editedStyle;
+    const std::optional<LiveSummaryContent> previousSummary = m.m_summary;
+    m.setEditedStyle(style);
     if (ready) {
-        setSummary(std::nullopt);
-        setSummaryRefreshing(true);
+        m.setSummary(std::nullopt);
+        m.setSummaryRefreshing(true);
     }
-    setActionError({});
+    m.setActionError({});
     ReviewEditPayload payload;
     payload.style = style;
     try {
-        co_await call.api->editReview(call.team, m_review.uriId, payload);
+        co_await call.api->editReview(call.team, m.m_review.uriId, payload);
     } catch (...) {
         if (!call.live())
             co_return;
-        setEditedStyle(previousStyle);
-        setSummary(previousSummary);
-        setSummaryRefreshing(false);
-        reportFailure(std::current_exception());
+        m.setEditedStyle(previousStyle);
+        m.setSummary(previousSummary);
+        m.setSummaryRefreshing(false);
+        m.reportFailure(std::current_exception());
         co_return;
     }
     if (!call.live() || !ready)
         co_return;
     co_await refreshSummary();
     // A refresh that brought no summary puts back the one shown before the change.
-    if (call.live() && !m_summary && previousSummary)
-        setSummary(previousSummary);
+    if (call.live() && !m.m_summary && previousSummary)
+        m.setSummary(previousSummary);
 }
 
-QCoro::Task<bool> MeetingDetailModel::deleteMeeting()
+QCoro::Task<bool> MeetingDetailActions::deleteMeeting()
 {
-    const ActionScope call = actionScope();
+    const Scope call = scope();
     if (!call.ready())
         co_return false;
     try {
-        co_await call.api->cancelReview(call.team, m_review.uriId);
+        co_await call.api->cancelReview(call.team, m.m_review.uriId);
     } catch (...) {
         call.fail(std::current_exception());
         co_return false;
@@ -435,71 +407,13 @@ QCoro::Task<bool> MeetingDetailModel::deleteMeeting()
     co_return true;
 }
 
-// ---- The same for views
-
-void MeetingDetailModel::toggleItem(const QString &itemId)
-{
-    if (const ActionItem *item = withId(m_actionItems, itemId))
-        toggleActionItem(*item);
-}
-
-void MeetingDetailModel::toggleBullet(const QString &itemId, const QString &currentStatus)
-{
-    if (itemId.isEmpty())
-        return; // a bullet that names no item has nothing to change
-    toggleActionItem(itemId, currentStatus.isEmpty() ? std::nullopt
-                                                     : std::optional<QString>(currentStatus));
-}
-
-void MeetingDetailModel::approveSpeakerSuggestion(const QString &suggestionId,
-                                                  const QString &candidateId)
-{
-    for (const SpeakerSuggestion &s : m_speakerSuggestions) {
-        if (s.id != suggestionId)
-            continue;
-        std::optional<SpeakerSuggestionCandidate> candidate;
-        for (const SpeakerSuggestionCandidate &c : s.candidates)
-            if (c.id == candidateId)
-                candidate = c;
-        approveSuggestion(s, candidate);
-        return;
-    }
-}
-
-void MeetingDetailModel::dismissSpeakerSuggestion(const QString &suggestionId)
-{
-    if (const SpeakerSuggestion *s = withId(m_speakerSuggestions, suggestionId))
-        dismissSuggestion(*s);
-}
-
-void MeetingDetailModel::dismissFinding(const QString &findingId)
-{
-    if (const AssistantFinding *f = withId(m_assistantFindings, findingId))
-        dismissAssistantFinding(*f);
-}
-
-void MeetingDetailModel::classifyFinding(const QString &findingId)
-{
-    if (const AssistantFinding *f = withId(m_assistantFindings, findingId))
-        classifyAssistantFinding(*f);
-}
-
-void MeetingDetailModel::convertFinding(const QString &findingId, const QString &text)
-{
-    if (const AssistantFinding *f = withId(m_assistantFindings, findingId))
-        convertAssistantFinding(*f, text);
-}
+// ---- Deletion for views
 
 namespace {
-QCoro::Task<void> renameTask(QPointer<MeetingDetailModel> model, QString title)
+QCoro::Task<void> removeTask(QPointer<MeetingDetailModel> model,
+                             QPointer<MeetingDetailActions> actions)
 {
-    const bool ok = co_await model->updateTitle(title);
-    if (model)
-        emit model->titleSaved(ok);
-}
-QCoro::Task<void> removeTask(QPointer<MeetingDetailModel> model)
-{
-    const bool ok = co_await model->deleteMeeting();
+    const bool ok = co_await actions->deleteMeeting();
     if (!model)
         co_return;
     if (ok)
@@ -509,12 +423,7 @@ QCoro::Task<void> removeTask(QPointer<MeetingDetailModel> model)
 }
 } // namespace
 
-void MeetingDetailModel::rename(const QString &title)
+void MeetingDetailActions::remove()
 {
-    renameTask(this, title);
-}
-
-void MeetingDetailModel::remove()
-{
-    removeTask(this);
+    removeTask(&m, this);
 }

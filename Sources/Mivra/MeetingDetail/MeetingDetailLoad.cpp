@@ -1,11 +1,16 @@
 // Loading the meeting: the fetch, the seven requests that fill the page, the final summary and
 // transcript of the shown version, the live stand-ins of an unfinished meeting, and the versions.
 
-#include "MeetingDetail/MeetingDetailModel.h"
+#include "MeetingDetail/MeetingDetailLoad.h"
+
+#include "MeetingDetail/MeetingDetailPolls.h"
 
 #include "API/APIError.h"
 
 using namespace Qt::StringLiterals;
+using LiveSource = MeetingDetailModel::LiveSource;
+using FinalSummaryState = MeetingDetailModel::FinalSummaryState;
+using TranscriptState = MeetingDetailModel::TranscriptState;
 
 namespace {
 
@@ -32,28 +37,30 @@ bool isCancelled(const std::exception_ptr &failure)
 
 } // namespace
 
-QCoro::Task<void> MeetingDetailModel::reloadMeetingSettings()
+MeetingDetailLoad::MeetingDetailLoad(MeetingDetailModel &model) : QObject(&model), m(model) {}
+
+QCoro::Task<void> MeetingDetailLoad::reloadMeetingSettings()
 {
-    setEditedTitle(std::nullopt);
-    setEditedStyle(std::nullopt);
+    m.setEditedTitle(std::nullopt);
+    m.setEditedStyle(std::nullopt);
     co_await load();
 }
 
-QCoro::Task<void> MeetingDetailModel::load()
+QCoro::Task<void> MeetingDetailLoad::load()
 {
-    QPointer<MeetingDetailModel> self(this);
-    const QString team = teamId();
-    QPointer<APIClient> api = m_api;
-    if (team.isEmpty() || !api || m_review.uriId.isEmpty())
+    QPointer<MeetingDetailModel> self(&m);
+    const QString team = m.teamId();
+    QPointer<APIClient> api = m.m_api;
+    if (team.isEmpty() || !api || m.m_review.uriId.isEmpty())
         co_return;
-    stopFinalAssetPolling();
-    stopLiveUpdates();
-    const Epoch epoch = m_epoch;
-    const Review review = m_review;
+    m.m_polls->stopFinalAssets();
+    m.stopLiveUpdates();
+    const Epoch epoch = m.m_epoch;
+    const Review review = m.m_review;
     seedFromSnapshot();
-    setLoading(m_liveSource != LiveSource::LocalRecording);
-    const Token token = beginLoad();
-    auto valid = [&] { return self && api && applies(token) && current(epoch); };
+    m.setLoading(m.m_liveSource != LiveSource::LocalRecording);
+    const PageModel::Token token = m.beginLoad();
+    auto valid = [&] { return self && api && m.applies(token) && m.current(epoch); };
 
     std::optional<ReviewDetail> fetched;
     std::exception_ptr failure;
@@ -73,22 +80,23 @@ QCoro::Task<void> MeetingDetailModel::load()
 
     if (failure) {
         if (redirect && !redirect->isEmpty() && *redirect != review.uriId) {
-            cancel();
-            emit redirected(*redirect);
+            m.cancel();
+            emit m.redirected(*redirect);
             co_return;
         }
         if (isCancelled(failure)) {
-            failLoad(token, failure);
+            m.failLoad(token, failure);
             co_return;
         }
         // With the local snapshot on screen the page keeps it without a complaint.
-        if (m_liveSource == LiveSource::LocalRecording)
-            finishLoad(token, false);
+        if (m.m_liveSource == LiveSource::LocalRecording)
+            m.finishLoad(token, false);
         else
-            failLoad(token, failure);
-        if (!m_usingLiveTranscript && m_transcript.isEmpty())
-            setTranscriptState(TranscriptState::Unavailable, u"Could not load meeting details."_s);
-        setLoading(false);
+            m.failLoad(token, failure);
+        if (!m.m_usingLiveTranscript && m.m_transcript.isEmpty())
+            m.setTranscriptState(TranscriptState::Unavailable,
+                                 u"Could not load meeting details."_s);
+        m.setLoading(false);
         applyFinalAssetRule();
         co_return;
     }
@@ -96,33 +104,35 @@ QCoro::Task<void> MeetingDetailModel::load()
     const ReviewDetail detail = *fetched;
     if (detail.status == ReviewStatus::deleted) {
         clearLiveFallback();
-        setDetail(detail);
-        setLoading(false);
-        finishLoad(token, false);
+        m.setDetail(detail);
+        m.setLoading(false);
+        m.finishLoad(token, false);
         co_return;
     }
-    setDetail(detail);
+    m.setDetail(detail);
 
-    if (m_liveSource != LiveSource::LocalRecording) {
+    if (m.m_liveSource != LiveSource::LocalRecording) {
         if (isProcessing(detail.status) && !detail.transcriptFile()) {
-            m_liveSource = LiveSource::RemoteBot;
+            m.m_liveSource = LiveSource::RemoteBot;
             co_await loadPersistedLiveFallback(team, epoch);
             if (!valid())
                 co_return;
-        } else if (isInCallPhase(detail.status) && detail.hasActiveBotCapture()) {
-            m_liveSource = LiveSource::RemoteBot;
-            startRemoteLive();
+        } else if (MeetingDetailModel::isInCallPhase(detail.status) &&
+                   detail.hasActiveBotCapture()) {
+            m.m_liveSource = LiveSource::RemoteBot;
+            m.m_polls->startRemoteLive();
         } else if (detail.status == ReviewStatus::scheduled) {
-            startStatusWatch();
+            m.m_polls->startStatusWatch();
         }
     }
 
     updateVersions(detail);
-    const std::optional<MeetingVersion> version = selectedVersion();
+    const std::optional<MeetingVersion> version = m.selectedVersion();
 
     // Issued together; applied one after another in a fixed order.
     auto summaryTask = loadSummary(detail, version);
-    const quint64 itemsTicket = m_itemReads.send();
+    MeetingDetailLists &lists = *m.m_lists;
+    const quint64 itemsTicket = lists.sendItemRead();
     auto itemsTask = attempt(api->getActionItems(team));
     auto statsTask = attempt(api->speakerStatsWithFeatures(team, review.uriId));
     auto teamTask = attempt(api->getTeamDetail(team));
@@ -133,24 +143,25 @@ QCoro::Task<void> MeetingDetailModel::load()
     const std::optional<LiveSummaryContent> summary = co_await std::move(summaryTask);
     if (!valid())
         co_return;
-    if (hasContent(summary))
+    if (MeetingDetailModel::hasContent(summary))
         applyFinalSummary(*summary);
-    setSummaryRefreshing(false);
+    m.setSummaryRefreshing(false);
 
     const auto items = co_await std::move(itemsTask);
     if (!valid())
         co_return;
     if (items)
-        publishActionItems(itemsTicket, *items);
+        lists.publishActionItems(itemsTicket, *items, review.id);
 
     const auto stats = co_await std::move(statsTask);
     if (!valid())
         co_return;
-    m_speakerAnalyticsAvailable = stats ? stats->speakerAnalyticsAvailable : std::optional<bool>();
+    const std::optional<bool> analytics =
+        stats ? stats->speakerAnalyticsAvailable : std::optional<bool>();
+    QList<SpeakerStat> speakers;
     if (stats && !stats->speakers.isEmpty()) {
-        m_speakers = stats->speakers;
+        speakers = stats->speakers;
     } else {
-        m_speakers.clear();
         for (const ReviewSpeakerIdentity &identity : review.speakerIdentities()) {
             SpeakerStat stat;
             stat.code = identity.code.value_or(identity.contactId.value_or(identity.userId.value_or(
@@ -161,24 +172,22 @@ QCoro::Task<void> MeetingDetailModel::load()
             stat.contactId = identity.contactId;
             stat.userId = identity.userId;
             stat.email = identity.email;
-            m_speakers.append(stat);
+            speakers.append(stat);
         }
     }
-    emit speakersChanged();
+    lists.setSpeakers(std::move(speakers), analytics);
 
     const auto workspace = co_await std::move(teamTask);
     if (!valid())
         co_return;
-    if (workspace) {
-        m_teamMembers = workspace->users;
-        emit teamMembersChanged();
-    }
+    if (workspace)
+        lists.setTeamMembers(workspace->users);
 
     const auto suggestions = co_await std::move(suggestionsTask);
     if (!valid())
         co_return;
     if (suggestions)
-        setSpeakerSuggestions(*suggestions);
+        lists.setSpeakerSuggestions(*suggestions);
 
     const auto findings = co_await std::move(findingsTask);
     if (!valid())
@@ -188,17 +197,15 @@ QCoro::Task<void> MeetingDetailModel::load()
         for (const AssistantFinding &finding : *findings)
             if (finding.status == u"open"_s)
                 open.append(finding);
-        setAssistantFindings(open);
+        lists.setAssistantFindings(open);
     }
 
     const auto hits = co_await std::move(hitsTask);
     if (!valid())
         co_return;
-    if (hits) {
-        m_topicHits = *hits;
-        emit topicHitsChanged();
-    }
-    startTopicHitPolling();
+    if (hits)
+        lists.setTopicHits(*hits);
+    m.m_polls->startTopicHits();
 
     const bool transcriptShown = co_await loadTranscript(detail, version);
     if (!valid())
@@ -206,70 +213,54 @@ QCoro::Task<void> MeetingDetailModel::load()
     if (transcriptShown)
         markFinalTranscript();
 
-    if (detail.status == ReviewStatus::failed && !m_finalSummaryLoaded)
-        setFinalSummaryState(FinalSummaryState::Failed);
-    setLoading(false);
-    finishLoad(token, false);
+    if (detail.status == ReviewStatus::failed && !m.m_finalSummaryLoaded)
+        m.setFinalSummaryState(FinalSummaryState::Failed);
+    m.setLoading(false);
+    m.finishLoad(token, false);
     applyFinalAssetRule();
 }
 
-void MeetingDetailModel::applyFinalAssetRule()
+void MeetingDetailLoad::applyFinalAssetRule()
 {
-    if (recordingProcessing()) {
-        startFinalAssetPolling();
+    if (m.recordingProcessing()) {
+        m.m_polls->startFinalAssets();
         return;
     }
-    const bool bothShown = m_finalSummaryLoaded && m_finalTranscriptLoaded;
-    const bool settled = m_detail && (m_detail->status == ReviewStatus::failed ||
-                                      m_detail->status == ReviewStatus::inCall);
-    if (m_liveSource != LiveSource::None && !bothShown && !settled)
-        startFinalAssetPolling();
-}
-
-void MeetingDetailModel::refreshRecordingAvailability()
-{
-    if (m_detail && m_detail->status == ReviewStatus::deleted) {
-        stopFinalAssetPolling();
-        return;
-    }
-    if (recordingProcessing()) {
-        if (!m_finalPoll.running)
-            startFinalAssetPolling();
-        return;
-    }
-    if ((m_finalSummaryLoaded && m_finalTranscriptLoaded) ||
-        (m_detail && m_detail->status == ReviewStatus::failed) || m_liveSource == LiveSource::None)
-        stopFinalAssetPolling();
+    const bool bothShown = m.m_finalSummaryLoaded && m.m_finalTranscriptLoaded;
+    const bool settled = m.m_detail && (m.m_detail->status == ReviewStatus::failed ||
+                                        m.m_detail->status == ReviewStatus::inCall);
+    if (m.m_liveSource != LiveSource::None && !bothShown && !settled)
+        m.m_polls->startFinalAssets();
 }
 
 // ---- Final summary and transcript
 
-void MeetingDetailModel::applyFinalSummary(const LiveSummaryContent &summary)
+void MeetingDetailLoad::applyFinalSummary(const LiveSummaryContent &summary)
 {
-    setSummary(summary);
-    m_finalSummaryLoaded = true;
-    setFinalSummaryState(FinalSummaryState::Idle);
-    setLiveFallback(false, m_usingLiveTranscript);
-    if (m_snapshots)
-        m_snapshots->markFinalSummaryResolved(m_review.uriId);
+    m.setSummary(summary);
+    m.m_finalSummaryLoaded = true;
+    m.setFinalSummaryState(FinalSummaryState::Idle);
+    m.setLiveFallback(false, m.m_usingLiveTranscript);
+    if (m.m_snapshots)
+        m.m_snapshots->markFinalSummaryResolved(m.m_review.uriId);
 }
 
-void MeetingDetailModel::markFinalTranscript()
+void MeetingDetailLoad::markFinalTranscript()
 {
-    m_finalTranscriptLoaded = true;
-    if (m_snapshots)
-        m_snapshots->markFinalTranscriptResolved(m_review.uriId);
+    m.m_finalTranscriptLoaded = true;
+    if (m.m_snapshots)
+        m.m_snapshots->markFinalTranscriptResolved(m.m_review.uriId);
 }
 
 QCoro::Task<std::optional<LiveSummaryContent>>
-MeetingDetailModel::fetchSummary(ReviewDetail detail, std::optional<MeetingVersion> version)
+MeetingDetailLoad::fetchSummary(ReviewDetail detail, std::optional<MeetingVersion> version)
 {
-    const QString team = teamId();
-    QPointer<APIClient> api = m_api;
+    const QString team = m.teamId();
+    QPointer<APIClient> api = m.m_api;
     if (team.isEmpty() || !api || detail.status != ReviewStatus::ready)
         co_return std::nullopt;
-    const std::optional<MeetingVersion> pinned = pinnedVersion();
-    if (m_liveSource == LiveSource::None && version && pinned && version->id != pinned->id &&
+    const std::optional<MeetingVersion> pinned = m.pinnedVersion();
+    if (m.m_liveSource == LiveSource::None && version && pinned && version->id != pinned->id &&
         version->summaryFile && version->summaryFile->uploadId) {
         const QString token = co_await api->downloadToken(detail.uriId);
         if (!api)
@@ -281,7 +272,7 @@ MeetingDetailModel::fetchSummary(ReviewDetail detail, std::optional<MeetingVersi
 }
 
 QCoro::Task<std::optional<LiveSummaryContent>>
-MeetingDetailModel::loadSummary(ReviewDetail detail, std::optional<MeetingVersion> version)
+MeetingDetailLoad::loadSummary(ReviewDetail detail, std::optional<MeetingVersion> version)
 {
     try {
         co_return co_await fetchSummary(std::move(detail), std::move(version));
@@ -290,25 +281,25 @@ MeetingDetailModel::loadSummary(ReviewDetail detail, std::optional<MeetingVersio
     }
 }
 
-QCoro::Task<bool> MeetingDetailModel::loadTranscript(ReviewDetail detail,
-                                                     std::optional<MeetingVersion> version)
+QCoro::Task<bool> MeetingDetailLoad::loadTranscript(ReviewDetail detail,
+                                                    std::optional<MeetingVersion> version)
 {
-    QPointer<MeetingDetailModel> self(this);
-    QPointer<APIClient> api = m_api;
-    const Epoch epoch = m_epoch;
+    QPointer<MeetingDetailModel> self(&m);
+    QPointer<APIClient> api = m.m_api;
+    const Epoch epoch = m.m_epoch;
     // A newer transcript load (another version chosen meanwhile) wins over this one.
     const quint64 generation = ++m_transcriptGen;
-    auto stale = [&] { return !self || !current(epoch) || generation != m_transcriptGen; };
+    auto stale = [&] { return !self || !m.current(epoch) || generation != m_transcriptGen; };
     std::optional<ReviewDetailFile> file;
     if (version)
         file = version->transcriptFile;
-    else if (m_liveSource == LiveSource::None)
+    else if (m.m_liveSource == LiveSource::None)
         file = detail.transcriptFile();
 
     if (!file || !file->uploadId || !api) {
-        if (!m_usingLiveTranscript)
-            setTranscriptState(TranscriptState::Unavailable,
-                               TranscriptDocument::noTranscriptText(detail.status));
+        if (!m.m_usingLiveTranscript)
+            m.setTranscriptState(TranscriptState::Unavailable,
+                                 TranscriptDocument::noTranscriptText(detail.status));
         co_return false;
     }
 
@@ -322,9 +313,9 @@ QCoro::Task<bool> MeetingDetailModel::loadTranscript(ReviewDetail detail,
         const std::exception_ptr failure = std::current_exception();
         if (stale() || isCancelled(failure))
             co_return false;
-        if (!m_usingLiveTranscript)
-            setTranscriptState(TranscriptState::Unavailable,
-                               TranscriptDocument::loadFailureText(failure));
+        if (!m.m_usingLiveTranscript)
+            m.setTranscriptState(TranscriptState::Unavailable,
+                                 TranscriptDocument::loadFailureText(failure));
         co_return false;
     }
     if (stale())
@@ -332,77 +323,78 @@ QCoro::Task<bool> MeetingDetailModel::loadTranscript(ReviewDetail detail,
 
     // The document groups the file (with any edit still waiting to be saved laid over it); what
     // it shows is the final transcript.
-    m_transcriptFromDocument = false;
-    m_document->setTranscript(std::move(payload), file->metadata, file->id);
-    if (m_document->groups().isEmpty()) {
-        if (!m_usingLiveTranscript) {
-            setTranscript({});
-            setTranscriptState(TranscriptState::Unavailable, u"The transcript is empty."_s);
+    m.m_transcriptFromDocument = false;
+    m.m_document->setTranscript(std::move(payload), file->metadata, file->id);
+    if (m.m_document->groups().isEmpty()) {
+        if (!m.m_usingLiveTranscript) {
+            m.setTranscript({});
+            m.setTranscriptState(TranscriptState::Unavailable, u"The transcript is empty."_s);
         }
         co_return false;
     }
-    ++m_transcriptVersion;
-    setTranscript(m_document->groups(), true);
-    setTranscriptState(TranscriptState::Ready);
-    setLiveFallback(m_usingLiveSummary, false);
-    setEditingTranscript(false);
+    ++m.m_transcriptVersion;
+    m.setTranscript(m.m_document->groups(), true);
+    m.setTranscriptState(TranscriptState::Ready);
+    m.setLiveFallback(m.m_usingLiveSummary, false);
+    m.setEditingTranscript(false);
     co_return true;
 }
 
 // ---- Live stand-ins
 
-void MeetingDetailModel::seedFromSnapshot()
+void MeetingDetailLoad::seedFromSnapshot()
 {
     // A reload of the meeting on screen keeps what it shows until the new answers replace it.
-    const bool refreshing = m_detail && m_detail->uriId == m_review.uriId;
-    m_snapshot.reset();
-    m_liveSource = LiveSource::None;
-    if (m_snapshots) {
-        const QVariant stored = m_snapshots->snapshot(m_review.uriId);
+    const bool refreshing = m.m_detail && m.m_detail->uriId == m.m_review.uriId;
+    m.m_snapshot.reset();
+    m.m_liveSource = LiveSource::None;
+    if (m.m_snapshots) {
+        const QVariant stored = m.m_snapshots->snapshot(m.m_review.uriId);
         if (stored.metaType() == QMetaType::fromType<LiveMeetingSnapshot>())
-            m_snapshot = stored.value<LiveMeetingSnapshot>();
+            m.m_snapshot = stored.value<LiveMeetingSnapshot>();
     }
-    m_finalSummaryLoaded = false;
-    m_finalTranscriptLoaded = false;
-    setLiveFallback(false, false);
-    setFinalSummaryState(m_snapshot ? FinalSummaryState::Processing : FinalSummaryState::Idle);
-    if (!m_snapshot) {
+    m.m_finalSummaryLoaded = false;
+    m.m_finalTranscriptLoaded = false;
+    m.setLiveFallback(false, false);
+    m.setFinalSummaryState(m.m_snapshot ? FinalSummaryState::Processing : FinalSummaryState::Idle);
+    if (!m.m_snapshot) {
         if (!refreshing) {
-            setSummary(std::nullopt);
-            setTranscript({});
-            setTranscriptState(TranscriptState::Loading);
+            m.setSummary(std::nullopt);
+            m.setTranscript({});
+            m.setTranscriptState(TranscriptState::Loading);
         }
         return;
     }
-    m_liveSource = LiveSource::LocalRecording;
+    m.m_liveSource = LiveSource::LocalRecording;
     // A half whose final form was shown once is fetched again, never shown from the snapshot.
-    if (!m_snapshots->isSummaryResolved(m_review.uriId) && hasContent(m_snapshot->summary)) {
-        setSummary(m_snapshot->summary);
-        setLiveFallback(true, false);
+    if (!m.m_snapshots->isSummaryResolved(m.m_review.uriId) &&
+        MeetingDetailModel::hasContent(m.m_snapshot->summary)) {
+        m.setSummary(m.m_snapshot->summary);
+        m.setLiveFallback(true, false);
     }
-    if (m_snapshots->isTranscriptResolved(m_review.uriId)) {
-        setTranscriptState(TranscriptState::Loading);
+    if (m.m_snapshots->isTranscriptResolved(m.m_review.uriId)) {
+        m.setTranscriptState(TranscriptState::Loading);
         return;
     }
-    TranscriptGroups groups = TranscriptFormatter::groups(*m_snapshot);
+    TranscriptGroups groups = TranscriptFormatter::groups(*m.m_snapshot);
     if (groups.isEmpty()) {
-        setTranscriptState(TranscriptState::Loading);
+        m.setTranscriptState(TranscriptState::Loading);
         return;
     }
-    ++m_transcriptVersion;
-    setTranscript(std::move(groups));
-    setTranscriptState(TranscriptState::Ready);
-    setLiveFallback(m_usingLiveSummary, true);
+    ++m.m_transcriptVersion;
+    m.setTranscript(std::move(groups));
+    m.setTranscriptState(TranscriptState::Ready);
+    m.setLiveFallback(m.m_usingLiveSummary, true);
 }
 
-QCoro::Task<void> MeetingDetailModel::loadPersistedLiveFallback(QString team, Epoch epoch)
+QCoro::Task<void> MeetingDetailLoad::loadPersistedLiveFallback(QString team, Epoch epoch)
 {
-    QPointer<MeetingDetailModel> self(this);
-    QPointer<APIClient> api = m_api;
-    const QString uriId = m_review.uriId;
+    QPointer<MeetingDetailModel> self(&m);
+    QPointer<APIClient> api = m.m_api;
+    const QString uriId = m.m_review.uriId;
     try {
         const LiveTranscriptData data = co_await api->liveTranscript(team, uriId, u"0"_s);
-        if (!self || !current(epoch))
+        if (!self || !m.current(epoch))
             co_return;
         QList<LiveTranscriptSegmentData> segments = data.segments;
         if (data.interimSegments)
@@ -411,156 +403,156 @@ QCoro::Task<void> MeetingDetailModel::loadPersistedLiveFallback(QString team, Ep
     } catch (...) {
         // The transcript stays as seeded; the live notes are still tried.
     }
-    if (!self || !api || !current(epoch) || m_finalSummaryLoaded)
+    if (!self || !api || !m.current(epoch) || m.m_finalSummaryLoaded)
         co_return;
-    setFinalSummaryState(FinalSummaryState::Processing);
+    m.setFinalSummaryState(FinalSummaryState::Processing);
     try {
         const LiveSummaryData live = co_await api->liveSummary(team, uriId);
-        if (!self || !current(epoch))
+        if (!self || !m.current(epoch))
             co_return;
-        if (hasContent(live.summary) && !m_finalSummaryLoaded) {
-            setSummary(live.summary);
-            setLiveFallback(true, m_usingLiveTranscript);
+        if (MeetingDetailModel::hasContent(live.summary) && !m.m_finalSummaryLoaded) {
+            m.setSummary(live.summary);
+            m.setLiveFallback(true, m.m_usingLiveTranscript);
         }
     } catch (...) {
         // The summary stays as it was.
     }
 }
 
-void MeetingDetailModel::applyLiveTranscript(const QList<LiveTranscriptSegmentData> &segments,
-                                             const SpeakerMetaMap &speakers)
+void MeetingDetailLoad::applyLiveTranscript(const QList<LiveTranscriptSegmentData> &segments,
+                                            const SpeakerMetaMap &speakers)
 {
-    if (m_finalTranscriptLoaded)
+    if (m.m_finalTranscriptLoaded)
         return;
     TranscriptGroups groups = TranscriptFormatter::groupsFromLive(segments, speakers);
     if (groups.isEmpty())
         return;
-    ++m_transcriptVersion;
-    setTranscript(std::move(groups));
-    setTranscriptState(TranscriptState::Ready);
-    setLiveFallback(m_usingLiveSummary, true);
+    ++m.m_transcriptVersion;
+    m.setTranscript(std::move(groups));
+    m.setTranscriptState(TranscriptState::Ready);
+    m.setLiveFallback(m.m_usingLiveSummary, true);
 }
 
-void MeetingDetailModel::clearLiveFallback()
+void MeetingDetailLoad::clearLiveFallback()
 {
-    if (m_usingLiveSummary)
-        setSummary(std::nullopt);
-    if (m_usingLiveTranscript) {
-        ++m_transcriptVersion;
-        setTranscript({});
-        setTranscriptState(TranscriptState::Unavailable, u"This meeting was deleted."_s);
+    if (m.m_usingLiveSummary)
+        m.setSummary(std::nullopt);
+    if (m.m_usingLiveTranscript) {
+        ++m.m_transcriptVersion;
+        m.setTranscript({});
+        m.setTranscriptState(TranscriptState::Unavailable, u"This meeting was deleted."_s);
     }
-    setLiveFallback(false, false);
-    setFinalSummaryState(FinalSummaryState::Idle);
-    m_liveSource = LiveSource::None;
-    stopFinalAssetPolling();
-    stopLiveUpdates();
+    m.setLiveFallback(false, false);
+    m.setFinalSummaryState(FinalSummaryState::Idle);
+    m.m_liveSource = LiveSource::None;
+    m.m_polls->stopFinalAssets();
+    m.stopLiveUpdates();
     // Marking both halves resolved drops the snapshot and the meeting's marks.
-    if (m_snapshots && m_snapshot) {
-        m_snapshots->markFinalSummaryResolved(m_review.uriId);
-        m_snapshots->markFinalTranscriptResolved(m_review.uriId);
+    if (m.m_snapshots && m.m_snapshot) {
+        m.m_snapshots->markFinalSummaryResolved(m.m_review.uriId);
+        m.m_snapshots->markFinalTranscriptResolved(m.m_review.uriId);
     }
-    m_snapshot.reset();
+    m.m_snapshot.reset();
 }
 
 // ---- Versions
 
-void MeetingDetailModel::updateVersions(const ReviewDetail &detail)
+void MeetingDetailLoad::updateVersions(const ReviewDetail &detail)
 {
-    m_versions = MeetingVersions::ofPrimaryRecording(detail);
+    m.m_versions = MeetingVersions::ofPrimaryRecording(detail);
     MeetingVersions::LiveKind live = MeetingVersions::LiveKind::none;
-    if (m_liveSource == LiveSource::LocalRecording)
+    if (m.m_liveSource == LiveSource::LocalRecording)
         live = MeetingVersions::LiveKind::localRecording;
-    else if (m_liveSource == LiveSource::RemoteBot)
+    else if (m.m_liveSource == LiveSource::RemoteBot)
         live = MeetingVersions::LiveKind::remoteBot;
-    const std::optional<QString> chosen =
-        MeetingVersions::chooseSelection(m_versions, detail.status, live, m_selectedVersionId,
-                                         m_snapshot ? m_snapshot->recordingFileId : std::nullopt);
-    m_selectedVersionId = chosen;
-    emit versionsChanged();
+    const std::optional<QString> chosen = MeetingVersions::chooseSelection(
+        m.m_versions, detail.status, live, m.m_selectedVersionId,
+        m.m_snapshot ? m.m_snapshot->recordingFileId : std::nullopt);
+    m.m_selectedVersionId = chosen;
+    emit m.versionsChanged();
 }
 
-QCoro::Task<void> MeetingDetailModel::selectVersion(QString id)
+QCoro::Task<void> MeetingDetailLoad::selectVersion(QString id)
 {
-    QPointer<MeetingDetailModel> self(this);
-    setSelectedVersionId(id);
-    setEditingTranscript(false);
-    if (!m_detail)
+    QPointer<MeetingDetailModel> self(&m);
+    m.setSelectedVersionId(id);
+    m.setEditingTranscript(false);
+    if (!m.m_detail)
         co_return;
-    const Epoch epoch = m_epoch;
+    const Epoch epoch = m.m_epoch;
     const quint64 generation = ++m_versionGen;
-    auto valid = [&] { return self && current(epoch) && generation == m_versionGen; };
-    const ReviewDetail detail = *m_detail;
-    setTranscriptState(TranscriptState::Loading);
+    auto valid = [&] { return self && m.current(epoch) && generation == m_versionGen; };
+    const ReviewDetail detail = *m.m_detail;
+    m.setTranscriptState(TranscriptState::Loading);
     try {
-        const auto summary = co_await fetchSummary(detail, selectedVersion());
+        const auto summary = co_await fetchSummary(detail, m.selectedVersion());
         if (!valid())
             co_return;
-        setSummary(summary);
+        m.setSummary(summary);
     } catch (...) {
         if (!valid())
             co_return;
-        reportFailure(std::current_exception());
+        m.reportFailure(std::current_exception());
     }
-    co_await loadTranscript(detail, selectedVersion());
+    co_await loadTranscript(detail, m.selectedVersion());
 }
 
-QCoro::Task<void> MeetingDetailModel::pinSelectedVersion()
+QCoro::Task<void> MeetingDetailLoad::pinSelectedVersion()
 {
-    QPointer<MeetingDetailModel> self(this);
-    const QString team = teamId();
-    QPointer<APIClient> api = m_api;
-    const std::optional<MeetingVersion> version = selectedVersion();
+    QPointer<MeetingDetailModel> self(&m);
+    const QString team = m.teamId();
+    QPointer<APIClient> api = m.m_api;
+    const std::optional<MeetingVersion> version = m.selectedVersion();
     if (team.isEmpty() || !api || !version)
         co_return;
-    const Epoch epoch = m_epoch;
+    const Epoch epoch = m.m_epoch;
     try {
-        co_await api->pinVersion(team, m_review.uriId, version->transcriptFile.id);
+        co_await api->pinVersion(team, m.m_review.uriId, version->transcriptFile.id);
     } catch (...) {
-        if (self && current(epoch))
-            reportFailure(std::current_exception());
+        if (self && m.current(epoch))
+            m.reportFailure(std::current_exception());
         co_return;
     }
-    if (self && current(epoch))
+    if (self && m.current(epoch))
         co_await load();
 }
 
-QCoro::Task<void> MeetingDetailModel::selectRecording(QString recordingId)
+QCoro::Task<void> MeetingDetailLoad::selectRecording(QString recordingId)
 {
-    QPointer<MeetingDetailModel> self(this);
-    const QString team = teamId();
-    QPointer<APIClient> api = m_api;
+    QPointer<MeetingDetailModel> self(&m);
+    const QString team = m.teamId();
+    QPointer<APIClient> api = m.m_api;
     if (team.isEmpty() || !api)
         co_return;
-    if (m_detail && !m_detail->canEdit)
+    if (m.m_detail && !m.m_detail->canEdit)
         co_return;
-    const Epoch epoch = m_epoch;
-    setSelectingRecordingId(recordingId);
+    const Epoch epoch = m.m_epoch;
+    m.setSelectingRecordingId(recordingId);
     try {
         const APIClient::SelectPrimaryRecordingResult result =
-            co_await api->selectPrimaryRecording(team, m_review.uriId, recordingId);
-        if (!self || !current(epoch))
+            co_await api->selectPrimaryRecording(team, m.m_review.uriId, recordingId);
+        if (!self || !m.current(epoch))
             co_return;
-        setSelectedVersionId(std::nullopt);
+        m.setSelectedVersionId(std::nullopt);
         co_await load();
-        if (!self || !current(epoch))
+        if (!self || !m.current(epoch))
             co_return;
         if (result.queued) {
-            m_finalSummaryLoaded = false;
-            m_finalTranscriptLoaded = false;
-            setFinalSummaryState(FinalSummaryState::Processing);
-            setTranscriptState(TranscriptState::Loading);
-            startFinalAssetPolling();
+            m.m_finalSummaryLoaded = false;
+            m.m_finalTranscriptLoaded = false;
+            m.setFinalSummaryState(FinalSummaryState::Processing);
+            m.setTranscriptState(TranscriptState::Loading);
+            m.m_polls->startFinalAssets();
             // The service works the meeting over again from the chosen recording: once its
             // status moves on, the page loads what it made.
-            if (m_detail && m_detail->status != ReviewStatus::ready &&
-                m_detail->status != ReviewStatus::failed)
-                startStatusWatch();
+            if (m.m_detail && m.m_detail->status != ReviewStatus::ready &&
+                m.m_detail->status != ReviewStatus::failed)
+                m.m_polls->startStatusWatch();
         }
     } catch (...) {
-        if (self && current(epoch))
-            reportFailure(std::current_exception());
+        if (self && m.current(epoch))
+            m.reportFailure(std::current_exception());
     }
-    if (self && current(epoch))
-        setSelectingRecordingId(std::nullopt);
+    if (self && m.current(epoch))
+        m.setSelectingRecordingId(std::nullopt);
 }

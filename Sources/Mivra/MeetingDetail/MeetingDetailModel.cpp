@@ -1,12 +1,30 @@
 #include "MeetingDetail/MeetingDetailModel.h"
 
 #include "API/APIError.h"
+#include "MeetingDetail/MeetingDetailActions.h"
+#include "MeetingDetail/MeetingDetailLoad.h"
+#include "MeetingDetail/MeetingDetailPolls.h"
 
 using namespace Qt::StringLiterals;
 
 MeetingDetailModel::MeetingDetailModel(QObject *parent)
-    : PageModel(parent), m_document(new TranscriptDocument(this))
+    : PageModel(parent), m_document(new TranscriptDocument(this)),
+      m_lists(new MeetingDetailLists(this)), m_load(new MeetingDetailLoad(*this)),
+      m_polls(new MeetingDetailPolls(*this)), m_actions(new MeetingDetailActions(*this))
 {
+    // The lists' changes are the model's.
+    connect(m_lists, &MeetingDetailLists::actionItemsChanged, this,
+            &MeetingDetailModel::actionItemsChanged);
+    connect(m_lists, &MeetingDetailLists::speakersChanged, this,
+            &MeetingDetailModel::speakersChanged);
+    connect(m_lists, &MeetingDetailLists::teamMembersChanged, this,
+            &MeetingDetailModel::teamMembersChanged);
+    connect(m_lists, &MeetingDetailLists::speakerSuggestionsChanged, this,
+            &MeetingDetailModel::speakerSuggestionsChanged);
+    connect(m_lists, &MeetingDetailLists::assistantFindingsChanged, this,
+            &MeetingDetailModel::assistantFindingsChanged);
+    connect(m_lists, &MeetingDetailLists::topicHitsChanged, this,
+            &MeetingDetailModel::topicHitsChanged);
     connect(m_document, &TranscriptDocument::transcriptVersionChanged, this,
             &MeetingDetailModel::followDocument);
     connect(m_document, &TranscriptDocument::speakerStatsChanged, this,
@@ -68,19 +86,187 @@ void MeetingDetailModel::setReview(const Review &review)
     emit reviewChanged();
 }
 
-void MeetingDetailModel::attach(const QString &name, QObject *part)
+// ---- The parts' work
+
+QCoro::Task<void> MeetingDetailModel::load()
 {
-    if (QObject *old = m_parts.value(name); old && old != part && old->parent() == this)
-        old->deleteLater();
-    if (part && !part->parent())
-        part->setParent(this);
-    m_parts.insert(name, part);
+    return m_load->load();
+}
+
+QCoro::Task<void> MeetingDetailModel::reloadMeetingSettings()
+{
+    return m_load->reloadMeetingSettings();
+}
+
+QCoro::Task<void> MeetingDetailModel::selectVersion(QString id)
+{
+    return m_load->selectVersion(std::move(id));
+}
+
+QCoro::Task<void> MeetingDetailModel::pinSelectedVersion()
+{
+    return m_load->pinSelectedVersion();
+}
+
+QCoro::Task<void> MeetingDetailModel::selectRecording(QString recordingId)
+{
+    return m_load->selectRecording(std::move(recordingId));
+}
+
+bool MeetingDetailModel::isFinalAssetPolling() const
+{
+    return m_polls->isFinalAssetPolling();
+}
+
+bool MeetingDetailModel::isWatchingStatus() const
+{
+    return m_polls->isWatchingStatus();
+}
+
+bool MeetingDetailModel::isPollingTopicHits() const
+{
+    return m_polls->isPollingTopicHits();
+}
+
+QCoro::Task<bool> MeetingDetailModel::refreshTopicHits()
+{
+    return m_polls->refreshTopicHits();
+}
+
+void MeetingDetailModel::setFinalAssetPollingPaused(bool paused)
+{
+    m_polls->setFinalAssetPollingPaused(paused);
+}
+
+void MeetingDetailModel::stopLiveUpdates()
+{
+    m_polls->stopLiveUpdates();
+}
+
+QCoro::Task<void> MeetingDetailModel::toggleActionItem(ActionItem item)
+{
+    return m_actions->toggleActionItem(std::move(item));
+}
+
+QCoro::Task<void> MeetingDetailModel::toggleActionItem(QString itemId,
+                                                       std::optional<QString> currentStatus)
+{
+    // (Plain functions over the actions' coroutines: an argument converted at a coroutine's
+    // call is destroyed twice by the compiler we build with, so conversions happen here.)
+    const std::optional<qint64> sortOrder;
+    return m_actions->toggleById(std::move(itemId), std::move(currentStatus), sortOrder);
+}
+
+QCoro::Task<void> MeetingDetailModel::refreshSummaryAfterActionChange()
+{
+    return m_actions->refreshSummaryAfterActionChange();
+}
+
+QCoro::Task<void> MeetingDetailModel::refreshSummary()
+{
+    return m_actions->refreshSummary();
+}
+
+QCoro::Task<void>
+MeetingDetailModel::approveSuggestion(SpeakerSuggestion suggestion,
+                                      std::optional<SpeakerSuggestionCandidate> candidate)
+{
+    return m_actions->approve(std::move(suggestion), std::move(candidate));
+}
+
+QCoro::Task<void> MeetingDetailModel::dismissSuggestion(SpeakerSuggestion suggestion)
+{
+    return m_actions->dismissSuggestion(std::move(suggestion));
+}
+
+QCoro::Task<bool> MeetingDetailModel::linkSpeaker(QString label, std::optional<QString> userId,
+                                                  std::optional<QString> contactId,
+                                                  std::optional<QString> email, QString name)
+{
+    return m_actions->linkSpeaker(std::move(label), std::move(userId), std::move(contactId),
+                                  std::move(email), std::move(name));
+}
+
+QCoro::Task<void> MeetingDetailModel::dismissAssistantFinding(AssistantFinding finding)
+{
+    return m_actions->dismissAssistantFinding(std::move(finding));
+}
+
+QCoro::Task<std::optional<AssistantFinding>>
+MeetingDetailModel::classifyAssistantFinding(AssistantFinding finding)
+{
+    return m_actions->classifyAssistantFinding(std::move(finding));
+}
+
+QCoro::Task<void> MeetingDetailModel::convertAssistantFinding(AssistantFinding finding,
+                                                              QString text)
+{
+    return m_actions->convertAssistantFinding(std::move(finding), std::move(text));
+}
+
+QCoro::Task<bool> MeetingDetailModel::updateTitle(QString title)
+{
+    return m_actions->updateTitle(std::move(title));
+}
+
+QCoro::Task<void> MeetingDetailModel::updateStyle(QString style)
+{
+    return m_actions->updateStyle(std::move(style));
+}
+
+QCoro::Task<bool> MeetingDetailModel::deleteMeeting()
+{
+    return m_actions->deleteMeeting();
+}
+
+void MeetingDetailModel::toggleItem(const QString &itemId)
+{
+    if (const ActionItem *item = MeetingDetailLists::withId(actionItems(), itemId))
+        toggleActionItem(*item);
+}
+
+void MeetingDetailModel::toggleBullet(const QString &itemId, const QString &currentStatus)
+{
+    if (itemId.isEmpty())
+        return; // a bullet that names no item has nothing to change
+    toggleActionItem(itemId, currentStatus.isEmpty() ? std::nullopt
+                                                     : std::optional<QString>(currentStatus));
+}
+
+void MeetingDetailModel::approveSpeakerSuggestion(const QString &suggestionId,
+                                                  const QString &candidateId)
+{
+    const SpeakerSuggestion *s = MeetingDetailLists::withId(speakerSuggestions(), suggestionId);
+    if (!s)
+        return;
+    std::optional<SpeakerSuggestionCandidate> candidate;
+    for (const SpeakerSuggestionCandidate &c : s->candidates)
+        if (c.id == candidateId)
+            candidate = c;
+    approveSuggestion(*s, candidate);
+}
+
+void MeetingDetailModel::dismissSpeakerSuggestion(const QString &suggestionId)
+{
+    if (const SpeakerSuggestion *s = MeetingDetailLists::withId(speakerSuggestions(), suggestionId))
+        dismissSuggestion(*s);
+}
+
+void MeetingDetailModel::dismissFinding(const QString &findingId)
+{
+    if (const AssistantFinding *f = MeetingDetailLists::withId(assistantFindings(), findingId))
+        dismissAssistantFinding(*f);
+}
+
+void MeetingDetailModel::remove()
+{
+    m_actions->remove();
 }
 
 void MeetingDetailModel::stop()
 {
     cancel();
-    stopFinalAssetPolling();
+    m_polls->stopFinalAssets();
     stopLiveUpdates();
     renewEpoch();
 }
@@ -92,7 +278,7 @@ void MeetingDetailModel::renewEpoch()
 
 void MeetingDetailModel::clearData()
 {
-    stopFinalAssetPolling();
+    m_polls->stopFinalAssets();
     stopLiveUpdates();
     renewEpoch();
     // The document follows the meeting and the workspace: either change drops what it holds and
@@ -106,17 +292,8 @@ void MeetingDetailModel::resetShown()
 {
     setDetail(std::nullopt);
     setSummary(std::nullopt);
-    setActionItems({});
+    m_lists->clear();
     setTranscript({});
-    m_speakerAnalyticsAvailable.reset();
-    m_speakers.clear();
-    emit speakersChanged();
-    m_teamMembers.clear();
-    emit teamMembersChanged();
-    setSpeakerSuggestions({});
-    setAssistantFindings({});
-    m_topicHits = {};
-    emit topicHitsChanged();
     m_versions.clear();
     setSelectedVersionId(std::nullopt);
     emit versionsChanged();
@@ -182,14 +359,7 @@ void MeetingDetailModel::followDocument()
 
 void MeetingDetailModel::adoptSpeakerStats()
 {
-    const QList<SpeakerStat> &stats = m_document->speakerStats();
-    if (stats.isEmpty() && !m_document->speakerAnalyticsAvailable())
-        return; // the document dropped its statistics, or has none yet
-    m_speakerAnalyticsAvailable = m_document->speakerAnalyticsAvailable();
-    if (!stats.isEmpty()) {
-        m_speakers = stats;
-        emit speakersChanged();
-    }
+    m_lists->adoptSpeakerStats(m_document->speakerStats(), m_document->speakerAnalyticsAvailable());
 }
 
 void MeetingDetailModel::setTranscriptState(TranscriptState state, const QString &message)
@@ -240,32 +410,6 @@ void MeetingDetailModel::setEditingTranscript(bool editing)
         return;
     m_editingTranscript = editing;
     emit editingTranscriptChanged();
-}
-
-void MeetingDetailModel::setActionItems(QList<ActionItem> items)
-{
-    m_actionItems = std::move(items);
-    emit actionItemsChanged();
-}
-
-bool MeetingDetailModel::publishActionItems(quint64 ticket, const QList<ActionItem> &all)
-{
-    if (!m_itemReads.admit(ticket))
-        return false;
-    setActionItems(ofThisMeeting(all));
-    return true;
-}
-
-void MeetingDetailModel::setSpeakerSuggestions(QList<SpeakerSuggestion> suggestions)
-{
-    m_speakerSuggestions = std::move(suggestions);
-    emit speakerSuggestionsChanged();
-}
-
-void MeetingDetailModel::setAssistantFindings(QList<AssistantFinding> findings)
-{
-    m_assistantFindings = std::move(findings);
-    emit assistantFindingsChanged();
 }
 
 void MeetingDetailModel::setSelectedVersionId(std::optional<QString> id)
@@ -388,12 +532,6 @@ bool MeetingDetailModel::recordingProcessing() const
     return recordingSelection().availability == RecordingAvailability::processing;
 }
 
-QString MeetingDetailModel::recordingAvailabilityText() const
-{
-    const auto availability = recordingSelection().availability;
-    return availability ? rawValue(*availability) : QString();
-}
-
 QString MeetingDetailModel::currentCode(const QStringList &segmentIds,
                                         const QString &fallback) const
 {
@@ -408,15 +546,6 @@ QString MeetingDetailModel::currentCode(const QStringList &segmentIds,
     return fallback;
 }
 
-QList<SpeakerSuggestion> MeetingDetailModel::suggestions(const QString &code) const
-{
-    QList<SpeakerSuggestion> out;
-    for (const SpeakerSuggestion &s : m_speakerSuggestions)
-        if (s.label == code && s.status == u"pending"_s)
-            out.append(s);
-    return out;
-}
-
 bool MeetingDetailModel::hasContent(const std::optional<LiveSummaryContent> &summary)
 {
     return summary && ((summary->overview && !summary->overview->isEmpty()) ||
@@ -427,23 +556,6 @@ bool MeetingDetailModel::isInCallPhase(ReviewStatus status)
 {
     return status == ReviewStatus::joining || status == ReviewStatus::waitingRoom ||
            status == ReviewStatus::inCall;
-}
-
-bool MeetingDetailModel::isDone(const QString &status)
-{
-    return status == u"completed"_s || status == u"complete"_s;
-}
-
-QList<ActionItem> MeetingDetailModel::ofThisMeeting(const QList<ActionItem> &items) const
-{
-    QList<ActionItem> out;
-    for (const ActionItem &item : items) {
-        const bool byId = item.reviewId && *item.reviewId == m_review.id;
-        const bool byRef = item.review && item.review->id && *item.review->id == m_review.id;
-        if (byId || byRef)
-            out.append(item);
-    }
-    return out;
 }
 
 // ---- Lists for views
@@ -480,56 +592,5 @@ QVariantList MeetingDetailModel::speakerLaneList() const
 
 QVariantList MeetingDetailModel::actionItemList() const
 {
-    QVariantList out;
-    for (const ActionItem &item : m_actionItems) {
-        QVariantMap row{{u"id"_s, item.id},
-                        {u"text"_s, item.text},
-                        {u"status"_s, item.status},
-                        {u"done"_s, isDone(item.status)},
-                        {u"assignee"_s, item.assigneeText()}};
-        out.append(row);
-    }
-    return out;
-}
-
-QVariantList MeetingDetailModel::suggestionList() const
-{
-    QVariantList out;
-    for (const SpeakerSuggestion &s : m_speakerSuggestions) {
-        QVariantList candidates;
-        for (const SpeakerSuggestionCandidate &c : s.candidates)
-            candidates.append(QVariantMap{
-                {u"id"_s, c.id}, {u"name"_s, c.name}, {u"email"_s, c.email.value_or(QString())}});
-        out.append(QVariantMap{{u"id"_s, s.id},
-                               {u"label"_s, s.label},
-                               {u"name"_s, s.name},
-                               {u"status"_s, s.status},
-                               {u"confidence"_s, s.confidence},
-                               {u"candidates"_s, candidates}});
-    }
-    return out;
-}
-
-QVariantList MeetingDetailModel::findingList() const
-{
-    QVariantList out;
-    for (const AssistantFinding &f : m_assistantFindings)
-        out.append(QVariantMap{{u"id"_s, f.id},
-                               {u"kind"_s, f.kind},
-                               {u"text"_s, f.text},
-                               {u"status"_s, f.status},
-                               {u"actionable"_s, f.actionable.value_or(false)}});
-    return out;
-}
-
-QVariantList MeetingDetailModel::versionList() const
-{
-    QVariantList out;
-    for (const MeetingVersion &v : m_versions)
-        out.append(QVariantMap{{u"id"_s, v.id},
-                               {u"createdAt"_s, v.createdAt.value_or(QDateTime())},
-                               {u"pinned"_s, v.isPinned},
-                               {u"recordingId"_s, v.recordingId.value_or(QString())},
-                               {u"selected"_s, m_selectedVersionId == v.id}});
-    return out;
+    return m_lists->actionItemRows();
 }

@@ -16,12 +16,17 @@
 // model's one `TranscriptDocument`, which holds the overlay, the edits and their saves. While the
 // finished transcript is shown, the model's groups are the document's, so every edit, speaker
 // assignment and approved suggestion shows here too. The page's notes are the page's own (each
-// owner of notes holds an independent document); sub-models the page wants kept for the
-// meeting's life attach by name (`attach()`).
+// owner of notes holds an independent document).
+//
+// The model is the face the page and its panes use; the work is done by its parts:
+// `MeetingDetailLoad` (the load and the version switches), `MeetingDetailPolls` (the polls, each
+// on a `PollLoop`), `MeetingDetailActions` (the page's actions) and `MeetingDetailLists` (the
+// small lists: action items, speakers, members, suggestions, findings, topic hits).
 
 #include "API/APIClient.h"
 #include "Auth/AuthManager.h"
 #include "Contracts/LiveSnapshots.h"
+#include "MeetingDetail/MeetingDetailLists.h"
 #include "MeetingDetail/MeetingVersions.h"
 #include "MeetingDetail/PlaybackMarkers.h"
 #include "MeetingDetail/TranscriptLanes.h"
@@ -30,11 +35,14 @@
 #include "Transcript/TranscriptDocument.h"
 
 #include <QCoro/QCoroTask>
-#include <QHash>
 #include <QPointer>
 #include <QVariantList>
 #include <QtQml/qqmlregistration.h>
 #include <optional>
+
+class MeetingDetailLoad;
+class MeetingDetailPolls;
+class MeetingDetailActions;
 
 class MeetingDetailModel : public PageModel {
     Q_OBJECT
@@ -47,44 +55,18 @@ class MeetingDetailModel : public PageModel {
     Q_PROPERTY(Review review READ review WRITE setReview NOTIFY reviewChanged)
 
     Q_PROPERTY(bool loading READ loading NOTIFY loadingChanged)
-    Q_PROPERTY(bool hasDetail READ hasDetail NOTIFY detailChanged)
     Q_PROPERTY(QString title READ currentTitle NOTIFY titleChanged)
-    Q_PROPERTY(QString style READ currentStyle NOTIFY styleChanged)
     Q_PROPERTY(QString meetingStatus READ meetingStatus NOTIFY detailChanged)
     Q_PROPERTY(bool canEdit READ canEdit NOTIFY detailChanged)
 
-    Q_PROPERTY(bool hasSummary READ hasSummary NOTIFY summaryChanged)
-    Q_PROPERTY(QStringList overview READ overview NOTIFY summaryChanged)
     Q_PROPERTY(QVariantList playbackMarkers READ playbackMarkerList NOTIFY summaryChanged)
-    Q_PROPERTY(
-        FinalSummaryState finalSummaryState READ finalSummaryState NOTIFY finalSummaryStateChanged)
-    Q_PROPERTY(bool summaryRefreshing READ summaryRefreshing NOTIFY summaryRefreshingChanged)
-    Q_PROPERTY(bool usingLiveSummary READ isUsingLiveSummaryFallback NOTIFY liveFallbackChanged)
-    Q_PROPERTY(
-        bool usingLiveTranscript READ isUsingLiveTranscriptFallback NOTIFY liveFallbackChanged)
-    Q_PROPERTY(bool remoteLive READ isRemoteLive NOTIFY remoteLiveChanged)
 
     Q_PROPERTY(TranscriptState transcriptState READ transcriptState NOTIFY transcriptStateChanged)
-    Q_PROPERTY(QString transcriptMessage READ transcriptMessage NOTIFY transcriptStateChanged)
-    Q_PROPERTY(int transcriptVersion READ transcriptVersion NOTIFY transcriptChanged)
     Q_PROPERTY(QVariantList speakerLanes READ speakerLaneList NOTIFY transcriptChanged)
     // The finished transcript, editable: overlay, segment edits, speakers and their saves.
     Q_PROPERTY(TranscriptDocument *transcriptDocument READ transcriptDocument CONSTANT)
-    Q_PROPERTY(bool editingTranscript READ isEditingTranscript WRITE setEditingTranscript NOTIFY
-                   editingTranscriptChanged)
 
     Q_PROPERTY(QVariantList actionItems READ actionItemList NOTIFY actionItemsChanged)
-    Q_PROPERTY(QVariantList speakerSuggestions READ suggestionList NOTIFY speakerSuggestionsChanged)
-    Q_PROPERTY(QVariantList assistantFindings READ findingList NOTIFY assistantFindingsChanged)
-    Q_PROPERTY(QVariantList versions READ versionList NOTIFY versionsChanged)
-    Q_PROPERTY(QString selectedVersionId READ selectedVersionIdText NOTIFY versionsChanged)
-    Q_PROPERTY(bool viewingPinnedVersion READ isViewingPinnedVersion NOTIFY versionsChanged)
-    Q_PROPERTY(
-        QString selectingRecordingId READ selectingRecordingIdText NOTIFY selectingRecordingChanged)
-    Q_PROPERTY(QString recordingAvailability READ recordingAvailabilityText NOTIFY detailChanged)
-
-    // The message of the last failed action (the load's own failure is `errorText`).
-    Q_PROPERTY(QString actionError READ actionError NOTIFY actionErrorChanged)
 
 public:
     enum class TranscriptState { Unavailable, Loading, Ready };
@@ -116,11 +98,8 @@ public:
     // Another meeting drops everything shown and everything in flight.
     void setReview(const Review &review);
     void setTimings(const Timings &timings) { m_timings = timings; }
+    const Timings &timings() const { return m_timings; }
     TranscriptDocument *transcriptDocument() const { return m_document; }
-
-    // Sub-models of the page kept for the meeting's life.
-    Q_INVOKABLE void attach(const QString &name, QObject *part);
-    Q_INVOKABLE QObject *part(const QString &name) const { return m_parts.value(name); }
 
     // ---- State
     bool loading() const { return m_loading; }
@@ -129,15 +108,24 @@ public:
     const std::optional<LiveSummaryContent> &summary() const { return m_summary; }
     bool hasSummary() const { return m_summary.has_value(); }
     QStringList overview() const;
-    const QList<ActionItem> &actionItems() const { return m_actionItems; }
+    const QList<ActionItem> &actionItems() const { return m_lists->actionItems(); }
     const TranscriptGroups &transcript() const { return m_transcript; }
     const QList<SpeakerTimelineLane> &speakerLanes() const { return m_speakerLanes; }
-    std::optional<bool> speakerAnalyticsAvailable() const { return m_speakerAnalyticsAvailable; }
-    const QList<SpeakerStat> &speakers() const { return m_speakers; }
-    const QList<TeamMemberUser> &teamMembers() const { return m_teamMembers; }
-    const QList<SpeakerSuggestion> &speakerSuggestions() const { return m_speakerSuggestions; }
-    const QList<AssistantFinding> &assistantFindings() const { return m_assistantFindings; }
-    const TopicHits &topicHits() const { return m_topicHits; }
+    std::optional<bool> speakerAnalyticsAvailable() const
+    {
+        return m_lists->speakerAnalyticsAvailable();
+    }
+    const QList<SpeakerStat> &speakers() const { return m_lists->speakers(); }
+    const QList<TeamMemberUser> &teamMembers() const { return m_lists->teamMembers(); }
+    const QList<SpeakerSuggestion> &speakerSuggestions() const
+    {
+        return m_lists->speakerSuggestions();
+    }
+    const QList<AssistantFinding> &assistantFindings() const
+    {
+        return m_lists->assistantFindings();
+    }
+    const TopicHits &topicHits() const { return m_lists->topicHits(); }
     // The finished transcript's overlay as shown (waiting edits laid over the service's) and its
     // raw segments: the document's.
     const std::optional<ReviewFileMetadata> &transcriptMetadata() const
@@ -149,8 +137,9 @@ public:
         return m_document->rawTranscript();
     }
     const QList<MeetingVersion> &versions() const { return m_versions; }
-    const std::optional<QString> &selectedVersionId() const { return m_selectedVersionId; }
     const std::optional<QString> &selectingRecordingId() const { return m_selectingRecordingId; }
+    QString selectedVersionIdText() const { return m_selectedVersionId.value_or(QString()); }
+    QString selectingRecordingIdText() const { return m_selectingRecordingId.value_or(QString()); }
     TranscriptState transcriptState() const { return m_transcriptState; }
     QString transcriptMessage() const { return m_transcriptMessage; }
     bool summaryRefreshing() const { return m_summaryRefreshing; }
@@ -161,15 +150,15 @@ public:
     void setEditingTranscript(bool editing);
     int transcriptVersion() const { return m_transcriptVersion; }
     bool isRemoteLive() const { return m_remoteLive; }
+    // The message of the last failed action (the load's own failure is `errorText`).
     QString actionError() const { return m_actionError; }
     const std::optional<QString> &editedTitle() const { return m_editedTitle; }
-    const std::optional<QString> &editedStyle() const { return m_editedStyle; }
     LiveSource liveSource() const { return m_liveSource; }
     bool finalSummaryLoaded() const { return m_finalSummaryLoaded; }
     bool finalTranscriptLoaded() const { return m_finalTranscriptLoaded; }
-    bool isFinalAssetPolling() const { return m_finalPoll.running; }
-    bool isWatchingStatus() const { return m_statusWatch.running; }
-    bool isPollingTopicHits() const { return m_topicPoll.running; }
+    bool isFinalAssetPolling() const;
+    bool isWatchingStatus() const;
+    bool isPollingTopicHits() const;
 
     // Derived
     QString currentTitle() const;
@@ -183,22 +172,23 @@ public:
     QList<PlaybackMarker> playbackMarkers() const;
     RecordingSelection recordingSelection() const;
     QString currentCode(const QStringList &segmentIds, const QString &fallback) const;
-    QList<SpeakerSuggestion> suggestions(const QString &code) const;
+    // The pending suggestions for the transcript speaker `code`.
+    QList<SpeakerSuggestion> suggestions(const QString &code) const
+    {
+        return m_lists->pendingSuggestions(code);
+    }
 
     // ---- Loading and polling
     // The full (re)load; stops the polls first.
     QCoro::Task<void> load();
     // After the meeting's settings were saved elsewhere: forgets the edited title and style.
     QCoro::Task<void> reloadMeetingSettings();
-    Q_INVOKABLE void reload() { load(); }
     // The page goes away or hides: drops the load in flight and stops every poll.
     Q_INVOKABLE void stop();
-    Q_INVOKABLE void refreshRecordingAvailability();
     // Fetches the topic hits once now (after a tracker was added); false when the answer did
     // not apply. A failure keeps what is shown.
     QCoro::Task<bool> refreshTopicHits();
     Q_INVOKABLE void setFinalAssetPollingPaused(bool paused);
-    void stopFinalAssetPolling();
     void stopLiveUpdates();
 
     // ---- Versions and recordings
@@ -206,25 +196,15 @@ public:
     QCoro::Task<void> pinSelectedVersion();
     QCoro::Task<void> selectRecording(QString recordingId);
     Q_INVOKABLE void showVersion(const QString &id) { selectVersion(id); }
-    Q_INVOKABLE void pinVersion() { pinSelectedVersion(); }
     Q_INVOKABLE void makePrimaryRecording(const QString &id) { selectRecording(id); }
 
-    // ---- Actions
+    // ---- Actions (MeetingDetailActions says what each does)
     QCoro::Task<void> toggleActionItem(ActionItem item);
-    // (Plain functions over private coroutines: an argument converted at a coroutine's call is
-    // destroyed twice by the compiler we build with, so conversions happen here.)
-    QCoro::Task<void> toggleActionItem(QString itemId, std::optional<QString> currentStatus)
-    {
-        const std::optional<qint64> sortOrder;
-        return toggleById(std::move(itemId), std::move(currentStatus), sortOrder);
-    }
+    QCoro::Task<void> toggleActionItem(QString itemId, std::optional<QString> currentStatus);
     QCoro::Task<void> refreshSummaryAfterActionChange();
     QCoro::Task<void> refreshSummary();
     QCoro::Task<void> approveSuggestion(SpeakerSuggestion suggestion,
-                                        std::optional<SpeakerSuggestionCandidate> candidate)
-    {
-        return approve(std::move(suggestion), std::move(candidate));
-    }
+                                        std::optional<SpeakerSuggestionCandidate> candidate);
     // Removed at once; restored with the failure reported when the service refuses.
     QCoro::Task<void> dismissSuggestion(SpeakerSuggestion suggestion);
     // Links the transcript speaker `label` to a team member (`userId`) or a contact
@@ -249,9 +229,6 @@ public:
                                               const QString &candidateId);
     Q_INVOKABLE void dismissSpeakerSuggestion(const QString &suggestionId);
     Q_INVOKABLE void dismissFinding(const QString &findingId);
-    Q_INVOKABLE void classifyFinding(const QString &findingId);
-    Q_INVOKABLE void convertFinding(const QString &findingId, const QString &text);
-    Q_INVOKABLE void rename(const QString &title);
     Q_INVOKABLE void changeStyle(const QString &style) { updateStyle(style); }
     Q_INVOKABLE void remove();
 
@@ -259,15 +236,9 @@ public:
     QVariantList playbackMarkerList() const;
     QVariantList speakerLaneList() const;
     QVariantList actionItemList() const;
-    QVariantList suggestionList() const;
-    QVariantList findingList() const;
-    QVariantList versionList() const;
-    QString selectedVersionIdText() const { return m_selectedVersionId.value_or(QString()); }
-    QString selectingRecordingIdText() const { return m_selectingRecordingId.value_or(QString()); }
-    QString recordingAvailabilityText() const;
 
     // Whether an action item is done: "completed", or "complete" as older answers say.
-    static bool isDone(const QString &status);
+    static bool isDone(const QString &status) { return MeetingDetailLists::isDone(status); }
     // Whether a summary is worth showing: an overview or a section.
     static bool hasContent(const std::optional<LiveSummaryContent> &summary);
     // Joining, in the waiting room or in the call.
@@ -299,7 +270,6 @@ Q_SIGNALS:
     void actionErrorChanged();
     // The meeting was merged into another one: the page opens that one instead.
     void redirected(const QString &canonicalUriId);
-    void titleSaved(bool ok);
     void meetingDeleted();
     void deleteFailed();
 
@@ -307,24 +277,12 @@ protected:
     void clearData() override;
 
 private:
+    friend class MeetingDetailLoad;
+    friend class MeetingDetailPolls;
+    friend class MeetingDetailActions;
+
     using Epoch = quint64;
     bool current(Epoch epoch) const { return epoch == m_epoch; }
-    // What an action holds while it waits on the service: the model (empty once destroyed), the
-    // workspace and client it started with, and the meeting shown then.
-    struct ActionScope {
-        QPointer<MeetingDetailModel> self;
-        QString team;
-        QPointer<APIClient> api;
-        Epoch epoch = 0;
-        // A workspace and a client to act with.
-        bool ready() const { return !team.isEmpty() && api; }
-        // The model is still there and shows the same meeting.
-        bool live() const { return self && self->current(epoch); }
-        // Reports a failure while the same meeting is still shown.
-        void fail(const std::exception_ptr &failure) const;
-    };
-    // An action's scope in the workspace shown now.
-    ActionScope actionScope();
     void renewEpoch();
     void resetShown();
 
@@ -343,12 +301,6 @@ private:
     void setSummaryRefreshing(bool refreshing);
     void setLiveFallback(bool summary, bool transcript);
     void setRemoteLive(bool live);
-    void setActionItems(QList<ActionItem> items);
-    // Publishes the list a read sent with `ticket` brought, unless a read sent later has been
-    // published already; false when it was too late.
-    bool publishActionItems(quint64 ticket, const QList<ActionItem> &all);
-    void setSpeakerSuggestions(QList<SpeakerSuggestion> suggestions);
-    void setAssistantFindings(QList<AssistantFinding> findings);
     void setSelectedVersionId(std::optional<QString> id);
     void setSelectingRecordingId(std::optional<QString> id);
     void setEditedTitle(std::optional<QString> title);
@@ -356,46 +308,6 @@ private:
     // Reports a failure of an action; a cancelled one stays silent.
     void reportFailure(const std::exception_ptr &failure);
     void setActionError(const QString &text);
-    QList<ActionItem> ofThisMeeting(const QList<ActionItem> &items) const;
-    QCoro::Task<void> toggleById(QString itemId, std::optional<QString> currentStatus,
-                                 std::optional<qint64> sortOrder);
-    QCoro::Task<void> approve(SpeakerSuggestion suggestion,
-                              std::optional<SpeakerSuggestionCandidate> candidate);
-
-    // Load pieces.
-    void seedFromSnapshot();
-    void applyFinalSummary(const LiveSummaryContent &summary);
-    void markFinalTranscript();
-    void applyFinalAssetRule();
-    QCoro::Task<void> loadPersistedLiveFallback(QString teamId, Epoch epoch);
-    void applyLiveTranscript(const QList<LiveTranscriptSegmentData> &segments,
-                             const SpeakerMetaMap &speakers);
-    void clearLiveFallback();
-    void updateVersions(const ReviewDetail &detail);
-    // The summary to show for the version; throws on failure. None when the meeting is not
-    // ready.
-    QCoro::Task<std::optional<LiveSummaryContent>> fetchSummary(ReviewDetail detail,
-                                                                std::optional<MeetingVersion> v);
-    // The same, with every failure read as none.
-    QCoro::Task<std::optional<LiveSummaryContent>> loadSummary(ReviewDetail detail,
-                                                               std::optional<MeetingVersion> v);
-    QCoro::Task<bool> loadTranscript(ReviewDetail detail, std::optional<MeetingVersion> version);
-    QCoro::Task<bool> reloadActionItems(QString teamId, Epoch epoch);
-
-    // Polls.
-    void startStatusWatch();
-    QCoro::Task<void> statusWatch(quint64 generation);
-    void startRemoteLive();
-    QCoro::Task<void> liveTranscriptLoop(quint64 generation);
-    QCoro::Task<void> liveSummaryLoop(quint64 generation);
-    QCoro::Task<bool> fetchLiveTranscript(QString teamId, QString uriId);
-    QCoro::Task<void> fetchLiveSummary(QString teamId, QString uriId);
-    QCoro::Task<void> finishRemoteLive();
-    void startTopicHitPolling();
-    QCoro::Task<void> topicHitLoop(quint64 generation);
-    void startFinalAssetPolling();
-    QCoro::Task<void> finalAssetLoop(quint64 generation);
-    QCoro::Task<bool> pollFinalAssets(quint64 generation);
     bool recordingProcessing() const;
 
     QPointer<APIClient> m_api;
@@ -405,21 +317,18 @@ private:
     Review m_review;
     Timings m_timings;
     TranscriptDocument *m_document;
-    QHash<QString, QPointer<QObject>> m_parts;
+    // The parts, children of the model (so they outlive every guard that finds it gone).
+    MeetingDetailLists *m_lists;
+    MeetingDetailLoad *m_load;
+    MeetingDetailPolls *m_polls;
+    MeetingDetailActions *m_actions;
     Epoch m_epoch = 1;
 
     std::optional<ReviewDetail> m_detail;
     std::optional<LiveSummaryContent> m_summary;
-    QList<ActionItem> m_actionItems;
     TranscriptGroups m_transcript;
     bool m_transcriptFromDocument = false;
     QList<SpeakerTimelineLane> m_speakerLanes;
-    std::optional<bool> m_speakerAnalyticsAvailable;
-    QList<SpeakerStat> m_speakers;
-    QList<TeamMemberUser> m_teamMembers;
-    QList<SpeakerSuggestion> m_speakerSuggestions;
-    QList<AssistantFinding> m_assistantFindings;
-    TopicHits m_topicHits;
     QList<MeetingVersion> m_versions;
     std::optional<QString> m_selectedVersionId;
     std::optional<QString> m_selectingRecordingId;
@@ -432,6 +341,7 @@ private:
     bool m_usingLiveTranscript = false;
     bool m_editingTranscript = false;
     int m_transcriptVersion = 0;
+    bool m_remoteLive = false;
     QString m_actionError;
     std::optional<QString> m_editedTitle;
     std::optional<QString> m_editedStyle;
@@ -439,59 +349,4 @@ private:
     std::optional<LiveMeetingSnapshot> m_snapshot;
     bool m_finalSummaryLoaded = false;
     bool m_finalTranscriptLoaded = false;
-
-    // Polls: each has its generation; renewing it ends the running loop at its next check.
-    // One repeating poll: each start is a new generation, so an older loop sees it and ends;
-    // `running` is the newest loop's mark, which only that loop clears.
-    struct PollRun {
-        quint64 generation = 0;
-        bool running = false;
-        quint64 begin()
-        {
-            running = true;
-            return ++generation;
-        }
-        void stop()
-        {
-            ++generation;
-            running = false;
-        }
-        void finished(quint64 run)
-        {
-            if (run == generation)
-                running = false;
-        }
-    };
-    // Reads that overlap and answer in any order (several toggles, a refresh, the load, the final
-    // poll): each is numbered when it is sent, and an answer applies only when no read sent later
-    // has applied yet, so a late older answer never replaces a newer one.
-    struct NewestRead {
-        quint64 sent = 0;
-        quint64 applied = 0;
-        quint64 send() { return ++sent; }
-        bool admit(quint64 ticket)
-        {
-            if (ticket <= applied)
-                return false;
-            applied = ticket;
-            return true;
-        }
-    };
-    NewestRead m_itemReads;
-    NewestRead m_summaryReads; // the summary re-read after action changes
-
-    PollRun m_statusWatch;
-    PollRun m_topicPoll;
-    PollRun m_finalPoll;
-    bool m_finalPollPaused = false;
-    quint64 m_liveGen = 0;
-    quint64 m_versionGen = 0;    // the newest version switch
-    quint64 m_transcriptGen = 0; // the newest transcript download
-    bool m_remoteLive = false;
-    // The live transcript of a call the notetaker records.
-    QString m_liveCursor = QStringLiteral("0");
-    QList<LiveTranscriptSegmentData> m_liveSegments;
-    QList<LiveTranscriptSegmentData> m_liveInterims;
-    SpeakerMetaMap m_liveSpeakers;
-    std::optional<QString> m_liveStatus;
 };

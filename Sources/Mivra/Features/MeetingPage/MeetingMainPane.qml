@@ -122,7 +122,9 @@ Item {
                 mentionCandidates: root.page.mentions.candidates
                 playback: root.page.playback
                 tab: root.page.mainTab
+                askAvailable: root.page.askDock !== null
                 onTabRequested: tab => root.page.mainTab = tab
+                onAskMivra: prompt => root.page.ask(prompt)
                 onSeekRequested: seconds => root.page.scrollTranscriptTo(seconds)
             }
 

@@ -26,6 +26,7 @@ Item {
         meeting: root.meeting
         compactWindow: App.chrome.isCompactWindow
         areaWidth: area.width
+        askDock: App.askDock
         askDockOpen: App.askDock ? App.askDock.isOpen : false
     }
 
@@ -83,8 +84,6 @@ Item {
                 width: 5
                 height: parent.height
                 reference: area
-                highlighted: root.pageModel.dividerHover
-                onHoveredChanged: root.pageModel.dividerHover = hovered
                 onDragged: x => root.pageModel.dragDivider(x, area.width)
             }
 

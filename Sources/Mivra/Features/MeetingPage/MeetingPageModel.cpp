@@ -278,6 +278,21 @@ void MeetingPageModel::setAreaWidth(double width)
     Q_EMIT layoutChanged();
 }
 
+void MeetingPageModel::setAskDock(AskDock *dock)
+{
+    if (dock == m_askDock)
+        return;
+    m_askDock = dock;
+    emit dependenciesChanged();
+}
+
+void MeetingPageModel::ask(const QString &prompt)
+{
+    if (m_askDock)
+        m_askDock->setOpen(true);
+    emit askRequested(prompt, m_review.id);
+}
+
 void MeetingPageModel::setAskDockOpen(bool open)
 {
     if (open == m_askDockOpen)

@@ -8,6 +8,7 @@
 
 #include "API/APIClient.h"
 #include "API/Models/Review.h"
+#include "Contracts/AskDock.h"
 #include "Auth/AuthManager.h"
 #include "Contracts/LinkOpener.h"
 #include "Contracts/LiveSnapshots.h"
@@ -79,8 +80,6 @@ class MeetingPageModel : public QObject {
     // The transcript group the transcript pane scrolls to; empty for none.
     Q_PROPERTY(QString scrollTarget READ scrollTarget NOTIFY scrollTargetChanged)
     Q_PROPERTY(bool fullscreen MEMBER m_fullscreen NOTIFY viewStateChanged)
-    Q_PROPERTY(bool titleHover MEMBER m_titleHover NOTIFY viewStateChanged)
-    Q_PROPERTY(bool dividerHover MEMBER m_dividerHover NOTIFY viewStateChanged)
     // The title editor: open, its text, a save in flight, whether the text may be saved.
     Q_PROPERTY(bool isEditingTitle READ isEditingTitle NOTIFY viewStateChanged)
     Q_PROPERTY(QString titleDraft MEMBER m_titleDraft NOTIFY viewStateChanged)
@@ -119,6 +118,9 @@ class MeetingPageModel : public QObject {
     // beside the divider and the transcript pane), "rail" (the Ask dock is open: the folded
     // rail) or "none" (the main pane alone), and the main pane's width.
     Q_PROPERTY(double areaWidth READ areaWidth WRITE setAreaWidth NOTIFY layoutChanged)
+    // The program's Ask dock, where the notes editor's "Ask" goes (without one the editor offers
+    // no Ask).
+    Q_PROPERTY(AskDock *askDock READ askDock WRITE setAskDock NOTIFY dependenciesChanged)
     Q_PROPERTY(bool askDockOpen READ askDockOpen WRITE setAskDockOpen NOTIFY layoutChanged)
     Q_PROPERTY(QString paneSide READ paneSide NOTIFY layoutChanged)
     Q_PROPERTY(double mainPaneWidth READ mainPaneWidth NOTIFY layoutChanged)
@@ -232,6 +234,10 @@ public:
     // ---- Layout
     double areaWidth() const { return m_areaWidth; }
     void setAreaWidth(double width);
+    AskDock *askDock() const { return m_askDock; }
+    void setAskDock(AskDock *dock);
+    // The notes editor's "Ask": the Ask dock opens and the question goes out with this meeting.
+    Q_INVOKABLE void ask(const QString &prompt);
     bool askDockOpen() const { return m_askDockOpen; }
     void setAskDockOpen(bool open);
     QString paneSide() const;
@@ -296,6 +302,8 @@ Q_SIGNALS:
     void layoutChanged();
     // The overlay button: the live overlay for this meeting is wanted.
     void overlayRequested();
+    // A question about this meeting (`meetingId`) for the Ask dock.
+    void askRequested(const QString &prompt, const QString &meetingId);
     void viewStateChanged();
     void preferencesChanged();
     void reprocessingChanged();
@@ -334,6 +342,7 @@ private:
     bool m_appActive = true;
     double m_areaWidth = 0;
     bool m_askDockOpen = false;
+    QPointer<AskDock> m_askDock;
     MeetingDetailModel *m_model;
     // Null once the keeper that took it over has let it go.
     QPointer<PrepNotesModel> m_prep;
@@ -353,8 +362,6 @@ private:
     bool m_confirmDelete = false;
     std::optional<QString> m_scrollTarget;
     bool m_fullscreen = false;
-    bool m_titleHover = false;
-    bool m_dividerHover = false;
     bool m_isEditingTitle = false;
     QString m_titleDraft;
     bool m_savingTitle = false;

@@ -13,7 +13,7 @@ Item {
     height: implicitHeight
 
     HoverHandler {
-        onHoveredChanged: root.page.titleHover = hovered
+        id: hover
     }
 
     Item {
@@ -42,7 +42,7 @@ Item {
             iconName: "pencil"
             iconSize: 14
             tip: "Edit meeting title"
-            opacity: root.page.titleHover ? 1 : 0
+            opacity: hover.hovered ? 1 : 0
             onClicked: root.page.startEditingTitle()
         }
         MeetingIconButton {

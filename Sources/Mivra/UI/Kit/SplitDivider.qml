@@ -18,6 +18,7 @@ Item {
     implicitWidth: 5
 
     Rectangle {
+        objectName: "dividerLine"
         anchors.horizontalCenter: parent.horizontalCenter
         width: 3
         height: parent.height

@@ -1,0 +1,115 @@
+#include "MeetingDetail/MeetingDetailLists.h"
+
+using namespace Qt::StringLiterals;
+
+QList<SpeakerSuggestion> MeetingDetailLists::pendingSuggestions(const QString &code) const
+{
+    QList<SpeakerSuggestion> out;
+    for (const SpeakerSuggestion &s : m_suggestions)
+        if (s.label == code && s.status == u"pending"_s)
+            out.append(s);
+    return out;
+}
+
+void MeetingDetailLists::clear()
+{
+    setActionItems({});
+    m_analyticsAvailable.reset();
+    m_speakers.clear();
+    emit speakersChanged();
+    m_teamMembers.clear();
+    emit teamMembersChanged();
+    setSpeakerSuggestions({});
+    setAssistantFindings({});
+    setTopicHits({});
+}
+
+void MeetingDetailLists::setActionItems(QList<ActionItem> items)
+{
+    m_actionItems = std::move(items);
+    emit actionItemsChanged();
+}
+
+bool MeetingDetailLists::publishActionItems(quint64 ticket, const QList<ActionItem> &all,
+                                            const QString &reviewId)
+{
+    if (ticket <= m_itemsShown)
+        return false;
+    m_itemsShown = ticket;
+    setActionItems(ofMeeting(all, reviewId));
+    return true;
+}
+
+void MeetingDetailLists::setSpeakers(QList<SpeakerStat> speakers,
+                                     std::optional<bool> analyticsAvailable)
+{
+    m_speakers = std::move(speakers);
+    m_analyticsAvailable = analyticsAvailable;
+    emit speakersChanged();
+}
+
+void MeetingDetailLists::adoptSpeakerStats(const QList<SpeakerStat> &stats,
+                                           std::optional<bool> analyticsAvailable)
+{
+    if (stats.isEmpty() && !analyticsAvailable)
+        return; // the document dropped its statistics, or has none yet
+    m_analyticsAvailable = analyticsAvailable;
+    if (!stats.isEmpty()) {
+        m_speakers = stats;
+        emit speakersChanged();
+    }
+}
+
+void MeetingDetailLists::setTeamMembers(QList<TeamMemberUser> members)
+{
+    m_teamMembers = std::move(members);
+    emit teamMembersChanged();
+}
+
+void MeetingDetailLists::setSpeakerSuggestions(QList<SpeakerSuggestion> suggestions)
+{
+    m_suggestions = std::move(suggestions);
+    emit speakerSuggestionsChanged();
+}
+
+void MeetingDetailLists::setAssistantFindings(QList<AssistantFinding> findings)
+{
+    m_findings = std::move(findings);
+    emit assistantFindingsChanged();
+}
+
+void MeetingDetailLists::setTopicHits(TopicHits hits)
+{
+    m_topicHits = std::move(hits);
+    emit topicHitsChanged();
+}
+
+QVariantList MeetingDetailLists::actionItemRows() const
+{
+    QVariantList out;
+    for (const ActionItem &item : m_actionItems)
+        out.append(QVariantMap{{u"id"_s, item.id},
+                               {u"text"_s, item.text},
+                               {u"status"_s, item.status},
+                               {u"done"_s, isDone(item.status)},
+                               {u"assignee"_s, item.assigneeText()}});
+    return out;
+}
+
+bool MeetingDetailLists::isDone(const QString &status)
+{
+    return status == u"completed"_s || status == u"complete"_s;
+}
+
+QList<ActionItem> MeetingDetailLists::ofMeeting(const QList<ActionItem> &items,
+                                                const QString &reviewId)
+{
+    QList<ActionItem> out;
+    for (const ActionItem &item : items) {
+        const bool byId = item.reviewId && *item.reviewId == reviewId;
+        const bool byRef = item.review && item.review->id && *item.review->id == reviewId;
+        if (byId || byRef)
+            out.append(item);
+    }
+    return out;
+}

@@ -1,0 +1,341 @@
+// Keeping an open meeting current: the status watch of a scheduled meeting, the live view of a
+// call the notetaker records, the topic hits, and the poll that waits for the final summary and
+// transcript. Each step holds the model weakly and applies an answer only while its run is
+// current and the model still shows the meeting it started with.
+
+#include "MeetingDetail/MeetingDetailPolls.h"
+
+#include "API/APIError.h"
+#include "MeetingDetail/MeetingDetailLoad.h"
+
+#include <algorithm>
+
+using namespace Qt::StringLiterals;
+using LiveSource = MeetingDetailModel::LiveSource;
+using FinalSummaryState = MeetingDetailModel::FinalSummaryState;
+using TranscriptState = MeetingDetailModel::TranscriptState;
+
+MeetingDetailPolls::MeetingDetailPolls(MeetingDetailModel &model) : QObject(&model), m(model)
+{
+    // A refused session ends the final poll (the client has already reported it); any other
+    // failure is tried again after the next pause.
+    m_finalAssets.setFailureHandler([](const std::exception_ptr &failure) {
+        try {
+            std::rethrow_exception(failure);
+        } catch (const APIError &error) {
+            return !error.isAuthFailure();
+        } catch (...) {
+            return true;
+        }
+    });
+}
+
+void MeetingDetailPolls::stopLiveUpdates()
+{
+    m_statusWatch.stop();
+    m_liveTranscript.stop();
+    m_liveSummary.stop();
+    m_topicHits.stop();
+    m.setRemoteLive(false);
+}
+
+void MeetingDetailPolls::setFinalAssetPollingPaused(bool paused)
+{
+    m_finalPaused = paused;
+    if (paused) {
+        stopFinalAssets();
+        return;
+    }
+    m.m_load->applyFinalAssetRule();
+}
+
+// ---- Status watch
+
+void MeetingDetailPolls::startStatusWatch()
+{
+    const Epoch epoch = m.m_epoch;
+    m_statusWatch.start(
+        PollLoop::First::Pause, [this] { return Ms(m.m_timings.statusWatchMs); },
+        [this, epoch](Run run) { return statusStep(run, epoch); });
+}
+
+QCoro::Task<bool> MeetingDetailPolls::statusStep(Run run, Epoch epoch)
+{
+    QPointer<MeetingDetailModel> self(&m);
+    const QString team = m.teamId();
+    QPointer<APIClient> api = m.m_api;
+    if (team.isEmpty() || !api)
+        co_return false;
+    std::optional<ReviewDetail> fetched;
+    try {
+        fetched = co_await api->getReview(team, m.m_review.uriId);
+    } catch (...) {
+        // Failures and merged meetings: try again after the next pause.
+    }
+    if (!self || !run.current() || !m.current(epoch))
+        co_return false;
+    if (!fetched || (m.m_detail && m.m_detail->status == fetched->status))
+        co_return true;
+    // The status moved on: the page loads the meeting again (which ends this watch).
+    m.m_load->load();
+    co_return false;
+}
+
+// ---- Remote live view
+
+void MeetingDetailPolls::startRemoteLive()
+{
+    const QString team = m.teamId();
+    if (team.isEmpty() || !m.m_api)
+        return;
+    m.setRemoteLive(true);
+    m_liveCursor = u"0"_s;
+    m_liveSegments.clear();
+    m_liveInterims.clear();
+    m_liveSpeakers.clear();
+    m_liveStatus.reset();
+    const Epoch epoch = m.m_epoch;
+    const QString uriId = m.m_review.uriId;
+    m_liveTranscript.start(
+        PollLoop::First::Step, [this] { return Ms(std::max(m.m_timings.liveTranscriptMs, 250)); },
+        [this, epoch, team, uriId](Run run) {
+            return liveTranscriptStep(run, epoch, team, uriId);
+        });
+    m_liveSummary.start(
+        PollLoop::First::Step, [this] { return Ms(m.m_timings.liveSummaryMs); },
+        [this, team, uriId](Run run) { return liveSummaryStep(run, team, uriId); });
+    startTopicHits();
+}
+
+QCoro::Task<bool> MeetingDetailPolls::fetchLiveTranscript(QString team, QString uriId)
+{
+    QPointer<MeetingDetailModel> self(&m);
+    QPointer<APIClient> api = m.m_api;
+    const Epoch epoch = m.m_epoch;
+    if (!api)
+        co_return false;
+    const LiveTranscriptData data = co_await api->liveTranscript(team, uriId, m_liveCursor);
+    if (!self || !m.current(epoch))
+        co_return false;
+    m_liveSegments += data.segments;
+    m_liveInterims.clear();
+    if (data.interimSegments)
+        m_liveInterims = *data.interimSegments;
+    else if (data.interim)
+        m_liveInterims.append(*data.interim);
+    if (!data.cursor.isEmpty())
+        m_liveCursor = data.cursor;
+    if (data.speakers)
+        m_liveSpeakers = *data.speakers;
+    m.m_load->applyLiveTranscript(m_liveSegments + m_liveInterims, m_liveSpeakers);
+    // A status other than the last one reported: the call may be over.
+    const bool changed = data.status && data.status != m_liveStatus;
+    if (data.status)
+        m_liveStatus = data.status;
+    if (!changed)
+        co_return false;
+    const std::optional<ReviewStatus> status = ReviewStatuses::fromRawValue(*data.status);
+    co_return !(status && MeetingDetailModel::isInCallPhase(*status));
+}
+
+QCoro::Task<bool> MeetingDetailPolls::liveTranscriptStep(Run run, Epoch epoch, QString team,
+                                                         QString uriId)
+{
+    QPointer<MeetingDetailModel> self(&m);
+    // A failure is tried again at the next poll; a refused session is the client's to report.
+    const bool ended = co_await fetchLiveTranscript(team, uriId);
+    if (!self || !run.current() || !m.current(epoch))
+        co_return false;
+    if (!ended)
+        co_return true;
+    co_await finishRemoteLive();
+    co_return false;
+}
+
+QCoro::Task<void> MeetingDetailPolls::fetchLiveSummary(QString team, QString uriId)
+{
+    QPointer<MeetingDetailModel> self(&m);
+    QPointer<APIClient> api = m.m_api;
+    const Epoch epoch = m.m_epoch;
+    if (!api)
+        co_return;
+    const LiveSummaryData live = co_await api->liveSummary(team, uriId);
+    if (!self || !m.current(epoch))
+        co_return;
+    if (MeetingDetailModel::hasContent(live.summary) && !m.m_finalSummaryLoaded) {
+        m.setSummary(live.summary);
+        m.setLiveFallback(true, m.m_usingLiveTranscript);
+    }
+}
+
+QCoro::Task<bool> MeetingDetailPolls::liveSummaryStep(Run, QString team, QString uriId)
+{
+    co_await fetchLiveSummary(team, uriId);
+    co_return true;
+}
+
+QCoro::Task<void> MeetingDetailPolls::finishRemoteLive()
+{
+    QPointer<MeetingDetailModel> self(&m);
+    if (!m.m_remoteLive || m.teamId().isEmpty())
+        co_return;
+    const Epoch epoch = m.m_epoch;
+    const QString team = m.teamId();
+    const QString uriId = m.m_review.uriId;
+    // The live polls end; their last answers are fetched here.
+    m_liveTranscript.stop();
+    m_liveSummary.stop();
+    m.setRemoteLive(false);
+    try {
+        co_await fetchLiveTranscript(team, uriId);
+    } catch (...) {
+    }
+    if (!self || !m.current(epoch))
+        co_return;
+    m_liveSegments += m_liveInterims;
+    m_liveInterims.clear();
+    m.m_load->applyLiveTranscript(m_liveSegments, m_liveSpeakers);
+    try {
+        co_await fetchLiveSummary(team, uriId);
+    } catch (...) {
+    }
+    if (!self || !m.current(epoch))
+        co_return;
+    if (!m.m_finalSummaryLoaded)
+        m.setFinalSummaryState(FinalSummaryState::Processing);
+    startFinalAssets();
+}
+
+// ---- Topic hits
+
+void MeetingDetailPolls::startTopicHits()
+{
+    const Epoch epoch = m.m_epoch;
+    const QString team = m.teamId();
+    const QString uriId = m.m_review.uriId;
+    m_topicHits.start(
+        PollLoop::First::Step, [this] { return Ms(m.m_timings.topicHitsMs); },
+        [this, epoch, team, uriId](Run run) { return topicHitStep(run, epoch, team, uriId); });
+}
+
+QCoro::Task<bool> MeetingDetailPolls::topicHitStep(Run run, Epoch epoch, QString team,
+                                                   QString uriId)
+{
+    QPointer<MeetingDetailModel> self(&m);
+    QPointer<APIClient> api = m.m_api;
+    if (!api)
+        co_return false;
+    // A failure keeps the last good hits.
+    const TopicHits hits = co_await api->topicHits(team, uriId);
+    if (!self || !run.current() || !m.current(epoch))
+        co_return false;
+    m.m_lists->setTopicHits(hits);
+    co_return true;
+}
+
+QCoro::Task<bool> MeetingDetailPolls::refreshTopicHits()
+{
+    QPointer<MeetingDetailModel> self(&m);
+    const Epoch epoch = m.m_epoch;
+    const QString team = m.teamId();
+    const QString uriId = m.m_review.uriId;
+    QPointer<APIClient> api = m.m_api;
+    if (!api || team.isEmpty() || uriId.isEmpty())
+        co_return false;
+    try {
+        const TopicHits hits = co_await api->topicHits(team, uriId);
+        if (!self || !m.current(epoch))
+            co_return false;
+        m.m_lists->setTopicHits(hits);
+        co_return true;
+    } catch (...) {
+        // The poll brings them later; what is shown stays.
+        co_return false;
+    }
+}
+
+// ---- Final summary and transcript
+
+void MeetingDetailPolls::startFinalAssets()
+{
+    stopFinalAssets();
+    if (m_finalPaused)
+        return;
+    const Epoch epoch = m.m_epoch;
+    m_finalAssets.start(
+        PollLoop::First::Pause,
+        [this] {
+            return Ms(m.recordingProcessing() ? m.m_timings.finalAssetProcessingMs
+                                              : m.m_timings.finalAssetMs);
+        },
+        [this, epoch](Run run) { return finalAssetStep(run, epoch); });
+}
+
+QCoro::Task<bool> MeetingDetailPolls::finalAssetStep(Run run, Epoch epoch)
+{
+    const bool done = co_await pollFinalAssets(run, epoch);
+    co_return !done;
+}
+
+QCoro::Task<bool> MeetingDetailPolls::pollFinalAssets(Run run, Epoch epoch)
+{
+    QPointer<MeetingDetailModel> self(&m);
+    const QString team = m.teamId();
+    QPointer<APIClient> api = m.m_api;
+    if (team.isEmpty() || !api)
+        co_return true;
+    auto running = [&] { return self && run.current() && m.current(epoch); };
+    // A failure here goes to the loop's failure handler.
+    const ReviewDetail detail = co_await api->getReview(team, m.m_review.uriId);
+    if (!running())
+        co_return true;
+    MeetingDetailLoad &load = *m.m_load;
+    m.setDetail(detail);
+    if (detail.status == ReviewStatus::deleted) {
+        load.clearLiveFallback();
+        co_return true;
+    }
+    load.updateVersions(detail);
+
+    if (!m.m_finalSummaryLoaded) {
+        const auto summary = co_await load.loadSummary(detail, m.selectedVersion());
+        if (!running())
+            co_return true;
+        if (MeetingDetailModel::hasContent(summary)) {
+            load.applyFinalSummary(*summary);
+            MeetingDetailLists &lists = *m.m_lists;
+            const QList<ActionItem> before = lists.actionItems();
+            const quint64 ticket = lists.sendItemRead();
+            try {
+                const QList<ActionItem> items = co_await api->getActionItems(team);
+                if (!running())
+                    co_return true;
+                lists.publishActionItems(ticket, items, m.m_review.id);
+            } catch (...) {
+                if (!running())
+                    co_return true;
+                lists.publishActionItems(ticket, before, m.m_review.id);
+            }
+        }
+    }
+    if (!m.m_finalTranscriptLoaded) {
+        const bool shown = co_await load.loadTranscript(detail, m.selectedVersion());
+        if (!running())
+            co_return true;
+        if (shown)
+            load.markFinalTranscript();
+    }
+
+    const bool settled = !m.recordingProcessing();
+    if (!m.m_finalSummaryLoaded && detail.status == ReviewStatus::failed) {
+        m.setFinalSummaryState(FinalSummaryState::Failed);
+        co_return settled;
+    }
+    if (m.m_finalSummaryLoaded && m.m_finalTranscriptLoaded) {
+        m.m_liveSource = LiveSource::None;
+        co_return settled;
+    }
+    if (detail.status == ReviewStatus::failed)
+        co_return settled;
+    co_return settled &&m.m_liveSource == LiveSource::None;
+}

@@ -1,0 +1,285 @@
+// The meeting page's actions against the local service over HTTP: action items, summary
+// refreshes, speaker suggestions and links, assistant findings, title, style and deletion, each
+// with its failure, and nothing sent without a workspace.
+
+#include "DetailFixture.h"
+
+#include <QSignalSpy>
+#include <QTest>
+#include <algorithm>
+
+using namespace Qt::StringLiterals;
+using namespace DetailTest;
+
+class DetailActionsTest : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void togglesActionItems_data();
+    void togglesActionItems();
+    void failedToggleAndFailedReload();
+    void failedSummaryRefreshKeepsTheSummary();
+    void speakerSuggestions();
+    void approvalKeepsSplitsAndBlocks();
+    void assistantFindings();
+    void titleStyleAndDeletion();
+    void withoutWorkspaceNothingIsSent();
+};
+
+void DetailActionsTest::togglesActionItems_data()
+{
+    QTest::addColumn<QString>("itemId");
+    QTest::addColumn<bool>("byBullet");
+    QTest::addColumn<QString>("bulletStatus");
+    QTest::addColumn<QString>("expectedBody");
+
+    QTest::newRow("open item completes, with its sort order")
+        << u"ai_01"_s << false << QString()
+        << uR"({"items":[{"id":"ai_01","status":"completed","sortOrder":1}]})"_s;
+    QTest::newRow("completed item reopens")
+        << u"ai_02"_s << false << QString()
+        << uR"({"items":[{"id":"ai_02","status":"open","sortOrder":2}]})"_s;
+    QTest::newRow("bullet read as complete reopens, no sort order")
+        << u"ai_02"_s << true << u"complete"_s
+        << uR"({"items":[{"id":"ai_02","status":"open"}]})"_s;
+    QTest::newRow("bullet without status completes")
+        << u"ai_03"_s << true << QString()
+        << uR"({"items":[{"id":"ai_03","status":"completed"}]})"_s;
+}
+
+void DetailActionsTest::togglesActionItems()
+{
+    QFETCH(QString, itemId);
+    QFETCH(bool, byBullet);
+    QFETCH(QString, bulletStatus);
+    QFETCH(QString, expectedBody);
+    Fixture f;
+    f.open(weekly);
+    const int summaries = f.count(u"/summary"_s);
+    if (byBullet)
+        TestSupport::await(f.model.toggleActionItem(
+            itemId, bulletStatus.isEmpty() ? std::nullopt : std::optional<QString>(bulletStatus)));
+    else {
+        const QList<ActionItem> items = f.model.actionItems(); // the toggle replaces the list
+        for (const ActionItem &item : items)
+            if (item.id == itemId)
+                TestSupport::await(f.model.toggleActionItem(item));
+    }
+    const qsizetype patch = f.seen.indexOf(u"PATCH /team/tm_lumen/action-items"_s);
+    QVERIFY(patch >= 0);
+    QCOMPARE(QString::fromUtf8(f.bodies.at(patch)), expectedBody);
+    const QString written = expectedBody.contains(u"\"open\""_s) ? u"open"_s : u"completed"_s;
+    QCOMPARE(statusOf(f.model.actionItems(), itemId), written);
+    QCOMPARE(f.count(u"/summary"_s), summaries + 1); // the summary follows
+    QVERIFY(f.model.actionError().isEmpty());
+}
+
+void DetailActionsTest::failedToggleAndFailedReload()
+{
+    Fixture f;
+    f.open(weekly);
+    f.breakRoute("PATCH", u"/team/:teamId/action-items"_s);
+    const int reads = f.count(u"GET /team/tm_lumen/action-items"_s);
+    TestSupport::await(f.model.toggleActionItem(f.model.actionItems().first()));
+    QCOMPARE(f.model.actionError(), u"The service is having a moment"_s);
+    QCOMPARE(statusOf(f.model.actionItems(), u"ai_01"_s), u"open"_s);
+    QCOMPARE(f.count(u"GET /team/tm_lumen/action-items"_s), reads); // no reload
+
+    // The change is saved but the list cannot be read again: the list stays, the error says so.
+    Fixture g;
+    g.open(weekly);
+    g.breakRoute("GET", u"/team/:teamId/action-items"_s);
+    TestSupport::await(g.model.toggleActionItem(g.model.actionItems().first()));
+    QCOMPARE(g.model.actionItems().size(), 3);
+    QCOMPARE(statusOf(g.model.actionItems(), u"ai_01"_s), u"open"_s);
+    QCOMPARE(g.model.actionError(), u"The service is having a moment"_s);
+}
+
+void DetailActionsTest::failedSummaryRefreshKeepsTheSummary()
+{
+    Fixture f;
+    f.open(weekly);
+    const QStringList overview = f.model.overview();
+    f.breakRoute("GET", u"/team/:teamId/reviews/:uriId/summary"_s);
+    TestSupport::await(f.model.refreshSummary());
+    QCOMPARE(f.model.overview(), overview);
+    QCOMPARE(f.model.actionItems().size(), 3);
+    QVERIFY(!f.model.summaryRefreshing());
+    QCOMPARE(f.model.actionError(), u"The service is having a moment"_s);
+
+    TestSupport::await(f.model.refreshSummaryAfterActionChange());
+    QCOMPARE(f.model.overview(), overview);
+}
+
+void DetailActionsTest::speakerSuggestions()
+{
+    Fixture f;
+    f.open(harbor);
+    MeetingDetailModel &m = f.model;
+    QCOMPARE(m.speakerSuggestions().size(), 1);
+    const SpeakerSuggestion suggestion = m.speakerSuggestions().first();
+    QCOMPARE(m.suggestions(suggestion.label).size(), 1);
+    QVERIFY(m.suggestions(u"nobody"_s).isEmpty());
+
+    // A refused approval changes nothing.
+    SpeakerSuggestion unknown = suggestion;
+    unknown.id = u"sug_unknown"_s;
+    TestSupport::await(m.approveSuggestion(unknown, std::nullopt));
+    QCOMPARE(m.actionError(), u"Suggestion not found"_s);
+    QCOMPARE(m.speakerSuggestions().size(), 1);
+
+    const int version = m.transcriptVersion();
+    const std::optional<QString> runId = m.transcriptMetadata()->runId;
+    QVERIFY(runId);
+    TestSupport::await(m.approveSuggestion(suggestion, suggestion.candidates.first()));
+    QVERIFY(m.speakerSuggestions().isEmpty());
+    QCOMPARE(m.transcriptVersion(), version + 1);
+    QCOMPARE(m.speakersMeta().value(suggestion.label).contactId,
+             std::optional<QString>(suggestion.candidates.first().contactId));
+    // Only the speaker's entry changed: the rest of the overlay stays.
+    QCOMPARE(m.transcriptMetadata()->runId, runId);
+
+    // Dismissing removes at once; when the service refuses, the suggestion comes back and the
+    // failure is said.
+    Fixture g;
+    g.open(harbor);
+    g.breakRoute("POST", u"/team/:teamId/reviews/:uriId/speaker-suggestions/:id/dismiss"_s);
+    const SpeakerSuggestion refused = g.model.speakerSuggestions().first();
+    QSignalSpy changes(&g.model, &MeetingDetailModel::speakerSuggestionsChanged);
+    TestSupport::await(g.model.dismissSuggestion(refused));
+    QCOMPARE(changes.size(), 2); // gone, then back
+    QCOMPARE(g.model.speakerSuggestions().size(), 1);
+    QCOMPARE(g.model.speakerSuggestions().first().id, refused.id);
+    QCOMPARE(g.model.actionError(), u"The service is having a moment"_s);
+}
+
+// Approving a suggested speaker changes that speaker's entry only: the overlay's splits and
+// blocks stay, and so do the groups they make.
+void DetailActionsTest::approvalKeepsSplitsAndBlocks()
+{
+    Fixture f;
+    splitAndJoin(f);
+    f.open(harbor);
+    MeetingDetailModel &m = f.model;
+    const ReviewFileMetadata before = *m.transcriptMetadata();
+    QVERIFY(before.parts && before.blocks && !before.blocks->isEmpty());
+    const SpeakerSuggestion suggestion = m.speakerSuggestions().first();
+    const int speakerStats = f.count(u"/speakers"_s);
+
+    TestSupport::await(m.approveSuggestion(suggestion, std::nullopt));
+    const ReviewFileMetadata after = *m.transcriptMetadata();
+    QCOMPARE(after.parts, before.parts);
+    QCOMPARE(after.blocks, before.blocks);
+    QCOMPARE(after.segments, before.segments);
+    QVERIFY(after.speakers->contains(suggestion.label));
+    QCOMPARE(m.transcript(), TranscriptFormatter::groups(*m.rawTranscript(), after));
+    QCOMPARE(m.transcript().size(), TranscriptFormatter::groups(*m.rawTranscript(), before).size());
+    QVERIFY(std::any_of(m.transcript().cbegin(), m.transcript().cend(), [&](const auto &g) {
+        return g.segmentIds == QStringList{right, s02};
+    }));
+    // The statistics were read again.
+    QVERIFY(f.count(u"/speakers"_s) > speakerStats);
+}
+
+void DetailActionsTest::assistantFindings()
+{
+    Fixture f;
+    TestSupport::await(f.api.upsertAssistantFindings(
+        u"tm_lumen"_s, weekly,
+        QList<AssistantFindingDraft>{
+            AssistantFindingDraft{u"commitment"_s, u"Ben will send the deck"_s, {}, {}, {}},
+            AssistantFindingDraft{u"note"_s, u"Pricing came up"_s, {}, {}, {}},
+            AssistantFindingDraft{u"note"_s, u"Launch date moved"_s, {}, {}, {}}}));
+    f.open(weekly);
+    MeetingDetailModel &m = f.model;
+    QCOMPARE(m.assistantFindings().size(), 3);
+
+    const std::optional<AssistantFinding> classified =
+        TestSupport::await(m.classifyAssistantFinding(m.assistantFindings().first()));
+    QVERIFY(classified && classified->actionable == true);
+    QCOMPARE(m.assistantFindings().first().actionable, std::optional<bool>(true));
+
+    TestSupport::await(m.convertAssistantFinding(m.assistantFindings().first(), u"Send deck"_s));
+    QCOMPARE(m.assistantFindings().size(), 2);
+    QCOMPARE(m.actionItems().size(), 4);
+    QCOMPARE(m.actionItems().last().text, u"Send deck"_s);
+
+    TestSupport::await(m.dismissAssistantFinding(m.assistantFindings().first()));
+    QCOMPARE(m.assistantFindings().size(), 1);
+
+    // Refusals: classify and convert report and keep the finding.
+    AssistantFinding unknown = m.assistantFindings().first();
+    unknown.id = u"fnd_unknown"_s;
+    QVERIFY(!TestSupport::await(m.classifyAssistantFinding(unknown)));
+    QCOMPARE(m.actionError(), u"Finding not found"_s);
+    m.dismissFinding(QString()); // no such finding: nothing happens
+    f.breakRoute("POST", u"/team/:teamId/reviews/:uriId/assistant-findings/:id/action-item"_s);
+    TestSupport::await(m.convertAssistantFinding(m.assistantFindings().first(), u"x"_s));
+    QCOMPARE(m.assistantFindings().size(), 1);
+    QCOMPARE(m.actionItems().size(), 4);
+}
+
+void DetailActionsTest::titleStyleAndDeletion()
+{
+    Fixture f;
+    f.open(weekly);
+    MeetingDetailModel &m = f.model;
+
+    QVERIFY(TestSupport::await(m.updateTitle(u"  Renamed  "_s)));
+    QCOMPARE(m.currentTitle(), u"  Renamed  "_s);
+    QCOMPARE(QString::fromUtf8(f.bodies.last()), uR"({"title":"  Renamed  "})"_s);
+
+    // A ready meeting's summary is made again for the new style.
+    const int summaries = f.count(u"/summary"_s);
+    QSignalSpy refreshing(&m, &MeetingDetailModel::summaryRefreshingChanged);
+    TestSupport::await(m.updateStyle(u"sales"_s));
+    QCOMPARE(m.currentStyle(), u"sales"_s);
+    QCOMPARE(refreshing.size(), 2);
+    QVERIFY(!m.summaryRefreshing());
+    QVERIFY(m.hasSummary());
+    QCOMPARE(f.count(u"/summary"_s), summaries + 1);
+
+    f.breakRoute("PATCH", u"/team/:teamId/reviews/:uriId"_s);
+    const QStringList overview = m.overview();
+    QVERIFY(!TestSupport::await(m.updateTitle(u"Again"_s)));
+    QCOMPARE(m.currentTitle(), u"  Renamed  "_s);
+    QCOMPARE(m.actionError(), u"The service is having a moment"_s);
+    TestSupport::await(m.updateStyle(u"engineering"_s));
+    QCOMPARE(m.currentStyle(), u"sales"_s);
+    QCOMPARE(m.overview(), overview);
+    QVERIFY(!m.summaryRefreshing());
+
+    QSignalSpy deleted(&m, &MeetingDetailModel::meetingDeleted);
+    m.remove();
+    QTRY_COMPARE(deleted.size(), 1);
+    QCOMPARE(f.stored(weekly).value(u"status"_s).toString(), u"deleted"_s);
+    QCOMPARE(QString::fromUtf8(f.bodies.last()), u"{}"_s);
+    f.breakRoute("POST", u"/team/:teamId/reviews/:uriId/cancel"_s);
+    QSignalSpy failed(&m, &MeetingDetailModel::deleteFailed);
+    m.remove();
+    QTRY_COMPARE(failed.size(), 1);
+    QVERIFY(!TestSupport::await(m.deleteMeeting()));
+    QCOMPARE(m.actionError(), u"The service is having a moment"_s);
+}
+
+void DetailActionsTest::withoutWorkspaceNothingIsSent()
+{
+    Fixture f;
+    f.open(weekly);
+    const ActionItem item = f.model.actionItems().first();
+    f.model.setTeamId(QString());
+    const qsizetype sent = f.seen.size();
+    TestSupport::await(f.model.load());
+    TestSupport::await(f.model.toggleActionItem(item));
+    TestSupport::await(f.model.toggleActionItem(u"ai_01"_s, std::nullopt));
+    QVERIFY(!TestSupport::await(f.model.updateTitle(u"x"_s)));
+    QVERIFY(!TestSupport::await(f.model.deleteMeeting()));
+    QVERIFY(!TestSupport::await(f.model.classifyAssistantFinding(AssistantFinding{})));
+    TestSupport::await(f.model.updateStyle(u"sales"_s));
+    TestSupport::await(f.model.selectRecording(u"cap"_s));
+    TestSupport::await(f.model.pinSelectedVersion());
+    QCOMPARE(f.seen.size(), sent);
+    QVERIFY(f.model.actionError().isEmpty());
+}
+
+QTEST_GUILESS_MAIN(DetailActionsTest)
+#include "tst_detailactions.moc"

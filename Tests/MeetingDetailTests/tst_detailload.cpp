@@ -1,0 +1,384 @@
+// The meeting page's model loading against the local service over HTTP: what a load fills in,
+// which answers are dropped (another load, another meeting, another workspace, a stopped page),
+// what a failed load leaves on screen, the local recording's stand-ins, the versions and the
+// primary recording, and the finished transcript as the engine groups it.
+
+#include "DetailFixture.h"
+#include "MeetingJson.h"
+
+#include <QSignalSpy>
+#include <QTest>
+#include <algorithm>
+
+using namespace Qt::StringLiterals;
+using namespace DetailTest;
+using TranscriptState = MeetingDetailModel::TranscriptState;
+using FinalSummaryState = MeetingDetailModel::FinalSummaryState;
+using Status = PageModel::Status;
+
+class DetailLoadTest : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void loadFillsThePage();
+    void deletedMeetingStopsAtTheDetail();
+    void answerForAnotherMeetingIsDropped();
+    void workspaceSwitchDropsTheLoad();
+    void stoppedLoadStaysSilent();
+    void failedFirstLoadAndFailedReload();
+    void localRecordingShowsItsSnapshotUntilTheFinalsArrive();
+    void aFinalHalfShownOnceIsNotSeededAgain_data();
+    void aFinalHalfShownOnceIsNotSeededAgain();
+    void versionsPinAndRecordingChoice();
+    void finishedTranscriptIsTheEnginesGroups();
+};
+
+void DetailLoadTest::loadFillsThePage()
+{
+    Fixture f;
+    MeetingDetailModel &m = f.model;
+    QSignalSpy title(&m, &MeetingDetailModel::titleChanged);
+    f.open(weekly);
+    QCOMPARE(m.status(), Status::Ready);
+    QVERIFY(!m.loading());
+    QVERIFY(m.errorText().isEmpty());
+    QCOMPARE(m.detail()->uriId, weekly);
+    QVERIFY(!m.currentTitle().isEmpty());
+    QVERIFY(title.size() >= 1);
+    QVERIFY(m.hasSummary() && !m.overview().isEmpty());
+    QCOMPARE(m.finalSummaryState(), FinalSummaryState::Idle);
+    QVERIFY(m.finalSummaryLoaded() && m.finalTranscriptLoaded());
+    // Only this meeting's items, of all the workspace's.
+    QCOMPARE(idsOf(m.actionItems()), (QStringList{u"ai_01"_s, u"ai_02"_s, u"ai_03"_s}));
+    QCOMPARE(m.transcriptState(), TranscriptState::Ready);
+    QVERIFY(!m.transcript().isEmpty());
+    QVERIFY(m.rawTranscript() && m.transcriptMetadata());
+    QCOMPARE(m.transcriptVersion(), 1);
+    QCOMPARE(m.speakerLanes().size(), 3);
+    QCOMPARE(m.versions().size(), 1);
+    QVERIFY(m.selectedVersion() && m.isViewingPinnedVersion());
+    QVERIFY(!m.speakers().isEmpty());
+    QVERIFY(!m.teamMembers().isEmpty());
+    QCOMPARE(m.recordingSelection().availability, RecordingAvailability::ready);
+    QVERIFY(m.isPollingTopicHits());
+    // Nothing live to replace: no final-asset poll, no status watch.
+    QVERIFY(!m.isFinalAssetPolling());
+    QVERIFY(!m.isWatchingStatus());
+    QCOMPARE(m.liveSource(), MeetingDetailModel::LiveSource::None);
+    QCOMPARE(m.currentStyle(), m.detail()->style.value_or(u"general"_s));
+}
+
+void DetailLoadTest::deletedMeetingStopsAtTheDetail()
+{
+    Fixture f;
+    f.setStatus(weekly, u"deleted"_s);
+    f.open(weekly);
+    QVERIFY(f.model.hasDetail());
+    QVERIFY(!f.model.loading());
+    QCOMPARE(f.model.status(), Status::Ready);
+    QVERIFY(!f.model.hasSummary());
+    QVERIFY(f.model.actionItems().isEmpty());
+    QCOMPARE(f.count(u"/summary"_s) + f.count(u"/action-items"_s) + f.count(u"/speakers"_s), 0);
+    QVERIFY(!f.model.isFinalAssetPolling());
+}
+
+// Meeting A's summary answers late; the page moved on to meeting B meanwhile.
+void DetailLoadTest::answerForAnotherMeetingIsDropped()
+{
+    Fixture f;
+    f.slowSummaryOf(weekly, 400);
+    f.model.setReview(f.reviewOf(weekly));
+    QCoro::Task<void> first = f.model.load();
+    QTRY_COMPARE(f.count(weekly + u"/summary"_s), 1);
+    f.model.setReview(f.reviewOf(harbor));
+    QVERIFY(!f.model.hasDetail()); // the old meeting is gone at once
+    TestSupport::await(f.model.load());
+    TestSupport::await(std::move(first));
+    QCOMPARE(f.model.detail()->uriId, harbor);
+    QVERIFY(!f.model.overview().contains(u"STALE"_s));
+    QVERIFY(f.model.hasSummary());
+    QCOMPARE(idsOf(f.model.actionItems()), (QStringList{u"ai_04"_s, u"ai_05"_s}));
+    QCOMPARE(f.model.status(), Status::Ready);
+
+    // Two loads of the same meeting: the older one's late answer does not overwrite the newer.
+    f.slowSummaryOf(harbor, 400);
+    QCoro::Task<void> older = f.model.load();
+    QTRY_COMPARE(f.count(harbor + u"/summary"_s), 2);
+    f.slowSummaryOf({}, 0);
+    TestSupport::await(f.model.load());
+    TestSupport::await(std::move(older));
+    QVERIFY(!f.model.overview().contains(u"STALE"_s));
+}
+
+void DetailLoadTest::workspaceSwitchDropsTheLoad()
+{
+    Fixture f;
+    f.slowSummaryOf(weekly, 300);
+    f.model.setReview(f.reviewOf(weekly));
+    QCoro::Task<void> load = f.model.load();
+    QTRY_COMPARE(f.count(weekly + u"/summary"_s), 1);
+    f.model.setTeamId(u"tm_side"_s);
+    TestSupport::await(std::move(load));
+    QCOMPARE(f.model.status(), Status::Idle);
+    QVERIFY(!f.model.hasDetail());
+    QVERIFY(!f.model.hasSummary());
+    QVERIFY(f.model.actionItems().isEmpty());
+    QVERIFY(f.model.transcript().isEmpty());
+    QVERIFY(f.model.errorText().isEmpty());
+    QVERIFY(!f.model.isPollingTopicHits());
+}
+
+// The page goes away while the meeting is being fetched; the late answer (even a failure)
+// changes nothing and says nothing.
+void DetailLoadTest::stoppedLoadStaysSilent()
+{
+    Fixture f;
+    f.server->override("GET", u"/team/:teamId/reviews/:uriId"_s, [](const Request &, Reply &reply) {
+        reply.after(300,
+                    [](Reply later) { later.error(500, u"server_error"_s, u"Late failure"_s); });
+    });
+    f.model.setReview(f.reviewOf(weekly));
+    QSignalSpy errors(&f.model, &PageModel::errorTextChanged);
+    QCoro::Task<void> load = f.model.load();
+    QCOMPARE(f.model.status(), Status::Loading);
+    f.model.stop();
+    TestSupport::await(std::move(load));
+    QTest::qWait(400);
+    QCOMPARE(f.model.status(), Status::Idle);
+    QVERIFY(!f.model.busy());
+    QVERIFY(f.model.errorText().isEmpty());
+    QCOMPARE(errors.size(), 0);
+    QVERIFY(!f.model.hasDetail());
+    QCOMPARE(f.model.transcriptState(), TranscriptState::Loading);
+}
+
+void DetailLoadTest::failedFirstLoadAndFailedReload()
+{
+    Fixture f;
+    Review missing = f.reviewOf(weekly);
+    missing.uriId = u"no-such-meeting"_s;
+    f.model.setReview(missing);
+    TestSupport::await(f.model.load());
+    QCOMPARE(f.model.status(), Status::Error);
+    QVERIFY(!f.model.errorText().isEmpty());
+    QVERIFY(!f.model.loading());
+    QCOMPARE(f.model.transcriptState(), TranscriptState::Unavailable);
+    QCOMPARE(f.model.transcriptMessage(), u"Could not load meeting details."_s);
+
+    // A reload that fails keeps the meeting on screen and says why.
+    f.open(weekly);
+    const QStringList overview = f.model.overview();
+    const int groups = int(f.model.transcript().size());
+    f.breakRoute("GET", u"/team/:teamId/reviews/:uriId"_s);
+    TestSupport::await(f.model.load());
+    QCOMPARE(f.model.status(), Status::Ready);
+    QCOMPARE(f.model.errorText(), u"The service is having a moment"_s);
+    QVERIFY(f.model.hasDetail());
+    QCOMPARE(f.model.overview(), overview);
+    QCOMPARE(int(f.model.transcript().size()), groups);
+    QCOMPARE(f.model.transcriptState(), TranscriptState::Ready);
+}
+
+// A recording just made on this machine: the recorder's snapshot is on screen at once, a failed
+// fetch does not complain over it, and it is dropped once both final assets were shown.
+void DetailLoadTest::localRecordingShowsItsSnapshotUntilTheFinalsArrive()
+{
+    Fixture f;
+    LiveSnapshots snapshots;
+    f.model.setSnapshots(&snapshots);
+    const auto finals = f.takeFinalAssets(harbor);
+    f.setStatus(harbor, u"transcribing"_s);
+
+    LiveMeetingSnapshot snapshot;
+    snapshot.reviewUriId = harbor;
+    snapshot.summary =
+        LiveSummaryContent::fromJson(QJsonObject{{u"overview"_s, QJsonArray{u"Snapshot notes"_s}}});
+    for (int i = 0; i < 3; ++i) {
+        LiveMeetingSnapshot::TranscriptLine line;
+        line.segment.id = u"s%1"_s.arg(i);
+        line.segment.text = u"Line %1"_s.arg(i);
+        line.segment.startMs = i * 2000;
+        line.segment.endMs = i * 2000 + 1500;
+        line.segment.speaker = i == 1 ? u"B"_s : u"A"_s;
+        line.speaker.name = i == 1 ? u"Ben"_s : u"Ana"_s;
+        snapshot.transcript.append(line);
+    }
+    snapshots.store(harbor, QVariant::fromValue(snapshot));
+
+    // The meeting cannot be fetched: the snapshot stays without a complaint.
+    f.breakRoute("GET", u"/team/:teamId/reviews/:uriId"_s);
+    f.open(harbor);
+    MeetingDetailModel &m = f.model;
+    QCOMPARE(m.liveSource(), MeetingDetailModel::LiveSource::LocalRecording);
+    QVERIFY(!m.loading());
+    QVERIFY(m.errorText().isEmpty());
+    QCOMPARE(m.status(), Status::Ready);
+    QCOMPARE(m.overview(), QStringList{u"Snapshot notes"_s});
+    QVERIFY(m.isUsingLiveSummaryFallback() && m.isUsingLiveTranscriptFallback());
+    QCOMPARE(m.transcript().size(), 3);
+    QCOMPARE(m.transcriptState(), TranscriptState::Ready);
+    QCOMPARE(m.finalSummaryState(), FinalSummaryState::Processing);
+    QCOMPARE(m.speakerLanes().size(), 2);
+    m.stop();
+
+    // The service answers again and finishes its work.
+    f.server->override("GET", u"/team/:teamId/reviews/:uriId"_s,
+                       [s = f.server.get()](const Request &request, Reply &reply) {
+                           const auto review = LocalService::find(*s, u"reviews"_s, u"uriId"_s,
+                                                                  request.param(u"uriId"_s));
+                           reply.envelope(LocalService::reviewDetailJson(*s, *review, u"u_ana"_s));
+                       });
+    TestSupport::await(m.load());
+    QVERIFY(m.isFinalAssetPolling());
+    QCOMPARE(snapshots.count(), 1);
+    f.putFinalAssets(harbor, finals);
+    f.setStatus(harbor, u"ready"_s);
+    QTRY_VERIFY(m.finalSummaryLoaded() && m.finalTranscriptLoaded());
+    QVERIFY(!m.isUsingLiveSummaryFallback() && !m.isUsingLiveTranscriptFallback());
+    QCOMPARE(snapshots.count(), 0);
+    QTRY_VERIFY(!m.isFinalAssetPolling());
+}
+
+// Reopened after its final summary (or transcript) was shown once, a meeting shows that half
+// only from the service: the snapshot's stand-in for it never flashes up again.
+void DetailLoadTest::aFinalHalfShownOnceIsNotSeededAgain_data()
+{
+    QTest::addColumn<bool>("summaryShown");
+    QTest::addColumn<bool>("transcriptShown");
+    QTest::newRow("summary shown") << true << false;
+    QTest::newRow("transcript shown") << false << true;
+}
+
+void DetailLoadTest::aFinalHalfShownOnceIsNotSeededAgain()
+{
+    QFETCH(bool, summaryShown);
+    QFETCH(bool, transcriptShown);
+    Fixture f;
+    LiveSnapshots snapshots;
+    f.model.setSnapshots(&snapshots);
+    LiveMeetingSnapshot snapshot;
+    snapshot.reviewUriId = harbor;
+    snapshot.summary =
+        LiveSummaryContent::fromJson(QJsonObject{{u"overview"_s, QJsonArray{u"Snapshot notes"_s}}});
+    LiveMeetingSnapshot::TranscriptLine line;
+    line.segment.id = u"s0"_s;
+    line.segment.text = u"Snapshot line"_s;
+    line.segment.startMs = 0;
+    line.segment.endMs = 1500;
+    line.speaker.name = u"Ana"_s;
+    snapshot.transcript.append(line);
+    snapshots.store(harbor, QVariant::fromValue(snapshot));
+    if (summaryShown)
+        snapshots.markFinalSummaryResolved(harbor);
+    if (transcriptShown)
+        snapshots.markFinalTranscriptResolved(harbor);
+
+    // Only the seeding is looked at: the meeting itself cannot be fetched.
+    f.breakRoute("GET", u"/team/:teamId/reviews/:uriId"_s);
+    f.open(harbor);
+    MeetingDetailModel &m = f.model;
+    QCOMPARE(m.liveSource(), MeetingDetailModel::LiveSource::LocalRecording);
+    QCOMPARE(m.isUsingLiveSummaryFallback(), !summaryShown);
+    QCOMPARE(m.overview(), summaryShown ? QStringList() : QStringList{u"Snapshot notes"_s});
+    QCOMPARE(m.isUsingLiveTranscriptFallback(), !transcriptShown);
+    QCOMPARE(m.transcript().size(), transcriptShown ? 0 : 1);
+    QCOMPARE(snapshots.count(), 1);
+}
+
+void DetailLoadTest::versionsPinAndRecordingChoice()
+{
+    Fixture f;
+    f.open(weekly);
+    MeetingDetailModel &m = f.model;
+    const QString versionId = m.versions().first().id;
+
+    // Showing a version that is not in the list loads without one.
+    TestSupport::await(m.selectVersion(u"gone"_s));
+    QVERIFY(!m.selectedVersion());
+    QCOMPARE(m.selectedVersionIdText(), u"gone"_s);
+    QVERIFY(m.hasSummary());
+    QCOMPARE(m.transcriptState(), TranscriptState::Ready);
+    TestSupport::await(m.selectVersion(versionId));
+    QCOMPARE(m.selectedVersion()->id, versionId);
+
+    TestSupport::await(m.pinSelectedVersion());
+    const qsizetype pin =
+        f.seen.indexOf(u"POST /team/tm_lumen/reviews/"_s + weekly + u"/pin-version"_s);
+    QVERIFY(pin >= 0);
+    QCOMPARE(f.bodies.at(pin),
+             QByteArray(R"({"transcriptFileId":"f_weekly-product-sync-0224_t"})"));
+    QCOMPARE(m.selectedVersion()->id, versionId);
+    QVERIFY(m.actionError().isEmpty());
+
+    f.breakRoute("POST", u"/team/:teamId/reviews/:uriId/pin-version"_s);
+    TestSupport::await(m.pinSelectedVersion());
+    QCOMPARE(m.actionError(), u"The service is having a moment"_s);
+
+    // Another primary recording: the run is queued, the final assets are awaited again.
+    QSignalSpy selecting(&m, &MeetingDetailModel::selectingRecordingChanged);
+    TestSupport::await(m.selectRecording(u"cap_"_s + weekly));
+    QCOMPARE(selecting.size(), 2); // set while the request runs, cleared after
+    QVERIFY(m.selectingRecordingIdText().isEmpty());
+    QCOMPARE(m.meetingStatus(), u"analyzing"_s);
+    QCOMPARE(m.finalSummaryState(), FinalSummaryState::Processing);
+    QVERIFY(!m.finalSummaryLoaded());
+    QVERIFY(m.isFinalAssetPolling());
+
+    TestSupport::await(m.selectRecording(u"no-such-recording"_s));
+    QCOMPARE(m.actionError(), u"No such recording"_s);
+    QVERIFY(m.selectingRecordingIdText().isEmpty());
+}
+
+// Another client split a segment and laid out blocks; the page shows exactly what the transcript
+// engine makes of the same file and overlay.
+void DetailLoadTest::finishedTranscriptIsTheEnginesGroups()
+{
+    Fixture f;
+    splitAndJoin(f);
+    f.open(harbor);
+    MeetingDetailModel &m = f.model;
+    QCOMPARE(m.transcriptState(), TranscriptState::Ready);
+
+    const ReviewDetail detail = TestSupport::await(f.api.getReview(u"tm_lumen"_s, harbor));
+    const ReviewDetailFile file = *detail.transcriptFile();
+    QVERIFY(file.metadata && file.metadata->blocks && file.metadata->parts);
+    const QString token = TestSupport::await(f.api.downloadToken(harbor));
+    const TranscriptFilePayload payload =
+        TestSupport::await(f.api.transcriptFile(*file.uploadId, file.id, token));
+    const TranscriptGroups engine = TranscriptFormatter::groups(payload, file.metadata);
+    QCOMPARE(m.transcript(), engine);
+    QCOMPARE(m.transcript(), m.transcriptDocument()->groups());
+
+    // The split segment shows as its two parts, the right one in a block with the next segment.
+    const auto slice = [&](const QString &id) -> std::optional<TranscriptSegmentSlice> {
+        for (const MeetingTranscriptGroup &group : m.transcript())
+            for (const TranscriptSegmentSlice &s : group.segments)
+                if (s.id == id)
+                    return s;
+        return std::nullopt;
+    };
+    QCOMPARE(slice(s01)->text, u"We have about forty people in operations."_s);
+    QVERIFY(slice(right)->text.startsWith(u"Planning happens"_s));
+    QVERIFY(std::any_of(m.transcript().cbegin(), m.transcript().cend(), [&](const auto &g) {
+        return g.segmentIds == QStringList{right, s02};
+    }));
+    // The speaker lanes come from those groups.
+    QCOMPARE(m.speakerLanes(), TranscriptLanes::lanes(engine, m.speakersMeta()));
+
+    // An edit in the page's transcript document shows in the page's transcript at once.
+    const int version = m.transcriptVersion();
+    m.transcriptDocument()->editText(s02, u"What happens to the action items?"_s);
+    QCOMPARE(m.transcriptVersion(), version + 1);
+    QCOMPARE(slice(s02)->text, u"What happens to the action items?"_s);
+    QTRY_COMPARE(m.transcriptDocument()->unsavedEditCount(), 0);
+
+    // Reassigning a speaker there names it again in the summary.
+    const int summaries = f.count(u"GET /team/tm_lumen/reviews/"_s + harbor + u"/summary"_s);
+    QVERIFY(TestSupport::await(
+        m.transcriptDocument()->selectSpeaker({s02}, std::nullopt, u"Priya Shah"_s)));
+    QTRY_COMPARE(f.count(u"GET /team/tm_lumen/reviews/"_s + harbor + u"/summary"_s), summaries + 1);
+    QCOMPARE(m.transcript(), m.transcriptDocument()->groups());
+    QVERIFY(m.hasSummary());
+}
+
+QTEST_GUILESS_MAIN(DetailLoadTest)
+#include "tst_detailload.moc"

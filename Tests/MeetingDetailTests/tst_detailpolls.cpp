@@ -1,0 +1,172 @@
+// The meeting page's polls against the local service over HTTP: a meeting followed from
+// processing or a running call to its final summary and transcript, a scheduled meeting that
+// starts, a paused final poll, and another meeting ending every poll of the one before.
+
+#include "DetailFixture.h"
+
+#include <QTest>
+
+using namespace Qt::StringLiterals;
+using namespace DetailTest;
+using TranscriptState = MeetingDetailModel::TranscriptState;
+using FinalSummaryState = MeetingDetailModel::FinalSummaryState;
+
+class DetailPollsTest : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void processingMeetingFollowsToItsFinalAssets();
+    void scheduledMeetingReloadsWhenItStarts();
+    void botCallEndsIntoTheFinalPoll();
+    void pausingStopsTheFinalPoll();
+    void anotherMeetingEndsThePolls();
+};
+
+// A meeting still being analyzed shows the service's live material, polls, and swaps in the
+// final summary and transcript once they exist.
+void DetailPollsTest::processingMeetingFollowsToItsFinalAssets()
+{
+    Fixture f;
+    const auto finals = f.takeFinalAssets(harbor);
+    f.setStatus(harbor, u"analyzing"_s);
+    f.server->override(
+        "GET", u"/team/:teamId/reviews/:uriId/live-transcript"_s, [](const Request &, Reply &r) {
+            r.envelope(QJsonObject{
+                {u"cursor"_s, u"2"_s},
+                {u"status"_s, u"analyzing"_s},
+                {u"segments"_s, QJsonArray{QJsonObject{{u"id"_s, u"l1"_s},
+                                                       {u"startMs"_s, 1500},
+                                                       {u"endMs"_s, 4250},
+                                                       {u"speaker"_s, u"A"_s},
+                                                       {u"text"_s, u" Live words "_s}},
+                                           QJsonObject{{u"id"_s, u"l2"_s},
+                                                       {u"startMs"_s, 5000},
+                                                       {u"endMs"_s, 7000},
+                                                       {u"speaker"_s, u"B"_s},
+                                                       {u"text"_s, u"More live words"_s}}}}});
+        });
+    f.server->override(
+        "GET", u"/team/:teamId/reviews/:uriId/live-summary"_s, [](const Request &, Reply &r) {
+            r.envelope(QJsonObject{
+                {u"status"_s, u"generating"_s},
+                {u"summary"_s, QJsonObject{{u"overview"_s, QJsonArray{u"Live notes"_s}}}}});
+        });
+    f.open(harbor);
+    MeetingDetailModel &m = f.model;
+    QCOMPARE(m.liveSource(), MeetingDetailModel::LiveSource::RemoteBot);
+    QVERIFY(m.isUsingLiveTranscriptFallback());
+    QCOMPARE(m.transcriptState(), TranscriptState::Ready);
+    QCOMPARE(m.transcript().size(), 2);
+    QCOMPARE(m.transcript().first().segments.first().start, std::optional<double>(1.5));
+    QVERIFY(m.isUsingLiveSummaryFallback());
+    QCOMPARE(m.overview(), QStringList{u"Live notes"_s});
+    QCOMPARE(m.finalSummaryState(), FinalSummaryState::Processing);
+    QVERIFY(m.isFinalAssetPolling());
+
+    // Passes while nothing changed keep the live material.
+    const QString fetch = u"GET /team/tm_lumen/reviews/"_s + harbor;
+    const qsizetype before = f.seen.count(fetch);
+    QTRY_VERIFY(f.seen.count(fetch) >= before + 2);
+    QVERIFY(m.isUsingLiveTranscriptFallback());
+    QVERIFY(m.isFinalAssetPolling());
+
+    f.putFinalAssets(harbor, finals);
+    f.setStatus(harbor, u"ready"_s);
+    QTRY_VERIFY(m.finalSummaryLoaded() && m.finalTranscriptLoaded());
+    QVERIFY(!m.isUsingLiveSummaryFallback());
+    QVERIFY(!m.isUsingLiveTranscriptFallback());
+    QCOMPARE(m.finalSummaryState(), FinalSummaryState::Idle);
+    QVERIFY(!m.overview().contains(u"Live notes"_s));
+    QVERIFY(m.transcript().size() > 2);
+    QTRY_VERIFY(!m.isFinalAssetPolling());
+    QCOMPARE(m.liveSource(), MeetingDetailModel::LiveSource::None);
+    QCOMPARE(idsOf(m.actionItems()), (QStringList{u"ai_04"_s, u"ai_05"_s}));
+}
+
+void DetailPollsTest::scheduledMeetingReloadsWhenItStarts()
+{
+    Fixture f;
+    const QString scheduled = u"harbor-pilot-kickoff"_s;
+    f.open(scheduled);
+    QVERIFY(f.model.isWatchingStatus());
+    QCOMPARE(f.model.transcriptMessage(),
+             u"The transcript will appear here once the meeting starts."_s);
+    // Unchanged status: fetched again and again, never reloaded.
+    QTRY_VERIFY(f.seen.count(u"GET /team/tm_lumen/reviews/"_s + scheduled) >= 3);
+    QCOMPARE(f.count(scheduled + u"/speakers"_s), 1);
+    f.setStatus(scheduled, u"joining"_s);
+    QTRY_COMPARE(f.model.meetingStatus(), u"joining"_s);
+    QTRY_COMPARE(f.count(scheduled + u"/speakers"_s), 2);
+    QVERIFY(!f.model.isWatchingStatus());
+}
+
+void DetailPollsTest::botCallEndsIntoTheFinalPoll()
+{
+    Fixture f;
+    const QString call = u"design-crit-0310"_s;
+    f.open(call);
+    MeetingDetailModel &m = f.model;
+    QVERIFY(m.isRemoteLive());
+    QCOMPARE(m.liveSource(), MeetingDetailModel::LiveSource::RemoteBot);
+    QTRY_VERIFY(m.isUsingLiveTranscriptFallback());
+    QVERIFY(!m.transcript().isEmpty());
+    QVERIFY(!m.isFinalAssetPolling());
+
+    f.setStatus(call, u"recorded"_s);
+    QTRY_VERIFY(!m.isRemoteLive());
+    // The last live answers are fetched, then the final poll takes over.
+    QTRY_VERIFY(m.isFinalAssetPolling());
+    QCOMPARE(m.finalSummaryState(), FinalSummaryState::Processing);
+    QVERIFY(m.isUsingLiveTranscriptFallback());
+    m.stop();
+    QVERIFY(!m.isFinalAssetPolling());
+    QVERIFY(!m.isPollingTopicHits());
+}
+
+void DetailPollsTest::pausingStopsTheFinalPoll()
+{
+    Fixture f;
+    f.takeFinalAssets(harbor);
+    f.setStatus(harbor, u"transcribing"_s);
+    f.open(harbor);
+    QVERIFY(f.model.isFinalAssetPolling());
+    f.model.setFinalAssetPollingPaused(true);
+    QVERIFY(!f.model.isFinalAssetPolling());
+    QTest::qWait(100); // a pass under way finishes its request
+    const QString fetch = u"GET /team/tm_lumen/reviews/"_s + harbor;
+    const qsizetype fetches = f.seen.count(fetch);
+    QTest::qWait(300);
+    QCOMPARE(f.seen.count(fetch), fetches);
+    f.model.setFinalAssetPollingPaused(false);
+    QVERIFY(f.model.isFinalAssetPolling());
+    // Restarting leaves one poll: its passes come at the pace of one.
+    f.model.setFinalAssetPollingPaused(false);
+    QVERIFY(f.model.isFinalAssetPolling());
+
+    // A meeting with nothing live does not start one on resume.
+    Fixture g;
+    g.open(weekly);
+    g.model.setFinalAssetPollingPaused(true);
+    g.model.setFinalAssetPollingPaused(false);
+    QVERIFY(!g.model.isFinalAssetPolling());
+}
+
+// Opening another meeting ends every poll of the one before: apart from a pass of each already
+// under way, no request for it follows.
+void DetailPollsTest::anotherMeetingEndsThePolls()
+{
+    Fixture f;
+    f.takeFinalAssets(harbor);
+    f.setStatus(harbor, u"transcribing"_s);
+    f.open(harbor);
+    QVERIFY(f.model.isFinalAssetPolling());
+    QVERIFY(f.model.isPollingTopicHits());
+    f.model.setReview(f.reviewOf(weekly));
+    QVERIFY(!f.model.isFinalAssetPolling());
+    QVERIFY(!f.model.isPollingTopicHits());
+    const int atStop = f.count(harbor);
+    QTest::qWait(400); // ten passes' worth of pauses
+    QVERIFY(f.count(harbor) <= atStop + 2);
+}
+
+QTEST_GUILESS_MAIN(DetailPollsTest)
+#include "tst_detailpolls.moc"
