@@ -32,6 +32,10 @@
 #include <algorithm>
 #include <functional>
 
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -61,6 +65,17 @@ bool writeSeed(const QString &path)
     QFile seed(path);
     return seed.open(QIODevice::WriteOnly) &&
            seed.write(QJsonDocument(state).toJson(QJsonDocument::Compact)) > 0;
+}
+
+// Forgets this process's peak so far (writing the seed held the whole summary twice).
+void resetPeak()
+{
+#ifdef __GLIBC__
+    malloc_trim(0);
+#endif
+    QFile refs(u"/proc/self/clear_refs"_s);
+    if (refs.open(QIODevice::WriteOnly))
+        refs.write("5");
 }
 
 qint64 peakResidentKiB()
@@ -115,6 +130,7 @@ int main(int argc, char **argv)
     window.show();
     TestSupport::waitFor([&] { return window.isExposed(); }, 5000);
     QCoreApplication::processEvents();
+    resetPeak();
     const double baseMb = TestSupport::residentKiB() / 1024.0;
 
     centre.navigator()->open(
