@@ -548,6 +548,39 @@ private slots:
         verifyClean();
     }
 
+    // A session is checked as the window starts (the stored one, at the program's start): while
+    // it runs no screen is built, so a check that passes goes straight to the signed-in window
+    // without building and drawing the sign-in screen first; a check still running after a pause
+    // shows "Signing in…".
+    void sessionCheckAtStartBuildsNoSignInScreenFirst()
+    {
+        m_fixture = std::make_unique<WindowFixture>(false);
+        const auto checkSession = [this] {
+            m_fixture->auth()->signInViaWebsite();
+            m_fixture->auth()->handleCallback(TestSupport::signInCallback(
+                m_fixture->auth()->signInLink(), QStringLiteral("token=demo-token")));
+            QCOMPARE(m_fixture->auth()->stateName(), QStringLiteral("validating"));
+            QVERIFY(!m_fixture->auth()->isSignedIn());
+        };
+        checkSession();
+        QVERIFY(load());
+        QVERIFY(!find(QStringLiteral("rootScreen"))->property("item").value<QQuickItem *>());
+        QTRY_VERIFY(m_fixture->auth()->isSignedIn());
+        QTRY_VERIFY(find(QStringLiteral("sidebar")));
+        QCOMPARE(screenName(), QString()); // the signed-in window
+
+        // A check that never ends: "Signing in…" after the pause.
+        m_fixture->auth()->signOut();
+        m_fixture->service->override("POST", QStringLiteral("/auth/info"),
+                                     [](const LocalService::Request &, LocalService::Reply &) {});
+        checkSession();
+        QVERIFY(load());
+        QVERIFY(!find(QStringLiteral("rootScreen"))->property("item").value<QQuickItem *>());
+        QTRY_COMPARE(screenName(), QStringLiteral("loginScreen"));
+        QVERIFY(findVisible(QStringLiteral("validatingBlock")));
+        verifyClean();
+    }
+
     void askDockAndGate()
     {
         QVERIFY(load());

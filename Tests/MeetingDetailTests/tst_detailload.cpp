@@ -6,8 +6,13 @@
 #include "DetailFixture.h"
 #include "MeetingJson.h"
 
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QScopeGuard>
+#include <QSemaphore>
 #include <QSignalSpy>
 #include <QTest>
+#include <QThreadPool>
 #include <algorithm>
 
 using namespace Qt::StringLiterals;
@@ -30,6 +35,7 @@ private Q_SLOTS:
     void aFinalHalfShownOnceIsNotSeededAgain();
     void versionsPinAndRecordingChoice();
     void finishedTranscriptIsTheEnginesGroups();
+    void transcriptIsGroupedOnAPoolThread();
 };
 
 void DetailLoadTest::loadFillsThePage()
@@ -378,6 +384,57 @@ void DetailLoadTest::finishedTranscriptIsTheEnginesGroups()
     QTRY_COMPARE(f.count(u"GET /team/tm_lumen/reviews/"_s + harbor + u"/summary"_s), summaries + 1);
     QCOMPARE(m.transcript(), m.transcriptDocument()->groups());
     QVERIFY(m.hasSummary());
+}
+
+// A long meeting's transcript takes a while to group into blocks: that happens on a pool thread
+// after the file is read there, never on the window's. With one pool thread, held up once the
+// file's reading has its turn, the blocks wait for the pool; blocks of a load that is no longer
+// current never reach the model.
+void DetailLoadTest::transcriptIsGroupedOnAPoolThread()
+{
+    Fixture f;
+    QThreadPool *pool = QThreadPool::globalInstance();
+    const int threads = pool->maxThreadCount();
+    pool->setMaxThreadCount(1);
+    // Shared with the pool's tasks, which may still be waking when the test ends early.
+    auto reading = std::make_shared<QSemaphore>();
+    auto grouping = std::make_shared<QSemaphore>();
+    pool->start([reading] { reading->acquire(); });
+    const auto restore = qScopeGuard([&] {
+        reading->release();
+        grouping->release();
+        pool->setMaxThreadCount(threads);
+    });
+    int files = 0;
+    QObject context;
+    QObject::connect(f.api.session(), &QNetworkAccessManager::finished, &context,
+                     [&files](QNetworkReply *reply) {
+                         if (reply->url().path().contains(u"/file/"_s))
+                             ++files;
+                     });
+    f.model.setReview(f.reviewOf(weekly));
+    QCoro::Task<void> first = f.model.load();
+    QTRY_COMPARE(files, 1);
+    QTest::qWait(50); // the file's reading waits for the pool
+    pool->start([grouping] { grouping->acquire(); });
+    reading->release(); // the file is read; its grouping waits behind the second hold
+    QTest::qWait(100);
+    QVERIFY(f.model.transcript().isEmpty());
+    QCOMPARE(f.model.transcriptState(), TranscriptState::Loading);
+
+    // Another meeting meanwhile: the first meeting's blocks, grouped late, are dropped.
+    f.model.setReview(f.reviewOf(harbor));
+    QCoro::Task<void> second = f.model.load();
+    QTRY_COMPARE(files, 2);
+    grouping->release();
+    TestSupport::await(std::move(second));
+    TestSupport::await(std::move(first));
+    QCOMPARE(f.model.transcriptState(), TranscriptState::Ready);
+    QVERIFY(!f.model.transcript().isEmpty());
+    for (const MeetingTranscriptGroup &group : f.model.transcript())
+        QVERIFY2(group.id.startsWith(harbor), qPrintable(group.id));
+    QCOMPARE(f.model.transcript(),
+             TranscriptFormatter::groups(*f.model.rawTranscript(), f.model.transcriptMetadata()));
 }
 
 QTEST_GUILESS_MAIN(DetailLoadTest)

@@ -131,20 +131,25 @@ int main(int argc, char **argv)
     }
     // The window's longest stall while the meeting loads: a timer due every 2 ms notes the
     // longest wait between its turns, until the transcript's first frame.
+    // Apart from it, the longest once the page has drawn its first frame: what the meeting's
+    // loading itself costs the window, without building the page.
+    bool arrived = false;
+    qint64 arrivedAt = 0, firstFrameAt = -1;
     QTimer heartbeat;
-    qint64 lastBeat = clock.elapsed(), longestStall = 0;
+    qint64 lastBeat = clock.elapsed(), longestStall = 0, longestAfterBuild = 0, pageShownAt = -1;
     heartbeat.setInterval(2);
     QObject::connect(&heartbeat, &QTimer::timeout, &heartbeat, [&] {
-        longestStall = std::max(longestStall, clock.elapsed() - lastBeat);
-        lastBeat = clock.elapsed();
+        const qint64 now = clock.elapsed();
+        longestStall = std::max(longestStall, now - lastBeat);
+        if (pageShownAt >= 0 && lastBeat >= pageShownAt)
+            longestAfterBuild = std::max(longestAfterBuild, now - lastBeat);
+        lastBeat = now;
     });
     heartbeat.start();
     page->setParentItem(window.contentItem());
     page->setSize(window.size());
     auto *pageModel = page->property("pageModel").value<MeetingPageModel *>();
     MeetingDetailModel *detail = pageModel->model();
-    bool arrived = false;
-    qint64 arrivedAt = 0, firstFrameAt = -1;
     QObject::connect(detail, &MeetingDetailModel::transcriptChanged, detail, [&] {
         if (!arrived && !detail->transcript().isEmpty()) {
             arrived = true;
@@ -152,6 +157,8 @@ int main(int argc, char **argv)
         }
     });
     QObject::connect(&window, &QQuickWindow::frameSwapped, &window, [&] {
+        if (pageShownAt < 0)
+            pageShownAt = clock.elapsed();
         if (arrived && firstFrameAt < 0)
             firstFrameAt = clock.nsecsElapsed();
     });
@@ -241,7 +248,8 @@ int main(int argc, char **argv)
                         << "transcript to first frame " << QString::number(firstFrameMs, 'f', 1)
                         << " ms (target < 250 ms; load to first frame "
                         << QString::number(openMs, 'f', 0) << " ms, the window's longest stall "
-                        << "while it loaded " << longestStall << " ms); scroll top to bottom, "
+                        << "while it loaded " << longestStall << " ms, once the page had drawn "
+                        << longestAfterBuild << " ms, target < 50 ms); scroll top to bottom, "
                         << firstPass.size() << " frames: worst "
                         << QString::number(best.worst, 'f', 2) << " ms of three passes (target < "
                         << "16 ms; median " << QString::number(best.median, 'f', 2) << ", p99 "
@@ -255,7 +263,7 @@ int main(int argc, char **argv)
                         << QString::number(baseMb, 'f', 0)
                         << " MB before opening); the program with its window and the meeting "
                         << "open: " << programFigure
-                        << " (target < 150 MB); this machine stretches "
+                        << " (target < 130 MB); this machine stretches "
                         << QString::number(noise.bestMs, 'f', 2) << " ms of fixed work up to "
                         << QString::number(noise.worstMs, 'f', 2) << " ms" << Qt::endl;
     return program ? 0 : 1;

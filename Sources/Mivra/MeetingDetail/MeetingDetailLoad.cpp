@@ -320,11 +320,18 @@ QCoro::Task<bool> MeetingDetailLoad::loadTranscript(ReviewDetail detail,
     }
     if (stale())
         co_return false;
+    // The blocks are grouped on a pool thread; they reach the document only while this load is
+    // still the current one.
+    std::optional<ReviewFileMetadata> overlay = file->metadata;
+    TranscriptDocument::Grouped grouped =
+        co_await TranscriptDocument::group(std::move(payload), std::move(overlay));
+    if (stale())
+        co_return false;
 
-    // The document groups the file (with any edit still waiting to be saved laid over it); what
-    // it shows is the final transcript.
+    // The document takes the blocks (or groups again with any edit still waiting to be saved
+    // laid over the file); what it shows is the final transcript.
     m.m_transcriptFromDocument = false;
-    m.m_document->setTranscript(std::move(payload), file->metadata, file->id);
+    m.m_document->setGrouped(std::move(grouped), file->id);
     if (m.m_document->groups().isEmpty()) {
         if (!m.m_usingLiveTranscript) {
             m.setTranscript({});

@@ -3,8 +3,14 @@
 #include "API/APIError.h"
 #include "Transcript/TranscriptOps.h"
 
+#include <QCoro/QCoroFuture>
 #include <QUuid>
 #include <QVariantMap>
+#include <QtConcurrent/QtConcurrentRun>
+
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 
 using namespace Qt::StringLiterals;
 
@@ -156,6 +162,32 @@ void TranscriptDocument::setTranscript(TranscriptFilePayload payload,
     showComposed(true);
 }
 
+QCoro::Task<TranscriptDocument::Grouped>
+TranscriptDocument::group(TranscriptFilePayload payload, std::optional<ReviewFileMetadata> metadata)
+{
+    Grouped grouped{std::move(payload), std::move(metadata), {}};
+    grouped = co_await QtConcurrent::run(
+        [](Grouped work) {
+            work.groups = TranscriptFormatter::groups(work.payload, work.metadata);
+#ifdef __GLIBC__
+            // The grouping's scratch (indexes, speaker tables) was freed on this thread.
+            malloc_trim(0);
+#endif
+            return work;
+        },
+        std::move(grouped));
+    co_return grouped;
+}
+
+void TranscriptDocument::setGrouped(Grouped grouped, std::optional<QString> fileId)
+{
+    m_grouped.emplace(grouped.metadata, std::move(grouped.groups));
+    setTranscript(std::move(grouped.payload), std::move(grouped.metadata), std::move(fileId));
+    // Blocks grouped for a file that is not shown now (a save on its way kept what is shown)
+    // are not kept.
+    m_grouped.reset();
+}
+
 void TranscriptDocument::showComposed(bool force)
 {
     std::optional<ReviewFileMetadata> composed = m_base;
@@ -176,7 +208,11 @@ void TranscriptDocument::regroup()
 {
     if (!m_raw)
         return;
-    m_blocks->setGroups(TranscriptFormatter::groups(*m_raw, m_shown));
+    if (m_grouped && m_grouped->first == m_shown)
+        m_blocks->setGroups(std::move(m_grouped->second));
+    else
+        m_blocks->setGroups(TranscriptFormatter::groups(*m_raw, m_shown));
+    m_grouped.reset();
     ++m_version;
     Q_EMIT transcriptVersionChanged();
     if (m_blocks->groups().isEmpty())
@@ -278,8 +314,12 @@ QCoro::Task<bool> TranscriptDocument::load(std::optional<QString> fileId)
             co_await api->transcriptFile(*file->uploadId, file->id, downloadToken);
         if (!self || !applies(token))
             co_return false;
+        std::optional<ReviewFileMetadata> overlay = file->metadata;
+        Grouped grouped = co_await group(std::move(payload), std::move(overlay));
+        if (!self || !applies(token))
+            co_return false;
         m_fileId = file->id;
-        setTranscript(std::move(payload), file->metadata);
+        setGrouped(std::move(grouped));
         const bool shown = !m_blocks->groups().isEmpty();
         finishLoad(token, !shown);
         co_return shown;

@@ -91,6 +91,18 @@ public:
     // file id, a later reload reads that file again (another version's, say).
     void setTranscript(TranscriptFilePayload payload, std::optional<ReviewFileMetadata> metadata,
                        std::optional<QString> fileId = {});
+    // A file with its overlay and their blocks, grouped away from the window's thread.
+    struct Grouped {
+        TranscriptFilePayload payload;
+        std::optional<ReviewFileMetadata> metadata;
+        TranscriptGroups groups;
+    };
+    // Groups a file under its overlay on a pool thread (a long meeting's 20,000 segments take the
+    // window's thread hundreds of milliseconds) and hands that thread's freed heap back.
+    static QCoro::Task<Grouped> group(TranscriptFilePayload payload,
+                                      std::optional<ReviewFileMetadata> metadata);
+    // As setTranscript, taking the blocks grouped already when no waiting edit changes them.
+    void setGrouped(Grouped grouped, std::optional<QString> fileId = {});
     // Reads the meeting again and downloads its transcript file: `fileId` when given, else the
     // file shown last, else the meeting's newest. True when a transcript with blocks was shown.
     QCoro::Task<bool> load(std::optional<QString> fileId = {});
@@ -163,6 +175,8 @@ private:
     std::optional<TranscriptFilePayload> m_raw;
     std::optional<ReviewFileMetadata> m_base;  // the service's overlay, as last read
     std::optional<ReviewFileMetadata> m_shown; // m_base with the waiting edits
+    // Blocks grouped away under this overlay, taken by the next regrouping when it still holds.
+    std::optional<std::pair<std::optional<ReviewFileMetadata>, TranscriptGroups>> m_grouped;
     std::optional<QString> m_fileId;
     QList<PendingEdit> m_pending;
     quint64 m_generation = 1;      // meeting, workspace and discards: older answers are dropped

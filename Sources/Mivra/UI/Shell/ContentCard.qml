@@ -8,7 +8,8 @@ import Mivra.Shell
 Item {
     id: root
     property Component askDockView: null
-    // Page views by page (`{ [AppPage.Home]: homeView }`); a missing one shows its title.
+    // Page views by page (`{ [AppPage.Home]: homeView }`), each a component or the address of
+    // its file (read when the page first shows); a missing one shows its title.
     property var pages: ({})
 
     readonly property int page: App.navigator.page
@@ -81,7 +82,10 @@ Item {
 
     function showPage() {
         const page = root.pages[root.page]
-        if (page) {
+        if (typeof page === "string") {
+            pageLoader.source = ""
+            pageLoader.setSource(page)
+        } else if (page) {
             pageLoader.sourceComponent = undefined
             pageLoader.sourceComponent = page
         } else {

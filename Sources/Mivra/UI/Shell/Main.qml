@@ -1,13 +1,8 @@
 import QtQuick
 import QtQuick.Controls
 import Mivra.App
-import Mivra.Home
-import Mivra.MeetingPage
 import Mivra.RecorderScreen
-import Mivra.Search
 import Mivra.Shell
-import Mivra.Status
-import Mivra.Uploads
 
 // The main window around the root view, which reads the application through the `App` singleton.
 ApplicationWindow {
@@ -24,45 +19,19 @@ ApplicationWindow {
     RootView {
         objectName: "rootView"
         anchors.fill: parent
+        // Each page, layer and sheet is named by its file, so its module's views are read and
+        // compiled when it first shows, not before the window's first frame.
         mainViewOptions: ({
             pages: {
-                [AppPage.Recorder]: recorderPage,
-                [AppPage.Home]: homePage,
-                [AppPage.Meeting]: meetingPage,
-                [AppPage.Uploading]: uploadsPage,
-                [AppPage.Status]: statusPage
+                [AppPage.Recorder]: "qrc:/Mivra/RecorderScreen/RecorderScreen.qml",
+                [AppPage.Home]: "qrc:/Mivra/Home/MeetingsHomePage.qml",
+                [AppPage.Meeting]: "qrc:/Mivra/MeetingPage/MeetingPage.qml",
+                [AppPage.Uploading]: "qrc:/Mivra/Uploads/UploadingView.qml",
+                [AppPage.Status]: "qrc:/Mivra/Status/StatusPage.qml"
             },
-            addLiveMeetingSheet: addLiveMeetingSheet,
-            searchOverlay: searchOverlay
+            addLiveMeetingSheet: "qrc:/Mivra/Home/AddLiveMeetingSheet.qml",
+            searchOverlay: "qrc:/Mivra/Search/SearchOverlay.qml"
         })
-    }
-    Component {
-        id: recorderPage
-        RecorderScreen {}
-    }
-    Component {
-        id: homePage
-        MeetingsHomePage {}
-    }
-    Component {
-        id: meetingPage
-        MeetingPage {}
-    }
-    Component {
-        id: uploadsPage
-        UploadingView {}
-    }
-    Component {
-        id: searchOverlay
-        SearchOverlay {}
-    }
-    Component {
-        id: statusPage
-        StatusPage {}
-    }
-    Component {
-        id: addLiveMeetingSheet
-        AddLiveMeetingSheet {}
     }
 
     // The floating card offered when a call is detected.

@@ -12,9 +12,11 @@ Item {
     property var pages: ({})
     property Component askDockView: null
     property Component askDockLauncher: null
-    property Component searchOverlay: searchSlot
+    // The search overlay and the live-meeting sheet: each a component or the address of its file
+    // (read when it first opens).
+    property var searchOverlay: searchSlot
     property Component meetingDetailsPanel: null
-    property Component addLiveMeetingSheet: null
+    property var addLiveMeetingSheet: null
     property Component permissionsPopup: permissionsCard
 
     readonly property bool recordingBusy: App.recorder.busy
@@ -116,11 +118,11 @@ Item {
         }
 
         Loader {
+            id: searchLayer
             objectName: "searchLayer"
             anchors.fill: parent
             z: 15
             active: App.chrome.showSearch
-            sourceComponent: root.searchOverlay
             // The stand-in overlay closes on a click; the real one closes itself.
             MouseArea {
                 anchors.fill: parent
@@ -179,8 +181,22 @@ Item {
         if (root.ready)
             root.showLiveMeetingDrawer()
     }
+    // An address is only read when the layer first opens.
+    function placeSearchOverlay() {
+        if (typeof root.searchOverlay === "string") {
+            searchLayer.source = root.searchOverlay
+        } else {
+            searchLayer.source = ""
+            searchLayer.sourceComponent = root.searchOverlay
+        }
+    }
+    onSearchOverlayChanged: {
+        if (root.ready)
+            root.placeSearchOverlay()
+    }
     Component.onCompleted: {
         root.ready = true
+        placeSearchOverlay()
         showMeetingDrawer()
         showLiveMeetingDrawer()
     }

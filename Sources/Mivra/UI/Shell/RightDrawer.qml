@@ -11,7 +11,8 @@ Item {
     // Handed back with `dismissed`, so an owner can tell which drawer finished closing.
     property string identity: ""
     // The panel's content; a `dismiss` property on it receives the drawer's dismiss action.
-    required property Component content
+    // A component or the address of its file.
+    required property var content
     property bool appeared: false
     signal dismissed(string identity)
 
@@ -71,7 +72,6 @@ Item {
         Loader {
             id: contentLoader
             anchors.fill: parent
-            sourceComponent: root.content
             onLoaded: {
                 if ("dismiss" in item)
                     item.dismiss = root.dismiss
@@ -85,5 +85,11 @@ Item {
         onTriggered: root.dismissed(root.identity)
     }
 
-    Component.onCompleted: root.appeared = true
+    Component.onCompleted: {
+        if (typeof root.content === "string")
+            contentLoader.setSource(root.content)
+        else
+            contentLoader.sourceComponent = root.content
+        root.appeared = true
+    }
 }

@@ -34,6 +34,7 @@ Item {
         anchors.fill: parent
     }
     function showScreen() {
+        startupCheck.stop()
         if (root.screen === ShellLogic.Main) {
             screenLoader.setSource(Qt.resolvedUrl("MainView.qml"), root.mainViewOptions)
         } else {
@@ -82,9 +83,26 @@ Item {
         root.previousConnectivity = root.connectivityState
     }
 
+    // While the stored session is checked at start, the sign-in screen waits a moment: a session
+    // that checks out goes straight to the signed-in window, without building the sign-in screen
+    // and drawing it first. A slow check shows "Signing in…" after the pause.
+    Timer {
+        id: startupCheck
+        interval: 600
+        onTriggered: root.showScreen()
+    }
+    // A check that fails shows the sign-in screen at once.
+    readonly property string authState: App.auth.state
+    onAuthStateChanged: {
+        if (startupCheck.running && root.authState !== "validating")
+            root.showScreen()
+    }
     Component.onCompleted: {
         root.ready = true
-        showScreen()
+        if (root.screen === "login" && App.auth.state === "validating")
+            startupCheck.start()
+        else
+            showScreen()
         root.previousConnectivity = App.connectivity.state
         // A shown window lets the next request to reopen one through at once.
         App.focus.mainWindowAppeared()

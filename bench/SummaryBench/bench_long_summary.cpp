@@ -1,0 +1,200 @@
+// The meeting page over a summary of 60 MB (2,000 bullets of 30 kB each, just under the answer
+// cap), served by the local service running as a program of its own: the time from opening the
+// meeting to the first frame that shows its bullets and to the frame with every bullet kept built,
+// the window's longest stall on the way, and this process's resident memory before and at its
+// peak.
+
+#include "App/App.h"
+#include "App/Navigator.h"
+#include "BenchCentre.h"
+#include "BenchMeasures.h"
+#include "Features/MeetingPage/MeetingPageModel.h"
+#include "LocalServiceProgram.h"
+#include "MeetingDetail/MeetingDetailModel.h"
+#include "QmlHarness.h"
+#include "WaitFor.h"
+
+#include <QElapsedTimer>
+#include <QFile>
+#include <QGuiApplication>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QQmlApplicationEngine>
+#include <QQmlComponent>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QTemporaryDir>
+#include <QTextStream>
+#include <QTimer>
+
+#include <algorithm>
+#include <functional>
+
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const QString meeting = u"weekly-product-sync-0224"_s;
+
+// The demo seed with the meeting's summary replaced by 2,000 bullets of 30 kB each.
+bool writeSeed(const QString &path)
+{
+    QFile demo(QStringLiteral(MIVRA_LOCAL_SERVICE_SEED_DIR "/demo.json"));
+    if (!demo.open(QIODevice::ReadOnly))
+        return false;
+    QJsonObject state = QJsonDocument::fromJson(demo.readAll()).object();
+    QJsonObject summaries = state.value(u"summaries"_s).toObject();
+    QJsonObject summary = summaries.value(meeting).toObject();
+    const QString text =
+        u"Agreed to ship the importer behind a flag, with the migration notes. "_s.repeated(430)
+            .left(30000);
+    QJsonArray bullets;
+    for (int i = 0; i < 2000; ++i)
+        bullets.append(QJsonObject{{u"text"_s, text},
+                                   {u"metadata"_s, QJsonObject{{u"kind"_s, u"decision"_s}}}});
+    summary.insert(u"sections"_s, QJsonArray{QJsonObject{{u"heading"_s, u"Decisions"_s},
+                                                         {u"bullets"_s, bullets}}});
+    summaries.insert(meeting, summary);
+    state.insert(u"summaries"_s, summaries);
+    QFile seed(path);
+    return seed.open(QIODevice::WriteOnly) &&
+           seed.write(QJsonDocument(state).toJson(QJsonDocument::Compact)) > 0;
+}
+
+// Forgets this process's peak so far (writing the seed held the whole summary twice).
+void resetPeak()
+{
+#ifdef __GLIBC__
+    malloc_trim(0);
+#endif
+    QFile refs(u"/proc/self/clear_refs"_s);
+    if (refs.open(QIODevice::WriteOnly))
+        refs.write("5");
+}
+
+qint64 peakResidentKiB()
+{
+    QFile status(u"/proc/self/status"_s);
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray &line : status.readAll().split('\n'))
+        if (line.startsWith("VmHWM:"))
+            return line.mid(6).trimmed().split(' ').value(0).toLongLong();
+    return 0;
+}
+
+void collect(QQuickItem *item, const QString &name, int &count)
+{
+    if (item->objectName() == name)
+        ++count;
+    for (QQuickItem *child : item->childItems())
+        collect(child, name, count);
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QGuiApplication app(argc, argv);
+    QTemporaryDir dir;
+    const QString seed = dir.filePath(u"seed.json"_s);
+    if (!writeSeed(seed)) {
+        QTextStream(stderr) << "the seed was not written" << Qt::endl;
+        return 1;
+    }
+    QProcess service;
+    // The last --seed given is the one the service reads.
+    const QUrl base = TestSupport::startLocalServiceProgram(
+        service, QStringLiteral(MIVRA_LOCAL_SERVICE), {u"--no-speech"_s, u"--seed"_s, seed});
+    if (base.isEmpty()) {
+        QTextStream(stderr) << "the local service did not start" << Qt::endl;
+        return 1;
+    }
+    TestSupport::BenchCentre bench(base);
+    App &centre = *bench.app;
+    if (!bench.signIn()) {
+        QTextStream(stderr) << "sign-in failed" << Qt::endl;
+        return 1;
+    }
+    QQmlApplicationEngine engine;
+    engine.addImportPath(u"qrc:/"_s);
+    QQuickWindow window;
+    window.resize(1400, 900);
+    centre.chrome()->setWindowWidth(1400);
+    window.show();
+    TestSupport::waitFor([&] { return window.isExposed(); }, 5000);
+    QCoreApplication::processEvents();
+    resetPeak();
+    const double baseMb = TestSupport::residentKiB() / 1024.0;
+
+    centre.navigator()->open(
+        QVariantMap{{u"id"_s, meeting}, {u"uriId"_s, meeting}, {u"title"_s, u"Weekly"_s}});
+    QElapsedTimer clock;
+    clock.start();
+    QTimer heartbeat;
+    qint64 lastBeat = 0, longestStall = 0;
+    heartbeat.setInterval(2);
+    QObject::connect(&heartbeat, &QTimer::timeout, &heartbeat, [&] {
+        longestStall = std::max(longestStall, clock.elapsed() - lastBeat);
+        lastBeat = clock.elapsed();
+    });
+    heartbeat.start();
+    QQmlComponent component(&engine, QUrl(u"qrc:/Mivra/MeetingPage/MeetingPage.qml"_s));
+    auto *page = qobject_cast<QQuickItem *>(component.create());
+    if (!page) {
+        QTextStream(stderr) << component.errorString() << Qt::endl;
+        return 1;
+    }
+    page->setParentItem(window.contentItem());
+    page->setSize(window.size());
+    MeetingDetailModel *detail = page->property("pageModel").value<MeetingPageModel *>()->model();
+
+    // Each frame counts the bullets built so far.
+    qint64 firstShownAt = -1, allShownAt = -1;
+    int shown = 0;
+    QObject::connect(&window, &QQuickWindow::frameSwapped, &window, [&] {
+        QQuickItem *sections = TestSupport::QmlHarness::find(page, u"summarySections"_s);
+        int bullets = 0;
+        if (sections)
+            collect(sections, u"bulletText"_s, bullets);
+        shown = std::max(shown, bullets);
+        if (bullets > 0 && firstShownAt < 0)
+            firstShownAt = clock.elapsed();
+        if (bullets >= SummaryLimits::bullets && allShownAt < 0)
+            allShownAt = clock.elapsed();
+    });
+    const bool done = TestSupport::waitFor(
+        [&] {
+            window.requestUpdate();
+            return allShownAt >= 0 && !detail->loading();
+        },
+        240000);
+    heartbeat.stop();
+    detail->stop();
+    const double peakMb = peakResidentKiB() / 1024.0;
+    const double openMb = TestSupport::residentKiB() / 1024.0;
+    delete page;
+    service.terminate();
+    service.waitForFinished(5000);
+    if (!done) {
+        QTextStream(stdout) << "SummaryBench: the 60 MB summary (2000 bullets of 30 kB) did not "
+                            << "show within 240 s (" << shown << " bullets built)" << Qt::endl;
+        return 1;
+    }
+    QTextStream(stdout) << "SummaryBench: a 60 MB summary (2000 bullets of 30 kB) shown, cut to "
+                        << SummaryLimits::bullets << " bullets of " << SummaryLimits::lineCharacters
+                        << " characters: first bullets " << firstShownAt
+                        << " ms after opening, all " << allShownAt
+                        << " ms, the window's longest stall " << longestStall
+                        << " ms; resident memory " << QString::number(baseMb, 'f', 0)
+                        << " MB before opening, " << QString::number(openMb, 'f', 0)
+                        << " MB open, peak " << QString::number(peakMb, 'f', 0) << " MB"
+                        << Qt::endl;
+    return 0;
+}
