@@ -5,7 +5,7 @@
 // peak.
 
 #include "App/App.h"
-#include "App/Navigator.h"
+#include "Contracts/Navigator.h"
 #include "BenchCentre.h"
 #include "BenchMeasures.h"
 #include "Features/MeetingPage/MeetingPageModel.h"
