@@ -13,6 +13,7 @@
 #include "Preferences/UserDefaults.h"
 #include "Recorder/RecordingController.h"
 #include "Recording/SystemMicMute.h"
+#include "Transcript/TranscriptSaveKeeper.h"
 #include "UI/Shell/Logic/ShellRules.h"
 #include "Updates/UpdateMonitor.h"
 
@@ -82,6 +83,9 @@ App::App(UserDefaults &defaults, Services services, QObject *parent)
     m_snapshots->followService(m_api, m_auth);
     m_callPrompt = new CallPrompt(this);
     m_notesKeeper = new NotesSaveKeeper(this);
+    m_transcriptKeeper = new TranscriptSaveKeeper(this);
+    m_transcriptKeeper->setUserSource(
+        [auth] { return auth && auth->user() ? auth->user()->id : QString(); });
     m_meetingLinks = new MeetingLinks(
         m_api, m_auth,
         [this](const QUrl &link) {

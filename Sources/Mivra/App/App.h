@@ -31,6 +31,7 @@ namespace MivraAccounts {
 class AccountStore;
 }
 class NotesSaveKeeper;
+class TranscriptSaveKeeper;
 class Shortcuts;
 class UserDefaults;
 
@@ -111,6 +112,9 @@ public:
     CallPrompt *callPrompt() const { return m_callPrompt; }
     // Finishes the saves of notes whose page closed, and keeps what it could not save.
     NotesSaveKeeper *notesKeeper() const { return m_notesKeeper; }
+    // The same for transcript edits; those it could not save return with the meeting's
+    // transcript.
+    TranscriptSaveKeeper *transcriptKeeper() const { return m_transcriptKeeper; }
 
     // Never null: the program's recorder unless a stand-in was plugged in.
     Recorder *recorder() const;
@@ -156,6 +160,7 @@ private:
     DeepLinks *m_links = nullptr;
     CallPrompt *m_callPrompt = nullptr;
     NotesSaveKeeper *m_notesKeeper = nullptr;
+    TranscriptSaveKeeper *m_transcriptKeeper = nullptr;
     Shortcuts *m_shortcuts = nullptr;
     RecordingController *m_recording = nullptr;
     QPointer<Recorder> m_recorder;

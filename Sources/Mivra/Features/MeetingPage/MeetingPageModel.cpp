@@ -105,6 +105,7 @@ void MeetingPageModel::setApp(App *app)
         setSession(app->auth());
         setNavigator(app->navigator());
         setNotesKeeper(app->notesKeeper());
+        setTranscriptKeeper(app->transcriptKeeper());
         m_openUrl = [app = QPointer<App>(app)](const QUrl &url) {
             if (app)
                 app->openExternal(url);
@@ -198,6 +199,12 @@ void MeetingPageModel::setNotesKeeper(NotesSaveKeeper *keeper)
     m_notesKeeper = keeper;
     if (m_prep)
         m_prep->setKeeper(keeper);
+}
+
+void MeetingPageModel::setTranscriptKeeper(TranscriptSaveKeeper *keeper)
+{
+    m_transcriptKeeper = keeper;
+    m_model->transcriptDocument()->setKeeper(keeper);
 }
 
 void MeetingPageModel::setTeamId(const QString &teamId)
@@ -373,6 +380,10 @@ void MeetingPageModel::leave()
     m_model->stop();
     m_playback->unload();
     m_downloads->cancel();
+    // Transcript edits still on their way (or refused and waiting for Retry) outlive the page in
+    // the same way.
+    if (m_transcriptKeeper)
+        m_transcriptKeeper->keep(m_model->transcriptDocument());
     if (!m_prep)
         return;
     m_prep->stopLiveUpdates();

@@ -20,6 +20,7 @@
 #include "MivraMeetingSettings/DownloadExport.h"
 #include "MivraMeetingSettings/RecordingSelection.h"
 #include "Preferences/UserDefaults.h"
+#include "Transcript/TranscriptSaveKeeper.h"
 
 #include <QCoro/QCoroTask>
 #include <QDateTime>
@@ -142,6 +143,10 @@ public:
     // Where the notes go when the page leaves with a save waiting (the application's keeper
     // unless set); without one the page saves them itself as it leaves.
     void setNotesKeeper(NotesSaveKeeper *keeper);
+    // Where transcript edits still waiting go when the page leaves, and where edits a closed page
+    // of this meeting could not save come back from (the application's keeper unless set);
+    // without one they go with the page.
+    void setTranscriptKeeper(TranscriptSaveKeeper *keeper);
     // How links leave the application (tests record them); only http and https reach it.
     using UrlOpener = std::function<bool(const QUrl &)>;
     void setUrlOpener(UrlOpener opener) { m_openUrl = std::move(opener); }
@@ -169,8 +174,8 @@ public:
     // Shows `review`: the detail loads, the notes open. Called once per page.
     void open(const Review &review);
     // The page is taken off the window: polls and live updates stop, playback unloads, a
-    // running download is cancelled, and the notes go to the keeper, which saves what is left
-    // after the page is gone.
+    // running download is cancelled, and the notes and the transcript edits still waiting go to
+    // their keepers, which save what is left after the page is gone. The page is done then.
     Q_INVOKABLE void leave();
 
     QString mainTab() const { return m_mainTab; }
@@ -316,6 +321,7 @@ private:
     QPointer<PrepNotesModel> m_prep;
     PrepMentionSource *m_mentions;
     QPointer<NotesSaveKeeper> m_notesKeeper;
+    QPointer<TranscriptSaveKeeper> m_transcriptKeeper;
     MeetingPlaybackModel *m_playback;
     MeetingDownloads *m_downloads;
     Review m_review;
