@@ -356,6 +356,15 @@ QCoro::Task<bool> MeetingDetailModel::pollFinalAssets(quint64 generation)
     }
 
     const bool settled = !recordingProcessing();
+    // A meeting the service finished (ready with its transcript file) or gave up has given all
+    // it will: a summary or transcript that is still empty is its final one. The kept snapshot
+    // goes, and with it the account lock; what is on screen stays.
+    const bool finished = (detail.status == ReviewStatus::ready && detail.transcriptFile()) ||
+                          detail.status == ReviewStatus::failed;
+    if (settled && finished && m_snapshots) {
+        m_snapshots->markFinalSummaryResolved(m_review.uriId);
+        m_snapshots->markFinalTranscriptResolved(m_review.uriId);
+    }
     if (!m_finalSummaryLoaded && detail.status == ReviewStatus::failed) {
         setFinalSummaryState(FinalSummaryState::Failed);
         co_return settled;
@@ -366,5 +375,9 @@ QCoro::Task<bool> MeetingDetailModel::pollFinalAssets(quint64 generation)
     }
     if (detail.status == ReviewStatus::failed)
         co_return settled;
+    if (settled && finished) {
+        m_liveSource = LiveSource::None;
+        co_return true;
+    }
     co_return settled &&m_liveSource == LiveSource::None;
 }
