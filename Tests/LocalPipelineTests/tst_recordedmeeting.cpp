@@ -233,8 +233,9 @@ private Q_SLOTS:
     // meeting's occurrences the one nearest to now counts.
     void theCallsCalendarEventNamesTheExpectedAttendees()
     {
-        QSKIP("unfinished: the demo calendar's other occurrences of the weekly meeting are nearer "
-              "to now than the one this test adds, so its attendees are not the ones taken");
+        QSKIP("unfinished: the recorder's lookup reads its call link back as garbage after the "
+              "calendar request (built with g++ 12), so only the time is matched and the call "
+              "under way wins over the link's occurrences");
         WindowFixture fx;
         RecordingController *recording = programRecorder(fx);
         QList<QUrlQuery> asked;
@@ -242,30 +243,47 @@ private Q_SLOTS:
             if (request.method == "GET" && request.path.endsWith(u"/calendar/events"_s))
                 asked.append(request.query);
         });
-        QJsonArray events = fx.service->state().value(u"calendarEvents"_s).toArray();
-        // The weekly meeting's next occurrence, with someone new in it.
-        QJsonObject next;
-        for (const QJsonValue &value : events)
+        // The calendar holds only this test's events: three occurrences of the weekly meeting,
+        // the one nearest to now with someone new in it, and another call under way right now,
+        // which only a match by time would take.
+        QJsonObject weekly;
+        for (const QJsonValue &value : fx.service->state().value(u"calendarEvents"_s).toArray())
             if (value.toObject().value(u"hangoutLink"_s).toString().endsWith(u"lmn-weekly-p"_s))
-                next = value.toObject();
-        QVERIFY(!next.isEmpty());
-        next.insert(u"id"_s, u"ev_weekly_next"_s);
-        next.insert(u"start"_s, QDateTime::currentDateTimeUtc().addDays(3).toString(Qt::ISODate));
-        next.insert(u"end"_s,
-                    QDateTime::currentDateTimeUtc().addDays(3).addSecs(1800).toString(Qt::ISODate));
-        QJsonArray attendees = next.value(u"attendees"_s).toArray();
-        attendees.append(QJsonObject{{u"email"_s, u"zoe@lumenlabs.example"_s},
-                                     {u"displayName"_s, u"Zoe Park"_s}});
-        next.insert(u"attendees"_s, attendees);
-        events.append(next);
-        fx.service->state().insert(u"calendarEvents"_s, events);
+                weekly = value.toObject();
+        QVERIFY(!weekly.isEmpty());
+        const QDateTime now = QDateTime::currentDateTimeUtc();
+        const auto event = [&weekly, &now](const QString &id, const QString &link, qint64 fromNow,
+                                           const QString &newcomer) {
+            QJsonObject made = weekly;
+            made.insert(u"id"_s, id);
+            made.insert(u"hangoutLink"_s, link);
+            made.insert(u"start"_s, now.addSecs(fromNow).toString(Qt::ISODate));
+            made.insert(u"end"_s, now.addSecs(fromNow + 1800).toString(Qt::ISODate));
+            QJsonArray attendees = made.value(u"attendees"_s).toArray();
+            attendees.append(QJsonObject{
+                {u"email"_s, newcomer.section(u' ', 0, 0).toLower() + u"@lumenlabs.example"_s},
+                {u"displayName"_s, newcomer}});
+            made.insert(u"attendees"_s, attendees);
+            return made;
+        };
+        const QString link = weekly.value(u"hangoutLink"_s).toString();
+        const qint64 day = 24 * 3600;
+        fx.service->state().insert(
+            u"calendarEvents"_s,
+            QJsonArray{event(u"ev_weekly_last"_s, link, -6 * day, u"Omar Said"_s),
+                       event(u"ev_other_now"_s, u"https://meet.google.com/abc-defg-hij"_s, -600,
+                             u"Ivy Stone"_s),
+                       event(u"ev_weekly_next"_s, link, 3 * day, u"Zoe Park"_s),
+                       event(u"ev_weekly_after"_s, link, 10 * day, u"Lea Brun"_s)});
 
         recording->prepareForCall(u"Weekly"_s,
                                   u" HTTPS://Meet.Google.com/LMN-weekly-p/?authuser=1 "_s);
         QVERIFY(record(recording));
         QTRY_VERIFY_WITH_TIMEOUT(!recording->expectedAttendees().isEmpty(), 10000);
-        QVERIFY2(recording->expectedAttendees().contains(u"Zoe Park"_s),
-                 qPrintable(recording->expectedAttendees().join(u", "_s)));
+        const QStringList expected = recording->expectedAttendees();
+        QVERIFY2(expected.contains(u"Zoe Park"_s), qPrintable(expected.join(u", "_s)));
+        for (const QString &other : {u"Omar Said"_s, u"Ivy Stone"_s, u"Lea Brun"_s})
+            QVERIFY2(!expected.contains(other), qPrintable(expected.join(u", "_s)));
         QCOMPARE(asked.size(), 1);
         QCOMPARE(asked.first().queryItemValue(u"limit"_s), u"500"_s);
         recording->discard();

@@ -95,8 +95,6 @@ private Q_SLOTS:
     // and transcript.
     void theAccountLockIsGoneOnceTheMeetingIsReady()
     {
-        QSKIP("unfinished: the recorder page built here does not open the finished meeting, so "
-              "the page is never handed it (the program-level road is tested in RecordedMeeting)");
         WindowFixture fx;
         LocalService::Pipeline::Options options;
         options.stepMs = 300;
@@ -120,7 +118,9 @@ private Q_SLOTS:
         QTRY_COMPARE_WITH_TIMEOUT(fx.app->snapshots()->count(), 1, 30000);
         QCOMPARE(recording->phase(), Phase::Idle);
         QVERIFY(fx.app->meetingInProgress());
-        QTRY_COMPARE_WITH_TIMEOUT(fx.app->navigator()->openedMeetingId(), uriId, 10000);
+        // The navigator names a meeting by its record id; the recording knows its address id.
+        QTRY_VERIFY_WITH_TIMEOUT(fx.app->navigator()->openedMeeting().isValid(), 10000);
+        QCOMPARE(fx.app->navigator()->openedMeeting().value<Review>().uriId, uriId);
 
         auto page = std::make_unique<MeetingPageModel>();
         page->setAppActive(true);

@@ -70,6 +70,9 @@ private Q_SLOTS:
     void downloadChecksAfterTheSaveDialog();
     void notesTypedJustBeforeLeavingAreSaved_data();
     void notesTypedJustBeforeLeavingAreSaved();
+    void transcriptEditsQueuedWhenLeavingReachTheService();
+    void refusedTranscriptEditsReturnWithTheMeeting_data();
+    void refusedTranscriptEditsReturnWithTheMeeting();
     void mentionCandidatesLoadWithTheNotesTab();
     void notesAskGoesToTheAskDock();
 };

@@ -12,6 +12,7 @@
 #include "MeetingNotes/NotesSaveKeeper.h"
 #include "MeetingNotes/NotesText.h"
 #include "RouteHelpers.h"
+#include "Transcript/TranscriptSaveKeeper.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
@@ -402,6 +403,136 @@ void PageModelTests::notesTypedJustBeforeLeavingAreSaved()
     }
     QTRY_COMPARE_WITH_TIMEOUT(f.keeper.count(), 0, 15000);
     QCOMPARE(f.serviceNotes(), typed);
+}
+
+namespace {
+
+const QString segmentsRoute = u"/team/:teamId/reviews/:uriId/transcript/segments"_s;
+
+// Pages on the demo meeting, one after the other, whose transcript edits still waiting when they
+// leave go to `keeper`, which outlives them as the program's does.
+struct TranscriptPages {
+    std::unique_ptr<LocalService::Server> server = TestSupport::startLocalService();
+    APIClient api{[this] { return server->baseUrl(); },
+                  [] { return std::optional<QString>(u"demo-token"_s); }};
+    TranscriptSaveKeeper keeper;
+    QList<QJsonObject> sentOps; // the first operation of every segment save, in order
+
+    TranscriptPages()
+    {
+        server->setObserver([this](const Request &request) {
+            if (request.method == "PATCH" && request.path.endsWith(u"/transcript/segments"_s))
+                sentOps.append(
+                    request.json().toObject().value(u"ops"_s).toArray().at(0).toObject());
+        });
+    }
+    // A page showing the meeting's transcript.
+    std::unique_ptr<MeetingPageModel> open()
+    {
+        auto page = std::make_unique<MeetingPageModel>();
+        page->setApi(&api);
+        page->setTeamId(team);
+        page->setTranscriptKeeper(&keeper);
+        const QJsonObject record =
+            LocalService::find(*server, u"reviews"_s, u"uriId"_s, meeting).value_or(QJsonObject());
+        page->setMeeting(QVariant::fromValue(Review::fromJson(record)));
+        return page;
+    }
+    static bool shown(const MeetingPageModel &page)
+    {
+        return page.model()->transcriptDocument()->transcriptState() ==
+               TranscriptDocument::TranscriptState::Ready;
+    }
+    // The texts the service holds now, read by a document of its own.
+    QStringList serviceTexts()
+    {
+        TranscriptDocument fresh;
+        fresh.setApi(&api);
+        fresh.setTeamId(team);
+        fresh.setReviewUriId(meeting);
+        TestSupport::await(fresh.load());
+        QStringList texts;
+        for (const MeetingTranscriptGroup &group : fresh.groups())
+            texts.append(group.text);
+        return texts;
+    }
+};
+
+QString segmentOf(const MeetingPageModel &page, int block)
+{
+    return page.model()->transcriptDocument()->groups().at(block).segmentIds.first();
+}
+
+} // namespace
+
+void PageModelTests::transcriptEditsQueuedWhenLeavingReachTheService()
+{
+    TranscriptPages f;
+    auto page = f.open();
+    QTRY_VERIFY_WITH_TIMEOUT(f.shown(*page), 20000);
+    TranscriptDocument *document = page->model()->transcriptDocument();
+    // The first edit goes out at once; the second waits behind it when the page leaves.
+    document->editText(segmentOf(*page, 1), u"Saved after the page left."_s);
+    document->editText(segmentOf(*page, 2), u"Queued when the page left."_s);
+    QCOMPARE(document->unsavedEditCount(), 2);
+    page->leave();
+    page.reset();
+    QCOMPARE(f.keeper.count(), 1);
+    QTRY_COMPARE_WITH_TIMEOUT(f.keeper.count(), 0, 15000);
+    QCOMPARE(f.sentOps.size(), 2);
+    const QStringList texts = f.serviceTexts();
+    QCOMPARE(texts.at(1), u"Saved after the page left."_s);
+    QCOMPARE(texts.at(2), u"Queued when the page left."_s);
+}
+
+void PageModelTests::refusedTranscriptEditsReturnWithTheMeeting_data()
+{
+    QTest::addColumn<bool>("refusedBeforeLeaving");
+    QTest::newRow("refused after the page left") << false;
+    QTest::newRow("refused while the page showed") << true;
+}
+
+void PageModelTests::refusedTranscriptEditsReturnWithTheMeeting()
+{
+    QFETCH(bool, refusedBeforeLeaving);
+    TranscriptPages f;
+    f.server->override("PATCH", segmentsRoute, [](const Request &, Reply &reply) {
+        reply.after(300,
+                    [](Reply later) { later.error(500, u"server_error"_s, u"Saving is down"_s); });
+    });
+    auto page = f.open();
+    QTRY_VERIFY_WITH_TIMEOUT(f.shown(*page), 20000);
+    const QStringList before = f.serviceTexts();
+    const QString first = segmentOf(*page, 1);
+    TranscriptDocument *document = page->model()->transcriptDocument();
+    document->editText(first, u"Refused first."_s);
+    document->editText(segmentOf(*page, 2), u"Refused second."_s);
+    if (refusedBeforeLeaving)
+        QTRY_VERIFY(document->saveFailed());
+    page->leave();
+    page.reset();
+    QTRY_COMPARE_WITH_TIMEOUT(f.keeper.keptCount(), 1, 15000);
+    QCOMPARE(f.sentOps.size(), 1); // the second waited behind the refused one
+    QCOMPARE(f.serviceTexts(), before);
+
+    // The meeting shows again: both edits are there, refused and waiting for Retry or Discard,
+    // never shown as saved.
+    page = f.open();
+    QTRY_VERIFY_WITH_TIMEOUT(f.shown(*page), 20000);
+    document = page->model()->transcriptDocument();
+    QCOMPARE(f.keeper.count(), 0);
+    QVERIFY(document->saveFailed());
+    QVERIFY(!document->saving());
+    QCOMPARE(document->unsavedEditCount(), 2);
+    QCOMPARE(document->editErrorText(), u"Saving is down"_s);
+    QCOMPARE(document->groups().at(1).text, u"Refused first."_s);
+    QCOMPARE(document->groups().at(2).text, u"Refused second."_s);
+    // Retry sends them again, the refused one first.
+    document->retrySaves();
+    QTRY_COMPARE(f.sentOps.size(), 2);
+    QCOMPARE(f.sentOps.last().value(u"segmentId"_s).toString(), first);
+    QTRY_VERIFY(document->saveFailed());
+    QCOMPARE(document->unsavedEditCount(), 2);
 }
 
 void PageModelTests::mentionCandidatesLoadWithTheNotesTab()

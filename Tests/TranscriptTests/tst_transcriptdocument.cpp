@@ -10,12 +10,14 @@
 #include "LocalServiceFixture.h"
 #include "Transcript/TranscriptDocument.h"
 #include "Transcript/TranscriptPlaybackTracker.h"
+#include "Transcript/TranscriptSaveKeeper.h"
 #include "Transcript/TranscriptSearchModel.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QQmlComponent>
 #include <QQmlEngine>
+#include <QSignalSpy>
 #include <QTest>
 #include <QtQml/qqmlextensionplugin.h>
 
@@ -273,6 +275,62 @@ void TranscriptDocumentTests::reloadWhileSavingKeepsTheEdit()
     QCOMPARE(texts(f.doc)[2], u"Edited while saving."_s);
     QCOMPARE(f.doc.unsavedEditCount(), 1);
     QCOMPARE(f.doc.editErrorText(), u"Try again later"_s);
+}
+
+void TranscriptDocumentTests::keptEditsStopAtTheLimitAndReturnToTheirAccount()
+{
+    Fixture f;
+    // Saves are taken, slowly: the keeper's time runs out while the first is on its way.
+    f.server->override("PATCH", u"/team/:teamId/reviews/:uriId/transcript/segments"_s,
+                       [](const LocalService::Request &, LocalService::Reply &reply) {
+                           reply.after(500, [](LocalService::Reply later) {
+                               later.envelope(QJsonObject{{u"metadata"_s, QJsonObject()}});
+                           });
+                       });
+    QString user = u"u_ana"_s;
+    TranscriptSaveKeeper keeper;
+    keeper.setLimit(std::chrono::milliseconds(100));
+    keeper.setUserSource([&user] { return user; });
+    QSignalSpy settled(&keeper, &TranscriptSaveKeeper::settled);
+    auto *closing = new TranscriptDocument;
+    f.setUp(*closing);
+    closing->setKeeper(&keeper);
+    QVERIFY(TestSupport::await(closing->load()));
+    closing->editText(seg(2), u"Taken before the limit."_s);
+    closing->editText(seg(3), u"Kept after the limit."_s);
+    keeper.keep(closing);
+    QCOMPARE(closing->parent(), &keeper);
+    // The one on its way ends and is taken; the one behind it is not sent.
+    QTRY_COMPARE(keeper.keptCount(), 1);
+    QCOMPARE(settled.size(), 1);
+    QCOMPARE(settled.first().at(1).toString(), meeting);
+    QTest::qWait(100);
+    QCOMPARE(f.count(segmentsPath), 1);
+
+    // Another account showing the meeting gets nothing of it ...
+    user = u"u_ben"_s;
+    TranscriptDocument other;
+    f.setUp(other);
+    other.setKeeper(&keeper);
+    QVERIFY(TestSupport::await(other.load()));
+    QCOMPARE(other.unsavedEditCount(), 0);
+    QVERIFY(!other.saveFailed());
+    QCOMPARE(keeper.keptCount(), 1);
+
+    // ... its own account gets the edit back, waiting for a retry.
+    user = u"u_ana"_s;
+    TranscriptDocument reopened;
+    f.setUp(reopened);
+    reopened.setKeeper(&keeper);
+    QVERIFY(TestSupport::await(reopened.load()));
+    QCOMPARE(keeper.count(), 0);
+    QCOMPARE(reopened.unsavedEditCount(), 1);
+    QVERIFY(reopened.saveFailed());
+    QCOMPARE(texts(reopened)[3], u"Kept after the limit."_s);
+    reopened.retrySaves();
+    QTRY_COMPARE(reopened.unsavedEditCount(), 0);
+    QCOMPARE(f.count(segmentsPath), 2);
+    QCOMPARE(firstOp(f.lastBody(segmentsPath), "segmentId"), seg(3));
 }
 
 void TranscriptDocumentTests::speakerAssignmentKeepsSplitsAndBlocks()

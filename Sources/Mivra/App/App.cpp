@@ -12,6 +12,7 @@
 #include "Preferences/Config.h"
 #include "Preferences/DesktopPrefs.h"
 #include "Preferences/UserDefaults.h"
+#include "Transcript/TranscriptSaveKeeper.h"
 #include "UI/Shell/Logic/ShellRules.h"
 #include "Updates/UpdateMonitor.h"
 
@@ -111,6 +112,9 @@ App::App(UserDefaults &defaults, Services services, QObject *parent)
             return true;
         },
         this);
+    m_transcriptKeeper = new TranscriptSaveKeeper(this);
+    m_transcriptKeeper->setUserSource(
+        [auth] { return auth && auth->user() ? auth->user()->id : QString(); });
     m_meetingLinks = new MeetingLinks(
         m_api, m_auth,
         [this](const QUrl &link) {

@@ -29,6 +29,7 @@
 #include "Contracts/Recorder.h"
 #include "Contracts/WindowChrome.h"
 #include "MeetingNotes/NotesSaveKeeper.h"
+#include "Transcript/TranscriptSaveKeeper.h"
 
 namespace MivraAccounts {
 class AccountStore;
@@ -63,6 +64,7 @@ class App : public QObject {
     Q_PROPERTY(CallPrompt *callPrompt READ callPrompt CONSTANT)
     Q_PROPERTY(LinkOpener *linkOpener READ linkOpener CONSTANT)
     Q_PROPERTY(NotesSaveKeeper *notesKeeper READ notesKeeper CONSTANT)
+    Q_PROPERTY(TranscriptSaveKeeper *transcriptKeeper READ transcriptKeeper CONSTANT)
     // A recording is under way or a finished local one still waits for its results: account
     // changes wait.
     Q_PROPERTY(bool meetingInProgress READ meetingInProgress NOTIFY meetingInProgressChanged)
@@ -116,6 +118,9 @@ public:
     LinkOpener *linkOpener() const { return m_linkOpener; }
     // Finishes the saves of notes whose page closed, and keeps what it could not save.
     NotesSaveKeeper *notesKeeper() const { return m_notesKeeper; }
+    // The same for transcript edits; those it could not save return with the meeting's
+    // transcript.
+    TranscriptSaveKeeper *transcriptKeeper() const { return m_transcriptKeeper; }
 
     // The program's recording engine unless a stand-in was plugged in; never null.
     Recorder *recorder() const;
@@ -166,6 +171,7 @@ private:
     CallPrompt *m_callPrompt = nullptr;
     LinkOpener *m_linkOpener = nullptr;
     NotesSaveKeeper *m_notesKeeper = nullptr;
+    TranscriptSaveKeeper *m_transcriptKeeper = nullptr;
     Shortcuts *m_shortcuts = nullptr;
     Recorder *m_idleRecorder = nullptr;
     QPointer<Recorder> m_recording;

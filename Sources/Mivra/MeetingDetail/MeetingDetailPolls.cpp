@@ -327,6 +327,15 @@ QCoro::Task<bool> MeetingDetailPolls::pollFinalAssets(Run run, Epoch epoch)
     }
 
     const bool settled = !m.recordingProcessing();
+    // A meeting the service finished (ready with its transcript file) or gave up has given all
+    // it will: a summary or transcript that is still empty is its final one. The kept snapshot
+    // goes, and with it the account lock; what is on screen stays.
+    const bool finished = (detail.status == ReviewStatus::ready && detail.transcriptFile()) ||
+                          detail.status == ReviewStatus::failed;
+    if (settled && finished && m.m_snapshots) {
+        m.m_snapshots->markFinalSummaryResolved(m.m_review.uriId);
+        m.m_snapshots->markFinalTranscriptResolved(m.m_review.uriId);
+    }
     if (!m.m_finalSummaryLoaded && detail.status == ReviewStatus::failed) {
         m.setFinalSummaryState(FinalSummaryState::Failed);
         co_return settled;
@@ -337,5 +346,9 @@ QCoro::Task<bool> MeetingDetailPolls::pollFinalAssets(Run run, Epoch epoch)
     }
     if (detail.status == ReviewStatus::failed)
         co_return settled;
+    if (settled && finished) {
+        m.m_liveSource = LiveSource::None;
+        co_return true;
+    }
     co_return settled &&m.m_liveSource == LiveSource::None;
 }

@@ -2,6 +2,7 @@
 
 #include "API/APIError.h"
 #include "Transcript/TranscriptOps.h"
+#include "Transcript/TranscriptSaveKeeper.h"
 
 #include <QCoro/QCoroFuture>
 #include <QUuid>
@@ -153,6 +154,7 @@ void TranscriptDocument::setTranscript(TranscriptFilePayload payload,
         m_fileId = std::move(fileId);
     m_raw = std::move(payload);
     m_base = std::move(metadata);
+    reclaimKeptEdits();
     // While a save is on its way the service's overlay may or may not hold it yet; its answer
     // brings the overlay after it, so what is shown stays until then.
     if (m_inFlight && !m_blocks->groups().isEmpty()) {
@@ -186,6 +188,67 @@ void TranscriptDocument::setGrouped(Grouped grouped, std::optional<QString> file
     // Blocks grouped for a file that is not shown now (a save on its way kept what is shown)
     // are not kept.
     m_grouped.reset();
+}
+
+void TranscriptDocument::setKeeper(TranscriptSaveKeeper *keeper)
+{
+    if (m_keeper == keeper)
+        return;
+    if (m_keeper)
+        disconnect(m_keeper, nullptr, this, nullptr);
+    m_keeper = keeper;
+    if (!keeper)
+        return;
+    // A closed view of this meeting finished its saves: what it saved is on the service now, and
+    // what it could not save is waiting to be taken back.
+    connect(keeper, &TranscriptSaveKeeper::settled, this,
+            [this](const QString &team, const QString &review) {
+                if (!m_savingOnly && m_raw && team == teamId() && review == m_reviewUriId)
+                    reload();
+            });
+}
+
+void TranscriptDocument::reclaimKeptEdits()
+{
+    // Taken back only by a document with no edits of its own, so every edit keeps its order.
+    if (!m_keeper || m_savingOnly || m_draining || !m_pending.isEmpty() || teamId().isEmpty() ||
+        m_reviewUriId.isEmpty())
+        return;
+    std::optional<TranscriptSaveKeeper::Unsaved> kept = m_keeper->reclaim(*this);
+    if (!kept || kept->edits.isEmpty())
+        return;
+    for (QList<SegmentOp> &ops : kept->edits)
+        m_pending.append({std::move(ops)});
+    // They were refused or could not be sent: they wait for Retry or Discard.
+    m_saveFailed = true;
+    setEditError(kept->errorText);
+    Q_EMIT savesChanged();
+}
+
+QList<QList<TranscriptDocument::SegmentOp>> TranscriptDocument::unsavedEdits() const
+{
+    QList<QList<SegmentOp>> edits;
+    edits.reserve(m_pending.size());
+    for (const PendingEdit &edit : m_pending)
+        edits.append(edit.ops);
+    return edits;
+}
+
+void TranscriptDocument::keepSavingOnly()
+{
+    m_savingOnly = true;
+    cancel();
+    m_raw.reset();
+    m_regroupWaiting = false;
+    m_speakersChangedWhileSaving = false;
+    m_speakerStats.clear();
+    m_blocks->setGroups({});
+    setFocus(std::nullopt);
+}
+
+void TranscriptDocument::holdSaves()
+{
+    m_held = true;
 }
 
 void TranscriptDocument::showComposed(bool force)
@@ -408,7 +471,7 @@ QCoro::Task<void> TranscriptDocument::drainSaves()
     const quint64 generation = m_generation;
     APIClient *api = m_api;
     const QString team = teamId(), review = m_reviewUriId;
-    while (!m_pending.isEmpty()) {
+    while (!m_pending.isEmpty() && !m_held) {
         const QList<SegmentOp> ops = m_pending.first().ops;
         m_inFlight = true;
         Q_EMIT savesChanged();
@@ -424,7 +487,7 @@ QCoro::Task<void> TranscriptDocument::drainSaves()
             m_base = withRunFields(answer.metadata, m_base);
             showComposed(false);
             Q_EMIT savesChanged();
-            if (m_speakersChangedWhileSaving) {
+            if (m_speakersChangedWhileSaving && !m_savingOnly) {
                 // The save's answer may predate a speaker change that answered meanwhile: read
                 // the service's overlay now that both are done.
                 m_speakersChangedWhileSaving = false;
@@ -439,22 +502,28 @@ QCoro::Task<void> TranscriptDocument::drainSaves()
             // The edit stays waiting; later edits wait behind it so they reach the service in
             // order.
             m_saveFailed = true;
+            if (!failure.isCancelled)
+                setEditError(failure.message);
             Q_EMIT savesChanged();
             if (failure.isCancelled)
                 co_return;
-            setEditError(failure.message);
             refused = true;
         }
         if (refused) {
             // Shows the service's transcript with every waiting edit laid over it again.
-            co_await load();
+            if (!m_savingOnly)
+                co_await load();
             co_return;
         }
+        if (m_savingOnly)
+            continue;
         co_await refreshSpeakerStats();
         if (!self || generation != m_generation)
             co_return;
     }
     m_draining = false;
+    // Held with edits left, or all sent: whoever waits for the loop's end learns it here.
+    Q_EMIT savesChanged();
 }
 
 QCoro::Task<bool> TranscriptDocument::selectSpeaker(QStringList segmentIds,

@@ -8,6 +8,9 @@
 // the service and change only the speakers and their segments, keeping splits and blocks.
 // Loads and saves carry a generation: a newer load, another meeting or workspace, or discarding
 // the waiting edits drops the answers still on their way; a cancelled request stays silent.
+// When its view closes with edits still waiting, the document goes to the program's
+// `TranscriptSaveKeeper`, which lets it finish them; edits it could not save come back, waiting
+// for a retry, when the same meeting's transcript shows again.
 
 #include "API/APIClient.h"
 #include "Models/PageModel.h"
@@ -19,6 +22,8 @@
 #include <optional>
 
 // Where the caret goes after an edit: a block (its first segment's id) and an offset in its text.
+class TranscriptSaveKeeper;
+
 struct TranscriptFocusTarget {
     QString blockId;
     int offset = 0;
@@ -122,6 +127,19 @@ public:
     // Drops the waiting edits and shows the service's transcript again.
     Q_INVOKABLE void discardUnsavedEdits();
 
+    // Where the waiting edits go when the view closes, and where edits a closed view could not
+    // save are taken back from (they show refused, waiting for a retry or a discard).
+    void setKeeper(TranscriptSaveKeeper *keeper);
+    // The edits not yet confirmed, oldest first (the one on its way among them).
+    QList<QList<SegmentOp>> unsavedEdits() const;
+    // The loop that sends the waiting edits runs (a request may be on its way or about to go).
+    bool savesUnderWay() const { return m_draining; }
+    // For the keeper, once the view is gone: the transcript, its blocks and statistics are let
+    // go; the waiting edits are still sent, with no reload after a refusal.
+    void keepSavingOnly();
+    // No further edit is sent after the one on its way.
+    void holdSaves();
+
     // Moves the segments to the speaker `code`, else to the overlay's speaker named `name`
     // (ignoring case), else to a new speaker of that name. False when it did not happen.
     QCoro::Task<bool> selectSpeaker(QStringList segmentIds, std::optional<QString> code,
@@ -168,8 +186,11 @@ private:
     void setEditError(const QString &text);
     void setAssigning(bool assigning);
     void dropEverything();
+    // Edits a closed view of this meeting could not save, taken back from the keeper.
+    void reclaimKeptEdits();
 
     QPointer<APIClient> m_api;
+    QPointer<TranscriptSaveKeeper> m_keeper;
     QString m_reviewUriId;
     TranscriptBlocksModel *m_blocks;
     std::optional<TranscriptFilePayload> m_raw;
@@ -186,6 +207,8 @@ private:
     bool m_speakersChangedWhileSaving = false;
     bool m_saveFailed = false;
     bool m_assigning = false;
+    bool m_savingOnly = false; // kept by the keeper after its view closed
+    bool m_held = false;       // no further edit is sent
     int m_version = 0;
     TranscriptState m_state = TranscriptState::Loading;
     QString m_unavailableText;

@@ -22,6 +22,7 @@ Item {
         chrome: App.chrome
         snapshots: App.snapshots
         notesKeeper: App.notesKeeper
+        transcriptKeeper: App.transcriptKeeper
         linkOpener: App.linkOpener
         meeting: root.meeting
         compactWindow: App.chrome.isCompactWindow

@@ -211,6 +211,12 @@ void MeetingPageModel::setNotesKeeper(NotesSaveKeeper *keeper)
         m_prep->setKeeper(keeper);
 }
 
+void MeetingPageModel::setTranscriptKeeper(TranscriptSaveKeeper *keeper)
+{
+    m_transcriptKeeper = keeper;
+    m_model->transcriptDocument()->setKeeper(keeper);
+}
+
 void MeetingPageModel::setTeamId(const QString &teamId)
 {
     m_teamId = teamId;
@@ -399,6 +405,10 @@ void MeetingPageModel::leave()
     m_model->stop();
     m_playback->unload();
     m_downloads->cancel();
+    // Transcript edits still on their way (or refused and waiting for Retry) outlive the page in
+    // the same way.
+    if (m_transcriptKeeper)
+        m_transcriptKeeper->keep(m_model->transcriptDocument());
     if (!m_prep)
         return;
     m_prep->stopLiveUpdates();

@@ -23,6 +23,7 @@
 #include "MivraMeetingSettings/DownloadExport.h"
 #include "MivraMeetingSettings/RecordingSelection.h"
 #include "Preferences/UserDefaults.h"
+#include "Transcript/TranscriptSaveKeeper.h"
 
 #include <QCoro/QCoroTask>
 #include <QDateTime>
@@ -50,6 +51,8 @@ class MeetingPageModel : public QObject {
         LiveSnapshots *snapshots READ snapshots WRITE setSnapshots NOTIFY dependenciesChanged)
     Q_PROPERTY(NotesSaveKeeper *notesKeeper READ notesKeeper WRITE setNotesKeeper NOTIFY
                    dependenciesChanged)
+    Q_PROPERTY(TranscriptSaveKeeper *transcriptKeeper READ transcriptKeeper WRITE
+                   setTranscriptKeeper NOTIFY dependenciesChanged)
     // How links leave the application (the program's opener; the desktop's when none).
     Q_PROPERTY(
         LinkOpener *linkOpener READ linkOpener WRITE setLinkOpener NOTIFY dependenciesChanged)
@@ -143,6 +146,7 @@ public:
     LiveSnapshots *snapshots() const;
     void setSnapshots(LiveSnapshots *snapshots);
     NotesSaveKeeper *notesKeeper() const { return m_notesKeeper; }
+    TranscriptSaveKeeper *transcriptKeeper() const { return m_transcriptKeeper; }
     LinkOpener *linkOpener() const { return m_linkOpener; }
     void setLinkOpener(LinkOpener *opener);
     QVariant meeting() const { return m_meeting; }
@@ -166,6 +170,10 @@ public:
     // Where the notes go when the page leaves with a save waiting (the application's keeper
     // unless set); without one the page saves them itself as it leaves.
     void setNotesKeeper(NotesSaveKeeper *keeper);
+    // Where transcript edits still waiting go when the page leaves, and where edits a closed page
+    // of this meeting could not save come back from (the application's keeper unless set);
+    // without one they go with the page.
+    void setTranscriptKeeper(TranscriptSaveKeeper *keeper);
     // How links leave the application (tests record them); only http and https reach it.
     using UrlOpener = std::function<bool(const QUrl &)>;
     void setUrlOpener(UrlOpener opener) { m_openUrl = std::move(opener); }
@@ -193,8 +201,8 @@ public:
     // Shows `review`: the detail loads, the notes open. Called once per page.
     void open(const Review &review);
     // The page is taken off the window: polls and live updates stop, playback unloads, a
-    // running download is cancelled, and the notes go to the keeper, which saves what is left
-    // after the page is gone.
+    // running download is cancelled, and the notes and the transcript edits still waiting go to
+    // their keepers, which save what is left after the page is gone. The page is done then.
     Q_INVOKABLE void leave();
 
     QString mainTab() const { return m_mainTab; }
@@ -348,6 +356,7 @@ private:
     QPointer<PrepNotesModel> m_prep;
     PrepMentionSource *m_mentions;
     QPointer<NotesSaveKeeper> m_notesKeeper;
+    QPointer<TranscriptSaveKeeper> m_transcriptKeeper;
     MeetingPlaybackModel *m_playback;
     MeetingDownloads *m_downloads;
     Review m_review;

@@ -1,0 +1,82 @@
+#pragma once
+
+// Transcript edits whose view went away before the service took them. The program keeps one
+// keeper for its whole life; a closing meeting page hands it its transcript document, and the
+// keeper lets the document send what is still waiting, in order, for a bounded time. Edits that
+// could not be saved (refused, out of time, or the account changed) are kept as operations only
+// (the transcript itself is let go): the next time the same account shows the same meeting's
+// transcript, its document takes them back, shown as refused with Retry and Discard.
+
+#include "API/APIClient.h"
+
+#include <QList>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <chrono>
+#include <functional>
+#include <optional>
+
+class QTimer;
+class TranscriptDocument;
+
+class TranscriptSaveKeeper : public QObject {
+    Q_OBJECT
+public:
+    using SegmentOp = APIClient::SegmentOp;
+    // Longer than one request may take, so a save that started before the limit can end.
+    static constexpr std::chrono::milliseconds defaultLimit{65000};
+
+    explicit TranscriptSaveKeeper(QObject *parent = nullptr);
+    ~TranscriptSaveKeeper() override;
+
+    void setLimit(std::chrono::milliseconds limit) { m_limit = limit; }
+    // Who is signed in: kept edits go back only to the account that made them, and a document
+    // stops sending once another account took over. None: one account throughout.
+    void setUserSource(std::function<QString()> source) { m_user = std::move(source); }
+
+    // Takes over what the document has not saved yet. A document still sending becomes the
+    // keeper's child and goes on sending; edits that wait for the user (a refused save) are kept
+    // at once and the document stays its owner's. A document with nothing unsaved is left alone.
+    void keep(TranscriptDocument *document);
+
+    // Edits a closed view of the document's meeting could not save (same account, workspace and
+    // meeting), oldest first, with the reason when the service gave one; they are the caller's
+    // now. Nothing while that view's saves are still running: `settled` tells when they end.
+    struct Unsaved {
+        QList<QList<SegmentOp>> edits;
+        QString errorText;
+    };
+    std::optional<Unsaved> reclaim(const TranscriptDocument &document);
+
+    // Documents still sending plus meetings whose edits wait to be taken back.
+    int count() const { return int(m_entries.size()); }
+    // Meetings whose edits wait to be taken back.
+    int keptCount() const;
+
+Q_SIGNALS:
+    void countChanged();
+    // The saves of a closed view of this meeting ended: all saved, or kept for its next showing.
+    void settled(const QString &teamId, const QString &reviewUriId);
+
+private:
+    struct Entry {
+        QPointer<TranscriptDocument> document; // null once only the edits are kept
+        QString userId;
+        QString teamId;
+        QString reviewUriId;
+        QTimer *limit = nullptr;
+        QList<QList<SegmentOp>> edits;
+        QString errorText;
+    };
+    QString currentUser() const { return m_user ? m_user() : QString(); }
+    qsizetype indexOf(const TranscriptDocument *document) const;
+    void step(TranscriptDocument *document);
+    void expire(TranscriptDocument *document);
+    // The document is let go; its unsaved edits, if any, stay in the entry.
+    void settle(qsizetype index);
+
+    std::chrono::milliseconds m_limit = defaultLimit;
+    std::function<QString()> m_user;
+    QList<Entry> m_entries;
+};
