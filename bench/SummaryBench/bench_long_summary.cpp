@@ -5,9 +5,9 @@
 // peak.
 
 #include "App/App.h"
-#include "Contracts/Navigator.h"
 #include "BenchCentre.h"
 #include "BenchMeasures.h"
+#include "Contracts/Navigator.h"
 #include "Features/MeetingPage/MeetingPageModel.h"
 #include "LocalServiceProgram.h"
 #include "MeetingDetail/MeetingDetailModel.h"

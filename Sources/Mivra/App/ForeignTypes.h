@@ -11,6 +11,7 @@
 #include "MeetingDetection/MeetingDetector.h"
 #include "MeetingNotes/NotesSaveKeeper.h"
 #include "Notifications/BackgroundNotifier.h"
+#include "Transcript/TranscriptSaveKeeper.h"
 #include "Updates/UpdateMonitor.h"
 
 #include <QtQml/qqmlregistration.h>
@@ -93,4 +94,12 @@ struct NotesSaveKeeperForeign {
     QML_FOREIGN(NotesSaveKeeper)
     QML_NAMED_ELEMENT(NotesSaveKeeper)
     QML_UNCREATABLE("The application's one is App.notesKeeper.")
+};
+
+// The program's keeper of transcript edits whose page closed, handed to each meeting page.
+struct TranscriptSaveKeeperForeign {
+    Q_GADGET
+    QML_FOREIGN(TranscriptSaveKeeper)
+    QML_NAMED_ELEMENT(TranscriptSaveKeeper)
+    QML_UNCREATABLE("The application's one is App.transcriptKeeper.")
 };

@@ -8,8 +8,8 @@
 
 #include "API/APIClient.h"
 #include "API/Models/Review.h"
-#include "Contracts/AskDock.h"
 #include "Auth/AuthManager.h"
+#include "Contracts/AskDock.h"
 #include "Contracts/LinkOpener.h"
 #include "Contracts/LiveSnapshots.h"
 #include "Contracts/Navigator.h"
