@@ -135,7 +135,7 @@ void HomeModelTests::filtersChangeRowsNotTheModel()
     QCOMPARE(feedTitles(model.feed()).count(QStringLiteral("Weekly product sync")), 2);
     // Found by the owner's name too ("Ana ...") and by "Untitled meeting" for untitled ones.
     model.setSearchQuery(QStringLiteral("nothing like this"));
-    QCOMPARE(model.contentState(), PageModel::ContentState::NoMatch);
+    QCOMPARE(model.contentState(), ContentState::NoMatch);
     QCOMPARE(model.emptyKind(), MeetingsViewModel::EmptyKind::Search);
     QCOMPARE(
         model.emptyMessage(),
@@ -251,7 +251,7 @@ void HomeModelTests::workspaceSwitchMidLoadDropsTheStaleAnswer()
         });
     model.setApi(fixture.app->api());
     model.setAuth(fixture.auth());
-    QList<std::pair<PageModel::ContentState, QString>> states;
+    QList<std::pair<ContentState::Value, QString>> states;
     connect(&model, &MeetingsViewModel::viewStateChanged, &model, [&] {
         states.append({model.contentState(), model.errorText()});
     });
@@ -268,9 +268,8 @@ void HomeModelTests::workspaceSwitchMidLoadDropsTheStaleAnswer()
     QCOMPARE(model.errorText(), QString());
     // Never an empty state or an error on the way: spinner until the new list.
     for (const auto &[state, error] : std::as_const(states)) {
-        QVERIFY2(state == PageModel::ContentState::Loading ||
-                     state == PageModel::ContentState::List,
-                 QMetaEnum::fromType<PageModel::ContentState>().valueToKey(int(state)));
+        QVERIFY2(state == ContentState::Loading || state == ContentState::List,
+                 QMetaEnum::fromType<ContentState::Value>().valueToKey(int(state)));
         QCOMPARE(error, QString());
     }
 }
@@ -291,7 +290,7 @@ void HomeModelTests::failedRefreshKeepsRowsAndSaysSo()
     await(model.refresh());
     QCOMPARE(model.feed()->meetingCount(), shown);
     QCOMPARE(model.errorText(), QStringLiteral("The list is resting"));
-    QCOMPARE(model.contentState(), PageModel::ContentState::List);
+    QCOMPARE(model.contentState(), ContentState::List);
     // An upcoming refresh that fails stays silent.
     await(model.refreshUpcoming());
     QCOMPARE(model.errorText(), QStringLiteral("The list is resting"));

@@ -13,7 +13,6 @@
 #include <QTest>
 
 using namespace Qt::StringLiterals;
-using ContentState = PageModel::ContentState;
 
 namespace {
 

@@ -70,11 +70,11 @@ void StatusModelTests::demoLogWithExactQueries()
     StatusPageModel model;
     auto checker = TestSupport::checkListModel(model.log());
     QVERIFY(model.initialLoad());
-    QCOMPARE(model.contentState(), PageModel::ContentState::Loading);
+    QCOMPARE(model.contentState(), ContentState::Loading);
     attach(model, fixture, now);
     QTRY_VERIFY(!model.initialLoad() && !model.busy());
     QCOMPARE(asked, QStringList{"/team/tm_lumen/reviews?callAtBefore=" + nowMs});
-    QCOMPARE(model.contentState(), PageModel::ContentState::List);
+    QCOMPARE(model.contentState(), ContentState::List);
     QVERIFY(model.hasMore());
     QCOMPARE(model.footerState(), QString());
     // The second page goes out as "page=2", ahead of the other items.
@@ -116,7 +116,7 @@ void StatusModelTests::demoLogWithExactQueries()
     model.selectDate(QStringLiteral("Yesterday"));
     model.selectStatus(QStringLiteral("In Waiting Room"));
     QTRY_VERIFY(!model.busy());
-    QCOMPARE(model.contentState(), PageModel::ContentState::Empty);
+    QCOMPARE(model.contentState(), ContentState::Empty);
     QCOMPARE(model.emptyText(), QStringLiteral("No logs found for the selected filters."));
 }
 
@@ -242,7 +242,7 @@ void StatusModelTests::failedPagesShowTheErrorLine()
     auto checker = TestSupport::checkListModel(model.log());
     attach(model, fixture, now);
     // The first page failed: its error line instead of an empty log.
-    QTRY_COMPARE(model.contentState(), PageModel::ContentState::Error);
+    QTRY_COMPARE(model.contentState(), ContentState::Error);
     QCOMPARE(model.errorText(), QStringLiteral("The log is resting"));
     QVERIFY(!model.initialLoad());
     QCOMPARE(model.log()->rowCount(), 0);
@@ -255,7 +255,7 @@ void StatusModelTests::failedPagesShowTheErrorLine()
     model.loadMore();
     QTRY_COMPARE(model.footerState(), QStringLiteral("error"));
     QCOMPARE(model.errorText(), QStringLiteral("Try again shortly"));
-    QCOMPARE(model.contentState(), PageModel::ContentState::List);
+    QCOMPARE(model.contentState(), ContentState::List);
     QCOMPARE(listedIds(model.log()), QStringList{"p1"});
     QVERIFY(model.hasMore());
     model.loadMore();

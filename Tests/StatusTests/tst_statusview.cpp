@@ -124,7 +124,7 @@ void StatusViewTests::pageWideAndNarrow()
     // Narrow, with a filter that lists nothing.
     page->window()->resize(720, 700);
     model->selectDate(QStringLiteral("Today"));
-    QTRY_COMPARE(model->contentState(), PageModel::ContentState::Empty);
+    QTRY_COMPARE(model->contentState(), ContentState::Empty);
     QTRY_VERIFY(QmlHarness::find(page, QStringLiteral("statusMessage"))->isVisible());
     QTest::qWait(200);
     QVERIFY(QmlHarness::grab(page->window(), output(QStringLiteral("status-narrow-empty.png"))));

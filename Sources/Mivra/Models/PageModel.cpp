@@ -9,7 +9,7 @@ PageModel::PageModel(QObject *parent) : QObject(parent)
     connect(this, &PageModel::errorTextChanged, this, &PageModel::updateContentState);
 }
 
-PageModel::ContentState PageModel::currentContentState() const
+ContentState::Value PageModel::currentContentState() const
 {
     switch (m_status) {
     case Status::Idle:
@@ -27,7 +27,7 @@ PageModel::ContentState PageModel::currentContentState() const
 
 void PageModel::updateContentState()
 {
-    const ContentState state = currentContentState();
+    const ContentState::Value state = currentContentState();
     if (state == m_contentState)
         return;
     m_contentState = state;

@@ -27,28 +27,33 @@
 #include <QtQml/qqmlregistration.h>
 #include <exception>
 
+// What a screen shows (a namespace of its own, so its values never shadow a model's own in QML:
+// ContentState.Loading). Loading: nothing to show yet. Error: the first load failed. Empty: the
+// workspace has nothing of this kind. NoMatch: there is data, but the chosen filters keep none of
+// it. List: rows.
+namespace ContentState {
+Q_NAMESPACE
+QML_ELEMENT
+enum Value { Loading, Error, Empty, NoMatch, List };
+Q_ENUM_NS(Value)
+} // namespace ContentState
+
 class PageModel : public QObject {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("A page model is made by its page.")
-    // QML names the values with their enumeration: PageModel.ContentState.Loading.
-    Q_CLASSINFO("RegisterEnumClassesUnscoped", "false")
     Q_PROPERTY(Status status READ status NOTIFY statusChanged)
     // A load is under way (also while a refresh keeps the old data shown).
     Q_PROPERTY(bool busy READ busy NOTIFY busyChanged)
     Q_PROPERTY(QString errorText READ errorText NOTIFY errorTextChanged)
     // The workspace (team id) the data belongs to.
     Q_PROPERTY(QString teamId READ teamId WRITE setTeamId NOTIFY teamIdChanged)
-    Q_PROPERTY(ContentState contentState READ contentState NOTIFY contentStateChanged)
+    Q_PROPERTY(ContentState::Value contentState READ contentState NOTIFY contentStateChanged)
 public:
     // Idle: nothing asked yet. Loading: the first load runs. Ready / Empty: data shown (or none
     // to show). Error: the first load failed, errorText says why.
     enum class Status { Idle, Loading, Ready, Empty, Error };
     Q_ENUM(Status)
-    // Loading: nothing to show yet. Error: the first load failed. Empty: the workspace has nothing
-    // of this kind. NoMatch: there is data, but the chosen filters keep none of it. List: rows.
-    enum class ContentState { Loading, Error, Empty, NoMatch, List };
-    Q_ENUM(ContentState)
     using Token = quint64;
 
     explicit PageModel(QObject *parent = nullptr);
@@ -57,7 +62,7 @@ public:
     bool busy() const { return m_current != 0; }
     QString errorText() const { return m_errorText; }
     QString teamId() const { return m_teamId; }
-    ContentState contentState() const { return m_contentState; }
+    ContentState::Value contentState() const { return m_contentState; }
     // Another workspace: loads in flight no longer apply, the data is cleared, the status is Idle.
     void setTeamId(const QString &teamId);
 
@@ -80,7 +85,7 @@ protected:
     virtual void clearData() {}
     // What the screen shows now. By default: Loading until the first load ends, then Error, Empty
     // or List from its outcome.
-    virtual ContentState currentContentState() const;
+    virtual ContentState::Value currentContentState() const;
     // Reads currentContentState() again and announces a change.
     void updateContentState();
 
@@ -100,7 +105,7 @@ private:
     Status m_status = Status::Idle;
     QString m_errorText;
     QString m_teamId;
-    ContentState m_contentState = ContentState::Loading;
+    ContentState::Value m_contentState = ContentState::Loading;
     Token m_current = 0; // the load that may apply; 0 when none runs
     Token m_issued = 0;  // the last token handed out
 };

@@ -46,7 +46,7 @@ Item {
             objectName: "feedError"
             // A first load's failure shows in place of the list, with "Retry".
             visible: root.home !== null && root.home.errorText !== ""
-                     && root.home.contentState === PageModel.ContentState.List
+                     && root.home.contentState === ContentState.List
             width: parent.width
             wrapMode: Text.WordWrap
             text: root.home !== null ? root.home.errorText : ""

@@ -25,14 +25,14 @@ Item {
 
         FeedHeader {
             width: parent.width
-            visible: root.home !== null && root.home.contentState !== PageModel.ContentState.Loading
+            visible: root.home !== null && root.home.contentState !== ContentState.Loading
             model: root.home
         }
         MvContentStates {
             id: feedStates
             objectName: "feedStates"
             width: parent.width
-            contentState: root.home !== null ? root.home.contentState : PageModel.ContentState.Loading
+            contentState: root.home !== null ? root.home.contentState : ContentState.Loading
             errorText: root.home !== null ? root.home.errorText : ""
             canRetry: root.home !== null && !root.home.loading
             noMatchIcon: root.searching ? "search" : "calendar-days"

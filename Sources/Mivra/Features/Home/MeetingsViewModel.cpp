@@ -88,7 +88,7 @@ void MeetingsViewModel::setShowHiddenStatuses(bool show)
     refreshViewState();
 }
 
-PageModel::ContentState MeetingsViewModel::currentContentState() const
+ContentState::Value MeetingsViewModel::currentContentState() const
 {
     if (m_reviews.isEmpty() && !activeTeamId().isEmpty() &&
         (status() == Status::Loading || status() == Status::Idle))

@@ -133,7 +133,7 @@ protected:
     void clearData() override;
     // Loading while a workspace's first page loads; then its failure, the feed, no meetings at
     // all, or nothing that the search or date window keeps.
-    ContentState currentContentState() const override;
+    ContentState::Value currentContentState() const override;
     void reload() override { refresh(); }
     void refreshTick() override { refreshUpcoming(); }
 

@@ -227,7 +227,7 @@ Item {
             // Loaded pages the filters keep none of, while the next page loads.
             MvText {
                 objectName: "statusLoadingMore"
-                visible: pageModel.contentState === PageModel.ContentState.List && list.count === 0
+                visible: pageModel.contentState === ContentState.List && list.count === 0
                          && pageModel.footerState === "loading"
                 width: parent.width
                 topPadding: 48

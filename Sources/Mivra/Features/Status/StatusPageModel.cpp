@@ -21,7 +21,7 @@ QString StatusPageModel::statusFilter() const
     return m_status ? StatusRules::rawValue(*m_status) : QString();
 }
 
-PageModel::ContentState StatusPageModel::currentContentState() const
+ContentState::Value StatusPageModel::currentContentState() const
 {
     if (m_initialLoad && errorText().isEmpty())
         return ContentState::Loading;

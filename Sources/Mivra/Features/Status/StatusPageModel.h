@@ -78,7 +78,7 @@ protected:
     void clearData() override;
     // Loading until the first page is in, then: nothing at all, nothing that passes the filters
     // (with the service having no further pages), or the log.
-    ContentState currentContentState() const override;
+    ContentState::Value currentContentState() const override;
     void reload() override { refresh(); }
     void deactivated() override { cancel(); }
 

@@ -99,7 +99,7 @@ bool UploadsPageModel::showEmpty() const
     return count() == 0 && !showLoading();
 }
 
-PageModel::ContentState UploadsPageModel::currentContentState() const
+ContentState::Value UploadsPageModel::currentContentState() const
 {
     if (showLoading())
         return ContentState::Loading;

@@ -65,7 +65,7 @@ Q_SIGNALS:
 
 protected:
     // Loading while the folder is checked and nothing is listed yet; then the cards or none.
-    ContentState currentContentState() const override;
+    ContentState::Value currentContentState() const override;
 
 private:
     PendingUploadManager *manager() const;

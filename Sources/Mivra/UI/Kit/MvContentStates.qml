@@ -9,8 +9,8 @@ import Mivra.Models
 Item {
     id: root
 
-    // A PageModel.ContentState.
-    property int contentState: PageModel.ContentState.Loading
+    // A ContentState.
+    property int contentState: ContentState.Loading
     property string loadingText
     property string errorText
     // Whether the failure offers "Retry" (retryRequested).
@@ -25,12 +25,12 @@ Item {
 
     signal retryRequested()
 
-    readonly property bool loading: root.contentState === PageModel.ContentState.Loading
-    readonly property bool failed: root.contentState === PageModel.ContentState.Error
-    readonly property bool empty: root.contentState === PageModel.ContentState.Empty
-    readonly property bool noMatch: root.contentState === PageModel.ContentState.NoMatch
+    readonly property bool loading: root.contentState === ContentState.Loading
+    readonly property bool failed: root.contentState === ContentState.Error
+    readonly property bool empty: root.contentState === ContentState.Empty
+    readonly property bool noMatch: root.contentState === ContentState.NoMatch
 
-    visible: root.contentState !== PageModel.ContentState.List
+    visible: root.contentState !== ContentState.List
     implicitHeight: root.loading ? loadingBlock.implicitHeight
                   : root.failed ? errorBlock.implicitHeight
                   : root.noMatch || (root.empty && !root.customEmpty) ? emptyBlock.implicitHeight

@@ -92,14 +92,14 @@ Item {
         onTriggered: root.showScreen()
     }
     // A check that fails shows the sign-in screen at once.
-    readonly property string authState: App.auth.state
+    readonly property int authState: App.auth.state
     onAuthStateChanged: {
-        if (startupCheck.running && root.authState !== "validating")
+        if (startupCheck.running && root.authState !== AuthManager.Validating)
             root.showScreen()
     }
     Component.onCompleted: {
         root.ready = true
-        if (root.screen === "login" && App.auth.state === "validating")
+        if (root.screen === ShellLogic.Login && App.auth.state === AuthManager.Validating)
             startupCheck.start()
         else
             showScreen()
