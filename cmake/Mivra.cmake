@@ -74,9 +74,7 @@ endfunction()
 # feature: a piece two features need moves down. The meeting page composes features and may link
 # them. Links still waiting for their piece to move are named here, "From>To" (library names).
 set(MIVRA_FEATURE_COMPOSERS MivraMeetingPage)
-set(MIVRA_FEATURE_LINK_EXCEPTIONS
-    # The segment editor the transcript pane shows.
-    MivraTranscriptPane>MivraSpeakerNaming)
+set(MIVRA_FEATURE_LINK_EXCEPTIONS)
 
 # The libraries TARGET links, directly or through others (our targets only; imported ones are
 # leaves), into OUT.

@@ -34,6 +34,7 @@ const QByteArray scene = R"(
     import QtQuick
     import Mivra.MeetingDetail
     import Mivra.TranscriptPane
+    import Mivra.SpeakerNaming
     Rectangle {
         id: root
         anchors.fill: parent
@@ -42,6 +43,7 @@ const QByteArray scene = R"(
         property string tab: "transcript"
         property real paneWidth: 440
         TranscriptPane {
+            id: pane
             objectName: "pane"
             x: root.width - width
             width: root.paneWidth
@@ -50,6 +52,16 @@ const QByteArray scene = R"(
             tab: root.tab
             onTabRequested: tab => root.tab = tab
             Rectangle { anchors.fill: parent; color: "white"; z: -1 }
+        }
+        Loader {
+            parent: pane.editingArea
+            anchors.fill: parent
+            active: pane.editorShown
+            sourceComponent: TranscriptEditingLayer {
+                detail: root.detail
+                results: pane.paneModel.results
+                onSeekRequested: seconds => pane.paneModel.seekFromBlock(seconds)
+            }
         }
     }
 )";
@@ -123,7 +135,7 @@ void TranscriptPaneViewTests::paneOverAMeeting()
     settle();
     QVERIFY(QmlHarness::find(root, u"segmentEditor"_s)->isVisible());
     QVERIFY(!list->isVisible());
-    // A block's speaker chip opens the picker over the pane; leaving editing closes it.
+    // A block's speaker chip opens the picker over the pane; leaving editing takes it away.
     QmlHarness::click(
         QmlHarness::find(QmlHarness::find(root, u"segmentEditor"_s), u"speakerChip"_s));
     settle();
@@ -133,7 +145,7 @@ void TranscriptPaneViewTests::paneOverAMeeting()
     QVERIFY(QmlHarness::grab(root->window(), output(u"transcript-pane-editing.png"_s)));
     QmlHarness::click(QmlHarness::find(root, u"editButton"_s));
     settle();
-    QVERIFY(!QmlHarness::find(root, u"speakerPicker"_s)->isVisible());
+    QVERIFY(!QmlHarness::find(root, u"speakerPicker"_s));
     QVERIFY(!QmlHarness::find(root, u"speakerNameInput"_s));
     QVERIFY(!QmlHarness::find(root, u"segmentEditor"_s));
     QVERIFY(list->isVisible());

@@ -5,6 +5,7 @@ import Mivra.Insights
 import Mivra.Kit
 import Mivra.MeetingPage
 import Mivra.TranscriptPane
+import Mivra.SpeakerNaming
 
 // The page of one opened meeting: the insights sidebar, the main pane and, beside a draggable
 // divider, the transcript pane (or a folded rail while the Ask dock is open). It owns the
@@ -107,6 +108,18 @@ Item {
                 }
                 onTrackPhraseRequested: (phrase, anchor) => trackPopover.openFor(phrase, anchor)
                 onTrackPopoverDismissRequested: trackPopover.close()
+            }
+
+            // The naming module's editing surface over the pane's body, only while editing.
+            Loader {
+                parent: transcriptPane.editingArea
+                anchors.fill: parent
+                active: transcriptPane.editorShown
+                sourceComponent: TranscriptEditingLayer {
+                    detail: root.pageModel.model
+                    results: transcriptPane.paneModel.results
+                    onSeekRequested: seconds => transcriptPane.paneModel.seekFromBlock(seconds)
+                }
             }
             TrackPhrasePopover {
                 id: trackPopover

@@ -4,7 +4,6 @@ import QtQuick.Controls.Basic as Basic
 import Mivra.Kit
 import Mivra.MeetingDetail
 import Mivra.Contracts
-import Mivra.SpeakerNaming
 import Mivra.TranscriptPane
 
 // The meeting page's transcript pane: the Transcript and Highlights tabs, the edit toggle, the
@@ -21,6 +20,10 @@ Item {
     property RecordingPlayer playback: null
     property string tab: "transcript"
     readonly property TranscriptPaneModel paneModel: paneState
+    // While editing, the page lays the naming module's editing surface over the pane's body.
+    readonly property bool editorShown: root.tab === "transcript"
+                                        && paneState.transcriptState === "ready" && paneState.editing
+    readonly property Item editingArea: body
 
     signal tabRequested(string tab)
     // A phrase was selected in a block: open the track-phrase popover at the anchor (an item over
@@ -332,33 +335,6 @@ Item {
                     root.trackPhraseRequested(phrase, anchor)
                 }
             }
-        }
-
-        // While editing: every block editable, built as it comes into view. The editor exists
-        // only while editing (the edits live in the meeting's transcript document).
-        Repeater {
-            model: root.tab === "transcript" && paneState.transcriptState === "ready"
-                   && paneState.editing ? 1 : 0
-            delegate: TranscriptSegmentEditor {
-                objectName: "segmentEditor"
-                x: 20
-                y: 20
-                width: body.width - 40
-                height: body.height - 20
-                detail: root.detail
-                results: paneState.results
-                selectOpenBlockId: speakerPicker.openBlockId
-                onSpeakerSelectRequested: (blockId, anchor) => speakerPicker.openFor(blockId, anchor)
-                onSeekRequested: seconds => paneState.seekFromBlock(seconds)
-            }
-        }
-        // The speaker picker over the blocks; it closes with the end of editing.
-        SpeakerSelectPopover {
-            id: speakerPicker
-            objectName: "speakerPicker"
-            anchors.fill: parent
-            z: 10
-            detail: root.detail
         }
 
         NumberAnimation {
