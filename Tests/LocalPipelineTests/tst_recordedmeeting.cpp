@@ -8,27 +8,19 @@
 #include "Features/Recorder/RecorderPageModel.h"
 #include "LocalServiceFixture.h"
 #include "Pipeline.h"
-#include "ProgramRecorder.h"
-#include "PulseServer.h"
+#include "RecordedCall.h"
 #include "Recorder/RecorderLiveFeeds.h"
 #include "Recorder/RecordingController.h"
-#include "Recording/LiveAudioStreamer.h"
-#include "Recording/LocalRecordingStore.h"
-#include "Recording/SystemMicMute.h"
 #include "WindowFixture.h"
 
 #include <QColor>
-#include <QDeadlineTimer>
-#include <QDir>
 #include <QJsonArray>
-#include <QProcess>
-#include <QStandardPaths>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QUrlQuery>
 
 using Phase = Recorder::Phase;
 using namespace Qt::Literals::StringLiterals;
+using TestSupport::RecordedCall;
 
 namespace {
 const QString kLiveTranscript = u"/team/:teamId/reviews/:uriId/live-transcript"_s;
@@ -38,31 +30,8 @@ const QString kSpeakerStats = u"/team/:teamId/reviews/:uriId/speakers"_s;
 class RecordedMeetingTest : public QObject {
     Q_OBJECT
 
-    DesktopKit::PulseServer m_pulse;
-    QTemporaryDir m_audio;
-    QString m_tone;
-    std::unique_ptr<QProcess> m_mic;
+    RecordedCall m_call;
 
-    // The program's own recorder of a signed-in window, its live feeds polling quickly.
-    static RecordingController *programRecorder(WindowFixture &fx)
-    {
-        fx.app->setRecorder(nullptr);
-        RecordingController *recording = TestSupport::plugProgramRecorder(*fx.app);
-        LiveAudioStreamer::Timings live;
-        live.finishGraceMs = 100;
-        recording->liveStreamer()->setTimings(live);
-        recording->setCaptureSystemAudio(false);
-        recording->liveFeeds()->setPeriods({0.25, 300, 300});
-        return recording;
-    }
-    static bool record(RecordingController *recording)
-    {
-        recording->start();
-        QDeadlineTimer deadline(15000);
-        while (recording->phase() == Phase::Starting && !deadline.hasExpired())
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        return recording->phase() == Phase::Recording;
-    }
     // The live transcript route answers with these lines and speakers for any meeting.
     static void scriptLiveTranscript(WindowFixture &fx, const QJsonArray &segments,
                                      const QJsonObject &speakers)
@@ -87,34 +56,12 @@ class RecordedMeetingTest : public QObject {
 private Q_SLOTS:
     void initTestCase()
     {
-        for (const char *tool : {"sox", "paplay", "pactl"})
-            if (QStandardPaths::findExecutable(QString::fromLatin1(tool)).isEmpty())
-                QSKIP(qPrintable(u"%1 is not installed"_s.arg(QLatin1String(tool))));
         QString why;
-        if (!m_pulse.start(&why))
-            QSKIP(qPrintable(u"no PulseAudio server: "_s + why));
-        m_tone = m_audio.filePath(u"tone.wav"_s);
-        QProcess sox;
-        sox.start(u"sox"_s, {u"-n"_s, u"-r"_s, u"48000"_s, u"-c"_s, u"2"_s, m_tone, u"synth"_s,
-                             u"120"_s, u"sine"_s, u"440"_s, u"vol"_s, u"0.5"_s});
-        QVERIFY(sox.waitForFinished(30000) && sox.exitCode() == 0);
-        m_mic = m_pulse.spawn(u"paplay"_s,
-                              {u"--device="_s + DesktopKit::PulseServer::micFeed(), m_tone});
+        if (!m_call.start(120, &why))
+            QSKIP(qPrintable(why));
     }
-    void cleanup()
-    {
-        SystemMicMute::unmute();
-        for (const QString &name : QDir(LocalRecordingStore::folder()).entryList(QDir::Files))
-            QFile::remove(QDir(LocalRecordingStore::folder()).filePath(name));
-    }
-    void cleanupTestCase()
-    {
-        if (m_mic) {
-            m_mic->kill();
-            m_mic->waitForFinished(3000);
-        }
-        m_pulse.stop();
-    }
+    void cleanup() { RecordedCall::clearRecordings(); }
+    void cleanupTestCase() { m_call.stop(); }
 
     // Record, stop, the meeting opens on its snapshot and the account actions wait while the
     // service works; the meeting's page is left before the meeting is ready, and the program
@@ -126,14 +73,14 @@ private Q_SLOTS:
         options.stepMs = 300;
         fx.service->pipeline().setOptions(options);
         LiveSnapshotsFollow::followService(fx.app->snapshots(), fx.app->api(), fx.app->auth(), 200);
-        RecordingController *recording = programRecorder(fx);
+        RecordingController *recording = RecordedCall::programRecorder(*fx.app);
         RecorderPageModel recorderPage;
         recorderPage.setRecorder(recording);
         recorderPage.setProperty("navigator", QVariant::fromValue(fx.app->navigator()));
         recorderPage.setProperty("snapshots", QVariant::fromValue(fx.app->snapshots()));
 
         recording->setTitle(u"Lock check"_s);
-        QVERIFY(record(recording));
+        QVERIFY(RecordedCall::record(recording));
         const QString uriId = recording->reviewUriId().value_or(QString());
         QVERIFY(fx.app->meetingInProgress());
         QTest::qWait(1500);
@@ -157,7 +104,7 @@ private Q_SLOTS:
     void eachRecordingShowsOnlyItsOwnLinesUnderOneName()
     {
         WindowFixture fx;
-        RecordingController *recording = programRecorder(fx);
+        RecordingController *recording = RecordedCall::programRecorder(*fx.app);
         RecorderLiveFeeds *feeds = recording->liveFeeds();
         auto recorderPage = std::make_unique<RecorderPageModel>();
         recorderPage->setRecorder(recording);
@@ -178,7 +125,7 @@ private Q_SLOTS:
                                                       {u"talkTimePercent"_s, 100}}});
             });
 
-        QVERIFY(record(recording));
+        QVERIFY(RecordedCall::record(recording));
         // Notes for the first call.
         QJsonObject summaries = fx.service->state().value(u"summaries"_s).toObject();
         QVERIFY(!summaries.isEmpty());
@@ -217,7 +164,7 @@ private Q_SLOTS:
                              [](const LocalService::Request &, LocalService::Reply &reply) {
                                  reply.error(500, u"down"_s, u"Down"_s);
                              });
-        QVERIFY(record(recording));
+        QVERIFY(RecordedCall::record(recording));
         QTest::qWait(1000);
         recording->stop();
         QTRY_COMPARE_WITH_TIMEOUT(recording->phase(), Phase::Completed, 30000);
@@ -237,7 +184,7 @@ private Q_SLOTS:
               "calendar request (built with g++ 12), so only the time is matched and the call "
               "under way wins over the link's occurrences");
         WindowFixture fx;
-        RecordingController *recording = programRecorder(fx);
+        RecordingController *recording = RecordedCall::programRecorder(*fx.app);
         QList<QUrlQuery> asked;
         fx.service->setObserver([&asked](const LocalService::Request &request) {
             if (request.method == "GET" && request.path.endsWith(u"/calendar/events"_s))
@@ -278,7 +225,7 @@ private Q_SLOTS:
 
         recording->prepareForCall(u"Weekly"_s,
                                   u" HTTPS://Meet.Google.com/LMN-weekly-p/?authuser=1 "_s);
-        QVERIFY(record(recording));
+        QVERIFY(RecordedCall::record(recording));
         QTRY_VERIFY_WITH_TIMEOUT(!recording->expectedAttendees().isEmpty(), 10000);
         const QStringList expected = recording->expectedAttendees();
         QVERIFY2(expected.contains(u"Zoe Park"_s), qPrintable(expected.join(u", "_s)));

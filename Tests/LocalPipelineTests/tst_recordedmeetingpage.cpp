@@ -10,85 +10,31 @@
 #include "LocalServiceFixture.h"
 #include "MeetingDetail/MeetingDetailModel.h"
 #include "Pipeline.h"
-#include "ProgramRecorder.h"
-#include "PulseServer.h"
-#include "Recorder/RecorderLiveFeeds.h"
+#include "RecordedCall.h"
 #include "Recorder/RecordingController.h"
-#include "Recording/LiveAudioStreamer.h"
-#include "Recording/LocalRecordingStore.h"
-#include "Recording/SystemMicMute.h"
 #include "WindowFixture.h"
 
-#include <QDeadlineTimer>
-#include <QDir>
 #include <QJsonArray>
-#include <QProcess>
-#include <QStandardPaths>
-#include <QTemporaryDir>
 #include <QTest>
 
 using Phase = Recorder::Phase;
 using namespace Qt::Literals::StringLiterals;
+using TestSupport::RecordedCall;
 
 class RecordedMeetingPageTest : public QObject {
     Q_OBJECT
 
-    DesktopKit::PulseServer m_pulse;
-    QTemporaryDir m_audio;
-    QString m_tone;
-    std::unique_ptr<QProcess> m_mic;
-
-    static RecordingController *programRecorder(WindowFixture &fx)
-    {
-        fx.app->setRecorder(nullptr);
-        RecordingController *recording = TestSupport::plugProgramRecorder(*fx.app);
-        LiveAudioStreamer::Timings live;
-        live.finishGraceMs = 100;
-        recording->liveStreamer()->setTimings(live);
-        recording->setCaptureSystemAudio(false);
-        recording->liveFeeds()->setPeriods({0.25, 300, 300});
-        return recording;
-    }
-    static bool record(RecordingController *recording)
-    {
-        recording->start();
-        QDeadlineTimer deadline(15000);
-        while (recording->phase() == Phase::Starting && !deadline.hasExpired())
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        return recording->phase() == Phase::Recording;
-    }
+    RecordedCall m_call;
 
 private Q_SLOTS:
     void initTestCase()
     {
-        for (const char *tool : {"sox", "paplay", "pactl"})
-            if (QStandardPaths::findExecutable(QString::fromLatin1(tool)).isEmpty())
-                QSKIP(qPrintable(u"%1 is not installed"_s.arg(QLatin1String(tool))));
         QString why;
-        if (!m_pulse.start(&why))
-            QSKIP(qPrintable(u"no PulseAudio server: "_s + why));
-        m_tone = m_audio.filePath(u"tone.wav"_s);
-        QProcess sox;
-        sox.start(u"sox"_s, {u"-n"_s, u"-r"_s, u"48000"_s, u"-c"_s, u"2"_s, m_tone, u"synth"_s,
-                             u"60"_s, u"sine"_s, u"440"_s, u"vol"_s, u"0.5"_s});
-        QVERIFY(sox.waitForFinished(30000) && sox.exitCode() == 0);
-        m_mic = m_pulse.spawn(u"paplay"_s,
-                              {u"--device="_s + DesktopKit::PulseServer::micFeed(), m_tone});
+        if (!m_call.start(60, &why))
+            QSKIP(qPrintable(why));
     }
-    void cleanup()
-    {
-        SystemMicMute::unmute();
-        for (const QString &name : QDir(LocalRecordingStore::folder()).entryList(QDir::Files))
-            QFile::remove(QDir(LocalRecordingStore::folder()).filePath(name));
-    }
-    void cleanupTestCase()
-    {
-        if (m_mic) {
-            m_mic->kill();
-            m_mic->waitForFinished(3000);
-        }
-        m_pulse.stop();
-    }
+    void cleanup() { RecordedCall::clearRecordings(); }
+    void cleanupTestCase() { m_call.stop(); }
 
     // Record, stop, the meeting page takes over on the snapshot: the account actions wait while
     // the service works, and are free again once the page has shown the meeting's final summary
@@ -102,14 +48,14 @@ private Q_SLOTS:
         // The page alone releases the meeting: the program's own look comes too late to matter.
         LiveSnapshotsFollow::followService(fx.app->snapshots(), fx.app->api(), fx.app->auth(),
                                            600000);
-        RecordingController *recording = programRecorder(fx);
+        RecordingController *recording = RecordedCall::programRecorder(*fx.app);
         RecorderPageModel recorderPage;
         recorderPage.setRecorder(recording);
         recorderPage.setProperty("navigator", QVariant::fromValue(fx.app->navigator()));
         recorderPage.setProperty("snapshots", QVariant::fromValue(fx.app->snapshots()));
 
         recording->setTitle(u"Lock check"_s);
-        QVERIFY(record(recording));
+        QVERIFY(RecordedCall::record(recording));
         const QString uriId = recording->reviewUriId().value_or(QString());
         QVERIFY(fx.app->meetingInProgress());
         QTest::qWait(1500);
