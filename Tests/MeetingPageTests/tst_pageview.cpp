@@ -154,6 +154,15 @@ void PageViewTests::pageWideAndNarrow()
     QTRY_VERIFY(!shown(page, u"trackPhrasePopover"_s));
     QTRY_VERIFY(!paneModel->property("trackPopoverOpen").toBool());
 
+    // The pane's pencil lays the naming module's segment editor over the transcript, and takes it
+    // away again.
+    QmlHarness::click(QmlHarness::find(page, u"editButton"_s));
+    QTRY_VERIFY(shown(page, u"segmentEditor"_s));
+    QVERIFY(!shown(page, u"transcriptList"_s));
+    QVERIFY2(qml.warnings().isEmpty(), qPrintable(qml.warnings().join(u'\n')));
+    QmlHarness::click(QmlHarness::find(page, u"editButton"_s));
+    QTRY_VERIFY(!QmlHarness::find(page, u"segmentEditor"_s));
+
     // The More menu under its button; "Delete meeting" asks first, "Cancel" sends nothing.
     QmlHarness::click(QmlHarness::find(page, u"moreButton"_s));
     QTRY_VERIFY(shown(page->window(), u"deleteRow"_s));

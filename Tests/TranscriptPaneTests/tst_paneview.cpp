@@ -53,15 +53,13 @@ const QByteArray scene = R"(
             onTabRequested: tab => root.tab = tab
             Rectangle { anchors.fill: parent; color: "white"; z: -1 }
         }
-        Loader {
+        TranscriptEditingLayer {
             parent: pane.editingArea
             anchors.fill: parent
             active: pane.editorShown
-            sourceComponent: TranscriptEditingLayer {
-                detail: root.detail
-                results: pane.paneModel.results
-                onSeekRequested: seconds => pane.paneModel.seekFromBlock(seconds)
-            }
+            detail: root.detail
+            results: pane.paneModel.results
+            onSeekRequested: seconds => pane.paneModel.seekFromBlock(seconds)
         }
     }
 )";

@@ -110,16 +110,14 @@ Item {
                 onTrackPopoverDismissRequested: trackPopover.close()
             }
 
-            // The naming module's editing surface over the pane's body, only while editing.
-            Loader {
+            // The naming module's editing surface over the pane's body, built only while editing.
+            TranscriptEditingLayer {
                 parent: transcriptPane.editingArea
                 anchors.fill: parent
                 active: transcriptPane.editorShown
-                sourceComponent: TranscriptEditingLayer {
-                    detail: root.pageModel.model
-                    results: transcriptPane.paneModel.results
-                    onSeekRequested: seconds => transcriptPane.paneModel.seekFromBlock(seconds)
-                }
+                detail: root.pageModel.model
+                results: transcriptPane.paneModel.results
+                onSeekRequested: seconds => transcriptPane.paneModel.seekFromBlock(seconds)
             }
             TrackPhrasePopover {
                 id: trackPopover
