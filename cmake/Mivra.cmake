@@ -62,6 +62,9 @@ function(mivra_add_feature name)
         SOURCES ${F_SOURCES}
         QML_FILES ${F_QML_FILES})
     mivra_register_qml_module(${target})
+    list(TRANSFORM F_QML_FILES PREPEND "${CMAKE_CURRENT_SOURCE_DIR}/" OUTPUT_VARIABLE qml_paths)
+    set_target_properties(${target} PROPERTIES MIVRA_QML_PATHS "${qml_paths}"
+        MIVRA_QML_DEPENDENCIES "${F_DEPENDENCIES}")
     set_property(GLOBAL APPEND PROPERTY MIVRA_FEATURES ${target})
     get_property(checking GLOBAL PROPERTY MIVRA_FEATURE_CHECK_DEFERRED)
     if(NOT checking)
@@ -72,9 +75,8 @@ endfunction()
 
 # A feature stands on the kit, the rule libraries, the contracts and the services, never on another
 # feature: a piece two features need moves down. The meeting page composes features and may link
-# them. Links still waiting for their piece to move are named here, "From>To" (library names).
+# and import them.
 set(MIVRA_FEATURE_COMPOSERS MivraMeetingPage)
-set(MIVRA_FEATURE_LINK_EXCEPTIONS)
 
 # The libraries TARGET links, directly or through others (our targets only; imported ones are
 # leaves), into OUT.
@@ -103,8 +105,9 @@ function(mivra_linked_targets target out)
     set(${out} ${seen} PARENT_SCOPE)
 endfunction()
 
-# Fails the configuration when a feature links another feature (its library or its QML plugin),
-# but for the composers and the named exceptions.
+# Fails the configuration when a feature reaches another feature, but for the composers: by
+# linking its library or its QML plugin, by naming its module among the QML dependencies, or by
+# importing it in one of its QML files.
 function(mivra_check_feature_links)
     get_property(features GLOBAL PROPERTY MIVRA_FEATURES)
     set(faults "")
@@ -113,18 +116,31 @@ function(mivra_check_feature_links)
             continue()
         endif()
         mivra_linked_targets(${feature} linked)
+        get_target_property(dependencies ${feature} MIVRA_QML_DEPENDENCIES)
+        get_target_property(qml_paths ${feature} MIVRA_QML_PATHS)
+        set(imported "")
+        foreach(path IN LISTS qml_paths)
+            file(STRINGS "${path}" imports REGEX "^import Mivra\\.[A-Za-z]+")
+            foreach(line IN LISTS imports)
+                string(REGEX REPLACE "^import (Mivra\\.[A-Za-z]+).*" "\\1" uri "${line}")
+                list(APPEND imported ${uri})
+            endforeach()
+        endforeach()
         foreach(other IN LISTS features)
-            if(other STREQUAL feature OR "${feature}>${other}" IN_LIST MIVRA_FEATURE_LINK_EXCEPTIONS)
+            if(other STREQUAL feature)
                 continue()
             endif()
+            get_target_property(uri ${other} QT_QML_MODULE_URI)
             if(other IN_LIST linked OR "${other}plugin" IN_LIST linked)
                 list(APPEND faults "${feature} links ${other}")
+            elseif(uri IN_LIST dependencies OR uri IN_LIST imported)
+                list(APPEND faults "${feature} imports ${uri}")
             endif()
         endforeach()
     endforeach()
     if(faults)
         list(JOIN faults "\n  " text)
-        message(FATAL_ERROR "A feature links another feature (move the shared piece down to the "
+        message(FATAL_ERROR "A feature reaches another feature (move the shared piece down to the "
             "kit, a rule library or the contracts; only the meeting page composes features):\n  "
             "${text}")
     endif()

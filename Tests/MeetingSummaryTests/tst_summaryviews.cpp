@@ -111,6 +111,7 @@ struct ViewFixture {
         scene = qml.loadItemFromData(R"(
 import QtQuick
 import Mivra.Meeting
+import Mivra.NotesEditor
 Rectangle {
     id: scene
     color: "white"
@@ -130,6 +131,12 @@ Rectangle {
             tab: scene.tab
             onTabRequested: tab => scene.tab = tab
             onSeekRequested: seconds => scene.seeks = scene.seeks.concat([seconds])
+        }
+        PrepEditor {
+            objectName: "notesEditor"
+            parent: tabs.notesEditorSlot
+            width: parent ? parent.width : 0
+            prep: testPrep
         }
     }
 })",

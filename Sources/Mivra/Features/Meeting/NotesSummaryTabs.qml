@@ -4,19 +4,19 @@ import Mivra.Kit
 import Mivra.App
 import Mivra.MeetingDetail
 import Mivra.MeetingNotes
-import Mivra.NotesEditor
 import Mivra.Contracts
 import Mivra.Meeting
 
 // The meeting page's left pane under the toolbar: the "Notes" / "Summary" bar, then the chosen
-// tab — the summary tab, or the notes editor on the page's notes document (with the assistant's
-// findings above it in the personal scope). While the meeting loads a spinner stands in for
+// tab — the summary tab, or the notes tab where the page places the notes editor on its notes
+// document (with the assistant's findings above it in the personal scope). While the meeting loads a spinner stands in for
 // either tab; the bar stays. The page keeps `tab` and changes it on `tabRequested`.
 //
 // A time link seeks `playback` when it is ready and then reports `seekRequested`, on which the
 // page scrolls the transcript. The page puts other modules' views into the `...Slot` items: the
 // findings banner (on either tab, above the notes only in the personal scope while there are
-// findings), the topic strips, the recordings card and the speaker suggestions banner.
+// findings), the notes editor, the topic strips, the recordings card and the speaker suggestions
+// banner.
 Column {
     id: root
 
@@ -26,30 +26,21 @@ Column {
     // "summary" or "prep" (the notes).
     property string tab: "summary"
     property Navigator navigator: App.navigator
-    // For the notes editor's "@" menu and its ask action.
-    property var mentionCandidates: []
-    property bool askAvailable: false
     // Where the page puts the other modules' views: the summary tab's (see SummaryTab) and, on
-    // the notes tab, the findings banner's.
+    // the notes tab, the findings banner's and the notes editor's.
     readonly property Item suggestionsBannerSlot: summaryTab.suggestionsBannerSlot
     readonly property Item workspaceTopicsSlot: summaryTab.workspaceTopicsSlot
     readonly property Item personalTopicsSlot: summaryTab.personalTopicsSlot
     readonly property Item findingsBannerSlot: summaryTab.findingsBannerSlot
     readonly property Item recordingsSlot: summaryTab.recordingsSlot
     readonly property Item notesFindingsBannerSlot: notesFindingsBannerSlot
+    readonly property Item notesEditorSlot: notesEditorSlot
 
     readonly property alias summary: summaryModel
     readonly property alias notes: notesModel
 
     signal tabRequested(string tab)
     signal seekRequested(real seconds)
-    signal askMivra(string prompt)
-
-    // A command of the notes' formatting toolbar, for the editor.
-    function applyNotesCommand(name: string, address: string) {
-        editor.applyCommand(name, address);
-    }
-
     spacing: 24
 
     MeetingSummaryModel {
@@ -110,22 +101,11 @@ Column {
             height: childrenRect.height
         }
 
-        PrepEditor {
-            id: editor
-            objectName: "notesEditor"
+        Item {
+            id: notesEditorSlot
+            objectName: "notesEditorSlot"
             width: root.width
-            prep: root.prep
-            mentionCandidates: root.mentionCandidates
-            askAvailable: root.askAvailable
-            onAskMivra: prompt => root.askMivra(prompt)
-        }
-
-        Connections {
-            target: editor.textView
-            // What the user typed is saved a moment after the last key.
-            function onTextEdited() {
-                root.prep.requestSave();
-            }
+            height: childrenRect.height
         }
     }
 }

@@ -119,12 +119,9 @@ Item {
                 width: column.width
                 detail: root.page.model
                 prep: root.page.prep
-                mentionCandidates: root.page.mentions.candidates
                 playback: root.page.playback
                 tab: root.page.mainTab
-                askAvailable: root.page.askDock !== null
                 onTabRequested: tab => root.page.mainTab = tab
-                onAskMivra: prompt => root.page.ask(prompt)
                 onSeekRequested: seconds => root.page.scrollTranscriptTo(seconds)
             }
 
@@ -157,11 +154,21 @@ Item {
             anchors.bottom: scroll.bottom
             anchors.bottomMargin: 14
             enabled: !root.page.prep.switchingScope
-            onCommand: (name, address) => notesSummary.applyNotesCommand(name, address)
+            onCommand: (name, address) => notesEditor.applyCommand(name, address)
         }
     }
 
     // The views of other modules the notes and summary tabs place.
+    PrepEditor {
+        id: notesEditor
+        objectName: "notesEditor"
+        parent: notesSummary.notesEditorSlot
+        width: parent ? parent.width : 0
+        prep: root.page.prep
+        mentionCandidates: root.page.mentions.candidates
+        askAvailable: root.page.askDock !== null
+        onAskMivra: prompt => root.page.ask(prompt)
+    }
     SpeakerSuggestionsBanner {
         parent: notesSummary.suggestionsBannerSlot
         width: parent ? parent.width : 0

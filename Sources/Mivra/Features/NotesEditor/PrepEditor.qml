@@ -32,6 +32,13 @@ Column {
             root.notesChanged();
         }
     }
+    Connections {
+        target: textView
+        // What the user typed is saved a moment after the last key.
+        function onTextEdited() {
+            root.prep.requestSave();
+        }
+    }
 
     MvText {
         objectName: "calendarLabel"
