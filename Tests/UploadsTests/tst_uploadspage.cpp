@@ -200,7 +200,7 @@ private Q_SLOTS:
         model.setRecorder(&f.recorder);
         model.refresh();
         QCOMPARE(model.status(), PageModel::Status::Empty);
-        QVERIFY(model.showEmpty());
+        QCOMPARE(model.contentState(), ContentState::Empty);
         QVERIFY(!model.showUploadAll());
 
         // Only a WAV file without a side file: checked with the service first.

@@ -15,33 +15,33 @@ struct RecordingControllerForeign {
     Q_GADGET
     QML_FOREIGN(RecordingController)
     QML_NAMED_ELEMENT(RecordingController)
-    QML_UNCREATABLE("The application's one is App.recording.")
+    QML_UNCREATABLE("The program's one is App.recording, for the recorder page.")
 };
 
 struct RecordingMeterModelForeign {
     Q_GADGET
     QML_FOREIGN(RecordingMeterModel)
     QML_NAMED_ELEMENT(RecordingMeterModel)
-    QML_UNCREATABLE("The recorder's own: App.recording.meter.")
+    QML_UNCREATABLE("The recording engine's own: RecordingController.meter.")
 };
 
 struct RecordingClockModelForeign {
     Q_GADGET
     QML_FOREIGN(RecordingClockModel)
     QML_NAMED_ELEMENT(RecordingClockModel)
-    QML_UNCREATABLE("The recorder's own: App.recording.clock.")
+    QML_UNCREATABLE("The recording engine's own: RecordingController.clock.")
 };
 
 struct RecordingTransferModelForeign {
     Q_GADGET
     QML_FOREIGN(RecordingTransferModel)
     QML_NAMED_ELEMENT(RecordingTransferModel)
-    QML_UNCREATABLE("The recorder's own: App.recording.transfer.")
+    QML_UNCREATABLE("The recording engine's own: RecordingController.transfer.")
 };
 
 struct RecorderLiveFeedsForeign {
     Q_GADGET
     QML_FOREIGN(RecorderLiveFeeds)
     QML_NAMED_ELEMENT(RecorderLiveFeeds)
-    QML_UNCREATABLE("The recorder's own: App.recording.liveFeeds.")
+    QML_UNCREATABLE("The recording engine's own: RecordingController.liveFeeds.")
 };

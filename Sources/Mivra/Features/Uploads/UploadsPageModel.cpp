@@ -94,11 +94,6 @@ bool UploadsPageModel::showLoading() const
     return m && m->verifying() && m->count() == 0;
 }
 
-bool UploadsPageModel::showEmpty() const
-{
-    return count() == 0 && !showLoading();
-}
-
 ContentState::Value UploadsPageModel::currentContentState() const
 {
     if (showLoading())

@@ -47,7 +47,6 @@ public:
     QString heldIcon() const;
     bool showUploadAll() const { return uploadableCount() >= 2; }
     bool showLoading() const;
-    bool showEmpty() const;
     QString pendingDeleteId() const { return m_pendingDeleteId; }
 
     Q_INVOKABLE void refresh();

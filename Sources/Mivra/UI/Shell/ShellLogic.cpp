@@ -2,16 +2,11 @@
 
 #include "Auth/AuthManager.h"
 #include "Contracts/RecordId.h"
-#include "UI/Kit/Logic/Links.h"
-#include "UI/Kit/Logic/TextHelpers.h"
 #include "UI/Shell/Logic/RecordingStatusText.h"
 #include "UI/Shell/Logic/ShellRules.h"
 
 #include <QColor>
 #include <QDesktopServices>
-#include <QLoggingCategory>
-
-Q_LOGGING_CATEGORY(lcShell, "mivra.shell")
 
 using namespace ShellRules;
 
@@ -125,21 +120,6 @@ QString ShellLogic::bannerTitle(const QString &attachedMeetingTitle, const QStri
                                                 ? std::nullopt
                                                 : std::optional<QString>(attachedMeetingTitle),
                                             title);
-}
-
-QString ShellLogic::resolveSpeakerTokens(const QString &text)
-{
-    return Kit::resolveSpeakerTokens(text);
-}
-
-bool ShellLogic::openWebLink(const QString &url)
-{
-    const QUrl link(url.trimmed(), QUrl::StrictMode);
-    if (!Kit::isWebLink(link)) {
-        qCInfo(lcShell) << "refused to open a link that is not a web page";
-        return false;
-    }
-    return QDesktopServices::openUrl(link);
 }
 
 QString ShellLogic::supportAddress()

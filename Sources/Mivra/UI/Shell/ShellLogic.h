@@ -49,10 +49,7 @@ public:
     // `attachedMeetingTitle` empty: the recording belongs to no meeting.
     Q_INVOKABLE static QString bannerTitle(const QString &attachedMeetingTitle,
                                            const QString &title);
-    Q_INVOKABLE static QString resolveSpeakerTokens(const QString &text);
 
-    // Opens a web page in the browser; anything but http and https is refused.
-    Q_INVOKABLE static bool openWebLink(const QString &url);
     // Opens a new mail message to the support address.
     Q_INVOKABLE static bool mailSupport();
     static QString supportAddress();
