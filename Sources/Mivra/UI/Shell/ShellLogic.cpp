@@ -45,9 +45,9 @@ bool ShellLogic::restoreOnReconnect(const QString &previous, const QString &curr
                                           connectivityFromName(current), auth);
 }
 
-QString ShellLogic::sectionTitle(const QString &section)
+QString ShellLogic::sectionTitle(int section)
 {
-    return ShellRules::sectionTitle(sectionFromName(section));
+    return ShellRules::sectionTitle(Section::Value(section));
 }
 
 QString ShellLogic::actionRowHelp(const QString &title, int badge)

@@ -30,7 +30,8 @@ public:
     // `authState`: an `AuthManager.State`.
     Q_INVOKABLE static bool restoreOnReconnect(const QString &previous, const QString &current,
                                                int authState);
-    Q_INVOKABLE static QString sectionTitle(const QString &section);
+    // `section`: a `Section.Value`.
+    Q_INVOKABLE static QString sectionTitle(int section);
     Q_INVOKABLE static QString actionRowHelp(const QString &title, int badge);
     Q_INVOKABLE static QString collapsedBadgeText(int badge);
     Q_INVOKABLE static int profileMenuLeading(bool collapsedByUser, bool tightWindow);

@@ -22,29 +22,33 @@ Rectangle {
         spacing: 3
 
         SidebarNavRow {
+            objectName: "navRow-today"
             width: parent.width
-            item: "today"
+            section: Section.Today
             collapsed: root.collapsed
             isActive: App.navigator.activeRow === Section.Today
             onClicked: App.navigator.select(Section.Today)
         }
         SidebarNavRow {
+            objectName: "navRow-home"
             width: parent.width
-            item: "home"
+            section: Section.Home
             collapsed: root.collapsed
             isActive: App.navigator.activeRow === Section.Home
             onClicked: App.navigator.select(Section.Home)
         }
         SidebarNavRow {
+            objectName: "navRow-calendar"
             width: parent.width
-            item: "calendar"
+            section: Section.Calendar
             collapsed: root.collapsed
             isActive: App.navigator.activeRow === Section.Calendar
             onClicked: App.navigator.select(Section.Calendar)
         }
         SidebarNavRow {
+            objectName: "navRow-actionItems"
             width: parent.width
-            item: "actionItems"
+            section: Section.ActionItems
             collapsed: root.collapsed
             isActive: App.navigator.activeRow === Section.ActionItems
             onClicked: App.navigator.select(Section.ActionItems)

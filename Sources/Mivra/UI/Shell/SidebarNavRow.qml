@@ -1,14 +1,16 @@
 import QtQuick
+import Mivra.App
 import Mivra.Shell
 
 // The sidebar row of one section of the window.
 SidebarRow {
     id: root
 
-    required property string item
+    // A `Section.Value`.
+    required property int section
 
-    objectName: "navRow-" + root.item
-    title: ShellLogic.sectionTitle(root.item)
-    icon: ({ today: "sparkles", home: "video", calendar: "calendar-days",
-             actionItems: "list-todo", uploading: "upload", status: "activity" })[root.item] || ""
+    title: ShellLogic.sectionTitle(root.section)
+    icon: ({ [Section.Today]: "sparkles", [Section.Home]: "video",
+             [Section.Calendar]: "calendar-days", [Section.ActionItems]: "list-todo",
+             [Section.Uploading]: "upload", [Section.Status]: "activity" })[root.section] || ""
 }
