@@ -31,6 +31,7 @@ struct AppFixture {
     QTemporaryDir dir;
     UserDefaults defaults{dir.filePath(QStringLiteral("defaults.json"))};
     std::unique_ptr<App> app;
+    bool opens = true; // whether the desktop takes an address handed to it
 
     AppFixture()
     {
@@ -41,7 +42,7 @@ struct AppFixture {
         App::Services services;
         services.accountStore =
             std::make_shared<MivraAccounts::AccountStore>(dir.filePath(QStringLiteral("accounts")));
-        services.openExternalUrl = [](const QUrl &) { return true; };
+        services.openExternalUrl = [this](const QUrl &) { return opens; };
         app = std::make_unique<App>(defaults, services);
         app->links()->setOpenMeetingPollInterval(20);
     }
@@ -255,6 +256,23 @@ private slots:
         snapshots.markFinalTranscriptResolved(QStringLiteral("m1"));
         QCOMPARE(snapshots.count(), 0);
         QVERIFY(!f.app->meetingInProgress());
+
+        // A meeting with nothing kept (every page showing a summary marks it) changes nothing.
+        QSignalSpy changed(&snapshots, &LiveSnapshots::changed);
+        snapshots.markFinalSummaryResolved(QStringLiteral("m2"));
+        QVERIFY(!snapshots.isSummaryResolved(QStringLiteral("m2")));
+        snapshots.markFinalTranscriptResolved(QStringLiteral("m2"));
+        QCOMPARE(changed.size(), 0);
+    }
+
+    // The link opener answers what the desktop answered.
+    void linkOpenerSaysWhetherTheAddressWasTaken()
+    {
+        AppFixture f;
+        const QUrl link(QStringLiteral("https://example.com/page"));
+        QVERIFY(f.app->linkOpener()->open(link));
+        f.opens = false;
+        QVERIFY(!f.app->linkOpener()->open(link));
     }
 
     void meetingLinksOpenMeetings()

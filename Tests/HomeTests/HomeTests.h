@@ -36,6 +36,7 @@ private slots:
     void workspaceSwitchMidLoadDropsTheStaleAnswer();
     void failedRefreshKeepsRowsAndSaysSo();
     void addLiveMeetingSendsTheForm();
+    void addLiveMeetingFollowsTheWorkspace();
     void addLiveMeetingRefusesAnInvalidDate_data();
     void addLiveMeetingRefusesAnInvalidDate();
     void addLiveMeetingDatePicker_data();

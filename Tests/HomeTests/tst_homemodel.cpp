@@ -4,6 +4,7 @@
 #include "Features/Home/AddLiveMeetingModel.h"
 #include "Features/Home/MeetingsViewModel.h"
 #include "ListModelChecker.h"
+#include "RouteHelpers.h"
 #include "WindowFixture.h"
 
 #include <QJsonArray>
@@ -372,6 +373,60 @@ void HomeModelTests::addLiveMeetingSendsTheForm()
     QCOMPARE(bodies[1].value(QStringLiteral("viewerUserIds")).toArray(), QJsonArray());
 }
 
+// Another workspace while the sheet shows: the picker offers its members, the viewers chosen in
+// the old one are dropped, and the form goes to the new workspace without them.
+void HomeModelTests::addLiveMeetingFollowsTheWorkspace()
+{
+    WindowFixture fixture;
+    QStringList sentTo;
+    QList<QJsonObject> bodies;
+    fixture.service->setObserver([&](const LocalService::Request &request) {
+        if (request.path.endsWith(QStringLiteral("/reviews/init"))) {
+            sentTo << request.path;
+            bodies << request.json().toObject();
+        }
+    });
+    const auto offeredIds = [](const AddLiveMeetingModel &form) {
+        QStringList ids;
+        for (const QVariant &member : form.selectableMembers())
+            ids << member.toMap().value(QStringLiteral("value")).toString();
+        return ids;
+    };
+    AddLiveMeetingModel form;
+    form.setApi(fixture.app->api());
+    form.setAuth(fixture.auth());
+    form.start();
+    QTRY_COMPARE(form.rosterStatus(), AddLiveMeetingModel::RosterStatus::RosterLoaded);
+    const QStringList lumen = offeredIds(form);
+    form.setVisibility(QStringLiteral("private"));
+    form.addViewer(lumen.first());
+
+    // The sandbox gets a member of its own besides Ana.
+    QJsonObject sandbox = LocalService::find(*fixture.service, QStringLiteral("teams"),
+                                             QStringLiteral("id"), QStringLiteral("tm_side"))
+                              .value();
+    sandbox.insert(QStringLiteral("memberIds"),
+                   QJsonArray{QStringLiteral("u_ana"), QStringLiteral("u_dana")});
+    LocalService::put(*fixture.service, QStringLiteral("teams"), sandbox);
+    QStringList side;
+    for (const TeamMemberUser &member :
+         await(fixture.app->api()->getTeamDetail(QStringLiteral("tm_side"))).users)
+        if (member.id != fixture.auth()->user()->id)
+            side << member.id;
+    QCOMPARE(side, QStringList{QStringLiteral("u_dana")});
+    QVERIFY(side != lumen);
+    selectTeam(fixture.auth(), QStringLiteral("tm_side"));
+    QTRY_COMPARE(offeredIds(form), side);
+    QVERIFY(form.viewers().isEmpty());
+
+    QSignalSpy closed(&form, &AddLiveMeetingModel::closeRequested);
+    form.setProperty("link", QStringLiteral("https://meet.google.com/abc-defg-hij"));
+    form.submit();
+    QTRY_COMPARE(closed.count(), 1);
+    QCOMPARE(sentTo, QStringList{QStringLiteral("/team/tm_side/reviews/init")});
+    QCOMPARE(bodies.first().value(QStringLiteral("viewerUserIds")).toArray(), QJsonArray());
+}
+
 void HomeModelTests::addLiveMeetingRefusesAnInvalidDate_data()
 {
     QTest::addColumn<QString>("text");
@@ -489,4 +544,10 @@ void HomeModelTests::addLiveMeetingDatePicker()
     form.shiftShownMonth(1); // January 2024 begins on a Monday
     QCOMPARE(day(0), QStringLiteral("2023-12-31 outside"));
     QCOMPARE(day(1), QStringLiteral("2024-1-1"));
+
+    // The heading and the weeks follow the same locale.
+    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+    form.shiftShownMonth(-1);
+    QCOMPARE(form.shownMonthLabel(), QStringLiteral("Dezember 2023"));
+    QCOMPARE(day(0), QStringLiteral("2023-11-27 outside")); // from Monday
 }

@@ -12,6 +12,9 @@
 
 #include <QJsonArray>
 #include <QJsonObject>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QTimer>
 
 namespace DetailTest {
 
@@ -110,6 +113,19 @@ struct Fixture {
     {
         server->override(method, pattern, [](const Request &, Reply &reply) {
             reply.error(500, u"server_error"_s, u"The service is having a moment"_s);
+        });
+    }
+
+    // Every request to `pattern` is cancelled by the client while the service holds it: the
+    // client's transfers in flight are aborted.
+    void cancelRoute(const QByteArray &method, const QString &pattern)
+    {
+        APIClient *client = &api;
+        server->override(method, pattern, [client](const Request &, Reply &) {
+            QTimer::singleShot(0, client, [client] {
+                for (QNetworkReply *transfer : client->session()->findChildren<QNetworkReply *>())
+                    transfer->abort();
+            });
         });
     }
 

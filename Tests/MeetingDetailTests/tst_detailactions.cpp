@@ -3,6 +3,8 @@
 // with its failure, and nothing sent without a workspace.
 
 #include "DetailFixture.h"
+#include "Transcript/TranscriptSaveKeeper.h"
+#include "VersionDemo.h"
 
 #include <QSignalSpy>
 #include <QTest>
@@ -18,8 +20,10 @@ private Q_SLOTS:
     void togglesActionItems();
     void failedToggleAndFailedReload();
     void failedSummaryRefreshKeepsTheSummary();
+    void summaryRefreshShowsTheNewestReadOfTheShownVersion();
     void speakerSuggestions();
     void approvalKeepsSplitsAndBlocks();
+    void handedOverTranscriptLeavesTheModel();
     void assistantFindings();
     void titleStyleAndDeletion();
     void withoutWorkspaceNothingIsSent();
@@ -150,6 +154,57 @@ void DetailActionsTest::speakerSuggestions()
     QCOMPARE(g.model.speakerSuggestions().size(), 1);
     QCOMPARE(g.model.speakerSuggestions().first().id, refused.id);
     QCOMPARE(g.model.actionError(), u"The service is having a moment"_s);
+
+    // A cancelled dismissal puts the suggestion back without a word.
+    Fixture h;
+    h.open(harbor);
+    h.cancelRoute("POST", u"/team/:teamId/reviews/:uriId/speaker-suggestions/:id/dismiss"_s);
+    const SpeakerSuggestion cancelled = h.model.speakerSuggestions().first();
+    TestSupport::await(h.model.dismissSuggestion(cancelled));
+    QCOMPARE(h.model.speakerSuggestions().size(), 1);
+    QCOMPARE(h.model.speakerSuggestions().first().id, cancelled.id);
+    QVERIFY(h.model.actionError().isEmpty());
+}
+
+// A summary refresh re-reads the version on show, and a read answered after a later one does
+// not replace it.
+void DetailActionsTest::summaryRefreshShowsTheNewestReadOfTheShownVersion()
+{
+    Fixture f;
+    LocalService::addVersionDemoMeeting(*f.server);
+    f.open(u"launch-readiness-review"_s);
+    MeetingDetailModel &m = f.model;
+    TestSupport::await(m.selectVersion(u"run_launch-readiness-review_2"_s));
+    const QStringList second{u"The launch is on track; the store listing is the one blocker."_s};
+    QCOMPARE(m.overview(), second);
+    TestSupport::await(m.refreshSummary());
+    QCOMPARE(m.overview(), second);
+    QVERIFY(m.actionError().isEmpty());
+
+    Fixture g;
+    g.open(weekly);
+    const QStringList shown = g.model.overview();
+    QVERIFY(!shown.isEmpty());
+    std::optional<Reply> held;
+    bool holdNext = true;
+    LocalService::Server *service = g.server.get();
+    g.server->override(
+        "GET", u"/team/:teamId/reviews/:uriId/summary"_s,
+        [&, service](const Request &request, Reply &reply) {
+            if (std::exchange(holdNext, false)) {
+                held = reply;
+                return;
+            }
+            reply.envelope(
+                service->state().value(u"summaries"_s).toObject().value(request.param(u"uriId"_s)));
+        });
+    auto older = g.model.refreshSummary();
+    QTRY_VERIFY(held.has_value());
+    TestSupport::await(g.model.refreshSummary());
+    QCOMPARE(g.model.overview(), shown);
+    held->envelope(QJsonObject{{u"overview"_s, QJsonArray{u"STALE"_s}}});
+    TestSupport::await(std::move(older));
+    QCOMPARE(g.model.overview(), shown);
 }
 
 // Approving a suggested speaker changes that speaker's entry only: the overlay's splits and
@@ -178,6 +233,36 @@ void DetailActionsTest::approvalKeepsSplitsAndBlocks()
     }));
     // The statistics were read again.
     QVERIFY(f.count(u"/speakers"_s) > speakerStats);
+}
+
+// The page closes with a transcript edit on its way: the keeper takes the document over, and the
+// model no longer reaches it (a workspace switch before the page is gone leaves the edit alone).
+void DetailActionsTest::handedOverTranscriptLeavesTheModel()
+{
+    Fixture f;
+    std::optional<Reply> held;
+    f.server->override("PATCH", u"/team/:teamId/reviews/:uriId/transcript/segments"_s,
+                       [&](const Request &, Reply &reply) { held = reply; });
+    f.open(weekly);
+    TranscriptSaveKeeper keeper;
+    TranscriptDocument *document = f.model.transcriptDocument();
+    document->setKeeper(&keeper);
+    document->editText(weekly + u"-s02"_s, u"Kept past the page."_s);
+    QTRY_VERIFY(held.has_value());
+
+    f.model.stop();
+    keeper.keep(document);
+    QCOMPARE(document->parent(), &keeper);
+    QVERIFY(f.model.transcriptDocument() != document);
+    QCOMPARE(f.model.transcriptDocument()->keeper(), &keeper);
+    f.model.setTeamId(u"tm_side"_s);
+    QCOMPARE(document->unsavedEditCount(), 1);
+    QCOMPARE(keeper.count(), 1);
+
+    QPointer<TranscriptDocument> kept(document);
+    held->envelope(QJsonObject{{u"metadata"_s, QJsonObject()}});
+    QTRY_COMPARE(keeper.count(), 0);
+    QTRY_VERIFY(kept.isNull());
 }
 
 void DetailActionsTest::assistantFindings()

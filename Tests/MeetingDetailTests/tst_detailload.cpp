@@ -30,6 +30,8 @@ private Q_SLOTS:
     void workspaceSwitchDropsTheLoad();
     void stoppedLoadStaysSilent();
     void failedFirstLoadAndFailedReload();
+    void failedStatisticsRefreshKeepsThemShown();
+    void cancelledVersionDownloadKeepsTheTranscript();
     void localRecordingShowsItsSnapshotUntilTheFinalsArrive();
     void aFinalHalfShownOnceIsNotSeededAgain_data();
     void aFinalHalfShownOnceIsNotSeededAgain();
@@ -182,6 +184,34 @@ void DetailLoadTest::failedFirstLoadAndFailedReload()
     QCOMPARE(f.model.overview(), overview);
     QCOMPARE(int(f.model.transcript().size()), groups);
     QCOMPARE(f.model.transcriptState(), TranscriptState::Ready);
+}
+
+void DetailLoadTest::failedStatisticsRefreshKeepsThemShown()
+{
+    Fixture f;
+    f.open(weekly);
+    const QList<SpeakerStat> shown = f.model.speakers();
+    QVERIFY(std::any_of(shown.cbegin(), shown.cend(),
+                        [](const SpeakerStat &stat) { return stat.talkTimePercent.has_value(); }));
+    f.breakRoute("GET", u"/team/:teamId/reviews/:uriId/speakers"_s);
+    TestSupport::await(f.model.load());
+    QCOMPARE(f.model.status(), Status::Ready);
+    QCOMPARE(f.model.speakers(), shown);
+}
+
+// Another version's transcript download is cancelled: the transcript shown stays, not a spinner.
+void DetailLoadTest::cancelledVersionDownloadKeepsTheTranscript()
+{
+    Fixture f;
+    f.open(weekly);
+    MeetingDetailModel &m = f.model;
+    QCOMPARE(m.transcriptState(), TranscriptState::Ready);
+    const int groups = int(m.transcript().size());
+    f.cancelRoute("GET", u"/download/:uploadId/file/:fileId"_s);
+    TestSupport::await(m.selectVersion(m.versions().first().id));
+    QCOMPARE(m.transcriptState(), TranscriptState::Ready);
+    QCOMPARE(int(m.transcript().size()), groups);
+    QVERIFY(m.actionError().isEmpty());
 }
 
 // A recording just made on this machine: the recorder's snapshot is on screen at once, a failed

@@ -19,6 +19,7 @@ private Q_SLOTS:
     void botCallEndsIntoTheFinalPoll();
     void pausingStopsTheFinalPoll();
     void anotherMeetingEndsThePolls();
+    void reloadedLiveViewTakesNoOldAnswer();
 };
 
 // A meeting still being analyzed shows the service's live material, polls, and swaps in the
@@ -166,6 +167,50 @@ void DetailPollsTest::anotherMeetingEndsThePolls()
     const int atStop = f.count(harbor);
     QTest::qWait(400); // ten passes' worth of pauses
     QVERIFY(f.count(harbor) <= atStop + 2);
+}
+
+// The page loads a running call again while the first live-transcript request is still out: its
+// late answer belongs to the live view before the reload and adds nothing to the new one.
+void DetailPollsTest::reloadedLiveViewTakesNoOldAnswer()
+{
+    Fixture f;
+    const QString call = u"design-crit-0310"_s;
+    const auto page = [](const QString &after) {
+        QJsonArray segments;
+        if (after == u"0"_s)
+            segments = QJsonArray{QJsonObject{{u"id"_s, u"l1"_s},
+                                              {u"startMs"_s, 0},
+                                              {u"endMs"_s, 2000},
+                                              {u"speaker"_s, u"A"_s},
+                                              {u"text"_s, u"First words"_s}},
+                                  QJsonObject{{u"id"_s, u"l2"_s},
+                                              {u"startMs"_s, 2000},
+                                              {u"endMs"_s, 4000},
+                                              {u"speaker"_s, u"B"_s},
+                                              {u"text"_s, u"An answer"_s}}};
+        return QJsonObject{{u"cursor"_s, u"2"_s}, {u"segments"_s, segments}};
+    };
+    std::optional<Reply> held;
+    bool holdNext = true;
+    f.server->override("GET", u"/team/:teamId/reviews/:uriId/live-transcript"_s,
+                       [&](const Request &request, Reply &reply) {
+                           if (std::exchange(holdNext, false)) {
+                               held = reply;
+                               return;
+                           }
+                           reply.envelope(page(request.query.queryItemValue(u"after"_s)));
+                       });
+    f.open(call);
+    QVERIFY(f.model.isRemoteLive());
+    QTRY_VERIFY(held.has_value());
+    TestSupport::await(f.model.load());
+    QTRY_COMPARE(f.model.transcript().size(), 2);
+
+    held->envelope(page(u"0"_s));
+    const int asked = f.count(u"/live-transcript"_s);
+    QTRY_VERIFY(f.count(u"/live-transcript"_s) >= asked + 2); // the late answer has landed
+    QCOMPARE(f.model.transcript().size(), 2);
+    QVERIFY(f.model.isRemoteLive());
 }
 
 QTEST_GUILESS_MAIN(DetailPollsTest)

@@ -543,6 +543,53 @@ private Q_SLOTS:
         QCOMPARE(serviceText(ben), text);
     }
 
+    // A document handed over after its account signed out or its workspace changed: no pass can
+    // run for it, so it is kept (nothing sent) for the same notes to take over later.
+    void keeperKeepsNotesThatCannotBeSavedNow_data()
+    {
+        QTest::addColumn<bool>("signOut");
+        QTest::newRow("signed out") << true;
+        QTest::newRow("another workspace") << false;
+    }
+    void keeperKeepsNotesThatCannotBeSavedNow()
+    {
+        QFETCH(bool, signOut);
+        NotesSaveKeeper keeper;
+        keeper.setLimit(std::chrono::milliseconds(300));
+        PrepNotesModel *notes = ana.notes.get();
+        notes->setKeeper(&keeper);
+        await(notes->load(meeting));
+        const QString lumen = *ana.auth->activeTeamId();
+        const QString text = u"Typed before the switch"_s;
+        notes->setText(text);
+        if (signOut) {
+            ana.auth->signOut();
+            QTRY_VERIFY(!ana.auth->isSignedIn());
+        } else {
+            ana.auth->selectTeam(u"tm_side"_s);
+            QTRY_COMPARE(ana.auth->activeTeamId(), std::optional<QString>(u"tm_side"_s));
+        }
+        keeper.keep(notes);
+        QPointer<PrepNotesModel> kept(ana.notes.release());
+        QCOMPARE(keeper.count(), 1);
+        QTRY_COMPARE(keeper.keptUnsavedCount(), 1);
+        QVERIFY(kept && kept->isDirty());
+        QCOMPARE(count("PATCH", u"/notes"_s), 0);
+        if (signOut)
+            return;
+
+        // Back in the workspace, the same notes take the lines over and save them.
+        ana.auth->selectTeam(lumen);
+        QTRY_COMPARE(ana.auth->activeTeamId(), std::optional<QString>(lumen));
+        std::unique_ptr<PrepNotesModel> again = ana.makeNotes();
+        again->setKeeper(&keeper);
+        await(again->load(meeting));
+        QCOMPARE(again->text(), text);
+        QCOMPARE(keeper.count(), 0);
+        QTRY_COMPARE(again->saveStatus(), PrepNotesModel::SaveStatus::saved);
+        QCOMPARE(serviceText(ben), text);
+    }
+
     void noRequestsBeforeLoad()
     {
         ana.notes->startLiveUpdates(meeting);

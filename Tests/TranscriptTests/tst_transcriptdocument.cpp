@@ -15,10 +15,13 @@
 
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTimer>
 #include <QtQml/qqmlextensionplugin.h>
 
 Q_IMPORT_QML_PLUGIN(Mivra_ModelsPlugin)
@@ -275,6 +278,42 @@ void TranscriptDocumentTests::reloadWhileSavingKeepsTheEdit()
     QCOMPARE(texts(f.doc)[2], u"Edited while saving."_s);
     QCOMPARE(f.doc.unsavedEditCount(), 1);
     QCOMPARE(f.doc.editErrorText(), u"Try again later"_s);
+}
+
+// A save the client cancels is no failure: no banner, no error text, and the edit waits to go
+// out, first, with the next one.
+void TranscriptDocumentTests::cancelledSaveWaitsWithoutAFailure()
+{
+    Fixture f;
+    bool cancelNext = true;
+    APIClient *api = &f.api;
+    f.server->override(
+        "PATCH", u"/team/:teamId/reviews/:uriId/transcript/segments"_s,
+        [&cancelNext, api](const LocalService::Request &, LocalService::Reply &reply) {
+            if (std::exchange(cancelNext, false)) {
+                QTimer::singleShot(0, api, [api] {
+                    for (QNetworkReply *transfer : api->session()->findChildren<QNetworkReply *>())
+                        transfer->abort();
+                });
+                return;
+            }
+            reply.envelope(QJsonObject{{u"metadata"_s, QJsonObject()}});
+        });
+    QVERIFY(TestSupport::await(f.doc.load()));
+    f.doc.editText(seg(2), u"Cancelled on its way."_s);
+    QTRY_VERIFY(f.count(segmentsPath) == 1 && !f.doc.savesUnderWay());
+    QVERIFY(!f.doc.saveFailed());
+    QVERIFY(f.doc.editErrorText().isEmpty());
+    QCOMPARE(f.doc.unsavedEditCount(), 1);
+    QCOMPARE(texts(f.doc)[2], u"Cancelled on its way."_s);
+
+    f.doc.editText(seg(3), u"Edited after it."_s);
+    QTRY_COMPARE(f.doc.unsavedEditCount(), 0);
+    QVERIFY(!f.doc.saveFailed());
+    QCOMPARE(f.count(segmentsPath), 3);
+    const qsizetype resent = f.requests.indexOf(segmentsPath, f.requests.indexOf(segmentsPath) + 1);
+    QCOMPARE(firstOp(f.bodies[resent], "segmentId"), seg(2));
+    QCOMPARE(firstOp(f.bodies[f.requests.lastIndexOf(segmentsPath)], "segmentId"), seg(3));
 }
 
 void TranscriptDocumentTests::keptEditsStopAtTheLimitAndReturnToTheirAccount()

@@ -11,6 +11,7 @@ private slots:
     void editsDuringTheStatisticsRefreshAreSentOnce();
     void refusedSaveKeepsEditsQueuedAcrossReloads();
     void reloadWhileSavingKeepsTheEdit();
+    void cancelledSaveWaitsWithoutAFailure();
     void keptEditsStopAtTheLimitAndReturnToTheirAccount();
     void speakerAssignmentKeepsSplitsAndBlocks();
     void speakerChangeDuringASaveOutlivesItsAnswer();

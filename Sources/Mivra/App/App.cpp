@@ -108,8 +108,7 @@ App::App(UserDefaults &defaults, Services services, QObject *parent)
     m_notesKeeper = new NotesSaveKeeper(this);
     m_linkOpener = new LinkOpener(
         [this](const QUrl &url) {
-            openExternal(url);
-            return true;
+            return m_services.openExternalUrl && m_services.openExternalUrl(url);
         },
         this);
     m_transcriptKeeper = new TranscriptSaveKeeper(this);
@@ -118,10 +117,7 @@ App::App(UserDefaults &defaults, Services services, QObject *parent)
     m_meetingLinks = new MeetingLinks(
         m_api, m_auth,
         [this](const QUrl &link) {
-            if (!m_services.openExternalUrl)
-                return false;
-            m_services.openExternalUrl(link);
-            return true;
+            return m_services.openExternalUrl && m_services.openExternalUrl(link);
         },
         this);
 

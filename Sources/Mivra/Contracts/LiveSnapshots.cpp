@@ -12,12 +12,16 @@ void LiveSnapshots::store(const QString &uriId, const QVariant &snapshot)
 
 void LiveSnapshots::markFinalSummaryResolved(const QString &uriId)
 {
+    if (!m_snapshots.contains(uriId))
+        return; // nothing kept for that meeting
     m_resolvedSummaries.insert(uriId);
     resolve(uriId);
 }
 
 void LiveSnapshots::markFinalTranscriptResolved(const QString &uriId)
 {
+    if (!m_snapshots.contains(uriId))
+        return; // nothing kept for that meeting
     m_resolvedTranscripts.insert(uriId);
     resolve(uriId);
 }
@@ -34,6 +38,8 @@ void LiveSnapshots::resolve(const QString &uriId)
 
 void LiveSnapshots::release(const QString &uriId)
 {
+    if (!m_snapshots.contains(uriId))
+        return;
     m_resolvedSummaries.insert(uriId);
     m_resolvedTranscripts.insert(uriId);
     resolve(uriId);

@@ -118,9 +118,13 @@ QCoro::Task<void> MeetingDetailActions::refreshSummary()
     const QString uriId = m.m_review.uriId;
     auto valid = [&] { return call.live(); };
 
-    // Issued together, applied in the order detail, summary, action items.
+    // Issued together, applied in the order detail, summary, action items. The summary is the
+    // shown version's, and only the newest read of it applies.
     auto detailTask = call.api->getReview(call.team, uriId);
-    auto summaryTask = call.api->getSummary(call.team, uriId);
+    const quint64 summaryTicket = ++m_summarySent;
+    const std::optional<QString> version = m.m_selectedVersionId;
+    auto summaryTask =
+        m.m_load->fetchSummary(m.m_detail.value_or(ReviewDetail()), m.selectedVersion());
     const quint64 itemsTicket = m.m_lists->sendItemRead();
     auto itemsTask = call.api->getActionItems(call.team);
     try {
@@ -133,10 +137,14 @@ QCoro::Task<void> MeetingDetailActions::refreshSummary()
             co_return;
     }
     try {
-        LiveSummaryContent summary = co_await std::move(summaryTask);
+        const auto summary = co_await std::move(summaryTask);
         if (!valid())
             co_return;
-        m.setSummary(std::move(summary));
+        if (MeetingDetailModel::hasContent(summary) && m.m_selectedVersionId == version &&
+            summaryTicket > m_summaryShown) {
+            m_summaryShown = summaryTicket;
+            m.setSummary(summary);
+        }
     } catch (...) {
         if (!valid())
             co_return;
@@ -212,12 +220,14 @@ QCoro::Task<void> MeetingDetailActions::dismissSuggestion(SpeakerSuggestion sugg
         co_await call.api->dismissSpeakerSuggestion(call.team, m.m_review.uriId, suggestion.id);
     } catch (...) {
         const std::exception_ptr failure = std::current_exception();
-        if (!call.live() || describeFailure(failure).isCancelled)
+        if (!call.live())
             co_return;
         if (L::indexOfId(m.speakerSuggestions(), suggestion.id) < 0)
             m.m_lists->setSpeakerSuggestions(
                 L::putBack(m.speakerSuggestions(), position, suggestion));
-        m.reportFailure(failure);
+        // A cancelled dismissal only puts the suggestion back.
+        if (!describeFailure(failure).isCancelled)
+            m.reportFailure(failure);
     }
 }
 

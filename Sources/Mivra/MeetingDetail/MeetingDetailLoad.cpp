@@ -156,10 +156,16 @@ QCoro::Task<void> MeetingDetailLoad::load()
     const auto stats = co_await std::move(statsTask);
     if (!valid())
         co_return;
-    const std::optional<bool> analytics =
-        stats ? stats->speakerAnalyticsAvailable : std::optional<bool>();
+    // A failed refresh keeps the statistics shown.
+    const bool keepShown = !stats && !lists.speakers().isEmpty();
+    std::optional<bool> analytics;
+    if (stats)
+        analytics = stats->speakerAnalyticsAvailable;
     QList<SpeakerStat> speakers;
-    if (stats && !stats->speakers.isEmpty()) {
+    if (keepShown) {
+        speakers = lists.speakers();
+        analytics = lists.speakerAnalyticsAvailable();
+    } else if (stats && !stats->speakers.isEmpty()) {
         speakers = stats->speakers;
     } else {
         for (const ReviewSpeakerIdentity &identity : review.speakerIdentities()) {
@@ -490,6 +496,8 @@ QCoro::Task<void> MeetingDetailLoad::selectVersion(QString id)
     const quint64 generation = ++m_versionGen;
     auto valid = [&] { return self && m.current(epoch) && generation == m_versionGen; };
     const ReviewDetail detail = *m.m_detail;
+    const TranscriptState shownState = m.m_transcriptState;
+    const QString shownMessage = m.m_transcriptMessage;
     m.setTranscriptState(TranscriptState::Loading);
     try {
         const auto summary = co_await fetchSummary(detail, m.selectedVersion());
@@ -502,6 +510,9 @@ QCoro::Task<void> MeetingDetailLoad::selectVersion(QString id)
         m.reportFailure(std::current_exception());
     }
     co_await loadTranscript(detail, m.selectedVersion());
+    // A download that was cancelled says nothing: what was shown before comes back.
+    if (valid() && m.m_transcriptState == TranscriptState::Loading)
+        m.setTranscriptState(shownState, shownMessage);
 }
 
 QCoro::Task<void> MeetingDetailLoad::pinSelectedVersion()

@@ -5,6 +5,8 @@
 #include "MeetingDetail/MeetingDetailLoad.h"
 #include "MeetingDetail/MeetingDetailPolls.h"
 
+#include <QChildEvent>
+
 using namespace Qt::StringLiterals;
 
 MeetingDetailModel::MeetingDetailModel(QObject *parent)
@@ -25,6 +27,13 @@ MeetingDetailModel::MeetingDetailModel(QObject *parent)
             &MeetingDetailModel::assistantFindingsChanged);
     connect(m_lists, &MeetingDetailLists::topicHitsChanged, this,
             &MeetingDetailModel::topicHitsChanged);
+    connectDocument();
+}
+
+MeetingDetailModel::~MeetingDetailModel() = default;
+
+void MeetingDetailModel::connectDocument()
+{
     connect(m_document, &TranscriptDocument::transcriptVersionChanged, this,
             &MeetingDetailModel::followDocument);
     connect(m_document, &TranscriptDocument::speakerStatsChanged, this,
@@ -33,7 +42,27 @@ MeetingDetailModel::MeetingDetailModel(QObject *parent)
     connect(m_document, &TranscriptDocument::speakersAssigned, this, [this] { refreshSummary(); });
 }
 
-MeetingDetailModel::~MeetingDetailModel() = default;
+void MeetingDetailModel::childEvent(QChildEvent *event)
+{
+    PageModel::childEvent(event);
+    // The document was taken over (the transcript keeper finishes its saves once the page is
+    // gone, then deletes it): nothing here may reach it any more.
+    if (event->removed() && event->child() == m_document)
+        replaceHandedOverDocument();
+}
+
+void MeetingDetailModel::replaceHandedOverDocument()
+{
+    TranscriptDocument *handedOver = m_document;
+    disconnect(handedOver, nullptr, this, nullptr);
+    m_document = new TranscriptDocument(this);
+    m_document->setApi(m_api);
+    m_document->setKeeper(handedOver->keeper());
+    m_document->setReviewUriId(m_review.uriId);
+    m_document->setTeamId(teamId());
+    connectDocument();
+    emit transcriptDocumentChanged();
+}
 
 void MeetingDetailModel::setApi(APIClient *api)
 {

@@ -64,7 +64,9 @@ class MeetingDetailModel : public PageModel {
     Q_PROPERTY(TranscriptState transcriptState READ transcriptState NOTIFY transcriptStateChanged)
     Q_PROPERTY(QVariantList speakerLanes READ speakerLaneList NOTIFY transcriptChanged)
     // The finished transcript, editable: overlay, segment edits, speakers and their saves.
-    Q_PROPERTY(TranscriptDocument *transcriptDocument READ transcriptDocument CONSTANT)
+    // A document handed to the transcript keeper is no longer the model's: it takes a fresh one.
+    Q_PROPERTY(TranscriptDocument *transcriptDocument READ transcriptDocument NOTIFY
+                   transcriptDocumentChanged)
 
     Q_PROPERTY(QVariantList actionItems READ actionItemList NOTIFY actionItemsChanged)
 
@@ -272,9 +274,11 @@ Q_SIGNALS:
     void redirected(const QString &canonicalUriId);
     void meetingDeleted();
     void deleteFailed();
+    void transcriptDocumentChanged();
 
 protected:
     void clearData() override;
+    void childEvent(QChildEvent *event) override;
 
 private:
     friend class MeetingDetailLoad;
@@ -285,6 +289,9 @@ private:
     bool current(Epoch epoch) const { return epoch == m_epoch; }
     void renewEpoch();
     void resetShown();
+    // Follows the transcript document's changes; a fresh document replaces one handed over.
+    void connectDocument();
+    void replaceHandedOverDocument();
 
     // Field writers that notify.
     void setLoading(bool loading);

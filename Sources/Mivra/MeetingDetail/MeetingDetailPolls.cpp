@@ -36,6 +36,7 @@ void MeetingDetailPolls::stopLiveUpdates()
     m_liveTranscript.stop();
     m_liveSummary.stop();
     m_topicHits.stop();
+    ++m_liveRound;
     m.setRemoteLive(false);
 }
 
@@ -89,6 +90,7 @@ void MeetingDetailPolls::startRemoteLive()
     if (team.isEmpty() || !m.m_api)
         return;
     m.setRemoteLive(true);
+    ++m_liveRound;
     m_liveCursor = u"0"_s;
     m_liveSegments.clear();
     m_liveInterims.clear();
@@ -112,10 +114,11 @@ QCoro::Task<bool> MeetingDetailPolls::fetchLiveTranscript(QString team, QString 
     QPointer<MeetingDetailModel> self(&m);
     QPointer<APIClient> api = m.m_api;
     const Epoch epoch = m.m_epoch;
+    const quint64 round = m_liveRound;
     if (!api)
         co_return false;
     const LiveTranscriptData data = co_await api->liveTranscript(team, uriId, m_liveCursor);
-    if (!self || !m.current(epoch))
+    if (!self || !m.current(epoch) || round != m_liveRound)
         co_return false;
     m_liveSegments += data.segments;
     m_liveInterims.clear();
@@ -157,10 +160,11 @@ QCoro::Task<void> MeetingDetailPolls::fetchLiveSummary(QString team, QString uri
     QPointer<MeetingDetailModel> self(&m);
     QPointer<APIClient> api = m.m_api;
     const Epoch epoch = m.m_epoch;
+    const quint64 round = m_liveRound;
     if (!api)
         co_return;
     const LiveSummaryData live = co_await api->liveSummary(team, uriId);
-    if (!self || !m.current(epoch))
+    if (!self || !m.current(epoch) || round != m_liveRound)
         co_return;
     if (MeetingDetailModel::hasContent(live.summary) && !m.m_finalSummaryLoaded) {
         m.setSummary(live.summary);
@@ -186,11 +190,12 @@ QCoro::Task<void> MeetingDetailPolls::finishRemoteLive()
     m_liveTranscript.stop();
     m_liveSummary.stop();
     m.setRemoteLive(false);
+    const quint64 round = m_liveRound;
     try {
         co_await fetchLiveTranscript(team, uriId);
     } catch (...) {
     }
-    if (!self || !m.current(epoch))
+    if (!self || !m.current(epoch) || round != m_liveRound)
         co_return;
     m_liveSegments += m_liveInterims;
     m_liveInterims.clear();
@@ -199,7 +204,7 @@ QCoro::Task<void> MeetingDetailPolls::finishRemoteLive()
         co_await fetchLiveSummary(team, uriId);
     } catch (...) {
     }
-    if (!self || !m.current(epoch))
+    if (!self || !m.current(epoch) || round != m_liveRound)
         co_return;
     if (!m.m_finalSummaryLoaded)
         m.setFinalSummaryState(FinalSummaryState::Processing);
@@ -304,7 +309,6 @@ QCoro::Task<bool> MeetingDetailPolls::pollFinalAssets(Run run, Epoch epoch)
         if (MeetingDetailModel::hasContent(summary)) {
             load.applyFinalSummary(*summary);
             MeetingDetailLists &lists = *m.m_lists;
-            const QList<ActionItem> before = lists.actionItems();
             const quint64 ticket = lists.sendItemRead();
             try {
                 const QList<ActionItem> items = co_await api->getActionItems(team);
@@ -312,9 +316,10 @@ QCoro::Task<bool> MeetingDetailPolls::pollFinalAssets(Run run, Epoch epoch)
                     co_return true;
                 lists.publishActionItems(ticket, items, m.m_review.id);
             } catch (...) {
+                // A failed read keeps the items shown (an earlier read still on its way may
+                // show its own); the transcript below is still looked for.
                 if (!running())
                     co_return true;
-                lists.publishActionItems(ticket, before, m.m_review.id);
             }
         }
     }

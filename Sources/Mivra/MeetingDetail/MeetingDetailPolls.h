@@ -59,7 +59,9 @@ private:
     PollLoop m_topicHits;
     PollLoop m_finalAssets;
     bool m_finalPaused = false;
-    // The live transcript of a call the notetaker records.
+    // The live transcript of a call the notetaker records. Each start (and stop) of the live view
+    // is a new round; an answer applies only to the buffers of the round that asked for it.
+    quint64 m_liveRound = 0;
     QString m_liveCursor = QStringLiteral("0");
     QList<LiveTranscriptSegmentData> m_liveSegments;
     QList<LiveTranscriptSegmentData> m_liveInterims;

@@ -87,8 +87,9 @@ void NotesSaveKeeper::passEnded(PrepNotesModel *notes)
         release(notes);
         return;
     }
-    if (entry->expired) {
-        // Out of time: what is left waits for the same notes to open again.
+    // Out of time, or the account or workspace is no longer the one the notes were loaded for (a
+    // pass could not even start): what is left waits for the same notes to open again.
+    if (entry->expired || !notes->canSave(entry->reviewId)) {
         notes->stopSaving();
         return;
     }

@@ -418,17 +418,23 @@ QCoro::Task<bool> PrepNotesModel::flush(QString reviewUriId)
     co_return ok;
 }
 
-QCoro::Task<bool> PrepNotesModel::performFlush(QString reviewUriId)
+bool PrepNotesModel::canSave(const QString &reviewUriId) const
 {
-    QPointer<PrepNotesModel> self(this);
     const std::optional<QString> team = activeTeam();
     if (!team || m_loadedReviewId != reviewUriId || !m_loaded || m_loadFailed)
-        co_return false;
+        return false;
     // The notes belong to the workspace and the account they were loaded for: after a switch
     // (a document kept past its page) they are not written with another workspace's path or
     // another account's session.
-    if (*team != teamId() || currentUserId() != m_loadedUserId)
+    return *team == teamId() && currentUserId() == m_loadedUserId;
+}
+
+QCoro::Task<bool> PrepNotesModel::performFlush(QString reviewUriId)
+{
+    QPointer<PrepNotesModel> self(this);
+    if (!canSave(reviewUriId))
         co_return false;
+    const std::optional<QString> team = activeTeam();
     const Stamp s = stamp();
     QPointer<APIClient> api = m_api;
 

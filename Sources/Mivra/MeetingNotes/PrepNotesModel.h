@@ -99,6 +99,9 @@ public:
     const QString &loadedUserId() const { return m_loadedUserId; }
     bool isFlushing() const { return m_flushing; }
     bool isRetryPending() const { return m_retryTimer.isActive(); }
+    // Whether a save pass of these notes can run now: they loaded, and the account and workspace
+    // they were loaded for are still the signed-in ones.
+    bool canSave(const QString &reviewUriId) const;
     // Cancels the debounced save and the retry that are waiting; a pass under way goes on.
     void stopSaving();
     bool isLive() const { return m_live; }

@@ -190,6 +190,11 @@ void TranscriptDocument::setGrouped(Grouped grouped, std::optional<QString> file
     m_grouped.reset();
 }
 
+TranscriptSaveKeeper *TranscriptDocument::keeper() const
+{
+    return m_keeper;
+}
+
 void TranscriptDocument::setKeeper(TranscriptSaveKeeper *keeper)
 {
     if (m_keeper == keeper)
@@ -500,13 +505,15 @@ QCoro::Task<void> TranscriptDocument::drainSaves()
             m_draining = false;
             const FailureText failure = describeFailure(std::current_exception());
             // The edit stays waiting; later edits wait behind it so they reach the service in
-            // order.
-            m_saveFailed = true;
-            if (!failure.isCancelled)
-                setEditError(failure.message);
-            Q_EMIT savesChanged();
-            if (failure.isCancelled)
+            // order. A cancelled save is no failure: nothing is shown, and the edit goes with the
+            // next one.
+            if (failure.isCancelled) {
+                Q_EMIT savesChanged();
                 co_return;
+            }
+            m_saveFailed = true;
+            setEditError(failure.message);
+            Q_EMIT savesChanged();
             refused = true;
         }
         if (refused) {

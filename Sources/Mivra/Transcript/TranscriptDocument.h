@@ -130,6 +130,7 @@ public:
     // Where the waiting edits go when the view closes, and where edits a closed view could not
     // save are taken back from (they show refused, waiting for a retry or a discard).
     void setKeeper(TranscriptSaveKeeper *keeper);
+    TranscriptSaveKeeper *keeper() const;
     // The edits not yet confirmed, oldest first (the one on its way among them).
     QList<QList<SegmentOp>> unsavedEdits() const;
     // The loop that sends the waiting edits runs (a request may be on its way or about to go).

@@ -94,7 +94,7 @@ void AddLiveMeetingModel::stepCallAt(int position, int delta)
 
 QString AddLiveMeetingModel::shownMonthLabel() const
 {
-    return QLocale::c().toString(m_shownMonth, QStringLiteral("MMMM yyyy"));
+    return QLocale().toString(m_shownMonth, QStringLiteral("MMMM yyyy"));
 }
 
 QVariantList AddLiveMeetingModel::shownDays() const
@@ -321,7 +321,20 @@ void AddLiveMeetingModel::start()
     setLanguage(MeetingLanguages::supportedOrEnglish(
         team ? team->language.value_or(QStringLiteral("en")) : QStringLiteral("en")));
     m_placeholderTimer.start();
-    loadTeamMembers();
+    // Shown from here on: the roster loads now and again after a workspace switch.
+    if (isActive())
+        loadTeamMembers();
+    else
+        setActive(true);
+}
+
+void AddLiveMeetingModel::clearData()
+{
+    // Another workspace: its members are not the old one's, and neither are the chosen viewers.
+    m_members.clear();
+    m_viewerIds.clear();
+    m_roster = RosterStatus::RosterLoading;
+    emit changed();
 }
 
 void AddLiveMeetingModel::loadTeamMembers()

@@ -141,6 +141,7 @@ Q_SIGNALS:
 protected:
     // Another workspace while the sheet shows: its roster.
     void reload() override { loadTeamMembers(); }
+    void clearData() override;
 
 private:
     QStringList selectableIds() const;

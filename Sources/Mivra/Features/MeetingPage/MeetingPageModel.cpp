@@ -118,9 +118,7 @@ void MeetingPageModel::setLinkOpener(LinkOpener *opener)
         return;
     m_linkOpener = opener;
     m_openUrl = [opener = QPointer<LinkOpener>(opener)](const QUrl &url) {
-        if (opener)
-            opener->open(url);
-        return bool(opener);
+        return opener && opener->open(url);
     };
     Q_EMIT dependenciesChanged();
 }
