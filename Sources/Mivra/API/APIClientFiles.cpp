@@ -7,9 +7,11 @@
 #include "API/Models/JsonWriter.h"
 #include "API/Transfer.h"
 
+#include <QCoreApplication>
 #include <QCoro/QCoroFuture>
 #include <QCoro/QCoroSignal>
 #include <QSaveFile>
+#include <QThreadPool>
 #include <QtConcurrent/QtConcurrentRun>
 
 #ifdef __GLIBC__
@@ -108,8 +110,14 @@ DecodedSummary decodeSummaryAnswer(APIClient::Answer answer, std::optional<QStri
 QCoro::Task<LiveSummaryContent> APIClient::decodeSummary(Answer answer,
                                                          std::optional<QString> envelopePath)
 {
-    DecodedSummary decoded =
-        co_await QtConcurrent::run(decodeSummaryAnswer, std::move(answer), std::move(envelopePath));
+    // A pool of its own: a summary never waits behind the shared pool's work, nor holds it up.
+    static QThreadPool *const summaries = [] {
+        auto *pool = new QThreadPool(qApp);
+        pool->setMaxThreadCount(1);
+        return pool;
+    }();
+    DecodedSummary decoded = co_await QtConcurrent::run(summaries, decodeSummaryAnswer,
+                                                        std::move(answer), std::move(envelopePath));
     if (decoded.failure)
         std::rethrow_exception(decoded.failure);
     co_return std::move(*decoded.summary);
