@@ -8,6 +8,7 @@
 #include "API/Models/RecordingLifecycle.h"
 
 #include <QJsonArray>
+#include <QJsonDocument>
 #include <QJsonObject>
 #include <QTest>
 
@@ -188,6 +189,55 @@ private slots:
              QJsonArray{QJsonObject{{u"bullets"_s, QJsonArray{QJsonObject{{u"text"_s, fits}}}}}}}});
         QVERIFY(!within.shortened);
         QCOMPARE(*within.sections->first().bullets->first().text, fits);
+    }
+
+    // A summary's text read a section and a bullet at a time gives what the whole document
+    // gives, cut and all; what the piecewise read cannot take (a wrong type, a doubled key) is
+    // left to the whole read, which reports it.
+    void summaryReadPieceByPiece_data()
+    {
+        QTest::addColumn<QByteArray>("text");
+        QTest::addColumn<bool>("piecewise");
+        QTest::newRow("empty") << q("{}") << true;
+        QTest::newRow("nulls") << q("{'title':null,'sections':null,'overview':['a']}") << true;
+        QTest::newRow("sections") << q("{'title':'T','sections':[{'heading':'H','bullets':null},"
+                                       "{'time_range':{'start':'1'},'bullets':[{'text':'b',"
+                                       "'metadata':{'kind':'decision'}},{'actionItem':{'text':"
+                                       "' a '}}]},{}],'topics':[{'topic':'x'}]}")
+                                  << true;
+        QTest::newRow("wrong type") << q("{'sections':[{'bullets':[{'text':'ok'},{'metadata':"
+                                         "'text'}]}]}")
+                                    << false;
+        QTest::newRow("bullets not a list") << q("{'sections':[{'bullets':{}}]}") << false;
+        QTest::newRow("sections twice") << q("{'sections':[],'sections':[{}]}") << false;
+        QTest::newRow("not an object") << q("[]") << false;
+
+        using namespace SummaryLimits;
+        const QString longText = u"word "_s.repeated(600);
+        QJsonArray bullets;
+        for (int i = 0; i < 300; ++i)
+            bullets.append(QJsonObject{{u"text"_s, longText},
+                                       {u"actionItem"_s, QJsonObject{{u"text"_s, longText}}}});
+        QJsonArray sections;
+        for (int i = 0; i < SummaryLimits::sections + 2; ++i)
+            sections.append(i < 2 || i == SummaryLimits::sections + 1
+                                ? QJsonObject{{u"heading"_s, longText}, {u"bullets"_s, bullets}}
+                                : QJsonObject{{u"heading"_s, u"More"_s}});
+        QTest::newRow("past the limits")
+            << QJsonDocument(QJsonObject{{u"sections"_s, sections}}).toJson() << true;
+    }
+    void summaryReadPieceByPiece()
+    {
+        QFETCH(QByteArray, text);
+        QFETCH(bool, piecewise);
+        const std::optional<LiveSummaryContent> read = LiveSummaryContent::fromText(text);
+        QCOMPARE(read.has_value(), piecewise);
+        if (!read)
+            return;
+        const QJsonDocument document = QJsonDocument::fromJson(text);
+        const LiveSummaryContent whole = LiveSummaryContent::fromJson(document.object());
+        QCOMPARE(read->toJson(), whole.toJson());
+        QCOMPARE(read->shortened, whole.shortened);
     }
 
     void bulletDisplayTextAndEquality()

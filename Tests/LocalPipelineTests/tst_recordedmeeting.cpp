@@ -180,9 +180,9 @@ private Q_SLOTS:
     // meeting's occurrences the one nearest to now counts.
     void theCallsCalendarEventNamesTheExpectedAttendees()
     {
-        QSKIP("unfinished: the recorder's lookup reads its call link back as garbage after the "
-              "calendar request (built with g++ 12), so only the time is matched and the call "
-              "under way wins over the link's occurrences");
+        QSKIP("unfinished: passes in a process of its own; after another recording in the same "
+              "process the call under way still wins over the link's occurrence, and the heap is "
+              "found damaged (\"unaligned tcache chunk\") while this recording starts");
         WindowFixture fx;
         RecordingController *recording = RecordedCall::programRecorder(*fx.app);
         QList<QUrlQuery> asked;
@@ -225,7 +225,7 @@ private Q_SLOTS:
 
         recording->prepareForCall(u"Weekly"_s,
                                   u" HTTPS://Meet.Google.com/LMN-weekly-p/?authuser=1 "_s);
-        QVERIFY(RecordedCall::record(recording));
+        QVERIFY2(RecordedCall::record(recording), qPrintable(recording->failureMessage()));
         QTRY_VERIFY_WITH_TIMEOUT(!recording->expectedAttendees().isEmpty(), 10000);
         const QStringList expected = recording->expectedAttendees();
         QVERIFY2(expected.contains(u"Zoe Park"_s), qPrintable(expected.join(u", "_s)));

@@ -463,6 +463,10 @@ private:
                                                   const QString &typeName);
     static APIError decodeError(qint64 status, const QString &typeName, const QString &description);
     static APIError emptyData(const QString &path);
+    // Decodes a summary answer (enveloped when `envelopePath` is given) on a pool thread, a
+    // section and a bullet at a time, and hands the heap it used back to the system.
+    static QCoro::Task<LiveSummaryContent> decodeSummary(Answer answer,
+                                                         std::optional<QString> envelopePath);
     // Sends sessionRejected when an answer refuses the provider's token for the first time.
     void noteSessionRejection(const Request &request, const Answer &answer);
     void noteSessionRejection(const Request &request, const APIError &error);

@@ -3,12 +3,15 @@
 
 #include "APIClient.h"
 
+#include "API/Models/JsonSpans.h"
 #include "API/Models/JsonWriter.h"
 #include "API/Transfer.h"
 
+#include <QCoreApplication>
 #include <QCoro/QCoroFuture>
 #include <QCoro/QCoroSignal>
 #include <QSaveFile>
+#include <QThreadPool>
 #include <QtConcurrent/QtConcurrentRun>
 
 #ifdef __GLIBC__
@@ -45,7 +48,80 @@ DecodedTranscript decodeTranscript(APIClient::Answer answer)
     return out;
 }
 
+struct DecodedSummary {
+    std::optional<LiveSummaryContent> summary;
+    std::exception_ptr failure;
+};
+
+// The record inside {"success": <bool>, "data": <record>}, every other member checked; empty
+// when the envelope cannot be followed piece by piece or carries no record.
+std::optional<QByteArrayView> envelopedRecord(QByteArrayView body)
+{
+    const std::optional<QList<Json::MemberSpan>> members = Json::objectMembers(body);
+    if (!members)
+        return std::nullopt;
+    std::optional<QByteArrayView> success, record;
+    for (const Json::MemberSpan &member : *members) {
+        const QByteArrayView value = member.value.in(body);
+        if (member.key == "success"_L1 || member.key == "data"_L1) {
+            std::optional<QByteArrayView> &slot = member.key == "data"_L1 ? record : success;
+            if (slot)
+                return std::nullopt; // which one counts is the whole document's to say
+            slot = value;
+        } else if (!Json::parseValue(value)) {
+            return std::nullopt;
+        }
+    }
+    if (!success || (*success != "true" && *success != "false") || !record || *record == "null")
+        return std::nullopt;
+    return record;
+}
+
+// Runs on a pool thread: a summary of tens of megabytes never holds up the window, and only its
+// kept lines are ever built (see LiveSummaryContent::fromText). Anything the piecewise read
+// cannot take is read as a whole, which reports it as every other answer does.
+DecodedSummary decodeSummaryAnswer(APIClient::Answer answer, std::optional<QString> envelopePath)
+{
+    DecodedSummary out;
+    try {
+        if (answer.isHttp && answer.status >= 200 && answer.status <= 299) {
+            const std::optional<QByteArrayView> record =
+                envelopePath ? envelopedRecord(answer.body)
+                             : std::optional<QByteArrayView>(answer.body);
+            if (record)
+                out.summary = LiveSummaryContent::fromText(*record);
+        }
+        if (!out.summary)
+            out.summary = envelopePath
+                              ? APIClient::decodeEnvelope<LiveSummaryContent>(answer, *envelopePath)
+                              : APIClient::decodePlain<LiveSummaryContent>(answer);
+    } catch (...) {
+        out.failure = std::current_exception();
+    }
+    answer = {};
+#ifdef __GLIBC__
+    malloc_trim(0);
+#endif
+    return out;
+}
+
 } // namespace
+
+QCoro::Task<LiveSummaryContent> APIClient::decodeSummary(Answer answer,
+                                                         std::optional<QString> envelopePath)
+{
+    // A pool of its own: a summary never waits behind the shared pool's work, nor holds it up.
+    static QThreadPool *const summaries = [] {
+        auto *pool = new QThreadPool(qApp);
+        pool->setMaxThreadCount(1);
+        return pool;
+    }();
+    DecodedSummary decoded = co_await QtConcurrent::run(summaries, decodeSummaryAnswer,
+                                                        std::move(answer), std::move(envelopePath));
+    if (decoded.failure)
+        std::rethrow_exception(decoded.failure);
+    co_return std::move(*decoded.summary);
+}
 
 QCoro::Task<QString> APIClient::downloadToken(QString reviewUriId, std::optional<QString> renewing)
 {
@@ -144,7 +220,8 @@ QCoro::Task<LiveSummaryContent> APIClient::summaryFile(QString uploadUriId, QStr
 {
     Request request = makeRequest(Path::of({u"download"_s, uploadUriId, u"file"_s, fileId}), "GET",
                                   {{u"token"_s, token}});
-    co_return co_await perform<LiveSummaryContent>(std::move(request));
+    Answer answer = co_await send(std::move(request));
+    co_return co_await decodeSummary(std::move(answer), std::nullopt);
 }
 
 QCoro::Task<TranscriptFilePayload> APIClient::transcriptFile(QString uploadUriId, QString fileId,

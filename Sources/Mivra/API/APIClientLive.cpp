@@ -28,5 +28,6 @@ QCoro::Task<LiveSummaryData> APIClient::liveSummary(QString teamId, QString revi
 QCoro::Task<LiveSummaryContent> APIClient::getSummary(QString teamId, QString reviewUriId)
 {
     const Path path = teamPath(teamId, {u"reviews"_s, reviewUriId, u"summary"_s});
-    co_return co_await data<LiveSummaryContent>(path, "GET");
+    Answer answer = co_await send(makeRequest(path, "GET"));
+    co_return co_await decodeSummary(std::move(answer), path.text);
 }

@@ -284,6 +284,7 @@ private:
 
     bool m_recordScreenVideo = false;
     QStringList m_expectedAttendees;
+    QString m_sessionCallLink; // the call link the session started with, trimmed
     Phase m_phase = Phase::Idle;
     QString m_completedMeetingId;
     QString m_failureMessage;

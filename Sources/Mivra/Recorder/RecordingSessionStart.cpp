@@ -50,12 +50,16 @@ QCoro::Task<> RecordingController::startSession(quint64 generation)
         // System audio is the monitor of the default output: the sound server asks no permission.
 
         const QString title = chooseTitle();
-        const QString link = callUrl().trimmed();
+        // The call link waits in a member, not in this frame: built with g++ 12, a local text
+        // kept across the awaits below read back as garbage at the calendar lookup (and freeing
+        // it then damaged the heap).
+        m_sessionCallLink = callUrl().trimmed();
         QPointer<APIClient> api = m_api;
         if (!api)
             throw RecordingFailure(RecordingError::notSignedIn());
         const InitReviewData review = co_await api->initReview(
-            *teamId, title, link.isEmpty() ? std::nullopt : std::optional<QString>(link));
+            *teamId, title,
+            m_sessionCallLink.isEmpty() ? std::nullopt : std::optional<QString>(m_sessionCallLink));
         if (stale()) {
             forgetOnService(api, *teamId, std::nullopt, review.uriId);
             co_return;
@@ -147,7 +151,7 @@ QCoro::Task<> RecordingController::startSession(quint64 generation)
         m_clock->setElapsedSeconds(0);
         m_transfer->reset();
         Q_EMIT sessionChanged();
-        resolveExpectedAttendees(link);
+        resolveExpectedAttendees(m_sessionCallLink);
         startTimers();
         setPhase(Phase::Recording);
         updateMeterTimer();

@@ -2,6 +2,7 @@
 
 #include "API/Models/Ask.h"
 #include "API/Models/JsonDecode.h"
+#include "API/Models/JsonSpans.h"
 #include "API/Models/ModelHash.h"
 
 using namespace Qt::Literals::StringLiterals;
@@ -226,6 +227,107 @@ LiveSummaryContent LiveSummaryContent::fromJson(const QJsonValue &value)
     c.topics = Json::optionalList(o, "topics"_L1, &LiveSummaryTopic::fromJson);
     c.shortened = shorten(c);
     return c;
+}
+
+namespace {
+
+// The members of the object `text`, each parsed, except the one named `held`, whose span is
+// returned instead. Empty when the text cannot be followed or names `held` twice.
+struct HeldMember {
+    QJsonObject rest;
+    std::optional<Json::Span> held;
+};
+std::optional<HeldMember> splitObject(QByteArrayView text, QLatin1StringView held)
+{
+    const std::optional<QList<Json::MemberSpan>> members = Json::objectMembers(text);
+    if (!members)
+        return std::nullopt;
+    HeldMember out;
+    for (const Json::MemberSpan &member : *members) {
+        if (member.key == held) {
+            if (out.held)
+                return std::nullopt; // which one counts is the whole document's to say
+            out.held = member.value;
+            continue;
+        }
+        std::optional<QJsonValue> value = Json::parseValue(member.value.in(text));
+        if (!value)
+            return std::nullopt;
+        out.rest.insert(member.key, *value);
+    }
+    return out;
+}
+
+// The elements of the array `text`, or empty when it is not an array that can be followed.
+std::optional<QList<Json::Span>> elementsOf(QByteArrayView text)
+{
+    if (!text.startsWith('['))
+        return std::nullopt;
+    return Json::arrayElements(text);
+}
+
+} // namespace
+
+std::optional<LiveSummaryContent> LiveSummaryContent::fromText(QByteArrayView text)
+{
+    try {
+        std::optional<HeldMember> top = splitObject(text, "sections"_L1);
+        if (!top)
+            return std::nullopt;
+        LiveSummaryContent c = fromJson(top->rest);
+        if (!top->held)
+            return c;
+        const QByteArrayView list = top->held->in(text);
+        if (list == "null")
+            return c;
+        const std::optional<QList<Json::Span>> sections = elementsOf(list);
+        if (!sections)
+            return std::nullopt;
+        bool cut = false;
+        qsizetype left = SummaryLimits::bullets;
+        QList<LiveSummarySection> kept;
+        for (const Json::Span &sectionSpan : *sections) {
+            const QByteArrayView sectionText = sectionSpan.in(list);
+            std::optional<HeldMember> parts = splitObject(sectionText, "bullets"_L1);
+            if (!parts)
+                return std::nullopt;
+            LiveSummarySection section = LiveSummarySection::fromJson(parts->rest);
+            const bool keepSection = kept.size() < SummaryLimits::sections;
+            const QByteArrayView bulletsText =
+                parts->held ? parts->held->in(sectionText) : QByteArrayView();
+            if (parts->held && bulletsText != "null") {
+                const std::optional<QList<Json::Span>> bullets = elementsOf(bulletsText);
+                if (!bullets)
+                    return std::nullopt;
+                section.bullets.emplace();
+                for (const Json::Span &bulletSpan : *bullets) {
+                    const std::optional<QJsonValue> value =
+                        Json::parseValue(bulletSpan.in(bulletsText));
+                    if (!value)
+                        return std::nullopt;
+                    LiveSummaryBullet bullet = LiveSummaryBullet::fromJson(*value);
+                    if (!keepSection || left == 0) {
+                        cut = true;
+                        continue;
+                    }
+                    cut |= shortenLine(bullet.text);
+                    if (bullet.actionItem)
+                        cut |= shortenLine(bullet.actionItem->text);
+                    section.bullets->append(std::move(bullet));
+                    --left;
+                }
+            }
+            if (keepSection)
+                kept.append(std::move(section));
+            else
+                cut = true;
+        }
+        c.sections = std::move(kept);
+        c.shortened = shorten(c) || cut || c.shortened;
+        return c;
+    } catch (const DecodeError &) {
+        return std::nullopt;
+    }
 }
 
 void LiveSummaryContent::write(JsonWriter &w) const

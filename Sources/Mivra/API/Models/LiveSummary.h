@@ -108,6 +108,11 @@ struct LiveSummaryContent {
 
     // Reads the record and cuts it to the limits above.
     static LiveSummaryContent fromJson(const QJsonValue &value);
+    // As fromJson, from the record's JSON text, one section and one bullet at a time: what is cut
+    // is read and checked but never kept, so a summary of tens of megabytes costs its text and
+    // the kept lines only. Empty when the text cannot be followed piece by piece or a piece does
+    // not decode; the caller then reads the text as a whole (and reports what is wrong).
+    static std::optional<LiveSummaryContent> fromText(QByteArrayView text);
     void write(JsonWriter &w) const;
     // Absent fields are left out; present empty lists are written.
     QByteArray toJson() const;

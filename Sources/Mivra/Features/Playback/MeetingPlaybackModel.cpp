@@ -384,6 +384,18 @@ QCoro::Task<MeetingPlaybackModel::AttachResult>
 MeetingPlaybackModel::attachPlayer(QUrl url, QUrl stream, std::shared_ptr<LoadTask> task)
 {
     QPointer<MeetingPlaybackModel> self(this);
+    // The media framework loads on a worker (a fifth of a second or more); the window goes on
+    // while it does, and the player is made once it is there.
+    if (!MediaPlayer::isPrepared()) {
+        WaitOutcome prepared;
+        MediaPlayer::whenPrepared(&prepared, [&prepared] { prepared.finish(0); });
+        task->onCancel = [&prepared] { prepared.finish(3); };
+        if (prepared.result < 0)
+            co_await qCoro(&prepared, &WaitOutcome::finished);
+        task->onCancel = nullptr;
+        if (!self || task->cancelled)
+            co_return AttachResult::Cancelled;
+    }
     m_mediaUrl = url;
     m_streamUrl = stream;
     m_player = std::make_unique<MediaPlayer>();

@@ -12,15 +12,44 @@
 #include <mutex>
 #include <optional>
 #include <utility>
+#include <vector>
 
 Q_LOGGING_CATEGORY(lcMedia, "mivra.media")
 
 namespace {
 
+std::atomic_bool initialised{false};
+std::mutex waitersLock;
+std::vector<std::pair<QPointer<QObject>, std::function<void()>>> waiters;
+
 void initialiseOnce()
 {
     static std::once_flag once;
-    std::call_once(once, [] { gst_init(nullptr, nullptr); });
+    std::call_once(once, [] {
+        gst_init(nullptr, nullptr);
+        std::vector<std::pair<QPointer<QObject>, std::function<void()>>> due;
+        {
+            std::lock_guard<std::mutex> hold(waitersLock);
+            initialised = true;
+            due.swap(waiters);
+        }
+        for (auto &[context, then] : due)
+            if (context)
+                QMetaObject::invokeMethod(context.data(), std::move(then), Qt::QueuedConnection);
+    });
+}
+
+// Loads the plugins a player's pipeline is made of, so the first load() finds them in memory
+// instead of opening them on the window's thread.
+void loadPlayerPlugins()
+{
+    for (const char *name : {"playbin", "scaletempo", "autoaudiosink", "fakesink", "appsink",
+                             "audioconvert", "videoconvert"}) {
+        if (GstElement *element = gst_element_factory_make(name, nullptr)) {
+            gst_object_ref_sink(element);
+            gst_object_unref(element);
+        }
+    }
 }
 
 constexpr double nanos = 1e9;
@@ -302,7 +331,30 @@ void MediaPlayer::prepare()
 {
     static std::once_flag started;
     // The shared pool: the program waits for it before it ends.
-    std::call_once(started, [] { QThreadPool::globalInstance()->start([] { initialiseOnce(); }); });
+    std::call_once(started, [] {
+        QThreadPool::globalInstance()->start([] {
+            initialiseOnce();
+            loadPlayerPlugins();
+        });
+    });
+}
+
+bool MediaPlayer::isPrepared()
+{
+    return initialised;
+}
+
+void MediaPlayer::whenPrepared(QObject *context, std::function<void()> then)
+{
+    {
+        std::lock_guard<std::mutex> hold(waitersLock);
+        if (!initialised) {
+            waiters.emplace_back(context, std::move(then));
+            prepare();
+            return;
+        }
+    }
+    QMetaObject::invokeMethod(context, std::move(then), Qt::QueuedConnection);
 }
 
 MediaPlayer::~MediaPlayer()
