@@ -10,12 +10,13 @@ Item {
 
     required property CalendarPageModel page
 
-    SoftShadow {
+    // A faint edge below the card (a blurred shadow of a whole board costs a frame).
+    Rectangle {
         anchors.fill: parent
+        anchors.topMargin: 3
+        anchors.bottomMargin: -3
         radius: 12
-        blur: 18
-        offsetY: 8
-        strength: 0.03
+        color: Qt.rgba(0, 0, 0, 0.035)
     }
     Rectangle {
         anchors.fill: parent

@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import Mivra.Kit
 
@@ -26,8 +27,15 @@ PointerButtonStyle {
         border.width: 1
         border.color: root.hovering ? MvPalette.blue100 : MvPalette.gray200
     }
-    MvToolTip {
-        text: root.help
-        visible: root.hovering
+    Repeater {
+        model: root.hovering ? 1 : 0
+        // A repeater makes items: the tooltip (a popup) rides on one.
+        delegate: Item {
+            MvToolTip {
+                parent: root
+                text: root.help
+                visible: true
+            }
+        }
     }
 }

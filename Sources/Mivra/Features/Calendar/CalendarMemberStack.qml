@@ -48,8 +48,16 @@ Row {
     HoverHandler {
         id: hover
     }
-    MvToolTip {
-        text: root.names
-        visible: hover.hovered && root.names !== ""
+    // The tooltip exists only while the pointer is over the stack (boards show many stacks).
+    Repeater {
+        model: hover.hovered && root.names !== "" ? 1 : 0
+        // A repeater makes items: the tooltip (a popup) rides on one.
+        delegate: Item {
+            MvToolTip {
+                parent: root
+                text: root.names
+                visible: true
+            }
+        }
     }
 }

@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import Mivra.Kit
 
@@ -36,8 +37,15 @@ Rectangle {
     HoverHandler {
         id: hover
     }
-    MvToolTip {
-        text: "Recurring meeting"
-        visible: hover.hovered
+    Repeater {
+        model: hover.hovered ? 1 : 0
+        // A repeater makes items: the tooltip (a popup) rides on one.
+        delegate: Item {
+            MvToolTip {
+                parent: root
+                text: "Recurring meeting"
+                visible: true
+            }
+        }
     }
 }

@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import Mivra.Kit
 
@@ -47,8 +48,15 @@ PointerButtonStyle {
             border.color: "white"
         }
     }
-    MvToolTip {
-        text: root.name
-        visible: root.hovering
+    Repeater {
+        model: root.hovering ? 1 : 0
+        // A repeater makes items: the tooltip (a popup) rides on one.
+        delegate: Item {
+            MvToolTip {
+                parent: root
+                text: root.name
+                visible: true
+            }
+        }
     }
 }

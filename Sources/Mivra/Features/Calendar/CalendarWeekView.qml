@@ -28,12 +28,13 @@ Row {
             width: (root.width - 6 * root.spacing) / 7
             height: root.height
 
-            SoftShadow {
+            // A faint edge below the column (blurred shadows of seven columns cost a frame).
+            Rectangle {
                 anchors.fill: parent
+                anchors.topMargin: 2
+                anchors.bottomMargin: column.selected ? -4 : -2
                 radius: 12
-                blur: column.selected ? 16 : 8
-                offsetY: 4
-                strength: column.selected ? 0.06 : 0.03
+                color: Qt.rgba(0, 0, 0, column.selected ? 0.06 : 0.035)
             }
             Rectangle {
                 anchors.fill: parent
@@ -112,30 +113,23 @@ Row {
                             font.letterSpacing: 0.8
                         }
                     }
-                    Flickable {
+                    // Only the cards in view are built.
+                    ListView {
+                        id: cards
                         anchors.fill: parent
+                        anchors.margins: 10
                         visible: column.entryCount > 0
-                        contentHeight: cards.height + 20
+                        spacing: 8
                         clip: true
                         boundsBehavior: Flickable.StopAtBounds
-
-                        Column {
-                            id: cards
-                            x: 10
-                            y: 10
-                            width: parent.width - 20
-                            spacing: 8
-
-                            Repeater {
-                                model: column.entries
-                                delegate: CalendarWeekEventCard {
-                                    required property var modelData
-                                    objectName: "weekCard"
-                                    width: cards.width
-                                    entry: modelData
-                                    onClicked: root.page.openEvent(modelData.id)
-                                }
-                            }
+                        cacheBuffer: 0
+                        model: column.entries
+                        delegate: CalendarWeekEventCard {
+                            required property var modelData
+                            objectName: "weekCard"
+                            width: cards.width
+                            entry: modelData
+                            onClicked: root.page.openEvent(modelData.id)
                         }
                     }
                 }
