@@ -47,12 +47,15 @@ Rectangle {
             }
             Item {
                 id: header
+                // Too narrow for both: the tools go below the title.
+                readonly property bool stacked: titles.implicitWidth + tools.implicitWidth + 16 > pane.width
                 width: pane.width
-                height: Math.max(titles.implicitHeight, tools.implicitHeight)
+                height: header.stacked ? titles.implicitHeight + 12 + tools.implicitHeight
+                                       : Math.max(titles.implicitHeight, tools.implicitHeight)
 
                 Column {
                     id: titles
-                    anchors.verticalCenter: parent.verticalCenter
+                    y: header.stacked ? 0 : (header.height - titles.implicitHeight) / 2
                     spacing: 4
 
                     Row {
@@ -92,8 +95,9 @@ Rectangle {
                 }
                 Row {
                     id: tools
-                    anchors.right: parent.right
-                    anchors.verticalCenter: parent.verticalCenter
+                    x: header.stacked ? 0 : header.width - tools.implicitWidth
+                    y: header.stacked ? titles.implicitHeight + 12
+                                      : (header.height - tools.implicitHeight) / 2
                     spacing: 14
 
                     CalendarModePicker {

@@ -42,7 +42,7 @@ PointerButtonStyle {
             MvText {
                 id: title
                 x: 19
-                width: parent.width - x - marks.width - 6
+                width: parent.width - x - (marks.visible ? marks.width + 6 : 0)
                 text: root.entry.title
                 wrapMode: Text.WordWrap
                 maximumLineCount: 2
@@ -53,6 +53,8 @@ PointerButtonStyle {
             }
             Row {
                 id: marks
+                // A narrow column keeps the title and drops the marks.
+                visible: root.width >= 120
                 anchors.right: parent.right
                 spacing: 6
 
@@ -93,6 +95,7 @@ PointerButtonStyle {
             }
             CalendarMemberStack {
                 id: stack
+                visible: root.entry.memberCount > 0 && root.width >= 100
                 anchors.right: parent.right
                 anchors.verticalCenter: parent.verticalCenter
                 members: root.entry.members
