@@ -1,63 +1,22 @@
-pragma ComponentBehavior: Bound
 import QtQuick
 import Mivra.Kit
 
-// Up to three overlapping member discs in each member's colour and "+N" for the rest; hovering
-// names every member.
-Row {
+// The members of a meeting as the kit's avatar stack with the calendar's look: up to three
+// overlapping discs in each member's colour with a white ring, then "+N" as text; hovering names
+// every member.
+MeetingSpeakerStack {
     id: root
 
-    // [{initials, color}] of the first three members.
+    // [{id, name, initials, pictureUrl, color}] of the shown members.
     property var members: []
     property int memberCount: 0
-    property string names
-    property real size: 14
 
     visible: root.memberCount > 0
-    spacing: -0.3 * root.size
-
-    Repeater {
-        model: root.members
-        delegate: Rectangle {
-            required property var modelData
-            width: root.size
-            height: root.size
-            radius: root.size / 2
-            color: modelData.color
-            border.width: 1
-            border.color: "white"
-
-            MvText {
-                anchors.centerIn: parent
-                text: parent.modelData.initials
-                color: "white"
-                font.pixelSize: Math.max(1, Math.round(root.size * 0.5))
-                font.weight: Font.Bold
-            }
-        }
-    }
-    MvText {
-        anchors.verticalCenter: parent.verticalCenter
-        visible: root.memberCount > 3
-        leftPadding: 0.45 * root.size + 0.3 * root.size
-        text: "+" + (root.memberCount - 3)
-        color: MvPalette.gray500
-        font.pixelSize: Math.max(1, Math.round(root.size * 0.55))
-        font.weight: Font.Bold
-    }
-    HoverHandler {
-        id: hover
-    }
-    // The tooltip exists only while the pointer is over the stack (boards show many stacks).
-    Repeater {
-        model: hover.hovered && root.names !== "" ? 1 : 0
-        // A repeater makes items: the tooltip (a popup) rides on one.
-        delegate: Item {
-            MvToolTip {
-                parent: root
-                text: root.names
-                visible: true
-            }
-        }
-    }
+    speakers: root.members
+    hiddenCount: Math.max(0, root.memberCount - root.members.length)
+    step: 0.7 * root.size
+    ringWidth: 1
+    initialsPixelSize: Math.max(1, 0.5 * root.size)
+    counterAsText: true
+    counterColor: MvPalette.gray500
 }

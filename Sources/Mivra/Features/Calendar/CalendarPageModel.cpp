@@ -4,6 +4,7 @@
 #include "Contracts/MeetingPanelTarget.h"
 #include "MivraMeetingDisplay/WebAddresses.h"
 #include "Preferences/Config.h"
+#include "UI/Kit/Logic/AvatarStack.h"
 #include "UI/Kit/Logic/Colors.h"
 #include "UI/Kit/Logic/Links.h"
 
@@ -15,6 +16,18 @@ namespace {
 
 constexpr int kVisibleMembers = 12;
 constexpr qint64 kEventLimit = 500;
+
+const Kit::AvatarStackStyle &memberStackStyle()
+{
+    static const Kit::AvatarStackStyle style = [] {
+        Kit::AvatarStackStyle s;
+        for (int i = 0; i < 6; ++i)
+            s.palette.append(CalendarRules::memberColor(i).rgb() & 0xFFFFFF);
+        s.maxShown = 3;
+        return s;
+    }();
+    return style;
+}
 
 } // namespace
 
@@ -426,15 +439,21 @@ CalendarEntryView CalendarPageModel::entryView(const CalendarEventIndex::Entry &
     v.statusBackground = status.background;
     v.recurring = e.isRecurring;
     v.accessLevel = e.reviewAccessLevel.value_or(QString());
+    // The kit's avatar stack with the calendar's rules: each member's team colour, initials of
+    // first and last name (else the e-mail), three shown.
     const QList<CalendarEvent::EventUser> members = m_index.members(entry);
-    for (qsizetype i = 0; i < members.size() && i < 3; ++i) {
-        const CalendarEvent::EventUser &m = members[i];
-        v.members.append(
-            QVariantMap{{u"initials"_s, Kit::initialsFor(m.firstName.value_or(QString()),
-                                                         m.lastName.value_or(QString()),
-                                                         m.email.value_or(QString()))},
-                        {u"color"_s, colorForMemberId(m.id)}});
+    QList<Kit::StackPerson> people;
+    for (const CalendarEvent::EventUser &m : members) {
+        const QString first = m.firstName.value_or(QString());
+        const QString last = m.lastName.value_or(QString());
+        people.append({m.id,
+                       (first + u' ' + last).trimmed(),
+                       colorForMemberId(m.id).name(),
+                       {},
+                       Kit::initialsFor(first, last, m.email.value_or(QString()))});
     }
+    v.members =
+        Kit::avatarStack(people, memberStackStyle()).toVariant().value(u"speakers"_s).toList();
     v.memberCount = int(members.size());
     v.memberNames = CalendarRules::memberNames(members);
     v.attendeeCount = e.attendees ? int(e.attendees->size()) : 0;
