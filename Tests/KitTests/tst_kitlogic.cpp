@@ -1,5 +1,6 @@
 // Colour parsing, initials, text helpers and the summary rules of the UI kit, without a window.
 
+#include "UI/Kit/Logic/AvatarStack.h"
 #include "UI/Kit/Logic/Colors.h"
 #include "UI/Kit/Logic/SummaryLogic.h"
 #include "UI/Kit/Logic/TextHelpers.h"
@@ -84,6 +85,81 @@ private slots:
         QFETCH(QString, email);
         QFETCH(QString, expected);
         QCOMPARE(initialsFor(first, last, email), expected);
+    }
+
+    // One stack rule, each page's palette and overflow: who shows, who hides, which colour.
+    void avatarStacks_data()
+    {
+        QTest::addColumn<int>("people");
+        QTest::addColumn<bool>("today");
+        QTest::addColumn<QStringList>("colours"); // of the shown avatars
+        QTest::addColumn<int>("hidden");
+        QTest::addColumn<QString>("hiddenNames");
+        QTest::newRow("none") << 0 << true << QStringList{} << 0 << QString();
+        QTest::newRow("three, no counter")
+            << 3 << true << QStringList{"#2e5bff", "#f59e0b", "#8b5cf6"} << 0 << QString();
+        QTest::newRow("four: +1 names the fourth")
+            << 4 << true << QStringList{"#2e5bff", "#f59e0b", "#8b5cf6"} << 1
+            << QStringLiteral("P3");
+        QTest::newRow("nine: +6") << 9 << true << QStringList{"#2e5bff", "#f59e0b", "#8b5cf6"} << 6
+                                  << QStringLiteral("P3, P4, P5, P6, P7, P8");
+        QTest::newRow("meetings palette")
+            << 3 << false << QStringList{"#2563eb", "#f59e0b", "#8b5cf6"} << 0 << QString();
+    }
+    void avatarStacks()
+    {
+        QFETCH(int, people);
+        QFETCH(bool, today);
+        QFETCH(QStringList, colours);
+        QList<StackPerson> list;
+        for (int i = 0; i < people; ++i)
+            list.push_back(
+                {QStringLiteral("id%1").arg(i), QStringLiteral("P%1").arg(i), {}, {}, {}});
+        const AvatarStack stack =
+            avatarStack(list, today ? todaySpeakerStyle() : meetingsSpeakerStyle());
+        QStringList shown;
+        for (const StackAvatar &avatar : stack.shown)
+            shown << avatar.color.name();
+        QCOMPARE(shown, colours);
+        QTEST(stack.hiddenCount, "hidden");
+        QTEST(stack.hiddenNames.join(QStringLiteral(", ")), "hiddenNames");
+        QCOMPARE(stack.names.size(), people);
+    }
+    void avatarColoursAndInitials_data()
+    {
+        QTest::addColumn<QString>("hex");
+        QTest::addColumn<QString>("todayColour");
+        QTest::addColumn<QString>("meetingsColour");
+        QTest::newRow("with hash") << "#1A2B3C"
+                                   << "#1a2b3c"
+                                   << "#1a2b3c";
+        QTest::newRow("without") << "1A2B3C"
+                                 << "#1a2b3c"
+                                 << "#1a2b3c";
+        // Today falls back to the position's colour (the second: amber), the meetings page to
+        // its fixed blue.
+        QTest::newRow("five digits") << "1A2B3"
+                                     << "#f59e0b"
+                                     << "#2e5bff";
+        QTest::newRow("not hex") << "1A2B3G"
+                                 << "#f59e0b"
+                                 << "#2e5bff";
+    }
+    void avatarColoursAndInitials()
+    {
+        QFETCH(QString, hex);
+        const QList<StackPerson> people{
+            {QStringLiteral("a"), QStringLiteral("ann-marie lee"), {}, {}, {}},
+            {QStringLiteral("b"), QStringLiteral("lee"), hex, {}, {}},
+            {QStringLiteral("c"), QStringLiteral("x"), {}, {}, QStringLiteral("XY")}};
+        const AvatarStack today = avatarStack(people, todaySpeakerStyle());
+        QTEST(today.shown[1].color.name(), "todayColour");
+        QTEST(avatarStack(people, meetingsSpeakerStyle()).shown[1].color.name(), "meetingsColour");
+        QCOMPARE(today.shown[0].initials, QStringLiteral("AM"));
+        QCOMPARE(today.shown[1].initials, QStringLiteral("L"));
+        QCOMPARE(today.shown[2].initials, QStringLiteral("XY")); // the page's own rule
+        QCOMPARE(nameInitials(QStringLiteral("__")), QStringLiteral("_"));
+        QCOMPARE(nameInitials(QStringLiteral("ana maria reyes")), QStringLiteral("AM"));
     }
 
     void tokensAreComplete()

@@ -472,6 +472,14 @@ Item {
                        { name: "Cem", initials: "C", pictureUrl: "", color: MvPalette.violet500 }] }
         MeetingSpeakerStack { objectName: "aligned"; rightAligned: true
             speakers: [{ name: "Ana", initials: "A", pictureUrl: "", color: Pelto.blue }] }
+        // The calendar's look: smaller avatars, the overflow as text after them.
+        MeetingSpeakerStack { objectName: "textCounter"; size: 20; step: 14; counterAsText: true
+            hiddenCount: 2
+            speakers: [{ name: "Ana", initials: "A", pictureUrl: "", color: Pelto.blue }] }
+        // Today's look: a hovered avatar names itself above it.
+        MeetingSpeakerStack { objectName: "labelled"; bubbleLabels: true; hiddenNames: "Dana, Eli"
+            hiddenCount: 2
+            speakers: [{ name: "Ana", initials: "A", pictureUrl: "", color: Pelto.blue }] }
     }
 })");
         QVERIFY(root);
@@ -491,6 +499,15 @@ Item {
         QCOMPARE(find(root, "stack")->implicitWidth(), 3 * 18 + 32.0);
         QVERIFY(find(find(root, "stack"), "speakerCounter")->isVisible());
         QCOMPARE(find(root, "aligned")->implicitWidth(), 86.0);
+        QQuickItem *textCounter = find(root, "textCounter");
+        QVERIFY(!find(textCounter, "speakerCounter")->isVisible());
+        QVERIFY(find(textCounter, "speakerCounterText")->isVisible());
+        QCOMPARE(textCounter->implicitHeight(), 20.0);
+        QQuickItem *labelled = find(root, "labelled");
+        QQuickItem *label = find(find(labelled, "speakerCounter"), "speakerHoverLabel");
+        QVERIFY(!label->isVisible());
+        QmlHarness::hover(find(labelled, "speakerCounter"));
+        QTRY_VERIFY(label->isVisible());
         QVERIFY2(qml.warnings().isEmpty(), qPrintable(qml.warnings().join(u'\n')));
     }
 

@@ -73,8 +73,9 @@ void StatusViewTests::pageWideAndNarrow()
     LocalService::addStatusDemoMeetings(*fixture.service);
     QmlHarness qml;
     qml.engine().addImportPath(QStringLiteral("qrc:/"));
-    for (const char *file : {"StatusPage", "StatusLogRow", "LogStatusBadge", "BadgeSpinner",
-                             "PulsingDot", "StatusFilterDropdown"})
+    QVERIFY(qml.compiles(QUrl(QStringLiteral("qrc:/Mivra/Kit/PulsingDot.qml"))));
+    for (const char *file :
+         {"StatusPage", "StatusLogRow", "LogStatusBadge", "BadgeSpinner", "StatusFilterDropdown"})
         QVERIFY2(
             qml.compiles(QUrl(QStringLiteral("qrc:/Mivra/Status/%1.qml").arg(QLatin1String(file)))),
             file);

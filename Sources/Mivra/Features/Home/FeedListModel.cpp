@@ -28,23 +28,11 @@ FeedItem FeedItem::from(const Review &review)
             {QStringLiteral("text"), line.text},
             {QStringLiteral("html"), HomeRules::summaryLineHtml(line)}});
     }
-    const QList<MeetingSpeaker> speakers = speakersOf(review);
-    const qsizetype shown = speakers.size() > kVisibleSpeakers ? kVisibleSpeakers : speakers.size();
-    QStringList names;
-    for (qsizetype i = 0; i < speakers.size(); ++i) {
-        const MeetingSpeaker &speaker = speakers[i];
-        names << speaker.name;
-        if (i < shown) {
-            item.speakers.push_back(
-                QVariantMap{{QStringLiteral("id"), speaker.id},
-                            {QStringLiteral("name"), speaker.name},
-                            {QStringLiteral("pictureUrl"), speaker.pictureUrl.value_or(QString())},
-                            {QStringLiteral("color"), speaker.color},
-                            {QStringLiteral("initials"), initials(speaker.name)}});
-        }
-    }
-    item.hiddenSpeakers = int(speakers.size() - shown);
-    item.speakerNames = names.join(QStringLiteral(", "));
+    const QVariantMap stack =
+        Kit::avatarStack(speakerPeople(review), Kit::meetingsSpeakerStyle()).toVariant();
+    item.speakers = stack.value(QStringLiteral("speakers")).toList();
+    item.hiddenSpeakers = stack.value(QStringLiteral("hiddenCount")).toInt();
+    item.speakerNames = stack.value(QStringLiteral("names")).toString();
     return item;
 }
 

@@ -236,48 +236,42 @@ QList<FeedSummaryLine> summaryLines(const Review &review)
 
 QColor fallbackSpeakerColor(int index)
 {
-    static const QRgb colors[] = {Kit::Pelto::blue, Kit::Palette::amber500, Kit::Palette::violet500,
-                                  Kit::Palette::emerald500, Kit::Palette::cyan700};
-    return Kit::color(colors[std::max(0, index) % 5]);
+    const QList<quint32> &palette = Kit::meetingsSpeakerStyle().palette;
+    return Kit::color(palette[std::max(0, index) % palette.size()]);
+}
+
+QList<Kit::StackPerson> speakerPeople(const Review &review)
+{
+    QList<Kit::StackPerson> people;
+    for (const ReviewSpeakerIdentity &identity : review.speakerIdentities()) {
+        people.push_back({identity.id(), identity.name.value_or(QStringLiteral("Speaker")),
+                          identity.color, identity.pictureUrl.value_or(QString()), std::nullopt});
+    }
+    if (people.isEmpty())
+        people.push_back({QStringLiteral("unknown"), QStringLiteral("Speaker"), {}, {}, {}});
+    return people;
 }
 
 QList<MeetingSpeaker> speakersOf(const Review &review)
 {
+    const QList<Kit::StackPerson> people = speakerPeople(review);
+    Kit::AvatarStackStyle everyone = Kit::meetingsSpeakerStyle();
+    everyone.maxShown = int(people.size());
+    const Kit::AvatarStack stack = Kit::avatarStack(people, everyone);
     QList<MeetingSpeaker> speakers;
-    const QList<ReviewSpeakerIdentity> identities = review.speakerIdentities();
-    for (qsizetype i = 0; i < identities.size(); ++i) {
-        const ReviewSpeakerIdentity &identity = identities[i];
-        speakers.push_back({identity.id(), identity.name.value_or(QStringLiteral("Speaker")),
-                            identity.pictureUrl,
-                            identity.color ? Kit::colorFromHex(*identity.color, 0x2E5BFF)
-                                           : fallbackSpeakerColor(int(i))});
-    }
-    if (speakers.isEmpty()) {
+    for (qsizetype i = 0; i < stack.shown.size(); ++i) {
+        const Kit::StackAvatar &avatar = stack.shown[i];
         speakers.push_back(
-            {QStringLiteral("unknown"), QStringLiteral("Speaker"), {}, fallbackSpeakerColor(0)});
+            {avatar.id, avatar.name,
+             people[i].pictureUrl.isEmpty() ? std::nullopt : std::optional(people[i].pictureUrl),
+             avatar.color});
     }
     return speakers;
 }
 
 QString initials(const QString &name)
 {
-    static const QRegularExpression separators(QStringLiteral("[\\s.@_\\-]+"));
-    const QStringList words = name.split(separators, Qt::SkipEmptyParts);
-    auto first = [](const QString &word) {
-        // One user-perceived character: a letter with its combining marks, or a surrogate pair.
-        qsizetype n = word.at(0).isHighSurrogate() && word.size() > 1 ? 2 : 1;
-        while (n < word.size() && word.at(n).isMark())
-            ++n;
-        return word.left(n);
-    };
-    QString result;
-    if (words.size() >= 2)
-        result = first(words[0]) + first(words[1]);
-    else if (words.size() == 1)
-        result = first(words[0]);
-    else if (!name.isEmpty())
-        result = first(name);
-    return result.toUpper();
+    return Kit::nameInitials(name);
 }
 
 // ---- The upcoming list

@@ -6,6 +6,7 @@
 
 #include "API/Models/CalendarEvent.h"
 #include "API/Models/Review.h"
+#include "UI/Kit/Logic/AvatarStack.h"
 
 #include <QColor>
 #include <QDateTime>
@@ -80,6 +81,8 @@ struct MeetingSpeaker {
 QColor fallbackSpeakerColor(int index);
 // Never empty: a "Speaker" placeholder stands in for a meeting without identities.
 QList<MeetingSpeaker> speakersOf(const Review &review);
+// The same people for the kit's avatar stack (with the meetings page's style).
+QList<Kit::StackPerson> speakerPeople(const Review &review);
 // First letters of the first two words (split at spaces, ".", "@", "_", "-"), upper-cased.
 QString initials(const QString &name);
 constexpr int kVisibleSpeakers = 3;

@@ -2,6 +2,7 @@ import QtQuick
 import Mivra.Kit
 
 // One round avatar: the person's picture, or their initials on their colour, in a white ring.
+// Sized by its stack (32 by default).
 Item {
     id: root
 
@@ -9,6 +10,8 @@ Item {
     property string initials
     property string pictureUrl
     property color tint: Pelto.blue
+    property real ringWidth: 2
+    property real initialsPixelSize: 13
 
     readonly property bool hasPicture: /^https?:\/\/./.test(root.pictureUrl)
 
@@ -25,7 +28,7 @@ Item {
             visible: !picture.hasImage
             text: root.initials
             color: "white"
-            font.pixelSize: 13
+            font.pixelSize: root.initialsPixelSize
             font.weight: Font.Bold
         }
     }
@@ -41,7 +44,7 @@ Item {
         anchors.fill: parent
         radius: width / 2
         color: "transparent"
-        border.width: 2
+        border.width: root.ringWidth
         border.color: "white"
     }
 }

@@ -2,56 +2,112 @@ pragma ComponentBehavior: Bound
 import QtQuick
 import Mivra.Kit
 
-// Up to three overlapping avatars of a meeting's speakers and "+N" for the rest; hovering shows
-// every name. Right-aligned stacks keep an 86-pt frame so stacks of a list line up on the right.
+// The one avatar stack of the program (meeting speakers, event members): the first avatars
+// overlapping, then "+N" for the rest; hovering the stack shows every name. Each page passes its
+// own look: the avatar size and step, the ring, the counter as a bubble or as text, and whether
+// a hovered avatar names itself in a dark label above it. Right-aligned stacks keep a fixed frame
+// (room for `maxShown` avatars and the counter) so stacks of a list line up on the right.
 Item {
     id: root
 
-    // [{id, name, pictureUrl, color, initials}] of the shown speakers.
+    // [{id, name, pictureUrl, color, initials}] of the shown avatars (Kit::avatarStack).
     property var speakers: []
     property int hiddenCount: 0
+    // Every name, and the hidden ones, each joined with ", ".
     property string names
+    property string hiddenNames
     property bool rightAligned: false
 
-    readonly property int slots: root.speakers.length + (root.hiddenCount > 0 ? 1 : 0)
-    readonly property real visibleWidth: Math.max(0, root.slots - 1) * 18 + 32
-    readonly property real lead: root.rightAligned ? Math.max(0, 86 - root.visibleWidth) : 0
+    property real size: 32
+    property real step: 18
+    property int maxShown: 3
+    property real ringWidth: 2
+    property real initialsPixelSize: 13 * root.size / 32
+    // The counter as a white bubble like an avatar, or as plain text after the avatars.
+    property bool counterAsText: false
+    property color counterColor: MvPalette.gray600
+    property color counterBorder: MvPalette.gray200
+    property real counterPointSize: 11.5 * 0.75
+    // A hovered avatar (or the counter, naming the hidden people) shows its own dark label.
+    property bool bubbleLabels: false
 
-    implicitWidth: root.rightAligned ? 86 : root.visibleWidth
-    implicitHeight: 32
+    readonly property int slots: root.speakers.length + (root.hiddenCount > 0 && !root.counterAsText ? 1 : 0)
+    readonly property real visibleWidth: root.slots === 0 ? (root.counterAsText ? 0 : root.size)
+                                                           : (root.slots - 1) * root.step + root.size
+    readonly property real boxWidth: root.size + root.maxShown * root.step
+    readonly property real lead: root.rightAligned ? Math.max(0, root.boxWidth - root.visibleWidth) : 0
+
+    implicitWidth: root.rightAligned ? root.boxWidth
+                                     : root.visibleWidth + (counterText.visible ? counterText.implicitWidth + 0.45 * root.size : 0)
+    implicitHeight: root.size
 
     Repeater {
         model: root.speakers
         delegate: MeetingSpeakerBubble {
+            id: bubble
             required property var modelData
             required property int index
-            x: root.lead + 18 * index
+            objectName: "speakerBubble"
+            x: root.lead + root.step * index
             z: index
+            width: root.size
+            height: root.size
+            ringWidth: root.ringWidth
+            initialsPixelSize: root.initialsPixelSize
             name: modelData.name
             initials: modelData.initials
             pictureUrl: modelData.pictureUrl
             tint: modelData.color
+
+            HoverHandler {
+                id: bubbleHover
+                enabled: root.bubbleLabels
+            }
+            SpeakerHoverLabel {
+                text: bubble.name
+                shown: root.bubbleLabels && bubbleHover.hovered
+            }
         }
     }
     Rectangle {
+        id: counter
         objectName: "speakerCounter"
-        visible: root.hiddenCount > 0
-        x: root.lead + 18 * root.speakers.length
+        visible: root.hiddenCount > 0 && !root.counterAsText
+        x: root.lead + root.step * root.speakers.length
         z: root.speakers.length
-        width: 32
-        height: 32
-        radius: 16
+        width: root.size
+        height: root.size
+        radius: root.size / 2
         color: "white"
         border.width: 1
-        border.color: MvPalette.gray200
+        border.color: root.counterBorder
 
         MvText {
             anchors.centerIn: parent
             text: "+" + root.hiddenCount
-            color: MvPalette.gray600
-            font.pointSize: 11.5 * 0.75
+            color: root.counterColor
+            font.pointSize: root.counterPointSize
             font.weight: Font.Bold
         }
+        HoverHandler {
+            id: counterHover
+            enabled: root.bubbleLabels
+        }
+        SpeakerHoverLabel {
+            text: root.hiddenNames
+            shown: root.bubbleLabels && counterHover.hovered
+        }
+    }
+    MvText {
+        id: counterText
+        objectName: "speakerCounterText"
+        visible: root.hiddenCount > 0 && root.counterAsText
+        x: root.lead + root.visibleWidth + 0.45 * root.size
+        anchors.verticalCenter: parent.verticalCenter
+        text: "+" + root.hiddenCount
+        color: root.counterColor
+        font.pixelSize: 0.55 * root.size
+        font.weight: Font.Bold
     }
     HoverHandler {
         id: hover

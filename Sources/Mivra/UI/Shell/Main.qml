@@ -25,6 +25,7 @@ ApplicationWindow {
             pages: {
                 [AppPage.Recorder]: "qrc:/Mivra/RecorderScreen/RecorderScreen.qml",
                 [AppPage.Home]: "qrc:/Mivra/Home/MeetingsHomePage.qml",
+                [AppPage.Calendar]: "qrc:/Mivra/Calendar/CalendarPage.qml",
                 [AppPage.Meeting]: "qrc:/Mivra/MeetingPage/MeetingPage.qml",
                 [AppPage.Uploading]: "qrc:/Mivra/Uploads/UploadingView.qml",
                 [AppPage.Status]: "qrc:/Mivra/Status/StatusPage.qml"

@@ -1,0 +1,199 @@
+import QtQuick
+import Mivra.Kit
+import Mivra.Calendar
+
+// One meeting of the day agenda: its times, a timeline bullet, and a card with the title, status,
+// platform, series, members, attendee count, description and the "Join" and "Record" actions.
+Item {
+    id: root
+
+    required property CalendarPageModel page
+    property var entry
+
+    readonly property bool scheduling: root.page.actions.confirmingEventId === root.entry.id
+
+    implicitHeight: card.height + 24
+
+    Column {
+        id: times
+        x: 18
+        y: 12
+        width: 52
+        spacing: 3
+
+        MvText {
+            anchors.right: parent.right
+            text: root.entry.primaryTime
+            color: MvPalette.gray800
+            font.pointSize: 12.5 * 0.75
+            font.weight: Font.DemiBold
+        }
+        MvText {
+            anchors.right: parent.right
+            visible: root.entry.secondaryTime !== ""
+            text: root.entry.secondaryTime
+            color: MvPalette.gray400
+            font.pointSize: 11.5 * 0.75
+        }
+    }
+    Item {
+        id: timeline
+        x: times.x + times.width + 16
+        y: 12
+        width: 18
+        height: root.height - 12
+
+        Rectangle {
+            width: 18
+            height: 18
+            radius: 9
+            color: "white"
+            border.width: 2
+            border.color: root.entry.recordingOn ? Pelto.blue : MvPalette.gray200
+            Rectangle {
+                anchors.centerIn: parent
+                width: 6
+                height: 6
+                radius: 3
+                color: root.entry.recordingOn ? Pelto.blue : MvPalette.gray300
+            }
+        }
+        Rectangle {
+            x: 8.5
+            y: 18
+            width: 1
+            height: parent.height - 18
+            color: MvPalette.gray100
+        }
+    }
+    Rectangle {
+        id: card
+        objectName: "agendaCard"
+        x: timeline.x + timeline.width + 16
+        y: 12
+        width: root.width - x - 18
+        height: content.implicitHeight + 28
+        radius: 10
+        color: "white"
+        border.width: 1
+        border.color: MvPalette.gray100
+
+        TapHandler {
+            onTapped: root.page.openEvent(root.entry.id)
+        }
+        Column {
+            id: content
+            x: 14
+            y: 14
+            width: parent.width - 28
+            spacing: 10
+
+            Item {
+                width: parent.width
+                height: Math.max(info.implicitHeight, buttons.implicitHeight)
+
+                Column {
+                    id: info
+                    width: parent.width - buttons.width - 12
+                    spacing: 6
+
+                    Row {
+                        spacing: 7
+                        width: parent.width
+
+                        MvText {
+                            id: title
+                            anchors.verticalCenter: parent.verticalCenter
+                            width: Math.min(implicitWidth, parent.width - status.width - 7)
+                            text: root.entry.title
+                            wrapMode: Text.Wrap
+                            maximumLineCount: 2
+                            elide: Text.ElideRight
+                            color: MvPalette.gray900
+                            font.pointSize: 14.5 * 0.75
+                            font.weight: Font.DemiBold
+                        }
+                        StatusBadge {
+                            id: status
+                            anchors.verticalCenter: parent.verticalCenter
+                            text: root.entry.statusLabel
+                            textColor: root.entry.statusColor
+                            background: root.entry.statusBackground
+                        }
+                    }
+                    Flow {
+                        width: parent.width
+                        spacing: 9
+
+                        CalendarPlatformBadge {
+                            iconName: root.entry.iconName
+                            label: root.entry.platformLabel
+                            accent: root.entry.accent
+                        }
+                        CalendarRecurringBadge {
+                            visible: root.entry.recurring
+                        }
+                        CalendarMemberStack {
+                            members: root.entry.members
+                            memberCount: root.entry.memberCount
+                            names: root.entry.memberNames
+                            size: 18
+                        }
+                        Row {
+                            visible: root.entry.attendeeCount > 0
+                            spacing: 4
+                            height: 20
+                            Lucide {
+                                anchors.verticalCenter: parent.verticalCenter
+                                name: "users-round"
+                                size: 12
+                                color: MvPalette.gray400
+                            }
+                            MvText {
+                                anchors.verticalCenter: parent.verticalCenter
+                                text: root.entry.attendeeCount
+                                color: MvPalette.gray400
+                                font.pixelSize: 12
+                                font.weight: Font.Medium
+                            }
+                        }
+                    }
+                }
+                Row {
+                    id: buttons
+                    anchors.right: parent.right
+                    spacing: 8
+
+                    CalendarPillButton {
+                        objectName: "joinButton"
+                        visible: root.entry.joinUrl !== ""
+                        title: "Join"
+                        iconName: "link-2"
+                        tint: MvPalette.gray700
+                        onClicked: root.page.openJoinLink(root.entry.id)
+                    }
+                    CalendarPillButton {
+                        objectName: "recordButton"
+                        visible: root.entry.showsRecord
+                        enabled: !root.page.actions.confirming
+                        title: root.scheduling ? "Scheduling" : "Record"
+                        iconName: root.scheduling ? "loader-circle" : "notebook-pen"
+                        tint: Pelto.blue
+                        onClicked: root.page.actions.requestConfirmation(root.entry.id)
+                    }
+                }
+            }
+            MvText {
+                width: parent.width
+                visible: root.entry.description !== ""
+                text: root.entry.description
+                wrapMode: Text.Wrap
+                maximumLineCount: 2
+                elide: Text.ElideRight
+                lineHeight: 1.15
+                color: MvPalette.gray500
+                font.pointSize: 12.5 * 0.75
+            }
+        }
+    }
+}

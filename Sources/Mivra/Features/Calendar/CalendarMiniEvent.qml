@@ -1,0 +1,88 @@
+import QtQuick
+import Mivra.Kit
+import Mivra.Calendar
+
+// A meeting's chip in a month cell: its mark, title, privacy, recording dot and members.
+PointerButtonStyle {
+    id: root
+
+    property var entry
+
+    readonly property color accent: root.entry.accent
+
+    implicitHeight: 22
+
+    // The content is the button's child (ids inside a contentItem are not deferred).
+    Item {
+        anchors.fill: parent
+        anchors.leftMargin: 6
+        anchors.rightMargin: 6
+        Row {
+            id: lead
+            anchors.left: parent.left
+            anchors.verticalCenter: parent.verticalCenter
+            spacing: 4
+
+            CalendarPlatformIcon {
+                anchors.verticalCenter: parent.verticalCenter
+                visible: root.entry.hasApp
+                name: root.entry.iconName
+                size: 11
+            }
+            Rectangle {
+                anchors.verticalCenter: parent.verticalCenter
+                visible: !root.entry.hasApp
+                width: 5
+                height: 5
+                radius: 2.5
+                color: root.accent
+            }
+        }
+        MvText {
+            anchors.left: lead.right
+            anchors.leftMargin: 4
+            anchors.right: tail.left
+            anchors.rightMargin: 4
+            anchors.verticalCenter: parent.verticalCenter
+            text: root.entry.title
+            elide: Text.ElideRight
+            color: MvPalette.gray700
+            font.pointSize: 10.5 * 0.75
+            font.weight: Font.DemiBold
+        }
+        Row {
+            id: tail
+            anchors.right: parent.right
+            anchors.verticalCenter: parent.verticalCenter
+            spacing: 4
+
+            MeetingPrivacyBadge {
+                anchors.verticalCenter: parent.verticalCenter
+                accessLevel: root.entry.accessLevel
+                compact: true
+            }
+            Rectangle {
+                anchors.verticalCenter: parent.verticalCenter
+                visible: root.entry.recordingOn
+                width: 5
+                height: 5
+                radius: 2.5
+                color: Pelto.blue
+            }
+            CalendarMemberStack {
+                anchors.verticalCenter: parent.verticalCenter
+                visible: root.entry.memberCount >= 2
+                members: root.entry.members
+                memberCount: root.entry.memberCount
+                names: root.entry.memberNames
+                size: 12
+            }
+        }
+    }
+    background: Rectangle {
+        radius: 6
+        color: Qt.rgba(root.accent.r, root.accent.g, root.accent.b, root.hovering ? 0.11 : 0.07)
+        border.width: 1
+        border.color: Qt.rgba(root.accent.r, root.accent.g, root.accent.b, 0.12)
+    }
+}

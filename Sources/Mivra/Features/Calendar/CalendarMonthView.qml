@@ -1,0 +1,194 @@
+pragma ComponentBehavior: Bound
+import QtQuick
+import Mivra.Kit
+import Mivra.Calendar
+
+// The month card: the fixed Monday-first weekday header over the weeks of the month; a cell
+// selects its day, its "+N more" opens the day, a chip opens the meeting.
+Item {
+    id: root
+
+    required property CalendarPageModel page
+
+    // A faint edge below the card (a blurred shadow of a whole board costs a frame).
+    Rectangle {
+        anchors.fill: parent
+        anchors.topMargin: 3
+        anchors.bottomMargin: -3
+        radius: 12
+        color: Qt.rgba(0, 0, 0, 0.035)
+    }
+    Rectangle {
+        id: card
+        anchors.fill: parent
+        radius: 12
+        color: "white"
+        clip: true
+
+        Rectangle {
+            id: header
+            width: parent.width
+            height: 38
+            color: Pelto.canvas
+
+            Row {
+                anchors.fill: parent
+                Repeater {
+                    model: root.page.weekdayLabels
+                    delegate: MvText {
+                        required property string modelData
+                        width: header.width / 7
+                        height: header.height
+                        horizontalAlignment: Text.AlignHCenter
+                        verticalAlignment: Text.AlignVCenter
+                        text: modelData
+                        color: MvPalette.gray400
+                        font.pointSize: 11.5 * 0.75
+                        font.weight: Font.Bold
+                        font.letterSpacing: 0.7
+                    }
+                }
+            }
+            Rectangle {
+                anchors.bottom: parent.bottom
+                width: parent.width
+                height: 1
+                color: MvPalette.gray200
+            }
+        }
+        Flickable {
+            objectName: "monthScroll"
+            anchors.top: header.bottom
+            anchors.left: parent.left
+            anchors.right: parent.right
+            anchors.bottom: parent.bottom
+            contentHeight: grid.height
+            clip: true
+            boundsBehavior: Flickable.StopAtBounds
+
+            Grid {
+                id: grid
+                columns: 7
+                width: parent.width
+
+                Repeater {
+                    model: root.page.monthDays
+                    delegate: Rectangle {
+                        id: cell
+                        required property date date
+                        required property int dayNumber
+                        required property bool inMonth
+                        required property bool isToday
+                        required property bool selected
+                        required property bool hasRecording
+                        required property int entryCount
+                        required property var entries
+                        required property string moreText
+                        required property int index
+
+                        objectName: "monthCell"
+                        width: grid.width / 7
+                        // One height for every cell (three chips and "+N more" fit), so the
+                        // rows line up.
+                        height: 146
+                        color: cell.selected ? Qt.rgba(0.937, 0.965, 1, 0.78)
+                                             : cell.isToday ? Qt.rgba(0.937, 0.965, 1, 0.34)
+                                                            : "white"
+
+                        TapHandler {
+                            onTapped: root.page.selectDay(cell.date)
+                        }
+                        Column {
+                            id: cellColumn
+                            x: 8
+                            y: 8
+                            width: parent.width - 16
+                            spacing: 8
+
+                            Item {
+                                width: parent.width
+                                height: 28
+
+                                Rectangle {
+                                    width: 28
+                                    height: 28
+                                    radius: 14
+                                    color: cell.selected ? Pelto.blue
+                                                         : cell.isToday ? MvPalette.blue600
+                                                                        : "transparent"
+                                    MvText {
+                                        anchors.centerIn: parent
+                                        text: cell.dayNumber
+                                        color: cell.isToday || cell.selected
+                                               ? "white"
+                                               : cell.inMonth ? MvPalette.gray900 : MvPalette.gray300
+                                        font.pointSize: 12.5 * 0.75
+                                        font.weight: Font.Bold
+                                    }
+                                }
+                                Rectangle {
+                                    anchors.right: parent.right
+                                    anchors.verticalCenter: parent.verticalCenter
+                                    visible: cell.entryCount > 0
+                                    width: 6
+                                    height: 6
+                                    radius: 3
+                                    color: cell.hasRecording ? Pelto.blue : MvPalette.gray300
+                                }
+                            }
+                            Column {
+                                id: chips
+                                width: parent.width
+                                spacing: 4
+
+                                Repeater {
+                                    model: cell.entries
+                                    delegate: CalendarMiniEvent {
+                                        required property var modelData
+                                        objectName: "monthChip"
+                                        width: chips.width
+                                        entry: modelData
+                                        onClicked: root.page.openEvent(modelData.id)
+                                    }
+                                }
+                                PointerButtonStyle {
+                                    objectName: "moreLink"
+                                    visible: cell.moreText !== ""
+                                    leftPadding: 2
+                                    rightPadding: 2
+                                    contentItem: MvText {
+                                        text: cell.moreText
+                                        color: MvPalette.gray400
+                                        font.pointSize: 10.5 * 0.75
+                                        font.weight: Font.Bold
+                                    }
+                                    onClicked: root.page.openDay(cell.date)
+                                }
+                            }
+                        }
+                        Rectangle {
+                            anchors.right: parent.right
+                            visible: cell.index % 7 !== 6
+                            width: 1
+                            height: parent.height
+                            color: MvPalette.gray100
+                        }
+                        Rectangle {
+                            anchors.bottom: parent.bottom
+                            width: parent.width
+                            height: 1
+                            color: MvPalette.gray200
+                        }
+                    }
+                }
+            }
+        }
+    }
+    Rectangle {
+        anchors.fill: parent
+        radius: 12
+        color: "transparent"
+        border.width: 1
+        border.color: MvPalette.gray200
+    }
+}

@@ -1,0 +1,258 @@
+pragma ComponentBehavior: Bound
+import QtQuick
+import Mivra.App
+import Mivra.Kit
+import Mivra.Calendar
+
+// The calendar page: the sync banner, the header (title, previous and next, mode, today, sync,
+// web calendar), the board of the current mode and the error line; on wide windows the rail with
+// the team, the filters and the capture card.
+Rectangle {
+    id: root
+
+    readonly property CalendarPageModel page: pageModel
+    readonly property bool railShown: !App.chrome.isCompactWindow
+
+    color: Pelto.canvas
+
+    CalendarPageModel {
+        id: pageModel
+        api: App.api
+        auth: App.auth
+        recorder: App.recorder
+        navigator: App.navigator
+        chrome: App.chrome
+        active: true
+    }
+
+    Item {
+        id: main
+        anchors.left: parent.left
+        anchors.top: parent.top
+        anchors.bottom: parent.bottom
+        anchors.right: root.railShown ? rail.left : parent.right
+
+        Column {
+            id: pane
+            x: Math.max(34, (main.width - width) / 2)
+            y: 28
+            width: Math.min(1040, main.width - 68)
+            height: main.height - 56
+            spacing: 22
+
+            CalendarSyncBanner {
+                id: banner
+                width: pane.width
+                page: root.page
+            }
+            Item {
+                id: header
+                // Too narrow for both: the tools go below the title.
+                readonly property bool stacked: titles.implicitWidth + tools.implicitWidth + 16 > pane.width
+                width: pane.width
+                height: header.stacked ? titles.implicitHeight + 12 + tools.implicitHeight
+                                       : Math.max(titles.implicitHeight, tools.implicitHeight)
+
+                Column {
+                    id: titles
+                    y: header.stacked ? 0 : (header.height - titles.implicitHeight) / 2
+                    spacing: 4
+
+                    Row {
+                        spacing: 9
+                        MvText {
+                            objectName: "calendarTitle"
+                            anchors.verticalCenter: parent.verticalCenter
+                            text: root.page.navigationTitle
+                            color: MvPalette.gray900
+                            font.pixelSize: 24
+                            font.weight: Font.DemiBold
+                        }
+                        Row {
+                            anchors.verticalCenter: parent.verticalCenter
+                            spacing: 2
+                            CalendarIconButton {
+                                objectName: "previousButton"
+                                iconName: "chevron-left"
+                                help: "Previous"
+                                onClicked: root.page.previous()
+                            }
+                            CalendarIconButton {
+                                objectName: "nextButton"
+                                iconName: "chevron-right"
+                                help: "Next"
+                                onClicked: root.page.next()
+                            }
+                        }
+                    }
+                    MvText {
+                        objectName: "calendarSubtitle"
+                        text: root.page.headerSubtitle
+                        color: MvPalette.gray500
+                        font.pointSize: 13.5 * 0.75
+                        font.weight: Font.Medium
+                    }
+                }
+                Row {
+                    id: tools
+                    x: header.stacked ? 0 : header.width - tools.implicitWidth
+                    y: header.stacked ? titles.implicitHeight + 12
+                                      : (header.height - tools.implicitHeight) / 2
+                    spacing: 14
+
+                    CalendarModePicker {
+                        anchors.verticalCenter: parent.verticalCenter
+                        page: root.page
+                    }
+                    PointerButtonStyle {
+                        objectName: "todayButton"
+                        anchors.verticalCenter: parent.verticalCenter
+                        leftPadding: 12
+                        rightPadding: 12
+                        topPadding: 7
+                        bottomPadding: 7
+                        contentItem: MvText {
+                            text: "Today"
+                            color: MvPalette.gray700
+                            font.pointSize: 12.5 * 0.75
+                            font.weight: Font.DemiBold
+                        }
+                        background: Rectangle {
+                            radius: 8
+                            color: "white"
+                            border.width: 1
+                            border.color: MvPalette.gray200
+                        }
+                        onClicked: root.page.jumpToToday()
+                    }
+                    CalendarIconButton {
+                        objectName: "syncButton"
+                        anchors.verticalCenter: parent.verticalCenter
+                        iconName: root.page.syncing ? "loader-circle" : "refresh-cw"
+                        help: "Sync calendars"
+                        onClicked: root.page.sync()
+                    }
+                    CalendarIconButton {
+                        anchors.verticalCenter: parent.verticalCenter
+                        iconName: "arrow-up-right"
+                        help: "Open web calendar"
+                        onClicked: root.page.openWebCalendar()
+                    }
+                }
+            }
+            Item {
+                id: board
+                width: pane.width
+                height: pane.height - banner.height - header.height - pane.spacing * 2
+                        - (errorRow.visible ? errorRow.height + pane.spacing : 0)
+
+                MvSpinner {
+                    anchors.centerIn: parent
+                    visible: root.page.loading
+                    running: root.page.loading
+                    size: 22
+                }
+                Repeater {
+                    model: !root.page.loading && root.page.mode === CalendarPageModel.Month ? 1 : 0
+                    delegate: CalendarMonthView {
+                        objectName: "monthView"
+                        width: board.width
+                        height: board.height
+                        page: root.page
+                    }
+                }
+                Repeater {
+                    model: !root.page.loading && root.page.mode === CalendarPageModel.Week ? 1 : 0
+                    delegate: CalendarWeekView {
+                        objectName: "weekView"
+                        width: board.width
+                        height: board.height
+                        page: root.page
+                    }
+                }
+                Repeater {
+                    model: !root.page.loading && root.page.mode === CalendarPageModel.Day ? 1 : 0
+                    delegate: CalendarDayView {
+                        objectName: "dayView"
+                        width: board.width
+                        height: board.height
+                        page: root.page
+                    }
+                }
+            }
+            Rectangle {
+                id: errorRow
+                objectName: "errorRow"
+                readonly property string message: root.page.errorText !== ""
+                                                  ? root.page.errorText : root.page.actionError
+                visible: errorRow.message !== ""
+                width: Math.min(pane.width, errorLine.implicitWidth + 24)
+                height: errorLine.implicitHeight + 18
+                radius: 10
+                color: MvPalette.red50
+
+                Row {
+                    id: errorLine
+                    x: 12
+                    anchors.verticalCenter: parent.verticalCenter
+                    spacing: 8
+                    Lucide {
+                        anchors.verticalCenter: parent.verticalCenter
+                        name: "circle-alert"
+                        size: 14
+                        color: MvPalette.red600
+                    }
+                    MvText {
+                        anchors.verticalCenter: parent.verticalCenter
+                        text: errorRow.message
+                        color: MvPalette.red600
+                        font.pointSize: 12.5 * 0.75
+                        font.weight: Font.Medium
+                    }
+                }
+            }
+        }
+    }
+
+    Rectangle {
+        id: rail
+        objectName: "calendarRail"
+        visible: root.railShown
+        anchors.right: parent.right
+        anchors.top: parent.top
+        anchors.bottom: parent.bottom
+        width: root.railShown ? 341 : 0
+        color: MvPalette.slate50
+
+        Rectangle {
+            width: 1
+            height: parent.height
+            color: "#F2F4F7"
+        }
+        Flickable {
+            anchors.fill: parent
+            anchors.leftMargin: 1
+            contentHeight: railColumn.height + 40
+            clip: true
+            boundsBehavior: Flickable.StopAtBounds
+
+            CalendarRail {
+                id: railColumn
+                x: 20
+                y: 20
+                width: 300
+                page: root.page
+            }
+        }
+    }
+
+    Repeater {
+        model: root.page.actions.recordScopeEventId !== "" ? 1 : 0
+        delegate: CalendarScopeDialog {
+            objectName: "scopeDialog"
+            width: root.width
+            height: root.height
+            actions: root.page.actions
+        }
+    }
+}

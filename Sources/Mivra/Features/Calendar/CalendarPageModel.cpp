@@ -1,0 +1,641 @@
+#include "CalendarPageModel.h"
+
+#include "API/APIError.h"
+#include "Contracts/MeetingPanelTarget.h"
+#include "MivraMeetingDisplay/WebAddresses.h"
+#include "Preferences/Config.h"
+#include "UI/Kit/Logic/AvatarStack.h"
+#include "UI/Kit/Logic/Colors.h"
+#include "UI/Kit/Logic/Links.h"
+
+#include <QTimeZone>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+constexpr int kVisibleMembers = 12;
+constexpr qint64 kEventLimit = 500;
+
+const Kit::AvatarStackStyle &memberStackStyle()
+{
+    static const Kit::AvatarStackStyle style = [] {
+        Kit::AvatarStackStyle s;
+        for (int i = 0; i < 6; ++i)
+            s.palette.append(CalendarRules::memberColor(i).rgb() & 0xFFFFFF);
+        s.maxShown = 3;
+        return s;
+    }();
+    return style;
+}
+
+} // namespace
+
+CalendarPageModel::CalendarPageModel(QObject *parent)
+    : ScreenModel(parent), m_openUrl([](const QUrl &url) { return Kit::openExternalUrl(url); }),
+      m_now([] { return QDateTime::currentDateTime(); }), m_actions(new CalendarEventActions(this)),
+      m_monthDays(new CalendarDayListModel(this)), m_weekDays(new CalendarDayListModel(this)),
+      m_agenda(new CalendarEntryListModel(this)), m_members(new CalendarMemberListModel(this)),
+      m_sourceFilters(new CalendarFilterListModel(this)),
+      m_appFilters(new CalendarFilterListModel(this)),
+      m_statusFilters(new CalendarFilterListModel(this))
+{
+    m_current = m_now();
+    m_selectedDay = m_current.date();
+    QPointer<CalendarPageModel> self(this);
+    m_actions->setRefresh([self]() -> QCoro::Task<void> {
+        if (self)
+            co_await self->loadEvents();
+    });
+    connect(m_actions, &CalendarEventActions::failed, this,
+            [this](const QString &, const QString &message) { setActionError(message); });
+    connect(this, &ScreenModel::dependenciesChanged, this, [this] {
+        m_actions->setApi(api());
+        m_actions->setAuth(auth());
+        if (auth())
+            connect(auth(), &AuthManager::passportChanged, this,
+                    &CalendarPageModel::servicesChanged, Qt::UniqueConnection);
+        emit servicesChanged();
+    });
+    connect(this, &PageModel::statusChanged, this, &CalendarPageModel::viewChanged);
+    rebuildViews();
+    rebuildFilters();
+}
+
+void CalendarPageModel::setRecorder(Recorder *recorder)
+{
+    if (recorder == m_recorder)
+        return;
+    m_recorder = recorder;
+    m_actions->setRecorder(recorder);
+    emit servicesChanged();
+}
+
+void CalendarPageModel::setNavigator(Navigator *navigator)
+{
+    if (navigator == m_navigator)
+        return;
+    m_navigator = navigator;
+    m_actions->setNavigator(navigator);
+    emit servicesChanged();
+}
+
+void CalendarPageModel::setChrome(WindowChrome *chrome)
+{
+    if (chrome == m_chrome)
+        return;
+    m_chrome = chrome;
+    emit servicesChanged();
+}
+
+void CalendarPageModel::setClock(std::function<QDateTime()> now)
+{
+    m_now = std::move(now);
+    m_current = m_now();
+    m_selectedDay = m_current.date();
+    rebuildViews();
+}
+
+// ---- Modes and time
+
+CalendarRules::DisplayMode CalendarPageModel::ruleMode() const
+{
+    switch (m_mode) {
+    case Mode::Month:
+        return CalendarRules::DisplayMode::month;
+    case Mode::Day:
+        return CalendarRules::DisplayMode::day;
+    case Mode::Week:
+        break;
+    }
+    return CalendarRules::DisplayMode::week;
+}
+
+void CalendarPageModel::setMode(Mode mode)
+{
+    if (mode == m_mode)
+        return;
+    m_mode = mode;
+    rebuildViews();
+    reloadIfOutsideLoadedWindow();
+}
+
+QStringList CalendarPageModel::modeLabels()
+{
+    QStringList labels;
+    for (CalendarRules::DisplayMode mode : CalendarRules::allDisplayModes())
+        labels.append(CalendarRules::rawValue(mode).toUpper());
+    return labels;
+}
+
+CalendarRules::Window CalendarPageModel::visibleWindow() const
+{
+    return CalendarRules::visibleWindow(ruleMode(), m_current);
+}
+
+void CalendarPageModel::moveDate(int step)
+{
+    m_current = CalendarRules::moveDate(ruleMode(), m_current, step);
+    m_selectedDay = m_current.date();
+    rebuildViews();
+    reloadIfOutsideLoadedWindow();
+}
+
+void CalendarPageModel::jumpToToday()
+{
+    m_current = m_now();
+    m_selectedDay = m_current.date();
+    rebuildViews();
+    reloadIfOutsideLoadedWindow();
+}
+
+void CalendarPageModel::selectDay(const QDate &day)
+{
+    if (!day.isValid())
+        return;
+    m_current = QDateTime(day, m_current.toLocalTime().time());
+    m_selectedDay = day;
+    rebuildViews();
+    reloadIfOutsideLoadedWindow();
+}
+
+void CalendarPageModel::openDay(const QDate &day)
+{
+    if (!day.isValid())
+        return;
+    m_mode = Mode::Day;
+    selectDay(day);
+}
+
+QString CalendarPageModel::navigationTitle() const
+{
+    return CalendarRules::navigationTitle(ruleMode(), m_current);
+}
+
+QString CalendarPageModel::headerSubtitle() const
+{
+    return CalendarRules::headerSubtitle(int(m_index.entries().size()), m_index.recordingOnCount());
+}
+
+QString CalendarPageModel::agendaCount() const
+{
+    return CalendarRules::scheduledCount(int(m_index.entriesOn(currentDay()).size()));
+}
+
+// ---- Loading
+
+void CalendarPageModel::reload()
+{
+    load();
+}
+
+void CalendarPageModel::clearData()
+{
+    m_team.clear();
+    m_selectedUserIds.clear();
+    m_loadedWindow.reset();
+    m_actionError.clear();
+    m_index.rebuild({}, m_filters, viewerId());
+    m_actions->setEvents({});
+    rebuildMembers();
+    rebuildFilters();
+    rebuildViews();
+    emit teamChanged();
+    emit actionStateChanged();
+}
+
+std::optional<QString> CalendarPageModel::viewerId() const
+{
+    if (!auth() || !auth()->user())
+        return std::nullopt;
+    return auth()->user()->id;
+}
+
+QCoro::Task<void> CalendarPageModel::load()
+{
+    QPointer<CalendarPageModel> self(this);
+    const QString team = activeTeamId();
+    if (!api() || team.isEmpty())
+        co_return;
+    const Token token = beginLoad();
+    emit viewChanged();
+    // The members and who is shown first; a failed team load leaves the team empty.
+    QList<TeamMemberUser> users;
+    try {
+        const TeamDetail detail = co_await api()->getTeamDetail(team);
+        users = detail.users;
+    } catch (...) {
+    }
+    if (!self || team != activeTeamId() || teamId() != team)
+        co_return;
+    m_team = users;
+    QSet<QString> ids;
+    for (const TeamMemberUser &u : m_team)
+        ids.insert(u.id);
+    m_selectedUserIds.intersect(ids);
+    if (m_selectedUserIds.isEmpty()) {
+        const std::optional<QString> viewer = viewerId();
+        if (viewer && ids.contains(*viewer))
+            m_selectedUserIds = {*viewer};
+        else
+            m_selectedUserIds = ids;
+    }
+    rebuildMembers();
+    emit teamChanged();
+    if (!applies(token))
+        co_return; // a newer load (a member switched meanwhile) brings the events
+    co_await loadEvents();
+}
+
+void CalendarPageModel::startLoadEvents()
+{
+    loadEvents();
+}
+
+QCoro::Task<void> CalendarPageModel::loadEvents()
+{
+    QPointer<CalendarPageModel> self(this);
+    const QString team = activeTeamId();
+    if (!api() || team.isEmpty())
+        co_return;
+    QStringList userIds;
+    for (const TeamMemberUser &u : m_team) {
+        if (m_selectedUserIds.contains(u.id))
+            userIds.append(u.id);
+    }
+    const CalendarRules::Window window = CalendarRules::requestWindow(visibleWindow());
+    const Token token = beginLoad();
+    emit viewChanged();
+    try {
+        // Arguments of their exact types: none is converted at the call.
+        const std::optional<bool> upcoming;
+        const std::optional<qint64> limit = kEventLimit;
+        const std::optional<APIClient::TimeWindow> requested =
+            APIClient::TimeWindow{window.start, window.end};
+        QList<CalendarEvent> events =
+            co_await api()->calendarEvents(upcoming, limit, userIds, requested);
+        if (!self || !applies(token) || team != activeTeamId())
+            co_return;
+        applyEvents(std::move(events), window);
+        finishLoad(token, m_index.events().isEmpty());
+        emit viewChanged();
+        emit eventsApplied();
+    } catch (...) {
+        if (self && failLoad(token, std::current_exception()))
+            emit viewChanged();
+    }
+}
+
+void CalendarPageModel::applyEvents(QList<CalendarEvent> events,
+                                    const CalendarRules::Window &window)
+{
+    m_loadedWindow = window;
+    m_index.rebuild(std::move(events), m_filters, viewerId());
+    m_actions->setEvents(m_index.events());
+    if (!m_actionError.isEmpty()) {
+        m_actionError.clear();
+        emit actionStateChanged();
+    }
+    rebuildFilters();
+    rebuildViews();
+}
+
+void CalendarPageModel::reloadIfOutsideLoadedWindow()
+{
+    if (m_loadedWindow && m_loadedWindow->contains(visibleWindow()))
+        return;
+    if (!isActive() || teamId().isEmpty())
+        return;
+    startLoadEvents();
+}
+
+// ---- Members and filters
+
+void CalendarPageModel::toggleMember(const QString &userId)
+{
+    if (m_selectedUserIds.contains(userId)) {
+        if (m_selectedUserIds.size() >= 2)
+            m_selectedUserIds.remove(userId);
+    } else {
+        m_selectedUserIds.insert(userId);
+    }
+    rebuildMembers();
+    startLoadEvents();
+}
+
+void CalendarPageModel::selectAllMembers()
+{
+    m_selectedUserIds.clear();
+    for (const TeamMemberUser &u : m_team)
+        m_selectedUserIds.insert(u.id);
+    rebuildMembers();
+    startLoadEvents();
+}
+
+void CalendarPageModel::toggleSource(const QString &key)
+{
+    if (!m_filters.hiddenSources.remove(key))
+        m_filters.hiddenSources.insert(key);
+    rebuildIndex();
+}
+
+void CalendarPageModel::toggleApp(const QString &key)
+{
+    if (!m_filters.hiddenApps.remove(key))
+        m_filters.hiddenApps.insert(key);
+    rebuildIndex();
+}
+
+void CalendarPageModel::toggleStatus(const QString &key)
+{
+    if (!m_filters.hiddenStatuses.remove(key))
+        m_filters.hiddenStatuses.insert(key);
+    rebuildIndex();
+}
+
+void CalendarPageModel::resetFilters()
+{
+    m_filters = {};
+    rebuildIndex();
+}
+
+void CalendarPageModel::rebuildIndex()
+{
+    m_index.refilter(m_filters, viewerId());
+    rebuildFilters();
+    rebuildViews();
+}
+
+QString CalendarPageModel::moreMembersText() const
+{
+    const qsizetype more = m_team.size() - kVisibleMembers;
+    return more > 0 ? u"+%1 more teammates"_s.arg(more) : QString();
+}
+
+QColor CalendarPageModel::colorForMemberId(const QString &id) const
+{
+    for (qsizetype i = 0; i < m_team.size(); ++i) {
+        if (m_team[i].id == id)
+            return CalendarRules::memberColor(i);
+    }
+    return CalendarRules::memberColor(0);
+}
+
+void CalendarPageModel::rebuildMembers()
+{
+    QList<CalendarMemberChip> chips;
+    for (qsizetype i = 0; i < m_team.size() && i < kVisibleMembers; ++i) {
+        const TeamMemberUser &u = m_team[i];
+        chips.append({u.id, u.displayName(),
+                      Kit::initialsFor(u.firstName.value_or(QString()),
+                                       u.lastName.value_or(QString()), u.email.value_or(QString())),
+                      u.pictureUrl.value_or(QString()), CalendarRules::memberColor(i),
+                      m_selectedUserIds.contains(u.id)});
+    }
+    m_members->replace(std::move(chips));
+}
+
+void CalendarPageModel::rebuildFilters()
+{
+    auto chips = [](const QList<CalendarRules::FilterOption> &options, const QStringList &keys,
+                    const QSet<QString> &hidden) {
+        QList<CalendarFilterChip> list;
+        for (const CalendarRules::FilterOption &o : options) {
+            if (!keys.contains(o.key))
+                continue;
+            list.append({o.key, o.label, o.icon ? CalendarRules::iconName(*o.icon) : QString(),
+                         o.color, !hidden.contains(o.key)});
+        }
+        return list;
+    };
+    m_sourceFilters->replace(
+        chips(CalendarRules::sourceOptions(), m_index.availableSources(), m_filters.hiddenSources));
+    m_appFilters->replace(
+        chips(CalendarRules::appOptions(), m_index.availableApps(), m_filters.hiddenApps));
+    m_statusFilters->replace(chips(CalendarRules::statusOptions(),
+                                   {u"scheduled"_s, u"unscheduled"_s}, m_filters.hiddenStatuses));
+}
+
+// ---- Views
+
+CalendarEntryView CalendarPageModel::entryView(const CalendarEventIndex::Entry &entry,
+                                               const QDateTime &now) const
+{
+    const CalendarEvent &e = m_index.representative(entry);
+    const CalendarRules::StatusStyle status = CalendarRules::statusStyle(e);
+    CalendarEntryView v;
+    v.id = e.id;
+    v.title = e.displayTitle();
+    v.timeRange = CalendarRules::timeRangeLabel(e);
+    v.primaryTime = CalendarRules::primaryTimeLabel(e);
+    v.secondaryTime = CalendarRules::secondaryTimeLabel(e).value_or(QString());
+    v.accent = CalendarRules::accentColor(e);
+    v.hasApp = CalendarRules::appKey(e).has_value();
+    v.iconName = CalendarRules::iconName(CalendarRules::platformIcon(e));
+    v.platformLabel = e.platformLabel();
+    v.recordingOn = entry.recordingOn;
+    v.statusLabel = status.label;
+    v.statusColor = status.foreground;
+    v.statusBackground = status.background;
+    v.recurring = e.isRecurring;
+    v.accessLevel = e.reviewAccessLevel.value_or(QString());
+    // The kit's avatar stack with the calendar's rules: each member's team colour, initials of
+    // first and last name (else the e-mail), three shown.
+    const QList<CalendarEvent::EventUser> members = m_index.members(entry);
+    QList<Kit::StackPerson> people;
+    for (const CalendarEvent::EventUser &m : members) {
+        const QString first = m.firstName.value_or(QString());
+        const QString last = m.lastName.value_or(QString());
+        people.append({m.id,
+                       (first + u' ' + last).trimmed(),
+                       colorForMemberId(m.id).name(),
+                       {},
+                       Kit::initialsFor(first, last, m.email.value_or(QString()))});
+    }
+    v.members =
+        Kit::avatarStack(people, memberStackStyle()).toVariant().value(u"speakers"_s).toList();
+    v.memberCount = int(members.size());
+    v.memberNames = CalendarRules::memberNames(members);
+    v.attendeeCount = e.attendees ? int(e.attendees->size()) : 0;
+    v.description = e.description.value_or(QString()).trimmed();
+    v.joinUrl = CalendarRules::joinUrl(e).value_or(QString());
+    v.showsRecord = CalendarRules::showsRecord(e, entry.recordingOn, now);
+    return v;
+}
+
+void CalendarPageModel::rebuildViews()
+{
+    const QDateTime now = m_now();
+    const QDate today = now.toLocalTime().date();
+    const QDate current = currentDay();
+    const auto dayOf = [&](const QDate &date, int keep) {
+        CalendarDay day;
+        day.date = date;
+        day.inMonth = date.month() == current.month() && date.year() == current.year();
+        day.isToday = date == today;
+        day.selected = date == m_selectedDay;
+        const QList<qsizetype> on = m_index.entriesOn(date);
+        day.entryCount = int(on.size());
+        for (qsizetype i : on) {
+            const CalendarEventIndex::Entry &entry = m_index.entries()[i];
+            day.hasRecording = day.hasRecording || entry.recordingOn;
+            if (day.entries.size() < keep)
+                day.entries.append(QVariant::fromValue(entryView(entry, now)));
+        }
+        return day;
+    };
+    // Only the shown board is built; the others empty out.
+    QList<CalendarDay> month;
+    QList<CalendarDay> week;
+    QList<CalendarEntryView> agenda;
+    switch (m_mode) {
+    case Mode::Month:
+        for (const QList<QDate> &row : CalendarRules::monthWeeks(current)) {
+            for (const QDate &date : row)
+                month.append(dayOf(date, 3));
+        }
+        break;
+    case Mode::Week:
+        for (const QDate &date : CalendarRules::weekDays(current))
+            week.append(dayOf(date, std::numeric_limits<int>::max()));
+        break;
+    case Mode::Day:
+        for (qsizetype i : m_index.entriesOn(current))
+            agenda.append(entryView(m_index.entries()[i], now));
+        break;
+    }
+    m_monthDays->replace(std::move(month));
+    m_weekDays->replace(std::move(week));
+    m_agenda->replace(std::move(agenda));
+    emit viewChanged();
+}
+
+// ---- Actions
+
+void CalendarPageModel::openEvent(const QString &eventId)
+{
+    const std::optional<CalendarEvent> event = m_index.event(eventId);
+    if (!event || !m_chrome)
+        return;
+    std::optional<QString> uri = event->reviewUriId;
+    if (event->reviewStatus == u"deleted"_s)
+        uri.reset();
+    QPointer<CalendarPageModel> self(this);
+    m_chrome->setMeetingPanel(
+        QVariant::fromValue(MeetingPanelTarget::make(uri, QVariant::fromValue(*event), [self] {
+            if (self)
+                self->startLoadEvents();
+        })));
+}
+
+void CalendarPageModel::setActionError(const QString &text)
+{
+    if (text == m_actionError)
+        return;
+    m_actionError = text;
+    emit actionStateChanged();
+}
+
+void CalendarPageModel::sync()
+{
+    if (m_syncing || !api())
+        return;
+    runSync();
+}
+
+QCoro::Task<void> CalendarPageModel::runSync()
+{
+    QPointer<CalendarPageModel> self(this);
+    m_syncing = true;
+    emit actionStateChanged();
+    try {
+        co_await api()->calendarSync();
+        if (!self)
+            co_return;
+        co_await loadEvents();
+    } catch (...) {
+        if (!self)
+            co_return;
+        const FailureText text = describeFailure(std::current_exception());
+        if (!text.isCancelled)
+            setActionError(text.message);
+    }
+    if (!self)
+        co_return;
+    m_syncing = false;
+    emit actionStateChanged();
+}
+
+bool CalendarPageModel::googleConnected() const
+{
+    return auth() && auth()->passport() && auth()->passport()->googleConnected.value_or(false);
+}
+
+bool CalendarPageModel::microsoftConnected() const
+{
+    return auth() && auth()->passport() && auth()->passport()->microsoftConnected.value_or(false);
+}
+
+void CalendarPageModel::schedule(const QString &provider)
+{
+    if (!m_schedulingProvider.isEmpty() || !api())
+        return;
+    if (provider == u"google"_s ? !googleConnected() : !microsoftConnected())
+        return;
+    m_schedulingProvider = provider;
+    emit actionStateChanged();
+    runSchedule(provider);
+}
+
+QCoro::Task<void> CalendarPageModel::runSchedule(QString provider)
+{
+    QPointer<CalendarPageModel> self(this);
+    const QString zone = QString::fromUtf8(QTimeZone::systemTimeZoneId());
+    QString failure;
+    try {
+        QString text;
+        if (provider == u"outlook"_s)
+            text = co_await api()->generateTeamsURL(zone);
+        else
+            text = co_await api()->generateMeetURL(zone);
+        if (!self)
+            co_return;
+        const QUrl url(text, QUrl::StrictMode);
+        // Only a web address leaves for the browser.
+        if (!Kit::isWebLink(url))
+            failure = u"Calendar returned an invalid scheduling URL."_s;
+        else if (m_openUrl)
+            m_openUrl(url);
+    } catch (...) {
+        if (!self)
+            co_return;
+        const FailureText text = describeFailure(std::current_exception());
+        if (!text.isCancelled)
+            failure = text.message;
+    }
+    if (!failure.isEmpty())
+        setActionError(failure);
+    m_schedulingProvider.clear();
+    emit actionStateChanged();
+}
+
+void CalendarPageModel::openWebCalendar()
+{
+    if (m_openUrl)
+        m_openUrl(MeetingDisplay::dashboardCalendarUrl(Config::dashboardURL()));
+}
+
+void CalendarPageModel::openIntegrations()
+{
+    if (m_navigator)
+        m_navigator->openAccountSettings(AccountSettingsTab::Integrations);
+}
+
+void CalendarPageModel::openJoinLink(const QString &eventId)
+{
+    const std::optional<CalendarEvent> event = m_index.event(eventId);
+    if (!event)
+        return;
+    if (const std::optional<QString> url = CalendarRules::joinUrl(*event); url && m_openUrl)
+        m_openUrl(QUrl(*url));
+}

@@ -1,0 +1,91 @@
+pragma ComponentBehavior: Bound
+import QtQuick
+import Mivra.Kit
+import Mivra.Models
+
+// The question before recording a recurring meeting: this occurrence, or this and the later ones.
+Item {
+    id: root
+
+    required property CalendarEventActions actions
+
+    Rectangle {
+        anchors.fill: parent
+        color: Qt.rgba(0, 0, 0, 0.25)
+        MouseArea {
+            anchors.fill: parent
+            onClicked: root.actions.dismissScope()
+            onWheel: wheel => wheel.accepted = true
+        }
+    }
+    SoftShadow {
+        anchors.fill: card
+        radius: 14
+        blur: 20
+        offsetY: 8
+        strength: 0.18
+    }
+    Rectangle {
+        id: card
+        anchors.centerIn: parent
+        width: Math.min(420, root.width - 32)
+        height: content.implicitHeight + 40
+        radius: 14
+        color: "white"
+
+        Column {
+            id: content
+            x: 20
+            y: 20
+            width: parent.width - 40
+            spacing: 12
+
+            MvText {
+                width: parent.width
+                text: "Record recurring meeting"
+                wrapMode: Text.Wrap
+                font.pixelSize: 15
+                font.weight: Font.DemiBold
+                color: Pelto.text
+            }
+            MvText {
+                width: parent.width
+                text: root.actions.recordScopeTitle
+                wrapMode: Text.Wrap
+                font.pixelSize: 13
+                font.weight: Font.Medium
+                color: Pelto.text
+            }
+            MvText {
+                width: parent.width
+                text: "Choose whether mivra should record only this occurrence or this and future meetings in the series."
+                wrapMode: Text.Wrap
+                font.pixelSize: 13
+                color: Pelto.secondary
+            }
+            Column {
+                id: choices
+                width: parent.width
+                spacing: 8
+
+                Repeater {
+                    model: root.actions.scopeLabels
+                    delegate: MvSecondaryButton {
+                        required property string modelData
+                        required property int index
+                        objectName: "scopeChoice" + index
+                        width: choices.width
+                        title: modelData
+                        onClicked: root.actions.chooseScope(index)
+                    }
+                }
+                MvSecondaryButton {
+                    objectName: "scopeCancel"
+                    width: parent.width
+                    title: "Cancel"
+                    onClicked: root.actions.dismissScope()
+                }
+            }
+        }
+    }
+}

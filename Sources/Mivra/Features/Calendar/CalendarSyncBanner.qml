@@ -1,0 +1,104 @@
+import QtQuick
+import Mivra.Kit
+import Mivra.Calendar
+
+// The invitation to connect (or manage) the calendars the page shows.
+Rectangle {
+    id: root
+
+    required property CalendarPageModel page
+    readonly property bool connected: root.page.googleConnected || root.page.microsoftConnected
+
+    implicitHeight: Math.max(texts.implicitHeight, side.implicitHeight) + 36
+    radius: 12
+    border.width: 1
+    border.color: MvPalette.blue100
+    gradient: Gradient {
+        orientation: Gradient.Horizontal
+        GradientStop { position: 0; color: MvPalette.blue50 }
+        GradientStop { position: 0.5; color: "white" }
+        GradientStop { position: 1; color: MvPalette.indigo50 }
+    }
+
+    SoftShadow {
+        anchors.fill: tile
+        radius: 12
+        blur: 12
+        offsetY: 4
+        strength: 0.1
+        tint: Pelto.blue
+    }
+    Rectangle {
+        id: tile
+        x: 18
+        y: 18
+        width: 46
+        height: 46
+        radius: 12
+        color: "white"
+        Lucide {
+            anchors.centerIn: parent
+            name: "refresh-cw"
+            size: 21
+            color: Pelto.blue
+        }
+    }
+    Column {
+        id: texts
+        x: tile.x + tile.width + 14
+        y: 18
+        width: root.width - x - side.width - 18 - 16
+        spacing: 9
+
+        MvText {
+            text: "Sync your calendars"
+            color: MvPalette.gray900
+            font.pixelSize: 15
+            font.weight: Font.DemiBold
+        }
+        MvText {
+            width: parent.width
+            wrapMode: Text.Wrap
+            text: "Connect Google Calendar or Outlook so mivra can detect meeting links, schedule bots, and keep this view current across your team."
+            color: MvPalette.gray600
+            font.pointSize: 13.5 * 0.75
+            lineHeight: 1.15
+        }
+        Row {
+            spacing: 10
+            CalendarHeaderPlatformPill {
+                label: "Google Calendar"
+                iconName: "brand:google-calendar"
+            }
+            CalendarHeaderPlatformPill {
+                label: "Outlook"
+                iconName: "brand:microsoft"
+            }
+        }
+    }
+    Column {
+        id: side
+        anchors.right: parent.right
+        anchors.rightMargin: 18
+        y: 18
+        spacing: 8
+
+        MvPrimaryButton {
+            objectName: "manageCalendars"
+            anchors.right: parent.right
+            title: root.connected ? "Manage" : "Connect calendars"
+            iconName: "settings"
+            onClicked: root.page.openIntegrations()
+        }
+        MvText {
+            anchors.right: parent.right
+            width: Math.min(220, implicitWidth)
+            horizontalAlignment: Text.AlignRight
+            wrapMode: Text.Wrap
+            text: "Team calendars can appear here when members are selected."
+            color: MvPalette.gray400
+            font.pointSize: 11.5 * 0.75
+            font.weight: Font.Medium
+        }
+    }
+}

@@ -1,0 +1,62 @@
+pragma ComponentBehavior: Bound
+import QtQuick
+import Mivra.Kit
+
+// A team member's avatar that switches their calendar on and off: dimmed when off, ringed in the
+// member's colour with a dot when on; the name is the tooltip.
+PointerButtonStyle {
+    id: root
+
+    property string name
+    property string initials
+    property string pictureUrl
+    property color tint: Pelto.blue
+    property bool selected: false
+
+    implicitWidth: 38
+    implicitHeight: 38
+    Accessible.name: root.name
+
+    contentItem: Item {
+        scale: root.hovering ? 1.04 : 1
+
+        CircleAvatar {
+            anchors.centerIn: parent
+            size: 36
+            pictureUrl: root.pictureUrl
+            initials: root.initials
+            opacity: root.selected ? 1 : 0.55
+        }
+        Rectangle {
+            anchors.centerIn: parent
+            width: 36
+            height: 36
+            radius: 18
+            color: "transparent"
+            border.width: root.selected ? 2 : 1
+            border.color: root.selected ? root.tint : MvPalette.gray200
+        }
+        Rectangle {
+            visible: root.selected
+            x: parent.width - 9
+            y: parent.height - 9
+            width: 10
+            height: 10
+            radius: 5
+            color: root.tint
+            border.width: 2
+            border.color: "white"
+        }
+    }
+    Repeater {
+        model: root.hovering ? 1 : 0
+        // A repeater makes items: the tooltip (a popup) rides on one.
+        delegate: Item {
+            MvToolTip {
+                parent: root
+                text: root.name
+                visible: true
+            }
+        }
+    }
+}

@@ -1,0 +1,114 @@
+import QtQuick
+import Mivra.Kit
+import Mivra.Calendar
+
+// A meeting's card in a week column: mark, title (two lines), privacy, series and recording
+// marks, then its time range and members.
+PointerButtonStyle {
+    id: root
+
+    property var entry
+
+    readonly property color accent: root.entry.accent
+
+    implicitHeight: content.implicitHeight + 18
+
+    // The content is the button's child (ids inside a contentItem are not deferred).
+    Column {
+        id: content
+        x: 9
+        y: 9
+        width: root.width - 18
+        spacing: 7
+
+        Item {
+            width: parent.width
+            height: Math.max(title.implicitHeight, 13)
+
+            CalendarPlatformIcon {
+                id: mark
+                visible: root.entry.hasApp
+                name: root.entry.iconName
+                size: 13
+            }
+            Rectangle {
+                visible: !root.entry.hasApp
+                y: 3
+                width: 7
+                height: 7
+                radius: 3.5
+                color: root.accent
+            }
+            MvText {
+                id: title
+                x: 19
+                width: parent.width - x - (marks.visible ? marks.width + 6 : 0)
+                text: root.entry.title
+                wrapMode: Text.WordWrap
+                maximumLineCount: 2
+                elide: Text.ElideRight
+                color: MvPalette.gray900
+                font.pointSize: 11.5 * 0.75
+                font.weight: Font.Bold
+            }
+            Row {
+                id: marks
+                // A narrow column keeps the title and drops the marks.
+                visible: root.width >= 120
+                anchors.right: parent.right
+                spacing: 6
+
+                MeetingPrivacyBadge {
+                    accessLevel: root.entry.accessLevel
+                    compact: true
+                }
+                CalendarRecurringBadge {
+                    visible: root.entry.recurring
+                    compact: true
+                }
+                Item {
+                    width: 6
+                    height: 12
+                    Rectangle {
+                        y: 3
+                        width: 6
+                        height: 6
+                        radius: 3
+                        color: root.entry.recordingOn ? Pelto.blue : MvPalette.gray300
+                    }
+                }
+            }
+        }
+        Item {
+            width: parent.width
+            height: Math.max(time.implicitHeight, stack.implicitHeight)
+
+            MvText {
+                id: time
+                anchors.verticalCenter: parent.verticalCenter
+                width: parent.width - (stack.visible ? stack.width + 6 : 0)
+                elide: Text.ElideRight
+                text: root.entry.timeRange
+                color: MvPalette.gray500
+                font.pointSize: 10.5 * 0.75
+                font.weight: Font.DemiBold
+            }
+            CalendarMemberStack {
+                id: stack
+                visible: root.entry.memberCount > 0 && root.width >= 100
+                anchors.right: parent.right
+                anchors.verticalCenter: parent.verticalCenter
+                members: root.entry.members
+                memberCount: root.entry.memberCount
+                names: root.entry.memberNames
+                size: 14
+            }
+        }
+    }
+    background: Rectangle {
+        radius: 8
+        color: Qt.rgba(root.accent.r, root.accent.g, root.accent.b, root.hovering ? 0.10 : 0.06)
+        border.width: 1
+        border.color: Qt.rgba(root.accent.r, root.accent.g, root.accent.b, 0.14)
+    }
+}

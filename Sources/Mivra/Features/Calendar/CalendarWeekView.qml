@@ -1,0 +1,147 @@
+pragma ComponentBehavior: Bound
+import QtQuick
+import Mivra.Kit
+import Mivra.Calendar
+
+// Seven day columns, Monday first: each a header with the weekday and day number over its
+// meeting cards (or "Free day"); a click in a column selects its day, a card opens the meeting.
+Row {
+    id: root
+
+    required property CalendarPageModel page
+
+    spacing: 10
+
+    Repeater {
+        model: root.page.weekDays
+        delegate: Item {
+            id: column
+            required property date date
+            required property int dayNumber
+            required property string weekday
+            required property bool isToday
+            required property bool selected
+            required property int entryCount
+            required property var entries
+
+            objectName: "weekColumn"
+            width: (root.width - 6 * root.spacing) / 7
+            height: root.height
+
+            // A faint edge below the column (blurred shadows of seven columns cost a frame).
+            Rectangle {
+                anchors.fill: parent
+                anchors.topMargin: 2
+                anchors.bottomMargin: column.selected ? -4 : -2
+                radius: 12
+                color: Qt.rgba(0, 0, 0, column.selected ? 0.06 : 0.035)
+            }
+            Rectangle {
+                anchors.fill: parent
+                radius: 12
+                color: "white"
+                clip: true
+
+                TapHandler {
+                    onTapped: root.page.selectDay(column.date)
+                }
+                Rectangle {
+                    id: head
+                    width: parent.width
+                    height: 86
+                    radius: 12
+                    color: column.isToday ? Qt.rgba(0.937, 0.965, 1, 0.55) : "white"
+
+                    Column {
+                        anchors.horizontalCenter: parent.horizontalCenter
+                        y: 12
+                        spacing: 7
+
+                        MvText {
+                            anchors.horizontalCenter: parent.horizontalCenter
+                            text: column.weekday
+                            color: MvPalette.gray400
+                            font.pointSize: 10.5 * 0.75
+                            font.weight: Font.Bold
+                            font.letterSpacing: 1.1
+                        }
+                        Rectangle {
+                            anchors.horizontalCenter: parent.horizontalCenter
+                            width: 34
+                            height: 34
+                            radius: 17
+                            color: column.isToday ? Pelto.blue : "transparent"
+                            MvText {
+                                anchors.centerIn: parent
+                                text: column.dayNumber
+                                color: column.isToday ? "white" : MvPalette.gray900
+                                font.pixelSize: 15
+                                font.weight: Font.Bold
+                            }
+                        }
+                    }
+                }
+                Rectangle {
+                    id: rule
+                    anchors.top: head.bottom
+                    width: parent.width
+                    height: 1
+                    color: MvPalette.gray200
+                }
+                Rectangle {
+                    anchors.top: rule.bottom
+                    anchors.bottom: parent.bottom
+                    width: parent.width
+                    color: column.isToday ? Qt.rgba(0.937, 0.965, 1, 0.16) : "white"
+
+                    Column {
+                        anchors.centerIn: parent
+                        visible: column.entryCount === 0
+                        spacing: 7
+
+                        Lucide {
+                            anchors.horizontalCenter: parent.horizontalCenter
+                            name: "calendar-days"
+                            size: 17
+                            color: MvPalette.gray300
+                        }
+                        MvText {
+                            text: "Free day"
+                            color: MvPalette.gray300
+                            font.pixelSize: 10
+                            font.weight: Font.Bold
+                            font.letterSpacing: 0.8
+                        }
+                    }
+                    // Only the cards in view are built.
+                    ListView {
+                        id: cards
+                        anchors.fill: parent
+                        anchors.margins: 10
+                        visible: column.entryCount > 0
+                        spacing: 8
+                        clip: true
+                        boundsBehavior: Flickable.StopAtBounds
+                        cacheBuffer: 0
+                        model: column.entries
+                        delegate: CalendarWeekEventCard {
+                            required property var modelData
+                            objectName: "weekCard"
+                            width: cards.width
+                            entry: modelData
+                            onClicked: root.page.openEvent(modelData.id)
+                        }
+                    }
+                }
+            }
+            Rectangle {
+                anchors.fill: parent
+                radius: 12
+                color: "transparent"
+                border.width: column.selected ? 1.5 : 1
+                border.color: column.selected ? Qt.rgba(0.145, 0.388, 0.922, 0.65)
+                                              : MvPalette.gray200
+            }
+        }
+    }
+}

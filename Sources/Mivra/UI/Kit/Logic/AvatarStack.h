@@ -1,0 +1,66 @@
+#pragma once
+
+// The one rule of an avatar stack (meeting speakers, event members): who is drawn, who hides
+// behind the "+N" counter, and each person's colour and initials. What differs between pages is
+// a parameter: the colours of people without one, what an unusable colour becomes, how many
+// avatars show, and the initials when the page has its own rule.
+
+#include <QColor>
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <QVariantMap>
+
+#include <optional>
+
+namespace Kit {
+
+struct StackPerson {
+    QString id;
+    QString name;
+    // Six hex digits, with or without "#"; absent: the palette's colour for the position.
+    std::optional<QString> colorHex;
+    QString pictureUrl;
+    // The page's own initials; absent: `nameInitials(name)`.
+    std::optional<QString> initials;
+};
+
+struct AvatarStackStyle {
+    // Colours (0xRRGGBB) by position, repeating.
+    QList<quint32> palette;
+    // The colour of a person whose colour text is unusable; absent: the palette's.
+    std::optional<quint32> unusableColor;
+    int maxShown = 3;
+};
+
+struct StackAvatar {
+    QString id;
+    QString name;
+    QString initials;
+    QString pictureUrl;
+    QColor color;
+    bool operator==(const StackAvatar &) const = default;
+};
+
+struct AvatarStack {
+    QList<StackAvatar> shown;
+    int hiddenCount = 0;
+    QStringList hiddenNames;
+    QStringList names; // everyone, in order
+
+    // {speakers: [{id, name, initials, pictureUrl, color}], hiddenCount, hiddenNames, names}
+    // as the kit's MeetingSpeakerStack takes them.
+    QVariantMap toVariant() const;
+};
+
+AvatarStack avatarStack(const QList<StackPerson> &people, const AvatarStackStyle &style);
+
+// First characters of the first two words (split at white space, ".", "@", "_", "-"),
+// upper-cased; a name without words gives its first character.
+QString nameInitials(const QString &name);
+
+// The palettes of the pages that show speakers.
+const AvatarStackStyle &meetingsSpeakerStyle();
+const AvatarStackStyle &todaySpeakerStyle();
+
+} // namespace Kit

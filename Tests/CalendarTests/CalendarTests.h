@@ -1,0 +1,51 @@
+#pragma once
+
+// The calendar page's test classes, run one after another by main.cpp in one executable.
+
+#include <QObject>
+
+class CalendarRulesTests : public QObject {
+    Q_OBJECT
+private slots:
+    void windows_data();
+    void windows();
+    void moveDate_data();
+    void moveDate();
+    void monthGridRows_data();
+    void monthGridRows();
+    void texts_data();
+    void texts();
+    void statusStyle_data();
+    void statusStyle();
+    void presentation_data();
+    void presentation();
+    void timeLabels_data();
+    void timeLabels();
+    void pastAndMembers();
+};
+
+class CalendarIndexTests : public QObject {
+    Q_OBJECT
+private slots:
+    void groupsCopiesOfOneMeeting_data();
+    void groupsCopiesOfOneMeeting();
+    void ordersFiltersAndIndexesByDay();
+};
+
+class CalendarModelTests : public QObject {
+    Q_OBJECT
+private slots:
+    void loadsTheViewerFirstThenWhomeverIsChosen();
+    void movesReloadOnlyOutsideTheLoadedWindow();
+    void aWorkspaceSwitchMidLoadDropsTheOldAnswer();
+    void aFailedReloadKeepsTheEvents();
+    void confirmsThisMeetingOrTheSeries();
+    void aFailedActionStaysWithItsEvent();
+    void schedulingOpensOnlyWebLinks();
+};
+
+class CalendarViewTests : public QObject {
+    Q_OBJECT
+private slots:
+    void everyModeWideAndNarrow();
+};

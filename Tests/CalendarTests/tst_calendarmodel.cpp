@@ -1,0 +1,303 @@
+#include "CalendarTests.h"
+
+#include "Await.h"
+#include "CalendarDemo.h"
+#include "Features/Calendar/CalendarPageModel.h"
+#include "ListModelChecker.h"
+#include "WindowFixture.h"
+
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QSignalSpy>
+#include <QTest>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+struct ModelFixture {
+    WindowFixture window;
+    // Wednesday of this week, mid-morning: moves by days stay in the week.
+    QDateTime now =
+        QDateTime(QDate::currentDate().addDays(3 - QDate::currentDate().dayOfWeek()), QTime(10, 0));
+    CalendarPageModel model;
+    QList<QUrlQuery> eventQueries;
+    QList<QJsonObject> confirmBodies;
+    QList<QUrl> opened;
+
+    explicit ModelFixture(bool activate = true)
+    {
+        LocalService::addCalendarDemoEvents(*window.service, now);
+        window.service->setObserver([this](const LocalService::Request &request) {
+            if (request.method == "GET" && request.path == u"/calendar/events"_s)
+                eventQueries << request.query;
+            if (request.method == "POST" && request.path.endsWith(u"/confirm"_s))
+                confirmBodies << request.json().toObject();
+        });
+        model.setClock([this] { return now; });
+        model.setUrlOpener([this](const QUrl &url) {
+            opened << url;
+            return true;
+        });
+        model.setApi(window.app->api());
+        model.setAuth(window.auth());
+        model.setRecorder(&window.recorder);
+        model.setNavigator(window.app->navigator());
+        model.setChrome(window.app->chrome());
+        if (activate) {
+            model.setActive(true);
+            waitIdle();
+        }
+    }
+    void waitIdle()
+    {
+        QTRY_VERIFY(model.hasEvents() || model.status() == PageModel::Status::Empty ||
+                    model.status() == PageModel::Status::Error);
+        QTRY_VERIFY(!model.busy());
+    }
+    QStringList dayIds(const QDate &day) const
+    {
+        QStringList ids;
+        for (qsizetype i : model.index().entriesOn(day))
+            ids << model.index().representative(model.index().entries()[i]).id;
+        return ids;
+    }
+    // Ana's next weekday stand-up (today's may be over).
+    QString nextStandUp() const
+    {
+        QDate day = now.date().addDays(1);
+        while (day.dayOfWeek() > 5)
+            day = day.addDays(1);
+        return u"cd_standup_ana_"_s + day.toString(u"yyyyMMdd"_s);
+    }
+};
+
+} // namespace
+
+void CalendarModelTests::loadsTheViewerFirstThenWhomeverIsChosen()
+{
+    ModelFixture f;
+    const auto weekCheck = TestSupport::checkListModel(f.model.weekDays());
+    QCOMPARE(f.model.selectedUserIds(), QSet<QString>{u"u_ana"_s});
+    QCOMPARE(f.eventQueries.size(), 1);
+    const QUrlQuery &q = f.eventQueries.first();
+    QCOMPARE(q.queryItemValue(u"userIds"_s, QUrl::FullyDecoded), u"u_ana"_s);
+    QCOMPARE(q.queryItemValue(u"limit"_s), u"500"_s);
+    QVERIFY(!q.hasQueryItem(u"upcoming"_s));
+    const CalendarRules::Window loaded = *f.model.loadedWindow();
+    QCOMPARE(loaded.start.daysTo(loaded.end), 7 + 28);
+    QCOMPARE(QDateTime::fromString(q.queryItemValue(u"from"_s, QUrl::FullyDecoded), Qt::ISODate),
+             loaded.start);
+
+    // Ana's copy of the stand-up stands for it; only Ana's calendar is asked.
+    QCOMPARE(f.model.weekDays()->rowCount(), 7);
+    QCOMPARE(f.model.members()->rowCount(), 4);
+    for (const CalendarEvent &e : f.model.index().events())
+        QCOMPARE(e.user->id, u"u_ana"_s);
+    QVERIFY(f.model.headerSubtitle().contains(u"meetings shown"_s));
+
+    // The last selected member cannot be switched off; switching Ben on asks for both, with
+    // the loading flag (but the board keeps its events meanwhile).
+    f.model.toggleMember(u"u_ana"_s);
+    QCOMPARE(f.model.selectedUserIds(), QSet<QString>{u"u_ana"_s});
+    f.waitIdle();
+    f.model.toggleMember(u"u_ben"_s);
+    QVERIFY(f.model.hasEvents());
+    QVERIFY(!f.model.loading());
+    f.waitIdle();
+    QTRY_COMPARE(f.eventQueries.last().queryItemValue(u"userIds"_s, QUrl::FullyDecoded),
+                 u"u_ana,u_ben"_s);
+    // Two members hold the stand-up: one entry each day, whose members are both.
+    const QString standUp = f.nextStandUp();
+    const QDate standUpDay = QDate::fromString(standUp.right(8), u"yyyyMMdd"_s);
+    QVERIFY(f.dayIds(standUpDay).contains(standUp));
+    QVERIFY(!f.dayIds(standUpDay).contains(u"cd_standup_ben_"_s + standUp.right(8)));
+
+    f.model.selectAllMembers();
+    f.waitIdle();
+    QTRY_COMPARE(f.eventQueries.last().queryItemValue(u"userIds"_s, QUrl::FullyDecoded),
+                 u"u_ana,u_ben,u_chen,u_dana"_s);
+    QVERIFY(f.model.index().availableSources().contains(u"microsoft"_s));
+
+    // Filters rebuild at once and fetch nothing.
+    const qsizetype queries = f.eventQueries.size();
+    f.model.toggleStatus(u"unscheduled"_s);
+    QVERIFY(f.model.hasActiveFilters());
+    for (const CalendarEventIndex::Entry &e : f.model.index().entries())
+        QVERIFY(f.model.index().representative(e).confirmed.value_or(false));
+    f.model.resetFilters();
+    QVERIFY(!f.model.hasActiveFilters());
+    QCOMPARE(f.eventQueries.size(), queries);
+}
+
+void CalendarModelTests::movesReloadOnlyOutsideTheLoadedWindow()
+{
+    ModelFixture f;
+    QCOMPARE(f.eventQueries.size(), 1);
+    f.model.next(); // a week on: inside the margin
+    f.model.previous();
+    f.model.setMode(CalendarPageModel::Mode::Day); // the day's week is loaded
+    f.model.next();
+    f.model.setMode(CalendarPageModel::Mode::Week);
+    QTest::qWait(50);
+    QCOMPARE(f.eventQueries.size(), 1);
+    f.model.next();
+    f.model.next();
+    f.model.next(); // three weeks on: outside
+    QTRY_COMPARE(f.eventQueries.size(), 2);
+    f.waitIdle();
+    f.model.jumpToToday();
+    f.model.setMode(CalendarPageModel::Mode::Month); // a month's weeks reach past the margin
+    f.waitIdle();
+    QVERIFY(f.model.loadedWindow()->contains(f.model.visibleWindow()));
+    QVERIFY(f.model.monthDays()->rowCount() >= 28);
+    QCOMPARE(f.model.weekDays()->rowCount(), 0); // only the shown board is built
+
+    // "+N more" opens its day in day mode.
+    f.model.openDay(f.now.date());
+    QCOMPARE(f.model.mode(), CalendarPageModel::Mode::Day);
+    QCOMPARE(f.model.agenda()->count(), f.dayIds(f.now.date()).size());
+    QVERIFY(f.model.agendaCount().endsWith(u"scheduled events"_s) ||
+            f.model.agendaCount() == u"1 scheduled event"_s);
+}
+
+void CalendarModelTests::aWorkspaceSwitchMidLoadDropsTheOldAnswer()
+{
+    ModelFixture f(false);
+    // The first answer (for the first workspace) comes late; later ones at once.
+    auto asked = std::make_shared<int>(0);
+    f.window.service->override(
+        "GET", u"/calendar/events"_s,
+        [asked](const LocalService::Request &, LocalService::Reply &reply) {
+            if ((*asked)++ > 0) {
+                reply.envelope(QJsonArray());
+                return;
+            }
+            reply.after(300, [](LocalService::Reply r) {
+                r.envelope(QJsonArray{QJsonObject{
+                    {u"id"_s, u"stale"_s},
+                    {u"title"_s, u"Old workspace"_s},
+                    {u"start"_s, QDateTime::currentDateTimeUtc().toString(Qt::ISODate)}}});
+            });
+        });
+    QSignalSpy applied(&f.model, &CalendarPageModel::eventsApplied);
+    f.model.setActive(true);
+    QTRY_COMPARE(f.eventQueries.size(), 1); // asked for the first workspace
+    f.window.auth()->selectTeam(u"tm_side"_s);
+    QTRY_VERIFY(applied.size() >= 1);
+    QTRY_VERIFY(*asked >= 2);
+    QTest::qWait(400); // the old answer arrives meanwhile
+    QVERIFY(!f.model.index().event(u"stale"_s));
+    QCOMPARE(f.model.status(), PageModel::Status::Empty);
+    QCOMPARE(f.model.teamId(), u"tm_side"_s);
+    QVERIFY(!f.model.busy());
+}
+
+void CalendarModelTests::aFailedReloadKeepsTheEvents()
+{
+    ModelFixture f;
+    const qsizetype shown = f.model.index().events().size();
+    QVERIFY(shown > 0);
+    f.window.service->override("GET", u"/calendar/events"_s,
+                               [](const LocalService::Request &, LocalService::Reply &reply) {
+                                   reply.error(500, u"server_error"_s, u"Calendar is down"_s);
+                               });
+    f.model.next();
+    f.model.next();
+    f.model.next();
+    QTRY_COMPARE(f.model.errorText(), u"Calendar is down"_s);
+    QCOMPARE(f.model.index().events().size(), shown);
+    QCOMPARE(f.model.status(), PageModel::Status::Ready);
+
+    // A failed resync says so and does not reload.
+    f.window.service->override("POST", u"/calendar/sync"_s,
+                               [](const LocalService::Request &, LocalService::Reply &reply) {
+                                   reply.error(502, u"sync_failed"_s, u"Google said no"_s);
+                               });
+    const qsizetype queries = f.eventQueries.size();
+    f.model.sync();
+    QVERIFY(f.model.syncing());
+    QTRY_VERIFY(!f.model.syncing());
+    QCOMPARE(f.model.actionError(), u"Google said no"_s);
+    QCOMPARE(f.eventQueries.size(), queries);
+}
+
+void CalendarModelTests::confirmsThisMeetingOrTheSeries()
+{
+    ModelFixture f;
+    f.model.selectAllMembers();
+    f.waitIdle();
+    const QString id = f.nextStandUp();
+    QSignalSpy applied(&f.model, &CalendarPageModel::eventsApplied);
+    f.model.actions()->requestConfirmation(id);
+    QCOMPARE(f.model.actions()->recordScopeEventId(), id);
+    f.model.actions()->chooseScope(1); // this and future meetings
+    QCOMPARE(f.model.actions()->confirmingEventId(), id);
+    // The request stays running until the reload that shows its outcome is in.
+    QTRY_VERIFY(!f.model.actions()->isConfirming());
+    QVERIFY(applied.size() >= 1);
+    QCOMPARE(f.confirmBodies.last().value(u"applyToSeries"_s), QJsonValue(true));
+    int later = 0;
+    for (const CalendarEvent &e : f.model.index().events()) {
+        if (e.id.startsWith(u"cd_standup_ana_"_s) && e.id >= id) {
+            QVERIFY2(e.confirmed.value_or(false), qPrintable(e.id));
+            ++later;
+        }
+    }
+    QVERIFY(later >= 1);
+
+    // A single event is confirmed at once, without a series flag.
+    f.model.actions()->requestConfirmation(u"cd_webinar"_s);
+    QTRY_VERIFY(!f.model.actions()->isConfirming());
+    QVERIFY(!f.confirmBodies.last().contains(u"applyToSeries"_s));
+    QVERIFY(f.model.index().event(u"cd_webinar"_s)->confirmed.value_or(false));
+}
+
+void CalendarModelTests::aFailedActionStaysWithItsEvent()
+{
+    ModelFixture f;
+    f.window.service->override("POST", u"/calendar/events/:id/confirm"_s,
+                               [](const LocalService::Request &, LocalService::Reply &reply) {
+                                   reply.error(403, u"forbidden"_s, u"Not your calendar"_s);
+                               });
+    const qsizetype queries = f.eventQueries.size();
+    f.model.actions()->confirm(u"cd_interview"_s);
+    QTRY_COMPARE(f.model.actionError(), u"Not your calendar"_s);
+    QCOMPARE(f.model.actions()->failureFor(u"cd_interview"_s), u"Not your calendar"_s);
+    QVERIFY(!f.model.actions()->isConfirming());
+    QCOMPARE(f.eventQueries.size(), queries); // no reload after a failure
+    // The next applied load clears the page's line; the event keeps its failure.
+    f.model.sync();
+    QTRY_VERIFY(!f.model.syncing());
+    QVERIFY(f.model.actionError().isEmpty());
+    QCOMPARE(f.model.actions()->failureFor(u"cd_interview"_s), u"Not your calendar"_s);
+}
+
+void CalendarModelTests::schedulingOpensOnlyWebLinks()
+{
+    ModelFixture f;
+    // Ana connected Google but not Outlook: Outlook asks nothing.
+    QVERIFY(f.model.googleConnected() && !f.model.microsoftConnected());
+    f.model.scheduleOutlook();
+    QVERIFY(f.model.schedulingProvider().isEmpty());
+    f.model.scheduleGoogle();
+    QCOMPARE(f.model.schedulingProvider(), u"google"_s);
+    f.model.scheduleOutlook(); // one at a time (and Outlook is not connected)
+    QTRY_VERIFY(f.model.schedulingProvider().isEmpty());
+    QCOMPARE(f.opened.size(), 1);
+    QCOMPARE(f.opened.first().host(), u"calendar.google.com"_s);
+
+    f.window.service->override("GET", u"/calendar/generate-meet-url"_s,
+                               [](const LocalService::Request &, LocalService::Reply &reply) {
+                                   reply.json(QJsonObject{{u"url"_s, u"javascript:alert(1)"_s}});
+                               });
+    f.model.scheduleGoogle();
+    QTRY_VERIFY(f.model.schedulingProvider().isEmpty());
+    QCOMPARE(f.model.actionError(), u"Calendar returned an invalid scheduling URL."_s);
+    QCOMPARE(f.opened.size(), 1);
+
+    f.model.openJoinLink(u"cd_interview"_s);
+    QCOMPARE(f.opened.last(), QUrl(u"https://meet.google.com/cst-intv-ald"_s));
+    f.model.openWebCalendar();
+    QVERIFY(f.opened.last().path().endsWith(u"dashboard/calendar"_s));
+}

@@ -1,0 +1,121 @@
+#include "CalendarTests.h"
+
+#include "CalendarDemo.h"
+#include "Features/Calendar/CalendarPageModel.h"
+#include "QmlHarness.h"
+#include "WindowFixture.h"
+
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QTest>
+
+using TestSupport::QmlHarness;
+using namespace Qt::StringLiterals;
+
+namespace {
+
+QString output(const QString &name)
+{
+    return QStringLiteral(MIVRA_TEST_OUTPUT_DIR "/") + name;
+}
+
+// The shown items named `name` under `item`, in tree order.
+QList<QQuickItem *> shownItems(QQuickItem *item, const QString &name)
+{
+    QList<QQuickItem *> found;
+    if (!item->isVisible())
+        return found;
+    if (item->objectName() == name)
+        found << item;
+    for (QQuickItem *child : item->childItems())
+        found << shownItems(child, name);
+    return found;
+}
+
+} // namespace
+
+void CalendarViewTests::everyModeWideAndNarrow()
+{
+    WindowFixture fixture;
+    // The demo placed around 08:30 today, so today's later meetings can still be recorded.
+    const QDateTime morning(QDate::currentDate(), QTime(8, 30));
+    LocalService::addCalendarDemoEvents(*fixture.service, morning);
+    fixture.app->chrome()->setWindowWidth(1400);
+    QmlHarness qml;
+    qml.engine().addImportPath(u"qrc:/"_s);
+    for (const char *file :
+         {"CalendarPage", "CalendarMonthView", "CalendarWeekView", "CalendarDayView",
+          "CalendarDayEventRow", "CalendarRail", "CalendarScopeDialog", "CalendarSyncBanner"})
+        QVERIFY2(qml.compiles(QUrl(u"qrc:/Mivra/Calendar/%1.qml"_s.arg(QLatin1String(file)))),
+                 file);
+    QQuickItem *page =
+        qml.loadItem(QUrl(u"qrc:/Mivra/Calendar/CalendarPage.qml"_s), {}, QSize(1400, 900));
+    QVERIFY(page);
+    QmlHarness::fillWindow(page);
+    auto *model = qobject_cast<CalendarPageModel *>(page->property("page").value<QObject *>());
+    QVERIFY(model);
+    model->setClock([morning] { return morning; });
+    model->setUrlOpener([](const QUrl &) { return true; });
+    QTRY_VERIFY(model->hasEvents());
+    QTRY_VERIFY(!model->busy());
+    model->selectAllMembers();
+    QTRY_VERIFY(!model->busy());
+
+    const auto grabMode = [&](CalendarPageModel::Mode mode, const QString &name,
+                              const QString &board) {
+        model->setMode(mode);
+        QTRY_VERIFY(!model->busy());
+        QTRY_VERIFY(QmlHarness::find(page, board));
+        QTest::qWait(150);
+        QVERIFY(QmlHarness::grab(page->window(), output(name)));
+    };
+    // Week: seven columns; a free day says so.
+    grabMode(CalendarPageModel::Mode::Week, u"calendar-week-wide.png"_s, u"weekView"_s);
+    QCOMPARE(shownItems(page, u"weekColumn"_s).size(), 7);
+    QVERIFY(!shownItems(page, u"weekCard"_s).isEmpty());
+    QVERIFY(QmlHarness::find(page, u"calendarRail"_s)->isVisible());
+    QVERIFY(QmlHarness::find(page, u"filter_microsoft"_s));
+    grabMode(CalendarPageModel::Mode::Month, u"calendar-month-wide.png"_s, u"monthView"_s);
+    const int cells = int(shownItems(page, u"monthCell"_s).size());
+    QVERIFY(cells == 28 || cells == 35 || cells == 42);
+    // "+N more" under every day with more than three meetings, and nowhere else.
+    int crowded = 0;
+    for (const CalendarDay &day : model->monthDays()->days())
+        crowded += day.entryCount > 3 ? 1 : 0;
+    QCOMPARE(int(shownItems(page, u"moreLink"_s).size()), crowded);
+    grabMode(CalendarPageModel::Mode::Day, u"calendar-day-wide.png"_s, u"dayView"_s);
+
+    // "Record" on today's first recordable meeting: a recurring one asks for the scope first.
+    const QList<QQuickItem *> record = shownItems(page, u"recordButton"_s);
+    QVERIFY(!record.isEmpty());
+    QmlHarness::click(record.first());
+    if (!model->actions()->recordScopeEventId().isEmpty()) {
+        QQuickItem *dialog = nullptr;
+        QTRY_VERIFY((dialog = QmlHarness::find(page, u"scopeDialog"_s)));
+        QTest::qWait(100);
+        QVERIFY(QmlHarness::grab(page->window(), output(u"calendar-scope-dialog.png"_s)));
+        QmlHarness::click(QmlHarness::find(dialog, u"scopeChoice0"_s));
+        QTRY_VERIFY(!QmlHarness::find(page, u"scopeDialog"_s));
+    }
+    QTRY_VERIFY(!model->actions()->isConfirming());
+    QVERIFY(model->actionError().isEmpty());
+
+    // Narrow: no rail.
+    fixture.app->chrome()->setWindowWidth(1000);
+    page->window()->resize(1000, 760);
+    QTRY_VERIFY(!QmlHarness::find(page, u"calendarRail"_s)->isVisible());
+    grabMode(CalendarPageModel::Mode::Day, u"calendar-day-narrow.png"_s, u"dayView"_s);
+    grabMode(CalendarPageModel::Mode::Week, u"calendar-week-narrow.png"_s, u"weekView"_s);
+    grabMode(CalendarPageModel::Mode::Month, u"calendar-month-narrow.png"_s, u"monthView"_s);
+
+    // A chip opens the meeting's details panel; the header moves and comes back.
+    const QList<QQuickItem *> chips = shownItems(page, u"monthChip"_s);
+    QVERIFY(!chips.isEmpty());
+    QmlHarness::click(chips.first());
+    QVERIFY(!fixture.app->chrome()->meetingPanelId().isEmpty());
+    QmlHarness::click(QmlHarness::find(page, u"nextButton"_s));
+    QTRY_VERIFY(!model->busy());
+    QmlHarness::click(QmlHarness::find(page, u"todayButton"_s));
+    QCOMPARE(model->currentDay(), morning.date());
+    QVERIFY2(qml.warnings().isEmpty(), qPrintable(qml.warnings().join(u'\n')));
+}
