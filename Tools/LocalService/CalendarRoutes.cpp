@@ -45,6 +45,36 @@ QJsonObject visibilityOf(const QJsonObject &event, const QString &teamId)
                        {str("teamId"), teamId}};
 }
 
+// Records the event: a scheduled meeting for it unless it has one already, and the event
+// marked confirmed. Returns the meeting's uri id.
+QString confirmOne(Server &s, QJsonObject event, const QString &teamId, const QJsonObject &user)
+{
+    QString uriId = event.value(str("reviewUriId")).toString();
+    if (uriId.isEmpty() || event.value(str("reviewStatus")).toString() == str("deleted")) {
+        uriId = newId(str("m"));
+        const QString id = newId(str("rv"));
+        put(s, str("reviews"),
+            QJsonObject{{str("id"), id},
+                        {str("uriId"), uriId},
+                        {str("teamId"), teamId},
+                        {str("title"), event.value(str("title"))},
+                        {str("callAt"), event.value(str("start"))},
+                        {str("callUrl"), event.value(str("hangoutLink"))},
+                        {str("status"), str("scheduled")},
+                        {str("recordedVia"), str("bot")},
+                        {str("ownerId"), user.value(str("id"))},
+                        {str("accessLevel"), event.value(str("accessLevel")).toString(str("team"))},
+                        {str("isRecurring"), event.value(str("isRecurring"))},
+                        {str("createdAt"), nowIso()}});
+        event.insert(str("reviewId"), id);
+        event.insert(str("reviewUriId"), uriId);
+        event.insert(str("reviewStatus"), str("scheduled"));
+    }
+    event.insert(str("confirmed"), true);
+    put(s, str("calendarEvents"), event);
+    return uriId;
+}
+
 } // namespace
 
 // Calendar events of the workspace's members, sync, new meeting links, confirming an event for
@@ -139,30 +169,22 @@ void registerCalendarRoutes(Server &server)
             const QString teamId = body.value(str("teamId")).toString();
             if (!requireMember(*s, request, reply, teamId))
                 return;
-            QString uriId = event->value(str("reviewUriId")).toString();
-            if (uriId.isEmpty()) {
-                uriId = newId(str("m"));
-                const QString id = newId(str("rv"));
-                put(*s, str("reviews"),
-                    QJsonObject{{str("id"), id},
-                                {str("uriId"), uriId},
-                                {str("teamId"), teamId},
-                                {str("title"), event->value(str("title"))},
-                                {str("callAt"), event->value(str("start"))},
-                                {str("callUrl"), event->value(str("hangoutLink"))},
-                                {str("status"), str("scheduled")},
-                                {str("recordedVia"), str("bot")},
-                                {str("ownerId"), user.value(str("id"))},
-                                {str("accessLevel"),
-                                 event->value(str("accessLevel")).toString(str("team"))},
-                                {str("isRecurring"), event->value(str("isRecurring"))},
-                                {str("createdAt"), nowIso()}});
-                event->insert(str("reviewId"), id);
-                event->insert(str("reviewUriId"), uriId);
-                event->insert(str("reviewStatus"), str("scheduled"));
+            const QString uriId = confirmOne(*s, *event, teamId, user);
+            // "applyToSeries": the later occurrences of a recurring event's series on the same
+            // calendar are recorded too.
+            const QString series = event->value(str("seriesId")).toString();
+            if (body.value(str("applyToSeries")).toBool() &&
+                event->value(str("isRecurring")).toBool() && !series.isEmpty()) {
+                const QDateTime from = when(event->value(str("start")));
+                for (const QJsonValue &value : list(*s, str("calendarEvents"))) {
+                    QJsonObject other = value.toObject();
+                    if (other.value(str("seriesId")).toString() == series &&
+                        other.value(str("userId")) == event->value(str("userId")) &&
+                        other.value(str("id")) != event->value(str("id")) &&
+                        when(other.value(str("start"))) >= from)
+                        confirmOne(*s, other, teamId, user);
+                }
             }
-            event->insert(str("confirmed"), true);
-            put(*s, str("calendarEvents"), *event);
             reply.envelope(QJsonObject{{str("review"), QJsonObject{{str("uriId"), uriId}}}});
         });
 

@@ -6,6 +6,7 @@
 // and uploaded audio is recognised (when pocketsphinx and its model are there) unless
 // --no-speech; a completed recording takes about --step-ms per processing step.
 
+#include "CalendarDemo.h"
 #include "LongMeetingDemo.h"
 #include "Pipeline.h"
 #include "Server.h"
@@ -91,6 +92,7 @@ int main(int argc, char **argv)
     }
     LocalService::registerRoutes(server);
     LocalService::addStatusDemoMeetings(server);
+    LocalService::addCalendarDemoEvents(server);
     LocalService::addVersionDemoMeeting(server);
     LocalService::addLongMeetingDemo(server);
     LocalService::Pipeline::Options pipeline;
