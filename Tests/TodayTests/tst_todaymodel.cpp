@@ -240,15 +240,15 @@ void TodayModelTests::confirmAsksTheScopeAndKeepsFailuresPerEvent()
     };
 
     // A failure stays with its event and in the banner.
-    model.requestConfirmation(QStringLiteral("broken"));
-    QCOMPARE(model.confirmingEventId(), QStringLiteral("broken"));
+    model.actions()->requestConfirmation(QStringLiteral("broken"));
+    QCOMPARE(model.actions()->confirmingEventId(), QStringLiteral("broken"));
     QVERIFY(model.agenda()
                 ->value(rowOf(QStringLiteral("broken")), QStringLiteral("confirming"))
                 .toBool());
     // One request at a time: another event's button does nothing meanwhile.
-    model.requestConfirmation(QStringLiteral("plain"));
-    QTRY_COMPARE(model.confirmingEventId(), QString());
-    QCOMPARE(model.actionError(), QStringLiteral("The notetaker is busy then"));
+    model.actions()->requestConfirmation(QStringLiteral("plain"));
+    QTRY_COMPARE(model.actions()->confirmingEventId(), QString());
+    QCOMPARE(model.actions()->error(), QStringLiteral("The notetaker is busy then"));
     QCOMPARE(model.agenda()
                  ->value(rowOf(QStringLiteral("broken")), QStringLiteral("failure"))
                  .toString(),
@@ -256,9 +256,9 @@ void TodayModelTests::confirmAsksTheScopeAndKeepsFailuresPerEvent()
     QCOMPARE(bodies.size(), 1);
 
     // Another event succeeds: the banner clears at its start, the failed event keeps its note.
-    model.requestConfirmation(QStringLiteral("plain"));
-    QCOMPARE(model.actionError(), QString());
-    QTRY_COMPARE(model.confirmingEventId(), QString());
+    model.actions()->requestConfirmation(QStringLiteral("plain"));
+    QCOMPARE(model.actions()->error(), QString());
+    QTRY_COMPARE(model.actions()->confirmingEventId(), QString());
     QCOMPARE(bodies.size(), 2);
     QVERIFY(!bodies.last().contains(QStringLiteral("applyToSeries")));
     QCOMPARE(model.agenda()
@@ -272,23 +272,24 @@ void TodayModelTests::confirmAsksTheScopeAndKeepsFailuresPerEvent()
              QStringLiteral("The notetaker is busy then"));
 
     // A recurring event asks first; closing the question sends nothing; the series says so.
-    model.requestConfirmation(QStringLiteral("weekly"));
-    QCOMPARE(model.recordScopeEventId(), QStringLiteral("weekly"));
-    QCOMPARE(model.recordScopeTitle(), QStringLiteral("Event weekly"));
-    model.closeScopeDialog();
-    QCOMPARE(model.recordScopeEventId(), QString());
+    model.actions()->requestConfirmation(QStringLiteral("weekly"));
+    QCOMPARE(model.actions()->recordScopeEventId(), QStringLiteral("weekly"));
+    QCOMPARE(model.actions()->recordScopeTitle(), QStringLiteral("Event weekly"));
+    model.actions()->dismissScope();
+    QCOMPARE(model.actions()->recordScopeEventId(), QString());
     QCOMPARE(bodies.size(), 2);
-    model.requestConfirmation(QStringLiteral("weekly"));
-    model.confirmEvent(QStringLiteral("weekly"), QStringLiteral("series"));
+    model.actions()->requestConfirmation(QStringLiteral("weekly"));
+    model.actions()->chooseScope(1); // this and future meetings
     QTRY_COMPARE(bodies.size(), 3);
     QCOMPARE(bodies.last().value(QStringLiteral("applyToSeries")), QJsonValue(true));
     QCOMPARE(bodies.last().value(QStringLiteral("teamId")).toString(), QStringLiteral("tm_lumen"));
-    QTRY_COMPARE(model.confirmingEventId(), QString());
+    QTRY_COMPARE(model.actions()->confirmingEventId(), QString());
 
-    // Recording an event here sets the recorder from it.
-    QVERIFY(model.prepareRecording(QStringLiteral("plain")));
+    // Recording an event here sets the recorder from it and starts it.
+    model.actions()->recordLocally(QStringLiteral("plain"));
     QCOMPARE(fixture.recorder.title(), QStringLiteral("Event plain"));
     QCOMPARE(fixture.recorder.callUrl(), QStringLiteral("https://meet.example/plain"));
+    QVERIFY(fixture.recorder.calls.contains(QStringLiteral("start")));
 }
 
 void TodayModelTests::markedMomentsShowSavedOnlyWhenTaken()

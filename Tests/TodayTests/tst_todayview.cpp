@@ -87,8 +87,8 @@ void TodayViewTests::pageWideAndNarrow()
     QVERIFY(QmlHarness::grab(page->window(), output(QStringLiteral("today-wide.png"))));
 
     // The first event gets the notetaker (the refresh that follows keeps the page as it is).
-    model->requestConfirmation(QStringLiteral("v1"));
-    QTRY_COMPARE(model->confirmingEventId(), QString());
+    model->actions()->requestConfirmation(QStringLiteral("v1"));
+    QTRY_COMPARE(model->actions()->confirmingEventId(), QString());
     model->dismissMark();
 
     // Narrow: one column, the week and the needs below the summaries.

@@ -23,6 +23,7 @@ Item {
         api: App.api
         auth: App.auth
         recorder: App.recorder
+        navigator: App.navigator
         active: true
     }
 
@@ -34,8 +35,7 @@ Item {
             App.chrome.meetingPanel = target
     }
     function recordLocally(eventId: string) {
-        if (today.prepareRecording(eventId))
-            App.startRecordingAndOpen()
+        today.actions.recordLocally(eventId)
     }
     function openMeeting(reviewId: string) {
         const meeting = today.meeting(reviewId)
@@ -120,7 +120,7 @@ Item {
 
             Rectangle {
                 objectName: "actionBanner"
-                visible: today.actionError !== ""
+                visible: today.actions.error !== ""
                 width: Math.min(parent.width, bannerRow.implicitWidth + 24)
                 height: bannerRow.implicitHeight + 18
                 radius: 10
@@ -137,7 +137,7 @@ Item {
                         color: MvPalette.red600
                     }
                     MvText {
-                        text: today.actionError
+                        text: today.actions.error
                         color: MvPalette.red600
                         font.pointSize: 12.5 * 0.75
                         font.weight: Font.Medium
@@ -211,7 +211,7 @@ Item {
                                             failure: agendaEntry.model.failure
                                             onClicked: root.openEvent(agendaEntry.model.id, agendaEntry.model.hasMeeting)
                                             onPrepare: root.openEvent(agendaEntry.model.id, true)
-                                            onRecordWithBot: today.requestConfirmation(agendaEntry.model.id)
+                                            onRecordWithBot: today.actions.requestConfirmation(agendaEntry.model.id)
                                             onRecordLocally: root.recordLocally(agendaEntry.model.id)
                                         }
                                     }
@@ -508,7 +508,7 @@ Item {
                                     onActed: {
                                         const action = needEntry.model.action
                                         if (action === "record")
-                                            today.requestConfirmation(needEntry.model.targetId)
+                                            today.actions.requestConfirmation(needEntry.model.targetId)
                                         else if (action === "open")
                                             root.openMeeting(needEntry.model.targetId)
                                         else
@@ -524,14 +524,15 @@ Item {
     }
 
     Repeater {
-        model: today.recordScopeEventId !== "" ? 1 : 0
+        model: today.actions.recordScopeEventId !== "" ? 1 : 0
         delegate: ScopeDialog {
             parent: root
             anchors.fill: parent
             z: 10
-            eventTitle: today.recordScopeTitle
-            onChosen: scope => today.confirmEvent(today.recordScopeEventId, scope)
-            onCancelled: today.closeScopeDialog()
+            eventTitle: today.actions.recordScopeTitle
+            // The scope choices in the order the actions take them: this meeting, the series.
+            onChosen: scope => today.actions.chooseScope(scope === "series" ? 1 : 0)
+            onCancelled: today.actions.dismissScope()
         }
     }
 }

@@ -1,8 +1,6 @@
 #include "TodayPageModel.h"
 
-#include "API/APIError.h"
 #include "Contracts/MeetingPanelTarget.h"
-#include "MivraMeetingSettings/MeetingSettings.h"
 #include "UI/Kit/Logic/TextHelpers.h"
 
 using namespace TodayRules;
@@ -78,6 +76,13 @@ QCoro::Task<std::optional<T>> attempt(QCoro::Task<T> task, std::exception_ptr &f
     co_return std::nullopt;
 }
 
+// The refresh the event actions await after a request (the page may be gone by then).
+QCoro::Task<void> refreshOf(QPointer<TodayPageModel> model)
+{
+    if (model)
+        co_await model->refresh();
+}
+
 } // namespace
 
 TodayPageModel::TodayPageModel(QObject *parent)
@@ -100,12 +105,30 @@ TodayPageModel::TodayPageModel(QObject *parent)
 {
     setRefreshInterval(30000);
     connect(this, &PageModel::statusChanged, this, &TodayPageModel::listsChanged);
+    m_actions = new CalendarEventActions(this);
+    connect(this, &ScreenModel::dependenciesChanged, this, [this] {
+        m_actions->setApi(api());
+        m_actions->setAuth(auth());
+    });
+    m_actions->setRefresh([self = QPointer<TodayPageModel>(this)] { return refreshOf(self); });
+    // The rows show which event's request runs and which failed.
+    connect(m_actions, &CalendarEventActions::stateChanged, this, &TodayPageModel::derive);
+}
+
+void TodayPageModel::setNavigator(Navigator *navigator)
+{
+    if (navigator == m_navigator)
+        return;
+    m_navigator = navigator;
+    m_actions->setNavigator(navigator);
+    emit recorderChanged();
 }
 
 void TodayPageModel::setRecorder(Recorder *recorder)
 {
     if (recorder == m_recorder)
         return;
+    m_actions->setRecorder(recorder);
     if (m_recorder)
         disconnect(m_recorder, nullptr, this, nullptr);
     m_recorder = recorder;
@@ -149,10 +172,7 @@ void TodayPageModel::clearData()
     m_actionItems.clear();
     m_events.clear();
     m_loaded = false;
-    m_eventErrors.clear();
-    m_actionError.clear();
-    m_recordScopeEventId.clear();
-    emit actionsChanged();
+    m_actions->setEvents(m_events);
     derive();
 }
 
@@ -204,26 +224,11 @@ QCoro::Task<void> TodayPageModel::refresh()
     m_actionItems = *itemList;
     m_events = *eventList;
     m_loaded = true;
-    keepScopeChoice();
+    // A pending scope question closes when its event is gone.
+    m_actions->setEvents(m_events);
     derive();
     finishLoad(token, false);
     scheduleRefresh();
-}
-
-void TodayPageModel::keepScopeChoice()
-{
-    // A pending scope choice survives only while its event is listed.
-    QStringList ids;
-    for (const CalendarEvent &event : m_events)
-        ids << event.id;
-    std::optional<QString> selected;
-    if (!m_recordScopeEventId.isEmpty())
-        selected = m_recordScopeEventId;
-    const QString kept = MeetingScopeSelection::retainedEventId(selected, ids).value_or(QString());
-    if (kept != m_recordScopeEventId) {
-        m_recordScopeEventId = kept;
-        emit actionsChanged();
-    }
 }
 
 void TodayPageModel::rederive()
@@ -239,23 +244,24 @@ void TodayPageModel::derive()
     for (const AgendaEntry &entry : TodayRules::agenda(m_events, now)) {
         const CalendarEvent &event = entry.event;
         const std::optional<QDateTime> start = startOf(event);
-        agendaRows.push_back({{QStringLiteral("id"), event.id},
-                              {QStringLiteral("title"), event.displayTitle()},
-                              {QStringLiteral("timeText"),
-                               entry.showsDay ? dayLabel(start, now) : timeText(start, now)},
-                              {QStringLiteral("subText"),
-                               entry.showsDay ? timeText(start, now)
-                                              : (start ? countdown(*start, now.now) : QString())},
-                              {QStringLiteral("isNext"), entry.isNext},
-                              {QStringLiteral("isPast"), isPast(event, now.now)},
-                              {QStringLiteral("platform"), event.platformLabel()},
-                              {QStringLiteral("recurring"), event.isRecurring},
-                              {QStringLiteral("statusKind"), statusKind(agendaStatus(event))},
-                              {QStringLiteral("statusText"), agendaStatusText(event, now)},
-                              {QStringLiteral("notetaker"), notetakerPossible(event, now.now)},
-                              {QStringLiteral("hasMeeting"), event.reviewUriId.has_value()},
-                              {QStringLiteral("confirming"), m_confirmingEventId == event.id},
-                              {QStringLiteral("failure"), m_eventErrors.value(event.id)}});
+        agendaRows.push_back(
+            {{QStringLiteral("id"), event.id},
+             {QStringLiteral("title"), event.displayTitle()},
+             {QStringLiteral("timeText"),
+              entry.showsDay ? dayLabel(start, now) : timeText(start, now)},
+             {QStringLiteral("subText"), entry.showsDay
+                                             ? timeText(start, now)
+                                             : (start ? countdown(*start, now.now) : QString())},
+             {QStringLiteral("isNext"), entry.isNext},
+             {QStringLiteral("isPast"), isPast(event, now.now)},
+             {QStringLiteral("platform"), event.platformLabel()},
+             {QStringLiteral("recurring"), event.isRecurring},
+             {QStringLiteral("statusKind"), statusKind(agendaStatus(event))},
+             {QStringLiteral("statusText"), agendaStatusText(event, now)},
+             {QStringLiteral("notetaker"), notetakerPossible(event, now.now)},
+             {QStringLiteral("hasMeeting"), event.reviewUriId.has_value()},
+             {QStringLiteral("confirming"), m_actions->confirmingEventId() == event.id},
+             {QStringLiteral("failure"), m_actions->failureFor(event.id)}});
     }
     m_agenda->setRows(agendaRows);
 
@@ -338,118 +344,11 @@ void TodayPageModel::derive()
     m_recent->setRows(recentRows);
 
     m_headerRecap = TodayRules::headerRecap(nextMeeting(m_events, now), int(processingList.size()),
-                                int(recentList.size()), now);
+                                            int(recentList.size()), now);
     const WeekSummary summary = weekSummary(m_events, now);
     m_weekLeft = TodayRules::weekLeftText(summary.left);
     m_weekRecorded = TodayRules::weekRecordedText(summary.recorded);
     emit listsChanged();
-}
-
-std::optional<CalendarEvent> TodayPageModel::event(const QString &id) const
-{
-    for (const CalendarEvent &event : m_events) {
-        if (event.id == id)
-            return event;
-    }
-    return std::nullopt;
-}
-
-QString TodayPageModel::recordScopeTitle() const
-{
-    const std::optional<CalendarEvent> pending = event(m_recordScopeEventId);
-    return pending ? pending->displayTitle() : QString();
-}
-
-void TodayPageModel::requestConfirmation(const QString &eventId)
-{
-    if (!m_confirmingEventId.isEmpty() || event(m_recordScopeEventId))
-        return;
-    const std::optional<CalendarEvent> target = event(eventId);
-    if (!target)
-        return;
-    if (target->isRecurring) {
-        m_recordScopeEventId = eventId;
-        emit actionsChanged();
-        return;
-    }
-    confirmEvent(eventId, QString());
-}
-
-void TodayPageModel::closeScopeDialog()
-{
-    if (m_recordScopeEventId.isEmpty())
-        return;
-    m_recordScopeEventId.clear();
-    emit actionsChanged();
-}
-
-void TodayPageModel::confirmEvent(const QString &eventId, const QString &scope)
-{
-    const QString team = activeTeamId();
-    const std::optional<CalendarEvent> target = event(eventId);
-    if (team.isEmpty() || !api() || !m_confirmingEventId.isEmpty() || !target) {
-        closeScopeDialog();
-        return;
-    }
-    std::optional<bool> applyToSeries;
-    if (target->isRecurring && !scope.isEmpty())
-        applyToSeries = scope == QStringLiteral("series");
-    m_actionError.clear();
-    m_eventErrors.remove(eventId);
-    m_recordScopeEventId.clear();
-    m_confirmingEventId = eventId;
-    emit actionsChanged();
-    derive();
-    confirmTask(*target, applyToSeries, team);
-}
-
-QCoro::Task<void> TodayPageModel::confirmTask(CalendarEvent event,
-                                              std::optional<bool> applyToSeries, QString team)
-{
-    QPointer<TodayPageModel> self(this);
-    QPointer<APIClient> client = api();
-    std::exception_ptr failure;
-    try {
-        co_await client->confirmCalendarEvent(event.id, team, applyToSeries);
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    if (!self)
-        co_return;
-    if (failure) {
-        const FailureText text = describeFailure(failure);
-        self->m_confirmingEventId.clear();
-        // Another workspace by now: its page has nothing to say about this event.
-        if (!text.isCancelled && team == self->teamId()) {
-            self->m_actionError = text.message;
-            self->m_eventErrors.insert(event.id, text.message);
-        }
-        emit self->actionsChanged();
-        self->derive();
-        co_return;
-    }
-    self->m_actionError.clear();
-    self->m_eventErrors.remove(event.id);
-    emit self->actionsChanged();
-    // The row keeps "Scheduling..." until the refreshed lists are in.
-    co_await self->refresh();
-    if (!self)
-        co_return;
-    self->m_confirmingEventId.clear();
-    emit self->actionsChanged();
-    self->derive();
-}
-
-bool TodayPageModel::prepareRecording(const QString &eventId)
-{
-    const std::optional<CalendarEvent> target = event(eventId);
-    if (!target || !m_recorder)
-        return false;
-    m_recorder->setTitle(target->displayTitle());
-    m_recorder->setCallUrl(target->hangoutLink.value_or(QString()));
-    m_recorder->setCaptureSystemAudio(true);
-    m_recorder->setCaptureMic(true);
-    return true;
 }
 
 QVariant TodayPageModel::meeting(const QString &reviewId) const
@@ -465,7 +364,7 @@ QVariant TodayPageModel::meeting(const QString &reviewId) const
 
 QVariant TodayPageModel::panelTarget(const QString &eventId)
 {
-    const std::optional<CalendarEvent> target = event(eventId);
+    const std::optional<CalendarEvent> target = m_actions->event(eventId);
     if (!target)
         return {};
     QPointer<TodayPageModel> self(this);

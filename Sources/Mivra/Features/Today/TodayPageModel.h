@@ -16,7 +16,9 @@
 // failure of each event kept beside its row. The recording card's marked moments go to the
 // recorder's note queue; the card shows a mark as saved only once the service took it.
 
+#include "Contracts/Navigator.h"
 #include "Contracts/Recorder.h"
+#include "Models/CalendarEventActions.h"
 #include "Models/ScreenModel.h"
 #include "TodayRowsModel.h"
 #include "TodayRules.h"
@@ -30,6 +32,11 @@ class TodayPageModel : public ScreenModel {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(Recorder *recorder READ recorder WRITE setRecorder NOTIFY recorderChanged)
+    // Where "record locally" shows the recorder.
+    Q_PROPERTY(Navigator *navigator READ navigator WRITE setNavigator NOTIFY recorderChanged)
+    // The event actions (the notetaker with its scope question, recording here), shared with the
+    // calendar; a failure stays with its event's row.
+    Q_PROPERTY(CalendarEventActions *actions READ actions CONSTANT)
     // Nothing of this workspace has arrived yet (the sections show their skeletons).
     Q_PROPERTY(bool loading READ loading NOTIFY listsChanged)
     Q_PROPERTY(TodayRowsModel *agenda READ agenda CONSTANT)
@@ -42,12 +49,6 @@ class TodayPageModel : public ScreenModel {
     Q_PROPERTY(QString headerRecap READ headerRecap NOTIFY listsChanged)
     Q_PROPERTY(QString weekLeftText READ weekLeftText NOTIFY listsChanged)
     Q_PROPERTY(QString weekRecordedText READ weekRecordedText NOTIFY listsChanged)
-    // The last failed event action's message (the banner under the header); empty: none.
-    Q_PROPERTY(QString actionError READ actionError NOTIFY actionsChanged)
-    Q_PROPERTY(QString confirmingEventId READ confirmingEventId NOTIFY actionsChanged)
-    // The recurring event whose scope (this meeting or the series) is being asked.
-    Q_PROPERTY(QString recordScopeEventId READ recordScopeEventId NOTIFY actionsChanged)
-    Q_PROPERTY(QString recordScopeTitle READ recordScopeTitle NOTIFY actionsChanged)
     // The recording card: its title, the open mark's time ("12:34"; empty: editor closed), the
     // remark typed for it, and the saving state of the last mark.
     Q_PROPERTY(QString recordingTitle READ recordingTitle NOTIFY recordingChanged)
@@ -65,6 +66,9 @@ public:
 
     Recorder *recorder() const { return m_recorder; }
     void setRecorder(Recorder *recorder);
+    Navigator *navigator() const { return m_navigator; }
+    void setNavigator(Navigator *navigator);
+    CalendarEventActions *actions() const { return m_actions; }
     bool loading() const { return !m_loaded && status() != Status::Error; }
     TodayRowsModel *agenda() const { return m_agenda; }
     TodayRowsModel *needs() const { return m_needs; }
@@ -76,10 +80,6 @@ public:
     QString headerRecap() const { return m_headerRecap; }
     QString weekLeftText() const { return m_weekLeft; }
     QString weekRecordedText() const { return m_weekRecorded; }
-    QString actionError() const { return m_actionError; }
-    QString confirmingEventId() const { return m_confirmingEventId; }
-    QString recordScopeEventId() const { return m_recordScopeEventId; }
-    QString recordScopeTitle() const;
     QString recordingTitle() const;
     QString pendingMark() const { return m_pendingMark; }
     QString noteText() const { return m_noteText; }
@@ -98,13 +98,6 @@ public:
     // Derives the lists again (the clock moved).
     Q_INVOKABLE void rederive();
 
-    // The notetaker for an event: asks for the scope of a recurring one first.
-    Q_INVOKABLE void requestConfirmation(const QString &eventId);
-    // "meeting", "series" or empty (not recurring).
-    Q_INVOKABLE void confirmEvent(const QString &eventId, const QString &scope);
-    Q_INVOKABLE void closeScopeDialog();
-    // Sets the recorder's title, link and capture for the event; the page then starts it.
-    Q_INVOKABLE bool prepareRecording(const QString &eventId);
     // The meeting record (for the navigator), or null.
     Q_INVOKABLE QVariant meeting(const QString &reviewId) const;
     // What the details panel shows for an event; null when the event is gone.
@@ -117,7 +110,6 @@ public:
 Q_SIGNALS:
     void recorderChanged();
     void listsChanged();
-    void actionsChanged();
     void recordingChanged();
     void markChanged();
 
@@ -126,14 +118,12 @@ protected:
     void clearData() override;
 
 private:
-    QCoro::Task<void> confirmTask(CalendarEvent event, std::optional<bool> applyToSeries,
-                                  QString team);
-    std::optional<CalendarEvent> event(const QString &id) const;
     void derive();
-    void keepScopeChoice();
     void noteSent(const QString &noteId);
 
     QPointer<Recorder> m_recorder;
+    QPointer<Navigator> m_navigator;
+    CalendarEventActions *m_actions;
     TodayRowsModel *m_agenda;
     TodayRowsModel *m_needs;
     TodayRowsModel *m_weekDays;
@@ -148,11 +138,6 @@ private:
     QString m_headerRecap;
     QString m_weekLeft;
     QString m_weekRecorded;
-
-    QString m_actionError;
-    QHash<QString, QString> m_eventErrors; // event id → its last failure
-    QString m_confirmingEventId;
-    QString m_recordScopeEventId;
 
     QString m_pendingMark;
     QString m_noteText;
