@@ -94,6 +94,9 @@ PointerButtonStyle {
                 font.weight: Font.DemiBold
             }
             Row {
+                // Cut at the buttons rather than running under them.
+                width: parent.width
+                clip: true
                 spacing: 6
                 MvText {
                     text: root.platform
