@@ -92,6 +92,7 @@ Item {
                     anchors.bottom: parent.bottom
                     spacing: 6
                     MvText {
+                        objectName: "pageTitle"
                         text: "Today"
                         color: TodayStyle.text
                         font.pointSize: 26 * 0.75
@@ -116,6 +117,17 @@ Item {
                     font.pointSize: 13 * 0.75
                     font.weight: Font.Medium
                 }
+            }
+
+            // A refresh that failed keeps the dashboard and says so.
+            MvText {
+                objectName: "refreshError"
+                visible: today.errorText !== ""
+                width: parent.width
+                text: "Couldn't refresh: " + today.errorText
+                color: TodayStyle.muted
+                font.pointSize: 12 * 0.75
+                elide: Text.ElideRight
             }
 
             Rectangle {
