@@ -473,14 +473,17 @@ private Q_SLOTS:
                 else
                     reply.envelope(QJsonObject{{QStringLiteral("blocks"), QJsonArray()}});
             });
-        recorder().addNote(QStringLiteral("no session, no note"));
+        QCOMPARE(recorder().addNote(QStringLiteral("no session, no note")), QString());
         QCOMPARE(recorder().unsentNoteCount(), 0);
         QSignalSpy sent(&recorder(), &RecordingController::noteSent);
         recorder().setCaptureMic(false);
         recorder().setCaptureSystemAudio(false);
         recorder().start();
-        recorder().addNote(QStringLiteral(" \n "));
-        recorder().addNote(QStringLiteral("  Agenda & <goals>\n"));
+        QCOMPARE(recorder().addNote(QStringLiteral(" \n ")), QString());
+        // Through the interface the window's pages use.
+        Recorder &contract = recorder();
+        const QString noteId = contract.addNote(QStringLiteral("  Agenda & <goals>\n"));
+        QVERIFY(!noteId.isEmpty());
         QCOMPARE(recorder().unsentNoteCount(), 1);
         QVERIFY(m_fx.requests("PATCH", QStringLiteral("/notes")).isEmpty());
 
@@ -501,6 +504,7 @@ private Q_SLOTS:
         QCOMPARE(first.value(QStringLiteral("type")).toString(), QStringLiteral("p"));
         QCOMPARE(sent.first().first().toString(),
                  first.value(QStringLiteral("blockId")).toString());
+        QCOMPARE(sent.first().first().toString(), noteId);
         QVERIFY(patches.at(0).path.contains(*recorder().reviewUriId()));
     }
 

@@ -32,6 +32,43 @@ void TestRecorder::discard()
     setPhase(Phase::Idle);
 }
 
+QString TestRecorder::addNote(const QString &text)
+{
+    const QString trimmed = text.trimmed();
+    if (trimmed.isEmpty() || !isBusy())
+        return {};
+    calls << QStringLiteral("addNote:") + trimmed;
+    const QString id = QStringLiteral("note-%1").arg(++m_noteCount);
+    pendingNotes.append({id, trimmed});
+    return id;
+}
+
+void TestRecorder::confirmNote(const QString &id)
+{
+    for (qsizetype i = 0; i < pendingNotes.size(); ++i) {
+        if (pendingNotes[i].first == id) {
+            pendingNotes.removeAt(i);
+            Q_EMIT noteSent(id);
+            return;
+        }
+    }
+}
+
+void TestRecorder::setPaused(bool paused)
+{
+    if (m_paused == paused)
+        return;
+    m_paused = paused;
+    Q_EMIT pausedChanged();
+}
+
+void TestRecorder::setTitles(const QString &title, const QString &attachedMeetingTitle)
+{
+    setTitle(title);
+    m_attachedMeetingTitle = attachedMeetingTitle;
+    Q_EMIT attachedMeetingChanged();
+}
+
 void TestRecorder::setPhase(Phase phase)
 {
     if (m_phase == phase)

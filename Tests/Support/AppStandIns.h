@@ -8,6 +8,7 @@
 #include "Contracts/PendingUploads.h"
 #include "Contracts/Recorder.h"
 
+#include <QPair>
 #include <QStringList>
 
 class TestRecorder : public Recorder {
@@ -25,8 +26,16 @@ public:
     void pause() override;
     void resume() override;
     void discard() override;
+    // Queues the note (blank texts and an idle recorder queue nothing), as the recorder does;
+    // `confirmNote` lets the service take one; the others stay waiting, as unsent notes do.
+    QString addNote(const QString &text) override;
 
     void setPhase(Phase phase);
+    void setPaused(bool paused);
+    void setTitles(const QString &title, const QString &attachedMeetingTitle);
+    void confirmNote(const QString &id);
+    // id → text of the notes not taken yet, in the order they were added.
+    QList<QPair<QString, QString>> pendingNotes;
     void setElapsedSeconds(int seconds);
     QStringList calls;
 
@@ -35,6 +44,7 @@ private:
     bool m_paused = false;
     QString m_attachedMeetingTitle;
     int m_elapsedSeconds = 0;
+    int m_noteCount = 0;
 };
 
 class TestUploads : public PendingUploads {

@@ -3,8 +3,9 @@
 // What the window and the tray know of the recorder: its phase, the fields set before a start
 // (title, call link, which audio to capture), the running clock and transfer, and the five
 // commands, and the rule of when a recording is busy (the window, the tray and the shell's rules
-// ask it). The recording engine (`RecordingController`) implements it; view tests plug in a
-// stand-in. QML reads it as `Recorder` (its phase is `Recorder.Recording` etc.). Main thread only.
+// ask it), and the notes queue of the recording under way. The recording engine
+// (`RecordingController`) implements it; view tests plug in a stand-in. QML reads it as `Recorder`
+// (its phase is `Recorder.Recording` etc.). Main thread only.
 
 #include <QObject>
 #include <QString>
@@ -56,6 +57,14 @@ public:
     Q_INVOKABLE virtual void pause() = 0;
     Q_INVOKABLE virtual void resume() = 0;
     Q_INVOKABLE virtual void discard() = 0;
+    // Queues a note for the recording's meeting (text trimmed, markup escaped). The note is kept
+    // and sent again until the service takes it, then `noteSent` names it. Returns the note's id,
+    // or an empty text when nothing was queued (a blank text, or no recording to hold it).
+    Q_INVOKABLE virtual QString addNote(const QString &text)
+    {
+        Q_UNUSED(text);
+        return {};
+    }
 
     QString title() const { return m_title; }
     void setTitle(const QString &title);
@@ -77,6 +86,8 @@ Q_SIGNALS:
     void attachedMeetingChanged();
     void elapsedChanged();
     void transferChanged();
+    // The service took the note `addNote` returned this id for.
+    void noteSent(const QString &noteId);
 
 private:
     QString m_title;

@@ -162,7 +162,7 @@ public:
     Q_INVOKABLE void toggleMute();
     // Empty: the system's default input.
     Q_INVOKABLE void selectInputDevice(const QString &deviceId);
-    Q_INVOKABLE void addNote(const QString &text);
+    QString addNote(const QString &text) override;
 
     // Speaker names and colours of the live recording.
     QString localSpeakerName() const;
@@ -209,8 +209,6 @@ Q_SIGNALS:
     void sessionChanged();
     void currentSpeakerNameChanged();
     void unsentNoteCountChanged();
-    // The service confirmed a note (its block id).
-    void noteSent(const QString &blockId);
 
 private:
     struct Note {

@@ -58,14 +58,14 @@ void RecordingController::selectInputDevice(const QString &deviceId)
 
 // ---- Notes
 
-void RecordingController::addNote(const QString &text)
+QString RecordingController::addNote(const QString &text)
 {
     const QString trimmed = text.trimmed();
     if (trimmed.isEmpty())
-        return;
+        return {};
     // While the meeting is still being created the note waits for its id.
     if ((!m_teamId || !m_reviewUriId) && m_phase != Phase::Starting)
-        return;
+        return {};
     QString html = trimmed;
     html.replace(QLatin1Char('&'), QStringLiteral("&amp;"))
         .replace(QLatin1Char('<'), QStringLiteral("&lt;"))
@@ -83,6 +83,7 @@ void RecordingController::addNote(const QString &text)
     m_notes.insert(id, note);
     Q_EMIT unsentNoteCountChanged();
     sendNote(id);
+    return note.patch.blockId;
 }
 
 void RecordingController::releaseWaitingNotes()

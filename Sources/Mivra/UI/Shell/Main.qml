@@ -24,6 +24,7 @@ ApplicationWindow {
         mainViewOptions: ({
             pages: {
                 [AppPage.Recorder]: "qrc:/Mivra/RecorderScreen/RecorderScreen.qml",
+                [AppPage.Today]: "qrc:/Mivra/Today/TodayPage.qml",
                 [AppPage.Home]: "qrc:/Mivra/Home/MeetingsHomePage.qml",
                 [AppPage.Calendar]: "qrc:/Mivra/Calendar/CalendarPage.qml",
                 [AppPage.Meeting]: "qrc:/Mivra/MeetingPage/MeetingPage.qml",

@@ -1,0 +1,186 @@
+import QtQuick
+import Mivra.Kit
+import Mivra.Today
+
+// One event of the agenda: when, what, whether the notetaker joins or a summary is ready, and
+// its buttons. A click anywhere else on the row opens it. A failed action of this event stays
+// under its title until the next try.
+PointerButtonStyle {
+    id: root
+
+    required property string eventId
+    required property string title
+    required property string timeText
+    required property string subText
+    required property bool isNext
+    required property bool isPast
+    required property string platform
+    required property bool recurring
+    required property string statusKind
+    required property string statusText
+    required property bool notetaker
+    required property bool hasMeeting
+    required property bool confirming
+    required property string failure
+
+    signal recordWithBot()
+    signal recordLocally()
+    signal prepare()
+
+    objectName: "agendaRow-" + root.eventId
+    width: parent ? parent.width : implicitWidth
+    topPadding: 20
+    bottomPadding: 20
+    leftPadding: 22
+    rightPadding: 22
+    opacity: 1
+
+    background: Rectangle {
+        color: root.hovering ? TodayStyle.panel : "transparent"
+    }
+    implicitHeight: body.implicitHeight + root.topPadding + root.bottomPadding
+
+    Item {
+        id: body
+        x: root.leftPadding
+        y: root.topPadding
+        width: root.availableWidth
+        height: root.availableHeight
+        implicitHeight: Math.max(38, texts.implicitHeight)
+        opacity: root.isPast ? 0.6 : 1
+
+        Column {
+            id: timeColumn
+            width: 72
+            anchors.verticalCenter: parent.verticalCenter
+            spacing: 3
+            MvText {
+                text: root.timeText
+                color: TodayStyle.secondary
+                font.pointSize: 13 * 0.75
+                font.weight: Font.DemiBold
+            }
+            MvText {
+                text: root.subText
+                color: TodayStyle.muted
+                font.pointSize: 11.5 * 0.75
+                font.weight: Font.Medium
+            }
+        }
+        Rectangle {
+            id: accent
+            anchors.left: timeColumn.right
+            anchors.leftMargin: 18
+            anchors.verticalCenter: parent.verticalCenter
+            width: 3
+            height: 38
+            radius: 2
+            color: root.isNext ? MvPalette.blue600 : MvPalette.indigo200
+        }
+        Column {
+            id: texts
+            anchors.left: accent.right
+            anchors.leftMargin: 18
+            anchors.right: actions.left
+            anchors.rightMargin: 8
+            anchors.verticalCenter: parent.verticalCenter
+            spacing: 5
+            MvText {
+                width: parent.width
+                text: root.title
+                elide: Text.ElideRight
+                color: root.hovering ? MvPalette.blue600 : TodayStyle.text
+                font.pointSize: 15 * 0.75
+                font.weight: Font.DemiBold
+            }
+            Row {
+                // Cut at the buttons rather than running under them.
+                width: parent.width
+                clip: true
+                spacing: 6
+                MvText {
+                    text: root.platform
+                    color: TodayStyle.muted
+                    font.pointSize: 12.5 * 0.75
+                }
+                MvText {
+                    visible: root.recurring
+                    text: "\u00B7"
+                    color: TodayStyle.muted
+                    font.pointSize: 12.5 * 0.75
+                }
+                Lucide {
+                    objectName: "recurringIcon"
+                    visible: root.recurring
+                    anchors.verticalCenter: parent.verticalCenter
+                    name: "rotate-cw"
+                    size: 11
+                    color: TodayStyle.muted
+                    HoverHandler { id: recurringHover }
+                    MvToolTip {
+                        text: "Recurring meeting"
+                        visible: recurringHover.hovered
+                    }
+                }
+                MvText {
+                    text: "\u00B7"
+                    color: TodayStyle.muted
+                    font.pointSize: 12.5 * 0.75
+                }
+                MvText {
+                    objectName: "agendaStatus"
+                    text: root.statusText
+                    color: root.statusKind === "off" ? TodayStyle.warn : MvPalette.emerald700
+                    font.pointSize: 12.5 * 0.75
+                    font.weight: Font.DemiBold
+                }
+            }
+            MvText {
+                objectName: "agendaFailure"
+                visible: root.failure !== ""
+                width: parent.width
+                text: root.failure
+                color: MvPalette.red600
+                font.pointSize: 12 * 0.75
+                elide: Text.ElideRight
+            }
+        }
+        Row {
+            id: actions
+            anchors.right: parent.right
+            anchors.verticalCenter: parent.verticalCenter
+            spacing: 6
+
+            AgendaButton {
+                objectName: "prepareButton"
+                visible: root.isNext && root.hasMeeting
+                title: "Prepare"
+                iconName: "pencil"
+                onClicked: root.prepare()
+            }
+            AgendaButton {
+                objectName: "botButton"
+                visible: root.notetaker
+                enabled: !root.confirming
+                primary: root.isNext
+                title: root.confirming ? "Scheduling..." : "Record with bot"
+                iconName: "notebook-pen"
+                onClicked: root.recordWithBot()
+            }
+            AgendaButton {
+                objectName: "recordLocallyButton"
+                visible: root.isNext && !root.notetaker && !root.isPast
+                title: "Record locally"
+                iconName: "mic"
+                onClicked: root.recordLocally()
+            }
+            Lucide {
+                visible: !root.isNext && !root.notetaker
+                anchors.verticalCenter: parent.verticalCenter
+                name: "chevron-right"
+                size: 14
+                color: root.hovering ? TodayStyle.secondary : MvPalette.gray300
+            }
+        }
+    }
+}

@@ -1,0 +1,72 @@
+import QtQuick
+import Mivra.Kit
+import Mivra.Today
+
+// One thing that needs the user: an icon in its tone, the sentence and its button (a bordered
+// chip for a warning, a link-coloured label otherwise).
+Item {
+    id: root
+
+    required property string needId
+    required property string tone
+    required property string icon
+    required property string lead
+    required property string rest
+    // lead in bold and rest, both escaped (the model's).
+    required property string html
+    required property string actionTitle
+
+    signal acted()
+
+    objectName: "need-" + root.needId
+    width: parent ? parent.width : implicitWidth
+    implicitHeight: column.implicitHeight + 36
+
+    Lucide {
+        x: 18
+        y: 20
+        name: root.icon
+        size: 15
+        color: root.tone === "warn" ? TodayStyle.warn : root.tone === "ok" ? MvPalette.emerald700 : MvPalette.blue700
+    }
+    Column {
+        id: column
+        x: 43
+        y: 18
+        width: root.width - 43 - 18
+        spacing: 10
+        MvText {
+            width: parent.width
+            textFormat: Text.StyledText
+            // Both parts are escaped by the model; only the weight is markup.
+            text: root.html
+            color: TodayStyle.text
+            font.pointSize: 13 * 0.75
+            wrapMode: Text.WordWrap
+            maximumLineCount: 3
+            elide: Text.ElideRight
+        }
+        PointerButtonStyle {
+            id: button
+            objectName: "needButton"
+            readonly property bool chip: root.tone === "warn"
+            leftPadding: chip ? 10 : 2
+            rightPadding: chip ? 10 : 2
+            topPadding: 5
+            bottomPadding: 5
+            onClicked: root.acted()
+            background: Rectangle {
+                radius: 8
+                color: button.chip ? TodayStyle.card : "transparent"
+                border.width: button.chip ? 1 : 0
+                border.color: TodayStyle.border
+            }
+            contentItem: MvText {
+                text: root.actionTitle
+                color: button.chip ? TodayStyle.text : Pelto.blue
+                font.pointSize: 12.5 * 0.75
+                font.weight: Font.DemiBold
+            }
+        }
+    }
+}

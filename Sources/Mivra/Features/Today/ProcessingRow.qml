@@ -1,0 +1,80 @@
+import QtQuick
+import Mivra.Kit
+import Mivra.Today
+
+// A meeting whose summary is being made: a spinner, the title and its processing status.
+PointerButtonStyle {
+    id: root
+
+    required property string reviewId
+    required property string title
+    required property bool isPrivate
+    required property string statusLabel
+
+    objectName: "processingRow-" + root.reviewId
+    padding: 14
+
+    implicitHeight: body.implicitHeight + root.topPadding + root.bottomPadding
+
+    Item {
+        id: body
+        x: root.leftPadding
+        y: root.topPadding
+        width: root.availableWidth
+        height: root.availableHeight
+        implicitHeight: texts.implicitHeight
+        MvSpinner {
+            id: spinner
+            anchors.verticalCenter: parent.verticalCenter
+            size: 14
+        }
+        Column {
+            id: texts
+            anchors.left: spinner.right
+            anchors.leftMargin: 12
+            anchors.right: capsule.left
+            anchors.rightMargin: 8
+            anchors.verticalCenter: parent.verticalCenter
+            spacing: 2
+            Row {
+                spacing: 5
+                width: parent.width
+                MvText {
+                    width: Math.min(implicitWidth, parent.width - 20)
+                    text: root.title
+                    elide: Text.ElideRight
+                    color: TodayStyle.text
+                    font.pointSize: 13.5 * 0.75
+                    font.weight: Font.DemiBold
+                }
+                MeetingPrivacyBadge {
+                    anchors.verticalCenter: parent.verticalCenter
+                    accessLevel: root.isPrivate ? "private" : null
+                    compact: true
+                }
+            }
+            MvText {
+                text: "Summary generating..."
+                color: TodayStyle.secondary
+                font.pointSize: 12.5 * 0.75
+            }
+        }
+        Rectangle {
+            id: capsule
+            anchors.right: parent.right
+            anchors.verticalCenter: parent.verticalCenter
+            width: label.implicitWidth + 16
+            height: label.implicitHeight + 6
+            radius: height / 2
+            color: MvPalette.amber50
+            MvText {
+                id: label
+                anchors.centerIn: parent
+                text: root.statusLabel
+                color: MvPalette.amber700
+                font.pointSize: 11.5 * 0.75
+                font.weight: Font.Medium
+            }
+        }
+    }
+}

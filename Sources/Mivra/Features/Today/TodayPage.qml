@@ -1,0 +1,550 @@
+pragma ComponentBehavior: Bound
+import QtQuick
+import QtQuick.Controls.Basic as Basic
+import Mivra.App
+import Mivra.Kit
+import Mivra.Models
+import Mivra.Today
+
+// The Today page: a header with the day's recap, then the agenda, what records or processes now
+// and the recent summaries in the main column, and the week and what needs the user beside it
+// (below it in a narrow window). The model loads on appearance, on a workspace switch and every
+// 30 s; a first load that fails shows the failure with Retry instead of an empty dashboard.
+Item {
+    id: root
+
+    objectName: "todayPage"
+
+    property alias todayModel: today
+    readonly property bool compact: App.chrome.isCompactWindow
+
+    TodayPageModel {
+        id: today
+        api: App.api
+        auth: App.auth
+        recorder: App.recorder
+        navigator: App.navigator
+        active: true
+    }
+
+    function openEvent(eventId: string, hasMeeting: bool) {
+        const target = today.panelTarget(eventId)
+        if (hasMeeting && target && target.reviewUriId !== "")
+            App.navigator.openMeetingId(target.reviewUriId)
+        else if (target)
+            App.chrome.meetingPanel = target
+    }
+    function recordLocally(eventId: string) {
+        today.actions.recordLocally(eventId)
+    }
+    function openMeeting(reviewId: string) {
+        const meeting = today.meeting(reviewId)
+        if (meeting)
+            App.navigator.open(meeting)
+    }
+
+    TodayBackground {
+        anchors.fill: parent
+    }
+
+    // The minute moves the countdowns and the windows even between loads.
+    Timer {
+        interval: 30000
+        repeat: true
+        running: true
+        onTriggered: today.rederive()
+    }
+
+    MvContentStates {
+        objectName: "todayStates"
+        anchors.centerIn: parent
+        width: Math.min(parent.width - 40, 420)
+        contentState: today.contentState === ContentState.Error ? ContentState.Error : ContentState.List
+        errorText: today.errorText
+        canRetry: true
+        onRetryRequested: today.retry()
+    }
+
+    Flickable {
+        id: scroller
+        objectName: "todayScroll"
+        visible: today.contentState !== ContentState.Error
+        anchors.fill: parent
+        contentWidth: width
+        contentHeight: page.implicitHeight + 80
+        clip: true
+        boundsBehavior: Flickable.StopAtBounds
+        Basic.ScrollBar.vertical: Basic.ScrollBar {}
+
+        Column {
+            id: page
+            width: Math.min(1080, scroller.width - 68)
+            x: (scroller.width - width) / 2
+            y: 32
+            spacing: 40
+
+            Item {
+                id: header
+                width: parent.width
+                implicitHeight: Math.max(titles.implicitHeight, recap.implicitHeight)
+                Column {
+                    id: titles
+                    anchors.bottom: parent.bottom
+                    spacing: 6
+                    MvText {
+                        objectName: "pageTitle"
+                        text: "Today"
+                        color: TodayStyle.text
+                        font.pointSize: 26 * 0.75
+                        font.weight: Font.DemiBold
+                    }
+                    MvText {
+                        objectName: "todayDateLine"
+                        text: today.dateLine
+                        color: TodayStyle.secondary
+                        font.pointSize: 14.5 * 0.75
+                    }
+                }
+                MvText {
+                    id: recap
+                    objectName: "todayRecap"
+                    anchors.right: parent.right
+                    anchors.bottom: parent.bottom
+                    width: Math.min(implicitWidth, Math.max(0, header.width - titles.width - 12))
+                    text: today.headerRecap
+                    elide: Text.ElideRight
+                    color: TodayStyle.secondary
+                    font.pointSize: 13 * 0.75
+                    font.weight: Font.Medium
+                }
+            }
+
+            // A refresh that failed keeps the dashboard and says so.
+            MvText {
+                objectName: "refreshError"
+                visible: today.errorText !== ""
+                width: parent.width
+                text: "Couldn't refresh: " + today.errorText
+                color: TodayStyle.muted
+                font.pointSize: 12 * 0.75
+                elide: Text.ElideRight
+            }
+
+            Rectangle {
+                objectName: "actionBanner"
+                visible: today.actions.error !== ""
+                width: Math.min(parent.width, bannerRow.implicitWidth + 24)
+                height: bannerRow.implicitHeight + 18
+                radius: 10
+                color: MvPalette.red50
+                Row {
+                    id: bannerRow
+                    x: 12
+                    anchors.verticalCenter: parent.verticalCenter
+                    spacing: 8
+                    Lucide {
+                        anchors.verticalCenter: parent.verticalCenter
+                        name: "circle-alert"
+                        size: 14
+                        color: MvPalette.red600
+                    }
+                    MvText {
+                        text: today.actions.error
+                        color: MvPalette.red600
+                        font.pointSize: 12.5 * 0.75
+                        font.weight: Font.Medium
+                        width: Math.min(implicitWidth, page.width - 60)
+                        elide: Text.ElideRight
+                    }
+                }
+            }
+
+            Row {
+                id: sections
+                width: parent.width
+                spacing: 32
+
+                Column {
+                    id: mainColumn
+                    objectName: "todayMainColumn"
+                    width: root.compact ? sections.width : sections.width - 292 - sections.spacing
+                    spacing: 40
+
+                    // ---- Agenda
+                    Column {
+                        objectName: "agendaSection"
+                        width: parent.width
+                        spacing: 14
+                        TodaySectionLabel {
+                            width: parent.width
+                            title: "Agenda"
+                            linkTitle: "Calendar"
+                            onLinkClicked: App.navigator.select(Section.Calendar)
+                        }
+                        TodaySurface {
+                            width: parent.width
+                            Column {
+                                width: parent.width
+                                TodaySkeleton {
+                                    objectName: "agendaSkeleton"
+                                    visible: today.agenda.count === 0 && today.loading
+                                    style: "agenda"
+                                    rows: 3
+                                }
+                                TodayEmptyState {
+                                    objectName: "agendaEmpty"
+                                    visible: today.agenda.count === 0 && !today.loading
+                                    icon: "calendar-days"
+                                    title: "No upcoming meeting"
+                                    subtitle: "Your next scheduled meeting will appear here."
+                                }
+                                Repeater {
+                                    model: today.agenda
+                                    delegate: Column {
+                                        id: agendaEntry
+                                        required property int index
+                                        required property var model
+                                        width: mainColumn.width
+                                        TodayDivider { visible: agendaEntry.index > 0 }
+                                        AgendaRow {
+                                            eventId: agendaEntry.model.id
+                                            title: agendaEntry.model.title
+                                            timeText: agendaEntry.model.timeText
+                                            subText: agendaEntry.model.subText
+                                            isNext: agendaEntry.model.isNext
+                                            isPast: agendaEntry.model.isPast
+                                            platform: agendaEntry.model.platform
+                                            recurring: agendaEntry.model.recurring
+                                            statusKind: agendaEntry.model.statusKind
+                                            statusText: agendaEntry.model.statusText
+                                            notetaker: agendaEntry.model.notetaker
+                                            hasMeeting: agendaEntry.model.hasMeeting
+                                            confirming: agendaEntry.model.confirming
+                                            failure: agendaEntry.model.failure
+                                            onClicked: root.openEvent(agendaEntry.model.id, agendaEntry.model.hasMeeting)
+                                            onPrepare: root.openEvent(agendaEntry.model.id, true)
+                                            onRecordWithBot: today.actions.requestConfirmation(agendaEntry.model.id)
+                                            onRecordLocally: root.recordLocally(agendaEntry.model.id)
+                                        }
+                                    }
+                                }
+                            }
+                        }
+                    }
+
+                    // ---- Now
+                    Column {
+                        id: nowSection
+                        objectName: "nowSection"
+                        width: parent.width
+                        spacing: 14
+                        readonly property bool recording: App.recorder !== null && App.recorder.busy
+                        readonly property bool hasContent: recording || today.liveBots.count > 0 || today.processing.count > 0
+                        TodaySectionLabel {
+                            width: parent.width
+                            title: "Now"
+                        }
+                        TodaySurface {
+                            id: nowSurface
+                            width: parent.width
+                            Column {
+                                width: parent.width
+                                Item {
+                                    objectName: "nowEmpty"
+                                    visible: !nowSection.hasContent
+                                    width: parent.width
+                                    height: visible ? nowEmptyRow.implicitHeight + 36 : 0
+                                    Row {
+                                        id: nowEmptyRow
+                                        x: 22
+                                        anchors.verticalCenter: parent.verticalCenter
+                                        spacing: 10
+                                        Rectangle {
+                                            anchors.verticalCenter: parent.verticalCenter
+                                            width: 8; height: 8; radius: 4
+                                            color: MvPalette.gray300
+                                        }
+                                        MvText {
+                                            text: today.loading ? "Checking recordings and processing." : "Nothing recording or processing."
+                                            color: TodayStyle.secondary
+                                            font.pointSize: 13 * 0.75
+                                            font.weight: Font.DemiBold
+                                        }
+                                        MvText {
+                                            width: Math.max(0, mainColumn.width - 44 - x)
+                                            text: "Start from a meeting above or the Record button."
+                                            color: TodayStyle.muted
+                                            font.pointSize: 13 * 0.75
+                                            elide: Text.ElideRight
+                                        }
+                                    }
+                                }
+                                Item {
+                                    visible: nowSection.recording
+                                    width: parent.width
+                                    height: visible ? card.implicitHeight + 40 : 0
+                                    RecordingCard {
+                                        id: card
+                                        x: 20
+                                        y: 20
+                                        width: parent.width - 40
+                                        model: today
+                                        recorder: App.recorder
+                                        onOpenRecorder: App.navigator.openRecorder()
+                                    }
+                                }
+                                Repeater {
+                                    model: today.liveBots
+                                    delegate: Item {
+                                        id: botEntry
+                                        required property var model
+                                        width: mainColumn.width
+                                        height: botRow.implicitHeight + 16
+                                        BotRecordingRow {
+                                            id: botRow
+                                            x: 20
+                                            y: 8
+                                            width: parent.width - 40
+                                            reviewId: botEntry.model.id
+                                            title: botEntry.model.title
+                                            isPrivate: botEntry.model.isPrivate
+                                            sinceText: botEntry.model.sinceText
+                                            inCall: botEntry.model.inCall
+                                            statusWire: botEntry.model.statusWire
+                                            onClicked: root.openMeeting(botEntry.model.id)
+                                        }
+                                    }
+                                }
+                                Repeater {
+                                    model: today.processing
+                                    delegate: Column {
+                                        id: processingEntry
+                                        required property int index
+                                        required property var model
+                                        width: mainColumn.width
+                                        TodayDivider {
+                                            indent: 14
+                                            visible: processingEntry.index > 0 || nowSection.recording || today.liveBots.count > 0
+                                        }
+                                        Item {
+                                            width: parent.width
+                                            height: processingRow.implicitHeight
+                                            ProcessingRow {
+                                                id: processingRow
+                                                x: 6
+                                                width: parent.width - 12
+                                                reviewId: processingEntry.model.id
+                                                title: processingEntry.model.title
+                                                isPrivate: processingEntry.model.isPrivate
+                                                statusLabel: processingEntry.model.statusLabel
+                                                onClicked: root.openMeeting(processingEntry.model.id)
+                                            }
+                                        }
+                                    }
+                                }
+                            }
+                        }
+                    }
+
+                    // ---- Recent summaries
+                    Column {
+                        objectName: "recentSection"
+                        width: parent.width
+                        spacing: 14
+                        TodaySectionLabel {
+                            width: parent.width
+                            title: "Recent summaries"
+                            linkTitle: "All meetings"
+                            onLinkClicked: App.navigator.select(Section.Home)
+                        }
+                        TodaySurface {
+                            width: parent.width
+                            Column {
+                                width: parent.width
+                                TodaySkeleton {
+                                    visible: today.recent.count === 0 && today.loading
+                                    style: "summary"
+                                    rows: 3
+                                }
+                                TodayEmptyState {
+                                    objectName: "recentEmpty"
+                                    visible: today.recent.count === 0 && !today.loading
+                                    icon: "file-text"
+                                    title: "No recent summaries"
+                                    subtitle: "Completed meeting summaries will appear here."
+                                }
+                                Repeater {
+                                    model: today.recent
+                                    delegate: Column {
+                                        id: recentEntry
+                                        required property int index
+                                        required property var model
+                                        width: mainColumn.width
+                                        TodayDivider {
+                                            indent: 120
+                                            visible: recentEntry.index > 0
+                                        }
+                                        RecentSummaryRow {
+                                            reviewId: recentEntry.model.id
+                                            title: recentEntry.model.title
+                                            dateText: recentEntry.model.dateText
+                                            accessLevel: recentEntry.model.accessLevel
+                                            recordedBy: recentEntry.model.recordedBy
+                                            preview: recentEntry.model.preview
+                                            speakers: recentEntry.model.speakers
+                                            hiddenCount: recentEntry.model.hiddenCount
+                                            hiddenNames: recentEntry.model.hiddenNames
+                                            names: recentEntry.model.names
+                                            onClicked: root.openMeeting(recentEntry.model.id)
+                                        }
+                                    }
+                                }
+                            }
+                        }
+                    }
+
+                    Repeater {
+                        model: root.compact ? 1 : 0
+                        delegate: sideSections
+                    }
+                }
+                Repeater {
+                    model: root.compact ? 0 : 1
+                    delegate: sideSections
+                }
+            }
+        }
+    }
+
+    Component {
+        id: sideSections
+        Column {
+            objectName: "todaySideColumn"
+            width: root.compact ? mainColumn.width : 292
+            spacing: 40
+            // ---- This week
+            Column {
+                objectName: "weekSection"
+                width: parent.width
+                spacing: 14
+                TodaySectionLabel {
+                    width: parent.width
+                    title: "This week"
+                    linkTitle: "Calendar"
+                    onLinkClicked: App.navigator.select(Section.Calendar)
+                }
+                TodaySurface {
+                    width: parent.width
+                    Column {
+                        x: 16
+                        y: 18
+                        width: parent.width - 32
+                        height: implicitHeight + 34
+                        spacing: 10
+                        WeekStrip {
+                            width: parent.width
+                            days: today.weekDays
+                            onSelected: App.navigator.select(Section.Calendar)
+                        }
+                        MvText {
+                            objectName: "weekSentence"
+                            x: 6
+                            width: parent.width - 12
+                            topPadding: 2
+                            wrapMode: Text.WordWrap
+                            textFormat: Text.StyledText
+                            // Fixed texts and numbers only.
+                            text: "<span style='color:" + TodayStyle.secondary + "'><b>" + today.weekLeftText + "</b></span>"
+                                  + "<span style='color:" + TodayStyle.muted + "'>" + today.weekRecordedText + "</span>"
+                            font.pointSize: 12 * 0.75
+                        }
+                    }
+                }
+            }
+            // ---- Needs you
+            Column {
+                objectName: "needsSection"
+                width: parent.width
+                spacing: 14
+                TodaySectionLabel {
+                    width: parent.width
+                    title: "Needs you"
+                }
+                TodaySurface {
+                    width: parent.width
+                    Column {
+                        width: parent.width
+                        TodaySkeleton {
+                            visible: today.needs.count === 0 && today.loading
+                            style: "need"
+                            rows: 2
+                        }
+                        Item {
+                            objectName: "needsEmpty"
+                            visible: today.needs.count === 0 && !today.loading
+                            width: parent.width
+                            height: visible ? 54 : 0
+                            Row {
+                                x: 18
+                                anchors.verticalCenter: parent.verticalCenter
+                                spacing: 10
+                                Rectangle {
+                                    anchors.verticalCenter: parent.verticalCenter
+                                    width: 8; height: 8; radius: 4
+                                    color: MvPalette.gray300
+                                }
+                                MvText {
+                                    text: "Nothing needs you right now."
+                                    color: TodayStyle.secondary
+                                    font.pointSize: 13 * 0.75
+                                    font.weight: Font.DemiBold
+                                }
+                            }
+                        }
+                        Repeater {
+                            model: today.needs
+                            delegate: Column {
+                                id: needEntry
+                                required property int index
+                                required property var model
+                                width: parent ? parent.width : 0
+                                TodayDivider { visible: needEntry.index > 0 }
+                                NeedRow {
+                                    needId: needEntry.model.id
+                                    tone: needEntry.model.tone
+                                    icon: needEntry.model.icon
+                                    lead: needEntry.model.lead
+                                    rest: needEntry.model.rest
+                                    html: needEntry.model.html
+                                    actionTitle: needEntry.model.actionTitle
+                                    onActed: {
+                                        const action = needEntry.model.action
+                                        if (action === "record")
+                                            today.actions.requestConfirmation(needEntry.model.targetId)
+                                        else if (action === "open")
+                                            root.openMeeting(needEntry.model.targetId)
+                                        else
+                                            App.navigator.select(Section.ActionItems)
+                                    }
+                                }
+                            }
+                        }
+                    }
+                }
+            }
+        }
+    }
+
+    Repeater {
+        model: today.actions.recordScopeEventId !== "" ? 1 : 0
+        delegate: ScopeDialog {
+            parent: root
+            anchors.fill: parent
+            z: 10
+            eventTitle: today.actions.recordScopeTitle
+            // The scope choices in the order the actions take them: this meeting, the series.
+            onChosen: scope => today.actions.chooseScope(scope === "series" ? 1 : 0)
+            onCancelled: today.actions.dismissScope()
+        }
+    }
+}

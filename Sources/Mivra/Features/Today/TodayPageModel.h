@@ -1,0 +1,151 @@
+#pragma once
+
+// The Today page's model. For the active workspace it loads, all at once, the finished meetings,
+// those still processing, the notetaker meetings live now, the action items and the calendar
+// events of this week and the next; from them it derives every list the page shows (agenda, now,
+// recent summaries, the week strip and its sentence, what needs the user). While the page is
+// shown it loads again 30 s after each load ends.
+//
+// Loads follow the screen model's rules: only the newest applies, a cancelled or superseded one
+// says nothing and leaves `loading` to the newer one, a workspace switch empties the lists before
+// the new workspace's requests go out, and a failed first load shows an error (with Retry)
+// rather than an empty dashboard; a failed refresh keeps what is shown.
+//
+// The event actions: sending the notetaker to an event (one request at a time; a recurring event
+// asks first for this meeting or the series), recording an event on this computer, and the
+// failure of each event kept beside its row. The recording card's marked moments go to the
+// recorder's note queue; the card shows a mark as saved only once the service took it.
+
+#include "Contracts/Navigator.h"
+#include "Contracts/Recorder.h"
+#include "Models/CalendarEventActions.h"
+#include "Models/ScreenModel.h"
+#include "TodayRowsModel.h"
+#include "TodayRules.h"
+
+#include <QCoro/QCoroTask>
+#include <QHash>
+#include <QPointer>
+#include <QtQml/qqmlregistration.h>
+
+class TodayPageModel : public ScreenModel {
+    Q_OBJECT
+    QML_ELEMENT
+    Q_PROPERTY(Recorder *recorder READ recorder WRITE setRecorder NOTIFY recorderChanged)
+    // Where "record locally" shows the recorder.
+    Q_PROPERTY(Navigator *navigator READ navigator WRITE setNavigator NOTIFY recorderChanged)
+    // The event actions (the notetaker with its scope question, recording here), shared with the
+    // calendar; a failure stays with its event's row.
+    Q_PROPERTY(CalendarEventActions *actions READ actions CONSTANT)
+    // Nothing of this workspace has arrived yet (the sections show their skeletons).
+    Q_PROPERTY(bool loading READ loading NOTIFY listsChanged)
+    Q_PROPERTY(TodayRowsModel *agenda READ agenda CONSTANT)
+    Q_PROPERTY(TodayRowsModel *needs READ needs CONSTANT)
+    Q_PROPERTY(TodayRowsModel *weekDays READ weekDays CONSTANT)
+    Q_PROPERTY(TodayRowsModel *liveBots READ liveBots CONSTANT)
+    Q_PROPERTY(TodayRowsModel *processing READ processing CONSTANT)
+    Q_PROPERTY(TodayRowsModel *recent READ recent CONSTANT)
+    Q_PROPERTY(QString dateLine READ dateLine NOTIFY listsChanged)
+    Q_PROPERTY(QString headerRecap READ headerRecap NOTIFY listsChanged)
+    Q_PROPERTY(QString weekLeftText READ weekLeftText NOTIFY listsChanged)
+    Q_PROPERTY(QString weekRecordedText READ weekRecordedText NOTIFY listsChanged)
+    // The recording card: its title, the open mark's time ("12:34"; empty: editor closed), the
+    // remark typed for it, and the saving state of the last mark.
+    Q_PROPERTY(QString recordingTitle READ recordingTitle NOTIFY recordingChanged)
+    Q_PROPERTY(QString pendingMark READ pendingMark NOTIFY markChanged)
+    Q_PROPERTY(QString noteText READ noteText WRITE setNoteText NOTIFY markChanged)
+    Q_PROPERTY(MarkState markState READ markState NOTIFY markChanged)
+    Q_PROPERTY(QString markMessage READ markMessage NOTIFY markChanged)
+public:
+    // Saving: handed to the recorder, not taken by the service yet (it keeps trying). Saved:
+    // taken. Refused: the recorder had no recording to hold it; the editor stays open with it.
+    enum class MarkState { None, Saving, Saved, Refused };
+    Q_ENUM(MarkState)
+
+    explicit TodayPageModel(QObject *parent = nullptr);
+
+    Recorder *recorder() const { return m_recorder; }
+    void setRecorder(Recorder *recorder);
+    Navigator *navigator() const { return m_navigator; }
+    void setNavigator(Navigator *navigator);
+    CalendarEventActions *actions() const { return m_actions; }
+    bool loading() const { return !m_loaded && status() != Status::Error; }
+    TodayRowsModel *agenda() const { return m_agenda; }
+    TodayRowsModel *needs() const { return m_needs; }
+    TodayRowsModel *weekDays() const { return m_weekDays; }
+    TodayRowsModel *liveBots() const { return m_liveBots; }
+    TodayRowsModel *processing() const { return m_processing; }
+    TodayRowsModel *recent() const { return m_recent; }
+    QString dateLine() const;
+    QString headerRecap() const { return m_headerRecap; }
+    QString weekLeftText() const { return m_weekLeft; }
+    QString weekRecordedText() const { return m_weekRecorded; }
+    QString recordingTitle() const;
+    QString pendingMark() const { return m_pendingMark; }
+    QString noteText() const { return m_noteText; }
+    void setNoteText(const QString &text);
+    MarkState markState() const { return m_markState; }
+    QString markMessage() const;
+
+    // Pins the clock (tests); an invalid `now` follows the real one.
+    void setClock(const QDateTime &now, const QTimeZone &zone, const QLocale &locale);
+    TodayRules::TodayClock clock() const;
+    const QList<CalendarEvent> &events() const { return m_events; }
+    const QList<Review> &reviews() const { return m_reviews; }
+
+    // Loads everything for the active workspace; the newest call wins.
+    QCoro::Task<void> refresh();
+    // Derives the lists again (the clock moved).
+    Q_INVOKABLE void rederive();
+
+    // The meeting record (for the navigator), or null.
+    Q_INVOKABLE QVariant meeting(const QString &reviewId) const;
+    // What the details panel shows for an event; null when the event is gone.
+    Q_INVOKABLE QVariant panelTarget(const QString &eventId);
+
+    Q_INVOKABLE void markMoment();
+    Q_INVOKABLE void saveMark();
+    Q_INVOKABLE void dismissMark();
+
+Q_SIGNALS:
+    void recorderChanged();
+    void listsChanged();
+    void recordingChanged();
+    void markChanged();
+
+protected:
+    void reload() override { refresh(); }
+    void clearData() override;
+
+private:
+    void derive();
+    void noteSent(const QString &noteId);
+
+    QPointer<Recorder> m_recorder;
+    QPointer<Navigator> m_navigator;
+    CalendarEventActions *m_actions;
+    TodayRowsModel *m_agenda;
+    TodayRowsModel *m_needs;
+    TodayRowsModel *m_weekDays;
+    TodayRowsModel *m_liveBots;
+    TodayRowsModel *m_processing;
+    TodayRowsModel *m_recent;
+    QList<Review> m_reviews;
+    QList<Review> m_liveBotReviews;
+    QList<ActionItem> m_actionItems;
+    QList<CalendarEvent> m_events;
+    bool m_loaded = false;
+    QString m_headerRecap;
+    QString m_weekLeft;
+    QString m_weekRecorded;
+
+    QString m_pendingMark;
+    QString m_noteText;
+    MarkState m_markState = MarkState::None;
+    QString m_markNoteId;
+    QString m_lastMark;
+
+    QDateTime m_fixedNow;
+    QTimeZone m_zone = QTimeZone::systemTimeZone();
+    QLocale m_locale;
+};

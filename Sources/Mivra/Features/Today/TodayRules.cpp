@@ -1,0 +1,523 @@
+#include "TodayRules.h"
+
+#include "MivraMeetingSettings/MeetingListLogic.h"
+
+#include <QRegularExpression>
+#include <algorithm>
+
+namespace TodayRules {
+
+namespace {
+
+const QDateTime &distantFuture()
+{
+    static const QDateTime value =
+        QDateTime::fromMSecsSinceEpoch(std::numeric_limits<qint64>::max() / 4, Qt::UTC);
+    return value;
+}
+
+const QDateTime &distantPast()
+{
+    static const QDateTime value =
+        QDateTime::fromMSecsSinceEpoch(std::numeric_limits<qint64>::min() / 4, Qt::UTC);
+    return value;
+}
+
+QList<CalendarEvent> inStartOrder(QList<CalendarEvent> events)
+{
+    std::stable_sort(
+        events.begin(), events.end(), [](const CalendarEvent &a, const CalendarEvent &b) {
+            return startOf(a).value_or(distantFuture()) < startOf(b).value_or(distantFuture());
+        });
+    return events;
+}
+
+QList<Review> latestFirst(QList<Review> reviews, bool byCallAtOnly)
+{
+    auto key = [byCallAtOnly](const Review &review) {
+        if (byCallAtOnly)
+            return review.callAt ? review.callAt->date() : distantPast();
+        return review.date().value_or(distantPast());
+    };
+    std::stable_sort(reviews.begin(), reviews.end(),
+                     [&key](const Review &a, const Review &b) { return key(a) > key(b); });
+    return reviews;
+}
+
+bool sameDay(const QDateTime &a, const QDateTime &b, const TodayClock &clock)
+{
+    return clock.local(a).date() == clock.local(b).date();
+}
+
+QString plural(qsizetype count, const QString &one, const QString &many)
+{
+    return count == 1 ? one : QString::number(count) + many;
+}
+
+} // namespace
+
+// ---- The week
+
+QDateTime startOfWeek(const QDateTime &instant, const TodayClock &clock)
+{
+    const QDate day = clock.local(instant).date();
+    const int back = (day.dayOfWeek() - int(clock.locale.firstDayOfWeek()) + 7) % 7;
+    const QDateTime start(day.addDays(-back), QTime(0, 0), clock.zone);
+    return start.isValid() ? start : QDateTime(day, QTime(0, 0), clock.zone);
+}
+
+Window calendarWindow(const TodayClock &clock)
+{
+    const QDateTime start = startOfWeek(clock.now, clock);
+    const QDateTime local = clock.local(start);
+    QDateTime end(local.date().addDays(14), local.time(), clock.zone);
+    if (!end.isValid())
+        end = start;
+    return {start, end};
+}
+
+// ---- Lists
+
+std::optional<QDateTime> startOf(const CalendarEvent &event)
+{
+    return event.start ? std::optional(event.start->date()) : std::nullopt;
+}
+
+std::optional<QDateTime> endOf(const CalendarEvent &event)
+{
+    return event.end ? std::optional(event.end->date()) : std::nullopt;
+}
+
+bool isMeetingEvent(const CalendarEvent &event)
+{
+    if (!CalendarEventPresentation::isListed(event.status))
+        return false;
+    bool others = false;
+    if (event.attendees) {
+        for (const CalendarEventAttendee &attendee : *event.attendees)
+            others = others || attendee.isSelf != true;
+    }
+    return MeetingListLogic::isMeeting(event.allDay.value_or(false), event.hangoutLink.has_value(),
+                                       others);
+}
+
+QList<CalendarEvent> upcoming(const QList<CalendarEvent> &events, const TodayClock &clock)
+{
+    QList<CalendarEvent> kept;
+    for (const CalendarEvent &event : events) {
+        if (isMeetingEvent(event) &&
+            MeetingListLogic::isRemaining(startOf(event), endOf(event), clock.now))
+            kept.push_back(event);
+    }
+    return inStartOrder(kept);
+}
+
+QList<CalendarEvent> todaysMeetings(const QList<CalendarEvent> &events, const TodayClock &clock)
+{
+    QList<CalendarEvent> kept;
+    for (const CalendarEvent &event : upcoming(events, clock)) {
+        if (MeetingListLogic::isTodayMeeting(startOf(event), clock.now, clock.zone))
+            kept.push_back(event);
+    }
+    return kept;
+}
+
+std::optional<CalendarEvent> nextMeeting(const QList<CalendarEvent> &events,
+                                         const TodayClock &clock)
+{
+    const QList<CalendarEvent> today = todaysMeetings(events, clock);
+    if (!today.isEmpty())
+        return today.first();
+    const QList<CalendarEvent> later = upcoming(events, clock);
+    if (!later.isEmpty())
+        return later.first();
+    return std::nullopt;
+}
+
+QList<Review> liveBots(const QList<Review> &reviews)
+{
+    QList<Review> kept;
+    for (const Review &review : reviews) {
+        const bool botRecording =
+            std::any_of(review.captures.begin(), review.captures.end(), [](const ReviewCapture &c) {
+                return c.source == QStringLiteral("bot") && c.status == QStringLiteral("recording");
+            });
+        const bool live = review.status == ReviewStatus::joining ||
+                          review.status == ReviewStatus::waitingRoom ||
+                          review.status == ReviewStatus::inCall;
+        if (botRecording && live)
+            kept.push_back(review);
+    }
+    return latestFirst(kept, true);
+}
+
+QList<Review> processing(const QList<Review> &reviews)
+{
+    QList<Review> kept;
+    for (const Review &review : reviews) {
+        if (review.status == ReviewStatus::recorded ||
+            review.status == ReviewStatus::transcribing ||
+            review.status == ReviewStatus::transcribed || review.status == ReviewStatus::analyzing)
+            kept.push_back(review);
+    }
+    return latestFirst(kept, false);
+}
+
+QList<Review> recent(const QList<Review> &reviews)
+{
+    QList<Review> kept;
+    for (const Review &review : reviews) {
+        if (review.status == ReviewStatus::ready)
+            kept.push_back(review);
+    }
+    return latestFirst(kept, false);
+}
+
+QList<ActionItem> openActionItems(const QList<ActionItem> &items)
+{
+    QList<ActionItem> kept;
+    for (const ActionItem &item : items) {
+        if (item.status == QStringLiteral("open"))
+            kept.push_back(item);
+    }
+    return kept;
+}
+
+// ---- Week strip and summary
+
+Dot dotFor(const CalendarEvent &event, const QDateTime &now)
+{
+    const std::optional<QDateTime> finish = endOf(event) ? endOf(event) : startOf(event);
+    if (event.reviewUriId && event.reviewStatus != QStringLiteral("deleted") && finish &&
+        *finish < now)
+        return Dot::Recorded;
+    if (CalendarEventPresentation::showsBotScheduled(event.status, event.confirmed,
+                                                     event.reviewStatus))
+        return Dot::On;
+    return Dot::Off;
+}
+
+QList<WeekDay> weekDays(const QList<CalendarEvent> &events, const TodayClock &clock)
+{
+    const QDate first = clock.local(startOfWeek(clock.now, clock)).date();
+    QList<CalendarEvent> kept;
+    for (const CalendarEvent &event : events) {
+        if (isMeetingEvent(event))
+            kept.push_back(event);
+    }
+    kept = inStartOrder(kept);
+    const QDate today = clock.today();
+    QList<WeekDay> days;
+    for (int i = 0; i < 7; ++i) {
+        const QDate date = first.addDays(i);
+        if (!date.isValid())
+            continue;
+        WeekDay day{date, date == today, date < today, {}};
+        for (const CalendarEvent &event : kept) {
+            const std::optional<QDateTime> start = startOf(event);
+            if (start && clock.local(*start).date() == date)
+                day.dots.push_back(dotFor(event, clock.now));
+        }
+        days.push_back(day);
+    }
+    return days;
+}
+
+WeekSummary weekSummary(const QList<CalendarEvent> &events, const TodayClock &clock)
+{
+    const QDateTime start = startOfWeek(clock.now, clock);
+    const QDateTime local = clock.local(start);
+    QDateTime end(local.date().addDays(7), local.time(), clock.zone);
+    if (!end.isValid())
+        end = start;
+    WeekSummary summary;
+    for (const CalendarEvent &event : events) {
+        const std::optional<QDateTime> begin = startOf(event);
+        if (!begin || !isMeetingEvent(event) || *begin < start || !(*begin < end))
+            continue;
+        if (MeetingListLogic::isRemaining(begin, endOf(event), clock.now))
+            ++summary.left;
+        if (dotFor(event, clock.now) == Dot::Recorded)
+            ++summary.recorded;
+    }
+    return summary;
+}
+
+QString weekLeftText(int left)
+{
+    return plural(left, QStringLiteral("1 meeting left"), QStringLiteral(" meetings left"));
+}
+
+QString weekRecordedText(int recorded)
+{
+    return QStringLiteral(" this week \u00B7 %1 recorded so far").arg(recorded);
+}
+
+// ---- Needs you
+
+QList<Need> needs(const QList<CalendarEvent> &events, const QList<Review> &reviews,
+                  const QList<ActionItem> &items, const QString &userEmail, const TodayClock &clock)
+{
+    QList<Need> list;
+    const QDateTime &now = clock.now;
+    const QDateTime horizon = now.addSecs(48 * 3600);
+    for (const CalendarEvent &event : upcoming(events, clock)) {
+        if (list.size() >= 2)
+            break;
+        const std::optional<QDateTime> start = startOf(event);
+        if (!start || *start > horizon || !event.hangoutLink ||
+            CalendarEventPresentation::showsBotScheduled(event.status, event.confirmed,
+                                                         event.reviewStatus))
+            continue;
+        const QDate day = clock.local(*start).date();
+        QString when;
+        if (day == clock.today())
+            when = QStringLiteral("today");
+        else if (day == clock.today().addDays(1))
+            when = QStringLiteral("tomorrow");
+        else
+            when = dayLabel(start, clock);
+        list.push_back({QStringLiteral("record-") + event.id, Tone::Warn, QStringLiteral("mic-off"),
+                        event.displayTitle(),
+                        QStringLiteral(" ") + when + QStringLiteral(" has recording off."),
+                        QStringLiteral("Record with bot"), NeedAction::Record, event.id});
+    }
+
+    const QList<Review> finished = recent(reviews);
+    static const QRegularExpression generic(QStringLiteral("^Speaker \\d+$"));
+    int total = 0;
+    int meetings = 0;
+    std::optional<Review> first;
+    for (const Review &review : finished) {
+        const std::optional<QDateTime> date = review.date();
+        if (!date || date->secsTo(now) >= 604800)
+            continue;
+        int count = 0;
+        for (const ReviewSpeakerIdentity &identity : review.speakerIdentities()) {
+            if (generic.match(identity.name.value_or(QString())).hasMatch())
+                ++count;
+        }
+        if (count == 0)
+            continue;
+        total += count;
+        ++meetings;
+        if (!first)
+            first = review;
+    }
+    if (first) {
+        const QString rest =
+            meetings == 1
+                ? QStringLiteral(" to name in ") + first->displayTitle() + QStringLiteral(".")
+                : QStringLiteral(" to name across %1 meetings, starting with ").arg(meetings) +
+                      first->displayTitle() + QStringLiteral(".");
+        list.push_back({QStringLiteral("speakers"), Tone::Info, QStringLiteral("users"),
+                        plural(total, QStringLiteral("1 speaker"), QStringLiteral(" speakers")),
+                        rest, QStringLiteral("Name them"), NeedAction::Open, first->id});
+    }
+
+    for (qsizetype i = 0; i < std::min<qsizetype>(2, finished.size()); ++i) {
+        const Review &review = finished[i];
+        const std::optional<QDateTime> date = review.date();
+        if (list.size() >= 4 || !date)
+            continue;
+        if (date->secsTo(now) < 86400) {
+            list.push_back({QStringLiteral("summary-") + review.id, Tone::Info,
+                            QStringLiteral("file-text"), review.displayTitle(),
+                            QStringLiteral(" summary is ready."), QStringLiteral("Open"),
+                            NeedAction::Open, review.id});
+        }
+    }
+
+    const QDateTime weekStart = startOfWeek(now, clock);
+    const QString email = userEmail.toLower();
+    int open = 0;
+    for (const ActionItem &item : openActionItems(items)) {
+        if (!item.createdAt || item.createdAt->date() < weekStart)
+            continue;
+        if (!email.isEmpty()) {
+            const std::optional<ActionItemContact> &contact = item.assigneeContact;
+            const bool mine = contact && contact->email && contact->email->toLower() == email;
+            const bool nobodys =
+                !(contact && !contact->displayName.value_or(QString()).isEmpty()) &&
+                !(contact && !contact->email.value_or(QString()).isEmpty()) &&
+                item.assigneeLabel.value_or(QString()).isEmpty();
+            if (!mine && !nobodys)
+                continue;
+        }
+        ++open;
+    }
+    if (open >= 1 && list.size() <= 3) {
+        list.push_back(
+            {QStringLiteral("actions-week"),
+             Tone::Ok,
+             QStringLiteral("circle-check"),
+             plural(open, QStringLiteral("1 action item"), QStringLiteral(" action items")),
+             QStringLiteral(" from this week's meetings are open."),
+             QStringLiteral("Review"),
+             NeedAction::ActionItems,
+             {}});
+    }
+    return list;
+}
+
+// ---- Agenda
+
+QList<AgendaEntry> agenda(const QList<CalendarEvent> &events, const TodayClock &clock)
+{
+    const QList<CalendarEvent> today = todaysMeetings(events, clock);
+    const std::optional<CalendarEvent> next = nextMeeting(events, clock);
+    QStringList todayIds;
+    for (const CalendarEvent &event : today)
+        todayIds << event.id;
+    QList<AgendaEntry> entries;
+    for (const CalendarEvent &event : today)
+        entries.push_back({event, next && next->id == event.id, false});
+    int later = 0;
+    for (const CalendarEvent &event : upcoming(events, clock)) {
+        if (later >= 3)
+            break;
+        if (todayIds.contains(event.id))
+            continue;
+        entries.push_back({event, next && next->id == event.id, true});
+        ++later;
+    }
+    return entries;
+}
+
+bool isPast(const CalendarEvent &event, const QDateTime &now)
+{
+    const std::optional<QDateTime> start = startOf(event);
+    if (!start)
+        return false;
+    return endOf(event).value_or(*start) < now;
+}
+
+bool notetakerPossible(const CalendarEvent &event, const QDateTime &now)
+{
+    return !CalendarEventPresentation::showsBotScheduled(event.status, event.confirmed,
+                                                         event.reviewStatus) &&
+           event.hangoutLink.has_value() && !isPast(event, now);
+}
+
+AgendaStatus agendaStatus(const CalendarEvent &event)
+{
+    if (event.reviewUriId && event.reviewStatus == QStringLiteral("ready"))
+        return AgendaStatus::SummaryReady;
+    if (!CalendarEventPresentation::showsBotScheduled(event.status, event.confirmed,
+                                                      event.reviewStatus))
+        return AgendaStatus::NotRecording;
+    return AgendaStatus::BotJoins;
+}
+
+QString agendaStatusText(const CalendarEvent &event, const TodayClock &clock)
+{
+    switch (agendaStatus(event)) {
+    case AgendaStatus::SummaryReady:
+        return QStringLiteral("Summary ready");
+    case AgendaStatus::NotRecording:
+        return QStringLiteral("Not recording");
+    case AgendaStatus::BotJoins:
+        break;
+    }
+    const std::optional<QDateTime> start = startOf(event);
+    return QStringLiteral("Bot joins at ") +
+           timeText(start ? std::optional(start->addSecs(-120)) : std::nullopt, clock);
+}
+
+// ---- Texts
+
+QString timeText(const std::optional<QDateTime> &instant, const TodayClock &clock)
+{
+    return instant ? clock.locale.toString(clock.local(*instant), QStringLiteral("h:mm AP"))
+                   : QString();
+}
+
+QString timeLabel(const std::optional<QDateTime> &instant, const TodayClock &clock)
+{
+    return instant ? timeText(instant, clock) : QStringLiteral("-");
+}
+
+QString dayLabel(const std::optional<QDateTime> &instant, const TodayClock &clock)
+{
+    return instant ? clock.locale.toString(clock.local(*instant), QStringLiteral("ddd"))
+                   : QString();
+}
+
+QString dateLine(const std::optional<QDateTime> &instant, const TodayClock &clock)
+{
+    return instant ? clock.locale.toString(clock.local(*instant), QStringLiteral("MMM d, h:mm AP"))
+                   : QStringLiteral("No date");
+}
+
+QString longDate(const TodayClock &clock)
+{
+    return clock.locale.toString(clock.local(clock.now), QStringLiteral("dddd, MMM d"));
+}
+
+QString countdown(const QDateTime &target, const QDateTime &now)
+{
+    const qint64 s = now.secsTo(target);
+    if (s < 60)
+        return QStringLiteral("starting now");
+    if (s < 3600)
+        return QStringLiteral("in %1m").arg(s / 60);
+    if (s < 86400) {
+        const qint64 h = s / 3600;
+        const qint64 m = (s % 3600) / 60;
+        return m < 1 ? QStringLiteral("in %1h").arg(h) : QStringLiteral("in %1h %2m").arg(h).arg(m);
+    }
+    const qint64 d = s / 86400;
+    return d == 1 ? QStringLiteral("tomorrow") : QStringLiteral("in %1d").arg(d);
+}
+
+QString headerRecap(const std::optional<CalendarEvent> &next, int processing, int recent,
+                    const TodayClock &clock)
+{
+    const QString separator = QStringLiteral("  \u00B7  ");
+    const QString nextText =
+        next ? timeLabel(startOf(*next), clock) : QStringLiteral("No upcoming meeting");
+    return QStringLiteral("Next: ") + nextText + separator +
+           QStringLiteral("%1 processing").arg(processing) + separator +
+           plural(recent, QStringLiteral("1 summary"), QStringLiteral(" summaries"));
+}
+
+// ---- The recording card
+
+QString recordingTitle(const QString &attachedMeetingTitle, const QString &title)
+{
+    if (!attachedMeetingTitle.trimmed().isEmpty())
+        return attachedMeetingTitle;
+    if (!title.isEmpty())
+        return title;
+    return QStringLiteral("Untitled meeting");
+}
+
+QString markText(const QString &elapsedText, const QString &remark)
+{
+    const QString trimmed = remark.trimmed();
+    if (trimmed.isEmpty())
+        return QStringLiteral("Moment marked at ") + elapsedText;
+    return elapsedText + QStringLiteral(" \u2014 ") + trimmed;
+}
+
+// ---- Speakers
+
+QList<Kit::StackPerson> speakerPeople(const Review &review)
+{
+    QList<Kit::StackPerson> people;
+    for (const ReviewSpeakerIdentity &identity : review.speakerIdentities()) {
+        const QString id =
+            identity.contactId.value_or(identity.userId.value_or(identity.email.value_or(
+                identity.code.value_or(identity.name.value_or(QStringLiteral("speaker"))))));
+        people.push_back({id, identity.name.value_or(QStringLiteral("Speaker")), identity.color,
+                          identity.pictureUrl.value_or(QString()), std::nullopt});
+    }
+    return people;
+}
+
+Kit::AvatarStack speakerStack(const Review &review)
+{
+    return Kit::avatarStack(speakerPeople(review), Kit::todaySpeakerStyle());
+}
+
+} // namespace TodayRules

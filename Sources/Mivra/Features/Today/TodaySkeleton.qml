@@ -1,0 +1,117 @@
+pragma ComponentBehavior: Bound
+import QtQuick
+import Mivra.Kit
+import Mivra.Today
+
+// Placeholder rows while a section loads, in the shape of its rows (agenda, summary or need),
+// fading between full and 55 % opacity every 1.1 s.
+Column {
+    id: root
+
+    // "agenda", "summary" or "need".
+    property string style: "agenda"
+    property int rows: 3
+
+    width: parent ? parent.width : implicitWidth
+
+    SequentialAnimation on opacity {
+        running: root.visible
+        loops: Animation.Infinite
+        NumberAnimation { from: 1.0; to: 0.55; duration: 1100; easing.type: Easing.InOutQuad }
+        NumberAnimation { from: 0.55; to: 1.0; duration: 1100; easing.type: Easing.InOutQuad }
+    }
+
+    component Bar: Rectangle {
+        property real maxWidth: 100
+        property real available: 1000
+        width: Math.min(maxWidth, available)
+        color: TodayStyle.panel
+    }
+
+    Repeater {
+        model: Math.max(0, root.rows)
+        delegate: Column {
+            id: entry
+            required property int index
+            width: root.width
+
+            TodayDivider {
+                objectName: "skeletonDivider"
+                visible: entry.index > 0
+            }
+            Item {
+                width: parent.width
+                height: root.style === "agenda" ? 74 : root.style === "summary" ? 111 : 100
+
+                Row {
+                    visible: root.style === "agenda"
+                    x: 22
+                    anchors.verticalCenter: parent.verticalCenter
+                    spacing: 14
+                    Column {
+                        width: 64
+                        anchors.verticalCenter: parent.verticalCenter
+                        spacing: 6
+                        Bar { maxWidth: 44; height: 11; radius: 5 }
+                        Bar { maxWidth: 56; height: 9; radius: 5 }
+                    }
+                    Rectangle { width: 3; height: 34; radius: 2; color: MvPalette.indigo200 }
+                    Column {
+                        anchors.verticalCenter: parent.verticalCenter
+                        spacing: 8
+                        Bar { objectName: "agendaTitleBar"; maxWidth: entry.index === 1 ? 180 : 240; height: 13; radius: 5 }
+                        Bar { maxWidth: 200; height: 10; radius: 5 }
+                    }
+                }
+                Bar {
+                    visible: root.style === "agenda"
+                    anchors.right: parent.right
+                    anchors.rightMargin: 22
+                    anchors.verticalCenter: parent.verticalCenter
+                    maxWidth: 96; height: 28; radius: 8
+                }
+                Row {
+                    visible: root.style === "summary"
+                    x: 22
+                    y: 20
+                    spacing: 12
+                    Item {
+                        width: 86
+                        height: 32
+                        Repeater {
+                            model: 3
+                            delegate: Rectangle {
+                                required property int index
+                                x: 14 * index
+                                width: 32; height: 32; radius: 16
+                                color: TodayStyle.panel
+                                border.width: 2
+                                border.color: TodayStyle.card
+                            }
+                        }
+                    }
+                    Column {
+                        spacing: 8
+                        Bar { maxWidth: 260; height: 13; radius: 5; available: root.width - 164 }
+                        Bar { maxWidth: 150; height: 10; radius: 5; available: root.width - 164 }
+                        Bar { maxWidth: 420; height: 10; radius: 5; available: root.width - 164 }
+                        Bar { maxWidth: 340; height: 10; radius: 5; available: root.width - 164 }
+                    }
+                }
+                Row {
+                    visible: root.style === "need"
+                    x: 18
+                    y: 18
+                    spacing: 10
+                    Rectangle { y: 2; width: 15; height: 15; radius: 7.5; color: TodayStyle.panel }
+                    Column {
+                        spacing: 8
+                        Bar { maxWidth: 220; height: 11; radius: 5; available: root.width - 61 }
+                        Bar { maxWidth: 160; height: 11; radius: 5; available: root.width - 61 }
+                        Bar { maxWidth: 90; height: 24; radius: 8 }
+                    }
+                }
+            }
+        }
+    }
+}

@@ -1,0 +1,26 @@
+import QtQuick
+import Mivra.Kit
+import Mivra.Today
+
+// The white rounded card around a section's content. It does not clip, so an avatar's hover
+// label near its top edge shows whole; the content keeps inside the rounded shape itself.
+Item {
+    id: root
+
+    default property alias content: body.data
+
+    implicitHeight: body.childrenRect.height
+
+    Rectangle {
+        anchors.fill: parent
+        radius: 14
+        color: TodayStyle.card
+        border.width: 1
+        border.color: TodayStyle.border
+    }
+    Item {
+        id: body
+        width: parent.width
+        height: parent.height
+    }
+}

@@ -1,0 +1,76 @@
+pragma ComponentBehavior: Bound
+import QtQuick
+import Mivra.Kit
+import Mivra.Today
+
+// Seven day cells of this week: weekday, day number (today on a blue circle) and up to four dots
+// for the day's meetings (recorded green, notetaker booked blue, neither grey). Any cell opens
+// the calendar.
+Row {
+    id: root
+
+    property var days // the model's week days
+
+    signal selected()
+
+    spacing: 2
+
+    Repeater {
+        model: root.days
+        delegate: PointerButtonStyle {
+            id: cell
+            required property string weekday
+            required property int dayNumber
+            required property bool isToday
+            required property bool isPast
+            required property var dots
+            objectName: "weekDay"
+            width: (root.width - 6 * root.spacing) / 7
+            topPadding: 6
+            bottomPadding: 6
+            onClicked: root.selected()
+            contentItem: Column {
+                spacing: 5
+                MvText {
+                    anchors.horizontalCenter: parent.horizontalCenter
+                    text: cell.weekday
+                    color: TodayStyle.muted
+                    font.pointSize: 10 * 0.75
+                    font.weight: Font.Bold
+                    font.letterSpacing: 0.5
+                }
+                Rectangle {
+                    anchors.horizontalCenter: parent.horizontalCenter
+                    width: 26
+                    height: 26
+                    radius: 13
+                    color: cell.isToday ? MvPalette.blue600 : "transparent"
+                    MvText {
+                        anchors.centerIn: parent
+                        text: cell.dayNumber
+                        color: cell.isToday ? "white" : cell.isPast ? TodayStyle.muted : TodayStyle.text
+                        font.pointSize: 13 * 0.75
+                        font.weight: Font.DemiBold
+                    }
+                }
+                Row {
+                    anchors.horizontalCenter: parent.horizontalCenter
+                    height: 8
+                    spacing: 3
+                    Repeater {
+                        model: cell.dots.slice(0, 4)
+                        delegate: Rectangle {
+                            required property string modelData
+                            objectName: "weekDot"
+                            width: 7
+                            height: 7
+                            radius: 3.5
+                            color: modelData === "recorded" ? MvPalette.emerald500
+                                 : modelData === "on" ? MvPalette.blue600 : MvPalette.gray300
+                        }
+                    }
+                }
+            }
+        }
+    }
+}

@@ -1,0 +1,43 @@
+#pragma once
+
+// The Today page's test classes, run one after another by main.cpp in one executable.
+
+#include <QObject>
+
+class TodayRulesTests : public QObject {
+    Q_OBJECT
+private slots:
+    void weekStartFollowsTheLocale_data();
+    void weekStartFollowsTheLocale();
+    void meetingFilterAndOrder_data();
+    void meetingFilterAndOrder();
+    void reviewLists();
+    void weekDotsAndSummary();
+    void needs_data();
+    void needs();
+    void actionItemNeed_data();
+    void actionItemNeed();
+    void agendaRows();
+    void countdownAndTexts_data();
+    void countdownAndTexts();
+    void labelsAndRecap();
+    void recordingCardTexts();
+    void speakerStack();
+};
+
+class TodayModelTests : public QObject {
+    Q_OBJECT
+private slots:
+    void loadsTheDayInFiveRequests();
+    void workspaceSwitchMidLoadShowsOnlyTheNewWorkspace();
+    void failedFirstLoadShowsAnErrorAndRetries();
+    void failedRefreshKeepsTheDashboard();
+    void confirmAsksTheScopeAndKeepsFailuresPerEvent();
+    void markedMomentsShowSavedOnlyWhenTaken();
+};
+
+class TodayViewTests : public QObject {
+    Q_OBJECT
+private slots:
+    void pageWideAndNarrow();
+};

@@ -1,0 +1,10 @@
+#include "RunSuites.h"
+#include "TodayTests.h"
+
+#include <QGuiApplication>
+
+int main(int argc, char **argv)
+{
+    QGuiApplication app(argc, argv);
+    return TestSupport::runSuites<TodayRulesTests, TodayModelTests, TodayViewTests>(argc, argv);
+}

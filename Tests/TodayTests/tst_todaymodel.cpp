@@ -1,0 +1,339 @@
+// The Today page's model against the local service: the five loads of a day, a workspace switch
+// while a load runs, failed loads, the event actions and the marked moments of a recording.
+
+#include "TodayTests.h"
+
+#include "Await.h"
+#include "Features/Today/TodayPageModel.h"
+#include "ListModelChecker.h"
+#include "WindowFixture.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QMetaEnum>
+#include <QSignalSpy>
+#include <QTest>
+
+using TestSupport::await;
+
+namespace {
+
+QString iso(const QDateTime &date)
+{
+    return date.toUTC().toString(Qt::ISODate);
+}
+
+// An event of Ana's calendar with a link, starting `minutes` from now.
+QJsonObject anaEvent(const QString &id, int minutes, const QJsonObject &extra = {})
+{
+    const QDateTime start = QDateTime::currentDateTimeUtc().addSecs(60 * minutes);
+    QJsonObject event{{QStringLiteral("id"), id},
+                      {QStringLiteral("userId"), QStringLiteral("u_ana")},
+                      {QStringLiteral("title"), QStringLiteral("Event ") + id},
+                      {QStringLiteral("start"), iso(start)},
+                      {QStringLiteral("end"), iso(start.addSecs(1800))},
+                      {QStringLiteral("hangoutLink"), QStringLiteral("https://meet.example/") + id},
+                      {QStringLiteral("isRecurring"), false}};
+    for (auto it = extra.begin(); it != extra.end(); ++it)
+        event.insert(it.key(), it.value());
+    return event;
+}
+
+// Replaces the calendar with these events of Ana's.
+void setCalendar(LocalService::Server &service, const QList<QJsonObject> &events)
+{
+    QJsonArray list;
+    for (const QJsonObject &event : events)
+        list.append(event);
+    service.state().insert(QStringLiteral("calendarEvents"), list);
+}
+
+void attach(TodayPageModel &model, WindowFixture &fixture)
+{
+    model.setApi(fixture.app->api());
+    model.setAuth(fixture.auth());
+    model.setRecorder(&fixture.recorder);
+}
+
+QStringList column(const TodayRowsModel *rows, const QString &role)
+{
+    QStringList values;
+    for (int i = 0; i < rows->rowCount(); ++i)
+        values << rows->value(i, role).toString();
+    return values;
+}
+
+} // namespace
+
+void TodayModelTests::loadsTheDayInFiveRequests()
+{
+    WindowFixture fixture;
+    setCalendar(*fixture.service,
+                {anaEvent(QStringLiteral("soon"), 60), anaEvent(QStringLiteral("later"), 120)});
+    TodayPageModel model;
+    auto agendaChecker = TestSupport::checkListModel(model.agenda());
+    auto recentChecker = TestSupport::checkListModel(model.recent());
+    QList<LocalService::Request> asked;
+    fixture.service->setObserver([&](const LocalService::Request &request) {
+        if (request.path.contains(QLatin1String("/reviews")) ||
+            request.path.contains(QLatin1String("/action-items")) ||
+            request.path.startsWith(QLatin1String("/calendar/events")))
+            asked << request;
+    });
+    QVERIFY(model.loading());
+    attach(model, fixture);
+    model.setActive(true);
+    QTRY_VERIFY(!model.loading());
+    QCOMPARE(model.status(), PageModel::Status::Ready);
+
+    QCOMPARE(asked.size(), 5);
+    QStringList statuses;
+    for (const LocalService::Request &request : std::as_const(asked)) {
+        if (request.path.endsWith(QLatin1String("/reviews"))) {
+            QCOMPARE(request.query.queryItems().size(), 1);
+            statuses << request.query.queryItemValue(QStringLiteral("status"), QUrl::FullyDecoded);
+        } else if (request.path == QLatin1String("/calendar/events")) {
+            QStringList keys;
+            for (const auto &item : request.query.queryItems())
+                keys << item.first;
+            QCOMPARE(keys, (QStringList{"from", "to", "limit"}));
+            QCOMPARE(request.query.queryItemValue(QStringLiteral("limit")), QStringLiteral("200"));
+        } else {
+            QVERIFY(request.query.isEmpty());
+        }
+    }
+    statuses.sort();
+    QCOMPARE(statuses, (QStringList{"joining,waiting_room,in_call", "ready",
+                                    "recorded,transcribing,transcribed,analyzing"}));
+
+    QCOMPARE(column(model.agenda(), QStringLiteral("id")).mid(0, 2).size(), 2);
+    QVERIFY(column(model.agenda(), QStringLiteral("id")).contains(QStringLiteral("soon")));
+    QCOMPARE(model.agenda()->value(0, QStringLiteral("isNext")).toBool(), true);
+    QVERIFY(model.recent()->rowCount() > 0);
+    QVERIFY(model.recent()->rowCount() <= 6);
+    QVERIFY(model.headerRecap().startsWith(QLatin1String("Next: ")));
+    QCOMPARE(model.weekDays()->rowCount(), 7);
+    // Both events have a link and no notetaker: two record needs first.
+    QCOMPARE(model.needs()->value(0, QStringLiteral("id")).toString(),
+             QStringLiteral("record-soon"));
+}
+
+void TodayModelTests::workspaceSwitchMidLoadShowsOnlyTheNewWorkspace()
+{
+    WindowFixture fixture;
+    // Lumen's meetings answer late; the sandbox answers at once.
+    fixture.service->override(
+        "GET", QStringLiteral("/team/:teamId/reviews"),
+        [](const LocalService::Request &request, LocalService::Reply &reply) {
+            const bool lumen = request.param(QStringLiteral("teamId")) == u"tm_lumen";
+            const bool ready = request.query.queryItemValue(QStringLiteral("status")) == u"ready";
+            QJsonArray reviews;
+            if (ready) {
+                reviews.append(
+                    QJsonObject{{QStringLiteral("id"),
+                                 lumen ? QStringLiteral("stale") : QStringLiteral("fresh")},
+                                {QStringLiteral("uriId"),
+                                 lumen ? QStringLiteral("stale") : QStringLiteral("fresh")},
+                                {QStringLiteral("title"), lumen ? QStringLiteral("Old workspace")
+                                                                : QStringLiteral("Sandbox")},
+                                {QStringLiteral("status"), QStringLiteral("ready")},
+                                {QStringLiteral("callAt"), iso(QDateTime::currentDateTimeUtc())}});
+            }
+            const QJsonObject page{{QStringLiteral("reviews"), reviews}};
+            if (lumen)
+                reply.after(600, [page](LocalService::Reply late) { late.envelope(page); });
+            else
+                reply.envelope(page);
+        });
+    TodayPageModel model;
+    attach(model, fixture);
+    QStringList errors;
+    QList<bool> loadingSeen;
+    connect(&model, &PageModel::errorTextChanged, &model, [&] { errors << model.errorText(); });
+    model.setActive(true);
+    QTRY_VERIFY(model.busy());
+    fixture.auth()->selectTeam(QStringLiteral("tm_side"));
+    QTRY_COMPARE(model.teamId(), QStringLiteral("tm_side"));
+    // The switch empties the lists and shows loading until the sandbox's answer.
+    QCOMPARE(model.recent()->rowCount(), 0);
+    QTRY_VERIFY(!model.loading());
+    QCOMPARE(column(model.recent(), QStringLiteral("id")), QStringList{QStringLiteral("fresh")});
+    // The old workspace's late answer changes nothing, and nothing failed on the way.
+    QTest::qWait(800);
+    QCOMPARE(column(model.recent(), QStringLiteral("id")), QStringList{QStringLiteral("fresh")});
+    QVERIFY(!model.loading());
+    for (const QString &error : std::as_const(errors))
+        QCOMPARE(error, QString());
+}
+
+void TodayModelTests::failedFirstLoadShowsAnErrorAndRetries()
+{
+    WindowFixture fixture;
+    int calls = 0;
+    fixture.service->override("GET", QStringLiteral("/team/:teamId/action-items"),
+                              [&calls](const LocalService::Request &, LocalService::Reply &reply) {
+                                  if (calls++ == 0)
+                                      reply.error(500, QStringLiteral("internal"),
+                                                  QStringLiteral("Action items are resting"));
+                                  else
+                                      reply.envelope(QJsonArray());
+                              });
+    TodayPageModel model;
+    attach(model, fixture);
+    await(model.refresh());
+    // Not an empty dashboard: the error with Retry.
+    QCOMPARE(model.status(), PageModel::Status::Error);
+    QCOMPARE(model.contentState(), ContentState::Error);
+    QCOMPARE(model.errorText(), QStringLiteral("Action items are resting"));
+    QVERIFY(!model.loading());
+    QCOMPARE(model.recent()->rowCount(), 0);
+    model.retry();
+    QTRY_COMPARE(model.status(), PageModel::Status::Ready);
+    QCOMPARE(model.errorText(), QString());
+    QVERIFY(model.recent()->rowCount() > 0);
+}
+
+void TodayModelTests::failedRefreshKeepsTheDashboard()
+{
+    WindowFixture fixture;
+    setCalendar(*fixture.service, {anaEvent(QStringLiteral("soon"), 60)});
+    TodayPageModel model;
+    attach(model, fixture);
+    await(model.refresh());
+    const QStringList recent = column(model.recent(), QStringLiteral("id"));
+    QVERIFY(!recent.isEmpty());
+    fixture.service->override("GET", QStringLiteral("/calendar/events"),
+                              [](const LocalService::Request &, LocalService::Reply &reply) {
+                                  reply.error(503, QStringLiteral("busy"),
+                                              QStringLiteral("Calendar busy"));
+                              });
+    await(model.refresh());
+    QCOMPARE(column(model.recent(), QStringLiteral("id")), recent);
+    QCOMPARE(column(model.agenda(), QStringLiteral("id")), QStringList{QStringLiteral("soon")});
+    QCOMPARE(model.errorText(), QStringLiteral("Calendar busy"));
+    QCOMPARE(model.contentState(), ContentState::List);
+    QVERIFY(!model.loading());
+}
+
+void TodayModelTests::confirmAsksTheScopeAndKeepsFailuresPerEvent()
+{
+    WindowFixture fixture;
+    setCalendar(*fixture.service,
+                {anaEvent(QStringLiteral("broken"), 60), anaEvent(QStringLiteral("plain"), 90),
+                 anaEvent(QStringLiteral("weekly"), 120, {{QStringLiteral("isRecurring"), true}})});
+    fixture.service->override("POST", QStringLiteral("/calendar/events/broken/confirm"),
+                              [](const LocalService::Request &, LocalService::Reply &reply) {
+                                  reply.error(409, QStringLiteral("conflict"),
+                                              QStringLiteral("The notetaker is busy then"));
+                              });
+    QList<QJsonObject> bodies;
+    fixture.service->setObserver([&](const LocalService::Request &request) {
+        if (request.method == "POST" && request.path.endsWith(QLatin1String("/confirm")))
+            bodies << QJsonDocument::fromJson(request.body).object();
+    });
+    TodayPageModel model;
+    attach(model, fixture);
+    await(model.refresh());
+    auto rowOf = [&model](const QString &id) {
+        return int(column(model.agenda(), QStringLiteral("id")).indexOf(id));
+    };
+
+    // A failure stays with its event and in the banner.
+    model.actions()->requestConfirmation(QStringLiteral("broken"));
+    QCOMPARE(model.actions()->confirmingEventId(), QStringLiteral("broken"));
+    QVERIFY(model.agenda()
+                ->value(rowOf(QStringLiteral("broken")), QStringLiteral("confirming"))
+                .toBool());
+    // One request at a time: another event's button does nothing meanwhile.
+    model.actions()->requestConfirmation(QStringLiteral("plain"));
+    QTRY_COMPARE(model.actions()->confirmingEventId(), QString());
+    QCOMPARE(model.actions()->error(), QStringLiteral("The notetaker is busy then"));
+    QCOMPARE(model.agenda()
+                 ->value(rowOf(QStringLiteral("broken")), QStringLiteral("failure"))
+                 .toString(),
+             QStringLiteral("The notetaker is busy then"));
+    QCOMPARE(bodies.size(), 1);
+
+    // Another event succeeds: the banner clears at its start, the failed event keeps its note.
+    model.actions()->requestConfirmation(QStringLiteral("plain"));
+    QCOMPARE(model.actions()->error(), QString());
+    QTRY_COMPARE(model.actions()->confirmingEventId(), QString());
+    QCOMPARE(bodies.size(), 2);
+    QVERIFY(!bodies.last().contains(QStringLiteral("applyToSeries")));
+    QCOMPARE(model.agenda()
+                 ->value(rowOf(QStringLiteral("plain")), QStringLiteral("statusText"))
+                 .toString()
+                 .left(13),
+             QStringLiteral("Bot joins at "));
+    QCOMPARE(model.agenda()
+                 ->value(rowOf(QStringLiteral("broken")), QStringLiteral("failure"))
+                 .toString(),
+             QStringLiteral("The notetaker is busy then"));
+
+    // A recurring event asks first; closing the question sends nothing; the series says so.
+    model.actions()->requestConfirmation(QStringLiteral("weekly"));
+    QCOMPARE(model.actions()->recordScopeEventId(), QStringLiteral("weekly"));
+    QCOMPARE(model.actions()->recordScopeTitle(), QStringLiteral("Event weekly"));
+    model.actions()->dismissScope();
+    QCOMPARE(model.actions()->recordScopeEventId(), QString());
+    QCOMPARE(bodies.size(), 2);
+    model.actions()->requestConfirmation(QStringLiteral("weekly"));
+    model.actions()->chooseScope(1); // this and future meetings
+    QTRY_COMPARE(bodies.size(), 3);
+    QCOMPARE(bodies.last().value(QStringLiteral("applyToSeries")), QJsonValue(true));
+    QCOMPARE(bodies.last().value(QStringLiteral("teamId")).toString(), QStringLiteral("tm_lumen"));
+    QTRY_COMPARE(model.actions()->confirmingEventId(), QString());
+
+    // Recording an event here sets the recorder from it and starts it.
+    model.actions()->recordLocally(QStringLiteral("plain"));
+    QCOMPARE(fixture.recorder.title(), QStringLiteral("Event plain"));
+    QCOMPARE(fixture.recorder.callUrl(), QStringLiteral("https://meet.example/plain"));
+    QVERIFY(fixture.recorder.calls.contains(QStringLiteral("start")));
+}
+
+void TodayModelTests::markedMomentsShowSavedOnlyWhenTaken()
+{
+    WindowFixture fixture;
+    TodayPageModel model;
+    attach(model, fixture);
+    // No recording holds a note: the editor keeps the remark.
+    fixture.recorder.setElapsedSeconds(3725);
+    model.markMoment();
+    QCOMPARE(model.pendingMark(), QStringLiteral("1:02:05"));
+    model.setNoteText(QStringLiteral(" follow up "));
+    model.saveMark();
+    QCOMPARE(model.markState(), TodayPageModel::MarkState::Refused);
+    QCOMPARE(model.pendingMark(), QStringLiteral("1:02:05"));
+    QCOMPARE(model.noteText(), QStringLiteral(" follow up "));
+
+    // Recording: the note is queued, the editor closes, and it reads as saved only once taken.
+    fixture.recorder.setPhase(Recorder::Phase::Recording);
+    model.markMoment(); // already open: keeps its time and remark
+    QCOMPARE(model.noteText(), QStringLiteral(" follow up "));
+    model.saveMark();
+    QCOMPARE(model.pendingMark(), QString());
+    QCOMPARE(model.noteText(), QString());
+    QCOMPARE(model.markState(), TodayPageModel::MarkState::Saving);
+    QCOMPARE(fixture.recorder.pendingNotes.size(), 1);
+    QCOMPARE(fixture.recorder.pendingNotes.first().second,
+             QStringLiteral("1:02:05 \u2014 follow up"));
+    fixture.recorder.confirmNote(fixture.recorder.pendingNotes.first().first);
+    QCOMPARE(model.markState(), TodayPageModel::MarkState::Saved);
+
+    // A blank remark marks the moment alone; Escape's discard sends nothing.
+    model.markMoment();
+    model.setNoteText(QStringLiteral("   "));
+    model.saveMark();
+    QCOMPARE(fixture.recorder.pendingNotes.last().second,
+             QStringLiteral("Moment marked at 1:02:05"));
+    model.markMoment();
+    model.setNoteText(QStringLiteral("never sent"));
+    model.dismissMark();
+    QCOMPARE(fixture.recorder.pendingNotes.size(), 1);
+    QCOMPARE(model.pendingMark(), QString());
+
+    // The card's title: the attached meeting's, else the recorder's.
+    fixture.recorder.setTitles(QStringLiteral("Weekly sync"), QStringLiteral("  "));
+    QCOMPARE(model.recordingTitle(), QStringLiteral("Weekly sync"));
+}

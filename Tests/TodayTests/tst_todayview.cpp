@@ -1,0 +1,107 @@
+// The Today page offscreen over the application's own centre: wide (two columns) and narrow
+// (one), with a recording under way and the mark editor open; pictures saved for review.
+
+#include "TodayTests.h"
+
+#include "Features/Today/TodayPageModel.h"
+#include "QmlHarness.h"
+#include "WindowFixture.h"
+
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QTest>
+
+using TestSupport::QmlHarness;
+
+namespace {
+
+QString output(const QString &name)
+{
+    return QStringLiteral(MIVRA_TEST_OUTPUT_DIR "/") + name;
+}
+
+QString iso(const QDateTime &date)
+{
+    return date.toUTC().toString(Qt::ISODate);
+}
+
+QJsonObject anaEvent(const QString &id, const QString &title, int minutes,
+                     const QJsonObject &extra = {})
+{
+    const QDateTime start = QDateTime::currentDateTimeUtc().addSecs(60 * minutes);
+    QJsonObject event{
+        {QStringLiteral("id"), id},
+        {QStringLiteral("userId"), QStringLiteral("u_ana")},
+        {QStringLiteral("title"), title},
+        {QStringLiteral("start"), iso(start)},
+        {QStringLiteral("end"), iso(start.addSecs(1800))},
+        {QStringLiteral("hangoutLink"), QStringLiteral("https://meet.google.com/abc-defg-hij")},
+        {QStringLiteral("isRecurring"), false}};
+    for (auto it = extra.begin(); it != extra.end(); ++it)
+        event.insert(it.key(), it.value());
+    return event;
+}
+
+} // namespace
+
+void TodayViewTests::pageWideAndNarrow()
+{
+    WindowFixture fixture;
+    QJsonArray events{
+        anaEvent(QStringLiteral("v1"), QStringLiteral("Design review"), 45),
+        anaEvent(QStringLiteral("v2"), QStringLiteral("Weekly planning"), 150,
+                 {{QStringLiteral("isRecurring"), true}, {QStringLiteral("confirmed"), true}}),
+        anaEvent(QStringLiteral("v3"), QStringLiteral("Customer onboarding"), 60 * 26)};
+    fixture.service->state().insert(QStringLiteral("calendarEvents"), events);
+    fixture.recorder.setTitles(QStringLiteral("Roadmap sync"), QString());
+    fixture.recorder.setPhase(Recorder::Phase::Recording);
+
+    QmlHarness qml;
+    qml.engine().addImportPath(QStringLiteral("qrc:/"));
+    QVERIFY(qml.compiles(QUrl(QStringLiteral("qrc:/Mivra/Today/TodayPage.qml"))));
+    QQuickItem *page =
+        qml.loadItem(QUrl(QStringLiteral("qrc:/Mivra/Today/TodayPage.qml")), {}, QSize(1360, 1400));
+    QVERIFY(page);
+    QmlHarness::fillWindow(page);
+    fixture.app->chrome()->setWindowWidth(1360);
+    auto *model = qobject_cast<TodayPageModel *>(page->property("todayModel").value<QObject *>());
+    QVERIFY(model);
+    QTRY_VERIFY(!model->loading());
+    QTRY_VERIFY(QmlHarness::find(page, QStringLiteral("agendaRow-v1")));
+    QVERIFY(QmlHarness::find(page, QStringLiteral("recordingCard"))->isVisible());
+    QVERIFY(QmlHarness::find(page, QStringLiteral("weekSection")));
+    // Wide: the week and the needs beside the main column.
+    QQuickItem *main = QmlHarness::find(page, QStringLiteral("todayMainColumn"));
+    QQuickItem *side = QmlHarness::find(page, QStringLiteral("todaySideColumn"));
+    QVERIFY(main && side);
+    QVERIFY(side->mapToScene(QPointF(0, 0)).x() > main->mapToScene(QPointF(main->width(), 0)).x());
+    QCOMPARE(side->width(), 292.0);
+
+    // The mark editor opens on the card.
+    QmlHarness::click(QmlHarness::find(page, QStringLiteral("markButton")));
+    QTRY_VERIFY(QmlHarness::find(page, QStringLiteral("markEditor"))->isVisible());
+    QCOMPARE(model->pendingMark(), QStringLiteral("1:05"));
+    QTest::qWait(200);
+    QVERIFY(QmlHarness::grab(page->window(), output(QStringLiteral("today-wide.png"))));
+
+    // The first event gets the notetaker (the refresh that follows keeps the page as it is).
+    model->actions()->requestConfirmation(QStringLiteral("v1"));
+    QTRY_COMPARE(model->actions()->confirmingEventId(), QString());
+    model->dismissMark();
+
+    // Narrow: one column, the week and the needs below the summaries.
+    page->window()->resize(1000, 2200);
+    fixture.app->chrome()->setWindowWidth(1000);
+    QTRY_VERIFY(QmlHarness::find(page, QStringLiteral("todaySideColumn")) &&
+                QmlHarness::find(page, QStringLiteral("todaySideColumn"))->width() ==
+                    main->width());
+    side = QmlHarness::find(page, QStringLiteral("todaySideColumn"));
+    QQuickItem *recent = QmlHarness::find(page, QStringLiteral("recentSection"));
+    QTRY_VERIFY(side->mapToScene(QPointF(0, 0)).y() >
+                recent->mapToScene(QPointF(0, recent->height())).y());
+    QTest::qWait(200);
+    QVERIFY(QmlHarness::grab(page->window(), output(QStringLiteral("today-narrow.png"))));
+    QVERIFY2(qml.warnings().isEmpty(), qPrintable(qml.warnings().join(u'\n')));
+}
