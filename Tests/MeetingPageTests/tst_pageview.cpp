@@ -279,6 +279,9 @@ void PageViewTests::assembledPage()
     QQuickItem *page = openPage(fixture, qml, uriId);
     QVERIFY(page);
     MeetingPageModel *model = pageModel(page);
+    // The page's hand-offs reach the program's Ask dock and overlay.
+    QCOMPARE(model->askDock(), static_cast<AskDock *>(&fixture.dock));
+    QCOMPARE(model->overlay(), fixture.app->overlay());
     QTRY_VERIFY_WITH_TIMEOUT(model->model()->hasDetail() && !model->model()->loading(), 20000);
     QTRY_VERIFY_WITH_TIMEOUT(
         model->model()->transcriptState() == MeetingDetailModel::TranscriptState::Ready, 20000);
@@ -334,6 +337,13 @@ void PageViewTests::assembledPage()
     QVERIFY(QmlHarness::grab(page->window(), output(name + u"-notes-mention.png"_s)));
     QTest::keyClick(page->window(), Qt::Key_Escape);
     QTRY_VERIFY(!mentionMenu->property("opened").toBool());
+    // The editor's "Ask" reaches the program's Ask dock, about this meeting.
+    QVERIFY(QMetaObject::invokeMethod(QmlHarness::find(page, u"notesTextView"_s), "askMivra",
+                                      Q_ARG(QString, u"What is left for finance?"_s)));
+    QVERIFY(fixture.dock.isOpen());
+    QCOMPARE(fixture.dock.takePendingQuestion(),
+             AskQuestion(u"What is left for finance?"_s, model->review().id));
+    fixture.dock.setOpen(false);
     model->setMainTab(MeetingTab::Summary);
 
     // Narrow.

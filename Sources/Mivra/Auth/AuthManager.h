@@ -124,7 +124,6 @@ Q_SIGNALS:
     void stateChanged();
     void userChanged();
     void teamsChanged();
-    void passportChanged();
     void activeTeamIdChanged();
     void lastErrorChanged();
     void accountsChanged();

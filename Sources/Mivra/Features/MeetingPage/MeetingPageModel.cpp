@@ -19,7 +19,6 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QGuiApplication>
-#include <QJsonObject>
 #include <QStandardPaths>
 #include <algorithm>
 #include <cmath>
