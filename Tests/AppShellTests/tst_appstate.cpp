@@ -56,8 +56,8 @@ struct AppFixture {
     int requests(const QString &line) const { return int(service->requestLog().count(line)); }
     QString openedUriId() const
     {
-        // Meetings reach the navigator as the service's own records.
-        return app->navigator()->openedMeeting().value<Review>().uriId;
+        // Meetings reach the navigator as their records.
+        return app->navigator()->openedMeeting().uriId();
     }
 };
 
@@ -152,8 +152,7 @@ private slots:
         QVERIFY(chrome.sidebarCollapsed() && nav.showRecorder() && nav.inSubpage());
         QCOMPARE(nav.page(), AppPage::Recorder);
         // From the recorder to a meeting and back: the sidebar returns as it was before both.
-        nav.open(QVariantMap{{QStringLiteral("id"), QStringLiteral("r1")},
-                             {QStringLiteral("uriId"), QStringLiteral("u1")}});
+        nav.open(MeetingRecord(QStringLiteral("r1"), QStringLiteral("u1")));
         QVERIFY(!nav.showRecorder() && chrome.sidebarCollapsed());
         QCOMPARE(nav.page(), AppPage::Meeting);
         QCOMPARE(nav.openedMeetingId(), QStringLiteral("r1"));
@@ -306,9 +305,9 @@ private slots:
         AppFixture f;
         f.signIn();
         Navigator *nav = f.app->navigator();
-        nav->open(QVariantMap{{QStringLiteral("id"), QStringLiteral("r1")}}, 42.0);
+        nav->open(MeetingRecord(QStringLiteral("r1"), QString()), 42.0);
         QCOMPARE(nav->pendingSearchSeek(), std::optional<double>(42));
-        nav->open(QVariantMap{{QStringLiteral("id"), QStringLiteral("r2")}});
+        nav->open(MeetingRecord(QStringLiteral("r2"), QString()));
         QCOMPARE(nav->openedMeetingId(), QStringLiteral("r2"));
         QCOMPARE(nav->pendingSearchSeek(), std::nullopt);
 

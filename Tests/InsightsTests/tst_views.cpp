@@ -91,14 +91,14 @@ Rectangle {
                 objectName: "workspaceTopics"
                 width: parent.width
                 detail: page.detail
-                family: "team"
+                family: TopicFamily.Team
                 onSeekRequested: seconds => page.lastSeek = seconds
             }
             TopicTrackerStrip {
                 objectName: "yourTopics"
                 width: parent.width
                 detail: page.detail
-                family: "personal"
+                family: TopicFamily.Personal
                 onSeekRequested: seconds => page.lastSeek = seconds
             }
         }

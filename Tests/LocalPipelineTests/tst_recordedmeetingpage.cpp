@@ -66,7 +66,7 @@ private Q_SLOTS:
         QVERIFY(fx.app->meetingInProgress());
         // The navigator names a meeting by its record id; the recording knows its address id.
         QTRY_VERIFY_WITH_TIMEOUT(fx.app->navigator()->openedMeeting().isValid(), 10000);
-        QCOMPARE(fx.app->navigator()->openedMeeting().value<Review>().uriId, uriId);
+        QCOMPARE(fx.app->navigator()->openedMeeting().uriId(), uriId);
 
         auto page = std::make_unique<MeetingPageModel>();
         page->setAppActive(true);

@@ -1,3 +1,4 @@
+#include "API/Models/MeetingRecords.h"
 #include "QmlHarness.h"
 #include "VisibleText.h"
 #include "WindowFixture.h"
@@ -16,15 +17,6 @@
 using TestSupport::QmlHarness;
 
 // A service record as the pages hand it over: a gadget.
-struct TestReview {
-    Q_GADGET
-    Q_PROPERTY(QString id MEMBER id)
-    Q_PROPERTY(QString title MEMBER title)
-public:
-    QString id;
-    QString title;
-};
-
 namespace {
 
 QString outputPath(const QString &name)
@@ -205,17 +197,22 @@ private slots:
         QCOMPARE(back->opacity(), 0.35);
         QVERIFY(!back->isEnabled());
 
-        nav()->open(QVariantMap{{"id", "A"}, {"title", "Weekly sync"}});
+        nav()->open(MeetingRecord(QStringLiteral("A"), QString(), QStringLiteral("Weekly sync")));
         QCOMPARE(pageTitle(), QStringLiteral("Weekly sync"));
         QQuickItem *pageA = page();
         QTRY_COMPARE(find(QStringLiteral("sidebar"))->width(), 64.0);
-        nav()->open(QVariantMap{{"id", "B"}, {"title", "Weekly sync"}});
+        nav()->open(MeetingRecord(QStringLiteral("B"), QString(), QStringLiteral("Weekly sync")));
         QVERIFY(page() != pageA);
         QCOMPARE(pageTitle(), QStringLiteral("Weekly sync"));
 
-        // Records arrive as gadgets too; their id still gives each meeting its own page.
+        // Records carrying the service's own record too; their id still gives each meeting its
+        // own page.
         QQuickItem *pageB = page();
-        nav()->open(QVariant::fromValue(TestReview{QStringLiteral("C"), QStringLiteral("Retro")}));
+        Review retro;
+        retro.id = QStringLiteral("C");
+        retro.uriId = QStringLiteral("C");
+        retro.title = QStringLiteral("Retro");
+        nav()->open(MeetingRecords::of(retro));
         QVERIFY(page() != pageB);
         QCOMPARE(pageTitle(), QStringLiteral("Retro"));
 

@@ -75,6 +75,10 @@ private Q_SLOTS:
     void refusedTranscriptEditsReturnWithTheMeeting();
     void mentionCandidatesLoadWithTheNotesTab();
     void notesAskGoesToTheAskDock();
+    void overlayButtonAsksTheOverlay();
+    void mergedMeetingFollowsTheCanonicalOne();
+    void aLinkFetchesTheMeetingOnce_data();
+    void aLinkFetchesTheMeetingOnce();
 };
 
 class PageViewTests : public QObject {

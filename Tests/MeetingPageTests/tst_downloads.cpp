@@ -299,7 +299,7 @@ void DownloadsTests::pageLoadsADemoMeeting()
     page.setApi(&f.api);
     page.setTeamId(team);
     page.setFileRevealer([](const QString &) {});
-    QCOMPARE(page.mainTab(), u"summary"_s);
+    QCOMPARE(page.mainTab(), MeetingTab::Summary);
     QCOMPARE(page.leftFraction(), 0.7);
     page.setLeftFraction(0.1);
     QCOMPARE(page.leftFraction(), 0.3);
@@ -362,7 +362,7 @@ void DownloadsTests::freshPageKeepsStoredPreferences()
         page.setShowVideo(false);
         page.setStoredNotesScope(u"personal"_s);
         page.setStoredNotesScope(u"../elsewhere"_s); // not a scope: ignored
-        page.setMainTab(u"prep"_s);
+        page.setMainTab(MeetingTab::Notes);
         page.setLeftFraction(0.4);
         page.setShowDownloadDialog(true);
     }
@@ -372,8 +372,8 @@ void DownloadsTests::freshPageKeepsStoredPreferences()
     QCOMPARE(page.insightsCollapsed(), true);
     QCOMPARE(page.showVideo(), false);
     QCOMPARE(page.storedNotesScope(), u"personal"_s);
-    QCOMPARE(page.mainTab(), u"summary"_s);
-    QCOMPARE(page.transcriptTab(), u"transcript"_s);
+    QCOMPARE(page.mainTab(), MeetingTab::Summary);
+    QCOMPARE(page.transcriptTab(), TranscriptTab::Transcript);
     QCOMPARE(page.leftFraction(), 0.7);
     QCOMPARE(page.showDownloadDialog(), false);
     QCOMPARE(page.reprocessing(), false);

@@ -2,8 +2,11 @@
 
 #include "../MeetingNotesTests/NotesFixture.h"
 #include "API/APIClient.h"
+#include "API/Models/MeetingRecords.h"
+#include "App/DeepLinks.h"
 #include "AppStandIns.h"
 #include "Await.h"
+#include "Contracts/MeetingOverlay.h"
 #include "Contracts/MeetingPanelTarget.h"
 #include "Contracts/Navigator.h"
 #include "Contracts/WindowChrome.h"
@@ -13,6 +16,7 @@
 #include "MeetingNotes/NotesText.h"
 #include "RouteHelpers.h"
 #include "Transcript/TranscriptSaveKeeper.h"
+#include "WindowFixture.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
@@ -56,7 +60,7 @@ struct PageFixture {
         page->setFileRevealer([this](const QString &path) { revealed << path; });
         const QJsonObject record =
             LocalService::find(*server, u"reviews"_s, u"uriId"_s, meeting).value_or(QJsonObject());
-        navigator.open(QVariant::fromValue(Review::fromJson(record)));
+        navigator.open(MeetingRecords::of(Review::fromJson(record)));
         page->setMeeting(navigator.openedMeeting());
     }
     ~PageFixture()
@@ -118,11 +122,11 @@ void PageModelTests::linksOpenOnlyWebAddresses()
         opened << url;
         return true;
     });
-    page.setMeeting(QVariantMap{{u"id"_s, u"rv_1"_s},
-                                {u"uriId"_s, u"a/b?c"_s},
-                                {u"title"_s, u"Weekly"_s},
-                                {u"status"_s, u"scheduled"_s},
-                                {u"callUrl"_s, callUrl}});
+    page.setMeeting(MeetingRecords::of(Review::fromJson(QJsonObject{{u"id"_s, u"rv_1"_s},
+                                                                    {u"uriId"_s, u"a/b?c"_s},
+                                                                    {u"title"_s, u"Weekly"_s},
+                                                                    {u"status"_s, u"scheduled"_s},
+                                                                    {u"callUrl"_s, callUrl}})));
     QCOMPARE(page.review().uriId, u"a/b?c"_s);
     QCOMPARE(page.showJoinButton(), joins);
     page.join();
@@ -136,7 +140,7 @@ void PageModelTests::linksOpenOnlyWebAddresses()
     QVERIFY2(opened[0].toString(QUrl::FullyEncoded).endsWith(u"/dashboard/meeting/a%2Fb%3Fc"_s),
              qPrintable(opened[0].toString()));
     // The page shows one meeting: another record handed later is ignored.
-    page.setMeeting(QVariantMap{{u"id"_s, u"rv_2"_s}, {u"uriId"_s, u"other"_s}});
+    page.setMeeting(MeetingRecord(u"rv_2"_s, u"other"_s));
     QCOMPARE(page.review().id, u"rv_1"_s);
 }
 
@@ -360,7 +364,7 @@ struct SignedInPage {
         page->setNotesKeeper(&keeper);
         const QJsonObject record =
             LocalService::find(*server, u"reviews"_s, u"uriId"_s, meeting).value_or(QJsonObject());
-        page->setMeeting(QVariant::fromValue(Review::fromJson(record)));
+        page->setMeeting(MeetingRecords::of(Review::fromJson(record)));
         return true;
     }
     QString serviceNotes()
@@ -435,7 +439,7 @@ struct TranscriptPages {
         page->setTranscriptKeeper(&keeper);
         const QJsonObject record =
             LocalService::find(*server, u"reviews"_s, u"uriId"_s, meeting).value_or(QJsonObject());
-        page->setMeeting(QVariant::fromValue(Review::fromJson(record)));
+        page->setMeeting(MeetingRecords::of(Review::fromJson(record)));
         return page;
     }
     static bool shown(const MeetingPageModel &page)
@@ -543,7 +547,7 @@ void PageModelTests::mentionCandidatesLoadWithTheNotesTab()
     // Loaded when the notes show, not before.
     QTest::qWait(200);
     QVERIFY(!mentions->loadedTeamId());
-    f.page->setMainTab(u"prep"_s);
+    f.page->setMainTab(MeetingTab::Notes);
     QTRY_VERIFY_WITH_TIMEOUT(!mentions->candidates().isEmpty(), 10000);
     QStringList kinds;
     for (const QVariant &candidate : mentions->candidates())
@@ -565,4 +569,79 @@ void PageModelTests::notesAskGoesToTheAskDock()
     QCOMPARE(asked.first().at(0).toString(), u"What did we decide on pricing?"_s);
     QVERIFY(!f.page->review().id.isEmpty());
     QCOMPARE(asked.first().at(1).toString(), f.page->review().id);
+    // The dock holds it until it takes it; a newer question replaces one still waiting.
+    QCOMPARE(dock.pendingQuestion(),
+             AskQuestion(u"What did we decide on pricing?"_s, f.page->review().id));
+    f.page->ask(u"  Who owns the follow-up?  "_s);
+    QCOMPARE(dock.takePendingQuestion(),
+             AskQuestion(u"Who owns the follow-up?"_s, f.page->review().id));
+    QVERIFY(dock.pendingQuestion().isEmpty());
+    // A blank question only opens the dock.
+    dock.setOpen(false);
+    f.page->ask(u" \n "_s);
+    QVERIFY(dock.isOpen() && dock.pendingQuestion().isEmpty());
+}
+
+void PageModelTests::overlayButtonAsksTheOverlay()
+{
+    PageFixture f;
+    MeetingOverlay overlay;
+    QSignalSpy requested(&overlay, &MeetingOverlay::requested);
+    Q_EMIT f.page->overlayRequested(); // no overlay yet: nothing to reach
+    f.page->setOverlay(&overlay);
+    Q_EMIT f.page->overlayRequested();
+    QCOMPARE(requested.size(), 1);
+    QCOMPARE(overlay.meetingId(), f.page->review().id);
+}
+
+// A meeting merged into another: the page's load learns the one it became, and the navigator
+// asks for that one (the window's page and address follow), keeping a time still to be shown.
+void PageModelTests::mergedMeetingFollowsTheCanonicalOne()
+{
+    PageFixture f;
+    QJsonObject record = *LocalService::find(*f.server, u"reviews"_s, u"uriId"_s, meeting);
+    record.insert(u"status"_s, u"merged"_s);
+    record.insert(u"mergedInto"_s, u"harbor-discovery-call"_s);
+    LocalService::put(*f.server, u"reviews"_s, record);
+    f.navigator.setPendingSearchSeek(12);
+    QSignalSpy requested(&f.navigator, &Navigator::meetingRequested);
+    QTRY_COMPARE_WITH_TIMEOUT(requested.size(), 1, 20000);
+    QCOMPARE(requested.first().at(0).toString(), u"harbor-discovery-call"_s);
+    QCOMPARE(f.navigator.pendingSearchSeek(), std::optional<double>(12));
+}
+
+// A link opens the meeting with one fetch of it: the record the link found (in the list, or
+// fetched in full) travels to the page, which does not fetch a meeting fetched already.
+void PageModelTests::aLinkFetchesTheMeetingOnce_data()
+{
+    QTest::addColumn<bool>("listed");
+    QTest::newRow("found in the list") << true;
+    QTest::newRow("fetched by the link") << false;
+}
+
+void PageModelTests::aLinkFetchesTheMeetingOnce()
+{
+    QFETCH(bool, listed);
+    WindowFixture fixture;
+    if (!listed)
+        fixture.service->override("GET", u"/team/:teamId/reviews"_s,
+                                  [](const Request &, Reply &reply) {
+                                      reply.error(500, u"unavailable"_s, u"Try later"_s);
+                                  });
+    fixture.app->links()->setOpenMeetingPollInterval(20);
+    Navigator *navigator = fixture.app->navigator();
+    fixture.app->links()->handleIncomingURL(QUrl(u"mivra://meeting/"_s + meeting));
+    QTRY_COMPARE_WITH_TIMEOUT(navigator->openedMeeting().uriId(), meeting, 20000);
+    QCOMPARE(bool(navigator->openedMeeting().detail()), !listed);
+
+    MeetingPageModel page;
+    page.setApi(fixture.app->api());
+    page.setSession(fixture.auth());
+    page.setNavigator(navigator);
+    page.setMeeting(navigator->openedMeeting());
+    QTRY_VERIFY_WITH_TIMEOUT(page.model()->hasDetail() && !page.model()->loading(), 20000);
+    QCOMPARE(page.model()->detail()->uriId, meeting);
+    const QString fetch = u"GET /team/tm_lumen/reviews/"_s + meeting + u" 200"_s;
+    QCOMPARE(fixture.requests(fetch), 1);
+    page.leave();
 }

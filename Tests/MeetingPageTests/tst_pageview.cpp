@@ -1,5 +1,6 @@
 #include "MeetingPageTests.h"
 
+#include "API/Models/MeetingRecords.h"
 #include "Features/MeetingPage/MeetingPageModel.h"
 #include "QmlHarness.h"
 #include "RouteHelpers.h"
@@ -56,7 +57,7 @@ QQuickItem *openPage(WindowFixture &fixture, QmlHarness &qml, const QString &uri
         LocalService::find(*fixture.service, u"reviews"_s, u"uriId"_s, uriId);
     if (!record)
         return nullptr;
-    fixture.app->navigator()->open(QVariant::fromValue(Review::fromJson(*record)));
+    fixture.app->navigator()->open(MeetingRecords::of(Review::fromJson(*record)));
     QQuickItem *page =
         qml.loadItem(QUrl(u"qrc:/Mivra/MeetingPage/MeetingPage.qml"_s), {}, QSize(1400, 900));
     if (page)
@@ -103,7 +104,7 @@ void PageViewTests::pageWideAndNarrow()
     MeetingPageModel *model = pageModel(page);
     QVERIFY(model);
     QTRY_VERIFY_WITH_TIMEOUT(model->model()->hasDetail() && !model->model()->loading(), 20000);
-    QCOMPARE(model->paneSide(), u"transcript"_s);
+    QCOMPARE(model->paneSide(), MeetingPaneSide::Transcript);
     for (const QString &part : {u"insightsSidebar"_s, u"transcriptPane"_s, u"notesSummary"_s,
                                 u"splitDivider"_s, u"mainPane"_s, u"styleButton"_s})
         QVERIFY2(shown(page, part), qPrintable(part));
@@ -236,26 +237,26 @@ void PageViewTests::pageWideAndNarrow()
     page->window()->resize(980, 700);
     QTRY_COMPARE(page->width(), 980.0);
     QTRY_VERIFY(model->insightsCollapsed());
-    QCOMPARE(model->paneSide(), u"transcript"_s);
+    QCOMPARE(model->paneSide(), MeetingPaneSide::Transcript);
     QVERIFY(model->mainPaneWidth() >= 280);
     QTest::qWait(300);
     QVERIFY(QmlHarness::grab(page->window(), output(u"meeting-page-narrow.png"_s)));
 
     // The Ask dock open: a folded rail stands for the transcript; its entries close the dock.
     fixture.dock.setOpen(true);
-    QTRY_COMPARE(model->paneSide(), u"rail"_s);
+    QTRY_COMPARE(model->paneSide(), MeetingPaneSide::Rail);
     QVERIFY(shown(page, u"transcriptRail"_s));
     QVERIFY(!shown(page, u"transcriptPane"_s));
     QTest::qWait(200);
     QVERIFY(QmlHarness::grab(page->window(), output(u"meeting-page-rail.png"_s)));
     QmlHarness::click(QmlHarness::find(page, u"railHighlights"_s));
     QTRY_VERIFY(!fixture.dock.isOpen());
-    QCOMPARE(model->transcriptTab(), u"highlights"_s);
-    QTRY_COMPARE(model->paneSide(), u"transcript"_s);
+    QCOMPARE(model->transcriptTab(), TranscriptTab::Highlights);
+    QTRY_COMPARE(model->paneSide(), MeetingPaneSide::Transcript);
 
     // Fullscreen: the main pane alone, no sidebar.
     QmlHarness::click(QmlHarness::find(page, u"fullscreenToggle"_s));
-    QTRY_COMPARE(model->paneSide(), u"none"_s);
+    QTRY_COMPARE(model->paneSide(), MeetingPaneSide::None);
     QVERIFY(!shown(page, u"insightsSidebar"_s));
     QVERIFY(!shown(page, u"transcriptPane"_s));
     QTest::qWait(200);
@@ -287,6 +288,9 @@ void PageViewTests::assembledPage()
     QQuickItem *page = openPage(fixture, qml, uriId);
     QVERIFY(page);
     MeetingPageModel *model = pageModel(page);
+    // The page's hand-offs reach the program's Ask dock and overlay.
+    QCOMPARE(model->askDock(), static_cast<AskDock *>(&fixture.dock));
+    QCOMPARE(model->overlay(), fixture.app->overlay());
     QTRY_VERIFY_WITH_TIMEOUT(model->model()->hasDetail() && !model->model()->loading(), 20000);
     QTRY_VERIFY_WITH_TIMEOUT(
         model->model()->transcriptState() == MeetingDetailModel::TranscriptState::Ready, 20000);
@@ -322,7 +326,7 @@ void PageViewTests::assembledPage()
     QTRY_VERIFY(!model->property("showMoreMenu").toBool());
 
     // The notes tab.
-    model->setMainTab(u"prep"_s);
+    model->setMainTab(MeetingTab::Notes);
     QTRY_VERIFY(shown(page, u"notesTabContent"_s));
     QTRY_VERIFY(shown(page, u"notesToolbar"_s));
     QTest::qWait(200);
@@ -342,7 +346,14 @@ void PageViewTests::assembledPage()
     QVERIFY(QmlHarness::grab(page->window(), output(name + u"-notes-mention.png"_s)));
     QTest::keyClick(page->window(), Qt::Key_Escape);
     QTRY_VERIFY(!mentionMenu->property("opened").toBool());
-    model->setMainTab(u"summary"_s);
+    // The editor's "Ask" reaches the program's Ask dock, about this meeting.
+    QVERIFY(QMetaObject::invokeMethod(QmlHarness::find(page, u"notesTextView"_s), "askMivra",
+                                      Q_ARG(QString, u"What is left for finance?"_s)));
+    QVERIFY(fixture.dock.isOpen());
+    QCOMPARE(fixture.dock.takePendingQuestion(),
+             AskQuestion(u"What is left for finance?"_s, model->review().id));
+    fixture.dock.setOpen(false);
+    model->setMainTab(MeetingTab::Summary);
 
     // Narrow.
     fixture.app->chrome()->setWindowWidth(980);
@@ -395,7 +406,7 @@ Item {
     Navigator *navigator = fixture.app->navigator();
     // Opens the meeting and waits for its page; null when it did not come.
     const auto open = [&]() -> QQuickItem * {
-        navigator->open(QVariant::fromValue(Review::fromJson(record)));
+        navigator->open(MeetingRecords::of(Review::fromJson(record)));
         QQuickItem *page = nullptr;
         if (!QTest::qWaitFor([&] { return (page = QmlHarness::find(scene, u"meetingPage"_s)); },
                              5000))

@@ -6,6 +6,7 @@
 
 #include "MeetingSummaryTests.h"
 
+#include "API/Models/MeetingRecords.h"
 #include "Await.h"
 #include "Features/Meeting/MeetingSummaryModel.h"
 #include "Features/Meeting/NotesScopeModel.h"
@@ -223,7 +224,7 @@ void SummaryModelTests::actionItemsPageClosesTheMeeting()
     SummaryFixture f;
     f.open(weekly);
     Navigator *navigator = f.window.app->navigator();
-    navigator->open(QVariant::fromValue(f.detail.review()));
+    navigator->open(MeetingRecords::of(f.detail.review()));
     navigator->setProperty("actionItemsSelectedItemId", u"asked-before"_s);
     QVERIFY(navigator->openedMeeting().isValid());
 
@@ -233,7 +234,7 @@ void SummaryModelTests::actionItemsPageClosesTheMeeting()
     QCOMPARE(navigator->property("actionItemsMeetingFilter").toString(), u"rv_01"_s);
     QCOMPARE(navigator->actionItemsSelectedItemId(), u"asked-before"_s);
 
-    navigator->open(QVariant::fromValue(f.detail.review()));
+    navigator->open(MeetingRecords::of(f.detail.review()));
     f.summary.openActionItem(u"ai_02"_s);
     QVERIFY(!navigator->openedMeeting().isValid());
     QCOMPARE(navigator->actionItemsSelectedItemId(), u"ai_02"_s);
@@ -299,7 +300,7 @@ void SummaryModelTests::scopeChoiceIsStoredAtOnceAndRestoredWhenRefused()
 
     // Before the notes have loaded the picker does nothing.
     QVERIFY(!notes.scopeEnabled());
-    notes.choose(u"personal"_s);
+    notes.choose(NotesScopeChoice::Personal);
     QVERIFY(!defaults.contains(u"notesScope"_s));
     TestSupport::await(prep.load(weekly));
     QVERIFY(notes.scopeEnabled());
@@ -307,15 +308,15 @@ void SummaryModelTests::scopeChoiceIsStoredAtOnceAndRestoredWhenRefused()
 
     // The scope shown: nothing stored, nothing sent.
     const int requests = int(f.seen.size());
-    notes.choose(u"shared"_s);
+    notes.choose(NotesScopeChoice::Shared);
     QVERIFY(!defaults.contains(u"notesScope"_s));
     QCOMPARE(f.seen.size(), requests);
 
     // Stored at the click, before the switch has run.
-    notes.choose(u"personal"_s);
+    notes.choose(NotesScopeChoice::Personal);
     QCOMPARE(defaults.string(u"notesScope"_s), u"personal"_s);
     QVERIFY(!notes.scopeEnabled()); // switching
-    QTRY_COMPARE(notes.scope(), u"personal"_s);
+    QTRY_COMPARE(notes.scope(), NotesScopeChoice::Personal);
     QTRY_VERIFY(notes.scopeEnabled());
 
     // Unsaved words that cannot be saved: the switch is refused, the stored choice goes back.
@@ -324,10 +325,10 @@ void SummaryModelTests::scopeChoiceIsStoredAtOnceAndRestoredWhenRefused()
                                    reply.error(500, u"server_error"_s, u"Notes are read-only"_s);
                                });
     prep.setEditableText(u"Words that cannot be saved"_s);
-    const bool switched = TestSupport::await(notes.switchTo(u"shared"_s));
+    const bool switched = TestSupport::await(notes.switchTo(NotesScopeChoice::Shared));
     QVERIFY(!switched);
     QCOMPARE(defaults.string(u"notesScope"_s), u"personal"_s);
-    QCOMPARE(notes.scope(), u"personal"_s);
+    QCOMPARE(notes.scope(), NotesScopeChoice::Personal);
     QVERIFY(prep.editableText().contains(u"Words that cannot be saved"_s));
     QCOMPARE(notes.saveStatusText(), u"Save failed"_s);
     QVERIFY(notes.saveFailed());

@@ -7,6 +7,7 @@
 
 #include "Await.h"
 #include "Features/Meeting/MeetingSummaryModel.h"
+#include "Features/Meeting/MeetingTab.h"
 #include "MeetingNotes/PrepNotesModel.h"
 #include "QmlHarness.h"
 #include "RouteHelpers.h"
@@ -115,7 +116,7 @@ import Mivra.NotesEditor
 Rectangle {
     id: scene
     color: "white"
-    property string tab: "summary"
+    property int tab: MeetingTab.Summary
     property real paneWidth: 600
     property var seeks: []
     Flickable {
@@ -303,7 +304,7 @@ void SummaryViewTests::notesTabShowsStatusAndScope()
     QVERIFY2(f.load(QSize(1400, 900), 900), qPrintable(f.qml.warnings().join(u'\n')));
     TestSupport::await(f.detail.load());
     QmlHarness::click(f.find(u"notesTabButton"_s));
-    QTRY_COMPARE(f.scene->property("tab").toString(), u"prep"_s);
+    QTRY_COMPARE(f.scene->property("tab").toInt(), int(MeetingTab::Notes));
     QVERIFY(f.find(u"notesTabContent"_s)->isVisible());
     QVERIFY(!f.find(u"summaryTabContent"_s)->isVisible());
     QVERIFY(f.find(u"notesBarSide"_s)->isVisible());

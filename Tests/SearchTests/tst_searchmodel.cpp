@@ -147,7 +147,7 @@ void SearchModelTests::localServiceMarksEveryWord()
     // Every word must occur: "budget" alone in a title or summary does not make a hit.
     o.model.runSearchFor(u"zephyr nowhere"_s);
     o.waitUntilDone();
-    QCOMPARE(o.model.resultsState(), u"empty"_s);
+    QCOMPARE(o.model.resultsState(), ContentState::Empty);
 }
 
 void SearchModelTests::submitGuards()
@@ -178,7 +178,7 @@ void SearchModelTests::submitGuards()
     o.model.runSearch();
     QVERIFY(o.model.busy());
     QVERIFY(o.model.showResults());
-    QCOMPARE(o.model.resultsState(), u"searching"_s);
+    QCOMPARE(o.model.resultsState(), ContentState::Loading);
     QCOMPARE(o.model.countText(), u"Searching\u2026"_s);
     QCOMPARE(o.model.query(), u"budget"_s);
     QCOMPARE(o.model.submitted(), u"budget"_s);
@@ -275,7 +275,7 @@ void SearchModelTests::failuresSayWhy()
     QVERIFY(!o.model.hasFilters());
     o.waitUntilDone();
     QCOMPARE(o.model.searchError(), message);
-    QCOMPARE(o.model.resultsState(), u"error"_s);
+    QCOMPARE(o.model.resultsState(), ContentState::Error);
     QVERIFY(o.model.showResults());
     QVERIFY(o.model.matches().isEmpty());
     QCOMPARE(o.model.countText(), u"0 results"_s);
@@ -304,7 +304,7 @@ void SearchModelTests::filtersSortAndCount()
     QCOMPARE(o.shownIds(), QStringList{u"2"_s});
     QCOMPARE(o.model.countText(), u"1 result"_s);
     o.model.toggleKindFilter(u"transcript"_s);
-    QCOMPARE(o.model.resultsState(), u"empty"_s);
+    QCOMPARE(o.model.resultsState(), ContentState::Empty);
     QCOMPARE(o.model.countText(), u"0 results"_s);
     // The facets keep every meeting and count; only the ticks change.
     const QVariantList meetings = o.model.meetingFacets();
@@ -399,13 +399,15 @@ void SearchModelTests::askAndEscape()
     QCOMPARE(asked.count(), 0);
 
     // From a meeting page Ask is scoped to that meeting.
-    o.fixture.app->navigator()->open(QVariantMap{{u"id"_s, u"m9"_s}, {u"title"_s, u"Nine"_s}});
+    o.fixture.app->navigator()->open(MeetingRecord(u"m9"_s, QString(), u"Nine"_s));
     o.model.askMivra(u"  what did we decide?  "_s);
     QVERIFY(!chrome->showSearch());
     QVERIFY(o.fixture.dock.isOpen());
     QCOMPARE(asked.count(), 1);
     QCOMPARE(asked[0][0].toString(), u"what did we decide?"_s);
     QCOMPARE(asked[0][1].toString(), u"m9"_s);
+    // The dock holds the question, with its meeting, until the dock takes it.
+    QCOMPARE(o.fixture.dock.pendingQuestion(), AskQuestion(u"what did we decide?"_s, u"m9"_s));
 
     // Escape closes the sort menu first, then the overlay.
     chrome->setShowSearch(true);

@@ -82,7 +82,7 @@ void SearchViewTests::overlayWideAndNarrow()
 
     // Enter searches the local service's demo meetings.
     QTest::keyClick(window, Qt::Key_Return);
-    QTRY_COMPARE(model->resultsState(), u"list"_s);
+    QTRY_COMPARE(model->resultsState(), ContentState::List);
     QVERIFY(model->results()->rowCount() > 1);
     const QString first = model->matches().first().id;
     QQuickItem *row = nullptr;
@@ -129,7 +129,7 @@ void SearchViewTests::overlayWideAndNarrow()
     if (!otherKind.isEmpty()) {
         QmlHarness::click(QmlHarness::find(overlay, u"meetingFacet-"_s + uri));
         QmlHarness::click(QmlHarness::find(overlay, u"kindFacet-"_s + otherKind));
-        QCOMPARE(model->resultsState(), u"empty"_s);
+        QCOMPARE(model->resultsState(), ContentState::Empty);
         QTRY_VERIFY(shown(overlay, u"noResultsAsk"_s));
         settle(window);
         QVERIFY(QmlHarness::grab(window, output(u"search-no-results.png"_s)));
@@ -168,7 +168,7 @@ void SearchViewTests::overlayWideAndNarrow()
     QCOMPARE(int(model->meetingFacets().size()), facetsBefore);
     settle(window);
     QVERIFY(QmlHarness::grab(window, output(u"search-searching.png"_s)));
-    QTRY_COMPARE(model->resultsState(), u"list"_s);
+    QTRY_COMPARE(model->resultsState(), ContentState::List);
     settle(window);
     QVERIFY(QmlHarness::grab(window, output(u"search-private.png"_s)));
 
@@ -206,7 +206,7 @@ void SearchViewTests::windowShowsTheOverlay()
     QTRY_VERIFY(QmlHarness::find(overlay, u"searchField"_s)->hasActiveFocus());
     type(window, u"renewal"_s);
     QTest::keyClick(window, Qt::Key_Return);
-    QTRY_COMPARE(model->resultsState(), u"list"_s);
+    QTRY_COMPARE(model->resultsState(), ContentState::List);
     settle(window);
     QVERIFY(QmlHarness::grab(window, output(u"search-window.png"_s)));
     // A click on the backdrop closes it; the next opening starts afresh.
@@ -223,7 +223,7 @@ void SearchViewTests::windowShowsTheOverlay()
     QTRY_VERIFY((recent = QmlHarness::find(overlay, u"recentRow-0"_s)) && recent->isVisible());
     QmlHarness::click(recent);
     QCOMPARE(model->query(), u"renewal"_s);
-    QTRY_COMPARE(model->resultsState(), u"list"_s);
+    QTRY_COMPARE(model->resultsState(), ContentState::List);
     // Escape closes the overlay when no menu is open.
     QTest::keyClick(window, Qt::Key_Escape);
     QVERIFY(!fixture.app->chrome()->showSearch());

@@ -45,7 +45,7 @@ void TranscriptPaneModelTests::searchKeepsTheSpeakersBlocks()
     TranscriptPaneModel pane;
     pane.setDetail(&f.detail);
     f.open(u"weekly-product-sync-0224"_s);
-    QCOMPARE(pane.transcriptState(), u"ready"_s);
+    QCOMPARE(pane.transcriptState(), MeetingDetailModel::TranscriptState::Ready);
     const int all = pane.groupCount();
     QVERIFY(all > 3);
     QCOMPARE(pane.results()->count(), all);
@@ -106,14 +106,14 @@ void TranscriptPaneModelTests::jumpsFlashAndClear()
     pane.setFlashMs(300);
     pane.setDetail(&f.detail);
     f.open(u"weekly-product-sync-0224"_s);
-    pane.setTab(u"highlights"_s);
+    pane.setTab(TranscriptTab::Highlights);
     QSignalSpy tabs(&pane, &TranscriptPaneModel::tabRequested);
     QSignalSpy jumps(&pane, &TranscriptPaneModel::jumpRequested);
     const QString first = blockIdAt(pane, 1), second = blockIdAt(pane, 2);
 
     pane.jumpTo(first);
     QCOMPARE(tabs.count(), 1);
-    QCOMPARE(tabs.first().first().toString(), u"transcript"_s);
+    QCOMPARE(tabs.first().first().value<TranscriptTab::Value>(), TranscriptTab::Transcript);
     QCOMPARE(jumps.count(), 1);
     QCOMPARE(jumps.first().first().toInt(), 1);
     QCOMPARE(pane.flashedGroup(), first);
@@ -170,9 +170,9 @@ void TranscriptPaneModelTests::editToggle()
     QVERIFY(!pane.editToggleShown()); // loading
     f.open(u"weekly-product-sync-0224"_s);
     QVERIFY(pane.editToggleShown());
-    pane.setTab(u"highlights"_s);
+    pane.setTab(TranscriptTab::Highlights);
     QVERIFY(!pane.editToggleShown());
-    pane.setTab(u"transcript"_s);
+    pane.setTab(TranscriptTab::Transcript);
 
     pane.toggleEditing();
     QVERIFY(f.detail.isEditingTranscript());
@@ -192,7 +192,7 @@ void TranscriptPaneModelTests::trackPopoverClosesOnChanges()
     QSignalSpy dismissed(&pane, &TranscriptPaneModel::trackPopoverDismissRequested);
     const QList<std::function<void()>> changes{
         [&] { pane.setQuery(u"x"_s); },
-        [&] { pane.setTab(u"highlights"_s); },
+        [&] { pane.setTab(TranscriptTab::Highlights); },
         [&] { pane.scrollStarted(); },
         [&] { f.detail.setEditingTranscript(!f.detail.isEditingTranscript()); },
     };
@@ -215,7 +215,7 @@ void TranscriptPaneModelTests::highlightsOfTheLongMeeting()
     const auto checker = TestSupport::checkListModel(pane.results());
     pane.setDetail(&f.detail);
     f.open(QString::fromLatin1(LocalService::longMeetingUriId));
-    QCOMPARE(pane.transcriptState(), u"ready"_s);
+    QCOMPARE(pane.transcriptState(), MeetingDetailModel::TranscriptState::Ready);
     QVERIFY2(pane.groupCount() > 1000, qPrintable(QString::number(pane.groupCount())));
     // Seven topics, three questions, three action items, in time order.
     QCOMPARE(pane.highlightCount(), 13);
@@ -286,9 +286,9 @@ void TranscriptPaneModelTests::unavailableTranscriptShowsTheModelsText()
     PaneTest::Fixture f;
     TranscriptPaneModel pane;
     pane.setDetail(&f.detail);
-    QCOMPARE(pane.transcriptState(), u"loading"_s);
+    QCOMPARE(pane.transcriptState(), MeetingDetailModel::TranscriptState::Loading);
     f.open(u"board-prep-failed"_s);
-    QCOMPARE(pane.transcriptState(), u"unavailable"_s);
+    QCOMPARE(pane.transcriptState(), MeetingDetailModel::TranscriptState::Unavailable);
     QVERIFY(!pane.transcriptMessage().isEmpty());
     QCOMPARE(pane.transcriptMessage(), f.detail.transcriptMessage());
     QVERIFY(!pane.editToggleShown());

@@ -40,7 +40,7 @@ const QByteArray scene = R"(
         anchors.fill: parent
         color: "#F8FAFC"
         property MeetingDetailModel detail: null
-        property string tab: "transcript"
+        property int tab: TranscriptTab.Transcript
         property real paneWidth: 440
         TranscriptPane {
             id: pane
@@ -154,7 +154,7 @@ void TranscriptPaneViewTests::paneOverAMeeting()
     settle();
     QVERIFY(QmlHarness::grab(root->window(), output(u"transcript-pane-narrow.png"_s)));
     QmlHarness::click(QmlHarness::find(root, u"highlightsTab"_s));
-    QCOMPARE(root->property("tab").toString(), u"highlights"_s);
+    QCOMPARE(root->property("tab").toInt(), int(TranscriptTab::Highlights));
     settle();
     QVERIFY(!QmlHarness::find(root, u"editToggle"_s)->isVisible());
     QVERIFY(QmlHarness::find(root, u"highlightsList"_s)->isVisible());

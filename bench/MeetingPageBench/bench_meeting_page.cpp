@@ -119,8 +119,7 @@ int main(int argc, char **argv)
 
     // Open the meeting as the window does; the clock starts when the transcript arrives.
     const QString uriId = QString::fromLatin1(LocalService::longMeetingUriId);
-    centre.navigator()->open(
-        QVariantMap{{u"id"_s, uriId}, {u"uriId"_s, uriId}, {u"title"_s, u"Q3 planning day"_s}});
+    centre.navigator()->open(MeetingRecord(uriId, uriId, u"Q3 planning day"_s));
     QElapsedTimer clock;
     clock.start();
     QQmlComponent component(&engine, QUrl(u"qrc:/Mivra/MeetingPage/MeetingPage.qml"_s));

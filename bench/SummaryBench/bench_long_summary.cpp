@@ -133,8 +133,7 @@ int main(int argc, char **argv)
     resetPeak();
     const double baseMb = TestSupport::residentKiB() / 1024.0;
 
-    centre.navigator()->open(
-        QVariantMap{{u"id"_s, meeting}, {u"uriId"_s, meeting}, {u"title"_s, u"Weekly"_s}});
+    centre.navigator()->open(MeetingRecord(meeting, meeting, u"Weekly"_s));
     QElapsedTimer clock;
     clock.start();
     QTimer heartbeat;

@@ -61,6 +61,7 @@ App::App(UserDefaults &defaults, Services services, QObject *parent)
     m_idleRecorder = new IdleRecorder(this);
     m_chrome = new WindowChrome(this);
     m_navigator = new Navigator(m_chrome, this);
+    m_overlay = new MeetingOverlay(this);
 
     m_updateMonitor = new UpdateMonitor(
         QCoreApplication::applicationVersion(),

@@ -21,9 +21,11 @@
 #include "App/ForeignTypes.h"
 #include "App/MeetingLinks.h"
 #include "App/WindowFocus.h"
+#include "Auth/AuthManager.h"
 #include "Contracts/AskDock.h"
 #include "Contracts/LinkOpener.h"
 #include "Contracts/LiveSnapshots.h"
+#include "Contracts/MeetingOverlay.h"
 #include "Contracts/Navigator.h"
 #include "Contracts/PendingUploads.h"
 #include "Contracts/Recorder.h"
@@ -54,6 +56,8 @@ class App : public QObject {
     Q_PROPERTY(Recorder *recording READ recording NOTIFY recordingChanged)
     Q_PROPERTY(PendingUploads *uploads READ uploads NOTIFY uploadsChanged)
     Q_PROPERTY(AskDock *askDock READ askDock NOTIFY askDockChanged)
+    // The live overlay; until it is part of the program, the contract's own (nothing shows).
+    Q_PROPERTY(MeetingOverlay *overlay READ overlay CONSTANT)
     Q_PROPERTY(MeetingDetector *detector READ detector CONSTANT)
     Q_PROPERTY(BackgroundNotifier *notifier READ backgroundNotifier CONSTANT)
     Q_PROPERTY(UpdateMonitor *updateMonitor READ updateMonitor CONSTANT)
@@ -111,6 +115,7 @@ public:
     UpdateMonitor *updateMonitor() const { return m_updateMonitor; }
     MeetingLinks *meetingLinks() const { return m_meetingLinks; }
     LiveSnapshots *snapshots() const { return m_snapshots; }
+    MeetingOverlay *overlay() const { return m_overlay; }
     DeepLinks *links() const { return m_links; }
     WindowFocus *focus() const { return m_focus; }
     CallPrompt *callPrompt() const { return m_callPrompt; }
@@ -166,6 +171,7 @@ private:
     BackgroundNotifier *m_backgroundNotifier = nullptr;
     MeetingLinks *m_meetingLinks = nullptr;
     LiveSnapshots *m_snapshots = nullptr;
+    MeetingOverlay *m_overlay = nullptr;
     WindowFocus *m_focus = nullptr;
     DeepLinks *m_links = nullptr;
     CallPrompt *m_callPrompt = nullptr;

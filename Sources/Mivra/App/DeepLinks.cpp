@@ -1,8 +1,10 @@
-// Opening meetings from links: the record found goes to the navigator as the service's own gadget.
+// Opening meetings from links: the record found goes to the navigator as the meeting's record; a
+// meeting fetched in full travels with it, so the page does not fetch it again.
 
 #include "App/DeepLinks.h"
 
 #include "API/APIClient.h"
+#include "API/Models/MeetingRecords.h"
 #include "App/WindowFocus.h"
 #include "Auth/AuthManager.h"
 #include "Contracts/Navigator.h"
@@ -57,9 +59,9 @@ QCoro::Task<void> DeepLinks::openMeetingTask(QString uriId)
     if (m_focus)
         m_focus->focusMainWindow(true);
     // A time the opening asked for waits for the record found.
-    const auto show = [this](const Review &review) {
+    const auto show = [this](const MeetingRecord &record) {
         if (m_navigator)
-            m_navigator->open(QVariant::fromValue(review), m_navigator->pendingSearchSeek());
+            m_navigator->open(record, m_navigator->pendingSearchSeek());
     };
 
     try {
@@ -68,7 +70,8 @@ QCoro::Task<void> DeepLinks::openMeetingTask(QString uriId)
             co_return;
         for (const Review &review : page.reviews) {
             if (review.uriId == uriId) {
-                show(review);
+                const MeetingRecord record = MeetingRecords::of(review);
+                show(record);
                 co_return;
             }
         }
@@ -84,7 +87,8 @@ QCoro::Task<void> DeepLinks::openMeetingTask(QString uriId)
         const ReviewDetail detail = co_await m_api->getReview(*teamId, uriId);
         if (!self)
             co_return;
-        show(Review::fromDetail(detail));
+        const MeetingRecord record = MeetingRecords::of(detail);
+        show(record);
         co_return;
     } catch (const MergedReviewRedirectError &redirect) {
         canonical = redirect.canonicalReviewUriId;

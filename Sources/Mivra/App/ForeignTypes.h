@@ -6,7 +6,6 @@
 
 #include "API/APIClient.h"
 #include "App/CallPrompt.h"
-#include "Auth/AuthManager.h"
 #include "Connectivity/ConnectivityMonitor.h"
 #include "MeetingDetection/MeetingDetector.h"
 #include "MeetingNotes/NotesSaveKeeper.h"
@@ -15,35 +14,6 @@
 #include "Updates/UpdateMonitor.h"
 
 #include <QtQml/qqmlregistration.h>
-
-struct AuthManagerForeign {
-    Q_GADGET
-    QML_FOREIGN(AuthManager)
-    QML_NAMED_ELEMENT(AuthManager)
-    QML_UNCREATABLE("The application's sign-in manager is App.auth.")
-};
-
-// What the window shows of the sign-in: App.auth.user, App.auth.teams, App.auth.accounts.
-struct SignedInUserForeign {
-    Q_GADGET
-    QML_FOREIGN(SignedInUser)
-    QML_NAMED_ELEMENT(SignedInUser)
-    QML_UNCREATABLE("The signed-in user is App.auth.user.")
-};
-
-struct TeamListModelForeign {
-    Q_GADGET
-    QML_FOREIGN(TeamListModel)
-    QML_NAMED_ELEMENT(TeamListModel)
-    QML_UNCREATABLE("The signed-in user's workspaces are App.auth.teams.")
-};
-
-struct AccountListModelForeign {
-    Q_GADGET
-    QML_FOREIGN(AccountListModel)
-    QML_NAMED_ELEMENT(AccountListModel)
-    QML_UNCREATABLE("The stored accounts are App.auth.accounts.")
-};
 
 struct ConnectivityMonitorForeign {
     Q_GADGET

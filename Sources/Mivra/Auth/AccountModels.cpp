@@ -38,6 +38,12 @@ void SignedInUser::set(const std::optional<AuthUser> &user)
     Q_EMIT changed();
 }
 
+void ConnectedServices::set(const std::optional<PassportFlags> &flags)
+{
+    m_flags = flags;
+    Q_EMIT changed();
+}
+
 // ---- TeamListModel
 
 int TeamListModel::rowCount(const QModelIndex &parent) const

@@ -10,10 +10,13 @@
 
 #include <QAbstractListModel>
 #include <QObject>
+#include <QtQml/qqmlregistration.h>
 #include <optional>
 
 class SignedInUser : public QObject {
     Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("The signed-in user is App.auth.user.")
     // False while nobody is signed in; the texts are empty then.
     Q_PROPERTY(bool present READ present NOTIFY changed)
     Q_PROPERTY(QString id READ id NOTIFY changed)
@@ -43,9 +46,42 @@ private:
     std::optional<AuthUser> m_user;
 };
 
+// Which services the signed-in user connected to their account, as the service's session says;
+// all false while nobody is signed in or the service did not say.
+class ConnectedServices : public QObject {
+    Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("The user's connected services are App.auth.passport.")
+    // The session said which services are connected.
+    Q_PROPERTY(bool known READ known NOTIFY changed)
+    Q_PROPERTY(bool googleConnected READ googleConnected NOTIFY changed)
+    Q_PROPERTY(bool microsoftConnected READ microsoftConnected NOTIFY changed)
+    Q_PROPERTY(bool zoomConnected READ zoomConnected NOTIFY changed)
+public:
+    using QObject::QObject;
+
+    bool known() const { return m_flags.has_value(); }
+    bool googleConnected() const { return m_flags && m_flags->googleConnected.value_or(false); }
+    bool microsoftConnected() const
+    {
+        return m_flags && m_flags->microsoftConnected.value_or(false);
+    }
+    bool zoomConnected() const { return m_flags && m_flags->zoomConnected.value_or(false); }
+
+    void set(const std::optional<PassportFlags> &flags);
+
+Q_SIGNALS:
+    void changed();
+
+private:
+    std::optional<PassportFlags> m_flags;
+};
+
 // The signed-in user's workspaces in the service's order, the active one marked.
 class TeamListModel : public QAbstractListModel {
     Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("The signed-in user's workspaces are App.auth.teams.")
     Q_PROPERTY(int count READ count NOTIFY countChanged)
     // The active workspace's name; empty without one.
     Q_PROPERTY(QString activeName READ activeName NOTIFY activeChanged)
@@ -81,6 +117,8 @@ private:
 // The accounts stored on this computer in the store's order; the signed-in one is marked.
 class AccountListModel : public QAbstractListModel {
     Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("The stored accounts are App.auth.accounts.")
     Q_PROPERTY(int count READ count NOTIFY countChanged)
 public:
     enum Role {

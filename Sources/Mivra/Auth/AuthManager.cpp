@@ -56,7 +56,8 @@ AuthManager::AuthManager(APIClient *api, UserDefaults &defaults,
                          QObject *parent)
     : QObject(parent), m_api(api), m_defaults(defaults), m_store(std::move(store)),
       m_openUrl(std::move(openUrl)), m_userView(new SignedInUser(this)),
-      m_teamList(new TeamListModel(this)), m_accountList(new AccountListModel(this))
+      m_passportView(new ConnectedServices(this)), m_teamList(new TeamListModel(this)),
+      m_accountList(new AccountListModel(this))
 {
     if (!m_store)
         m_store = std::make_shared<MivraAccounts::AccountStore>(
@@ -139,7 +140,7 @@ void AuthManager::setTeams(QList<Team> teams)
 void AuthManager::setPassport(std::optional<PassportFlags> passport)
 {
     m_passport = std::move(passport);
-    Q_EMIT passportChanged();
+    m_passportView->set(m_passport);
 }
 
 void AuthManager::setActiveTeamId(std::optional<QString> teamId)
@@ -495,20 +496,5 @@ void AuthManager::cancelPendingSessionWork()
 }
 
 // ---- what the views read ----
-
-QVariant AuthManager::passportMap() const
-{
-    if (!m_passport)
-        return {};
-    QVariantMap map;
-    auto put = [&](const char *key, const std::optional<bool> &value) {
-        if (value)
-            map.insert(QLatin1String(key), *value);
-    };
-    put("googleConnected", m_passport->googleConnected);
-    put("microsoftConnected", m_passport->microsoftConnected);
-    put("zoomConnected", m_passport->zoomConnected);
-    return map;
-}
 
 #include "AuthManager.moc"

@@ -19,6 +19,7 @@
 #include <QUrlQuery>
 #include <QVariantList>
 #include <QVariantMap>
+#include <QtQml/qqmlregistration.h>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -29,6 +30,8 @@ class TeamWriteTail;
 
 class AuthManager : public QObject {
     Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("The application's sign-in manager is App.auth.")
     // `AuthManager.SignedIn` etc.
     Q_PROPERTY(State state READ state NOTIFY stateChanged)
     Q_PROPERTY(bool isSignedIn READ isSignedIn NOTIFY stateChanged)
@@ -37,7 +40,8 @@ class AuthManager : public QObject {
     Q_PROPERTY(SignedInUser *user READ signedInUser CONSTANT)
     Q_PROPERTY(TeamListModel *teams READ teamList CONSTANT)
     Q_PROPERTY(AccountListModel *accounts READ accountList CONSTANT)
-    Q_PROPERTY(QVariant passport READ passportMap NOTIFY passportChanged)
+    // The services the user connected (calendars, call services).
+    Q_PROPERTY(ConnectedServices *passport READ connectedServices CONSTANT)
     Q_PROPERTY(QString activeTeamId READ activeTeamIdText NOTIFY activeTeamIdChanged)
     Q_PROPERTY(QString lastError READ lastErrorText NOTIFY lastErrorChanged)
     // The address of the browser sign-in that waits for its link back, for opening by hand when
@@ -109,6 +113,7 @@ public:
     bool signInLinkCopied() const { return m_browserSignInPending && m_signInLinkCopied; }
 
     SignedInUser *signedInUser() const { return m_userView; }
+    ConnectedServices *connectedServices() const { return m_passportView; }
     TeamListModel *teamList() const { return m_teamList; }
     AccountListModel *accountList() const { return m_accountList; }
 
@@ -119,7 +124,6 @@ Q_SIGNALS:
     void stateChanged();
     void userChanged();
     void teamsChanged();
-    void passportChanged();
     void activeTeamIdChanged();
     void lastErrorChanged();
     void accountsChanged();
@@ -163,7 +167,6 @@ private:
 
     QString activeTeamIdText() const { return m_activeTeamId.value_or(QString()); }
     QString lastErrorText() const { return m_lastError.value_or(QString()); }
-    QVariant passportMap() const;
 
     QPointer<APIClient> m_api;
     UserDefaults &m_defaults;
@@ -178,6 +181,7 @@ private:
     std::optional<QString> m_lastError;
     QList<MivraAccounts::StoredAccount> m_accounts;
     SignedInUser *m_userView;
+    ConnectedServices *m_passportView;
     TeamListModel *m_teamList;
     AccountListModel *m_accountList;
     std::optional<QString> m_token;

@@ -1,7 +1,6 @@
 #include "Contracts/Navigator.h"
 
 #include "Contracts/NavigationRules.h"
-#include "Contracts/RecordId.h"
 #include "Contracts/WindowChrome.h"
 
 #include <utility>
@@ -17,7 +16,7 @@ QString Navigator::pageTitle() const
 {
     switch (page()) {
     case AppPage::Meeting: {
-        const QString title = RecordId::titleOf(m_openedMeeting);
+        const QString title = m_openedMeeting.title();
         return title.isEmpty() ? QStringLiteral("Meeting") : title;
     }
     case AppPage::Recorder:
@@ -33,7 +32,7 @@ QString Navigator::pageTitle() const
 
 QString Navigator::openedMeetingId() const
 {
-    return RecordId::of(m_openedMeeting);
+    return m_openedMeeting.id();
 }
 
 bool Navigator::inSubpage() const
@@ -74,7 +73,7 @@ void Navigator::leaveFocusPage(bool focusPageWasOpen)
 void Navigator::select(Section::Value section)
 {
     const bool wasFocus = focusPageOpen();
-    m_openedMeeting = QVariant();
+    m_openedMeeting = MeetingRecord();
     m_showRecorder = false;
     m_route = SettingsRoute::None;
     m_section = section;
@@ -84,21 +83,21 @@ void Navigator::select(Section::Value section)
 
 void Navigator::openRecorder()
 {
-    m_openedMeeting = QVariant();
+    m_openedMeeting = MeetingRecord();
     m_route = SettingsRoute::None;
     m_showRecorder = true;
     Q_EMIT changed();
     enterFocusPage();
 }
 
-void Navigator::open(const QVariant &meeting)
+void Navigator::open(const MeetingRecord &meeting)
 {
     open(meeting, std::nullopt);
 }
 
-void Navigator::open(const QVariant &meeting, std::optional<double> seek)
+void Navigator::open(const MeetingRecord &meeting, std::optional<double> seek)
 {
-    if (!meeting.isValid() || meeting.isNull())
+    if (!meeting.isValid())
         return;
     replacePendingSeek(seek);
     m_showRecorder = false;
@@ -132,7 +131,7 @@ void Navigator::replacePendingSeek(std::optional<double> seek)
 void Navigator::openAccountSettings(AccountSettingsTab::Value tab)
 {
     const bool wasFocus = focusPageOpen();
-    m_openedMeeting = QVariant();
+    m_openedMeeting = MeetingRecord();
     m_showRecorder = false;
     m_accountTab = tab;
     m_route = SettingsRoute::Account;
@@ -143,7 +142,7 @@ void Navigator::openAccountSettings(AccountSettingsTab::Value tab)
 void Navigator::openTeamSettings(TeamSettingsTab::Value tab)
 {
     const bool wasFocus = focusPageOpen();
-    m_openedMeeting = QVariant();
+    m_openedMeeting = MeetingRecord();
     m_showRecorder = false;
     m_teamTab = tab;
     m_route = SettingsRoute::Team;
@@ -155,7 +154,7 @@ void Navigator::openActionItem(const QString &id)
 {
     m_showRecorder = false;
     m_route = SettingsRoute::None;
-    m_openedMeeting = QVariant();
+    m_openedMeeting = MeetingRecord();
     m_actionItemsSelectedItemId = id;
     m_section = Section::ActionItems;
     Q_EMIT actionItemsChanged();
@@ -196,7 +195,7 @@ void Navigator::goBack()
     if (m_showRecorder)
         m_showRecorder = false;
     else if (m_route == SettingsRoute::None)
-        m_openedMeeting = QVariant();
+        m_openedMeeting = MeetingRecord();
     else
         m_route = SettingsRoute::None;
     Q_EMIT changed();
@@ -205,7 +204,7 @@ void Navigator::goBack()
 
 void Navigator::closeMeeting()
 {
-    m_openedMeeting = QVariant();
+    m_openedMeeting = MeetingRecord();
     Q_EMIT changed();
     if (m_chrome)
         m_chrome->setMeetingPanel(QVariant());

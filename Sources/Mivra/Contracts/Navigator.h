@@ -5,6 +5,7 @@
 // the meeting, then the section). Entering the recorder or a meeting collapses the sidebar through
 // the window chrome; leaving them gives the user's own choice back. Main thread only.
 
+#include "Contracts/MeetingRecord.h"
 #include "Contracts/Navigation.h"
 
 #include <QObject>
@@ -27,8 +28,8 @@ class Navigator : public QObject {
     Q_PROPERTY(AccountSettingsTab::Value accountTab READ accountTab NOTIFY changed)
     Q_PROPERTY(TeamSettingsTab::Value teamTab READ teamTab NOTIFY changed)
     Q_PROPERTY(bool showRecorder READ showRecorder NOTIFY changed)
-    // The open meeting: a record with at least "id" and "title" (a gadget or a map), or null.
-    Q_PROPERTY(QVariant openedMeeting READ openedMeeting NOTIFY changed)
+    // The open meeting; an empty record for none.
+    Q_PROPERTY(MeetingRecord openedMeeting READ openedMeeting NOTIFY changed)
     Q_PROPERTY(QString openedMeetingId READ openedMeetingId NOTIFY changed)
     Q_PROPERTY(bool inSubpage READ inSubpage NOTIFY changed)
     Q_PROPERTY(int activeRow READ activeRow NOTIFY changed)
@@ -49,7 +50,7 @@ public:
     AccountSettingsTab::Value accountTab() const { return m_accountTab; }
     TeamSettingsTab::Value teamTab() const { return m_teamTab; }
     bool showRecorder() const { return m_showRecorder; }
-    QVariant openedMeeting() const { return m_openedMeeting; }
+    MeetingRecord openedMeeting() const { return m_openedMeeting; }
     QString openedMeetingId() const;
     bool inSubpage() const;
     bool settingsRowActive() const;
@@ -64,11 +65,11 @@ public:
 
     Q_INVOKABLE void select(Section::Value section);
     Q_INVOKABLE void openRecorder();
-    // Opens a meeting from its record (a service record, an object or a map with at least "id"
-    // and "title"); with `seek`, the meeting page shows the transcript at that time once it is
-    // ready (an opening without one drops a time still waiting).
-    Q_INVOKABLE void open(const QVariant &meeting);
-    void open(const QVariant &meeting, std::optional<double> seek);
+    // Opens a meeting from its record (an empty one opens nothing); with `seek`, the meeting page
+    // shows the transcript at that time once it is ready (an opening without one drops a time
+    // still waiting).
+    Q_INVOKABLE void open(const MeetingRecord &meeting);
+    void open(const MeetingRecord &meeting, std::optional<double> seek);
     // Opens a meeting known only by its public id: the program looks it up (`meetingRequested`)
     // and opens its record; the seek waits for it.
     Q_INVOKABLE void openMeetingId(const QString &uriId);
@@ -110,7 +111,7 @@ private:
     AccountSettingsTab::Value m_accountTab = AccountSettingsTab::Details;
     TeamSettingsTab::Value m_teamTab = TeamSettingsTab::General;
     bool m_showRecorder = false;
-    QVariant m_openedMeeting;
+    MeetingRecord m_openedMeeting;
     QString m_actionItemsSelectedItemId;
     QString m_actionItemsMeetingFilter;
     std::optional<double> m_pendingSearchSeek;

@@ -7,6 +7,8 @@
 
 #include "API/APIError.h"
 
+#include <utility>
+
 using namespace Qt::StringLiterals;
 using LiveSource = MeetingDetailModel::LiveSource;
 using FinalSummaryState = MeetingDetailModel::FinalSummaryState;
@@ -65,13 +67,19 @@ QCoro::Task<void> MeetingDetailLoad::load()
     std::optional<ReviewDetail> fetched;
     std::exception_ptr failure;
     std::optional<QString> redirect;
-    try {
-        fetched = co_await api->getReview(team, review.uriId);
-    } catch (const MergedReviewRedirectError &merged) {
-        redirect = merged.canonicalReviewUriId;
-        failure = std::current_exception();
-    } catch (...) {
-        failure = std::current_exception();
+    // The opening may have fetched the meeting already; that answer is used once.
+    std::optional<ReviewDetail> given = std::exchange(m.m_fetchedDetail, std::nullopt);
+    if (given && given->uriId == review.uriId) {
+        fetched = std::move(given);
+    } else {
+        try {
+            fetched = co_await api->getReview(team, review.uriId);
+        } catch (const MergedReviewRedirectError &merged) {
+            redirect = merged.canonicalReviewUriId;
+            failure = std::current_exception();
+        } catch (...) {
+            failure = std::current_exception();
+        }
     }
     if (!valid()) {
         // Superseded, another meeting or workspace, or stopped: the answer is not ours to show.

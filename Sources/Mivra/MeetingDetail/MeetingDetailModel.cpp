@@ -307,6 +307,7 @@ void MeetingDetailModel::renewEpoch()
 
 void MeetingDetailModel::clearData()
 {
+    m_fetchedDetail.reset();
     m_polls->stopFinalAssets();
     stopLiveUpdates();
     renewEpoch();

@@ -99,6 +99,9 @@ public:
     const Review &review() const { return m_review; }
     // Another meeting drops everything shown and everything in flight.
     void setReview(const Review &review);
+    // The meeting in full, fetched already by whoever opened it: the next load shows it instead of
+    // asking for it again (once; another meeting or workspace drops it). Set after `setReview`.
+    void setFetchedDetail(const ReviewDetail &detail) { m_fetchedDetail = detail; }
     void setTimings(const Timings &timings) { m_timings = timings; }
     const Timings &timings() const { return m_timings; }
     TranscriptDocument *transcriptDocument() const { return m_document; }
@@ -332,6 +335,7 @@ private:
     Epoch m_epoch = 1;
 
     std::optional<ReviewDetail> m_detail;
+    std::optional<ReviewDetail> m_fetchedDetail;
     std::optional<LiveSummaryContent> m_summary;
     TranscriptGroups m_transcript;
     bool m_transcriptFromDocument = false;

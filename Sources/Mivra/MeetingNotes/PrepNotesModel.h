@@ -28,6 +28,23 @@
 #include <memory>
 #include <optional>
 
+// A notes document's scope as views read and choose it (a namespace of its own, named NotesScope
+// in QML: NotesScope.Personal); the same values as the rules' `NotesScope`.
+namespace NotesScopeChoice {
+Q_NAMESPACE
+QML_NAMED_ELEMENT(NotesScope)
+enum Value { Shared = int(NotesScope::shared), Personal = int(NotesScope::personal) };
+Q_ENUM_NS(Value)
+inline NotesScope toScope(Value value)
+{
+    return NotesScope(int(value));
+}
+inline Value of(NotesScope scope)
+{
+    return Value(int(scope));
+}
+} // namespace NotesScopeChoice
+
 class PrepNotesModel : public PageModel {
     Q_OBJECT
     QML_ELEMENT
@@ -44,7 +61,7 @@ class PrepNotesModel : public PageModel {
     // Loaded from the service and not switching: the text may be edited and saved.
     Q_PROPERTY(bool editable READ editable NOTIFY editableChanged)
     // "shared" or "personal"; written directly only before the first load.
-    Q_PROPERTY(QString scope READ scopeName WRITE setScopeName NOTIFY scopeChanged)
+    Q_PROPERTY(NotesScopeChoice::Value scope READ scopeChoice NOTIFY scopeChanged)
     Q_PROPERTY(bool switchingScope READ switchingScope NOTIFY switchingScopeChanged)
     Q_PROPERTY(bool hasCalendarAgenda READ hasCalendarAgenda NOTIFY blocksChanged)
     Q_PROPERTY(QString loadedReviewId READ loadedReviewIdText NOTIFY loadedReviewIdChanged)
@@ -83,6 +100,7 @@ public:
     // Only before the first load (the assistant picks its personal notes so); afterwards the
     // scope changes through switchScope().
     void setScope(NotesScope scope);
+    NotesScopeChoice::Value scopeChoice() const { return NotesScopeChoice::of(m_scope); }
     QString scopeName() const { return rawValue(m_scope); }
     void setScopeName(const QString &name);
     bool switchingScope() const { return m_switchingScope; }

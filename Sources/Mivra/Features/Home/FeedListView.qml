@@ -32,7 +32,7 @@ ListView {
         x: feed.columnX
         width: feed.columnWidth
         onToggleRequested: feed.home.toggleExpanded(row.reviewId)
-        onOpenRequested: App.navigator.open(feed.home.meeting(row.reviewId))
+        onOpenRequested: App.navigator.open(feed.home.meetingRecord(row.reviewId))
         onOpenOnWebRequested: KitLogic.openExternal(feed.home.meetingWebLink(row.uriId))
         onCopyLinkRequested: feed.home.copyMeetingLink(row.uriId)
     }

@@ -1,6 +1,7 @@
 #include "MeetingsViewModel.h"
 
 #include "API/APIClient.h"
+#include "API/Models/MeetingRecords.h"
 #include "Auth/AuthManager.h"
 #include "MivraMeetingDisplay/WebAddresses.h"
 #include "Preferences/Config.h"
@@ -245,10 +246,16 @@ QVariant MeetingsViewModel::meeting(const QString &reviewId) const
     return review ? QVariant::fromValue(*review) : QVariant();
 }
 
-QVariant MeetingsViewModel::upcomingMeeting(const QString &entryId) const
+MeetingRecord MeetingsViewModel::meetingRecord(const QString &reviewId) const
+{
+    const std::optional<Review> review = m_feed->review(reviewId);
+    return review ? MeetingRecords::of(*review) : MeetingRecord();
+}
+
+MeetingRecord MeetingsViewModel::upcomingMeeting(const QString &entryId) const
 {
     const std::optional<UpcomingEntry> entry = m_upcoming->entry(entryId);
-    return entry && !entry->isEvent() ? QVariant::fromValue(entry->review()) : QVariant();
+    return entry && !entry->isEvent() ? MeetingRecords::of(entry->review()) : MeetingRecord();
 }
 
 QVariant MeetingsViewModel::panelTarget(const QString &entryId)

@@ -15,6 +15,7 @@
 #include "API/APIClient.h"
 #include "Auth/AuthManager.h"
 #include "Contracts/MeetingPanelTarget.h"
+#include "Contracts/MeetingRecord.h"
 #include "FeedListModel.h"
 #include "HomeRules.h"
 #include "Models/ScreenModel.h"
@@ -100,10 +101,12 @@ public:
     Q_INVOKABLE void viewMore() { loadMore(); }
 
     Q_INVOKABLE void toggleExpanded(const QString &reviewId);
-    // The meeting record, for the navigator.
+    // The listed meeting (the service's record), or null.
     Q_INVOKABLE QVariant meeting(const QString &reviewId) const;
-    // The upcoming meeting record of an entry.
-    Q_INVOKABLE QVariant upcomingMeeting(const QString &entryId) const;
+    // The listed meeting, for the navigator; empty for none.
+    Q_INVOKABLE MeetingRecord meetingRecord(const QString &reviewId) const;
+    // The upcoming meeting of an entry, for the navigator; empty for an event or none.
+    Q_INVOKABLE MeetingRecord upcomingMeeting(const QString &entryId) const;
     // What the details panel shows for an event row without a linked meeting; null for an entry
     // no longer listed. Its `notifyChanged()` reloads the upcoming lists.
     Q_INVOKABLE QVariant panelTarget(const QString &entryId);

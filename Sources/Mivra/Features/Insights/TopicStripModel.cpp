@@ -23,7 +23,7 @@ void TopicStripModel::setDetail(MeetingDetailModel *detail)
     emit detailChanged();
 }
 
-void TopicStripModel::setFamily(const QString &family)
+void TopicStripModel::setFamily(TopicFamily::Value family)
 {
     if (family == m_family)
         return;
@@ -39,7 +39,7 @@ void TopicStripModel::readDetail()
         return;
     }
     const TopicHits &hits = m_detail->topicHits();
-    setHits(m_family == u"personal"_s ? hits.personal : hits.team);
+    setHits(m_family == TopicFamily::Personal ? hits.personal : hits.team);
 }
 
 void TopicStripModel::setHits(QList<TopicHit> hits)

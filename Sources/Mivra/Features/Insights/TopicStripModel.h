@@ -15,12 +15,20 @@
 #include <QPointer>
 #include <QtQml/qqmlregistration.h>
 
+// Whose topic trackers a strip shows (a namespace of its own, so the values never shadow a
+// model's in QML: TopicFamily.Personal): the workspace's or the user's.
+namespace TopicFamily {
+Q_NAMESPACE
+QML_ELEMENT
+enum Value { Team, Personal };
+Q_ENUM_NS(Value)
+} // namespace TopicFamily
+
 class TopicStripModel : public QObject {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(MeetingDetailModel *detail READ detail WRITE setDetail NOTIFY detailChanged)
-    // "team" (the workspace's trackers) or "personal" (the user's).
-    Q_PROPERTY(QString family READ family WRITE setFamily NOTIFY familyChanged)
+    Q_PROPERTY(TopicFamily::Value family READ family WRITE setFamily NOTIFY familyChanged)
     // {trackerId, label, active}
     Q_PROPERTY(InsightsRows *chips READ chips CONSTANT)
     Q_PROPERTY(QString activeTrackerId READ activeTrackerIdText NOTIFY stateChanged)
@@ -35,8 +43,8 @@ public:
 
     MeetingDetailModel *detail() const { return m_detail; }
     void setDetail(MeetingDetailModel *detail);
-    QString family() const { return m_family; }
-    void setFamily(const QString &family);
+    TopicFamily::Value family() const { return m_family; }
+    void setFamily(TopicFamily::Value family);
     InsightsRows *chips() const { return m_chipRows; }
     const std::optional<QString> &activeTrackerId() const { return m_activeTrackerId; }
     QString activeTrackerIdText() const { return m_activeTrackerId.value_or(QString()); }
@@ -65,7 +73,7 @@ private:
 
     QPointer<MeetingDetailModel> m_detail;
     QMetaObject::Connection m_hitsConnection;
-    QString m_family = QStringLiteral("team");
+    TopicFamily::Value m_family = TopicFamily::Team;
     QList<InsightsRules::Chip> m_chips;
     InsightsRows *m_chipRows;
     std::optional<QString> m_activeTrackerId;

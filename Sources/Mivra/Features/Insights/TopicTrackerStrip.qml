@@ -14,9 +14,9 @@ Column {
     objectName: "topicTrackerStrip"
 
     property MeetingDetailModel detail: null
-    // "team" (the workspace's trackers) or "personal" (the user's own).
-    property string family: "team"
-    property string title: root.family === "personal" ? "Your topics" : "Workspace topics"
+    // The workspace's trackers or the user's own.
+    property int family: TopicFamily.Team
+    property string title: root.family === TopicFamily.Personal ? "Your topics" : "Workspace topics"
     readonly property TopicStripModel strip: stripModel
 
     signal seekRequested(real seconds)

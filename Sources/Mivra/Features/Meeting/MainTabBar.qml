@@ -7,11 +7,10 @@ import Mivra.Meeting
 Column {
     id: root
 
-    // "summary" or "prep" (the notes).
-    property string tab: "summary"
+    property int tab: MeetingTab.Summary
     required property NotesScopeModel notes
 
-    signal tabRequested(string tab)
+    signal tabRequested(int tab)
 
     Item {
         width: root.width
@@ -25,15 +24,15 @@ Column {
             MainTabButton {
                 objectName: "notesTabButton"
                 title: "Notes"
-                selected: root.tab === "prep"
-                onClicked: root.tabRequested("prep")
+                selected: root.tab === MeetingTab.Notes
+                onClicked: root.tabRequested(MeetingTab.Notes)
             }
 
             MainTabButton {
                 objectName: "summaryTabButton"
                 title: "Summary"
-                selected: root.tab === "summary"
-                onClicked: root.tabRequested("summary")
+                selected: root.tab === MeetingTab.Summary
+                onClicked: root.tabRequested(MeetingTab.Summary)
             }
         }
 
@@ -42,7 +41,7 @@ Column {
             objectName: "notesBarSide"
             anchors.right: parent.right
             anchors.bottom: parent.bottom
-            visible: root.tab === "prep"
+            visible: root.tab === MeetingTab.Notes
             width: (saveStatus.visible ? saveStatus.width + 8 : 0) + picker.width
             height: Math.max(saveStatus.visible ? saveStatus.height + 12 : 0, picker.height + 8)
 

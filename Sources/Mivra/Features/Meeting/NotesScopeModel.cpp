@@ -50,9 +50,9 @@ bool NotesScopeModel::saveFailed() const
     return m_prep && SummaryTabRules::saveStatusText(m_prep->saveStatusName()).error;
 }
 
-QString NotesScopeModel::scope() const
+NotesScopeChoice::Value NotesScopeModel::scope() const
 {
-    return m_prep ? m_prep->scopeName() : u"shared"_s;
+    return m_prep ? m_prep->scopeChoice() : NotesScopeChoice::Shared;
 }
 
 bool NotesScopeModel::scopeEnabled() const
@@ -66,25 +66,28 @@ QVariantList NotesScopeModel::options() const
     QVariantList out;
     for (const SummaryTabRules::ScopeOption &option : SummaryTabRules::scopeOptions())
         out.append(QVariantMap{
-            {u"value"_s, option.value}, {u"label"_s, option.label}, {u"help"_s, option.help}});
+            {u"scope"_s, int(NotesScopeChoice::of(
+                             notesScopeFromRawValue(option.value).value_or(NotesScope::shared)))},
+            {u"name"_s, option.value},
+            {u"label"_s, option.label},
+            {u"help"_s, option.help}});
     return out;
 }
 
-void NotesScopeModel::choose(const QString &scope)
+void NotesScopeModel::choose(NotesScopeChoice::Value scope)
 {
     switchTo(scope);
 }
 
-QCoro::Task<bool> NotesScopeModel::switchTo(QString scope)
+QCoro::Task<bool> NotesScopeModel::switchTo(NotesScopeChoice::Value scope)
 {
     QPointer<NotesScopeModel> self(this);
     QPointer<PrepNotesModel> prep = m_prep;
-    const std::optional<NotesScope> target = notesScopeFromRawValue(scope);
-    if (!prep || !target || scope == prep->scopeName() || !scopeEnabled() ||
-        m_reviewUriId.isEmpty())
+    const NotesScope target = NotesScopeChoice::toScope(scope);
+    if (!prep || target == prep->scope() || !scopeEnabled() || m_reviewUriId.isEmpty())
         co_return true;
-    defaults().setValue(scopeKey, scope);
-    const bool switched = co_await prep->switchScope(*target, m_reviewUriId);
+    defaults().setValue(scopeKey, rawValue(target));
+    const bool switched = co_await prep->switchScope(target, m_reviewUriId);
     if (!self || !prep)
         co_return switched;
     if (!switched)

@@ -24,10 +24,10 @@ class NotesScopeModel : public QObject {
     // "Saving…", "Saved", "Save failed" or empty (nothing saved yet).
     Q_PROPERTY(QString saveStatusText READ saveStatusText NOTIFY changed)
     Q_PROPERTY(bool saveFailed READ saveFailed NOTIFY changed)
-    // The document's scope: "shared" or "personal".
-    Q_PROPERTY(QString scope READ scope NOTIFY changed)
+    // The document's scope (Shared without a document).
+    Q_PROPERTY(NotesScopeChoice::Value scope READ scope NOTIFY changed)
     Q_PROPERTY(bool scopeEnabled READ scopeEnabled NOTIFY changed)
-    // [{value, label, help}] in the picker's order.
+    // [{scope, name, label, help}] in the picker's order (`name` is the scope's raw value).
     Q_PROPERTY(QVariantList options READ options CONSTANT)
 public:
     explicit NotesScopeModel(QObject *parent = nullptr);
@@ -41,13 +41,13 @@ public:
 
     QString saveStatusText() const;
     bool saveFailed() const;
-    QString scope() const;
+    NotesScopeChoice::Value scope() const;
     bool scopeEnabled() const;
     QVariantList options() const;
 
-    Q_INVOKABLE void choose(const QString &scope);
+    Q_INVOKABLE void choose(NotesScopeChoice::Value scope);
     // Finishes when the document's switch has ended (true when nothing was refused).
-    QCoro::Task<bool> switchTo(QString scope);
+    QCoro::Task<bool> switchTo(NotesScopeChoice::Value scope);
 
 Q_SIGNALS:
     void prepChanged();

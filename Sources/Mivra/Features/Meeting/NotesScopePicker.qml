@@ -28,16 +28,16 @@ Rectangle {
                 id: option
 
                 required property var modelData
-                readonly property bool selected: root.notes.scope === option.modelData.value
+                readonly property bool selected: root.notes.scope === option.modelData.scope
 
-                objectName: "scope-" + option.modelData.value
+                objectName: "scope-" + option.modelData.name
                 enabled: root.notes.scopeEnabled
                 opacity: !option.enabled ? 0.5 : (option.down ? 0.7 : 1)
                 leftPadding: 10
                 rightPadding: 10
                 topPadding: 3
                 bottomPadding: 3
-                onClicked: root.notes.choose(option.modelData.value)
+                onClicked: root.notes.choose(option.modelData.scope)
 
                 Accessible.role: Accessible.RadioButton
                 Accessible.name: option.modelData.label

@@ -23,8 +23,7 @@ Column {
     required property MeetingDetailModel detail
     required property PrepNotesModel prep
     property RecordingPlayer playback: null
-    // "summary" or "prep" (the notes).
-    property string tab: "summary"
+    property int tab: MeetingTab.Summary
     property Navigator navigator: App.navigator
     // Where the page puts the other modules' views: the summary tab's (see SummaryTab) and, on
     // the notes tab, the findings banner's and the notes editor's.
@@ -39,7 +38,7 @@ Column {
     readonly property alias summary: summaryModel
     readonly property alias notes: notesModel
 
-    signal tabRequested(string tab)
+    signal tabRequested(int tab)
     signal seekRequested(real seconds)
     spacing: 24
 
@@ -83,20 +82,20 @@ Column {
         id: summaryTab
         objectName: "summaryTabContent"
         width: root.width
-        visible: !summaryModel.loading && root.tab === "summary"
+        visible: !summaryModel.loading && root.tab === MeetingTab.Summary
         summary: summaryModel
     }
 
     Column {
         objectName: "notesTabContent"
         width: root.width
-        visible: !summaryModel.loading && root.tab === "prep"
+        visible: !summaryModel.loading && root.tab === MeetingTab.Notes
         spacing: 16
 
         Item {
             id: notesFindingsBannerSlot
             objectName: "notesFindingsBannerSlot"
-            visible: notesModel.scope === "personal" && summaryModel.hasFindings
+            visible: notesModel.scope === NotesScope.Personal && summaryModel.hasFindings
             width: root.width
             height: childrenRect.height
         }

@@ -146,7 +146,7 @@ Item {
     // The notes' formatting toolbar floats over the bottom of the column on the notes tab.
     // Built only while the notes tab shows.
     Repeater {
-        model: root.page.mainTab === "prep" && !root.page.model.loading && root.page.prep.loaded
+        model: root.page.mainTab === MeetingTab.Notes && !root.page.model.loading && root.page.prep.loaded
                ? 1 : 0
         delegate: PrepToolbar {
             objectName: "notesToolbar"
@@ -188,14 +188,14 @@ Item {
         parent: notesSummary.workspaceTopicsSlot
         width: parent ? parent.width : 0
         detail: root.page.model
-        family: "team"
+        family: TopicFamily.Team
         onSeekRequested: seconds => notesSummary.summary.seek(seconds)
     }
     TopicTrackerStrip {
         parent: notesSummary.personalTopicsSlot
         width: parent ? parent.width : 0
         detail: root.page.model
-        family: "personal"
+        family: TopicFamily.Personal
         onSeekRequested: seconds => notesSummary.summary.seek(seconds)
     }
     RecordingsSectionView {

@@ -15,7 +15,7 @@ Item {
     objectName: "meetingPage"
 
     // The opened meeting; the window hands the navigator's. A test may hand a record.
-    property var meeting: App.navigator.openedMeeting
+    property meetingRecord meeting: App.navigator.openedMeeting
     readonly property MeetingPageModel pageModel: MeetingPageModel {
         api: App.api
         session: App.auth
@@ -29,6 +29,7 @@ Item {
         compactWindow: App.chrome.isCompactWindow
         areaWidth: area.width
         askDock: App.askDock
+        overlay: App.overlay
         askDockOpen: App.askDock ? App.askDock.isOpen : false
     }
 
@@ -81,7 +82,7 @@ Item {
             SplitDivider {
                 id: divider
                 objectName: "splitDivider"
-                visible: root.pageModel.paneSide === "transcript"
+                visible: root.pageModel.paneSide === MeetingPaneSide.Transcript
                 x: mainPane.width
                 width: 5
                 height: parent.height
@@ -94,7 +95,7 @@ Item {
             TranscriptPane {
                 id: transcriptPane
                 objectName: "transcriptPane"
-                visible: root.pageModel.paneSide === "transcript"
+                visible: root.pageModel.paneSide === MeetingPaneSide.Transcript
                 x: divider.x + divider.width
                 width: Math.max(0, area.width - x)
                 height: parent.height
@@ -143,7 +144,7 @@ Item {
             }
 
             Rectangle {
-                visible: root.pageModel.paneSide === "rail"
+                visible: root.pageModel.paneSide === MeetingPaneSide.Rail
                 x: mainPane.width
                 width: 1
                 height: parent.height
@@ -151,7 +152,7 @@ Item {
             }
             // Built only while the Ask dock folds the pane.
             Repeater {
-                model: root.pageModel.paneSide === "rail" ? 1 : 0
+                model: root.pageModel.paneSide === MeetingPaneSide.Rail ? 1 : 0
                 delegate: MeetingTranscriptRail {
                     objectName: "transcriptRail"
                     x: mainPane.width + 1

@@ -2,6 +2,7 @@
 
 #include "API/APIClient.h"
 #include "API/APIError.h"
+#include "API/Models/MeetingRecords.h"
 #include "Auth/AuthManager.h"
 #include "Features/Playback/MeetingPlaybackModel.h"
 #include "MeetingDetail/MeetingDetailModel.h"
@@ -18,7 +19,6 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QGuiApplication>
-#include <QJsonObject>
 #include <QStandardPaths>
 #include <algorithm>
 #include <cmath>
@@ -60,6 +60,16 @@ MeetingPageModel::MeetingPageModel(QObject *parent)
             [this](Qt::ApplicationState state) { setAppActive(state == Qt::ApplicationActive); });
     }
     connect(this, &MeetingPageModel::viewStateChanged, this, &MeetingPageModel::layoutChanged);
+    connect(this, &MeetingPageModel::overlayRequested, this, [this] {
+        if (m_overlay && !m_review.id.isEmpty())
+            m_overlay->showFor(m_review.id);
+    });
+    // A meeting merged into another: the navigator opens the one it became (the page and the
+    // window's address follow it), keeping a time still waiting to be shown.
+    connect(m_model, &MeetingDetailModel::redirected, this, [this](const QString &canonicalUriId) {
+        if (m_navigator)
+            m_navigator->openMeetingId(canonicalUriId, m_navigator->pendingSearchSeek());
+    });
 }
 
 void MeetingPageModel::connectModelSignals()
@@ -123,24 +133,13 @@ void MeetingPageModel::setLinkOpener(LinkOpener *opener)
     Q_EMIT dependenciesChanged();
 }
 
-void MeetingPageModel::setMeeting(const QVariant &meeting)
+void MeetingPageModel::setMeeting(const MeetingRecord &meeting)
 {
     // One page shows one meeting: another one gets another page.
-    if (!m_review.id.isEmpty() || !meeting.isValid() || meeting.isNull())
-        return;
-    Review review;
-    if (meeting.canConvert<Review>() && meeting.metaType() == QMetaType::fromType<Review>()) {
-        review = meeting.value<Review>();
-    } else {
-        QJsonObject object = QJsonObject::fromVariantMap(meeting.toMap());
-        if (!object.contains(u"uriId"_s))
-            object.insert(u"uriId"_s, object.value(u"id"_s));
-        review = Review::fromJson(object);
-    }
-    if (review.id.isEmpty() || review.uriId.isEmpty())
+    if (!m_review.id.isEmpty() || !meeting.isValid())
         return;
     m_meeting = meeting;
-    open(review);
+    open(MeetingRecords::reviewOf(meeting), meeting.detail());
     Q_EMIT dependenciesChanged();
     Q_EMIT meetingChanged();
 }
@@ -198,7 +197,7 @@ void MeetingPageModel::setSession(AuthManager *session)
 void MeetingPageModel::loadMentionsIfShown()
 {
     // Loaded once per workspace, when the notes are on screen.
-    if (m_session && m_mainTab == u"prep"_s && !m_review.id.isEmpty())
+    if (m_session && m_mainTab == MeetingTab::Notes && !m_review.id.isEmpty())
         m_mentions->load();
 }
 
@@ -290,10 +289,18 @@ void MeetingPageModel::setAskDock(AskDock *dock)
     emit dependenciesChanged();
 }
 
+void MeetingPageModel::setOverlay(MeetingOverlay *overlay)
+{
+    if (overlay == m_overlay)
+        return;
+    m_overlay = overlay;
+    emit dependenciesChanged();
+}
+
 void MeetingPageModel::ask(const QString &prompt)
 {
     if (m_askDock)
-        m_askDock->setOpen(true);
+        m_askDock->ask(prompt, m_review.id);
     emit askRequested(prompt, m_review.id);
 }
 
@@ -305,19 +312,19 @@ void MeetingPageModel::setAskDockOpen(bool open)
     Q_EMIT layoutChanged();
 }
 
-QString MeetingPageModel::paneSide() const
+MeetingPaneSide::Value MeetingPageModel::paneSide() const
 {
     using Side = MeetingPageRules::PaneLayout::Side;
     switch (MeetingPageRules::paneLayout(m_areaWidth, m_leftFraction, m_askDockOpen, m_fullscreen)
                 .side) {
     case Side::Transcript:
-        return u"transcript"_s;
+        return MeetingPaneSide::Transcript;
     case Side::Rail:
-        return u"rail"_s;
+        return MeetingPaneSide::Rail;
     case Side::None:
         break;
     }
-    return u"none"_s;
+    return MeetingPaneSide::None;
 }
 
 double MeetingPageModel::mainPaneWidth() const
@@ -382,10 +389,13 @@ void MeetingPageModel::setStoredNotesScope(const QString &scope)
     Q_EMIT preferencesChanged();
 }
 
-void MeetingPageModel::open(const Review &review)
+void MeetingPageModel::open(const Review &review,
+                            const std::shared_ptr<const ReviewDetail> &fetched)
 {
     m_review = review;
     m_model->setReview(review);
+    if (fetched)
+        m_model->setFetchedDetail(*fetched);
     if (!m_appActive)
         m_model->setFinalAssetPollingPaused(true);
     m_model->load();
@@ -418,18 +428,18 @@ void MeetingPageModel::leave()
         m_prep->flush(*id);
 }
 
-void MeetingPageModel::setMainTab(const QString &tab)
+void MeetingPageModel::setMainTab(MeetingTab::Value tab)
 {
-    if ((tab != u"summary"_s && tab != u"prep"_s) || tab == m_mainTab)
+    if (tab == m_mainTab)
         return;
     m_mainTab = tab;
     loadMentionsIfShown();
     Q_EMIT viewStateChanged();
 }
 
-void MeetingPageModel::setTranscriptTab(const QString &tab)
+void MeetingPageModel::setTranscriptTab(TranscriptTab::Value tab)
 {
-    if ((tab != u"transcript"_s && tab != u"highlights"_s) || tab == m_transcriptTab)
+    if (tab == m_transcriptTab)
         return;
     m_transcriptTab = tab;
     Q_EMIT viewStateChanged();

@@ -12,9 +12,13 @@
 #include "Contracts/AskDock.h"
 #include "Contracts/LinkOpener.h"
 #include "Contracts/LiveSnapshots.h"
+#include "Contracts/MeetingOverlay.h"
+#include "Contracts/MeetingRecord.h"
 #include "Contracts/Navigator.h"
 #include "Contracts/WindowChrome.h"
+#include "Features/Meeting/MeetingTab.h"
 #include "Features/Playback/MeetingPlaybackModel.h"
+#include "Features/TranscriptPane/TranscriptPaneModel.h"
 #include "MeetingDetail/MeetingDetailModel.h"
 #include "MeetingDownloads.h"
 #include "MeetingNotes/NotesSaveKeeper.h"
@@ -35,11 +39,21 @@
 #include <functional>
 #include <optional>
 
+// What shows right of the main pane (a namespace of its own, so the values never shadow a model's
+// in QML: MeetingPaneSide.Rail). Transcript: the divider and the transcript pane. Rail: the Ask
+// dock is open, the transcript folds into a rail. None: the main pane alone.
+namespace MeetingPaneSide {
+Q_NAMESPACE
+QML_ELEMENT
+enum Value { Transcript, Rail, None };
+Q_ENUM_NS(Value)
+} // namespace MeetingPaneSide
+
 class MeetingPageModel : public QObject {
     Q_OBJECT
     QML_ELEMENT
-    // The page declares its model and hands it the services it uses and the opened meeting (a
-    // `Review`, or a record with "id", "uriId" and "title"); the meeting is taken once.
+    // The page declares its model and hands it the services it uses and the opened meeting's
+    // record; the meeting is taken once.
     Q_PROPERTY(APIClient *api READ api WRITE setApi NOTIFY dependenciesChanged)
     Q_PROPERTY(AuthManager *session READ session WRITE setSession NOTIFY dependenciesChanged)
     Q_PROPERTY(Navigator *navigator READ navigator WRITE setNavigator NOTIFY dependenciesChanged)
@@ -56,7 +70,7 @@ class MeetingPageModel : public QObject {
     // How links leave the application (the program's opener; the desktop's when none).
     Q_PROPERTY(
         LinkOpener *linkOpener READ linkOpener WRITE setLinkOpener NOTIFY dependenciesChanged)
-    Q_PROPERTY(QVariant meeting READ meeting WRITE setMeeting NOTIFY dependenciesChanged)
+    Q_PROPERTY(MeetingRecord meeting READ meeting WRITE setMeeting NOTIFY dependenciesChanged)
     // The window is narrower than the compact width: the insights sidebar folds (and stays so).
     Q_PROPERTY(
         bool compactWindow READ compactWindow WRITE setCompactWindow NOTIFY dependenciesChanged)
@@ -67,11 +81,9 @@ class MeetingPageModel : public QObject {
     Q_PROPERTY(PrepMentionSource *mentions READ mentions CONSTANT)
     Q_PROPERTY(MeetingPlaybackModel *playback READ playback CONSTANT)
     Q_PROPERTY(MeetingDownloads *downloads READ downloads CONSTANT)
-    // "summary" or "prep" (the notes).
-    Q_PROPERTY(QString mainTab READ mainTab WRITE setMainTab NOTIFY viewStateChanged)
-    // "transcript" or "highlights".
-    Q_PROPERTY(
-        QString transcriptTab READ transcriptTab WRITE setTranscriptTab NOTIFY viewStateChanged)
+    Q_PROPERTY(MeetingTab::Value mainTab READ mainTab WRITE setMainTab NOTIFY viewStateChanged)
+    Q_PROPERTY(TranscriptTab::Value transcriptTab READ transcriptTab WRITE setTranscriptTab NOTIFY
+                   viewStateChanged)
     // The left pane's share of the width, kept within 0.3 and 0.7.
     Q_PROPERTY(double leftFraction READ leftFraction WRITE setLeftFraction NOTIFY viewStateChanged)
     Q_PROPERTY(bool showDownloadDialog READ showDownloadDialog WRITE setShowDownloadDialog NOTIFY
@@ -124,8 +136,10 @@ class MeetingPageModel : public QObject {
     // The program's Ask dock, where the notes editor's "Ask" goes (without one the editor offers
     // no Ask).
     Q_PROPERTY(AskDock *askDock READ askDock WRITE setAskDock NOTIFY dependenciesChanged)
+    // The program's live overlay, which the overlay button asks for this meeting.
+    Q_PROPERTY(MeetingOverlay *overlay READ overlay WRITE setOverlay NOTIFY dependenciesChanged)
     Q_PROPERTY(bool askDockOpen READ askDockOpen WRITE setAskDockOpen NOTIFY layoutChanged)
-    Q_PROPERTY(QString paneSide READ paneSide NOTIFY layoutChanged)
+    Q_PROPERTY(MeetingPaneSide::Value paneSide READ paneSide NOTIFY layoutChanged)
     Q_PROPERTY(double mainPaneWidth READ mainPaneWidth NOTIFY layoutChanged)
     // Stored preferences, shared by every meeting page and kept across restarts.
     Q_PROPERTY(bool insightsCollapsed READ insightsCollapsed WRITE setInsightsCollapsed NOTIFY
@@ -149,8 +163,8 @@ public:
     TranscriptSaveKeeper *transcriptKeeper() const { return m_transcriptKeeper; }
     LinkOpener *linkOpener() const { return m_linkOpener; }
     void setLinkOpener(LinkOpener *opener);
-    QVariant meeting() const { return m_meeting; }
-    void setMeeting(const QVariant &meeting);
+    MeetingRecord meeting() const { return m_meeting; }
+    void setMeeting(const MeetingRecord &meeting);
     bool compactWindow() const { return m_compactWindow; }
     void setCompactWindow(bool compact);
     // The application is the active one (followed on its own): the final files are not polled
@@ -198,17 +212,18 @@ public:
     MeetingDownloads *downloads() const { return m_downloads; }
 
     const Review &review() const { return m_review; }
-    // Shows `review`: the detail loads, the notes open. Called once per page.
-    void open(const Review &review);
+    // Shows `review`: the detail loads (from `fetched` when the opening fetched it in full), the
+    // notes open. Called once per page.
+    void open(const Review &review, const std::shared_ptr<const ReviewDetail> &fetched = {});
     // The page is taken off the window: polls and live updates stop, playback unloads, a
     // running download is cancelled, and the notes and the transcript edits still waiting go to
     // their keepers, which save what is left after the page is gone. The page is done then.
     Q_INVOKABLE void leave();
 
-    QString mainTab() const { return m_mainTab; }
-    void setMainTab(const QString &tab);
-    QString transcriptTab() const { return m_transcriptTab; }
-    void setTranscriptTab(const QString &tab);
+    MeetingTab::Value mainTab() const { return m_mainTab; }
+    void setMainTab(MeetingTab::Value tab);
+    TranscriptTab::Value transcriptTab() const { return m_transcriptTab; }
+    void setTranscriptTab(TranscriptTab::Value tab);
     double leftFraction() const { return m_leftFraction; }
     void setLeftFraction(double fraction);
     bool showDownloadDialog() const { return m_showDownloadDialog; }
@@ -244,11 +259,13 @@ public:
     void setAreaWidth(double width);
     AskDock *askDock() const { return m_askDock; }
     void setAskDock(AskDock *dock);
-    // The notes editor's "Ask": the Ask dock opens and the question goes out with this meeting.
+    MeetingOverlay *overlay() const { return m_overlay; }
+    void setOverlay(MeetingOverlay *overlay);
+    // The notes editor's "Ask": the Ask dock opens with the question about this meeting.
     Q_INVOKABLE void ask(const QString &prompt);
     bool askDockOpen() const { return m_askDockOpen; }
     void setAskDockOpen(bool open);
-    QString paneSide() const;
+    MeetingPaneSide::Value paneSide() const;
     double mainPaneWidth() const;
     // A drag of the divider to `x` from the area's left edge.
     Q_INVOKABLE void dragDivider(double x, double width);
@@ -343,7 +360,7 @@ private:
     QPointer<Navigator> m_navigator;
     QPointer<WindowChrome> m_chrome;
     QPointer<LinkOpener> m_linkOpener;
-    QVariant m_meeting;
+    MeetingRecord m_meeting;
     UrlOpener m_openUrl;
     FileRevealer m_reveal;
     bool m_compactWindow = false;
@@ -351,6 +368,7 @@ private:
     double m_areaWidth = 0;
     bool m_askDockOpen = false;
     QPointer<AskDock> m_askDock;
+    QPointer<MeetingOverlay> m_overlay;
     MeetingDetailModel *m_model;
     // Null once the keeper that took it over has let it go.
     QPointer<PrepNotesModel> m_prep;
@@ -361,8 +379,8 @@ private:
     MeetingDownloads *m_downloads;
     Review m_review;
     std::optional<RecordingSelection> m_lastSelection;
-    QString m_mainTab = QStringLiteral("summary");
-    QString m_transcriptTab = QStringLiteral("transcript");
+    MeetingTab::Value m_mainTab = MeetingTab::Summary;
+    TranscriptTab::Value m_transcriptTab = TranscriptTab::Transcript;
     double m_leftFraction = 0.7;
     bool m_showDownloadDialog = false;
     bool m_reprocessing = false;

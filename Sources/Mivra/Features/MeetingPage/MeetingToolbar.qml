@@ -1,6 +1,7 @@
 import QtQuick
 import Mivra.Kit
 import Mivra.MeetingPage
+import Mivra.Meeting
 import Mivra.MeetingPickers
 
 // The row under the header: summary style, recording, summary version (the pickers, each with its
@@ -78,7 +79,7 @@ Item {
             detail: root.page.model
             overlayParent: root.overlayParent
             onOpened: root.closeOthers(style)
-            onSummaryTabRequested: root.page.mainTab = "summary"
+            onSummaryTabRequested: root.page.mainTab = MeetingTab.Summary
         }
         RecordingPicker {
             id: recording

@@ -2,6 +2,7 @@ import QtQuick
 import Mivra.App
 import Mivra.Kit
 import Mivra.MeetingPage
+import Mivra.TranscriptPane
 
 // What stands for the transcript pane while the Ask dock is open: each entry closes the dock and
 // shows the pane on the chosen tab.
@@ -10,8 +11,9 @@ FoldedRail {
 
     required property MeetingPageModel page
 
-    function showTranscript(tab) {
-        if (tab !== "")
+    // `tab` is a TranscriptTab value; -1 keeps the tab shown.
+    function showTranscript(tab: int) {
+        if (tab >= 0)
             root.page.transcriptTab = tab
         if (App.askDock)
             App.askDock.isOpen = false
@@ -21,26 +23,26 @@ FoldedRail {
         iconName: "chevrons-left"
         objectName: "railExpand"
         label: "Expand transcript"
-        onClicked: root.showTranscript("")
+        onClicked: root.showTranscript(-1)
     }
     FoldedRailDivider {}
     FoldedRailItem {
         iconName: "align-left"
         objectName: "railTranscript"
         label: "Transcript"
-        onClicked: root.showTranscript("transcript")
+        onClicked: root.showTranscript(TranscriptTab.Transcript)
     }
     FoldedRailItem {
         visible: root.page.model.meetingStatus !== "in_call"
         iconName: "highlighter"
         objectName: "railHighlights"
         label: "Highlights"
-        onClicked: root.showTranscript("highlights")
+        onClicked: root.showTranscript(TranscriptTab.Highlights)
     }
     FoldedRailItem {
         iconName: "search"
         objectName: "railSearch"
         label: "Search transcript"
-        onClicked: root.showTranscript("transcript")
+        onClicked: root.showTranscript(TranscriptTab.Transcript)
     }
 }

@@ -92,7 +92,7 @@ Column {
             width: parent.width
             wrapMode: Text.Wrap
             enabled: false
-            text: root.prep.scope === "personal"
+            text: root.prep.scope === NotesScope.Personal
                   ? "Private notes — only you can see these."
                   : "Prepare the call here: agenda, context, questions, talking points, and expected follow-ups. Update it anytime before, during, or after the meeting."
             font.pointSize: 16 * 0.75

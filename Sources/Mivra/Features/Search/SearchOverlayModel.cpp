@@ -110,13 +110,13 @@ bool SearchOverlayModel::showResults() const
     return m_submittedOnce;
 }
 
-QString SearchOverlayModel::resultsState() const
+ContentState::Value SearchOverlayModel::resultsState() const
 {
     if (busy())
-        return u"searching"_s;
+        return ContentState::Loading;
     if (!m_searchError.isEmpty())
-        return u"error"_s;
-    return m_results->rowCount() == 0 ? u"empty"_s : u"list"_s;
+        return ContentState::Error;
+    return m_results->rowCount() == 0 ? ContentState::Empty : ContentState::List;
 }
 
 QString SearchOverlayModel::countText() const
@@ -240,7 +240,7 @@ void SearchOverlayModel::askMivra(const QString &text)
     close();
     const QString meetingId = m_navigator ? m_navigator->openedMeetingId() : QString();
     if (m_askDock)
-        m_askDock->setOpen(true);
+        m_askDock->ask(question, meetingId);
     Q_EMIT askRequested(question, meetingId);
 }
 
@@ -288,9 +288,8 @@ void SearchOverlayModel::openMatch(const QString &matchId)
     close();
     // The hit's time travels with the opening: the meeting page seeks there once it is ready.
     if (m_navigator)
-        m_navigator->open(QVariantMap{{u"id"_s, match.reviewUriId},
-                                      {u"uriId"_s, match.reviewUriId},
-                                      {u"title"_s, match.reviewTitle.value_or(QString())}},
+        m_navigator->open(MeetingRecord(match.reviewUriId, match.reviewUriId,
+                                        match.reviewTitle.value_or(QString())),
                           MeetingTime::seconds(match.tsStart));
 }
 

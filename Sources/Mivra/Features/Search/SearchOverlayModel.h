@@ -43,8 +43,9 @@ class SearchOverlayModel : public PageModel {
     Q_PROPERTY(QString searchError READ searchError NOTIFY resultsChanged)
     // The results body shows (else the pre-search body).
     Q_PROPERTY(bool showResults READ showResults NOTIFY resultsChanged)
-    // What the results' left column shows: "searching", "error", "empty" or "list".
-    Q_PROPERTY(QString resultsState READ resultsState NOTIFY resultsChanged)
+    // What the results' left column shows: Loading (a search runs), Error, Empty (nothing found)
+    // or List.
+    Q_PROPERTY(ContentState::Value resultsState READ resultsState NOTIFY resultsChanged)
     Q_PROPERTY(QString countText READ countText NOTIFY resultsChanged)
     Q_PROPERTY(SearchResultsModel *results READ results CONSTANT)
     Q_PROPERTY(QStringList recent READ recent NOTIFY recentChanged)
@@ -81,7 +82,7 @@ public:
     QString submitted() const { return m_submitted; }
     QString searchError() const { return m_searchError; }
     bool showResults() const;
-    QString resultsState() const;
+    ContentState::Value resultsState() const;
     QString countText() const;
     SearchResultsModel *results() const { return m_results; }
     QStringList recent() const { return m_recent; }
@@ -125,8 +126,8 @@ Q_SIGNALS:
     void recentChanged();
     void sortChanged();
     void hoveredRowChanged();
-    // A question for Ask and the meeting it is about (empty: Ask keeps its scope). The dock's
-    // model takes it from here once it exists.
+    // A question for Ask and the meeting it is about (empty: Ask keeps its scope); the Ask dock
+    // holds it until the dock takes it.
     void askRequested(const QString &question, const QString &meetingId);
 
 protected:

@@ -1,6 +1,7 @@
 pragma ComponentBehavior: Bound
 import QtQuick
 import Mivra.Kit
+import Mivra.Models
 import Mivra.Search
 
 // After a search: the sort control and the count over the progress line, the error, the
@@ -41,7 +42,7 @@ Item {
 
         Row {
             objectName: "searchingRow"
-            visible: root.search.resultsState === "searching"
+            visible: root.search.resultsState === ContentState.Loading
             leftPadding: 8
             topPadding: 24
             bottomPadding: 24
@@ -60,7 +61,7 @@ Item {
         }
         MvText {
             objectName: "searchError"
-            visible: root.search.resultsState === "error"
+            visible: root.search.resultsState === ContentState.Error
             width: left.width
             wrapMode: Text.WordWrap
             leftPadding: 8
@@ -73,12 +74,12 @@ Item {
         }
         NoResultsView {
             width: left.width
-            visible: root.search.resultsState === "empty"
+            visible: root.search.resultsState === ContentState.Empty
             search: root.search
         }
         Column {
             objectName: "resultList"
-            visible: root.search.resultsState === "list"
+            visible: root.search.resultsState === ContentState.List
             width: left.width
             spacing: 4
             Repeater {

@@ -1,5 +1,7 @@
 #include "StatusPageModel.h"
 
+#include "API/Models/MeetingRecords.h"
+
 #include <QSet>
 
 StatusPageModel::StatusPageModel(QObject *parent)
@@ -65,10 +67,10 @@ void StatusPageModel::selectStatus(const QString &label)
     refresh();
 }
 
-QVariant StatusPageModel::meeting(const QString &reviewId) const
+MeetingRecord StatusPageModel::meeting(const QString &reviewId) const
 {
     const std::optional<Review> review = m_log->review(reviewId);
-    return review ? QVariant::fromValue(*review) : QVariant();
+    return review ? MeetingRecords::of(*review) : MeetingRecord();
 }
 
 QDateTime StatusPageModel::now() const

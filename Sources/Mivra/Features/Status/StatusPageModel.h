@@ -13,6 +13,7 @@
 
 #include "API/APIClient.h"
 #include "Auth/AuthManager.h"
+#include "Contracts/MeetingRecord.h"
 #include "Models/ScreenModel.h"
 #include "StatusLogModel.h"
 #include "StatusRules.h"
@@ -60,8 +61,8 @@ public:
     Q_INVOKABLE void selectStatus(const QString &label);
     // The first page of the active workspace with the current filters.
     QCoro::Task<void> refresh();
-    // The listed meeting with this id (for the navigator), or nothing.
-    Q_INVOKABLE QVariant meeting(const QString &reviewId) const;
+    // The listed meeting with this id (for the navigator); empty for none.
+    Q_INVOKABLE MeetingRecord meeting(const QString &reviewId) const;
     // The next page, unless one loads, none is known or the log is complete.
     QCoro::Task<void> loadMore();
     // The list's end came into view: loadMore() for the view, which cannot take a task back.

@@ -18,14 +18,14 @@ Item {
 
     required property MeetingDetailModel detail
     property RecordingPlayer playback: null
-    property string tab: "transcript"
+    property int tab: TranscriptTab.Transcript
     readonly property TranscriptPaneModel paneModel: paneState
     // While editing, the page lays the naming module's editing surface over the pane's body.
-    readonly property bool editorShown: root.tab === "transcript"
-                                        && paneState.transcriptState === "ready" && paneState.editing
+    readonly property bool editorShown: root.tab === TranscriptTab.Transcript
+                                        && paneState.transcriptState === MeetingDetailModel.TranscriptState.Ready && paneState.editing
     readonly property Item editingArea: body
 
-    signal tabRequested(string tab)
+    signal tabRequested(int tab)
     // A phrase was selected in a block: open the track-phrase popover at the anchor (an item over
     // the selection); close it on `trackPopoverDismissRequested` and report its own closing with
     // `trackPopoverClosed()`. Playback does not move the list while it is open.
@@ -103,15 +103,15 @@ Item {
                     objectName: "transcriptTab"
                     title: "Transcript"
                     count: paneState.groupCount
-                    selected: root.tab === "transcript"
-                    onClicked: paneState.requestTab("transcript")
+                    selected: root.tab === TranscriptTab.Transcript
+                    onClicked: paneState.requestTab(TranscriptTab.Transcript)
                 }
                 TranscriptTabButton {
                     objectName: "highlightsTab"
                     title: "Highlights"
                     count: paneState.highlightCount
-                    selected: root.tab === "highlights"
-                    onClicked: paneState.requestTab("highlights")
+                    selected: root.tab === TranscriptTab.Highlights
+                    onClicked: paneState.requestTab(TranscriptTab.Highlights)
                 }
             }
             Row {
@@ -147,7 +147,7 @@ Item {
 
         Rectangle {
             objectName: "searchField"
-            visible: root.tab === "transcript" && paneState.transcriptState === "ready"
+            visible: root.tab === TranscriptTab.Transcript && paneState.transcriptState === MeetingDetailModel.TranscriptState.Ready
             width: parent.width
             height: 32
             radius: 6
@@ -235,7 +235,7 @@ Item {
 
         Flickable {
             objectName: "mentionRow"
-            visible: root.tab === "transcript" && paneState.transcriptState === "ready"
+            visible: root.tab === TranscriptTab.Transcript && paneState.transcriptState === MeetingDetailModel.TranscriptState.Ready
                      && paneState.mentionRowShown
             width: parent.width
             height: 26
@@ -309,7 +309,7 @@ Item {
             objectName: "transcriptList"
             width: parent.width
             height: parent.height
-            visible: root.tab === "transcript" && paneState.transcriptState === "ready"
+            visible: root.tab === TranscriptTab.Transcript && paneState.transcriptState === MeetingDetailModel.TranscriptState.Ready
                      && !paneState.editing
             topMargin: 20
             bottomMargin: 60
@@ -347,7 +347,7 @@ Item {
 
         MvSpinner {
             objectName: "transcriptLoading"
-            visible: root.tab === "transcript" && paneState.transcriptState === "loading"
+            visible: root.tab === TranscriptTab.Transcript && paneState.transcriptState === MeetingDetailModel.TranscriptState.Loading
             running: visible
             anchors.horizontalCenter: parent.horizontalCenter
             y: 60 + 20
@@ -355,7 +355,7 @@ Item {
         }
         MvText {
             objectName: "transcriptUnavailable"
-            visible: root.tab === "transcript" && paneState.transcriptState === "unavailable"
+            visible: root.tab === TranscriptTab.Transcript && paneState.transcriptState === MeetingDetailModel.TranscriptState.Unavailable
             x: 20
             y: 40
             width: parent.width - 40
@@ -368,7 +368,7 @@ Item {
         }
         MvText {
             objectName: "transcriptNoMatches"
-            visible: root.tab === "transcript" && paneState.noMatches
+            visible: root.tab === TranscriptTab.Transcript && paneState.noMatches
             x: 20
             y: 50
             width: parent.width - 40
@@ -380,7 +380,7 @@ Item {
 
         // The Highlights tab, built only while it is chosen.
         Repeater {
-            model: root.tab === "highlights" ? 1 : 0
+            model: root.tab === TranscriptTab.Highlights ? 1 : 0
             delegate: TranscriptHighlightsList {
                 objectName: "highlightsList"
                 width: body.width

@@ -99,7 +99,7 @@ void TranscriptPaneModel::setPlayback(RecordingPlayer *playback)
     Q_EMIT playbackChanged();
 }
 
-void TranscriptPaneModel::setTab(const QString &tab)
+void TranscriptPaneModel::setTab(TranscriptTab::Value tab)
 {
     if (m_tab == tab)
         return;
@@ -120,19 +120,9 @@ void TranscriptPaneModel::setQuery(const QString &query)
     Q_EMIT queryChanged();
 }
 
-QString TranscriptPaneModel::transcriptState() const
+MeetingDetailModel::TranscriptState TranscriptPaneModel::transcriptState() const
 {
-    if (!m_detail)
-        return QStringLiteral("loading");
-    switch (m_detail->transcriptState()) {
-    case MeetingDetailModel::TranscriptState::Loading:
-        return QStringLiteral("loading");
-    case MeetingDetailModel::TranscriptState::Unavailable:
-        return QStringLiteral("unavailable");
-    case MeetingDetailModel::TranscriptState::Ready:
-        return QStringLiteral("ready");
-    }
-    return QStringLiteral("loading");
+    return m_detail ? m_detail->transcriptState() : MeetingDetailModel::TranscriptState::Loading;
 }
 
 QString TranscriptPaneModel::transcriptMessage() const
@@ -147,7 +137,8 @@ bool TranscriptPaneModel::noMatches() const
 
 void TranscriptPaneModel::refreshNoMatches()
 {
-    const bool none = transcriptState() == QStringLiteral("ready") && m_results->count() == 0;
+    const bool none =
+        transcriptState() == MeetingDetailModel::TranscriptState::Ready && m_results->count() == 0;
     if (none == m_noMatches)
         return;
     m_noMatches = none;
@@ -182,7 +173,7 @@ QVariantList TranscriptPaneModel::mentionChips() const
 
 bool TranscriptPaneModel::editToggleShown() const
 {
-    return m_detail && m_tab == QStringLiteral("transcript") &&
+    return m_detail && m_tab == TranscriptTab::Transcript &&
            m_detail->transcriptState() == MeetingDetailModel::TranscriptState::Ready &&
            m_detail->isViewingPinnedVersion() && !m_detail->isUsingLiveTranscriptFallback();
 }
@@ -236,7 +227,7 @@ void TranscriptPaneModel::setTrackPopoverOpen(bool open)
     Q_EMIT trackPopoverOpenChanged();
 }
 
-void TranscriptPaneModel::requestTab(const QString &tab)
+void TranscriptPaneModel::requestTab(TranscriptTab::Value tab)
 {
     Q_EMIT tabRequested(tab);
 }
@@ -258,8 +249,8 @@ void TranscriptPaneModel::jumpTo(const QString &groupId)
 {
     if (groupId.isEmpty())
         return;
-    if (m_tab != QStringLiteral("transcript"))
-        Q_EMIT tabRequested(QStringLiteral("transcript"));
+    if (m_tab != TranscriptTab::Transcript)
+        Q_EMIT tabRequested(TranscriptTab::Transcript);
     const int row = resultRowOf(groupId);
     if (row >= 0)
         Q_EMIT jumpRequested(row);
@@ -376,7 +367,7 @@ void TranscriptPaneModel::positionChanged()
         return;
     m_lastGroupId = groupId;
     const FollowState state{m_playback && m_playback->isPlaying(), m_trackPopoverOpen,
-                            m_tab == QStringLiteral("transcript"), m_query};
+                            m_tab == TranscriptTab::Transcript, m_query};
     if (!shouldFollow(state, groupId))
         return;
     const int row = resultRowOf(groupId);

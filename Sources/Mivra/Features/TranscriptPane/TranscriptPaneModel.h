@@ -19,13 +19,23 @@
 #include <QVariantList>
 #include <QtQml/qqmlregistration.h>
 
+// The transcript pane's two tabs (a namespace of its own, so the values never shadow a model's in
+// QML: TranscriptTab.Highlights).
+namespace TranscriptTab {
+Q_NAMESPACE
+QML_ELEMENT
+enum Value { Transcript, Highlights };
+Q_ENUM_NS(Value)
+} // namespace TranscriptTab
+#include <QtQml/qqmlregistration.h>
+
 class TranscriptPaneModel : public QObject {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(MeetingDetailModel *detail READ detail WRITE setDetail NOTIFY detailChanged)
     Q_PROPERTY(RecordingPlayer *playback READ playback WRITE setPlayback NOTIFY playbackChanged)
-    // The page keeps the tab ("transcript" or "highlights"); the pane asks for changes.
-    Q_PROPERTY(QString tab READ tab WRITE setTab NOTIFY tabChanged)
+    // The page keeps the tab; the pane asks for changes.
+    Q_PROPERTY(TranscriptTab::Value tab READ tab WRITE setTab NOTIFY tabChanged)
     Q_PROPERTY(QString query READ query WRITE setQuery NOTIFY queryChanged)
 
     Q_PROPERTY(TranscriptBlocksModel *blocks READ blocks CONSTANT)
@@ -33,8 +43,9 @@ class TranscriptPaneModel : public QObject {
     Q_PROPERTY(TranscriptSearchModel *results READ results CONSTANT)
     Q_PROPERTY(TranscriptPlaybackTracker *tracker READ tracker CONSTANT)
 
-    // "loading", "unavailable" or "ready".
-    Q_PROPERTY(QString transcriptState READ transcriptState NOTIFY transcriptStateChanged)
+    // Loading (also without a meeting), Unavailable or Ready.
+    Q_PROPERTY(MeetingDetailModel::TranscriptState transcriptState READ transcriptState NOTIFY
+                   transcriptStateChanged)
     Q_PROPERTY(QString transcriptMessage READ transcriptMessage NOTIFY transcriptStateChanged)
     // Every block, whatever the search keeps.
     Q_PROPERTY(int groupCount READ groupCount NOTIFY groupCountChanged)
@@ -70,16 +81,15 @@ public:
     void setDetail(MeetingDetailModel *detail);
     RecordingPlayer *playback() const { return m_playback; }
     void setPlayback(RecordingPlayer *playback);
-    QString tab() const { return m_tab; }
-    void setTab(const QString &tab);
+    TranscriptTab::Value tab() const { return m_tab; }
+    void setTab(TranscriptTab::Value tab);
     QString query() const { return m_query; }
     void setQuery(const QString &query);
 
     TranscriptBlocksModel *blocks() const { return m_blocks; }
     TranscriptSearchModel *results() const { return m_results; }
     TranscriptPlaybackTracker *tracker() const { return m_tracker; }
-
-    QString transcriptState() const;
+    MeetingDetailModel::TranscriptState transcriptState() const;
     QString transcriptMessage() const;
     int groupCount() const { return m_blocks->count(); }
     bool noMatches() const;
@@ -103,7 +113,7 @@ public:
     void setFlashMs(int ms) { m_flashMs = ms; }
 
     // The tab buttons.
-    Q_INVOKABLE void requestTab(const QString &tab);
+    Q_INVOKABLE void requestTab(TranscriptTab::Value tab);
     // A chip of the row under the search field.
     Q_INVOKABLE void completeSpeaker(const QString &name);
     Q_INVOKABLE void clearQuery() { setQuery(QString()); }
@@ -141,7 +151,7 @@ Q_SIGNALS:
     void trackPopoverOpenChanged();
 
     // The pane asks the page for a tab.
-    void tabRequested(const QString &tab);
+    void tabRequested(TranscriptTab::Value tab);
     // Playback entered the block at this row of `results`: keep it in the middle of the list.
     void followRequested(int row);
     // A jump: the block at this row of `results` goes to the top of the list.
@@ -170,7 +180,7 @@ private:
     TranscriptBlocksModel *m_blocks;
     TranscriptSearchModel *m_results;
     TranscriptPlaybackTracker *m_tracker;
-    QString m_tab = QStringLiteral("transcript");
+    TranscriptTab::Value m_tab = TranscriptTab::Transcript;
     QString m_query;
     QList<TranscriptPaneRules::Highlight> m_highlights;
     QList<TranscriptPaneRules::SpeakerChip> m_speakers;

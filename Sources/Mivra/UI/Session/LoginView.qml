@@ -1,5 +1,5 @@
 import QtQuick
-import Mivra.App
+import Mivra.Auth
 import Mivra.Kit
 import Mivra.Session
 

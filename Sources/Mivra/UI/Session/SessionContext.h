@@ -1,8 +1,8 @@
 #pragma once
 
 // The few desktop actions the session screens offer (network settings, the desktop's settings for
-// sound and screen) and the service's web domain. The application itself reaches the screens
-// through the `App` singleton of `Mivra.App`.
+// sound and screen) and the service's web domain. The screens are handed the services they use
+// (the sign-in manager, the window chrome); they do not know the centre.
 
 #include <QObject>
 #include <QPointer>

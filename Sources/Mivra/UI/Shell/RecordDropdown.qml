@@ -8,10 +8,8 @@ import Mivra.Shell
 MenuPanel {
     id: root
 
-    readonly property bool googleConnected: !!App.auth.passport
-                                            && App.auth.passport.googleConnected === true
-    readonly property bool microsoftConnected: !!App.auth.passport
-                                               && App.auth.passport.microsoftConnected === true
+    readonly property bool googleConnected: App.auth.passport.googleConnected
+    readonly property bool microsoftConnected: App.auth.passport.microsoftConnected
 
     panelWidth: 264
     framed: false
