@@ -1,6 +1,7 @@
 #include "CalendarPageModel.h"
 
 #include "API/APIError.h"
+#include "Auth/AccountModels.h"
 #include "Contracts/MeetingPanelTarget.h"
 #include "MivraMeetingDisplay/WebAddresses.h"
 #include "Preferences/Config.h"
@@ -53,7 +54,7 @@ CalendarPageModel::CalendarPageModel(QObject *parent)
         m_actions->setApi(api());
         m_actions->setAuth(auth());
         if (auth())
-            connect(auth(), &AuthManager::passportChanged, this,
+            connect(auth()->connectedServices(), &ConnectedServices::changed, this,
                     &CalendarPageModel::servicesChanged, Qt::UniqueConnection);
         emit servicesChanged();
     });
@@ -568,12 +569,12 @@ QCoro::Task<void> CalendarPageModel::runSync()
 
 bool CalendarPageModel::googleConnected() const
 {
-    return auth() && auth()->passport() && auth()->passport()->googleConnected.value_or(false);
+    return auth() && auth()->connectedServices()->googleConnected();
 }
 
 bool CalendarPageModel::microsoftConnected() const
 {
-    return auth() && auth()->passport() && auth()->passport()->microsoftConnected.value_or(false);
+    return auth() && auth()->connectedServices()->microsoftConnected();
 }
 
 void CalendarPageModel::schedule(const QString &provider)
