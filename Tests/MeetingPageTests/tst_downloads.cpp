@@ -46,7 +46,11 @@ struct DownloadFixture {
 
     explicit DownloadFixture(const QByteArray &contentType = "audio/wav")
     {
-        QByteArray recording(contentType.startsWith("video/") ? "\0\0\0\x14ftypqt  " : "RIFF");
+        // An MP4's first box ("ftyp") or a WAV's "RIFF".
+        static const QByteArray mp4Start("\0\0\0\x14"
+                                         "ftypqt  ",
+                                         12);
+        QByteArray recording = contentType.startsWith("video/") ? mp4Start : QByteArray("RIFF");
         recording.append(QByteArray(4096, '\x01'));
         LocalService::putRecording(*server, meeting, recording, contentType);
         detail = TestSupport::await(api.getReview(team, meeting));

@@ -1,5 +1,4 @@
 import QtQuick
-import Mivra.Kit
 import Mivra.Today
 
 // The page's backdrop: a pale base with a faint indigo glow beyond the bottom-left corner and a

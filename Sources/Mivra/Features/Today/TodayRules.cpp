@@ -44,11 +44,6 @@ QList<Review> latestFirst(QList<Review> reviews, bool byCallAtOnly)
     return reviews;
 }
 
-bool sameDay(const QDateTime &a, const QDateTime &b, const TodayClock &clock)
-{
-    return clock.local(a).date() == clock.local(b).date();
-}
-
 QString plural(qsizetype count, const QString &one, const QString &many)
 {
     return count == 1 ? one : QString::number(count) + many;

@@ -1,5 +1,4 @@
 import QtQuick
-import Mivra.Kit
 import Mivra.Today
 
 // The white rounded card around a section's content. It does not clip, so an avatar's hover
