@@ -180,9 +180,6 @@ private Q_SLOTS:
     // meeting's occurrences the one nearest to now counts.
     void theCallsCalendarEventNamesTheExpectedAttendees()
     {
-        QSKIP("unfinished: passes in a process of its own; after another recording in the same "
-              "process the call under way still wins over the link's occurrence, and the heap is "
-              "found damaged (\"unaligned tcache chunk\") while this recording starts");
         WindowFixture fx;
         RecordingController *recording = RecordedCall::programRecorder(*fx.app);
         QList<QUrlQuery> asked;

@@ -50,16 +50,17 @@ QCoro::Task<> RecordingController::startSession(quint64 generation)
         // System audio is the monitor of the default output: the sound server asks no permission.
 
         const QString title = chooseTitle();
-        // The call link waits in a member, not in this frame: built with g++ 12, a local text
-        // kept across the awaits below read back as garbage at the calendar lookup (and freeing
-        // it then damaged the heap).
+        // The call link the calendar lookup matches once recording.
         m_sessionCallLink = callUrl().trimmed();
         QPointer<APIClient> api = m_api;
         if (!api)
             throw RecordingFailure(RecordingError::notSignedIn());
-        const InitReviewData review = co_await api->initReview(
-            *teamId, title,
-            m_sessionCallLink.isEmpty() ? std::nullopt : std::optional<QString>(m_sessionCallLink));
+        // Built before the call: g++ 12 destroys an argument a `?:` makes at a coroutine call
+        // twice, which freed the link's text while the member still held it.
+        std::optional<QString> reviewLink;
+        if (!m_sessionCallLink.isEmpty())
+            reviewLink = m_sessionCallLink;
+        const InitReviewData review = co_await api->initReview(*teamId, title, reviewLink);
         if (stale()) {
             forgetOnService(api, *teamId, std::nullopt, review.uriId);
             co_return;
