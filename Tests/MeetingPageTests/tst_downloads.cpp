@@ -428,7 +428,7 @@ void DownloadsTests::takesThePendingSearchSeekOnceReady()
     }
     QVERIFY(LocalService::putRecording(*f.server, meeting, LocalService::wavFile(pcm, 16000)));
     Navigator navigator(nullptr);
-    navigator.setPendingSearchSeek(2.0);
+    navigator.setPendingSearchSeek(2.0, meeting);
     MeetingPageModel page;
     page.setApi(&f.api);
     page.setTeamId(team);

@@ -603,11 +603,26 @@ void PageModelTests::mergedMeetingFollowsTheCanonicalOne()
     record.insert(u"status"_s, u"merged"_s);
     record.insert(u"mergedInto"_s, u"harbor-discovery-call"_s);
     LocalService::put(*f.server, u"reviews"_s, record);
-    f.navigator.setPendingSearchSeek(12);
+    f.navigator.setPendingSearchSeek(12, meeting);
     QSignalSpy requested(&f.navigator, &Navigator::meetingRequested);
     QTRY_COMPARE_WITH_TIMEOUT(requested.size(), 1, 20000);
     QCOMPARE(requested.first().at(0).toString(), u"harbor-discovery-call"_s);
     QCOMPARE(f.navigator.pendingSearchSeek(), std::optional<double>(12));
+}
+
+// A time set for another meeting (a newer opening on its way) stays for that meeting's page; the
+// page on show takes only its own.
+void PageModelTests::aTimeForAnotherMeetingWaitsForItsPage()
+{
+    PageFixture f;
+    QTRY_VERIFY_WITH_TIMEOUT(f.loaded(), 20000);
+    // Its own time is taken once the page can show it...
+    f.navigator.setPendingSearchSeek(31, meeting);
+    QTRY_COMPARE_WITH_TIMEOUT(f.navigator.pendingSearchSeek(), std::nullopt, 20000);
+    // ...another meeting's is left for that meeting's page.
+    f.navigator.setPendingSearchSeek(30, u"harbor-discovery-call"_s);
+    QCoreApplication::processEvents();
+    QCOMPARE(f.navigator.pendingSearchSeek(), std::optional<double>(30));
 }
 
 // A link opens the meeting with one fetch of it: the record the link found (in the list, or

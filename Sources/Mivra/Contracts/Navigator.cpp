@@ -99,7 +99,7 @@ void Navigator::open(const MeetingRecord &meeting, std::optional<double> seek)
 {
     if (!meeting.isValid())
         return;
-    replacePendingSeek(seek);
+    replacePendingSeek(seek, meeting.uriId().isEmpty() ? meeting.id() : meeting.uriId());
     m_showRecorder = false;
     m_route = SettingsRoute::None;
     m_openedMeeting = meeting;
@@ -116,15 +116,16 @@ void Navigator::openMeetingId(const QString &uriId, std::optional<double> seek)
 {
     if (uriId.isEmpty())
         return;
-    replacePendingSeek(seek);
+    replacePendingSeek(seek, uriId);
     Q_EMIT meetingRequested(uriId);
 }
 
-void Navigator::replacePendingSeek(std::optional<double> seek)
+void Navigator::replacePendingSeek(std::optional<double> seek, const QString &meeting)
 {
-    if (m_pendingSearchSeek == seek)
+    if (m_pendingSearchSeek == seek && m_pendingSeekMeeting == meeting)
         return;
     m_pendingSearchSeek = seek;
+    m_pendingSeekMeeting = seek ? meeting : QString();
     Q_EMIT pendingSearchSeekChanged();
 }
 
@@ -210,16 +211,24 @@ void Navigator::closeMeeting()
         m_chrome->setMeetingPanel(QVariant());
 }
 
-void Navigator::setPendingSearchSeek(double seconds)
+void Navigator::setPendingSearchSeek(double seconds, const QString &meeting)
 {
-    m_pendingSearchSeek = seconds;
-    Q_EMIT pendingSearchSeekChanged();
+    replacePendingSeek(seconds, meeting);
 }
 
 std::optional<double> Navigator::takePendingSearchSeek()
 {
     const std::optional<double> seek = std::exchange(m_pendingSearchSeek, std::nullopt);
+    m_pendingSeekMeeting.clear();
     if (seek)
         Q_EMIT pendingSearchSeekChanged();
     return seek;
+}
+
+std::optional<double> Navigator::takePendingSearchSeek(const QString &id, const QString &uriId)
+{
+    if (!m_pendingSearchSeek || m_pendingSeekMeeting.isEmpty() ||
+        (m_pendingSeekMeeting != id && m_pendingSeekMeeting != uriId))
+        return std::nullopt;
+    return takePendingSearchSeek();
 }

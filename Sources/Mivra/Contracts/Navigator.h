@@ -85,12 +85,15 @@ public:
     // Closes the open meeting and its details drawer (before another meeting replaces it).
     void closeMeeting();
 
-    // Seconds into a meeting at which the next meeting page to become ready shows its transcript:
-    // the opening that carried it sets it, and the meeting page takes it.
+    // Seconds into a meeting at which that meeting's page shows its transcript once ready: the
+    // opening that carried it sets it for the meeting it opens, and that meeting's page takes it.
     std::optional<double> pendingSearchSeek() const { return m_pendingSearchSeek; }
-    void setPendingSearchSeek(double seconds);
-    // The pending time, cleared as it is handed out.
+    // `meeting`: the id or public id of the meeting the time belongs to.
+    void setPendingSearchSeek(double seconds, const QString &meeting);
+    // The pending time, cleared as it is handed out: any meeting's, or only when it belongs to the
+    // meeting with this id or public id.
     std::optional<double> takePendingSearchSeek();
+    std::optional<double> takePendingSearchSeek(const QString &id, const QString &uriId);
 
 Q_SIGNALS:
     void changed();
@@ -101,7 +104,7 @@ Q_SIGNALS:
 
 private:
     bool focusPageOpen() const { return m_showRecorder || m_openedMeeting.isValid(); }
-    void replacePendingSeek(std::optional<double> seek);
+    void replacePendingSeek(std::optional<double> seek, const QString &meeting);
     void leaveFocusPage(bool focusPageWasOpen);
     void enterFocusPage();
 
@@ -115,4 +118,5 @@ private:
     QString m_actionItemsSelectedItemId;
     QString m_actionItemsMeetingFilter;
     std::optional<double> m_pendingSearchSeek;
+    QString m_pendingSeekMeeting; // the id or public id the pending time belongs to
 };

@@ -249,7 +249,9 @@ void MeetingPageModel::applyPendingSearchSeek()
     if (!m_playback->ready() && m_playback->state() != MeetingPlaybackModel::State::Failed &&
         selection.canPlay && !selection.candidates.isEmpty())
         return;
-    if (const std::optional<double> seconds = m_navigator->takePendingSearchSeek())
+    // Only this meeting's time: a newer opening may have set one for the next page already.
+    if (const std::optional<double> seconds =
+            m_navigator->takePendingSearchSeek(m_review.id, m_review.uriId))
         jumpToTranscript(*seconds);
 }
 
