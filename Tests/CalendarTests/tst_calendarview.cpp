@@ -100,12 +100,17 @@ void CalendarViewTests::everyModeWideAndNarrow()
     QTRY_VERIFY(!model->actions()->isConfirming());
     QVERIFY(model->actionError().isEmpty());
 
-    // Narrow: no rail.
+    // Narrow: the rail leaves the page and opens over it from the header.
     fixture.app->chrome()->setWindowWidth(1000);
     page->window()->resize(1000, 760);
     QTRY_VERIFY(!QmlHarness::find(page, u"calendarRail"_s)->isVisible());
     grabMode(CalendarPageModel::Mode::Day, u"calendar-day-narrow.png"_s, u"dayView"_s);
     grabMode(CalendarPageModel::Mode::Week, u"calendar-week-narrow.png"_s, u"weekView"_s);
+    QmlHarness::click(QmlHarness::find(page, u"railButton"_s));
+    QTRY_VERIFY(QmlHarness::find(page, u"calendarRail"_s)->isVisible());
+    QVERIFY(QmlHarness::grab(page->window(), output(u"calendar-rail-drawer.png"_s)));
+    QmlHarness::click(QmlHarness::find(page, u"railClose"_s));
+    QTRY_VERIFY(!QmlHarness::find(page, u"calendarRail"_s)->isVisible());
     grabMode(CalendarPageModel::Mode::Month, u"calendar-month-narrow.png"_s, u"monthView"_s);
 
     // A chip opens the meeting's details panel; the header moves and comes back.

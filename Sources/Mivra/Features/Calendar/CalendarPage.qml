@@ -5,13 +5,17 @@ import Mivra.Kit
 import Mivra.Calendar
 
 // The calendar page: the sync banner, the header (title, previous and next, mode, today, sync,
-// web calendar), the board of the current mode and the error line; on wide windows the rail with
-// the team, the filters and the capture card.
+// web calendar), the board of the current mode and the error line; the rail with the team, the
+// filters and the capture card sits beside the board on a wide page, and below that width opens
+// over it from the header's filters button, so the week's columns keep room for their cards.
 Rectangle {
     id: root
 
     readonly property CalendarPageModel page: pageModel
-    readonly property bool railShown: !App.chrome.isCompactWindow
+    // Seven week columns need about 830 pixels beside the rail's 341.
+    readonly property bool railShown: root.width >= 1240
+    property bool railOpen: false
+    onRailShownChanged: root.railOpen = false
 
     color: Pelto.canvas
 
@@ -138,6 +142,14 @@ Rectangle {
                         help: "Open web calendar"
                         onClicked: root.page.openWebCalendar()
                     }
+                    CalendarIconButton {
+                        objectName: "railButton"
+                        visible: !root.railShown
+                        anchors.verticalCenter: parent.verticalCenter
+                        iconName: "sliders-horizontal"
+                        help: "Team and filters"
+                        onClicked: root.railOpen = !root.railOpen
+                    }
                 }
             }
             Item {
@@ -214,16 +226,33 @@ Rectangle {
         }
     }
 
+    // A click beside the open rail closes it.
+    MouseArea {
+        anchors.fill: parent
+        visible: !root.railShown && root.railOpen
+        onClicked: root.railOpen = false
+    }
     Rectangle {
         id: rail
         objectName: "calendarRail"
-        visible: root.railShown
+        visible: root.railShown || root.railOpen
         anchors.right: parent.right
         anchors.top: parent.top
         anchors.bottom: parent.bottom
-        width: root.railShown ? 341 : 0
+        width: 341
         color: MvPalette.slate50
 
+        Rectangle {
+            visible: !root.railShown
+            anchors.right: parent.left
+            width: 12
+            height: parent.height
+            gradient: Gradient {
+                orientation: Gradient.Horizontal
+                GradientStop { position: 0; color: "transparent" }
+                GradientStop { position: 1; color: Qt.rgba(0, 0, 0, 0.08) }
+            }
+        }
         Rectangle {
             width: 1
             height: parent.height
@@ -232,17 +261,26 @@ Rectangle {
         Flickable {
             anchors.fill: parent
             anchors.leftMargin: 1
-            contentHeight: railColumn.height + 40
+            contentHeight: railColumn.y + railColumn.height + 20
             clip: true
             boundsBehavior: Flickable.StopAtBounds
 
             CalendarRail {
                 id: railColumn
                 x: 20
-                y: 20
+                y: root.railShown ? 20 : 56
                 width: 300
                 page: root.page
             }
+        }
+        CalendarIconButton {
+            objectName: "railClose"
+            visible: !root.railShown
+            x: parent.width - width - 20
+            y: 14
+            iconName: "x"
+            help: "Close"
+            onClicked: root.railOpen = false
         }
     }
 

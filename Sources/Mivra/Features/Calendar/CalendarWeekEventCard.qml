@@ -79,15 +79,21 @@ PointerButtonStyle {
                 }
             }
         }
+        // The time keeps its whole range; the members sit beside it when both fit, else below.
         Item {
+            id: timeRow
+            readonly property bool membersShown: root.entry.memberCount > 0
+            readonly property bool besides: time.implicitWidth + 6 + stack.width <= width
             width: parent.width
-            height: Math.max(time.implicitHeight, stack.implicitHeight)
+            height: timeRow.besides || !timeRow.membersShown
+                    ? Math.max(time.implicitHeight, timeRow.membersShown ? stack.implicitHeight : 0)
+                    : time.implicitHeight + 5 + stack.implicitHeight
 
             MvText {
                 id: time
-                anchors.verticalCenter: parent.verticalCenter
-                width: parent.width - (stack.visible ? stack.width + 6 : 0)
-                elide: Text.ElideRight
+                y: timeRow.besides ? (timeRow.height - time.implicitHeight) / 2 : 0
+                width: parent.width
+                wrapMode: Text.Wrap
                 text: root.entry.timeRange
                 color: MvPalette.gray500
                 font.pointSize: 10.5 * 0.75
@@ -95,9 +101,10 @@ PointerButtonStyle {
             }
             CalendarMemberStack {
                 id: stack
-                visible: root.entry.memberCount > 0 && root.width >= 100
-                anchors.right: parent.right
-                anchors.verticalCenter: parent.verticalCenter
+                visible: timeRow.membersShown
+                x: timeRow.besides ? timeRow.width - stack.width : 0
+                y: timeRow.besides ? (timeRow.height - stack.implicitHeight) / 2
+                                   : time.implicitHeight + 5
                 members: root.entry.members
                 memberCount: root.entry.memberCount
                 names: root.entry.memberNames
