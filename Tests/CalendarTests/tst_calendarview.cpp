@@ -45,7 +45,7 @@ void CalendarViewTests::everyModeWideAndNarrow()
     qml.engine().addImportPath(u"qrc:/"_s);
     for (const char *file :
          {"CalendarPage", "CalendarMonthView", "CalendarWeekView", "CalendarDayView",
-          "CalendarDayEventRow", "CalendarRail", "CalendarScopeDialog", "CalendarSyncBanner"})
+          "CalendarDayEventRow", "CalendarRail", "CalendarSyncBanner"})
         QVERIFY2(qml.compiles(QUrl(u"qrc:/Mivra/Calendar/%1.qml"_s.arg(QLatin1String(file)))),
                  file);
     QQuickItem *page =

@@ -130,7 +130,8 @@ Item {
                             label: root.entry.platformLabel
                             accent: root.entry.accent
                         }
-                        CalendarRecurringBadge {
+                        RecurringBadge {
+                            capsule: true
                             visible: root.entry.recurring
                         }
                         CalendarMemberStack {

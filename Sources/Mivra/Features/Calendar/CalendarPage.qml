@@ -286,11 +286,13 @@ Rectangle {
 
     Repeater {
         model: root.page.actions.recordScopeEventId !== "" ? 1 : 0
-        delegate: CalendarScopeDialog {
-            objectName: "scopeDialog"
+        delegate: RecordScopeDialog {
             width: root.width
             height: root.height
-            actions: root.page.actions
+            eventTitle: root.page.actions.recordScopeTitle
+            choices: root.page.actions.scopeLabels
+            onChosen: index => root.page.actions.chooseScope(index)
+            onCancelled: root.page.actions.dismissScope()
         }
     }
 }

@@ -62,7 +62,8 @@ PointerButtonStyle {
                     accessLevel: root.entry.accessLevel
                     compact: true
                 }
-                CalendarRecurringBadge {
+                RecurringBadge {
+                    capsule: true
                     visible: root.entry.recurring
                     compact: true
                 }

@@ -92,7 +92,7 @@ Item {
                 anchors.right: parent.right
                 anchors.verticalCenter: parent.verticalCenter
                 spacing: 8
-                CalendarRecurringBadge {
+                RecurringBadge {
                     anchors.verticalCenter: parent.verticalCenter
                     visible: root.recurring
                     compact: true

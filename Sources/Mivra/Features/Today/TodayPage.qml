@@ -537,13 +537,13 @@ Item {
 
     Repeater {
         model: today.actions.recordScopeEventId !== "" ? 1 : 0
-        delegate: ScopeDialog {
+        delegate: RecordScopeDialog {
             parent: root
             anchors.fill: parent
             z: 10
             eventTitle: today.actions.recordScopeTitle
-            // The scope choices in the order the actions take them: this meeting, the series.
-            onChosen: scope => today.actions.chooseScope(scope === "series" ? 1 : 0)
+            choices: today.actions.scopeLabels
+            onChosen: index => today.actions.chooseScope(index)
             onCancelled: today.actions.dismissScope()
         }
     }

@@ -1,20 +1,27 @@
 pragma ComponentBehavior: Bound
 import QtQuick
 import Mivra.Kit
-import Mivra.Models
 
 // The question before recording a recurring meeting: this occurrence, or this and the later ones.
+// It lies over the page; a click beside the card cancels.
 Item {
     id: root
 
-    required property CalendarEventActions actions
+    property string eventTitle
+    // The choices' labels; chosen() gives the index of the one pressed.
+    property var choices: []
+
+    signal chosen(int index)
+    signal cancelled()
+
+    objectName: "scopeDialog"
 
     Rectangle {
         anchors.fill: parent
         color: Qt.rgba(0, 0, 0, 0.25)
         MouseArea {
             anchors.fill: parent
-            onClicked: root.actions.dismissScope()
+            onClicked: root.cancelled()
             onWheel: wheel => wheel.accepted = true
         }
     }
@@ -32,6 +39,9 @@ Item {
         height: content.implicitHeight + 40
         radius: 14
         color: "white"
+        MouseArea {
+            anchors.fill: parent
+        }
 
         Column {
             id: content
@@ -50,7 +60,8 @@ Item {
             }
             MvText {
                 width: parent.width
-                text: root.actions.recordScopeTitle
+                visible: root.eventTitle !== ""
+                text: root.eventTitle
                 wrapMode: Text.Wrap
                 font.pixelSize: 13
                 font.weight: Font.Medium
@@ -69,21 +80,21 @@ Item {
                 spacing: 8
 
                 Repeater {
-                    model: root.actions.scopeLabels
+                    model: root.choices
                     delegate: MvSecondaryButton {
                         required property string modelData
                         required property int index
                         objectName: "scopeChoice" + index
                         width: choices.width
                         title: modelData
-                        onClicked: root.actions.chooseScope(index)
+                        onClicked: root.chosen(index)
                     }
                 }
                 MvSecondaryButton {
                     objectName: "scopeCancel"
                     width: parent.width
                     title: "Cancel"
-                    onClicked: root.actions.dismissScope()
+                    onClicked: root.cancelled()
                 }
             }
         }

@@ -2,36 +2,39 @@ pragma ComponentBehavior: Bound
 import QtQuick
 import Mivra.Kit
 
-// Marks a meeting of a recurring series: a violet capsule, the icon alone when compact.
+// Marks a meeting of a recurring series: the icon and "Recurring" in muted text, or as a violet
+// capsule; compact shows the icon alone. Hovering says what it means.
 Rectangle {
     id: root
 
     property bool compact: false
+    property bool capsule: false
 
-    implicitWidth: row.implicitWidth + (root.compact ? 10 : 16)
-    implicitHeight: row.implicitHeight + 6
+    readonly property color ink: root.capsule ? MvPalette.violet700 : Pelto.muted
+
+    implicitWidth: row.implicitWidth + (root.capsule ? (root.compact ? 10 : 16) : 0)
+    implicitHeight: row.implicitHeight + (root.capsule ? 6 : 0)
     radius: height / 2
-    color: MvPalette.violet50
-    Accessible.name: "Recurring meeting"
+    color: root.capsule ? MvPalette.violet50 : "transparent"
 
     Row {
         id: row
         anchors.centerIn: parent
-        spacing: 4
+        spacing: root.capsule ? 4 : 3
 
         Lucide {
             anchors.verticalCenter: parent.verticalCenter
             name: "rotate-cw"
-            size: root.compact ? 11 : 12
-            color: MvPalette.violet700
+            size: root.capsule && root.compact ? 11 : 12
+            color: root.ink
         }
         MvText {
             anchors.verticalCenter: parent.verticalCenter
             visible: !root.compact
             text: "Recurring"
-            color: MvPalette.violet700
+            color: root.ink
             font.pointSize: 11.5 * 0.75
-            font.weight: Font.DemiBold
+            font.weight: root.capsule ? Font.DemiBold : Font.Normal
         }
     }
     HoverHandler {
