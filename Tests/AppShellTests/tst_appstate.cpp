@@ -296,6 +296,15 @@ private slots:
         f.app->links()->handleIncomingURL(QUrl(QStringLiteral("mivra://meeting/")));
         QTest::qWait(100);
         QCOMPARE(f.service->requestLog().size(), before);
+
+        // A newer link wins: the older one drops its answers and asks nothing more.
+        f.app->navigator()->closeMeeting();
+        f.app->links()->openMeeting(QStringLiteral("no-such-meeting"));
+        f.app->links()->openMeeting(QStringLiteral("harbor-discovery-call"));
+        QTRY_COMPARE(f.openedUriId(), QStringLiteral("harbor-discovery-call"));
+        QTest::qWait(200);
+        QCOMPARE(unavailable.size(), 1);
+        QCOMPARE(f.requests(QStringLiteral("GET /team/tm_lumen/reviews/no-such-meeting 404")), 1);
     }
 
     // A time to show travels with the opening that asks for it, by record or by id (the links look

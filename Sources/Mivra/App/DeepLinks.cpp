@@ -4,6 +4,7 @@
 #include "App/DeepLinks.h"
 
 #include "API/APIClient.h"
+#include "API/APIError.h"
 #include "API/Models/MeetingRecords.h"
 #include "App/WindowFocus.h"
 #include "Auth/AuthManager.h"
@@ -33,17 +34,17 @@ void DeepLinks::handleIncomingURL(const QUrl &url)
 
 void DeepLinks::openMeeting(const QString &uriId)
 {
-    openMeetingTask(uriId);
+    openMeetingTask(uriId, ++m_generation);
 }
 
 void DeepLinks::replaceOpenedMeeting(const QString &uriId)
 {
     if (m_navigator)
         m_navigator->closeMeeting();
-    openMeetingTask(uriId);
+    openMeetingTask(uriId, ++m_generation);
 }
 
-QCoro::Task<void> DeepLinks::openMeetingTask(QString uriId)
+QCoro::Task<void> DeepLinks::openMeetingTask(QString uriId, quint64 generation)
 {
     QPointer<DeepLinks> self(this);
     for (int sleeps = 0; m_auth && !m_auth->activeTeamId() && sleeps < 20; ++sleeps) {
@@ -51,11 +52,15 @@ QCoro::Task<void> DeepLinks::openMeetingTask(QString uriId)
         if (!self)
             co_return;
     }
-    if (!m_auth || !m_api)
+    if (!m_auth || !m_api || generation != m_generation)
         co_return;
     const std::optional<QString> teamId = m_auth->activeTeamId();
     if (!teamId)
         co_return;
+    // A newer opening, or another workspace by the time an answer comes, wins over this one.
+    const auto current = [this, self, generation, teamId] {
+        return self && generation == m_generation && m_auth && m_auth->activeTeamId() == teamId;
+    };
     if (m_focus)
         m_focus->focusMainWindow(true);
     // A time the opening asked for waits for the record found.
@@ -66,7 +71,7 @@ QCoro::Task<void> DeepLinks::openMeetingTask(QString uriId)
 
     try {
         const ReviewsPage page = co_await m_api->listReviews(*teamId);
-        if (!self)
+        if (!current())
             co_return;
         for (const Review &review : page.reviews) {
             if (review.uriId == uriId) {
@@ -78,14 +83,14 @@ QCoro::Task<void> DeepLinks::openMeetingTask(QString uriId)
     } catch (...) {
         // The list is only a shortcut; the meeting itself is fetched next.
     }
-    if (!self || !m_api)
+    if (!current() || !m_api)
         co_return;
 
     std::optional<QString> canonical;
     bool failed = false;
     try {
         const ReviewDetail detail = co_await m_api->getReview(*teamId, uriId);
-        if (!self)
+        if (!current())
             co_return;
         const MeetingRecord record = MeetingRecords::of(detail);
         show(record);
@@ -93,13 +98,14 @@ QCoro::Task<void> DeepLinks::openMeetingTask(QString uriId)
     } catch (const MergedReviewRedirectError &redirect) {
         canonical = redirect.canonicalReviewUriId;
     } catch (...) {
-        failed = true;
+        // A request we stopped ourselves says nothing.
+        failed = !describeFailure(std::current_exception()).isCancelled;
     }
-    if (!self)
+    if (!current())
         co_return;
     if (canonical) {
         if (!canonical->isEmpty() && *canonical != uriId)
-            openMeetingTask(*canonical);
+            openMeetingTask(*canonical, generation);
         co_return;
     }
     if (failed)

@@ -3,7 +3,8 @@
 // The roads into the main window from outside: links of the "mivra" scheme (a meeting by its
 // public id, else the sign-in callback) and opening a meeting by its public id, which waits up to
 // 5 s for a workspace, looks in the first page of meetings, then asks for the meeting itself and
-// follows a merged meeting to the one it became. Main thread only.
+// follows a merged meeting to the one it became. A newer opening or a workspace switch makes an
+// older one drop its answer. Main thread only.
 
 #include <QCoro/QCoroTask>
 #include <QObject>
@@ -38,11 +39,13 @@ Q_SIGNALS:
     void meetingUnavailable(const QString &message, const QString &detail);
 
 private:
-    QCoro::Task<void> openMeetingTask(QString uriId);
+    // `generation` is the opening it serves: only the newest opening shows its meeting.
+    QCoro::Task<void> openMeetingTask(QString uriId, quint64 generation);
 
     QPointer<APIClient> m_api;
     QPointer<AuthManager> m_auth;
     QPointer<Navigator> m_navigator;
     QPointer<WindowFocus> m_focus;
     int m_pollMs = 250;
+    quint64 m_generation = 0;
 };
