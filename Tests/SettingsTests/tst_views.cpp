@@ -226,19 +226,21 @@ void SettingsViewTests::phraseFieldCommitsAsTyped()
 
 void SettingsViewTests::settingsWindowSignedInAndOut()
 {
-    WindowFixture fixture;
-    QmlHarness qml;
-    qml.engine().addImportPath(QStringLiteral("qrc:/"));
-    QQuickWindow *window =
-        qml.loadWindow(QUrl(QStringLiteral("qrc:/Mivra/Settings/SettingsWindow.qml")));
-    QVERIFY2(window, qPrintable(qml.warnings().join(u'\n')));
-    settle();
-    QVERIFY(QmlHarness::grab(window, output(QStringLiteral("settings-window-signed-in.png"))));
-    QVERIFY(shown(window->contentItem(), QStringLiteral("teamPicker")));
-    fixture.auth()->signOut();
-    fixture.auth()->signOut();
-    QTRY_VERIFY(shown(window->contentItem(), QStringLiteral("signInButton")));
-    settle();
-    QVERIFY(QmlHarness::grab(window, output(QStringLiteral("settings-window-signed-out.png"))));
-    QVERIFY2(qml.warnings().isEmpty(), qPrintable(qml.warnings().join(u'\n')));
+    for (const bool signedIn : {true, false}) {
+        WindowFixture fixture(signedIn);
+        QmlHarness qml;
+        qml.engine().addImportPath(QStringLiteral("qrc:/"));
+        QQuickWindow *window =
+            qml.loadWindow(QUrl(QStringLiteral("qrc:/Mivra/Settings/SettingsWindow.qml")));
+        QVERIFY2(window, qPrintable(qml.warnings().join(u'\n')));
+        settle();
+        // Signed in: the account, the workspace picker and sign-out; signed out: only sign-in.
+        QCOMPARE(shown(window->contentItem(), QStringLiteral("teamPicker")) != nullptr, signedIn);
+        QCOMPARE(shown(window->contentItem(), QStringLiteral("signInButton")) != nullptr,
+                 !signedIn);
+        QVERIFY(QmlHarness::grab(
+            window, output(signedIn ? QStringLiteral("settings-window-signed-in.png")
+                                    : QStringLiteral("settings-window-signed-out.png"))));
+        QVERIFY2(qml.warnings().isEmpty(), qPrintable(qml.warnings().join(u'\n')));
+    }
 }

@@ -116,7 +116,7 @@ Column {
                                 elide: Text.ElideMiddle
                                 color: Pelto.text
                                 font.family: "monospace"
-                                font.pixelSize: 12.5
+                                font.pointSize: 12.5 * 0.75
                                 // The secret is never read out or handed to assistive tools.
                                 Accessible.name: "New token"
                                 Accessible.ignored: true
@@ -183,7 +183,7 @@ Column {
                                     MvText {
                                         text: row.name
                                         color: Pelto.text
-                                        font.pixelSize: 13.5
+                                        font.pointSize: 13.5 * 0.75
                                         font.weight: Font.DemiBold
                                     }
 

@@ -44,7 +44,7 @@ Item {
             width: parent.width
             text: root.subtitle
             color: MvPalette.gray400
-            font.pixelSize: 12.5
+            font.pointSize: 12.5 * 0.75
             wrapMode: Text.Wrap
         }
     }

@@ -17,7 +17,7 @@ Column {
         width: root.width
         text: root.title
         color: Pelto.text
-        font.pixelSize: 14.5
+        font.pointSize: 14.5 * 0.75
         font.weight: Font.DemiBold
     }
 

@@ -50,7 +50,7 @@ Item {
             visible: root.subtitle !== ""
             text: root.subtitle
             color: Pelto.secondary
-            font.pixelSize: 12.5
+            font.pointSize: 12.5 * 0.75
             wrapMode: Text.Wrap
         }
     }

@@ -20,6 +20,6 @@ Row {
         anchors.verticalCenter: parent.verticalCenter
         text: root.text
         color: Pelto.secondary
-        font.pixelSize: 12.5
+        font.pointSize: 12.5 * 0.75
     }
 }

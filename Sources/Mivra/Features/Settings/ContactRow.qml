@@ -18,7 +18,7 @@ Column {
     required property bool isMember
     required property int index
 
-    readonly property bool editing: row.contactsModel.editingId === row.contactId
+    readonly property bool editing: row.contactsModel !== null && row.contactsModel.editingId === row.contactId
     readonly property real nameWidth: Math.max(180, (row.width - 84 - 56 - 36) * 0.55)
     readonly property real emailWidth: Math.max(160, row.width - 84 - 56 - 36 - row.nameWidth)
 
@@ -55,8 +55,8 @@ Column {
                 anchors.verticalCenter: parent.verticalCenter
                 width: Math.min(220, row.nameWidth - 42)
                 placeholderText: "Contact name"
-                font.pixelSize: 13.5
-                text: row.contactsModel.editedName
+                font.pointSize: 13.5 * 0.75
+                text: row.contactsModel ? row.contactsModel.editedName : ""
                 onTextEdited: row.contactsModel.editedName = renameField.text
                 onAccepted: row.contactsModel.commitRename()
                 Keys.onEscapePressed: row.contactsModel.cancelRename()
@@ -91,7 +91,7 @@ Column {
             text: row.email
             elide: Text.ElideMiddle
             color: MvPalette.gray600
-            font.pixelSize: 13.5
+            font.pointSize: 13.5 * 0.75
         }
 
         Item {
@@ -139,7 +139,7 @@ Column {
             PeltoIconButton {
                 objectName: "saveRename"
                 visible: row.editing
-                enabled: row.contactsModel.canSaveRename
+                enabled: row.contactsModel !== null && row.contactsModel.canSaveRename
                 iconName: "check"
                 onClicked: row.contactsModel.commitRename()
             }

@@ -56,7 +56,7 @@ Column {
                 width: parent.width - 14
                 text: desktop.statusText
                 color: Pelto.secondary
-                font.pixelSize: 12.5
+                font.pointSize: 12.5 * 0.75
                 wrapMode: Text.Wrap
             }
         }

@@ -57,7 +57,7 @@ Column {
                     MvText {
                         text: root.name
                         color: Pelto.text
-                        font.pixelSize: 14.5
+                        font.pointSize: 14.5 * 0.75
                         font.weight: Font.DemiBold
                     }
 

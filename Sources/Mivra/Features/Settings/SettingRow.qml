@@ -28,7 +28,7 @@ Column {
                 visible: root.title !== ""
                 text: root.title
                 color: Pelto.text
-                font.pixelSize: 14.5
+                font.pointSize: 14.5 * 0.75
                 font.weight: Font.DemiBold
                 wrapMode: Text.Wrap
             }

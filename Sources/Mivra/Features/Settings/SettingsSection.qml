@@ -27,7 +27,7 @@ Column {
             anchors.verticalCenter: parent.verticalCenter
             text: root.title
             color: Pelto.text
-            font.pixelSize: 16.5
+            font.pointSize: 16.5 * 0.75
             font.weight: Font.DemiBold
         }
     }

@@ -193,7 +193,7 @@ Window {
                     width: parent.width
                     text: "Required for system-audio capture and meeting detection. mivra reads call windows and system audio through an X11 display (or XWayland); none is available now."
                     color: Pelto.secondary
-                    font.pixelSize: 11.5
+                    font.pointSize: 11.5 * 0.75
                     wrapMode: Text.Wrap
                 }
             }
@@ -243,7 +243,7 @@ Window {
                     width: parent.width
                     text: settings.defaultsCaption
                     color: Pelto.secondary
-                    font.pixelSize: 11.5
+                    font.pointSize: 11.5 * 0.75
                     wrapMode: Text.Wrap
                 }
 

@@ -66,7 +66,7 @@ Column {
                     width: parent.width
                     text: "People mivra recognizes across meetings. Saved names are used to identify speakers in transcripts."
                     color: MvPalette.gray500
-                    font.pixelSize: 13.5
+                    font.pointSize: 13.5 * 0.75
                     wrapMode: Text.Wrap
                 }
             }
@@ -99,7 +99,7 @@ Column {
                         anchors.verticalCenter: parent.verticalCenter
                         text: "Add Contact"
                         color: "white"
-                        font.pixelSize: 13.5
+                        font.pointSize: 13.5 * 0.75
                         font.weight: Font.DemiBold
                     }
                 }
@@ -172,7 +172,7 @@ Column {
                     anchors.verticalCenter: parent.verticalCenter
                     text: "Contacts (" + contacts.totalCount + ")"
                     color: MvPalette.gray900
-                    font.pixelSize: 15.5
+                    font.pointSize: 15.5 * 0.75
                     font.weight: Font.DemiBold
                 }
 
@@ -252,7 +252,7 @@ Column {
                         anchors.horizontalCenter: parent.horizontalCenter
                         text: contacts.emptyHint
                         color: MvPalette.gray400
-                        font.pixelSize: 13.5
+                        font.pointSize: 13.5 * 0.75
                     }
                 }
 

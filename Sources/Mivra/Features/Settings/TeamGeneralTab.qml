@@ -127,7 +127,7 @@ Column {
             anchors.verticalCenter: parent.verticalCenter
             text: general.saving ? "Saving…" : (general.saved ? "Saved" : "")
             color: Pelto.secondary
-            font.pixelSize: 12.5
+            font.pointSize: 12.5 * 0.75
         }
     }
 

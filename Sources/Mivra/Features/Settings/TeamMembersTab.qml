@@ -61,7 +61,7 @@ Column {
                     width: parent.width
                     text: "Manage your team members and send invitations to new collaborators."
                     color: MvPalette.gray500
-                    font.pixelSize: 13.5
+                    font.pointSize: 13.5 * 0.75
                     wrapMode: Text.Wrap
                 }
             }
@@ -95,7 +95,7 @@ Column {
                         anchors.verticalCenter: parent.verticalCenter
                         text: "Invite Member"
                         color: "white"
-                        font.pixelSize: 13.5
+                        font.pointSize: 13.5 * 0.75
                         font.weight: Font.DemiBold
                     }
                 }
@@ -180,7 +180,7 @@ Column {
             MvText {
                 text: "Pending Invitations (" + members.invites.count + ")"
                 color: MvPalette.gray900
-                font.pixelSize: 15.5
+                font.pointSize: 15.5 * 0.75
                 font.weight: Font.DemiBold
             }
 
@@ -188,7 +188,7 @@ Column {
                 visible: members.invites.count === 0
                 text: "No pending invitations."
                 color: MvPalette.gray400
-                font.pixelSize: 13.5
+                font.pointSize: 13.5 * 0.75
             }
 
             Repeater {
@@ -228,7 +228,7 @@ Column {
                         anchors.verticalCenter: parent.verticalCenter
                         text: inviteRow.sent === "" ? "" : "Sent " + inviteRow.sent
                         color: MvPalette.gray500
-                        font.pixelSize: 12.5
+                        font.pointSize: 12.5 * 0.75
                     }
 
                     PeltoIconButton {
@@ -264,7 +264,7 @@ Column {
                 bottomPadding: 14
                 text: "Members (" + members.members.count + ")"
                 color: MvPalette.gray900
-                font.pixelSize: 15.5
+                font.pointSize: 15.5 * 0.75
                 font.weight: Font.DemiBold
             }
 
@@ -325,7 +325,7 @@ Column {
                             text: memberRow.email + (memberRow.joined === "—" ? "" : " · joined " + memberRow.joined)
                             elide: Text.ElideMiddle
                             color: MvPalette.gray500
-                            font.pixelSize: 12.5
+                            font.pointSize: 12.5 * 0.75
                         }
                     }
 

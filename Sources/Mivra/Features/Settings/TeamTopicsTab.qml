@@ -48,7 +48,7 @@ Column {
                 width: parent.width
                 text: "Name a topic and the phrases that mean it; mivra marks them in meeting transcripts."
                 color: MvPalette.gray500
-                font.pixelSize: 13.5
+                font.pointSize: 13.5 * 0.75
                 wrapMode: Text.Wrap
             }
 
@@ -119,7 +119,7 @@ Column {
                         contentItem: MvText {
                             text: suggestion.name
                             color: MvPalette.gray700
-                            font.pixelSize: 12.5
+                            font.pointSize: 12.5 * 0.75
                         }
                     }
                 }

@@ -38,7 +38,7 @@ Rectangle {
                 anchors.verticalCenter: parent.verticalCenter
                 text: card.name
                 color: MvPalette.gray900
-                font.pixelSize: 14.5
+                font.pointSize: 14.5 * 0.75
                 font.weight: Font.DemiBold
             }
 
