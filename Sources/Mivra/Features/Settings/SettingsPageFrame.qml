@@ -65,7 +65,7 @@ Rectangle {
         Column {
             id: column
             objectName: "settingsColumn"
-            x: (scroller.width - width) / 2 + 48
+            x: (scroller.width - width) / 2
             y: 34
             width: Math.min(900, scroller.width) - 96
         }
