@@ -10,8 +10,8 @@
 #include "Preferences/DesktopPrefs.h"
 
 #include <QObject>
-#include <QQmlEngine>
 #include <QPointer>
+#include <QQmlEngine>
 #include <QtQml/qqmlregistration.h>
 
 class UserDefaults;

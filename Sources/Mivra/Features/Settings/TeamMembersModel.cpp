@@ -68,7 +68,8 @@ void TeamMembersModel::show(const TeamDetail &detail)
     m_members->setRows(rows);
     QList<QVariantMap> invites;
     for (const TeamInvite &invite : detail.invites)
-        invites.append(QVariantMap{{QStringLiteral("inviteId"), invite.id},
+        invites.append(
+            QVariantMap{{QStringLiteral("inviteId"), invite.id},
                         {QStringLiteral("email"), invite.email.value_or(QString())},
                         {QStringLiteral("sent"),
                          invite.createdAt ? QLocale::c().toString(invite.createdAt->date().date(),

@@ -71,10 +71,11 @@ void TopicTrackersModel::rebuild()
         for (const TopicTrackerPhrase &phrase : tracker.phrases)
             phrases.append(QVariantMap{{QStringLiteral("phraseId"), phrase.id},
                                        {QStringLiteral("phrase"), phrase.phrase}});
-        rows.append(QVariantMap{{QStringLiteral("trackerId"), tracker.id},
-                     {QStringLiteral("name"), tracker.name},
-                     {QStringLiteral("editable"), SettingsRules::trackerEditable(tracker, admin)},
-                     {QStringLiteral("phrases"), phrases}});
+        rows.append(QVariantMap{
+            {QStringLiteral("trackerId"), tracker.id},
+            {QStringLiteral("name"), tracker.name},
+            {QStringLiteral("editable"), SettingsRules::trackerEditable(tracker, admin)},
+            {QStringLiteral("phrases"), phrases}});
     }
     m_shown->setRows(rows);
     QList<QVariantMap> picks;
