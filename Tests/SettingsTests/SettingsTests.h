@@ -27,6 +27,7 @@ private slots:
     void undoneEditSendsNothing();
     void slowWriteTakesTheEditThatArrivedMeanwhile();
     void switchMidPauseWritesToTheWorkspaceLeft();
+    void closingMidPauseStillWrites();
     void switchMidWriteLeavesTheNewWorkspaceAlone();
     void adminModeAndLanguageInOnePause();
     void nonAdminSendsOnlyTheMemberMode();

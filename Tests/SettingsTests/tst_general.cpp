@@ -206,6 +206,18 @@ void TeamGeneralTests::switchMidPauseWritesToTheWorkspaceLeft()
     QCOMPARE(writes.lines, QStringList{R"(/team/tm_lumen {"name":"Lumen Labs EU"})"});
 }
 
+void TeamGeneralTests::closingMidPauseStillWrites()
+{
+    WindowFixture fixture;
+    FakeClock clock;
+    auto model = std::make_unique<TeamGeneralModel>();
+    attach(*model, fixture, clock);
+    model->setTeamName(QStringLiteral("Lumen Studio"));
+    clock.advance(200);
+    model.reset();
+    QTRY_COMPARE(teamName(fixture, QStringLiteral("tm_lumen")), QStringLiteral("Lumen Studio"));
+}
+
 void TeamGeneralTests::switchMidWriteLeavesTheNewWorkspaceAlone()
 {
     WindowFixture fixture;

@@ -104,6 +104,15 @@ TeamGeneralModel::TeamGeneralModel(QObject *parent) : ScreenModel(parent) {}
 TeamGeneralModel::~TeamGeneralModel()
 {
     cancelDebounce();
+    // The tab closes with an edit not yet written: it is written in the background, as when
+    // the workspace changes, so nothing typed is lost with the view.
+    if (auth() && m_loadedTeamId && m_persisted && m_form != *m_persisted)
+        auth()->enqueueTeamSettingsWrite(
+            *m_loadedTeamId,
+            [api = QPointer(api()), auth = QPointer(auth()), current = m_form,
+             previous = *m_persisted, team = *m_loadedTeamId, admin = m_loadedIsAdmin]() {
+                return flushFor(api, auth, current, previous, team, admin);
+            });
 }
 
 QString TeamGeneralModel::languageLabel() const
