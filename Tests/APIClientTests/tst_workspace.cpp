@@ -57,11 +57,11 @@ private slots:
         const CreatedApiToken created = f.run(f.client.createApiToken(u"CLI"_s));
         QVERIFY(created.token.startsWith(created.tokenPrefix));
         QList<ApiToken> tokens = f.run(f.client.listApiTokens());
-        QCOMPARE(tokens.size(), 2);
+        QCOMPARE(tokens.size(), 3);
         f.run(f.client.revokeApiToken(created.id));
         QVERIFY(f.received.body.isEmpty());
         QVERIFY(!f.received.headers.contains("content-type"));
-        QCOMPARE(f.run(f.client.listApiTokens()).size(), 1);
+        QCOMPARE(f.run(f.client.listApiTokens()).size(), 2);
 
         f.answerJson("DELETE", u"/user/tokens/:id"_s, "{\"success\":false}");
         f.run(f.client.revokeApiToken(u"x"_s));

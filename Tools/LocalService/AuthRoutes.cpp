@@ -123,6 +123,31 @@ void registerAuthRoutes(Server &server)
                                     .toUtf8(),
                                 "text/html; charset=utf-8", {{"Location", location}});
                  });
+
+    // The dashboard pages the settings link to (integrations, the MCP guide): a plain page that
+    // names what the real dashboard would show, so the links lead somewhere under scripts/run.
+    const auto dashboardPage = [](const Request &request, Reply &reply) {
+        const QString path = request.path;
+        QString title = QStringLiteral("mivra dashboard");
+        QString text = QStringLiteral("This page of the web dashboard is not part of the local "
+                                      "stand-in.");
+        if (path == QLatin1String("/dashboard/account/integrations")) {
+            title = QStringLiteral("Your integrations");
+            text = QStringLiteral("Connect Google Calendar or Microsoft Outlook to this account.");
+        } else if (path == QLatin1String("/dashboard/team/integrations")) {
+            title = QStringLiteral("Workspace integrations");
+            text = QStringLiteral("Connect Slack to post meeting recaps to a channel.");
+        } else if (path == QLatin1String("/docs/mcp-server")) {
+            title = QStringLiteral("MCP server");
+            text = QStringLiteral("Point your MCP client at the service's /mcp address and send an "
+                                  "API token as Bearer authorization.");
+        }
+        sendPage(reply, 200, title,
+                 QStringLiteral("<h1>%1</h1><p>%2</p><p><small>%3</small></p>")
+                     .arg(title.toHtmlEscaped(), text.toHtmlEscaped(), path.toHtmlEscaped()));
+    };
+    server.route("GET", QStringLiteral("/dashboard/*"), dashboardPage);
+    server.route("GET", QStringLiteral("/docs/*"), dashboardPage);
 }
 
 } // namespace LocalService

@@ -257,3 +257,11 @@ void App::startRecordingAndOpen()
         current->start();
     m_navigator->openRecorder();
 }
+
+void App::setSettingsWindowShown(bool shown)
+{
+    if (shown == m_settingsWindowShown)
+        return;
+    m_settingsWindowShown = shown;
+    emit settingsWindowShownChanged();
+}

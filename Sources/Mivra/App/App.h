@@ -72,6 +72,9 @@ class App : public QObject {
     // A recording is under way or a finished local one still waits for its results: account
     // changes wait.
     Q_PROPERTY(bool meetingInProgress READ meetingInProgress NOTIFY meetingInProgressChanged)
+    // The separate settings window (the tray menu's "Settings…") is open.
+    Q_PROPERTY(bool settingsWindowShown READ settingsWindowShown WRITE setSettingsWindowShown NOTIFY
+                   settingsWindowShownChanged)
 
 public:
     struct Services {
@@ -141,6 +144,8 @@ public:
     void setAskDock(AskDock *askDock);
 
     bool meetingInProgress() const;
+    bool settingsWindowShown() const { return m_settingsWindowShown; }
+    void setSettingsWindowShown(bool shown);
 
     // Starts a recording (unless one is busy) and shows the recorder.
     Q_INVOKABLE void startRecordingAndOpen();
@@ -157,8 +162,10 @@ Q_SIGNALS:
     void askDockChanged();
     void meetingInProgressChanged();
     void quitRequested();
+    void settingsWindowShownChanged();
 
 private:
+    bool m_settingsWindowShown = false;
     UserDefaults &m_defaults;
     Services m_services;
     WindowChrome *m_chrome = nullptr;

@@ -216,9 +216,12 @@ void MenuBarController::trigger(const QString &action)
     Recorder *recorder = m_app->recorder();
     if (action == QLatin1String("signIn")) {
         m_app->auth()->signInViaWebsite();
-    } else if (action == QLatin1String("openProfile") || action == QLatin1String("openSettings")) {
+    } else if (action == QLatin1String("openProfile")) {
         m_app->navigator()->openAccountSettings(AccountSettingsTab::Details);
         m_app->focus()->focusMainWindow(false);
+    } else if (action == QLatin1String("openSettings")) {
+        // The separate settings window, signed in or not.
+        m_app->setSettingsWindowShown(true);
     } else if (action == QLatin1String("startRecording")) {
         if (!recorder)
             return;

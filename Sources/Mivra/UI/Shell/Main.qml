@@ -29,7 +29,9 @@ ApplicationWindow {
                 [AppPage.Calendar]: "qrc:/Mivra/Calendar/CalendarPage.qml",
                 [AppPage.Meeting]: "qrc:/Mivra/MeetingPage/MeetingPage.qml",
                 [AppPage.Uploading]: "qrc:/Mivra/Uploads/UploadingView.qml",
-                [AppPage.Status]: "qrc:/Mivra/Status/StatusPage.qml"
+                [AppPage.Status]: "qrc:/Mivra/Status/StatusPage.qml",
+                [AppPage.AccountSettings]: "qrc:/Mivra/Settings/AccountSettingsPage.qml",
+                [AppPage.TeamSettings]: "qrc:/Mivra/Settings/TeamSettingsPage.qml"
             },
             addLiveMeetingSheet: "qrc:/Mivra/Home/AddLiveMeetingSheet.qml",
             searchOverlay: "qrc:/Mivra/Search/SearchOverlay.qml"
@@ -44,5 +46,12 @@ ApplicationWindow {
     MeetingPromptWindow {
         objectName: "meetingPromptWindow"
         panel: meetingPrompt
+    }
+
+    // The separate settings window of the tray menu; made while shown.
+    Loader {
+        objectName: "settingsWindowLoader"
+        active: App.settingsWindowShown
+        source: "qrc:/Mivra/Settings/SettingsWindow.qml"
     }
 }

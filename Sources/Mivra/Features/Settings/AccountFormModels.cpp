@@ -1,0 +1,121 @@
+#include "AccountFormModels.h"
+
+#include "API/APIError.h"
+#include "SettingsRules.h"
+
+UserDetailsModel::UserDetailsModel(QObject *parent) : ScreenModel(parent)
+{
+    connect(this, &ScreenModel::dependenciesChanged, this, &UserDetailsModel::formChanged);
+}
+
+void UserDetailsModel::setFirstName(const QString &name)
+{
+    if (name == m_firstName)
+        return;
+    m_firstName = name;
+    emit formChanged();
+}
+
+void UserDetailsModel::setLastName(const QString &name)
+{
+    if (name == m_lastName)
+        return;
+    m_lastName = name;
+    emit formChanged();
+}
+
+QString UserDetailsModel::signedInAs() const
+{
+    const auto &user = auth() ? auth()->user() : std::nullopt;
+    return QStringLiteral("Signed in as ") + (user ? user->email : QString());
+}
+
+void UserDetailsModel::reload()
+{
+    const auto &user = auth() ? auth()->user() : std::nullopt;
+    m_firstName = user ? user->firstName.value_or(QString()) : QString();
+    m_lastName = user ? user->lastName.value_or(QString()) : QString();
+    emit formChanged();
+}
+
+QCoro::Task<void> UserDetailsModel::saveProfile()
+{
+    if (m_saving || !api())
+        co_return;
+    QPointer<UserDetailsModel> self(this);
+    m_saving = true;
+    m_error.clear();
+    emit stateChanged();
+    // A blank name is left out: the service keeps its value. What is sent is sent as typed.
+    std::optional<QString> first, last;
+    if (!SettingsRules::isBlank(m_firstName))
+        first = m_firstName;
+    if (!SettingsRules::isBlank(m_lastName))
+        last = m_lastName;
+    QPointer<APIClient> client = api();
+    std::exception_ptr failure;
+    try {
+        co_await client->patchUser(first, last);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (!self)
+        co_return;
+    m_saving = false;
+    if (failure) {
+        const FailureText text = describeFailure(failure);
+        if (!text.isCancelled)
+            m_error = text.message;
+    } else {
+        m_savedAt = m_clock ? m_clock->now() : QDateTime::currentDateTime();
+    }
+    emit stateChanged();
+}
+
+void UserDetailsModel::signOut()
+{
+    if (auth())
+        auth()->signOut();
+}
+
+SecurityModel::SecurityModel(QObject *parent) : ScreenModel(parent)
+{
+    connect(this, &ScreenModel::dependenciesChanged, this, &SecurityModel::stateChanged);
+}
+
+QString SecurityModel::resetLine() const
+{
+    const auto &user = auth() ? auth()->user() : std::nullopt;
+    return QStringLiteral("A reset link will be sent to ") +
+           (user ? user->email : QStringLiteral("your email")) + u'.';
+}
+
+QCoro::Task<void> SecurityModel::sendResetLink()
+{
+    const auto user = auth() ? auth()->user() : std::nullopt;
+    if (!user || m_sending || !api())
+        co_return;
+    QPointer<SecurityModel> self(this);
+    m_sending = true;
+    m_error.clear();
+    emit stateChanged();
+    QPointer<APIClient> client = api();
+    const QString email = user->email;
+    std::exception_ptr failure;
+    try {
+        co_await client->requestPasswordReset(email);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (!self)
+        co_return;
+    m_sending = false;
+    if (failure) {
+        const FailureText text = describeFailure(failure);
+        if (!text.isCancelled)
+            m_error = text.message;
+    } else {
+        m_sentAt = QDateTime::currentDateTime();
+    }
+    emit stateChanged();
+}

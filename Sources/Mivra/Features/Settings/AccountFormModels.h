@@ -1,0 +1,85 @@
+#pragma once
+
+// The account page's two small forms: the user's names ("User details") and the password reset
+// ("Security"). A press while its request runs is ignored (one save or reset at a time); a
+// cancelled request stays silent; a failure keeps what was typed and shows its text.
+
+#include "Models/ScreenModel.h"
+#include "SettingsClock.h"
+
+#include <QCoro/QCoroTask>
+#include <QDateTime>
+#include <QtQml/qqmlregistration.h>
+
+class UserDetailsModel : public ScreenModel {
+    Q_OBJECT
+    QML_ELEMENT
+    Q_PROPERTY(QString firstName READ firstName WRITE setFirstName NOTIFY formChanged)
+    Q_PROPERTY(QString lastName READ lastName WRITE setLastName NOTIFY formChanged)
+    Q_PROPERTY(bool saving READ saving NOTIFY stateChanged)
+    Q_PROPERTY(bool saved READ saved NOTIFY stateChanged)
+    Q_PROPERTY(QString saveError READ saveError NOTIFY stateChanged)
+    // "Signed in as <e-mail>".
+    Q_PROPERTY(QString signedInAs READ signedInAs NOTIFY formChanged)
+public:
+    explicit UserDetailsModel(QObject *parent = nullptr);
+
+    QString firstName() const { return m_firstName; }
+    void setFirstName(const QString &name);
+    QString lastName() const { return m_lastName; }
+    void setLastName(const QString &name);
+    bool saving() const { return m_saving; }
+    bool saved() const { return m_savedAt.isValid(); }
+    QString saveError() const { return m_error; }
+    QString signedInAs() const;
+
+    // Sends the names (a blank one is left out); ignored while a save runs.
+    Q_INVOKABLE void save() { saveProfile(); }
+    QCoro::Task<void> saveProfile();
+    Q_INVOKABLE void signOut();
+    void setClock(SettingsClock *clock) { m_clock = clock; }
+
+Q_SIGNALS:
+    void formChanged();
+    void stateChanged();
+
+protected:
+    // The names as the signed-in user has them (every showing overwrites what was typed).
+    void reload() override;
+
+private:
+    QString m_firstName, m_lastName, m_error;
+    bool m_saving = false;
+    QDateTime m_savedAt;
+    SettingsClock *m_clock = nullptr;
+};
+
+class SecurityModel : public ScreenModel {
+    Q_OBJECT
+    QML_ELEMENT
+    Q_PROPERTY(QString resetLine READ resetLine NOTIFY stateChanged)
+    Q_PROPERTY(bool sending READ sending NOTIFY stateChanged)
+    Q_PROPERTY(bool sent READ sent NOTIFY stateChanged)
+    Q_PROPERTY(QString sendError READ sendError NOTIFY stateChanged)
+public:
+    explicit SecurityModel(QObject *parent = nullptr);
+
+    QString resetLine() const;
+    bool sending() const { return m_sending; }
+    bool sent() const { return m_sentAt.isValid(); }
+    QString sendError() const { return m_error; }
+
+    Q_INVOKABLE void sendReset() { sendResetLink(); }
+    QCoro::Task<void> sendResetLink();
+
+Q_SIGNALS:
+    void stateChanged();
+
+protected:
+    void reload() override { emit stateChanged(); }
+
+private:
+    bool m_sending = false;
+    QDateTime m_sentAt;
+    QString m_error;
+};

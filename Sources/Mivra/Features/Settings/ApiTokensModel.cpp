@@ -1,0 +1,211 @@
+#include "ApiTokensModel.h"
+
+#include "API/APIError.h"
+#include "IntegrationsModel.h"
+#include "Preferences/Config.h"
+#include "SettingsRules.h"
+
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QMimeData>
+
+int ApiTokenListModel::rowCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : int(m_tokens.size());
+}
+
+QVariant ApiTokenListModel::data(const QModelIndex &index, int role) const
+{
+    if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid))
+        return {};
+    const ApiToken &token = m_tokens.at(index.row());
+    switch (role) {
+    case IdRole:
+        return token.id;
+    case NameRole:
+        return token.name;
+    case PrefixRole:
+        return token.tokenPrefix + QStringLiteral("…");
+    case UsageRole:
+        return SettingsRules::tokenUsage(token.lastUsedAt);
+    case LastRole:
+        return index.row() == m_tokens.size() - 1;
+    default:
+        return {};
+    }
+}
+
+QHash<int, QByteArray> ApiTokenListModel::roleNames() const
+{
+    return {{IdRole, "tokenId"},
+            {NameRole, "name"},
+            {PrefixRole, "prefix"},
+            {UsageRole, "usage"},
+            {LastRole, "isLast"}};
+}
+
+void ApiTokenListModel::setTokens(QList<ApiToken> tokens)
+{
+    beginResetModel();
+    m_tokens = std::move(tokens);
+    endResetModel();
+}
+
+ApiTokensModel::ApiTokensModel(QObject *parent)
+    : ScreenModel(parent), m_list(new ApiTokenListModel(this))
+{
+}
+
+ApiTokensModel::~ApiTokensModel()
+{
+    wipe();
+}
+
+QString ApiTokensModel::subtitle() const
+{
+    return QStringLiteral("Authenticate MCP clients (Claude, Cursor) and the mivra API as you. "
+                          "Point your MCP client at ") +
+           SettingsRules::mcpEndpoint(Config::apiURL()).toString() +
+           QStringLiteral(" with a token as Bearer auth.");
+}
+
+void ApiTokensModel::setNewName(const QString &name)
+{
+    if (name == m_newName)
+        return;
+    m_newName = name;
+    emit formChanged();
+}
+
+bool ApiTokensModel::canCreate() const
+{
+    return !m_creating && !SettingsRules::isBlank(m_newName);
+}
+
+void ApiTokensModel::setError(const std::exception_ptr &failure)
+{
+    const FailureText text = describeFailure(failure);
+    if (text.isCancelled)
+        return;
+    m_error = text.message;
+    emit errorChanged();
+}
+
+QCoro::Task<void> ApiTokensModel::load()
+{
+    if (!api())
+        co_return;
+    QPointer<ApiTokensModel> self(this);
+    const quint64 generation = ++m_loadGeneration;
+    QPointer<APIClient> client = api();
+    try {
+        QList<ApiToken> tokens = co_await client->listApiTokens();
+        if (!self || generation != m_loadGeneration)
+            co_return;
+        m_list->setTokens(std::move(tokens));
+        emit listChanged();
+    } catch (...) {
+        if (self && generation == m_loadGeneration)
+            setError(std::current_exception());
+    }
+}
+
+QCoro::Task<void> ApiTokensModel::createToken()
+{
+    const QString name = SettingsRules::trimSpacesAndTabs(m_newName);
+    if (name.isEmpty() || m_creating || !api())
+        co_return;
+    QPointer<ApiTokensModel> self(this);
+    QPointer<APIClient> client = api();
+    m_creating = true;
+    m_error.clear();
+    m_copied = false;
+    emit formChanged();
+    emit errorChanged();
+    emit freshTokenChanged();
+    std::optional<CreatedApiToken> created;
+    std::exception_ptr failure;
+    try {
+        created = co_await client->createApiToken(name);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (!self) {
+        // The page closed before the secret could be shown: take the token back.
+        if (created && client) {
+            const QString id = created->id;
+            created->token.fill(u'\0');
+            client->revokeApiToken(id);
+        }
+        co_return;
+    }
+    if (failure) {
+        m_creating = false;
+        emit formChanged();
+        setError(failure);
+        co_return;
+    }
+    wipe();
+    m_fresh = std::move(created);
+    m_newName.clear();
+    emit freshTokenChanged();
+    emit formChanged();
+    co_await load();
+    if (!self)
+        co_return;
+    m_creating = false;
+    emit formChanged();
+}
+
+QCoro::Task<void> ApiTokensModel::revokeToken(QString id)
+{
+    if (!api())
+        co_return;
+    QPointer<ApiTokensModel> self(this);
+    QPointer<APIClient> client = api();
+    try {
+        co_await client->revokeApiToken(id);
+    } catch (...) {
+        if (self)
+            setError(std::current_exception());
+        co_return;
+    }
+    if (!self)
+        co_return;
+    QList<ApiToken> rest = m_list->tokens();
+    rest.removeIf([&id](const ApiToken &token) { return token.id == id; });
+    m_list->setTokens(std::move(rest));
+    emit listChanged();
+    // A revoked secret is worth nothing: stop showing it.
+    if (m_fresh && m_fresh->id == id) {
+        wipe();
+        emit freshTokenChanged();
+    }
+}
+
+void ApiTokensModel::copySecret()
+{
+    if (!m_fresh)
+        return;
+    auto *mime = new QMimeData;
+    mime->setText(m_fresh->token);
+    mime->setData(QStringLiteral("x-kde-passwordManagerHint"), QByteArrayLiteral("secret"));
+    QGuiApplication::clipboard()->setMimeData(mime);
+    m_copied = true;
+    emit freshTokenChanged();
+}
+
+void ApiTokensModel::wipe()
+{
+    if (!m_fresh)
+        return;
+    m_fresh->token.fill(u'\0');
+    m_fresh.reset();
+    m_copied = false;
+    emit freshTokenChanged();
+}
+
+void ApiTokensModel::openGuide()
+{
+    openDashboardPage(m_links, QStringLiteral("docs/mcp-server"));
+}

@@ -1,0 +1,109 @@
+#pragma once
+
+// The user's personal API tokens: the list (name, prefix, last use), creating one under a typed
+// name and revoking. The account page owns this model, so it outlives the tab's view: a token
+// created while the user looked at another tab is shown when they come back. The fresh secret
+// lives only here and on the clipboard when copied (marked secret for clipboard managers); it is
+// wiped when the page closes, never logged and never an accessibility name. A creation that
+// finishes after the page closed is revoked at once: no live token the user never saw. Revoking
+// the token that is shown hides it.
+
+#include "Contracts/LinkOpener.h"
+#include "Models/ScreenModel.h"
+
+#include <QAbstractListModel>
+#include <QCoro/QCoroTask>
+#include <QtQml/qqmlregistration.h>
+
+class ApiTokenListModel : public QAbstractListModel {
+    Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("The token list belongs to its page's model.")
+public:
+    enum Role { IdRole = Qt::UserRole + 1, NameRole, PrefixRole, UsageRole, LastRole };
+    using QAbstractListModel::QAbstractListModel;
+    int rowCount(const QModelIndex &parent = {}) const override;
+    QVariant data(const QModelIndex &index, int role) const override;
+    QHash<int, QByteArray> roleNames() const override;
+    void setTokens(QList<ApiToken> tokens);
+    const QList<ApiToken> &tokens() const { return m_tokens; }
+
+private:
+    QList<ApiToken> m_tokens;
+};
+
+class ApiTokensModel : public ScreenModel {
+    Q_OBJECT
+    QML_ELEMENT
+    Q_PROPERTY(ApiTokenListModel *tokens READ tokens CONSTANT)
+    Q_PROPERTY(int count READ count NOTIFY listChanged)
+    Q_PROPERTY(QString newName READ newName WRITE setNewName NOTIFY formChanged)
+    Q_PROPERTY(bool canCreate READ canCreate NOTIFY formChanged)
+    Q_PROPERTY(bool creating READ creating NOTIFY formChanged)
+    Q_PROPERTY(bool hasFreshToken READ hasFreshToken NOTIFY freshTokenChanged)
+    Q_PROPERTY(QString freshName READ freshName NOTIFY freshTokenChanged)
+    // The secret, for the panel's text only.
+    Q_PROPERTY(QString freshSecret READ freshSecret NOTIFY freshTokenChanged)
+    Q_PROPERTY(bool copied READ copied NOTIFY freshTokenChanged)
+    Q_PROPERTY(QString tokenError READ tokenError NOTIFY errorChanged)
+    Q_PROPERTY(QString subtitle READ subtitle CONSTANT)
+    Q_PROPERTY(LinkOpener *links READ links WRITE setLinks NOTIFY linksChanged)
+public:
+    explicit ApiTokensModel(QObject *parent = nullptr);
+    ~ApiTokensModel() override;
+
+    ApiTokenListModel *tokens() const { return m_list; }
+    LinkOpener *links() const { return m_links; }
+    void setLinks(LinkOpener *links)
+    {
+        m_links = links;
+        emit linksChanged();
+    }
+    int count() const { return m_list->rowCount(); }
+    QString newName() const { return m_newName; }
+    void setNewName(const QString &name);
+    bool canCreate() const;
+    bool creating() const { return m_creating; }
+    bool hasFreshToken() const { return m_fresh.has_value(); }
+    QString freshName() const { return m_fresh ? m_fresh->name : QString(); }
+    QString freshSecret() const { return m_fresh ? m_fresh->token : QString(); }
+    bool copied() const { return m_copied; }
+    QString tokenError() const { return m_error; }
+    QString subtitle() const;
+
+    Q_INVOKABLE void create() { createToken(); }
+    Q_INVOKABLE void revoke(const QString &id) { revokeToken(id); }
+    // Puts the fresh secret on the clipboard, marked as a secret.
+    Q_INVOKABLE void copySecret();
+    // "MCP setup guide": the dashboard's guide in the browser.
+    Q_INVOKABLE void openGuide();
+    // Forgets the fresh secret (the page closes).
+    Q_INVOKABLE void wipe();
+    QCoro::Task<void> load();
+    QCoro::Task<void> createToken();
+    QCoro::Task<void> revokeToken(QString id);
+
+Q_SIGNALS:
+    void listChanged();
+    void formChanged();
+    void freshTokenChanged();
+    void errorChanged();
+    void linksChanged();
+
+protected:
+    void reload() override { load(); }
+    // Tokens are the user's, not a workspace's: a switch keeps them.
+    void clearData() override {}
+
+private:
+    void setError(const std::exception_ptr &failure);
+
+    ApiTokenListModel *m_list;
+    QString m_newName;
+    bool m_creating = false;
+    std::optional<CreatedApiToken> m_fresh;
+    bool m_copied = false;
+    QString m_error;
+    quint64 m_loadGeneration = 0;
+    QPointer<LinkOpener> m_links;
+};

@@ -1,0 +1,241 @@
+pragma ComponentBehavior: Bound
+
+import QtQuick
+import Mivra.Kit
+import Mivra.Settings
+
+// "API tokens": create a token under a name, see the new secret once (copy it), list and revoke.
+// The model is the page's: the secret outlives this view until the page closes.
+Column {
+    id: root
+
+    required property ApiTokensModel tokensModel
+
+    width: parent ? parent.width : implicitWidth
+    spacing: 40
+
+    Component.onCompleted: root.tokensModel.active = true
+    Component.onDestruction: root.tokensModel.active = false
+
+    SettingsSection {
+        width: root.width
+        icon: "key-round"
+        title: "API tokens"
+        subtitle: root.tokensModel.subtitle
+
+        Column {
+            width: parent.width
+            spacing: 16
+            topPadding: 18
+            bottomPadding: 18
+
+            Row {
+                spacing: 10
+
+                PeltoInput {
+                    id: nameField
+                    objectName: "tokenNameField"
+                    width: Math.min(300, root.width - createButton.width - 10)
+                    placeholderText: "Token name, e.g. Claude Desktop"
+                    text: root.tokensModel.newName
+                    onTextEdited: root.tokensModel.newName = nameField.text
+                }
+
+                MvPrimaryButton {
+                    id: createButton
+                    objectName: "createTokenButton"
+                    anchors.verticalCenter: parent.verticalCenter
+                    title: root.tokensModel.creating ? "Creating…" : "Create token"
+                    enabled: root.tokensModel.canCreate
+                    opacity: enabled ? 1 : 0.5
+                    onClicked: root.tokensModel.create()
+                }
+            }
+
+            MvText {
+                objectName: "tokenError"
+                visible: root.tokensModel.tokenError !== ""
+                width: parent.width
+                text: root.tokensModel.tokenError
+                color: MvPalette.red600
+                font.pixelSize: 13
+                wrapMode: Text.Wrap
+            }
+
+            Rectangle {
+                objectName: "freshTokenPanel"
+                visible: root.tokensModel.hasFreshToken
+                width: parent.width
+                height: panel.height + 28
+                radius: 10
+                color: MvPalette.amber50
+
+                Column {
+                    id: panel
+                    x: 14
+                    y: 14
+                    width: parent.width - 28
+                    spacing: 10
+
+                    Row {
+                        spacing: 6
+
+                        Lucide {
+                            anchors.verticalCenter: parent.verticalCenter
+                            name: "triangle-alert"
+                            size: 14
+                            color: MvPalette.amber700
+                        }
+
+                        MvText {
+                            text: "Copy your new token \"" + root.tokensModel.freshName + "\" now — you won't be able to see it again."
+                            color: MvPalette.amber700
+                            font.pixelSize: 13
+                            font.weight: Font.Medium
+                        }
+                    }
+
+                    Row {
+                        width: parent.width
+                        spacing: 8
+
+                        Rectangle {
+                            width: parent.width - copyButton.width - 8
+                            height: secret.height + 14
+                            radius: 6
+                            color: "white"
+                            border.color: MvPalette.amber200
+
+                            MvText {
+                                id: secret
+                                objectName: "freshSecret"
+                                x: 10
+                                y: 7
+                                width: parent.width - 20
+                                text: root.tokensModel.freshSecret
+                                elide: Text.ElideMiddle
+                                color: Pelto.text
+                                font.family: "monospace"
+                                font.pointSize: 12.5 * 0.75
+                                // The secret is never read out or handed to assistive tools.
+                                Accessible.name: "New token"
+                                Accessible.ignored: true
+                            }
+                        }
+
+                        MvSecondaryButton {
+                            id: copyButton
+                            objectName: "copyTokenButton"
+                            anchors.verticalCenter: parent.verticalCenter
+                            title: root.tokensModel.copied ? "Copied" : "Copy"
+                            iconName: root.tokensModel.copied ? "check" : "copy"
+                            onClicked: root.tokensModel.copySecret()
+                        }
+                    }
+                }
+            }
+
+            MvText {
+                objectName: "noTokens"
+                visible: root.tokensModel.count === 0
+                text: "No active tokens."
+                color: Pelto.secondary
+                font.pixelSize: 13
+            }
+
+            Rectangle {
+                visible: root.tokensModel.count > 0
+                width: parent.width
+                height: rows.height
+                radius: 10
+                color: "transparent"
+                border.color: Pelto.borderLight
+
+                Column {
+                    id: rows
+                    width: parent.width
+
+                    Repeater {
+                        model: root.tokensModel.tokens
+
+                        delegate: Column {
+                            id: row
+
+                            required property string tokenId
+                            required property string name
+                            required property string prefix
+                            required property string usage
+                            required property bool isLast
+
+                            objectName: "tokenRow-" + tokenId
+                            width: rows.width
+
+                            Item {
+                                width: row.width
+                                height: Math.max(rowTexts.height, revoke.height) + 24
+
+                                Column {
+                                    id: rowTexts
+                                    x: 14
+                                    anchors.verticalCenter: parent.verticalCenter
+                                    spacing: 2
+
+                                    MvText {
+                                        text: row.name
+                                        color: Pelto.text
+                                        font.pointSize: 13.5 * 0.75
+                                        font.weight: Font.DemiBold
+                                    }
+
+                                    MvText {
+                                        text: row.prefix
+                                        color: Pelto.secondary
+                                        font.family: "monospace"
+                                        font.pixelSize: 12
+                                    }
+                                }
+
+                                Row {
+                                    anchors.right: parent.right
+                                    anchors.rightMargin: 14
+                                    anchors.verticalCenter: parent.verticalCenter
+                                    spacing: 12
+
+                                    MvText {
+                                        objectName: "tokenUsage"
+                                        anchors.verticalCenter: parent.verticalCenter
+                                        text: row.usage
+                                        color: Pelto.secondary
+                                        font.pixelSize: 12
+                                    }
+
+                                    MvSecondaryButton {
+                                        id: revoke
+                                        objectName: "revokeButton"
+                                        title: "Revoke"
+                                        tint: MvPalette.red600
+                                        onClicked: root.tokensModel.revoke(row.tokenId)
+                                    }
+                                }
+                            }
+
+                            Rectangle {
+                                visible: !row.isLast
+                                width: row.width
+                                height: 1
+                                color: Pelto.borderLight
+                            }
+                        }
+                    }
+                }
+            }
+
+            MvSecondaryButton {
+                objectName: "mcpGuideButton"
+                title: "MCP setup guide"
+                iconName: "arrow-up-right"
+                onClicked: root.tokensModel.openGuide()
+            }
+        }
+    }
+}

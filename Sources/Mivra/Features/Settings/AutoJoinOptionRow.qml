@@ -1,0 +1,81 @@
+import QtQuick
+import Mivra.Kit
+
+// One choice of the auto-join block: title, subtitle and a radio mark; the whole row is the
+// button.
+Item {
+    id: root
+
+    property string title
+    property string subtitle
+    property bool isSelected: false
+    property bool isDisabled: false
+
+    signal clicked()
+
+    width: parent ? parent.width : implicitWidth
+    implicitHeight: Math.max(texts.height, 20) + 30
+    opacity: root.isDisabled ? 0.55 : 1
+
+    Rectangle {
+        anchors.fill: parent
+        color: root.isSelected ? Qt.rgba(MvPalette.blue50.r, MvPalette.blue50.g,
+                                         MvPalette.blue50.b, 0.7)
+                               : (button.hovering && !root.isDisabled ? MvPalette.gray50 : "white")
+    }
+
+    Column {
+        id: texts
+        x: 18
+        anchors.verticalCenter: parent.verticalCenter
+        width: root.width - 36 - 32
+        spacing: 3
+
+        MvText {
+            width: parent.width
+            text: root.title
+            color: MvPalette.gray900
+            font.pixelSize: 14
+            font.weight: Font.DemiBold
+            wrapMode: Text.Wrap
+        }
+
+        MvText {
+            width: parent.width
+            text: root.subtitle
+            color: MvPalette.gray400
+            font.pointSize: 12.5 * 0.75
+            wrapMode: Text.Wrap
+        }
+    }
+
+    Rectangle {
+        objectName: "radioMark"
+        anchors.right: parent.right
+        anchors.rightMargin: 18
+        anchors.verticalCenter: parent.verticalCenter
+        width: 20
+        height: 20
+        radius: 10
+        color: root.isSelected ? MvPalette.blue600 : "transparent"
+        border.width: root.isSelected ? 0 : 1.5
+        border.color: MvPalette.gray300
+
+        Lucide {
+            anchors.centerIn: parent
+            visible: root.isSelected
+            name: "check"
+            size: 11
+            color: "white"
+        }
+    }
+
+    PointerButtonStyle {
+        id: button
+        objectName: "optionButton"
+        anchors.fill: parent
+        enabled: !root.isDisabled
+        opacity: 1
+        onClicked: root.clicked()
+    }
+}

@@ -1,0 +1,108 @@
+import QtQuick
+import QtQuick.Controls.Basic
+import Mivra.Kit
+import Mivra.Settings
+
+// When the notetaker joins meetings: the workspace switch (admins) and the three choices, of
+// which exactly one shows selected.
+Column {
+    id: root
+
+    required property TeamGeneralModel model
+
+    width: parent ? parent.width : implicitWidth
+    spacing: 14
+
+    Item {
+        width: root.width
+        height: Math.max(title.height, headerSwitch.height)
+
+        Row {
+            anchors.verticalCenter: parent.verticalCenter
+            spacing: 10
+
+            Lucide {
+                anchors.verticalCenter: parent.verticalCenter
+                name: "calendar-days"
+                size: 18
+                color: MvPalette.blue600
+            }
+
+            MvText {
+                id: title
+                anchors.verticalCenter: parent.verticalCenter
+                text: "Join meetings automatically"
+                color: MvPalette.gray900
+                font.pixelSize: 15
+                font.weight: Font.DemiBold
+            }
+        }
+
+        Switch {
+            id: headerSwitch
+            objectName: "autoJoinSwitch"
+            anchors.right: parent.right
+            anchors.verticalCenter: parent.verticalCenter
+            padding: 0
+            enabled: root.model.isAdmin
+            checked: root.model.autoJoin
+            Accessible.name: "Join meetings automatically"
+            onToggled: {
+                root.model.autoJoin = headerSwitch.checked;
+                headerSwitch.checked = Qt.binding(() => root.model.autoJoin);
+            }
+        }
+    }
+
+    Rectangle {
+        width: root.width
+        height: options.height
+        radius: 16
+        color: Pelto.canvas
+        border.width: 1
+        border.color: Qt.rgba(MvPalette.gray200.r, MvPalette.gray200.g, MvPalette.gray200.b, 0.7)
+        clip: true
+
+        Column {
+            id: options
+            width: parent.width
+
+            AutoJoinOptionRow {
+                objectName: "optionEvery"
+                title: "Every team meeting"
+                subtitle: "Team setting controlled by admins"
+                isSelected: root.model.selectedOption === TeamGeneralModel.EveryTeamMeeting
+                isDisabled: !root.model.isAdmin
+                onClicked: root.model.selectOption(TeamGeneralModel.EveryTeamMeeting)
+            }
+
+            Rectangle {
+                width: parent.width
+                height: 1
+                color: MvPalette.gray100
+            }
+
+            AutoJoinOptionRow {
+                objectName: "optionOrganize"
+                title: "Meetings I organize"
+                subtitle: "Events where you are organizer or creator"
+                isSelected: root.model.selectedOption === TeamGeneralModel.MeetingsIOrganize
+                onClicked: root.model.selectOption(TeamGeneralModel.MeetingsIOrganize)
+            }
+
+            Rectangle {
+                width: parent.width
+                height: 1
+                color: MvPalette.gray100
+            }
+
+            AutoJoinOptionRow {
+                objectName: "optionInvited"
+                title: "Only when the notetaker is invited"
+                subtitle: "Events with the notetaker on the invite"
+                isSelected: root.model.selectedOption === TeamGeneralModel.OnlyWhenInvited
+                onClicked: root.model.selectOption(TeamGeneralModel.OnlyWhenInvited)
+            }
+        }
+    }
+}

@@ -1,0 +1,148 @@
+import QtQuick
+import QtQuick.Controls.Basic
+import Mivra.Kit
+import Mivra.Settings
+
+// One contact: avatar and name (or the rename field), e-mail, source badge and the rename
+// buttons.
+Column {
+    id: row
+
+    required property TeamContactsModel contactsModel
+    required property string contactId
+    required property string name
+    required property string email
+    required property string pictureUrl
+    required property string initials
+    required property string source
+    required property bool isMember
+    required property int index
+
+    readonly property bool editing: row.contactsModel !== null && row.contactsModel.editingId === row.contactId
+    readonly property real nameWidth: Math.max(180, (row.width - 84 - 56 - 36) * 0.55)
+    readonly property real emailWidth: Math.max(160, row.width - 84 - 56 - 36 - row.nameWidth)
+
+    objectName: "contact-" + contactId
+
+    Rectangle {
+        visible: row.index > 0
+        width: row.width
+        height: 1
+        color: MvPalette.gray100
+    }
+
+    Row {
+        width: row.width
+        height: 56
+        spacing: 12
+
+        Row {
+            width: row.nameWidth
+            anchors.verticalCenter: parent.verticalCenter
+            spacing: 10
+
+            AvatarView {
+                anchors.verticalCenter: parent.verticalCenter
+                pictureUrl: row.pictureUrl === "" ? undefined : row.pictureUrl
+                initials: row.initials
+                size: 32
+            }
+
+            TextField {
+                id: renameField
+                objectName: "renameField"
+                visible: row.editing
+                anchors.verticalCenter: parent.verticalCenter
+                width: Math.min(220, row.nameWidth - 42)
+                placeholderText: "Contact name"
+                font.pointSize: 13.5 * 0.75
+                text: row.contactsModel ? row.contactsModel.editedName : ""
+                onTextEdited: row.contactsModel.editedName = renameField.text
+                onAccepted: row.contactsModel.commitRename()
+                Keys.onEscapePressed: row.contactsModel.cancelRename()
+            }
+
+            MvText {
+                visible: !row.editing
+                anchors.verticalCenter: parent.verticalCenter
+                width: Math.min(implicitWidth, row.nameWidth - 42 - (memberLabel.visible ? memberLabel.width + 7 : 0))
+                text: row.name
+                elide: Text.ElideRight
+                color: MvPalette.gray900
+                font.pixelSize: 14
+                font.weight: Font.Medium
+            }
+
+            MvText {
+                id: memberLabel
+                visible: !row.editing && row.isMember
+                anchors.verticalCenter: parent.verticalCenter
+                text: "MEMBER"
+                color: MvPalette.blue600
+                font.pixelSize: 10
+                font.weight: Font.Medium
+                font.letterSpacing: 0.8
+            }
+        }
+
+        MvText {
+            width: row.emailWidth
+            anchors.verticalCenter: parent.verticalCenter
+            text: row.email
+            elide: Text.ElideMiddle
+            color: MvPalette.gray600
+            font.pointSize: 13.5 * 0.75
+        }
+
+        Item {
+            width: 84
+            height: 22
+            anchors.verticalCenter: parent.verticalCenter
+
+            StatusBadge {
+                visible: row.source !== ""
+                anchors.verticalCenter: parent.verticalCenter
+                text: row.source
+                textColor: row.source === "manual" ? MvPalette.gray600 : MvPalette.blue700
+                background: row.source === "manual" ? MvPalette.gray100 : MvPalette.blue50
+            }
+
+            MvText {
+                visible: row.source === ""
+                anchors.verticalCenter: parent.verticalCenter
+                text: "—"
+                color: MvPalette.gray400
+                font.pixelSize: 13
+            }
+        }
+
+        Row {
+            width: 56
+            anchors.verticalCenter: parent.verticalCenter
+            layoutDirection: Qt.RightToLeft
+            spacing: 8
+
+            PeltoIconButton {
+                objectName: "startRename"
+                visible: !row.editing
+                iconName: "pencil"
+                onClicked: row.contactsModel.startRename(row.contactId)
+            }
+
+            PeltoIconButton {
+                objectName: "cancelRename"
+                visible: row.editing
+                iconName: "x"
+                onClicked: row.contactsModel.cancelRename()
+            }
+
+            PeltoIconButton {
+                objectName: "saveRename"
+                visible: row.editing
+                enabled: row.contactsModel !== null && row.contactsModel.canSaveRename
+                iconName: "check"
+                onClicked: row.contactsModel.commitRename()
+            }
+        }
+    }
+}

@@ -1,0 +1,178 @@
+#include "DesktopSettingsModel.h"
+
+#include "MivraAssistant/AssistantContextRecords.h"
+#include "MivraAssistant/AssistantTypes.h"
+#include "Notifications/AppNotifier.h"
+#include "Preferences/UserDefaults.h"
+#include "SettingsRules.h"
+#include "UI/Session/PermissionsGate.h"
+
+namespace {
+
+const QString brainKey = QStringLiteral("assistantPreferredBrain");
+const QString contextKey = QStringLiteral("assistantContextLevel");
+
+std::function<bool()> &screenCheck()
+{
+    static std::function<bool()> check;
+    return check;
+}
+
+} // namespace
+
+DesktopSettingsModel::DesktopSettingsModel(QObject *parent)
+    : DesktopSettingsModel(nullptr, nullptr, parent)
+{
+}
+
+DesktopSettingsModel::DesktopSettingsModel(DesktopPrefs *prefs, UserDefaults *defaults,
+                                           QObject *parent)
+    : QObject(parent), m_prefs(prefs ? prefs : &DesktopPrefs::shared()), m_defaults(defaults)
+{
+    connect(m_prefs, &DesktopPrefs::eventRemindersChanged, this,
+            &DesktopSettingsModel::noticeChanged);
+    connect(m_prefs, &DesktopPrefs::notifyBotJoinFailuresChanged, this,
+            &DesktopSettingsModel::noticeChanged);
+    connect(&NotificationAuthState::shared(), &NotificationAuthState::permissionChanged, this,
+            &DesktopSettingsModel::noticeChanged);
+    connect(&this->defaults(), &UserDefaults::changed, this, [this](const QString &key) {
+        if (key == brainKey || key == contextKey)
+            emit assistantChanged();
+    });
+    refresh();
+}
+
+void DesktopSettingsModel::setScreenCheck(std::function<bool()> check)
+{
+    screenCheck() = std::move(check);
+}
+
+UserDefaults &DesktopSettingsModel::defaults() const
+{
+    return m_defaults ? *m_defaults : UserDefaults::standard();
+}
+
+void DesktopSettingsModel::setDetector(MeetingDetector *detector)
+{
+    if (detector == m_detector)
+        return;
+    if (m_detector)
+        disconnect(m_detector, nullptr, this, nullptr);
+    m_detector = detector;
+    if (m_detector) {
+        connect(m_detector, &MeetingDetector::enabledChanged, this,
+                &DesktopSettingsModel::statusChanged);
+        connect(m_detector, &MeetingDetector::currentChanged, this,
+                &DesktopSettingsModel::statusChanged);
+    }
+    emit detectorChanged();
+    emit statusChanged();
+}
+
+void DesktopSettingsModel::setDetectionEnabled(bool on)
+{
+    if (m_detector)
+        m_detector->setEnabled(on);
+}
+
+static SettingsRules::DetectionStatus statusOf(const MeetingDetector *detector, bool screen)
+{
+    std::optional<QPair<QString, QString>> current;
+    if (detector)
+        if (const auto meeting = detector->current())
+            current = QPair<QString, QString>(meeting->platformName(), meeting->windowTitle);
+    return SettingsRules::detectionStatus(detector && detector->enabled(), screen, current);
+}
+
+QString DesktopSettingsModel::statusText() const
+{
+    return statusOf(m_detector, m_screenAvailable).text;
+}
+
+DesktopSettingsModel::DotColour DesktopSettingsModel::statusColour() const
+{
+    return DotColour(int(statusOf(m_detector, m_screenAvailable).colour));
+}
+
+QString DesktopSettingsModel::notice() const
+{
+    return SettingsRules::notificationNotice(m_prefs->eventReminders(),
+                                             m_prefs->notifyBotJoinFailures(),
+                                             NotificationAuthState::shared().permission());
+}
+
+QString DesktopSettingsModel::noticeText() const
+{
+    const QString kind = notice();
+    if (kind == QStringLiteral("denied"))
+        return QStringLiteral("No notification server is running, so mivra can't show reminders.");
+    if (kind == QStringLiteral("notRequested"))
+        return QStringLiteral("mivra hasn't been granted notification permission yet, so "
+                              "reminders can't be shown.");
+    return {};
+}
+
+QString DesktopSettingsModel::noticeButton() const
+{
+    return notice() == QStringLiteral("denied") ? QStringLiteral("Check again")
+                                                : QStringLiteral("Enable notifications");
+}
+
+QString DesktopSettingsModel::brainLabel() const
+{
+    return label(AssistantBrainPreferences::resolve(defaults().string(brainKey)));
+}
+
+QVariantList DesktopSettingsModel::brainOptions() const
+{
+    QVariantList out;
+    for (AssistantBrainPreference brain : allCases<AssistantBrainPreference>())
+        out.append(QVariantMap{{QStringLiteral("value"), rawValue(brain)},
+                               {QStringLiteral("label"), label(brain)}});
+    return out;
+}
+
+QString DesktopSettingsModel::contextLabel() const
+{
+    const QString stored = defaults().string(contextKey).value_or(QString());
+    for (AssistantContextLevel level : allCases<AssistantContextLevel>())
+        if (rawValue(level) == stored)
+            return label(level);
+    return label(AssistantContextLevel::Related);
+}
+
+QVariantList DesktopSettingsModel::contextOptions() const
+{
+    QVariantList out;
+    for (AssistantContextLevel level : allCases<AssistantContextLevel>())
+        out.append(QVariantMap{{QStringLiteral("value"), rawValue(level)},
+                               {QStringLiteral("label"), label(level)}});
+    return out;
+}
+
+void DesktopSettingsModel::refresh()
+{
+    const bool screen = screenCheck() ? screenCheck()() : PermissionsGate::screenAvailable();
+    if (screen != m_screenAvailable) {
+        m_screenAvailable = screen;
+        emit statusChanged();
+    }
+    NotificationAuthState::shared().refresh();
+}
+
+void DesktopSettingsModel::selectBrain(const QString &raw)
+{
+    defaults().setValue(brainKey, raw);
+}
+
+void DesktopSettingsModel::selectContext(const QString &raw)
+{
+    defaults().setValue(contextKey, raw);
+}
+
+void DesktopSettingsModel::answerNotice()
+{
+    if (notice() == QStringLiteral("notRequested"))
+        AppNotifier::shared().requestAuthorization();
+    NotificationAuthState::shared().refresh();
+}

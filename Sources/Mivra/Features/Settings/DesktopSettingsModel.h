@@ -1,0 +1,93 @@
+#pragma once
+
+// The "Desktop App" tab: the preferences of this computer. Every control writes through at once:
+// the switches live in `DesktopPrefs` (launch at login is the XDG autostart entry), detection in
+// the meeting detector, the assistant's model and context in the user defaults the live assistant
+// reads. The tab adds the detection line, the notification notice (read from the notification
+// server) and the display check that window titles and system audio need (an X11 display).
+
+#include "MeetingDetection/MeetingDetector.h"
+#include "Preferences/DesktopPrefs.h"
+
+#include <QObject>
+#include <QPointer>
+#include <QQmlEngine>
+#include <QtQml/qqmlregistration.h>
+
+class UserDefaults;
+
+struct DesktopPrefsForeign {
+    Q_GADGET
+    QML_FOREIGN(DesktopPrefs)
+    QML_NAMED_ELEMENT(DesktopPrefs)
+    QML_UNCREATABLE("The process's preferences are DesktopSettingsModel.prefs.")
+};
+
+class DesktopSettingsModel : public QObject {
+    Q_OBJECT
+    QML_ELEMENT
+    Q_PROPERTY(DesktopPrefs *prefs READ prefs CONSTANT)
+    Q_PROPERTY(MeetingDetector *detector READ detector WRITE setDetector NOTIFY detectorChanged)
+    Q_PROPERTY(
+        bool detectionEnabled READ detectionEnabled WRITE setDetectionEnabled NOTIFY statusChanged)
+    Q_PROPERTY(QString statusText READ statusText NOTIFY statusChanged)
+    Q_PROPERTY(DotColour statusColour READ statusColour NOTIFY statusChanged)
+    Q_PROPERTY(bool screenAvailable READ screenAvailable NOTIFY statusChanged)
+    // "", "denied" or "notRequested", and what the notice says.
+    Q_PROPERTY(QString notice READ notice NOTIFY noticeChanged)
+    Q_PROPERTY(QString noticeText READ noticeText NOTIFY noticeChanged)
+    Q_PROPERTY(QString noticeButton READ noticeButton NOTIFY noticeChanged)
+    Q_PROPERTY(QString brainLabel READ brainLabel NOTIFY assistantChanged)
+    Q_PROPERTY(QVariantList brainOptions READ brainOptions CONSTANT)
+    Q_PROPERTY(QString contextLabel READ contextLabel NOTIFY assistantChanged)
+    Q_PROPERTY(QVariantList contextOptions READ contextOptions CONSTANT)
+public:
+    enum class DotColour { Muted, Amber, Green };
+    Q_ENUM(DotColour)
+
+    // `prefs` and `defaults` null: the process's own.
+    explicit DesktopSettingsModel(QObject *parent = nullptr);
+    DesktopSettingsModel(DesktopPrefs *prefs, UserDefaults *defaults, QObject *parent = nullptr);
+
+    DesktopPrefs *prefs() const { return m_prefs; }
+    MeetingDetector *detector() const { return m_detector; }
+    void setDetector(MeetingDetector *detector);
+    bool detectionEnabled() const { return m_detector && m_detector->enabled(); }
+    void setDetectionEnabled(bool on);
+    QString statusText() const;
+    DotColour statusColour() const;
+    bool screenAvailable() const { return m_screenAvailable; }
+    QString notice() const;
+    QString noticeText() const;
+    QString noticeButton() const;
+    QString brainLabel() const;
+    QVariantList brainOptions() const;
+    QString contextLabel() const;
+    QVariantList contextOptions() const;
+
+    // The tab came on screen: reads the display and the notification server again.
+    Q_INVOKABLE void refresh();
+    Q_INVOKABLE void selectBrain(const QString &raw);
+    Q_INVOKABLE void selectContext(const QString &raw);
+    // The notice's button: asks the notification server again.
+    Q_INVOKABLE void answerNotice();
+    // "Check again" on the display row.
+    Q_INVOKABLE void checkScreen() { refresh(); }
+
+    // The screen check (tests set their own).
+    static void setScreenCheck(std::function<bool()> check);
+
+Q_SIGNALS:
+    void detectorChanged();
+    void statusChanged();
+    void noticeChanged();
+    void assistantChanged();
+
+private:
+    UserDefaults &defaults() const;
+
+    DesktopPrefs *m_prefs;
+    UserDefaults *m_defaults;
+    QPointer<MeetingDetector> m_detector;
+    bool m_screenAvailable = false;
+};

@@ -1,0 +1,233 @@
+import QtQuick
+import Mivra.App
+import Mivra.Kit
+import Mivra.Settings
+
+// "Desktop App": the preferences of this computer, written the moment a control changes.
+Column {
+    id: root
+
+    readonly property DesktopSettingsModel desktopModel: desktop
+    readonly property DesktopPrefs prefs: desktop.prefs
+
+    width: parent ? parent.width : implicitWidth
+    spacing: 40
+
+    DesktopSettingsModel {
+        id: desktop
+        detector: App.detector
+    }
+
+    Component.onCompleted: desktop.refresh()
+
+    SettingsSection {
+        width: root.width
+        icon: "mic"
+        title: "Record calls on this computer"
+
+        SettingRow {
+            title: "Detect calls automatically"
+            description: "Find active Meet, Teams, Zoom, or Slack calls on this computer."
+            divider: true
+
+            PeltoToggle {
+                objectName: "detectionToggle"
+                isOn: desktop.detectionEnabled
+                onToggled: on => desktop.detectionEnabled = on
+            }
+        }
+
+        Row {
+            objectName: "detectionStatus"
+            width: parent.width
+            spacing: 7
+            topPadding: 10
+            bottomPadding: 12
+
+            Rectangle {
+                y: 5
+                width: 7
+                height: 7
+                radius: 3.5
+                color: desktop.statusColour === DesktopSettingsModel.Green ? Pelto.green : desktop.statusColour === DesktopSettingsModel.Amber ? Pelto.amber : Pelto.muted
+            }
+
+            MvText {
+                width: parent.width - 14
+                text: desktop.statusText
+                color: Pelto.secondary
+                font.pointSize: 12.5 * 0.75
+                wrapMode: Text.Wrap
+            }
+        }
+
+        CheckboxGroupHeader {
+            title: "Show recording prompt for"
+            subtitle: "Choose which call apps should prompt you to start recording."
+        }
+
+        CheckboxRow {
+            objectName: "notifyZoom"
+            title: "Zoom"
+            indent: 24
+            checked: root.prefs.notifyZoom
+            onToggled: on => root.prefs.notifyZoom = on
+        }
+        CheckboxRow {
+            title: "Google Meet"
+            indent: 24
+            checked: root.prefs.notifyGoogleMeet
+            onToggled: on => root.prefs.notifyGoogleMeet = on
+        }
+        CheckboxRow {
+            title: "Microsoft Teams"
+            indent: 24
+            checked: root.prefs.notifyTeams
+            onToggled: on => root.prefs.notifyTeams = on
+        }
+        CheckboxRow {
+            title: "Slack"
+            indent: 24
+            checked: root.prefs.notifySlack
+            onToggled: on => root.prefs.notifySlack = on
+        }
+
+        Item {
+            width: parent.width
+            height: 25
+
+            Rectangle {
+                y: 12
+                width: parent.width
+                height: 1
+                color: Pelto.borderLight
+            }
+        }
+
+        CheckboxRow {
+            title: "Stop recording when the call ends"
+            subtitle: "Stop and save about 10 seconds after you leave the call, close the tab, or quit the meeting app."
+            checked: root.prefs.autoStopOnMeetingLeave
+            onToggled: on => root.prefs.autoStopOnMeetingLeave = on
+        }
+
+        SettingRow {
+            objectName: "screenRow"
+            visible: !desktop.screenAvailable
+            title: "X11 display available"
+            description: "Required for system-audio capture and meeting detection."
+
+            MvSecondaryButton {
+                title: "Check again"
+                iconName: "lock-open"
+                onClicked: desktop.checkScreen()
+            }
+        }
+    }
+
+    SettingsSection {
+        width: root.width
+        icon: "activity"
+        title: "During meetings"
+
+        Row {
+            objectName: "notificationNotice"
+            visible: desktop.notice !== ""
+            width: parent.width
+            spacing: 10
+            bottomPadding: 8
+
+            MvText {
+                width: parent.width - noticeButton.width - 10
+                anchors.verticalCenter: parent.verticalCenter
+                text: desktop.noticeText
+                color: desktop.notice === "denied" ? Pelto.red : Pelto.amber
+                font.pixelSize: 12
+                wrapMode: Text.Wrap
+            }
+
+            MvSecondaryButton {
+                id: noticeButton
+                anchors.verticalCenter: parent.verticalCenter
+                title: desktop.noticeButton
+                onClicked: desktop.answerNotice()
+            }
+        }
+
+        CheckboxRow {
+            objectName: "eventReminders"
+            title: "Meeting reminders"
+            subtitle: "Notify me five minutes before an upcoming meeting starts."
+            checked: root.prefs.eventReminders
+            onToggled: on => root.prefs.eventReminders = on
+        }
+        CheckboxRow {
+            title: "Notetaker join failures"
+            subtitle: "Notify me when mivra can't join a scheduled meeting."
+            checked: root.prefs.notifyBotJoinFailures
+            onToggled: on => root.prefs.notifyBotJoinFailures = on
+        }
+        CheckboxRow {
+            title: "Live notes overlay"
+            subtitle: "Offer the floating live notes overlay while the notetaker records a meeting."
+            checked: root.prefs.botMeetingOverlay
+            onToggled: on => root.prefs.botMeetingOverlay = on
+        }
+        CheckboxRow {
+            title: "Hear “hey mivra” on this computer"
+            subtitle: "Listen for the wake phrase on your microphone with on-device speech recognition. Off, the wake phrase is read from the live transcript instead: no extra load on this computer, a few seconds slower."
+            checked: root.prefs.voiceWakeOnDevice
+            onToggled: on => root.prefs.voiceWakeOnDevice = on
+        }
+
+        SettingRow {
+            title: "Assistant model"
+            description: "Choose where meeting suggestions are generated. Changes apply to new meetings."
+            divider: true
+
+            PillDropdown {
+                objectName: "brainDropdown"
+                label: desktop.brainLabel
+                options: desktop.brainOptions
+                onOptionSelected: value => desktop.selectBrain(value)
+            }
+        }
+
+        SettingRow {
+            title: "Assistant context"
+            description: "What the assistant may draw on beyond the current meeting. Related meetings share this meeting's link or attendees."
+            divider: true
+
+            PillDropdown {
+                objectName: "contextDropdown"
+                label: desktop.contextLabel
+                options: desktop.contextOptions
+                onOptionSelected: value => desktop.selectContext(value)
+            }
+        }
+    }
+
+    SettingsSection {
+        width: root.width
+        icon: "app-window"
+        title: "Application"
+
+        CheckboxRow {
+            objectName: "launchAtLogin"
+            title: "Open mivra at login"
+            subtitle: "Start mivra automatically when you log in to this computer."
+            checked: root.prefs.launchAtLogin
+            onToggled: on => root.prefs.launchAtLogin = on
+        }
+
+        MvText {
+            visible: root.prefs.launchAtLoginError !== ""
+            x: 24
+            width: parent.width - 24
+            text: root.prefs.launchAtLoginError
+            color: Pelto.red
+            font.pixelSize: 12
+            wrapMode: Text.Wrap
+        }
+    }
+}

@@ -1,0 +1,62 @@
+import QtQuick
+import Mivra.App
+import Mivra.Settings
+
+// "Integrations": the calendars the user connected and the workspace's Slack; each row opens its
+// page of the web dashboard.
+Column {
+    id: root
+
+    width: parent ? parent.width : implicitWidth
+    spacing: 40
+
+    IntegrationsModel {
+        id: integrations
+        api: App.api
+        auth: App.auth
+        links: App.linkOpener
+        active: true
+    }
+
+    SettingsSection {
+        width: root.width
+        icon: "calendar"
+        title: "User integrations"
+
+        IntegrationRow {
+            objectName: "googleRow"
+            icon: "google-calendar"
+            brandIcon: true
+            name: "Google Calendar"
+            description: "Sync events from Google Calendar so the notetaker can auto-join your meetings."
+            connected: integrations.googleConnected
+            divider: true
+            onManage: integrations.openManage("dashboard/account/integrations")
+        }
+
+        IntegrationRow {
+            objectName: "outlookRow"
+            icon: "microsoft"
+            brandIcon: true
+            name: "Microsoft Outlook"
+            description: "Sync events from Outlook Calendar so the notetaker can auto-join your meetings."
+            connected: integrations.microsoftConnected
+            onManage: integrations.openManage("dashboard/account/integrations")
+        }
+    }
+
+    SettingsSection {
+        width: root.width
+        icon: "users"
+        title: "Team integrations"
+
+        IntegrationRow {
+            objectName: "slackRow"
+            icon: "slack"
+            name: "Slack"
+            description: integrations.slackDescription
+            connected: integrations.slackConnected
+            onManage: integrations.openManage("dashboard/team/integrations")
+        }
+    }
+}

@@ -1,0 +1,56 @@
+import QtQuick
+import Mivra.App
+import Mivra.Kit
+import Mivra.Settings
+
+// "Security": a link to set or change the password, sent by e-mail.
+Column {
+    id: root
+
+    width: parent ? parent.width : implicitWidth
+    spacing: 40
+
+    SecurityModel {
+        id: security
+        api: App.api
+        auth: App.auth
+        active: true
+    }
+
+    SettingsSection {
+        width: root.width
+        icon: "lock"
+        title: "Password"
+        subtitle: "We'll email you a secure link to set or change your password. The link expires after 24 hours."
+
+        SettingRow {
+            title: "Change password"
+            description: security.resetLine
+
+            Row {
+                spacing: 10
+
+                ConfirmationMark {
+                    anchors.verticalCenter: parent.verticalCenter
+                    visible: security.sent
+                    text: "Email sent"
+                }
+
+                MvPrimaryButton {
+                    objectName: "sendResetButton"
+                    title: security.sending ? "Sending…" : "Send reset link"
+                    onClicked: security.sendReset()
+                }
+            }
+        }
+
+        MvText {
+            visible: security.sendError !== ""
+            width: parent.width
+            text: security.sendError
+            color: Pelto.red
+            font.pixelSize: 12
+            wrapMode: Text.Wrap
+        }
+    }
+}

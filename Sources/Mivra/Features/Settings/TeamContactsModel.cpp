@@ -1,0 +1,222 @@
+#include "TeamContactsModel.h"
+
+#include "API/APIError.h"
+#include "SettingsRules.h"
+
+TeamContactsModel::TeamContactsModel(QObject *parent)
+    : ScreenModel(parent),
+      m_visible(new RowListModel(
+          {"contactId", "name", "email", "pictureUrl", "initials", "source", "isMember"}, this))
+{
+}
+
+void TeamContactsModel::setQuery(const QString &query)
+{
+    if (query == m_query)
+        return;
+    m_query = query;
+    rebuild();
+}
+
+QString TeamContactsModel::emptyTitle() const
+{
+    return m_query.isEmpty() ? QStringLiteral("No contacts yet")
+                             : QStringLiteral("No matching contacts");
+}
+
+QString TeamContactsModel::emptyHint() const
+{
+    return m_query.isEmpty()
+               ? QStringLiteral("Contacts appear here from your calendar, or add one manually.")
+               : QStringLiteral("Try a different name or email.");
+}
+
+void TeamContactsModel::setEditedName(const QString &name)
+{
+    if (name == m_editedName)
+        return;
+    m_editedName = name;
+    emit editChanged();
+}
+
+bool TeamContactsModel::canSaveRename() const
+{
+    return !m_busy && !SettingsRules::isBlank(m_editedName);
+}
+
+void TeamContactsModel::clearData()
+{
+    ++m_generation;
+    m_contacts.clear();
+    m_loading = true;
+    m_error.clear();
+    rebuild();
+    emit stateChanged();
+}
+
+void TeamContactsModel::rebuild()
+{
+    QList<QVariantMap> rows;
+    for (const TeamContact &contact : SettingsRules::visibleContacts(m_contacts, m_query))
+        rows.append(
+            {{QStringLiteral("contactId"), contact.id},
+             {QStringLiteral("name"), contact.resolvedName()},
+             {QStringLiteral("email"), contact.email ? *contact.email : QStringLiteral("—")},
+             {QStringLiteral("pictureUrl"), contact.pictureUrl.value_or(QString())},
+             {QStringLiteral("initials"), contact.initials()},
+             {QStringLiteral("source"), contact.source.value_or(QString())},
+             {QStringLiteral("isMember"), contact.userId.has_value()}});
+    m_visible->setRows(rows);
+    emit listChanged();
+}
+
+void TeamContactsModel::fail(const std::exception_ptr &failure, const QString &prefix)
+{
+    const FailureText text = describeFailure(failure);
+    if (!text.isCancelled)
+        m_error = prefix + text.message;
+}
+
+QCoro::Task<void> TeamContactsModel::load()
+{
+    const QString team = activeTeamId();
+    if (team.isEmpty() || !api())
+        co_return;
+    if (team != teamId())
+        setTeamId(team);
+    m_loading = m_contacts.isEmpty();
+    m_error.clear();
+    emit stateChanged();
+    co_await fetch(team, false);
+}
+
+QCoro::Task<void> TeamContactsModel::fetch(QString teamId, bool afterChange)
+{
+    QPointer<TeamContactsModel> self(this);
+    QPointer<APIClient> client = api();
+    const quint64 generation = ++m_generation;
+    try {
+        QList<TeamContact> contacts = co_await client->listContacts(teamId);
+        if (!self || generation != m_generation || teamId != activeTeamId())
+            co_return;
+        m_contacts = std::move(contacts);
+        rebuild();
+    } catch (...) {
+        if (!self || generation != m_generation || teamId != activeTeamId())
+            co_return;
+        fail(std::current_exception(),
+             afterChange ? QStringLiteral("Couldn't refresh the list: ") : QString());
+    }
+    m_loading = false;
+    emit stateChanged();
+}
+
+void TeamContactsModel::addContact(const QString &name, const QString &email)
+{
+    const QString trimmedName = SettingsRules::trimSpacesAndTabs(name);
+    if (trimmedName.isEmpty())
+        return;
+    const QString trimmedEmail = SettingsRules::trimSpacesAndTabs(email);
+    [](QPointer<TeamContactsModel> self, QString name,
+       std::optional<QString> email) -> QCoro::Task<void> {
+        const bool created = co_await self->create(name, email);
+        if (self && created)
+            emit self->contactAdded();
+    }(this, trimmedName,
+                                     trimmedEmail.isEmpty() ? std::nullopt
+                                                            : std::optional<QString>(trimmedEmail));
+}
+
+QCoro::Task<bool> TeamContactsModel::create(QString name, std::optional<QString> email)
+{
+    const QString team = activeTeamId();
+    if (team.isEmpty() || m_busy || !api())
+        co_return false;
+    QPointer<TeamContactsModel> self(this);
+    QPointer<APIClient> client = api();
+    m_busy = true;
+    m_error.clear();
+    emit stateChanged();
+    emit editChanged();
+    std::exception_ptr failure;
+    try {
+        co_await client->createContact(team, name, email);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (!self)
+        co_return false;
+    if (!failure)
+        co_await fetch(team, true);
+    else
+        fail(failure);
+    if (!self)
+        co_return !failure;
+    m_busy = false;
+    emit stateChanged();
+    emit editChanged();
+    co_return !failure;
+}
+
+void TeamContactsModel::startRename(const QString &contactId)
+{
+    for (const TeamContact &contact : std::as_const(m_contacts))
+        if (contact.id == contactId) {
+            m_editingId = contactId;
+            m_editedName = contact.resolvedName();
+            emit editChanged();
+            return;
+        }
+}
+
+void TeamContactsModel::cancelRename()
+{
+    m_editingId.clear();
+    m_editedName.clear();
+    emit editChanged();
+}
+
+void TeamContactsModel::commitRename()
+{
+    if (m_editingId.isEmpty())
+        return;
+    const QString name = SettingsRules::trimSpacesAndTabs(m_editedName);
+    if (name.isEmpty())
+        return;
+    [](QPointer<TeamContactsModel> self, QString id, QString name) -> QCoro::Task<void> {
+        const bool renamed = co_await self->rename(id, name);
+        if (self && renamed && self->m_editingId == id)
+            self->cancelRename();
+    }(this, m_editingId, name);
+}
+
+QCoro::Task<bool> TeamContactsModel::rename(QString contactId, QString name)
+{
+    const QString team = activeTeamId();
+    if (team.isEmpty() || m_busy || !api())
+        co_return false;
+    QPointer<TeamContactsModel> self(this);
+    QPointer<APIClient> client = api();
+    m_busy = true;
+    m_error.clear();
+    emit stateChanged();
+    emit editChanged();
+    std::exception_ptr failure;
+    try {
+        co_await client->renameContact(team, contactId, name);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (!self)
+        co_return false;
+    if (!failure)
+        co_await fetch(team, true);
+    else
+        fail(failure);
+    if (!self)
+        co_return !failure;
+    m_busy = false;
+    emit stateChanged();
+    emit editChanged();
+    co_return !failure;
+}

@@ -1,0 +1,280 @@
+pragma ComponentBehavior: Bound
+
+import QtQuick
+import Mivra.App
+import Mivra.Kit
+import Mivra.Settings
+
+// "Contacts": the people recognised across meetings, searched as typed, added by hand and renamed
+// in place.
+Column {
+    id: root
+
+    readonly property TeamContactsModel contactsModel: contacts
+    property bool showAddField: false
+
+    width: parent ? parent.width : implicitWidth
+    spacing: 20
+
+    TeamContactsModel {
+        id: contacts
+        api: App.api
+        auth: App.auth
+        active: true
+        onContactAdded: {
+            newName.text = "";
+            newEmail.text = "";
+            root.showAddField = false;
+        }
+    }
+
+    MvSpinner {
+        visible: contacts.loading
+        x: (root.width - width) / 2
+        size: 20
+        running: contacts.loading
+    }
+
+    Rectangle {
+        visible: !contacts.loading
+        width: root.width
+        height: header.height + 40
+        radius: 14
+        color: MvPalette.gray50
+
+        Item {
+            id: header
+            x: 20
+            y: 20
+            width: parent.width - 40
+            height: Math.max(headerTexts.height, addToggle.height)
+
+            Column {
+                id: headerTexts
+                width: parent.width - addToggle.width - 16
+                anchors.verticalCenter: parent.verticalCenter
+                spacing: 4
+
+                MvText {
+                    text: "Contacts"
+                    color: MvPalette.gray900
+                    font.pixelSize: 16
+                    font.weight: Font.DemiBold
+                }
+
+                MvText {
+                    width: parent.width
+                    text: "People mivra recognizes across meetings. Saved names are used to identify speakers in transcripts."
+                    color: MvPalette.gray500
+                    font.pointSize: 13.5 * 0.75
+                    wrapMode: Text.Wrap
+                }
+            }
+
+            PointerButtonStyle {
+                id: addToggle
+                objectName: "addContactButton"
+                anchors.right: parent.right
+                anchors.verticalCenter: parent.verticalCenter
+                leftPadding: 16
+                rightPadding: 16
+                topPadding: 10
+                bottomPadding: 10
+                onClicked: root.showAddField = !root.showAddField
+                background: Rectangle {
+                    radius: 10
+                    color: MvPalette.gray700
+                }
+                contentItem: Row {
+                    spacing: 7
+
+                    Lucide {
+                        anchors.verticalCenter: parent.verticalCenter
+                        name: "user-plus"
+                        size: 15
+                        color: "white"
+                    }
+
+                    MvText {
+                        anchors.verticalCenter: parent.verticalCenter
+                        text: "Add Contact"
+                        color: "white"
+                        font.pointSize: 13.5 * 0.75
+                        font.weight: Font.DemiBold
+                    }
+                }
+            }
+        }
+    }
+
+    Flow {
+        visible: !contacts.loading && root.showAddField
+        width: root.width
+        spacing: 10
+
+        PeltoInput {
+            id: newName
+            objectName: "contactNameField"
+            width: 240
+            placeholderText: "Full name"
+        }
+
+        PeltoInput {
+            id: newEmail
+            objectName: "contactEmailField"
+            width: 280
+            placeholderText: "jane@company.com (optional)"
+        }
+
+        MvPrimaryButton {
+            objectName: "addContactSubmit"
+            title: contacts.actionBusy ? "Adding…" : "Add contact"
+            onClicked: contacts.addContact(newName.text, newEmail.text)
+        }
+
+        PointerButtonStyle {
+            topPadding: 8
+            onClicked: {
+                root.showAddField = false;
+                newName.text = "";
+                newEmail.text = "";
+            }
+            contentItem: MvText {
+                text: "Cancel"
+                color: MvPalette.gray500
+                font.pixelSize: 13
+            }
+        }
+    }
+
+    Rectangle {
+        objectName: "contactsCard"
+        visible: !contacts.loading
+        width: root.width
+        height: card.height + 40
+        radius: 14
+        color: "white"
+        border.color: Qt.rgba(MvPalette.gray200.r, MvPalette.gray200.g, MvPalette.gray200.b, 0.8)
+
+        Column {
+            id: card
+            x: 20
+            y: 20
+            width: parent.width - 40
+            spacing: 16
+
+            Item {
+                width: card.width
+                height: search.height
+
+                MvText {
+                    objectName: "contactsCount"
+                    anchors.verticalCenter: parent.verticalCenter
+                    text: "Contacts (" + contacts.totalCount + ")"
+                    color: MvPalette.gray900
+                    font.pointSize: 15.5 * 0.75
+                    font.weight: Font.DemiBold
+                }
+
+                PeltoInput {
+                    id: search
+                    objectName: "contactSearch"
+                    anchors.right: parent.right
+                    width: Math.min(240, card.width / 2)
+                    placeholderText: "Search contacts…"
+                    text: contacts.query
+                    onTextEdited: contacts.query = search.text
+                }
+            }
+
+            Column {
+                width: card.width
+
+                Row {
+                    width: parent.width
+                    spacing: 12
+                    bottomPadding: 10
+
+                    MvText {
+                        width: Math.max(180, (card.width - 84 - 56 - 36) * 0.55)
+                        text: "Name"
+                        color: MvPalette.gray500
+                        font.pixelSize: 13
+                    }
+                    MvText {
+                        width: Math.max(160, card.width - 84 - 56 - 36 - Math.max(180, (card.width - 84 - 56 - 36) * 0.55))
+                        text: "Email"
+                        color: MvPalette.gray500
+                        font.pixelSize: 13
+                    }
+                    MvText {
+                        width: 84
+                        text: "Source"
+                        color: MvPalette.gray500
+                        font.pixelSize: 13
+                    }
+                    MvText {
+                        width: 56
+                        horizontalAlignment: Text.AlignRight
+                        text: "Actions"
+                        color: MvPalette.gray500
+                        font.pixelSize: 13
+                    }
+                }
+
+                Rectangle {
+                    width: parent.width
+                    height: 1
+                    color: Qt.rgba(MvPalette.gray200.r, MvPalette.gray200.g, MvPalette.gray200.b, 0.8)
+                }
+
+                Column {
+                    objectName: "contactsEmpty"
+                    visible: contacts.visible.count === 0
+                    width: parent.width
+                    topPadding: 50
+                    bottomPadding: 50
+                    spacing: 10
+
+                    Lucide {
+                        anchors.horizontalCenter: parent.horizontalCenter
+                        name: "users"
+                        size: 36
+                        color: MvPalette.gray300
+                    }
+                    MvText {
+                        anchors.horizontalCenter: parent.horizontalCenter
+                        text: contacts.emptyTitle
+                        color: MvPalette.gray500
+                        font.pixelSize: 15
+                    }
+                    MvText {
+                        anchors.horizontalCenter: parent.horizontalCenter
+                        text: contacts.emptyHint
+                        color: MvPalette.gray400
+                        font.pointSize: 13.5 * 0.75
+                    }
+                }
+
+                Repeater {
+                    model: contacts.visible
+
+                    delegate: ContactRow {
+                        width: card.width
+                        contactsModel: contacts
+                    }
+                }
+            }
+        }
+    }
+
+    MvText {
+        objectName: "contactsError"
+        visible: contacts.error !== ""
+        width: root.width
+        text: contacts.error
+        color: Pelto.red
+        font.pixelSize: 12
+        wrapMode: Text.Wrap
+    }
+}

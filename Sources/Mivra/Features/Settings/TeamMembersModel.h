@@ -1,0 +1,64 @@
+#pragma once
+
+// The workspace's members and pending invitations, and the three actions on them: invite an
+// address, revoke an invitation, remove a member. After each action the whole list is fetched
+// again. One action at a time: presses while one runs are ignored. A failed refetch keeps the list
+// shown and says so; an answer for a workspace no longer active is dropped; a cancelled request
+// stays silent.
+
+#include "Models/ScreenModel.h"
+#include "RowListModel.h"
+
+#include <QCoro/QCoroTask>
+#include <QtQml/qqmlregistration.h>
+
+class TeamMembersModel : public ScreenModel {
+    Q_OBJECT
+    QML_ELEMENT
+    Q_PROPERTY(RowListModel *members READ members CONSTANT)
+    Q_PROPERTY(RowListModel *invites READ invites CONSTANT)
+    Q_PROPERTY(bool loading READ loading NOTIFY stateChanged)
+    Q_PROPERTY(bool actionBusy READ actionBusy NOTIFY stateChanged)
+    Q_PROPERTY(QString error READ error NOTIFY stateChanged)
+    Q_PROPERTY(QString notice READ notice NOTIFY stateChanged)
+    Q_PROPERTY(bool isAdmin READ isAdmin NOTIFY teamChanged)
+public:
+    explicit TeamMembersModel(QObject *parent = nullptr);
+
+    RowListModel *members() const { return m_members; }
+    RowListModel *invites() const { return m_invites; }
+    bool loading() const { return m_loading; }
+    bool actionBusy() const { return m_busy; }
+    QString error() const { return m_error; }
+    QString notice() const { return m_notice; }
+    bool isAdmin() const;
+
+    Q_INVOKABLE bool submitInvite(const QString &email);
+    Q_INVOKABLE void revokeInvitation(const QString &inviteId) { revokeInvite(inviteId); }
+    Q_INVOKABLE void remove(const QString &userId) { removeMember(userId); }
+    QCoro::Task<void> load();
+    QCoro::Task<bool> invite(QString email);
+    QCoro::Task<void> revokeInvite(QString inviteId);
+    QCoro::Task<void> removeMember(QString userId);
+
+Q_SIGNALS:
+    void stateChanged();
+
+protected:
+    void reload() override { load(); }
+    void clearData() override;
+
+private:
+    enum class Fetch { Load, Refetch };
+    QCoro::Task<void> fetch(QString teamId, Fetch kind);
+    void show(const TeamDetail &detail);
+    void fail(const std::exception_ptr &failure, const QString &prefix = {});
+
+    RowListModel *m_members;
+    RowListModel *m_invites;
+    bool m_loading = true;
+    bool m_busy = false;
+    QString m_error;
+    QString m_notice;
+    quint64 m_generation = 0;
+};

@@ -1,0 +1,117 @@
+pragma ComponentBehavior: Bound
+
+import QtQuick
+import QtQuick.Controls.Basic
+import Mivra.Kit
+import Mivra.Settings
+
+// One topic: its name, its phrases as chips and, when editable, the trash, the chips' remove
+// buttons and an "Add phrase" field (its text is one phrase: commas and quotes stay in it).
+Rectangle {
+    id: card
+
+    required property TopicTrackersModel trackers
+    required property string trackerId
+    required property string name
+    required property bool editable
+    required property var phrases
+
+    objectName: "tracker-" + trackerId
+    height: column.height + 32
+    radius: 16
+    color: "white"
+    border.color: MvPalette.gray200
+
+    Column {
+        id: column
+        x: 16
+        y: 16
+        width: card.width - 32
+        spacing: 12
+
+        Item {
+            width: column.width
+            height: Math.max(title.height, trash.height)
+
+            MvText {
+                id: title
+                anchors.verticalCenter: parent.verticalCenter
+                text: card.name
+                color: MvPalette.gray900
+                font.pointSize: 14.5 * 0.75
+                font.weight: Font.DemiBold
+            }
+
+            PeltoIconButton {
+                id: trash
+                objectName: "deleteTracker"
+                visible: card.editable
+                anchors.right: parent.right
+                anchors.verticalCenter: parent.verticalCenter
+                iconName: "trash-2"
+                onClicked: card.trackers.removeTracker(card.trackerId)
+            }
+        }
+
+        Flow {
+            visible: card.phrases.length > 0
+            width: column.width
+            spacing: 6
+
+            Repeater {
+                model: card.phrases
+
+                delegate: Rectangle {
+                    id: chip
+
+                    required property var modelData
+
+                    objectName: "chip-" + modelData.phrase
+                    width: chipRow.width + 16
+                    height: chipRow.height + 8
+                    radius: 8
+                    color: MvPalette.gray50
+                    border.color: MvPalette.gray200
+
+                    Row {
+                        id: chipRow
+                        x: 8
+                        y: 4
+                        spacing: 4
+
+                        MvText {
+                            anchors.verticalCenter: parent.verticalCenter
+                            text: chip.modelData.phrase
+                            color: MvPalette.gray900
+                            font.pixelSize: 13
+                        }
+
+                        PeltoIconButton {
+                            objectName: "removePhrase"
+                            visible: card.editable
+                            anchors.verticalCenter: parent.verticalCenter
+                            iconName: "x"
+                            size: 12
+                            onClicked: card.trackers.removePhrase(card.trackerId, chip.modelData.phraseId)
+                        }
+                    }
+                }
+            }
+        }
+
+        TextField {
+            id: draft
+            objectName: "addPhraseField"
+            visible: card.editable
+            width: column.width
+            leftPadding: 0
+            placeholderText: "Add phrase"
+            font.pixelSize: 13
+            background: null
+            onAccepted: {
+                card.trackers.addPhraseTo(card.trackerId, draft.text);
+                draft.text = "";
+            }
+        }
+    }
+}

@@ -1,0 +1,295 @@
+#include "TopicTrackersModel.h"
+
+#include "API/APIError.h"
+#include "MivraMeetingSettings/TopicPhraseInput.h"
+#include "SettingsRules.h"
+
+namespace {
+const QString broad = QStringLiteral("broad");
+} // namespace
+
+TopicTrackersModel::TopicTrackersModel(QObject *parent)
+    : ScreenModel(parent),
+      m_shown(new RowListModel({"trackerId", "name", "editable", "phrases"}, this)),
+      m_suggestions(new RowListModel({"trackerId", "name"}, this))
+{
+    connect(this, &ScreenModel::teamChanged, this, [this] {
+        rebuild();
+        emit formChanged();
+    });
+}
+
+bool TopicTrackersModel::isAdmin() const
+{
+    return auth() && SettingsRules::isAdmin(auth()->teams(), activeTeamId());
+}
+
+void TopicTrackersModel::setTab(const QString &tab)
+{
+    if (tab == m_tab)
+        return;
+    m_tab = tab;
+    rebuild();
+}
+
+QString TopicTrackersModel::emptyText() const
+{
+    return m_tab == QStringLiteral("personal")
+               ? QStringLiteral("No personal topics yet. Add one above.")
+               : QStringLiteral("No workspace topics yet.");
+}
+
+void TopicTrackersModel::setName(const QString &name)
+{
+    if (name == m_name)
+        return;
+    m_name = name;
+    rebuild();
+    emit formChanged();
+}
+
+void TopicTrackersModel::setForWorkspace(bool on)
+{
+    if (on == m_forWorkspace)
+        return;
+    m_forWorkspace = on;
+    rebuild();
+    emit formChanged();
+}
+
+bool TopicTrackersModel::canAdd() const
+{
+    return SettingsRules::canAddTopic(m_saving, m_name, m_forWorkspace, isAdmin());
+}
+
+void TopicTrackersModel::rebuild()
+{
+    const bool admin = isAdmin();
+    QList<QVariantMap> rows;
+    for (const TopicTracker &tracker : SettingsRules::trackersOfScope(m_trackers, m_tab)) {
+        QVariantList phrases;
+        for (const TopicTrackerPhrase &phrase : tracker.phrases)
+            phrases.append(QVariantMap{{QStringLiteral("phraseId"), phrase.id},
+                                       {QStringLiteral("phrase"), phrase.phrase}});
+        rows.append(QVariantMap{
+            {QStringLiteral("trackerId"), tracker.id},
+            {QStringLiteral("name"), tracker.name},
+            {QStringLiteral("editable"), SettingsRules::trackerEditable(tracker, admin)},
+            {QStringLiteral("phrases"), phrases}});
+    }
+    m_shown->setRows(rows);
+    QList<QVariantMap> picks;
+    for (const TopicTracker &tracker :
+         SettingsRules::pickableTrackers(m_trackers, m_forWorkspace, m_name).mid(0, 8))
+        picks.append(
+            {{QStringLiteral("trackerId"), tracker.id}, {QStringLiteral("name"), tracker.name}});
+    m_suggestions->setRows(picks);
+    emit listChanged();
+}
+
+void TopicTrackersModel::clearData()
+{
+    ++m_generation;
+    m_trackers.clear();
+    rebuild();
+}
+
+void TopicTrackersModel::setError(const QString &text)
+{
+    m_error = text;
+    emit errorChanged();
+}
+
+void TopicTrackersModel::fail(const std::exception_ptr &failure)
+{
+    const FailureText text = describeFailure(failure);
+    if (!text.isCancelled)
+        setError(text.message);
+}
+
+void TopicTrackersModel::applyPhraseInput(const QString &text, bool finalize)
+{
+    const TopicPhraseInput::Result parsed = TopicPhraseInput::parse(text, finalize);
+    m_phrases = TopicPhraseInput::mergeUnique(m_phrases, parsed.phrases);
+    m_phraseDraft = parsed.remainder;
+    emit formChanged();
+}
+
+void TopicTrackersModel::removePendingPhrase(const QString &phrase)
+{
+    m_phrases.removeIf(
+        [&phrase](const QString &p) { return p.compare(phrase, Qt::CaseInsensitive) == 0; });
+    emit formChanged();
+}
+
+void TopicTrackersModel::pick(const QString &trackerId)
+{
+    for (const TopicTracker &tracker : std::as_const(m_trackers))
+        if (tracker.id == trackerId) {
+            m_name = tracker.name;
+            m_forWorkspace = tracker.scope == QStringLiteral("team");
+            rebuild();
+            emit formChanged();
+            return;
+        }
+}
+
+QCoro::Task<void> TopicTrackersModel::load()
+{
+    const QString team = activeTeamId();
+    if (team.isEmpty() || !api())
+        co_return;
+    if (team != teamId())
+        setTeamId(team);
+    co_await fetch(team, false);
+}
+
+QCoro::Task<void> TopicTrackersModel::fetch(QString teamId, bool afterChange)
+{
+    QPointer<TopicTrackersModel> self(this);
+    QPointer<APIClient> client = api();
+    const quint64 generation = ++m_generation;
+    try {
+        QList<TopicTracker> trackers = co_await client->topicTrackers(teamId);
+        if (!self || generation != m_generation || teamId != activeTeamId())
+            co_return;
+        m_trackers = std::move(trackers);
+        rebuild();
+        setError({});
+    } catch (...) {
+        if (!self || generation != m_generation || teamId != activeTeamId())
+            co_return;
+        const FailureText text = describeFailure(std::current_exception());
+        if (!text.isCancelled)
+            setError((afterChange ? QStringLiteral("Couldn't refresh the list: ") : QString()) +
+                     text.message);
+    }
+}
+
+QCoro::Task<void> TopicTrackersModel::submitTopic()
+{
+    if (m_saving)
+        co_return;
+    QPointer<TopicTrackersModel> self(this);
+    const QStringList phrases = TopicPhraseInput::mergeUnique(
+        m_phrases, TopicPhraseInput::parse(m_phraseDraft, true).phrases);
+    const QString scope = m_forWorkspace ? QStringLiteral("team") : QStringLiteral("personal");
+    m_saving = true;
+    emit formChanged();
+    const bool added = co_await addTracker(m_name, phrases, scope);
+    if (!self)
+        co_return;
+    m_saving = false;
+    if (added) {
+        m_name.clear();
+        m_phrases.clear();
+        m_phraseDraft.clear();
+        m_forWorkspace = false;
+        m_tab = scope;
+        rebuild();
+    }
+    emit formChanged();
+}
+
+QCoro::Task<bool> TopicTrackersModel::addTracker(QString name, QStringList phrases, QString scope)
+{
+    const QString team = activeTeamId();
+    if (team.isEmpty() || !api())
+        co_return false;
+    const QString trimmed = SettingsRules::trimSpacesAndTabs(name);
+    if (trimmed.isEmpty())
+        co_return false;
+    QPointer<TopicTrackersModel> self(this);
+    QPointer<APIClient> client = api();
+    const std::optional<TopicTracker> existing =
+        SettingsRules::matchingTracker(m_trackers, scope, trimmed);
+    std::exception_ptr failure;
+    if (existing) {
+        if (phrases.isEmpty()) {
+            setError(QStringLiteral("Add a phrase to attach to this topic."));
+            co_return false;
+        }
+        const QString trackerId = existing->id;
+        for (const QString &phrase : phrases) {
+            try {
+                co_await client->addTopicTrackerPhrase(team, trackerId, phrase, broad);
+            } catch (...) {
+                failure = std::current_exception();
+            }
+            if (!self)
+                co_return false;
+            if (failure)
+                break;
+        }
+    } else {
+        try {
+            co_await client->createTopicTracker(team, trimmed, scope, phrases, broad);
+        } catch (...) {
+            failure = std::current_exception();
+        }
+        if (!self)
+            co_return false;
+    }
+    co_await fetch(team, true);
+    if (!self)
+        co_return false;
+    // The add's failure is what stays on screen, even over a reload that went well.
+    if (failure)
+        fail(failure);
+    co_return !failure;
+}
+
+QCoro::Task<void> TopicTrackersModel::addPhrase(QString trackerId, QString text)
+{
+    const QString team = activeTeamId();
+    const QString phrase = SettingsRules::trimSpacesAndTabs(text);
+    if (team.isEmpty() || phrase.isEmpty() || !api())
+        co_return;
+    QPointer<TopicTrackersModel> self(this);
+    QPointer<APIClient> client = api();
+    try {
+        co_await client->addTopicTrackerPhrase(team, trackerId, phrase, broad);
+    } catch (...) {
+        if (self)
+            fail(std::current_exception());
+        co_return;
+    }
+    if (self)
+        co_await fetch(team, true);
+}
+
+QCoro::Task<void> TopicTrackersModel::deletePhrase(QString trackerId, QString phraseId)
+{
+    const QString team = activeTeamId();
+    if (team.isEmpty() || !api())
+        co_return;
+    QPointer<TopicTrackersModel> self(this);
+    QPointer<APIClient> client = api();
+    try {
+        co_await client->deleteTopicTrackerPhrase(team, trackerId, phraseId);
+    } catch (...) {
+        if (self)
+            fail(std::current_exception());
+        co_return;
+    }
+    if (self)
+        co_await fetch(team, true);
+}
+
+QCoro::Task<void> TopicTrackersModel::deleteTracker(QString trackerId)
+{
+    const QString team = activeTeamId();
+    if (team.isEmpty() || !api())
+        co_return;
+    QPointer<TopicTrackersModel> self(this);
+    QPointer<APIClient> client = api();
+    try {
+        co_await client->deleteTopicTracker(team, trackerId);
+    } catch (...) {
+        if (self)
+            fail(std::current_exception());
+        co_return;
+    }
+    if (self)
+        co_await fetch(team, true);
+}

@@ -1,0 +1,106 @@
+#pragma once
+
+// The workspace's topic trackers ("My topics" and "Workspace topics") and the add-topic form with
+// its phrase field: typing a comma or a closing quote turns what came before into a chip, a paste
+// and Return commit everything, a chip that differs only in letter case is not added twice. Adding
+// a topic whose name (any case) already exists in that scope attaches the phrases to it. Every
+// change ends with a full reload. Only the add-topic action is guarded: presses while it runs are
+// ignored. A failed reload keeps the list and says so; an answer for a workspace no longer active
+// is dropped; a cancelled request stays silent.
+
+#include "Models/ScreenModel.h"
+#include "RowListModel.h"
+
+#include <QCoro/QCoroTask>
+#include <QtQml/qqmlregistration.h>
+
+class TopicTrackersModel : public ScreenModel {
+    Q_OBJECT
+    QML_ELEMENT
+    // The trackers of the list shown ("personal" or "team"), each with its phrases.
+    Q_PROPERTY(RowListModel *shown READ shown CONSTANT)
+    Q_PROPERTY(QString tab READ tab WRITE setTab NOTIFY listChanged)
+    Q_PROPERTY(QString emptyText READ emptyText NOTIFY listChanged)
+    // At most eight suggestions for the typed name.
+    Q_PROPERTY(RowListModel *suggestions READ suggestions CONSTANT)
+    Q_PROPERTY(QString name READ name WRITE setName NOTIFY formChanged)
+    Q_PROPERTY(QStringList phrases READ phrases NOTIFY formChanged)
+    Q_PROPERTY(QString phraseDraft READ phraseDraft NOTIFY formChanged)
+    Q_PROPERTY(bool forWorkspace READ forWorkspace WRITE setForWorkspace NOTIFY formChanged)
+    Q_PROPERTY(bool saving READ saving NOTIFY formChanged)
+    Q_PROPERTY(bool canAdd READ canAdd NOTIFY formChanged)
+    Q_PROPERTY(bool isAdmin READ isAdmin NOTIFY teamChanged)
+    Q_PROPERTY(QString error READ error NOTIFY errorChanged)
+public:
+    explicit TopicTrackersModel(QObject *parent = nullptr);
+
+    RowListModel *shown() const { return m_shown; }
+    RowListModel *suggestions() const { return m_suggestions; }
+    QString tab() const { return m_tab; }
+    void setTab(const QString &tab);
+    QString emptyText() const;
+    QString name() const { return m_name; }
+    void setName(const QString &name);
+    QStringList phrases() const { return m_phrases; }
+    QString phraseDraft() const { return m_phraseDraft; }
+    bool forWorkspace() const { return m_forWorkspace; }
+    void setForWorkspace(bool on);
+    bool saving() const { return m_saving; }
+    bool canAdd() const;
+    bool isAdmin() const;
+    QString error() const { return m_error; }
+    const QList<TopicTracker> &trackers() const { return m_trackers; }
+
+    // The phrase field: every edit with the field's whole text; a paste with the text the field
+    // would hold after it; Return.
+    Q_INVOKABLE void phraseEdited(const QString &text) { applyPhraseInput(text, false); }
+    Q_INVOKABLE void phrasePasted(const QString &text) { applyPhraseInput(text, true); }
+    Q_INVOKABLE void phraseSubmitted() { applyPhraseInput(m_phraseDraft, true); }
+    Q_INVOKABLE void removePendingPhrase(const QString &phrase);
+    Q_INVOKABLE void pick(const QString &trackerId);
+    Q_INVOKABLE void addTopic() { submitTopic(); }
+    Q_INVOKABLE void addPhraseTo(const QString &trackerId, const QString &text)
+    {
+        addPhrase(trackerId, text);
+    }
+    Q_INVOKABLE void removePhrase(const QString &trackerId, const QString &phraseId)
+    {
+        deletePhrase(trackerId, phraseId);
+    }
+    Q_INVOKABLE void removeTracker(const QString &trackerId) { deleteTracker(trackerId); }
+
+    void applyPhraseInput(const QString &text, bool finalize);
+    QCoro::Task<void> load();
+    QCoro::Task<void> submitTopic();
+    QCoro::Task<bool> addTracker(QString name, QStringList phrases, QString scope);
+    QCoro::Task<void> addPhrase(QString trackerId, QString text);
+    QCoro::Task<void> deletePhrase(QString trackerId, QString phraseId);
+    QCoro::Task<void> deleteTracker(QString trackerId);
+
+Q_SIGNALS:
+    void listChanged();
+    void formChanged();
+    void errorChanged();
+
+protected:
+    void reload() override { load(); }
+    void clearData() override;
+
+private:
+    QCoro::Task<void> fetch(QString teamId, bool afterChange);
+    void rebuild();
+    void setError(const QString &text);
+    void fail(const std::exception_ptr &failure);
+
+    QList<TopicTracker> m_trackers;
+    RowListModel *m_shown;
+    RowListModel *m_suggestions;
+    QString m_tab = QStringLiteral("personal");
+    QString m_name;
+    QStringList m_phrases;
+    QString m_phraseDraft;
+    bool m_forWorkspace = false;
+    bool m_saving = false;
+    QString m_error;
+    quint64 m_generation = 0;
+};

@@ -1,0 +1,69 @@
+#pragma once
+
+// The settings pages' test classes, run one after another by main.cpp in one executable.
+
+#include <QObject>
+
+class SettingsRulesTests : public QObject {
+    Q_OBJECT
+private slots:
+    void slackDescription_data();
+    void slackDescription();
+    void tokenUsage_data();
+    void tokenUsage();
+    void contactSearch_data();
+    void contactSearch();
+    void trackerRules();
+    void detectionStatus_data();
+    void detectionStatus();
+    void notificationNotice_data();
+    void notificationNotice();
+};
+
+class TeamGeneralTests : public QObject {
+    Q_OBJECT
+private slots:
+    void typingWritesOnceAfterThePause();
+    void undoneEditSendsNothing();
+    void slowWriteTakesTheEditThatArrivedMeanwhile();
+    void switchMidPauseWritesToTheWorkspaceLeft();
+    void closingMidPauseStillWrites();
+    void switchMidWriteLeavesTheNewWorkspaceAlone();
+    void adminModeAndLanguageInOnePause();
+    void nonAdminSendsOnlyTheMemberMode();
+    void emptyNameSendsNothingAndFallsBack();
+};
+
+class AccountSettingsTests : public QObject {
+    Q_OBJECT
+private slots:
+    void saveIgnoresPressesWhileItRuns();
+    void tokenLifecycle();
+    void resetLinkOnceAtATime();
+    void windowAddressRuleWarns_data();
+    void windowAddressRuleWarns();
+    void windowFollowsTheAccount();
+};
+
+class TeamListsTests : public QObject {
+    Q_OBJECT
+private slots:
+    void membersAndInvitations();
+    void failedRefetchKeepsTheList();
+    void answerForAnotherWorkspaceIsDropped();
+    void cancelledActionIsSilent();
+    void contactsSearchAddAndRename();
+    void trackersAddAttachAndRemove();
+    void phraseEntry_data();
+    void phraseEntry();
+};
+
+class SettingsViewTests : public QObject {
+    Q_OBJECT
+private slots:
+    void accountTabsWideAndNarrow();
+    void freshTokenOutlivesTheTab();
+    void teamTabsWideAndNarrow();
+    void phraseFieldCommitsAsTyped();
+    void settingsWindowSignedInAndOut();
+};

@@ -1,0 +1,252 @@
+#include "SettingsTests.h"
+
+#include "Await.h"
+#include "Features/Settings/AccountFormModels.h"
+#include "Features/Settings/ApiTokensModel.h"
+#include "Features/Settings/SettingsWindowModel.h"
+#include "WindowFixture.h"
+
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QMimeData>
+#include <QNetworkReply>
+#include <QRegularExpression>
+#include <QTest>
+
+namespace {
+
+using LocalService::Reply;
+using LocalService::Request;
+
+// Holds the answers of one route until the test lets them go through to the real handler's
+// effect (`answer`) or leaves them hanging.
+struct Held {
+    QList<QPair<Request, Reply>> replies;
+    void install(LocalService::Server &service, const QByteArray &method, const QString &pattern)
+    {
+        service.override(method, pattern, [this](const Request &request, Reply &reply) {
+            replies.append({request, reply});
+        });
+    }
+};
+
+// Ends every request the program's client has in flight, as closing a view does.
+void abortRequests(WindowFixture &fixture)
+{
+    for (QNetworkReply *reply : fixture.app->api()->findChildren<QNetworkReply *>())
+        reply->abort();
+    for (QNetworkReply *reply : fixture.app->findChildren<QNetworkReply *>())
+        reply->abort();
+}
+
+QStringList tokenNames(const ApiTokensModel &model)
+{
+    QStringList names;
+    for (const ApiToken &token : model.tokens()->tokens())
+        names << token.name;
+    return names;
+}
+
+} // namespace
+
+void AccountSettingsTests::saveIgnoresPressesWhileItRuns()
+{
+    WindowFixture fixture;
+    Held held;
+    held.install(*fixture.service, "PATCH", QStringLiteral("/user"));
+    UserDetailsModel model;
+    model.setApi(fixture.app->api());
+    model.setAuth(fixture.auth());
+    model.setActive(true);
+    QCOMPARE(model.firstName(), QStringLiteral("Ana"));
+    QCOMPARE(model.signedInAs(), QStringLiteral("Signed in as ana.ortiz@lumenlabs.example"));
+    model.setFirstName(QStringLiteral("Ana "));
+    model.setLastName(QStringLiteral(" \t"));
+    model.save();
+    QVERIFY(model.saving());
+    model.save();
+    model.save();
+    QTRY_COMPARE(held.replies.size(), 1);
+    QTest::qWait(200);
+    QCOMPARE(held.replies.size(), 1);
+    // Sent as typed; the blank last name is left out.
+    QCOMPARE(held.replies.first().first.body, QByteArray(R"({"firstName":"Ana "})"));
+    held.replies.first().second.json(QJsonObject{{QStringLiteral("success"), true}});
+    QTRY_VERIFY(!model.saving());
+    QVERIFY(model.saved());
+
+    // A cancelled save says nothing.
+    model.save();
+    QTRY_COMPARE(held.replies.size(), 2);
+    abortRequests(fixture);
+    QTRY_VERIFY(!model.saving());
+    QCOMPARE(model.saveError(), QString());
+    // A refused one says why and keeps the text.
+    fixture.service->override("PATCH", QStringLiteral("/user"), [](const Request &, Reply &reply) {
+        reply.error(400, QStringLiteral("invalid"), QStringLiteral("Name too long"));
+    });
+    model.save();
+    QTRY_VERIFY(!model.saving());
+    QCOMPARE(model.saveError(), QStringLiteral("Name too long"));
+    QCOMPARE(model.firstName(), QStringLiteral("Ana "));
+}
+
+void AccountSettingsTests::tokenLifecycle()
+{
+    WindowFixture fixture;
+    auto model = std::make_unique<ApiTokensModel>();
+    model->setApi(fixture.app->api());
+    model->setAuth(fixture.auth());
+    model->setActive(true);
+    QTRY_COMPARE(model->count(), 2);
+    const ApiTokenListModel *list = model->tokens();
+    // Both ISO forms read as dates (the seed's days move to today, so only the form is fixed).
+    const QRegularExpression usage(
+        QStringLiteral(R"(^Last used \w{3} \d{1,2}, \d{4}, \d{1,2}:\d\d [AP]M$)"));
+    QVERIFY(usage.match(list->data(list->index(0), ApiTokenListModel::UsageRole).toString())
+                .hasMatch());
+    QVERIFY(usage.match(list->data(list->index(1), ApiTokenListModel::UsageRole).toString())
+                .hasMatch());
+    QCOMPARE(list->data(list->index(1), ApiTokenListModel::PrefixRole).toString(),
+             QStringLiteral("mvr_9c1e…"));
+
+    // A blank name creates nothing; a padded one is sent trimmed.
+    model->setNewName(QStringLiteral(" \t "));
+    QVERIFY(!model->canCreate());
+    model->setNewName(QStringLiteral("  CLI  "));
+    QVERIFY(model->canCreate());
+    model->create();
+    QVERIFY(model->creating());
+    QVERIFY(!model->canCreate());
+    QTRY_VERIFY(!model->creating());
+    QVERIFY(model->hasFreshToken());
+    QCOMPARE(model->freshName(), QStringLiteral("CLI"));
+    QVERIFY(model->freshSecret().startsWith(QStringLiteral("mvr_")));
+    QCOMPARE(model->newName(), QString());
+    QCOMPARE(tokenNames(*model), (QStringList{"Claude desktop", "Release script", "CLI"}));
+
+    // The copy is marked secret for clipboard managers.
+    model->copySecret();
+    QVERIFY(model->copied());
+    const QMimeData *copied = QGuiApplication::clipboard()->mimeData();
+    QCOMPARE(copied->text(), model->freshSecret());
+    QCOMPARE(copied->data(QStringLiteral("x-kde-passwordManagerHint")), QByteArray("secret"));
+
+    // Revoking the token shown hides its secret and its row.
+    const QString createdId = list->data(list->index(2), ApiTokenListModel::IdRole).toString();
+    model->revoke(createdId);
+    QTRY_VERIFY(!model->hasFreshToken());
+    QCOMPARE(model->count(), 2);
+
+    // Leaving the tab while a creation runs: the page's model still shows the secret when the
+    // user comes back.
+    Held held;
+    held.install(*fixture.service, "POST", QStringLiteral("/user/tokens"));
+    model->setNewName(QStringLiteral("Laptop"));
+    model->create();
+    QTRY_COMPARE(held.replies.size(), 1);
+    model->setActive(false);
+    const auto answer = [&fixture](Reply reply, const QString &id, const QString &name) {
+        QJsonArray tokens = fixture.service->state().value(QStringLiteral("apiTokens")).toArray();
+        tokens.append(QJsonObject{{QStringLiteral("id"), id},
+                                  {QStringLiteral("userId"), QStringLiteral("u_ana")},
+                                  {QStringLiteral("name"), name},
+                                  {QStringLiteral("tokenPrefix"), QStringLiteral("mvr_77aa")}});
+        fixture.service->state().insert(QStringLiteral("apiTokens"), tokens);
+        reply.envelope(QJsonObject{{QStringLiteral("id"), id},
+                                   {QStringLiteral("name"), name},
+                                   {QStringLiteral("tokenPrefix"), QStringLiteral("mvr_77aa")},
+                                   {QStringLiteral("token"), QStringLiteral("mvr_77aa_secret")}});
+    };
+    answer(held.replies.takeFirst().second, QStringLiteral("tok_laptop"), QStringLiteral("Laptop"));
+    QTRY_VERIFY(!model->creating());
+    model->setActive(true);
+    QVERIFY(model->hasFreshToken());
+    QCOMPARE(model->freshSecret(), QStringLiteral("mvr_77aa_secret"));
+    QTRY_COMPARE(model->count(), 3);
+
+    // Closing the page while a creation runs: the secret was never shown, so the token is revoked.
+    QStringList deleted;
+    fixture.service->setObserver([&](const Request &request) {
+        if (request.method == "DELETE")
+            deleted << request.path;
+    });
+    model->setNewName(QStringLiteral("Kiosk"));
+    model->create();
+    QTRY_COMPARE(held.replies.size(), 1);
+    model.reset();
+    answer(held.replies.takeFirst().second, QStringLiteral("tok_kiosk"), QStringLiteral("Kiosk"));
+    QTRY_COMPARE(deleted, QStringList{QStringLiteral("/user/tokens/tok_kiosk")});
+}
+
+void AccountSettingsTests::resetLinkOnceAtATime()
+{
+    WindowFixture fixture;
+    Held held;
+    held.install(*fixture.service, "POST", QStringLiteral("/auth/password/reset"));
+    SecurityModel model;
+    model.setApi(fixture.app->api());
+    model.setAuth(fixture.auth());
+    QCOMPARE(model.resetLine(),
+             QStringLiteral("A reset link will be sent to ana.ortiz@lumenlabs.example."));
+    model.sendReset();
+    model.sendReset();
+    QTRY_COMPARE(held.replies.size(), 1);
+    QTest::qWait(150);
+    QCOMPARE(held.replies.size(), 1);
+    held.replies.first().second.json(QJsonObject{{QStringLiteral("success"), true}});
+    QTRY_VERIFY(model.sent());
+    QVERIFY(!model.sending());
+}
+
+void AccountSettingsTests::windowAddressRuleWarns_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<bool>("warned");
+    QTest::addColumn<QString>("used");
+    QTest::newRow("https") << "https://staging.mivra.example" << false
+                           << "https://staging.mivra.example";
+    QTest::newRow("http to loopback")
+        << "http://127.0.0.1:9000" << false << "http://127.0.0.1:9000";
+    QTest::newRow("http elsewhere")
+        << "http://staging.mivra.example" << true << "https://api.mivra.ai";
+    QTest::newRow("not an address") << "not a url" << true << "https://api.mivra.ai";
+    QTest::newRow("empty removes") << "" << false << "https://api.mivra.ai";
+}
+
+void AccountSettingsTests::windowAddressRuleWarns()
+{
+    QFETCH(QString, typed);
+    QFETCH(bool, warned);
+    QFETCH(QString, used);
+    QTemporaryDir dir;
+    UserDefaults defaults(dir.filePath(QStringLiteral("defaults.json")));
+    SettingsWindowModel model(&defaults);
+    QCOMPARE(model.apiUrl(), QStringLiteral("https://api.mivra.ai"));
+    model.setApiUrl(typed);
+    // Nothing changes before Return.
+    QVERIFY(!defaults.contains(QStringLiteral("apiUrl")));
+    model.submitApiUrl();
+    QCOMPARE(!model.apiWarning().isEmpty(), warned);
+    QCOMPARE(Config::apiURL(defaults).toString(), used);
+    QCOMPARE(defaults.contains(QStringLiteral("apiUrl")), !typed.isEmpty());
+}
+
+void AccountSettingsTests::windowFollowsTheAccount()
+{
+    WindowFixture fixture;
+    SettingsWindowModel model;
+    model.setAuth(fixture.auth());
+    QVERIFY(model.signedIn());
+    QCOMPARE(model.email(), QStringLiteral("ana.ortiz@lumenlabs.example"));
+    QVERIFY(model.showTeamPicker());
+    QCOMPARE(model.teamNames().size(), 2);
+    QCOMPARE(model.teamIndex(), 0);
+    model.selectTeam(1);
+    QTRY_COMPARE(model.teamIndex(), 1);
+    model.signOut();
+    QTRY_VERIFY(!model.signedIn() ||
+                model.email() != QStringLiteral("ana.ortiz@lumenlabs.example"));
+}

@@ -1,0 +1,328 @@
+#include "SettingsTests.h"
+
+#include "Await.h"
+#include "FakeClock.h"
+#include "Features/Settings/TeamGeneralModel.h"
+#include "WindowFixture.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QTest>
+
+namespace {
+
+using LocalService::Reply;
+using LocalService::Request;
+
+// What the client sent to change the workspace's settings: "PATCH /team/tm_lumen {...}".
+struct Writes {
+    QStringList lines;
+    void watch(LocalService::Server &service)
+    {
+        service.setObserver([this](const Request &request) {
+            if (request.method == "PATCH" && request.path.startsWith(QStringLiteral("/team/")))
+                lines << QStringLiteral("%1 %2").arg(request.path, QString::fromUtf8(request.body));
+        });
+    }
+};
+
+// Holds the workspace PATCHes until the test lets each one through (it then applies as the
+// service would) or fails it.
+struct HeldTeamWrites {
+    struct Held {
+        Request request;
+        Reply reply;
+    };
+    QList<Held> held;
+    LocalService::Server *service = nullptr;
+
+    void install(LocalService::Server &s)
+    {
+        service = &s;
+        s.override("PATCH", QStringLiteral("/team/:teamId"),
+                   [this](const Request &request, Reply &reply) {
+                       held.append({request, reply});
+                   });
+    }
+    void release()
+    {
+        Held next = held.takeFirst();
+        QJsonArray teams = service->state().value(QStringLiteral("teams")).toArray();
+        for (qsizetype i = 0; i < teams.size(); ++i) {
+            QJsonObject team = teams.at(i).toObject();
+            if (team.value(QStringLiteral("id")).toString() != next.request.param("teamId"))
+                continue;
+            const QJsonObject body = next.request.json().toObject();
+            for (auto it = body.begin(); it != body.end(); ++it)
+                team.insert(it.key(), it.key() == u"name"
+                                          ? QJsonValue(it.value().toString().trimmed())
+                                          : it.value());
+            teams[i] = team;
+        }
+        service->state().insert(QStringLiteral("teams"), teams);
+        next.reply.json(QJsonObject{{QStringLiteral("success"), true}});
+    }
+    void fail()
+    {
+        held.takeFirst().reply.error(500, QStringLiteral("boom"), QStringLiteral("Service down"));
+    }
+};
+
+void attach(TeamGeneralModel &model, WindowFixture &fixture, FakeClock &clock)
+{
+    model.setClock(&clock);
+    model.setApi(fixture.app->api());
+    model.setAuth(fixture.auth());
+    model.setActive(true);
+}
+
+void type(TeamGeneralModel &model, FakeClock &clock, const QString &text)
+{
+    for (const QChar c : text) {
+        model.setTeamName(model.teamName() + c);
+        clock.advance(100);
+    }
+}
+
+QString teamName(WindowFixture &fixture, const QString &id)
+{
+    for (const QJsonValue &team : fixture.service->state().value(QStringLiteral("teams")).toArray())
+        if (team.toObject().value(QStringLiteral("id")).toString() == id)
+            return team.toObject().value(QStringLiteral("name")).toString();
+    return {};
+}
+
+// Lets the event loop deliver what is under way (requests sent, answers read).
+void settle()
+{
+    QTest::qWait(150);
+}
+
+} // namespace
+
+void TeamGeneralTests::typingWritesOnceAfterThePause()
+{
+    WindowFixture fixture;
+    Writes writes;
+    writes.watch(*fixture.service);
+    FakeClock clock;
+    TeamGeneralModel model;
+    attach(model, fixture, clock);
+    QCOMPARE(model.teamName(), QStringLiteral("Lumen Labs"));
+    QVERIFY(model.isAdmin());
+    QVERIFY(!model.saving());
+
+    type(model, clock, QStringLiteral(" HQ "));
+    QVERIFY(model.saving());
+    clock.advance(350); // 450 ms since the last key
+    settle();
+    QCOMPARE(writes.lines, QStringList());
+    clock.advance(50);
+    QTRY_VERIFY(!model.saving());
+    // The name alone, trimmed; the form then shows what was stored.
+    QCOMPARE(writes.lines, QStringList{R"(/team/tm_lumen {"name":"Lumen Labs HQ"})"});
+    QCOMPARE(model.teamName(), QStringLiteral("Lumen Labs HQ"));
+    QVERIFY(model.saved());
+    QCOMPARE(model.saveError(), QString());
+    // The session was refreshed: the workspace list holds the stored name.
+    QTRY_COMPARE(fixture.auth()->activeTeam()->name, QStringLiteral("Lumen Labs HQ"));
+}
+
+void TeamGeneralTests::undoneEditSendsNothing()
+{
+    WindowFixture fixture;
+    Writes writes;
+    writes.watch(*fixture.service);
+    FakeClock clock;
+    TeamGeneralModel model;
+    attach(model, fixture, clock);
+    model.selectLanguage(QStringLiteral("de"));
+    QVERIFY(model.saving());
+    QCOMPARE(model.languageLabel(), QStringLiteral("German"));
+    clock.advance(200);
+    model.selectLanguage(QStringLiteral("en"));
+    QVERIFY(!model.saving());
+    clock.advance(2000);
+    settle();
+    QCOMPARE(writes.lines, QStringList());
+    QVERIFY(!model.saved());
+}
+
+void TeamGeneralTests::slowWriteTakesTheEditThatArrivedMeanwhile()
+{
+    WindowFixture fixture;
+    HeldTeamWrites held;
+    held.install(*fixture.service);
+    FakeClock clock;
+    TeamGeneralModel model;
+    attach(model, fixture, clock);
+
+    model.setTeamName(QStringLiteral("North"));
+    clock.advance(500);
+    QTRY_COMPARE(held.held.size(), 1);
+    // Typed on while the write is out; its own pause ends while the first still runs.
+    model.setTeamName(QStringLiteral("Northwind"));
+    clock.advance(500);
+    settle();
+    QCOMPARE(held.held.size(), 1);
+    held.release();
+    QTRY_COMPARE(held.held.size(), 1);
+    QCOMPARE(held.held.first().request.json().toObject().value(QStringLiteral("name")).toString(),
+             QStringLiteral("Northwind"));
+    QVERIFY(model.saving());
+    held.release();
+    QTRY_VERIFY(!model.saving());
+    QCOMPARE(teamName(fixture, QStringLiteral("tm_lumen")), QStringLiteral("Northwind"));
+    QCOMPARE(model.teamName(), QStringLiteral("Northwind"));
+    QVERIFY(model.saved());
+    clock.advance(2000);
+    settle();
+    QCOMPARE(held.held.size(), 0);
+}
+
+void TeamGeneralTests::switchMidPauseWritesToTheWorkspaceLeft()
+{
+    WindowFixture fixture;
+    Writes writes;
+    writes.watch(*fixture.service);
+    FakeClock clock;
+    TeamGeneralModel model;
+    attach(model, fixture, clock);
+    model.setTeamName(QStringLiteral("Lumen Labs EU"));
+    clock.advance(200);
+    fixture.auth()->selectTeam(QStringLiteral("tm_side"));
+    QTRY_COMPARE(fixture.auth()->activeTeamId(), std::optional<QString>(QStringLiteral("tm_side")));
+    // The new workspace's values, no status line.
+    QCOMPARE(model.teamName(), teamName(fixture, QStringLiteral("tm_side")));
+    QVERIFY(!model.recordVideo());
+    QVERIFY(!model.saving());
+    QVERIFY(!model.saved());
+    QCOMPARE(model.saveError(), QString());
+    // The edit went to the workspace it was made for, and nothing to the new one.
+    QTRY_COMPARE(teamName(fixture, QStringLiteral("tm_lumen")), QStringLiteral("Lumen Labs EU"));
+    clock.advance(2000);
+    settle();
+    QCOMPARE(writes.lines, QStringList{R"(/team/tm_lumen {"name":"Lumen Labs EU"})"});
+}
+
+void TeamGeneralTests::closingMidPauseStillWrites()
+{
+    WindowFixture fixture;
+    FakeClock clock;
+    auto model = std::make_unique<TeamGeneralModel>();
+    attach(*model, fixture, clock);
+    model->setTeamName(QStringLiteral("Lumen Studio"));
+    clock.advance(200);
+    model.reset();
+    QTRY_COMPARE(teamName(fixture, QStringLiteral("tm_lumen")), QStringLiteral("Lumen Studio"));
+}
+
+void TeamGeneralTests::switchMidWriteLeavesTheNewWorkspaceAlone()
+{
+    WindowFixture fixture;
+    HeldTeamWrites held;
+    held.install(*fixture.service);
+    FakeClock clock;
+    TeamGeneralModel model;
+    attach(model, fixture, clock);
+    model.setEmailRecap(false);
+    clock.advance(500);
+    QTRY_COMPARE(held.held.size(), 1);
+    fixture.auth()->selectTeam(QStringLiteral("tm_side"));
+    QTRY_COMPARE(fixture.auth()->activeTeamId(), std::optional<QString>(QStringLiteral("tm_side")));
+    const QString sideName = model.teamName();
+    QVERIFY(!model.emailRecap()); // tm_side's own value
+    // The write under way fails; the edit still unsaved then goes out again for the workspace
+    // it was made for (the flush of the switch), and none of it reaches the form shown.
+    held.fail();
+    QTRY_COMPARE(held.held.size(), 1);
+    QCOMPARE(held.held.first().request.param(QStringLiteral("teamId")), QStringLiteral("tm_lumen"));
+    held.release();
+    settle();
+    QCOMPARE(model.saveError(), QString());
+    QCOMPARE(model.teamName(), sideName);
+    QVERIFY(!model.saving());
+    QVERIFY(!model.saved());
+    QCOMPARE(held.held.size(), 0);
+}
+
+void TeamGeneralTests::adminModeAndLanguageInOnePause()
+{
+    WindowFixture fixture;
+    Writes writes;
+    writes.watch(*fixture.service);
+    FakeClock clock;
+    TeamGeneralModel model;
+    attach(model, fixture, clock);
+    model.setAutoJoin(true);
+    QCOMPARE(model.selectedOption(), TeamGeneralModel::AutoJoinOption::EveryTeamMeeting);
+    clock.advance(500);
+    QTRY_VERIFY(!model.saving());
+    writes.lines.clear();
+    // Choosing a member row turns the workspace switch off and sets the mode in one step.
+    model.selectOption(TeamGeneralModel::AutoJoinOption::OnlyWhenInvited);
+    model.selectLanguage(QStringLiteral("pl"));
+    clock.advance(500);
+    QTRY_VERIFY(!model.saving());
+    QCOMPARE(writes.lines,
+             (QStringList{R"(/team/tm_lumen {"language":"pl","autoJoin":false})",
+                          R"(/team/tm_lumen/member-settings {"autoJoin":"only-when-i-invite"})"}));
+    QVERIFY(model.saved());
+    QCOMPARE(model.selectedOption(), TeamGeneralModel::AutoJoinOption::OnlyWhenInvited);
+}
+
+void TeamGeneralTests::nonAdminSendsOnlyTheMemberMode()
+{
+    WindowFixture fixture;
+    // Ana is an ordinary member of a workspace whose notetaker joins every meeting.
+    QJsonArray teams = fixture.service->state().value(QStringLiteral("teams")).toArray();
+    QJsonObject lumen = teams.at(0).toObject();
+    QJsonObject roles = lumen.value(QStringLiteral("roles")).toObject();
+    roles.insert(QStringLiteral("u_ana"), QStringLiteral("member"));
+    lumen.insert(QStringLiteral("roles"), roles);
+    lumen.insert(QStringLiteral("autoJoin"), true);
+    teams[0] = lumen;
+    fixture.service->state().insert(QStringLiteral("teams"), teams);
+    QVERIFY(TestSupport::await(fixture.auth()->refreshSession()));
+
+    Writes writes;
+    writes.watch(*fixture.service);
+    FakeClock clock;
+    TeamGeneralModel model;
+    attach(model, fixture, clock);
+    QVERIFY(!model.isAdmin());
+    // Admin-only values do not change.
+    model.setTeamName(QStringLiteral("Mine now"));
+    model.selectLanguage(QStringLiteral("de"));
+    model.selectOption(TeamGeneralModel::AutoJoinOption::EveryTeamMeeting);
+    QVERIFY(!model.saving());
+    model.selectOption(TeamGeneralModel::AutoJoinOption::OnlyWhenInvited);
+    clock.advance(500);
+    QTRY_VERIFY(!model.saving());
+    QCOMPARE(writes.lines,
+             QStringList{R"(/team/tm_lumen/member-settings {"autoJoin":"only-when-i-invite"})"});
+    // The workspace still joins every meeting: that row shows selected again.
+    QCOMPARE(model.selectedOption(), TeamGeneralModel::AutoJoinOption::EveryTeamMeeting);
+    QVERIFY(model.saved());
+}
+
+void TeamGeneralTests::emptyNameSendsNothingAndFallsBack()
+{
+    WindowFixture fixture;
+    Writes writes;
+    writes.watch(*fixture.service);
+    FakeClock clock;
+    TeamGeneralModel model;
+    attach(model, fixture, clock);
+    model.setTeamName(QStringLiteral("   "));
+    model.setEmailRecap(false);
+    clock.advance(500);
+    QTRY_VERIFY(!model.saving());
+    QCOMPARE(model.saveError(), QStringLiteral("Workspace name cannot be empty."));
+    QCOMPARE(model.teamName(), QStringLiteral("Lumen Labs"));
+    QVERIFY(model.emailRecap());
+    settle();
+    QCOMPARE(writes.lines, QStringList());
+    QVERIFY(!model.saved());
+}

@@ -1,0 +1,190 @@
+#include "SettingsTests.h"
+
+#include "Features/Settings/SettingsRules.h"
+
+#include <QJsonObject>
+#include <QTest>
+
+using namespace SettingsRules;
+
+void SettingsRulesTests::slackDescription_data()
+{
+    QTest::addColumn<bool>("connected");
+    QTest::addColumn<QVariant>("team");
+    QTest::addColumn<QVariant>("postByDefault");
+    QTest::addColumn<QVariant>("channel");
+    QTest::addColumn<QString>("text");
+    const QString standard = QStringLiteral(
+        "Post meeting recaps to Slack channels and ask mivra about meetings from Slackbot.");
+    QTest::newRow("not connected though named")
+        << false << QVariant("Studio") << QVariant() << QVariant("recaps") << standard;
+    QTest::newRow("full") << true << QVariant("Studio") << QVariant(true) << QVariant("recaps")
+                          << "Posting meeting recaps to Studio — default channel #recaps.";
+    QTest::newRow("bare") << true << QVariant("") << QVariant() << QVariant()
+                          << "Posting meeting recaps.";
+    QTest::newRow("not by default hides the channel")
+        << true << QVariant("Studio") << QVariant(false) << QVariant("recaps")
+        << "Posting meeting recaps to Studio — only for meetings that pick a channel.";
+    QTest::newRow("empty channel") << true << QVariant("Studio") << QVariant(true) << QVariant("")
+                                   << "Posting meeting recaps to Studio.";
+}
+
+void SettingsRulesTests::slackDescription()
+{
+    QFETCH(bool, connected);
+    QFETCH(QVariant, team);
+    QFETCH(QVariant, postByDefault);
+    QFETCH(QVariant, channel);
+    QFETCH(QString, text);
+    SlackIntegrationStatus status;
+    status.connected = connected;
+    if (team.isValid())
+        status.slackTeamName = team.toString();
+    if (postByDefault.isValid())
+        status.postByDefault = postByDefault.toBool();
+    if (channel.isValid())
+        status.defaultChannelName = channel.toString();
+    QCOMPARE(SettingsRules::slackDescription(status), text);
+    if (!connected)
+        QCOMPARE(SettingsRules::slackDescription(std::nullopt), text);
+}
+
+void SettingsRulesTests::tokenUsage_data()
+{
+    QTest::addColumn<QVariant>("lastUsedAt");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("absent") << QVariant() << "Never used";
+    QTest::newRow("fractions") << QVariant("2025-03-04T09:15:30.250Z")
+                               << "Last used Mar 4, 2025, 9:15 AM";
+    // Both ISO forms are dates: whole seconds show the date too.
+    QTest::newRow("whole seconds")
+        << QVariant("2025-03-09T18:22:00Z") << "Last used Mar 9, 2025, 6:22 PM";
+    QTest::newRow("not a date") << QVariant("yesterday") << "Last used recently";
+    QTest::newRow("empty") << QVariant("") << "Last used recently";
+}
+
+void SettingsRulesTests::tokenUsage()
+{
+    QFETCH(QVariant, lastUsedAt);
+    QFETCH(QString, text);
+    const std::optional<QString> value =
+        lastUsedAt.isValid() ? std::optional<QString>(lastUsedAt.toString()) : std::nullopt;
+    QCOMPARE(SettingsRules::tokenUsage(value, QTimeZone::utc()), text);
+}
+
+void SettingsRulesTests::contactSearch_data()
+{
+    QTest::addColumn<QString>("query");
+    QTest::addColumn<QStringList>("ids");
+    QTest::newRow("blank shows all") << "   " << QStringList{"c1", "c2", "c3"};
+    QTest::newRow("case") << "ana" << QStringList{"c1"};
+    QTest::newRow("by e-mail") << "northwind" << QStringList{"c2"};
+    QTest::newRow("accent is not the plain letter") << "josé" << QStringList{"c3"};
+    QTest::newRow("plain is not the accent") << "jose" << QStringList{};
+}
+
+void SettingsRulesTests::contactSearch()
+{
+    QFETCH(QString, query);
+    QFETCH(QStringList, ids);
+    TeamContact ana;
+    ana.id = QStringLiteral("c1");
+    ana.displayName = QStringLiteral("ANA Ortiz");
+    TeamContact tom;
+    tom.id = QStringLiteral("c2");
+    tom.displayName = QStringLiteral("Tom Becker");
+    tom.email = QStringLiteral("tom@NorthWind.example");
+    TeamContact jose;
+    jose.id = QStringLiteral("c3");
+    jose.displayName = QStringLiteral("Jose\u0301 Luis"); // decomposed accent
+    QStringList shown;
+    for (const TeamContact &c : visibleContacts({ana, tom, jose}, query))
+        shown << c.id;
+    QCOMPARE(shown, ids);
+}
+
+void SettingsRulesTests::trackerRules()
+{
+    const auto tracker = [](QString id, QString name, QString scope) {
+        TopicTracker t;
+        t.id = id;
+        t.name = name;
+        t.scope = scope;
+        return t;
+    };
+    QList<TopicTracker> all{tracker("t1", "CRM", "personal"), tracker("t2", "Pricing", "team"),
+                            tracker("t3", "Odd", "global")};
+    for (int i = 0; i < 9; ++i)
+        all << tracker(QStringLiteral("p%1").arg(i), QStringLiteral("Plan %1").arg(i), "team");
+    QCOMPARE(trackersOfScope(all, "personal").size(), 1);
+    QCOMPARE(trackersOfScope(all, "team").size(), 10); // "global" is in neither list
+    QCOMPARE(pickableTrackers(all, true, " PLAN ").size(), 9);
+    QCOMPARE(pickableTrackers(all, false, QString()).size(), 1);
+    // The same name matches only within its scope.
+    QCOMPARE(matchingTracker(all, "personal", "crm")->id, QStringLiteral("t1"));
+    QVERIFY(!matchingTracker(all, "team", "crm"));
+    QVERIFY(trackerEditable(all[0], false));
+    QVERIFY(!trackerEditable(all[1], false));
+    QVERIFY(trackerEditable(all[1], true));
+    QVERIFY(!canAddTopic(false, " \t ", false, true));
+    QVERIFY(!canAddTopic(false, "CRM", true, false));
+    QVERIFY(canAddTopic(false, "CRM", false, false));
+    QVERIFY(!canAddTopic(true, "CRM", false, true));
+}
+
+void SettingsRulesTests::detectionStatus_data()
+{
+    QTest::addColumn<bool>("enabled");
+    QTest::addColumn<bool>("screen");
+    QTest::addColumn<bool>("detected");
+    QTest::addColumn<int>("colour");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("off wins") << false << false << true << int(DotColour::Muted)
+                              << "Detection is off.";
+    QTest::newRow("no display") << true << false << true << int(DotColour::Amber)
+                                << "No X11 display is available — window titles can't be read, "
+                                   "so calls can't be detected.";
+    QTest::newRow("detected") << true << true << true << int(DotColour::Green)
+                              << "Detected now: Microsoft Teams — Weekly sync";
+    QTest::newRow("idle") << true << true << false << int(DotColour::Muted)
+                          << "Active — no call detected right now. Scans every 5 seconds.";
+}
+
+void SettingsRulesTests::detectionStatus()
+{
+    QFETCH(bool, enabled);
+    QFETCH(bool, screen);
+    QFETCH(bool, detected);
+    QFETCH(int, colour);
+    QFETCH(QString, text);
+    const auto current = detected ? std::optional<QPair<QString, QString>>(
+                                        {QStringLiteral("Microsoft Teams"), "Weekly sync"})
+                                  : std::nullopt;
+    QCOMPARE(SettingsRules::detectionStatus(enabled, screen, current),
+             (DetectionStatus{DotColour(colour), text}));
+}
+
+void SettingsRulesTests::notificationNotice_data()
+{
+    QTest::addColumn<bool>("reminders");
+    QTest::addColumn<bool>("failures");
+    QTest::addColumn<QString>("permission");
+    QTest::addColumn<QString>("notice");
+    QTest::newRow("nothing wanted") << false << false << "denied"
+                                    << "";
+    QTest::newRow("denied, failures only") << false << true << "denied"
+                                           << "denied";
+    QTest::newRow("authorized") << true << true << "authorized"
+                                << "";
+    QTest::newRow("not asked") << true << false << "notDetermined"
+                               << "notRequested";
+}
+
+void SettingsRulesTests::notificationNotice()
+{
+    QFETCH(bool, reminders);
+    QFETCH(bool, failures);
+    QFETCH(QString, permission);
+    QFETCH(QString, notice);
+    QCOMPARE(SettingsRules::notificationNotice(reminders, failures, permission), notice);
+}

@@ -1,0 +1,246 @@
+#include "SettingsTests.h"
+
+#include "Features/Settings/ApiTokensModel.h"
+#include "Features/Settings/DesktopSettingsModel.h"
+#include "Features/Settings/TeamGeneralModel.h"
+#include "Features/Settings/TopicTrackersModel.h"
+#include "QmlHarness.h"
+#include "WindowFixture.h"
+
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QTest>
+
+using TestSupport::QmlHarness;
+
+namespace {
+
+QString output(const QString &name)
+{
+    return QStringLiteral(MIVRA_TEST_OUTPUT_DIR "/") + name;
+}
+
+// The first item named `name` that is shown.
+QQuickItem *shown(QQuickItem *item, const QString &name)
+{
+    if (!item->isVisible())
+        return nullptr;
+    if (item->objectName() == name)
+        return item;
+    for (QQuickItem *child : item->childItems())
+        if (QQuickItem *found = shown(child, name))
+            return found;
+    return nullptr;
+}
+
+// Types ASCII text into the window's focused item, key by key.
+void typeInto(QWindow *window, const QString &text)
+{
+    for (const QChar c : text)
+        QTest::keyClick(window, c.toLatin1());
+}
+
+// Lets loads land and pictures settle before a grab.
+void settle()
+{
+    QTest::qWait(400);
+}
+
+} // namespace
+
+void SettingsViewTests::accountTabsWideAndNarrow()
+{
+    WindowFixture fixture;
+    DesktopSettingsModel::setScreenCheck([] { return false; });
+    QmlHarness qml;
+    qml.engine().addImportPath(QStringLiteral("qrc:/"));
+    for (const char *file : {"SettingsSection",
+                             "SettingRow",
+                             "PillDropdown",
+                             "ConfirmationMark",
+                             "SaveRow",
+                             "CheckboxRow",
+                             "CheckboxGroupHeader",
+                             "SettingsScopeSwitch",
+                             "SettingsPageFrame",
+                             "AutoJoinOptionRow",
+                             "AutoJoinSelector",
+                             "IntegrationRow",
+                             "AccountSettingsPage",
+                             "TeamSettingsPage",
+                             "UserDetailsTab",
+                             "SecurityTab",
+                             "IntegrationsTab",
+                             "ApiTokensTab",
+                             "DesktopSettingsTab",
+                             "TeamGeneralTab",
+                             "TeamMembersTab",
+                             "TeamContactsTab",
+                             "ContactRow",
+                             "TeamTopicsTab",
+                             "TopicTrackerCard",
+                             "PhraseTokenField",
+                             "SettingsWindow"})
+        QVERIFY2(qml.compiles(
+                     QUrl(QStringLiteral("qrc:/Mivra/Settings/%1.qml").arg(QLatin1String(file)))),
+                 file);
+    fixture.app->navigator()->openAccountSettings(AccountSettingsTab::Details);
+    QQuickItem *page = qml.loadItem(
+        QUrl(QStringLiteral("qrc:/Mivra/Settings/AccountSettingsPage.qml")), {}, QSize(1100, 860));
+    QVERIFY2(page, qPrintable(qml.warnings().join(u'\n')));
+    QmlHarness::fillWindow(page);
+    const QList<QPair<AccountSettingsTab::Value, QString>> tabs{
+        {AccountSettingsTab::Details, QStringLiteral("details")},
+        {AccountSettingsTab::Integrations, QStringLiteral("integrations")},
+        {AccountSettingsTab::ApiTokens, QStringLiteral("tokens")},
+        {AccountSettingsTab::Security, QStringLiteral("security")},
+        {AccountSettingsTab::Desktop, QStringLiteral("desktop")}};
+    for (const QSize size : {QSize(1100, 860), QSize(720, 1000)}) {
+        page->window()->resize(size);
+        for (const auto &[tab, name] : tabs) {
+            fixture.app->navigator()->openAccountSettings(tab);
+            settle();
+            QVERIFY(QmlHarness::grab(
+                page->window(),
+                output(QStringLiteral("settings-account-%1-%2.png").arg(name).arg(size.width()))));
+        }
+    }
+    // The tab bar writes the navigator; the scope switch lands on the other page's first tab.
+    QmlHarness::click(QmlHarness::find(page, QStringLiteral("tab1")));
+    QCOMPARE(fixture.app->navigator()->accountTab(), AccountSettingsTab::Integrations);
+    QmlHarness::click(QmlHarness::find(page, QStringLiteral("scope-Account")));
+    QCOMPARE(fixture.app->navigator()->route(), SettingsRoute::Account);
+    fixture.app->navigator()->openTeamSettings(TeamSettingsTab::Topics);
+    fixture.app->navigator()->openAccountSettings(AccountSettingsTab::Details);
+    QmlHarness::click(QmlHarness::find(page, QStringLiteral("scope-Team")));
+    QCOMPARE(fixture.app->navigator()->route(), SettingsRoute::Team);
+    QCOMPARE(fixture.app->navigator()->teamTab(), TeamSettingsTab::General);
+    // The integration rows open the dashboard's pages.
+    fixture.app->navigator()->openAccountSettings(AccountSettingsTab::Integrations);
+    settle();
+    QmlHarness::click(QmlHarness::find(QmlHarness::find(page, QStringLiteral("slackRow")),
+                                       QStringLiteral("manageButton")));
+    QTRY_COMPARE(fixture.opened.size(), 1);
+    QCOMPARE(fixture.opened.first().path(), QStringLiteral("/dashboard/team/integrations"));
+    QVERIFY2(qml.warnings().isEmpty(), qPrintable(qml.warnings().join(u'\n')));
+    DesktopSettingsModel::setScreenCheck({});
+}
+
+void SettingsViewTests::freshTokenOutlivesTheTab()
+{
+    WindowFixture fixture;
+    QmlHarness qml;
+    qml.engine().addImportPath(QStringLiteral("qrc:/"));
+    fixture.app->navigator()->openAccountSettings(AccountSettingsTab::ApiTokens);
+    QQuickItem *page = qml.loadItem(
+        QUrl(QStringLiteral("qrc:/Mivra/Settings/AccountSettingsPage.qml")), {}, QSize(1100, 860));
+    QVERIFY(page);
+    QmlHarness::fillWindow(page);
+    auto *tokens = qobject_cast<ApiTokensModel *>(page->property("tokensModel").value<QObject *>());
+    QVERIFY(tokens);
+    QTRY_COMPARE(tokens->count(), 2);
+    tokens->setNewName(QStringLiteral("Claude Desktop"));
+    tokens->create();
+    QTRY_VERIFY(tokens->hasFreshToken());
+    settle();
+    QVERIFY(QmlHarness::grab(page->window(), output(QStringLiteral("settings-token-fresh.png"))));
+    QVERIFY(shown(page, QStringLiteral("freshSecret")));
+    fixture.app->navigator()->openAccountSettings(AccountSettingsTab::Security);
+    settle();
+    QVERIFY(!shown(page, QStringLiteral("freshSecret")));
+    fixture.app->navigator()->openAccountSettings(AccountSettingsTab::ApiTokens);
+    QTRY_VERIFY(shown(page, QStringLiteral("freshTokenPanel")));
+    QVERIFY2(qml.warnings().isEmpty(), qPrintable(qml.warnings().join(u'\n')));
+}
+
+void SettingsViewTests::teamTabsWideAndNarrow()
+{
+    WindowFixture fixture;
+    QmlHarness qml;
+    qml.engine().addImportPath(QStringLiteral("qrc:/"));
+    fixture.app->navigator()->openTeamSettings(TeamSettingsTab::General);
+    QQuickItem *page = qml.loadItem(
+        QUrl(QStringLiteral("qrc:/Mivra/Settings/TeamSettingsPage.qml")), {}, QSize(1100, 860));
+    QVERIFY2(page, qPrintable(qml.warnings().join(u'\n')));
+    QmlHarness::fillWindow(page);
+    const QList<QPair<TeamSettingsTab::Value, QString>> tabs{
+        {TeamSettingsTab::General, QStringLiteral("general")},
+        {TeamSettingsTab::Members, QStringLiteral("members")},
+        {TeamSettingsTab::Contacts, QStringLiteral("contacts")},
+        {TeamSettingsTab::Topics, QStringLiteral("topics")}};
+    for (const QSize size : {QSize(1100, 1000), QSize(720, 1100)}) {
+        page->window()->resize(size);
+        for (const auto &[tab, name] : tabs) {
+            fixture.app->navigator()->openTeamSettings(tab);
+            settle();
+            QVERIFY(QmlHarness::grab(
+                page->window(),
+                output(QStringLiteral("settings-team-%1-%2.png").arg(name).arg(size.width()))));
+        }
+    }
+    QVERIFY2(qml.warnings().isEmpty(), qPrintable(qml.warnings().join(u'\n')));
+}
+
+void SettingsViewTests::phraseFieldCommitsAsTyped()
+{
+    WindowFixture fixture;
+    QmlHarness qml;
+    qml.engine().addImportPath(QStringLiteral("qrc:/"));
+    fixture.app->navigator()->openTeamSettings(TeamSettingsTab::Topics);
+    QQuickItem *page = qml.loadItem(
+        QUrl(QStringLiteral("qrc:/Mivra/Settings/TeamSettingsPage.qml")), {}, QSize(1100, 900));
+    QVERIFY(page);
+    QmlHarness::fillWindow(page);
+    settle();
+    QQuickItem *field = shown(page, QStringLiteral("phraseField"));
+    QVERIFY(field);
+    auto *topics =
+        qobject_cast<TopicTrackersModel *>(field->property("trackers").value<QObject *>());
+    QVERIFY(topics);
+    QmlHarness::click(field);
+    QTRY_VERIFY(field->hasActiveFocus());
+    typeInto(page->window(), QStringLiteral("renewal,"));
+    QCOMPARE(topics->phrases(), QStringList{"renewal"});
+    QCOMPARE(field->property("text").toString(), QString());
+    typeInto(page->window(), QStringLiteral("\"net, 30"));
+    QCOMPARE(field->property("text").toString(), QStringLiteral("\"net, 30"));
+    typeInto(page->window(), QStringLiteral("\""));
+    QCOMPARE(topics->phrases(), (QStringList{"renewal", "net, 30"}));
+    // A paste commits everything it brings; the field's own paste adds nothing more.
+    QGuiApplication::clipboard()->setText(QStringLiteral("churn, upsell"));
+    QTest::keySequence(page->window(), QKeySequence::Paste);
+    QCOMPARE(topics->phrases(), (QStringList{"renewal", "net, 30", "churn", "upsell"}));
+    QCOMPARE(field->property("text").toString(), QString());
+    typeInto(page->window(), QStringLiteral("seats"));
+    QTest::keyClick(page->window(), Qt::Key_Return);
+    QCOMPARE(topics->phrases().last(), QStringLiteral("seats"));
+    // Backspace in the empty field removes no chip.
+    QTest::keyClick(page->window(), Qt::Key_Backspace);
+    QCOMPARE(topics->phrases().size(), 5);
+    settle();
+    QVERIFY(QmlHarness::grab(page->window(), output(QStringLiteral("settings-team-phrases.png"))));
+    QVERIFY2(qml.warnings().isEmpty(), qPrintable(qml.warnings().join(u'\n')));
+}
+
+void SettingsViewTests::settingsWindowSignedInAndOut()
+{
+    for (const bool signedIn : {true, false}) {
+        WindowFixture fixture(signedIn);
+        QmlHarness qml;
+        qml.engine().addImportPath(QStringLiteral("qrc:/"));
+        QQuickWindow *window =
+            qml.loadWindow(QUrl(QStringLiteral("qrc:/Mivra/Settings/SettingsWindow.qml")));
+        QVERIFY2(window, qPrintable(qml.warnings().join(u'\n')));
+        settle();
+        // Signed in: the account, the workspace picker and sign-out; signed out: only sign-in.
+        QCOMPARE(shown(window->contentItem(), QStringLiteral("teamPicker")) != nullptr, signedIn);
+        QCOMPARE(shown(window->contentItem(), QStringLiteral("signInButton")) != nullptr,
+                 !signedIn);
+        QVERIFY(QmlHarness::grab(
+            window, output(signedIn ? QStringLiteral("settings-window-signed-in.png")
+                                    : QStringLiteral("settings-window-signed-out.png"))));
+        QVERIFY2(qml.warnings().isEmpty(), qPrintable(qml.warnings().join(u'\n')));
+    }
+}
