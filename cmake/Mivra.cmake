@@ -171,3 +171,31 @@ function(mivra_use_every_qml_module target)
     cmake_language(EVAL CODE
         "cmake_language(DEFER DIRECTORY [[${PROJECT_SOURCE_DIR}]] CALL mivra_link_qml_modules [[${target}]])")
 endfunction()
+
+# mivra_batch_compiled_qml(): the C++ qmlcachegen writes for each QML file costs little beside
+# the Qt headers every such file parses again, so each module compiles its compiled QML eight
+# files to a unit. The generated files keep all they define in a namespace of their own; every
+# other source is compiled alone as before. Called deferred, once Qt has added the generated files.
+function(mivra_batch_compiled_qml)
+    get_property(modules GLOBAL PROPERTY MIVRA_QML_MODULES)
+    foreach(module IN LISTS modules)
+        get_target_property(sources ${module} SOURCES)
+        get_target_property(dir ${module} SOURCE_DIR)
+        set(others)
+        set(batched 0)
+        foreach(source IN LISTS sources)
+            if(source MATCHES "/\\.rcc/qmlcache/[^/]*_(qml|js|mjs)\\.cpp$")
+                math(EXPR batched "${batched} + 1")
+            else()
+                cmake_path(ABSOLUTE_PATH source BASE_DIRECTORY "${dir}")
+                list(APPEND others "${source}")
+            endif()
+        endforeach()
+        message(STATUS "${module}: ${batched} compiled QML files")
+        if(others)
+            set_source_files_properties(${others} TARGET_DIRECTORY ${module}
+                PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+        endif()
+        set_target_properties(${module} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 8)
+    endforeach()
+endfunction()
