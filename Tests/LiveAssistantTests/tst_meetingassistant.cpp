@@ -274,6 +274,40 @@ private Q_SLOTS:
         QVERIFY(!assistant.contextBrief().contains(u"small-screen layout bugs"_s));
     }
 
+    // A meeting with no overview yet (one being recorded) is briefed from its shared notes.
+    void theBriefingComesFromTheNotesBeforeThereIsAnOverview()
+    {
+        QJsonArray reviews = service->state().value(u"reviews"_s).toArray();
+        for (int i = 0; i < reviews.size(); ++i) {
+            QJsonObject review = reviews[i].toObject();
+            if (review.value(u"uriId"_s) == meeting) {
+                review.remove(u"overview"_s);
+                reviews[i] = review;
+            }
+        }
+        service->state().insert(u"reviews"_s, reviews);
+        QJsonObject notes = service->state().value(u"notes"_s).toObject();
+        notes.insert(
+            meeting + u"|shared"_s,
+            QJsonObject{
+                {u"blocks"_s, QJsonArray{QJsonObject{{u"id"_s, u"b2"_s},
+                                                     {u"type"_s, u"p"_s},
+                                                     {u"html"_s, u"Hiring plan for <b>Q3</b>"_s},
+                                                     {u"sortOrder"_s, 2}},
+                                         QJsonObject{{u"id"_s, u"b1"_s},
+                                                     {u"type"_s, u"p"_s},
+                                                     {u"html"_s, u"Launch budget"_s},
+                                                     {u"sortOrder"_s, 1}}}},
+                {u"seq"_s, 2}});
+        service->state().insert(u"notes"_s, notes);
+        const AssistantBriefingResponse briefing =
+            await(api->assistantBriefing(team(), meeting, QString()));
+        QCOMPARE(briefing.summary, std::optional<QString>(u"Launch budget"_s));
+        QVERIFY(briefing.talkingPoints);
+        QCOMPARE(briefing.talkingPoints->size(), 2);
+        QCOMPARE(briefing.talkingPoints->at(1).details, u"Hiring plan for Q3"_s);
+    }
+
     void theDiagnosticLogIsTheOwnersAndHoldsNoToken()
     {
         const QString path = AssistantDiag::filePath();

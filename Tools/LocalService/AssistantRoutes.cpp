@@ -120,20 +120,44 @@ void registerAssistantRoutes(Server &server)
 
     withReview(
         "POST", str("/assistant/briefing"),
-        [](const QJsonObject &, const QJsonObject &review, const Request &request, Reply &reply) {
+        [s](const QJsonObject &, const QJsonObject &review, const Request &request, Reply &reply) {
             QJsonObject body;
             if (!requireObjectBody(request, reply, body))
                 return;
-            QJsonArray points;
+            // The overview when the meeting has one; before that (a meeting about to start or
+            // being recorded) the lines of its shared notes.
+            QStringList lines;
             for (const QJsonValue &line : review.value(str("overview")).toArray())
-                points.append(QJsonObject{{str("title"), line.toString().section(u'.', 0, 0)},
-                                          {str("details"), line.toString()}});
-            reply.envelope(QJsonObject{
-                {str("understanding"),
-                 str("Meeting: %1").arg(review.value(str("title")).toString())},
-                {str("summary"), review.value(str("overview")).toArray().first().toString()},
-                {str("talkingPoints"), points},
-                {str("personalAvailable"), false}});
+                if (!line.toString().trimmed().isEmpty())
+                    lines << line.toString();
+            if (lines.isEmpty()) {
+                QList<QJsonObject> blocks;
+                const QString key = review.value(str("uriId")).toString() + str("|shared");
+                for (const QJsonValue &b :
+                     entry(*s, str("notes"), key).toObject().value(str("blocks")).toArray())
+                    blocks << b.toObject();
+                std::stable_sort(blocks.begin(), blocks.end(), [](const auto &a, const auto &b) {
+                    return a.value(str("sortOrder")).toDouble() <
+                           b.value(str("sortOrder")).toDouble();
+                });
+                static const QRegularExpression tags(str("<[^>]*>"));
+                for (const QJsonObject &b : std::as_const(blocks)) {
+                    const QString text =
+                        QString(b.value(str("html")).toString()).remove(tags).simplified();
+                    if (!text.isEmpty())
+                        lines << text;
+                }
+            }
+            QJsonArray points;
+            for (const QString &line : std::as_const(lines))
+                points.append(
+                    QJsonObject{{str("title"), line.section(u'.', 0, 0)}, {str("details"), line}});
+            reply.envelope(
+                QJsonObject{{str("understanding"),
+                             str("Meeting: %1").arg(review.value(str("title")).toString())},
+                            {str("summary"), lines.isEmpty() ? QString() : lines.first()},
+                            {str("talkingPoints"), points},
+                            {str("personalAvailable"), false}});
         });
 
     withReview("GET", str("/assistant-findings"),
