@@ -194,4 +194,14 @@ QString buildBrief(const QList<AssistantActionItemCandidate> &actionItems,
     return brief;
 }
 
+bool isDone(const QString &status)
+{
+    return status == QLatin1String("completed") || status == QLatin1String("complete");
+}
+
+bool isOpen(const QString &status)
+{
+    return !isDone(status) && status != QLatin1String("dismissed");
+}
+
 } // namespace AssistantContext

@@ -24,6 +24,11 @@ QList<AssistantActionItemCandidate>
 selectActionItems(const QList<AssistantActionItemCandidate> &candidates,
                   const AssistantMeetingDescriptor &meeting, AssistantContextLevel level,
                   const QDateTime &now);
+// Whether an action item's status says it is finished: "completed", and "complete" as some
+// writers spell it.
+bool isDone(const QString &status);
+// Open: neither finished nor dismissed.
+bool isOpen(const QString &status);
 // At most 800 characters: one line per action item, then one per summary with an overview.
 QString buildBrief(const QList<AssistantActionItemCandidate> &actionItems,
                    const QList<AssistantSummaryCandidate> &summaries);

@@ -1,5 +1,6 @@
 #include "MivraAssistant/AssistantSeatProfile.h"
 
+#include "MivraAssistant/AssistantContext.h"
 #include "MivraAssistant/AssistantOutputSanitizer.h"
 #include "MivraAssistant/AssistantText.h"
 #include "MivraAssistant/AssistantUnicode.h"
@@ -110,9 +111,9 @@ QStringList topics(const QList<AssistantActionItemCandidate> &items,
                           emailMatches(item.ownerEmail) || containsToken(item.ownerName);
         if (!mine)
             continue;
-        if (item.status == QLatin1String("completed"))
+        if (AssistantContext::isDone(item.status))
             done.append(item);
-        else if (item.status != QLatin1String("dismissed"))
+        else if (AssistantContext::isOpen(item.status))
             open.append(item);
     }
     auto newestFirst = [&now](const AssistantActionItemCandidate &a,

@@ -146,6 +146,25 @@ private Q_SLOTS:
         QCOMPARE(count("PATCH", u"/notes"_s), patches);
     }
 
+    // A save pass that never ends (its request hangs) holds a later flush only so long.
+    void aFlushWaitsForAnotherOnlySoLong()
+    {
+        PrepNotesModel &notes = *ana.notes;
+        await(notes.load(meeting));
+        PrepNotesModel::Timings timings;
+        timings.flushWaitMs = 300;
+        notes.setTimings(timings);
+        service->override("PATCH", notesPath,
+                          [](const LocalService::Request &, LocalService::Reply &reply) {
+                              reply.stream(200, "application/json"); // never finishes
+                          });
+        notes.setEditableText(notes.editableText() + u"\nA line that hangs"_s);
+        notes.flush(meeting);
+        QTRY_VERIFY(notes.isFlushing());
+        QCOMPARE(await(notes.flush(meeting)), false);
+        QVERIFY(notes.isFlushing()); // the first pass is still under way
+    }
+
     void largeSaveGoesInBatches()
     {
         PrepNotesModel &notes = *ana.notes;

@@ -243,7 +243,7 @@ private Q_SLOTS:
         QVERIFY2(page, qPrintable(qml->warnings().join(u'\n')));
         QVERIFY(shown(QmlHarness::find(page, QStringLiteral("recorderWaiting"))));
 
-        // Recording: the live panel with the transcript the service hears.
+        // Recording: the live area while the service hears the transcript.
         fx.recorder->setTitle(QStringLiteral("Design review"));
         fx.recorder->start();
         QTRY_COMPARE_WITH_TIMEOUT(fx.recorder->phase(), Phase::Recording, 15000);
@@ -267,18 +267,10 @@ private Q_SLOTS:
                             {QStringLiteral("text"), said[i]}});
         transcripts.insert(uriId, QJsonObject{{QStringLiteral("segments"), segments}});
         fx.service->state().insert(QStringLiteral("transcripts"), transcripts);
-        QTRY_VERIFY_WITH_TIMEOUT(shown(QmlHarness::find(page, QStringLiteral("liveBar"))), 5000);
+        // The live area, which the window fills with the live meeting screen.
+        QTRY_VERIFY_WITH_TIMEOUT(shown(QmlHarness::find(page, QStringLiteral("recorderLive"))),
+                                 5000);
         QTRY_COMPARE_WITH_TIMEOUT(model->transcript()->count(), 5, 5000);
-        QTest::qWait(1200); // the clock moves
-        picture(page, QStringLiteral("page-live-wide"));
-        page->window()->resize(720, 720);
-        page->setSize(QSizeF(720, 720));
-        picture(page, QStringLiteral("page-live-narrow"));
-
-        QmlHarness::click(QmlHarness::find(page, QStringLiteral("pauseButton")));
-        QVERIFY(fx.recorder->isPaused());
-        QmlHarness::click(QmlHarness::find(page, QStringLiteral("pauseButton")));
-        QVERIFY(!fx.recorder->isPaused());
         QVERIFY2(qml->warnings().isEmpty(), qPrintable(qml->warnings().join(u'\n')));
 
         // Saved while no page was shown: the page shows the saved card and the last transcript.

@@ -1,6 +1,8 @@
+#include "Pipeline.h"
 #include "RouteHelpers.h"
 
 #include <QJsonArray>
+#include <QRegularExpression>
 
 namespace LocalService {
 
@@ -40,33 +42,77 @@ void registerAssistantRoutes(Server &server)
             QJsonObject body;
             if (!requireObjectBody(request, reply, body))
                 return;
-            const QJsonArray segments = s->state()
-                                            .value(str("transcripts"))
-                                            .toObject()
-                                            .value(review.value(str("uriId")).toString())
-                                            .toObject()
-                                            .value(str("segments"))
-                                            .toArray();
+            const QString uriId = review.value(str("uriId")).toString();
+            // A finished transcript when there is one, else the lines heard so far of the
+            // recording under way.
+            QJsonArray segments = s->state()
+                                      .value(str("transcripts"))
+                                      .toObject()
+                                      .value(uriId)
+                                      .toObject()
+                                      .value(str("segments"))
+                                      .toArray();
+            QJsonObject speakers;
+            if (segments.isEmpty()) {
+                const QJsonObject live = s->pipeline().liveEntry(uriId);
+                segments = Pipeline::transcriptSegmentsOf(live);
+                speakers = live.value(str("speakers")).toObject();
+            }
             const qsizetype after = std::clamp<qsizetype>(
                 request.query.queryItemValue(str("after")).toLongLong(), 0, segments.size());
             QJsonArray fresh;
+            QStringList window;
             for (qsizetype i = after; i < segments.size(); ++i) {
                 const QJsonObject seg = segments.at(i).toObject();
+                const QString code = seg.value(str("speaker")).toString();
+                const QString speaker =
+                    speakers.value(code).toObject().value(str("name")).toString(code);
                 fresh.append(
-                    QJsonObject{{str("speaker"), seg.value(str("speaker"))},
+                    QJsonObject{{str("speaker"), speaker},
                                 {str("text"), seg.value(str("text"))},
                                 {str("startMs"), seg.value(str("start")).toDouble() * 1000}});
+                window << speaker + str(" - ") + seg.value(str("text")).toString();
             }
+            QStringList disabled;
+            for (const QJsonValue &kind : body.value(str("disabledKinds")).toArray())
+                disabled << kind.toString();
             QJsonArray suggestions;
-            const QJsonArray disabled = body.value(str("disabledKinds")).toArray();
-            if (!fresh.isEmpty() && !disabled.contains(str("question")))
-                suggestions.append(QJsonObject{
-                    {str("kind"), str("question")},
-                    {str("text"),
-                     str("Who will own the follow-up on \u201c%1\u201d?")
-                         .arg(fresh.last().toObject().value(str("text")).toString().left(60))},
-                    {str("importance"), str("medium")}});
+            QJsonArray commitments;
+            auto propose = [&](const QString &kind, const QString &text) {
+                if (!disabled.contains(kind))
+                    suggestions.append(QJsonObject{{str("kind"), kind},
+                                                   {str("text"), text},
+                                                   {str("importance"), str("high")}});
+            };
+            static const QRegularExpression promise(
+                str("\\b(I will|I'll|we will|we'll|I can)\\b"),
+                QRegularExpression::CaseInsensitiveOption |
+                    QRegularExpression::UseUnicodePropertiesOption);
+            QStringList topics;
+            for (const QJsonValue &topic : body.value(str("responsibilityTopics")).toArray())
+                topics << topic.toString();
+            for (const QJsonValue &value : std::as_const(fresh)) {
+                const QString text = value.toObject().value(str("text")).toString();
+                if (promise.match(text).hasMatch()) {
+                    commitments.append(text);
+                    propose(str("reminder"), str("Follow up: \u201c%1\u201d").arg(text.left(80)));
+                }
+                for (const QString &topic : std::as_const(topics))
+                    if (!topic.isEmpty() && text.contains(topic, Qt::CaseInsensitive))
+                        propose(str("your_area"),
+                                str("This touches %1, which you own: be ready to speak to it.")
+                                    .arg(topic));
+                if (text.trimmed().endsWith(u'?'))
+                    propose(
+                        str("question"),
+                        str("Who will own the follow-up on \u201c%1\u201d?").arg(text.left(60)));
+            }
             reply.envelope(QJsonObject{{str("suggestions"), suggestions},
+                                       {str("coveredPrepLines"), QJsonArray()},
+                                       {str("coveredPersonalLines"), QJsonArray()},
+                                       {str("coveredSharedLines"), QJsonArray()},
+                                       {str("newCommitments"), commitments},
+                                       {str("transcriptWindow"), window.join(u'\n')},
                                        {str("segments"), fresh},
                                        {str("cursor"), QString::number(segments.size())},
                                        {str("catchingUp"), false}});
@@ -74,20 +120,44 @@ void registerAssistantRoutes(Server &server)
 
     withReview(
         "POST", str("/assistant/briefing"),
-        [](const QJsonObject &, const QJsonObject &review, const Request &request, Reply &reply) {
+        [s](const QJsonObject &, const QJsonObject &review, const Request &request, Reply &reply) {
             QJsonObject body;
             if (!requireObjectBody(request, reply, body))
                 return;
-            QJsonArray points;
+            // The overview when the meeting has one; before that (a meeting about to start or
+            // being recorded) the lines of its shared notes.
+            QStringList lines;
             for (const QJsonValue &line : review.value(str("overview")).toArray())
-                points.append(QJsonObject{{str("title"), line.toString().section(u'.', 0, 0)},
-                                          {str("details"), line.toString()}});
-            reply.envelope(QJsonObject{
-                {str("understanding"),
-                 str("Meeting: %1").arg(review.value(str("title")).toString())},
-                {str("summary"), review.value(str("overview")).toArray().first().toString()},
-                {str("talkingPoints"), points},
-                {str("personalAvailable"), false}});
+                if (!line.toString().trimmed().isEmpty())
+                    lines << line.toString();
+            if (lines.isEmpty()) {
+                QList<QJsonObject> blocks;
+                const QString key = review.value(str("uriId")).toString() + str("|shared");
+                for (const QJsonValue &b :
+                     entry(*s, str("notes"), key).toObject().value(str("blocks")).toArray())
+                    blocks << b.toObject();
+                std::stable_sort(blocks.begin(), blocks.end(), [](const auto &a, const auto &b) {
+                    return a.value(str("sortOrder")).toDouble() <
+                           b.value(str("sortOrder")).toDouble();
+                });
+                static const QRegularExpression tags(str("<[^>]*>"));
+                for (const QJsonObject &b : std::as_const(blocks)) {
+                    const QString text =
+                        QString(b.value(str("html")).toString()).remove(tags).simplified();
+                    if (!text.isEmpty())
+                        lines << text;
+                }
+            }
+            QJsonArray points;
+            for (const QString &line : std::as_const(lines))
+                points.append(
+                    QJsonObject{{str("title"), line.section(u'.', 0, 0)}, {str("details"), line}});
+            reply.envelope(
+                QJsonObject{{str("understanding"),
+                             str("Meeting: %1").arg(review.value(str("title")).toString())},
+                            {str("summary"), lines.isEmpty() ? QString() : lines.first()},
+                            {str("talkingPoints"), points},
+                            {str("personalAvailable"), false}});
         });
 
     withReview("GET", str("/assistant-findings"),

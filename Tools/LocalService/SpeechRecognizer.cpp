@@ -1,16 +1,13 @@
 #include "SpeechRecognizer.h"
 
+#include "Platform/Speech/SphinxDecoder.h"
+
 #include <QFileInfo>
 #include <QMetaObject>
 #include <QPointer>
 
 #include <algorithm>
 #include <vector>
-
-#ifdef MIVRA_HAVE_POCKETSPHINX
-#include <pocketsphinx.h>
-#include <sphinxbase/err.h>
-#endif
 
 namespace LocalService {
 
@@ -19,74 +16,16 @@ namespace {
 constexpr int kRate = 16000;
 constexpr int kSlice = 1600; // 100 ms: the pace at which pauses are noticed
 
-#ifdef MIVRA_HAVE_POCKETSPHINX
-// One decoder for one thread. The library's log goes nowhere (it writes pages of it otherwise).
-class Decoder {
-public:
-    explicit Decoder(const QString &modelDir)
-    {
-        static std::once_flag quiet;
-        std::call_once(quiet, [] { err_set_logfp(nullptr); });
-        const QByteArray hmm = (modelDir + QStringLiteral("/en-us")).toLocal8Bit();
-        const QByteArray lm = (modelDir + QStringLiteral("/en-us.lm.bin")).toLocal8Bit();
-        const QByteArray dict = (modelDir + QStringLiteral("/cmudict-en-us.dict")).toLocal8Bit();
-        m_config = cmd_ln_init(nullptr, ps_args(), TRUE, "-hmm", hmm.constData(), "-lm",
-                               lm.constData(), "-dict", dict.constData(), nullptr);
-        if (m_config)
-            m_decoder = ps_init(m_config);
-    }
-    ~Decoder()
-    {
-        if (m_decoder)
-            ps_free(m_decoder);
-        if (m_config)
-            cmd_ln_free_r(m_config);
-    }
-    Decoder(const Decoder &) = delete;
-    Decoder &operator=(const Decoder &) = delete;
-
-    bool isValid() const { return m_decoder != nullptr; }
-    void start() { ps_start_utt(m_decoder); }
-    void process(const qint16 *samples, size_t count)
-    {
-        ps_process_raw(m_decoder, samples, count, FALSE, FALSE);
-    }
-    bool inSpeech() { return ps_get_in_speech(m_decoder) != 0; }
-    QString hypothesis()
-    {
-        const char *text = ps_get_hyp(m_decoder, nullptr);
-        return text ? QString::fromUtf8(text).simplified() : QString();
-    }
-    // Ends the utterance and returns its final text.
-    QString end()
-    {
-        ps_end_utt(m_decoder);
-        return hypothesis();
-    }
-
-private:
-    cmd_ln_t *m_config = nullptr;
-    ps_decoder_t *m_decoder = nullptr;
-};
-#endif
-
 } // namespace
 
 QString SpeechRecognizer::defaultModelDir()
 {
-    return QStringLiteral("/usr/share/pocketsphinx/model/en-us");
+    return SphinxDecoder::defaultModelDir();
 }
 
 bool SpeechRecognizer::isAvailable(const QString &modelDir)
 {
-#ifdef MIVRA_HAVE_POCKETSPHINX
-    return QFileInfo(modelDir + QStringLiteral("/en-us")).isDir() &&
-           QFileInfo(modelDir + QStringLiteral("/en-us.lm.bin")).isFile() &&
-           QFileInfo(modelDir + QStringLiteral("/cmudict-en-us.dict")).isFile();
-#else
-    Q_UNUSED(modelDir);
-    return false;
-#endif
+    return SphinxDecoder::isAvailable(modelDir);
 }
 
 SpeechRecognizer::SpeechRecognizer(Options options, QObject *parent)
@@ -164,17 +103,18 @@ void SpeechRecognizer::run()
     // Every report is delivered on the recogniser's own thread; one queued after the recogniser
     // is gone is dropped with it.
     auto post = [this](auto call) { QMetaObject::invokeMethod(this, call, Qt::QueuedConnection); };
-#ifdef MIVRA_HAVE_POCKETSPHINX
-    Decoder decoder(m_options.modelDir);
+    SphinxDecoder::Options options;
+    options.modelDir = m_options.modelDir;
+    SphinxDecoder decoder(options);
     if (decoder.isValid())
-        decoder.start();
+        decoder.startUtterance();
     const qint64 maxUtterance = qint64(m_options.maxUtteranceSeconds * kRate);
     qint64 fed = 0;     // samples decoded so far
     qint64 lastEnd = 0; // where the last utterance ended
     qint64 start = -1;  // where the utterance under way began; -1: none
     QString lastInterim;
     auto endUtterance = [&] {
-        const QString text = decoder.end();
+        const QString text = decoder.endUtterance();
         if (!text.isEmpty()) {
             const double from = double(std::max<qint64>(start, 0)) / kRate;
             const double to = double(fed) / kRate;
@@ -183,9 +123,8 @@ void SpeechRecognizer::run()
         lastEnd = fed;
         start = -1;
         lastInterim.clear();
-        decoder.start();
+        decoder.startUtterance();
     };
-#endif
     for (;;) {
         QByteArray chunk;
         {
@@ -199,7 +138,6 @@ void SpeechRecognizer::run()
             m_queue.pop_front();
             m_queuedBytes -= chunk.size();
         }
-#ifdef MIVRA_HAVE_POCKETSPHINX
         if (!decoder.isValid())
             continue;
         const auto *samples = reinterpret_cast<const qint16 *>(chunk.constData());
@@ -231,12 +169,9 @@ void SpeechRecognizer::run()
                 post([this, text, from, to] { Q_EMIT interim(text, from, to); });
             }
         }
-#endif
     }
-#ifdef MIVRA_HAVE_POCKETSPHINX
     if (decoder.isValid() && start >= 0)
         endUtterance();
-#endif
     post([this] { markFinished(); });
 }
 

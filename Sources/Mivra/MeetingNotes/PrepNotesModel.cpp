@@ -13,6 +13,7 @@
 #include "MivraMeetingSettings/NotesTextMerge.h"
 
 #include <QCoro/QCoroTimer>
+#include <QElapsedTimer>
 #include <QLoggingCategory>
 #include <algorithm>
 #include <chrono>
@@ -404,7 +405,12 @@ void PrepNotesModel::scheduleRetry(const QString &reviewUriId)
 QCoro::Task<bool> PrepNotesModel::flush(QString reviewUriId)
 {
     QPointer<PrepNotesModel> self(this);
+    QElapsedTimer waited;
+    waited.start();
     while (m_flushing) {
+        // A pass that never ends (a request that hangs) must not hold every later flush.
+        if (waited.elapsed() >= m_timings.flushWaitMs)
+            co_return false;
         co_await sleepMs(m_timings.flushPollMs);
         if (!self)
             co_return false;

@@ -74,6 +74,8 @@ public:
         int reconnectDelayMs = 2000;
         int refreshDelayMs = 200;
         int flushPollMs = 10;
+        // How long a flush waits for another one of the same document before it gives up.
+        int flushWaitMs = 65000;
     };
 
     explicit PrepNotesModel(QObject *parent = nullptr);
@@ -131,7 +133,8 @@ public:
     Q_INVOKABLE void stopLiveUpdates();
     // Saves 0.6 s after the last call; nothing before the document loaded.
     void scheduleSave(const QString &reviewUriId);
-    // Saves the pending edits now; true when nothing is left unsaved.
+    // Saves the pending edits now, after the pass under way (waiting at most `flushWaitMs` for
+    // it; false when that ran out); true when nothing is left unsaved.
     QCoro::Task<bool> flush(QString reviewUriId);
     // Moves to the other scope of the same meeting; false (and nothing changes) when unsaved
     // text could not be saved first.

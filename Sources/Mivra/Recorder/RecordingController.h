@@ -155,6 +155,7 @@ public:
     int unsentNoteCount() const { return int(m_notes.size()); }
     // Every microphone block that is not muted, for the meeting assistant's listeners.
     MicSampleFanout &micSamples() { return *m_micSamples; }
+    std::shared_ptr<MicSampleFanout> micSampleFanout() const { return m_micSamples; }
     LiveAudioStreamer *liveStreamer() const { return m_liveStreamer; }
 
     Q_INVOKABLE void reset();

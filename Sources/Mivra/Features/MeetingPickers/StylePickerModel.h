@@ -27,15 +27,15 @@ public:
     void setQuery(const QString &query);
     QVariantList groupList() const;
     bool hasResults() const;
-    QString currentStyle() const;
+    virtual QString currentStyle() const;
     QString currentLabel() const;
-    bool canChange() const;
+    virtual bool canChange() const;
 
     // Opens only while the style may change; opening clears the search.
     void toggle() override;
     // Closes, asks for the summary tab and switches the meeting to the style (the same style
     // again regenerates the summary of a ready meeting).
-    Q_INVOKABLE void choose(const QString &value);
+    Q_INVOKABLE virtual void choose(const QString &value);
 
 Q_SIGNALS:
     void queryChanged();

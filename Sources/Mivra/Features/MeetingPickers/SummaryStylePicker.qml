@@ -13,7 +13,11 @@ Item {
     property MeetingDetailModel detail
     // The area the dropdown lies over (the page); the window's content when unset.
     property Item overlayParent
-    readonly property StylePickerModel picker: stylePicker
+    // The dropdown's state: the meeting's own unless the host hands another (the live screen's).
+    property StylePickerModel model
+    readonly property StylePickerModel picker: root.model ? root.model : ownPicker
+    // The button's tooltip while its label shows whole.
+    property string buttonToolTip
     // The style name's widest (negative: as wide as it is); a longer name is elided and shown
     // whole in the button's tooltip.
     property real labelMaximumWidth: -1
@@ -29,37 +33,45 @@ Item {
 
     implicitWidth: button.implicitWidth
     implicitHeight: button.implicitHeight
-    z: stylePicker.open ? 100 : 0
+    z: root.picker.open ? 100 : 0
 
     StylePickerModel {
-        id: stylePicker
+        id: ownPicker
         detail: root.detail
-        onSummaryTabRequested: root.summaryTabRequested()
-        onOpenChanged: if (open) root.opened()
+    }
+    Connections {
+        target: root.picker
+        function onSummaryTabRequested() {
+            root.summaryTabRequested();
+        }
+        function onOpenChanged() {
+            if (root.picker.open)
+                root.opened();
+        }
     }
 
     ToolbarDropdownButton {
         id: button
         objectName: "styleButton"
         iconName: "star"
-        label: stylePicker.currentLabel
+        label: root.picker.currentLabel
         labelMaximumWidth: root.labelMaximumWidth
-        toolTip: labelTruncated ? stylePicker.currentLabel : ""
+        toolTip: labelTruncated ? root.picker.currentLabel : root.buttonToolTip
         showChevron: false
-        enabled: stylePicker.canChange
-        onClicked: stylePicker.toggle()
+        enabled: root.picker.canChange
+        onClicked: root.picker.toggle()
     }
 
     DropdownLayer {
         objectName: "styleDropdown"
-        picker: stylePicker
+        picker: root.picker
         button: button
         page: root.overlayParent ? root.overlayParent : root.Window.contentItem
-        shown: stylePicker.open
+        shown: root.picker.open
         stacking: 1000
 
         WebDropdownCard {
-            width: stylePicker.cardWidth
+            width: root.picker.cardWidth
             height: 364
 
             Column {
@@ -89,14 +101,14 @@ Item {
                         anchors.rightMargin: 12
                         anchors.verticalCenter: parent.verticalCenter
                         clip: true
-                        text: stylePicker.query
+                        text: root.picker.query
                         color: Pelto.text
                         selectByMouse: true
                         selectionColor: MvPalette.blue100
                         selectedTextColor: Pelto.text
                         font.pointSize: 14 * 0.75
-                        onTextEdited: stylePicker.query = text
-                        Keys.onEscapePressed: stylePicker.close()
+                        onTextEdited: root.picker.query = text
+                        Keys.onEscapePressed: root.picker.close()
                         // The card is built as the dropdown opens.
                         Component.onCompleted: search.forceActiveFocus()
 
@@ -133,7 +145,7 @@ Item {
 
                         MvText {
                             objectName: "styleNoResults"
-                            visible: !stylePicker.hasResults
+                            visible: !root.picker.hasResults
                             width: parent.width
                             topPadding: 24
                             bottomPadding: 24
@@ -144,7 +156,7 @@ Item {
                         }
 
                         Repeater {
-                            model: stylePicker.groups
+                            model: root.picker.groups
                             delegate: Column {
                                 id: group
                                 required property var modelData
@@ -169,7 +181,7 @@ Item {
                                         width: group.width
                                         label: modelData.label
                                         isCurrent: modelData.current
-                                        onClicked: stylePicker.choose(modelData.value)
+                                        onClicked: root.picker.choose(modelData.value)
                                     }
                                 }
                             }

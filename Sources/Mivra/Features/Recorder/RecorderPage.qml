@@ -5,13 +5,14 @@ import Mivra.Kit
 import Mivra.LiveViews
 import Mivra.RecorderScreen
 
-// The recorder page over its model: the waiting state while a recording starts, the live panel
+// The recorder page over its model: the waiting state while a recording starts, the live area
 // while it runs and is saved, then the result card and the last transcript.
 Item {
     id: root
     objectName: "recorderPage"
 
     required property RecorderPageModel model
+    readonly property Item liveArea: live
 
     RecorderWaitingState {
         objectName: "recorderWaiting"
@@ -19,11 +20,13 @@ Item {
         visible: root.model.content === RecorderPageModel.Waiting
     }
 
-    RecorderLivePanel {
+    // Where the live meeting screen goes while a recording runs and is saved (the window places
+    // it; the page itself only says when).
+    Item {
+        id: live
         objectName: "recorderLive"
         anchors.fill: parent
         visible: root.model.content === RecorderPageModel.Live
-        model: root.model
     }
 
     Rectangle {

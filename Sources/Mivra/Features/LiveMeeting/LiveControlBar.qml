@@ -1,0 +1,319 @@
+pragma ComponentBehavior: Bound
+import QtQuick
+import Mivra.Kit
+import Mivra.LiveMeeting
+
+// The recording's controls under the main column: the microphone picker and mute, the level
+// waveform, then pause, the clock and "Stop & save". The picker reloads the devices on each click.
+Rectangle {
+    id: root
+
+    required property LiveMeetingModel model
+    property bool menuOpen: false
+    property bool noteOpen: false
+
+    // The room between the two groups in one row.
+    readonly property real between: root.width - 24 - inputs.width - 20 - 20 - transport.width - 24
+    // Its own width, given up to 40 points where the row is short of room.
+    readonly property real waveformWidth: Math.min(LiveMeetingFormat.waveformWidth(root.width),
+                                                   Math.max(root.between, 120))
+    // Too narrow for one row (a narrow window): the transport goes to a second row.
+    readonly property bool compact: root.between < 120
+    readonly property real rowHeight: 72
+
+    height: root.compact ? 2 * root.rowHeight - 16 : root.rowHeight
+    radius: 18
+    color: "white"
+    border.width: 1
+    border.color: MvPalette.gray200
+
+    SoftShadow {
+        anchors.fill: parent
+        radius: root.radius
+        blur: 10
+        offsetY: 4
+        strength: 0.04
+        z: -1
+    }
+
+    Row {
+        id: inputs
+        x: 24
+        y: (root.rowHeight - height) / 2
+        spacing: 12
+
+        PointerButtonStyle {
+            id: micPicker
+            objectName: "micPicker"
+            anchors.verticalCenter: parent.verticalCenter
+            width: 40
+            height: 30
+            enabled: root.model.captureMic
+            opacity: enabled ? 1 : 0.4
+            contentItem: Item {
+                Row {
+                    anchors.centerIn: parent
+                    spacing: 4
+
+                    Lucide {
+                        anchors.verticalCenter: parent.verticalCenter
+                        name: "mic"
+                        size: 18
+                        color: MvPalette.gray900
+                    }
+                    Lucide {
+                        anchors.verticalCenter: parent.verticalCenter
+                        name: "chevron-down"
+                        size: 12
+                        color: MvPalette.gray400
+                    }
+                }
+            }
+            onClicked: {
+                root.model.refreshDevices();
+                root.menuOpen = !root.menuOpen;
+            }
+
+            MvToolTip {
+                text: "Microphone input"
+                visible: micPicker.hovering && !root.menuOpen
+            }
+        }
+
+        PointerButtonStyle {
+            id: mute
+            objectName: "muteButton"
+            anchors.verticalCenter: parent.verticalCenter
+            enabled: root.model.captureMic
+            opacity: enabled ? 1 : 0.4
+            leftPadding: 14
+            rightPadding: 14
+            topPadding: 7
+            bottomPadding: 7
+            contentItem: MvText {
+                text: root.model.micMuted ? "Unmute" : "Mute"
+                color: root.model.micMuted ? Pelto.red : MvPalette.gray900
+                font.pixelSize: 13
+                font.weight: Font.Medium
+            }
+            background: Rectangle {
+                radius: height / 2
+                color: root.model.micMuted ? Pelto.redSoft : MvPalette.gray100
+            }
+            onClicked: root.model.toggleMute()
+
+            MvToolTip {
+                text: root.model.micMuted ? "Unmute microphone" : "Mute microphone"
+                visible: mute.hovering
+            }
+        }
+
+        PointerButtonStyle {
+            id: noteButton
+            objectName: "noteButton"
+            anchors.verticalCenter: parent.verticalCenter
+            enabled: root.model.running
+            opacity: enabled ? 1 : 0.4
+            padding: 4
+            contentItem: Lucide {
+                name: "sticky-note"
+                size: 16
+                color: MvPalette.gray900
+            }
+            onClicked: root.noteOpen = !root.noteOpen
+
+            MvToolTip {
+                text: root.model.unsentNoteCount > 0
+                      ? "Add a note (" + root.model.unsentNoteCount + " waiting to be sent)"
+                      : "Add a note at this moment"
+                visible: noteButton.hovering && !root.noteOpen
+            }
+        }
+    }
+
+    LiveWaveform {
+        objectName: "liveWaveform"
+        // Between the two groups; in the compact form beside the inputs when it fits there.
+        x: root.compact ? inputs.x + inputs.width + 20
+                        : inputs.x + inputs.width + 20
+                          + (transport.x - 20 - (inputs.x + inputs.width + 20) - width) / 2
+        y: (root.rowHeight - height) / 2
+        visible: !root.compact || x + width + 24 <= root.width
+        width: root.compact ? Math.min(root.waveformWidth, root.width - 24 - x) : root.waveformWidth
+        height: 14
+        level: root.model.meterLevel
+        active: root.model.running && !root.model.isPaused
+    }
+
+    Row {
+        id: transport
+        x: root.width - 24 - width
+        y: root.compact ? root.height - 24 - height : (root.rowHeight - height) / 2
+        spacing: 16
+
+        PointerButtonStyle {
+            objectName: "pauseButton"
+            anchors.verticalCenter: parent.verticalCenter
+            enabled: root.model.running
+            leftPadding: 16
+            rightPadding: 16
+            topPadding: 7
+            bottomPadding: 7
+            contentItem: MvText {
+                text: root.model.isPaused ? "Resume" : "Pause"
+                color: MvPalette.gray900
+                font.pixelSize: 13
+                font.weight: Font.Medium
+            }
+            background: Rectangle {
+                radius: height / 2
+                color: MvPalette.gray100
+            }
+            onClicked: root.model.togglePause()
+        }
+        MvText {
+            objectName: "liveClock"
+            anchors.verticalCenter: parent.verticalCenter
+            width: Math.max(implicitWidth, 44)
+            horizontalAlignment: Text.AlignHCenter
+            text: root.model.clockText
+            color: MvPalette.gray900
+            font.pixelSize: 13
+            font.weight: Font.Medium
+        }
+        PointerButtonStyle {
+            objectName: "stopButton"
+            anchors.verticalCenter: parent.verticalCenter
+            enabled: root.model.running
+            leftPadding: 18
+            rightPadding: 18
+            topPadding: 7
+            bottomPadding: 7
+            contentItem: MvText {
+                text: "Stop & save"
+                color: Pelto.red
+                font.pixelSize: 13
+                font.weight: Font.DemiBold
+            }
+            background: Rectangle {
+                radius: height / 2
+                color: Pelto.redSoft
+            }
+            onClicked: root.model.stop()
+        }
+    }
+
+    // The microphone menu, under the picker: "System default", then the devices.
+    MouseArea {
+        objectName: "micMenuCatcher"
+        parent: root.Window.contentItem
+        anchors.fill: parent
+        visible: root.menuOpen
+        z: 999
+        onPressed: root.menuOpen = false
+    }
+    Rectangle {
+        id: menu
+        objectName: "micMenu"
+        parent: root.Window.contentItem
+        visible: root.menuOpen
+        z: 1000
+        width: 260
+        height: entries.implicitHeight + 12
+        x: parent ? micPicker.mapToItem(parent, 0, 0).x : 0
+        y: parent ? micPicker.mapToItem(parent, 0, 0).y - height - 6 : 0
+        radius: 8
+        color: "white"
+        border.width: 1
+        border.color: MvPalette.gray200
+
+        Column {
+            id: entries
+            x: 6
+            y: 6
+            width: menu.width - 12
+
+            LiveMenuEntry {
+                objectName: "systemDefaultEntry"
+                width: entries.width
+                title: "System default"
+                selected: root.model.systemDefaultSelected
+                onClicked: {
+                    root.menuOpen = false;
+                    root.model.selectInputDevice("");
+                }
+            }
+            Rectangle {
+                visible: root.model.devices.length > 0
+                width: entries.width
+                height: 9
+                color: "transparent"
+
+                Rectangle {
+                    anchors.centerIn: parent
+                    width: parent.width
+                    height: 1
+                    color: MvPalette.gray200
+                }
+            }
+            Repeater {
+                model: root.model.devices
+                delegate: LiveMenuEntry {
+                    required property var modelData
+                    objectName: "deviceEntry-" + modelData.id
+                    width: entries.width
+                    title: modelData.name
+                    selected: modelData.selected
+                    onClicked: {
+                        root.menuOpen = false;
+                        root.model.selectInputDevice(modelData.id);
+                    }
+                }
+            }
+        }
+    }
+
+    // The note field, above the bar: Enter sends the note to the recording, Escape closes it.
+    Rectangle {
+        objectName: "noteField"
+        parent: root.Window.contentItem
+        visible: root.noteOpen
+        z: 1000
+        width: 320
+        height: 40
+        x: parent ? noteButton.mapToItem(parent, 0, 0).x : 0
+        y: parent ? noteButton.mapToItem(parent, 0, 0).y - height - 10 : 0
+        radius: 8
+        color: "white"
+        border.width: 1
+        border.color: MvPalette.gray200
+
+        TextInput {
+            id: noteInput
+            objectName: "noteInput"
+            anchors.fill: parent
+            anchors.leftMargin: 12
+            anchors.rightMargin: 12
+            verticalAlignment: TextInput.AlignVCenter
+            clip: true
+            color: Pelto.text
+            font.pixelSize: 13
+            focus: root.noteOpen
+            onAccepted: {
+                if (root.model.addNote(text)) {
+                    text = "";
+                    root.noteOpen = false;
+                }
+            }
+            Keys.onEscapePressed: root.noteOpen = false
+
+            MvText {
+                anchors.verticalCenter: parent.verticalCenter
+                visible: noteInput.text === ""
+                text: "Note for this moment…"
+                color: MvPalette.gray400
+                font: noteInput.font
+            }
+        }
+    }
+}

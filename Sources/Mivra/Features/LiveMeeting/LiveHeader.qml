@@ -1,0 +1,217 @@
+import QtQuick
+import Mivra.Kit
+import Mivra.MeetingPickers
+import Mivra.LiveMeeting
+
+// The live screen's header: the dated title with the fullscreen toggle; who records, since when,
+// the recording's state, how it was started, the live summary's state and the upload's; and the
+// summary type, the (later) action items and the call link.
+Column {
+    id: root
+
+    required property LiveMeetingModel model
+    // The area the style dropdown lies over.
+    property Item overlay
+    property bool isFullscreen: false
+
+    topPadding: 2
+    bottomPadding: 18
+    spacing: 14
+
+    Row {
+        width: root.width
+        spacing: 8
+
+        MvText {
+            objectName: "liveTitle"
+            width: parent.width - fullscreen.width - 8
+            text: root.model.titleText
+            color: MvPalette.gray900
+            font.pixelSize: 20
+            font.weight: Font.Medium
+            wrapMode: Text.Wrap
+            maximumLineCount: 2
+            elide: Text.ElideRight
+        }
+        PointerButtonStyle {
+            id: fullscreen
+            objectName: "fullscreenToggle"
+            padding: 6
+            contentItem: Lucide {
+                name: root.isFullscreen ? "minimize" : "maximize"
+                size: 16
+                color: MvPalette.gray400
+            }
+            onClicked: root.isFullscreen = !root.isFullscreen
+
+            MvToolTip {
+                text: root.isFullscreen ? "Exit fullscreen" : "Fullscreen"
+                visible: fullscreen.hovering
+            }
+        }
+    }
+
+    // Who records, since when, the recording's state and how it began, then the live summary's
+    // and the upload's state; in a narrow column the row wraps.
+    Flow {
+        id: meta
+        width: root.width
+        spacing: 8
+
+        Row {
+            height: 26
+            spacing: 8
+
+            Rectangle {
+                anchors.verticalCenter: parent.verticalCenter
+                width: 24
+                height: 24
+                radius: 6
+                color: MvPalette.gray300
+                clip: true
+
+                MvText {
+                    anchors.centerIn: parent
+                    text: root.model.authorInitials
+                    color: "white"
+                    font.pixelSize: 10
+                    font.weight: Font.DemiBold
+                }
+                CachedImage {
+                    anchors.fill: parent
+                    visible: root.model.authorPictureUrl !== ""
+                    crop: true
+                    radius: 6
+                    url: root.model.authorPictureUrl
+                }
+            }
+            MvText {
+                objectName: "liveAuthor"
+                anchors.verticalCenter: parent.verticalCenter
+                text: root.model.authorName
+                color: MvPalette.gray600
+                font.pixelSize: 14
+            }
+            MvText {
+                objectName: "liveStarted"
+                anchors.verticalCenter: parent.verticalCenter
+                text: root.model.startedText
+                color: MvPalette.gray500
+                font.pixelSize: 12
+            }
+        }
+
+        Row {
+            height: 26
+            spacing: 8
+
+            LiveStateBadge {
+                anchors.verticalCenter: parent.verticalCenter
+                paused: root.model.isPaused
+            }
+            LiveHeaderChip {
+                objectName: "scheduledChip"
+                anchors.verticalCenter: parent.verticalCenter
+                visible: root.model.scheduled
+                iconName: "calendar-days"
+                text: "Scheduled"
+                foreground: MvPalette.blue700
+                background: MvPalette.blue50
+                outline: MvPalette.blue100
+            }
+            LiveHeaderChip {
+                objectName: "callChip"
+                anchors.verticalCenter: parent.verticalCenter
+                visible: root.model.joinedFromCall
+                iconName: "video"
+                text: "Joined from call"
+                foreground: MvPalette.amber700
+                background: MvPalette.amber50
+                outline: MvPalette.amber200
+            }
+        }
+
+        Row {
+            height: 26
+            spacing: 8
+
+            Rectangle {
+                id: aiChip
+                objectName: "aiStatusChip"
+                width: aiRow.width + 20
+                height: aiRow.height + 10
+                radius: height / 2
+                color: MvPalette.blue50
+
+                Row {
+                    id: aiRow
+                    anchors.centerIn: parent
+                    spacing: 6
+
+                    MvSpinner {
+                        anchors.verticalCenter: parent.verticalCenter
+                        visible: root.model.generating
+                        running: visible
+                        size: 12
+                        color: MvPalette.blue600
+                    }
+                    Lucide {
+                        anchors.verticalCenter: parent.verticalCenter
+                        visible: !root.model.generating
+                        name: "sparkles"
+                        size: 12
+                        color: MvPalette.blue600
+                    }
+                    MvText {
+                        objectName: "aiStatusText"
+                        anchors.verticalCenter: parent.verticalCenter
+                        text: root.model.aiStatusText
+                        color: MvPalette.blue700
+                        font.pixelSize: 11
+                        font.weight: Font.Medium
+                    }
+                }
+                HoverHandler {
+                    id: aiHover
+                }
+                MvToolTip {
+                    text: root.model.summarySource
+                    visible: aiHover.hovered
+                }
+            }
+            RecordingSyncChip {
+                anchors.verticalCenter: parent.verticalCenter
+                synced: root.model.synced
+            }
+        }
+    }
+
+    Row {
+        spacing: 12
+        z: 1
+
+        SummaryStylePicker {
+            id: style
+            objectName: "liveStylePicker"
+            model: root.model.stylePicker
+            overlayParent: root.overlay
+            buttonToolTip: "Summary type — applied when the meeting completes"
+        }
+        ToolbarDropdownButton {
+            showChevron: false
+            objectName: "actionItemsButton"
+            iconName: "list-todo"
+            label: "Action Items"
+            enabled: false
+            toolTip: "Action items are available after the recording ends"
+        }
+        ToolbarDropdownButton {
+            showChevron: false
+            objectName: "joinButton"
+            visible: root.model.canJoin
+            iconName: "link-2"
+            label: "Join"
+            onClicked: root.model.join()
+        }
+    }
+}

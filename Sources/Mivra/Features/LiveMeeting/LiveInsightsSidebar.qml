@@ -1,0 +1,243 @@
+pragma ComponentBehavior: Bound
+import QtQuick
+import Mivra.Kit
+import Mivra.Insights
+import Mivra.LiveMeeting
+
+// The live screen's left column: who talks (statistics cards once the service has numbers, else
+// the names heard so far), the questions and the topics of the live summary, each section folding
+// on its own; the whole column folds to a rail of three icons.
+Rectangle {
+    id: root
+
+    required property LiveMeetingModel model
+    property string expandedSpeaker: ""
+
+    color: "white"
+    clip: true
+
+    Item {
+        id: header
+        width: root.width
+        height: 32 + 16
+
+        MvText {
+            x: 12
+            anchors.verticalCenter: parent.verticalCenter
+            visible: !root.model.insightsCollapsed
+            text: "Insights"
+            color: MvPalette.gray900
+            font.pixelSize: 14
+            font.weight: Font.Medium
+        }
+        PointerButtonStyle {
+            objectName: "insightsPanelButton"
+            x: parent.width - width - (root.model.insightsCollapsed ? 6 : 12)
+            anchors.verticalCenter: parent.verticalCenter
+            padding: 6
+            contentItem: Lucide {
+                name: root.model.insightsCollapsed ? "panel-left" : "panel-left-close"
+                size: 16
+                color: MvPalette.gray400
+            }
+            onClicked: root.model.insightsCollapsed = !root.model.insightsCollapsed
+        }
+        Rectangle {
+            anchors.bottom: parent.bottom
+            width: parent.width
+            height: 1
+            color: MvPalette.gray100
+        }
+    }
+
+    Column {
+        objectName: "insightsRail"
+        y: header.height + 8
+        width: root.width
+        spacing: 4
+        visible: root.model.insightsCollapsed
+
+        InsightsRailButton {
+            objectName: "railSpeakers"
+            anchors.horizontalCenter: parent.horizontalCenter
+            iconName: "users"
+            tip: "Speakers"
+            onClicked: root.model.openSection(LiveMeetingModel.Speakers)
+        }
+        InsightsRailButton {
+            objectName: "railQuestions"
+            anchors.horizontalCenter: parent.horizontalCenter
+            iconName: "message-square"
+            tip: "Questions"
+            onClicked: root.model.openSection(LiveMeetingModel.Questions)
+        }
+        InsightsRailButton {
+            objectName: "railTopics"
+            anchors.horizontalCenter: parent.horizontalCenter
+            iconName: "book-open"
+            tip: "Topics"
+            onClicked: root.model.openSection(LiveMeetingModel.Topics)
+        }
+    }
+
+    Flickable {
+        id: scroller
+        y: header.height
+        width: root.width
+        height: root.height - y
+        visible: !root.model.insightsCollapsed
+        contentHeight: sections.implicitHeight
+        boundsBehavior: Flickable.StopAtBounds
+        clip: true
+
+        Column {
+            id: sections
+            width: scroller.width
+
+            InsightsSection {
+                objectName: "speakersSection"
+                width: sections.width
+                title: "Speakers"
+                iconName: "users"
+                open: root.model.speakersOpen
+                count: root.model.hasSpeakerAnalytics ? root.model.speakerCards.length
+                                                      : root.model.heardSpeakers.length
+                onToggled: root.model.toggleSection(LiveMeetingModel.Speakers)
+
+                Column {
+                    width: parent.width
+                    spacing: 6
+
+                    LiveEmptyText {
+                        visible: !root.model.hasSpeakerAnalytics
+                                 && root.model.heardSpeakers.length === 0
+                        text: "Speakers appear as people talk."
+                    }
+                    Repeater {
+                        model: root.model.hasSpeakerAnalytics ? root.model.speakerCards : []
+                        delegate: SpeakerStatCard {
+                            required property var modelData
+                            width: parent.width
+                            speaker: modelData
+                            expanded: root.expandedSpeaker === modelData.code
+                            onToggled: root.expandedSpeaker =
+                                       root.expandedSpeaker === modelData.code ? "" : modelData.code
+                        }
+                    }
+                    Repeater {
+                        model: root.model.hasSpeakerAnalytics ? [] : root.model.heardSpeakers
+                        delegate: Rectangle {
+                            id: speakerRow
+                            required property var modelData
+                            width: parent.width
+                            height: 36
+                            radius: 10
+                            color: MvPalette.gray50
+
+                            Rectangle {
+                                id: tile
+                                x: 10
+                                anchors.verticalCenter: parent.verticalCenter
+                                width: 22
+                                height: 22
+                                radius: 6
+                                color: speakerRow.modelData.color
+
+                                MvText {
+                                    anchors.centerIn: parent
+                                    text: speakerRow.modelData.initials
+                                    color: "white"
+                                    font.pixelSize: 10
+                                    font.weight: Font.DemiBold
+                                }
+                            }
+                            MvText {
+                                anchors.left: tile.right
+                                anchors.leftMargin: 8
+                                anchors.right: parent.right
+                                anchors.rightMargin: 10
+                                anchors.verticalCenter: parent.verticalCenter
+                                text: speakerRow.modelData.name
+                                color: MvPalette.gray900
+                                font.pixelSize: 13
+                                elide: Text.ElideRight
+                            }
+                        }
+                    }
+                }
+            }
+            Rectangle {
+                width: sections.width
+                height: 1
+                color: MvPalette.gray100
+            }
+            InsightsSection {
+                objectName: "questionsSection"
+                width: sections.width
+                title: "Questions"
+                iconName: "message-square"
+                open: root.model.questionsOpen
+                count: root.model.questions.length
+                onToggled: root.model.toggleSection(LiveMeetingModel.Questions)
+
+                Column {
+                    width: parent.width
+                    spacing: 6
+
+                    LiveEmptyText {
+                        visible: root.model.questions.length === 0
+                        text: "Questions will appear after summarization."
+                    }
+                    Repeater {
+                        model: root.model.questions
+                        delegate: LiveInsightCard {
+                            required property var modelData
+                            width: parent.width
+                            title: modelData.question
+                            strong: false
+                            detail: modelData.askedBy !== "" ? "Asked by " + modelData.askedBy : ""
+                            detailSize: 11.5
+                            detailColor: MvPalette.gray400
+                        }
+                    }
+                }
+            }
+            Rectangle {
+                width: sections.width
+                height: 1
+                color: MvPalette.gray100
+            }
+            InsightsSection {
+                objectName: "topicsSection"
+                width: sections.width
+                title: "Topics"
+                iconName: "book-open"
+                open: root.model.topicsOpen
+                count: root.model.topics.length
+                onToggled: root.model.toggleSection(LiveMeetingModel.Topics)
+
+                Column {
+                    width: parent.width
+                    spacing: 6
+
+                    LiveEmptyText {
+                        visible: root.model.topics.length === 0
+                        text: "Topics will appear after summarization."
+                    }
+                    Repeater {
+                        model: root.model.topics
+                        delegate: LiveInsightCard {
+                            required property var modelData
+                            width: parent.width
+                            title: modelData.topic
+                            strong: true
+                            detail: modelData.description
+                            detailSize: 12.5
+                            detailColor: MvPalette.gray500
+                        }
+                    }
+                }
+            }
+        }
+    }
+}

@@ -1,0 +1,664 @@
+#include "LiveMeetingModel.h"
+
+#include "Features/LiveMeeting/LiveMeetingRules.h"
+#include "Features/Meeting/MeetingTab.h"
+#include "Features/Playback/MeetingPlaybackModel.h"
+#include "Features/Playback/PlaybackBarRules.h"
+#include "Recorder/RecorderLiveFeeds.h"
+#include "Recorder/RecordingController.h"
+#include "Recording/MicCapture.h"
+#include "UI/Kit/Logic/Colors.h"
+
+#include <QDesktopServices>
+#include <QLocale>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+QCoro::Task<QList<QPair<QString, QString>>> soundServerInputs()
+{
+    const QList<AudioInputDevice> devices = co_await AudioInputDevices::availableAsync();
+    QList<QPair<QString, QString>> out;
+    for (const AudioInputDevice &device : devices)
+        out.append({device.id, device.name});
+    co_return out;
+}
+
+} // namespace
+
+LiveMeetingModel::LiveMeetingModel(QObject *parent)
+    : QObject(parent), m_prep(new PrepNotesModel(this)), m_scope(new NotesScopeModel(this)),
+      m_style(new LiveStylePicker(this)), m_transcript(new TranscriptGroupsModel(this)),
+      m_assistant(new MeetingAssistantModel(this)),
+      m_openUrl([](const QUrl &url) { return QDesktopServices::openUrl(url); }),
+      m_now([] { return QDateTime::currentDateTime(); }), m_listDevices(soundServerInputs),
+      m_mainTab(MeetingTab::Summary), m_leftFraction(LiveMeetingRules::defaultFraction)
+{
+    m_scope->setPrep(m_prep);
+}
+
+LiveMeetingModel::~LiveMeetingModel()
+{
+    leave();
+}
+
+Recorder *LiveMeetingModel::recorder() const
+{
+    return m_recorder;
+}
+
+void LiveMeetingModel::setRecorder(Recorder *recorder)
+{
+    // The screen shows the recording engine itself; a stand-in is not one.
+    auto *engine = qobject_cast<RecordingController *>(recorder);
+    if (engine == m_recorder)
+        return;
+    detach();
+    m_recorder = engine;
+    attach();
+    emit recorderChanged();
+}
+
+void LiveMeetingModel::setApi(APIClient *api)
+{
+    if (api == m_api)
+        return;
+    m_api = api;
+    m_prep->setApi(api);
+    m_style->setServices(m_api, m_auth);
+    emit servicesChanged();
+    meetingChanged();
+}
+
+void LiveMeetingModel::setAuth(AuthManager *auth)
+{
+    if (auth == m_auth)
+        return;
+    if (m_auth)
+        disconnect(m_auth, nullptr, this, nullptr);
+    m_auth = auth;
+    m_prep->setAuth(auth);
+    m_style->setServices(m_api, m_auth);
+    if (m_auth)
+        connect(m_auth, &AuthManager::userChanged, this, &LiveMeetingModel::headerChanged);
+    emit servicesChanged();
+    emit headerChanged();
+    meetingChanged();
+}
+
+void LiveMeetingModel::setNotesKeeper(NotesSaveKeeper *keeper)
+{
+    if (keeper == m_keeper)
+        return;
+    m_keeper = keeper;
+    if (m_prep)
+        m_prep->setKeeper(keeper);
+    emit servicesChanged();
+}
+
+void LiveMeetingModel::setDefaults(UserDefaults *defaults)
+{
+    m_defaults = defaults;
+    m_scope->setDefaults(defaults);
+    emit foldsChanged();
+}
+
+UserDefaults &LiveMeetingModel::defaults() const
+{
+    return m_defaults ? *m_defaults : UserDefaults::standard();
+}
+
+void LiveMeetingModel::attach()
+{
+    m_transcript->setSource(nullptr);
+    if (!m_recorder) {
+        meetingChanged();
+        return;
+    }
+    RecordingController *r = m_recorder;
+    RecorderLiveFeeds *feeds = r->liveFeeds();
+    QPointer<RecordingController> recorder = r;
+    m_transcript->setSource(feeds->transcription());
+    m_transcript->setSpeakerDisplays(
+        [recorder](std::optional<double> at) {
+            return recorder ? recorder->speakerDisplay(recorder->baseSpeakerName(at))
+                            : LiveSpeakerDisplay{};
+        },
+        [recorder](const QString &code) {
+            return recorder ? recorder->speakerDisplay(recorder->liveSpeakerName(code))
+                            : LiveSpeakerDisplay{};
+        });
+
+    QPointer<RecordingController> named = r;
+    m_assistant->setSpeakerNames(
+        [named](const QString &code) { return named ? named->liveSpeakerName(code) : code; });
+    auto state = [this] {
+        emit recorderStateChanged();
+        followAssistant();
+    };
+    auto header = [this] { emit headerChanged(); };
+    m_connections = {
+        connect(r, &Recorder::phaseChanged, this, state),
+        connect(r, &Recorder::pausedChanged, this, state),
+        connect(r, &Recorder::captureChanged, this, state),
+        connect(r, &RecordingController::micMutedChanged, this, state),
+        connect(r, &RecordingController::unsentNoteCountChanged, this, state),
+        connect(r, &RecordingController::selectedInputDeviceIDChanged, this,
+                &LiveMeetingModel::devicesChanged),
+        connect(r, &RecordingController::sessionChanged, this,
+                [this] {
+                    emit recorderStateChanged();
+                    emit headerChanged();
+                    meetingChanged();
+                }),
+        connect(r, &Recorder::pausedChanged, this, header),
+        connect(r, &Recorder::titleChanged, this, header),
+        connect(r, &Recorder::callUrlChanged, this, header),
+        connect(r, &Recorder::attachedMeetingChanged, this, header),
+        // The status chip's "Updated … ago" is read again with every tick of the clock.
+        connect(r->clock(), &RecordingClockModel::elapsedSecondsChanged, this,
+                [this] {
+                    emit clockChanged();
+                    emit summaryChanged();
+                }),
+        connect(r->meter(), &RecordingMeterModel::levelChanged, this,
+                &LiveMeetingModel::meterChanged),
+        connect(r->transfer(), &RecordingTransferModel::uploadedBytesChanged, this,
+                &LiveMeetingModel::transferChanged),
+        connect(r->transfer(), &RecordingTransferModel::recordedBytesChanged, this,
+                &LiveMeetingModel::transferChanged),
+        connect(feeds->summary(), &LiveSummaryModel::contentChanged, this,
+                &LiveMeetingModel::summaryChanged),
+        connect(feeds->summary(), &LiveSummaryModel::statusChanged, this,
+                &LiveMeetingModel::summaryChanged),
+        connect(feeds->summary(), &LiveSummaryModel::updatedAtChanged, this,
+                &LiveMeetingModel::summaryChanged),
+        connect(feeds->speakerStats(), &LiveSpeakerStatsModel::speakersChanged, this,
+                &LiveMeetingModel::speakersChanged),
+        connect(feeds->transcription(), &LiveTranscriptModel::segmentsChanged, this,
+                &LiveMeetingModel::speakersChanged),
+        connect(feeds->transcription(), &LiveTranscriptModel::interimsChanged, this,
+                &LiveMeetingModel::speakersChanged),
+        connect(feeds->transcription(), &LiveTranscriptModel::speakersChanged, this,
+                &LiveMeetingModel::speakersChanged),
+    };
+    if (m_shown)
+        m_recorder->setMeterVisible(true);
+    emit recorderStateChanged();
+    emit headerChanged();
+    emit clockChanged();
+    emit summaryChanged();
+    emit speakersChanged();
+    emit devicesChanged();
+    meetingChanged();
+}
+
+void LiveMeetingModel::detach()
+{
+    for (const QMetaObject::Connection &c : std::as_const(m_connections))
+        disconnect(c);
+    m_connections.clear();
+    if (m_recorder && m_shown)
+        m_recorder->setMeterVisible(false);
+}
+
+void LiveMeetingModel::setShown(bool shown)
+{
+    if (shown == m_shown || m_left)
+        return;
+    if (!shown) {
+        leave();
+        return;
+    }
+    m_shown = true;
+    if (m_recorder)
+        m_recorder->setMeterVisible(true);
+    refreshDevices();
+    emit shownChanged();
+    meetingChanged();
+}
+
+QString LiveMeetingModel::reviewUriId() const
+{
+    return m_recorder ? m_recorder->reviewUriId().value_or(QString()) : QString();
+}
+
+void LiveMeetingModel::followAssistant()
+{
+    // The assistant runs while this screen shows a running recording whose meeting exists (the
+    // call overlay will own it later).
+    const QString id = m_shown && running() && m_api && m_auth ? reviewUriId() : QString();
+    if (id == m_assistantMeeting)
+        return;
+    m_assistantMeeting = id;
+    m_voice.reset();
+    if (id.isEmpty() || !m_recorder) {
+        m_assistant->stop();
+        return;
+    }
+    RecorderLiveFeeds *feeds = m_recorder->liveFeeds();
+    m_assistant->start(m_api, m_auth, id, m_recorder->callUrl(), m_recorder->expectedAttendees(),
+                       feeds->transcription(), feeds->summary());
+    // Spoken questions: the recorder's microphone, heard by the program's own recogniser.
+    m_voice = std::make_unique<AssistantVoiceListener>(m_assistant, m_recorder->micSampleFanout());
+}
+
+void LiveMeetingModel::meetingChanged()
+{
+    followAssistant();
+    const QString id = reviewUriId();
+    m_style->setReviewUriId(id);
+    m_scope->setReviewUriId(id);
+    if (!m_shown || !m_prep || !m_api || !m_auth || id == m_meeting)
+        return;
+    // A newer meeting overtakes a load still under way.
+    ++m_loadGeneration;
+    m_meeting = id;
+    if (!id.isEmpty())
+        loadNotes(m_loadGeneration, id);
+}
+
+QCoro::Task<> LiveMeetingModel::loadNotes(quint64 generation, QString reviewUriId)
+{
+    QPointer<LiveMeetingModel> self(this);
+    QPointer<PrepNotesModel> prep = m_prep;
+    if (!prep->loadedReviewId()) {
+        const std::optional<QString> stored = defaults().string(u"notesScope"_s);
+        prep->setScope(stored == u"personal"_s ? NotesScope::personal : NotesScope::shared);
+    }
+    co_await prep->load(reviewUriId);
+    if (!self || !prep || generation != m_loadGeneration || !m_shown)
+        co_return; // overtaken or removed: it never starts following
+    // A failed load follows all the same: the editor stays off and offers another try.
+    prep->startLiveUpdates(reviewUriId);
+    emit notesFollowed();
+}
+
+void LiveMeetingModel::leave()
+{
+    if (m_left)
+        return;
+    const bool wasShown = m_shown;
+    m_shown = false;
+    ++m_loadGeneration;
+    followAssistant();
+    if (m_recorder && wasShown)
+        m_recorder->setMeterVisible(false);
+    if (wasShown) {
+        m_left = true;
+        emit shownChanged();
+    }
+    if (!m_prep)
+        return;
+    m_prep->stopLiveUpdates();
+    const QString id = reviewUriId().isEmpty() ? m_meeting : reviewUriId();
+    if (!wasShown || id.isEmpty())
+        return;
+    if (m_keeper) {
+        // The keeper saves what is left for at most 65 s, and hands unsaved lines back to the
+        // next showing of the same notes.
+        m_keeper->keep(m_prep);
+        return;
+    }
+    // No keeper: one flush, its wait bounded, on a document that outlives the screen.
+    PrepNotesModel *prep = m_prep;
+    prep->setParent(nullptr);
+    [](QPointer<PrepNotesModel> notes, QString meeting) -> QCoro::Task<> {
+        if (notes)
+            co_await notes->flush(meeting);
+        if (notes)
+            notes->deleteLater();
+    }(prep, id);
+}
+
+bool LiveMeetingModel::running() const
+{
+    return m_recorder && m_recorder->phase() == Recorder::Phase::Recording;
+}
+
+bool LiveMeetingModel::isPaused() const
+{
+    return m_recorder && m_recorder->isPaused();
+}
+
+bool LiveMeetingModel::micMuted() const
+{
+    return m_recorder && m_recorder->micMuted();
+}
+
+bool LiveMeetingModel::captureMic() const
+{
+    return m_recorder && m_recorder->captureMic();
+}
+
+QString LiveMeetingModel::clockText() const
+{
+    return PlaybackBarRules::clock(m_recorder ? double(m_recorder->clock()->elapsedSeconds()) : 0);
+}
+
+double LiveMeetingModel::meterLevel() const
+{
+    return m_recorder ? m_recorder->meter()->level() : 0;
+}
+
+bool LiveMeetingModel::synced() const
+{
+    return m_recorder && LiveMeetingRules::synced(m_recorder->transfer()->uploadedBytesForViews(),
+                                                  m_recorder->transfer()->recordedBytesForViews());
+}
+
+QString LiveMeetingModel::titleText() const
+{
+    const QDateTime start =
+        m_recorder && m_recorder->startedAt() ? *m_recorder->startedAt() : m_now();
+    const QString title = m_recorder ? LiveMeetingRules::sessionTitle(
+                                           m_recorder->attachedMeetingTitle(), m_recorder->title())
+                                     : LiveMeetingRules::sessionTitle({}, {});
+    return LiveMeetingRules::titlePrefix(start) + u" - "_s + title;
+}
+
+QString LiveMeetingModel::startedText() const
+{
+    const QDateTime start =
+        m_recorder && m_recorder->startedAt() ? *m_recorder->startedAt() : m_now();
+    return QLocale::c().toString(start.toLocalTime(), u"ddd, MMM d, h:mm AP"_s);
+}
+
+bool LiveMeetingModel::hasAuthor() const
+{
+    return m_auth && m_auth->user().has_value();
+}
+
+QString LiveMeetingModel::authorName() const
+{
+    return hasAuthor() ? m_auth->user()->displayName() : u"Unknown recorder"_s;
+}
+
+QString LiveMeetingModel::authorInitials() const
+{
+    if (!hasAuthor())
+        return u"?"_s;
+    const AuthUser &user = *m_auth->user();
+    return Kit::initialsFor(user.firstName.value_or(QString()), user.lastName.value_or(QString()),
+                            user.email);
+}
+
+QString LiveMeetingModel::authorPictureUrl() const
+{
+    if (!hasAuthor())
+        return {};
+    const QUrl url(m_auth->user()->pictureUrl.value_or(QString()));
+    return url.isValid() && !url.isEmpty() ? url.toString() : QString();
+}
+
+bool LiveMeetingModel::scheduled() const
+{
+    return m_recorder && m_recorder->attachedToScheduledMeeting();
+}
+
+bool LiveMeetingModel::joinedFromCall() const
+{
+    return m_recorder && !m_recorder->callUrl().trimmed().isEmpty();
+}
+
+bool LiveMeetingModel::canJoin() const
+{
+    return m_recorder && LiveMeetingRules::joinLink(m_recorder->callUrl()).has_value();
+}
+
+void LiveMeetingModel::join()
+{
+    if (!m_recorder)
+        return;
+    if (const std::optional<QUrl> link = LiveMeetingRules::joinLink(m_recorder->callUrl()))
+        m_openUrl(*link);
+}
+
+QString LiveMeetingModel::aiStatusText() const
+{
+    if (!m_recorder)
+        return LiveMeetingRules::aiStatusLabel(false, std::nullopt, m_now());
+    const LiveSummaryModel *summary = m_recorder->liveFeeds()->summary();
+    return LiveMeetingRules::aiStatusLabel(
+        summary->status() == LiveSummaryModel::Status::Generating, summary->updatedAt(), m_now());
+}
+
+bool LiveMeetingModel::generating() const
+{
+    return m_recorder &&
+           m_recorder->liveFeeds()->summary()->status() == LiveSummaryModel::Status::Generating;
+}
+
+bool LiveMeetingModel::hasSummaryContent() const
+{
+    return m_recorder && m_recorder->liveFeeds()->summary()->hasContent();
+}
+
+QStringList LiveMeetingModel::overview() const
+{
+    return m_recorder ? m_recorder->liveFeeds()->summary()->overview() : QStringList();
+}
+
+QVariantList LiveMeetingModel::sections() const
+{
+    QVariantList out;
+    if (!m_recorder)
+        return out;
+    const std::optional<LiveSummaryContent> &content =
+        m_recorder->liveFeeds()->summary()->content();
+    if (!content || !content->sections)
+        return out;
+    for (const LiveSummarySection &section : *content->sections) {
+        QStringList bullets;
+        for (const LiveSummaryBullet &bullet : section.bullets.value_or(QList<LiveSummaryBullet>()))
+            if (const QString text = bullet.displayText(); !text.isEmpty())
+                bullets.append(text);
+        out.append(QVariantMap{{u"heading"_s, section.heading.value_or(QString())},
+                               {u"bullets"_s, bullets}});
+    }
+    return out;
+}
+
+QVariantList LiveMeetingModel::questions() const
+{
+    QVariantList out;
+    if (!m_recorder)
+        return out;
+    const std::optional<LiveSummaryContent> &content =
+        m_recorder->liveFeeds()->summary()->content();
+    if (!content || !content->questions)
+        return out;
+    for (const LiveSummaryQuestion &q : *content->questions)
+        out.append(QVariantMap{{u"question"_s, q.question.value_or(QString())},
+                               {u"askedBy"_s, q.askedBy.value_or(QString())}});
+    return out;
+}
+
+QVariantList LiveMeetingModel::topics() const
+{
+    QVariantList out;
+    if (!m_recorder)
+        return out;
+    const std::optional<LiveSummaryContent> &content =
+        m_recorder->liveFeeds()->summary()->content();
+    if (!content || !content->topics)
+        return out;
+    for (const LiveSummaryTopic &t : *content->topics)
+        out.append(QVariantMap{{u"topic"_s, t.topic.value_or(QString())},
+                               {u"description"_s, t.description.value_or(QString())}});
+    return out;
+}
+
+bool LiveMeetingModel::hasSpeakerAnalytics() const
+{
+    return m_recorder && LiveMeetingRules::hasSpeakerAnalytics(
+                             m_recorder->liveFeeds()->speakerStats()->speakers());
+}
+
+QVariantList LiveMeetingModel::speakerCards() const
+{
+    return m_recorder ? m_recorder->liveFeeds()->speakerStats()->cards() : QVariantList();
+}
+
+QVariantList LiveMeetingModel::heardSpeakers() const
+{
+    QVariantList out;
+    if (!m_recorder)
+        return out;
+    RecordingController *r = m_recorder;
+    const QStringList names = LiveMeetingRules::heardSpeakers(
+        r->liveFeeds()->transcription()->segments(),
+        [r](const QString &code) { return r->liveSpeakerName(code); },
+        [r](std::optional<double> at) { return r->baseSpeakerName(at); });
+    for (const QString &name : names) {
+        const LiveSpeakerDisplay display = r->speakerDisplay(name);
+        out.append(QVariantMap{
+            {u"name"_s, name}, {u"initials"_s, display.initials}, {u"color"_s, display.color}});
+    }
+    return out;
+}
+
+int LiveMeetingModel::lineCount() const
+{
+    if (!m_recorder)
+        return 0;
+    const LiveTranscriptModel *t = m_recorder->liveFeeds()->transcription();
+    return t->segmentCount() + t->interimCount();
+}
+
+void LiveMeetingModel::setMainTab(int tab)
+{
+    if (tab == m_mainTab || (tab != MeetingTab::Summary && tab != MeetingTab::Notes))
+        return;
+    m_mainTab = tab;
+    emit mainTabChanged();
+}
+
+double LiveMeetingModel::mainPaneWidth(double areaWidth) const
+{
+    return LiveMeetingRules::mainPaneWidth(areaWidth, m_leftFraction);
+}
+
+void LiveMeetingModel::dragDivider(double areaX, double areaWidth, double pointerX)
+{
+    const double fraction = LiveMeetingRules::dragFraction(areaX, areaWidth, pointerX);
+    if (qFuzzyCompare(fraction, m_leftFraction))
+        return;
+    m_leftFraction = fraction;
+    emit leftFractionChanged();
+}
+
+bool LiveMeetingModel::insightsCollapsed() const
+{
+    return defaults().boolean(u"liveInsightsCollapsed"_s).value_or(false);
+}
+
+void LiveMeetingModel::setInsightsCollapsed(bool collapsed)
+{
+    if (collapsed == insightsCollapsed())
+        return;
+    defaults().setValue(u"liveInsightsCollapsed"_s, collapsed);
+    emit foldsChanged();
+}
+
+QString LiveMeetingModel::foldKey(Section section)
+{
+    switch (section) {
+    case Section::Speakers:
+        return u"liveInsightsSpeakersOpen"_s;
+    case Section::Questions:
+        return u"liveInsightsQuestionsOpen"_s;
+    case Section::Topics:
+        break;
+    }
+    return u"liveInsightsTopicsOpen"_s;
+}
+
+bool LiveMeetingModel::sectionOpen(Section section) const
+{
+    return defaults().boolean(foldKey(section)).value_or(true);
+}
+
+void LiveMeetingModel::toggleSection(Section section)
+{
+    defaults().setValue(foldKey(section), !sectionOpen(section));
+    emit foldsChanged();
+}
+
+void LiveMeetingModel::openSection(Section section)
+{
+    defaults().setValue(foldKey(section), true);
+    defaults().setValue(u"liveInsightsCollapsed"_s, false);
+    emit foldsChanged();
+}
+
+QVariantList LiveMeetingModel::devices() const
+{
+    const QString selected = m_recorder ? m_recorder->selectedInputDeviceID() : QString();
+    QVariantList out;
+    for (const auto &[id, name] : m_devices)
+        out.append(QVariantMap{{u"id"_s, id},
+                               {u"name"_s, name},
+                               {u"selected"_s, !selected.isEmpty() && id == selected}});
+    return out;
+}
+
+bool LiveMeetingModel::systemDefaultSelected() const
+{
+    return !m_recorder || m_recorder->selectedInputDeviceID().isEmpty();
+}
+
+void LiveMeetingModel::refreshDevices()
+{
+    if (m_listDevices)
+        listDevices(++m_deviceGeneration);
+}
+
+QCoro::Task<> LiveMeetingModel::listDevices(quint64 generation)
+{
+    QPointer<LiveMeetingModel> self(this);
+    const QList<QPair<QString, QString>> devices = co_await m_listDevices();
+    if (!self || generation != m_deviceGeneration)
+        co_return;
+    m_devices = devices;
+    emit devicesChanged();
+}
+
+void LiveMeetingModel::selectInputDevice(const QString &deviceId)
+{
+    if (m_recorder && deviceId != m_recorder->selectedInputDeviceID())
+        m_recorder->selectInputDevice(deviceId);
+}
+
+void LiveMeetingModel::toggleMute()
+{
+    if (m_recorder)
+        m_recorder->toggleMute();
+}
+
+void LiveMeetingModel::togglePause()
+{
+    if (!m_recorder)
+        return;
+    if (m_recorder->isPaused())
+        m_recorder->resume();
+    else
+        m_recorder->pause();
+}
+
+void LiveMeetingModel::stop()
+{
+    if (m_recorder)
+        m_recorder->stop();
+}
+
+bool LiveMeetingModel::addNote(const QString &text)
+{
+    return m_recorder && !m_recorder->addNote(text).isEmpty();
+}
+
+int LiveMeetingModel::unsentNoteCount() const
+{
+    return m_recorder ? m_recorder->unsentNoteCount() : 0;
+}

@@ -1,0 +1,265 @@
+#pragma once
+
+// The live meeting screen: what the recorder page shows while the program's own recording runs
+// and is saved. It reads the recorder (phase, pause, mute, inputs, clock, meter, transfer) and
+// its live feeds (transcript, summary, speaker statistics), and keeps the screen's own state:
+// the meeting's notes document in the chosen scope, the summary style, the split, the insights
+// sidebar's folds (stored under "liveInsights…"), the tab and the input device list.
+//
+// Lifecycle: while `shown`, the control bar's meter runs, and once the recording's meeting exists
+// its notes load and follow live changes. A load that a newer meeting or a removal overtook never
+// starts following. On removal live updates stop and unsaved notes go to the program's notes
+// keeper, which saves them for at most 65 s (or, without a keeper, one bounded flush). Main
+// thread only.
+
+#include "API/APIClient.h"
+#include "Auth/AuthManager.h"
+#include "Contracts/Recorder.h"
+#include "Features/LiveMeeting/LiveStylePicker.h"
+#include "Features/Meeting/NotesScopeModel.h"
+#include "Live/AssistantVoiceListener.h"
+#include "Live/MeetingAssistantModel.h"
+#include "MeetingNotes/NotesSaveKeeper.h"
+#include "MeetingNotes/PrepNotesModel.h"
+#include "Preferences/UserDefaults.h"
+#include "UI/LiveViews/TranscriptGroupsModel.h"
+
+#include <QCoro/QCoroTask>
+#include <QDateTime>
+#include <QObject>
+#include <QPointer>
+#include <QUrl>
+#include <QVariantList>
+#include <QtQml/qqmlregistration.h>
+#include <functional>
+#include <memory>
+
+class RecordingController;
+
+class LiveMeetingModel : public QObject {
+    Q_OBJECT
+    QML_ELEMENT
+    Q_PROPERTY(Recorder *recorder READ recorder WRITE setRecorder NOTIFY recorderChanged)
+    Q_PROPERTY(APIClient *api READ api WRITE setApi NOTIFY servicesChanged)
+    Q_PROPERTY(AuthManager *auth READ auth WRITE setAuth NOTIFY servicesChanged)
+    Q_PROPERTY(
+        NotesSaveKeeper *notesKeeper READ notesKeeper WRITE setNotesKeeper NOTIFY servicesChanged)
+    // The screen is on show (the view sets it when it comes and clears it when it goes).
+    Q_PROPERTY(bool shown READ shown WRITE setShown NOTIFY shownChanged)
+
+    Q_PROPERTY(PrepNotesModel *prep READ prep CONSTANT)
+    Q_PROPERTY(NotesScopeModel *notesScope READ notesScope CONSTANT)
+    Q_PROPERTY(LiveStylePicker *stylePicker READ stylePicker CONSTANT)
+    Q_PROPERTY(TranscriptGroupsModel *transcript READ transcript CONSTANT)
+    // The call's assistant, run while the recording runs and its meeting exists.
+    Q_PROPERTY(MeetingAssistantModel *assistant READ assistant CONSTANT)
+
+    // The recorder's state.
+    Q_PROPERTY(bool running READ running NOTIFY recorderStateChanged)
+    Q_PROPERTY(bool isPaused READ isPaused NOTIFY recorderStateChanged)
+    Q_PROPERTY(bool micMuted READ micMuted NOTIFY recorderStateChanged)
+    Q_PROPERTY(bool captureMic READ captureMic NOTIFY recorderStateChanged)
+    Q_PROPERTY(bool hasMeeting READ hasMeeting NOTIFY recorderStateChanged)
+    Q_PROPERTY(QString clockText READ clockText NOTIFY clockChanged)
+    Q_PROPERTY(double meterLevel READ meterLevel NOTIFY meterChanged)
+    Q_PROPERTY(bool synced READ synced NOTIFY transferChanged)
+    // Notes the service has not confirmed yet.
+    Q_PROPERTY(int unsentNoteCount READ unsentNoteCount NOTIFY recorderStateChanged)
+
+    // The header.
+    Q_PROPERTY(QString titleText READ titleText NOTIFY headerChanged)
+    Q_PROPERTY(QString startedText READ startedText NOTIFY headerChanged)
+    Q_PROPERTY(bool hasAuthor READ hasAuthor NOTIFY headerChanged)
+    Q_PROPERTY(QString authorName READ authorName NOTIFY headerChanged)
+    Q_PROPERTY(QString authorInitials READ authorInitials NOTIFY headerChanged)
+    Q_PROPERTY(QString authorPictureUrl READ authorPictureUrl NOTIFY headerChanged)
+    Q_PROPERTY(bool scheduled READ scheduled NOTIFY headerChanged)
+    Q_PROPERTY(bool joinedFromCall READ joinedFromCall NOTIFY headerChanged)
+    Q_PROPERTY(bool canJoin READ canJoin NOTIFY headerChanged)
+    Q_PROPERTY(QString aiStatusText READ aiStatusText NOTIFY summaryChanged)
+    Q_PROPERTY(bool generating READ generating NOTIFY summaryChanged)
+    Q_PROPERTY(QString summarySource READ summarySource CONSTANT)
+
+    // The summary tab and the insights.
+    Q_PROPERTY(bool hasSummaryContent READ hasSummaryContent NOTIFY summaryChanged)
+    Q_PROPERTY(QStringList overview READ overview NOTIFY summaryChanged)
+    // [{heading, bullets: [text]}]
+    Q_PROPERTY(QVariantList sections READ sections NOTIFY summaryChanged)
+    // [{question, askedBy}] and [{topic, description}]
+    Q_PROPERTY(QVariantList questions READ questions NOTIFY summaryChanged)
+    Q_PROPERTY(QVariantList topics READ topics NOTIFY summaryChanged)
+    Q_PROPERTY(bool hasSpeakerAnalytics READ hasSpeakerAnalytics NOTIFY speakersChanged)
+    // The statistics cards (LiveSpeakerStatsModel's) and the names heard: [{name, color, initials}]
+    Q_PROPERTY(QVariantList speakerCards READ speakerCards NOTIFY speakersChanged)
+    Q_PROPERTY(QVariantList heardSpeakers READ heardSpeakers NOTIFY speakersChanged)
+    Q_PROPERTY(int lineCount READ lineCount NOTIFY speakersChanged)
+
+    // The screen's own choices.
+    Q_PROPERTY(int mainTab READ mainTab WRITE setMainTab NOTIFY mainTabChanged)
+    Q_PROPERTY(double leftFraction READ leftFraction NOTIFY leftFractionChanged)
+    Q_PROPERTY(bool insightsCollapsed READ insightsCollapsed WRITE setInsightsCollapsed NOTIFY
+                   foldsChanged)
+    Q_PROPERTY(bool speakersOpen READ speakersOpen NOTIFY foldsChanged)
+    Q_PROPERTY(bool questionsOpen READ questionsOpen NOTIFY foldsChanged)
+    Q_PROPERTY(bool topicsOpen READ topicsOpen NOTIFY foldsChanged)
+
+    // The microphone picker: [{id, name, selected}] and whether "System default" is chosen.
+    Q_PROPERTY(QVariantList devices READ devices NOTIFY devicesChanged)
+    Q_PROPERTY(bool systemDefaultSelected READ systemDefaultSelected NOTIFY devicesChanged)
+
+public:
+    enum class Section { Speakers, Questions, Topics };
+    Q_ENUM(Section)
+
+    explicit LiveMeetingModel(QObject *parent = nullptr);
+    ~LiveMeetingModel() override;
+
+    Recorder *recorder() const;
+    void setRecorder(Recorder *recorder);
+    APIClient *api() const { return m_api; }
+    void setApi(APIClient *api);
+    AuthManager *auth() const { return m_auth; }
+    void setAuth(AuthManager *auth);
+    NotesSaveKeeper *notesKeeper() const { return m_keeper; }
+    void setNotesKeeper(NotesSaveKeeper *keeper);
+    // Where the folds and the notes scope are stored (the program's standard defaults unless set).
+    void setDefaults(UserDefaults *defaults);
+    // How outside links are opened (the browser by default; tests watch).
+    void setUrlOpener(std::function<bool(const QUrl &)> opener) { m_openUrl = std::move(opener); }
+    // The time "Updated … ago" is measured against (the wall clock by default).
+    void setNow(std::function<QDateTime()> now) { m_now = std::move(now); }
+    // How the input devices are listed (the sound server's by default).
+    using DeviceLister = std::function<QCoro::Task<QList<QPair<QString, QString>>>()>;
+    void setDeviceLister(DeviceLister lister) { m_listDevices = std::move(lister); }
+
+    bool shown() const { return m_shown; }
+    void setShown(bool shown);
+
+    PrepNotesModel *prep() const { return m_prep; }
+    NotesScopeModel *notesScope() const { return m_scope; }
+    LiveStylePicker *stylePicker() const { return m_style; }
+    TranscriptGroupsModel *transcript() const { return m_transcript; }
+    MeetingAssistantModel *assistant() const { return m_assistant; }
+
+    bool running() const;
+    bool isPaused() const;
+    bool micMuted() const;
+    bool captureMic() const;
+    QString reviewUriId() const;
+    bool hasMeeting() const { return !reviewUriId().isEmpty(); }
+    QString clockText() const;
+    double meterLevel() const;
+    bool synced() const;
+    int unsentNoteCount() const;
+
+    QString titleText() const;
+    QString startedText() const;
+    bool hasAuthor() const;
+    QString authorName() const;
+    QString authorInitials() const;
+    QString authorPictureUrl() const;
+    bool scheduled() const;
+    bool joinedFromCall() const;
+    bool canJoin() const;
+    QString aiStatusText() const;
+    bool generating() const;
+    QString summarySource() const { return QStringLiteral("Live summary"); }
+
+    bool hasSummaryContent() const;
+    QStringList overview() const;
+    QVariantList sections() const;
+    QVariantList questions() const;
+    QVariantList topics() const;
+    bool hasSpeakerAnalytics() const;
+    QVariantList speakerCards() const;
+    QVariantList heardSpeakers() const;
+    int lineCount() const;
+
+    int mainTab() const { return m_mainTab; }
+    void setMainTab(int tab);
+    double leftFraction() const { return m_leftFraction; }
+    bool insightsCollapsed() const;
+    void setInsightsCollapsed(bool collapsed);
+    bool speakersOpen() const { return sectionOpen(Section::Speakers); }
+    bool questionsOpen() const { return sectionOpen(Section::Questions); }
+    bool topicsOpen() const { return sectionOpen(Section::Topics); }
+    bool sectionOpen(Section section) const;
+
+    QVariantList devices() const;
+    bool systemDefaultSelected() const;
+
+    // The split: the main column's width in an area this wide, and a divider drag.
+    Q_INVOKABLE double mainPaneWidth(double areaWidth) const;
+    Q_INVOKABLE void dragDivider(double areaX, double areaWidth, double pointerX);
+    Q_INVOKABLE void toggleSection(LiveMeetingModel::Section section);
+    // A rail button: opens the section, then the sidebar.
+    Q_INVOKABLE void openSection(LiveMeetingModel::Section section);
+    // Opens the call link in the browser (http and https only).
+    Q_INVOKABLE void join();
+
+    // The control bar.
+    Q_INVOKABLE void refreshDevices();
+    // Empty: the system's default input.
+    Q_INVOKABLE void selectInputDevice(const QString &deviceId);
+    Q_INVOKABLE void toggleMute();
+    Q_INVOKABLE void togglePause();
+    Q_INVOKABLE void stop();
+    // A note for the recording's meeting, at this moment of it; false when nothing was queued
+    // (a blank text, or no recording).
+    Q_INVOKABLE bool addNote(const QString &text);
+
+Q_SIGNALS:
+    void recorderChanged();
+    void servicesChanged();
+    void shownChanged();
+    void recorderStateChanged();
+    void clockChanged();
+    void meterChanged();
+    void transferChanged();
+    void headerChanged();
+    void summaryChanged();
+    void speakersChanged();
+    void mainTabChanged();
+    void leftFractionChanged();
+    void foldsChanged();
+    void devicesChanged();
+    // The notes of the meeting loaded (or failed to) and, unless overtaken, started following.
+    void notesFollowed();
+
+private:
+    void attach();
+    void detach();
+    void meetingChanged();
+    void followAssistant();
+    QCoro::Task<> loadNotes(quint64 generation, QString reviewUriId);
+    void leave();
+    QCoro::Task<> listDevices(quint64 generation);
+    UserDefaults &defaults() const;
+    static QString foldKey(Section section);
+
+    QPointer<RecordingController> m_recorder;
+    QPointer<APIClient> m_api;
+    QPointer<AuthManager> m_auth;
+    QPointer<NotesSaveKeeper> m_keeper;
+    QPointer<UserDefaults> m_defaults;
+    QPointer<PrepNotesModel> m_prep;
+    NotesScopeModel *m_scope;
+    LiveStylePicker *m_style;
+    TranscriptGroupsModel *m_transcript;
+    MeetingAssistantModel *m_assistant;
+    std::unique_ptr<AssistantVoiceListener> m_voice;
+    QString m_assistantMeeting; // the meeting the assistant runs for
+    QList<QMetaObject::Connection> m_connections;
+    std::function<bool(const QUrl &)> m_openUrl;
+    std::function<QDateTime()> m_now;
+    DeviceLister m_listDevices;
+
+    bool m_shown = false;
+    bool m_left = false;
+    QString m_meeting; // the meeting whose notes are loaded or loading
+    quint64 m_loadGeneration = 0;
+    int m_mainTab;
+    double m_leftFraction;
+    QList<QPair<QString, QString>> m_devices;
+    quint64 m_deviceGeneration = 0;
+};

@@ -1,0 +1,87 @@
+#pragma once
+
+// The live meeting screen's small rules: the split between the main column and the transcript,
+// the control bar's waveform, the header's texts and the join link, the sync chip, and who was
+// heard so far. Free functions over plain values (a fixed clock where time matters).
+
+#include <QDateTime>
+#include <QList>
+#include <QObject>
+#include <QString>
+#include <QUrl>
+#include <QtQml/qqmlregistration.h>
+#include <functional>
+#include <optional>
+
+struct SpeakerStat;
+struct TranscriptSegment;
+
+namespace LiveMeetingRules {
+
+inline constexpr double dividerWidth = 5;
+inline constexpr double transcriptMinimumWidth = 390;
+inline constexpr double mainPaneFloor = 280;
+inline constexpr double defaultFraction = 0.7;
+
+// The main column's width in a split area `areaWidth` wide at `fraction`: at least 30 % of it,
+// never more than leaves the transcript its 390 (held at 280 when even that is too much).
+double mainPaneWidth(double areaWidth, double fraction);
+// The split fraction for a divider dragged to `pointerX` over an area starting at `areaX`,
+// between 0.3 and the largest share the width rule allows (never above 0.7).
+double dragFraction(double areaX, double areaWidth, double pointerX);
+
+// The control bar's waveform: its width in a bar `barWidth` wide, where its 44 bars start in a
+// canvas `canvasWidth` wide, the amplitude of a level, and bar `index`'s height at `seconds`.
+inline constexpr int waveformBars = 44;
+double waveformWidth(double barWidth);
+double waveformOrigin(double canvasWidth);
+double waveformAmplitude(double level);
+double waveformBarHeight(double level, bool active, double seconds, int index);
+
+// The meeting's name in the title: the attached meeting's title unless blank, else the recorder's
+// title, else "Untitled meeting".
+QString sessionTitle(const QString &attachedMeetingTitle, const QString &title);
+// "EEE, dd MMM yyyy HH:mm xxx" of the start in local time, fixed English.
+QString titlePrefix(const QDateTime &startedAt);
+// The status chip's text: "Updating…" while generating, "Live summary" before any update, then
+// "Updated just now" up to 9 s after it, else "Updated <duration> ago".
+QString aiStatusLabel(bool generating, const std::optional<QDateTime> &updatedAt,
+                      const QDateTime &now);
+// The call link the "Join" button opens: the trimmed link when it is an http or https address,
+// else none (the button is not shown).
+std::optional<QUrl> joinLink(const QString &callUrl);
+// Whether the upload has caught up: 99.5 % of the recorded bytes are uploaded.
+bool synced(double uploadedBytes, double recordedBytes);
+
+// The names heard so far, in order of first appearance: each final line's speaker (named by
+// `nameForCode`) or, without one, who the recorder heard at its start (`nameAt`).
+QStringList heardSpeakers(const QList<TranscriptSegment> &segments,
+                          const std::function<QString(const QString &)> &nameForCode,
+                          const std::function<QString(std::optional<double>)> &nameAt);
+// Whether any speaker carries a number worth a statistics card (a line count alone does not).
+bool hasSpeakerAnalytics(const QList<SpeakerStat> &speakers);
+
+} // namespace LiveMeetingRules
+
+// QML's access to the waveform's rules.
+class LiveMeetingFormat : public QObject {
+    Q_OBJECT
+    QML_ELEMENT
+    QML_SINGLETON
+    Q_PROPERTY(int waveformBars READ waveformBars CONSTANT)
+public:
+    using QObject::QObject;
+    int waveformBars() const { return LiveMeetingRules::waveformBars; }
+    Q_INVOKABLE static double waveformWidth(double barWidth)
+    {
+        return LiveMeetingRules::waveformWidth(barWidth);
+    }
+    Q_INVOKABLE static double waveformOrigin(double canvasWidth)
+    {
+        return LiveMeetingRules::waveformOrigin(canvasWidth);
+    }
+    Q_INVOKABLE static double barHeight(double level, bool active, double seconds, int index)
+    {
+        return LiveMeetingRules::waveformBarHeight(level, active, seconds, index);
+    }
+};

@@ -1,0 +1,141 @@
+import QtQuick
+import Mivra.App
+import Mivra.Contracts
+import Mivra.Kit
+import Mivra.Meeting
+import Mivra.NotesEditor
+import Mivra.LiveMeeting
+
+// The screen the recorder page shows while the program's own recording runs and is saved: the
+// insights sidebar, then the main column (header, tabs, notes or live summary, the control bar)
+// beside the live transcript, split by a draggable divider. The summary style dropdown lies over
+// all of it.
+Rectangle {
+    id: root
+    objectName: "liveMeeting"
+
+    required property Recorder recorder
+    property var api: null
+    property var auth: null
+    property var notesKeeper: null
+    readonly property LiveMeetingModel model: screen
+
+    color: "white"
+
+    LiveMeetingModel {
+        id: screen
+        recorder: root.recorder
+        api: root.api
+        auth: root.auth
+        notesKeeper: root.notesKeeper
+    }
+
+    Component.onCompleted: screen.shown = true
+    Component.onDestruction: screen.shown = false
+
+    LiveInsightsSidebar {
+        id: sidebar
+        objectName: "liveInsights"
+        width: screen.insightsCollapsed ? 48 : 288
+        height: parent.height
+        model: screen
+    }
+    Rectangle {
+        id: rule
+        x: sidebar.width
+        width: 1
+        height: parent.height
+        color: MvPalette.gray200
+    }
+
+    Item {
+        id: split
+        objectName: "liveSplit"
+        x: rule.x + 1
+        width: parent.width - x
+        height: parent.height
+
+        Item {
+            id: mainPane
+            objectName: "liveMainPane"
+            width: screen.mainPaneWidth(split.width)
+            height: parent.height
+
+            Flickable {
+                id: scroller
+                width: parent.width
+                height: parent.height - bar.height - 16
+                contentHeight: column.implicitHeight + 24 + 40 + 24
+                boundsBehavior: Flickable.StopAtBounds
+                clip: true
+
+                Column {
+                    id: column
+                    width: Math.min(scroller.width - 48, 800)
+                    x: Math.max((scroller.width - width) / 2, 24)
+                    y: 24
+
+                    LiveHeader {
+                        id: header
+                        width: column.width
+                        model: screen
+                        overlay: root
+                    }
+                    Item {
+                        width: 1
+                        height: 22
+                    }
+                    MainTabBar {
+                        objectName: "liveTabBar"
+                        width: column.width
+                        tab: screen.mainTab
+                        notes: screen.notesScope
+                        onTabRequested: tab => screen.mainTab = tab
+                    }
+                    Item {
+                        width: 1
+                        height: 24
+                    }
+                    LiveSummaryPane {
+                        objectName: "liveSummary"
+                        width: column.width
+                        visible: screen.mainTab === MeetingTab.Summary
+                        model: screen
+                    }
+                    PrepEditor {
+                        objectName: "liveNotesEditor"
+                        width: column.width
+                        visible: screen.mainTab === MeetingTab.Notes
+                        prep: screen.prep
+                    }
+                }
+            }
+
+            LiveControlBar {
+                id: bar
+                objectName: "liveControlBar"
+                width: Math.min(mainPane.width - 48, 800)
+                x: (mainPane.width - width) / 2
+                y: mainPane.height - height - 16
+                model: screen
+            }
+        }
+
+        SplitDivider {
+            id: divider
+            objectName: "liveDivider"
+            x: mainPane.width
+            height: parent.height
+            reference: split
+            onDragged: x => screen.dragDivider(0, split.width, x)
+        }
+
+        LiveTranscriptPane {
+            objectName: "liveTranscript"
+            x: divider.x + divider.width
+            width: Math.max(split.width - x, 390)
+            height: parent.height
+            model: screen
+        }
+    }
+}

@@ -1,0 +1,42 @@
+pragma ComponentBehavior: Bound
+import QtQuick
+import Mivra.Kit
+import Mivra.LiveMeeting
+
+// The input level as 44 small bars riding two travelling waves, redrawn at most 15 times a second
+// while active; grey 2-point bars, still, otherwise.
+Item {
+    id: root
+
+    property real level: 0
+    property bool active: false
+    property real seconds: 0
+
+    // Bars past a narrow canvas's edge are cut rather than drawn over the buttons beside it.
+    clip: true
+
+    Timer {
+        interval: 1000 / 15
+        repeat: true
+        running: root.active && root.visible
+        triggeredOnStart: true
+        onTriggered: root.seconds = Date.now() / 1000
+    }
+
+    Repeater {
+        model: LiveMeetingFormat.waveformBars
+        delegate: Rectangle {
+            required property int index
+            readonly property real barHeight: LiveMeetingFormat.barHeight(root.level, root.active,
+                                                                          root.seconds, index)
+            x: LiveMeetingFormat.waveformOrigin(root.width) + 5 * index
+            y: (root.height - barHeight) / 2
+            width: 2
+            height: barHeight
+            radius: 1
+            color: root.active ? Qt.rgba(MvPalette.blue500.r, MvPalette.blue500.g,
+                                         MvPalette.blue500.b, 0.9)
+                               : MvPalette.gray300
+        }
+    }
+}

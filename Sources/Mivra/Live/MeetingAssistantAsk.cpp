@@ -1,0 +1,253 @@
+// The ask side of the call's assistant: the panel's state, the spoken-question capture fed by a
+// voice recogniser or by the user's lines of the live transcript, and the questions sent to the
+// service's assistant with the call's context.
+
+#include "Live/AssistantDiag.h"
+#include "Live/MeetingAssistantModel.h"
+
+#include "API/APIError.h"
+#include "MivraAssistant/AssistantNames.h"
+#include "MivraAssistant/AssistantText.h"
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+QString eventText(const AssistantAskCapture::Event &event)
+{
+    using T = AssistantAskCapture::Event::Type;
+    switch (event.type) {
+    case T::Started:
+        return u"started(\"%1\")"_s.arg(event.text);
+    case T::Updated:
+        return u"updated(\"%1\")"_s.arg(event.text);
+    case T::Ready:
+        return u"ready(\"%1\")"_s.arg(event.text);
+    case T::Cancelled:
+        return u"cancelled"_s;
+    case T::Stopped:
+        break;
+    }
+    return u"stopped"_s;
+}
+
+} // namespace
+
+void MeetingAssistantModel::setAsk(AskPhase phase, const QString &question, const QString &error)
+{
+    m_askPhase = phase;
+    m_askQuestion = question;
+    m_askError = error;
+    emit askChanged();
+}
+
+void MeetingAssistantModel::handleAsk(const std::optional<AssistantAskCapture::Event> &event)
+{
+    if (!event)
+        return;
+    AssistantDiag::log(u"ask: event "_s + eventText(*event));
+    using T = AssistantAskCapture::Event::Type;
+    switch (event->type) {
+    case T::Started:
+        m_askClose.stop();
+        setAsk(AskPhase::Listening, event->text);
+        break;
+    case T::Updated:
+        if (m_askPhase == AskPhase::Closed)
+            setAsk(AskPhase::Listening, event->text);
+        else
+            setAsk(m_askPhase, event->text, m_askError);
+        break;
+    case T::Ready:
+        setAsk(AskPhase::Thinking, event->text);
+        submitAsk(event->text, u"voice"_s);
+        break;
+    case T::Cancelled:
+        setAsk(AskPhase::Closed, {});
+        break;
+    case T::Stopped:
+        dismissAsk();
+        break;
+    }
+}
+
+void MeetingAssistantModel::observeVoice(const QString &cumulativeText, bool isFinal)
+{
+    if (!m_askTimer.isActive())
+        m_askTimer.start(m_timings.askTickMs);
+    handleAsk(m_askCapture.observeCumulative(cumulativeText, isFinal, m_now()));
+}
+
+void MeetingAssistantModel::observeAskSegments()
+{
+    if (!m_transcription)
+        return;
+    if (!m_askTimer.isActive())
+        m_askTimer.start(m_timings.askTickMs);
+    const QString email = m_auth && m_auth->user() ? m_auth->user()->email.toLower() : QString();
+    const QString userName = m_userName.value_or(QString());
+    enum class Verdict { User, Other, Unknown };
+    const QMap<QString, ReviewSpeakerMeta> &speakers = m_transcription->speakers();
+    auto verdict = [&](const std::optional<QString> &code) {
+        if (!code)
+            return Verdict::Unknown;
+        const ReviewSpeakerMeta meta = speakers.value(*code);
+        if (meta.email && !email.isEmpty())
+            return meta.email->toLower() == email ? Verdict::User : Verdict::Other;
+        if (!userName.isEmpty() && AssistantNames::matches(*code, userName))
+            return Verdict::User;
+        if (meta.name && !userName.isEmpty())
+            return AssistantNames::matches(*meta.name, userName) ? Verdict::User : Verdict::Unknown;
+        return Verdict::Unknown;
+    };
+    const QList<TranscriptSegment> &segments = m_transcription->segments();
+    bool userKnown = false;
+    for (const TranscriptSegment &s : segments)
+        userKnown = userKnown || verdict(s.speaker) == Verdict::User;
+    auto fed = [&](const std::optional<QString> &code) {
+        const Verdict v = verdict(code);
+        return v == Verdict::User || (v == Verdict::Unknown && !userKnown);
+    };
+    if (segments.size() < m_askSegmentCursor)
+        m_askSegmentCursor = 0; // the live transcript started again
+    for (qsizetype i = m_askSegmentCursor; i < segments.size(); ++i)
+        if (fed(segments[i].speaker))
+            handleAsk(m_askCapture.observeSegment(segments[i].text, true, m_now()));
+    m_askSegmentCursor = int(segments.size());
+    if (const std::optional<TranscriptSegment> interim = m_transcription->interim();
+        interim && fed(interim->speaker)) {
+        const QString key = interim->id + u':' + interim->text;
+        if (key != m_askInterimKey) {
+            m_askInterimKey = key;
+            handleAsk(m_askCapture.observeSegment(interim->text, false, m_now()));
+        }
+    }
+}
+
+void MeetingAssistantModel::openAsk()
+{
+    AssistantDiag::log(u"ask: open requested"_s);
+    m_askClose.stop();
+    if (m_askPhase == AskPhase::Idle || m_askPhase == AskPhase::Listening ||
+        m_askPhase == AskPhase::Thinking)
+        return;
+    setAsk(AskPhase::Idle, {});
+}
+
+void MeetingAssistantModel::dismissAsk()
+{
+    AssistantDiag::log(u"ask: dismissed"_s);
+    m_askClose.stop();
+    m_askCapture.reset();
+    setAsk(AskPhase::Closed, {});
+    emit askSettled();
+}
+
+void MeetingAssistantModel::submitTypedQuestion(const QString &text)
+{
+    QString question = text.trimmed();
+    if (const std::optional<AssistantWakeSplit> wake = AssistantWake::split(question, false))
+        question = wake->after;
+    question = ModelText::firstCharacters(question.trimmed(), 600);
+    if (question.isEmpty()) {
+        if (m_askPhase == AskPhase::Closed || m_askPhase == AskPhase::Idle)
+            setAsk(AskPhase::Idle, {});
+        return;
+    }
+    m_askClose.stop();
+    m_askCapture.reset();
+    setAsk(AskPhase::Thinking, question);
+    submitAsk(question, u"typed"_s);
+}
+
+void MeetingAssistantModel::scheduleAskClose(int ms)
+{
+    m_askClose.start(ms);
+}
+
+QCoro::Task<> MeetingAssistantModel::submitAsk(QString question, QString source)
+{
+    QPointer<MeetingAssistantModel> self(this);
+    const std::optional<QString> team = m_auth ? m_auth->activeTeamId() : std::nullopt;
+    if (!m_api || !team || m_reviewUriId.isEmpty()) {
+        if (m_askPhase != AskPhase::Closed)
+            setAsk(AskPhase::Failed, m_askQuestion, u"Not connected to a meeting."_s);
+        scheduleAskClose(m_timings.failureCloseMs);
+        co_return;
+    }
+    AssistantDiag::log(
+        u"ask: submitting \"%1\" (chat %2)"_s.arg(question, m_askChatId.value_or(u"new"_s)));
+    QPointer<APIClient> api = m_api;
+    const QString teamId = *team;
+    const QString meeting = m_reviewUriId;
+    const QString brief = m_contextBrief;
+    const std::optional<QString> chat = m_askChatId;
+    std::optional<AssistantAskResponse> response;
+    QString failure;
+    try {
+        response = co_await api->assistantAsk(teamId, question, brief, source, meeting, chat, {});
+    } catch (const APIError &e) {
+        failure = e.message;
+    } catch (const std::exception &e) {
+        failure = QString::fromUtf8(e.what());
+    }
+    if (!self)
+        co_return;
+    const bool voice = source == u"voice"_s;
+    if (!response) {
+        if (m_askPhase == AskPhase::Closed || m_askQuestion != question)
+            co_return;
+        setAsk(AskPhase::Failed, question, u"The assistant could not answer right now."_s);
+        AssistantDiag::log(u"ask: failed "_s + failure);
+        if (voice)
+            scheduleAskClose(m_timings.failureCloseMs);
+        m_askCapture.reset();
+        emit askSettled();
+        co_return;
+    }
+    const QString answer = response->answer.value_or(QString()).trimmed();
+    AssistantDiag::log(u"ask: answered route=%1 resolved=%2 chars=%3 chat=%4"_s.arg(
+        response->route.value_or(u"?"_s), response->resolvedQuestion ? u"true"_s : u"false"_s,
+        QString::number(answer.size()), response->chat ? response->chat->id : u"?"_s));
+    // A newer question or a closed panel wins over a late answer.
+    if (m_askPhase == AskPhase::Closed || m_askQuestion != question)
+        co_return;
+    if (response->chat)
+        m_askChatId = response->chat->id;
+    const QString resolved = response->resolvedQuestion.value_or(QString()).trimmed();
+    const QString shown = resolved.isEmpty() ? question : resolved;
+    QStringList sourceLabels;
+    std::optional<AssistantSourceSegment> sourceSegment;
+    for (const AssistantAskSource &s : response->sources.value_or(QList<AssistantAskSource>())) {
+        const QString &label = s.label;
+        if (label.isEmpty() && !s.url && !s.seconds)
+            continue;
+        sourceLabels << label;
+        if (!sourceSegment && s.seconds)
+            sourceSegment = AssistantSourceSegment{std::nullopt, label, *s.seconds};
+    }
+    m_askHistory.append({shown, answer.isEmpty() ? u"I could not find an answer."_s : answer,
+                         response->route, response->followUps.value_or(QStringList()).mid(0, 3),
+                         m_now()});
+    setAsk(AskPhase::Idle, {});
+    const AssistantSuggestionItem item =
+        m_feed.addAnswer(shown, answer.isEmpty() ? u"No answer found."_s : answer, sourceLabels,
+                         sourceSegment, m_now());
+    ++m_pulse;
+    emit feedChanged();
+    showBubble(AssistantText::truncated(item.text, 80));
+    if (voice)
+        scheduleAskClose(m_timings.spokenAnswerCloseMs);
+    m_askCapture.reset();
+    emit askSettled();
+}
+
+QVariantList MeetingAssistantModel::askHistoryList() const
+{
+    QVariantList out;
+    for (const AskExchange &e : m_askHistory)
+        out.append(QVariantMap{{u"question"_s, e.question},
+                               {u"answer"_s, e.answer},
+                               {u"route"_s, e.route.value_or(QString())}});
+    return out;
+}

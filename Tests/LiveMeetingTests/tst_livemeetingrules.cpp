@@ -1,0 +1,178 @@
+// The live screen's rules: the split, the waveform, the header's texts, the join link and the sync
+// chip, with a fixed clock.
+
+#include "Features/LiveMeeting/LiveMeetingRules.h"
+#include "UI/LiveViews/LiveTranscriptModel.h"
+
+#include <QTest>
+
+using namespace LiveMeetingRules;
+
+class LiveMeetingRulesTest : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void theMainColumnLeavesTheTranscriptItsWidth_data()
+    {
+        QTest::addColumn<double>("area");
+        QTest::addColumn<double>("fraction");
+        QTest::addColumn<double>("width");
+        QTest::newRow("wide, the transcript's minimum wins") << 1205.0 << 0.7 << 810.0;
+        QTest::newRow("half") << 1205.0 << 0.5 << 600.0;
+        QTest::newRow("the 30 % floor") << 1205.0 << 0.1 << 360.0;
+        QTest::newRow("1005") << 1005.0 << 0.7 << 610.0;
+        QTest::newRow("805") << 805.0 << 0.7 << 410.0;
+        QTest::newRow("too narrow: held at 280") << 605.0 << 0.7 << 280.0;
+        QTest::newRow("no width at all") << 0.0 << 0.7 << 0.7;
+    }
+    void theMainColumnLeavesTheTranscriptItsWidth()
+    {
+        QFETCH(double, area);
+        QFETCH(double, fraction);
+        QFETCH(double, width);
+        QCOMPARE(mainPaneWidth(area, fraction), width);
+    }
+
+    void aDragStaysBetweenTheBounds_data()
+    {
+        QTest::addColumn<double>("pointer");
+        QTest::addColumn<double>("fraction");
+        QTest::newRow("far left: 0.3") << 100.0 << 0.3;
+        QTest::newRow("far right: what leaves 390") << 1100.0 << 810.0 / 1200.0;
+        QTest::newRow("middle: of the full width") << 600.0 << 600.0 / 1205.0;
+    }
+    void aDragStaysBetweenTheBounds()
+    {
+        QFETCH(double, pointer);
+        QFETCH(double, fraction);
+        QCOMPARE(dragFraction(20, 1205, 20 + pointer), fraction);
+    }
+
+    void theWaveformFollowsTheLevel()
+    {
+        QCOMPARE(waveformWidth(500), 160.0);
+        QCOMPARE(waveformWidth(800), 192.0);
+        QCOMPARE(waveformWidth(1200), 240.0);
+        QCOMPARE(waveformOrigin(240), 11.5);
+        QCOMPARE(waveformOrigin(192), 0.0);
+        QCOMPARE(waveformAmplitude(0), 0.12);
+        QCOMPARE(waveformAmplitude(-0.5), 0.12);
+        QCOMPARE(waveformAmplitude(std::nan("")), 0.12);
+        QCOMPARE(waveformAmplitude(1.7), 1.0);
+        for (int i = 0; i < waveformBars; ++i) {
+            QCOMPARE(waveformBarHeight(0.8, false, 12.3, i), 2.0); // still and grey
+            QCOMPARE(waveformBarHeight(0, true, 12.3, i), 2.0);    // silence stays at the floor
+            const double loud = waveformBarHeight(1.7, true, 12.3 + i, i);
+            QVERIFY(loud >= 2 && loud <= 14);
+        }
+    }
+
+    void theHeaderSaysWhatIsRecorded_data()
+    {
+        QTest::addColumn<QString>("attached");
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("blank attached title") << "   "
+                                              << "Standup"
+                                              << "Standup";
+        QTest::newRow("attached, kept as given") << " Weekly sync "
+                                                 << "x"
+                                                 << " Weekly sync ";
+        QTest::newRow("nothing") << ""
+                                 << ""
+                                 << "Untitled meeting";
+    }
+    void theHeaderSaysWhatIsRecorded()
+    {
+        QFETCH(QString, attached);
+        QFETCH(QString, title);
+        QFETCH(QString, shown);
+        QCOMPARE(sessionTitle(attached, title), shown);
+    }
+
+    void theTitleStartsWithTheFixedDate()
+    {
+        const QDateTime start(QDate(2025, 3, 4), QTime(14, 5), QTimeZone(3600));
+        // The tests run in UTC.
+        QCOMPARE(titlePrefix(start), QStringLiteral("Tue, 04 Mar 2025 13:05 +00:00"));
+    }
+
+    void theStatusChipAgesTheLastUpdate_data()
+    {
+        QTest::addColumn<bool>("generating");
+        QTest::addColumn<int>("agoMs"); // -1: never updated
+        QTest::addColumn<QString>("label");
+        QTest::newRow("generating wins") << true << 60000 << "Updating…";
+        QTest::newRow("never updated") << false << -1 << "Live summary";
+        QTest::newRow("9.9 s") << false << 9900 << "Updated just now";
+        QTest::newRow("in the future") << false << -5000 << "Updated just now";
+        QTest::newRow("10 s") << false << 10000 << "Updated 0:10 ago";
+        QTest::newRow("3 h 2 min 5 s") << false << (3 * 3600 + 125) * 1000 << "Updated 3:02:05 ago";
+    }
+    void theStatusChipAgesTheLastUpdate()
+    {
+        QFETCH(bool, generating);
+        QFETCH(int, agoMs);
+        QFETCH(QString, label);
+        const QDateTime now(QDate(2026, 1, 2), QTime(10, 0), Qt::UTC);
+        const std::optional<QDateTime> updated =
+            agoMs == -1 ? std::nullopt : std::optional<QDateTime>(now.addMSecs(-agoMs));
+        QCOMPARE(aiStatusLabel(generating, updated, now), label);
+    }
+
+    void joinOpensOnlyWebLinks_data()
+    {
+        QTest::addColumn<QString>("callUrl");
+        QTest::addColumn<QString>("opened");
+        QTest::newRow("spaces around") << "  https://meet.example.com/abc  "
+                                       << "https://meet.example.com/abc";
+        QTest::newRow("only spaces") << "   "
+                                     << "";
+        QTest::newRow("not a link") << "meet at noon"
+                                    << "";
+        QTest::newRow("another scheme") << "file:///etc/passwd"
+                                        << "";
+        QTest::newRow("script") << "javascript:alert(1)"
+                                << "";
+        QTest::newRow("plain http") << "http://call.example.org/r/1"
+                                    << "http://call.example.org/r/1";
+    }
+    void joinOpensOnlyWebLinks()
+    {
+        QFETCH(QString, callUrl);
+        QFETCH(QString, opened);
+        const std::optional<QUrl> link = joinLink(callUrl);
+        QCOMPARE(link ? link->toString() : QString(), opened);
+    }
+
+    void theSyncChipWaitsForTheLastHalfPercent()
+    {
+        QVERIFY(!synced(0, 0));
+        QVERIFY(synced(995, 1000));
+        QVERIFY(!synced(994, 1000));
+        QVERIFY(synced(2000, 1000));
+    }
+
+    void theSpeakersHeardComeInOrderOnce()
+    {
+        auto line = [](std::optional<QString> speaker, double start) {
+            TranscriptSegment s;
+            s.text = QStringLiteral("…");
+            s.speaker = speaker;
+            s.startSeconds = start;
+            return s;
+        };
+        const QList<TranscriptSegment> lines = {
+            line(QStringLiteral("S1"), 0), line(QStringLiteral(" S1 "), 2),
+            line(QStringLiteral("s1"), 3), line(std::nullopt, 4), line(QStringLiteral("  "), 9)};
+        const QStringList names = heardSpeakers(
+            lines, [](const QString &code) { return QStringLiteral("Name ") + code; },
+            [](std::optional<double> at) {
+                return at && *at < 5 ? QStringLiteral("Me") : QStringLiteral("Them");
+            });
+        QCOMPARE(names, QStringList({"Name S1", "Name s1", "Me", "Them"}));
+    }
+};
+
+QTEST_GUILESS_MAIN(LiveMeetingRulesTest)
+#include "tst_livemeetingrules.moc"

@@ -1,0 +1,291 @@
+// The live meeting screen offscreen over a real recording: a private sound server feeds the
+// recorder, the local service takes the meeting, serves its live transcript and summary, and
+// keeps its notes and style. The control bar's actions must reach the recorder, the notes must
+// load, follow and be saved after the screen is gone, and the view must load without a warning.
+// Pictures land in test-output.
+
+#include "../RecorderTests/RecorderFixture.h"
+#include "Features/LiveMeeting/LiveMeetingModel.h"
+#include "Features/Meeting/MeetingTab.h"
+#include "QmlHarness.h"
+#include "Recorder/RecorderLiveFeeds.h"
+#include "Recording/SystemMicMute.h"
+
+#include <QJsonArray>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QSignalSpy>
+#include <QStandardPaths>
+#include <QTest>
+#include <QtQml/qqmlextensionplugin.h>
+
+Q_IMPORT_QML_PLUGIN(Mivra_KitPlugin)
+Q_IMPORT_QML_PLUGIN(Mivra_AppPlugin)
+Q_IMPORT_QML_PLUGIN(Mivra_LiveMeetingPlugin)
+
+using TestSupport::QmlHarness;
+using Phase = RecordingController::Phase;
+
+namespace {
+
+bool shown(QQuickItem *item)
+{
+    return item && item->isVisible() && item->width() > 0 && item->height() > 0;
+}
+
+void picture(QQuickItem *item, const QString &name)
+{
+    QTest::qWait(120);
+    QVERIFY(QmlHarness::grab(item->window(),
+                             QStringLiteral(MIVRA_TEST_OUTPUT_DIR "/live-%1.png").arg(name)));
+}
+
+void resize(QQuickItem *view, QSize size)
+{
+    view->window()->resize(size);
+    view->setSize(size);
+}
+
+QString notesText(LocalService::Server &service, const QString &uriId)
+{
+    const QJsonDocument state(service.state().value(QStringLiteral("notes")).toObject());
+    return QString::fromUtf8(state.toJson()).contains(uriId) ? QString::fromUtf8(state.toJson())
+                                                             : QString();
+}
+
+} // namespace
+
+class LiveMeetingViewTest : public QObject {
+    Q_OBJECT
+
+    DesktopKit::PulseServer m_pulse;
+    bool m_sound = false;
+    QTemporaryDir m_audio;
+    QString m_tone;
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        QString why;
+        m_sound = QStandardPaths::findExecutable(QStringLiteral("sox")).size() > 0 &&
+                  QStandardPaths::findExecutable(QStringLiteral("paplay")).size() > 0 &&
+                  m_pulse.start(&why);
+        if (m_sound) {
+            m_tone = m_audio.filePath(QStringLiteral("tone.wav"));
+            m_sound = RecorderTestKit::runTool(
+                QStringLiteral("sox"),
+                {QStringLiteral("-n"), QStringLiteral("-r"), QStringLiteral("48000"),
+                 QStringLiteral("-c"), QStringLiteral("2"), m_tone, QStringLiteral("synth"),
+                 QStringLiteral("60"), QStringLiteral("sine"), QStringLiteral("440"),
+                 QStringLiteral("vol"), QStringLiteral("0.4")});
+        }
+    }
+    void cleanupTestCase()
+    {
+        if (m_sound)
+            m_pulse.stop();
+    }
+
+    void theScreenRunsARecording()
+    {
+        if (!m_sound)
+            QSKIP("no private sound server");
+        RecorderFixture fx;
+        QVERIFY(fx.setUp());
+        fx.recorder->liveFeeds()->setPeriods({0.25, 300, 300});
+        auto tone = std::unique_ptr<QProcess>(m_pulse.spawn(
+            QStringLiteral("paplay"),
+            {QStringLiteral("--device=") + DesktopKit::PulseServer::micFeed(), m_tone}));
+        fx.recorder->setTitle(QStringLiteral("Design review"));
+        fx.recorder->setCallUrl(QStringLiteral("  https://meet.example.com/abc-defg  "));
+        fx.recorder->start();
+        QTRY_COMPARE_WITH_TIMEOUT(fx.recorder->phase(), Phase::Recording, 15000);
+        const QString uriId = *fx.recorder->reviewUriId();
+
+        // What the service knows of the call: lines and a summary with questions and topics.
+        QJsonArray segments;
+        const QStringList said = {QStringLiteral("Let us go through the budget for the launch."),
+                                  QStringLiteral("Marketing asked for another ten thousand."),
+                                  QStringLiteral("Can we move the event spend into next quarter?"),
+                                  QStringLiteral("Yes, I will check with finance by Friday.")};
+        for (int i = 0; i < said.size(); ++i)
+            segments.append(
+                QJsonObject{{QStringLiteral("id"), QStringLiteral("s%1").arg(i)},
+                            {QStringLiteral("start"), i * 6.0},
+                            {QStringLiteral("end"), i * 6.0 + 5},
+                            {QStringLiteral("speaker"),
+                             i % 2 ? QStringLiteral("Ben Ortiz") : QStringLiteral("Priya Raman")},
+                            {QStringLiteral("text"), said[i]}});
+        QJsonObject transcripts =
+            fx.service->state().value(QStringLiteral("transcripts")).toObject();
+        transcripts.insert(uriId, QJsonObject{{QStringLiteral("segments"), segments}});
+        fx.service->state().insert(QStringLiteral("transcripts"), transcripts);
+        QJsonObject summaries = fx.service->state().value(QStringLiteral("summaries")).toObject();
+        summaries.insert(
+            uriId,
+            QJsonObject{
+                {QStringLiteral("overview"),
+                 QJsonArray{QStringLiteral("The launch budget is short by ten thousand."),
+                            QStringLiteral("Event spend may move to next quarter.")}},
+                {QStringLiteral("sections"),
+                 QJsonArray{QJsonObject{
+                     {QStringLiteral("heading"), QStringLiteral("Budget")},
+                     {QStringLiteral("bullets"),
+                      QJsonArray{QJsonObject{{QStringLiteral("text"),
+                                              QStringLiteral("Finance to confirm by Friday")}}}}}}},
+                {QStringLiteral("questions"),
+                 QJsonArray{
+                     QJsonObject{{QStringLiteral("question"),
+                                  QStringLiteral("Can we move the event spend into next quarter?")},
+                                 {QStringLiteral("askedBy"), QStringLiteral("Priya Raman")}}}},
+                {QStringLiteral("topics"),
+                 QJsonArray{QJsonObject{{QStringLiteral("topic"), QStringLiteral("Launch budget")},
+                                        {QStringLiteral("description"), QString()}}}}});
+        fx.service->state().insert(QStringLiteral("summaries"), summaries);
+
+        auto qml = std::make_unique<QmlHarness>();
+        qml->engine().addImportPath(QStringLiteral("qrc:/"));
+        QQuickItem *view = qml->loadItem(
+            QUrl(QStringLiteral("qrc:/Mivra/LiveMeeting/LiveMeetingView.qml")),
+            {{QStringLiteral("recorder"), QVariant::fromValue<Recorder *>(fx.recorder.get())},
+             {QStringLiteral("api"), QVariant::fromValue(fx.api.get())},
+             {QStringLiteral("auth"), QVariant::fromValue(fx.auth.get())}},
+            QSize(1360, 820));
+        QVERIFY2(view, qPrintable(qml->warnings().join(u'\n')));
+        view->setSize(QSizeF(1360, 820));
+        auto *model = view->property("model").value<LiveMeetingModel *>();
+        QVERIFY(model);
+        QList<QUrl> opened;
+        model->setUrlOpener([&](const QUrl &url) {
+            opened.append(url);
+            return true;
+        });
+
+        // The header, the summary and the insights follow the recording.
+        QVERIFY(QmlHarness::find(view, QStringLiteral("liveTitle"))
+                    ->property("text")
+                    .toString()
+                    .endsWith(QStringLiteral(" - Design review")));
+        QTRY_VERIFY_WITH_TIMEOUT(model->hasSummaryContent(), 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(model->lineCount(), 4, 5000);
+        QCOMPARE(model->questions().size(), 1);
+        QCOMPARE(model->topics().size(), 1);
+        QVERIFY(shown(QmlHarness::find(view, QStringLiteral("autoUpdatingBanner"))));
+        QVERIFY(model->recorder());
+        QTRY_VERIFY(model->prep()->loaded());
+        QVERIFY(model->prep()->isLive());
+        // The call's assistant runs while the screen shows the recording.
+        QVERIFY(model->assistant()->running());
+        QCOMPARE(model->assistant()->activeBrainName(), QStringLiteral("cloud"));
+
+        // "Join" opens the trimmed call link.
+        QmlHarness::click(QmlHarness::find(view, QStringLiteral("joinButton")));
+        QCOMPARE(opened, QList<QUrl>{QUrl(QStringLiteral("https://meet.example.com/abc-defg"))});
+
+        QTest::qWait(1200); // the clock moves
+        picture(view, QStringLiteral("summary-wide"));
+
+        // The control bar reaches the recorder.
+        QmlHarness::click(QmlHarness::find(view, QStringLiteral("muteButton")));
+        QVERIFY(fx.recorder->micMuted());
+        QCOMPARE(QmlHarness::find(view, QStringLiteral("muteButton"))
+                     ->property("contentItem")
+                     .value<QQuickItem *>()
+                     ->property("text"),
+                 QVariant(QStringLiteral("Unmute")));
+        QmlHarness::click(QmlHarness::find(view, QStringLiteral("muteButton")));
+        QVERIFY(!fx.recorder->micMuted());
+        QmlHarness::click(QmlHarness::find(view, QStringLiteral("pauseButton")));
+        QVERIFY(fx.recorder->isPaused());
+        QVERIFY(!model->running() || model->isPaused());
+        QCOMPARE(QmlHarness::find(view, QStringLiteral("liveBadgeText"))->property("text"),
+                 QVariant(QStringLiteral("Paused")));
+        picture(view, QStringLiteral("paused-wide"));
+        QmlHarness::click(QmlHarness::find(view, QStringLiteral("pauseButton")));
+        QVERIFY(!fx.recorder->isPaused());
+
+        QmlHarness::click(QmlHarness::find(view, QStringLiteral("micPicker")));
+        const QString entry =
+            QStringLiteral("deviceEntry-") + DesktopKit::PulseServer::microphone();
+        QTRY_VERIFY_WITH_TIMEOUT(shown(QmlHarness::find(view->window()->contentItem(), entry)),
+                                 5000);
+        picture(view, QStringLiteral("mic-menu"));
+        QmlHarness::click(QmlHarness::find(view->window()->contentItem(), entry));
+        QCOMPARE(fx.recorder->selectedInputDeviceID(), DesktopKit::PulseServer::microphone());
+        QVERIFY(!model->systemDefaultSelected());
+
+        // A note from the bar goes to the recording's meeting.
+        QSignalSpy noteSent(fx.recorder.get(), &Recorder::noteSent);
+        QmlHarness::click(QmlHarness::find(view, QStringLiteral("noteButton")));
+        QQuickItem *noteInput =
+            QmlHarness::find(view->window()->contentItem(), QStringLiteral("noteInput"));
+        QTRY_VERIFY(shown(noteInput));
+        noteInput->setProperty("text", QStringLiteral("Budget owner still open"));
+        QMetaObject::invokeMethod(noteInput, "accepted");
+        QVERIFY(!noteInput->isVisible());
+        QTRY_COMPARE_WITH_TIMEOUT(noteSent.count(), 1, 10000);
+
+        // The summary style changes at once and is sent to the meeting.
+        QmlHarness::click(QmlHarness::find(view, QStringLiteral("styleButton")));
+        QTRY_VERIFY(shown(QmlHarness::find(view, QStringLiteral("styleRow-standup"))));
+        picture(view, QStringLiteral("style-open"));
+        const int before = int(fx.seen.size());
+        QmlHarness::click(QmlHarness::find(view, QStringLiteral("styleRow-standup")));
+        QCOMPARE(model->stylePicker()->currentStyle(), QStringLiteral("standup"));
+        QTRY_VERIFY(!model->stylePicker()->saving());
+        bool patched = false;
+        for (qsizetype i = before; i < fx.seen.size(); ++i)
+            patched |= fx.seen[i].method == "PATCH" && fx.seen[i].path.endsWith(uriId) &&
+                       fx.seen[i].body.contains("\"style\":\"standup\"");
+        QVERIFY(patched);
+        QCOMPARE(model->stylePicker()->currentStyle(), QStringLiteral("standup"));
+
+        // The notes tab, narrow, with the sidebar folded.
+        model->setMainTab(MeetingTab::Notes);
+        model->prep()->setEditableText(QStringLiteral("Budget: ask finance about Q3"));
+        resize(view, QSize(900, 760));
+        model->setInsightsCollapsed(true);
+        picture(view, QStringLiteral("notes-narrow"));
+        model->setInsightsCollapsed(false);
+        QVERIFY2(qml->warnings().isEmpty(), qPrintable(qml->warnings().join(u'\n')));
+
+        // The screen goes at once: the edit is still saved.
+        model->prep()->setEditableText(QStringLiteral("Budget: ask finance about Q3 and Q4"));
+        qml.reset();
+        QTRY_VERIFY_WITH_TIMEOUT(
+            notesText(*fx.service, uriId).contains(QStringLiteral("Q3 and Q4")), 10000);
+
+        // A screen that goes before its notes arrive never starts following them.
+        fx.service->override(
+            "GET", QStringLiteral("/team/:teamId/reviews/:uriId/notes"),
+            [](const LocalService::Request &, LocalService::Reply &reply) {
+                reply.after(800, [](LocalService::Reply late) {
+                    late.envelope(QJsonObject{{QStringLiteral("cursor"), QStringLiteral("0")},
+                                              {QStringLiteral("blocks"), QJsonArray()}});
+                });
+            });
+        NotesSaveKeeper keeper;
+        LiveMeetingModel brief;
+        brief.setRecorder(fx.recorder.get());
+        brief.setApi(fx.api.get());
+        brief.setAuth(fx.auth.get());
+        brief.setNotesKeeper(&keeper);
+        QSignalSpy followed(&brief, &LiveMeetingModel::notesFollowed);
+        brief.setShown(true);
+        brief.setShown(false);
+        QTest::qWait(1500);
+        QCOMPARE(followed.count(), 0);
+        QVERIFY(!brief.prep()->isLive());
+
+        fx.recorder->stop();
+        QTRY_COMPARE_WITH_TIMEOUT(fx.recorder->phase(), Phase::Completed, 30000);
+        tone->kill();
+        tone->waitForFinished(3000);
+        tone.reset();
+        fx.tearDown();
+        SystemMicMute::unmute();
+    }
+};
+
+QTEST_MAIN(LiveMeetingViewTest)
+#include "tst_livemeetingviews.moc"
