@@ -77,6 +77,7 @@ private Q_SLOTS:
     void notesAskGoesToTheAskDock();
     void overlayButtonAsksTheOverlay();
     void mergedMeetingFollowsTheCanonicalOne();
+    void aRedirectCarriesOnlyThisMeetingsTime();
     void aTimeForAnotherMeetingWaitsForItsPage();
     void aLinkFetchesTheMeetingOnce_data();
     void aLinkFetchesTheMeetingOnce();

@@ -610,6 +610,21 @@ void PageModelTests::mergedMeetingFollowsTheCanonicalOne()
     QCOMPARE(f.navigator.pendingSearchSeek(), std::optional<double>(12));
 }
 
+// A time waiting for another meeting does not travel with this page's redirect to the next one.
+void PageModelTests::aRedirectCarriesOnlyThisMeetingsTime()
+{
+    PageFixture f;
+    QJsonObject record = *LocalService::find(*f.server, u"reviews"_s, u"uriId"_s, meeting);
+    record.insert(u"status"_s, u"merged"_s);
+    record.insert(u"mergedInto"_s, u"harbor-discovery-call"_s);
+    LocalService::put(*f.server, u"reviews"_s, record);
+    f.navigator.setPendingSearchSeek(12, u"some-other-meeting"_s);
+    QSignalSpy requested(&f.navigator, &Navigator::meetingRequested);
+    QTRY_COMPARE_WITH_TIMEOUT(requested.size(), 1, 20000);
+    QCOMPARE(requested.first().at(0).toString(), u"harbor-discovery-call"_s);
+    QCOMPARE(f.navigator.pendingSearchSeek(), std::nullopt);
+}
+
 // A time set for another meeting (a newer opening on its way) stays for that meeting's page; the
 // page on show takes only its own.
 void PageModelTests::aTimeForAnotherMeetingWaitsForItsPage()

@@ -65,10 +65,12 @@ MeetingPageModel::MeetingPageModel(QObject *parent)
             m_overlay->showFor(m_review.id);
     });
     // A meeting merged into another: the navigator opens the one it became (the page and the
-    // window's address follow it), keeping a time still waiting to be shown.
+    // window's address follow it), keeping a time still waiting to be shown for this meeting.
     connect(m_model, &MeetingDetailModel::redirected, this, [this](const QString &canonicalUriId) {
-        if (m_navigator)
-            m_navigator->openMeetingId(canonicalUriId, m_navigator->pendingSearchSeek());
+        if (!m_navigator)
+            return;
+        m_navigator->openMeetingId(
+            canonicalUriId, m_navigator->takePendingSearchSeek(m_meeting.id(), m_meeting.uriId()));
     });
 }
 
