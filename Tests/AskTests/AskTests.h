@@ -20,3 +20,19 @@ private Q_SLOTS:
     void labels();
     void documentRendersOnlyWhatChanged();
 };
+
+class AskModelTests : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void answerStreamsIntoTheTurn();
+    void stopMidAnswer();
+    void staleAnswerIsDropped();
+    void failuresShowInTheTurn_data();
+    void failuresShowInTheTurn();
+    void handOffs();
+    void readyTimesAreInstants();
+    void slackNeedsAWorkspace();
+    void actionItemsChangeInEveryAnswer();
+    void linksAndSources();
+    void dockState();
+};
