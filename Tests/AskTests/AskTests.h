@@ -36,3 +36,10 @@ private Q_SLOTS:
     void linksAndSources();
     void dockState();
 };
+
+class AskViewTests : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void dockWideAndNarrow();
+    void launcher();
+};

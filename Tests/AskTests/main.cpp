@@ -6,5 +6,5 @@
 int main(int argc, char **argv)
 {
     QGuiApplication app(argc, argv);
-    return TestSupport::runSuites<AnswerTextTests, AskModelTests>(argc, argv);
+    return TestSupport::runSuites<AnswerTextTests, AskModelTests, AskViewTests>(argc, argv);
 }

@@ -1,6 +1,7 @@
 #include "AskTests.h"
 
 #include "Features/Ask/AskDockModel.h"
+#include "Features/Search/SearchOverlayModel.h"
 #include "ListModelChecker.h"
 #include "WindowFixture.h"
 
@@ -275,6 +276,19 @@ void AskModelTests::handOffs()
     QCOMPARE(d.turn().question, u"second"_s);
     QVERIFY(d.model.pendingQuestion().isEmpty());
     QTRY_COMPARE(d.model.scopeTitle(), u"Weekly product sync"_s);
+    d.waitDone();
+
+    // Search's "Ask" from a meeting page: a new chat about that meeting, asked at once.
+    SearchOverlayModel search;
+    search.setNavigator(d.fixture.app->navigator());
+    search.setChrome(d.fixture.app->chrome());
+    search.setAskDock(&d.model);
+    d.fixture.app->navigator()->open(
+        MeetingRecord(u"rv_02"_s, u"harbor-discovery-call"_s, u"Discovery call"_s));
+    search.askMivra(u"  what did Harbor ask for?  "_s);
+    QTRY_COMPARE(d.model.turns()->rowCount(), 1);
+    QCOMPARE(d.turn().question, u"what did Harbor ask for?"_s);
+    QCOMPARE(d.model.scopeId(), u"harbor-discovery-call"_s);
     d.waitDone();
 }
 
