@@ -35,6 +35,7 @@ private Q_SLOTS:
     void actionItemsChangeInEveryAnswer();
     void linksAndSources();
     void dockState();
+    void composer();
 };
 
 class AskViewTests : public QObject {

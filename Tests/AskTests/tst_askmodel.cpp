@@ -1,5 +1,6 @@
 #include "AskTests.h"
 
+#include "Features/Ask/AskComposerController.h"
 #include "Features/Ask/AskDockModel.h"
 #include "Features/Search/SearchOverlayModel.h"
 #include "ListModelChecker.h"
@@ -428,4 +429,74 @@ void AskModelTests::dockState()
         QCOMPARE(d.model.launcherLabel(), u"Ask about Board"_s);
         QVERIFY(d.fixture.defaults.boolean(u"mivraAskDockOpen"_s) == false);
     }
+}
+
+void AskModelTests::composer()
+{
+    Dock d;
+    AskComposerController c;
+    c.setDock(&d.model);
+    // A bare "@" dismissed with a space (nothing to pick yet) does not switch mentions off: the
+    // next "@" with a word opens the picker again.
+    c.edited(u"@"_s, 1);
+    QVERIFY(c.mentionOpen());
+    QCOMPARE(c.mentionQuery(), QString());
+    c.edited(u"@ "_s, 2);
+    QVERIFY(!c.mentionOpen());
+    c.edited(u"@ and @we"_s, 9);
+    QVERIFY(c.mentionOpen());
+    QCOMPARE(c.mentionQuery(), u"we"_s);
+    // "mail@example" is no query; a selection is none either.
+    QVERIFY(!AskComposerController::queryBefore(u"mail@example"_s, 12));
+    QVERIFY(AskComposerController::queryBefore(u"x\n@"_s, 3));
+    QVERIFY(!AskComposerController::queryBefore(u"@"_s + u"a"_s.repeated(61), 62));
+    c.edited(u"@we"_s, 3, 2);
+    QVERIFY(!c.mentionOpen());
+
+    // A picked meeting stands in the text as its token; the question carries it once, in text
+    // order, and drops it when the token is broken.
+    c.clear();
+    c.edited(u"What did @wee"_s, 13);
+    QTRY_VERIFY(d.model.meetingsLoaded());
+    QTRY_VERIFY(!c.mentionOptions().isEmpty());
+    QVERIFY(c.command(AskComposerController::Command::Tab));
+    QVERIFY(c.text().startsWith(u"What did @Weekly product sync"_s));
+    QCOMPARE(c.mentions().size(), 1);
+    QCOMPARE(c.tokens().size(), 1);
+    c.edited(c.text() + u"and "_s + c.tokens().first() + u" decide?"_s, 200);
+    QCOMPARE(c.mentions().size(), 1);
+    c.edited(u"What did @Weekly prod"_s, 21);
+    QVERIFY(c.mentions().isEmpty());
+
+    // "/meeting" and words open the scope picker with those words; choosing clears the command.
+    c.setText(u"/meeting weekly sync"_s);
+    QVERIFY(c.pickerOpen());
+    QCOMPARE(d.model.pickerQuery(), u"weekly sync"_s);
+    c.chooseScope(u"weekly-product-sync-0224"_s);
+    QVERIFY(!c.pickerOpen());
+    QVERIFY(c.text().isEmpty());
+    QCOMPARE(d.model.scopeId(), u"weekly-product-sync-0224"_s);
+    c.setText(u"ask about /m later"_s);
+    QVERIFY(!c.pickerOpen());
+
+    // Escape: the query, then the picker, then the dock.
+    QSignalSpy close(&c, &AskComposerController::closeRequested);
+    c.clear();
+    c.edited(u"@x"_s, 2);
+    QVERIFY(c.command(AskComposerController::Command::Escape));
+    QVERIFY(!c.mentionOpen() && close.isEmpty());
+    c.setPickerOpen(true);
+    QVERIFY(c.command(AskComposerController::Command::Escape));
+    QVERIFY(!c.pickerOpen() && close.isEmpty());
+    QVERIFY(c.command(AskComposerController::Command::Escape));
+    QCOMPARE(close.size(), 1);
+
+    // A pasted meeting link and address become mentions that resolve in the background.
+    c.clear();
+    QVERIFY(!c.paste(u"plain words"_s));
+    QVERIFY(c.paste(u"see https://app.example/dashboard/meeting/weekly-product-sync-0224, and "
+                    u"<ANA.ORTIZ@lumenlabs.example>,"_s));
+    QTRY_VERIFY(c.text().contains(u"@Weekly product sync"_s));
+    QTRY_VERIFY(c.text().contains(u"@Ana"_s));
+    QCOMPARE(c.mentions().size(), 2);
 }

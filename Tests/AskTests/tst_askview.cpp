@@ -86,6 +86,10 @@ void AskViewTests::dockWideAndNarrow()
     dock.setOpen(true);
     QmlHarness qml;
     qml.engine().addImportPath(u"qrc:/"_s);
+    for (const char *file :
+         {"AskDockView", "AskBanners", "AskConversation", "AskTurnView", "AskComposerArea",
+          "AskMentionPicker", "AskScopePicker", "AskSessionsPanel"})
+        QVERIFY2(qml.compiles(QUrl(u"qrc:/Mivra/Ask/%1.qml"_s.arg(QLatin1String(file)))), file);
     QQuickItem *view = qml.loadItem(QUrl(u"qrc:/Mivra/Ask/AskDockView.qml"_s),
                                     {{u"dock"_s, QVariant::fromValue(&dock)}}, QSize(400, 760));
     QVERIFY(view);
@@ -98,6 +102,7 @@ void AskViewTests::dockWideAndNarrow()
 
     // A long answer with cards and sources, then a streamed one from the local service.
     dock.chooseScope(u"weekly-product-sync-0224"_s);
+    QTRY_COMPARE(dock.scopeTitle(), u"Weekly product sync"_s);
     dock.turns()->setTurns({longTurn()});
     dock.setPrivacyDismissed(true);
     dock.resize(640);
@@ -135,6 +140,8 @@ void AskViewTests::dockWideAndNarrow()
     QCOMPARE(dock.turns()->turns().first().mentions.size(), 1);
     QTRY_VERIFY(!dock.pending());
     QVERIFY(field->property("text").toString().isEmpty());
+    // The chip's "@" is no query: after sending no picker stays open.
+    QVERIFY(!QmlHarness::find(view, u"askMentionPicker"_s)->isVisible());
     settle(window);
     QVERIFY(QmlHarness::grab(window, output(u"ask-streamed.png"_s)));
     QVERIFY2(qml.warnings().isEmpty(), qPrintable(qml.warnings().join(u'\n')));
@@ -152,6 +159,7 @@ void AskViewTests::launcher()
     dock.setOpen(false);
     QmlHarness qml;
     qml.engine().addImportPath(u"qrc:/"_s);
+    QVERIFY(qml.compiles(QUrl(u"qrc:/Mivra/Ask/AskDockLauncher.qml"_s)));
     QQuickItem *launcher = qml.loadItem(QUrl(u"qrc:/Mivra/Ask/AskDockLauncher.qml"_s),
                                         {{u"dock"_s, QVariant::fromValue(&dock)}}, QSize(360, 90));
     QVERIFY(launcher);

@@ -94,11 +94,11 @@ QJsonArray cardsFor(Server &s, const QString &teamId, const QString &question,
                 find(s, str("reviews"), str("id"), item.value(str("reviewId")).toString());
             const std::optional<QJsonObject> contact = find(
                 s, str("contacts"), str("id"), item.value(str("assigneeContactId")).toString());
-            QJsonObject card{{str("actionItemId"), item.value(str("id"))},
-                             {str("text"), item.value(str("text"))},
-                             {str("status"), item.value(str("status"))},
-                             {str("url"), str("/dashboard/action-items/") +
-                                              item.value(str("id")).toString()}};
+            QJsonObject card{
+                {str("actionItemId"), item.value(str("id"))},
+                {str("text"), item.value(str("text"))},
+                {str("status"), item.value(str("status"))},
+                {str("url"), str("/dashboard/action-items/") + item.value(str("id")).toString()}};
             if (contact)
                 card.insert(str("assignee"), contact->value(str("displayName")));
             if (review) {
@@ -367,7 +367,9 @@ void registerAskRoutes(Server &server)
                 const QJsonObject r = value.toObject();
                 if (r.value(str("teamId")).toString() != teamId)
                     continue;
-                live = live || r.value(str("status")).toString() == str("in_call");
+                // Live: the chat's meeting is in a call (any meeting, for the workspace).
+                if (meetingId.isEmpty() || r.value(str("uriId")).toString() == meetingId)
+                    live = live || r.value(str("status")).toString() == str("in_call");
                 if (r.value(str("status")).toString() == str("ready") &&
                     r.value(str("callAt")).toString() > recent.value(str("readyAt")).toString())
                     recent = QJsonObject{{str("meetingId"), r.value(str("uriId"))},

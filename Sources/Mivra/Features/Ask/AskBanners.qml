@@ -32,7 +32,7 @@ Column {
                 width: parent.width - 16
                 elide: Text.ElideRight
                 text: "Live \u00B7 " + root.dock.scopeTitle + " is being recorded"
-                font.pixelSize: 12.5
+                font.pixelSize: 12
                 color: "#7F1D1D"
             }
         }

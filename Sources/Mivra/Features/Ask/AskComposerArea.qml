@@ -97,7 +97,7 @@ Column {
                             width: Math.min(implicitWidth, 220)
                             elide: Text.ElideRight
                             text: root.dock.hasScope ? root.dock.scopeTitle : "Whole workspace"
-                            font.pixelSize: 12.5
+                            font.pixelSize: 12
                             font.weight: Font.Medium
                             color: root.dock.hasScope ? MvPalette.gray800 : MvPalette.gray500
                         }
@@ -131,7 +131,7 @@ Column {
                     width: flick.width
                     wrapMode: TextEdit.Wrap
                     textFormat: TextEdit.PlainText
-                    font.pixelSize: 14.5
+                    font.pixelSize: 14
                     color: Pelto.text
                     selectByMouse: true
                     onTextChanged: root.composer.edited(text, cursorPosition,
@@ -169,7 +169,7 @@ Column {
                     MvText {
                         visible: area.text.length === 0
                         text: "Ask anything about your meetings"
-                        font.pixelSize: 14.5
+                        font.pixelSize: 14
                         color: MvPalette.gray400
                     }
                 }
@@ -211,7 +211,7 @@ Column {
         anchors.horizontalCenter: parent.horizontalCenter
         topPadding: 8
         text: "mivra can make mistakes. Check important info."
-        font.pixelSize: 11.5
+        font.pixelSize: 11
         color: MvPalette.gray400
     }
     Connections {

@@ -113,7 +113,17 @@ void AskComposerController::edited(const QString &text, int cursor, int selectio
     const bool changed = text != m_text;
     m_text = text;
     m_cursor = std::clamp(cursor, 0, int(text.size()));
-    std::optional<QString> query = selectionLength > 0 ? std::nullopt : queryBefore(text, m_cursor);
+    // A mention token counts as a chip, not as typed text: its "@" opens no query.
+    QString masked = text;
+    for (const AssistantAskMention &m : m_mentions) {
+        const QString token = AskViews::mentionToken(m);
+        for (qsizetype at = masked.indexOf(token); at >= 0; at = masked.indexOf(token, at + 1))
+            masked.replace(at, token.size(), QString(token.size(), QChar(0x00A0)));
+    }
+    std::optional<QString> query =
+        selectionLength > 0 ? std::nullopt : queryBefore(masked, m_cursor);
+    if (query)
+        query = text.mid(m_cursor - query->size(), query->size());
     // A dismissed query stays closed while the text after its "@" still begins with it. An
     // empty dismissal (a bare "@") only lasts until something is typed after the "@", so it
     // never switches the search off for good.
@@ -265,11 +275,9 @@ QVariantList AskComposerController::mentionOptions() const
 
 void AskComposerController::replace(const QString &text, int cursor)
 {
-    m_text = text;
-    m_cursor = cursor;
+    // The view shows the text (and reports it back); without a view the edit is taken here.
     Q_EMIT textReplaced(text, cursor);
     edited(text, cursor);
-    Q_EMIT textChanged();
 }
 
 void AskComposerController::insertMention(const AssistantAskMention &mention)
@@ -361,7 +369,6 @@ void AskComposerController::sendDraft()
         return;
     const QString question = m_text;
     const QList<AssistantAskMention> sent = mentions();
-    m_query.reset();
     clear();
     m_dock->send(question, sent);
 }

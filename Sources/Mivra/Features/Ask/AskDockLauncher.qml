@@ -81,7 +81,7 @@ Item {
             MvText {
                 anchors.verticalCenter: parent.verticalCenter
                 text: root.dock.launcherLabel
-                font.pixelSize: 13.5
+                font.pixelSize: 13
                 font.weight: Font.Medium
                 color: MvPalette.gray800
             }

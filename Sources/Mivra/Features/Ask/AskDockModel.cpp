@@ -215,6 +215,10 @@ void AskDockModel::setScope(const std::optional<AskScope> &scope)
 void AskDockModel::chooseScope(const QString &uriId)
 {
     setScope(uriId.isEmpty() ? std::nullopt : std::optional(scopeForMeeting(uriId)));
+    // A meeting known only by its id gets its title from the service.
+    if (m_scope && m_scope->title == u"This meeting"_s)
+        if (const std::optional<QString> team = teamId())
+            runScopeTitle(*team, uriId);
     m_pickerQuery.clear();
     Q_EMIT pickerChanged();
 }

@@ -168,6 +168,7 @@ Rectangle {
 
     // The mention picker, just above the composer card.
     AskMentionPicker {
+        objectName: "askMentionPicker"
         x: 16
         y: bottom.y + composerArea.y - height + 4
         visible: composer.mentionOpen

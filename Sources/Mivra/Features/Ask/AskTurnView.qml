@@ -52,7 +52,7 @@ Column {
         width: root.width
         textFormat: Text.RichText
         wrapMode: Text.Wrap
-        font.pixelSize: 14.5
+        font.pixelSize: 14
         font.weight: Font.Medium
         color: MvPalette.gray500
         text: root.questionHtml
@@ -91,7 +91,7 @@ Column {
             }
             MvText {
                 text: root.timeline
-                font.pixelSize: 13.5
+                font.pixelSize: 13
                 color: MvPalette.gray600
             }
         }
@@ -101,7 +101,7 @@ Column {
             width: root.width - 24
             elide: Text.ElideRight
             text: root.doneSteps
-            font.pixelSize: 12.5
+            font.pixelSize: 12
             color: MvPalette.gray400
         }
     }
@@ -165,7 +165,7 @@ Column {
                 MvText {
                     text: root.trailOpen ? "How I got this"
                                          : root.stepCount + (root.stepCount === 1 ? " step" : " steps")
-                    font.pixelSize: 12.5
+                    font.pixelSize: 12
                     color: MvPalette.gray400
                 }
                 TapHandler { onTapped: root.trailOpen = !root.trailOpen }
@@ -177,7 +177,7 @@ Column {
                 width: root.width - 18
                 wrapMode: Text.Wrap
                 text: root.trail
-                font.pixelSize: 12.5
+                font.pixelSize: 12
                 color: MvPalette.gray400
             }
         }

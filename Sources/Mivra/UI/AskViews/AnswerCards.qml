@@ -54,7 +54,7 @@ Column {
                                 width: parent.width
                                 text: row.modelData.text
                                 wrapMode: Text.Wrap
-                                font.pixelSize: 13.5
+                                font.pixelSize: 13
                                 color: Pelto.text
                                 TapHandler { onTapped: root.openItem(row.modelData.actionItemId) }
                                 HoverHandler { cursorShape: Qt.PointingHandCursor }

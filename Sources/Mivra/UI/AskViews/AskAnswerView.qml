@@ -36,7 +36,7 @@ Column {
                 wrapMode: Text.Wrap
                 lineHeight: 1.15
                 color: Pelto.text
-                font.pixelSize: block.kind === "heading" ? 15 : 14.5
+                font.pixelSize: block.kind === "heading" ? 15 : 14
                 text: block.kind === "list" ? "" : block.html
                 onLinkActivated: link => root.linkActivated(link)
                 HoverHandler {
@@ -59,7 +59,7 @@ Column {
                         Text {
                             width: block.ordered ? 18 : 10
                             horizontalAlignment: Text.AlignRight
-                            font.pixelSize: 14.5
+                            font.pixelSize: 14
                             color: MvPalette.gray500
                             text: block.markers[item.index] ?? ""
                         }
@@ -69,7 +69,7 @@ Column {
                             wrapMode: Text.Wrap
                             lineHeight: 1.15
                             color: Pelto.text
-                            font.pixelSize: 14.5
+                            font.pixelSize: 14
                             text: item.modelData
                             onLinkActivated: link => root.linkActivated(link)
                         }

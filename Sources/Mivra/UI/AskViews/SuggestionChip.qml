@@ -38,7 +38,7 @@ Rectangle {
         wrapMode: root.small ? Text.NoWrap : Text.Wrap
         maximumLineCount: root.small ? 1 : 3
         elide: Text.ElideRight
-        font.pixelSize: root.small ? 12.5 : 13.5
+        font.pixelSize: root.small ? 12 : 13
         font.weight: root.small ? Font.Normal : Font.Medium
         color: root.tone === "context" ? MvPalette.blue900
              : root.tone === "starter" && root.hovering ? MvPalette.gray900 : MvPalette.gray700
