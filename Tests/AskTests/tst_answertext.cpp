@@ -3,6 +3,7 @@
 #include "MivraAskText/AskAnswerDocument.h"
 #include "MivraAskText/AskAnswerText.h"
 #include "MivraAskText/AskLabels.h"
+#include "UI/AskViews/AskViewTypes.h"
 
 #include <QTest>
 #include <QTextBlock>
@@ -263,6 +264,9 @@ void AnswerTextTests::clocksAndMarkers()
 
 void AnswerTextTests::labels()
 {
+    // Status words: "completed" and the service's "complete" are done; only "open" completes.
+    QVERIFY(AskViews::isDone(u"completed"_s) && AskViews::isDone(u"complete"_s));
+    QVERIFY(!AskViews::isDone(u"open"_s) && !AskViews::isDone(u"dismissed"_s));
     QCOMPARE(AskText::timelineLine({}, {}), u"Thinking\u2026"_s);
     QCOMPARE(AskText::timelineLine({u"search_meetings"_s, u"get_meeting"_s}, u"x"_s),
              u"Reading a meeting\u2026"_s);

@@ -66,7 +66,7 @@ Column {
                                     height: pill.implicitHeight + 2
                                     radius: height / 2
                                     anchors.verticalCenter: parent.verticalCenter
-                                    color: row.modelData.status === "completed" ? MvPalette.emerald50
+                                    color: row.modelData.done ? MvPalette.emerald50
                                          : row.modelData.status === "dismissed" ? MvPalette.gray100
                                          : MvPalette.blue50
                                     Text {
@@ -75,7 +75,7 @@ Column {
                                         text: row.modelData.status
                                         font.pixelSize: 11
                                         font.weight: Font.Medium
-                                        color: row.modelData.status === "completed" ? MvPalette.emerald700
+                                        color: row.modelData.done ? MvPalette.emerald700
                                              : row.modelData.status === "dismissed" ? MvPalette.gray500
                                              : MvPalette.blue700
                                     }

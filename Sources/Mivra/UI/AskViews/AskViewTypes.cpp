@@ -54,6 +54,7 @@ QList<AskCard> AskCard::of(const QList<AssistantAskCard> &cards, const QString &
                 row.owner = item.assignee.value_or(u"Unassigned"_s);
                 row.note = AskViews::meetingNote(item, scopeId);
                 row.isOpen = item.status == u"open"_s;
+                row.done = AskViews::isDone(item.status);
                 view.items.push_back(QVariant::fromValue(row));
             }
         } else if (card.kind == u"speakers"_s && card.speakers && !card.speakers->isEmpty()) {

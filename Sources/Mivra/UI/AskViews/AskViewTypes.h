@@ -48,6 +48,8 @@ class AskCardItem {
     Q_PROPERTY(QString note MEMBER note CONSTANT)
     // The status is "open": the button completes it; else it reopens it.
     Q_PROPERTY(bool isOpen MEMBER isOpen CONSTANT)
+    // Done: "completed", or the service's "complete".
+    Q_PROPERTY(bool done MEMBER done CONSTANT)
 public:
     QString actionItemId;
     QString text;
@@ -55,6 +57,7 @@ public:
     QString owner;
     QString note;
     bool isOpen = false;
+    bool done = false;
 };
 
 class AskSpeakerRow {
