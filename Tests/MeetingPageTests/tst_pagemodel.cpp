@@ -561,25 +561,34 @@ void PageModelTests::notesAskGoesToTheAskDock()
     PageFixture f;
     TestAskDock dock;
     f.page->setAskDock(&dock);
+    // The dock learns the meeting on screen, and its times play on this page.
+    QCOMPARE(dock.pageMeeting.uriId, f.page->review().uriId);
+    QCOMPARE(dock.pageMeeting.title, f.page->review().displayTitle());
+    QVERIFY(dock.seekPage(f.page->review().uriId, 42));
+    QVERIFY(!dock.seekPage(u"another-meeting"_s, 42));
     QSignalSpy asked(f.page.get(), &MeetingPageModel::askRequested);
     f.page->ask(u"What did we decide on pricing?"_s);
     // The dock opens and the question goes out with the meeting it is about.
     QVERIFY(dock.isOpen());
     QCOMPARE(asked.size(), 1);
     QCOMPARE(asked.first().at(0).toString(), u"What did we decide on pricing?"_s);
-    QVERIFY(!f.page->review().id.isEmpty());
-    QCOMPARE(asked.first().at(1).toString(), f.page->review().id);
+    QVERIFY(!f.page->review().uriId.isEmpty());
+    QCOMPARE(asked.first().at(1).toString(), f.page->review().uriId);
     // The dock holds it until it takes it; a newer question replaces one still waiting.
     QCOMPARE(dock.pendingQuestion(),
-             AskQuestion(u"What did we decide on pricing?"_s, f.page->review().id));
+             AskQuestion(u"What did we decide on pricing?"_s, f.page->review().uriId));
     f.page->ask(u"  Who owns the follow-up?  "_s);
     QCOMPARE(dock.takePendingQuestion(),
-             AskQuestion(u"Who owns the follow-up?"_s, f.page->review().id));
+             AskQuestion(u"Who owns the follow-up?"_s, f.page->review().uriId));
     QVERIFY(dock.pendingQuestion().isEmpty());
     // A blank question only opens the dock.
     dock.setOpen(false);
     f.page->ask(u" \n "_s);
     QVERIFY(dock.isOpen() && dock.pendingQuestion().isEmpty());
+    // Leaving the page takes the meeting and its seek back.
+    f.page->leave();
+    QVERIFY(dock.pageMeeting.isEmpty());
+    QVERIFY(!dock.seekPage(f.page->review().uriId, 42));
 }
 
 void PageModelTests::overlayButtonAsksTheOverlay()

@@ -351,7 +351,7 @@ void PageViewTests::assembledPage()
                                       Q_ARG(QString, u"What is left for finance?"_s)));
     QVERIFY(fixture.dock.isOpen());
     QCOMPARE(fixture.dock.takePendingQuestion(),
-             AskQuestion(u"What is left for finance?"_s, model->review().id));
+             AskQuestion(u"What is left for finance?"_s, model->review().uriId));
     fixture.dock.setOpen(false);
     model->setMainTab(MeetingTab::Summary);
 

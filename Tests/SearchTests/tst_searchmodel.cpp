@@ -399,15 +399,16 @@ void SearchModelTests::askAndEscape()
     QCOMPARE(asked.count(), 0);
 
     // From a meeting page Ask is scoped to that meeting.
-    o.fixture.app->navigator()->open(MeetingRecord(u"m9"_s, QString(), u"Nine"_s));
+    o.fixture.app->navigator()->open(MeetingRecord(u"m9"_s, u"nine-uri"_s, u"Nine"_s));
     o.model.askMivra(u"  what did we decide?  "_s);
     QVERIFY(!chrome->showSearch());
     QVERIFY(o.fixture.dock.isOpen());
     QCOMPARE(asked.count(), 1);
     QCOMPARE(asked[0][0].toString(), u"what did we decide?"_s);
-    QCOMPARE(asked[0][1].toString(), u"m9"_s);
-    // The dock holds the question, with its meeting, until the dock takes it.
-    QCOMPARE(o.fixture.dock.pendingQuestion(), AskQuestion(u"what did we decide?"_s, u"m9"_s));
+    QCOMPARE(asked[0][1].toString(), u"nine-uri"_s);
+    // The dock holds the question, with its meeting's public id, until the dock takes it.
+    QCOMPARE(o.fixture.dock.pendingQuestion(),
+             AskQuestion(u"what did we decide?"_s, u"nine-uri"_s));
 
     // Escape closes the sort menu first, then the overlay.
     chrome->setShowSearch(true);

@@ -69,6 +69,14 @@ public:
     bool isOpen() const override { return m_open; }
     void setOpen(bool open) override;
     double width() const override { return 380; }
+    void setPageMeeting(const AskPageMeeting &meeting) override { pageMeeting = meeting; }
+    // A time link of the meeting `meetingId`, as the dock follows it: true when a page played it.
+    bool seekPage(const QString &meetingId, double seconds) const
+    {
+        return seekOnPage(meetingId, seconds);
+    }
+    // The meeting the page last reported.
+    AskPageMeeting pageMeeting;
 
 private:
     bool m_open = false;

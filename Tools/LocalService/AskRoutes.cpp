@@ -21,6 +21,8 @@ struct Hit {
     QString quote;
 };
 
+QJsonObject chatSummary(const QJsonObject &chat, Server &s);
+
 // The meetings that speak to the question, best first: words of four letters or more, counted in
 // titles, overviews and transcripts.
 QList<Hit> findMeetings(Server &s, const QString &teamId, const QString &userId,
@@ -69,6 +71,68 @@ QList<Hit> findMeetings(Server &s, const QString &teamId, const QString &userId,
     return hits.mid(0, 2);
 }
 
+// The answer's cards: the workspace's action items (of the meetings found, or all) when the
+// question is about them, and the talk time of the first meeting found when it asks who spoke.
+QJsonArray cardsFor(Server &s, const QString &teamId, const QString &question,
+                    const QList<Hit> &hits)
+{
+    const QString q = question.toLower();
+    QJsonArray cards;
+    if (q.contains(str("action item")) || q.contains(str("todo")) || q.contains(str("to do")) ||
+        q.contains(str("open items"))) {
+        QStringList reviewIds;
+        for (const Hit &hit : hits)
+            reviewIds << hit.review.value(str("id")).toString();
+        QJsonArray items;
+        for (const QJsonValue &value : list(s, str("actionItems"))) {
+            const QJsonObject item = value.toObject();
+            if (item.value(str("teamId")).toString() != teamId ||
+                (!reviewIds.isEmpty() &&
+                 !reviewIds.contains(item.value(str("reviewId")).toString())))
+                continue;
+            const std::optional<QJsonObject> review =
+                find(s, str("reviews"), str("id"), item.value(str("reviewId")).toString());
+            const std::optional<QJsonObject> contact = find(
+                s, str("contacts"), str("id"), item.value(str("assigneeContactId")).toString());
+            QJsonObject card{
+                {str("actionItemId"), item.value(str("id"))},
+                {str("text"), item.value(str("text"))},
+                {str("status"), item.value(str("status"))},
+                {str("url"), str("/dashboard/action-items/") + item.value(str("id")).toString()}};
+            if (contact)
+                card.insert(str("assignee"), contact->value(str("displayName")));
+            if (review) {
+                card.insert(str("meetingId"), review->value(str("uriId")));
+                card.insert(str("meetingTitle"), review->value(str("title")));
+                card.insert(str("date"), review->value(str("callAt")));
+            }
+            items.append(card);
+            if (items.size() == 6)
+                break;
+        }
+        if (!items.isEmpty())
+            cards.append(QJsonObject{{str("kind"), str("action_items")}, {str("items"), items}});
+    }
+    if ((q.contains(str("talk")) || q.contains(str("spoke")) || q.contains(str("speak"))) &&
+        !hits.isEmpty()) {
+        QJsonArray speakers;
+        for (const QJsonValue &value : statsOf(s, hits.first().review)) {
+            const QJsonObject stat = value.toObject();
+            speakers.append(QJsonObject{
+                {str("name"), stat.value(str("name")).toString(stat.value(str("code")).toString())},
+                {str("talkTimePercent"), stat.value(str("talkTimePercent"))},
+                {str("minutes"), qRound(stat.value(str("totalDuration")).toDouble() / 6) / 10.0},
+                {str("you"), false}});
+        }
+        if (!speakers.isEmpty())
+            cards.append(QJsonObject{{str("kind"), str("speakers")},
+                                     {str("meetingId"), hits.first().review.value(str("uriId"))},
+                                     {str("title"), hits.first().review.value(str("title"))},
+                                     {str("speakers"), speakers}});
+    }
+    return cards;
+}
+
 // Answers one question and files it under a chat (a new one unless `chatId` names one).
 QJsonObject answer(Server &s, const QJsonObject &user, const QString &teamId,
                    const QJsonObject &body)
@@ -108,6 +172,12 @@ QJsonObject answer(Server &s, const QJsonObject &user, const QString &teamId,
                                              {str("userId"), user.value(str("id"))},
                                              {str("title"), question.left(60)},
                                              {str("createdAt"), nowIso()}};
+    // The chat keeps the meeting it is about (the latest question's).
+    const QString scope = body.value(str("meetingId")).toString();
+    if (scope.isEmpty())
+        chat.remove(str("scopeUriId"));
+    else
+        chat.insert(str("scopeUriId"), scope);
     QJsonArray turns = chat.value(str("turns")).toArray();
     turns.append(QJsonObject{{str("id"), newId(str("turn"))},
                              {str("question"), question},
@@ -116,17 +186,17 @@ QJsonObject answer(Server &s, const QJsonObject &user, const QString &teamId,
     chat.insert(str("turns"), turns);
     chat.insert(str("updatedAt"), nowIso());
     put(s, str("assistantChats"), chat);
+    const QJsonObject summary = chatSummary(chat, s);
 
     return QJsonObject{{str("question"), question},
                        {str("resolvedQuestion"), question},
                        {str("route"), hits.isEmpty() ? str("none") : str("meetings")},
                        {str("answer"), text.trimmed()},
                        {str("sources"), sources},
+                       {str("cards"), cardsFor(s, teamId, question, hits)},
                        {str("followUps"), QJsonArray{str("What were the action items?"),
                                                      str("Who owns the next steps?")}},
-                       {str("chat"), QJsonObject{{str("id"), chat.value(str("id"))},
-                                                 {str("title"), chat.value(str("title"))},
-                                                 {str("updatedAt"), chat.value(str("updatedAt"))}}},
+                       {str("chat"), summary},
                        {str("ms"), qint64(timer.elapsed())}};
 }
 
@@ -297,7 +367,9 @@ void registerAskRoutes(Server &server)
                 const QJsonObject r = value.toObject();
                 if (r.value(str("teamId")).toString() != teamId)
                     continue;
-                live = live || r.value(str("status")).toString() == str("in_call");
+                // Live: the chat's meeting is in a call (any meeting, for the workspace).
+                if (meetingId.isEmpty() || r.value(str("uriId")).toString() == meetingId)
+                    live = live || r.value(str("status")).toString() == str("in_call");
                 if (r.value(str("status")).toString() == str("ready") &&
                     r.value(str("callAt")).toString() > recent.value(str("readyAt")).toString())
                     recent = QJsonObject{{str("meetingId"), r.value(str("uriId"))},

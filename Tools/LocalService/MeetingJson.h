@@ -24,6 +24,8 @@ QJsonObject documentFileJson(const QJsonObject &review, const QJsonValue &id, co
 
 // The transcript's overlay (speakers, segment reassignments, parts, blocks) as the client sees it.
 QJsonObject overlayOf(Server &server, const QJsonObject &review);
+// The speaker statistics of a meeting (talk time, words), as the statistics route answers.
+QJsonArray statsOf(Server &server, const QJsonObject &review);
 // The meeting's transcript file as downloaded: its segments in file order with the overlay's edits
 // and speaker names applied. A segment split by edits comes as one segment with its parts' text,
 // and a segment cleared by an edit is left out, so the client, which applies the overlay to the

@@ -22,6 +22,8 @@ void setOverlay(Server &s, const QString &uriId, const QJsonObject &overlay)
 // Talk statistics per speaker code, after the overlay's reassignments; while a meeting recorded
 // here has no transcript yet, of the lines heard live so far, or (nothing recognised) of the time
 // the streamed audio was loud enough to be speech.
+} // namespace
+
 QJsonArray statsOf(Server &s, const QJsonObject &review)
 {
     const QString uriId = review.value(str("uriId")).toString();
@@ -76,6 +78,8 @@ QJsonArray statsOf(Server &s, const QJsonObject &review)
     }
     return out;
 }
+
+namespace {
 
 // Suggestions for speakers still known only by a guest's name: a contact with that name.
 QJsonArray suggestionsOf(Server &s, const QJsonObject &review)

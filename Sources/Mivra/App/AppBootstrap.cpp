@@ -3,6 +3,7 @@
 #include "API/APIClient.h"
 #include "App/App.h"
 #include "Auth/AuthManager.h"
+#include "Features/Ask/AskDockModel.h"
 #include "Notifications/AppNotifier.h"
 #include "Platform/Desktop/DBusNotificationCenter.h"
 #include "Platform/Desktop/KeyringTokenVault.h"
@@ -104,6 +105,9 @@ QQuickWindow *AppBootstrap::start(QQmlApplicationEngine &engine, const QStringLi
     connect(m_app, &App::recorderChanged, uploads,
             [app = m_app, uploads] { uploads->setRecorder(app->recorder()); });
     m_app->setUploads(uploads);
+    // The one Ask conversation of the process, behind the window's dock and launcher.
+    m_app->setAskDock(new AskDockModel(m_app->api(), m_app->auth(), m_app->navigator(),
+                                       m_app->linkOpener(), UserDefaults::standard(), m_app));
     m_app->launch();
     markStartup(QStringLiteral("services"));
     // The stored session's check with the service, as its answer arrives (before the window

@@ -2,12 +2,20 @@
 
 #include <utility>
 
+void AskDock::open(const QString &question, Scope scope, const QString &meetingId, bool newChat)
+{
+    const QString text = question.trimmed();
+    applyOpening(scope == Scope::Meeting && meetingId.isEmpty() ? Scope::Keep : scope, meetingId,
+                 newChat);
+    if (!text.isEmpty())
+        setPending(
+            AskQuestion(text, scope == Scope::Meeting ? meetingId : QString(), ++m_handOvers));
+    setOpen(true);
+}
+
 void AskDock::ask(const QString &text, const QString &meetingId)
 {
-    const QString question = text.trimmed();
-    if (!question.isEmpty())
-        setPending(AskQuestion(question, meetingId));
-    setOpen(true);
+    open(text, meetingId.isEmpty() ? Scope::Keep : Scope::Meeting, meetingId, true);
 }
 
 AskQuestion AskDock::takePendingQuestion()
@@ -17,10 +25,40 @@ AskQuestion AskDock::takePendingQuestion()
     return question;
 }
 
+void AskDock::takePendingQuestion(int key)
+{
+    if (!m_pending.isEmpty() && m_pending.key() == key)
+        setPending(AskQuestion());
+}
+
 void AskDock::setPending(const AskQuestion &question)
 {
-    if (question == m_pending)
+    if (question == m_pending && question.key() == m_pending.key())
         return;
     m_pending = question;
     Q_EMIT pendingQuestionChanged();
+}
+
+void AskDock::setSeekHandler(QObject *owner, const QString &meetingId,
+                             std::function<void(double)> seek)
+{
+    m_seekOwner = owner;
+    m_seekMeeting = meetingId;
+    m_seek = std::move(seek);
+}
+
+void AskDock::clearSeekHandler(QObject *owner)
+{
+    if (m_seekOwner != owner)
+        return;
+    m_seekOwner = nullptr;
+    m_seek = nullptr;
+}
+
+bool AskDock::seekOnPage(const QString &meetingId, double seconds) const
+{
+    if (!m_seekOwner || !m_seek || meetingId.isEmpty() || meetingId != m_seekMeeting)
+        return false;
+    m_seek(seconds);
+    return true;
 }

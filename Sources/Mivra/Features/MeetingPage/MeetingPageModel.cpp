@@ -167,6 +167,8 @@ void MeetingPageModel::setCompactWindow(bool compact)
 
 MeetingPageModel::~MeetingPageModel()
 {
+    if (m_askDock)
+        m_askDock->clearSeekHandler(this);
     // Nothing that finishes later may reach the models: drop the download before they go.
     m_downloads->cancel();
 }
@@ -289,8 +291,30 @@ void MeetingPageModel::setAskDock(AskDock *dock)
 {
     if (dock == m_askDock)
         return;
+    if (m_askDock) {
+        m_askDock->clearSeekHandler(this);
+        m_askDock->setPageMeeting({});
+    }
     m_askDock = dock;
+    tellAskDock();
     emit dependenciesChanged();
+}
+
+void MeetingPageModel::tellAskDock()
+{
+    if (!m_askDock)
+        return;
+    if (m_review.uriId.isEmpty()) {
+        m_askDock->clearSeekHandler(this);
+        m_askDock->setPageMeeting({});
+        return;
+    }
+    // Ask learns which meeting is on screen; its times of this meeting play here.
+    m_askDock->setPageMeeting(AskPageMeeting{m_review.uriId, m_review.displayTitle(),
+                                             ReviewStatuses::rawValue(m_review.status),
+                                             m_review.dateTime()});
+    m_askDock->setSeekHandler(this, m_review.uriId,
+                              [this](double seconds) { jumpToTranscript(seconds); });
 }
 
 void MeetingPageModel::setOverlay(MeetingOverlay *overlay)
@@ -304,8 +328,8 @@ void MeetingPageModel::setOverlay(MeetingOverlay *overlay)
 void MeetingPageModel::ask(const QString &prompt)
 {
     if (m_askDock)
-        m_askDock->ask(prompt, m_review.id);
-    emit askRequested(prompt, m_review.id);
+        m_askDock->ask(prompt, m_review.uriId);
+    emit askRequested(prompt, m_review.uriId);
 }
 
 void MeetingPageModel::setAskDockOpen(bool open)
@@ -398,6 +422,7 @@ void MeetingPageModel::open(const Review &review,
 {
     m_review = review;
     m_model->setReview(review);
+    tellAskDock();
     if (fetched)
         m_model->setFetchedDetail(*fetched);
     if (!m_appActive)
@@ -413,6 +438,10 @@ void MeetingPageModel::open(const Review &review,
 
 void MeetingPageModel::leave()
 {
+    if (m_askDock) {
+        m_askDock->clearSeekHandler(this);
+        m_askDock->setPageMeeting({});
+    }
     m_prepared.reset();
     m_model->stop();
     m_playback->unload();

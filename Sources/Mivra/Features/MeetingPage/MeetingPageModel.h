@@ -336,6 +336,8 @@ Q_SIGNALS:
     void actionFailed(const QString &message);
 
 private:
+    // Tells the Ask dock the meeting on screen and where its times play.
+    void tellAskDock();
     QCoro::Task<void> runReprocess(QString teamId, QString reviewUriId);
     QCoro::Task<void> runTitleSave(QString title);
     QCoro::Task<void> runDelete();

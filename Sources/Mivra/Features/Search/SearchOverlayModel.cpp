@@ -238,7 +238,8 @@ void SearchOverlayModel::askMivra(const QString &text)
     if (question.isEmpty())
         return;
     close();
-    const QString meetingId = m_navigator ? m_navigator->openedMeetingId() : QString();
+    // Ask knows meetings by their public id.
+    const QString meetingId = m_navigator ? m_navigator->openedMeeting().uriId() : QString();
     if (m_askDock)
         m_askDock->ask(question, meetingId);
     Q_EMIT askRequested(question, meetingId);

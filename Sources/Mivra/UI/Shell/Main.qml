@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Controls
 import Mivra.App
+import Mivra.Ask
 import Mivra.RecorderScreen
 import Mivra.Shell
 
@@ -34,8 +35,24 @@ ApplicationWindow {
                 [AppPage.TeamSettings]: "qrc:/Mivra/Settings/TeamSettingsPage.qml"
             },
             addLiveMeetingSheet: "qrc:/Mivra/Home/AddLiveMeetingSheet.qml",
-            searchOverlay: "qrc:/Mivra/Search/SearchOverlay.qml"
+            searchOverlay: "qrc:/Mivra/Search/SearchOverlay.qml",
+            askDockView: (App.askDock as AskDockModel) ? askDockView : null,
+            askDockLauncher: (App.askDock as AskDockModel) ? askDockLauncher : null
         })
+    }
+
+    // The program's Ask dock and its launcher (a stand-in dock of a test has neither).
+    Component {
+        id: askDockView
+        AskDockView {
+            dock: App.askDock as AskDockModel
+        }
+    }
+    Component {
+        id: askDockLauncher
+        AskDockLauncher {
+            dock: App.askDock as AskDockModel
+        }
     }
 
     // The floating card offered when a call is detected.

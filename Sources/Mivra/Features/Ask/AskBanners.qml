@@ -1,0 +1,93 @@
+import QtQuick
+import Mivra.Kit
+import Mivra.Ask
+
+// The two thin banners above the dock's header: the chat's meeting is being recorded, and the
+// page shows another meeting than the chat's (with "Ask about it").
+Column {
+    id: root
+
+    required property AskDockModel dock
+
+    signal accepted()
+
+    Rectangle {
+        visible: (root.dock.live || root.dock.pageLive) && root.dock.hasScope
+        width: root.width
+        height: visible ? 30 : 0
+        color: Qt.rgba(0.996, 0.949, 0.949, 0.7)
+        Row {
+            x: 16
+            width: parent.width - 32
+            anchors.verticalCenter: parent.verticalCenter
+            spacing: 8
+            Rectangle {
+                width: 8
+                height: 8
+                radius: 4
+                color: "#EF4444"
+                anchors.verticalCenter: parent.verticalCenter
+            }
+            MvText {
+                width: parent.width - 16
+                elide: Text.ElideRight
+                text: "Live \u00B7 " + root.dock.scopeTitle + " is being recorded"
+                font.pixelSize: 12
+                color: "#7F1D1D"
+            }
+        }
+        Rectangle {
+            anchors.bottom: parent.bottom
+            width: parent.width
+            height: 1
+            color: "#FEE2E2"
+        }
+    }
+    Rectangle {
+        visible: root.dock.hasOffer
+        width: root.width
+        height: visible ? 36 : 0
+        color: Qt.rgba(0.937, 0.965, 1, 0.7)
+        MvText {
+            x: 16
+            width: parent.width - 32 - action.width
+            anchors.verticalCenter: parent.verticalCenter
+            elide: Text.ElideRight
+            text: "You\u2019re looking at " + root.dock.offerTitle + "."
+            font.pixelSize: 13
+            color: MvPalette.blue900
+        }
+        Row {
+            id: action
+            anchors.right: parent.right
+            anchors.rightMargin: 16
+            anchors.verticalCenter: parent.verticalCenter
+            spacing: 4
+            MvText {
+                text: "Ask about it"
+                font.pixelSize: 13
+                font.weight: Font.Medium
+                color: MvPalette.blue700
+            }
+            Lucide {
+                anchors.verticalCenter: parent.verticalCenter
+                name: "arrow-right"
+                size: 13
+                color: MvPalette.blue700
+            }
+            TapHandler {
+                onTapped: {
+                    root.dock.acceptOffer()
+                    root.accepted()
+                }
+            }
+            HoverHandler { cursorShape: Qt.PointingHandCursor }
+        }
+        Rectangle {
+            anchors.bottom: parent.bottom
+            width: parent.width
+            height: 1
+            color: MvPalette.blue100
+        }
+    }
+}

@@ -1,0 +1,231 @@
+import QtQuick
+import Mivra.Kit
+import Mivra.AskViews
+import Mivra.Ask
+
+// The strip at the bottom of the dock: the privacy note, the composer card (mention button,
+// scope pill, the question with its mention chips, send or stop) and the disclaimer.
+Column {
+    id: root
+
+    required property AskDockModel dock
+    required property AskComposerController composer
+    readonly property alias scopePill: pill
+    readonly property alias field: area
+
+    function focusComposer() {
+        area.forceActiveFocus()
+    }
+
+    spacing: 0
+
+    Rectangle {
+        visible: !root.dock.privacyDismissed
+        width: root.width
+        height: 40
+        color: MvPalette.blue50
+        radius: 0
+        Row {
+            x: 16
+            anchors.verticalCenter: parent.verticalCenter
+            spacing: 8
+            Lucide { name: "lock"; size: 14; color: MvPalette.gray500 }
+            MvText {
+                text: "Your chat is always private."
+                font.pixelSize: 13
+                color: MvPalette.gray700
+            }
+        }
+        MvText {
+            anchors.right: parent.right
+            anchors.rightMargin: 16
+            anchors.verticalCenter: parent.verticalCenter
+            text: "Got it"
+            font.pixelSize: 13
+            font.weight: Font.DemiBold
+            color: MvPalette.blue600
+            TapHandler { onTapped: root.dock.privacyDismissed = true }
+            HoverHandler { cursorShape: Qt.PointingHandCursor }
+        }
+    }
+    Rectangle {
+        id: card
+        width: root.width
+        height: cardColumn.height + 18
+        radius: 18
+        color: "white"
+        border.color: MvPalette.gray200
+
+        Column {
+            id: cardColumn
+            x: 12
+            y: 10
+            width: parent.width - 24
+            spacing: 10
+            Row {
+                spacing: 8
+                Rectangle {
+                    width: 28
+                    height: 28
+                    radius: 14
+                    color: "transparent"
+                    border.color: MvPalette.gray200
+                    Lucide { anchors.centerIn: parent; name: "at-sign"; size: 16; color: MvPalette.gray500 }
+                    TapHandler {
+                        onTapped: {
+                            root.composer.startMention()
+                            area.forceActiveFocus()
+                        }
+                    }
+                    HoverHandler { id: atHover; cursorShape: Qt.PointingHandCursor }
+                    MvToolTip { visible: atHover.hovered; text: "Tag a meeting or a person (@)" }
+                }
+                Rectangle {
+                    id: pill
+                    objectName: "askScopePill"
+                    height: 28
+                    width: Math.min(pillRow.implicitWidth + 20, 260)
+                    radius: 14
+                    color: "white"
+                    border.color: root.dock.hasScope ? MvPalette.gray200 : MvPalette.gray300
+                    Row {
+                        id: pillRow
+                        x: 10
+                        anchors.verticalCenter: parent.verticalCenter
+                        spacing: 6
+                        MvText {
+                            width: Math.min(implicitWidth, 220)
+                            elide: Text.ElideRight
+                            text: root.dock.hasScope ? root.dock.scopeTitle : "Whole workspace"
+                            font.pixelSize: 12
+                            font.weight: Font.Medium
+                            color: root.dock.hasScope ? MvPalette.gray800 : MvPalette.gray500
+                        }
+                        Lucide {
+                            visible: root.dock.hasScope
+                            anchors.verticalCenter: parent.verticalCenter
+                            name: "x"
+                            size: 12
+                            color: MvPalette.gray400
+                            TapHandler { onTapped: root.composer.chooseScope("") }
+                        }
+                    }
+                    TapHandler { onTapped: root.composer.pickerOpen = !root.composer.pickerOpen }
+                    HoverHandler { id: pillHover; cursorShape: Qt.PointingHandCursor }
+                    MvToolTip {
+                        visible: pillHover.hovered
+                        text: root.dock.hasScope ? root.dock.scopeTitle : "Choose a meeting"
+                    }
+                }
+            }
+            Flickable {
+                id: flick
+                width: parent.width
+                height: Math.min(Math.max(area.contentHeight + 4, 24), 132)
+                contentHeight: area.height
+                clip: true
+                boundsBehavior: Flickable.StopAtBounds
+                TextEdit {
+                    id: area
+                    objectName: "askComposer"
+                    width: flick.width
+                    wrapMode: TextEdit.Wrap
+                    textFormat: TextEdit.PlainText
+                    font.pixelSize: 14
+                    color: Pelto.text
+                    selectByMouse: true
+                    onTextChanged: root.composer.edited(text, cursorPosition,
+                                                        selectionEnd - selectionStart)
+                    onCursorPositionChanged: {
+                        if (activeFocus)
+                            root.composer.edited(text, cursorPosition, selectionEnd - selectionStart)
+                    }
+                    Keys.onPressed: event => {
+                        const shift = (event.modifiers & Qt.ShiftModifier) !== 0
+                        let command = -1
+                        if ((event.key === Qt.Key_Return || event.key === Qt.Key_Enter) && !shift)
+                            command = AskComposerController.Send
+                        else if (event.key === Qt.Key_Up)
+                            command = AskComposerController.Up
+                        else if (event.key === Qt.Key_Down)
+                            command = AskComposerController.Down
+                        else if (event.key === Qt.Key_Tab)
+                            command = AskComposerController.Tab
+                        else if (event.key === Qt.Key_Escape)
+                            command = AskComposerController.Escape
+                        else if (event.matches(StandardKey.Paste)) {
+                            clipboardProbe.text = ""
+                            clipboardProbe.paste()
+                            event.accepted = root.composer.paste(clipboardProbe.text)
+                            return
+                        }
+                        if (command >= 0)
+                            event.accepted = root.composer.command(command)
+                    }
+                    MentionHighlighter {
+                        document: area.textDocument
+                        tokens: root.composer.tokens
+                    }
+                    MvText {
+                        visible: area.text.length === 0
+                        text: "Ask anything about your meetings"
+                        font.pixelSize: 14
+                        color: MvPalette.gray400
+                    }
+                }
+            }
+            Item {
+                width: parent.width
+                height: 32
+                Rectangle {
+                    anchors.right: parent.right
+                    width: 32
+                    height: 32
+                    radius: 16
+                    color: root.dock.pending ? MvPalette.gray900
+                         : root.composer.canSend ? MvPalette.blue600 : MvPalette.gray100
+                    Rectangle {
+                        visible: root.dock.pending
+                        anchors.centerIn: parent
+                        width: 11
+                        height: 11
+                        radius: 2
+                    }
+                    Lucide {
+                        visible: !root.dock.pending
+                        anchors.centerIn: parent
+                        name: "arrow-up"
+                        size: 16
+                        color: root.composer.canSend ? "white" : MvPalette.gray400
+                    }
+                    TapHandler {
+                        onTapped: root.dock.pending ? root.dock.stop() : root.composer.sendDraft()
+                    }
+                    HoverHandler { id: sendHover; cursorShape: Qt.PointingHandCursor }
+                    MvToolTip { visible: sendHover.hovered; text: root.dock.pending ? "Stop" : "Send" }
+                }
+            }
+        }
+    }
+    MvText {
+        anchors.horizontalCenter: parent.horizontalCenter
+        topPadding: 8
+        text: "mivra can make mistakes. Check important info."
+        font.pixelSize: 11
+        color: MvPalette.gray400
+    }
+    Connections {
+        target: root.composer
+        function onTextReplaced(text: string, cursor: int) {
+            if (area.text !== text)
+                area.text = text
+            area.cursorPosition = cursor
+        }
+    }
+    // Reads the clipboard's plain text for the composer's paste rules.
+    TextEdit {
+        id: clipboardProbe
+        visible: false
+        textFormat: TextEdit.PlainText
+    }
+}

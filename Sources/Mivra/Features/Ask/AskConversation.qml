@@ -1,0 +1,82 @@
+pragma ComponentBehavior: Bound
+import QtQuick
+import Mivra.Kit
+import Mivra.AskViews
+import Mivra.Ask
+
+// Between the header and the composer: the turns of the chat (kept at the bottom while an answer
+// streams in), or while the chat is empty the starter questions (or "Opening chat…").
+Item {
+    id: root
+
+    required property AskDockModel dock
+
+    signal reassign(string text)
+
+    clip: true
+
+    ListView {
+        id: list
+        objectName: "askTurns"
+        anchors.fill: parent
+        anchors.leftMargin: 20
+        anchors.rightMargin: 20
+        topMargin: 8
+        bottomMargin: 8
+        visible: root.dock.hasTurns
+        model: root.dock.turns
+        spacing: 20
+        boundsBehavior: Flickable.StopAtBounds
+        delegate: AskTurnView {
+            width: list.width
+            dock: root.dock
+            onReassign: text => root.reassign(text)
+        }
+        // A growing answer keeps the view at its end; a new question scrolls there too.
+        onCountChanged: list.positionViewAtEnd()
+        onContentHeightChanged: {
+            if (root.dock.pending)
+                list.positionViewAtEnd()
+        }
+    }
+
+    Column {
+        id: empty
+        visible: !root.dock.hasTurns
+        x: 20
+        width: parent.width - 40
+        anchors.bottom: parent.bottom
+        anchors.bottomMargin: 16
+        spacing: 8
+
+        Row {
+            visible: root.dock.openingSession
+            spacing: 8
+            topPadding: 12
+            bottomPadding: 12
+            MvSpinner { size: 14; running: root.dock.openingSession }
+            MvText { text: "Opening chat\u2026"; font.pixelSize: 14; color: MvPalette.gray400 }
+        }
+        MvText {
+            visible: !root.dock.openingSession && root.dock.startersAreChips
+            leftPadding: 4
+            text: root.dock.startersTitle.toUpperCase()
+            font.pixelSize: 12
+            font.weight: Font.Medium
+            color: MvPalette.gray400
+        }
+        Repeater {
+            model: root.dock.openingSession ? [] : root.dock.starters
+            delegate: SuggestionChip {
+                required property string modelData
+                required property int index
+                objectName: "askStarter" + index
+                text: modelData
+                tone: root.dock.startersAreChips ? "context" : "starter"
+                maxWidth: empty.width
+                disabled: root.dock.pending
+                onClicked: root.dock.askStarter(index)
+            }
+        }
+    }
+}

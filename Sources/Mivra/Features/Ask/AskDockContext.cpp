@@ -1,0 +1,409 @@
+// Context chips and the ready watch, mention lookups, and what an answer's actions do: action
+// items' status, Slack, citations, time links and web links.
+
+#include "Features/Ask/AskDockModel.h"
+
+#include "API/APIClient.h"
+#include "API/APIError.h"
+#include "API/Models/ReviewDetail.h"
+#include "Contracts/LinkOpener.h"
+#include "Contracts/Navigator.h"
+#include "MivraAskText/AskAnswerText.h"
+#include "MivraAskText/AskLabels.h"
+
+#include <QUrl>
+#include <cmath>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+AssistantAskMention meetingMention(const QString &uriId, const std::optional<QString> &title,
+                                   const std::optional<QDateTime> &when)
+{
+    AssistantAskMention m;
+    m.kind = u"meeting"_s;
+    m.meetingId = uriId;
+    const QString label = title ? AskText::trimHorizontal(*title) : QString();
+    m.label = label.isEmpty() ? u"Untitled meeting"_s : label;
+    if (when && when->isValid())
+        m.callAt = AskText::isoPlain(*when);
+    return m;
+}
+
+} // namespace
+
+void AskDockModel::setChips(const QList<AssistantContextChip> &chips, bool live)
+{
+    if (chips == m_chips && live == m_live)
+        return;
+    m_chips = chips;
+    m_live = live;
+    Q_EMIT chipsChanged();
+}
+
+void AskDockModel::refreshChips()
+{
+    const std::optional<QString> team = teamId();
+    if (!team || !m_open)
+        return;
+    m_chipsTimer.stop();
+    runChips(*team, m_scope ? std::optional(m_scope->uriId) : std::nullopt, ++m_chipsGeneration);
+}
+
+QCoro::Task<void> AskDockModel::runChips(QString teamId, std::optional<QString> meetingId,
+                                         quint64 generation)
+{
+    QPointer<AskDockModel> self(this);
+    try {
+        const AssistantAskContext context = co_await m_api->assistantContext(teamId, meetingId);
+        if (!self || self->m_chipsGeneration != generation)
+            co_return;
+        setChips(context.chips.value_or(QList<AssistantContextChip>()).mid(0, 4),
+                 context.live.value_or(false));
+        // Something live: the chips follow it every minute.
+        if (m_live || pageLive())
+            m_chipsTimer.start();
+    } catch (...) {
+        // The chips shown stay; the loop ends.
+    }
+}
+
+void AskDockModel::startReadyWatch()
+{
+    ++m_readyGeneration;
+    m_readyTimer.start(m_readyFirstMs);
+}
+
+QCoro::Task<void> AskDockModel::runReadyWatch(QString teamId, quint64 generation)
+{
+    QPointer<AskDockModel> self(this);
+    try {
+        const AssistantAskContext context = co_await m_api->assistantContext(teamId);
+        if (!self || self->m_readyGeneration != generation || m_open)
+            co_return;
+        // Ready times are instants: "…:00Z" and "…:00.000+00:00" are the same moment.
+        if (context.recentlyReady) {
+            const std::optional<QDateTime> ready =
+                AskText::parseISODate(context.recentlyReady->readyAt);
+            if (ready && *ready > m_seenReadyAt) {
+                m_seenReadyAt = *ready;
+                const QString title = context.recentlyReady->title.value_or(u"Your meeting"_s);
+                setNudge(AskNudge{
+                    AskScope{context.recentlyReady->meetingId, title, std::nullopt, u"ready"_s},
+                    title + u" is ready"_s});
+            }
+        }
+    } catch (...) {
+        // Tried again at the next turn.
+    }
+    if (self && self->m_readyGeneration == generation && !self->m_open)
+        self->m_readyTimer.start(self->m_readyEveryMs);
+}
+
+void AskDockModel::loadMeetings()
+{
+    if (m_meetings)
+        return;
+    if (const std::optional<QString> team = teamId())
+        runMeetings(*team);
+}
+
+QCoro::Task<void> AskDockModel::runMeetings(QString teamId)
+{
+    QPointer<AskDockModel> self(this);
+    try {
+        const QList<Review> meetings = co_await m_api->askableMeetings(teamId);
+        if (!self || teamId != self->teamId())
+            co_return;
+        m_meetings = meetings;
+    } catch (...) {
+        if (!self || teamId != self->teamId())
+            co_return;
+        m_meetings = QList<Review>();
+        m_meetingsError = u"Could not load meetings."_s;
+    }
+    Q_EMIT meetingsChanged();
+}
+
+void AskDockModel::loadPeople()
+{
+    if (!m_people.isEmpty())
+        return;
+    if (const std::optional<QString> team = teamId())
+        runPeople(*team);
+}
+
+QCoro::Task<void> AskDockModel::runPeople(QString teamId)
+{
+    QPointer<AskDockModel> self(this);
+    try {
+        const QList<AskPerson> people = co_await m_api->askPeople(teamId);
+        if (!self || teamId != self->teamId())
+            co_return;
+        m_people = people;
+        Q_EMIT peopleChanged();
+    } catch (...) {
+    }
+}
+
+void AskDockModel::searchMentionMeetings(const QString &query)
+{
+    ++m_mentionGeneration;
+    m_mentionTimer.stop();
+    const QString trimmed = AskText::trimHorizontal(query);
+    if (trimmed.size() < 2 || !teamId()) {
+        const bool had = !m_searchedMentions.isEmpty() || m_mentionSearchPending;
+        m_searchedMentions.clear();
+        m_mentionSearchPending = false;
+        if (had)
+            Q_EMIT mentionsChanged();
+        return;
+    }
+    m_mentionQuery = trimmed;
+    m_mentionSearchPending = true;
+    Q_EMIT mentionsChanged();
+    m_mentionTimer.start();
+}
+
+QCoro::Task<void> AskDockModel::runMentionSearch(QString teamId, QString query, quint64 generation)
+{
+    QPointer<AskDockModel> self(this);
+    QList<MeetingSearchMatch> matches;
+    try {
+        matches = co_await m_api->searchReviews(teamId, query, u"lexical"_s, u"title"_s);
+    } catch (...) {
+    }
+    if (!self || self->m_mentionGeneration != generation)
+        co_return;
+    m_mentionSearchPending = false;
+    m_searchedMentions.clear();
+    QStringList seen;
+    for (const MeetingSearchMatch &match : matches) {
+        if (seen.contains(match.reviewUriId))
+            continue;
+        seen << match.reviewUriId;
+        m_searchedMentions.push_back(meetingMention(
+            match.reviewUriId, match.reviewTitle,
+            match.reviewCallAt ? std::optional(match.reviewCallAt->date()) : std::nullopt));
+    }
+    Q_EMIT mentionsChanged();
+}
+
+QCoro::Task<std::optional<AssistantAskMention>> AskDockModel::resolveMeeting(QString id)
+{
+    const std::optional<QString> team = teamId();
+    if (!team)
+        co_return std::nullopt;
+    if (m_meetings)
+        for (const Review &review : *m_meetings)
+            if (review.uriId == id)
+                co_return meetingMention(review.uriId, review.title, review.date());
+    try {
+        const ReviewDetail detail = co_await m_api->getReview(*team, id);
+        co_return meetingMention(detail.uriId, detail.title,
+                                 detail.callAt ? std::optional(detail.callAt->date())
+                                               : std::nullopt);
+    } catch (...) {
+        co_return std::nullopt;
+    }
+}
+
+QCoro::Task<std::optional<AskPerson>> AskDockModel::resolvePerson(QString email)
+{
+    const std::optional<QString> team = teamId();
+    if (!team)
+        co_return std::nullopt;
+    QPointer<AskDockModel> self(this);
+    if (m_people.isEmpty()) {
+        try {
+            const QList<AskPerson> people = co_await m_api->askPeople(*team);
+            if (!self)
+                co_return std::nullopt;
+            m_people = people;
+            Q_EMIT peopleChanged();
+        } catch (...) {
+        }
+    }
+    if (!self)
+        co_return std::nullopt;
+    for (const AskPerson &person : m_people)
+        if (person.email && person.email->toLower() == email.toLower())
+            co_return person;
+    co_return std::nullopt;
+}
+
+QCoro::Task<void> AskDockModel::runScopeTitle(QString teamId, QString uriId)
+{
+    QPointer<AskDockModel> self(this);
+    try {
+        const ReviewDetail detail = co_await m_api->getReview(teamId, uriId);
+        if (!self || !self->m_scope || self->m_scope->uriId != uriId)
+            co_return;
+        m_scope->title = detail.title && !detail.title->trimmed().isEmpty()
+                             ? detail.title->trimmed()
+                             : u"Untitled meeting"_s;
+        if (detail.callAt)
+            m_scope->callAt = detail.callAt->date();
+        Q_EMIT scopeChanged();
+    } catch (...) {
+    }
+}
+
+void AskDockModel::setActionItemStatus(const QString &actionItemId, const QString &status)
+{
+    const std::optional<QString> team = teamId();
+    if (!team) {
+        Q_EMIT actionItemStatusFinished(actionItemId, false);
+        return;
+    }
+    runActionItemStatus(*team, actionItemId, status);
+}
+
+QCoro::Task<void> AskDockModel::runActionItemStatus(QString teamId, QString actionItemId,
+                                                    QString status)
+{
+    QPointer<AskDockModel> self(this);
+    try {
+        co_await m_api->setActionItemStatus(teamId, actionItemId, status);
+    } catch (...) {
+        if (self)
+            Q_EMIT self->actionItemStatusFinished(actionItemId, false);
+        co_return;
+    }
+    if (!self)
+        co_return;
+    // The item changes in every answer that lists it, in action-item cards only.
+    m_turns->updateAll([&](AskTurn &turn) {
+        for (AssistantAskCard &card : turn.cards) {
+            if (card.kind != u"action_items"_s || !card.items)
+                continue;
+            for (AssistantAskCardActionItem &item : *card.items)
+                if (item.actionItemId == actionItemId)
+                    item.status = status;
+        }
+    });
+    Q_EMIT actionItemStatusFinished(actionItemId, true);
+}
+
+void AskDockModel::loadSlackStatus()
+{
+    if (const std::optional<QString> team = teamId())
+        runSlackStatus(*team);
+}
+
+QCoro::Task<void> AskDockModel::runSlackStatus(QString teamId)
+{
+    QPointer<AskDockModel> self(this);
+    bool connected = false;
+    try {
+        connected = (co_await m_api->teamSlackStatus(teamId)).connected;
+    } catch (...) {
+    }
+    if (!self || teamId != self->teamId() || connected == m_slackConnected)
+        co_return;
+    m_slackConnected = connected;
+    Q_EMIT slackChanged();
+}
+
+void AskDockModel::shareToSlack(int row, const QString &channelId)
+{
+    if (row < 0 || row >= m_turns->turns().size())
+        return;
+    runSlackPost(teamId(), channelId, m_turns->turns().at(row));
+}
+
+QCoro::Task<void> AskDockModel::runSlackPost(std::optional<QString> teamId, QString channelId,
+                                             AskTurn turn)
+{
+    QPointer<AskDockModel> self(this);
+    // Without a workspace nothing is posted, and the panel must not say it was.
+    if (!teamId) {
+        Q_EMIT slackPostFinished(turn.id, u"Choose a workspace to post to Slack."_s);
+        co_return;
+    }
+    SlackAnswerPost post;
+    post.channelId = channelId;
+    post.question = turn.question;
+    post.answer = turn.answer;
+    for (const AssistantAskSource &source : turn.sources)
+        post.sources.push_back(SlackAnswerPost::Source{
+            source.label,
+            source.url ? std::optional(source.url->toString(QUrl::FullyEncoded)) : std::nullopt,
+            source.seconds, source.meetingId});
+    QString error;
+    try {
+        co_await m_api->postAnswerToSlack(*teamId, post);
+    } catch (const APIError &failure) {
+        error = failure.message.isEmpty() ? u"Could not post to Slack."_s : failure.message;
+    } catch (...) {
+        error = u"Could not post to Slack."_s;
+    }
+    if (self)
+        Q_EMIT self->slackPostFinished(turn.id, error);
+}
+
+void AskDockModel::seek(double seconds, const QString &meetingId)
+{
+    if (!std::isfinite(seconds))
+        return;
+    const QString target = !meetingId.isEmpty() ? meetingId : scopeId();
+    if (target.isEmpty())
+        return;
+    if (m_pageMeeting && m_pageMeeting->uriId == target && seekOnPage(target, seconds))
+        return;
+    if (m_navigator)
+        m_navigator->openMeetingId(target, seconds);
+}
+
+void AskDockModel::openSource(int row, int sourceIndex)
+{
+    if (row < 0 || row >= m_turns->turns().size())
+        return;
+    const QList<AssistantAskSource> &sources = m_turns->turns().at(row).sources;
+    if (sourceIndex < 0 || sourceIndex >= sources.size())
+        return;
+    const AssistantAskSource &source = sources[sourceIndex];
+    if (source.meetingId && (!m_scope || m_scope->uriId != *source.meetingId)) {
+        if (m_navigator)
+            m_navigator->openMeetingId(*source.meetingId, source.seconds);
+        return;
+    }
+    if (source.seconds && std::isfinite(*source.seconds)) {
+        seek(*source.seconds, source.meetingId.value_or(QString()));
+        return;
+    }
+    if (source.url && m_links &&
+        AskText::readLink(source.url->toString(QUrl::FullyEncoded), 0).kind ==
+            AskText::Link::Kind::Web)
+        m_links->open(*source.url);
+}
+
+void AskDockModel::activateLink(int row, const QString &url)
+{
+    if (row < 0 || row >= m_turns->turns().size())
+        return;
+    const AskText::Link link = AskText::readLink(url, int(m_turns->turns().at(row).sources.size()));
+    switch (link.kind) {
+    case AskText::Link::Kind::Cite:
+        openSource(row, link.citation - 1);
+        break;
+    case AskText::Link::Kind::Clock:
+        // A time belongs to the chat's meeting, else to the meeting on the page.
+        seek(link.seconds,
+             m_scope ? m_scope->uriId : (m_pageMeeting ? m_pageMeeting->uriId : QString()));
+        break;
+    case AskText::Link::Kind::Web:
+        if (m_links)
+            m_links->open(QUrl(link.url));
+        break;
+    case AskText::Link::Kind::None:
+        break;
+    }
+}
+
+void AskDockModel::openActionItem(const QString &actionItemId)
+{
+    if (m_navigator && !actionItemId.isEmpty())
+        m_navigator->openActionItem(actionItemId);
+}

@@ -1,0 +1,397 @@
+// The dock's state: opening and closing, width, scope and the page's meeting, the hand-over of a
+// question, the launcher's text and the scope picker's rows.
+
+#include "Features/Ask/AskDockModel.h"
+
+#include "API/APIClient.h"
+#include "Auth/AuthManager.h"
+#include "Contracts/LinkOpener.h"
+#include "Contracts/Navigator.h"
+#include "MivraAskText/AskLabels.h"
+#include "Preferences/UserDefaults.h"
+
+#include <algorithm>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const QString kOpenKey = u"mivraAskDockOpen"_s;
+const QString kWidthKey = u"mivraAskDockWidth"_s;
+const QString kPrivacyKey = u"mivraAskDockPrivacyDismissed"_s;
+
+const QStringList kWorkspaceStarters{u"What did we decide last week?"_s,
+                                     u"Which action items of mine are still open?"_s,
+                                     u"Catch me up on the last standup"_s};
+const QStringList kMeetingStarters{u"What was decided in this meeting?"_s,
+                                   u"What am I expected to do after this?"_s,
+                                   u"Where did we talk about the budget?"_s};
+
+} // namespace
+
+AskDockModel::AskDockModel(APIClient *api, AuthManager *auth, Navigator *navigator,
+                           LinkOpener *links, UserDefaults &defaults, QObject *parent)
+    : AskDock(parent), m_api(api), m_auth(auth), m_navigator(navigator), m_links(links),
+      m_defaults(defaults), m_turns(new AskTurnsModel(this)), m_sessions(new AskSessionsModel(this))
+{
+    m_seenReadyAt = QDateTime::currentDateTimeUtc();
+    m_open = m_defaults.boolean(kOpenKey).value_or(false);
+    const double stored = m_defaults.number(kWidthKey).value_or(0);
+    m_width = std::clamp(stored > 0 ? stored : double(kDefaultWidth), double(kMinWidth),
+                         double(kMaxWidth));
+    m_privacyDismissed = m_defaults.boolean(kPrivacyKey).value_or(false);
+
+    m_chipsTimer.setSingleShot(true);
+    m_readyTimer.setSingleShot(true);
+    m_mentionTimer.setSingleShot(true);
+    m_mentionTimer.setInterval(200);
+    connect(&m_chipsTimer, &QTimer::timeout, this, [this] {
+        if (const std::optional<QString> team = teamId(); team && m_open)
+            runChips(*team, m_scope ? std::optional(m_scope->uriId) : std::nullopt,
+                     m_chipsGeneration);
+    });
+    connect(&m_readyTimer, &QTimer::timeout, this, [this] {
+        if (const std::optional<QString> team = teamId())
+            runReadyWatch(*team, m_readyGeneration);
+        else
+            m_readyTimer.start(m_readyEveryMs);
+    });
+    connect(&m_mentionTimer, &QTimer::timeout, this, [this] {
+        if (const std::optional<QString> team = teamId())
+            runMentionSearch(*team, m_mentionQuery, m_mentionGeneration);
+    });
+    // A question handed over is asked once the dock has it, after the opening settled.
+    connect(this, &AskDock::pendingQuestionChanged, this, [this] {
+        if (!pendingQuestion().isEmpty())
+            QMetaObject::invokeMethod(this, &AskDockModel::takeHandedQuestion,
+                                      Qt::QueuedConnection);
+    });
+    connect(m_turns, &QAbstractItemModel::modelReset, this, &AskDockModel::turnsChanged);
+    connect(m_turns, &QAbstractItemModel::rowsInserted, this, &AskDockModel::turnsChanged);
+    connect(m_turns, &QAbstractItemModel::dataChanged, this, &AskDockModel::turnsChanged);
+    connect(this, &AskDockModel::turnsChanged, this, &AskDockModel::launcherChanged);
+    connect(this, &AskDockModel::scopeChanged, this, &AskDockModel::launcherChanged);
+    connect(this, &AskDockModel::scopeChanged, this, &AskDockModel::chipsChanged);
+    connect(this, &AskDockModel::scopeChanged, this, &AskDockModel::pickerChanged);
+    connect(this, &AskDockModel::meetingsChanged, this, &AskDockModel::pickerChanged);
+    if (m_auth)
+        connect(m_auth, &AuthManager::activeTeamIdChanged, this, [this] {
+            // Another workspace: its chats, chips and meetings are another's.
+            startNewChat();
+            m_sessions->setChats({});
+            m_meetings.reset();
+            m_people.clear();
+            setChips({}, false);
+            Q_EMIT sessionsChanged();
+            Q_EMIT meetingsChanged();
+            if (m_open) {
+                loadSessions();
+                refreshChips();
+                loadSlackStatus();
+            }
+        });
+    if (!m_open)
+        startReadyWatch();
+}
+
+AskDockModel::~AskDockModel() = default;
+
+std::optional<QString> AskDockModel::teamId() const
+{
+    if (!m_auth || !m_api)
+        return std::nullopt;
+    return m_auth->activeTeamId();
+}
+
+void AskDockModel::setIntervals(int readyFirstMs, int readyEveryMs, int chipsEveryMs)
+{
+    m_readyFirstMs = readyFirstMs;
+    m_readyEveryMs = readyEveryMs;
+    m_chipsTimer.setInterval(chipsEveryMs);
+    if (m_readyTimer.isActive())
+        m_readyTimer.start(readyFirstMs);
+}
+
+void AskDockModel::setOpen(bool open)
+{
+    const bool changed = open != m_open;
+    m_open = open;
+    m_defaults.setValue(kOpenKey, open);
+    if (changed)
+        Q_EMIT openChanged();
+    if (!open) {
+        startReadyWatch();
+        return;
+    }
+    m_unread = false;
+    setNudge(std::nullopt);
+    ++m_readyGeneration;
+    m_readyTimer.stop();
+    refreshChips();
+    loadSlackStatus();
+    if (m_sessions->rowCount() == 0)
+        loadSessions();
+    Q_EMIT launcherChanged();
+}
+
+void AskDockModel::toggle()
+{
+    if (m_open)
+        setOpen(false);
+    else
+        open(QString(), Scope::Keep);
+}
+
+void AskDockModel::resize(double width)
+{
+    if (!std::isfinite(width))
+        return;
+    m_width = std::clamp(width, double(kMinWidth), double(kMaxWidth));
+    m_defaults.setValue(kWidthKey, m_width);
+    Q_EMIT widthChanged();
+}
+
+void AskDockModel::setPrivacyDismissed(bool dismissed)
+{
+    if (dismissed == m_privacyDismissed)
+        return;
+    m_privacyDismissed = dismissed;
+    m_defaults.setValue(kPrivacyKey, dismissed);
+    Q_EMIT privacyChanged();
+}
+
+AskScope AskDockModel::scopeForMeeting(const QString &uriId) const
+{
+    if (m_pageMeeting && m_pageMeeting->uriId == uriId)
+        return *m_pageMeeting;
+    if (m_meetings)
+        for (const Review &review : *m_meetings)
+            if (review.uriId == uriId)
+                return AskScope{uriId, review.displayTitle(), review.date(),
+                                ReviewStatuses::rawValue(review.status)};
+    return AskScope{uriId, u"This meeting"_s, std::nullopt, {}};
+}
+
+void AskDockModel::applyOpening(AskDock::Scope scope, const QString &meetingId, bool newChat)
+{
+    if (scope == Scope::Workspace) {
+        m_scope.reset();
+        applyScopeToTurns();
+        Q_EMIT scopeChanged();
+    } else if (scope == Scope::Meeting) {
+        m_scope = scopeForMeeting(meetingId);
+        applyScopeToTurns();
+        Q_EMIT scopeChanged();
+        // A meeting known only by its id gets its title from the service.
+        if (m_scope->title == u"This meeting"_s)
+            if (const std::optional<QString> team = teamId())
+                runScopeTitle(*team, meetingId);
+    }
+    if (newChat)
+        startNewChat();
+}
+
+void AskDockModel::takeHandedQuestion()
+{
+    const AskQuestion handed = pendingQuestion();
+    if (handed.isEmpty())
+        return;
+    takePendingQuestion(handed.key());
+    send(handed.text(), {});
+}
+
+void AskDockModel::setScope(const std::optional<AskScope> &scope)
+{
+    const QString before = m_scope ? m_scope->uriId : QString();
+    const QString after = scope ? scope->uriId : QString();
+    if (m_scope.has_value() == scope.has_value() && before == after)
+        return;
+    m_scope = scope;
+    applyScopeToTurns();
+    Q_EMIT scopeChanged();
+    refreshChips();
+}
+
+void AskDockModel::chooseScope(const QString &uriId)
+{
+    setScope(uriId.isEmpty() ? std::nullopt : std::optional(scopeForMeeting(uriId)));
+    // A meeting known only by its id gets its title from the service.
+    if (m_scope && m_scope->title == u"This meeting"_s)
+        if (const std::optional<QString> team = teamId())
+            runScopeTitle(*team, uriId);
+    m_pickerQuery.clear();
+    Q_EMIT pickerChanged();
+}
+
+void AskDockModel::acceptOffer()
+{
+    if (const std::optional<AskScope> meeting = offer())
+        open(QString(), Scope::Meeting, meeting->uriId, true);
+}
+
+void AskDockModel::openFromLauncher()
+{
+    if (m_nudge)
+        open(QString(), Scope::Meeting, m_nudge->meeting.uriId, true);
+    else
+        open(QString(), Scope::Keep);
+}
+
+void AskDockModel::setPageMeeting(const AskPageMeeting &meeting)
+{
+    std::optional<AskScope> next;
+    if (!meeting.isEmpty())
+        next = AskScope{meeting.uriId, meeting.title,
+                        meeting.callAt.isValid() ? std::optional(meeting.callAt) : std::nullopt,
+                        meeting.status};
+    const bool same =
+        next.has_value() == m_pageMeeting.has_value() &&
+        (!next || (next->uriId == m_pageMeeting->uriId && next->status == m_pageMeeting->status));
+    if (same) {
+        // The title may have come later; it changes nothing else.
+        if (next && next->title != m_pageMeeting->title) {
+            m_pageMeeting = next;
+            Q_EMIT scopeChanged();
+        }
+        return;
+    }
+    m_pageMeeting = next;
+    // A scope known only by its id takes the page's title.
+    if (next && m_scope && m_scope->uriId == next->uriId && m_scope->title == u"This meeting"_s)
+        m_scope->title = next->title;
+    applyScopeToTurns();
+    Q_EMIT scopeChanged();
+    refreshChips();
+}
+
+void AskDockModel::applyScopeToTurns()
+{
+    // Clock times link while a meeting can take them: the scope's, else the page's.
+    m_turns->setScope(scopeId(), m_scope.has_value() || m_pageMeeting.has_value());
+}
+
+std::optional<AskScope> AskDockModel::offer() const
+{
+    if (!m_pageMeeting || (m_scope && m_scope->uriId == m_pageMeeting->uriId))
+        return std::nullopt;
+    return m_pageMeeting;
+}
+
+bool AskDockModel::pageLive() const
+{
+    return m_pageMeeting && m_pageMeeting->status == u"in_call"_s && m_scope &&
+           m_scope->uriId == m_pageMeeting->uriId;
+}
+
+bool AskDockModel::pending() const
+{
+    const QList<AskTurn> &turns = m_turns->turns();
+    return std::any_of(turns.cbegin(), turns.cend(), [](const AskTurn &t) { return t.pending; });
+}
+
+QString AskDockModel::headerTitle() const
+{
+    if (m_activeChatId.isEmpty())
+        return u"New chat"_s;
+    for (const AssistantChatSummary &chat : m_sessions->chats())
+        if (chat.id == m_activeChatId)
+            return chat.title && !chat.title->isEmpty() ? *chat.title : u"New chat"_s;
+    return u"New chat"_s;
+}
+
+QStringList AskDockModel::chipLabels() const
+{
+    QStringList labels;
+    for (const AssistantContextChip &chip : m_chips)
+        labels << chip.label;
+    return labels;
+}
+
+QStringList AskDockModel::starters() const
+{
+    if (!m_chips.isEmpty())
+        return chipLabels();
+    return m_scope ? kMeetingStarters : kWorkspaceStarters;
+}
+
+void AskDockModel::askStarter(int index)
+{
+    if (!m_chips.isEmpty()) {
+        if (index >= 0 && index < m_chips.size())
+            send(m_chips[index].question, {});
+        return;
+    }
+    const QStringList questions = m_scope ? kMeetingStarters : kWorkspaceStarters;
+    if (index >= 0 && index < questions.size())
+        send(questions[index], {});
+}
+
+QString AskDockModel::startersTitle() const
+{
+    if (m_live || pageLive())
+        return u"Happening now"_s;
+    return m_scope ? u"In this meeting"_s : u"Today"_s;
+}
+
+QString AskDockModel::launcherLabel() const
+{
+    if (pending())
+        return u"Answering\u2026"_s;
+    if (m_nudge)
+        return AskText::shortened(m_nudge->text + u" \u00B7 ask about it"_s, 44);
+    if (m_scope)
+        return AskText::shortened(u"Ask about "_s + m_scope->title, 44);
+    return u"Ask mivra"_s;
+}
+
+bool AskDockModel::launcherDot() const
+{
+    return !pending() && (m_nudge || m_unread);
+}
+
+bool AskDockModel::launcherHighlighted() const
+{
+    return m_nudge && !pending();
+}
+
+void AskDockModel::setNudge(const std::optional<AskNudge> &nudge)
+{
+    const bool had = m_nudge.has_value();
+    m_nudge = nudge;
+    if (had || nudge)
+        Q_EMIT launcherChanged();
+}
+
+void AskDockModel::setPickerQuery(const QString &query)
+{
+    if (query == m_pickerQuery)
+        return;
+    m_pickerQuery = query;
+    Q_EMIT pickerChanged();
+}
+
+QVariantList AskDockModel::pickerRows() const
+{
+    QVariantList rows;
+    if (!m_meetings)
+        return rows;
+    const QString needle = AskText::trimHorizontal(m_pickerQuery).toLower();
+    for (const Review &review : *m_meetings) {
+        const std::optional<QDateTime> when = review.date();
+        const QString title = review.displayTitle();
+        if (!needle.isEmpty() && !title.toLower().contains(needle) &&
+            !(when && AskText::shortDay(*when).toLower().contains(needle)))
+            continue;
+        AskMeetingRow row;
+        row.uriId = review.uriId;
+        row.title = title;
+        row.subtitle = when ? AskText::shortDayTime(*when) : QString();
+        if (review.status == ReviewStatus::inCall)
+            row.subtitle += u" \u00B7 live"_s;
+        row.checked = m_scope && m_scope->uriId == review.uriId;
+        rows << QVariant::fromValue(row);
+        if (rows.size() == 30)
+            break;
+    }
+    return rows;
+}

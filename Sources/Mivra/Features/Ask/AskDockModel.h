@@ -1,0 +1,278 @@
+#pragma once
+
+// The one Ask conversation of the program, behind the window's `AskDock`: whether the dock is
+// open and how wide, which meeting the chat is about, its turns (the streamed answers applied as
+// they come), earlier chats, context chips and the ready watch, mention lookups, answer actions
+// (status of action items, Slack, citations and time links) and the launcher's text.
+//
+// Every Ask request is scoped to the active workspace and does nothing without one. An answer
+// belongs to the chat it was asked in: a newer question, a stop, a new chat or another chat
+// opened advance the ask generation, and an answer of an older generation changes nothing.
+// Failures show where they happen (in the turn, the list's error text, the share panel); Ask never
+// signs anyone out. Main thread only.
+
+#include "API/Models/Ask.h"
+#include "API/Models/Review.h"
+#include "Contracts/AskDock.h"
+#include "Features/Ask/AskSessionsModel.h"
+#include "Features/Ask/AskTurnsModel.h"
+
+#include <QCoro/QCoroTask>
+#include <QPointer>
+#include <QStringList>
+#include <QTimer>
+#include <QVariantList>
+#include <optional>
+
+class APIClient;
+class AuthManager;
+class LinkOpener;
+class Navigator;
+class UserDefaults;
+
+// One meeting row of the scope picker and of the mention list.
+class AskMeetingRow {
+    Q_GADGET
+    QML_VALUE_TYPE(askMeetingRow)
+    Q_PROPERTY(QString uriId MEMBER uriId CONSTANT)
+    Q_PROPERTY(QString title MEMBER title CONSTANT)
+    Q_PROPERTY(QString subtitle MEMBER subtitle CONSTANT)
+    Q_PROPERTY(bool checked MEMBER checked CONSTANT)
+public:
+    QString uriId;
+    QString title;
+    QString subtitle;
+    bool checked = false;
+};
+
+class AskDockModel : public AskDock {
+    Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("The program's Ask dock is App.askDock.")
+    Q_PROPERTY(bool hasScope READ hasScope NOTIFY scopeChanged)
+    Q_PROPERTY(QString scopeId READ scopeId NOTIFY scopeChanged)
+    Q_PROPERTY(QString scopeTitle READ scopeTitle NOTIFY scopeChanged)
+    // The page's meeting when it is not the chat's scope: offered as the next scope.
+    Q_PROPERTY(bool hasOffer READ hasOffer NOTIFY scopeChanged)
+    Q_PROPERTY(QString offerTitle READ offerTitle NOTIFY scopeChanged)
+    Q_PROPERTY(bool pageLive READ pageLive NOTIFY scopeChanged)
+    Q_PROPERTY(bool live READ live NOTIFY chipsChanged)
+    Q_PROPERTY(AskTurnsModel *turns READ turns CONSTANT)
+    Q_PROPERTY(bool hasTurns READ hasTurns NOTIFY turnsChanged)
+    Q_PROPERTY(bool pending READ pending NOTIFY turnsChanged)
+    Q_PROPERTY(AskSessionsModel *sessions READ sessions CONSTANT)
+    Q_PROPERTY(QString sessionsError READ sessionsError NOTIFY sessionsChanged)
+    Q_PROPERTY(QString activeChatId READ activeChatId NOTIFY sessionsChanged)
+    Q_PROPERTY(QString headerTitle READ headerTitle NOTIFY sessionsChanged)
+    Q_PROPERTY(bool openingSession READ openingSession NOTIFY turnsChanged)
+    Q_PROPERTY(QStringList chipLabels READ chipLabels NOTIFY chipsChanged)
+    Q_PROPERTY(QStringList starters READ starters NOTIFY chipsChanged)
+    Q_PROPERTY(bool startersAreChips READ startersAreChips NOTIFY chipsChanged)
+    Q_PROPERTY(QString startersTitle READ startersTitle NOTIFY chipsChanged)
+    Q_PROPERTY(bool unread READ unread NOTIFY launcherChanged)
+    Q_PROPERTY(bool hasNudge READ hasNudge NOTIFY launcherChanged)
+    Q_PROPERTY(QString launcherLabel READ launcherLabel NOTIFY launcherChanged)
+    Q_PROPERTY(bool launcherDot READ launcherDot NOTIFY launcherChanged)
+    Q_PROPERTY(bool launcherHighlighted READ launcherHighlighted NOTIFY launcherChanged)
+    Q_PROPERTY(bool slackConnected READ slackConnected NOTIFY slackChanged)
+    Q_PROPERTY(
+        bool privacyDismissed READ privacyDismissed WRITE setPrivacyDismissed NOTIFY privacyChanged)
+    Q_PROPERTY(bool meetingsLoaded READ meetingsLoaded NOTIFY meetingsChanged)
+    Q_PROPERTY(QString meetingsError READ meetingsError NOTIFY meetingsChanged)
+    Q_PROPERTY(QString pickerQuery READ pickerQuery WRITE setPickerQuery NOTIFY pickerChanged)
+    Q_PROPERTY(QVariantList pickerRows READ pickerRows NOTIFY pickerChanged)
+public:
+    AskDockModel(APIClient *api, AuthManager *auth, Navigator *navigator, LinkOpener *links,
+                 UserDefaults &defaults, QObject *parent = nullptr);
+    ~AskDockModel() override;
+
+    // AskDock
+    bool isOpen() const override { return m_open; }
+    void setOpen(bool open) override;
+    double width() const override { return m_width; }
+    void toggle() override;
+    void setPageMeeting(const AskPageMeeting &meeting) override;
+
+    // The dock's resize handle: kept within 340 to 640 and stored.
+    Q_INVOKABLE void resize(double width);
+
+    std::optional<AskScope> scope() const { return m_scope; }
+    bool hasScope() const { return m_scope.has_value(); }
+    QString scopeId() const { return m_scope ? m_scope->uriId : QString(); }
+    QString scopeTitle() const { return m_scope ? m_scope->title : QString(); }
+    std::optional<AskScope> offer() const;
+    bool hasOffer() const { return offer().has_value(); }
+    QString offerTitle() const { return offer() ? offer()->title : QString(); }
+    bool pageLive() const;
+    bool live() const { return m_live; }
+    AskTurnsModel *turns() const { return m_turns; }
+    bool hasTurns() const { return m_turns->rowCount() > 0; }
+    bool pending() const;
+    AskSessionsModel *sessions() const { return m_sessions; }
+    QString sessionsError() const { return m_sessionsError; }
+    QString activeChatId() const { return m_activeChatId; }
+    QString headerTitle() const;
+    bool openingSession() const { return m_openingSession; }
+    QStringList chipLabels() const;
+    const QList<AssistantContextChip> &chips() const { return m_chips; }
+    QStringList starters() const;
+    bool startersAreChips() const { return !m_chips.isEmpty(); }
+    QString startersTitle() const;
+    bool unread() const { return m_unread; }
+    bool hasNudge() const { return m_nudge.has_value(); }
+    std::optional<AskNudge> nudge() const { return m_nudge; }
+    QString launcherLabel() const;
+    bool launcherDot() const;
+    bool launcherHighlighted() const;
+    bool slackConnected() const { return m_slackConnected; }
+    bool privacyDismissed() const { return m_privacyDismissed; }
+    void setPrivacyDismissed(bool dismissed);
+    bool meetingsLoaded() const { return m_meetings.has_value(); }
+    const std::optional<QList<Review>> &meetings() const { return m_meetings; }
+    QString meetingsError() const { return m_meetingsError; }
+    QString pickerQuery() const { return m_pickerQuery; }
+    void setPickerQuery(const QString &query);
+    QVariantList pickerRows() const;
+    const QList<AskPerson> &people() const { return m_people; }
+    const QList<AssistantAskMention> &searchedMentions() const { return m_searchedMentions; }
+    bool mentionSearchPending() const { return m_mentionSearchPending; }
+
+    // Asking. `send` drops blank questions, a question while an answer is on its way, and any
+    // question without a workspace.
+    void send(const QString &question, const QList<AssistantAskMention> &mentions);
+    Q_INVOKABLE void sendQuestion(const QString &question) { send(question, {}); }
+    // The starter or context chip at `index` (a chip asks its question, not its label).
+    Q_INVOKABLE void askStarter(int index);
+    Q_INVOKABLE void stop();
+    Q_INVOKABLE void startNewChat();
+    Q_INVOKABLE void askAgain(int row);
+    void setScope(const std::optional<AskScope> &scope);
+    // The picker's choice: a meeting's public id, or empty for the whole workspace.
+    Q_INVOKABLE void chooseScope(const QString &uriId);
+    // The offer banner's "Ask about it": a new chat about the page's meeting.
+    Q_INVOKABLE void acceptOffer();
+    // The launcher's click: the nudged meeting in a new chat, else the dock as it was.
+    Q_INVOKABLE void openFromLauncher();
+
+    // Earlier chats.
+    Q_INVOKABLE void loadSessions();
+    Q_INVOKABLE void openSession(int row);
+    Q_INVOKABLE void deleteSession(int row);
+
+    // Context chips (while open) and the ready watch (while closed).
+    Q_INVOKABLE void refreshChips();
+    void startReadyWatch();
+    // Test seams: the ready watch's first wait and later pauses, the live chips' pause.
+    void setIntervals(int readyFirstMs, int readyEveryMs, int chipsEveryMs);
+
+    // Mentions.
+    Q_INVOKABLE void loadMeetings();
+    Q_INVOKABLE void loadPeople();
+    Q_INVOKABLE void searchMentionMeetings(const QString &query);
+    QCoro::Task<std::optional<AssistantAskMention>> resolveMeeting(QString id);
+    QCoro::Task<std::optional<AskPerson>> resolvePerson(QString email);
+
+    // Answer actions.
+    Q_INVOKABLE void setActionItemStatus(const QString &actionItemId, const QString &status);
+    Q_INVOKABLE void loadSlackStatus();
+    // Posts the answer of `row` to the channel; `slackPostFinished` tells how it went.
+    Q_INVOKABLE void shareToSlack(int row, const QString &channelId);
+    Q_INVOKABLE void seek(double seconds, const QString &meetingId = QString());
+    Q_INVOKABLE void openSource(int row, int sourceIndex);
+    // A link clicked in the answer of `row`: citations and time links act here, web links open
+    // in the browser, anything else does nothing.
+    Q_INVOKABLE void activateLink(int row, const QString &url);
+    Q_INVOKABLE void openActionItem(const QString &actionItemId);
+
+    static constexpr int kDefaultWidth = 400;
+    static constexpr int kMinWidth = 340;
+    static constexpr int kMaxWidth = 640;
+
+Q_SIGNALS:
+    void scopeChanged();
+    void turnsChanged();
+    void sessionsChanged();
+    void chipsChanged();
+    void launcherChanged();
+    void slackChanged();
+    void privacyChanged();
+    void meetingsChanged();
+    void pickerChanged();
+    void peopleChanged();
+    void mentionsChanged();
+    // An action item's status change ended; `saved` false when the service refused it.
+    void actionItemStatusFinished(const QString &actionItemId, bool saved);
+    // A Slack post ended: an empty `error` is success.
+    void slackPostFinished(const QString &turnId, const QString &error);
+
+protected:
+    void applyOpening(AskDock::Scope scope, const QString &meetingId, bool newChat) override;
+
+private:
+    std::optional<QString> teamId() const;
+    void takeHandedQuestion();
+    void setTurnsList(const QList<AskTurn> &turns);
+    void applyScopeToTurns();
+    void setNudge(const std::optional<AskNudge> &nudge);
+    void setChips(const QList<AssistantContextChip> &chips, bool live);
+    AskScope scopeForMeeting(const QString &uriId) const;
+
+    QCoro::Task<void> runAnswer(QString teamId, std::optional<QString> meetingId, QString question,
+                                std::optional<QString> chatId, QList<AssistantAskMention> mentions,
+                                QString turnId, quint64 generation);
+    QCoro::Task<void> runSessions(QString teamId);
+    QCoro::Task<void> runOpenSession(QString teamId, AssistantChatSummary chat, quint64 generation);
+    QCoro::Task<void> runDeleteSession(QString teamId, QString chatId,
+                                       QList<AssistantChatSummary> before);
+    QCoro::Task<void> runChips(QString teamId, std::optional<QString> meetingId,
+                               quint64 generation);
+    QCoro::Task<void> runReadyWatch(QString teamId, quint64 generation);
+    QCoro::Task<void> runMeetings(QString teamId);
+    QCoro::Task<void> runPeople(QString teamId);
+    QCoro::Task<void> runMentionSearch(QString teamId, QString query, quint64 generation);
+    QCoro::Task<void> runScopeTitle(QString teamId, QString uriId);
+    QCoro::Task<void> runActionItemStatus(QString teamId, QString actionItemId, QString status);
+    QCoro::Task<void> runSlackStatus(QString teamId);
+    QCoro::Task<void> runSlackPost(std::optional<QString> teamId, QString channelId, AskTurn turn);
+
+    QPointer<APIClient> m_api;
+    QPointer<AuthManager> m_auth;
+    QPointer<Navigator> m_navigator;
+    QPointer<LinkOpener> m_links;
+    UserDefaults &m_defaults;
+
+    bool m_open = false;
+    double m_width = kDefaultWidth;
+    std::optional<AskScope> m_scope;
+    std::optional<AskScope> m_pageMeeting;
+    AskTurnsModel *m_turns = nullptr;
+    AskSessionsModel *m_sessions = nullptr;
+    QString m_sessionsError;
+    QString m_activeChatId;
+    bool m_openingSession = false;
+    QList<AssistantContextChip> m_chips;
+    bool m_live = false;
+    bool m_unread = false;
+    std::optional<AskNudge> m_nudge;
+    bool m_slackConnected = false;
+    std::optional<QList<Review>> m_meetings;
+    QString m_meetingsError;
+    QList<AskPerson> m_people;
+    QList<AssistantAskMention> m_searchedMentions;
+    bool m_mentionSearchPending = false;
+    bool m_privacyDismissed = false;
+    QString m_pickerQuery;
+    QDateTime m_seenReadyAt;
+
+    quint64 m_askGeneration = 0;
+    quint64 m_openGeneration = 0;
+    quint64 m_chipsGeneration = 0;
+    quint64 m_readyGeneration = 0;
+    quint64 m_mentionGeneration = 0;
+    QTimer m_chipsTimer;
+    QTimer m_readyTimer;
+    QTimer m_mentionTimer;
+    QString m_mentionQuery;
+    int m_readyFirstMs = 15000;
+    int m_readyEveryMs = 120000;
+};

@@ -1,0 +1,130 @@
+pragma ComponentBehavior: Bound
+import QtQuick
+import Mivra.Kit
+import Mivra.Ask
+
+// The "@" picker above the composer: meetings, then people, the highlighted row chosen with
+// Return or Tab; "No meetings or people match" when nothing fits.
+Rectangle {
+    id: root
+
+    required property AskComposerController composer
+
+    width: 300
+    height: column.height
+    radius: 12
+    color: "white"
+    border.color: MvPalette.gray200
+
+    SoftShadow {
+        z: -1
+        anchors.fill: parent
+        radius: root.radius
+        blur: 12
+        offsetY: 4
+        strength: 0.1
+    }
+    Column {
+        id: column
+        width: parent.width
+        topPadding: 4
+        bottomPadding: 4
+        MvText {
+            visible: root.composer.mentionOptions.length === 0
+            width: parent.width
+            padding: 12
+            topPadding: 10
+            bottomPadding: 10
+            wrapMode: Text.Wrap
+            text: "No meetings or people match \u201C" + root.composer.mentionQuery + "\u201D."
+            font.pixelSize: 13
+            color: MvPalette.gray400
+        }
+        Repeater {
+            model: root.composer.mentionOptions
+            delegate: Column {
+                id: option
+                required property askMentionOption modelData
+                required property int index
+                width: column.width
+                MvText {
+                    visible: option.modelData.heading !== ""
+                    leftPadding: 12
+                    topPadding: 8
+                    bottomPadding: 2
+                    text: option.modelData.heading.toUpperCase()
+                    font.pixelSize: 11
+                    font.weight: Font.DemiBold
+                    color: MvPalette.gray400
+                }
+                Rectangle {
+                    width: parent.width
+                    height: 30
+                    color: option.index === root.composer.mentionIndex ? MvPalette.gray100 : "transparent"
+                    Rectangle {
+                        x: 12
+                        anchors.verticalCenter: parent.verticalCenter
+                        width: chip.implicitWidth + 12
+                        height: 22
+                        radius: 6
+                        color: MvPalette.blue50
+                        Row {
+                            id: chip
+                            x: 6
+                            anchors.verticalCenter: parent.verticalCenter
+                            spacing: 4
+                            Lucide {
+                                anchors.verticalCenter: parent.verticalCenter
+                                name: option.modelData.kind === "meeting" ? "calendar-days" : "user"
+                                size: 12
+                                color: MvPalette.blue700
+                                opacity: 0.7
+                            }
+                            MvText {
+                                width: Math.min(implicitWidth, 180)
+                                elide: Text.ElideRight
+                                text: option.modelData.title
+                                font.pixelSize: 13
+                                color: MvPalette.blue700
+                            }
+                            MvText {
+                                visible: option.modelData.date !== ""
+                                text: option.modelData.date
+                                font.pixelSize: 13
+                                color: MvPalette.blue500
+                            }
+                        }
+                    }
+                    MvText {
+                        visible: option.modelData.email !== ""
+                        anchors.right: parent.right
+                        anchors.rightMargin: 12
+                        anchors.verticalCenter: parent.verticalCenter
+                        width: Math.min(implicitWidth, 100)
+                        elide: Text.ElideRight
+                        text: option.modelData.email
+                        font.pixelSize: 12
+                        color: MvPalette.gray400
+                    }
+                    HoverHandler {
+                        cursorShape: Qt.PointingHandCursor
+                        onHoveredChanged: {
+                            if (hovered)
+                                root.composer.mentionIndex = option.index
+                        }
+                    }
+                    TapHandler { onTapped: root.composer.pickMention(option.index) }
+                }
+            }
+        }
+        Rectangle { width: parent.width; height: 1; color: MvPalette.gray100 }
+        MvText {
+            leftPadding: 12
+            topPadding: 6
+            bottomPadding: 6
+            text: "\u21B5 tag \u00B7 esc keep typing"
+            font.pixelSize: 11
+            color: MvPalette.gray400
+        }
+    }
+}

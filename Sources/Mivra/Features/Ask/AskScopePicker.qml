@@ -1,0 +1,138 @@
+pragma ComponentBehavior: Bound
+import QtQuick
+import Mivra.Kit
+import Mivra.AskViews
+import Mivra.Ask
+
+// The meeting a chat is about: a search, "Whole workspace", and the meetings Ask can cover
+// (loading, failed, or those the search keeps, at most 30).
+Rectangle {
+    id: root
+
+    required property AskDockModel dock
+
+    signal chosen(string uriId)
+
+    height: column.height
+    radius: 14
+    color: "white"
+    border.color: MvPalette.gray200
+
+    onVisibleChanged: {
+        if (visible) {
+            root.dock.loadMeetings()
+            search.forceActiveFocus()
+        }
+    }
+
+    SoftShadow {
+        z: -1
+        anchors.fill: parent
+        radius: root.radius
+        blur: 26
+        offsetY: 10
+        strength: 0.14
+    }
+    Column {
+        id: column
+        width: parent.width
+        Row {
+            x: 12
+            height: 40
+            spacing: 8
+            Lucide { anchors.verticalCenter: parent.verticalCenter; name: "search"; size: 16; color: MvPalette.gray400 }
+            TextInput {
+                id: search
+                anchors.verticalCenter: parent.verticalCenter
+                width: root.width - 60
+                font.pixelSize: 14
+                color: Pelto.text
+                text: root.dock.pickerQuery
+                onTextEdited: root.dock.pickerQuery = text
+                MvText {
+                    visible: search.text.length === 0
+                    text: "Search meetings"
+                    font.pixelSize: 14
+                    color: MvPalette.gray400
+                }
+            }
+        }
+        Rectangle { width: parent.width; height: 1; color: MvPalette.gray100 }
+        Flickable {
+            width: parent.width
+            height: Math.min(list.height, 320)
+            contentHeight: list.height
+            clip: true
+            Column {
+                id: list
+                width: parent.width
+                topPadding: 4
+                bottomPadding: 4
+                PopoverRow {
+                    width: parent.width
+                    onClicked: root.chosen("")
+                    Item {
+                        width: parent.width
+                        height: 20
+                        MvText { text: "Whole workspace"; font.pixelSize: 14; color: Pelto.text }
+                        Lucide {
+                            visible: !root.dock.hasScope
+                            anchors.right: parent.right
+                            name: "check"
+                            size: 16
+                            color: MvPalette.blue600
+                        }
+                    }
+                }
+                MvText {
+                    leftPadding: 12
+                    topPadding: 8
+                    bottomPadding: 4
+                    text: "MEETINGS"
+                    font.pixelSize: 12
+                    font.weight: Font.DemiBold
+                    color: MvPalette.gray400
+                }
+                MvText {
+                    visible: !root.dock.meetingsLoaded || root.dock.meetingsError !== ""
+                             || root.dock.pickerRows.length === 0
+                    padding: 12
+                    topPadding: 8
+                    bottomPadding: 8
+                    text: root.dock.meetingsError !== "" ? root.dock.meetingsError
+                        : !root.dock.meetingsLoaded ? "Loading\u2026" : "No meetings match."
+                    font.pixelSize: 13
+                    color: root.dock.meetingsError !== "" ? Pelto.red : MvPalette.gray400
+                }
+                Repeater {
+                    model: root.dock.pickerRows
+                    delegate: PopoverRow {
+                        id: meeting
+                        required property askMeetingRow modelData
+                        width: list.width
+                        onClicked: root.chosen(meeting.modelData.uriId)
+                        Item {
+                            width: parent.width
+                            height: lines.height
+                            Column {
+                                id: lines
+                                width: parent.width - 24
+                                spacing: 2
+                                MvText { width: parent.width; elide: Text.ElideRight; text: meeting.modelData.title; font.pixelSize: 14; color: Pelto.text }
+                                MvText { text: meeting.modelData.subtitle; font.pixelSize: 12; color: MvPalette.gray500 }
+                            }
+                            Lucide {
+                                visible: meeting.modelData.checked
+                                anchors.right: parent.right
+                                y: 2
+                                name: "check"
+                                size: 16
+                                color: MvPalette.blue600
+                            }
+                        }
+                    }
+                }
+            }
+        }
+    }
+}

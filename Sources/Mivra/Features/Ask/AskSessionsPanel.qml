@@ -1,0 +1,101 @@
+pragma ComponentBehavior: Bound
+import QtQuick
+import Mivra.Kit
+import Mivra.AskViews
+import Mivra.Ask
+
+// The earlier chats under the dock's title: "New chat", then the chats (the open one tinted),
+// each with a delete button under the pointer.
+Rectangle {
+    id: root
+
+    required property AskDockModel dock
+
+    signal newChat()
+    signal opened()
+
+    height: column.height
+    radius: 14
+    color: "white"
+    border.color: MvPalette.gray200
+
+    SoftShadow {
+        z: -1
+        anchors.fill: parent
+        radius: root.radius
+        blur: 26
+        offsetY: 10
+        strength: 0.14
+    }
+    Column {
+        id: column
+        width: parent.width
+        topPadding: 4
+        bottomPadding: 4
+        PopoverRow {
+            width: parent.width
+            onClicked: root.newChat()
+            Row {
+                spacing: 8
+                Lucide { name: "plus"; size: 16; color: MvPalette.gray500 }
+                MvText { text: "New chat"; font.pixelSize: 14; font.weight: Font.Medium; color: Pelto.text }
+            }
+        }
+        Rectangle { width: parent.width; height: 1; color: MvPalette.gray100 }
+        MvText {
+            visible: root.dock.sessionsError !== "" || rows.count === 0
+            padding: 12
+            width: parent.width
+            wrapMode: Text.Wrap
+            text: root.dock.sessionsError !== "" ? root.dock.sessionsError
+                                                 : "Chats you start are kept here."
+            font.pixelSize: 13
+            color: root.dock.sessionsError !== "" ? Pelto.red : MvPalette.gray400
+        }
+        ListView {
+            id: rows
+            width: parent.width
+            height: Math.min(contentHeight, 320)
+            clip: true
+            model: root.dock.sessions
+            delegate: Rectangle {
+                id: row
+                required property int index
+                required property string title
+                required property string subtitle
+                required property bool active
+                width: rows.width
+                height: 52
+                color: row.active ? Qt.rgba(0.937, 0.965, 1, 0.6)
+                     : rowHover.hovered ? MvPalette.gray50 : "transparent"
+                Column {
+                    x: 12
+                    y: 8
+                    width: parent.width - 56
+                    spacing: 2
+                    MvText { width: parent.width; elide: Text.ElideRight; text: row.title; font.pixelSize: 14; color: Pelto.text }
+                    MvText { width: parent.width; elide: Text.ElideRight; text: row.subtitle; font.pixelSize: 12; color: MvPalette.gray500 }
+                    TapHandler {
+                        onTapped: {
+                            root.dock.openSession(row.index)
+                            root.opened()
+                        }
+                    }
+                }
+                Lucide {
+                    anchors.right: parent.right
+                    anchors.rightMargin: 16
+                    y: 12
+                    name: "trash-2"
+                    size: 14
+                    color: MvPalette.gray300
+                    opacity: rowHover.hovered ? 1 : 0
+                    TapHandler { onTapped: root.dock.deleteSession(row.index) }
+                    HoverHandler { id: deleteHover }
+                    MvToolTip { visible: deleteHover.hovered; text: "Delete chat" }
+                }
+                HoverHandler { id: rowHover; cursorShape: Qt.PointingHandCursor }
+            }
+        }
+    }
+}

@@ -1,0 +1,181 @@
+#include "Features/Ask/AskTurnsModel.h"
+
+#include "MivraAskText/AskLabels.h"
+#include "UI/AskViews/AskViewTypes.h"
+
+using namespace Qt::StringLiterals;
+
+AskTurnsModel::AskTurnsModel(QObject *parent) : QAbstractListModel(parent) {}
+
+AskTurnsModel::~AskTurnsModel() = default;
+
+int AskTurnsModel::rowCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : int(m_turns.size());
+}
+
+QVariant AskTurnsModel::data(const QModelIndex &index, int role) const
+{
+    if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid))
+        return {};
+    const AskTurn &turn = m_turns.at(index.row());
+    switch (role) {
+    case TurnIdRole:
+        return turn.id;
+    case QuestionRole:
+        return turn.question;
+    case QuestionHtmlRole:
+        return AskViews::questionHtml(turn.question, turn.mentions);
+    case BlocksRole:
+        return QVariant::fromValue(static_cast<QObject *>(m_blocks[index.row()].get()));
+    case PendingRole:
+        return turn.pending;
+    case HasAnswerRole:
+        return !turn.answer.isEmpty();
+    case TimelineRole:
+        return AskText::timelineLine(turn.steps, turn.status);
+    case DoneStepsRole:
+        return turn.steps.size() >= 2 ? AskText::doneLine(turn.steps.mid(0, turn.steps.size() - 1))
+                                      : QString();
+    case TrailRole:
+        return AskText::doneLine(turn.steps);
+    case StepCountRole:
+        return int(turn.steps.size());
+    case ErrorRole:
+        return turn.error;
+    case SourcesRole: {
+        QVariantList chips;
+        for (qsizetype i = 0; i < turn.sources.size(); ++i)
+            chips << QVariant::fromValue(AskSourceChip::of(turn.sources[i], int(i), m_scopeId));
+        return chips;
+    }
+    case ShowSourcesRole:
+        return !turn.sources.isEmpty() && !AskText::hasCitationMarker(turn.answer);
+    case CardsRole: {
+        QVariantList cards;
+        for (const AskCard &card : AskCard::of(turn.cards, m_scopeId))
+            cards << QVariant::fromValue(card);
+        return cards;
+    }
+    case FollowUpsRole:
+        return turn.followUps;
+    case IsLastRole:
+        return index.row() == m_turns.size() - 1;
+    default:
+        return {};
+    }
+}
+
+QHash<int, QByteArray> AskTurnsModel::roleNames() const
+{
+    return {{TurnIdRole, "turnId"},
+            {QuestionRole, "question"},
+            {QuestionHtmlRole, "questionHtml"},
+            {BlocksRole, "blocks"},
+            {PendingRole, "pending"},
+            {HasAnswerRole, "hasAnswer"},
+            {TimelineRole, "timeline"},
+            {DoneStepsRole, "doneSteps"},
+            {TrailRole, "trail"},
+            {StepCountRole, "stepCount"},
+            {ErrorRole, "error"},
+            {SourcesRole, "sources"},
+            {ShowSourcesRole, "showSources"},
+            {CardsRole, "cards"},
+            {FollowUpsRole, "followUps"},
+            {IsLastRole, "isLast"}};
+}
+
+AskText::Context AskTurnsModel::contextFor(const AskTurn &turn) const
+{
+    AskText::Context context;
+    for (const AssistantAskSource &s : turn.sources)
+        context.sources.push_back(
+            AskText::Source{s.label, s.url ? s.url->toString(QUrl::FullyEncoded) : QString(),
+                            s.seconds, s.meetingId.value_or(QString())});
+    context.scopeId = m_scopeId;
+    context.clockLinks = m_clockLinks;
+    return context;
+}
+
+void AskTurnsModel::renderAnswer(int row)
+{
+    m_blocks[row]->setAnswer(m_turns[row].answer, contextFor(m_turns[row]));
+}
+
+void AskTurnsModel::setTurns(const QList<AskTurn> &turns)
+{
+    beginResetModel();
+    m_turns = turns;
+    m_blocks.clear();
+    for (int row = 0; row < m_turns.size(); ++row) {
+        m_blocks.push_back(std::make_unique<AskAnswerBlocks>());
+        renderAnswer(row);
+    }
+    endResetModel();
+}
+
+void AskTurnsModel::append(const AskTurn &turn)
+{
+    const int row = int(m_turns.size());
+    beginInsertRows({}, row, row);
+    m_turns.push_back(turn);
+    m_blocks.push_back(std::make_unique<AskAnswerBlocks>());
+    renderAnswer(row);
+    endInsertRows();
+    // The turn before is no longer the last.
+    if (row > 0)
+        Q_EMIT dataChanged(index(row - 1), index(row - 1), {IsLastRole});
+}
+
+int AskTurnsModel::indexOf(const QString &id) const
+{
+    for (int row = 0; row < m_turns.size(); ++row)
+        if (m_turns[row].id == id)
+            return row;
+    return -1;
+}
+
+void AskTurnsModel::update(const QString &id, const std::function<void(AskTurn &)> &change)
+{
+    const int row = indexOf(id);
+    if (row < 0)
+        return;
+    change(m_turns[row]);
+    renderAnswer(row);
+    Q_EMIT dataChanged(index(row), index(row));
+}
+
+void AskTurnsModel::updateAll(const std::function<void(AskTurn &)> &change)
+{
+    for (int row = 0; row < m_turns.size(); ++row) {
+        change(m_turns[row]);
+        renderAnswer(row);
+    }
+    if (!m_turns.isEmpty())
+        Q_EMIT dataChanged(index(0), index(int(m_turns.size()) - 1));
+}
+
+void AskTurnsModel::setScope(const QString &scopeId, bool clockLinks)
+{
+    if (scopeId == m_scopeId && clockLinks == m_clockLinks)
+        return;
+    m_scopeId = scopeId;
+    m_clockLinks = clockLinks;
+    updateAll([](AskTurn &) {});
+}
+
+QString AskTurnsModel::copyText(int row) const
+{
+    if (row < 0 || row >= m_turns.size())
+        return {};
+    return AskText::plain(m_turns[row].answer, contextFor(m_turns[row]).sources);
+}
+
+int AskTurnsModel::citedSource(int row, const QString &url) const
+{
+    if (row < 0 || row >= m_turns.size())
+        return -1;
+    const AskText::Link link = AskText::readLink(url, int(m_turns[row].sources.size()));
+    return link.kind == AskText::Link::Kind::Cite ? link.citation - 1 : -1;
+}

@@ -1,0 +1,175 @@
+#include "UI/AskViews/AskViewTypes.h"
+
+#include "MivraAskText/AskAnswerText.h"
+#include "MivraAskText/AskLabels.h"
+
+#include <algorithm>
+#include <cmath>
+
+using namespace Qt::StringLiterals;
+
+AskSourceChip AskSourceChip::of(const AssistantAskSource &source, int index, const QString &scopeId)
+{
+    AskSourceChip chip;
+    chip.index = index;
+    chip.label = source.label;
+    const bool finite = source.seconds && std::isfinite(*source.seconds);
+    if (finite)
+        chip.clock = AskText::formatSourceClock(*source.seconds);
+    const bool other = source.meetingId && (scopeId.isEmpty() || *source.meetingId != scopeId);
+    chip.clickable = other || source.seconds.has_value() || source.url.has_value();
+    if (other)
+        chip.help = u"Open that meeting"_s;
+    else if (source.seconds)
+        chip.help = u"Show in transcript"_s;
+    else if (!source.url)
+        chip.help = source.label;
+    else
+        chip.help = source.url->toString();
+    if (other) {
+        chip.look = u"other"_s;
+    } else if (finite) {
+        chip.look = u"moment"_s;
+        chip.showLabel = !source.label.isEmpty() && source.label.toLower() != u"this meeting"_s;
+    } else if (source.url) {
+        chip.look = u"web"_s;
+    } else {
+        chip.look = u"plain"_s;
+    }
+    return chip;
+}
+
+QList<AskCard> AskCard::of(const QList<AssistantAskCard> &cards, const QString &scopeId)
+{
+    QList<AskCard> out;
+    for (const AssistantAskCard &card : cards) {
+        AskCard view;
+        if (card.kind == u"action_items"_s && card.items && !card.items->isEmpty()) {
+            view.kind = u"actions"_s;
+            for (const AssistantAskCardActionItem &item : *card.items) {
+                AskCardItem row;
+                row.actionItemId = item.actionItemId;
+                row.text = item.text;
+                row.status = item.status;
+                row.owner = item.assignee.value_or(u"Unassigned"_s);
+                row.note = AskViews::meetingNote(item, scopeId);
+                row.isOpen = item.status == u"open"_s;
+                row.done = AskViews::isDone(item.status);
+                view.items.push_back(QVariant::fromValue(row));
+            }
+        } else if (card.kind == u"speakers"_s && card.speakers && !card.speakers->isEmpty()) {
+            view.kind = u"talk"_s;
+            view.header =
+                (card.title ? u"Talk time \u00B7 "_s + *card.title : u"Talk time"_s).toUpper();
+            for (const AssistantAskCardSpeaker &speaker : *card.speakers) {
+                AskSpeakerRow row;
+                row.name = speaker.name;
+                row.you = speaker.you;
+                row.fraction = std::clamp(double(speaker.talkTimePercent), 2.0, 100.0) / 100.0;
+                row.figures = QString::number(speaker.talkTimePercent) + u"% \u00B7 "_s +
+                              AskViews::minutes(speaker.minutes) + u"m"_s;
+                view.speakers.push_back(QVariant::fromValue(row));
+            }
+        } else {
+            continue;
+        }
+        out.push_back(view);
+    }
+    return out;
+}
+
+namespace AskViews {
+
+QString minutes(double value)
+{
+    if (!std::isfinite(value))
+        return u"0"_s;
+    if (value == std::round(value) && std::abs(value) < 9e15)
+        return QString::number(qint64(std::round(value)));
+    return QString::asprintf("%.1f", value);
+}
+
+QString meetingNote(const AssistantAskCardActionItem &item, const QString &scopeId)
+{
+    QStringList parts;
+    const std::optional<QString> scope =
+        scopeId.isEmpty() ? std::nullopt : std::optional<QString>(scopeId);
+    if (item.meetingTitle && item.meetingId != scope)
+        parts << *item.meetingTitle;
+    if (item.date)
+        if (const std::optional<QDateTime> day = AskText::parseISODate(*item.date))
+            parts << AskText::shortDay(*day);
+    return parts.join(u", "_s);
+}
+
+bool isDone(const QString &status)
+{
+    return status == u"completed"_s || status == u"complete"_s;
+}
+
+QString mentionTitle(const AssistantAskMention &mention)
+{
+    if (mention.kind == u"meeting"_s)
+        return mention.label.value_or(mention.meetingId.value_or(QString()));
+    return mention.name.value_or(mention.email.value_or(QString()));
+}
+
+std::optional<QString> mentionDate(const AssistantAskMention &mention)
+{
+    if (mention.kind != u"meeting"_s || !mention.callAt)
+        return std::nullopt;
+    const std::optional<QDateTime> when = AskText::parseISODate(*mention.callAt);
+    if (!when)
+        return std::nullopt;
+    return AskText::shortDay(*when);
+}
+
+QString mentionKey(const AssistantAskMention &mention)
+{
+    if (mention.kind == u"meeting"_s)
+        return u"meeting:"_s + mention.meetingId.value_or(QString());
+    return (u"person:"_s + mention.email.value_or(mention.name.value_or(QString()))).toLower();
+}
+
+QString mentionToken(const AssistantAskMention &mention)
+{
+    QString token = u"@"_s + mentionTitle(mention);
+    if (const std::optional<QString> day = mentionDate(mention))
+        token += u" \u00B7 "_s + *day;
+    return token;
+}
+
+QString questionHtml(const QString &question, const QList<AssistantAskMention> &mentions)
+{
+    // Longest token first, so "@Design review" is never split by "@Design".
+    QList<QPair<QString, const AssistantAskMention *>> tokens;
+    for (const AssistantAskMention &m : mentions)
+        tokens.push_back({mentionToken(m), &m});
+    std::stable_sort(tokens.begin(), tokens.end(),
+                     [](const auto &a, const auto &b) { return a.first.size() > b.first.size(); });
+    QString html;
+    qsizetype at = 0;
+    while (at < question.size()) {
+        qsizetype best = -1;
+        QString bestToken;
+        for (const auto &token : tokens) {
+            const qsizetype found = question.indexOf(token.first, at);
+            if (found >= 0 && (best < 0 || found < best)) {
+                best = found;
+                bestToken = token.first;
+            }
+        }
+        if (best < 0 || bestToken.isEmpty()) {
+            html += AskText::escape(question.mid(at));
+            break;
+        }
+        html += AskText::escape(question.mid(at, best - at));
+        html += u"<span style=\"white-space:pre-wrap;background-color:#EFF6FF;color:#1D4ED8\">"
+                u"\u2009"_s +
+                AskText::escape(bestToken.mid(1)) + u"\u2009</span>"_s;
+        at = best + bestToken.size();
+    }
+    return html;
+}
+
+} // namespace AskViews

@@ -1,0 +1,113 @@
+#pragma once
+
+// What the Ask views show of an answer, shaped once from the service's records: source chips,
+// answer cards (action items, talk time), and mentions with their chip label and token. The Ask
+// dock and the overlay's sidebar both build these, so their views are shared.
+
+#include "API/Models/Ask.h"
+
+#include <QDateTime>
+#include <QList>
+#include <QString>
+#include <QVariantList>
+#include <QtQml/qqmlregistration.h>
+#include <optional>
+
+// One cited source as a chip.
+class AskSourceChip {
+    Q_GADGET
+    QML_VALUE_TYPE(askSourceChip)
+    Q_PROPERTY(int index MEMBER index CONSTANT)
+    Q_PROPERTY(QString label MEMBER label CONSTANT)
+    Q_PROPERTY(QString clock MEMBER clock CONSTANT)
+    // "other" (another meeting: label, then clock), "moment" (clock, then label), "web" (label ↗),
+    // "plain" (label).
+    Q_PROPERTY(QString look MEMBER look CONSTANT)
+    Q_PROPERTY(bool showLabel MEMBER showLabel CONSTANT)
+    Q_PROPERTY(bool clickable MEMBER clickable CONSTANT)
+    Q_PROPERTY(QString help MEMBER help CONSTANT)
+public:
+    int index = 0; // position in the answer's sources
+    QString label;
+    QString clock;
+    QString look;
+    bool showLabel = true;
+    bool clickable = false;
+    QString help;
+
+    static AskSourceChip of(const AssistantAskSource &source, int index, const QString &scopeId);
+};
+
+class AskCardItem {
+    Q_GADGET
+    QML_VALUE_TYPE(askCardItem)
+    Q_PROPERTY(QString actionItemId MEMBER actionItemId CONSTANT)
+    Q_PROPERTY(QString text MEMBER text CONSTANT)
+    Q_PROPERTY(QString status MEMBER status CONSTANT)
+    Q_PROPERTY(QString owner MEMBER owner CONSTANT)
+    Q_PROPERTY(QString note MEMBER note CONSTANT)
+    // The status is "open": the button completes it; else it reopens it.
+    Q_PROPERTY(bool isOpen MEMBER isOpen CONSTANT)
+    // Done: "completed", or the service's "complete".
+    Q_PROPERTY(bool done MEMBER done CONSTANT)
+public:
+    QString actionItemId;
+    QString text;
+    QString status;
+    QString owner;
+    QString note;
+    bool isOpen = false;
+    bool done = false;
+};
+
+class AskSpeakerRow {
+    Q_GADGET
+    QML_VALUE_TYPE(askSpeakerRow)
+    Q_PROPERTY(QString name MEMBER name CONSTANT)
+    Q_PROPERTY(bool you MEMBER you CONSTANT)
+    Q_PROPERTY(double fraction MEMBER fraction CONSTANT)
+    Q_PROPERTY(QString figures MEMBER figures CONSTANT)
+public:
+    QString name;
+    bool you = false;
+    double fraction = 0; // of the bar, 0.02 to 1
+    QString figures;     // "42% · 12m"
+};
+
+// One answer card: "actions" (items), "talk" (speakers); cards of other kinds or without rows
+// are never built.
+class AskCard {
+    Q_GADGET
+    QML_VALUE_TYPE(askCard)
+    Q_PROPERTY(QString kind MEMBER kind CONSTANT)
+    Q_PROPERTY(QString header MEMBER header CONSTANT)
+    Q_PROPERTY(QVariantList items MEMBER items CONSTANT)
+    Q_PROPERTY(QVariantList speakers MEMBER speakers CONSTANT)
+public:
+    QString kind;
+    QString header;
+    QVariantList items;    // AskCardItem
+    QVariantList speakers; // AskSpeakerRow
+
+    static QList<AskCard> of(const QList<AssistantAskCard> &cards, const QString &scopeId);
+};
+
+namespace AskViews {
+// 12 → "12", 12.25 → "12.3" (one decimal unless whole).
+QString minutes(double value);
+// The grey note after an item's owner: its meeting's title (unless it is the scoped meeting)
+// and its day, joined with ", ".
+QString meetingNote(const AssistantAskCardActionItem &item, const QString &scopeId);
+// Action-item status words: "completed" (and the service's "complete") are done.
+bool isDone(const QString &status);
+
+// A mention's chip: its title, and a meeting's short day.
+QString mentionTitle(const AssistantAskMention &mention);
+std::optional<QString> mentionDate(const AssistantAskMention &mention);
+// "meeting:<id>" or "person:<email or name>" in lower case.
+QString mentionKey(const AssistantAskMention &mention);
+// "@" and the chip's label ("@Weekly sync · Mar 3").
+QString mentionToken(const AssistantAskMention &mention);
+// The question as rich text: every mention token a tinted chip, the rest escaped.
+QString questionHtml(const QString &question, const QList<AssistantAskMention> &mentions);
+} // namespace AskViews

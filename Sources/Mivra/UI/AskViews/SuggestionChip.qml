@@ -1,0 +1,54 @@
+import QtQuick
+import Mivra.Kit
+
+// A question asked with one click: "starter", "context" or "followUp" colours, "regular" (up to
+// three lines) or "small" (one line).
+Rectangle {
+    id: root
+
+    property string text
+    property string tone: "starter"
+    property bool small: false
+    property bool disabled: false
+    // The widest the chip may grow before it wraps.
+    property real maxWidth: 360
+
+    signal clicked()
+
+    readonly property bool hovering: hover.hovered && !root.disabled
+
+    implicitWidth: Math.min(label.implicitWidth, root.maxWidth - 2 * label.x) + 2 * label.x
+    implicitHeight: label.height + (root.small ? 8 : 16)
+    radius: Math.min(height / 2, 18)
+    opacity: root.disabled ? 0.5 : 1
+    color: root.tone === "starter" ? (root.hovering ? MvPalette.gray100 : MvPalette.gray50)
+         : root.tone === "context" ? (root.hovering ? MvPalette.blue100
+                                                    : Qt.rgba(0.937, 0.965, 1, 0.6))
+         : (root.hovering ? MvPalette.gray50 : "transparent")
+    border.width: root.tone === "starter" ? 0 : 1
+    border.color: root.tone === "context" ? MvPalette.blue100
+                : (root.hovering ? MvPalette.gray300 : MvPalette.gray200)
+
+    Text {
+        id: label
+        x: root.small ? 12 : 16
+        anchors.verticalCenter: parent.verticalCenter
+        width: Math.min(implicitWidth, root.maxWidth - 2 * x)
+        text: root.text
+        wrapMode: root.small ? Text.NoWrap : Text.Wrap
+        maximumLineCount: root.small ? 1 : 3
+        elide: Text.ElideRight
+        font.pixelSize: root.small ? 12 : 13
+        font.weight: root.small ? Font.Normal : Font.Medium
+        color: root.tone === "context" ? MvPalette.blue900
+             : root.tone === "starter" && root.hovering ? MvPalette.gray900 : MvPalette.gray700
+    }
+    HoverHandler {
+        id: hover
+        cursorShape: root.disabled ? Qt.ArrowCursor : Qt.PointingHandCursor
+    }
+    TapHandler {
+        enabled: !root.disabled
+        onTapped: root.clicked()
+    }
+}

@@ -1,0 +1,46 @@
+#pragma once
+
+#include <QObject>
+
+class AnswerTextTests : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void blockGrammar_data();
+    void blockGrammar();
+    void inlineTokens_data();
+    void inlineTokens();
+    void citations_data();
+    void citations();
+    void copyForm_data();
+    void copyForm();
+    void links_data();
+    void links();
+    void clocksAndMarkers_data();
+    void clocksAndMarkers();
+    void labels();
+    void documentRendersOnlyWhatChanged();
+};
+
+class AskModelTests : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void answerStreamsIntoTheTurn();
+    void stopMidAnswer();
+    void staleAnswerIsDropped();
+    void failuresShowInTheTurn_data();
+    void failuresShowInTheTurn();
+    void handOffs();
+    void readyTimesAreInstants();
+    void slackNeedsAWorkspace();
+    void actionItemsChangeInEveryAnswer();
+    void linksAndSources();
+    void dockState();
+    void composer();
+};
+
+class AskViewTests : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void dockWideAndNarrow();
+    void launcher();
+};

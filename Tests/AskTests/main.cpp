@@ -1,0 +1,10 @@
+#include "AskTests.h"
+#include "RunSuites.h"
+
+#include <QGuiApplication>
+
+int main(int argc, char **argv)
+{
+    QGuiApplication app(argc, argv);
+    return TestSupport::runSuites<AnswerTextTests, AskModelTests, AskViewTests>(argc, argv);
+}

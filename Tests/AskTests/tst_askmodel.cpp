@@ -1,0 +1,502 @@
+#include "AskTests.h"
+
+#include "Features/Ask/AskComposerController.h"
+#include "Features/Ask/AskDockModel.h"
+#include "Features/Search/SearchOverlayModel.h"
+#include "ListModelChecker.h"
+#include "WindowFixture.h"
+
+#include <QAbstractItemModelTester>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QPointer>
+#include <QSignalSpy>
+#include <QTest>
+#include <QTimer>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+const QString kStream = u"/team/:teamId/assistant/ask/stream"_s;
+const QString kContext = u"/team/:teamId/assistant/context"_s;
+
+QByteArray json(const QJsonObject &o)
+{
+    return QJsonDocument(o).toJson(QJsonDocument::Compact);
+}
+
+// The program's Ask dock over the fixture's signed-in application (Ana in Lumen Labs).
+struct Dock {
+    WindowFixture fixture;
+    AskDockModel model{fixture.app->api(), fixture.app->auth(), fixture.app->navigator(),
+                       fixture.app->linkOpener(), fixture.defaults};
+    QAbstractItemModelTester turnsTester{model.turns(),
+                                         QAbstractItemModelTester::FailureReportingMode::QtTest};
+
+    explicit Dock(bool signIn = true) : fixture(signIn) {}
+    const AskTurn &turn(int row = 0) const { return model.turns()->turns().at(row); }
+    // The stream route answers with `events` ({name, data}), then closes (or stays open).
+    void streamWith(QList<QPair<QByteArray, QJsonObject>> events, bool close = true,
+                    bool abort = false)
+    {
+        fixture.service->override(
+            "POST", kStream,
+            [events, close, abort](const LocalService::Request &, LocalService::Reply &reply) {
+                QPointer<LocalService::Stream> stream = reply.stream();
+                for (const auto &e : events)
+                    stream->event(json(e.second), e.first);
+                // The connection drops once what was written has gone out.
+                if (abort)
+                    QTimer::singleShot(200, stream, [stream] { stream->abort(); });
+                else if (close)
+                    stream->close();
+            });
+    }
+    void waitDone() { QTRY_VERIFY(!model.pending()); }
+};
+
+} // namespace
+
+void AskModelTests::answerStreamsIntoTheTurn()
+{
+    Dock d;
+    QList<QByteArray> bodies;
+    d.fixture.service->setObserver([&](const LocalService::Request &r) {
+        if (r.path.endsWith(u"/assistant/ask/stream"_s))
+            bodies << r.body;
+    });
+    QStringList answers;
+    connect(d.model.turns(), &QAbstractItemModel::dataChanged, &d.model,
+            [&] { answers << d.turn().answer; });
+    d.model.setOpen(true);
+    d.model.send(u"  What did we decide about the Zephyr launch?\n"_s, {});
+    QCOMPARE(d.model.turns()->rowCount(), 1);
+    QVERIFY(d.turn().pending);
+    QCOMPARE(d.turn().question, u"What did we decide about the Zephyr launch?"_s);
+    // A second question while the first is on its way is ignored.
+    d.model.send(u"Another question"_s, {});
+    QCOMPARE(d.model.turns()->rowCount(), 1);
+    d.waitDone();
+    const AskTurn &t = d.turn();
+    QVERIFY(t.error.isEmpty());
+    QCOMPARE(t.steps, (QStringList{u"search_meetings"_s, u"read_transcript"_s}));
+    QVERIFY(t.status.isEmpty());
+    // The text grew event by event before the whole answer replaced it.
+    QVERIFY(answers.size() > 3);
+    QVERIFY(!t.answer.isEmpty() && t.answer.startsWith(answers.at(answers.size() / 2).left(10)));
+    QVERIFY(!t.sources.isEmpty());
+    QVERIFY(t.followUps.size() <= 3);
+    QVERIFY(!d.model.activeChatId().isEmpty());
+    QCOMPARE(d.model.sessions()->chats().first().id, d.model.activeChatId());
+    QVERIFY(!d.model.unread()); // answered while open
+
+    // The next question continues the chat, scoped to a meeting; cards come with the answer.
+    d.model.chooseScope(u"weekly-product-sync-0224"_s);
+    d.model.send(u"Which action items came out of the weekly product sync?"_s, {});
+    d.waitDone();
+    const QJsonObject second = QJsonDocument::fromJson(bodies.last()).object();
+    QCOMPARE(second.value(u"chatId"_s).toString(), d.model.activeChatId());
+    QCOMPARE(second.value(u"meetingId"_s).toString(), u"weekly-product-sync-0224"_s);
+    QCOMPARE(second.value(u"format"_s).toString(), u"rich"_s);
+    QVERIFY(!second.contains(u"mentions"_s));
+    QCOMPARE(d.turn(1).cards.first().kind, u"action_items"_s);
+    // The stored chat keeps its meeting: a reopened chat comes back scoped.
+    d.model.startNewChat();
+    d.model.chooseScope(QString());
+    d.model.loadSessions();
+    QTRY_VERIFY(d.model.sessions()->chats().first().scope.has_value());
+    d.model.openSession(0);
+    QVERIFY(d.model.openingSession());
+    QTRY_VERIFY(!d.model.openingSession());
+    QCOMPARE(d.model.turns()->rowCount(), 2);
+    QCOMPARE(d.model.scopeId(), u"weekly-product-sync-0224"_s);
+}
+
+void AskModelTests::stopMidAnswer()
+{
+    Dock d;
+    d.model.setOpen(true);
+    // Tool progress and part of an answer, then the stream stays open.
+    d.streamWith({{"tool", {{u"name"_s, u"get_meeting"_s}}},
+                  {"answer", {{u"text"_s, u"The launch moved"_s}}}},
+                 false);
+    d.model.send(u"When is the launch?"_s, {});
+    QTRY_COMPARE(d.turn().answer, u"The launch moved"_s);
+    d.model.stop();
+    QVERIFY(!d.turn().pending);
+    QVERIFY(d.turn().error.isEmpty()); // a partial answer stays, without an error
+    QVERIFY(!d.model.pending());
+
+    // Before any text: the turn says it stopped.
+    d.streamWith({{"tool", {{u"name"_s, u"search_meetings"_s}}}}, false);
+    d.model.send(u"Again?"_s, {});
+    QTRY_COMPARE(d.turn(1).status, u"Searching your meetings\u2026"_s);
+    d.model.stop();
+    QCOMPARE(d.turn(1).error, u"Stopped before answering."_s);
+    QVERIFY(d.turn(1).status.isEmpty());
+}
+
+void AskModelTests::staleAnswerIsDropped()
+{
+    Dock d;
+    d.model.setOpen(true);
+    // The answer arrives only after the user moved on to a new chat.
+    d.fixture.service->override(
+        "POST", kStream, [](const LocalService::Request &, LocalService::Reply &reply) {
+            reply.after(300, [](LocalService::Reply later) {
+                QPointer<LocalService::Stream> stream = later.stream();
+                stream->event(json({{u"text"_s, u"old text"_s}}), "answer");
+                stream->event(json({{u"answer"_s, u"old answer"_s},
+                                    {u"chat"_s, QJsonObject{{u"id"_s, u"chat_old"_s}}}}),
+                              "done");
+                stream->close();
+            });
+        });
+    d.model.send(u"Slow question"_s, {});
+    d.model.startNewChat();
+    QCOMPARE(d.model.turns()->rowCount(), 0);
+    QTest::qWait(600);
+    QCOMPARE(d.model.turns()->rowCount(), 0);
+    QVERIFY(d.model.activeChatId().isEmpty());
+    QVERIFY(d.model.sessions()->chats().isEmpty() ||
+            d.model.sessions()->chats().first().id != u"chat_old"_s);
+
+    // Two chats opened one after the other: only the second one's turns show.
+    d.fixture.service->state().insert(
+        u"assistantChats"_s,
+        QJsonArray{QJsonObject{{u"id"_s, u"c1"_s},
+                               {u"teamId"_s, u"tm_lumen"_s},
+                               {u"userId"_s, u"u_ana"_s},
+                               {u"title"_s, u"First"_s},
+                               {u"turns"_s, QJsonArray{QJsonObject{{u"id"_s, u"t1"_s},
+                                                                   {u"question"_s, u"q1"_s},
+                                                                   {u"answer"_s, u"a1"_s}}}}},
+                   QJsonObject{{u"id"_s, u"c2"_s},
+                               {u"teamId"_s, u"tm_lumen"_s},
+                               {u"userId"_s, u"u_ana"_s},
+                               {u"title"_s, u"Second"_s},
+                               {u"turns"_s, QJsonArray{QJsonObject{{u"id"_s, u"t2"_s},
+                                                                   {u"question"_s, u"q2"_s},
+                                                                   {u"answer"_s, u"a2"_s}}}}}});
+    d.fixture.service->override(
+        "GET", u"/team/:teamId/assistant/chats/:chatId"_s,
+        [&d](const LocalService::Request &r, LocalService::Reply &reply) {
+            const QString id = r.param(u"chatId"_s);
+            const QJsonArray chats =
+                d.fixture.service->state().value(u"assistantChats"_s).toArray();
+            const QJsonObject chat = chats.at(id == u"c1"_s ? 0 : 1).toObject();
+            // The first chat answers last.
+            reply.after(id == u"c1"_s ? 400 : 10, [chat](LocalService::Reply later) {
+                later.envelope(QJsonObject{{u"id"_s, chat.value(u"id"_s)},
+                                           {u"turns"_s, chat.value(u"turns"_s)}});
+            });
+        });
+    d.model.loadSessions();
+    QTRY_COMPARE(d.model.sessions()->rowCount(), 2);
+    d.model.openSession(0);
+    d.model.openSession(1);
+    QTRY_VERIFY(!d.model.openingSession());
+    QTest::qWait(600);
+    QCOMPARE(d.model.turns()->rowCount(), 1);
+    QCOMPARE(d.turn().question, u"q2"_s);
+    QCOMPARE(d.model.activeChatId(), u"c2"_s);
+}
+
+void AskModelTests::failuresShowInTheTurn_data()
+{
+    QTest::addColumn<int>("how");
+    QTest::addColumn<QString>("error");
+    QTest::addColumn<QString>("partial");
+    QTest::newRow("error event with a message") << 0 << u"The model is busy"_s << QString();
+    QTest::newRow("error event without a message")
+        << 1 << u"The assistant could not answer. Please try again."_s << QString();
+    QTest::newRow("ended without done")
+        << 2 << u"The assistant did not finish answering. Please try again."_s << u"Half"_s;
+    QTest::newRow("done that does not decode")
+        << 3 << u"The assistant could not answer. Please try again."_s << QString();
+    QTest::newRow("service error status") << 4 << u"Workspace is read-only"_s << QString();
+    QTest::newRow("dropped connection")
+        << 5 << u"The assistant could not answer. Please try again."_s << u"Half"_s;
+}
+
+void AskModelTests::failuresShowInTheTurn()
+{
+    QFETCH(int, how);
+    QFETCH(QString, error);
+    QFETCH(QString, partial);
+    Dock d;
+    d.model.setOpen(true);
+    const QJsonObject half{{u"text"_s, u"Half"_s}};
+    switch (how) {
+    case 0:
+        d.streamWith({{"error", {{u"message"_s, u"The model is busy"_s}}}});
+        break;
+    case 1:
+        d.streamWith({{"error", {}}});
+        break;
+    case 2:
+        d.streamWith({{"answer", half}});
+        break;
+    case 3:
+        d.streamWith({{"done", {{u"answer"_s, 12}}}});
+        break;
+    case 4:
+        d.fixture.service->override(
+            "POST", kStream, [](const LocalService::Request &, LocalService::Reply &reply) {
+                reply.error(409, u"read_only"_s, u"Workspace is read-only"_s);
+            });
+        break;
+    case 5:
+        d.streamWith({{"answer", half}}, false, true);
+        break;
+    }
+    d.model.send(u"Question"_s, {});
+    d.waitDone();
+    QCOMPARE(d.turn().error, error);
+    QCOMPARE(d.turn().answer, partial);
+    QVERIFY(d.model.activeChatId().isEmpty());
+}
+
+void AskModelTests::handOffs()
+{
+    Dock d;
+    // Two quick questions are two hand-overs; an older key never takes the newer one.
+    d.model.ask(u"first"_s, QString());
+    const int firstKey = d.model.pendingQuestion().key();
+    d.model.ask(u"second"_s, u"weekly-product-sync-0224"_s);
+    const int secondKey = d.model.pendingQuestion().key();
+    QVERIFY(secondKey != firstKey);
+    d.model.takePendingQuestion(firstKey);
+    QCOMPARE(d.model.pendingQuestion().text(), u"second"_s);
+    // The dock opened, scoped to the meeting, and asks the newer question in a new chat.
+    QVERIFY(d.model.isOpen());
+    QCOMPARE(d.model.scopeId(), u"weekly-product-sync-0224"_s);
+    QTRY_COMPARE(d.model.turns()->rowCount(), 1);
+    QCOMPARE(d.turn().question, u"second"_s);
+    QVERIFY(d.model.pendingQuestion().isEmpty());
+    QTRY_COMPARE(d.model.scopeTitle(), u"Weekly product sync"_s);
+    d.waitDone();
+
+    // Search's "Ask" from a meeting page: a new chat about that meeting, asked at once.
+    SearchOverlayModel search;
+    search.setNavigator(d.fixture.app->navigator());
+    search.setChrome(d.fixture.app->chrome());
+    search.setAskDock(&d.model);
+    d.fixture.app->navigator()->open(
+        MeetingRecord(u"rv_02"_s, u"harbor-discovery-call"_s, u"Discovery call"_s));
+    search.askMivra(u"  what did Harbor ask for?  "_s);
+    QTRY_COMPARE(d.model.turns()->rowCount(), 1);
+    QCOMPARE(d.turn().question, u"what did Harbor ask for?"_s);
+    QCOMPARE(d.model.scopeId(), u"harbor-discovery-call"_s);
+    d.waitDone();
+}
+
+void AskModelTests::readyTimesAreInstants()
+{
+    Dock d;
+    d.model.setIntervals(10, 50, 60000);
+    // Ready "later" as text but earlier as an instant (an offset east of UTC): no nudge.
+    const QDateTime before = QDateTime::currentDateTimeUtc().addSecs(-3600);
+    QString readyAt = before.toOffsetFromUtc(5 * 3600).toString(Qt::ISODate);
+    int asked = 0;
+    d.fixture.service->override(
+        "GET", kContext, [&](const LocalService::Request &, LocalService::Reply &reply) {
+            ++asked;
+            reply.envelope(QJsonObject{
+                {u"recentlyReady"_s, QJsonObject{{u"meetingId"_s, u"design-review-settings"_s},
+                                                 {u"readyAt"_s, readyAt}}}});
+        });
+    d.model.setOpen(false);
+    QTRY_VERIFY(asked >= 2);
+    QVERIFY(!d.model.hasNudge());
+    // Later as an instant though it reads earlier as text (an offset west of UTC): a nudge.
+    readyAt = QDateTime::currentDateTimeUtc().addSecs(60).toOffsetFromUtc(-8 * 3600).toString(
+        Qt::ISODate);
+    QTRY_VERIFY(d.model.hasNudge());
+    QCOMPARE(d.model.launcherLabel(), u"Your meeting is ready \u00B7 ask about it"_s);
+    QVERIFY(d.model.launcherDot() && d.model.launcherHighlighted());
+    // The same meeting does not nudge twice; the launcher opens a new chat about it.
+    d.model.openFromLauncher();
+    QVERIFY(d.model.isOpen() && !d.model.hasNudge());
+    QCOMPARE(d.model.scopeId(), u"design-review-settings"_s);
+}
+
+void AskModelTests::slackNeedsAWorkspace()
+{
+    // Signed out: no workspace, so nothing is posted and the panel hears why.
+    Dock d(false);
+    AskTurn turn;
+    turn.id = u"T"_s;
+    turn.question = u"q"_s;
+    turn.answer = u"a"_s;
+    d.model.turns()->setTurns({turn});
+    QSignalSpy finished(&d.model, &AskDockModel::slackPostFinished);
+    d.model.shareToSlack(0, u"C01"_s);
+    QTRY_COMPARE(finished.size(), 1);
+    QVERIFY(!finished.first().at(1).toString().isEmpty());
+    QVERIFY(d.fixture.service->requestLog().filter(u"/slack/post"_s).isEmpty());
+}
+
+void AskModelTests::actionItemsChangeInEveryAnswer()
+{
+    Dock d;
+    AssistantAskCardActionItem item;
+    item.actionItemId = u"ai_01"_s;
+    item.status = u"open"_s;
+    AssistantAskCard actions{u"action_items"_s, QList{item}, {}, {}, {}};
+    AssistantAskCard other{u"something_else"_s, QList{item}, {}, {}, {}};
+    AskTurn a;
+    a.id = u"A"_s;
+    a.cards = {actions};
+    AskTurn b;
+    b.id = u"B"_s;
+    b.cards = {other, actions};
+    d.model.turns()->setTurns({a, b});
+    QSignalSpy finished(&d.model, &AskDockModel::actionItemStatusFinished);
+    d.model.setActionItemStatus(u"ai_01"_s, u"completed"_s);
+    QTRY_COMPARE(finished.size(), 1);
+    QCOMPARE(finished.first().at(1).toBool(), true);
+    QCOMPARE(d.turn(0).cards[0].items->first().status, u"completed"_s);
+    QCOMPARE(d.turn(1).cards[1].items->first().status, u"completed"_s);
+    QCOMPARE(d.turn(1).cards[0].items->first().status, u"open"_s); // another kind of card
+    // A refused change leaves the cards as they are.
+    d.model.setActionItemStatus(u"nope"_s, u"completed"_s);
+    QTRY_COMPARE(finished.size(), 2);
+    QCOMPARE(finished.last().at(1).toBool(), false);
+}
+
+void AskModelTests::linksAndSources()
+{
+    Dock d;
+    Navigator *nav = d.fixture.app->navigator();
+    QSignalSpy requested(nav, &Navigator::meetingRequested);
+    AskTurn turn;
+    turn.id = u"T"_s;
+    turn.answer = u"At 2:05 [1] and [2] [3]"_s;
+    turn.sources = {AssistantAskSource{u"Sync"_s, {}, 125.0, u"m-page"_s},
+                    AssistantAskSource{u"Other"_s, {}, 30.0, u"m-other"_s},
+                    AssistantAskSource{u"Web"_s, QUrl(u"https://docs.example/x"_s), {}, {}}};
+    d.model.turns()->setTurns({turn});
+    // The page of m-page is on screen with its seek: its times play there.
+    QList<double> seeks;
+    QObject page;
+    d.model.setPageMeeting(AskPageMeeting{u"m-page"_s, u"Sync"_s, u"ready"_s, {}});
+    d.model.setSeekHandler(&page, u"m-page"_s, [&](double s) { seeks << s; });
+    d.model.chooseScope(u"m-page"_s);
+    d.model.activateLink(0, u"mivraask://cite/1"_s);
+    d.model.activateLink(0, u"mivraask://clock/125"_s);
+    QCOMPARE(seeks, (QList<double>{125, 125}));
+    QCOMPARE(requested.size(), 0);
+    // Another meeting opens with its time waiting.
+    d.model.activateLink(0, u"mivraask://cite/2"_s);
+    QCOMPARE(requested.size(), 1);
+    QCOMPARE(nav->pendingSearchSeek(), std::optional<double>(30));
+    // A web source opens in the browser; other schemes and unknown citations do nothing.
+    d.model.activateLink(0, u"mivraask://cite/3"_s);
+    d.model.activateLink(0, u"file:///etc/passwd"_s);
+    d.model.activateLink(0, u"mivraask://cite/9"_s);
+    QCOMPARE(d.fixture.opened, (QList<QUrl>{QUrl(u"https://docs.example/x"_s)}));
+    // The page leaves: a time of the scoped meeting now opens it.
+    d.model.setPageMeeting({});
+    d.model.activateLink(0, u"mivraask://clock/60"_s);
+    QCOMPARE(requested.size(), 2);
+    QCOMPARE(seeks.size(), 2);
+}
+
+void AskModelTests::dockState()
+{
+    {
+        Dock d;
+        QCOMPARE(d.model.width(), 400.0);
+        d.model.resize(700);
+        QCOMPARE(d.model.width(), 640.0);
+        QCOMPARE(d.fixture.defaults.number(u"mivraAskDockWidth"_s), std::optional<double>(640));
+        d.fixture.defaults.setValue(u"mivraAskDockWidth"_s, 200);
+        AskDockModel again(d.fixture.app->api(), d.fixture.app->auth(), d.fixture.app->navigator(),
+                           nullptr, d.fixture.defaults);
+        QCOMPARE(again.width(), 340.0);
+        // The offer follows the page until the scope is that meeting.
+        d.model.setPageMeeting(AskPageMeeting{u"m1"_s, u"Board"_s, u"in_call"_s, {}});
+        QVERIFY(d.model.hasOffer() && !d.model.pageLive());
+        QCOMPARE(d.model.launcherLabel(), u"Ask mivra"_s);
+        d.model.acceptOffer();
+        QVERIFY(!d.model.hasOffer() && d.model.pageLive());
+        QCOMPARE(d.model.scopeTitle(), u"Board"_s);
+        QCOMPARE(d.model.startersTitle(), u"Happening now"_s);
+        d.model.setOpen(false);
+        QCOMPARE(d.model.launcherLabel(), u"Ask about Board"_s);
+        QVERIFY(d.fixture.defaults.boolean(u"mivraAskDockOpen"_s) == false);
+    }
+}
+
+void AskModelTests::composer()
+{
+    Dock d;
+    AskComposerController c;
+    c.setDock(&d.model);
+    // A bare "@" dismissed with a space (nothing to pick yet) does not switch mentions off: the
+    // next "@" with a word opens the picker again.
+    c.edited(u"@"_s, 1);
+    QVERIFY(c.mentionOpen());
+    QCOMPARE(c.mentionQuery(), QString());
+    c.edited(u"@ "_s, 2);
+    QVERIFY(!c.mentionOpen());
+    c.edited(u"@ and @we"_s, 9);
+    QVERIFY(c.mentionOpen());
+    QCOMPARE(c.mentionQuery(), u"we"_s);
+    // "mail@example" is no query; a selection is none either.
+    QVERIFY(!AskComposerController::queryBefore(u"mail@example"_s, 12));
+    QVERIFY(AskComposerController::queryBefore(u"x\n@"_s, 3));
+    QVERIFY(!AskComposerController::queryBefore(u"@"_s + u"a"_s.repeated(61), 62));
+    c.edited(u"@we"_s, 3, 2);
+    QVERIFY(!c.mentionOpen());
+
+    // A picked meeting stands in the text as its token; the question carries it once, in text
+    // order, and drops it when the token is broken.
+    c.clear();
+    c.edited(u"What did @wee"_s, 13);
+    QTRY_VERIFY(d.model.meetingsLoaded());
+    QTRY_VERIFY(!c.mentionOptions().isEmpty());
+    QVERIFY(c.command(AskComposerController::Command::Tab));
+    QVERIFY(c.text().startsWith(u"What did @Weekly product sync"_s));
+    QCOMPARE(c.mentions().size(), 1);
+    QCOMPARE(c.tokens().size(), 1);
+    c.edited(c.text() + u"and "_s + c.tokens().first() + u" decide?"_s, 200);
+    QCOMPARE(c.mentions().size(), 1);
+    c.edited(u"What did @Weekly prod"_s, 21);
+    QVERIFY(c.mentions().isEmpty());
+
+    // "/meeting" and words open the scope picker with those words; choosing clears the command.
+    c.setText(u"/meeting weekly sync"_s);
+    QVERIFY(c.pickerOpen());
+    QCOMPARE(d.model.pickerQuery(), u"weekly sync"_s);
+    c.chooseScope(u"weekly-product-sync-0224"_s);
+    QVERIFY(!c.pickerOpen());
+    QVERIFY(c.text().isEmpty());
+    QCOMPARE(d.model.scopeId(), u"weekly-product-sync-0224"_s);
+    c.setText(u"ask about /m later"_s);
+    QVERIFY(!c.pickerOpen());
+
+    // Escape: the query, then the picker, then the dock.
+    QSignalSpy close(&c, &AskComposerController::closeRequested);
+    c.clear();
+    c.edited(u"@x"_s, 2);
+    QVERIFY(c.command(AskComposerController::Command::Escape));
+    QVERIFY(!c.mentionOpen() && close.isEmpty());
+    c.setPickerOpen(true);
+    QVERIFY(c.command(AskComposerController::Command::Escape));
+    QVERIFY(!c.pickerOpen() && close.isEmpty());
+    QVERIFY(c.command(AskComposerController::Command::Escape));
+    QCOMPARE(close.size(), 1);
+
+    // A pasted meeting link and address become mentions that resolve in the background.
+    c.clear();
+    QVERIFY(!c.paste(u"plain words"_s));
+    QVERIFY(c.paste(u"see https://app.example/dashboard/meeting/weekly-product-sync-0224, and "
+                    u"<ANA.ORTIZ@lumenlabs.example>,"_s));
+    QTRY_VERIFY(c.text().contains(u"@Weekly product sync"_s));
+    QTRY_VERIFY(c.text().contains(u"@Ana"_s));
+    QCOMPARE(c.mentions().size(), 2);
+}
