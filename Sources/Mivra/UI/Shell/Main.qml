@@ -29,7 +29,8 @@ ApplicationWindow {
                 [AppPage.Calendar]: "qrc:/Mivra/Calendar/CalendarPage.qml",
                 [AppPage.Meeting]: "qrc:/Mivra/MeetingPage/MeetingPage.qml",
                 [AppPage.Uploading]: "qrc:/Mivra/Uploads/UploadingView.qml",
-                [AppPage.Status]: "qrc:/Mivra/Status/StatusPage.qml"
+                [AppPage.Status]: "qrc:/Mivra/Status/StatusPage.qml",
+                [AppPage.ActionItems]: "qrc:/Mivra/ActionItems/ActionItemsPage.qml"
             },
             addLiveMeetingSheet: "qrc:/Mivra/Home/AddLiveMeetingSheet.qml",
             searchOverlay: "qrc:/Mivra/Search/SearchOverlay.qml"
