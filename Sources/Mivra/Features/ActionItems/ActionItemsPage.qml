@@ -10,21 +10,11 @@ import Mivra.ActionItems
 Item {
     id: root
 
-    readonly property ActionItemsPageModel boardModel: board
+    readonly property ActionItemsPageModel boardModel: pageModel
     readonly property real columnWidth: Math.min(740, width)
     readonly property real columnX: (width - columnWidth) / 2
     // The trigger whose dropdown is open.
     property Item openTrigger: null
-
-    ActionItemsPageModel {
-        id: board
-        api: App.api
-        auth: App.auth
-        navigator: App.navigator
-        active: true
-        onOpenFilterChanged: if (board.openFilter === ActionItemsPageModel.NoFilter)
-                                 root.openTrigger = null
-    }
 
     Rectangle {
         anchors.fill: parent
@@ -37,7 +27,7 @@ Item {
         anchors.fill: parent
         clip: true
         boundsBehavior: Flickable.StopAtBounds
-        model: board.content === ActionItemsPageModel.ShowBoard ? board.rows : null
+        model: pageModel.content === ActionItemsPageModel.ShowBoard ? pageModel.rows : null
         topMargin: head.height
         bottomMargin: 32
         // The whole header is seen whole while the list starts at its top.
@@ -47,7 +37,7 @@ Item {
             width: list.width
             columnX: root.columnX + 28
             columnWidth: root.columnWidth - 56
-            board: board
+            board: pageModel
         }
 
         Column {
@@ -62,20 +52,20 @@ Item {
 
             BoardHeader {
                 width: head.width
-                savingShown: board.savingCount > 0
-                onCreateClicked: board.openCreate("")
+                savingShown: pageModel.savingCount > 0
+                onCreateClicked: pageModel.openCreate("")
             }
             Item { width: 1; height: 20 }
             BoardFilters {
                 id: filters
                 width: head.width
-                board: board
+                board: pageModel
                 onTriggerOpened: trigger => root.openTrigger = trigger
             }
             Item { width: 1; height: 16 }
             Rectangle {
                 objectName: "boardError"
-                visible: board.error !== ""
+                visible: pageModel.error !== ""
                 width: head.width
                 height: visible ? errorText.implicitHeight + 24 : 0
                 radius: 16
@@ -86,16 +76,16 @@ Item {
                     x: 16
                     y: 12
                     width: parent.width - 32
-                    text: board.error
+                    text: pageModel.error
                     wrapMode: Text.Wrap
                     color: MvPalette.red700
                     font.pointSize: 13 * 0.75
                 }
             }
-            Item { width: 1; height: board.error !== "" ? 16 : 0 }
+            Item { width: 1; height: pageModel.error !== "" ? 16 : 0 }
             Item {
                 objectName: "boardSpinner"
-                visible: board.content === ActionItemsPageModel.ShowSpinner
+                visible: pageModel.content === ActionItemsPageModel.ShowSpinner
                 width: head.width
                 height: visible ? 176 : 0
                 MvSpinner {
@@ -106,7 +96,7 @@ Item {
             }
             BoardEmptyState {
                 objectName: "boardEmpty"
-                visible: board.content === ActionItemsPageModel.ShowEmpty
+                visible: pageModel.content === ActionItemsPageModel.ShowEmpty
                 width: head.width
                 height: visible ? implicitHeight : 0
             }
@@ -117,18 +107,23 @@ Item {
     MouseArea {
         objectName: "dropdownBackdrop"
         anchors.fill: parent
-        visible: board.openFilter !== ActionItemsPageModel.NoFilter
-        onClicked: board.closeFilter()
+        visible: pageModel.openFilter !== ActionItemsPageModel.NoFilter
+        onClicked: pageModel.closeFilter()
     }
     Repeater {
-        model: board.openFilter !== ActionItemsPageModel.NoFilter && root.openTrigger ? 1 : 0
+        model: pageModel.openFilter !== ActionItemsPageModel.NoFilter && root.openTrigger ? 1 : 0
         delegate: Rectangle {
             id: panel
             objectName: "filterDropdown"
-            readonly property point at: root.openTrigger
-                                        ? root.openTrigger.mapToItem(root, 0, root.openTrigger.height)
-                                        : Qt.point(0, 0)
-            x: board.dropdownX(root.width, at.x)
+            // Under its trigger, following the trigger as the row wraps or the column scrolls.
+            readonly property point at: {
+                const trigger = root.openTrigger;
+                if (!trigger)
+                    return Qt.point(0, 0);
+                void [trigger.x, trigger.y, trigger.height, list.contentY, root.width];
+                return trigger.mapToItem(root, 0, trigger.height);
+            }
+            x: pageModel.dropdownX(root.width, at.x)
             y: at.y + 4
             width: 320
             height: options.height + 12
@@ -147,11 +142,11 @@ Item {
                 x: 6
                 y: 6
                 width: parent.width - 12
-                height: Math.min(contentHeight, board.openFilter === ActionItemsPageModel.MeetingFilter ? 340 : 100000)
+                height: Math.min(contentHeight, pageModel.openFilter === ActionItemsPageModel.MeetingFilter ? 340 : 100000)
                 clip: true
                 spacing: 2
                 boundsBehavior: Flickable.StopAtBounds
-                model: board.filterOptions
+                model: pageModel.filterOptions
                 delegate: FilterOptionRow {
                     required property string key
                     required property string title
@@ -160,7 +155,7 @@ Item {
                     width: options.width
                     label: title
                     isSelected: current
-                    onClicked: board.chooseOption(key)
+                    onClicked: pageModel.chooseOption(key)
                 }
             }
         }
@@ -168,13 +163,13 @@ Item {
 
     // The editor over a dimmed board; a click beside the card or Escape closes it.
     Repeater {
-        model: board.editor ? 1 : 0
+        model: pageModel.editorOpen ? 1 : 0
         delegate: Item {
             anchors.fill: parent
             MouseArea {
                 objectName: "editorBackdrop"
                 anchors.fill: parent
-                onClicked: board.closeEditor()
+                onClicked: pageModel.closeEditor()
                 Rectangle {
                     anchors.fill: parent
                     color: Qt.rgba(0, 0, 0, 0.25)
@@ -182,10 +177,21 @@ Item {
             }
             ActionItemEditor {
                 anchors.centerIn: parent
-                editor: board.editor
+                editor: pageModel.editor
                 maxHeight: root.height - 40
-                onCloseRequested: board.closeEditor()
+                onCloseRequested: pageModel.closeEditor()
             }
         }
+    }
+
+    // Declared last, so it goes after the views that read it.
+    ActionItemsPageModel {
+        id: pageModel
+        api: App.api
+        auth: App.auth
+        navigator: App.navigator
+        active: true
+        onOpenFilterChanged: if (pageModel.openFilter === ActionItemsPageModel.NoFilter)
+                                 root.openTrigger = null
     }
 }

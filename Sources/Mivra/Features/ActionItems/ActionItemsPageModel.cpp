@@ -34,7 +34,7 @@ ActionItemsPageModel::ActionItemsPageModel(QObject *parent)
 
 ActionItemsPageModel::~ActionItemsPageModel()
 {
-    dropEditor();
+    dropEditor(m_editor);
 }
 
 void ActionItemsPageModel::setNavigator(Navigator *navigator)
@@ -430,9 +430,9 @@ void ActionItemsPageModel::openCreate(const QString &meetingId)
 
 void ActionItemsPageModel::closeEditor()
 {
-    if (!m_editor)
+    if (!m_editorOpen)
         return;
-    dropEditor();
+    m_editorOpen = false;
     emit editorChanged();
 }
 
@@ -445,9 +445,10 @@ void ActionItemsPageModel::openMeeting(const QString &uriId)
 void ActionItemsPageModel::openEditor(const std::optional<ActionItem> &item,
                                       const QString &presetMeeting)
 {
-    dropEditor();
+    ActionItemEditorModel *previous = m_editor;
     auto *editor = new ActionItemEditorModel(api(), auth(), m_navigator, item, presetMeeting, this);
     m_editor = editor;
+    m_editorOpen = true;
     connect(editor, &ActionItemEditorModel::saved, this, [this, editor] {
         if (m_editor == editor)
             closeEditor();
@@ -466,12 +467,12 @@ void ActionItemsPageModel::openEditor(const std::optional<ActionItem> &item,
     connect(editor, &ActionItemEditorModel::splitReported, this, [this] { load(); });
     editor->loadContext();
     emit editorChanged();
+    // The views have turned to the new editor: the old one may go.
+    dropEditor(previous);
 }
 
-void ActionItemsPageModel::dropEditor()
+void ActionItemsPageModel::dropEditor(ActionItemEditorModel *editor)
 {
-    ActionItemEditorModel *editor = m_editor;
-    m_editor = nullptr;
     if (!editor)
         return;
     if (!editor->saving()) {

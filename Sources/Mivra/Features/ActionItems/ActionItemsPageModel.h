@@ -50,8 +50,10 @@ class ActionItemsPageModel : public ScreenModel {
     // The open dropdown and its rows ("All" first, except for the view).
     Q_PROPERTY(OpenFilter openFilter READ openFilter NOTIFY openFilterChanged)
     Q_PROPERTY(ActionItemChoices *filterOptions READ filterOptions CONSTANT)
-    // The editor: open on an item or for a new one; null while closed.
+    // The editor: open on an item or for a new one. The last one stays (closed) until the next
+    // opens, so a view going away never reads a vanished editor.
     Q_PROPERTY(ActionItemEditorModel *editor READ editor NOTIFY editorChanged)
+    Q_PROPERTY(bool editorOpen READ editorOpen NOTIFY editorChanged)
 public:
     enum class BoardView { ByMeeting, AllTasks };
     Q_ENUM(BoardView)
@@ -96,6 +98,7 @@ public:
     OpenFilter openFilter() const { return m_openFilter; }
     ActionItemChoices *filterOptions() const { return m_filterOptions; }
     ActionItemEditorModel *editor() const { return m_editor; }
+    bool editorOpen() const { return m_editor && m_editorOpen; }
 
     const QList<ActionItem> &items() const { return m_items; }
     const QHash<QString, Review> &reviewsById() const { return m_reviews; }
@@ -152,8 +155,8 @@ private:
     void rearrange();
     void rebuildOptions();
     void openEditor(const std::optional<ActionItem> &item, const QString &presetMeeting);
-    // Closes the editor; one whose save runs lives on until it ends.
-    void dropEditor();
+    // Lets a closed editor go; one whose save runs lives on until it ends.
+    void dropEditor(ActionItemEditorModel *editor);
     void consumeMeetingLink();
     void consumeSelectedItemLink();
     const ActionItem *find(const QString &id) const;
@@ -162,6 +165,7 @@ private:
     ActionItemBoardRows *m_rows = nullptr;
     ActionItemChoices *m_filterOptions = nullptr;
     QPointer<ActionItemEditorModel> m_editor;
+    bool m_editorOpen = false;
     QList<ActionItem> m_items;
     QHash<QString, Review> m_reviews;
     QString m_loadedTeam;

@@ -94,6 +94,7 @@ Rectangle {
 
             // The quotes, each opening the recording at its time.
             Column {
+                id: quoteColumn
                 visible: root.quotes.length > 0
                 width: parent.width
                 spacing: 5
@@ -103,7 +104,7 @@ Rectangle {
                     delegate: Item {
                         id: quote
                         required property var modelData
-                        width: parent.width
+                        width: quoteColumn.width
                         height: quoteText.implicitHeight
                         Rectangle {
                             width: 2
