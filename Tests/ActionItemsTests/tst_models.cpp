@@ -260,7 +260,10 @@ void ActionItemsModelTests::editorClearsWithNullAndOmittedStaysUnchanged()
 
     // A body that leaves a field out keeps it: the label set here survives an edit without it.
     board.closeEditor();
-    QTRY_VERIFY(!board.loading());
+    // The board's reload after the save brings the cleared item.
+    QTRY_VERIFY(std::any_of(board.items().begin(), board.items().end(), [](const ActionItem &i) {
+        return i.id == QLatin1String("ai_18") && !i.description && !i.assigneeContact;
+    }));
     board.openItem(QStringLiteral("ai_18"));
     editor = openedEditor(board);
     editor->setAssigneeMode(ActionItemEditorModel::AssigneeMode::Label);

@@ -147,14 +147,11 @@ void ActionItemsViewTests::editorWithEvidence()
     QmlHarness::click(QmlHarness::find(page, QStringLiteral("splitCancel")));
     QTRY_VERIFY(!evidence->showingConfirmation());
 
-    // A new item in label mode, narrow.
-    board->closeEditor();
-    QTRY_VERIFY(!QmlHarness::find(page, QStringLiteral("actionItemEditor")));
+    // A new item with a contact search, narrow (the open card turns to the new editor).
     page->window()->resize(600, 700);
+    board->openCreate(QString());
+    QTRY_VERIFY(board->editor()->creating() && !board->editor()->loading());
     QTest::qWait(200);
-    QmlHarness::click(QmlHarness::find(page, QStringLiteral("newActionItem")));
-    QTRY_VERIFY((editor = QmlHarness::find(page, QStringLiteral("actionItemEditor"))));
-    QTRY_VERIFY(!board->editor()->loading());
     QmlHarness::click(QmlHarness::find(editor, QStringLiteral("modeChip-Contact")));
     board->editor()->setContactQuery(QStringLiteral("a"));
     QTRY_VERIFY(!board->editor()->searching() && board->editor()->contactResults()->count() > 0);
