@@ -97,6 +97,11 @@ QJsonObject itemJson(Server &s, const QJsonObject &item)
     if (item.contains(str("assigneeContactId")))
         out.insert(str("assigneeContact"),
                    contactJson(s, item.value(str("assigneeContactId")).toString()));
+    if (item.contains(str("ownerContactId")))
+        out.insert(str("ownerContact"),
+                   contactJson(s, item.value(str("ownerContactId")).toString()));
+    if (item.contains(str("ownerText")))
+        out.insert(str("ownerText"), item.value(str("ownerText")));
     const QJsonArray evidence = evidenceOf(s, item);
     QJsonArray compact;
     QSet<QString> recordings;
@@ -217,27 +222,33 @@ void registerActionItemRoutes(Server &server)
             success(reply);
         });
 
-    server.route("POST", str("/team/:teamId/action-items"),
-                 [s](const Request &request, Reply &reply) {
-                     const QString teamId = request.param(str("teamId"));
-                     if (!requireMember(*s, request, reply, teamId))
-                         return;
-                     QJsonObject body;
-                     if (!requireObjectBody(request, reply, body))
-                         return;
-                     if (body.value(str("text")).toString().trimmed().isEmpty()) {
-                         reply.error(400, str("invalid_text"), str("An action item needs a text"));
-                         return;
-                     }
-                     QJsonObject item = body;
-                     item.insert(str("id"), newId(str("ai")));
-                     item.insert(str("teamId"), teamId);
-                     item.insert(str("status"), str("open"));
-                     item.insert(str("createdAt"), nowIso());
-                     item.insert(str("updatedAt"), nowIso());
-                     put(*s, str("actionItems"), item);
-                     reply.envelope(QJsonObject{{str("id"), item.value(str("id"))}});
-                 });
+    server.route(
+        "POST", str("/team/:teamId/action-items"), [s](const Request &request, Reply &reply) {
+            const QString teamId = request.param(str("teamId"));
+            const std::optional<QJsonObject> user = requireMember(*s, request, reply, teamId);
+            if (!user)
+                return;
+            QJsonObject body;
+            if (!requireObjectBody(request, reply, body))
+                return;
+            if (body.value(str("text")).toString().trimmed().isEmpty()) {
+                reply.error(400, str("invalid_text"), str("An action item needs a text"));
+                return;
+            }
+            QJsonObject item = body;
+            item.insert(str("id"), newId(str("ai")));
+            item.insert(str("teamId"), teamId);
+            item.insert(str("status"), str("open"));
+            // The one who asks is the requester, through their contact.
+            for (const QJsonValue &c : list(*s, str("contacts")))
+                if (c.toObject().value(str("userId")) == user->value(str("id")) &&
+                    c.toObject().value(str("teamId")).toString() == teamId)
+                    item.insert(str("ownerContactId"), c.toObject().value(str("id")));
+            item.insert(str("createdAt"), nowIso());
+            item.insert(str("updatedAt"), nowIso());
+            put(*s, str("actionItems"), item);
+            reply.envelope(QJsonObject{{str("id"), item.value(str("id"))}});
+        });
 
     server.route("PATCH", str("/team/:teamId/action-items/:id"),
                  [s, withItem](const Request &request, Reply &reply) {
@@ -247,12 +258,13 @@ void registerActionItemRoutes(Server &server)
                      QJsonObject body;
                      if (!requireObjectBody(request, reply, body))
                          return;
-                     // The body says the whole editable state: what it leaves out is cleared.
-                     for (const char *key :
-                          {"description", "assigneeContactId", "assigneeLabel", "reviewId"})
-                         item->remove(QLatin1String(key));
-                     for (auto it = body.begin(); it != body.end(); ++it)
-                         item->insert(it.key(), it.value());
+                     // What the body leaves out stays as it is; a null clears it.
+                     for (auto it = body.begin(); it != body.end(); ++it) {
+                         if (it.value().isNull())
+                             item->remove(it.key());
+                         else
+                             item->insert(it.key(), it.value());
+                     }
                      item->insert(str("updatedAt"), nowIso());
                      put(*s, str("actionItems"), *item);
                      success(reply);

@@ -353,6 +353,8 @@ public:
                                        std::optional<QString> assigneeContactId,
                                        std::optional<QString> assigneeLabel,
                                        std::optional<QString> reviewId);
+    // The edit with explicit nulls for what the user cleared.
+    QCoro::Task<void> updateActionItem(QString teamId, QString id, ActionItemEdit edit);
     QCoro::Task<ActionEvidencePage> getActionEvidence(QString teamId, QString actionItemId,
                                                       bool includeHistory, qint64 limit,
                                                       qint64 offset);

@@ -98,12 +98,19 @@ QCoro::Task<void> APIClient::updateActionItem(QString teamId, QString id, QStrin
                                               std::optional<QString> assigneeLabel,
                                               std::optional<QString> reviewId)
 {
-    JsonWriter body;
-    body.beginObject().member("text", text).optional("description", description);
-    body.optional("assigneeContactId", assigneeContactId).optional("assigneeLabel", assigneeLabel);
-    body.optional("reviewId", reviewId).endObject();
+    // Absent values are left out.
+    auto sent = [](const std::optional<QString> &value) -> ActionItemEdit::Field {
+        return value ? ActionItemEdit::Field(value) : std::nullopt;
+    };
+    ActionItemEdit edit{text, sent(description), sent(assigneeContactId), sent(assigneeLabel),
+                        sent(reviewId)};
+    co_await updateActionItem(std::move(teamId), std::move(id), std::move(edit));
+}
+
+QCoro::Task<void> APIClient::updateActionItem(QString teamId, QString id, ActionItemEdit edit)
+{
     Request request =
-        makeRequest(teamPath(teamId, {u"action-items"_s, id}), "PATCH", {}, body.bytes());
+        makeRequest(teamPath(teamId, {u"action-items"_s, id}), "PATCH", {}, edit.toJson());
     co_await performSuccessOnly(std::move(request));
 }
 

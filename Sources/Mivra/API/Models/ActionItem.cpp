@@ -105,3 +105,24 @@ QByteArray ActionItemStatusChange::toJson() const
     w.endArray().endObject();
     return w.bytes();
 }
+
+QByteArray ActionItemEdit::toJson() const
+{
+    JsonWriter body;
+    body.beginObject().member("text", text);
+    const std::pair<const char *, const Field *> fields[] = {
+        {"description", &description},
+        {"assigneeContactId", &assigneeContactId},
+        {"assigneeLabel", &assigneeLabel},
+        {"reviewId", &reviewId}};
+    for (const auto &[name, field] : fields) {
+        if (!*field)
+            continue;
+        if (**field)
+            body.member(name, ***field);
+        else
+            body.key(name).null();
+    }
+    body.endObject();
+    return body.bytes();
+}

@@ -75,6 +75,25 @@ public:
     static ActionItem fromJson(const QJsonValue &value);
 };
 
+// The edit body of one action item: the text always; every other field either left out (the
+// service keeps what it has), a value, or an explicit null (the service clears it). A field the
+// user emptied must go as null: left out, the old value would stay and "saved" would be untrue.
+struct ActionItemEdit {
+    // Outer none: left out. Inner none: null.
+    using Field = std::optional<std::optional<QString>>;
+    static Field cleared() { return std::optional<QString>(); }
+
+    QString text;
+    Field description;
+    Field assigneeContactId;
+    Field assigneeLabel;
+    Field reviewId;
+
+    // {"text", "description"?, "assigneeContactId"?, "assigneeLabel"?, "reviewId"?}, compact.
+    QByteArray toJson() const;
+    bool operator==(const ActionItemEdit &) const = default;
+};
+
 // PATCH body {"items": [{"id", "status"}, ...]}.
 struct ActionItemStatusChange {
     struct Item {

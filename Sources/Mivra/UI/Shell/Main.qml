@@ -32,7 +32,8 @@ ApplicationWindow {
                 [AppPage.Uploading]: "qrc:/Mivra/Uploads/UploadingView.qml",
                 [AppPage.Status]: "qrc:/Mivra/Status/StatusPage.qml",
                 [AppPage.AccountSettings]: "qrc:/Mivra/Settings/AccountSettingsPage.qml",
-                [AppPage.TeamSettings]: "qrc:/Mivra/Settings/TeamSettingsPage.qml"
+                [AppPage.TeamSettings]: "qrc:/Mivra/Settings/TeamSettingsPage.qml",
+                [AppPage.ActionItems]: "qrc:/Mivra/ActionItems/ActionItemsPage.qml"
             },
             addLiveMeetingSheet: "qrc:/Mivra/Home/AddLiveMeetingSheet.qml",
             searchOverlay: "qrc:/Mivra/Search/SearchOverlay.qml",

@@ -1,0 +1,343 @@
+#include "ActionItemEditorModel.h"
+
+#include "API/APIClient.h"
+#include "API/APIError.h"
+#include "Auth/AuthManager.h"
+
+using namespace Qt::StringLiterals;
+namespace Rules = ActionItemsRules;
+
+namespace {
+
+constexpr int kContactSearchDelayMs = 150;
+// The meetings an item may be linked to: those with a recording.
+const auto kLinkableStatuses = u"recorded,transcribing,transcribed,analyzing,ready"_s;
+
+template <typename T> QCoro::Task<std::optional<T>> quietly(QCoro::Task<T> task)
+{
+    try {
+        co_return co_await std::move(task);
+    } catch (...) {
+    }
+    co_return std::nullopt;
+}
+
+Rules::AssigneeMode toRules(ActionItemEditorModel::AssigneeMode mode)
+{
+    return static_cast<Rules::AssigneeMode>(static_cast<int>(mode));
+}
+
+} // namespace
+
+ActionItemEditorModel::ActionItemEditorModel(APIClient *api, AuthManager *auth,
+                                             Navigator *navigator, std::optional<ActionItem> item,
+                                             const QString &presetMeeting, QObject *parent)
+    : QObject(parent), m_api(api), m_auth(auth), m_item(std::move(item)),
+      m_meetings(new ActionItemChoices(this)), m_members(new ActionItemChoices(this)),
+      m_results(new ActionItemChoices(this))
+{
+    m_searchDelay.setSingleShot(true);
+    m_searchDelay.setInterval(kContactSearchDelayMs);
+    connect(&m_searchDelay, &QTimer::timeout, this,
+            [this] { searchContacts(m_searchGeneration, Rules::trimBlanks(m_query)); });
+    if (!presetMeeting.isEmpty() && !m_item)
+        m_reviewId = presetMeeting;
+    if (m_item) {
+        m_evidence = new ActionItemEvidenceModel(api, auth, navigator, this);
+        connect(m_evidence, &ActionItemEvidenceModel::split, this,
+                &ActionItemEditorModel::splitApplied);
+        connect(m_evidence, &ActionItemEvidenceModel::refreshed, this,
+                &ActionItemEditorModel::sourceRefreshed);
+        connect(m_evidence, &ActionItemEvidenceModel::splitDone, this,
+                &ActionItemEditorModel::splitReported);
+    }
+}
+
+QString ActionItemEditorModel::teamId() const
+{
+    return m_auth ? m_auth->activeTeamId().value_or(QString()) : QString();
+}
+
+void ActionItemEditorModel::setTitle(const QString &title)
+{
+    if (m_title == title)
+        return;
+    const bool could = canSave();
+    m_title = title;
+    emit fieldsChanged();
+    if (could != canSave())
+        emit stateChanged();
+}
+
+void ActionItemEditorModel::setDescriptionText(const QString &text)
+{
+    if (m_description == text)
+        return;
+    m_description = text;
+    emit fieldsChanged();
+}
+
+QString ActionItemEditorModel::meetingTitle() const
+{
+    if (m_reviewId)
+        for (const Rules::MeetingChoice &choice : m_meetingList)
+            if (choice.id == *m_reviewId)
+                return choice.title;
+    return u"No linked meeting"_s;
+}
+
+void ActionItemEditorModel::selectMeeting(const QString &id)
+{
+    const std::optional<QString> next = id.isEmpty() ? std::nullopt : std::optional<QString>(id);
+    if (m_reviewId == next)
+        return;
+    m_reviewId = next;
+    m_meetings->setCurrent(id);
+    emit fieldsChanged();
+}
+
+void ActionItemEditorModel::updateMeetingChoices()
+{
+    QList<ActionItemChoices::Choice> choices;
+    for (const Rules::MeetingChoice &m : std::as_const(m_meetingList))
+        choices.append({m.id, m.title, {}, {}, m_reviewId == m.id});
+    m_meetings->replace(std::move(choices));
+}
+
+void ActionItemEditorModel::setAssigneeMode(AssigneeMode mode)
+{
+    if (m_mode == mode)
+        return;
+    m_mode = mode;
+    emit fieldsChanged();
+}
+
+void ActionItemEditorModel::selectMember(const QString &id)
+{
+    for (const TeamMemberUser &member : std::as_const(m_memberList)) {
+        if (member.id == id) {
+            m_member = member;
+            m_members->setCurrent(id);
+            emit fieldsChanged();
+            return;
+        }
+    }
+}
+
+void ActionItemEditorModel::setLabelText(const QString &text)
+{
+    if (m_label == text)
+        return;
+    m_label = text;
+    emit fieldsChanged();
+}
+
+bool ActionItemEditorModel::noContactsFound() const
+{
+    return !m_searching && m_found.isEmpty() && !m_contact && !Rules::trimBlanks(m_query).isEmpty();
+}
+
+void ActionItemEditorModel::setContactQuery(const QString &query)
+{
+    if (m_query == query)
+        return;
+    m_query = query;
+    // Whatever runs now answers an older query.
+    ++m_searchGeneration;
+    m_searchDelay.stop();
+    if (Rules::trimBlanks(query).isEmpty()) {
+        m_found.clear();
+        m_results->replace({});
+        m_searching = false;
+    } else {
+        m_searching = true;
+        m_searchDelay.start();
+    }
+    emit contactSearchChanged();
+}
+
+QCoro::Task<void> ActionItemEditorModel::searchContacts(quint64 generation, QString query)
+{
+    QPointer<ActionItemEditorModel> self(this);
+    const QString team = teamId();
+    QList<TeamContact> found;
+    if (!team.isEmpty() && m_api) {
+        try {
+            found = co_await m_api->searchContacts(team, query);
+        } catch (...) {
+            found.clear(); // no message: the list stays empty
+        }
+    }
+    if (!self || generation != m_searchGeneration)
+        co_return;
+    m_found = found;
+    QList<ActionItemChoices::Choice> choices;
+    for (const TeamContact &contact : std::as_const(m_found))
+        choices.append({contact.id, contact.resolvedName(), contact.email.value_or(QString()),
+                        contact.userId ? u"Member"_s : QString(), false});
+    m_results->replace(std::move(choices));
+    m_searching = false;
+    emit contactSearchChanged();
+}
+
+void ActionItemEditorModel::pickContact(const QString &id)
+{
+    for (const TeamContact &contact : std::as_const(m_found)) {
+        if (contact.id == id) {
+            m_contact = Rules::selectedContact(contact);
+            m_found.clear();
+            m_results->replace({});
+            emit fieldsChanged();
+            setContactQuery(QString());
+            emit contactSearchChanged();
+            return;
+        }
+    }
+}
+
+void ActionItemEditorModel::clearContact()
+{
+    if (!m_contact)
+        return;
+    m_contact.reset();
+    emit fieldsChanged();
+    emit contactSearchChanged();
+}
+
+bool ActionItemEditorModel::canSave() const
+{
+    return !m_saving && Rules::canSave(m_title);
+}
+
+void ActionItemEditorModel::setError(const QString &error)
+{
+    m_error = error;
+    emit stateChanged();
+}
+
+QCoro::Task<void> ActionItemEditorModel::loadContext()
+{
+    const QString team = teamId();
+    if (team.isEmpty() || !m_api)
+        co_return;
+    m_loading = true;
+    emit stateChanged();
+    if (m_item) {
+        const Rules::EditorPrefill fill = Rules::prefill(*m_item);
+        m_title = fill.title;
+        m_description = fill.description;
+        m_reviewId = fill.reviewId;
+        m_mode = static_cast<AssigneeMode>(static_cast<int>(fill.mode));
+        m_contact = fill.contact;
+        m_label = fill.label;
+        emit fieldsChanged();
+    }
+    QPointer<ActionItemEditorModel> self(this);
+    APIClient *client = m_api;
+    const std::optional<double> firstPage;
+    const std::optional<QString> linkable = kLinkableStatuses;
+    auto workspace = quietly(client->getTeamDetail(team));
+    auto meetings = quietly(client->listReviews(team, firstPage, linkable));
+    const std::optional<TeamDetail> detail = co_await std::move(workspace);
+    const std::optional<ReviewsPage> page = co_await std::move(meetings);
+    if (!self)
+        co_return;
+    m_memberList.clear();
+    if (detail)
+        m_memberList = detail->users;
+    QList<ActionItemChoices::Choice> members;
+    for (const TeamMemberUser &member : std::as_const(m_memberList))
+        members.append({member.id,
+                        member.displayName(),
+                        member.email.value_or(QString()),
+                        {},
+                        m_member && m_member->id == member.id});
+    m_members->replace(std::move(members));
+    m_meetingList.clear();
+    if (page)
+        m_meetingList = Rules::meetingChoices(page->reviews);
+    updateMeetingChoices();
+    if (m_evidence && m_item)
+        m_evidence->setItem(*m_item);
+    m_loading = false;
+    emit fieldsChanged();
+    emit stateChanged();
+}
+
+void ActionItemEditorModel::save()
+{
+    saveNow();
+}
+
+QCoro::Task<void> ActionItemEditorModel::saveNow()
+{
+    const QString team = teamId();
+    if (team.isEmpty() || !m_api || m_saving || !Rules::canSave(m_title))
+        co_return;
+    m_saving = true;
+    m_error.clear();
+    emit stateChanged();
+    QPointer<ActionItemEditorModel> self(this);
+    APIClient *client = m_api;
+    // Everything the save sends is read now: typing on while it runs changes nothing sent.
+    const AssigneeMode mode = m_mode;
+    const std::optional<TeamMemberUser> member = m_member;
+    std::optional<QString> contactId;
+    if (mode == AssigneeMode::Contact && m_contact)
+        contactId = m_contact->id;
+    const QString title = m_title, description = m_description, label = m_label;
+    const std::optional<QString> reviewId = m_reviewId;
+    const std::optional<ActionItem> original = m_item;
+    QString failure;
+    try {
+        if (mode == AssigneeMode::Member && member) {
+            const QString query = member->email.value_or(QString());
+            QList<TeamContact> contacts;
+            try {
+                contacts = co_await client->searchContacts(team, query);
+            } catch (...) {
+                contacts.clear();
+            }
+            const std::optional<TeamContact> contact = Rules::contactForMember(*member, contacts);
+            if (!contact)
+                throw APIError(200, u"no_contact"_s,
+                               u"Could not resolve a contact for the selected team member"_s);
+            contactId = contact->id;
+        }
+        const Rules::SaveFields fields =
+            Rules::saveFields(title, description, reviewId, toRules(mode), contactId, label);
+        if (original) {
+            ActionItemEdit edit = Rules::editBody(*original, fields);
+            const QString id = original->id;
+            co_await client->updateActionItem(team, id, std::move(edit));
+        } else {
+            co_await client->createActionItem(team, fields.reviewId, fields.text,
+                                              fields.description, fields.assigneeContactId,
+                                              fields.assigneeLabel);
+        }
+    } catch (const APIError &error) {
+        failure = error.message;
+    } catch (...) {
+        failure = u"Could not save action item"_s;
+    }
+    if (!self)
+        co_return;
+    if (failure.isEmpty()) {
+        emit saved();
+        m_saving = false;
+        emit stateChanged();
+        co_return;
+    }
+    m_saving = false;
+    setError(failure);
+}
+
+void ActionItemEditorModel::setItem(const ActionItem &item)
+{
+    if (!m_item || m_item->id != item.id)
+        return;
+    m_item = item;
+    if (m_evidence)
+        m_evidence->setItem(item);
+    emit itemChanged();
+}

@@ -1,0 +1,197 @@
+pragma ComponentBehavior: Bound
+
+import QtQuick
+import Mivra.App
+import Mivra.Kit
+import Mivra.ActionItems
+
+// The action items board: the header, the five filters, the error line and the board in one
+// scrolling column at most 740 wide; the open filter's dropdown and the editor lie over it.
+Item {
+    id: root
+
+    readonly property ActionItemsPageModel boardModel: pageModel
+    readonly property real columnWidth: Math.min(740, width)
+    readonly property real columnX: (width - columnWidth) / 2
+    // The trigger whose dropdown is open.
+    property Item openTrigger: null
+
+    Rectangle {
+        anchors.fill: parent
+        color: Pelto.canvas
+    }
+
+    ListView {
+        id: list
+        objectName: "boardList"
+        anchors.fill: parent
+        clip: true
+        boundsBehavior: Flickable.StopAtBounds
+        model: pageModel.content === ActionItemsPageModel.ShowBoard ? pageModel.rows : null
+        topMargin: head.height
+        bottomMargin: 32
+        // The whole header is seen whole while the list starts at its top.
+        onTopMarginChanged: list.contentY = list.originY - list.topMargin
+
+        delegate: BoardEntry {
+            width: list.width
+            columnX: root.columnX + 28
+            columnWidth: root.columnWidth - 56
+            board: pageModel
+        }
+
+        Column {
+            id: head
+            objectName: "boardHead"
+            parent: list.contentItem
+            y: -head.height
+            x: root.columnX + 28
+            width: root.columnWidth - 56
+            topPadding: 24
+            spacing: 0
+
+            BoardHeader {
+                width: head.width
+                savingShown: pageModel.savingCount > 0
+                onCreateClicked: pageModel.openCreate("")
+            }
+            Item { width: 1; height: 20 }
+            BoardFilters {
+                id: filters
+                width: head.width
+                board: pageModel
+                onTriggerOpened: trigger => root.openTrigger = trigger
+            }
+            Item { width: 1; height: 16 }
+            Rectangle {
+                objectName: "boardError"
+                visible: pageModel.error !== ""
+                width: head.width
+                height: visible ? errorText.implicitHeight + 24 : 0
+                radius: 16
+                color: MvPalette.red50
+                border.color: MvPalette.red200
+                MvText {
+                    id: errorText
+                    x: 16
+                    y: 12
+                    width: parent.width - 32
+                    text: pageModel.error
+                    wrapMode: Text.Wrap
+                    color: MvPalette.red700
+                    font.pointSize: 13 * 0.75
+                }
+            }
+            Item { width: 1; height: pageModel.error !== "" ? 16 : 0 }
+            Item {
+                objectName: "boardSpinner"
+                visible: pageModel.content === ActionItemsPageModel.ShowSpinner
+                width: head.width
+                height: visible ? 176 : 0
+                MvSpinner {
+                    anchors.centerIn: parent
+                    size: 18
+                    running: parent.visible
+                }
+            }
+            BoardEmptyState {
+                objectName: "boardEmpty"
+                visible: pageModel.content === ActionItemsPageModel.ShowEmpty
+                width: head.width
+                height: visible ? implicitHeight : 0
+            }
+        }
+    }
+
+    // The open dropdown: a click anywhere outside it closes it (also on the triggers).
+    MouseArea {
+        objectName: "dropdownBackdrop"
+        anchors.fill: parent
+        visible: pageModel.openFilter !== ActionItemsPageModel.NoFilter
+        onClicked: pageModel.closeFilter()
+    }
+    Repeater {
+        model: pageModel.openFilter !== ActionItemsPageModel.NoFilter && root.openTrigger ? 1 : 0
+        delegate: Rectangle {
+            id: panel
+            objectName: "filterDropdown"
+            // Under its trigger, following the trigger as the row wraps or the column scrolls.
+            readonly property point at: {
+                const trigger = root.openTrigger;
+                if (!trigger)
+                    return Qt.point(0, 0);
+                void [trigger.x, trigger.y, trigger.height, list.contentY, root.width];
+                return trigger.mapToItem(root, 0, trigger.height);
+            }
+            x: pageModel.dropdownX(root.width, at.x)
+            y: at.y + 4
+            width: 320
+            height: options.height + 12
+            radius: 8
+            color: "white"
+            border.color: MvPalette.gray200
+            SoftShadow {
+                anchors.fill: parent
+                z: -1
+                radius: 8
+                blur: 8
+                offsetY: 4
+            }
+            ListView {
+                id: options
+                x: 6
+                y: 6
+                width: parent.width - 12
+                height: Math.min(contentHeight, pageModel.openFilter === ActionItemsPageModel.MeetingFilter ? 340 : 100000)
+                clip: true
+                spacing: 2
+                boundsBehavior: Flickable.StopAtBounds
+                model: pageModel.filterOptions
+                delegate: FilterOptionRow {
+                    required property string key
+                    required property string title
+                    required property bool current
+                    objectName: "option-" + title
+                    width: options.width
+                    label: title
+                    isSelected: current
+                    onClicked: pageModel.chooseOption(key)
+                }
+            }
+        }
+    }
+
+    // The editor over a dimmed board; a click beside the card or Escape closes it.
+    Repeater {
+        model: pageModel.editorOpen ? 1 : 0
+        delegate: Item {
+            anchors.fill: parent
+            MouseArea {
+                objectName: "editorBackdrop"
+                anchors.fill: parent
+                onClicked: pageModel.closeEditor()
+                Rectangle {
+                    anchors.fill: parent
+                    color: Qt.rgba(0, 0, 0, 0.25)
+                }
+            }
+            ActionItemEditor {
+                anchors.centerIn: parent
+                editor: pageModel.editor
+                maxHeight: root.height - 40
+                onCloseRequested: pageModel.closeEditor()
+            }
+        }
+    }
+
+    // Declared last, so it goes after the views that read it.
+    ActionItemsPageModel {
+        id: pageModel
+        api: App.api
+        auth: App.auth
+        navigator: App.navigator
+        active: true
+        onOpenFilterChanged: if (pageModel.openFilter === ActionItemsPageModel.NoFilter)
+                                 root.openTrigger = null
+    }
+}

@@ -1,0 +1,488 @@
+#include "ActionItemsPageModel.h"
+
+#include "API/APIError.h"
+#include "Contracts/Navigator.h"
+
+using namespace Qt::StringLiterals;
+namespace Rules = ActionItemsRules;
+
+namespace {
+
+// A request that failed gives none (and is not reported).
+template <typename T> QCoro::Task<std::optional<T>> quietly(QCoro::Task<T> task)
+{
+    try {
+        co_return co_await std::move(task);
+    } catch (...) {
+    }
+    co_return std::nullopt;
+}
+
+std::optional<QString> filterValue(const QString &text)
+{
+    return text.isEmpty() ? std::nullopt : std::optional<QString>(text);
+}
+
+} // namespace
+
+ActionItemsPageModel::ActionItemsPageModel(QObject *parent)
+    : ScreenModel(parent), m_rows(new ActionItemBoardRows(this)),
+      m_filterOptions(new ActionItemChoices(this))
+{
+    rearrange();
+}
+
+ActionItemsPageModel::~ActionItemsPageModel()
+{
+    dropEditor(m_editor);
+}
+
+void ActionItemsPageModel::setNavigator(Navigator *navigator)
+{
+    if (m_navigator == navigator)
+        return;
+    m_navigator = navigator;
+    emit navigatorChanged();
+}
+
+ActionItemsPageModel::BoardContent ActionItemsPageModel::content() const
+{
+    if (m_loading && m_items.isEmpty())
+        return BoardContent::ShowSpinner;
+    return m_anyVisible ? BoardContent::ShowBoard : BoardContent::ShowEmpty;
+}
+
+void ActionItemsPageModel::setFilter(std::optional<QString> Rules::Filters::*field,
+                                     const QString &value)
+{
+    const std::optional<QString> next = filterValue(value);
+    if (m_filters.*field == next)
+        return;
+    m_filters.*field = next;
+    rearrange();
+    emit filtersChanged();
+}
+
+void ActionItemsPageModel::setMeetingFilter(const QString &id)
+{
+    setFilter(&Rules::Filters::meeting, id);
+}
+
+void ActionItemsPageModel::setAssigneeFilter(const QString &key)
+{
+    setFilter(&Rules::Filters::assignee, key);
+}
+
+void ActionItemsPageModel::setOwnerFilter(const QString &name)
+{
+    setFilter(&Rules::Filters::owner, name);
+}
+
+void ActionItemsPageModel::setStatusFilter(const QString &status)
+{
+    setFilter(&Rules::Filters::status, status);
+}
+
+void ActionItemsPageModel::setBoardView(BoardView view)
+{
+    if (m_view == view)
+        return;
+    m_view = view;
+    rearrange();
+    emit filtersChanged();
+}
+
+QString ActionItemsPageModel::meetingFilterLabel() const
+{
+    return Rules::meetingFilterLabel(m_filters.meeting, Rules::meetingOptions(m_items));
+}
+
+QString ActionItemsPageModel::assigneeFilterLabel() const
+{
+    return Rules::assigneeFilterLabel(m_filters.assignee, Rules::assigneeOptions(m_items));
+}
+
+QString ActionItemsPageModel::ownerFilterLabel() const
+{
+    return Rules::ownerFilterLabel(m_filters.owner);
+}
+
+QString ActionItemsPageModel::statusFilterLabel() const
+{
+    return Rules::statusFilterLabel(m_filters.status);
+}
+
+void ActionItemsPageModel::toggleFilter(OpenFilter filter)
+{
+    m_openFilter = m_openFilter == filter ? OpenFilter::NoFilter : filter;
+    rebuildOptions();
+    emit openFilterChanged();
+}
+
+void ActionItemsPageModel::closeFilter()
+{
+    if (m_openFilter == OpenFilter::NoFilter)
+        return;
+    m_openFilter = OpenFilter::NoFilter;
+    emit openFilterChanged();
+}
+
+void ActionItemsPageModel::rebuildOptions()
+{
+    using Choice = ActionItemChoices::Choice;
+    QList<Choice> choices;
+    auto all = [&](const std::optional<QString> &filter) {
+        choices.append({QString(), u"All"_s, {}, {}, !filter});
+    };
+    switch (m_openFilter) {
+    case OpenFilter::NoFilter:
+        break;
+    case OpenFilter::MeetingFilter:
+        all(m_filters.meeting);
+        for (const Rules::MeetingOption &o : Rules::meetingOptions(m_items))
+            choices.append({o.id, o.title, {}, {}, m_filters.meeting == o.id});
+        break;
+    case OpenFilter::AssigneeFilter:
+        all(m_filters.assignee);
+        for (const Rules::AssigneeOption &o : Rules::assigneeOptions(m_items))
+            choices.append({o.key, o.label, {}, {}, m_filters.assignee == o.key});
+        break;
+    case OpenFilter::OwnerFilter:
+        all(m_filters.owner);
+        for (const QString &name : Rules::ownerOptions(m_items))
+            choices.append({name, name, {}, {}, m_filters.owner == name});
+        break;
+    case OpenFilter::StatusFilter:
+        all(m_filters.status);
+        for (const Rules::StatusOption &o : Rules::statusOptions())
+            choices.append({o.value, o.label, {}, {}, m_filters.status == o.value});
+        break;
+    case OpenFilter::ViewFilter:
+        choices.append({u"meeting"_s, u"By meeting"_s, {}, {}, m_view == BoardView::ByMeeting});
+        choices.append({u"all"_s, u"All tasks"_s, {}, {}, m_view == BoardView::AllTasks});
+        break;
+    }
+    m_filterOptions->replace(std::move(choices));
+}
+
+void ActionItemsPageModel::chooseOption(const QString &key)
+{
+    switch (m_openFilter) {
+    case OpenFilter::NoFilter:
+        return;
+    case OpenFilter::MeetingFilter:
+        setMeetingFilter(key);
+        break;
+    case OpenFilter::AssigneeFilter:
+        setAssigneeFilter(key);
+        break;
+    case OpenFilter::OwnerFilter:
+        setOwnerFilter(key);
+        break;
+    case OpenFilter::StatusFilter:
+        setStatusFilter(key);
+        break;
+    case OpenFilter::ViewFilter:
+        setBoardView(key == "all"_L1 ? BoardView::AllTasks : BoardView::ByMeeting);
+        break;
+    }
+    closeFilter();
+}
+
+void ActionItemsPageModel::toggleCollapsed(const QString &groupId)
+{
+    if (!m_collapsed.remove(groupId))
+        m_collapsed.insert(groupId);
+    rearrange();
+}
+
+void ActionItemsPageModel::rearrange()
+{
+    const QList<ActionItem> visible = Rules::filtered(m_items, m_filters);
+    m_anyVisible = !visible.isEmpty();
+    if (m_view == BoardView::AllTasks)
+        m_rows->showFlat(visible);
+    else
+        m_rows->showGroups(Rules::groups(visible), m_collapsed);
+    emit boardChanged();
+}
+
+void ActionItemsPageModel::setItems(QList<ActionItem> items)
+{
+    m_items = Rules::sorted(std::move(items));
+    rearrange();
+    // The labels read the option lists of the items.
+    emit filtersChanged();
+}
+
+void ActionItemsPageModel::setError(const QString &error)
+{
+    if (m_error == error)
+        return;
+    m_error = error;
+    emit errorChanged();
+}
+
+void ActionItemsPageModel::setLoading(bool loading)
+{
+    if (m_loading == loading)
+        return;
+    m_loading = loading;
+    emit boardChanged();
+}
+
+const ActionItem *ActionItemsPageModel::find(const QString &id) const
+{
+    for (const ActionItem &item : m_items)
+        if (item.id == id)
+            return &item;
+    return nullptr;
+}
+
+void ActionItemsPageModel::reload()
+{
+    loadThenOpenSelected();
+}
+
+void ActionItemsPageModel::clearData()
+{
+    m_items.clear();
+    m_reviews.clear();
+    rearrange();
+}
+
+QCoro::Task<void> ActionItemsPageModel::loadThenOpenSelected()
+{
+    QPointer<ActionItemsPageModel> self(this);
+    consumeMeetingLink();
+    co_await load();
+    if (self)
+        consumeSelectedItemLink();
+}
+
+void ActionItemsPageModel::consumeMeetingLink()
+{
+    if (!m_navigator || m_navigator->actionItemsMeetingFilter().isEmpty())
+        return;
+    const QString meeting = m_navigator->actionItemsMeetingFilter();
+    setMeetingFilter(meeting);
+    m_navigator->setActionItemsMeetingFilter(QString());
+}
+
+void ActionItemsPageModel::consumeSelectedItemLink()
+{
+    if (!m_navigator || m_navigator->actionItemsSelectedItemId().isEmpty())
+        return;
+    const QString id = m_navigator->actionItemsSelectedItemId();
+    m_navigator->setActionItemsSelectedItemId(QString());
+    if (const ActionItem *item = find(id))
+        openEditor(*item, QString());
+}
+
+QCoro::Task<void> ActionItemsPageModel::load()
+{
+    const QString team = activeTeamId();
+    if (team.isEmpty() || !api())
+        co_return;
+    if (team != teamId())
+        setTeamId(team); // drops the old workspace's loads and data
+    if (m_loadedTeam != team) {
+        m_loadedTeam = team;
+        m_items.clear();
+        m_reviews.clear();
+        rearrange();
+    }
+    setLoading(m_items.isEmpty());
+    setError(QString());
+    QPointer<ActionItemsPageModel> self(this);
+    const Token token = beginLoad();
+    APIClient *client = api();
+    const std::optional<double> firstPage;
+    const std::optional<QString> anyStatus;
+    auto meetings = quietly(client->listReviews(team, firstPage));
+    std::optional<QList<ActionItem>> items;
+    std::exception_ptr failure;
+    try {
+        items = co_await client->getActionItems(team, anyStatus);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    // The meetings request ends before this load does, whatever became of the items.
+    const std::optional<ReviewsPage> reviews = co_await std::move(meetings);
+    if (!self || !applies(token))
+        co_return;
+    if (failure) {
+        const FailureText text = describeFailure(failure);
+        failLoad(token, failure);
+        if (text.isCancelled)
+            co_return;
+        setError(text.message);
+        setLoading(false);
+        co_return;
+    }
+    if (team != activeTeamId())
+        co_return;
+    QHash<QString, Review> byId;
+    if (reviews)
+        for (const Review &review : reviews->reviews)
+            byId.insert(review.id, review);
+    m_reviews = std::move(byId);
+    setItems(std::move(*items));
+    setLoading(false);
+    finishLoad(token, m_items.isEmpty());
+}
+
+QCoro::Task<void> ActionItemsPageModel::updateStatus(ActionItem item, QString status)
+{
+    const QString team = activeTeamId();
+    if (team.isEmpty() || !api())
+        co_return;
+    std::optional<QString> previous;
+    for (ActionItem &listed : m_items) {
+        if (listed.id == item.id) {
+            previous = listed.status;
+            listed.status = status;
+            break;
+        }
+    }
+    if (previous)
+        setItems(m_items);
+    ++m_savingCount;
+    ++m_inFlight[item.id];
+    m_rows->setBusy(item.id, true);
+    emit savingCountChanged();
+    QPointer<ActionItemsPageModel> self(this);
+    APIClient *client = api();
+    const std::optional<qint64> sortOrder = item.sortOrder.value_or(0);
+    QString failure;
+    try {
+        co_await client->patchActionItem(team, item.id, status, sortOrder);
+    } catch (const APIError &error) {
+        failure = error.message;
+    } catch (...) {
+        failure = u"Could not update action item"_s;
+    }
+    if (!self)
+        co_return;
+    --m_savingCount;
+    // Another change of the same item still running keeps its mark.
+    if (--m_inFlight[item.id] <= 0) {
+        m_inFlight.remove(item.id);
+        m_rows->setBusy(item.id, false);
+    }
+    emit savingCountChanged();
+    if (failure.isEmpty())
+        co_return;
+    // Only this item goes back, and only while it still shows this change.
+    if (previous && team == m_loadedTeam) {
+        for (ActionItem &listed : m_items) {
+            if (listed.id == item.id && listed.status == status) {
+                listed.status = *previous;
+                setItems(m_items);
+                break;
+            }
+        }
+    }
+    setError(failure);
+}
+
+void ActionItemsPageModel::applySplit(const ActionItem &source, const ActionItem &created)
+{
+    setItems(Rules::sorted(ActionEvidenceRules::applyingSplit(
+        m_items, source, created, [](const ActionItem &item) { return item.id; })));
+}
+
+void ActionItemsPageModel::applyRefresh(const ActionItem &item)
+{
+    for (ActionItem &listed : m_items) {
+        if (listed.id == item.id) {
+            listed = item;
+            setItems(m_items);
+            return;
+        }
+    }
+}
+
+void ActionItemsPageModel::toggleItem(const QString &itemId)
+{
+    if (m_savingCount > 0)
+        return; // the checkboxes wait while any change runs
+    if (const ActionItem *item = find(itemId))
+        updateStatus(*item, Rules::toggledStatus(item->status));
+}
+
+void ActionItemsPageModel::toggleDismissed(const QString &itemId)
+{
+    if (const ActionItem *item = find(itemId))
+        updateStatus(*item, Rules::dismissToggledStatus(item->status));
+}
+
+void ActionItemsPageModel::openItem(const QString &itemId)
+{
+    if (const ActionItem *item = find(itemId))
+        openEditor(*item, QString());
+}
+
+void ActionItemsPageModel::openCreate(const QString &meetingId)
+{
+    openEditor(std::nullopt, meetingId);
+}
+
+void ActionItemsPageModel::closeEditor()
+{
+    if (!m_editorOpen)
+        return;
+    m_editorOpen = false;
+    emit editorChanged();
+}
+
+void ActionItemsPageModel::openMeeting(const QString &uriId)
+{
+    if (m_navigator && !uriId.isEmpty())
+        m_navigator->openMeetingId(uriId);
+}
+
+void ActionItemsPageModel::openEditor(const std::optional<ActionItem> &item,
+                                      const QString &presetMeeting)
+{
+    ActionItemEditorModel *previous = m_editor;
+    auto *editor = new ActionItemEditorModel(api(), auth(), m_navigator, item, presetMeeting, this);
+    m_editor = editor;
+    m_editorOpen = true;
+    connect(editor, &ActionItemEditorModel::saved, this, [this, editor] {
+        if (m_editor == editor)
+            closeEditor();
+        load();
+    });
+    connect(editor, &ActionItemEditorModel::splitApplied, this,
+            [this, editor](const ActionItem &source, const ActionItem &created) {
+                applySplit(source, created);
+                editor->setItem(source);
+            });
+    connect(editor, &ActionItemEditorModel::sourceRefreshed, this,
+            [this, editor](const ActionItem &source) {
+                applyRefresh(source);
+                editor->setItem(source);
+            });
+    connect(editor, &ActionItemEditorModel::splitReported, this, [this] { load(); });
+    editor->loadContext();
+    emit editorChanged();
+    // The views have turned to the new editor: the old one may go.
+    dropEditor(previous);
+}
+
+void ActionItemsPageModel::dropEditor(ActionItemEditorModel *editor)
+{
+    if (!editor)
+        return;
+    if (!editor->saving()) {
+        editor->deleteLater();
+        return;
+    }
+    // A running save finishes and still reloads the board; then the editor goes.
+    editor->setParent(nullptr);
+    connect(editor, &ActionItemEditorModel::stateChanged, editor, [editor] {
+        if (!editor->saving())
+            editor->deleteLater();
+    });
+}

@@ -1,0 +1,181 @@
+#pragma once
+
+// The action items board: the active workspace's action items in board order and its meetings
+// by id, the four filters and the view, the arranged rows, status changes shown at once and then
+// sent, and the editor over the board.
+//
+// A load carries the workspace and a generation (the page model's token): only the newest load of
+// the current workspace applies; a failed one keeps what is shown and says so. A status change
+// changes its item at once; when the service refuses it only that item goes back (changes of
+// other items made meanwhile stand). Each row shows its own change in flight, and every checkbox
+// waits while any runs. The navigator's meeting filter is taken (and cleared) before each load,
+// its selected item after it.
+
+#include "ActionItemBoardRows.h"
+#include "ActionItemChoices.h"
+#include "ActionItemEditorModel.h"
+#include "ActionItemsRules.h"
+#include "Contracts/Navigator.h"
+#include "Models/ScreenModel.h"
+
+#include <QCoro/QCoroTask>
+#include <QHash>
+#include <QPointer>
+#include <QSet>
+#include <QtQml/qqmlregistration.h>
+
+class ActionItemsPageModel : public ScreenModel {
+    Q_OBJECT
+    QML_ELEMENT
+    Q_PROPERTY(Navigator *navigator READ navigator WRITE setNavigator NOTIFY navigatorChanged)
+    // A load that found no items runs (true before the first).
+    Q_PROPERTY(bool loading READ loading NOTIFY boardChanged)
+    Q_PROPERTY(int savingCount READ savingCount NOTIFY savingCountChanged)
+    // The message of the last failed load or status change; cleared when a load starts.
+    Q_PROPERTY(QString error READ error NOTIFY errorChanged)
+    Q_PROPERTY(ActionItemBoardRows *rows READ rows CONSTANT)
+    // What the board area shows.
+    Q_PROPERTY(BoardContent content READ content NOTIFY boardChanged)
+    Q_PROPERTY(
+        QString meetingFilter READ meetingFilter WRITE setMeetingFilter NOTIFY filtersChanged)
+    Q_PROPERTY(
+        QString assigneeFilter READ assigneeFilter WRITE setAssigneeFilter NOTIFY filtersChanged)
+    Q_PROPERTY(QString ownerFilter READ ownerFilter WRITE setOwnerFilter NOTIFY filtersChanged)
+    Q_PROPERTY(QString statusFilter READ statusFilter WRITE setStatusFilter NOTIFY filtersChanged)
+    Q_PROPERTY(BoardView boardView READ boardView WRITE setBoardView NOTIFY filtersChanged)
+    Q_PROPERTY(QString meetingFilterLabel READ meetingFilterLabel NOTIFY filtersChanged)
+    Q_PROPERTY(QString assigneeFilterLabel READ assigneeFilterLabel NOTIFY filtersChanged)
+    Q_PROPERTY(QString ownerFilterLabel READ ownerFilterLabel NOTIFY filtersChanged)
+    Q_PROPERTY(QString statusFilterLabel READ statusFilterLabel NOTIFY filtersChanged)
+    // The open dropdown and its rows ("All" first, except for the view).
+    Q_PROPERTY(OpenFilter openFilter READ openFilter NOTIFY openFilterChanged)
+    Q_PROPERTY(ActionItemChoices *filterOptions READ filterOptions CONSTANT)
+    // The editor: open on an item or for a new one. The last one stays (closed) until the next
+    // opens, so a view going away never reads a vanished editor.
+    Q_PROPERTY(ActionItemEditorModel *editor READ editor NOTIFY editorChanged)
+    Q_PROPERTY(bool editorOpen READ editorOpen NOTIFY editorChanged)
+public:
+    enum class BoardView { ByMeeting, AllTasks };
+    Q_ENUM(BoardView)
+    enum class OpenFilter {
+        NoFilter,
+        MeetingFilter,
+        AssigneeFilter,
+        OwnerFilter,
+        StatusFilter,
+        ViewFilter
+    };
+    Q_ENUM(OpenFilter)
+    // Spinner: a first load runs. Empty: no item passes the filters. Board: the rows.
+    enum class BoardContent { ShowSpinner, ShowEmpty, ShowBoard };
+    Q_ENUM(BoardContent)
+
+    explicit ActionItemsPageModel(QObject *parent = nullptr);
+    ~ActionItemsPageModel() override;
+
+    Navigator *navigator() const { return m_navigator; }
+    void setNavigator(Navigator *navigator);
+    bool loading() const { return m_loading; }
+    int savingCount() const { return m_savingCount; }
+    QString error() const { return m_error; }
+    ActionItemBoardRows *rows() const { return m_rows; }
+    BoardContent content() const;
+    QString meetingFilter() const { return m_filters.meeting.value_or(QString()); }
+    QString assigneeFilter() const { return m_filters.assignee.value_or(QString()); }
+    QString ownerFilter() const { return m_filters.owner.value_or(QString()); }
+    QString statusFilter() const { return m_filters.status.value_or(QString()); }
+    // An empty text turns the filter off.
+    void setMeetingFilter(const QString &id);
+    void setAssigneeFilter(const QString &key);
+    void setOwnerFilter(const QString &name);
+    void setStatusFilter(const QString &status);
+    BoardView boardView() const { return m_view; }
+    void setBoardView(BoardView view);
+    QString meetingFilterLabel() const;
+    QString assigneeFilterLabel() const;
+    QString ownerFilterLabel() const;
+    QString statusFilterLabel() const;
+    OpenFilter openFilter() const { return m_openFilter; }
+    ActionItemChoices *filterOptions() const { return m_filterOptions; }
+    ActionItemEditorModel *editor() const { return m_editor; }
+    bool editorOpen() const { return m_editor && m_editorOpen; }
+
+    const QList<ActionItem> &items() const { return m_items; }
+    const QHash<QString, Review> &reviewsById() const { return m_reviews; }
+    const ActionItemsRules::Filters &filters() const { return m_filters; }
+    const QSet<QString> &collapsedGroups() const { return m_collapsed; }
+
+    // A trigger: opens its dropdown, or closes it when it is the open one.
+    Q_INVOKABLE void toggleFilter(OpenFilter filter);
+    Q_INVOKABLE void closeFilter();
+    // Where the open dropdown starts in a page `width` wide, its trigger at `triggerX`.
+    Q_INVOKABLE double dropdownX(double width, double triggerX) const
+    {
+        return ActionItemsRules::dropdownX(width, triggerX);
+    }
+    // A row of the open dropdown: sets its filter (an empty key: "All") and closes it.
+    Q_INVOKABLE void chooseOption(const QString &key);
+    Q_INVOKABLE void toggleCollapsed(const QString &groupId);
+    // The row's checkbox and its dismiss button.
+    Q_INVOKABLE void toggleItem(const QString &itemId);
+    Q_INVOKABLE void toggleDismissed(const QString &itemId);
+    Q_INVOKABLE void openItem(const QString &itemId);
+    // A new item, with the meeting preset (empty: none).
+    Q_INVOKABLE void openCreate(const QString &meetingId);
+    Q_INVOKABLE void closeEditor();
+    Q_INVOKABLE void openMeeting(const QString &uriId);
+
+    QCoro::Task<void> load();
+    QCoro::Task<void> updateStatus(ActionItem item, QString status);
+    // What the editor's evidence hands back: each replaces its item or is appended.
+    void applySplit(const ActionItem &source, const ActionItem &created);
+    // Replaces the item with this id; nothing when it is not listed.
+    void applyRefresh(const ActionItem &item);
+
+Q_SIGNALS:
+    void navigatorChanged();
+    void boardChanged();
+    void savingCountChanged();
+    void errorChanged();
+    void filtersChanged();
+    void openFilterChanged();
+    void editorChanged();
+
+protected:
+    void reload() override;
+    void clearData() override;
+
+private:
+    QCoro::Task<void> loadThenOpenSelected();
+    void setItems(QList<ActionItem> items);
+    void setError(const QString &error);
+    void setLoading(bool loading);
+    void setFilter(std::optional<QString> ActionItemsRules::Filters::*field, const QString &value);
+    // Filters, groups and lays out the rows again.
+    void rearrange();
+    void rebuildOptions();
+    void openEditor(const std::optional<ActionItem> &item, const QString &presetMeeting);
+    // Lets a closed editor go; one whose save runs lives on until it ends.
+    void dropEditor(ActionItemEditorModel *editor);
+    void consumeMeetingLink();
+    void consumeSelectedItemLink();
+    const ActionItem *find(const QString &id) const;
+
+    QPointer<Navigator> m_navigator;
+    ActionItemBoardRows *m_rows = nullptr;
+    ActionItemChoices *m_filterOptions = nullptr;
+    QPointer<ActionItemEditorModel> m_editor;
+    bool m_editorOpen = false;
+    QList<ActionItem> m_items;
+    QHash<QString, Review> m_reviews;
+    QString m_loadedTeam;
+    ActionItemsRules::Filters m_filters;
+    BoardView m_view = BoardView::ByMeeting;
+    OpenFilter m_openFilter = OpenFilter::NoFilter;
+    QSet<QString> m_collapsed;
+    bool m_loading = true;
+    bool m_anyVisible = false;
+    int m_savingCount = 0;
+    QHash<QString, int> m_inFlight; // status changes running, by item id
+    QString m_error;
+};

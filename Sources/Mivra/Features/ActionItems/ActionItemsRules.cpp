@@ -1,0 +1,478 @@
+#include "ActionItemsRules.h"
+
+#include "API/Models/JsonWriter.h"
+#include "Transcript/MeetingTime.h"
+
+#include <QCollator>
+#include <QHash>
+#include <QLocale>
+#include <QSet>
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+using namespace Qt::StringLiterals;
+
+namespace ActionItemsRules {
+
+namespace {
+
+bool nonEmpty(const std::optional<QString> &text)
+{
+    return text && !text->isEmpty();
+}
+
+// A stable sort by a localized, case-insensitive comparison of each entry's text.
+template <typename T, typename Text> void sortByText(QList<T> &list, Text text)
+{
+    QCollator collator(QLocale(QLocale::English, QLocale::UnitedStates));
+    collator.setCaseSensitivity(Qt::CaseInsensitive);
+    std::stable_sort(list.begin(), list.end(), [&](const T &a, const T &b) {
+        return collator.compare(text(a), text(b)) < 0;
+    });
+}
+
+std::optional<QDateTime> groupDate(const ActionItem &first)
+{
+    const std::optional<ActionItemMeetingRef> &review = first.review;
+    if (review && review->callAt)
+        return review->callAt->date();
+    if (review && review->createdAt)
+        return review->createdAt->date();
+    if (first.createdAt)
+        return first.createdAt->date();
+    return std::nullopt;
+}
+
+QString stampText(const QString &stamp)
+{
+    return MeetingTime::clock(MeetingTime::seconds(stamp)).value_or(stamp);
+}
+
+} // namespace
+
+int statusRank(const QString &status)
+{
+    if (status == "completed"_L1)
+        return 1;
+    if (status == "dismissed"_L1)
+        return 2;
+    return 0;
+}
+
+QList<ActionItem> sorted(QList<ActionItem> items)
+{
+    std::stable_sort(items.begin(), items.end(), [](const ActionItem &a, const ActionItem &b) {
+        const int ra = statusRank(a.status), rb = statusRank(b.status);
+        if (ra != rb)
+            return ra < rb;
+        return a.sortOrder.value_or(0) < b.sortOrder.value_or(0);
+    });
+    return items;
+}
+
+std::optional<QString> meetingIdOf(const ActionItem &item)
+{
+    if (item.review && item.review->id)
+        return item.review->id;
+    return item.reviewId;
+}
+
+bool passes(const ActionItem &item, const Filters &filters)
+{
+    if (filters.meeting && meetingIdOf(item) != filters.meeting)
+        return false;
+    if (filters.assignee && item.assigneeKey() != *filters.assignee)
+        return false;
+    if (filters.owner && item.ownerName() != *filters.owner)
+        return false;
+    if (filters.status && item.status != *filters.status)
+        return false;
+    return true;
+}
+
+QList<ActionItem> filtered(const QList<ActionItem> &items, const Filters &filters)
+{
+    QList<ActionItem> out;
+    out.reserve(items.size());
+    for (const ActionItem &item : items)
+        if (passes(item, filters))
+            out.append(item);
+    return out;
+}
+
+QList<MeetingOption> meetingOptions(const QList<ActionItem> &items)
+{
+    QList<MeetingOption> out;
+    QSet<QString> seen;
+    for (const ActionItem &item : items) {
+        const std::optional<QString> id = meetingIdOf(item);
+        if (!id || seen.contains(*id))
+            continue;
+        seen.insert(*id);
+        const bool titled = item.review && nonEmpty(item.review->title);
+        out.append({*id, titled ? *item.review->title : u"Untitled meeting"_s});
+    }
+    sortByText(out, [](const MeetingOption &o) { return o.title; });
+    return out;
+}
+
+QList<AssigneeOption> assigneeOptions(const QList<ActionItem> &items)
+{
+    QList<AssigneeOption> out;
+    QSet<QString> seen;
+    for (const ActionItem &item : items) {
+        const QString key = item.assigneeKey();
+        if (seen.contains(key))
+            continue;
+        seen.insert(key);
+        out.append({key, item.assigneeName().value_or(u"Unassigned"_s)});
+    }
+    sortByText(out, [](const AssigneeOption &o) { return o.label; });
+    return out;
+}
+
+QStringList ownerOptions(const QList<ActionItem> &items)
+{
+    QStringList out;
+    QSet<QString> seen;
+    for (const ActionItem &item : items) {
+        const QString name = item.ownerName();
+        if (seen.contains(name))
+            continue;
+        seen.insert(name);
+        out.append(name);
+    }
+    sortByText(out, [](const QString &name) { return name; });
+    return out;
+}
+
+QList<StatusOption> statusOptions()
+{
+    return {
+        {u"open"_s, u"Open"_s}, {u"completed"_s, u"Completed"_s}, {u"dismissed"_s, u"Dismissed"_s}};
+}
+
+QString meetingFilterLabel(const std::optional<QString> &filter,
+                           const QList<MeetingOption> &options)
+{
+    if (filter)
+        for (const MeetingOption &option : options)
+            if (option.id == *filter)
+                return option.title;
+    return u"Meeting"_s;
+}
+
+QString assigneeFilterLabel(const std::optional<QString> &filter,
+                            const QList<AssigneeOption> &options)
+{
+    if (filter)
+        for (const AssigneeOption &option : options)
+            if (option.key == *filter)
+                return option.label;
+    return u"Assignee"_s;
+}
+
+QString ownerFilterLabel(const std::optional<QString> &filter)
+{
+    return filter ? *filter : u"Requested by"_s;
+}
+
+QString statusFilterLabel(const std::optional<QString> &filter)
+{
+    if (filter)
+        for (const StatusOption &option : statusOptions())
+            if (option.value == *filter)
+                return option.label;
+    return u"Status"_s;
+}
+
+double dropdownX(double width, double triggerX)
+{
+    return std::min(std::max(width - 320 - 8, 8.0), triggerX);
+}
+
+QList<MeetingGroup> groups(const QList<ActionItem> &visible)
+{
+    QStringList order;
+    QHash<QString, QList<ActionItem>> buckets;
+    for (const ActionItem &item : visible) {
+        const QString key = meetingIdOf(item).value_or(QString::fromLatin1(noMeetingGroup));
+        auto it = buckets.find(key);
+        if (it == buckets.end()) {
+            order.append(key);
+            it = buckets.insert(key, {});
+        }
+        it->append(item);
+    }
+    QList<MeetingGroup> out;
+    out.reserve(order.size());
+    for (const QString &key : std::as_const(order)) {
+        MeetingGroup group;
+        group.id = key;
+        group.items = buckets.value(key);
+        const ActionItem &first = group.items.constFirst();
+        const std::optional<ActionItemMeetingRef> &review = first.review;
+        if (key == QLatin1String(noMeetingGroup))
+            group.title = u"No linked meeting"_s;
+        else
+            group.title =
+                review && nonEmpty(review->title) ? *review->title : u"Untitled meeting"_s;
+        group.sortDate = groupDate(first);
+        if (group.sortDate)
+            group.dateLabel = groupDateLabel(*group.sortDate);
+        if (review) {
+            group.uriId = review->uriId;
+            group.accessLevel = review->accessLevel;
+            if (review->user)
+                group.avatarUrl = review->user->pictureUrl;
+        }
+        const QString ownerName = review && review->user ? review->user->displayName() : QString();
+        group.avatarLabel =
+            review && review->user && ownerName != "Unknown"_L1 ? ownerName : first.ownerName();
+        out.append(std::move(group));
+    }
+    std::stable_sort(out.begin(), out.end(), [](const MeetingGroup &a, const MeetingGroup &b) {
+        if (!a.sortDate || !b.sortDate)
+            return a.sortDate.has_value() && !b.sortDate.has_value();
+        return *a.sortDate > *b.sortDate;
+    });
+    return out;
+}
+
+QString groupDateLabel(const QDateTime &date)
+{
+    static const QLocale english(QLocale::English, QLocale::UnitedStates);
+    return english.toString(date.toLocalTime(), u"ddd, MMM d, yyyy \u00B7 h:mm AP"_s);
+}
+
+QString taskCount(qsizetype count)
+{
+    return QString::number(count) + (count == 1 ? u" Task"_s : u" Tasks"_s);
+}
+
+Sections sections(const QList<ActionItem> &items)
+{
+    Sections out;
+    for (const ActionItem &item : items) {
+        if (item.status == "completed"_L1)
+            out.completed.append(item);
+        else if (item.status == "dismissed"_L1)
+            out.dismissed.append(item);
+        else
+            out.open.append(item);
+    }
+    return out;
+}
+
+QString toggledStatus(const QString &status)
+{
+    return status == "completed"_L1 ? u"open"_s : u"completed"_s;
+}
+
+QString dismissToggledStatus(const QString &status)
+{
+    return status == "dismissed"_L1 ? u"open"_s : u"dismissed"_s;
+}
+
+std::optional<QString> timestampLabel(const ActionItem &item)
+{
+    if (!nonEmpty(item.tsStart))
+        return std::nullopt;
+    QString label = stampText(*item.tsStart);
+    if (nonEmpty(item.tsEnd))
+        label += u" - "_s + stampText(*item.tsEnd);
+    return label;
+}
+
+QString assigneeInitials(const ActionItem &item)
+{
+    const QString name = item.assigneeName().value_or(u"Unassigned"_s);
+    return name.left(1).toUpper();
+}
+
+QString rawValue(AssigneeMode mode)
+{
+    switch (mode) {
+    case AssigneeMode::Member:
+        return u"Team member"_s;
+    case AssigneeMode::Contact:
+        return u"Contact"_s;
+    case AssigneeMode::Label:
+        return u"Label"_s;
+    case AssigneeMode::Unassigned:
+        break;
+    }
+    return u"Unassigned"_s;
+}
+
+std::optional<AssigneeMode> assigneeModeFromRawValue(const QString &text)
+{
+    for (AssigneeMode mode : {AssigneeMode::Unassigned, AssigneeMode::Member, AssigneeMode::Contact,
+                              AssigneeMode::Label})
+        if (rawValue(mode) == text)
+            return mode;
+    return std::nullopt;
+}
+
+SelectedContact selectedContact(const TeamContact &contact)
+{
+    return {contact.id, contact.resolvedName(), contact.email, contact.userId};
+}
+
+EditorPrefill prefill(const ActionItem &item)
+{
+    EditorPrefill out;
+    out.title = item.text;
+    out.description = item.description.value_or(QString());
+    out.reviewId = meetingIdOf(item);
+    if (item.assigneeContact && item.assigneeContact->id) {
+        const ActionItemContact &c = *item.assigneeContact;
+        out.mode = AssigneeMode::Contact;
+        out.contact =
+            SelectedContact{*c.id, c.displayName ? *c.displayName : c.email.value_or(u"Contact"_s),
+                            c.email, c.userId};
+    } else if (nonEmpty(item.assigneeLabel)) {
+        out.mode = AssigneeMode::Label;
+        out.label = *item.assigneeLabel;
+    }
+    return out;
+}
+
+QList<MeetingChoice> meetingChoices(const QList<Review> &reviews)
+{
+    QList<MeetingChoice> out;
+    out.reserve(reviews.size());
+    for (const Review &review : reviews) {
+        const QString title = review.title.value_or(QString()).trimmed();
+        out.append({review.id, title.isEmpty() ? u"Untitled meeting"_s : title});
+    }
+    return out;
+}
+
+std::optional<TeamContact> contactForMember(const TeamMemberUser &member,
+                                            const QList<TeamContact> &contacts)
+{
+    for (const TeamContact &contact : contacts)
+        if (contact.userId && *contact.userId == member.id)
+            return contact;
+    if (!nonEmpty(member.email))
+        return std::nullopt;
+    const QString email = member.email->toLower();
+    for (const TeamContact &contact : contacts)
+        if (contact.email && contact.email->toLower() == email)
+            return contact;
+    return std::nullopt;
+}
+
+QString trimBlanks(const QString &text)
+{
+    qsizetype start = 0, end = text.size();
+    auto blank = [](QChar c) { return c == u' ' || c == u'\t'; };
+    while (start < end && blank(text.at(start)))
+        ++start;
+    while (end > start && blank(text.at(end - 1)))
+        --end;
+    return text.mid(start, end - start);
+}
+
+bool canSave(const QString &title)
+{
+    return !trimBlanks(title).isEmpty();
+}
+
+SaveFields saveFields(const QString &title, const QString &description,
+                      const std::optional<QString> &reviewId, AssigneeMode mode,
+                      const std::optional<QString> &contactId, const QString &label)
+{
+    SaveFields out;
+    out.text = trimBlanks(title);
+    const QString trimmedDescription = description.trimmed();
+    if (!trimmedDescription.isEmpty())
+        out.description = trimmedDescription;
+    if (mode == AssigneeMode::Member || mode == AssigneeMode::Contact)
+        out.assigneeContactId = contactId;
+    if (mode == AssigneeMode::Label && !trimBlanks(label).isEmpty())
+        out.assigneeLabel = trimBlanks(label);
+    out.reviewId = reviewId;
+    return out;
+}
+
+QByteArray createBody(const SaveFields &fields)
+{
+    JsonWriter body;
+    body.beginObject()
+        .optional("reviewId", fields.reviewId)
+        .member("text", fields.text)
+        .optional("description", fields.description);
+    body.optional("assigneeContactId", fields.assigneeContactId)
+        .optional("assigneeLabel", fields.assigneeLabel)
+        .endObject();
+    return body.bytes();
+}
+
+ActionItemEdit editBody(const ActionItem &original, const SaveFields &fields)
+{
+    auto field = [](const std::optional<QString> &now, bool had) -> ActionItemEdit::Field {
+        if (now)
+            return ActionItemEdit::Field(now);
+        return had ? ActionItemEdit::cleared() : ActionItemEdit::Field();
+    };
+    ActionItemEdit edit;
+    edit.text = fields.text;
+    edit.description = field(fields.description, nonEmpty(original.description));
+    edit.assigneeContactId =
+        field(fields.assigneeContactId, original.assigneeContact && original.assigneeContact->id);
+    edit.assigneeLabel = field(fields.assigneeLabel, nonEmpty(original.assigneeLabel));
+    edit.reviewId = field(fields.reviewId, meetingIdOf(original).has_value());
+    return edit;
+}
+
+QString evidenceClock(double seconds)
+{
+    qint64 whole = 0;
+    if (std::isfinite(seconds) && seconds > 0)
+        whole = seconds >= 9.2e18 ? qint64(9.2e18) : qint64(std::floor(seconds));
+    return QString::asprintf("%lld:%02lld", whole / 60, whole % 60);
+}
+
+double stampToSeconds(const QString &stamp)
+{
+    double total = 0;
+    for (const QString &piece : stamp.split(u':', Qt::SkipEmptyParts)) {
+        bool ok = false;
+        const double value = piece.toDouble(&ok);
+        if (ok && std::isfinite(value))
+            total = total * 60 + value;
+    }
+    return total;
+}
+
+QString recordingLabel(const ActionEvidenceItem &item)
+{
+    return item.recordingId ? u"Recording "_s + item.recordingId->left(8) : u"Meeting evidence"_s;
+}
+
+QString sourceLine(const ActionEvidenceItem &item)
+{
+    return recordingLabel(item) + u" \u00B7 "_s + ActionEvidenceDisplay::date(item);
+}
+
+QStringList evidenceChips(const ActionEvidenceItem &item)
+{
+    QStringList chips{ActionEvidenceDisplay::matchMethod(item)};
+    if (item.assigneeKey)
+        chips.append(u"Assignee: "_s + *item.assigneeKey);
+    if (item.deadlineText)
+        chips.append(u"Due: "_s + *item.deadlineText);
+    if (item.polarity != "positive"_L1)
+        chips.append(item.polarity);
+    return chips;
+}
+
+qint64 remainingAfterSplit(qint64 activeTotal, qint64 selected)
+{
+    return std::max<qint64>(0, activeTotal - selected);
+}
+
+} // namespace ActionItemsRules

@@ -1,0 +1,264 @@
+import QtQuick
+import Mivra.Kit
+import Mivra.ActionItems
+
+// One entry of the board: a meeting card's header, a "N Completed" section line, a task row or
+// "New Task". Each draws its slice of the white card it belongs to; the last slice of a card
+// leaves the 20 between cards.
+Item {
+    id: root
+
+    required property int kind
+    required property string groupId
+    required property bool cardTop
+    required property bool cardBottom
+    required property string title
+    required property string dateLabel
+    required property string uriId
+    required property string accessLevel
+    required property string avatarLabel
+    required property string avatarUrl
+    required property string countLabel
+    required property bool collapsed
+    required property string sectionLabel
+    required property real topPadding
+    required property string itemId
+    required property string text
+    required property bool completed
+    required property bool dismissed
+    required property string timeLabel
+    required property string assigneeName
+    required property bool assigneeAccent
+    required property string initials
+    required property string pictureUrl
+    required property bool divider
+    required property bool indented
+    required property bool busy
+    required property string newTaskMeeting
+
+    property real columnX: 0
+    property real columnWidth: 600
+    property ActionItemsPageModel board
+
+    readonly property real inset: 20 + (root.indented ? 48 : 0)
+    readonly property real bodyTop: root.cardTop && root.kind !== ActionItemBoardRows.GroupHeader ? 20 : 0
+    readonly property real bodyBottom: root.cardBottom ? 20 : 0
+
+    objectName: root.kind === ActionItemBoardRows.Task ? "boardRow-" + root.itemId
+              : root.kind === ActionItemBoardRows.GroupHeader ? "boardGroup-" + root.groupId
+              : root.kind === ActionItemBoardRows.NewTask ? "newTask-" + root.groupId
+              : "boardSection-" + root.groupId + "-" + root.sectionLabel
+    height: slice.height + (root.cardBottom ? 20 : 0)
+
+    Item {
+        id: slice
+        x: root.columnX
+        width: root.columnWidth
+        height: root.bodyTop + body.height + root.bodyBottom
+        clip: true
+
+        // The card, cut to this entry's slice: only its first slice shows the top edge.
+        Rectangle {
+            y: root.cardTop ? 0 : -20
+            width: parent.width
+            height: parent.height + (root.cardTop ? 0 : 20) + (root.cardBottom ? 0 : 20)
+            radius: 16
+            color: "white"
+            border.color: MvPalette.gray200
+        }
+
+        Item {
+            id: body
+            x: root.inset
+            y: root.bodyTop
+            width: slice.width - root.inset - 20
+            height: header.visible ? header.height
+                  : section.visible ? section.height
+                  : task.visible ? task.height + (root.divider ? 1 : 0)
+                  : newTask.height
+
+            // A meeting card's header.
+            Item {
+                id: header
+                visible: root.kind === ActionItemBoardRows.GroupHeader
+                width: parent.width
+                height: visible ? 20 + headerRow.height + (root.collapsed ? 0 : 16) : 0
+                Row {
+                    id: headerRow
+                    y: 20
+                    width: parent.width
+                    spacing: 12
+                    MeetingSpeakerBubble {
+                        anchors.verticalCenter: parent.verticalCenter
+                        width: 36
+                        height: 36
+                        name: root.avatarLabel
+                        initials: root.avatarLabel.length > 0 ? root.avatarLabel.charAt(0).toUpperCase() : "?"
+                        pictureUrl: root.avatarUrl
+                        tint: MvPalette.speaker
+                    }
+                    Column {
+                        anchors.verticalCenter: parent.verticalCenter
+                        width: headerRow.width - 36 - count.width - 24 - 3 * 12
+                        spacing: 2
+                        Row {
+                            spacing: 6
+                            width: parent.width
+                            MvText {
+                                objectName: "groupTitle"
+                                anchors.verticalCenter: parent.verticalCenter
+                                width: Math.min(implicitWidth, parent.width - privacy.width - link.width - 12)
+                                text: root.title
+                                elide: Text.ElideRight
+                                maximumLineCount: 1
+                                color: MvPalette.slate800
+                                font.pointSize: 13.5 * 0.75
+                                font.weight: Font.DemiBold
+                            }
+                            MeetingPrivacyBadge {
+                                id: privacy
+                                anchors.verticalCenter: parent.verticalCenter
+                                accessLevel: root.accessLevel
+                            }
+                            PointerButtonStyle {
+                                id: link
+                                objectName: "openMeeting"
+                                anchors.verticalCenter: parent.verticalCenter
+                                visible: root.uriId !== ""
+                                width: visible ? 18 : 0
+                                height: 18
+                                contentItem: Lucide {
+                                    name: "external-link"
+                                    size: 13
+                                    color: MvPalette.slate400
+                                }
+                                MvToolTip {
+                                    visible: link.hovering
+                                    text: qsTr("Open source meeting")
+                                }
+                                onClicked: root.board.openMeeting(root.uriId)
+                            }
+                        }
+                        MvText {
+                            visible: root.dateLabel !== ""
+                            text: root.dateLabel
+                            color: MvPalette.slate400
+                            font.pointSize: 12.5 * 0.75
+                        }
+                    }
+                    MvText {
+                        id: count
+                        anchors.verticalCenter: parent.verticalCenter
+                        text: root.countLabel
+                        color: MvPalette.slate400
+                        font.pointSize: 12.5 * 0.75
+                    }
+                    PointerButtonStyle {
+                        objectName: "collapseGroup"
+                        anchors.verticalCenter: parent.verticalCenter
+                        width: 24
+                        height: 24
+                        contentItem: Item {
+                            Lucide {
+                                anchors.centerIn: parent
+                                name: "chevron-down"
+                                size: 14
+                                color: MvPalette.slate400
+                                rotation: root.collapsed ? -90 : 0
+                            }
+                        }
+                        onClicked: root.board.toggleCollapsed(root.groupId)
+                    }
+                }
+            }
+
+            // "2 Completed", "1 Dismissed".
+            Item {
+                id: section
+                visible: root.kind === ActionItemBoardRows.SectionHeader
+                width: parent.width
+                height: visible ? root.topPadding + sectionRow.height + 4 : 0
+                Row {
+                    id: sectionRow
+                    y: root.topPadding
+                    spacing: 6
+                    Lucide {
+                        anchors.verticalCenter: parent.verticalCenter
+                        name: "chevron-down"
+                        size: 13
+                        color: MvPalette.slate400
+                    }
+                    MvText {
+                        anchors.verticalCenter: parent.verticalCenter
+                        text: root.sectionLabel
+                        color: MvPalette.slate400
+                        font.pointSize: 12.5 * 0.75
+                    }
+                }
+            }
+
+            Rectangle {
+                visible: root.divider
+                width: parent.width
+                height: 1
+                color: MvPalette.slate100
+            }
+
+            BoardTaskRow {
+                id: task
+                visible: root.kind === ActionItemBoardRows.Task
+                y: root.divider ? 1 : 0
+                width: parent.width
+                height: visible ? implicitHeight : 0
+                itemText: root.text
+                completed: root.completed
+                dismissed: root.dismissed
+                timeLabel: root.timeLabel
+                assigneeName: root.assigneeName
+                assigneeAccent: root.assigneeAccent
+                initials: root.initials
+                pictureUrl: root.pictureUrl
+                saving: root.board ? root.board.savingCount > 0 : false
+                busy: root.busy
+                onToggled: root.board.toggleItem(root.itemId)
+                onDismissToggled: root.board.toggleDismissed(root.itemId)
+                onOpened: root.board.openItem(root.itemId)
+            }
+
+            // "New Task": 20 above it in a meeting card, 14 above and below in the flat card.
+            Item {
+                id: newTask
+                readonly property real above: (root.indented ? 20 : 14) + (root.divider ? 1 : 0)
+                visible: root.kind === ActionItemBoardRows.NewTask
+                width: parent.width
+                height: visible ? newTask.above + newTaskButton.height + (root.indented ? 0 : 14) : 0
+                PointerButtonStyle {
+                    id: newTaskButton
+                    objectName: "newTaskButton"
+                    y: newTask.above
+                    width: parent.width
+                    implicitHeight: 20
+                    contentItem: Item {
+                        Row {
+                            anchors.verticalCenter: parent.verticalCenter
+                            spacing: 10
+                            Lucide {
+                                anchors.verticalCenter: parent.verticalCenter
+                                name: "plus"
+                                size: 16
+                                color: MvPalette.slate400
+                            }
+                            MvText {
+                                anchors.verticalCenter: parent.verticalCenter
+                                text: qsTr("New Task")
+                                color: MvPalette.slate400
+                                font.pointSize: 13 * 0.75
+                            }
+                        }
+                    }
+                    onClicked: root.board.openCreate(root.newTaskMeeting)
+                }
+            }
+        }
+    }
+}

@@ -1,0 +1,155 @@
+import QtQuick
+import Mivra.Kit
+
+// One task: its checkbox, its text with the time in the meeting, the dismiss or restore button
+// while the pointer is over the row, the "Dismissed" badge and the assignee.
+Item {
+    id: root
+
+    property string itemText
+    property bool completed: false
+    property bool dismissed: false
+    property string timeLabel
+    property string assigneeName
+    property bool assigneeAccent: false
+    property string initials
+    property string pictureUrl
+    // Any status change of the board runs: the checkbox waits.
+    property bool saving: false
+    // This row's own change runs.
+    property bool busy: false
+
+    readonly property bool done: root.completed || root.dismissed
+    readonly property color slate400: Qt.rgba(148 / 255, 163 / 255, 184 / 255, 1)
+    readonly property color slate700: Qt.rgba(51 / 255, 65 / 255, 85 / 255, 1)
+
+    signal toggled()
+    signal dismissToggled()
+    signal opened()
+
+    implicitHeight: Math.max(textFlow.implicitHeight, 24) + 26
+
+    HoverHandler {
+        id: hover
+    }
+
+    Row {
+        id: line
+        y: 13
+        width: root.width
+        spacing: 12
+
+        PointerButtonStyle {
+            id: checkbox
+            objectName: "rowCheckbox"
+            anchors.verticalCenter: parent.verticalCenter
+            width: 20
+            height: 20
+            enabled: !root.saving
+            contentItem: Rectangle {
+                radius: 4
+                color: root.completed ? MvPalette.blue500 : "white"
+                border.color: root.completed ? MvPalette.blue500 : MvPalette.gray200
+                Lucide {
+                    anchors.centerIn: parent
+                    visible: root.completed
+                    name: "check"
+                    size: 12
+                    color: "white"
+                }
+                MvSpinner {
+                    anchors.centerIn: parent
+                    visible: root.busy
+                    running: root.busy
+                    size: 12
+                    color: root.completed ? "white" : MvPalette.blue500
+                }
+            }
+            onClicked: root.toggled()
+        }
+
+        PointerButtonStyle {
+            objectName: "rowText"
+            anchors.verticalCenter: parent.verticalCenter
+            width: line.width - checkbox.width - trailing.width - 2 * line.spacing
+            implicitHeight: textFlow.implicitHeight
+            // The time follows the text, on its last line when there is room.
+            Flow {
+                id: textFlow
+                width: parent.width
+                spacing: 8
+                MvText {
+                    id: label
+                    width: Math.min(implicitWidth, textFlow.width)
+                    wrapMode: Text.Wrap
+                    lineHeight: 1.2
+                    text: root.itemText
+                    color: root.done ? root.slate400 : root.slate700
+                    font.pointSize: 13 * 0.75
+                    font.strikeout: root.done
+                }
+                MvText {
+                    objectName: "rowTime"
+                    visible: root.timeLabel !== ""
+                    height: label.height > 0 ? Math.min(label.height, implicitHeight + 2) : implicitHeight
+                    verticalAlignment: Text.AlignBottom
+                    text: root.timeLabel
+                    color: root.slate400
+                    font.pointSize: 11 * 0.75
+                }
+            }
+            onClicked: root.opened()
+        }
+
+        Row {
+            id: trailing
+            anchors.verticalCenter: parent.verticalCenter
+            spacing: 12
+
+            PointerButtonStyle {
+                id: dismissButton
+                objectName: "rowDismiss"
+                anchors.verticalCenter: parent.verticalCenter
+                visible: hover.hovered
+                width: 24
+                height: 24
+                contentItem: Rectangle {
+                    radius: 8
+                    color: "white"
+                    border.color: MvPalette.gray200
+                    Lucide {
+                        anchors.centerIn: parent
+                        name: root.dismissed ? "rotate-ccw" : "x"
+                        size: 13
+                        color: root.slate400
+                    }
+                }
+                MvToolTip {
+                    visible: dismissButton.hovering
+                    text: root.dismissed ? qsTr("Revert dismissed item") : qsTr("Dismiss item")
+                }
+                onClicked: root.dismissToggled()
+            }
+            MvBadge {
+                objectName: "dismissedBadge"
+                anchors.verticalCenter: parent.verticalCenter
+                visible: root.dismissed
+                text: qsTr("Dismissed")
+            }
+            MvBadge {
+                objectName: "assigneeBadge"
+                anchors.verticalCenter: parent.verticalCenter
+                width: Math.min(implicitWidth, 160)
+                text: root.assigneeName
+                accent: root.assigneeAccent
+            }
+            AvatarView {
+                anchors.verticalCenter: parent.verticalCenter
+                pictureUrl: root.pictureUrl
+                initials: root.initials
+                size: 24
+                cornerRadius: 6
+            }
+        }
+    }
+}

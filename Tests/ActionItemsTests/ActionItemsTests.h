@@ -1,0 +1,57 @@
+#pragma once
+
+// The action items board's test classes, run one after another by main.cpp in one executable.
+
+#include <QObject>
+
+class ActionItemsRulesTests : public QObject {
+    Q_OBJECT
+private slots:
+    void boardOrder();
+    void filters_data();
+    void filters();
+    void optionLists();
+    void filterLabels_data();
+    void filterLabels();
+    void dropdownPlacement_data();
+    void dropdownPlacement();
+    void grouping();
+    void dateLabel();
+    void sectionsAndToggles();
+    void rowTexts_data();
+    void rowTexts();
+    void prefill_data();
+    void prefill();
+    void memberContact_data();
+    void memberContact();
+    void requestBodies_data();
+    void requestBodies();
+    void editBodies_data();
+    void editBodies();
+    void evidenceTexts_data();
+    void evidenceTexts();
+    void stamps_data();
+    void stamps();
+    void evidenceCard();
+};
+
+class ActionItemsModelTests : public QObject {
+    Q_OBJECT
+private slots:
+    void boardLoadsArrangesAndTakesTheLinks();
+    void refusedStatusChangeRollsBackOnlyItsItem();
+    void editorCreatesAndAssignsMember();
+    void editorClearsWithNullAndOmittedStaysUnchanged();
+    void contactSearchKeepsOnlyTheNewestQuery();
+    void evidenceSplitsIntoANewItem();
+    void splitDoneEvenWhenTheReadBackFails();
+    void staleSplitReloadsAndAsksForReview();
+    void evidenceOfAnItemNoLongerShownIsDropped();
+};
+
+class ActionItemsViewTests : public QObject {
+    Q_OBJECT
+private slots:
+    void boardWideAndNarrow();
+    void editorWithEvidence();
+};

@@ -1,0 +1,11 @@
+#include "ActionItemsTests.h"
+#include "RunSuites.h"
+
+#include <QGuiApplication>
+
+int main(int argc, char **argv)
+{
+    QGuiApplication app(argc, argv);
+    return TestSupport::runSuites<ActionItemsRulesTests, ActionItemsModelTests,
+                                  ActionItemsViewTests>(argc, argv);
+}

@@ -1,0 +1,501 @@
+#include "ActionItemsTests.h"
+
+#include "Contracts/Navigator.h"
+#include "Features/ActionItems/ActionItemsPageModel.h"
+#include "ListModelChecker.h"
+#include "RouteHelpers.h"
+#include "WindowFixture.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QSignalSpy>
+#include <QTest>
+
+using LocalService::Reply;
+using LocalService::Request;
+
+namespace {
+
+const QString team = QStringLiteral("tm_lumen");
+
+void attach(ActionItemsPageModel &board, WindowFixture &fixture)
+{
+    board.setNavigator(fixture.app->navigator());
+    board.setApi(fixture.app->api());
+    board.setAuth(fixture.auth());
+    board.setActive(true);
+}
+
+QJsonObject stored(WindowFixture &f, const QString &id)
+{
+    return LocalService::find(*f.service, QStringLiteral("actionItems"), QStringLiteral("id"), id)
+        .value_or(QJsonObject());
+}
+
+QString shownStatus(const ActionItemsPageModel &board, const QString &id)
+{
+    for (const ActionItem &item : board.items())
+        if (item.id == id)
+            return item.status;
+    return {};
+}
+
+// The entries of the board's rows: "G:<group>", "S:<label>", "T:<item>", "N:<meeting>".
+QStringList entries(const ActionItemBoardRows *rows)
+{
+    QStringList out;
+    for (int r = 0; r < rows->rowCount(); ++r) {
+        const QModelIndex i = rows->index(r);
+        switch (ActionItemBoardRows::Kind(rows->data(i, ActionItemBoardRows::KindRole).toInt())) {
+        case ActionItemBoardRows::Kind::GroupHeader:
+            out << "G:" + rows->data(i, ActionItemBoardRows::GroupIdRole).toString();
+            break;
+        case ActionItemBoardRows::Kind::SectionHeader:
+            out << "S:" + rows->data(i, ActionItemBoardRows::SectionLabelRole).toString();
+            break;
+        case ActionItemBoardRows::Kind::Task:
+            out << "T:" + rows->data(i, ActionItemBoardRows::ItemIdRole).toString();
+            break;
+        case ActionItemBoardRows::Kind::NewTask:
+            out << "N:" + rows->data(i, ActionItemBoardRows::NewTaskMeetingRole).toString();
+            break;
+        }
+    }
+    return out;
+}
+
+// Waits for the editor's members and meetings.
+ActionItemEditorModel *openedEditor(ActionItemsPageModel &board)
+{
+    ActionItemEditorModel *editor = board.editor();
+    if (editor &&
+        !QTest::qWaitFor([&] { return !editor->loading() && editor->meetings()->count() > 0; }))
+        return nullptr;
+    return editor;
+}
+
+// The status route as the service has it, but refusing `refused` after `delayMs`.
+void refuseStatusOf(WindowFixture &f, const QString &refused, int delayMs)
+{
+    LocalService::Server *s = f.service.get();
+    s->override("PATCH", QStringLiteral("/team/:teamId/action-items"),
+                [s, refused, delayMs](const Request &request, Reply &reply) {
+                    const QJsonObject change =
+                        request.json()[QStringLiteral("items")].toArray().first().toObject();
+                    const QString id = change.value(QStringLiteral("id")).toString();
+                    if (id == refused) {
+                        reply.after(delayMs, [](Reply later) {
+                            later.error(409, QStringLiteral("locked"),
+                                        QStringLiteral("The item is locked"));
+                        });
+                        return;
+                    }
+                    QJsonObject item = *LocalService::find(*s, QStringLiteral("actionItems"),
+                                                           QStringLiteral("id"), id);
+                    item.insert(QStringLiteral("status"), change.value(QStringLiteral("status")));
+                    LocalService::put(*s, QStringLiteral("actionItems"), item);
+                    LocalService::success(reply);
+                });
+}
+
+} // namespace
+
+void ActionItemsModelTests::boardLoadsArrangesAndTakesTheLinks()
+{
+    WindowFixture f;
+    Navigator *nav = f.app->navigator();
+    nav->openActionItems(QStringLiteral("rv_08"), QStringLiteral("ai_20"));
+    ActionItemsPageModel board;
+    auto checker = TestSupport::checkListModel(board.rows());
+    QCOMPARE(board.content(), ActionItemsPageModel::BoardContent::ShowSpinner);
+    attach(board, f);
+    QTRY_VERIFY(!board.loading());
+    // The meeting link became the filter and was cleared; the item link opened the editor.
+    QCOMPARE(board.meetingFilter(), QStringLiteral("rv_08"));
+    QCOMPARE(nav->actionItemsMeetingFilter(), QString());
+    QCOMPARE(nav->actionItemsSelectedItemId(), QString());
+    QTRY_VERIFY(board.editorOpen());
+    QCOMPARE(board.editor()->itemId(), QStringLiteral("ai_20"));
+    QCOMPARE(board.meetingFilterLabel(), QStringLiteral("Support triage"));
+    // Support triage: open items, then the dismissed section, then "New Task".
+    QCOMPARE(entries(board.rows()), (QStringList{"G:rv_08", "T:ai_13", "T:ai_14", "T:ai_20",
+                                                 "S:1 Dismissed", "T:ai_21", "N:rv_08"}));
+    board.closeEditor();
+
+    // Every item, newest meeting first; the one without a meeting, undated, has its own card.
+    board.setMeetingFilter(QString());
+    QCOMPARE(board.items().size(), 24); // ai_12 lies in a meeting Ana may not see
+    QStringList groups;
+    for (const QString &e : entries(board.rows()))
+        if (e.startsWith(u'G'))
+            groups << e;
+    QCOMPARE(groups.size(), 12);
+    QCOMPARE(groups.first(), QStringLiteral("G:rv_11"));
+    QVERIFY(groups.contains(QStringLiteral("G:no-meeting")));
+    QVERIFY(entries(board.rows()).contains(QStringLiteral("N:"))); // no meeting to preset
+
+    // A collapsed card keeps only its header, across the flat view and back.
+    board.toggleCollapsed(QStringLiteral("rv_08"));
+    QVERIFY(!entries(board.rows()).contains(QStringLiteral("T:ai_13")));
+    board.setBoardView(ActionItemsPageModel::BoardView::AllTasks);
+    QCOMPARE(entries(board.rows()).size(), 25); // every row and "New Task"
+    board.setBoardView(ActionItemsPageModel::BoardView::ByMeeting);
+    QVERIFY(!entries(board.rows()).contains(QStringLiteral("T:ai_13")));
+
+    // The dropdowns: "All" first; choosing closes the dropdown.
+    board.toggleFilter(ActionItemsPageModel::OpenFilter::StatusFilter);
+    QCOMPARE(board.filterOptions()->count(), 4);
+    board.chooseOption(QStringLiteral("dismissed"));
+    QCOMPARE(board.openFilter(), ActionItemsPageModel::OpenFilter::NoFilter);
+    QCOMPARE(board.statusFilterLabel(), QStringLiteral("Dismissed"));
+    QCOMPARE(entries(board.rows()),
+             (QStringList{"G:rv_09", "S:1 Dismissed", "T:ai_17", "N:rv_09", "G:rv_08"}));
+    board.setOwnerFilter(QStringLiteral("Nobody at all"));
+    QCOMPARE(board.content(), ActionItemsPageModel::BoardContent::ShowEmpty);
+}
+
+void ActionItemsModelTests::refusedStatusChangeRollsBackOnlyItsItem()
+{
+    WindowFixture f;
+    ActionItemsPageModel board;
+    attach(board, f);
+    QTRY_VERIFY(!board.loading() && board.items().size() == 24);
+    // ai_10's change is refused late; ai_11's, made meanwhile, is accepted at once.
+    refuseStatusOf(f, QStringLiteral("ai_10"), 500);
+    QSignalSpy saving(&board, &ActionItemsPageModel::savingCountChanged);
+    board.toggleItem(QStringLiteral("ai_10"));
+    QCOMPARE(shownStatus(board, QStringLiteral("ai_10")), QStringLiteral("completed"));
+    QVERIFY(board.rows()->isBusy(QStringLiteral("ai_10")));
+    QCOMPARE(board.savingCount(), 1);
+    // The checkboxes wait while a change runs; the dismiss button does not.
+    board.toggleItem(QStringLiteral("ai_11"));
+    QCOMPARE(shownStatus(board, QStringLiteral("ai_11")), QStringLiteral("open"));
+    board.toggleDismissed(QStringLiteral("ai_11"));
+    QCOMPARE(shownStatus(board, QStringLiteral("ai_11")), QStringLiteral("dismissed"));
+    QCOMPARE(board.savingCount(), 2);
+    QTRY_COMPARE(board.savingCount(), 0);
+    QCOMPARE(shownStatus(board, QStringLiteral("ai_10")), QStringLiteral("open"));
+    QCOMPARE(shownStatus(board, QStringLiteral("ai_11")), QStringLiteral("dismissed"));
+    QCOMPARE(stored(f, QStringLiteral("ai_11")).value(QStringLiteral("status")).toString(),
+             QStringLiteral("dismissed"));
+    QCOMPARE(board.error(), QStringLiteral("The item is locked"));
+    QVERIFY(!board.rows()->isBusy(QStringLiteral("ai_10")));
+    // The board order follows: the dismissed item sorts after the open ones.
+    const QStringList rows = entries(board.rows());
+    QVERIFY(rows.indexOf(QStringLiteral("T:ai_11")) > rows.indexOf(QStringLiteral("T:ai_10")));
+}
+
+void ActionItemsModelTests::editorCreatesAndAssignsMember()
+{
+    WindowFixture f;
+    QList<QByteArray> bodies;
+    f.service->setObserver([&](const Request &request) {
+        if (request.method == "POST" && request.path.endsWith(QStringLiteral("/action-items")))
+            bodies << request.body;
+    });
+    ActionItemsPageModel board;
+    attach(board, f);
+    QTRY_VERIFY(!board.loading());
+    board.openCreate(QStringLiteral("rv_09"));
+    ActionItemEditorModel *editor = openedEditor(board);
+    QVERIFY(editor && editor->creating());
+    QCOMPARE(editor->meetingTitle(), QStringLiteral("Q2 roadmap planning"));
+    QVERIFY(!editor->canSave());
+    editor->setTitle(QStringLiteral(" \t "));
+    QVERIFY(!editor->canSave());
+    editor->setTitle(QStringLiteral("  Book the venue  "));
+    editor->setAssigneeMode(ActionItemEditorModel::AssigneeMode::Member);
+    editor->selectMember(QStringLiteral("u_ben"));
+    QSignalSpy saved(editor, &ActionItemEditorModel::saved);
+    editor->save();
+    editor->save(); // a second press while the first runs sends nothing
+    QVERIFY(editor->saving());
+    QTRY_COMPARE(saved.count(), 1);
+    QCOMPARE(bodies.size(), 1);
+    QCOMPARE(
+        bodies.first(),
+        QByteArray(R"({"reviewId":"rv_09","text":"Book the venue","assigneeContactId":"ct_ben"})"));
+    // The board closed the editor and shows the new item after its reload.
+    QTRY_VERIFY(!board.editorOpen());
+    QTRY_COMPARE(board.items().size(), 25);
+    const auto created =
+        std::find_if(board.items().begin(), board.items().end(),
+                     [](const ActionItem &i) { return i.text == "Book the venue"; });
+    QVERIFY(created != board.items().end());
+    QCOMPARE(created->assigneeName(), std::optional<QString>(QStringLiteral("Ben Clarke")));
+    QCOMPARE(created->ownerName(), QStringLiteral("Ana Ortiz"));
+}
+
+void ActionItemsModelTests::editorClearsWithNullAndOmittedStaysUnchanged()
+{
+    WindowFixture f;
+    QByteArray body;
+    f.service->setObserver([&](const Request &request) {
+        if (request.method == "PATCH" && request.path.contains(QStringLiteral("/action-items/")))
+            body = request.body;
+    });
+    ActionItemsPageModel board;
+    attach(board, f);
+    QTRY_VERIFY(!board.loading());
+    // ai_18 has a description, a contact and a meeting: clear all three.
+    board.openItem(QStringLiteral("ai_18"));
+    ActionItemEditorModel *editor = openedEditor(board);
+    QVERIFY(editor);
+    QCOMPARE(editor->assigneeMode(), ActionItemEditorModel::AssigneeMode::Contact);
+    QCOMPARE(editor->selectedContactName(), QStringLiteral("Chen Wei"));
+    QCOMPARE(editor->ownerName(), QStringLiteral("Ana Ortiz"));
+    QVERIFY(!editor->descriptionText().isEmpty());
+    editor->setDescriptionText(QStringLiteral("  \n"));
+    editor->setAssigneeMode(ActionItemEditorModel::AssigneeMode::Unassigned);
+    editor->selectMeeting(QString());
+    QSignalSpy saved(editor, &ActionItemEditorModel::saved);
+    editor->save();
+    QTRY_COMPARE(saved.count(), 1);
+    QCOMPARE(body, QByteArray(R"({"text":"Size the offline editing work for Q2",)"
+                              R"("description":null,"assigneeContactId":null,"reviewId":null})"));
+    QJsonObject item = stored(f, QStringLiteral("ai_18"));
+    for (const char *key : {"description", "assigneeContactId", "reviewId"})
+        QVERIFY2(!item.contains(QLatin1String(key)), key);
+
+    // A body that leaves a field out keeps it: the label set here survives an edit without it.
+    board.closeEditor();
+    // The board's reload after the save brings the cleared item.
+    QTRY_VERIFY(std::any_of(board.items().begin(), board.items().end(), [](const ActionItem &i) {
+        return i.id == QLatin1String("ai_18") && !i.description && !i.assigneeContact;
+    }));
+    board.openItem(QStringLiteral("ai_18"));
+    editor = openedEditor(board);
+    editor->setAssigneeMode(ActionItemEditorModel::AssigneeMode::Label);
+    editor->setLabelText(QStringLiteral("Platform"));
+    QSignalSpy savedAgain(editor, &ActionItemEditorModel::saved);
+    editor->save();
+    QTRY_COMPARE(savedAgain.count(), 1);
+    QCOMPARE(body, QByteArray(R"({"text":"Size the offline editing work for Q2",)"
+                              R"("assigneeLabel":"Platform"})"));
+    APIClient *api = f.app->api();
+    bool done = false;
+    [](APIClient *api, bool &done) -> QCoro::Task<void> {
+        co_await api->updateActionItem(team, QStringLiteral("ai_18"), QStringLiteral("Renamed"),
+                                       std::nullopt, std::nullopt, std::nullopt, std::nullopt);
+        done = true;
+    }(api, done);
+    QTRY_VERIFY(done);
+    QCOMPARE(body, QByteArray(R"({"text":"Renamed"})"));
+    item = stored(f, QStringLiteral("ai_18"));
+    QCOMPARE(item.value(QStringLiteral("text")).toString(), QStringLiteral("Renamed"));
+    QCOMPARE(item.value(QStringLiteral("assigneeLabel")).toString(), QStringLiteral("Platform"));
+}
+
+void ActionItemsModelTests::contactSearchKeepsOnlyTheNewestQuery()
+{
+    WindowFixture f;
+    QStringList queries;
+    f.service->setObserver([&](const Request &request) {
+        if (request.path.endsWith(QStringLiteral("/contacts/search")))
+            queries << request.query.queryItemValue(QStringLiteral("q"));
+    });
+    ActionItemsPageModel board;
+    attach(board, f);
+    QTRY_VERIFY(!board.loading());
+    board.openCreate(QString());
+    ActionItemEditorModel *editor = openedEditor(board);
+    editor->setAssigneeMode(ActionItemEditorModel::AssigneeMode::Contact);
+    // A burst of typing sends one request, for the last text.
+    editor->setContactQuery(QStringLiteral("p"));
+    QVERIFY(editor->searching());
+    editor->setContactQuery(QStringLiteral("pri"));
+    QTRY_VERIFY(!editor->searching());
+    QCOMPARE(queries, QStringList{QStringLiteral("pri")});
+    QVERIFY(editor->contactResults()->count() >= 1);
+    QCOMPARE(editor->contactResults()->choices().first().title, QStringLiteral("Priya Nair"));
+    // A blank query stops at once: no spinner left, no results.
+    editor->setContactQuery(QStringLiteral("tom"));
+    editor->setContactQuery(QStringLiteral("  "));
+    QVERIFY(!editor->searching());
+    QCOMPARE(editor->contactResults()->count(), 0);
+    QTest::qWait(300);
+    QCOMPARE(queries.size(), 1);
+    QVERIFY(!editor->noContactsFound());
+    // Picking a result chooses it and empties the search.
+    editor->setContactQuery(QStringLiteral("priya"));
+    QTRY_VERIFY(editor->contactResults()->count() >= 1);
+    editor->pickContact(QStringLiteral("ct_priya"));
+    QCOMPARE(editor->selectedContactName(), QStringLiteral("Priya Nair"));
+    QCOMPARE(editor->contactQuery(), QString());
+    QCOMPARE(editor->contactResults()->count(), 0);
+    editor->setContactQuery(QStringLiteral("zzzz-nobody"));
+    QTRY_VERIFY(!editor->searching());
+    QVERIFY(!editor->noContactsFound()); // a contact is chosen
+    editor->clearContact();
+    QVERIFY(editor->noContactsFound());
+}
+
+void ActionItemsModelTests::evidenceSplitsIntoANewItem()
+{
+    WindowFixture f;
+    QList<QByteArray> splits;
+    f.service->setObserver([&](const Request &request) {
+        if (request.path.endsWith(QStringLiteral("/split")))
+            splits << request.body;
+    });
+    ActionItemsPageModel board;
+    attach(board, f);
+    QTRY_VERIFY(!board.loading());
+    board.openItem(QStringLiteral("ai_03"));
+    ActionItemEditorModel *editor = openedEditor(board);
+    ActionItemEvidenceModel *evidence = editor->evidence();
+    QVERIFY(evidence);
+    QTRY_VERIFY(!evidence->loading() && evidence->hasPage());
+    QVERIFY(evidence->canSplit());
+    QVERIFY(evidence->splitOffered());
+    QCOMPARE(evidence->disabledReason(), QStringLiteral("Select evidence to move."));
+    const QList<ActionEvidenceItem> page = evidence->page()->items;
+    QVERIFY(page.size() >= 2);
+    // Ticking every active piece is refused; one less may go.
+    for (const ActionEvidenceItem &e : page)
+        evidence->toggleSelection(e.candidateId);
+    QCOMPARE(evidence->disabledReason(),
+             QStringLiteral("At least one active evidence item must remain."));
+    QCOMPARE(evidence->remainingCount(), 0);
+    evidence->toggleSelection(page.first().candidateId);
+    QCOMPARE(evidence->disabledReason(), QString());
+    evidence->openConfirmation();
+    QVERIFY(evidence->showingConfirmation());
+    editor->setTitle(QStringLiteral("Typed, not saved"));
+    QSignalSpy split(editor, &ActionItemEditorModel::splitApplied);
+    evidence->submit();
+    QVERIFY(evidence->submitting());
+    QTRY_COMPARE(split.count(), 1);
+    QCOMPARE(splits.size(), 1);
+    QVERIFY(!evidence->showingConfirmation());
+    QCOMPARE(evidence->selectedCount(), 0);
+    QVERIFY(!evidence->submitting());
+    // The board holds both items, and the editor stays on the source with what was typed.
+    QCOMPARE(board.items().size(), 25);
+    QVERIFY(board.editorOpen());
+    QCOMPARE(board.editor(), editor);
+    QCOMPARE(editor->itemId(), QStringLiteral("ai_03"));
+    QCOMPARE(editor->title(), QStringLiteral("Typed, not saved"));
+    QCOMPARE(evidence->page()->items.size(), 1);
+}
+
+void ActionItemsModelTests::splitDoneEvenWhenTheReadBackFails()
+{
+    WindowFixture f;
+    ActionItemsPageModel board;
+    attach(board, f);
+    QTRY_VERIFY(!board.loading());
+    board.openItem(QStringLiteral("ai_03"));
+    ActionItemEditorModel *editor = openedEditor(board);
+    ActionItemEvidenceModel *evidence = editor->evidence();
+    QTRY_VERIFY(!evidence->loading() && evidence->hasPage());
+    const qsizetype before = evidence->page()->items.size();
+    evidence->toggleSelection(evidence->page()->items.last().candidateId);
+    evidence->openConfirmation();
+    // The split goes through; reading an item back fails.
+    f.service->override("GET", QStringLiteral("/team/:teamId/action-items/:id"),
+                        [](const Request &, Reply &reply) {
+                            reply.error(500, QStringLiteral("boom"), QStringLiteral("Down"));
+                        });
+    QSignalSpy done(editor, &ActionItemEditorModel::splitReported);
+    QSignalSpy split(editor, &ActionItemEditorModel::splitApplied);
+    evidence->submit();
+    QTRY_COMPARE(done.count(), 1);
+    QCOMPARE(split.count(), 0);
+    // Reported as done: nothing to resend, the confirmation closed, no error; the board reloads.
+    QVERIFY(!evidence->showingConfirmation());
+    QVERIFY(!evidence->submitting());
+    QCOMPARE(evidence->selectedCount(), 0);
+    QVERIFY(!evidence->attempt());
+    QCOMPARE(evidence->error(), QString());
+    QTRY_COMPARE(board.items().size(), 25);
+    QTRY_VERIFY(!evidence->loading());
+    QCOMPARE(evidence->page()->items.size(), before - 1);
+}
+
+void ActionItemsModelTests::staleSplitReloadsAndAsksForReview()
+{
+    WindowFixture f;
+    ActionItemsPageModel board;
+    attach(board, f);
+    QTRY_VERIFY(!board.loading());
+    board.openItem(QStringLiteral("ai_03"));
+    ActionItemEditorModel *editor = openedEditor(board);
+    ActionItemEvidenceModel *evidence = editor->evidence();
+    QTRY_VERIFY(!evidence->loading() && evidence->hasPage());
+    const QString picked = evidence->page()->items.last().candidateId;
+    evidence->toggleSelection(picked);
+    evidence->openConfirmation();
+    int refusals = 0;
+    QList<QByteArray> bodies;
+    f.service->override("POST", QStringLiteral("/team/:teamId/action-items/:id/split"),
+                        [&](const Request &request, Reply &reply) {
+                            ++refusals;
+                            bodies << request.body;
+                            reply.error(409, QStringLiteral("boom"), QStringLiteral("Try later"));
+                        });
+    // Any other refusal keeps the attempt: the same key goes again.
+    evidence->submit();
+    QTRY_VERIFY(!evidence->submitting());
+    evidence->submit();
+    QTRY_COMPARE(refusals, 2);
+    QTRY_VERIFY(!evidence->submitting());
+    QCOMPARE(bodies.at(0), bodies.at(1));
+    QCOMPARE(evidence->error(), QStringLiteral("Try later"));
+    QVERIFY(evidence->showingConfirmation());
+
+    f.service->override("POST", QStringLiteral("/team/:teamId/action-items/:id/split"),
+                        [](const Request &, Reply &reply) {
+                            reply.error(409, QStringLiteral("action_evidence_stale"),
+                                        QStringLiteral("The evidence changed"));
+                        });
+    QSignalSpy refreshed(editor, &ActionItemEditorModel::sourceRefreshed);
+    evidence->submit();
+    QTRY_COMPARE(refreshed.count(), 1);
+    QCOMPARE(evidence->error(),
+             QStringLiteral("Evidence changed. Review the remaining selection and try again."));
+    QVERIFY(evidence->selectedIds().contains(picked));
+    QVERIFY(!evidence->attempt());
+    QCOMPARE(editor->itemId(), QStringLiteral("ai_03"));
+}
+
+void ActionItemsModelTests::evidenceOfAnItemNoLongerShownIsDropped()
+{
+    WindowFixture f;
+    // ai_01's evidence answers late; by then ai_03 is shown.
+    LocalService::Server *s = f.service.get();
+    s->override("GET", QStringLiteral("/team/:teamId/action-items/:id/evidence"),
+                [](const Request &request, Reply &reply) {
+                    const bool late = request.param(QStringLiteral("id")) == "ai_01";
+                    const QString text = late ? QStringLiteral("late") : QStringLiteral("now");
+                    const QJsonObject page{
+                        {"items", QJsonArray{QJsonObject{{"candidate_id", text},
+                                                         {"text", text},
+                                                         {"polarity", "positive"},
+                                                         {"generation_status", "active"},
+                                                         {"match_method", "manual"},
+                                                         {"linked_at", "2025-03-04T10:00:00Z"}}}},
+                        {"pagination", QJsonObject{{"limit", 50}, {"offset", 0}, {"total", 1}}}};
+                    if (late)
+                        reply.after(400, [page](Reply later) { later.envelope(page); });
+                    else
+                        reply.envelope(page);
+                });
+    ActionItemsPageModel board;
+    attach(board, f);
+    QTRY_VERIFY(!board.loading());
+    board.openItem(QStringLiteral("ai_01"));
+    ActionItemEditorModel *editor = openedEditor(board);
+    ActionItemEvidenceModel *evidence = editor->evidence();
+    ActionItem other;
+    for (const ActionItem &item : board.items())
+        if (item.id == QLatin1String("ai_03"))
+            other = item;
+    // Within the editor of ai_01 the section turns to ai_03 (as a reused section would).
+    evidence->setItem(other);
+    QTRY_VERIFY(evidence->hasPage() && !evidence->loading());
+    QCOMPARE(evidence->page()->items.first().text, QStringLiteral("now"));
+    QTest::qWait(600);
+    QCOMPARE(evidence->page()->items.first().text, QStringLiteral("now"));
+}
