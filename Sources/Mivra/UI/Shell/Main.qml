@@ -32,6 +32,7 @@ ApplicationWindow {
                 [AppPage.Status]: "qrc:/Mivra/Status/StatusPage.qml"
             },
             addLiveMeetingSheet: "qrc:/Mivra/Home/AddLiveMeetingSheet.qml",
+            meetingDetailsPanel: "qrc:/Mivra/MeetingPanel/MeetingDetailsPanel.qml",
             searchOverlay: "qrc:/Mivra/Search/SearchOverlay.qml"
         })
     }
