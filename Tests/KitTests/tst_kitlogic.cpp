@@ -2,12 +2,15 @@
 
 #include "UI/Kit/Logic/AvatarStack.h"
 #include "UI/Kit/Logic/Colors.h"
+#include "UI/Kit/Logic/DownloadDialog.h"
 #include "UI/Kit/Logic/SummaryLogic.h"
 #include "UI/Kit/Logic/TextHelpers.h"
 #include "UI/Kit/Logic/Tokens.h"
 
 #include <QTest>
 #include <QTextDocument>
+
+using namespace Qt::StringLiterals;
 
 using namespace Kit;
 
@@ -443,6 +446,34 @@ private slots:
         QCOMPARE(look.text, text);
         QCOMPARE(look.color, color(colour));
         QCOMPARE(look.background, color(background));
+    }
+
+    void downloadDialogTexts_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("name"); // null: the file has no name
+        QTest::addColumn<QString>("notice");
+        QTest::addColumn<QString>("fileType");
+        QTest::newRow("transcript") << u"transcript"_s << u"transcript.json"_s
+                                    << u"No transcript file is available yet."_s << u"JSON"_s;
+        QTest::newRow("summary: its own wording")
+            << u"summary"_s << u"summary.md"_s << u"No active summary file is available yet."_s
+            << u"MD"_s;
+        QTest::newRow("video without a usable extension")
+            << u"video"_s << u"recording"_s << u"No video file is available yet."_s << u"MP4"_s;
+        QTest::newRow("audio without a name")
+            << u"audio"_s << QString() << u"No audio file is available yet."_s << u"M4A"_s;
+        QTest::newRow("hidden file name")
+            << u"audio"_s << u".m4a"_s << u"No audio file is available yet."_s << u"M4A"_s;
+    }
+    void downloadDialogTexts()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QString, name);
+        const DownloadKind k = *downloadKindFromRawValue(kind);
+        QTEST(Kit::DownloadDialog::noFileNotice(k), "notice");
+        QTEST(Kit::DownloadDialog::fileType(name.isNull() ? std::nullopt : std::optional(name), k),
+              "fileType");
     }
 };
 

@@ -16,6 +16,7 @@
 Q_IMPORT_QML_PLUGIN(Mivra_KitPlugin)
 
 using TestSupport::QmlHarness;
+using namespace Qt::StringLiterals;
 
 namespace {
 QByteArray scene(const QByteArray &body)
@@ -587,6 +588,62 @@ Row {
             requests += line.contains(QLatin1String("/images/avatar/grace.png")) ? 1 : 0;
         QCOMPARE(requests, 1); // two views, one download
         QmlHarness::grab(root->window(), QStringLiteral(MIVRA_TEST_OUTPUT_DIR "/kit-avatars.png"));
+        QVERIFY2(qml.warnings().isEmpty(), qPrintable(qml.warnings().join(u'\n')));
+    }
+
+    // The one download dialog: tabs, the file type or the notice, the running download, closing.
+    void downloadDialog()
+    {
+        QmlHarness qml;
+        QQuickItem *root = load(qml, "download-dialog", R"(
+Item {
+    width: 720; height: 480
+    property var files: ({ transcript: "JSON", video: "MP4" })
+    property int closed: 0
+    property string asked: ""
+    DownloadMeetingDialog {
+        objectName: "dialog"
+        anchors.fill: parent
+        fileTypes: parent.files
+        onCloseRequested: parent.closed += 1
+        onDownloadRequested: kind => parent.asked = kind
+    }
+})",
+                                QSize(720, 480));
+        QVERIFY(root);
+        QQuickItem *dialog = find(root, "dialog");
+        QQuickItem *button = find(root, "startDownload");
+        QCOMPARE(dialog->property("tab").toString(), u"transcript"_s);
+        QVERIFY(find(root, "downloadChip")->isVisible());
+        QVERIFY(button->isEnabled());
+        QmlHarness::click(button);
+        QCOMPARE(root->property("asked").toString(), u"transcript"_s);
+
+        QmlHarness::click(find(root, "downloadTab-summary"));
+        QCOMPARE(dialog->property("tab").toString(), u"summary"_s);
+        QVERIFY(find(root, "downloadNotice")->isVisible());
+        QVERIFY(!button->isEnabled());
+        QTest::qWait(50);
+        QmlHarness::grab(root->window(),
+                         QStringLiteral(MIVRA_TEST_OUTPUT_DIR "/kit-download-dialog-none.png"));
+
+        // While any download runs every tab says so and nothing more starts.
+        QmlHarness::click(find(root, "downloadTab-video"));
+        dialog->setProperty("downloadingKind", u"transcript"_s);
+        QVERIFY(!button->isEnabled());
+        QCOMPARE(button->property("contentItem").value<QObject *>()->property("text").toString(),
+                 u"Downloading..."_s);
+        root->window()->resize(380, 520);
+        QTest::qWait(50);
+        QmlHarness::grab(root->window(),
+                         QStringLiteral(MIVRA_TEST_OUTPUT_DIR "/kit-download-dialog-narrow.png"));
+
+        // A click in the card stays there; the backdrop and the close button close.
+        QmlHarness::click(find(root, "downloadChip"));
+        QCOMPARE(root->property("closed").toInt(), 0);
+        QmlHarness::click(dialog, QPointF(4, 4));
+        QmlHarness::click(find(root, "closeDownloadDialog"));
+        QCOMPARE(root->property("closed").toInt(), 2);
         QVERIFY2(qml.warnings().isEmpty(), qPrintable(qml.warnings().join(u'\n')));
     }
 };

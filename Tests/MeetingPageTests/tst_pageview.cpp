@@ -188,9 +188,9 @@ void PageViewTests::pageWideAndNarrow()
     // the download is complete and shows it in the file manager.
     QStringList revealed;
     model->setFileRevealer([&revealed](const QString &path) { revealed << path; });
-    QQuickItem *transcriptRow = QmlHarness::find(page, u"download-transcript"_s);
-    QVERIFY(transcriptRow);
-    QmlHarness::click(QmlHarness::find(transcriptRow, u"downloadButton"_s));
+    // Every showing starts on the transcript, whose file type shows.
+    QCOMPARE(QmlHarness::find(page, u"downloadChip"_s)->property("visible").toBool(), true);
+    QmlHarness::click(QmlHarness::find(page, u"startDownload"_s));
     QObject *saveDialog =
         QmlHarness::find(page, u"downloadDialog"_s)->findChild<QObject *>(u"saveDialog"_s);
     QVERIFY(saveDialog);

@@ -65,6 +65,7 @@ QString confirmOne(Server &s, QJsonObject event, const QString &teamId, const QJ
                         {str("ownerId"), user.value(str("id"))},
                         {str("accessLevel"), event.value(str("accessLevel")).toString(str("team"))},
                         {str("isRecurring"), event.value(str("isRecurring"))},
+                        {str("seriesId"), event.value(str("seriesId"))},
                         {str("createdAt"), nowIso()}});
         event.insert(str("reviewId"), id);
         event.insert(str("reviewUriId"), uriId);

@@ -155,6 +155,57 @@ std::optional<MemberReview> requireMemberReview(Server &server, const Request &r
     return MemberReview{*user, *review};
 }
 
+namespace {
+
+// The calendar events a meeting was made for show its status.
+void markEvents(Server &s, const QJsonObject &review)
+{
+    const QString uriId = review.value(str("uriId")).toString();
+    for (const QJsonValue &value : list(s, str("calendarEvents"))) {
+        QJsonObject event = value.toObject();
+        if (event.value(str("reviewUriId")).toString() == uriId) {
+            event.insert(str("reviewStatus"), review.value(str("status")));
+            put(s, str("calendarEvents"), event);
+        }
+    }
+}
+
+// A stopped meeting is "deleted" until restored.
+void stopRecording(Server &s, QJsonObject &review)
+{
+    review.insert(str("statusBeforeDelete"), review.value(str("status")));
+    review.insert(str("status"), str("deleted"));
+    markEvents(s, review);
+}
+
+// The meetings of the same series (and workspace) from this one's time on that have not started
+// recording yet or are recording now.
+void stopLaterInSeries(Server &s, const QJsonObject &review)
+{
+    const QString series = review.value(str("seriesId")).toString();
+    if (!review.value(str("isRecurring")).toBool() || series.isEmpty())
+        return;
+    const QDateTime from =
+        QDateTime::fromString(review.value(str("callAt")).toString(), Qt::ISODate);
+    static const QStringList stoppable{str("scheduled"), str("joining"), str("waiting_room"),
+                                       str("in_call")};
+    for (const QJsonValue &value : list(s, str("reviews"))) {
+        QJsonObject other = value.toObject();
+        const QDateTime at =
+            QDateTime::fromString(other.value(str("callAt")).toString(), Qt::ISODate);
+        if (other.value(str("seriesId")).toString() != series ||
+            other.value(str("teamId")) != review.value(str("teamId")) ||
+            other.value(str("uriId")) == review.value(str("uriId")) ||
+            !stoppable.contains(other.value(str("status")).toString()) ||
+            (from.isValid() && at < from))
+            continue;
+        stopRecording(s, other);
+        put(s, str("reviews"), other);
+    }
+}
+
+} // namespace
+
 // Meetings: list, create (local recording, notetaker now or later), read, change,
 // cancel, restore, reprocess, merge, pin a version, choose the primary recording.
 void registerMeetingRoutes(Server &server)
@@ -204,24 +255,27 @@ void registerMeetingRoutes(Server &server)
             return true;
         });
     mutate("POST", "/cancel",
-           [](QJsonObject &review, const QJsonObject &body, const Request &, Reply &reply) {
+           [s](QJsonObject &review, const QJsonObject &body, const Request &, Reply &reply) {
                if (body.value(str("scope")).toString() == str("capture")) {
                    review.insert(str("captures"), QJsonArray());
                } else {
-                   review.insert(str("statusBeforeDelete"), review.value(str("status")));
-                   review.insert(str("status"), str("deleted"));
+                   stopRecording(*s, review);
+                   // "applyToSeries": the later meetings of a recurring meeting's series stop too.
+                   if (body.value(str("applyToSeries")).toBool())
+                       stopLaterInSeries(*s, review);
                }
                success(reply);
                return true;
            });
     mutate("POST", "/restore",
-           [](QJsonObject &review, const QJsonObject &, const Request &, Reply &reply) {
+           [s](QJsonObject &review, const QJsonObject &, const Request &, Reply &reply) {
                if (review.value(str("status")).toString() != str("deleted")) {
                    reply.error(409, str("not_deleted"), str("The meeting is not deleted"));
                    return false;
                }
                review.insert(str("status"),
                              review.take(str("statusBeforeDelete")).toString(str("ready")));
+               markEvents(*s, review);
                success(reply);
                return true;
            });

@@ -11,6 +11,7 @@
 #include "MeetingNotes/PrepNotesModel.h"
 #include "MeetingPageRules.h"
 #include "Preferences/Config.h"
+#include "UI/Kit/Logic/DownloadDialog.h"
 
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
@@ -577,6 +578,20 @@ bool MeetingPageModel::requestDownload(const QString &kind, const QString &desti
                      (prepared->selection && prepared->selection != currentSelection())))
         return false;
     return m_downloads->start(*m_model->detail(), *file, *k, destination);
+}
+
+QVariantMap MeetingPageModel::downloadFileTypes() const
+{
+    QVariantMap types;
+    if (!m_model->hasDetail())
+        return types;
+    for (DownloadKind kind : allDownloadKinds()) {
+        const std::optional<ReviewDetailFile> file =
+            MeetingExportRules::fileFor(*m_model->detail(), currentSelection(), kind);
+        if (file)
+            types.insert(rawValue(kind), Kit::DownloadDialog::fileType(file->name, kind));
+    }
+    return types;
 }
 
 QStringList MeetingPageModel::downloadableKinds() const

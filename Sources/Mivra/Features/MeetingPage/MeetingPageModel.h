@@ -127,6 +127,8 @@ class MeetingPageModel : public QObject {
     Q_PROPERTY(QString errorLine READ errorLine NOTIFY errorLineChanged)
     // The kinds the download dialog offers now ("transcript", "summary", "video", "audio").
     Q_PROPERTY(QStringList downloadableKinds READ downloadableKinds NOTIFY meetingChanged)
+    // The download dialog's file type per kind that has a file ({"transcript": "JSON" ...}).
+    Q_PROPERTY(QVariantMap downloadFileTypes READ downloadFileTypes NOTIFY meetingChanged)
     // Where the save dialog opens.
     Q_PROPERTY(QUrl downloadFolder READ downloadFolder CONSTANT)
     // The split of the area right of the sidebar (`areaWidth` wide): "transcript" (the main pane
@@ -300,6 +302,7 @@ public:
     // download checks after the dialog that neither the file nor the recording changed
     // meanwhile. Empty when the kind cannot be downloaded now or a download runs.
     Q_INVOKABLE QString prepareDownload(const QString &kind);
+    QVariantMap downloadFileTypes() const;
     QStringList downloadableKinds() const;
     QUrl downloadFolder() const;
     // The save dialog's proposed file: `name` in the download folder.

@@ -1,6 +1,7 @@
 #include "KitLogic.h"
 
 #include "UI/Kit/Logic/Colors.h"
+#include "UI/Kit/Logic/DownloadDialog.h"
 #include "UI/Kit/Logic/Links.h"
 #include "UI/Kit/Logic/SummaryLogic.h"
 #include "UI/Kit/Logic/TextHelpers.h"
@@ -141,4 +142,19 @@ QVariant KitLogic::seekSeconds(const QString &url) const
 bool KitLogic::openExternal(const QString &url) const
 {
     return Kit::openExternalUrl(QUrl(url));
+}
+
+QVariantList KitLogic::downloadKinds() const
+{
+    QVariantList kinds;
+    for (DownloadKind kind : allDownloadKinds())
+        kinds.push_back(QVariantMap{{QStringLiteral("value"), rawValue(kind)},
+                                    {QStringLiteral("label"), label(kind)}});
+    return kinds;
+}
+
+QString KitLogic::downloadNotice(const QString &kind) const
+{
+    const std::optional<DownloadKind> k = downloadKindFromRawValue(kind);
+    return k ? Kit::DownloadDialog::noFileNotice(*k) : QString();
 }

@@ -44,4 +44,9 @@ public:
     Q_INVOKABLE QVariant seekSeconds(const QString &url) const;
     // Opens http/https links in the browser; anything else is refused.
     Q_INVOKABLE bool openExternal(const QString &url) const;
+
+    // The download dialog's tabs, [{value, label}] in order, and its text for a kind without a
+    // file.
+    Q_INVOKABLE QVariantList downloadKinds() const;
+    Q_INVOKABLE QString downloadNotice(const QString &kind) const;
 };

@@ -36,6 +36,7 @@ ApplicationWindow {
                 [AppPage.ActionItems]: "qrc:/Mivra/ActionItems/ActionItemsPage.qml"
             },
             addLiveMeetingSheet: "qrc:/Mivra/Home/AddLiveMeetingSheet.qml",
+            meetingDetailsPanel: "qrc:/Mivra/MeetingPanel/MeetingDetailsPanel.qml",
             searchOverlay: "qrc:/Mivra/Search/SearchOverlay.qml",
             askDockView: (App.askDock as AskDockModel) ? askDockView : null,
             askDockLauncher: (App.askDock as AskDockModel) ? askDockLauncher : null

@@ -12,10 +12,10 @@ Item {
     property var pages: ({})
     property Component askDockView: null
     property Component askDockLauncher: null
-    // The search overlay and the live-meeting sheet: each a component or the address of its file
-    // (read when it first opens).
+    // The search overlay, the meeting details panel and the live-meeting sheet: each a component
+    // or the address of its file (read when it first opens).
     property var searchOverlay: searchSlot
-    property Component meetingDetailsPanel: null
+    property var meetingDetailsPanel: null
     property var addLiveMeetingSheet: null
     property Component permissionsPopup: permissionsCard
 

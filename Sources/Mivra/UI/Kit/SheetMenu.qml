@@ -3,7 +3,7 @@ import QtQuick
 import QtQuick.Controls
 import Mivra.Kit
 
-// A pull-down of the sheet: a white field box with the current choice and a chevron; the list of
+// A pull-down of a form (a sheet, a panel): a white field box with the current choice and a chevron; the list of
 // choices ([{value, label}]) opens below it, the current one checked when `checks` is set.
 PointerButtonStyle {
     id: root

@@ -1,0 +1,172 @@
+pragma ComponentBehavior: Bound
+import QtQuick
+import Mivra.App
+import Mivra.Kit
+import Mivra.MeetingPanel
+
+// The meeting details drawer's content: header, Details and Settings tabs over a scrolling
+// column, and the footer; the recurring-series questions and the link dialog open over it. The
+// drawer hands in `dismiss`; the panel's model decides when to close and what opens next.
+Rectangle {
+    id: root
+
+    objectName: "meetingDetailsPanel"
+    property var dismiss: null
+    // The opening target; the window's chrome holds it.
+    property var target: App.chrome.meetingPanel
+    property alias panel: panelModel
+
+    color: "white"
+
+    function close() {
+        const dismissDrawer = root.dismiss
+        if (dismissDrawer)
+            dismissDrawer()
+        else
+            App.chrome.meetingPanel = null
+    }
+
+    MeetingDetailsPanelModel {
+        id: panelModel
+        target: root.target
+        api: App.api
+        auth: App.auth
+        recorder: App.recorder
+        onCloseRequested: root.close()
+        onOpenMeetingRequested: uriId => App.navigator.openMeetingId(uriId)
+        onReplaceMeetingRequested: uriId => App.links.replaceOpenedMeeting(uriId)
+        onStartRecordingRequested: App.startRecordingAndOpen()
+        Component.onCompleted: panelModel.start()
+    }
+
+    Column {
+        id: column
+        anchors.fill: parent
+
+        PanelHeader {
+            id: header
+            width: parent.width
+            panel: panelModel
+            onCloseClicked: root.close()
+        }
+        PeltoTabBar {
+            id: tabBar
+            objectName: "panelTabs"
+            x: 24
+            tabs: [{ value: MeetingDetailsPanelModel.Details, title: "Details" },
+                   { value: MeetingDetailsPanelModel.Settings, title: "Settings" }]
+            selection: panelModel.tab
+            onSelected: value => panelModel.tab = value
+        }
+        Rectangle {
+            width: parent.width
+            height: 1
+            color: Qt.rgba(238 / 255, 240 / 255, 243 / 255, 1)
+        }
+        Flickable {
+            id: scroller
+            objectName: "panelScroll"
+            width: parent.width
+            height: column.height - header.height - tabBar.height - 2 - footer.height
+            contentHeight: content.height
+            boundsBehavior: Flickable.StopAtBounds
+            clip: true
+
+            Column {
+                id: content
+                x: 24
+                width: scroller.width - 48
+                topPadding: 24
+                bottomPadding: 24
+                spacing: 22
+
+                Item {
+                    objectName: "panelSpinner"
+                    visible: panelModel.loading
+                    width: parent.width
+                    height: 240
+                    MvSpinner {
+                        anchors.centerIn: parent
+                        size: 22
+                        running: parent.visible
+                    }
+                }
+                Rectangle {
+                    objectName: "panelError"
+                    visible: !panelModel.loading && panelModel.error !== ""
+                    width: parent.width
+                    height: errorText.implicitHeight + 24
+                    radius: 10
+                    color: MvPalette.red50
+                    border.width: 1
+                    border.color: MvPalette.red200
+                    MvText {
+                        id: errorText
+                        x: 12
+                        y: 12
+                        width: parent.width - 24
+                        text: panelModel.error
+                        wrapMode: Text.Wrap
+                        color: MvPalette.red700
+                        font.pointSize: 13 * 0.75
+                    }
+                }
+                Repeater {
+                    model: !panelModel.loading && panelModel.tab === MeetingDetailsPanelModel.Details ? 1 : 0
+                    delegate: PanelDetailsTab {
+                        width: content.width
+                        panel: panelModel
+                    }
+                }
+                Repeater {
+                    model: !panelModel.loading && panelModel.tab === MeetingDetailsPanelModel.Settings ? 1 : 0
+                    delegate: PanelSettingsTab {
+                        width: content.width
+                        panel: panelModel
+                    }
+                }
+            }
+        }
+        Rectangle {
+            width: parent.width
+            height: 1
+            color: Qt.rgba(238 / 255, 240 / 255, 243 / 255, 1)
+        }
+        PanelFooter {
+            id: footer
+            width: parent.width
+            panel: panelModel
+            onCloseClicked: root.close()
+        }
+    }
+
+    ScopeDialog {
+        objectName: "stopScopeDialog"
+        anchors.fill: parent
+        shown: panelModel.showStopScopeDialog
+        title: "Stop recording this meeting?"
+        message: "This meeting repeats. Choose whether mivra should stop recording only this occurrence or the whole series."
+        choices: ["Stop recording this meeting", "Stop this and future meetings"]
+        destructive: true
+        cancelTitle: "Keep recording"
+        onChosen: index => panelModel.chooseStopScope(index)
+    }
+    ScopeDialog {
+        objectName: "recordScopeDialog"
+        anchors.fill: parent
+        shown: panelModel.showRecordScopeDialog
+        title: "Record recurring meeting"
+        message: "This meeting repeats. Choose whether mivra should record only this occurrence or the whole series."
+        choices: ["Record just this meeting", "Record this and future meetings"]
+        cancelTitle: "Not now"
+        onChosen: index => panelModel.chooseRecordScope(index)
+    }
+    Repeater {
+        model: panelModel.showLinkRecording && panelModel.shown === MeetingDetailsPanelModel.Meeting ? 1 : 0
+        delegate: LinkRecordingDialog {
+            width: root.width
+            height: root.height
+            panel: panelModel
+        }
+    }
+}

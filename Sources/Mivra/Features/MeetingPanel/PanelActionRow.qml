@@ -1,0 +1,87 @@
+import QtQuick
+import Mivra.Kit
+import Mivra.MeetingPanel
+
+// One action row: a title and a wrapping caption beside its control, the "Open" pill, the
+// "Start" pill or (without a pill) the record switch.
+Item {
+    id: root
+
+    required property var row
+    // "open", "start" or "" for the record switch.
+    property string pill: ""
+    signal pressed
+
+    implicitHeight: Math.max(texts.implicitHeight, 28)
+
+    Column {
+        id: texts
+        anchors.verticalCenter: parent.verticalCenter
+        width: root.width - control.width - 24
+        spacing: 2
+        MvText {
+            text: root.row.title
+            color: Pelto.text
+            font.pointSize: 13.5 * 0.75
+            font.weight: Font.DemiBold
+        }
+        MvText {
+            objectName: "rowCaption"
+            width: parent.width
+            text: root.row.caption
+            wrapMode: Text.Wrap
+            color: MvPalette.gray500
+            font.pointSize: 12 * 0.75
+        }
+    }
+    Item {
+        id: control
+        anchors.right: parent.right
+        anchors.verticalCenter: parent.verticalCenter
+        width: root.pill === "" ? toggle.width : pillButton.width
+        height: 28
+
+        RecordSwitch {
+            id: toggle
+            objectName: "recordSwitch"
+            visible: root.pill === ""
+            anchors.verticalCenter: parent.verticalCenter
+            isOn: root.row.switchOn
+            enabled: root.row.enabled
+            onClicked: root.pressed()
+        }
+        PointerButtonStyle {
+            id: pillButton
+            objectName: root.pill === "open" ? "openPill" : "startPill"
+            visible: root.pill !== ""
+            enabled: root.row.enabled
+            height: 28
+            leftPadding: 14
+            rightPadding: 14
+            onClicked: root.pressed()
+            contentItem: Row {
+                spacing: 6
+                Lucide {
+                    anchors.verticalCenter: parent.verticalCenter
+                    name: root.pill === "open" ? "external-link" : "mic"
+                    size: 12
+                    color: root.pill === "open" ? "white" : MvPalette.gray700
+                }
+                MvText {
+                    anchors.verticalCenter: parent.verticalCenter
+                    text: root.pill === "open" ? "Open" : "Start"
+                    color: root.pill === "open" ? "white" : MvPalette.gray700
+                    font.pointSize: 12.5 * 0.75
+                    font.weight: Font.DemiBold
+                }
+            }
+            background: Rectangle {
+                radius: height / 2
+                color: root.pill === "open" ? MvPalette.blue600 : "white"
+                opacity: root.pill === "open" && !root.row.enabled ? 0.45 : 1
+                border.width: root.pill === "open" ? 0 : 1
+                border.color: MvPalette.gray200
+            }
+        }
+    }
+}

@@ -1,0 +1,183 @@
+import QtQuick
+import Mivra.App
+import Mivra.Kit
+import Mivra.MeetingPanel
+
+// The Details tab: the overview, who was invited and who attended, the date, the call link, and
+// the action rows (open the meeting page, record with the notetaker, record on this computer).
+Column {
+    id: root
+
+    required property MeetingDetailsPanelModel panel
+    readonly property bool meeting: root.panel.shown === MeetingDetailsPanelModel.Meeting
+
+    spacing: 22
+
+    Rectangle {
+        objectName: "panelUnavailable"
+        visible: root.panel.shown === MeetingDetailsPanelModel.Nothing && root.panel.error === ""
+        width: parent.width
+        height: unavailable.implicitHeight + 24
+        radius: 10
+        color: MvPalette.red50
+        border.width: 1
+        border.color: MvPalette.red200
+        MvText {
+            id: unavailable
+            x: 12
+            y: 12
+            text: "Meeting details are unavailable."
+            color: MvPalette.red700
+            font.pointSize: 13 * 0.75
+        }
+    }
+
+    Column {
+        visible: root.panel.overviewText !== ""
+        width: parent.width
+        spacing: 8
+        PanelFieldLabel {
+            kicker: true
+            text: "Overview"
+        }
+        Rectangle {
+            width: parent.width
+            height: overview.implicitHeight + 28
+            radius: 12
+            color: MvPalette.gray50
+            border.width: 1
+            border.color: MvPalette.gray200
+            MvText {
+                id: overview
+                objectName: "panelOverview"
+                x: 14
+                y: 14
+                width: parent.width - 28
+                text: root.panel.overviewText
+                wrapMode: Text.Wrap
+                lineHeight: 1.25
+                color: MvPalette.gray600
+                font.pointSize: 13 * 0.75
+            }
+        }
+    }
+
+    Row {
+        objectName: "participantColumns"
+        visible: root.panel.firstColumnTitle !== ""
+        width: parent.width
+        spacing: 24
+        readonly property int columns: root.panel.secondColumnTitle !== "" ? 2 : 1
+        AttendeeColumn {
+            width: (parent.width - (parent.columns - 1) * 24) / parent.columns
+            title: root.panel.firstColumnTitle
+            people: root.panel.firstColumn
+        }
+        AttendeeColumn {
+            visible: parent.columns === 2
+            width: (parent.width - 24) / 2
+            title: root.panel.secondColumnTitle
+            people: root.panel.secondColumn
+        }
+    }
+
+    Column {
+        visible: root.panel.shown !== MeetingDetailsPanelModel.Nothing
+        width: parent.width
+        spacing: 8
+        PanelFieldLabel {
+            text: "Meeting date"
+        }
+        Rectangle {
+            width: parent.width
+            height: 44
+            radius: 12
+            color: "white"
+            border.width: 1
+            border.color: MvPalette.gray200
+            Row {
+                x: 14
+                anchors.verticalCenter: parent.verticalCenter
+                spacing: 9
+                Lucide {
+                    anchors.verticalCenter: parent.verticalCenter
+                    name: "calendar-days"
+                    size: 15
+                    color: MvPalette.gray400
+                }
+                MvText {
+                    objectName: "panelDate"
+                    anchors.verticalCenter: parent.verticalCenter
+                    text: root.panel.dateText
+                    color: MvPalette.gray900
+                    font.pointSize: 14 * 0.75
+                }
+            }
+            RecurringBadge {
+                capsule: true
+                anchors.right: parent.right
+                anchors.rightMargin: 14
+                anchors.verticalCenter: parent.verticalCenter
+                visible: root.panel.isRecurring
+            }
+        }
+    }
+
+    PointerButtonStyle {
+        objectName: "meetingLink"
+        visible: root.panel.hasLink
+        // Only a web link leaves the program; anything else does nothing.
+        onClicked: {
+            if (root.panel.linkUrl !== "")
+                App.linkOpener.open(root.panel.linkUrl)
+        }
+        contentItem: Row {
+            spacing: 6
+            Lucide {
+                anchors.verticalCenter: parent.verticalCenter
+                name: "link-2"
+                size: 13
+                color: Pelto.blue
+            }
+            MvText {
+                anchors.verticalCenter: parent.verticalCenter
+                text: root.panel.linkLabel
+                color: Pelto.blue
+                font.pointSize: 12.5 * 0.75
+                font.weight: Font.DemiBold
+            }
+        }
+    }
+
+    Rectangle {
+        visible: root.panel.shown !== MeetingDetailsPanelModel.Nothing
+        width: parent.width
+        height: 1
+        color: Qt.rgba(238 / 255, 240 / 255, 243 / 255, 1)
+    }
+
+    PanelActionRow {
+        objectName: "notesRow"
+        visible: root.panel.notesRow.shown
+        width: parent.width
+        row: root.panel.notesRow
+        pill: "open"
+        onPressed: root.panel.openMeetingPage()
+    }
+    PanelActionRow {
+        objectName: "recordRow"
+        visible: root.panel.recordRow.shown
+        width: parent.width
+        row: root.panel.recordRow
+        pill: ""
+        onPressed: root.meeting ? root.panel.pressRecordSwitch() : root.panel.pressEventRecordSwitch()
+    }
+    PanelActionRow {
+        objectName: "recordLocallyRow"
+        visible: root.panel.recordLocallyRow.shown
+        width: parent.width
+        row: root.panel.recordLocallyRow
+        pill: "start"
+        onPressed: root.panel.recordLocally()
+    }
+}

@@ -1,0 +1,77 @@
+import QtQuick
+import Mivra.Kit
+import Mivra.MeetingPanel
+
+// The panel's title (two lines at most), the organizer and date, the status and recurring badges,
+// and the close control (waiting while a save or stop runs).
+Item {
+    id: root
+
+    required property MeetingDetailsPanelModel panel
+    signal closeClicked
+
+    implicitHeight: texts.implicitHeight + 34
+
+    Column {
+        id: texts
+        x: 24
+        y: 20
+        width: root.width - 48 - 36
+        spacing: 4
+
+        MvText {
+            objectName: "panelTitle"
+            width: parent.width
+            text: root.panel.headerTitle
+            maximumLineCount: 2
+            wrapMode: Text.Wrap
+            elide: Text.ElideRight
+            color: Pelto.text
+            font.pointSize: 17 * 0.75
+            font.weight: Font.DemiBold
+        }
+        MvText {
+            objectName: "panelMeta"
+            visible: text !== ""
+            width: parent.width
+            text: root.panel.headerMeta
+            elide: Text.ElideRight
+            color: MvPalette.gray500
+            font.pointSize: 12.5 * 0.75
+        }
+        Item {
+            width: 1
+            height: 4
+            visible: badges.visible
+        }
+        Row {
+            id: badges
+            spacing: 6
+            visible: root.panel.shown !== MeetingDetailsPanelModel.Nothing
+
+            StatusBadge {
+                objectName: "panelStatus"
+                anchors.verticalCenter: parent.verticalCenter
+                reviewStatus: root.panel.reviewStatus
+                text: root.panel.eventBadgeText
+                textColor: root.panel.eventRecordingOn ? MvPalette.blue700 : MvPalette.gray500
+                background: root.panel.eventRecordingOn ? MvPalette.blue50 : MvPalette.gray100
+            }
+            RecurringBadge {
+                capsule: true
+                anchors.verticalCenter: parent.verticalCenter
+                visible: root.panel.isRecurring
+            }
+        }
+    }
+    PeltoIconButton {
+        objectName: "panelClose"
+        anchors.right: parent.right
+        anchors.rightMargin: 24
+        y: 20
+        iconName: "x"
+        size: 13
+        enabled: !root.panel.editLocked
+        onClicked: root.closeClicked()
+    }
+}

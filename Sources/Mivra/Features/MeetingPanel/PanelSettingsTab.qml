@@ -1,0 +1,200 @@
+pragma ComponentBehavior: Bound
+import QtQuick
+import QtQuick.Controls
+import Mivra.Kit
+import Mivra.MeetingPanel
+
+// The Settings tab of a meeting: title, recording mode, language, summary style, visibility and
+// the recording-variants row; of an event without a meeting, the preview of what it would get.
+// Choosing only changes the draft; the footer's Save sends it.
+Column {
+    id: root
+
+    required property MeetingDetailsPanelModel panel
+    readonly property bool meeting: root.panel.shown === MeetingDetailsPanelModel.Meeting
+
+    spacing: 22
+
+    component Locked: MvText {
+        width: parent ? parent.width : 0
+        wrapMode: Text.Wrap
+        color: MvPalette.gray400
+        font.pointSize: 11.5 * 0.75
+    }
+
+    Rectangle {
+        visible: root.panel.shown === MeetingDetailsPanelModel.Nothing && root.panel.error === ""
+        width: parent.width
+        height: 44
+        radius: 10
+        color: MvPalette.red50
+        border.width: 1
+        border.color: MvPalette.red200
+        MvText {
+            x: 12
+            anchors.verticalCenter: parent.verticalCenter
+            text: "Meeting settings are unavailable."
+            color: MvPalette.red700
+            font.pointSize: 13 * 0.75
+        }
+    }
+
+    Column {
+        visible: root.meeting
+        width: parent.width
+        spacing: 8
+        PanelFieldLabel {
+            text: "Title"
+        }
+        Rectangle {
+            width: parent.width
+            height: 44
+            radius: 12
+            color: "white"
+            border.width: titleInput.activeFocus ? 1.5 : 1
+            border.color: titleInput.activeFocus ? MvPalette.blue500 : MvPalette.gray200
+            TextInput {
+                id: titleInput
+                objectName: "titleInput"
+                x: 14
+                width: parent.width - 28
+                anchors.verticalCenter: parent.verticalCenter
+                text: root.panel.title
+                enabled: !root.panel.editLocked
+                clip: true
+                color: MvPalette.gray900
+                font.pointSize: 14 * 0.75
+                selectByMouse: true
+                onTextEdited: root.panel.title = text
+                MvText {
+                    visible: titleInput.text === ""
+                    text: "Meeting title"
+                    color: MvPalette.gray400
+                    font: titleInput.font
+                }
+            }
+        }
+    }
+    Column {
+        visible: root.meeting
+        width: parent.width
+        spacing: 8
+        PanelFieldLabel {
+            text: "Recording"
+        }
+        MvText {
+            width: parent.width
+            text: "Audio-only meetings still get transcripts, summaries and speaker detection, but no video playback."
+            wrapMode: Text.Wrap
+            color: MvPalette.gray500
+            font.pointSize: 13 * 0.75
+        }
+        SheetMenu {
+            objectName: "recordingMenu"
+            width: parent.width
+            enabled: root.panel.isScheduled && !root.panel.editLocked
+            shownText: root.panel.recordingLabel
+            options: root.panel.recordingOptions
+            current: root.panel.recordingMode
+            onChosen: value => root.panel.recordingMode = value
+        }
+        Locked {
+            visible: !root.panel.isScheduled
+            text: "Recording mode is locked after the meeting starts."
+        }
+    }
+    Column {
+        visible: root.meeting
+        width: parent.width
+        spacing: 8
+        PanelFieldLabel {
+            text: "Transcription language"
+        }
+        SheetMenu {
+            objectName: "languageMenu"
+            width: parent.width
+            enabled: root.panel.isScheduled && !root.panel.editLocked
+            shownText: root.panel.languageLabel
+            options: root.panel.languageOptions
+            current: root.panel.language
+            onChosen: value => root.panel.language = value
+        }
+        Locked {
+            visible: !root.panel.isScheduled
+            text: "Language is locked after the meeting starts."
+        }
+    }
+    Column {
+        visible: root.meeting
+        width: parent.width
+        spacing: 8
+        PanelFieldLabel {
+            text: "Summary style"
+        }
+        SheetMenu {
+            objectName: "styleMenu"
+            width: parent.width
+            enabled: root.panel.canChangeStyle && !root.panel.editLocked
+            shownText: root.panel.styleLabel
+            options: root.panel.styleOptions
+            current: root.panel.style
+            onChosen: value => root.panel.style = value
+        }
+        Locked {
+            visible: !root.panel.canChangeStyle
+            text: "Summary style is unavailable while processing or after a failure."
+        }
+    }
+    PanelVisibilityField {
+        visible: root.meeting
+        width: parent.width
+        panel: root.panel
+    }
+    Item {
+        visible: root.meeting
+        width: parent.width
+        height: Math.max(variantTexts.implicitHeight, linkButton.height) + 8
+        Column {
+            id: variantTexts
+            y: 8
+            width: parent.width - linkButton.width - 12
+            spacing: 4
+            PanelFieldLabel {
+                text: "Recording variants"
+            }
+            MvText {
+                width: parent.width
+                text: "Link this recording to another meeting and keep that meeting as canonical."
+                wrapMode: Text.Wrap
+                color: MvPalette.gray500
+                font.pointSize: 13 * 0.75
+            }
+        }
+        MvSecondaryButton {
+            id: linkButton
+            objectName: "linkRecordingButton"
+            anchors.right: parent.right
+            y: 8 + (variantTexts.implicitHeight - height) / 2
+            title: "Link to another meeting"
+            enabled: root.panel.linkBlockedReason === ""
+            opacity: enabled ? 1 : 0.5
+            onClicked: root.panel.showLinkRecording = true
+            HoverHandler {
+                id: linkHover
+            }
+            MvToolTip {
+                text: root.panel.linkBlockedReason !== "" ? root.panel.linkBlockedReason
+                                                          : "Link this meeting as a recording version"
+                visible: linkHover.hovered
+            }
+        }
+    }
+
+    Repeater {
+        model: root.panel.shown === MeetingDetailsPanelModel.Event ? 1 : 0
+        delegate: PanelEventSettings {
+            width: root.width
+            panel: root.panel
+        }
+    }
+}

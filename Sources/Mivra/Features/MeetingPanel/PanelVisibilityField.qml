@@ -1,0 +1,142 @@
+pragma ComponentBehavior: Bound
+import QtQuick
+import Mivra.Kit
+import Mivra.MeetingPanel
+
+// Who can view the meeting: team or private, and for a private meeting who took part and who
+// else was added. Only people who may manage the meeting's privacy change it.
+Column {
+    id: root
+
+    required property MeetingDetailsPanelModel panel
+    readonly property bool locked: !root.panel.canManagePrivacy || root.panel.editLocked
+
+    spacing: 8
+
+    component Heading: MvText {
+        color: MvPalette.gray400
+        font.pointSize: 11.5 * 0.75
+        font.weight: Font.DemiBold
+    }
+    component Line: MvText {
+        width: parent ? parent.width : 0
+        elide: Text.ElideRight
+        color: MvPalette.gray500
+        font.pointSize: 13 * 0.75
+    }
+
+    PanelFieldLabel {
+        text: "Visibility"
+    }
+    Rectangle {
+        id: box
+        width: parent.width
+        height: boxColumn.implicitHeight + 24
+        radius: 12
+        color: MvPalette.gray50
+
+        Column {
+            id: boxColumn
+            x: 12
+            y: 12
+            width: parent.width - 24
+            spacing: 12
+
+            SheetMenu {
+                objectName: "visibilityMenu"
+                width: parent.width
+                enabled: !root.locked
+                shownText: root.panel.visibilityLabel
+                options: root.panel.visibilityOptions
+                current: root.panel.visibility
+                onChosen: value => root.panel.visibility = value
+            }
+            MvText {
+                visible: !root.panel.canManagePrivacy
+                width: parent.width
+                text: "Only the people who took part in this meeting can change who can view it."
+                wrapMode: Text.Wrap
+                color: MvPalette.gray400
+                font.pointSize: 11.5 * 0.75
+            }
+            Column {
+                objectName: "privacyDetails"
+                visible: root.panel.visibility === "private"
+                width: parent.width
+                spacing: 12
+
+                Column {
+                    width: parent.width
+                    spacing: 4
+                    Heading {
+                        text: "Participants"
+                    }
+                    Line {
+                        visible: root.panel.participants.count === 0
+                        text: "No participants could be identified for this meeting."
+                        wrapMode: Text.Wrap
+                    }
+                    Repeater {
+                        model: root.panel.participants
+                        delegate: Line {
+                            required property string primary
+                            text: primary
+                        }
+                    }
+                }
+                Column {
+                    width: parent.width
+                    spacing: 4
+                    Heading {
+                        text: "Also visible to"
+                    }
+                    Line {
+                        visible: root.panel.viewers.count === 0
+                        text: "Nobody else has been added."
+                    }
+                    Repeater {
+                        model: root.panel.viewers
+                        delegate: Item {
+                            id: viewer
+                            required property string personId
+                            required property string primary
+                            width: boxColumn.width
+                            height: 22
+                            MvText {
+                                anchors.verticalCenter: parent.verticalCenter
+                                width: parent.width - 70
+                                elide: Text.ElideRight
+                                text: viewer.primary
+                                color: MvPalette.gray900
+                                font.pointSize: 13 * 0.75
+                            }
+                            PointerButtonStyle {
+                                objectName: "removeViewer"
+                                visible: root.panel.canManagePrivacy
+                                enabled: !root.panel.editLocked
+                                anchors.right: parent.right
+                                anchors.verticalCenter: parent.verticalCenter
+                                onClicked: root.panel.removeViewer(viewer.personId)
+                                contentItem: MvText {
+                                    text: "Remove"
+                                    color: MvPalette.red600
+                                    font.pointSize: 12.5 * 0.75
+                                }
+                            }
+                        }
+                    }
+                }
+                SheetMenu {
+                    objectName: "addViewerMenu"
+                    visible: root.panel.canManagePrivacy && root.panel.selectableMembers.length > 0
+                    width: parent.width
+                    enabled: !root.panel.editLocked
+                    checks: false
+                    shownText: "Add someone from your team"
+                    options: root.panel.selectableMembers
+                    onChosen: value => root.panel.addViewer(value)
+                }
+            }
+        }
+    }
+}

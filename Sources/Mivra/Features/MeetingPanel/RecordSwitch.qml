@@ -1,0 +1,31 @@
+import QtQuick
+import Mivra.Kit
+
+// The record switch: a capsule, blue when on; pressing asks the panel, which decides what the
+// switch shows next (it never flips itself). Dimmed when it cannot be pressed.
+PointerButtonStyle {
+    id: root
+
+    property bool isOn: false
+
+    implicitWidth: 44
+    implicitHeight: 24
+    opacity: root.enabled ? 1 : 0.55
+    Accessible.name: root.isOn ? "Recording on" : "Recording off"
+
+    contentItem: Item {}
+    background: Rectangle {
+        radius: height / 2
+        color: root.isOn ? MvPalette.blue600 : MvPalette.gray200
+        Rectangle {
+            width: 20
+            height: 20
+            radius: 10
+            anchors.verticalCenter: parent.verticalCenter
+            x: (parent.width - width) / 2 + (root.isOn ? 10 : -10)
+            color: "white"
+            border.width: 0.5
+            border.color: Qt.rgba(0, 0, 0, 0.15)
+        }
+    }
+}

@@ -1,0 +1,55 @@
+#pragma once
+
+// The meeting details panel's test classes, run one after another by main.cpp in one executable.
+
+#include <QObject>
+
+class MeetingPanelRulesTests : public QObject {
+    Q_OBJECT
+private slots:
+    void meetingLinkLabel_data();
+    void meetingLinkLabel();
+    void onlyWebLinksOpen_data();
+    void onlyWebLinksOpen();
+    void attendeeLines_data();
+    void attendeeLines();
+    void participantColumns_data();
+    void participantColumns();
+    void actionRows_data();
+    void actionRows();
+    void canRestoreWithinFourHours_data();
+    void canRestoreWithinFourHours();
+    void linkBlockedReason_data();
+    void linkBlockedReason();
+    void menuTexts_data();
+    void menuTexts();
+    void headerMetaAndDate();
+};
+
+class MeetingPanelModelTests : public QObject {
+    Q_OBJECT
+private slots:
+    void opensAMeetingAndFillsTheDraft();
+    void noWorkspaceLeavesNoSpinner();
+    void saveSendsTheSmallestEdit_data();
+    void saveSendsTheSmallestEdit();
+    void clearedSettingsAreClearedOnTheService();
+    void failedSaveKeepsTheDraftAndRetries();
+    void stopAndRestoreWithinFourHours();
+    void confirmingAnEventTurnsThePanelIntoItsMeeting();
+    void stoppingTheSeriesStopsItsLaterMeetings();
+    void mergedMeetingOpensTheCanonicalOne();
+    void workspaceSwitchMidLoadDropsTheStaleAnswer();
+    void eventVisibilitySavesAtOnceAndRollsBack();
+    void linkRecordingSearchesChoosesAndMerges();
+    void emptiedSearchStopsTheSpinner();
+};
+
+class MeetingPanelViewTests : public QObject {
+    Q_OBJECT
+private slots:
+    void meetingPanelWideAndNarrow();
+    void eventPanelAndScopeQuestion();
+    void linkRecordingDialog();
+    void windowOpensThePanelForItsTarget();
+};

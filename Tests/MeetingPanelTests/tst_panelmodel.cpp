@@ -1,0 +1,484 @@
+#include "MeetingPanelTests.h"
+
+#include "Await.h"
+#include "CalendarDemo.h"
+#include "Features/MeetingPanel/LinkRecordingModel.h"
+#include "Features/MeetingPanel/MeetingDetailsPanelModel.h"
+#include "ListModelChecker.h"
+#include "WindowFixture.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QSignalSpy>
+#include <QTest>
+
+using namespace Qt::StringLiterals;
+using TestSupport::await;
+
+namespace {
+
+// A panel over the demo workspace, signed in as Ana, with the requests it sends recorded.
+struct PanelFixture {
+    WindowFixture window;
+    std::unique_ptr<MeetingDetailsPanelModel> panel;
+    int changedCalls = 0;
+    QStringList requests; // "METHOD path body"
+
+    PanelFixture()
+    {
+        window.service->setObserver([this](const LocalService::Request &request) {
+            if (request.method != "GET" || request.path.contains(u"/team/"))
+                requests << QString::fromLatin1(request.method) + u' ' + request.path +
+                                (request.body.isEmpty() ? QString()
+                                                        : u' ' + QString::fromUtf8(request.body));
+        });
+    }
+    void open(std::optional<QString> uriId, QVariant event = {}, bool signedIn = true)
+    {
+        panel = std::make_unique<MeetingDetailsPanelModel>();
+        panel->setOpeningDelay(0);
+        panel->setApi(window.app->api());
+        if (signedIn)
+            panel->setAuth(window.auth());
+        panel->setTarget(QVariant::fromValue(MeetingPanelTarget::make(
+            std::move(uriId), std::move(event), [this] { ++changedCalls; })));
+        panel->start();
+    }
+    bool settled() const { return !panel->isBusy() && !panel->busy(); }
+    QStringList sent(const QString &prefix) const
+    {
+        QStringList found;
+        for (const QString &line : requests)
+            if (line.startsWith(prefix))
+                found << line;
+        return found;
+    }
+    QJsonObject stored(const QString &uriId) const
+    {
+        for (const QJsonValue &v : window.service->state().value(u"reviews"_s).toArray())
+            if (v.toObject().value(u"uriId"_s).toString() == uriId)
+                return v.toObject();
+        return {};
+    }
+    CalendarEvent event(const QString &id)
+    {
+        LocalService::addCalendarDemoEvents(*window.service);
+        for (const QJsonValue &v : window.service->state().value(u"calendarEvents"_s).toArray())
+            if (v.toObject().value(u"id"_s).toString() == id) {
+                QJsonObject json = v.toObject();
+                json.insert(u"user"_s, QJsonObject{{u"id"_s, json.value(u"userId"_s)},
+                                                   {u"firstName"_s, u"Ana"_s},
+                                                   {u"lastName"_s, u"Ortiz"_s}});
+                return CalendarEvent::fromJson(json);
+            }
+        return {};
+    }
+};
+
+const QString kKickoff = u"harbor-pilot-kickoff"_s; // scheduled, tomorrow, not recurring
+
+// The next weekday after tomorrow, as the stand-up's event ids name it.
+QString laterWeekday()
+{
+    QDate day = QDate::currentDate().addDays(2);
+    while (day.dayOfWeek() > 5)
+        day = day.addDays(1);
+    return day.toString(u"yyyyMMdd"_s);
+}
+
+} // namespace
+
+void MeetingPanelModelTests::opensAMeetingAndFillsTheDraft()
+{
+    PanelFixture f;
+    f.open(kKickoff);
+    // The spinner shows from the first moment, before the pause ends.
+    QVERIFY(f.panel->loading());
+    QTRY_VERIFY(f.settled());
+    QCOMPARE(f.panel->shown(), MeetingDetailsPanelModel::ShownItem::Meeting);
+    QCOMPARE(f.panel->title(), u"Harbor Freight pilot kickoff"_s);
+    QCOMPARE(f.panel->recordingMode(), u"video"_s);
+    QCOMPARE(f.panel->language(), u"en"_s);
+    QCOMPARE(f.panel->headerTitle(), u"Harbor Freight pilot kickoff"_s);
+    QVERIFY(f.panel->headerMeta().startsWith(u"Dana Moss · "_s));
+    QVERIFY(f.panel->recordRow().shown && f.panel->recordRow().switchOn);
+    QCOMPARE(f.panel->notesRow().title, u"Meeting page"_s);
+    QVERIFY(f.panel->isScheduled());
+    QVERIFY(!f.panel->linkUrl().isEmpty());
+    QVERIFY(!f.panel->members().isEmpty());
+    // The members are asked for once; a later load has them.
+    await(f.panel->load());
+    QCOMPARE(f.window.requests(u"GET /team/tm_lumen 200"_s), 1);
+    // A title of spaces falls back to the meeting's own, and cannot be saved.
+    f.panel->setTitle(u"   "_s);
+    QCOMPARE(f.panel->headerTitle(), u"Harbor Freight pilot kickoff"_s);
+    QVERIFY(!f.panel->canSave());
+}
+
+void MeetingPanelModelTests::noWorkspaceLeavesNoSpinner()
+{
+    PanelFixture f;
+    f.open(kKickoff, {}, false);
+    QVERIFY(f.panel->loading());
+    QTRY_VERIFY(!f.panel->loading());
+    QCOMPARE(f.panel->shown(), MeetingDetailsPanelModel::ShownItem::Nothing);
+    QVERIFY(f.panel->error().isEmpty());
+    QVERIFY(f.sent(u"GET /team/"_s).isEmpty());
+}
+
+void MeetingPanelModelTests::saveSendsTheSmallestEdit_data()
+{
+    QTest::addColumn<QVariantMap>("edits");
+    QTest::addColumn<QString>("body"); // empty: nothing sent, the panel just closes
+    QTest::newRow("nothing changed") << QVariantMap{} << QString();
+    QTest::newRow("title differs by spaces")
+        << QVariantMap{{u"title"_s, u"  Harbor Freight pilot kickoff "_s}} << QString();
+    QTest::newRow("title") << QVariantMap{{u"title"_s, u" Pilot kickoff "_s}}
+                           << u"{\"title\":\"Pilot kickoff\"}"_s;
+    QTest::newRow("back to the team's defaults")
+        << QVariantMap{{u"recordingMode"_s, u"teamDefault"_s}, {u"language"_s, u"team-default"_s}}
+        << u"{\"language\":null,\"recordVideo\":null}"_s;
+    QTest::newRow("audio only") << QVariantMap{{u"recordingMode"_s, u"audio"_s}}
+                                << u"{\"recordVideo\":false}"_s;
+    QTest::newRow("series flag on a single meeting")
+        << QVariantMap{{u"style"_s, u"standup"_s}, {u"applyToSeries"_s, true}}
+        << u"{\"style\":\"standup\"}"_s;
+    // Dana's meeting: Ana may not change who sees it.
+    QTest::newRow("privacy without the right to it")
+        << QVariantMap{{u"visibility"_s, u"private"_s}, {u"viewer"_s, u"u_ben"_s}} << QString();
+}
+
+void MeetingPanelModelTests::saveSendsTheSmallestEdit()
+{
+    QFETCH(QVariantMap, edits);
+    QFETCH(QString, body);
+    PanelFixture f;
+    f.open(kKickoff);
+    QTRY_VERIFY(f.settled());
+    for (auto it = edits.begin(); it != edits.end(); ++it) {
+        if (it.key() == u"viewer")
+            f.panel->addViewer(it.value().toString());
+        else
+            QVERIFY(f.panel->setProperty(it.key().toLatin1(), it.value()));
+    }
+    QSignalSpy closed(f.panel.get(), &MeetingDetailsPanelModel::closeRequested);
+    f.panel->save();
+    QTRY_COMPARE(closed.size(), 1);
+    const QStringList patches = f.sent(u"PATCH "_s);
+    if (body.isEmpty()) {
+        QVERIFY(patches.isEmpty());
+        QCOMPARE(f.changedCalls, 0);
+    } else {
+        QCOMPARE(patches, QStringList{u"PATCH /team/tm_lumen/reviews/%1 %2"_s.arg(kKickoff, body)});
+        QCOMPARE(f.changedCalls, 1);
+    }
+}
+
+void MeetingPanelModelTests::clearedSettingsAreClearedOnTheService()
+{
+    PanelFixture f;
+    f.open(kKickoff);
+    QTRY_VERIFY(f.settled());
+    // Only the style is sent: what the body leaves out stays as it was.
+    f.panel->setStyle(u"tm"_s);
+    f.panel->save();
+    QTRY_COMPARE(f.changedCalls, 1);
+    QJsonObject stored = f.stored(kKickoff);
+    QCOMPARE(stored.value(u"language"_s).toString(), u"en"_s);
+    QCOMPARE(stored.value(u"recordVideo"_s).toBool(), true);
+    QCOMPARE(stored.value(u"style"_s).toString(), u"tm"_s);
+
+    // Explicit nulls clear both, and the next opening shows the team's defaults.
+    f.open(kKickoff);
+    QTRY_VERIFY(f.settled());
+    f.panel->setLanguage(u"team-default"_s);
+    f.panel->setRecordingMode(u"teamDefault"_s);
+    f.panel->save();
+    QTRY_COMPARE(f.changedCalls, 2);
+    stored = f.stored(kKickoff);
+    QVERIFY(!stored.contains(u"language"_s));
+    QVERIFY(!stored.contains(u"recordVideo"_s));
+    f.open(kKickoff);
+    QTRY_VERIFY(f.settled());
+    QCOMPARE(f.panel->language(), u"team-default"_s);
+    QCOMPARE(f.panel->recordingMode(), u"teamDefault"_s);
+    QCOMPARE(f.panel->languageLabel(), u"Team default (English)"_s);
+}
+
+void MeetingPanelModelTests::failedSaveKeepsTheDraftAndRetries()
+{
+    PanelFixture f;
+    int patches = 0;
+    f.window.service->override("PATCH", u"/team/:teamId/reviews/:uriId"_s,
+                               [&](const LocalService::Request &, LocalService::Reply &reply) {
+                                   if (++patches == 1)
+                                       reply.error(500, u"server_error"_s, u"Could not save"_s);
+                                   else
+                                       reply.json(QJsonObject{{u"success"_s, true}});
+                               });
+    f.open(kKickoff);
+    QTRY_VERIFY(f.settled());
+    QSignalSpy closed(f.panel.get(), &MeetingDetailsPanelModel::closeRequested);
+    f.panel->setTitle(u"Renamed"_s);
+    f.panel->save();
+    QVERIFY(f.panel->saving());
+    QVERIFY(!f.panel->canSave()); // no second press while it runs
+    QTRY_VERIFY(!f.panel->saving());
+    QCOMPARE(f.panel->error(), u"Could not save"_s);
+    QCOMPARE(f.panel->title(), u"Renamed"_s);
+    QCOMPARE(closed.size(), 0);
+    QCOMPARE(f.changedCalls, 0);
+    // Save is the retry.
+    QVERIFY(f.panel->canSave());
+    f.panel->save();
+    QTRY_COMPARE(closed.size(), 1);
+    QCOMPARE(f.changedCalls, 1);
+    QVERIFY(f.panel->error().isEmpty());
+}
+
+void MeetingPanelModelTests::stopAndRestoreWithinFourHours()
+{
+    PanelFixture f;
+    f.open(kKickoff);
+    QTRY_VERIFY(f.settled());
+    // Not recurring: no question, no series flag; a second press while it runs sends nothing.
+    f.panel->pressRecordSwitch();
+    f.panel->pressRecordSwitch();
+    QVERIFY(!f.panel->property("showStopScopeDialog").toBool());
+    QTRY_VERIFY(f.settled());
+    QCOMPARE(f.sent(u"POST "_s),
+             QStringList{u"POST /team/tm_lumen/reviews/%1/cancel {}"_s.arg(kKickoff)});
+    QCOMPARE(f.panel->reviewStatus(), u"deleted"_s);
+    QCOMPARE(f.changedCalls, 1);
+    QVERIFY(!f.panel->notesRow().enabled);
+    const PanelActionRow off = f.panel->recordRow();
+    QVERIFY(off.shown && !off.switchOn && off.enabled);
+    QCOMPARE(off.caption, u"Recording is off. Turn it back on and the notetaker will join."_s);
+
+    // Once the meeting lies more than 4 hours back it stays off.
+    f.panel->setClock([] { return QDateTime::currentDateTimeUtc().addDays(3); });
+    QVERIFY(!f.panel->recordRow().enabled);
+    f.panel->pressRecordSwitch();
+    QVERIFY(f.sent(u"POST /team/tm_lumen/reviews/%1/restore"_s.arg(kKickoff)).isEmpty());
+
+    f.panel->setClock({});
+    f.panel->pressRecordSwitch();
+    QVERIFY(f.panel->restoring());
+    QTRY_VERIFY(f.settled());
+    QCOMPARE(f.sent(u"POST /team/tm_lumen/reviews/%1/restore"_s.arg(kKickoff)).size(), 1);
+    QCOMPARE(f.panel->reviewStatus(), u"scheduled"_s);
+    QCOMPARE(f.changedCalls, 2);
+}
+
+void MeetingPanelModelTests::confirmingAnEventTurnsThePanelIntoItsMeeting()
+{
+    PanelFixture f;
+    const CalendarEvent webinar = f.event(u"cd_webinar"_s);
+    QVERIFY(!webinar.isRecurring && webinar.hangoutLink);
+    f.open(std::nullopt, QVariant::fromValue(webinar));
+    QVERIFY(!f.panel->loading()); // an event alone never shows the spinner
+    QTRY_VERIFY(f.settled());
+    QCOMPARE(f.panel->shown(), MeetingDetailsPanelModel::ShownItem::Event);
+    QCOMPARE(f.panel->headerTitle(), u"Product launch webinar"_s);
+    QCOMPARE(f.panel->linkLabel(), u"Open in Zoom"_s);
+    QVERIFY(f.panel->eventSwitchEnabled());
+
+    f.panel->pressEventRecordSwitch();
+    QTRY_VERIFY(f.settled());
+    QCOMPARE(f.sent(u"POST /calendar/"_s),
+             QStringList{u"POST /calendar/events/cd_webinar/confirm {\"teamId\":\"tm_lumen\"}"_s});
+    QCOMPARE(f.changedCalls, 1);
+    QCOMPARE(f.panel->shown(), MeetingDetailsPanelModel::ShownItem::Meeting);
+    QCOMPARE(f.panel->reviewStatus(), u"scheduled"_s);
+    QVERIFY(f.panel->showSave() == false); // Details tab
+    f.panel->setTab(MeetingDetailsPanelModel::Tab::Settings);
+    QVERIFY(f.panel->showSave());
+}
+
+void MeetingPanelModelTests::stoppingTheSeriesStopsItsLaterMeetings()
+{
+    PanelFixture f;
+    const CalendarEvent standup = f.event(u"cd_standup_ana_"_s + laterWeekday());
+    QVERIFY(standup.isRecurring);
+    f.open(std::nullopt, QVariant::fromValue(standup));
+    QTRY_VERIFY(f.settled());
+    // A recurring event asks first; the series choice sends the flag.
+    f.panel->pressEventRecordSwitch();
+    QVERIFY(f.panel->property("showRecordScopeDialog").toBool());
+    QVERIFY(f.sent(u"POST "_s).isEmpty());
+    f.panel->chooseRecordScope(1);
+    QTRY_COMPARE(f.panel->shown(), MeetingDetailsPanelModel::ShownItem::Meeting);
+    QTRY_VERIFY(f.settled());
+    QVERIFY(f.sent(u"POST /calendar/"_s).first().endsWith(u"\"applyToSeries\":true}"_s));
+    const auto seriesStatuses = [&] {
+        QStringList statuses;
+        for (const QJsonValue &v : f.window.service->state().value(u"reviews"_s).toArray())
+            if (v.toObject().value(u"seriesId"_s) == u"cd_standup"_s)
+                statuses << v.toObject().value(u"status"_s).toString();
+        return statuses;
+    };
+    QVERIFY(seriesStatuses().size() > 1);
+    QVERIFY(!seriesStatuses().contains(u"deleted"_s));
+
+    f.panel->pressRecordSwitch();
+    QVERIFY(f.panel->property("showStopScopeDialog").toBool());
+    f.panel->chooseStopScope(1);
+    QTRY_VERIFY(f.settled());
+    QVERIFY(f.sent(u"POST /team/"_s).first().endsWith(u"/cancel {\"applyToSeries\":true}"_s));
+    QCOMPARE(seriesStatuses().count(u"deleted"_s), seriesStatuses().size());
+}
+
+void MeetingPanelModelTests::mergedMeetingOpensTheCanonicalOne()
+{
+    PanelFixture f;
+    await(f.window.app->api()->mergeReview(u"tm_lumen"_s, u"design-review-settings"_s,
+                                           u"northwind-renewal"_s));
+    f.open(u"design-review-settings"_s);
+    QSignalSpy closed(f.panel.get(), &MeetingDetailsPanelModel::closeRequested);
+    QSignalSpy replaced(f.panel.get(), &MeetingDetailsPanelModel::replaceMeetingRequested);
+    QTRY_COMPARE(replaced.size(), 1);
+    QCOMPARE(replaced.first().first().toString(), u"northwind-renewal"_s);
+    QCOMPARE(closed.size(), 1);
+    QVERIFY(!f.panel->loading());
+}
+
+void MeetingPanelModelTests::workspaceSwitchMidLoadDropsTheStaleAnswer()
+{
+    PanelFixture f;
+    // Lumen Labs answers late with a stale record; the sandbox does not know the meeting.
+    f.window.service->override(
+        "GET", u"/team/:teamId/reviews/:uriId"_s,
+        [](const LocalService::Request &request, LocalService::Reply &reply) {
+            if (request.param(u"teamId"_s) != u"tm_lumen")
+                return reply.error(404, u"not_found"_s, u"Meeting not found"_s);
+            reply.after(400, [](LocalService::Reply late) {
+                late.envelope(QJsonObject{{u"id"_s, u"rv"_s},
+                                          {u"uriId"_s, u"harbor-pilot-kickoff"_s},
+                                          {u"title"_s, u"Stale"_s},
+                                          {u"status"_s, u"scheduled"_s}});
+            });
+        });
+    f.open(kKickoff);
+    QTRY_COMPARE(f.sent(u"GET /team/tm_lumen/reviews/"_s).size(), 1);
+    f.window.auth()->selectTeam(u"tm_side"_s);
+    QTRY_COMPARE(f.panel->error(), u"Meeting not found"_s);
+    QTRY_VERIFY(f.settled());
+    QTest::qWait(500); // the late answer arrives and is dropped
+    QCOMPARE(f.panel->shown(), MeetingDetailsPanelModel::ShownItem::Nothing);
+    QVERIFY(f.panel->title().isEmpty());
+    QVERIFY(!f.panel->loading());
+}
+
+void MeetingPanelModelTests::eventVisibilitySavesAtOnceAndRollsBack()
+{
+    PanelFixture f;
+    const CalendarEvent standup = f.event(u"cd_standup_ana_"_s + laterWeekday());
+    QVERIFY(standup.meetingKey);
+    f.open(std::nullopt, QVariant::fromValue(standup));
+    QTRY_VERIFY(f.panel->eventVisibilityLoaded());
+    QTRY_VERIFY(!f.panel->members().isEmpty());
+    auto checker = TestSupport::checkListModel(f.panel->eventViewers());
+    QCOMPARE(f.panel->eventVisibility(), u"team"_s);
+
+    f.panel->chooseEventVisibility(u"private"_s);
+    QVERIFY(f.panel->savingEventVisibility());
+    QTRY_VERIFY(!f.panel->savingEventVisibility());
+    f.panel->addEventViewer(u"u_ben"_s);
+    QTRY_VERIFY(!f.panel->savingEventVisibility());
+    const QString path = u"PUT /calendar/events/%1/visibility "_s.arg(standup.id);
+    QCOMPARE(
+        f.sent(u"PUT "_s),
+        (QStringList{
+            path + u"{\"teamId\":\"tm_lumen\",\"accessLevel\":\"private\",\"viewerUserIds\":[]}"_s,
+            path +
+                u"{\"teamId\":\"tm_lumen\",\"accessLevel\":\"private\",\"viewerUserIds\":[\"u_ben\"]}"_s}));
+    QCOMPARE(f.changedCalls, 2);
+    QCOMPARE(f.panel->eventViewers()->rows().first().primary, u"Ben Clarke"_s);
+
+    // A refused change goes back to what was there and says why.
+    f.window.service->override("PUT", u"/calendar/events/:eventId/visibility"_s,
+                               [](const LocalService::Request &, LocalService::Reply &reply) {
+                                   reply.error(500, u"server_error"_s, u"Try again later"_s);
+                               });
+    f.panel->addEventViewer(u"u_chen"_s);
+    QCOMPARE(f.panel->eventViewerIds(), (QStringList{u"u_ben"_s, u"u_chen"_s}));
+    QTRY_VERIFY(!f.panel->savingEventVisibility());
+    QCOMPARE(f.panel->eventViewerIds(), QStringList{u"u_ben"_s});
+    QCOMPARE(f.panel->error(), u"Try again later"_s);
+    QCOMPARE(f.changedCalls, 2);
+}
+
+void MeetingPanelModelTests::linkRecordingSearchesChoosesAndMerges()
+{
+    PanelFixture f;
+    f.open(u"weekly-product-sync-0303"_s);
+    QTRY_VERIFY(f.settled());
+    QCOMPARE(f.panel->linkBlockedReason(), QString());
+    LinkRecordingModel link;
+    link.setSearchDelay(50);
+    link.setPanel(f.panel.get());
+    auto checker = TestSupport::checkListModel(link.matches());
+    // A burst of typing sends one search, for the last text.
+    for (const QString &text : {u"W"_s, u"We"_s, u"Weekly"_s})
+        link.setQuery(text);
+    QTRY_VERIFY(link.matches()->rowCount() > 0);
+    QCOMPARE(f.window.requests(u"GET /team/tm_lumen/reviews/search 200"_s), 1);
+    QStringList found;
+    for (const MeetingSearchMatch &m : link.matches()->matches())
+        found << m.reviewUriId;
+    QVERIFY(found.contains(u"weekly-product-sync-0224"_s));
+    QVERIFY(!found.contains(u"weekly-product-sync-0303"_s)); // never the source itself
+    QCOMPARE(found.removeDuplicates(), 0);
+
+    // A meeting not yet processed cannot take the link.
+    link.choose(kKickoff);
+    QTRY_VERIFY(!link.loadingTarget());
+    QCOMPARE(link.message(), u"Available after this meeting finishes processing."_s);
+    QVERIFY(link.hasTarget() && !link.canLink());
+
+    link.choose(u"weekly-product-sync-0224"_s);
+    QTRY_VERIFY(link.canLink());
+    QCOMPARE(link.targetCard().recordingsText, u"1 recording(s)"_s);
+    QSignalSpy merged(&link, &LinkRecordingModel::merged);
+    QSignalSpy dismissed(&link, &LinkRecordingModel::dismissRequested);
+    link.merge();
+    link.merge(); // a second press while it runs sends nothing
+    QTRY_COMPARE(merged.size(), 1);
+    QCOMPARE(merged.first().first().toString(), u"weekly-product-sync-0224"_s);
+    QCOMPARE(dismissed.size(), 1);
+    QCOMPARE(f.sent(u"POST "_s),
+             QStringList{u"POST /team/tm_lumen/reviews/weekly-product-sync-0303/merge "
+                         u"{\"canonical_review_id\":\"weekly-product-sync-0224\"}"_s});
+
+    // The panel closes and asks for the canonical meeting in the source's place.
+    QSignalSpy replaced(f.panel.get(), &MeetingDetailsPanelModel::replaceMeetingRequested);
+    f.panel->linkedTo(u"weekly-product-sync-0224"_s);
+    QCOMPARE(replaced.first().first().toString(), u"weekly-product-sync-0224"_s);
+}
+
+void MeetingPanelModelTests::emptiedSearchStopsTheSpinner()
+{
+    PanelFixture f;
+    f.window.service->override(
+        "GET", u"/team/:teamId/reviews/search"_s,
+        [](const LocalService::Request &, LocalService::Reply &reply) {
+            reply.after(300, [](LocalService::Reply late) {
+                late.envelope(QJsonArray{QJsonObject{{u"id"_s, u"h1"_s},
+                                                     {u"reviewUriId"_s, u"northwind-renewal"_s},
+                                                     {u"reviewTitle"_s, u"Northwind"_s}}});
+            });
+        });
+    f.open(u"weekly-product-sync-0303"_s);
+    QTRY_VERIFY(f.settled());
+    LinkRecordingModel link;
+    link.setSearchDelay(0);
+    link.setPanel(f.panel.get());
+    link.setQuery(u"North"_s);
+    QTRY_VERIFY(link.searching());
+    link.setQuery(u""_s);
+    QVERIFY(!link.searching());
+    QTest::qWait(400);
+    QVERIFY(!link.searching());
+    QCOMPARE(link.matches()->rowCount(), 0);
+}

@@ -1,0 +1,213 @@
+#include "MeetingPanelTests.h"
+
+#include "CalendarDemo.h"
+#include "Contracts/MeetingPanelTarget.h"
+#include "Features/MeetingPanel/MeetingDetailsPanelModel.h"
+#include "QmlHarness.h"
+#include "WindowFixture.h"
+
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QTest>
+
+using namespace Qt::StringLiterals;
+using TestSupport::QmlHarness;
+
+namespace {
+
+const QUrl kPanel(u"qrc:/Mivra/MeetingPanel/MeetingDetailsPanel.qml"_s);
+
+QString output(const QString &name)
+{
+    return QStringLiteral(MIVRA_TEST_OUTPUT_DIR "/") + name;
+}
+
+MeetingDetailsPanelModel *modelOf(QQuickItem *panel)
+{
+    return qobject_cast<MeetingDetailsPanelModel *>(panel->property("panel").value<QObject *>());
+}
+
+// A shown item named `name` below `item`.
+QQuickItem *shown(QQuickItem *item, const QString &name)
+{
+    if (!item->isVisible())
+        return nullptr;
+    if (item->objectName() == name)
+        return item;
+    for (QQuickItem *child : item->childItems())
+        if (QQuickItem *found = shown(child, name))
+            return found;
+    return nullptr;
+}
+
+// The panel for `target`, loaded in a window of `size`.
+QQuickItem *openPanel(WindowFixture &fixture, QmlHarness &qml, const MeetingPanelTarget &target,
+                      QSize size)
+{
+    fixture.app->chrome()->setMeetingPanel(QVariant::fromValue(target));
+    QQuickItem *panel = qml.loadItem(kPanel, {}, size);
+    if (panel)
+        QmlHarness::fillWindow(panel);
+    return panel;
+}
+
+QVariant eventNamed(WindowFixture &fixture, const QString &prefix)
+{
+    LocalService::addCalendarDemoEvents(*fixture.service);
+    QDate day = QDate::currentDate().addDays(2);
+    while (day.dayOfWeek() > 5)
+        day = day.addDays(1);
+    const QString id = prefix + day.toString(u"yyyyMMdd"_s);
+    for (const QJsonValue &v : fixture.service->state().value(u"calendarEvents"_s).toArray())
+        if (v.toObject().value(u"id"_s).toString() == id) {
+            QJsonObject json = v.toObject();
+            json.insert(u"user"_s, QJsonObject{{u"id"_s, u"u_ana"_s},
+                                               {u"firstName"_s, u"Ana"_s},
+                                               {u"lastName"_s, u"Ortiz"_s},
+                                               {u"email"_s, u"ana.ortiz@lumenlabs.example"_s}});
+            json.insert(u"attendees"_s,
+                        QJsonArray{QJsonObject{{u"displayName"_s, u"Ana Ortiz"_s},
+                                               {u"email"_s, u"ana.ortiz@lumenlabs.example"_s},
+                                               {u"organizer"_s, true}},
+                                   QJsonObject{{u"email"_s, u"ben.clarke@lumenlabs.example"_s}}});
+            return QVariant::fromValue(CalendarEvent::fromJson(json));
+        }
+    return {};
+}
+
+} // namespace
+
+void MeetingPanelViewTests::meetingPanelWideAndNarrow()
+{
+    WindowFixture fixture;
+    QmlHarness qml;
+    qml.engine().addImportPath(u"qrc:/"_s);
+    QVERIFY(qml.compiles(kPanel));
+    for (const auto &[uriId, name] : {std::pair{u"weekly-product-sync-0303"_s, u"ready"_s},
+                                      std::pair{u"harbor-pilot-kickoff"_s, u"scheduled"_s}}) {
+        QQuickItem *panel =
+            openPanel(fixture, qml, MeetingPanelTarget::make(uriId, {}, {}), QSize(560, 900));
+        QVERIFY(panel);
+        MeetingDetailsPanelModel *model = modelOf(panel);
+        QVERIFY(model);
+        QTRY_VERIFY(shown(panel, u"panelSpinner"_s));
+        QTRY_VERIFY(!model->loading() && !model->busy());
+        QTest::qWait(50);
+        QVERIFY(shown(panel, u"notesRow"_s));
+        QVERIFY(QmlHarness::grab(panel->window(), output(u"meeting-panel-%1.png"_s.arg(name))));
+        model->setTab(MeetingDetailsPanelModel::Tab::Settings);
+        QTRY_VERIFY(shown(panel, u"savePanel"_s));
+        QTest::qWait(50);
+        QVERIFY(QmlHarness::grab(panel->window(),
+                                 output(u"meeting-panel-%1-settings.png"_s.arg(name))));
+        panel->window()->resize(400, 760);
+        QTest::qWait(50);
+        QVERIFY(QmlHarness::grab(panel->window(),
+                                 output(u"meeting-panel-%1-settings-narrow.png"_s.arg(name))));
+    }
+    QVERIFY2(qml.warnings().isEmpty(), qPrintable(qml.warnings().join(u'\n')));
+}
+
+void MeetingPanelViewTests::eventPanelAndScopeQuestion()
+{
+    WindowFixture fixture;
+    QmlHarness qml;
+    qml.engine().addImportPath(u"qrc:/"_s);
+    const QVariant standup = eventNamed(fixture, u"cd_standup_ana_"_s);
+    QVERIFY(standup.isValid());
+    QQuickItem *panel =
+        openPanel(fixture, qml, MeetingPanelTarget::make({}, standup, {}), QSize(560, 900));
+    QVERIFY(panel);
+    MeetingDetailsPanelModel *model = modelOf(panel);
+    QTRY_VERIFY(model->eventVisibilityLoaded());
+    QVERIFY(!shown(panel, u"savePanel"_s));
+    QTest::qWait(50);
+    QVERIFY(QmlHarness::grab(panel->window(), output(u"event-panel.png"_s)));
+    model->setTab(MeetingDetailsPanelModel::Tab::Settings);
+    QTRY_VERIFY(shown(panel, u"eventVisibilityField"_s));
+    QVERIFY(!shown(panel, u"savePanel"_s)); // an event alone has only Close
+    model->chooseEventVisibility(u"private"_s);
+    QTRY_VERIFY(!model->savingEventVisibility());
+    QTest::qWait(50);
+    QVERIFY(QmlHarness::grab(panel->window(), output(u"event-panel-settings.png"_s)));
+
+    // The recurring event asks first; "Not now" sends nothing.
+    QmlHarness::click(shown(panel, u"eventSettingsSwitch"_s));
+    QTRY_VERIFY(shown(panel, u"recordScopeDialog"_s));
+    QTest::qWait(50);
+    QVERIFY(QmlHarness::grab(panel->window(), output(u"event-panel-scope.png"_s)));
+    panel->window()->resize(400, 760);
+    QTest::qWait(50);
+    QVERIFY(QmlHarness::grab(panel->window(), output(u"event-panel-scope-narrow.png"_s)));
+    QmlHarness::click(shown(panel, u"scopeCancel"_s));
+    QTRY_VERIFY(!shown(panel, u"recordScopeDialog"_s));
+    QVERIFY(!model->confirming());
+    QCOMPARE(fixture.requests(
+                 u"POST /calendar/events/%1/confirm 200"_s.arg(standup.value<CalendarEvent>().id)),
+             0);
+    QVERIFY2(qml.warnings().isEmpty(), qPrintable(qml.warnings().join(u'\n')));
+}
+
+void MeetingPanelViewTests::linkRecordingDialog()
+{
+    WindowFixture fixture;
+    QmlHarness qml;
+    qml.engine().addImportPath(u"qrc:/"_s);
+    QQuickItem *panel =
+        openPanel(fixture, qml, MeetingPanelTarget::make(u"weekly-product-sync-0303"_s, {}, {}),
+                  QSize(560, 900));
+    QVERIFY(panel);
+    MeetingDetailsPanelModel *model = modelOf(panel);
+    QTRY_VERIFY(!model->loading() && !model->busy());
+    model->setTab(MeetingDetailsPanelModel::Tab::Settings);
+    QTRY_VERIFY(shown(panel, u"linkRecordingButton"_s));
+    QmlHarness::click(shown(panel, u"linkRecordingButton"_s));
+    QQuickItem *dialog = nullptr;
+    QTRY_VERIFY((dialog = shown(panel, u"linkRecordingDialog"_s)));
+    QTRY_VERIFY(shown(dialog, u"linkSearch"_s)->hasActiveFocus());
+    for (const char c : QByteArray("Weekly"))
+        QTest::keyClick(panel->window(), c);
+    QTRY_VERIFY(shown(dialog, u"linkResults"_s));
+    QTest::qWait(50);
+    QVERIFY(QmlHarness::grab(panel->window(), output(u"link-recording-results.png"_s)));
+    QQuickItem *results = shown(dialog, u"linkResults"_s);
+    QmlHarness::click(results, QPointF(40, 12));
+    QTRY_VERIFY(shown(dialog, u"canonicalCard"_s));
+    QTRY_VERIFY(shown(dialog, u"linkSubmit"_s)->isEnabled());
+    QTest::qWait(50);
+    QVERIFY(QmlHarness::grab(panel->window(), output(u"link-recording-chosen.png"_s)));
+    panel->window()->resize(420, 760);
+    QTest::qWait(50);
+    QVERIFY(QmlHarness::grab(panel->window(), output(u"link-recording-chosen-narrow.png"_s)));
+    QmlHarness::click(shown(dialog, u"linkCancel"_s));
+    QTRY_VERIFY(!shown(panel, u"linkRecordingDialog"_s));
+    QVERIFY2(qml.warnings().isEmpty(), qPrintable(qml.warnings().join(u'\n')));
+}
+
+void MeetingPanelViewTests::windowOpensThePanelForItsTarget()
+{
+    WindowFixture fixture;
+    QmlHarness qml;
+    qml.engine().addImportPath(u"qrc:/"_s);
+    QQuickWindow *window = qml.loadWindow(QUrl(u"qrc:/Mivra/Shell/Main.qml"_s));
+    QVERIFY(window);
+    fixture.app->chrome()->setMeetingPanel(
+        QVariant::fromValue(MeetingPanelTarget::make(u"harbor-pilot-kickoff"_s, {}, {})));
+    QQuickItem *panel = nullptr;
+    QTRY_VERIFY((panel = QmlHarness::find(window, u"meetingDetailsPanel"_s)));
+    MeetingDetailsPanelModel *model = modelOf(panel);
+    QTRY_VERIFY(!model->loading() && !model->busy());
+    QTest::qWait(250); // the drawer has slid in
+    QVERIFY(QmlHarness::grab(window, output(u"meeting-panel-window.png"_s)));
+    // The call link leaves the program as a web link.
+    QmlHarness::click(shown(panel, u"meetingLink"_s));
+    QCOMPARE(fixture.opened.size(), 1);
+    QCOMPARE(fixture.opened.first().scheme(), u"https"_s);
+    // "Open" closes the panel and opens the meeting page.
+    QmlHarness::click(shown(panel, u"openPill"_s));
+    QTRY_VERIFY(fixture.app->chrome()->meetingPanelId().isEmpty());
+    QTRY_COMPARE(fixture.app->navigator()->openedMeeting().uriId(), u"harbor-pilot-kickoff"_s);
+    QVERIFY2(qml.warnings().isEmpty(), qPrintable(qml.warnings().join(u'\n')));
+}
