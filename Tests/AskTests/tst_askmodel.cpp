@@ -87,6 +87,9 @@ void AskModelTests::answerStreamsIntoTheTurn()
     QVERIFY(answers.size() > 3);
     QVERIFY(!t.answer.isEmpty() && t.answer.startsWith(answers.at(answers.size() / 2).left(10)));
     QVERIFY(!t.sources.isEmpty());
+    // Quotes from the calls arrive as the typographic quotes they are.
+    QVERIFY2(t.answer.contains(QChar(0x201C)) && !t.answer.contains(QChar(0xE2)),
+             qPrintable(t.answer));
     QVERIFY(t.followUps.size() <= 3);
     QVERIFY(!d.model.activeChatId().isEmpty());
     QCOMPARE(d.model.sessions()->chats().first().id, d.model.activeChatId());

@@ -11,10 +11,11 @@
 
 namespace LocalService {
 
-// A Latin-1 literal as a QString: the route files build every key and path from these.
+// A literal as a QString: the route files build every key, path and demo text from these. Source
+// files are UTF-8, so a text with typographic quotes or accents reads as written.
 inline QString str(const char *text)
 {
-    return QString::fromLatin1(text);
+    return QString::fromUtf8(text);
 }
 
 // The user whose bearer token the request carries. Without a token the request is answered 401;
