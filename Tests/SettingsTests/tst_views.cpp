@@ -97,7 +97,7 @@ void SettingsViewTests::accountTabsWideAndNarrow()
         {AccountSettingsTab::ApiTokens, QStringLiteral("tokens")},
         {AccountSettingsTab::Security, QStringLiteral("security")},
         {AccountSettingsTab::Desktop, QStringLiteral("desktop")}};
-    for (const QSize size : {QSize(1100, 860), QSize(720, 1000)}) {
+    for (const QSize size : {QSize(1100, 860), QSize(720, 1000), QSize(540, 900)}) {
         page->window()->resize(size);
         for (const auto &[tab, name] : tabs) {
             fixture.app->navigator()->openAccountSettings(tab);
@@ -105,6 +105,12 @@ void SettingsViewTests::accountTabsWideAndNarrow()
             QVERIFY(QmlHarness::grab(
                 page->window(),
                 output(QStringLiteral("settings-account-%1-%2.png").arg(name).arg(size.width()))));
+            // The scope switch and the tabs never cover each other.
+            const auto box = [page](const char *name) {
+                QQuickItem *item = QmlHarness::find(page, QString::fromLatin1(name));
+                return item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
+            };
+            QVERIFY(!box("scopeSwitch").intersects(box("settingsTabBar")));
         }
     }
     // The tab bar writes the navigator; the scope switch lands on the other page's first tab.

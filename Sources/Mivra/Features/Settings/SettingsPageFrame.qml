@@ -19,27 +19,35 @@ Rectangle {
 
     color: Pelto.canvas
 
+    // The tab bar stays centred while it clears the scope switch, then moves beside it, and on a
+    // page too narrow for both it goes below the switch.
     Item {
         id: header
+        readonly property real switchEnd: scopeSwitch.x + scopeSwitch.width + 16
+        readonly property real centredX: (width - tabBar.width) / 2
+        readonly property bool beside: switchEnd + tabBar.width <= width - 16
+        readonly property bool stacked: !header.beside
         width: root.width
-        height: tabBar.height + 18
+        height: tabBar.y + tabBar.height
+
+        SettingsScopeSwitch {
+            id: scopeSwitch
+            objectName: "scopeSwitch"
+            x: 24
+            y: header.stacked ? 14 : 18 + (tabBar.height - height) / 2
+            scope: root.scope
+        }
 
         PeltoTabBar {
             id: tabBar
             objectName: "settingsTabBar"
-            y: 18
-            anchors.horizontalCenter: parent.horizontalCenter
+            x: header.stacked ? Math.max(16, header.centredX)
+                              : Math.max(header.centredX, header.switchEnd)
+            y: header.stacked ? 14 + scopeSwitch.height + 8 : 18
             tabs: root.tabs
             selection: root.selection
             accent: Pelto.blue
             onSelected: value => root.tabChosen(value)
-        }
-
-        SettingsScopeSwitch {
-            objectName: "scopeSwitch"
-            x: 24
-            anchors.verticalCenter: tabBar.verticalCenter
-            scope: root.scope
         }
     }
 
