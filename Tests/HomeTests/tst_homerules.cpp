@@ -3,6 +3,7 @@
 #include "Features/Home/FeedListModel.h"
 
 #include "Features/Home/HomeRules.h"
+#include "Features/Home/UpcomingListModel.h"
 #include "MivraMeetingDisplay/PlatformColors.h"
 #include "UI/Kit/Logic/Tokens.h"
 
@@ -290,6 +291,15 @@ void HomeRulesTests::upcomingEntries()
              QStringList({QStringLiteral("review-fourHoursAgo"), QStringLiteral("event-standup"),
                           QStringLiteral("review-tie"), QStringLiteral("review-LINKED"),
                           QStringLiteral("review-slash"), QStringLiteral("event-untimed")}));
+
+    // An event opens its meeting's page while the meeting is there; a deleted one opens nothing.
+    CalendarEvent deleted = events.first();
+    deleted.reviewStatus = QStringLiteral("deleted");
+    UpcomingListModel rail;
+    rail.setEntries({UpcomingEntry{events.first()}, UpcomingEntry{deleted}}, false, QString());
+    const int linked = rail.roleNames().key("linkedUriId");
+    QCOMPARE(rail.data(rail.index(0), linked).toString(), QStringLiteral("uri-linked"));
+    QCOMPARE(rail.data(rail.index(1), linked).toString(), QString());
     QCOMPARE(Kit::color(eventPlatformColor(QStringLiteral("ZOOM"))),
              Kit::color(Kit::Palette::blue500));
     QCOMPARE(Kit::color(eventPlatformColor(QStringLiteral("google_meet"))),

@@ -78,7 +78,9 @@ UpcomingListModel::Row UpcomingListModel::rowFor(const UpcomingEntry &entry, boo
                                                                     event.reviewStatus);
         row.dotColor = Kit::color(Kit::Pelto::green);
         row.dotTip = QStringLiteral("mivra scheduled");
-        row.linkedUriId = event.reviewUriId.value_or(QString());
+        // A deleted meeting is no longer there to open: its event opens the details panel.
+        if (event.reviewStatus != QLatin1String("deleted"))
+            row.linkedUriId = event.reviewUriId.value_or(QString());
         return row;
     }
     const Review &review = entry.review();
