@@ -2,12 +2,11 @@
 
 #include "Features/LiveMeeting/LiveMeetingRules.h"
 #include "Features/Meeting/MeetingTab.h"
-#include "Features/Playback/MeetingPlaybackModel.h"
-#include "Features/Playback/PlaybackBarRules.h"
 #include "Recorder/RecorderLiveFeeds.h"
 #include "Recorder/RecordingController.h"
 #include "Recording/MicCapture.h"
 #include "UI/Kit/Logic/Colors.h"
+#include "UI/Kit/Logic/SummaryLogic.h"
 
 #include <QDesktopServices>
 #include <QLocale>
@@ -334,7 +333,7 @@ bool LiveMeetingModel::captureMic() const
 
 QString LiveMeetingModel::clockText() const
 {
-    return PlaybackBarRules::clock(m_recorder ? double(m_recorder->clock()->elapsedSeconds()) : 0);
+    return Kit::Summary::clock(m_recorder ? double(m_recorder->clock()->elapsedSeconds()) : 0.0);
 }
 
 double LiveMeetingModel::meterLevel() const
