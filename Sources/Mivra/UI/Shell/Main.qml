@@ -24,7 +24,7 @@ ApplicationWindow {
         // compiled when it first shows, not before the window's first frame.
         mainViewOptions: ({
             pages: {
-                [AppPage.Recorder]: "qrc:/Mivra/LiveMeeting/LiveRecorderScreen.qml",
+                [AppPage.Recorder]: "qrc:/Mivra/Shell/LiveRecorderScreen.qml",
                 [AppPage.Today]: "qrc:/Mivra/Today/TodayPage.qml",
                 [AppPage.Home]: "qrc:/Mivra/Home/MeetingsHomePage.qml",
                 [AppPage.Calendar]: "qrc:/Mivra/Calendar/CalendarPage.qml",
