@@ -175,7 +175,7 @@ void InsightsViewTests::everyFileLoadsCleanly()
     QmlHarness qml;
     qml.engine().addImportPath(u"qrc:/"_s);
     const QStringList files = QDir(u":/Mivra/Insights"_s).entryList({u"*.qml"_s});
-    QVERIFY(files.size() >= 15);
+    QVERIFY(files.size() >= 13); // the section and rail button views are the kit's now
     for (const QString &file : files) {
         QQmlComponent component(&qml.engine(), QUrl(u"qrc:/Mivra/Insights/"_s + file));
         QVERIFY2(component.isReady(), qPrintable(file + u": "_s + component.errorString()));

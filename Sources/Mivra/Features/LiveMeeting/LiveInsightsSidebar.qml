@@ -1,7 +1,6 @@
 pragma ComponentBehavior: Bound
 import QtQuick
 import Mivra.Kit
-import Mivra.Insights
 import Mivra.LiveMeeting
 
 // The live screen's left column: who talks (statistics cards once the service has numbers, else
