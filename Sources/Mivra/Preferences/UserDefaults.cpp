@@ -104,6 +104,19 @@ void UserDefaults::setValue(const QString &key, const QJsonValue &value)
     Q_EMIT changed(key);
 }
 
+void UserDefaults::setValues(const QJsonObject &values)
+{
+    {
+        QMutexLocker lock(&m_mutex);
+        loadLocked();
+        for (auto it = values.begin(); it != values.end(); ++it)
+            m_values.insert(it.key(), it.value());
+        saveLocked();
+    }
+    for (auto it = values.begin(); it != values.end(); ++it)
+        Q_EMIT changed(it.key());
+}
+
 void UserDefaults::remove(const QString &key)
 {
     {

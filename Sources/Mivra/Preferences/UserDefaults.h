@@ -28,6 +28,8 @@ public:
     std::optional<double> number(const QString &key) const;
 
     void setValue(const QString &key, const QJsonValue &value);
+    // Several keys in one write of the file; `changed` fires once per key.
+    void setValues(const QJsonObject &values);
     void remove(const QString &key);
     // Forgets the memory and reads the file again (for tests and external edits).
     void reload();

@@ -1,0 +1,17 @@
+pragma Singleton
+import QtQuick
+import Mivra.Kit
+
+// The overlay's colours: always dark, over a translucent surface.
+QtObject {
+    readonly property color textPrimary: Qt.rgba(1, 1, 1, 0.95)
+    readonly property color textSecondary: Qt.rgba(163 / 255, 170 / 255, 182 / 255, 1)
+    readonly property color textMuted: Qt.rgba(119 / 255, 126 / 255, 138 / 255, 1)
+    readonly property color chipActive: Qt.rgba(1, 1, 1, 0.16)
+    readonly property color field: Qt.rgba(1, 1, 1, 0.09)
+    readonly property color hairline: Qt.rgba(1, 1, 1, 0.12)
+    readonly property color tint: Qt.rgba(0, 0, 0, 0.42)
+    readonly property color timestamp: MvPalette.blue400
+    readonly property color highlight: Qt.rgba(MvPalette.blue500.r, MvPalette.blue500.g,
+                                               MvPalette.blue500.b, 0.45)
+}

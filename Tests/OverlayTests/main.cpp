@@ -1,0 +1,10 @@
+#include "OverlayTests.h"
+#include "RunSuites.h"
+
+#include <QGuiApplication>
+
+int main(int argc, char **argv)
+{
+    QGuiApplication app(argc, argv);
+    return TestSupport::runSuites<OverlayStateTests>(argc, argv);
+}
