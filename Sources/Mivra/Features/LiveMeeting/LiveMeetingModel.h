@@ -16,7 +16,7 @@
 #include "Auth/AuthManager.h"
 #include "Contracts/Recorder.h"
 #include "Features/LiveMeeting/LiveStylePicker.h"
-#include "Features/Meeting/NotesScopeModel.h"
+#include "UI/NotesEditor/NotesScopeModel.h"
 #include "Live/AssistantVoiceListener.h"
 #include "Live/MeetingAssistantModel.h"
 #include "MeetingNotes/NotesSaveKeeper.h"
