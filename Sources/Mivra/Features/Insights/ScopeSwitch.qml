@@ -1,5 +1,4 @@
 import QtQuick
-import QtQuick.Controls.Basic
 import Mivra.Kit
 
 // The administrator's switch between a workspace topic and a personal one; the label says which.
@@ -13,38 +12,12 @@ Row {
 
     spacing: 8
 
-    Switch {
+    MvSwitch {
         id: control
         objectName: "scopeSwitch"
         anchors.verticalCenter: parent.verticalCenter
-        checked: root.isOn
-        padding: 0
-
-        // The value belongs to the holder: report the flip, then show the holder's value again.
-        onToggled: {
-            root.toggled(control.checked);
-            control.checked = Qt.binding(() => root.isOn);
-        }
-
-        indicator: Rectangle {
-            implicitWidth: 32
-            implicitHeight: 18
-            radius: 9
-            color: control.checked ? MvPalette.blue600 : MvPalette.gray300
-
-            Rectangle {
-                x: control.checked ? parent.width - width - 2 : 2
-                y: 2
-                width: 14
-                height: 14
-                radius: 7
-                color: "white"
-            }
-        }
-
-        HoverHandler {
-            cursorShape: Qt.PointingHandCursor
-        }
+        isOn: root.isOn
+        onFlipped: on => root.toggled(on)
     }
 
     MvText {

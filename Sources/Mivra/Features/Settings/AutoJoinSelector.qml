@@ -1,5 +1,4 @@
 import QtQuick
-import QtQuick.Controls.Basic
 import Mivra.Kit
 import Mivra.Settings
 
@@ -38,19 +37,15 @@ Column {
             }
         }
 
-        Switch {
+        MvSwitch {
             id: headerSwitch
             objectName: "autoJoinSwitch"
             anchors.right: parent.right
             anchors.verticalCenter: parent.verticalCenter
-            padding: 0
             enabled: root.model.isAdmin
-            checked: root.model.autoJoin
+            isOn: root.model.autoJoin
             Accessible.name: "Join meetings automatically"
-            onToggled: {
-                root.model.autoJoin = headerSwitch.checked;
-                headerSwitch.checked = Qt.binding(() => root.model.autoJoin);
-            }
+            onFlipped: on => root.model.autoJoin = on
         }
     }
 

@@ -169,16 +169,13 @@ Window {
                         font.pixelSize: 13
                     }
 
-                    Switch {
+                    MvSwitch {
                         id: detection
                         objectName: "detectionSwitch"
                         anchors.right: parent.right
-                        padding: 0
-                        checked: App.detector.enabled
-                        onToggled: {
-                            App.detector.enabled = detection.checked;
-                            detection.checked = Qt.binding(() => App.detector.enabled);
-                        }
+                        anchors.verticalCenter: parent.verticalCenter
+                        isOn: App.detector.enabled
+                        onFlipped: on => App.detector.enabled = on
                     }
                 }
 

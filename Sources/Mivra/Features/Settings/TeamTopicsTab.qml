@@ -1,7 +1,6 @@
 pragma ComponentBehavior: Bound
 
 import QtQuick
-import QtQuick.Controls.Basic
 import Mivra.App
 import Mivra.Kit
 import Mivra.Settings
@@ -71,14 +70,11 @@ Column {
                     anchors.verticalCenter: parent.verticalCenter
                     spacing: 6
 
-                    Switch {
+                    MvSwitch {
                         id: scopeToggle
-                        padding: 0
-                        checked: topics.forWorkspace
-                        onToggled: {
-                            topics.forWorkspace = scopeToggle.checked;
-                            scopeToggle.checked = Qt.binding(() => topics.forWorkspace);
-                        }
+                        anchors.verticalCenter: parent.verticalCenter
+                        isOn: topics.forWorkspace
+                        onFlipped: on => topics.forWorkspace = on
                     }
 
                     MvText {

@@ -1,0 +1,44 @@
+import QtQuick
+import QtQuick.Controls.Basic
+import Mivra.Kit
+
+// The kit's on/off switch: a small blue pill with a white knob. The value belongs to the holder:
+// bind `isOn`, answer `flipped` by storing the new value, and the switch shows it again.
+Switch {
+    id: control
+
+    property bool isOn: false
+
+    signal flipped(bool isOn)
+
+    padding: 0
+    checked: control.isOn
+    Accessible.role: Accessible.CheckBox
+    Accessible.checked: control.isOn
+
+    onToggled: {
+        control.flipped(control.checked);
+        control.checked = Qt.binding(() => control.isOn);
+    }
+
+    indicator: Rectangle {
+        implicitWidth: 32
+        implicitHeight: 18
+        radius: 9
+        opacity: control.enabled ? 1 : 0.5
+        color: control.checked ? MvPalette.blue600 : MvPalette.gray300
+
+        Rectangle {
+            x: control.checked ? parent.width - width - 2 : 2
+            y: 2
+            width: 14
+            height: 14
+            radius: 7
+            color: "white"
+        }
+    }
+
+    HoverHandler {
+        cursorShape: Qt.PointingHandCursor
+    }
+}
