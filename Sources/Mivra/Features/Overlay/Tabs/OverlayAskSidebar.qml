@@ -16,7 +16,7 @@ Rectangle {
 
     component IconButton: PointerButtonStyle {
         id: button
-        property string icon
+        property string iconName
         property color tint: OverlayTheme.textSecondary
         property string help
         property real iconSize: 11
@@ -27,7 +27,7 @@ Rectangle {
         contentItem: Item {
             Lucide {
                 anchors.centerIn: parent
-                name: button.icon
+                name: button.iconName
                 size: button.iconSize
                 color: button.tint
             }
@@ -91,13 +91,13 @@ Rectangle {
             id: clearButton
             objectName: "askClear"
             visible: root.model.hasHistory
-            icon: "trash-2"
+            iconName: "trash-2"
             help: "Clear this conversation"
             onClicked: root.model.clearHistory()
         }
         IconButton {
             objectName: "askClose"
-            icon: "x"
+            iconName: "x"
             help: "Close"
             onClicked: root.model.close()
         }
@@ -136,7 +136,7 @@ Rectangle {
                         width: parent.width
                         text: exchange.question
                         color: OverlayTheme.textSecondary
-                        font.pixelSize: 11.5
+                        font.pixelSize: 12
                         font.weight: Font.Medium
                         wrapMode: Text.Wrap
                     }
@@ -149,13 +149,13 @@ Rectangle {
                         text: exchange.answer
                         color: OverlayTheme.textPrimary
                         selectionColor: Qt.rgba(1, 1, 1, 0.25)
-                        font.pixelSize: 12.5
+                        font.pixelSize: 13
                         wrapMode: TextEdit.Wrap
                     }
                     Row {
                         spacing: 8
                         IconButton {
-                            icon: "rotate-cw"
+                            iconName: "rotate-cw"
                             tint: OverlayTheme.textMuted
                             help: "Ask again"
                             enabled: root.model.phase !== OverlayAskModel.Thinking
@@ -183,7 +183,7 @@ Rectangle {
                 width: parent.width
                 text: "Say “hey mivra” followed by a question, or type one below. Say “hey mivra, stop” to cancel."
                 color: OverlayTheme.textSecondary
-                font.pixelSize: 11.5
+                font.pixelSize: 12
                 wrapMode: Text.Wrap
             }
             Column {
@@ -201,7 +201,7 @@ Rectangle {
                         text: root.model.question !== "" ? root.model.question : "Listening…"
                         color: root.model.question !== "" ? OverlayTheme.textPrimary
                                                           : OverlayTheme.textSecondary
-                        font.pixelSize: 12.5
+                        font.pixelSize: 13
                         wrapMode: Text.Wrap
                     }
                 }
@@ -209,7 +209,7 @@ Rectangle {
                     width: parent.width
                     text: "Pause when you are done. Say “hey mivra, stop” or press close to abandon."
                     color: OverlayTheme.textMuted
-                    font.pixelSize: 10.5
+                    font.pixelSize: 11
                     wrapMode: Text.Wrap
                 }
             }
@@ -222,7 +222,7 @@ Rectangle {
                     width: parent.width
                     text: root.model.question
                     color: OverlayTheme.textSecondary
-                    font.pixelSize: 11.5
+                    font.pixelSize: 12
                     font.weight: Font.Medium
                     wrapMode: Text.Wrap
                 }
@@ -266,7 +266,7 @@ Rectangle {
             id: tagButton
             objectName: "askTagPerson"
             anchors.verticalCenter: parent.verticalCenter
-            icon: "user"
+            iconName: "user"
             iconSize: 12
             help: "Tag a person"
             enabled: root.model.people.length > 0
@@ -349,7 +349,7 @@ Rectangle {
         IconButton {
             objectName: "askSend"
             anchors.verticalCenter: parent.verticalCenter
-            icon: "send"
+            iconName: "send"
             iconSize: 12
             help: "Ask"
             tint: root.model.canSend ? MvPalette.blue400 : OverlayTheme.textMuted

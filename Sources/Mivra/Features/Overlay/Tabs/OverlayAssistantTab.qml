@@ -28,7 +28,7 @@ Item {
             anchors.verticalCenter: parent.verticalCenter
             text: root.model.statusText
             color: OverlayTheme.textSecondary
-            font.pixelSize: 11.5
+            font.pixelSize: 12
         }
     }
     Rectangle {
@@ -63,7 +63,7 @@ Item {
                 width: parent.width
                 text: root.model.emptyText
                 color: OverlayTheme.textSecondary
-                font.pixelSize: 12.5
+                font.pixelSize: 13
                 wrapMode: Text.Wrap
             }
             Column {
@@ -74,7 +74,7 @@ Item {
                 MvText {
                     text: "Suggestions"
                     color: OverlayTheme.textPrimary
-                    font.pixelSize: 12.5
+                    font.pixelSize: 13
                     font.weight: Font.DemiBold
                 }
                 Repeater {
@@ -111,7 +111,7 @@ Item {
                                 width: parent.width
                                 text: card.heading
                                 color: OverlayTheme.textSecondary
-                                font.pixelSize: 11.5
+                                font.pixelSize: 12
                                 font.weight: Font.Medium
                                 wrapMode: Text.Wrap
                             }
@@ -119,7 +119,7 @@ Item {
                                 width: parent.width
                                 text: card.text
                                 color: OverlayTheme.textPrimary
-                                font.pixelSize: 12.5
+                                font.pixelSize: 13
                                 wrapMode: Text.Wrap
                                 lineHeightMode: Text.FixedHeight
                                 lineHeight: 18
@@ -128,7 +128,7 @@ Item {
                                 visible: card.scopeTag !== ""
                                 text: card.scopeTag
                                 color: OverlayTheme.timestamp
-                                font.pixelSize: 10.5
+                                font.pixelSize: 11
                                 font.weight: Font.Medium
                             }
                             Row {
@@ -207,7 +207,7 @@ Item {
                 width: parent.width
                 text: "Assistant paused — retrying shortly."
                 color: OverlayTheme.textSecondary
-                font.pixelSize: 12.5
+                font.pixelSize: 13
             }
             Column {
                 visible: root.model.promises.length > 0
@@ -216,7 +216,7 @@ Item {
                 MvText {
                     text: "Promised this meeting"
                     color: OverlayTheme.textPrimary
-                    font.pixelSize: 12.5
+                    font.pixelSize: 13
                     font.weight: Font.DemiBold
                 }
                 Repeater {
@@ -238,7 +238,7 @@ Item {
                             color: promise.modelData.covered ? OverlayTheme.textMuted
                                                              : OverlayTheme.textSecondary
                             font.strikeout: promise.modelData.covered
-                            font.pixelSize: 12.5
+                            font.pixelSize: 13
                             wrapMode: Text.Wrap
                         }
                     }

@@ -77,7 +77,7 @@ Item {
             anchors.verticalCenter: parent.verticalCenter
             text: root.model.statusText
             color: OverlayTheme.textSecondary
-            font.pixelSize: 11.5
+            font.pixelSize: 12
         }
     }
     Rectangle {
@@ -127,7 +127,7 @@ Item {
                 width: parent.width
                 text: entry.text
                 color: OverlayTheme.textPrimary
-                font.pixelSize: 12.5
+                font.pixelSize: 13
                 font.weight: Font.DemiBold
                 wrapMode: Text.Wrap
             }
@@ -156,7 +156,7 @@ Item {
                 textFormat: Text.RichText
                 text: entry.richText
                 color: OverlayTheme.textSecondary
-                font.pixelSize: 12.5
+                font.pixelSize: 13
                 wrapMode: Text.Wrap
                 lineHeightMode: Text.FixedHeight
                 lineHeight: 18

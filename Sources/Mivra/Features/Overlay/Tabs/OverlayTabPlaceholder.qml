@@ -30,7 +30,7 @@ Rectangle {
             width: parent.width
             text: root.title
             color: OverlayTheme.textPrimary
-            font.pixelSize: 12.5
+            font.pixelSize: 13
             font.weight: Font.DemiBold
             wrapMode: Text.Wrap
         }

@@ -57,7 +57,7 @@ Item {
                     text: root.model.query
                     color: OverlayTheme.textPrimary
                     selectionColor: Qt.rgba(1, 1, 1, 0.25)
-                    font.pixelSize: 12.5
+                    font.pixelSize: 13
                     clip: true
                     onTextEdited: root.model.query = text
                     Keys.onEscapePressed: root.model.clearQuery()
@@ -66,7 +66,7 @@ Item {
                         visible: search.text === ""
                         text: "Search transcript or @speaker…"
                         color: OverlayTheme.textMuted
-                        font.pixelSize: 12.5
+                        font.pixelSize: 13
                     }
                 }
             }
@@ -84,7 +84,7 @@ Item {
                     anchors.centerIn: parent
                     text: root.model.botStatusTitle
                     color: OverlayTheme.textSecondary
-                    font.pixelSize: 10.5
+                    font.pixelSize: 11
                     font.weight: Font.DemiBold
                 }
             }
@@ -150,7 +150,7 @@ Item {
                                 anchors.verticalCenter: parent.verticalCenter
                                 text: chip.modelData
                                 color: OverlayTheme.textPrimary
-                                font.pixelSize: 11.5
+                                font.pixelSize: 12
                                 font.weight: Font.Medium
                             }
                         }
@@ -232,7 +232,7 @@ Item {
                         width: Math.min(implicitWidth, rowColumn.width - 120)
                         text: row.speakerName
                         color: OverlayTheme.textPrimary
-                        font.pixelSize: 12.5
+                        font.pixelSize: 13
                         font.weight: Font.DemiBold
                         elide: Text.ElideRight
                     }
