@@ -36,6 +36,8 @@ private slots:
     void jumpsAreConsumedByTheirId();
     void notesOpenInTheStoredScopeAndFollowIt();
     void assistantTabFollowsTheAssistant();
+    void gripDragTakesItsStartOnce();
+    void askComposerSendsTheTrimmedDraft();
 };
 
 class OverlayTabViewsTests : public QObject {

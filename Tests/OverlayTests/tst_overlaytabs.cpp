@@ -4,6 +4,7 @@
 // and the assistant tab's status and card actions over a real tick.
 
 #include "Await.h"
+#include "Features/Overlay/Tabs/OverlayAskModel.h"
 #include "Features/Overlay/Tabs/OverlayAssistantModel.h"
 #include "Features/Overlay/Tabs/OverlayTranscriptModel.h"
 #include "ListModelChecker.h"
@@ -279,4 +280,64 @@ void OverlayTabsTests::assistantTabFollowsTheAssistant()
     QCOMPARE(state.tab(), Tab::Transcript);
     QCOMPARE(state.navigationSeconds(), 12.5);
     assistant.stop();
+}
+
+void OverlayTabsTests::gripDragTakesItsStartOnce()
+{
+    MeetingOverlayState state(*fx->defaults);
+    state.setContentSize(QSizeF(2000, 100)); // out of bounds, as a stored size may be
+    OverlayContentModel content(&state, fx->api.get(), fx->auth.get());
+    content.dragResize(1, 1);
+    QCOMPARE(state.contentSize(), QSizeF(980, 280)); // the first movement brings it inside
+    content.endResize();
+    // Each movement is the whole movement since the drag began, from the size it began with.
+    content.dragResize(-100, 50);
+    content.dragResize(-200, 100);
+    QCOMPARE(state.contentSize(), QSizeF(780, 380));
+    content.dragResize(-900, -900);
+    QCOMPARE(state.contentSize(), QSizeF(460, 280));
+    content.dragResize(-250, 0); // back inside the limit only past it
+    QCOMPARE(state.contentSize(), QSizeF(730, 280));
+    content.endResize();
+    content.dragResize(10, 0);
+    QCOMPARE(state.contentSize(), QSizeF(740, 280));
+    content.setPanelOpacity(0.1);
+    QCOMPARE(state.opacity(), 0.35);
+    state.setContentSize(MeetingOverlayState::defaultSize);
+    state.setOpacity(1);
+}
+
+void OverlayTabsTests::askComposerSendsTheTrimmedDraft()
+{
+    // An assistant without a meeting: a question fails with its message, which is enough here.
+    MeetingAssistantModel assistant;
+    assistant.start(nullptr, nullptr, QString(), {}, {u"Zoe"_s, u"adam"_s}, nullptr, nullptr);
+    MeetingOverlayState state(*fx->defaults);
+    OverlayContentModel content(&state, fx->api.get(), fx->auth.get());
+    content.setAssistant(&assistant);
+    OverlayAskModel *ask = content.ask();
+    QVERIFY(!ask->open());
+    assistant.openAsk();
+    QVERIFY(ask->open());
+    QCOMPARE(ask->phase(), OverlayAskModel::Phase::Idle);
+    QCOMPARE(ask->people(), (QStringList{u"Zoe"_s, u"adam"_s}));
+
+    ask->setDraft(u" \t "_s);
+    QVERIFY(!ask->canSend());
+    ask->send();
+    QCOMPARE(ask->draft(), u" \t "_s); // a blank draft stays
+    ask->setDraft(u"  what about"_s);
+    ask->insertPerson(u"Zoe"_s);
+    QCOMPARE(ask->draft(), u"  what about @Zoe "_s);
+    ask->send();
+    QCOMPARE(ask->draft(), QString());
+    QCOMPARE(ask->question(), u"what about @Zoe"_s);
+    QTRY_COMPARE(ask->phase(), OverlayAskModel::Phase::Failed);
+    QCOMPARE(ask->errorText(), u"Not connected to a meeting."_s);
+
+    // Closing the sidebar ends the ask and drops what was typed.
+    ask->setDraft(u"half a question"_s);
+    ask->close();
+    QVERIFY(!ask->open());
+    QCOMPARE(ask->draft(), QString());
 }

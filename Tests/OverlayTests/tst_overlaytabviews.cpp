@@ -12,6 +12,7 @@
 #include "QmlHarness.h"
 #include "Recorder/RecordingController.h"
 
+#include <QColor>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QSignalSpy>
@@ -43,6 +44,8 @@ struct Panel {
         if (!view)
             return false;
         QmlHarness::fillWindow(view);
+        // The overlay floats over a call's window; a dark one stands in for it.
+        view->window()->setColor(QColor(0x20, 0x21, 0x24));
         view->setSize(size);
         return true;
     }

@@ -15,6 +15,12 @@ Item {
     readonly property bool hosted: root.model.sourceKind === OverlayContentModel.Local
                                    || root.model.sourceKind === OverlayContentModel.Remote
     readonly property bool askShown: root.model.hasAssistant && root.model.ask.open
+    // 0 without the Ask sidebar, 1 with it: only opening and closing it animate, not a resize.
+    property real askProgress: root.askShown ? 1 : 0
+
+    Behavior on askProgress {
+        NumberAnimation { duration: 180; easing.type: Easing.InOutQuad }
+    }
 
     Rectangle {
         objectName: "overlayBackdrop"
@@ -42,11 +48,7 @@ Item {
             anchors.left: parent.left
             anchors.top: parent.top
             anchors.bottom: parent.bottom
-            width: parent.width - (root.askShown ? sidebar.width : 0)
-
-            Behavior on width {
-                NumberAnimation { duration: 180; easing.type: Easing.InOutQuad }
-            }
+            width: parent.width - sidebar.width * root.askProgress
 
             Repeater {
                 model: root.detected ? 1 : 0
@@ -91,17 +93,10 @@ Item {
             id: sidebar
             anchors.top: parent.top
             anchors.bottom: parent.bottom
-            x: root.askShown ? parent.width - width : parent.width
-            opacity: root.askShown ? 1 : 0
-            visible: opacity > 0
+            x: parent.width - width * root.askProgress
+            opacity: root.askProgress
+            visible: root.askProgress > 0
             model: root.model.ask
-
-            Behavior on x {
-                NumberAnimation { duration: 180; easing.type: Easing.InOutQuad }
-            }
-            Behavior on opacity {
-                NumberAnimation { duration: 180; easing.type: Easing.InOutQuad }
-            }
         }
     }
 

@@ -152,8 +152,8 @@ Item {
         MvSpinner {
             visible: !root.model.loaded
             running: visible
-            x: 14
-            y: 14
+            x: (editorArea.width - width) / 2
+            y: 48
             size: 14
             color: OverlayTheme.textSecondary
         }
