@@ -288,6 +288,7 @@ void OverlayContentModel::detachSource()
     m_sourceConnections.clear();
     closeDocuments();
     m_transcript->setSource(nullptr);
+    m_transcript->setSpeakerDisplays({}, {}); // the next call names its own speakers
     m_transcript->setBotStatus(std::nullopt);
     m_transcript->clearQuery();
     m_notes->setSource(nullptr);

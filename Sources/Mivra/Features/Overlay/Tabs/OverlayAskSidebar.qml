@@ -14,6 +14,19 @@ Rectangle {
     width: 280
     color: Qt.rgba(1, 1, 1, 0.04)
 
+    // The caret goes to the composer whenever the ask waits for a question.
+    function focusComposerIfIdle() {
+        if (root.model.open && root.model.phase === OverlayAskModel.Idle)
+            draft.forceActiveFocus();
+    }
+    onVisibleChanged: root.focusComposerIfIdle()
+    Connections {
+        target: root.model
+        function onAskChanged() {
+            root.focusComposerIfIdle();
+        }
+    }
+
     component IconButton: PointerButtonStyle {
         id: button
         property string iconName
