@@ -1,3 +1,4 @@
+#include "OverlayTabsTests.h"
 #include "OverlayTests.h"
 #include "RunSuites.h"
 
@@ -6,5 +7,6 @@
 int main(int argc, char **argv)
 {
     QGuiApplication app(argc, argv);
-    return TestSupport::runSuites<OverlayStateTests>(argc, argv);
+    return TestSupport::runSuites<OverlayStateTests, OverlayTabRulesTests, OverlayTabsTests,
+                                  OverlayTabViewsTests>(argc, argv);
 }

@@ -160,6 +160,13 @@ void MeetingAssistantModel::submitTypedQuestion(const QString &text)
     submitAsk(question, u"typed"_s);
 }
 
+void MeetingAssistantModel::clearAskHistory()
+{
+    m_askHistory.clear();
+    m_askChatId.reset();
+    emit askChanged();
+}
+
 void MeetingAssistantModel::scheduleAskClose(int ms)
 {
     m_askClose.start(ms);

@@ -91,6 +91,7 @@ void MeetingAssistantModel::start(APIClient *api, AuthManager *auth, const QStri
     m_feed = AssistantFeed();
     m_pauser = AssistantPauser();
     m_paused = false;
+    m_lastCheckAt.reset();
     m_trigger = AssistantTrigger::snappy();
     m_transcriptCursor = 0;
     m_serverCursor.reset();
@@ -261,6 +262,7 @@ QCoro::Task<> MeetingAssistantModel::step()
         co_return;
     }
     m_pauser.recordSuccess();
+    m_lastCheckAt = m_now();
     m_lastErrorText.clear();
     QList<AssistantSourceSegment> feedSources = sources;
     if (m_cloud) {
@@ -299,6 +301,18 @@ void MeetingAssistantModel::showBubble(const QString &text)
 void MeetingAssistantModel::markAllRead()
 {
     m_feed.markAllRead();
+    emit feedChanged();
+}
+
+void MeetingAssistantModel::resolve(const QUuid &id)
+{
+    m_feed.resolve(id);
+    emit feedChanged();
+}
+
+void MeetingAssistantModel::dismissSuggestion(const QUuid &id)
+{
+    m_feed.dismiss(id);
     emit feedChanged();
 }
 

@@ -114,6 +114,12 @@ public:
     bool inFlight() const { return m_inFlight; }
 
     Q_INVOKABLE void markAllRead();
+    // When the last check of the call succeeded; none before the first.
+    const std::optional<QDateTime> &lastCheckAt() const { return m_lastCheckAt; }
+    // A card done (its related prep and promise lines count as covered) or dismissed; an id the
+    // feed does not hold changes nothing.
+    void resolve(const QUuid &id);
+    void dismissSuggestion(const QUuid &id);
 
     // The ask panel. Opening it waits for a question (a spoken one still needs the wake phrase);
     // a typed question is sent at once (a wake phrase before it is dropped, 600 characters at
@@ -129,6 +135,10 @@ public:
     QString askQuestion() const { return m_askQuestion; }
     QString askError() const { return m_askError; }
     const QList<AskExchange> &askHistory() const { return m_askHistory; }
+    // Forgets the finished exchanges; the next question starts a new chat on the service.
+    void clearAskHistory();
+    // The meeting's attendees given at the start (the people a question may tag).
+    const QStringList &attendeeNames() const { return m_attendees; }
     QVariantList askHistoryList() const;
     // Whether the live transcript, not a voice recogniser, brings spoken questions.
     void setHearsThroughTranscript(bool on) { m_transcriptAsks = on; }
@@ -189,6 +199,7 @@ private:
     std::optional<QString> m_serverCursor;
     bool m_inFlight = false;
     bool m_paused = false;
+    std::optional<QDateTime> m_lastCheckAt;
     int m_checksRun = 0;
     int m_failureCount = 0;
     int m_pulse = 0;

@@ -1,14 +1,118 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import Mivra.Overlay
 
-// The content panel: the selected tab over the overlay's translucent surface.
-Rectangle {
+// The content panel: the selected tab for the call (or a detected call's placeholder card), the
+// Ask sidebar beside it while the assistant's ask is open, the opacity control and the resize grip
+// along the bottom, over a translucent rounded backdrop. Only the backdrop follows the opacity.
+Item {
     id: root
 
     required property OverlayContentModel model
 
-    color: OverlayTheme.tint
-    radius: 12
-    border.color: OverlayTheme.hairline
-    border.width: 1
+    readonly property int shownTab: root.model.shownTab
+    readonly property bool detected: root.model.sourceKind === OverlayContentModel.Detected
+    readonly property bool hosted: root.model.sourceKind === OverlayContentModel.Local
+                                   || root.model.sourceKind === OverlayContentModel.Remote
+    readonly property bool askShown: root.model.hasAssistant && root.model.ask.open
+    // 0 without the Ask sidebar, 1 with it: only opening and closing it animate, not a resize.
+    property real askProgress: root.askShown ? 1 : 0
+
+    Behavior on askProgress {
+        NumberAnimation { duration: 180; easing.type: Easing.InOutQuad }
+    }
+
+    Rectangle {
+        objectName: "overlayBackdrop"
+        anchors.fill: parent
+        radius: 16
+        opacity: root.model.state.opacity
+        // The dark surface stands in for the blur material; the tint goes over it.
+        color: Qt.rgba(0.09, 0.10, 0.12, 0.82)
+        Rectangle {
+            anchors.fill: parent
+            radius: 16
+            color: OverlayTheme.tint
+        }
+    }
+
+    Item {
+        id: row
+        anchors.fill: parent
+        anchors.margins: 1
+        clip: true
+
+        Item {
+            id: tabArea
+            objectName: "tabArea"
+            anchors.left: parent.left
+            anchors.top: parent.top
+            anchors.bottom: parent.bottom
+            width: parent.width - sidebar.width * root.askProgress
+
+            Repeater {
+                model: root.detected ? 1 : 0
+                delegate: OverlayTabPlaceholder {
+                    objectName: "detectedCard"
+                    title: root.model.placeholderTitle
+                    message: root.model.placeholderMessage
+                }
+            }
+            Repeater {
+                model: root.hosted && root.shownTab === MeetingOverlayState.LiveNotes ? 1 : 0
+                delegate: OverlayNotesTab {
+                    anchors.fill: parent
+                    model: root.model.notes
+                }
+            }
+            Repeater {
+                model: root.hosted && root.shownTab === MeetingOverlayState.Transcript ? 1 : 0
+                delegate: OverlayTranscriptTab {
+                    anchors.fill: parent
+                    model: root.model.transcript
+                    overlayState: root.model.state
+                }
+            }
+            Repeater {
+                model: root.hosted && root.shownTab === MeetingOverlayState.MeetingNotes ? 1 : 0
+                delegate: OverlayPrepTab {
+                    anchors.fill: parent
+                    model: root.model.prep
+                }
+            }
+            Repeater {
+                model: root.hosted && root.shownTab === MeetingOverlayState.Assistant ? 1 : 0
+                delegate: OverlayAssistantTab {
+                    anchors.fill: parent
+                    model: root.model.assistantTab
+                }
+            }
+        }
+
+        OverlayAskSidebar {
+            id: sidebar
+            anchors.top: parent.top
+            anchors.bottom: parent.bottom
+            x: parent.width - width * root.askProgress
+            opacity: root.askProgress
+            visible: root.askProgress > 0
+            model: root.model.ask
+        }
+    }
+
+    OverlayPanelControls {
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.bottom: parent.bottom
+        anchors.margins: 2
+        model: root.model
+    }
+
+    Rectangle {
+        anchors.fill: parent
+        radius: 16
+        color: "transparent"
+        border.width: 1
+        border.color: OverlayTheme.hairline
+    }
 }

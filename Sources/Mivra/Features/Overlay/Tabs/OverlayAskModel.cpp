@@ -1,0 +1,150 @@
+#include "OverlayAskModel.h"
+
+#include "Features/Overlay/Tabs/OverlayTabRules.h"
+#include "Live/MeetingAssistantModel.h"
+
+OverlayAskModel::OverlayAskModel(QObject *parent) : QAbstractListModel(parent) {}
+
+void OverlayAskModel::setAssistant(MeetingAssistantModel *assistant)
+{
+    if (assistant == m_assistant)
+        return;
+    if (m_assistant)
+        disconnect(m_assistant, nullptr, this, nullptr);
+    m_assistant = assistant;
+    if (assistant) {
+        connect(assistant, &MeetingAssistantModel::askChanged, this, &OverlayAskModel::refresh);
+        connect(assistant, &QObject::destroyed, this, &OverlayAskModel::refresh,
+                Qt::QueuedConnection);
+    }
+    refresh();
+}
+
+OverlayAskModel::Phase OverlayAskModel::phase() const
+{
+    if (!m_assistant)
+        return Phase::Closed;
+    using AskPhase = MeetingAssistantModel::AskPhase;
+    switch (m_assistant->askPhase()) {
+    case AskPhase::Closed:
+        return Phase::Closed;
+    case AskPhase::Idle:
+        return Phase::Idle;
+    case AskPhase::Listening:
+        return Phase::Listening;
+    case AskPhase::Thinking:
+        return Phase::Thinking;
+    case AskPhase::Failed:
+        return Phase::Failed;
+    }
+    return Phase::Closed;
+}
+
+QString OverlayAskModel::question() const
+{
+    return m_assistant ? m_assistant->askQuestion() : QString();
+}
+
+QString OverlayAskModel::errorText() const
+{
+    return m_assistant ? m_assistant->askError() : QString();
+}
+
+void OverlayAskModel::setDraft(const QString &draft)
+{
+    if (draft == m_draft)
+        return;
+    m_draft = draft;
+    emit draftChanged();
+}
+
+bool OverlayAskModel::canSend() const
+{
+    return OverlayTabRules::canSend(m_draft);
+}
+
+QStringList OverlayAskModel::people() const
+{
+    return m_assistant ? OverlayTabRules::people(m_assistant->attendeeNames(), {}) : QStringList();
+}
+
+void OverlayAskModel::close()
+{
+    if (m_assistant)
+        m_assistant->dismissAsk();
+    // The sidebar goes, and its draft with it.
+    setDraft(QString());
+}
+
+void OverlayAskModel::clearHistory()
+{
+    if (m_assistant)
+        m_assistant->clearAskHistory();
+}
+
+void OverlayAskModel::insertPerson(const QString &name)
+{
+    setDraft(OverlayTabRules::appendPersonTag(m_draft, name));
+}
+
+void OverlayAskModel::send()
+{
+    const QString question = m_draft.trimmed();
+    if (question.isEmpty() || !m_assistant)
+        return;
+    setDraft(QString());
+    m_assistant->submitTypedQuestion(question);
+}
+
+void OverlayAskModel::ask(const QString &question)
+{
+    if (m_assistant)
+        m_assistant->submitTypedQuestion(question);
+}
+
+void OverlayAskModel::refresh()
+{
+    const int rows = m_assistant ? int(m_assistant->askHistory().size()) : 0;
+    beginResetModel();
+    m_rows = rows;
+    endResetModel();
+    if (!open() && !m_draft.isEmpty())
+        setDraft(QString());
+    emit askChanged();
+}
+
+int OverlayAskModel::rowCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : m_rows;
+}
+
+QVariant OverlayAskModel::data(const QModelIndex &index, int role) const
+{
+    if (!m_assistant ||
+        !checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid) ||
+        index.row() >= m_assistant->askHistory().size())
+        return {};
+    const MeetingAssistantModel::AskExchange &exchange = m_assistant->askHistory().at(index.row());
+    const bool last = index.row() == m_rows - 1;
+    switch (role) {
+    case QuestionRole:
+        return exchange.question;
+    case AnswerRole:
+        return exchange.answer;
+    case FollowUpsRole:
+        // Only the latest exchange offers its follow-ups.
+        return last ? exchange.followUps : QStringList();
+    case IsLastRole:
+        return last;
+    default:
+        return {};
+    }
+}
+
+QHash<int, QByteArray> OverlayAskModel::roleNames() const
+{
+    return {{QuestionRole, "question"},
+            {AnswerRole, "answer"},
+            {FollowUpsRole, "followUps"},
+            {IsLastRole, "isLast"}};
+}

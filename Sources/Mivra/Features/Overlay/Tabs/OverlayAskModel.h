@@ -1,0 +1,69 @@
+#pragma once
+
+// The overlay's Ask sidebar over the call's assistant: present exactly while the assistant's ask
+// is open. It shows the finished exchanges of this call (question, answer as plain text, the
+// latest one's follow-up questions), then the current question in its phase (waiting, hearing,
+// thinking, failed), and keeps the composer's draft with its person tags. Sending hands the
+// trimmed draft to the assistant, which talks to the service. Main thread only.
+
+#include "Live/MeetingAssistantModel.h"
+
+#include <QAbstractListModel>
+#include <QPointer>
+#include <QStringList>
+#include <QtQml/qqmlregistration.h>
+
+class OverlayAskModel : public QAbstractListModel {
+    Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("The overlay's content owns its Ask sidebar.")
+    Q_PROPERTY(bool open READ open NOTIFY askChanged)
+    Q_PROPERTY(Phase phase READ phase NOTIFY askChanged)
+    Q_PROPERTY(QString question READ question NOTIFY askChanged)
+    Q_PROPERTY(QString errorText READ errorText NOTIFY askChanged)
+    Q_PROPERTY(bool hasHistory READ hasHistory NOTIFY askChanged)
+    Q_PROPERTY(QString draft READ draft WRITE setDraft NOTIFY draftChanged)
+    Q_PROPERTY(bool canSend READ canSend NOTIFY draftChanged)
+    Q_PROPERTY(QStringList people READ people NOTIFY askChanged)
+public:
+    enum class Phase { Closed, Idle, Listening, Thinking, Failed };
+    Q_ENUM(Phase)
+    enum Role { QuestionRole = Qt::UserRole + 1, AnswerRole, FollowUpsRole, IsLastRole };
+
+    explicit OverlayAskModel(QObject *parent = nullptr);
+
+    void setAssistant(MeetingAssistantModel *assistant);
+
+    bool open() const { return phase() != Phase::Closed; }
+    Phase phase() const;
+    QString question() const;
+    QString errorText() const;
+    bool hasHistory() const { return rowCount() > 0; }
+    QString draft() const { return m_draft; }
+    void setDraft(const QString &draft);
+    bool canSend() const;
+    QStringList people() const;
+
+    Q_INVOKABLE void close();
+    Q_INVOKABLE void clearHistory();
+    Q_INVOKABLE void insertPerson(const QString &name);
+    // Sends the trimmed draft and empties it; a blank draft stays as it is.
+    Q_INVOKABLE void send();
+    // A follow-up chip or "Ask again".
+    Q_INVOKABLE void ask(const QString &question);
+
+    int rowCount(const QModelIndex &parent = QModelIndex()) const override;
+    QVariant data(const QModelIndex &index, int role) const override;
+    QHash<int, QByteArray> roleNames() const override;
+
+Q_SIGNALS:
+    void askChanged();
+    void draftChanged();
+
+private:
+    void refresh();
+
+    QPointer<MeetingAssistantModel> m_assistant;
+    int m_rows = 0;
+    QString m_draft;
+};

@@ -1,0 +1,373 @@
+pragma ComponentBehavior: Bound
+import QtQuick
+import QtQuick.Controls.Basic as Basic
+import Mivra.Kit
+import Mivra.Overlay
+
+// The overlay's Ask sidebar, 280 wide: the exchanges of this call, the current question in its
+// phase, and the composer (tag a person, type, send). Answers are plain text.
+Rectangle {
+    id: root
+
+    required property OverlayAskModel model
+
+    width: 280
+    color: Qt.rgba(1, 1, 1, 0.04)
+
+    // The caret goes to the composer whenever the ask waits for a question.
+    function focusComposerIfIdle() {
+        if (root.model.open && root.model.phase === OverlayAskModel.Idle)
+            draft.forceActiveFocus();
+    }
+    onVisibleChanged: root.focusComposerIfIdle()
+    Connections {
+        target: root.model
+        function onAskChanged() {
+            root.focusComposerIfIdle();
+        }
+    }
+
+    component IconButton: PointerButtonStyle {
+        id: button
+        property string iconName
+        property color tint: OverlayTheme.textSecondary
+        property string help
+        property real iconSize: 11
+
+        width: 20
+        height: 20
+        opacity: enabled ? 1 : 0.45
+        contentItem: Item {
+            Lucide {
+                anchors.centerIn: parent
+                name: button.iconName
+                size: button.iconSize
+                color: button.tint
+            }
+        }
+        MvToolTip {
+            text: button.help
+            visible: button.hovering && button.help !== ""
+        }
+    }
+    component Chip: PointerButtonStyle {
+        id: chip
+        property string label
+        property bool context: false
+
+        leftPadding: 9
+        rightPadding: 9
+        topPadding: 5
+        bottomPadding: 5
+        width: Math.min(implicitContentWidth, 240) + 18
+        background: Rectangle {
+            radius: Math.min(height / 2, 14)
+            color: chip.context ? Qt.rgba(37 / 255, 99 / 255, 235 / 255, 0.22) : OverlayTheme.field
+        }
+        contentItem: MvText {
+            text: chip.label
+            color: chip.context ? MvPalette.blue400 : OverlayTheme.textPrimary
+            font.pixelSize: 11
+            wrapMode: Text.Wrap
+            maximumLineCount: 2
+        }
+    }
+
+    Rectangle {
+        width: 1
+        height: parent.height
+        color: OverlayTheme.hairline
+    }
+
+    Row {
+        id: header
+        x: 12
+        y: 12
+        width: parent.width - 24
+        height: 20
+        spacing: 6
+        Lucide {
+            anchors.verticalCenter: parent.verticalCenter
+            name: "sparkles"
+            size: 12
+            color: MvPalette.blue400
+        }
+        MvText {
+            anchors.verticalCenter: parent.verticalCenter
+            width: header.width - 18 - 12 - (clearButton.visible ? 26 : 0) - 26
+            text: "Ask mivra"
+            color: OverlayTheme.textPrimary
+            font.pixelSize: 12
+            font.weight: Font.DemiBold
+        }
+        IconButton {
+            id: clearButton
+            objectName: "askClear"
+            visible: root.model.hasHistory
+            iconName: "trash-2"
+            help: "Clear this conversation"
+            onClicked: root.model.clearHistory()
+        }
+        IconButton {
+            objectName: "askClose"
+            iconName: "x"
+            help: "Close"
+            onClicked: root.model.close()
+        }
+    }
+
+    Flickable {
+        id: conversation
+        objectName: "askConversation"
+        anchors.top: header.bottom
+        anchors.topMargin: 10
+        anchors.bottom: composer.top
+        anchors.bottomMargin: 10
+        x: 12
+        width: parent.width - 24
+        clip: true
+        contentHeight: column.implicitHeight
+        boundsBehavior: Flickable.StopAtBounds
+        onContentHeightChanged: contentY = Math.max(0, contentHeight - height)
+
+        Column {
+            id: column
+            width: conversation.width
+            spacing: 12
+
+            Repeater {
+                model: root.model
+                delegate: Column {
+                    id: exchange
+                    required property string question
+                    required property string answer
+                    required property var followUps
+
+                    width: column.width
+                    spacing: 6
+                    MvText {
+                        width: parent.width
+                        text: exchange.question
+                        color: OverlayTheme.textSecondary
+                        font.pixelSize: 12
+                        font.weight: Font.Medium
+                        wrapMode: Text.Wrap
+                    }
+                    TextEdit {
+                        objectName: "askAnswer"
+                        width: parent.width
+                        readOnly: true
+                        selectByMouse: true
+                        textFormat: TextEdit.PlainText
+                        text: exchange.answer
+                        color: OverlayTheme.textPrimary
+                        selectionColor: Qt.rgba(1, 1, 1, 0.25)
+                        font.pixelSize: 13
+                        wrapMode: TextEdit.Wrap
+                    }
+                    Row {
+                        spacing: 8
+                        IconButton {
+                            iconName: "rotate-cw"
+                            tint: OverlayTheme.textMuted
+                            help: "Ask again"
+                            enabled: root.model.phase !== OverlayAskModel.Thinking
+                            onClicked: root.model.ask(exchange.question)
+                        }
+                    }
+                    Flow {
+                        width: parent.width
+                        spacing: 6
+                        Repeater {
+                            model: exchange.followUps
+                            delegate: Chip {
+                                required property string modelData
+                                label: modelData
+                                onClicked: root.model.ask(modelData)
+                            }
+                        }
+                    }
+                }
+            }
+
+            MvText {
+                objectName: "askHint"
+                visible: root.model.phase === OverlayAskModel.Idle && !root.model.hasHistory
+                width: parent.width
+                text: "Say “hey mivra” followed by a question, or type one below. Say “hey mivra, stop” to cancel."
+                color: OverlayTheme.textSecondary
+                font.pixelSize: 12
+                wrapMode: Text.Wrap
+            }
+            Column {
+                visible: root.model.phase === OverlayAskModel.Listening
+                width: parent.width
+                spacing: 6
+                Row {
+                    spacing: 8
+                    PulsingDot {
+                        y: 4
+                        color: MvPalette.blue400
+                    }
+                    MvText {
+                        width: column.width - 24
+                        text: root.model.question !== "" ? root.model.question : "Listening…"
+                        color: root.model.question !== "" ? OverlayTheme.textPrimary
+                                                          : OverlayTheme.textSecondary
+                        font.pixelSize: 13
+                        wrapMode: Text.Wrap
+                    }
+                }
+                MvText {
+                    width: parent.width
+                    text: "Pause when you are done. Say “hey mivra, stop” or press close to abandon."
+                    color: OverlayTheme.textMuted
+                    font.pixelSize: 11
+                    wrapMode: Text.Wrap
+                }
+            }
+            Column {
+                visible: root.model.phase === OverlayAskModel.Thinking
+                         || root.model.phase === OverlayAskModel.Failed
+                width: parent.width
+                spacing: 6
+                MvText {
+                    width: parent.width
+                    text: root.model.question
+                    color: OverlayTheme.textSecondary
+                    font.pixelSize: 12
+                    font.weight: Font.Medium
+                    wrapMode: Text.Wrap
+                }
+                Row {
+                    visible: root.model.phase === OverlayAskModel.Thinking
+                    spacing: 8
+                    MvSpinner {
+                        running: parent.visible
+                        size: 12
+                        color: OverlayTheme.textSecondary
+                    }
+                    MvText {
+                        text: "Thinking…"
+                        color: OverlayTheme.textSecondary
+                        font.pixelSize: 12
+                    }
+                }
+                MvText {
+                    objectName: "askFailure"
+                    visible: root.model.phase === OverlayAskModel.Failed
+                    width: parent.width
+                    text: root.model.errorText
+                    color: OverlayTheme.textSecondary
+                    font.pixelSize: 12
+                    wrapMode: Text.Wrap
+                }
+            }
+        }
+    }
+
+    Row {
+        id: composer
+        x: 12
+        anchors.bottom: parent.bottom
+        anchors.bottomMargin: 12 + 22
+        width: parent.width - 24
+        height: 28
+        spacing: 6
+
+        IconButton {
+            id: tagButton
+            objectName: "askTagPerson"
+            anchors.verticalCenter: parent.verticalCenter
+            iconName: "user"
+            iconSize: 12
+            help: "Tag a person"
+            enabled: root.model.people.length > 0
+            onClicked: people.opened ? people.close() : people.open()
+
+            Basic.Popup {
+                id: people
+                y: -height - 6
+                width: 200
+                padding: 0
+                topPadding: 4
+                bottomPadding: 4
+                background: Rectangle {
+                    radius: 8
+                    color: "#1F2329"
+                    border.color: OverlayTheme.hairline
+                }
+                Column {
+                    Repeater {
+                        model: root.model.people
+                        delegate: PointerButtonStyle {
+                            id: person
+                            required property string modelData
+                            objectName: "askPerson"
+                            width: 200
+                            height: 26
+                            onClicked: {
+                                root.model.insertPerson(person.modelData);
+                                people.close();
+                                draft.forceActiveFocus();
+                            }
+                            Row {
+                                x: 10
+                                anchors.verticalCenter: parent.verticalCenter
+                                spacing: 6
+                                Lucide {
+                                    anchors.verticalCenter: parent.verticalCenter
+                                    name: "user"
+                                    size: 11
+                                    color: OverlayTheme.textPrimary
+                                }
+                                MvText {
+                                    anchors.verticalCenter: parent.verticalCenter
+                                    text: person.modelData
+                                    color: OverlayTheme.textPrimary
+                                    font.pixelSize: 12
+                                }
+                            }
+                        }
+                    }
+                }
+            }
+        }
+        Rectangle {
+            width: composer.width - 2 * 20 - 2 * 6
+            height: 28
+            radius: 8
+            color: OverlayTheme.field
+            TextInput {
+                id: draft
+                objectName: "askDraft"
+                x: 8
+                width: parent.width - 16
+                anchors.verticalCenter: parent.verticalCenter
+                text: root.model.draft
+                color: OverlayTheme.textPrimary
+                selectionColor: Qt.rgba(1, 1, 1, 0.25)
+                font.pixelSize: 12
+                clip: true
+                onTextEdited: root.model.draft = text
+                onAccepted: root.model.send()
+                MvText {
+                    visible: draft.text === ""
+                    text: "Ask, @ a person, paste a meeting link…"
+                    color: OverlayTheme.textMuted
+                    font.pixelSize: 12
+                }
+            }
+        }
+        IconButton {
+            objectName: "askSend"
+            anchors.verticalCenter: parent.verticalCenter
+            iconName: "send"
+            iconSize: 12
+            help: "Ask"
+            tint: root.model.canSend ? MvPalette.blue400 : OverlayTheme.textMuted
+            enabled: root.model.canSend
+            onClicked: root.model.send()
+        }
+    }
+}

@@ -1,0 +1,190 @@
+#include "OverlayAssistantModel.h"
+
+#include "Features/Overlay/Tabs/OverlayTabRules.h"
+#include "Live/MeetingAssistantModel.h"
+#include "MivraAssistant/AssistantSuggestionPresentation.h"
+
+using namespace Qt::StringLiterals;
+using Kind = AssistantSuggestionKind;
+
+OverlayAssistantModel::OverlayAssistantModel(QObject *parent)
+    : QAbstractListModel(parent), m_now([] { return QDateTime::currentDateTime(); })
+{
+}
+
+void OverlayAssistantModel::setAssistant(MeetingAssistantModel *assistant)
+{
+    if (assistant == m_assistant)
+        return;
+    if (m_assistant)
+        disconnect(m_assistant, nullptr, this, nullptr);
+    m_assistant = assistant;
+    if (assistant) {
+        connect(assistant, &MeetingAssistantModel::feedChanged, this,
+                &OverlayAssistantModel::refresh);
+        connect(assistant, &MeetingAssistantModel::checksChanged, this,
+                &OverlayAssistantModel::refresh);
+        connect(assistant, &QObject::destroyed, this, &OverlayAssistantModel::refresh,
+                Qt::QueuedConnection);
+    }
+    refresh();
+}
+
+QString OverlayAssistantModel::kindLabel(Kind kind)
+{
+    switch (kind) {
+    case Kind::Response:
+        return u"Say this"_s;
+    case Kind::Question:
+        return u"Ask this"_s;
+    case Kind::MissedTopic:
+        return u"Missed topic"_s;
+    case Kind::Reminder:
+        return u"Reminder"_s;
+    case Kind::Asked:
+        return u"Asked of you"_s;
+    case Kind::YourArea:
+        return u"Your area"_s;
+    case Kind::Answer:
+        return u"Answer"_s;
+    }
+    return {};
+}
+
+QString OverlayAssistantModel::kindIcon(Kind kind)
+{
+    switch (kind) {
+    case Kind::Response:
+        return u"text-quote"_s;
+    case Kind::Question:
+        return u"message-square"_s;
+    case Kind::MissedTopic:
+        return u"circle-alert"_s;
+    case Kind::Reminder:
+        return u"bell"_s;
+    case Kind::Asked:
+        return u"user"_s;
+    case Kind::YourArea:
+        return u"star"_s;
+    case Kind::Answer:
+        return u"sparkles"_s;
+    }
+    return {};
+}
+
+QString OverlayAssistantModel::statusText() const
+{
+    return OverlayTabRules::assistantStatus(m_assistant ? m_assistant->lastCheckAt() : std::nullopt,
+                                            m_now());
+}
+
+QString OverlayAssistantModel::emptyText() const
+{
+    if (!m_assistant || m_assistant->suggestions().isEmpty())
+        return u"Suggestions appear here as the conversation unfolds."_s;
+    return m_cards.isEmpty() ? u"No suggestions yet."_s : QString();
+}
+
+bool OverlayAssistantModel::paused() const
+{
+    return m_assistant && m_assistant->paused();
+}
+
+QString OverlayAssistantModel::errorText() const
+{
+    return m_assistant && m_assistant->failureCount() >= 1 ? m_assistant->lastErrorText()
+                                                           : QString();
+}
+
+QVariantList OverlayAssistantModel::promises() const
+{
+    return m_assistant ? m_assistant->promiseList() : QVariantList();
+}
+
+void OverlayAssistantModel::done(const QString &id)
+{
+    if (m_assistant)
+        m_assistant->resolve(QUuid::fromString(id));
+}
+
+void OverlayAssistantModel::dismiss(const QString &id)
+{
+    if (m_assistant)
+        m_assistant->dismissSuggestion(QUuid::fromString(id));
+}
+
+void OverlayAssistantModel::refresh()
+{
+    // No kind is switched off here yet: the assistant does not publish its choice of kinds.
+    const QList<AssistantSuggestionItem> cards =
+        m_assistant
+            ? AssistantSuggestionPresentation::visible(m_assistant->suggestions(), std::nullopt, {})
+            : QList<AssistantSuggestionItem>();
+    if (cards != m_cards) {
+        // Cards are keyed by id: a card keeps its row while others come and go.
+        beginResetModel();
+        m_cards = cards;
+        endResetModel();
+    }
+    emit changed();
+}
+
+int OverlayAssistantModel::rowCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : int(m_cards.size());
+}
+
+QVariant OverlayAssistantModel::data(const QModelIndex &index, int role) const
+{
+    if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid))
+        return {};
+    const AssistantSuggestionItem &card = m_cards.at(index.row());
+    const std::optional<AssistantSourceSegment> &source = card.source;
+    const OverlayTabRules::SourceLine line =
+        source ? OverlayTabRules::sourceLine(source->speaker, source->text, source->startSeconds)
+               : OverlayTabRules::SourceLine{};
+    switch (role) {
+    case IdRole:
+        return card.id.toString(QUuid::WithoutBraces);
+    case KindLabelRole:
+        return kindLabel(card.kind);
+    case KindIconRole:
+        return kindIcon(card.kind);
+    case TextRole:
+        return card.text;
+    case HeadingRole:
+        return card.kind == Kind::Answer ? card.relatedPrepLine.value_or(QString()) : QString();
+    case ScopeTagRole:
+        if (!card.relatedPrepScope)
+            return QString();
+        return *card.relatedPrepScope == AssistantPrepScope::Shared ? u"Shared agenda"_s
+                                                                    : u"Personal"_s;
+    case HasSourceRole:
+        return source.has_value();
+    case SourceHasTimeRole:
+        return line.hasTime;
+    case SourceClockRole:
+        return line.clock;
+    case SourceTextRole:
+        return line.text;
+    case SourceSecondsRole:
+        return source && line.hasTime ? *source->startSeconds : 0.0;
+    default:
+        return {};
+    }
+}
+
+QHash<int, QByteArray> OverlayAssistantModel::roleNames() const
+{
+    return {{IdRole, "cardId"},
+            {KindLabelRole, "kindLabel"},
+            {KindIconRole, "kindIcon"},
+            {TextRole, "text"},
+            {HeadingRole, "heading"},
+            {ScopeTagRole, "scopeTag"},
+            {HasSourceRole, "hasSource"},
+            {SourceHasTimeRole, "sourceHasTime"},
+            {SourceClockRole, "sourceClock"},
+            {SourceTextRole, "sourceText"},
+            {SourceSecondsRole, "sourceSeconds"}};
+}

@@ -1,0 +1,85 @@
+#pragma once
+
+// The overlay's assistant tab over the call's assistant: the status line ("Listening for the
+// conversation" or "Checked … ago", read again whenever the assistant publishes a change), the
+// suggestion cards in the assistant's order with their kind, related prep line, scope tag and
+// source in the transcript, the done and dismiss actions, the pause notice, the promises and the
+// last failure. A source's time asks the content panel to show that moment in the transcript.
+// Main thread only.
+
+#include "Live/MeetingAssistantModel.h"
+#include "MivraAssistant/AssistantTypes.h"
+
+#include <QAbstractListModel>
+#include <QDateTime>
+#include <QPointer>
+#include <QVariantList>
+#include <QtQml/qqmlregistration.h>
+#include <functional>
+
+class OverlayAssistantModel : public QAbstractListModel {
+    Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("The overlay's content owns its assistant tab.")
+    Q_PROPERTY(bool available READ available NOTIFY changed)
+    Q_PROPERTY(QString statusText READ statusText NOTIFY changed)
+    // "Suggestions appear here …" without any card, "No suggestions yet." when every card is of a
+    // kind switched off, else empty (the cards show).
+    Q_PROPERTY(QString emptyText READ emptyText NOTIFY changed)
+    Q_PROPERTY(bool paused READ paused NOTIFY changed)
+    Q_PROPERTY(QString errorText READ errorText NOTIFY changed)
+    // [{line, covered}] of the promises made in this call.
+    Q_PROPERTY(QVariantList promises READ promises NOTIFY changed)
+public:
+    enum Role {
+        IdRole = Qt::UserRole + 1,
+        KindLabelRole,
+        KindIconRole,
+        TextRole,
+        // The related prep line over an answer card, or empty.
+        HeadingRole,
+        // "Shared agenda", "Personal" or empty.
+        ScopeTagRole,
+        HasSourceRole,
+        SourceHasTimeRole,
+        SourceClockRole,
+        SourceTextRole,
+        SourceSecondsRole,
+    };
+
+    explicit OverlayAssistantModel(QObject *parent = nullptr);
+
+    void setAssistant(MeetingAssistantModel *assistant);
+    void setNow(std::function<QDateTime()> now) { m_now = std::move(now); }
+
+    bool available() const { return m_assistant; }
+    QString statusText() const;
+    QString emptyText() const;
+    bool paused() const;
+    QString errorText() const;
+    QVariantList promises() const;
+    const QList<AssistantSuggestionItem> &cards() const { return m_cards; }
+
+    static QString kindLabel(AssistantSuggestionKind kind);
+    static QString kindIcon(AssistantSuggestionKind kind);
+
+    Q_INVOKABLE void done(const QString &id);
+    Q_INVOKABLE void dismiss(const QString &id);
+    // A source's time button: the content panel files the jump.
+    Q_INVOKABLE void showInTranscript(double seconds) { emit navigateRequested(seconds); }
+
+    int rowCount(const QModelIndex &parent = QModelIndex()) const override;
+    QVariant data(const QModelIndex &index, int role) const override;
+    QHash<int, QByteArray> roleNames() const override;
+
+Q_SIGNALS:
+    void changed();
+    void navigateRequested(double seconds);
+
+private:
+    void refresh();
+
+    QPointer<MeetingAssistantModel> m_assistant;
+    std::function<QDateTime()> m_now;
+    QList<AssistantSuggestionItem> m_cards;
+};

@@ -1,0 +1,261 @@
+pragma ComponentBehavior: Bound
+import QtQuick
+import QtQuick.Controls.Basic as Basic
+import Mivra.Kit
+import Mivra.Overlay
+
+// The assistant tab: the assistant's status over its suggestion cards (done, dismiss, and the
+// card's moment in the transcript), the pause notice, the promises of this call and the last
+// failure.
+Item {
+    id: root
+
+    required property OverlayAssistantModel model
+
+    Row {
+        id: header
+        x: 14
+        height: 36
+        spacing: 7
+        Lucide {
+            anchors.verticalCenter: parent.verticalCenter
+            name: "bot"
+            size: 12
+            color: MvPalette.blue400
+        }
+        MvText {
+            objectName: "assistantStatus"
+            anchors.verticalCenter: parent.verticalCenter
+            text: root.model.statusText
+            color: OverlayTheme.textSecondary
+            font.pixelSize: 12
+        }
+    }
+    Rectangle {
+        id: hairline
+        anchors.top: header.bottom
+        width: parent.width
+        height: 1
+        color: OverlayTheme.hairline
+    }
+
+    Flickable {
+        id: area
+        anchors.top: hairline.bottom
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.bottom: parent.bottom
+        clip: true
+        contentHeight: body.implicitHeight + 28 + 24
+        boundsBehavior: Flickable.StopAtBounds
+        Basic.ScrollBar.vertical: Basic.ScrollBar { policy: Basic.ScrollBar.AsNeeded }
+
+        Column {
+            id: body
+            x: 14
+            y: 14
+            width: area.width - 28
+            spacing: 16
+
+            MvText {
+                objectName: "suggestionsEmpty"
+                visible: root.model.emptyText !== ""
+                width: parent.width
+                text: root.model.emptyText
+                color: OverlayTheme.textSecondary
+                font.pixelSize: 13
+                wrapMode: Text.Wrap
+            }
+            Column {
+                visible: root.model.emptyText === ""
+                width: parent.width
+                spacing: 10
+
+                MvText {
+                    text: "Suggestions"
+                    color: OverlayTheme.textPrimary
+                    font.pixelSize: 13
+                    font.weight: Font.DemiBold
+                }
+                Repeater {
+                    model: root.model
+                    delegate: Row {
+                        id: card
+                        required property string cardId
+                        required property string kindLabel
+                        required property string kindIcon
+                        required property string text
+                        required property string heading
+                        required property string scopeTag
+                        required property bool hasSource
+                        required property bool sourceHasTime
+                        required property string sourceClock
+                        required property string sourceText
+                        required property double sourceSeconds
+
+                        objectName: "suggestionRow"
+                        width: body.width
+                        spacing: 8
+
+                        Lucide {
+                            y: 2
+                            name: card.kindIcon
+                            size: 12
+                            color: OverlayTheme.textSecondary
+                        }
+                        Column {
+                            width: card.width - 12 - 3 * 8 - 2 * 19
+                            spacing: 3
+                            MvText {
+                                visible: card.heading !== ""
+                                width: parent.width
+                                text: card.heading
+                                color: OverlayTheme.textSecondary
+                                font.pixelSize: 12
+                                font.weight: Font.Medium
+                                wrapMode: Text.Wrap
+                            }
+                            MvText {
+                                width: parent.width
+                                text: card.text
+                                color: OverlayTheme.textPrimary
+                                font.pixelSize: 13
+                                wrapMode: Text.Wrap
+                                lineHeightMode: Text.FixedHeight
+                                lineHeight: 18
+                            }
+                            MvText {
+                                visible: card.scopeTag !== ""
+                                text: card.scopeTag
+                                color: OverlayTheme.timestamp
+                                font.pixelSize: 11
+                                font.weight: Font.Medium
+                            }
+                            Row {
+                                visible: card.hasSource
+                                width: parent.width
+                                PointerButtonStyle {
+                                    id: timeButton
+                                    objectName: "sourceTime"
+                                    visible: card.sourceHasTime
+                                    onClicked: root.model.showInTranscript(card.sourceSeconds)
+                                    contentItem: MvText {
+                                        text: card.sourceClock
+                                        color: OverlayTheme.timestamp
+                                        font.pixelSize: 11
+                                        font.weight: Font.Medium
+                                    }
+                                    MvToolTip {
+                                        text: "Show in transcript"
+                                        visible: timeButton.hovering
+                                    }
+                                }
+                                MvText {
+                                    width: parent.width - (timeButton.visible ? timeButton.width : 0)
+                                    text: card.sourceText
+                                    color: OverlayTheme.textMuted
+                                    font.pixelSize: 11
+                                    wrapMode: Text.Wrap
+                                    maximumLineCount: 2
+                                    elide: Text.ElideRight
+                                }
+                            }
+                        }
+                        PointerButtonStyle {
+                            id: doneButton
+                            objectName: "suggestionDone"
+                            width: 19
+                            height: 19
+                            onClicked: root.model.done(card.cardId)
+                            contentItem: Item {
+                                Lucide {
+                                    anchors.centerIn: parent
+                                    name: "check"
+                                    size: 11
+                                    color: MvPalette.blue400
+                                }
+                            }
+                            MvToolTip {
+                                text: "Done — stop tracking this topic"
+                                visible: doneButton.hovering
+                            }
+                        }
+                        PointerButtonStyle {
+                            id: dismissButton
+                            objectName: "suggestionDismiss"
+                            width: 19
+                            height: 19
+                            onClicked: root.model.dismiss(card.cardId)
+                            contentItem: Item {
+                                Lucide {
+                                    anchors.centerIn: parent
+                                    name: "x"
+                                    size: 10
+                                    color: OverlayTheme.textMuted
+                                }
+                            }
+                            MvToolTip {
+                                text: "Dismiss"
+                                visible: dismissButton.hovering
+                            }
+                        }
+                    }
+                }
+            }
+            MvText {
+                visible: root.model.paused
+                width: parent.width
+                text: "Assistant paused — retrying shortly."
+                color: OverlayTheme.textSecondary
+                font.pixelSize: 13
+            }
+            Column {
+                visible: root.model.promises.length > 0
+                width: parent.width
+                spacing: 7
+                MvText {
+                    text: "Promised this meeting"
+                    color: OverlayTheme.textPrimary
+                    font.pixelSize: 13
+                    font.weight: Font.DemiBold
+                }
+                Repeater {
+                    model: root.model.promises
+                    delegate: Row {
+                        id: promise
+                        required property var modelData
+                        width: body.width
+                        spacing: 8
+                        Lucide {
+                            y: 3
+                            name: promise.modelData.covered ? "circle-check" : "circle"
+                            size: 12
+                            color: promise.modelData.covered ? MvPalette.blue400 : OverlayTheme.textMuted
+                        }
+                        MvText {
+                            width: parent.width - 20
+                            text: promise.modelData.line
+                            color: promise.modelData.covered ? OverlayTheme.textMuted
+                                                             : OverlayTheme.textSecondary
+                            font.strikeout: promise.modelData.covered
+                            font.pixelSize: 13
+                            wrapMode: Text.Wrap
+                        }
+                    }
+                }
+            }
+            TextEdit {
+                objectName: "assistantError"
+                visible: root.model.errorText !== ""
+                width: parent.width
+                readOnly: true
+                selectByMouse: true
+                textFormat: TextEdit.PlainText
+                text: root.model.errorText
+                color: Qt.rgba(1, 0.3, 0.3, 0.85)
+                font.pixelSize: 11
+                wrapMode: TextEdit.Wrap
+            }
+        }
+    }
+}

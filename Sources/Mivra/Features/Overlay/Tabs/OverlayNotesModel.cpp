@@ -1,0 +1,132 @@
+#include "OverlayNotesModel.h"
+
+#include "Features/Overlay/Tabs/OverlayTabRules.h"
+
+using namespace Qt::StringLiterals;
+
+OverlayNotesModel::OverlayNotesModel(QObject *parent)
+    : QAbstractListModel(parent), m_now([] { return QDateTime::currentDateTime(); })
+{
+}
+
+void OverlayNotesModel::setSource(LiveSummaryModel *summary)
+{
+    if (summary == m_summary)
+        return;
+    if (m_summary)
+        disconnect(m_summary, nullptr, this, nullptr);
+    m_summary = summary;
+    if (summary) {
+        connect(summary, &LiveSummaryModel::contentChanged, this, &OverlayNotesModel::refresh);
+        connect(summary, &LiveSummaryModel::statusChanged, this, &OverlayNotesModel::refresh);
+        connect(summary, &LiveSummaryModel::updatedAtChanged, this, &OverlayNotesModel::refresh);
+    }
+    refresh();
+}
+
+bool OverlayNotesModel::hasContent() const
+{
+    return m_summary && m_summary->hasContent();
+}
+
+bool OverlayNotesModel::generating() const
+{
+    return m_summary && m_summary->status() == LiveSummaryModel::Status::Generating;
+}
+
+QString OverlayNotesModel::statusText() const
+{
+    return OverlayTabRules::notesStatus(generating(),
+                                        m_summary ? m_summary->updatedAt() : std::nullopt, m_now());
+}
+
+QList<OverlayNotesModel::Row>
+OverlayNotesModel::rowsOf(const std::optional<LiveSummaryContent> &content)
+{
+    QList<Row> rows;
+    if (!LiveSummaryModel::hasContent(content))
+        return rows;
+    const QStringList overview = content->overview.value_or(QStringList());
+    if (!overview.isEmpty()) {
+        rows.append({RowKind::Heading, u"Overview"_s, false, {}, false});
+        for (const QString &text : overview)
+            rows.append({RowKind::Bullet, text, false, {}, false});
+    }
+    for (const LiveSummarySection &section :
+         content->sections.value_or(QList<LiveSummarySection>())) {
+        // A present heading stays as it is, even empty; only a missing one reads "Notes".
+        rows.append(
+            {RowKind::Heading, section.heading.value_or(u"Notes"_s), false, {}, !rows.isEmpty()});
+        for (const LiveSummaryBullet &bullet :
+             section.bullets.value_or(QList<LiveSummaryBullet>())) {
+            const std::optional<LiveSummaryBulletMetadata> &meta = bullet.metadata;
+            rows.append({RowKind::Bullet, bullet.text.value_or(QString()),
+                         meta && meta->kind == u"action"_s,
+                         OverlayTabRules::ownerSuffix(meta ? meta->owner : std::nullopt), false});
+        }
+    }
+    return rows;
+}
+
+void OverlayNotesModel::refresh()
+{
+    const QList<Row> rows = rowsOf(m_summary ? m_summary->content() : std::nullopt);
+    // Rows are kept by position: a grown list adds at its end, and the rest change in place.
+    const qsizetype oldCount = m_rows.size();
+    const qsizetype newCount = rows.size();
+    if (newCount < oldCount) {
+        beginRemoveRows(QModelIndex(), int(newCount), int(oldCount - 1));
+        m_rows = rows;
+        endRemoveRows();
+    } else if (newCount > oldCount) {
+        beginInsertRows(QModelIndex(), int(oldCount), int(newCount - 1));
+        m_rows = rows;
+        endInsertRows();
+    } else {
+        m_rows = rows;
+    }
+    const qsizetype shared = std::min(oldCount, newCount);
+    if (shared > 0)
+        emit dataChanged(index(0), index(int(shared - 1)));
+    emit changed();
+}
+
+int OverlayNotesModel::rowCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : int(m_rows.size());
+}
+
+QVariant OverlayNotesModel::data(const QModelIndex &index, int role) const
+{
+    if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid))
+        return {};
+    const Row &row = m_rows.at(index.row());
+    switch (role) {
+    case KindRole:
+        return int(row.kind);
+    case TextRole:
+        return row.text;
+    case IsActionRole:
+        return row.isAction;
+    case OwnerSuffixRole:
+        return row.ownerSuffix;
+    case SpacedRole:
+        return row.spaced;
+    case RichTextRole: {
+        QString html = row.text.toHtmlEscaped();
+        if (!row.ownerSuffix.isEmpty())
+            html += u"<span style=\"font-size:11.5px;font-weight:500;color:#777E8A\">"_s +
+                    row.ownerSuffix.toHtmlEscaped().replace(u' ', u"&nbsp;"_s) + u"</span>"_s;
+        return html;
+    }
+    default:
+        return {};
+    }
+}
+
+QHash<int, QByteArray> OverlayNotesModel::roleNames() const
+{
+    return {{KindRole, "kind"},         {TextRole, "text"},
+            {IsActionRole, "isAction"}, {OwnerSuffixRole, "ownerSuffix"},
+            {SpacedRole, "spaced"},     {RichTextRole, "richText"}};
+}

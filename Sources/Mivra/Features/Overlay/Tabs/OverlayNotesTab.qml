@@ -1,0 +1,166 @@
+pragma ComponentBehavior: Bound
+import QtQuick
+import QtQuick.Controls.Basic as Basic
+import Mivra.Kit
+import Mivra.Overlay
+
+// The live notes tab: a listening state until the notes hold something, then the status row and
+// the notes' sections of bullets (actions with a check, owners after the text). Nothing here acts.
+Item {
+    id: root
+
+    required property OverlayNotesModel model
+
+    Column {
+        objectName: "notesListening"
+        visible: !root.model.hasContent
+        anchors.centerIn: parent
+        width: Math.min(320, parent.width - 28)
+        spacing: 10
+
+        Rectangle {
+            anchors.horizontalCenter: parent.horizontalCenter
+            width: 44
+            height: 44
+            radius: 22
+            color: OverlayTheme.field
+            Lucide {
+                anchors.centerIn: parent
+                name: root.model.generating ? "audio-lines" : "sparkles"
+                size: 19
+                color: MvPalette.blue400
+            }
+        }
+        MvText {
+            width: parent.width
+            horizontalAlignment: Text.AlignHCenter
+            text: root.model.generating ? "Preparing live summary…" : "Listening for the conversation"
+            color: OverlayTheme.textPrimary
+            font.pixelSize: 13
+            font.weight: Font.Medium
+        }
+        MvText {
+            width: parent.width
+            horizontalAlignment: Text.AlignHCenter
+            text: "AI notes and action items appear after the first minute of talking, then stay up to date."
+            color: OverlayTheme.textSecondary
+            font.pixelSize: 12
+            wrapMode: Text.Wrap
+            lineHeightMode: Text.FixedHeight
+            lineHeight: 17
+        }
+    }
+
+    Row {
+        id: status
+        visible: root.model.hasContent
+        x: 14
+        height: 34
+        spacing: 7
+
+        MvSpinner {
+            anchors.verticalCenter: parent.verticalCenter
+            visible: root.model.generating
+            running: visible
+            size: 12
+            color: OverlayTheme.textSecondary
+        }
+        Lucide {
+            anchors.verticalCenter: parent.verticalCenter
+            visible: !root.model.generating
+            name: "sparkles"
+            size: 12
+            color: MvPalette.blue400
+        }
+        MvText {
+            objectName: "notesStatus"
+            anchors.verticalCenter: parent.verticalCenter
+            text: root.model.statusText
+            color: OverlayTheme.textSecondary
+            font.pixelSize: 12
+        }
+    }
+    Rectangle {
+        id: hairline
+        visible: root.model.hasContent
+        anchors.top: status.bottom
+        width: parent.width
+        height: 1
+        color: OverlayTheme.hairline
+    }
+
+    ListView {
+        id: list
+        objectName: "notesList"
+        visible: root.model.hasContent
+        anchors.top: hairline.bottom
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.bottom: parent.bottom
+        clip: true
+        topMargin: 14
+        bottomMargin: 14 + 24
+        boundsBehavior: Flickable.StopAtBounds
+        model: root.model
+        Basic.ScrollBar.vertical: Basic.ScrollBar { policy: Basic.ScrollBar.AsNeeded }
+
+        delegate: Item {
+            id: entry
+            required property int kind
+            required property string text
+            required property bool isAction
+            required property string ownerSuffix
+            required property bool spaced
+            required property string richText
+
+            readonly property bool heading: entry.kind === OverlayNotesModel.Heading
+
+            x: 14
+            width: list.width - 28
+            height: (entry.heading ? headingText.implicitHeight : bulletText.implicitHeight)
+                    + (entry.spaced ? 16 : 0) + 7
+
+            MvText {
+                id: headingText
+                visible: entry.heading
+                y: entry.spaced ? 16 : 0
+                width: parent.width
+                text: entry.text
+                color: OverlayTheme.textPrimary
+                font.pixelSize: 13
+                font.weight: Font.DemiBold
+                wrapMode: Text.Wrap
+            }
+            Lucide {
+                visible: !entry.heading && entry.isAction
+                y: 3
+                name: "circle-check"
+                size: 12
+                color: MvPalette.blue400
+            }
+            Rectangle {
+                visible: !entry.heading && !entry.isAction
+                x: 4
+                y: 7
+                width: 4
+                height: 4
+                radius: 2
+                color: OverlayTheme.textMuted
+            }
+            // The bullet and its owner as one run, escaped by the model.
+            Text {
+                id: bulletText
+                visible: !entry.heading
+                x: 20
+                width: parent.width - 20
+                textFormat: Text.RichText
+                text: entry.richText
+                color: OverlayTheme.textSecondary
+                font.pixelSize: 13
+                wrapMode: Text.Wrap
+                lineHeightMode: Text.FixedHeight
+                lineHeight: 18
+            }
+        }
+    }
+}

@@ -1,0 +1,121 @@
+#include "OverlayPrepModel.h"
+
+#include "Features/Overlay/Tabs/OverlayTabRules.h"
+#include "MivraAssistant/AssistantStatusReport.h"
+#include "Preferences/UserDefaults.h"
+
+using namespace Qt::StringLiterals;
+
+OverlayPrepModel::OverlayPrepModel(QObject *parent) : QObject(parent) {}
+
+void OverlayPrepModel::setDocuments(PrepNotesModel *notes, PrepNotesModel *assistantNotes)
+{
+    for (PrepNotesModel *old : {m_notes.data(), m_assistantNotes.data()})
+        if (old)
+            disconnect(old, nullptr, this, nullptr);
+    m_notes = notes;
+    m_assistantNotes = assistantNotes;
+    // A new call starts in the document's own mode.
+    m_showingAssistant = false;
+    for (PrepNotesModel *model : {notes, assistantNotes}) {
+        if (!model)
+            continue;
+        for (auto signal : {&PrepNotesModel::textChanged, &PrepNotesModel::saveStatusChanged,
+                            &PrepNotesModel::loadedChanged, &PrepNotesModel::scopeChanged,
+                            &PrepNotesModel::switchingScopeChanged, &PrepNotesModel::blocksChanged})
+            connect(model, signal, this, &OverlayPrepModel::changed);
+    }
+    emit documentsChanged();
+    emit changed();
+}
+
+OverlayPrepModel::Mode OverlayPrepModel::mode() const
+{
+    if (m_showingAssistant)
+        return Mode::Assistant;
+    // The scope the document has, not the stored wish.
+    return m_notes && m_notes->scope() == NotesScope::personal ? Mode::Personal : Mode::Shared;
+}
+
+bool OverlayPrepModel::scopesEnabled() const
+{
+    return m_notes && m_notes->loaded() && !m_notes->switchingScope();
+}
+
+QString OverlayPrepModel::statusText() const
+{
+    return m_notes ? OverlayTabRules::saveStatusText(m_notes->saveStatusName()) : QString();
+}
+
+bool OverlayPrepModel::statusFailed() const
+{
+    return m_notes && m_notes->saveStatus() == PrepNotesModel::SaveStatus::error;
+}
+
+bool OverlayPrepModel::calendarSynced() const
+{
+    return m_notes && !m_showingAssistant && m_notes->hasCalendarAgenda();
+}
+
+bool OverlayPrepModel::hasAssistantSection() const
+{
+    return assistantLoaded() && AssistantStatusReport::display(m_assistantNotes->text());
+}
+
+QString OverlayPrepModel::assistantTitle() const
+{
+    if (!assistantLoaded())
+        return {};
+    const auto shown = AssistantStatusReport::display(m_assistantNotes->text());
+    return shown ? shown->title : QString();
+}
+
+QStringList OverlayPrepModel::assistantRows() const
+{
+    if (!assistantLoaded())
+        return {};
+    const auto shown = AssistantStatusReport::display(m_assistantNotes->text());
+    return shown ? shown->rows : QStringList();
+}
+
+UserDefaults &OverlayPrepModel::defaults() const
+{
+    return m_defaults ? *m_defaults : UserDefaults::standard();
+}
+
+void OverlayPrepModel::chooseScope(const QString &stored)
+{
+    if (!scopesEnabled())
+        return;
+    m_showingAssistant = false;
+    emit changed();
+    // The content panel follows the stored choice and switches the document.
+    defaults().setValue(u"notesScope"_s, stored);
+}
+
+void OverlayPrepModel::chooseShared()
+{
+    chooseScope(u"shared"_s);
+}
+
+void OverlayPrepModel::choosePersonal()
+{
+    chooseScope(u"personal"_s);
+}
+
+void OverlayPrepModel::chooseAssistant()
+{
+    if (m_showingAssistant)
+        return;
+    m_showingAssistant = true;
+    emit changed();
+}
+
+void OverlayPrepModel::userEdited(const QString &text)
+{
+    if (!m_notes || !m_notes->editable() || text == m_notes->editableText())
+        return;
+    m_notes->setEditableText(text);
+    if (!m_reviewUriId.isEmpty())
+        m_notes->scheduleSave(m_reviewUriId);
+}

@@ -1,0 +1,322 @@
+pragma ComponentBehavior: Bound
+import QtQuick
+import QtQuick.Controls.Basic as Basic
+import Mivra.Kit
+import Mivra.Overlay
+
+// The transcript tab: the search field (with "@speaker" chips), the notetaker's status and the
+// copy button over the live transcript's speaker groups, which follow the newest line and centre
+// a moment another part of the overlay asked for.
+Item {
+    id: root
+
+    required property OverlayTranscriptModel model
+    required property MeetingOverlayState overlayState
+
+    Component.onCompleted: {
+        root.model.reset();
+        if (!root.overlayState.hasNavigationRequest)
+            list.positionViewAtEnd();
+    }
+
+    Column {
+        id: top
+        width: parent.width
+
+        Row {
+            id: header
+            x: 12
+            width: parent.width - 24
+            height: 46
+            spacing: 8
+
+            Rectangle {
+                anchors.verticalCenter: parent.verticalCenter
+                width: header.width - 8 - copyButton.width
+                       - (statusCapsule.visible ? statusCapsule.width + 8 : 0)
+                height: 30
+                radius: 8
+                color: OverlayTheme.field
+
+                Lucide {
+                    id: searchIcon
+                    x: 10
+                    anchors.verticalCenter: parent.verticalCenter
+                    name: "search"
+                    size: 13
+                    color: OverlayTheme.textMuted
+                }
+                TextInput {
+                    id: search
+                    objectName: "transcriptSearch"
+                    anchors.left: searchIcon.right
+                    anchors.leftMargin: 7
+                    anchors.right: parent.right
+                    anchors.rightMargin: 10
+                    anchors.verticalCenter: parent.verticalCenter
+                    text: root.model.query
+                    color: OverlayTheme.textPrimary
+                    selectionColor: Qt.rgba(1, 1, 1, 0.25)
+                    font.pixelSize: 13
+                    clip: true
+                    onTextEdited: root.model.query = text
+                    Keys.onEscapePressed: root.model.clearQuery()
+
+                    MvText {
+                        visible: search.text === ""
+                        text: "Search transcript or @speaker…"
+                        color: OverlayTheme.textMuted
+                        font.pixelSize: 13
+                    }
+                }
+            }
+            Rectangle {
+                id: statusCapsule
+                objectName: "botStatusCapsule"
+                anchors.verticalCenter: parent.verticalCenter
+                visible: root.model.botStatusTitle !== ""
+                width: statusText.implicitWidth + 16
+                height: statusText.implicitHeight + 10
+                radius: height / 2
+                color: OverlayTheme.field
+                MvText {
+                    id: statusText
+                    anchors.centerIn: parent
+                    text: root.model.botStatusTitle
+                    color: OverlayTheme.textSecondary
+                    font.pixelSize: 11
+                    font.weight: Font.DemiBold
+                }
+            }
+            PointerButtonStyle {
+                id: copyButton
+                objectName: "copyTranscriptButton"
+                anchors.verticalCenter: parent.verticalCenter
+                width: 25
+                height: 25
+                onClicked: root.model.copyTranscript()
+                contentItem: Item {
+                    Lucide {
+                        anchors.centerIn: parent
+                        name: root.model.copied ? "check" : "copy"
+                        size: 13
+                        color: root.model.copied ? MvPalette.blue400 : OverlayTheme.textSecondary
+                    }
+                }
+                MvToolTip {
+                    text: "Copy transcript"
+                    visible: copyButton.hovering
+                }
+            }
+        }
+
+        // The speakers offered for the "@" word being typed.
+        Flickable {
+            objectName: "mentionStrip"
+            visible: root.model.mentionActive
+            x: 12
+            width: parent.width - 24
+            height: visible ? 30 : 0
+            contentWidth: chips.implicitWidth
+            clip: true
+
+            Row {
+                id: chips
+                spacing: 6
+                Repeater {
+                    model: root.model.mentionNames
+                    delegate: PointerButtonStyle {
+                        id: chip
+                        required property string modelData
+                        objectName: "mentionChip"
+                        leftPadding: 8
+                        rightPadding: 8
+                        height: 22
+                        onClicked: root.model.completeMention(chip.modelData)
+                        background: Rectangle {
+                            radius: 11
+                            color: OverlayTheme.field
+                        }
+                        contentItem: Row {
+                            spacing: 5
+                            Rectangle {
+                                anchors.verticalCenter: parent.verticalCenter
+                                width: 10
+                                height: 10
+                                radius: 3
+                                color: root.model.speakerColor(chip.modelData)
+                            }
+                            MvText {
+                                anchors.verticalCenter: parent.verticalCenter
+                                text: chip.modelData
+                                color: OverlayTheme.textPrimary
+                                font.pixelSize: 12
+                                font.weight: Font.Medium
+                            }
+                        }
+                    }
+                }
+            }
+        }
+
+        Rectangle {
+            width: parent.width
+            height: 1
+            color: OverlayTheme.hairline
+        }
+    }
+
+    ListView {
+        id: list
+        objectName: "overlayTranscriptList"
+        anchors.top: top.bottom
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.bottom: parent.bottom
+        clip: true
+        spacing: 16
+        topMargin: 14
+        bottomMargin: 14 + 24
+        boundsBehavior: Flickable.StopAtBounds
+        model: root.model
+        Basic.ScrollBar.vertical: Basic.ScrollBar { policy: Basic.ScrollBar.AsNeeded }
+
+        function reportFollow() {
+            const nearBottom = list.contentHeight + list.topMargin + list.bottomMargin
+                               - (list.contentY - list.originY + list.topMargin + list.height) <= 40;
+            root.model.updateFollow(nearBottom, list.dragging || list.flicking);
+        }
+        onContentYChanged: list.reportFollow()
+        onDraggingChanged: list.reportFollow()
+        onFlickingChanged: list.reportFollow()
+
+        delegate: Rectangle {
+            id: row
+            required property string groupId
+            required property string speakerName
+            required property color speakerColor
+            required property string clock
+            required property string text
+            required property string markedText
+            required property bool provisional
+            required property bool flashed
+
+            x: 8
+            width: list.width - 16
+            height: rowColumn.implicitHeight + 12
+            radius: 8
+            color: row.flashed ? OverlayTheme.highlight : "transparent"
+            Behavior on color {
+                ColorAnimation { duration: 250; easing.type: Easing.OutQuad }
+            }
+
+            Column {
+                id: rowColumn
+                x: 6
+                y: 6
+                width: parent.width - 12
+                spacing: 5
+
+                Row {
+                    spacing: 7
+                    height: 18
+                    Rectangle {
+                        anchors.verticalCenter: parent.verticalCenter
+                        width: 16
+                        height: 16
+                        radius: 5
+                        color: row.speakerColor
+                    }
+                    MvText {
+                        anchors.verticalCenter: parent.verticalCenter
+                        width: Math.min(implicitWidth, rowColumn.width - 120)
+                        text: row.speakerName
+                        color: OverlayTheme.textPrimary
+                        font.pixelSize: 13
+                        font.weight: Font.DemiBold
+                        elide: Text.ElideRight
+                    }
+                    MvText {
+                        anchors.verticalCenter: parent.verticalCenter
+                        text: "·"
+                        color: OverlayTheme.textMuted
+                    }
+                    PointerButtonStyle {
+                        id: clockButton
+                        objectName: "groupClock"
+                        anchors.verticalCenter: parent.verticalCenter
+                        visible: row.clock !== ""
+                        onClicked: root.model.focusGroupFromClock(row.groupId)
+                        contentItem: MvText {
+                            text: row.clock
+                            color: OverlayTheme.timestamp
+                            font.pixelSize: 12
+                            font.weight: Font.Medium
+                        }
+                        MvToolTip {
+                            text: "Focus this transcript moment"
+                            visible: clockButton.hovering
+                        }
+                    }
+                    MvText {
+                        anchors.verticalCenter: parent.verticalCenter
+                        visible: row.provisional
+                        text: "listening"
+                        color: OverlayTheme.textMuted
+                        font.pixelSize: 10
+                        font.weight: Font.Medium
+                    }
+                }
+                // Rich text only while a search marks it; the model escapes the text.
+                TextEdit {
+                    objectName: "groupText"
+                    x: 23
+                    width: parent.width - 23
+                    readOnly: true
+                    selectByMouse: true
+                    text: root.model.searching ? row.markedText : row.text
+                    textFormat: root.model.searching ? TextEdit.RichText : TextEdit.PlainText
+                    wrapMode: TextEdit.Wrap
+                    color: OverlayTheme.textSecondary
+                    selectionColor: Qt.rgba(1, 1, 1, 0.25)
+                    font.pixelSize: 13
+                    opacity: row.provisional ? 0.75 : 1
+                }
+            }
+        }
+    }
+
+    Timer {
+        id: follow
+        interval: 0
+        onTriggered: list.positionViewAtEnd()
+    }
+    Connections {
+        target: root.model
+        function onFollowRequested() {
+            follow.restart();
+        }
+        function onFocusRequested(row: int) {
+            list.positionViewAtIndex(row, ListView.Center);
+        }
+    }
+
+    OverlayTabPlaceholder {
+        objectName: "transcriptEmptyState"
+        visible: !root.model.hasLines
+        y: top.height + 14
+        title: root.model.emptyTitle
+        message: root.model.emptyMessage
+    }
+
+    MvText {
+        objectName: "transcriptNoResults"
+        visible: root.model.hasLines && root.model.count === 0
+        y: top.height + 24
+        width: parent.width
+        horizontalAlignment: Text.AlignHCenter
+        text: "No transcript matches found."
+        color: OverlayTheme.textSecondary
+        font.pixelSize: 12
+    }
+}

@@ -1,0 +1,105 @@
+#pragma once
+
+// A signed-in client against the in-process local service, with a notetaker call of the demo
+// meeting whose live transcript and notes the test writes, and the overlay's content panel over
+// it. Shared by the content panel's model and view tests.
+
+#include "API/APIClient.h"
+#include "Auth/AuthManager.h"
+#include "Features/Overlay/MeetingOverlayState.h"
+#include "Features/Overlay/OverlayContentModel.h"
+#include "Live/RemoteLiveSession.h"
+#include "LocalServiceFixture.h"
+#include "MivraAccounts/AccountStore.h"
+#include "Preferences/UserDefaults.h"
+#include "SignInLink.h"
+
+#include <QDeadlineTimer>
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QTemporaryDir>
+#include <QTest>
+#include <memory>
+
+struct OverlayTabsFixture {
+    static inline const QString meeting = QStringLiteral("weekly-product-sync-0224");
+
+    std::unique_ptr<LocalService::Server> service;
+    std::unique_ptr<UserDefaults> defaults;
+    std::unique_ptr<APIClient> api;
+    std::unique_ptr<AuthManager> auth;
+    QTemporaryDir dir;
+    // Every request the client sent: method and path.
+    QList<QPair<QByteArray, QString>> seen;
+
+    bool setUp()
+    {
+        service = TestSupport::startLocalService();
+        service->setObserver([this](const LocalService::Request &request) {
+            seen.append({request.method, request.path});
+        });
+        defaults = std::make_unique<UserDefaults>(dir.filePath(QStringLiteral("defaults.json")));
+        const QUrl base = service->baseUrl();
+        api = std::make_unique<APIClient>([base] { return base; });
+        auth = std::make_unique<AuthManager>(
+            api.get(), *defaults,
+            std::make_shared<MivraAccounts::AccountStore>(dir.filePath(QStringLiteral("acc"))));
+        AuthManager *session = auth.get();
+        api->setTokenProvider([session] { return session->token(); });
+        auth->signInViaWebsite();
+        auth->handleCallback(
+            TestSupport::signInCallback(auth->signInLink(), QStringLiteral("token=demo-token")));
+        QDeadlineTimer deadline(10000);
+        while (!(auth->isSignedIn() && auth->activeTeamId()) && !deadline.hasExpired())
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        return auth->isSignedIn() && auth->activeTeamId().has_value();
+    }
+
+    QString team() const { return *auth->activeTeamId(); }
+
+    // The live transcript: one line each, 6 s apart, speakers as given.
+    void say(const QList<QPair<QString, QString>> &lines)
+    {
+        QJsonArray segments;
+        for (int i = 0; i < lines.size(); ++i)
+            segments.append(QJsonObject{{QStringLiteral("id"), QStringLiteral("s%1").arg(i)},
+                                        {QStringLiteral("start"), i * 6.0},
+                                        {QStringLiteral("end"), i * 6.0 + 5},
+                                        {QStringLiteral("speaker"), lines[i].first},
+                                        {QStringLiteral("text"), lines[i].second}});
+        QJsonObject transcripts = service->state().value(QStringLiteral("transcripts")).toObject();
+        transcripts.insert(meeting, QJsonObject{{QStringLiteral("segments"), segments}});
+        service->state().insert(QStringLiteral("transcripts"), transcripts);
+    }
+
+    void summarise(const QJsonObject &summary)
+    {
+        QJsonObject summaries = service->state().value(QStringLiteral("summaries")).toObject();
+        summaries.insert(meeting, summary);
+        service->state().insert(QStringLiteral("summaries"), summaries);
+    }
+
+    // The notetaker's live view of the demo meeting in `status`, started.
+    std::unique_ptr<RemoteLiveSession> session(const QString &status)
+    {
+        const Review review = Review::fromJson(
+            QJsonObject{{QStringLiteral("id"), QStringLiteral("rv_01")},
+                        {QStringLiteral("uriId"), meeting},
+                        {QStringLiteral("teamId"), QStringLiteral("tm_lumen")},
+                        {QStringLiteral("title"), QStringLiteral("Weekly product sync")},
+                        {QStringLiteral("status"), status}});
+        auto live = std::make_unique<RemoteLiveSession>(review);
+        live->transcription()->start(api.get(), team(), meeting, 0.25);
+        live->liveSummary()->setPollIntervalMs(250);
+        live->liveSummary()->start(api.get(), team(), meeting);
+        return live;
+    }
+
+    int count(const QByteArray &method, const QString &pathEnd) const
+    {
+        int n = 0;
+        for (const auto &[m, path] : seen)
+            n += m == method && path.endsWith(pathEnd);
+        return n;
+    }
+};

@@ -1,0 +1,240 @@
+// The content panel's views offscreen over the local service: the prep tab saves what the user
+// types but never sends back a change another writer made, and pictures of every tab for the own
+// recording (before its meeting exists), a notetaker joining and in the call (with the assistant
+// and its Ask sidebar), and a detected call, wide and narrow, land in test-output.
+
+#include "Await.h"
+#include "Features/Overlay/Tabs/OverlayAskModel.h"
+#include "Live/MeetingAssistantModel.h"
+#include "MeetingNotes/PrepNotesModel.h"
+#include "OverlayTabsFixture.h"
+#include "OverlayTabsTests.h"
+#include "QmlHarness.h"
+#include "Recorder/RecordingController.h"
+
+#include <QColor>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QSignalSpy>
+#include <QtQml/qqmlextensionplugin.h>
+
+Q_IMPORT_QML_PLUGIN(Mivra_KitPlugin)
+Q_IMPORT_QML_PLUGIN(Mivra_MeetingNotesPlugin)
+Q_IMPORT_QML_PLUGIN(Mivra_OverlayPlugin)
+
+using namespace Qt::StringLiterals;
+using TestSupport::QmlHarness;
+using Tab = MeetingOverlayState::Tab;
+
+namespace {
+
+OverlayTabsFixture *fx = nullptr;
+
+struct Panel {
+    std::unique_ptr<QmlHarness> qml = std::make_unique<QmlHarness>();
+    QQuickItem *view = nullptr;
+
+    bool load(OverlayContentModel *content, QSize size)
+    {
+        qml->engine().addImportPath(u"qrc:/"_s);
+        if (!qml->compiles(QUrl(u"qrc:/Mivra/Overlay/OverlayContentView.qml"_s)))
+            return false;
+        view = qml->loadItem(QUrl(u"qrc:/Mivra/Overlay/OverlayContentView.qml"_s),
+                             {{u"model"_s, QVariant::fromValue(content)}}, size);
+        if (!view)
+            return false;
+        QmlHarness::fillWindow(view);
+        // The overlay floats over a call's window; a dark one stands in for it.
+        view->window()->setColor(QColor(0x20, 0x21, 0x24));
+        view->setSize(size);
+        return true;
+    }
+    void resize(QSize size)
+    {
+        view->window()->resize(size);
+        view->setSize(size);
+    }
+};
+
+const QList<QPair<Tab, QString>> tabs = {{Tab::LiveNotes, u"notes"_s},
+                                         {Tab::Transcript, u"transcript"_s},
+                                         {Tab::MeetingNotes, u"prep"_s},
+                                         {Tab::Assistant, u"assistant"_s}};
+
+// Every tab, wide (980) and narrow (460), as `source-tab-width.png`.
+void pictureEveryTab(Panel &panel, MeetingOverlayState &state, const QString &source)
+{
+    for (const auto &[tab, name] : tabs) {
+        state.setTab(tab);
+        for (const int width : {980, 460}) {
+            panel.resize(QSize(width, 420));
+            QTest::qWait(150);
+            QVERIFY(QmlHarness::grab(panel.view->window(),
+                                     QStringLiteral(MIVRA_TEST_OUTPUT_DIR "/overlay-%1-%2-%3.png")
+                                         .arg(source, name)
+                                         .arg(width)));
+        }
+    }
+}
+
+} // namespace
+
+void OverlayTabViewsTests::initTestCase()
+{
+    fx = new OverlayTabsFixture;
+    QVERIFY(fx->setUp());
+    fx->say({{u"Priya Raman"_s, u"Let us go through the launch budget before Friday."_s},
+             {u"Ben Ortiz"_s, u"Marketing asked for another ten thousand for the event."_s},
+             {u"Priya Raman"_s, u"I will send the revised budget to finance after the call."_s},
+             {u"Ben Ortiz"_s, u"Can we move the event spend into next quarter?"_s}});
+    fx->summarise(QJsonObject{
+        {u"overview"_s, QJsonArray{u"The launch budget is short by ten thousand."_s,
+                                   u"Event spend may move to next quarter."_s}},
+        {u"sections"_s,
+         QJsonArray{QJsonObject{
+             {u"heading"_s, u"Budget"_s},
+             {u"bullets"_s,
+              QJsonArray{QJsonObject{{u"text"_s, u"Finance to confirm by Friday"_s},
+                                     {u"metadata"_s, QJsonObject{{u"kind"_s, u"action"_s},
+                                                                 {u"owner"_s, u"Priya"_s}}}},
+                         QJsonObject{{u"text"_s, u"<b>Markup</b> stays text"_s}}}}}}}});
+}
+
+void OverlayTabViewsTests::cleanupTestCase()
+{
+    delete fx;
+    fx = nullptr;
+}
+
+void OverlayTabViewsTests::prepTabSavesOnlyTheUsersEdits()
+{
+    MeetingOverlayState state(*fx->defaults);
+    state.setTab(Tab::MeetingNotes);
+    OverlayContentModel content(&state, fx->api.get(), fx->auth.get());
+    content.setDefaults(fx->defaults.get());
+    auto live = fx->session(u"in_call"_s);
+    QSignalSpy opened(&content, &OverlayContentModel::notesOpened);
+    content.setSource(OverlaySource::remote(live.get()));
+    Panel panel;
+    QVERIFY2(panel.load(&content, QSize(560, 420)), qPrintable(panel.qml->warnings().join(u'\n')));
+    QTRY_COMPARE(opened.size(), 1);
+    QQuickItem *editor = QmlHarness::find(panel.view, u"notesTextEdit"_s);
+    QVERIFY(editor);
+
+    // Another writer changes the notes; the live updates bring the line into the editor.
+    PrepNotesModel other;
+    other.setApi(fx->api.get());
+    other.setAuth(fx->auth.get());
+    TestSupport::await(other.load(OverlayTabsFixture::meeting));
+    other.setText(other.text() + u"\nFrom a colleague"_s);
+    QVERIFY(TestSupport::await(other.flush(OverlayTabsFixture::meeting)));
+    const int saves = fx->count("PATCH", u"/notes"_s);
+    QTRY_VERIFY_WITH_TIMEOUT(editor->property("text").toString().contains(u"From a colleague"_s),
+                             10000);
+    // Longer than the save delay: that change is not sent back as an edit of ours.
+    QTest::qWait(1200);
+    QCOMPARE(fx->count("PATCH", u"/notes"_s), saves);
+    QCOMPARE(content.notesDocument()->saveStatus(), PrepNotesModel::SaveStatus::idle);
+
+    // What the user types is saved.
+    editor->forceActiveFocus();
+    QTest::keyClick(panel.view->window(), Qt::Key_End, Qt::ControlModifier);
+    QTest::keyClick(panel.view->window(), '!');
+    QTRY_VERIFY(content.notesDocument()->text().endsWith(u"From a colleague!"_s));
+    QTRY_COMPARE_WITH_TIMEOUT(fx->count("PATCH", u"/notes"_s), saves + 1, 10000);
+    QTRY_COMPARE(QmlHarness::find(panel.view, u"prepSaveStatus"_s)->property("text").toString(),
+                 u"Saved"_s);
+    QVERIFY(panel.qml->warnings().isEmpty());
+}
+
+void OverlayTabViewsTests::pictures()
+{
+    // The own recording before its meeting exists: empty states, nothing loaded.
+    {
+        MeetingOverlayState state(*fx->defaults);
+        OverlayContentModel content(&state, fx->api.get(), fx->auth.get());
+        RecordingController recorder(fx->api.get(), fx->auth.get());
+        content.setSource(OverlaySource::local(&recorder));
+        Panel panel;
+        QVERIFY2(panel.load(&content, QSize(980, 420)),
+                 qPrintable(panel.qml->warnings().join(u'\n')));
+        pictureEveryTab(panel, state, u"local"_s);
+        QVERIFY(!content.notesDocument()->loaded());
+        QCOMPARE(QmlHarness::find(panel.view, u"sharedMode"_s)->isEnabled(), false);
+        QVERIFY2(panel.qml->warnings().isEmpty(), qPrintable(panel.qml->warnings().join(u'\n')));
+    }
+    // A notetaker still joining: its status over the transcript's empty state.
+    {
+        fx->say({});
+        MeetingOverlayState state(*fx->defaults);
+        OverlayContentModel content(&state, fx->api.get(), fx->auth.get());
+        auto live = fx->session(u"joining"_s);
+        content.setSource(OverlaySource::remote(live.get()));
+        state.setTab(Tab::Transcript);
+        Panel panel;
+        QVERIFY(panel.load(&content, QSize(980, 420)));
+        QCOMPARE(QmlHarness::find(panel.view, u"placeholderTitle"_s)->property("text").toString(),
+                 u"Bot is joining"_s);
+        QVERIFY(QmlHarness::find(panel.view, u"botStatusCapsule"_s)->isVisible());
+        pictureEveryTab(panel, state, u"joining"_s);
+        QVERIFY2(panel.qml->warnings().isEmpty(), qPrintable(panel.qml->warnings().join(u'\n')));
+    }
+    // A detected call: one card per tab.
+    {
+        MeetingOverlayState state(*fx->defaults);
+        OverlayContentModel content(&state, fx->api.get(), fx->auth.get());
+        DetectedMeeting call;
+        call.windowTitle = u"Meet - Design review"_s;
+        call.callUrl = u"https://meet.google.com/abc-defg-hij"_s;
+        content.setSource(OverlaySource::detected(call));
+        state.setTab(Tab::LiveNotes);
+        Panel panel;
+        QVERIFY(panel.load(&content, QSize(980, 420)));
+        QCOMPARE(QmlHarness::find(panel.view, u"placeholderTitle"_s)->property("text").toString(),
+                 u"No live notes yet"_s);
+        pictureEveryTab(panel, state, u"detected"_s);
+        QVERIFY2(panel.qml->warnings().isEmpty(), qPrintable(panel.qml->warnings().join(u'\n')));
+    }
+    // A notetaker in the call, with its transcript, notes, assistant and an answered question.
+    {
+        fx->say({{u"Priya Raman"_s, u"Let us go through the launch budget before Friday."_s},
+                 {u"Ben Ortiz"_s, u"Marketing asked for another ten thousand for the event."_s},
+                 {u"Priya Raman"_s, u"I will send the revised budget to finance after the call."_s},
+                 {u"Ben Ortiz"_s, u"Can we move the event spend into next quarter?"_s}});
+        MeetingOverlayState state(*fx->defaults);
+        state.setOpacity(0.6);
+        OverlayContentModel content(&state, fx->api.get(), fx->auth.get());
+        auto live = fx->session(u"in_call"_s);
+        content.setSource(OverlaySource::remote(live.get()));
+        QTRY_COMPARE(live->transcription()->segmentCount(), 4);
+        QTRY_VERIFY(live->liveSummary()->hasContent());
+        MeetingAssistantModel assistant;
+        assistant.start(fx->api.get(), fx->auth.get(), OverlayTabsFixture::meeting, {},
+                        {u"Priya Raman"_s, u"Ben Ortiz"_s}, live->transcription(), nullptr);
+        assistant.stop();
+        assistant.start(fx->api.get(), fx->auth.get(), OverlayTabsFixture::meeting, {},
+                        {u"Priya Raman"_s, u"Ben Ortiz"_s}, live->transcription(), nullptr);
+        TestSupport::await(assistant.step());
+        content.setAssistant(&assistant);
+        Panel panel;
+        QVERIFY(panel.load(&content, QSize(980, 420)));
+        pictureEveryTab(panel, state, u"incall"_s);
+
+        // A search with a marked word, and the Ask sidebar with an answered question.
+        state.setTab(Tab::Transcript);
+        content.transcript()->setQuery(u"budget"_s);
+        assistant.openAsk();
+        assistant.submitTypedQuestion(u"What did Ben ask about the event?"_s);
+        QTRY_COMPARE_WITH_TIMEOUT(content.ask()->rowCount(), 1, 10000);
+        content.ask()->setDraft(u"And the budget?"_s);
+        for (const int width : {980, 460}) {
+            panel.resize(QSize(width, 420));
+            QTest::qWait(400);
+            QVERIFY(QmlHarness::grab(
+                panel.view->window(),
+                QStringLiteral(MIVRA_TEST_OUTPUT_DIR "/overlay-incall-ask-%1.png").arg(width)));
+        }
+        QVERIFY2(panel.qml->warnings().isEmpty(), qPrintable(panel.qml->warnings().join(u'\n')));
+        assistant.stop();
+    }
+}
