@@ -114,6 +114,9 @@ public:
     bool inFlight() const { return m_inFlight; }
 
     Q_INVOKABLE void markAllRead();
+    // Marks the moment `atSeconds` into the recording: a "Bookmarked" card quoting the line then
+    // spoken goes to the top of the feed and into the bubble, unless a bookmark lies within 30 s.
+    Q_INVOKABLE void bookmark(double atSeconds);
 
     // The ask panel. Opening it waits for a question (a spoken one still needs the wake phrase);
     // a typed question is sent at once (a wake phrase before it is dropped, 600 characters at
