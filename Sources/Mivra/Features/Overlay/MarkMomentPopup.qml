@@ -69,7 +69,7 @@ Window {
                 objectName: "markHeading"
                 text: popup.toolbar.markHeading
                 color: OverlayTheme.textSecondary
-                font.pixelSize: 11.5
+                font.pointSize: 11.5 * 0.75
                 font.weight: Font.DemiBold
             }
             Row {

@@ -92,6 +92,8 @@ MeetingOverlayController::MeetingOverlayController(APIClient *api, AuthManager *
 MeetingOverlayController::~MeetingOverlayController()
 {
     hide();
+    delete m_toolbarWindow.data();
+    delete m_contentWindow.data();
     delete m_toolbarComponent;
     delete m_contentComponent;
 }
@@ -112,6 +114,10 @@ QQuickWindow *MeetingOverlayController::makeWindow(QQmlComponent *&component, co
 {
     if (!component)
         component = new QQmlComponent(engine(), QUrl(kModule + file), this);
+    if (!component->isReady()) {
+        qCWarning(lcOverlay) << "the overlay's window does not load:" << component->errorString();
+        return nullptr;
+    }
     QObject *object = component->createWithInitialProperties(properties);
     auto *window = qobject_cast<QQuickWindow *>(object);
     if (!window) {
@@ -127,7 +133,7 @@ QQuickWindow *MeetingOverlayController::makeWindow(QQmlComponent *&component, co
 void MeetingOverlayController::show(const OverlaySource &source)
 {
     const QString key = source.key();
-    if (m_toolbarWindow) {
+    if (m_visible) {
         if (key == m_sourceKey)
             return;
         hide();
@@ -138,14 +144,18 @@ void MeetingOverlayController::show(const OverlaySource &source)
     m_toolbar->setSource(source);
     m_content->setSource(source);
 
-    m_toolbarWindow = makeWindow(m_toolbarComponent, QStringLiteral("OverlayToolbarWindow.qml"),
-                                 {{QStringLiteral("toolbar"), QVariant::fromValue(m_toolbar)}});
-    m_contentWindow = makeWindow(m_contentComponent, QStringLiteral("OverlayContentWindow.qml"),
-                                 {{QStringLiteral("content"), QVariant::fromValue(m_content)}});
+    // Made on the first show and kept: a later show costs only the models' new call.
+    if (!m_toolbarWindow)
+        m_toolbarWindow = makeWindow(m_toolbarComponent, QStringLiteral("OverlayToolbarWindow.qml"),
+                                     {{QStringLiteral("toolbar"), QVariant::fromValue(m_toolbar)}});
+    if (!m_contentWindow)
+        m_contentWindow = makeWindow(m_contentComponent, QStringLiteral("OverlayContentWindow.qml"),
+                                     {{QStringLiteral("content"), QVariant::fromValue(m_content)}});
     if (!m_toolbarWindow || !m_contentWindow) {
         hide();
         return;
     }
+    m_visible = true;
     const QRectF area = freeArea().value_or(QRectF());
     const QSizeF size = m_toolbarWindow->size();
     const QPointF origin = OverlayLayoutRules::initialToolbarOrigin(area, savedTopRight(), size);
@@ -171,37 +181,31 @@ void MeetingOverlayController::show(const OverlaySource &source)
     }
     startAssistant();
     m_toolbarWindow->show();
-    m_toolbarWindow->raise();
     updateContentVisibility();
 }
 
 void MeetingOverlayController::hide()
 {
     m_state->clearNavigationRequest();
-    if (!m_toolbarWindow && !m_contentWindow)
+    if (!m_visible)
         return;
+    m_visible = false;
     ++m_shown;
-    if (m_toolbarWindow) {
-        const QPointF corner = OverlayLayoutRules::topRightOf(QRectF(m_toolbarWindow->geometry()));
-        m_defaults.setValues({{kTopRightX, corner.x()}, {kTopRightY, corner.y()}});
-    }
+    const QPointF corner = OverlayLayoutRules::topRightOf(QRectF(m_toolbarWindow->geometry()));
+    m_defaults.setValues({{kTopRightX, corner.x()}, {kTopRightY, corner.y()}});
     for (const auto &link : std::as_const(m_links))
         disconnect(link);
     m_links.clear();
     stopAssistant();
+    for (QQuickWindow *window : {m_toolbarWindow.data(), m_contentWindow.data()}) {
+        if (window) {
+            window->hide();
+            window->setFlag(Qt::WindowDoesNotAcceptFocus, true);
+        }
+    }
+    m_typing.clear();
     m_content->clear();
     m_toolbar->clear();
-    m_typing.clear();
-    // Deleted later: a button of the pill may be the caller.
-    for (QQuickWindow *window : {m_toolbarWindow.data(), m_contentWindow.data()}) {
-        if (!window)
-            continue;
-        window->removeEventFilter(this);
-        window->hide();
-        window->deleteLater();
-    }
-    m_toolbarWindow.clear();
-    m_contentWindow.clear();
     m_source.reset();
     m_sourceKey.clear();
 }
@@ -228,7 +232,7 @@ std::optional<QPointF> MeetingOverlayController::savedTopRight() const
 
 void MeetingOverlayController::moveToolbar(QPointF origin)
 {
-    if (!m_toolbarWindow)
+    if (!m_visible)
         return;
     const QPointF kept = OverlayLayoutRules::clampToolbarOrigin(
         freeArea().value_or(QRectF(origin, m_toolbarWindow->size())), origin,
@@ -240,7 +244,7 @@ void MeetingOverlayController::moveToolbar(QPointF origin)
 void MeetingOverlayController::keepTopRight()
 {
     // The pill grew or shrank (a tab, the bubble): its right edge stays where it was.
-    if (!m_toolbarWindow)
+    if (!m_visible)
         return;
     const QSizeF size = m_toolbarWindow->size();
     const QPointF origin = OverlayLayoutRules::clampToolbarOrigin(
@@ -252,12 +256,11 @@ void MeetingOverlayController::keepTopRight()
 
 void MeetingOverlayController::updateContentVisibility()
 {
-    if (!m_toolbarWindow || !m_contentWindow)
+    if (!m_visible)
         return;
     if (m_state->expanded()) {
         layoutContent();
         m_contentWindow->show();
-        m_contentWindow->raise();
     } else {
         m_contentWindow->hide();
     }
@@ -265,7 +268,7 @@ void MeetingOverlayController::updateContentVisibility()
 
 void MeetingOverlayController::layoutContent()
 {
-    if (!m_toolbarWindow || !m_contentWindow)
+    if (!m_visible)
         return;
     const QRectF frame = OverlayLayoutRules::contentFrame(QRectF(m_toolbarWindow->geometry()),
                                                           m_state->contentSize(), freeArea());
@@ -274,7 +277,7 @@ void MeetingOverlayController::layoutContent()
 
 void MeetingOverlayController::startAssistant()
 {
-    if (m_assistant || !m_source || !m_toolbarWindow)
+    if (m_assistant || !m_source || !m_visible)
         return;
     QString meeting, callUrl;
     QStringList attendees;
@@ -344,7 +347,7 @@ void MeetingOverlayController::followAsk()
     // The Ask waits for a typed question: its panel takes the keyboard once it is on screen.
     const quint64 shown = m_shown;
     QTimer::singleShot(0, this, [this, shown] {
-        if (shown == m_shown && m_contentWindow)
+        if (shown == m_shown && m_visible)
             setKeyboard(m_contentWindow, true);
     });
 }

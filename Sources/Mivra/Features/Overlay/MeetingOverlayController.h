@@ -45,13 +45,14 @@ public:
 
     void show(const OverlaySource &source) override;
     void hide() override;
-    bool isShown() const override { return m_toolbarWindow != nullptr; }
+    bool isShown() const override { return m_visible; }
 
     MeetingOverlayState *state() const { return m_state; }
     OverlayToolbarModel *toolbar() const { return m_toolbar; }
     OverlayContentModel *content() const { return m_content; }
     MeetingAssistantModel *assistant() const { return m_assistant; }
     QString sourceKey() const { return m_sourceKey; }
+    // The two windows (made on the first show, hidden, not destroyed, when the overlay hides).
     QQuickWindow *toolbarWindow() const { return m_toolbarWindow; }
     QQuickWindow *contentWindow() const { return m_contentWindow; }
 
@@ -89,6 +90,7 @@ private:
 
     std::optional<OverlaySource> m_source;
     QString m_sourceKey;
+    bool m_visible = false;
     quint64 m_shown = 0; // each show's number: deferred work of an earlier one does nothing
     QPointer<QQuickWindow> m_toolbarWindow;
     QPointer<QQuickWindow> m_contentWindow;

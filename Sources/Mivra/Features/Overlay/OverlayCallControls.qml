@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import Mivra.Kit
 import Mivra.Overlay
@@ -53,7 +54,7 @@ Row {
 
     OverlayClock {
         anchors.verticalCenter: parent.verticalCenter
-        visible: root.local || root.remote
+        visible: root.local
         text: root.toolbar.clockText
     }
 
@@ -80,48 +81,77 @@ Row {
         }
     }
 
-    PointerButtonStyle {
-        id: record
-        objectName: "recordButton"
-        anchors.verticalCenter: parent.verticalCenter
-        visible: root.detected
-        leftPadding: 10
-        rightPadding: 10
-        topPadding: 5
-        bottomPadding: 5
-        onClicked: root.toolbar.record()
-        onHoveredChanged: record.hovered ? root.tips.point(record, "Start recording this meeting")
-                                         : root.tips.leave(record)
-        contentItem: Row {
-            spacing: 6
-            Rectangle {
+    // The notetaker's call and the detected call: made for the call shown (so their icons are
+    // drawn afresh when the window shows another kind of call).
+    Repeater {
+        model: root.remote ? 1 : 0
+        delegate: Row {
+            anchors.verticalCenter: parent.verticalCenter
+            spacing: 10
+
+            OverlayClock {
                 anchors.verticalCenter: parent.verticalCenter
-                width: 7
-                height: 7
-                radius: 3.5
-                color: Pelto.red
+                text: root.toolbar.clockText
             }
-            MvText {
+            OverlayIconButton {
+                objectName: "hideButton"
                 anchors.verticalCenter: parent.verticalCenter
-                text: "Record"
-                color: OverlayTheme.textPrimary
-                font.pixelSize: 12
-                font.weight: Font.DemiBold
+                iconName: "x"
+                tipText: "Hide overlay — mivra keeps recording the meeting"
+                tips: root.tips
+                onClicked: root.toolbar.close()
             }
-        }
-        background: Rectangle {
-            radius: height / 2
-            color: OverlayTheme.field
         }
     }
 
-    OverlayIconButton {
-        objectName: "hideButton"
-        anchors.verticalCenter: parent.verticalCenter
-        visible: root.remote || root.detected
-        iconName: "x"
-        tipText: root.remote ? "Hide overlay — mivra keeps recording the meeting" : "Hide overlay"
-        tips: root.tips
-        onClicked: root.toolbar.close()
+    Repeater {
+        model: root.detected ? 1 : 0
+        delegate: Row {
+            anchors.verticalCenter: parent.verticalCenter
+            spacing: 10
+
+            PointerButtonStyle {
+                id: record
+                objectName: "recordButton"
+                anchors.verticalCenter: parent.verticalCenter
+                leftPadding: 10
+                rightPadding: 10
+                topPadding: 5
+                bottomPadding: 5
+                onClicked: root.toolbar.record()
+                onHoveredChanged: record.hovered
+                                  ? root.tips.point(record, "Start recording this meeting")
+                                  : root.tips.leave(record)
+                contentItem: Row {
+                    spacing: 6
+                    Rectangle {
+                        anchors.verticalCenter: parent.verticalCenter
+                        width: 7
+                        height: 7
+                        radius: 3.5
+                        color: Pelto.red
+                    }
+                    MvText {
+                        anchors.verticalCenter: parent.verticalCenter
+                        text: "Record"
+                        color: OverlayTheme.textPrimary
+                        font.pixelSize: 12
+                        font.weight: Font.DemiBold
+                    }
+                }
+                background: Rectangle {
+                    radius: height / 2
+                    color: OverlayTheme.field
+                }
+            }
+            OverlayIconButton {
+                objectName: "hideButton"
+                anchors.verticalCenter: parent.verticalCenter
+                iconName: "x"
+                tipText: "Hide overlay"
+                tips: root.tips
+                onClicked: root.toolbar.close()
+            }
+        }
     }
 }

@@ -78,7 +78,7 @@ Item {
                         anchors.centerIn: parent
                         text: "mv"
                         color: MvPalette.slate900
-                        font.pixelSize: 9.5
+                        font.pointSize: 9.5 * 0.75
                         font.weight: Font.Bold
                     }
                 }
