@@ -2,9 +2,11 @@
 // a call: it stays above the call, never takes the keyboard from it (also when clicked), keeps
 // inside the screen, and opens again where the user left it.
 
+#include "AppStandIns.h"
 #include "Automation/OverlaySource.h"
 #include "Features/Overlay/MeetingOverlayController.h"
 #include "Features/Overlay/MeetingOverlayState.h"
+#include "Features/Overlay/OverlayToolbarModel.h"
 #include "Preferences/UserDefaults.h"
 #include "XServer.h"
 
@@ -124,6 +126,44 @@ private slots:
         QVERIFY(chip);
         clickAt(chip->mapToGlobal(QPointF(chip->width() / 2, chip->height() / 2)).toPoint());
         QTRY_COMPARE(overlay.state()->tab(), MeetingOverlayState::Tab::LiveNotes);
+        QTest::qWait(300);
+        QCOMPARE(activeWindow(), m_call);
+        overlay.hide();
+    }
+
+    // Typing a note takes the keyboard for the popup only; then the overlay never takes it again.
+    void takesTheKeyboardOnlyWhileTheUserTypes()
+    {
+        auto store = defaults(QStringLiteral("typing.json"));
+        MeetingOverlayController overlay(nullptr, nullptr, nullptr, store.get());
+        TestRecorder recorder;
+        recorder.setPhase(Recorder::Phase::Recording);
+        recorder.setElapsedSeconds(247);
+        overlay.show(OverlaySource::local(&recorder));
+        QQuickWindow *toolbar = overlay.toolbarWindow();
+        QVERIFY(QTest::qWaitForWindowExposed(toolbar));
+        display->activate(m_call);
+        QTRY_COMPARE(activeWindow(), m_call);
+
+        // The mark button (no assistant here) opens the note popup, which takes the keyboard.
+        QQuickItem *mark = find(toolbar->contentItem(), QStringLiteral("markButton"));
+        QVERIFY(mark);
+        clickAt(mark->mapToGlobal(QPointF(mark->width() / 2, mark->height() / 2)).toPoint());
+        QTRY_VERIFY(overlay.toolbar()->markPopupOpen());
+        QTRY_VERIFY(activeWindow() != m_call);
+        run(QStringLiteral("xdotool"), {QStringLiteral("type"), QStringLiteral("pricing")});
+        run(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("Return")});
+        QTRY_COMPARE(recorder.pendingNotes.size(), 1);
+        QCOMPARE(recorder.pendingNotes.first().second, QStringLiteral("4:07 — pricing"));
+        QVERIFY(!overlay.toolbar()->markPopupOpen());
+
+        // Back in the call, a click on the pill leaves the keyboard there.
+        display->activate(m_call);
+        QTRY_COMPARE(activeWindow(), m_call);
+        QVERIFY(toolbar->flags().testFlag(Qt::WindowDoesNotAcceptFocus));
+        QQuickItem *chip = find(toolbar->contentItem(), QStringLiteral("notesTab"));
+        clickAt(chip->mapToGlobal(QPointF(chip->width() / 2, chip->height() / 2)).toPoint());
+        QTRY_COMPARE(overlay.state()->tab(), MeetingOverlayState::Tab::MeetingNotes);
         QTest::qWait(300);
         QCOMPARE(activeWindow(), m_call);
         overlay.hide();

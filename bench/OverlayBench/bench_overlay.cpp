@@ -1,7 +1,7 @@
 // The in-meeting overlay beside the signed-in window (offscreen): the time from the automation's
-// show for a detected call to the toolbar's first rendered frame (the first show, which also
-// compiles the overlay's views, and the median of later shows), and the resident memory the
-// shown overlay adds to the window alone.
+// show for a detected call to the toolbar's first rendered frame (the first call's, and the median
+// of later calls'), and the resident memory the overlay (made, then shown) adds to the window
+// alone.
 
 #include "App/App.h"
 #include "Automation/OverlaySource.h"
@@ -89,7 +89,9 @@ int main(int argc, char **argv)
     settle(3000); // the window's first loads and pictures
     const qint64 windowAlone = TestSupport::residentKiB();
 
+    // Made with the program; its windows get ready shortly after.
     MeetingOverlayController overlay(bench.app->api(), bench.app->auth(), &engine);
+    settle(MeetingOverlayController::prepareDelayMs + 500);
     const double first = showAndTime(overlay, QStringLiteral("Zoom Meeting"));
     settle(1000);
     const qint64 withOverlay = TestSupport::residentKiB();

@@ -84,6 +84,9 @@ MeetingOverlayController::MeetingOverlayController(APIClient *api, AuthManager *
             &MeetingOverlayController::updateContentVisibility);
     connect(m_state, &MeetingOverlayState::contentSizeChanged, this,
             &MeetingOverlayController::layoutContent);
+    // The windows are made, hidden, a little after start-up, so that a call's overlay shows at
+    // once when the call is detected.
+    QTimer::singleShot(prepareDelayMs, this, &MeetingOverlayController::prepare);
     // A window of ours gave the keyboard to another: it goes back to never taking it.
     connect(qGuiApp, &QGuiApplication::focusWindowChanged, this,
             [this](QWindow *now) { releaseKeyboard(now); });
@@ -144,13 +147,7 @@ void MeetingOverlayController::show(const OverlaySource &source)
     m_toolbar->setSource(source);
     m_content->setSource(source);
 
-    // Made on the first show and kept: a later show costs only the models' new call.
-    if (!m_toolbarWindow)
-        m_toolbarWindow = makeWindow(m_toolbarComponent, QStringLiteral("OverlayToolbarWindow.qml"),
-                                     {{QStringLiteral("toolbar"), QVariant::fromValue(m_toolbar)}});
-    if (!m_contentWindow)
-        m_contentWindow = makeWindow(m_contentComponent, QStringLiteral("OverlayContentWindow.qml"),
-                                     {{QStringLiteral("content"), QVariant::fromValue(m_content)}});
+    prepare();
     if (!m_toolbarWindow || !m_contentWindow) {
         hide();
         return;
@@ -208,6 +205,17 @@ void MeetingOverlayController::hide()
     m_toolbar->clear();
     m_source.reset();
     m_sourceKey.clear();
+}
+
+void MeetingOverlayController::prepare()
+{
+    // Made once and kept: a show costs only the models' new call.
+    if (!m_toolbarWindow)
+        m_toolbarWindow = makeWindow(m_toolbarComponent, QStringLiteral("OverlayToolbarWindow.qml"),
+                                     {{QStringLiteral("toolbar"), QVariant::fromValue(m_toolbar)}});
+    if (!m_contentWindow)
+        m_contentWindow = makeWindow(m_contentComponent, QStringLiteral("OverlayContentWindow.qml"),
+                                     {{QStringLiteral("content"), QVariant::fromValue(m_content)}});
 }
 
 std::optional<QRectF> MeetingOverlayController::freeArea() const
