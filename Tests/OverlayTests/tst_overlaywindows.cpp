@@ -156,6 +156,14 @@ private slots:
         QTRY_COMPARE(recorder.pendingNotes.size(), 1);
         QCOMPARE(recorder.pendingNotes.first().second, QStringLiteral("4:07 — pricing"));
         QVERIFY(!overlay.toolbar()->markPopupOpen());
+        // Opened again it is empty; Escape closes it without a note.
+        QTRY_COMPARE(overlay.toolbar()->markState(), OverlayToolbarModel::MarkState::Ready);
+        clickAt(mark->mapToGlobal(QPointF(mark->width() / 2, mark->height() / 2)).toPoint());
+        QTRY_VERIFY(overlay.toolbar()->markPopupOpen());
+        QTRY_VERIFY(activeWindow() != m_call);
+        run(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("Escape")});
+        QTRY_VERIFY(!overlay.toolbar()->markPopupOpen());
+        QCOMPARE(recorder.pendingNotes.size(), 1);
 
         // Back in the call, a click on the pill leaves the keyboard there.
         display->activate(m_call);
