@@ -35,7 +35,7 @@ QProcessEnvironment XServer::environment() const
     return env;
 }
 
-bool XServer::start(QString *why, bool windowManager)
+bool XServer::start(QString *why, bool windowManager, const QString &screen)
 {
     for (const char *tool : {"Xvfb", "xterm", "xprop", "wmctrl", "xdotool"}) {
         if (QStandardPaths::findExecutable(QString::fromLatin1(tool)).isEmpty()) {
@@ -58,7 +58,7 @@ bool XServer::start(QString *why, bool windowManager)
         xvfb->setStandardErrorFile(QProcess::nullDevice());
         xvfb->start(QStringLiteral("Xvfb"),
                     {QStringLiteral(":%1").arg(n), QStringLiteral("-screen"), QStringLiteral("0"),
-                     QStringLiteral("1280x800x24"), QStringLiteral("-nolisten"),
+                     screen + QStringLiteral("x24"), QStringLiteral("-nolisten"),
                      QStringLiteral("tcp")});
         if (!xvfb->waitForStarted(5000))
             continue;

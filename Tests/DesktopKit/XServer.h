@@ -18,8 +18,9 @@ public:
     ~XServer();
 
     // Starts Xvfb (and openbox when `windowManager`), waits until both answer; false with `why`
-    // set when it cannot run here.
-    bool start(QString *why, bool windowManager = true);
+    // set when it cannot run here. `screen`: the screen's size, "1280x800" by default.
+    bool start(QString *why, bool windowManager = true,
+               const QString &screen = QStringLiteral("1280x800"));
     void stop();
     QString display() const { return m_display; }
 

@@ -298,6 +298,24 @@ void MeetingAssistantModel::showBubble(const QString &text)
     m_bubbleTimer.start(m_timings.bubbleMs);
 }
 
+void MeetingAssistantModel::bookmark(double atSeconds)
+{
+    QList<AssistantSourceSegment> lines;
+    if (m_transcription) {
+        for (const TranscriptSegment &s : m_transcription->segments()) {
+            const std::optional<QString> speaker =
+                s.speaker ? std::optional<QString>(m_speakerName(*s.speaker)) : std::nullopt;
+            lines.append({speaker, s.text, s.startSeconds});
+        }
+    }
+    const std::optional<AssistantSuggestionItem> card = m_feed.addBookmark(lines, atSeconds);
+    if (!card)
+        return;
+    ++m_pulse;
+    emit feedChanged();
+    showBubble(AssistantText::truncated(card->text, 80));
+}
+
 void MeetingAssistantModel::markAllRead()
 {
     m_feed.markAllRead();

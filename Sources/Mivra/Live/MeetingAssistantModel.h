@@ -120,6 +120,9 @@ public:
     // feed does not hold changes nothing.
     void resolve(const QUuid &id);
     void dismissSuggestion(const QUuid &id);
+    // Marks the moment `atSeconds` into the recording: a "Bookmarked" card quoting the line then
+    // spoken goes to the top of the feed and into the bubble, unless a bookmark lies within 30 s.
+    Q_INVOKABLE void bookmark(double atSeconds);
 
     // The ask panel. Opening it waits for a question (a spoken one still needs the wake phrase);
     // a typed question is sent at once (a wake phrase before it is dropped, 600 characters at

@@ -1,0 +1,120 @@
+import QtQuick
+import QtQuick.Window
+import Mivra.Kit
+import Mivra.Overlay
+
+// The note for a marked moment, in a small window under the mark button: the mark's time, an
+// optional note and "Mark". It takes the keyboard while open (the user types into it); Escape or
+// a click elsewhere closes it without a note. Each opening starts with an empty field.
+Window {
+    id: popup
+
+    required property OverlayToolbarModel toolbar
+    property Item anchorItem
+    property bool wasActive: false
+
+    function place() {
+        if (!popup.anchorItem)
+            return
+        const at = popup.anchorItem.mapToGlobal(popup.anchorItem.width / 2,
+                                                popup.anchorItem.height)
+        popup.x = Math.round(at.x - popup.width / 2)
+        popup.y = Math.round(at.y + 8)
+    }
+    function save() {
+        popup.toolbar.saveMark(field.text)
+    }
+
+    flags: Qt.Tool | Qt.FramelessWindowHint | Qt.WindowStaysOnTopHint
+    color: "transparent"
+    title: "Mark moment"
+    width: card.implicitWidth
+    height: card.implicitHeight
+    visible: popup.toolbar.markPopupOpen
+    onVisibleChanged: {
+        popup.wasActive = false
+        if (!popup.visible) {
+            popup.toolbar.acceptKeys(popup, false)
+            return
+        }
+        field.text = ""
+        popup.place()
+        popup.toolbar.acceptKeys(popup, true)
+        field.forceActiveFocus()
+    }
+    onActiveChanged: {
+        if (popup.active)
+            popup.wasActive = true
+        else if (popup.wasActive)
+            popup.toolbar.closeMarkPopup()
+    }
+
+    Rectangle {
+        id: card
+        objectName: "markMomentPopup"
+        anchors.fill: parent
+        implicitWidth: column.implicitWidth + 24
+        implicitHeight: column.implicitHeight + 24
+        radius: 10
+        color: "#1F232C"
+        border.color: OverlayTheme.hairline
+        border.width: 1
+
+        Column {
+            id: column
+            anchors.centerIn: parent
+            spacing: 8
+
+            MvText {
+                objectName: "markHeading"
+                text: popup.toolbar.markHeading
+                color: OverlayTheme.textSecondary
+                font.pointSize: 11.5 * 0.75
+                font.weight: Font.DemiBold
+            }
+            Row {
+                spacing: 8
+
+                TextInput {
+                    id: field
+                    objectName: "markNoteField"
+                    anchors.verticalCenter: parent.verticalCenter
+                    width: 230
+                    color: OverlayTheme.textPrimary
+                    selectionColor: OverlayTheme.highlight
+                    font.pixelSize: 13
+                    clip: true
+                    onAccepted: popup.save()
+                    Keys.onEscapePressed: popup.toolbar.closeMarkPopup()
+
+                    MvText {
+                        anchors.verticalCenter: parent.verticalCenter
+                        visible: field.text === ""
+                        text: "Add a note (optional)…"
+                        color: OverlayTheme.textMuted
+                        font.pixelSize: 13
+                    }
+                }
+                PointerButtonStyle {
+                    objectName: "markSaveButton"
+                    anchors.verticalCenter: parent.verticalCenter
+                    leftPadding: 11
+                    rightPadding: 11
+                    topPadding: 5
+                    bottomPadding: 5
+                    onClicked: popup.save()
+                    contentItem: MvText {
+                        text: "Mark"
+                        color: "white"
+                        font.pixelSize: 12
+                        font.weight: Font.DemiBold
+                    }
+                    background: Rectangle {
+                        radius: height / 2
+                        color: Pelto.blue
+                    }
+                }
+            }
+        }
+    }
+}

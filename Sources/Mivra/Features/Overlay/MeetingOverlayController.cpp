@@ -1,0 +1,398 @@
+#include "MeetingOverlayController.h"
+
+#include "Features/Overlay/MeetingOverlayState.h"
+#include "Features/Overlay/OverlayContentModel.h"
+#include "Features/Overlay/OverlayLayoutRules.h"
+#include "Features/Overlay/OverlayToolbarModel.h"
+#include "Live/AssistantVoiceListener.h"
+#include "Live/MeetingAssistantModel.h"
+#include "Live/RemoteLiveSession.h"
+#include "Preferences/UserDefaults.h"
+#include "Recorder/RecorderLiveFeeds.h"
+#include "Recorder/RecordingController.h"
+
+#include <QGuiApplication>
+#include <QJsonObject>
+#include <QLoggingCategory>
+#include <QMouseEvent>
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QScreen>
+#include <QTimer>
+
+Q_LOGGING_CATEGORY(lcOverlay, "mivra.overlay")
+
+namespace {
+
+const QString kTopRightX = QStringLiteral("overlay.topRightX");
+const QString kTopRightY = QStringLiteral("overlay.topRightY");
+const QString kModule = QStringLiteral("qrc:/Mivra/Overlay/");
+
+// An editable text field (it takes input-method events only while editable) under `scenePos`.
+bool editableTextAt(QQuickItem *item, QPointF scenePos)
+{
+    if (!item || !item->isVisible() || !item->isEnabled())
+        return false;
+    if (item->flags().testFlag(QQuickItem::ItemAcceptsInputMethod) &&
+        (item->inherits("QQuickTextInput") || item->inherits("QQuickTextEdit")) &&
+        item->contains(item->mapFromScene(scenePos)))
+        return true;
+    const auto children = item->childItems();
+    for (QQuickItem *child : children) {
+        if (editableTextAt(child, scenePos))
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
+MeetingOverlayController::MeetingOverlayController(APIClient *api, AuthManager *auth,
+                                                   QQmlEngine *engine, UserDefaults *defaults,
+                                                   QObject *parent)
+    : OverlayPresenter(parent), m_api(api), m_auth(auth), m_engine(engine),
+      m_defaults(defaults ? *defaults : UserDefaults::standard()),
+      m_state(new MeetingOverlayState(m_defaults, this)),
+      m_toolbar(new OverlayToolbarModel(m_state, this)),
+      m_content(new OverlayContentModel(m_state, api, auth, this))
+{
+    QPointer<MeetingOverlayController> self(this);
+    m_toolbar->setHandlers(
+        [self] {
+            if (self)
+                Q_EMIT self->openAppRequested();
+        },
+        [self] {
+            if (self)
+                Q_EMIT self->closeRequested();
+        },
+        [self] {
+            if (self)
+                Q_EMIT self->recordRequested();
+        });
+    m_toolbar->setKeyboardHandler([self](QWindow *window, bool accept) {
+        if (self)
+            self->setKeyboard(window, accept);
+    });
+    m_toolbar->setMoveHandler([self](QPointF origin) {
+        if (self)
+            self->moveToolbar(origin);
+    });
+    connect(m_state, &MeetingOverlayState::expandedChanged, this,
+            &MeetingOverlayController::updateContentVisibility);
+    connect(m_state, &MeetingOverlayState::contentSizeChanged, this,
+            &MeetingOverlayController::layoutContent);
+    // The windows are made, hidden, a little after start-up, so that a call's overlay shows at
+    // once when the call is detected.
+    QTimer::singleShot(prepareDelayMs, this, &MeetingOverlayController::prepare);
+    // A window of ours gave the keyboard to another: it goes back to never taking it.
+    connect(qGuiApp, &QGuiApplication::focusWindowChanged, this,
+            [this](QWindow *now) { releaseKeyboard(now); });
+}
+
+MeetingOverlayController::~MeetingOverlayController()
+{
+    hide();
+    delete m_toolbarWindow.data();
+    delete m_contentWindow.data();
+    delete m_toolbarComponent;
+    delete m_contentComponent;
+}
+
+QQmlEngine *MeetingOverlayController::engine()
+{
+    if (m_engine)
+        return m_engine;
+    if (!m_ownEngine) {
+        m_ownEngine = std::make_unique<QQmlEngine>();
+        m_ownEngine->addImportPath(QStringLiteral("qrc:/"));
+    }
+    return m_ownEngine.get();
+}
+
+QQuickWindow *MeetingOverlayController::makeWindow(QQmlComponent *&component, const QString &file,
+                                                   const QVariantMap &properties)
+{
+    if (!component)
+        component = new QQmlComponent(engine(), QUrl(kModule + file), this);
+    if (!component->isReady()) {
+        qCWarning(lcOverlay) << "the overlay's window does not load:" << component->errorString();
+        return nullptr;
+    }
+    QObject *object = component->createWithInitialProperties(properties);
+    auto *window = qobject_cast<QQuickWindow *>(object);
+    if (!window) {
+        qCWarning(lcOverlay) << "the overlay's window did not load:" << component->errorString();
+        delete object;
+        return nullptr;
+    }
+    QQmlEngine::setObjectOwnership(window, QQmlEngine::CppOwnership);
+    window->installEventFilter(this);
+    return window;
+}
+
+void MeetingOverlayController::show(const OverlaySource &source)
+{
+    const QString key = source.key();
+    if (m_visible) {
+        if (key == m_sourceKey)
+            return;
+        hide();
+    }
+    ++m_shown;
+    m_source = source;
+    m_sourceKey = key;
+    m_toolbar->setSource(source);
+    m_content->setSource(source);
+
+    prepare();
+    if (!m_toolbarWindow || !m_contentWindow) {
+        hide();
+        return;
+    }
+    m_visible = true;
+    const QRectF area = freeArea().value_or(QRectF());
+    const QSizeF size = m_toolbarWindow->size();
+    const QPointF origin = OverlayLayoutRules::initialToolbarOrigin(area, savedTopRight(), size);
+    m_toolbarWindow->setPosition(origin.toPoint());
+    m_toolbarRight = origin.x() + size.width();
+    m_links = {
+        connect(m_toolbarWindow, &QWindow::widthChanged, this,
+                &MeetingOverlayController::keepTopRight),
+        connect(m_toolbarWindow, &QWindow::heightChanged, this,
+                &MeetingOverlayController::layoutContent),
+        connect(m_toolbarWindow, &QWindow::xChanged, this,
+                &MeetingOverlayController::layoutContent),
+        connect(m_toolbarWindow, &QWindow::yChanged, this,
+                &MeetingOverlayController::layoutContent),
+    };
+    // This machine's recording gets its assistant once its meeting exists on the service.
+    if (Recorder *recorder = source.isLocal() ? source.recorder() : nullptr) {
+        m_links << connect(recorder, &Recorder::phaseChanged, this,
+                           &MeetingOverlayController::startAssistant);
+        if (auto *engine = qobject_cast<RecordingController *>(recorder))
+            m_links << connect(engine, &RecordingController::sessionChanged, this,
+                               &MeetingOverlayController::startAssistant);
+    }
+    startAssistant();
+    m_toolbarWindow->show();
+    updateContentVisibility();
+}
+
+void MeetingOverlayController::hide()
+{
+    m_state->clearNavigationRequest();
+    if (!m_visible)
+        return;
+    m_visible = false;
+    ++m_shown;
+    const QPointF corner = OverlayLayoutRules::topRightOf(QRectF(m_toolbarWindow->geometry()));
+    m_defaults.setValues({{kTopRightX, corner.x()}, {kTopRightY, corner.y()}});
+    for (const auto &link : std::as_const(m_links))
+        disconnect(link);
+    m_links.clear();
+    stopAssistant();
+    for (QQuickWindow *window : {m_toolbarWindow.data(), m_contentWindow.data()}) {
+        if (window) {
+            window->hide();
+            window->setFlag(Qt::WindowDoesNotAcceptFocus, true);
+        }
+    }
+    m_typing.clear();
+    m_content->clear();
+    m_toolbar->clear();
+    m_source.reset();
+    m_sourceKey.clear();
+}
+
+void MeetingOverlayController::prepare()
+{
+    // Made once and kept: a show costs only the models' new call.
+    if (!m_toolbarWindow)
+        m_toolbarWindow = makeWindow(m_toolbarComponent, QStringLiteral("OverlayToolbarWindow.qml"),
+                                     {{QStringLiteral("toolbar"), QVariant::fromValue(m_toolbar)}});
+    if (!m_contentWindow)
+        m_contentWindow = makeWindow(m_contentComponent, QStringLiteral("OverlayContentWindow.qml"),
+                                     {{QStringLiteral("content"), QVariant::fromValue(m_content)}});
+}
+
+std::optional<QRectF> MeetingOverlayController::freeArea() const
+{
+    QScreen *screen = m_toolbarWindow && m_toolbarWindow->screen()
+                          ? m_toolbarWindow->screen()
+                          : QGuiApplication::primaryScreen();
+    if (!screen)
+        return std::nullopt;
+    return QRectF(screen->availableGeometry());
+}
+
+std::optional<QPointF> MeetingOverlayController::savedTopRight() const
+{
+    const std::optional<double> x = m_defaults.number(kTopRightX);
+    const std::optional<double> y = m_defaults.number(kTopRightY);
+    // Both zero (or missing) was never saved.
+    if (!x || !y || (*x == 0 && *y == 0))
+        return std::nullopt;
+    return QPointF(*x, *y);
+}
+
+void MeetingOverlayController::moveToolbar(QPointF origin)
+{
+    if (!m_visible)
+        return;
+    const QPointF kept = OverlayLayoutRules::clampToolbarOrigin(
+        freeArea().value_or(QRectF(origin, m_toolbarWindow->size())), origin,
+        m_toolbarWindow->size());
+    m_toolbarRight = kept.x() + m_toolbarWindow->width();
+    m_toolbarWindow->setPosition(kept.toPoint());
+}
+
+void MeetingOverlayController::keepTopRight()
+{
+    // The pill grew or shrank (a tab, the bubble): its right edge stays where it was.
+    if (!m_visible)
+        return;
+    const QSizeF size = m_toolbarWindow->size();
+    const QPointF origin = OverlayLayoutRules::clampToolbarOrigin(
+        freeArea().value_or(QRectF()), QPointF(m_toolbarRight - size.width(), m_toolbarWindow->y()),
+        size);
+    m_toolbarWindow->setPosition(origin.toPoint());
+    layoutContent();
+}
+
+void MeetingOverlayController::updateContentVisibility()
+{
+    if (!m_visible)
+        return;
+    if (m_state->expanded()) {
+        layoutContent();
+        m_contentWindow->show();
+    } else {
+        m_contentWindow->hide();
+    }
+}
+
+void MeetingOverlayController::layoutContent()
+{
+    if (!m_visible)
+        return;
+    const QRectF frame = OverlayLayoutRules::contentFrame(QRectF(m_toolbarWindow->geometry()),
+                                                          m_state->contentSize(), freeArea());
+    m_contentWindow->setGeometry(frame.toRect());
+}
+
+void MeetingOverlayController::startAssistant()
+{
+    if (m_assistant || !m_source || !m_visible)
+        return;
+    QString meeting, callUrl;
+    QStringList attendees;
+    LiveTranscriptModel *transcription = nullptr;
+    LiveSummaryModel *summary = nullptr;
+    RecordingController *engine = nullptr;
+    if (m_source->isLocal()) {
+        Recorder *recorder = m_source->recorder();
+        meeting = recorder ? recorder->sessionReviewUriId() : QString();
+        if (meeting.isEmpty())
+            return; // not yet: the recording's meeting does not exist on the service
+        callUrl = recorder->callUrl();
+        engine = qobject_cast<RecordingController *>(recorder);
+        if (engine) {
+            attendees = engine->expectedAttendees();
+            transcription = engine->liveFeeds()->transcription();
+            summary = engine->liveFeeds()->summary();
+        }
+    } else if (RemoteLiveSession *session = m_source->session()) {
+        meeting = session->review().uriId;
+        callUrl = session->callUrl();
+        transcription = session->transcription();
+        summary = session->liveSummary();
+    }
+    if (meeting.isEmpty())
+        return;
+    auto *assistant = new MeetingAssistantModel(this);
+    if (engine) {
+        QPointer<RecordingController> named = engine;
+        assistant->setSpeakerNames(
+            [named](const QString &code) { return named ? named->liveSpeakerName(code) : code; });
+    }
+    assistant->start(m_api, m_auth, meeting, callUrl, attendees, transcription, summary);
+    // The recording's microphone is heard by the program's recogniser; a notetaker's call is
+    // heard through its live transcript.
+    if (engine)
+        m_voice = std::make_unique<AssistantVoiceListener>(assistant, engine->micSampleFanout());
+    m_assistant = assistant;
+    m_links << connect(assistant, &MeetingAssistantModel::askChanged, this,
+                       &MeetingOverlayController::followAsk);
+    m_toolbar->setAssistant(assistant);
+    m_content->setAssistant(assistant);
+}
+
+void MeetingOverlayController::stopAssistant()
+{
+    m_voice.reset();
+    if (!m_assistant)
+        return;
+    MeetingAssistantModel *assistant = m_assistant;
+    m_assistant.clear();
+    m_toolbar->setAssistant(nullptr);
+    m_content->setAssistant(nullptr);
+    assistant->stop();
+    assistant->deleteLater();
+}
+
+void MeetingOverlayController::followAsk()
+{
+    if (!m_assistant || m_assistant->askPhase() == MeetingAssistantModel::AskPhase::Closed)
+        return;
+    if (!m_state->expanded())
+        m_state->setExpanded(true);
+    if (m_assistant->askPhase() != MeetingAssistantModel::AskPhase::Idle || !m_contentWindow ||
+        m_contentWindow->isActive())
+        return;
+    // The Ask waits for a typed question: its panel takes the keyboard once it is on screen.
+    const quint64 shown = m_shown;
+    QTimer::singleShot(0, this, [this, shown] {
+        if (shown == m_shown && m_visible)
+            setKeyboard(m_contentWindow, true);
+    });
+}
+
+void MeetingOverlayController::setKeyboard(QWindow *window, bool accept)
+{
+    if (!window)
+        return;
+    if (!accept) {
+        window->setFlag(Qt::WindowDoesNotAcceptFocus, true);
+        m_typing.removeAll(window);
+        return;
+    }
+    window->setFlag(Qt::WindowDoesNotAcceptFocus, false);
+    if (!m_typing.contains(window))
+        m_typing.append(window);
+    window->requestActivate();
+}
+
+void MeetingOverlayController::releaseKeyboard(QWindow *except)
+{
+    for (const QPointer<QWindow> &window : m_typing) {
+        if (window && window != except)
+            window->setFlag(Qt::WindowDoesNotAcceptFocus, true);
+    }
+    m_typing.removeIf([except](const QPointer<QWindow> &w) { return !w || w != except; });
+}
+
+bool MeetingOverlayController::eventFilter(QObject *watched, QEvent *event)
+{
+    // A press on a text field of the overlay: its window takes the keyboard for the typing.
+    if (event->type() == QEvent::MouseButtonPress) {
+        auto *window = qobject_cast<QQuickWindow *>(watched);
+        auto *press = static_cast<QMouseEvent *>(event);
+        if (window && !window->isActive() &&
+            editableTextAt(window->contentItem(), press->scenePosition()))
+            setKeyboard(window, true);
+    }
+    return OverlayPresenter::eventFilter(watched, event);
+}

@@ -1,0 +1,106 @@
+#pragma once
+
+// Puts the in-meeting overlay on screen and takes it down: a toolbar pill the user drags by its
+// background, and under it, while expanded, the content panel. Both are frameless tool windows
+// above every other window that never take the keyboard from the call app; a window takes it only
+// while the user types into the overlay (a pressed text field, the mark popup, an Ask waiting for
+// its question) and gives it back when another window gets it.
+//
+// The automation shows the overlay for a call about once a second: the same call (by its key)
+// changes nothing, another one hides the old overlay first. Hiding saves where the toolbar's
+// top-right corner was ("overlay.topRightX"/"overlay.topRightY", screen pixels, origin top left);
+// the next show puts it there again, clamped into the screen's free area. The controller owns the
+// overlay's state, the toolbar's and the content panel's models, and for this machine's recording
+// (once its meeting exists on the service) or a call the notetaker records, the call's assistant,
+// which lives exactly as long as the overlay shows that call. Main thread only.
+
+#include "Automation/OverlayPresenter.h"
+#include "Live/MeetingAssistantModel.h"
+
+#include <QPointer>
+#include <QQuickWindow>
+#include <QRectF>
+#include <memory>
+#include <optional>
+
+class APIClient;
+class AssistantVoiceListener;
+class AuthManager;
+class MeetingOverlayState;
+class OverlayContentModel;
+class OverlayToolbarModel;
+class QQmlComponent;
+class QQmlEngine;
+class UserDefaults;
+
+class MeetingOverlayController : public OverlayPresenter {
+    Q_OBJECT
+public:
+    // The windows are made in `engine` (the main window's, so the overlay costs little memory);
+    // without one the controller makes its own on first show. `defaults`: the process's store
+    // when none.
+    MeetingOverlayController(APIClient *api, AuthManager *auth, QQmlEngine *engine = nullptr,
+                             UserDefaults *defaults = nullptr, QObject *parent = nullptr);
+    ~MeetingOverlayController() override;
+
+    void show(const OverlaySource &source) override;
+    void hide() override;
+    bool isShown() const override { return m_visible; }
+
+    MeetingOverlayState *state() const { return m_state; }
+    OverlayToolbarModel *toolbar() const { return m_toolbar; }
+    OverlayContentModel *content() const { return m_content; }
+    MeetingAssistantModel *assistant() const { return m_assistant; }
+    QString sourceKey() const { return m_sourceKey; }
+    // The two windows (made on the first show, hidden, not destroyed, when the overlay hides).
+    QQuickWindow *toolbarWindow() const { return m_toolbarWindow; }
+    QQuickWindow *contentWindow() const { return m_contentWindow; }
+
+    // Makes the two windows, hidden (the controller does it by itself shortly after it is made).
+    void prepare();
+    static constexpr int prepareDelayMs = 1500;
+
+    // The toolbar dragged to `origin` (kept inside the screen's free area).
+    void moveToolbar(QPointF origin);
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    QQmlEngine *engine();
+    QQuickWindow *makeWindow(QQmlComponent *&component, const QString &file,
+                             const QVariantMap &properties);
+    std::optional<QRectF> freeArea() const;
+    std::optional<QPointF> savedTopRight() const;
+    void startAssistant();
+    void stopAssistant();
+    void followAsk();
+    void updateContentVisibility();
+    void layoutContent();
+    void keepTopRight();
+    void setKeyboard(QWindow *window, bool accept);
+    void releaseKeyboard(QWindow *except);
+
+    QPointer<APIClient> m_api;
+    QPointer<AuthManager> m_auth;
+    QPointer<QQmlEngine> m_engine;
+    std::unique_ptr<QQmlEngine> m_ownEngine;
+    UserDefaults &m_defaults;
+    MeetingOverlayState *m_state;
+    OverlayToolbarModel *m_toolbar;
+    OverlayContentModel *m_content;
+    QQmlComponent *m_toolbarComponent = nullptr;
+    QQmlComponent *m_contentComponent = nullptr;
+
+    std::optional<OverlaySource> m_source;
+    QString m_sourceKey;
+    bool m_visible = false;
+    quint64 m_shown = 0; // each show's number: deferred work of an earlier one does nothing
+    QPointer<QQuickWindow> m_toolbarWindow;
+    QPointer<QQuickWindow> m_contentWindow;
+    QList<QMetaObject::Connection> m_links;
+    QPointer<MeetingAssistantModel> m_assistant;
+    std::unique_ptr<AssistantVoiceListener> m_voice;
+    double m_toolbarRight = 0;         // the toolbar's right edge, kept while it grows or shrinks
+    QList<QPointer<QWindow>> m_typing; // windows that took the keyboard
+};

@@ -1,0 +1,52 @@
+import QtQuick
+import Mivra.Kit
+import Mivra.Overlay
+
+// A chip of the pill: a text tab or an icon, on a faint rounded fill while highlighted.
+PointerButtonStyle {
+    id: chip
+
+    property string title
+    property string iconName
+    property bool highlighted: false
+    property string tipText
+    property OverlayToolTip tips
+
+    leftPadding: 9
+    rightPadding: 9
+    topPadding: 5
+    bottomPadding: 5
+    onHoveredChanged: {
+        if (!chip.tips || chip.tipText === "")
+            return
+        if (chip.hovered)
+            chip.tips.point(chip, chip.tipText)
+        else
+            chip.tips.leave(chip)
+    }
+
+    contentItem: Item {
+        implicitWidth: chip.iconName !== "" ? 14 : children[1].implicitWidth
+        implicitHeight: 16
+
+        Lucide {
+            anchors.centerIn: parent
+            visible: chip.iconName !== ""
+            name: chip.iconName
+            size: 14
+            color: chip.highlighted ? OverlayTheme.textPrimary : OverlayTheme.textSecondary
+        }
+        MvText {
+            anchors.centerIn: parent
+            visible: chip.iconName === ""
+            text: chip.title
+            color: chip.highlighted ? OverlayTheme.textPrimary : OverlayTheme.textSecondary
+            font.pixelSize: 12
+            font.weight: chip.highlighted ? Font.DemiBold : Font.Medium
+        }
+    }
+    background: Rectangle {
+        radius: 7
+        color: chip.highlighted ? OverlayTheme.chipActive : "transparent"
+    }
+}

@@ -1,0 +1,22 @@
+import QtQuick
+import QtQuick.Window
+import Mivra.Overlay
+
+// The content panel's floating window, hung under the toolbar by the controller; like the
+// toolbar's it never takes the keyboard unless the user types into it.
+Window {
+    id: window
+
+    required property OverlayContentModel content
+
+    flags: Qt.Tool | Qt.FramelessWindowHint | Qt.WindowStaysOnTopHint
+           | Qt.WindowDoesNotAcceptFocus
+    color: "transparent"
+    title: "mivra overlay panel"
+
+    OverlayContentView {
+        objectName: "overlayContent"
+        anchors.fill: parent
+        model: window.content
+    }
+}

@@ -1,0 +1,47 @@
+#include "OverlayLayoutRules.h"
+
+#include <algorithm>
+
+namespace OverlayLayoutRules {
+
+namespace {
+
+// `value` kept within [lo, max(hi, lo)]: the low edge wins when the range is empty.
+double clampLowFirst(double value, double lo, double hi)
+{
+    return std::min(std::max(value, lo), std::max(hi, lo));
+}
+
+} // namespace
+
+QPointF clampToolbarOrigin(const QRectF &available, QPointF origin, QSizeF size)
+{
+    return {clampLowFirst(origin.x(), available.left(), available.right() - size.width()),
+            clampLowFirst(origin.y(), available.top(), available.bottom() - size.height())};
+}
+
+QPointF initialToolbarOrigin(const QRectF &available, const std::optional<QPointF> &savedTopRight,
+                             QSizeF size)
+{
+    const QPointF topRight = savedTopRight.value_or(
+        QPointF(available.right() - firstRightInset, available.top() + firstTopInset));
+    return clampToolbarOrigin(available, QPointF(topRight.x() - size.width(), topRight.y()), size);
+}
+
+QRectF contentFrame(const QRectF &toolbar, QSizeF size, const std::optional<QRectF> &available)
+{
+    const double w = size.width(), h = size.height();
+    double x = toolbar.center().x() - w / 2;
+    double y = toolbar.bottom() + contentGap;
+    if (available) {
+        const double lo = available->left() + contentMargin;
+        const double hi = available->right() - w - contentMargin;
+        x = lo <= hi ? std::clamp(x, lo, hi) : lo;
+        // No room below: above the toolbar (nothing more is checked against the top).
+        if (y + h > available->bottom() - contentMargin)
+            y = toolbar.top() - contentGap - h;
+    }
+    return {x, y, w, h};
+}
+
+} // namespace OverlayLayoutRules

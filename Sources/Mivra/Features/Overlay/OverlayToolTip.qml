@@ -1,0 +1,62 @@
+import QtQuick
+import QtQuick.Window
+import Mivra.Kit
+import Mivra.Overlay
+
+// The pill's one tooltip, a small window of its own under the control pointed at (the pill's
+// window is only as large as the pill). Shown after a short rest of the pointer.
+Window {
+    id: tip
+
+    property Item target: null
+    property string text
+
+    function point(item: Item, text: string) {
+        tip.target = item
+        tip.text = text
+        rest.restart()
+    }
+    function leave(item: Item) {
+        if (tip.target !== item)
+            return
+        rest.stop()
+        tip.target = null
+        tip.visible = false
+    }
+
+    flags: Qt.ToolTip | Qt.FramelessWindowHint | Qt.WindowDoesNotAcceptFocus
+    color: "transparent"
+    width: label.implicitWidth + 18
+    height: label.implicitHeight + 10
+
+    Timer {
+        id: rest
+        interval: 500
+        onTriggered: {
+            if (!tip.target || tip.text === "")
+                return
+            const at = tip.target.mapToGlobal(tip.target.width / 2, tip.target.height)
+            tip.x = Math.round(at.x - tip.width / 2)
+            tip.y = Math.round(at.y + 6)
+            tip.visible = true
+        }
+    }
+
+    Rectangle {
+        anchors.fill: parent
+        radius: 7
+        color: "#1A1D26"
+        border.color: OverlayTheme.hairline
+        border.width: 1
+
+        MvText {
+            id: label
+            objectName: "overlayToolTipText"
+            anchors.centerIn: parent
+            text: tip.text
+            color: "white"
+            font.pixelSize: 11
+            font.weight: Font.Medium
+        }
+    }
+}

@@ -1,0 +1,152 @@
+pragma ComponentBehavior: Bound
+import QtQuick
+import Mivra.Kit
+import Mivra.Overlay
+
+// The pill: expand control, brand mark, the tab chips (and the assistant's), the call's controls;
+// under it the assistant's one-line bubble. Dragging its background moves the window.
+Item {
+    id: root
+
+    required property OverlayToolbarModel toolbar
+    property OverlayToolTip tips
+    readonly property Item markButton: controls.markButton
+    // The translucent dark surface under the tint (no blur behind windows here).
+    readonly property color surface: Qt.rgba(0.07, 0.08, 0.10, 0.88)
+
+    implicitWidth: Math.max(pill.implicitWidth, bubble.visible ? bubble.implicitWidth : 0)
+    implicitHeight: pill.implicitHeight + (bubble.visible ? 6 + bubble.implicitHeight : 0)
+
+    Rectangle {
+        id: pill
+        objectName: "overlayPill"
+        anchors.horizontalCenter: parent.horizontalCenter
+        implicitWidth: row.implicitWidth + 24
+        implicitHeight: row.implicitHeight + 16
+        width: implicitWidth
+        height: implicitHeight
+        radius: height / 2
+        color: root.surface
+        border.color: OverlayTheme.hairline
+        border.width: 1
+
+        // The background drags the window; the controls above it take their own clicks.
+        MouseArea {
+            objectName: "overlayDragArea"
+            anchors.fill: parent
+            property point pressedAt
+            property point startedAt
+            onPressed: mouse => {
+                pressedAt = mapToGlobal(mouse.x, mouse.y)
+                startedAt = Qt.point(root.Window.window.x, root.Window.window.y)
+            }
+            onPositionChanged: mouse => {
+                const now = mapToGlobal(mouse.x, mouse.y)
+                root.toolbar.moveTo(startedAt.x + now.x - pressedAt.x,
+                                    startedAt.y + now.y - pressedAt.y)
+            }
+        }
+
+        Row {
+            id: row
+            anchors.centerIn: parent
+            spacing: 10
+
+            OverlayIconButton {
+                objectName: "overlayExpandButton"
+                anchors.verticalCenter: parent.verticalCenter
+                iconName: "chevron-down"
+                iconRotation: root.toolbar.state.expanded ? 180 : 0
+                tipText: root.toolbar.state.expanded ? "Collapse" : "Expand"
+                tips: root.tips
+                onClicked: root.toolbar.toggleExpanded()
+            }
+
+            PointerButtonStyle {
+                id: brand
+                objectName: "overlayBrandMark"
+                anchors.verticalCenter: parent.verticalCenter
+                onClicked: root.toolbar.openApp()
+                onHoveredChanged: brand.hovered ? root.tips.point(brand, "Open mivra")
+                                                : root.tips.leave(brand)
+                contentItem: Rectangle {
+                    implicitWidth: 18
+                    implicitHeight: 18
+                    radius: 5
+                    color: "white"
+                    MvText {
+                        anchors.centerIn: parent
+                        text: "mv"
+                        color: MvPalette.slate900
+                        font.pointSize: 9.5 * 0.75
+                        font.weight: Font.Bold
+                    }
+                }
+            }
+
+            OverlayDivider {
+                anchors.verticalCenter: parent.verticalCenter
+            }
+
+            Row {
+                anchors.verticalCenter: parent.verticalCenter
+                spacing: 2
+
+                Repeater {
+                    model: [
+                        { tab: MeetingOverlayState.LiveNotes, title: "Summary", name: "summaryTab" },
+                        { tab: MeetingOverlayState.Transcript, title: "Transcript", name: "transcriptTab" },
+                        { tab: MeetingOverlayState.MeetingNotes, title: "Notes", name: "notesTab" }
+                    ]
+                    delegate: OverlayChip {
+                        required property var modelData
+                        objectName: modelData.name
+                        anchors.verticalCenter: parent.verticalCenter
+                        title: modelData.title
+                        highlighted: root.toolbar.state.expanded
+                                     && root.toolbar.state.tab === modelData.tab
+                        onClicked: root.toolbar.selectTab(modelData.tab)
+                    }
+                }
+
+                AssistantTabButton {
+                    anchors.verticalCenter: parent.verticalCenter
+                    visible: root.toolbar.hasAssistant
+                    toolbar: root.toolbar
+                    tips: root.tips
+                }
+
+                OverlayChip {
+                    objectName: "askButton"
+                    anchors.verticalCenter: parent.verticalCenter
+                    visible: root.toolbar.hasAssistant
+                    iconName: "sparkles"
+                    highlighted: root.toolbar.askOpen
+                    tipText: root.toolbar.askOpen ? "Close Ask mivra"
+                                                  : "Ask mivra (or say \u201Chey mivra\u201D)"
+                    tips: root.tips
+                    onClicked: root.toolbar.toggleAsk()
+                }
+            }
+
+            OverlayDivider {
+                anchors.verticalCenter: parent.verticalCenter
+            }
+
+            OverlayCallControls {
+                id: controls
+                anchors.verticalCenter: parent.verticalCenter
+                toolbar: root.toolbar
+                tips: root.tips
+            }
+        }
+    }
+
+    AssistantBubble {
+        id: bubble
+        anchors.top: pill.bottom
+        anchors.topMargin: 6
+        anchors.horizontalCenter: parent.horizontalCenter
+        toolbar: root.toolbar
+    }
+}

@@ -1,0 +1,162 @@
+#pragma once
+
+// The overlay's toolbar pill: the expand control, the brand mark, the tab chips, the assistant
+// and Ask chips with the unread badge and the one-line bubble, and the call controls of the call
+// shown: for this machine's recording mark a moment, mute, clock and stop; for a call the
+// notetaker records its clock and hide; for a detected call record and hide.
+//
+// The pill changes the overlay only through its state; the recorder only through its interface;
+// open-app, close and record go to the controller's handlers. A note typed for a marked moment
+// shows its tick only once the service has it, or once it waits for the recording's meeting; a
+// note nothing kept, or one still unsent after a while, shows a failure mark and is kept (the
+// recorder keeps sending it; one it refused to queue is sent again from the mark button).
+
+#include "Automation/OverlaySource.h"
+#include "Features/Overlay/MeetingOverlayState.h"
+#include "Live/MeetingAssistantModel.h"
+
+#include <QObject>
+#include <QPointF>
+#include <QPointer>
+#include <QTimer>
+#include <QWindow>
+#include <QtQml/qqmlregistration.h>
+#include <functional>
+
+class RecordingController;
+
+class OverlayToolbarModel : public QObject {
+    Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("The overlay's controller owns its toolbar.")
+    Q_PROPERTY(MeetingOverlayState *state READ state CONSTANT)
+    Q_PROPERTY(SourceKind sourceKind READ sourceKind NOTIFY sourceChanged)
+
+    // The assistant's chips and bubble exist only with an assistant.
+    Q_PROPERTY(bool hasAssistant READ hasAssistant NOTIFY assistantChanged)
+    Q_PROPERTY(int unreadCount READ unreadCount NOTIFY assistantChanged)
+    // Increases whenever new cards reach the assistant's feed (the chip bounces).
+    Q_PROPERTY(int pulse READ pulse NOTIFY assistantChanged)
+    Q_PROPERTY(bool askOpen READ askOpen NOTIFY assistantChanged)
+    // The bubble's text; empty while there is none or the assistant tab is on show.
+    Q_PROPERTY(QString bubbleText READ bubbleText NOTIFY bubbleChanged)
+
+    // The call controls.
+    Q_PROPERTY(QString clockText READ clockText NOTIFY clockChanged)
+    Q_PROPERTY(bool captureMic READ captureMic NOTIFY recorderChanged)
+    Q_PROPERTY(bool micMuted READ micMuted NOTIFY recorderChanged)
+    Q_PROPERTY(MarkState markState READ markState NOTIFY markChanged)
+    Q_PROPERTY(QString markToolTip READ markToolTip NOTIFY markChanged)
+    Q_PROPERTY(bool markPopupOpen READ markPopupOpen NOTIFY markChanged)
+    Q_PROPERTY(QString markHeading READ markHeading NOTIFY markChanged)
+
+public:
+    enum class SourceKind { None, Local, Remote, Detected };
+    Q_ENUM(SourceKind)
+    // The mark button: ready, a note on its way, the brief tick, or a note not taken.
+    enum class MarkState { Ready, Sending, Marked, Failed };
+    Q_ENUM(MarkState)
+
+    struct Timings {
+        int tickMs = 1200;         // how long the tick shows
+        int unsentAfterMs = 10000; // a note still unsent then shows the failure mark
+    };
+
+    explicit OverlayToolbarModel(MeetingOverlayState *state, QObject *parent = nullptr);
+    ~OverlayToolbarModel() override;
+
+    void setTimings(const Timings &timings) { m_timings = timings; }
+    // The call shown and its assistant (none for a detected call); `clear` forgets both and
+    // ends every timer.
+    void setSource(const OverlaySource &source);
+    void setAssistant(MeetingAssistantModel *assistant);
+    void clear();
+
+    // The controller's handlers of the open-app, close and record buttons, and of a window that
+    // must take the keyboard while the user types into it (false: give it back).
+    void setHandlers(std::function<void()> openApp, std::function<void()> close,
+                     std::function<void()> record);
+    void setKeyboardHandler(std::function<void(QWindow *, bool)> handler)
+    {
+        m_keyboard = std::move(handler);
+    }
+    void setMoveHandler(std::function<void(QPointF)> handler) { m_move = std::move(handler); }
+
+    MeetingOverlayState *state() const { return m_state; }
+    SourceKind sourceKind() const { return m_kind; }
+    bool hasAssistant() const { return m_assistant; }
+    int unreadCount() const;
+    int pulse() const;
+    bool askOpen() const;
+    QString bubbleText() const;
+    QString clockText() const;
+    bool captureMic() const;
+    bool micMuted() const;
+    MarkState markState() const { return m_markState; }
+    QString markToolTip() const;
+    bool markPopupOpen() const { return m_markPopupOpen; }
+    int markSeconds() const { return m_markSeconds; }
+    QString markHeading() const;
+    // The note written for a mark at `seconds` with the typed `text`.
+    static QString markNote(int seconds, const QString &text);
+
+    // The pill.
+    Q_INVOKABLE void toggleExpanded();
+    // A tab chip (the assistant's too): the active one closes the panel, another opens it there.
+    Q_INVOKABLE void selectTab(MeetingOverlayState::Tab tab);
+    Q_INVOKABLE bool isActive(MeetingOverlayState::Tab tab) const;
+    Q_INVOKABLE void toggleAsk();
+    // The bubble: opens the assistant tab.
+    Q_INVOKABLE void openAssistantTab();
+    Q_INVOKABLE void openApp();
+    Q_INVOKABLE void close();
+    Q_INVOKABLE void record();
+
+    // The call controls of this machine's recording.
+    Q_INVOKABLE void mark();
+    Q_INVOKABLE void openMarkPopup();
+    Q_INVOKABLE void closeMarkPopup();
+    Q_INVOKABLE void saveMark(const QString &text);
+    Q_INVOKABLE void toggleMute();
+    Q_INVOKABLE void stop();
+
+    // The pill dragged by its background: its window's new top-left corner.
+    Q_INVOKABLE void moveTo(double x, double y);
+    // A window of the overlay takes the keyboard (an editable field was pressed) or gives it back.
+    Q_INVOKABLE void acceptKeys(QWindow *window, bool accept);
+
+Q_SIGNALS:
+    void sourceChanged();
+    void assistantChanged();
+    void bubbleChanged();
+    void clockChanged();
+    void recorderChanged();
+    void markChanged();
+
+private:
+    Recorder *recorder() const;
+    RecordingController *engine() const;
+    void setMarkState(MarkState state);
+    void sendNote(const QString &note);
+    void showTick();
+
+    MeetingOverlayState *m_state;
+    Timings m_timings;
+    SourceKind m_kind = SourceKind::None;
+    QPointer<Recorder> m_recorder;
+    QPointer<RemoteLiveSession> m_session;
+    QPointer<MeetingAssistantModel> m_assistant;
+    QList<QMetaObject::Connection> m_sourceLinks;
+    QList<QMetaObject::Connection> m_assistantLinks;
+    std::function<void()> m_openApp, m_close, m_record;
+    std::function<void(QWindow *, bool)> m_keyboard;
+    std::function<void(QPointF)> m_move;
+
+    MarkState m_markState = MarkState::Ready;
+    bool m_markPopupOpen = false;
+    int m_markSeconds = 0;
+    QString m_pendingNoteId; // the note whose confirmation is awaited
+    QString m_keptNote;      // a note nothing took, sent again by the next click
+    QTimer m_tick;
+    QTimer m_unsent;
+};

@@ -1,0 +1,35 @@
+import QtQuick
+import QtQuick.Window
+import Mivra.Overlay
+
+// The toolbar's floating window: frameless, above other windows, never taking the keyboard from
+// the call app; as large as the pill (and its bubble). The controller places it.
+Window {
+    id: window
+
+    required property OverlayToolbarModel toolbar
+
+    flags: Qt.Tool | Qt.FramelessWindowHint | Qt.WindowStaysOnTopHint
+           | Qt.WindowDoesNotAcceptFocus
+    color: "transparent"
+    title: "mivra overlay"
+    width: bar.implicitWidth
+    height: bar.implicitHeight
+
+    OverlayToolbarBar {
+        id: bar
+        objectName: "overlayToolbar"
+        anchors.fill: parent
+        toolbar: window.toolbar
+        tips: tips
+    }
+
+    OverlayToolTip {
+        id: tips
+    }
+
+    MarkMomentPopup {
+        toolbar: window.toolbar
+        anchorItem: bar.markButton
+    }
+}

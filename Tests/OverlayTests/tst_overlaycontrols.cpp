@@ -1,0 +1,459 @@
+// The overlay's controller, its toolbar and its layout rules under the offscreen platform: where
+// the windows go, what a repeated or another show does, the call's assistant, the tab chips, the
+// mark button's notes, and pictures of the pill for each kind of call.
+
+#include "AppStandIns.h"
+#include "Automation/OverlaySource.h"
+#include "Features/Overlay/MeetingOverlayController.h"
+#include "Features/Overlay/MeetingOverlayState.h"
+#include "Features/Overlay/OverlayLayoutRules.h"
+#include "Features/Overlay/OverlayToolbarModel.h"
+#include "Live/MeetingAssistantModel.h"
+#include "Live/RemoteLiveSession.h"
+#include "QmlHarness.h"
+#include "RunSuites.h"
+#include "WindowFixture.h"
+
+#include <QGuiApplication>
+#include <QJsonObject>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QTest>
+#include <QtQml/qqmlextensionplugin.h>
+#include <optional>
+
+Q_IMPORT_QML_PLUGIN(Mivra_KitPlugin)
+Q_IMPORT_QML_PLUGIN(Mivra_OverlayPlugin)
+
+using Tab = MeetingOverlayState::Tab;
+using Mark = OverlayToolbarModel::MarkState;
+using Phase = Recorder::Phase;
+using TestSupport::QmlHarness;
+using OptPoint = std::optional<QPointF>;
+using OptRect = std::optional<QRectF>;
+
+namespace {
+
+// The recorder as the overlay sees it, with the meeting id the service gave the recording.
+class MeetingRecorder : public TestRecorder {
+public:
+    QString meetingId;
+    QString sessionReviewUriId() const override { return isBusy() ? meetingId : QString(); }
+    void setMeetingId(const QString &id)
+    {
+        meetingId = id;
+        Q_EMIT phaseChanged();
+    }
+};
+
+DetectedMeeting call(const QString &title)
+{
+    return {DetectedMeeting::Platform::zoom, title, std::nullopt, true};
+}
+
+Review notetakerMeeting()
+{
+    return Review::fromJson(QJsonObject{{"id", "rev-77"},
+                                        {"uriId", "weekly-sync-77"},
+                                        {"title", "Weekly sync"},
+                                        {"status", "recording"}});
+}
+
+void picture(QQuickWindow *window, const QString &name)
+{
+    QTest::qWait(80);
+    QVERIFY(QmlHarness::grab(window,
+                             QStringLiteral(MIVRA_TEST_OUTPUT_DIR "/overlay-%1.png").arg(name)));
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------------------------
+
+class OverlayLayoutTests : public QObject {
+    Q_OBJECT
+private slots:
+    void toolbarOrigin_data()
+    {
+        QTest::addColumn<QRectF>("area");
+        QTest::addColumn<OptPoint>("saved");
+        QTest::addColumn<QSizeF>("size");
+        QTest::addColumn<QPointF>("origin");
+        const QRectF screen(0, 0, 1440, 875);
+        QTest::newRow("first show: 20 in from the right, 12 under the top")
+            << screen << OptPoint() << QSizeF(300, 44) << QPointF(1120, 12);
+        QTest::newRow("saved corner kept")
+            << screen << OptPoint(QPointF(900, 300)) << QSizeF(300, 44) << QPointF(600, 300);
+        QTest::newRow("saved left of and above the free area")
+            << QRectF(0, 70, 1440, 805) << OptPoint(QPointF(50, 50)) << QSizeF(300, 44)
+            << QPointF(0, 70);
+        QTest::newRow("saved on a larger screen")
+            << QRectF(0, 0, 1280, 800) << OptPoint(QPointF(2500, 1400)) << QSizeF(300, 44)
+            << QPointF(980, 756);
+        QTest::newRow("a second screen's free area")
+            << QRectF(1440, 30, 1024, 738) << OptPoint() << QSizeF(300, 44) << QPointF(2144, 42);
+        QTest::newRow("wider than the screen: left edge on the free area's")
+            << QRectF(0, 0, 800, 600) << OptPoint(QPointF(700, 20)) << QSizeF(900, 44)
+            << QPointF(0, 20);
+    }
+    void toolbarOrigin()
+    {
+        QFETCH(QRectF, area);
+        QFETCH(OptPoint, saved);
+        QFETCH(QSizeF, size);
+        QFETCH(QPointF, origin);
+        QCOMPARE(OverlayLayoutRules::initialToolbarOrigin(area, saved, size), origin);
+        // Saving and showing again puts it back where it was.
+        const QRectF frame(origin, size);
+        QCOMPARE(OverlayLayoutRules::initialToolbarOrigin(
+                     area, OverlayLayoutRules::topRightOf(frame), size),
+                 origin);
+    }
+
+    void contentFrame_data()
+    {
+        QTest::addColumn<QRectF>("toolbar");
+        QTest::addColumn<QSizeF>("size");
+        QTest::addColumn<OptRect>("area");
+        QTest::addColumn<QRectF>("frame");
+        const OptRect screen = QRectF(0, 0, 1440, 875);
+        QTest::newRow("centred 8 under the toolbar")
+            << QRectF(500, 100, 300, 44) << QSizeF(560, 420) << screen
+            << QRectF(370, 152, 560, 420);
+        QTest::newRow("no room below: above the toolbar")
+            << QRectF(500, 631, 300, 44) << QSizeF(560, 420) << screen
+            << QRectF(370, 203, 560, 420);
+        QTest::newRow("kept 12 inside the right edge")
+            << QRectF(1120, 12, 300, 44) << QSizeF(560, 420) << screen << QRectF(868, 64, 560, 420);
+        QTest::newRow("kept 12 inside the left edge")
+            << QRectF(0, 12, 300, 44) << QSizeF(560, 420) << screen << QRectF(12, 64, 560, 420);
+        QTest::newRow("wider than the free area: 12 inside its left edge")
+            << QRectF(150, 10, 300, 44) << QSizeF(560, 300) << OptRect(QRectF(100, 0, 500, 800))
+            << QRectF(112, 62, 560, 300);
+        QTest::newRow("no screen: centred, unclamped")
+            << QRectF(-100, 780, 300, 44) << QSizeF(560, 420) << OptRect()
+            << QRectF(-230, 832, 560, 420);
+    }
+    void contentFrame()
+    {
+        QFETCH(QRectF, toolbar);
+        QFETCH(QSizeF, size);
+        QFETCH(OptRect, area);
+        QFETCH(QRectF, frame);
+        QCOMPARE(OverlayLayoutRules::contentFrame(toolbar, size, area), frame);
+    }
+};
+
+// ---------------------------------------------------------------------------------------------
+
+class OverlayToolbarTests : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir m_dir;
+
+    std::unique_ptr<UserDefaults> defaults()
+    {
+        static int n = 0;
+        return std::make_unique<UserDefaults>(m_dir.filePath(QStringLiteral("d%1.json").arg(++n)));
+    }
+
+private slots:
+    void tabChipsOpenCloseAndSwitch()
+    {
+        auto store = defaults();
+        MeetingOverlayState state(*store);
+        OverlayToolbarModel toolbar(&state);
+        toolbar.setSource(OverlaySource::detected(call(QStringLiteral("Zoom Meeting"))));
+        QVERIFY(!toolbar.hasAssistant());
+        QVERIFY(state.expanded());
+        QCOMPARE(state.tab(), Tab::Transcript);
+        // The active chip closes the panel and keeps its tab; again, it reopens on it.
+        toolbar.selectTab(Tab::Transcript);
+        QVERIFY(!state.expanded());
+        QCOMPARE(state.tab(), Tab::Transcript);
+        toolbar.selectTab(Tab::Transcript);
+        QVERIFY(state.expanded());
+        // Another chip switches while open; any chip opens a closed panel on its tab.
+        toolbar.selectTab(Tab::LiveNotes);
+        QVERIFY(state.expanded());
+        QCOMPARE(state.tab(), Tab::LiveNotes);
+        toolbar.toggleExpanded();
+        toolbar.selectTab(Tab::MeetingNotes);
+        QVERIFY(state.expanded());
+        QCOMPARE(state.tab(), Tab::MeetingNotes);
+    }
+
+    void markNote_data()
+    {
+        QTest::addColumn<int>("seconds");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("note");
+        QTest::newRow("typed, trimmed") << 247 << QStringLiteral("  pricing   question \n")
+                                        << QStringLiteral("4:07 — pricing   question");
+        QTest::newRow("empty") << 247 << QString() << QStringLiteral("Moment marked at 4:07");
+        QTest::newRow("blank") << 0 << QStringLiteral(" \n\t ")
+                               << QStringLiteral("Moment marked at 0:00");
+        QTest::newRow("past an hour")
+            << 3753 << QStringLiteral("budget") << QStringLiteral("1:02:33 — budget");
+    }
+    void markNote()
+    {
+        QFETCH(int, seconds);
+        QFETCH(QString, typed);
+        QFETCH(QString, note);
+        QCOMPARE(OverlayToolbarModel::markNote(seconds, typed), note);
+    }
+
+    // The tick shows once the service has the note; the note is stamped when the popup opened.
+    void aNoteTicksOnlyOnceTheServiceHasIt()
+    {
+        auto store = defaults();
+        MeetingOverlayState state(*store);
+        OverlayToolbarModel toolbar(&state);
+        toolbar.setTimings({200, 60000});
+        MeetingRecorder recorder;
+        recorder.setPhase(Phase::Recording);
+        recorder.meetingId = QStringLiteral("design-review-1");
+        recorder.setElapsedSeconds(247);
+        toolbar.setSource(OverlaySource::local(&recorder));
+
+        // Without an assistant the click opens the popup at the recording's time.
+        toolbar.mark();
+        QVERIFY(toolbar.markPopupOpen());
+        QCOMPARE(toolbar.markHeading(), QStringLiteral("Mark moment · 4:07"));
+        recorder.setElapsedSeconds(307);
+        toolbar.saveMark(QStringLiteral(" pricing question "));
+        QVERIFY(!toolbar.markPopupOpen());
+        QCOMPARE(recorder.pendingNotes.size(), 1);
+        QCOMPARE(recorder.pendingNotes.first().second, QStringLiteral("4:07 — pricing question"));
+        QCOMPARE(toolbar.markState(), Mark::Sending);
+        recorder.confirmNote(recorder.pendingNotes.first().first);
+        QCOMPARE(toolbar.markState(), Mark::Marked);
+        QTRY_COMPARE(toolbar.markState(), Mark::Ready);
+
+        // Dismissed: nothing written, no tick.
+        toolbar.openMarkPopup();
+        toolbar.closeMarkPopup();
+        toolbar.saveMark(QStringLiteral("late"));
+        QVERIFY(recorder.pendingNotes.isEmpty());
+        QCOMPARE(toolbar.markState(), Mark::Ready);
+    }
+
+    void aNoteWaitingForTheMeetingTicksAtOnce()
+    {
+        auto store = defaults();
+        MeetingOverlayState state(*store);
+        OverlayToolbarModel toolbar(&state);
+        MeetingRecorder recorder;
+        recorder.setPhase(Phase::Starting);
+        toolbar.setSource(OverlaySource::local(&recorder));
+        toolbar.openMarkPopup();
+        toolbar.saveMark(QString());
+        QCOMPARE(recorder.pendingNotes.size(), 1);
+        QCOMPARE(toolbar.markState(), Mark::Marked);
+    }
+
+    // A note nobody took shows the failure mark and is kept: the next click sends it again.
+    void aNoteNotTakenIsKeptAndSentAgain()
+    {
+        auto store = defaults();
+        MeetingOverlayState state(*store);
+        OverlayToolbarModel toolbar(&state);
+        toolbar.setTimings({200, 150});
+        MeetingRecorder recorder;
+        recorder.setPhase(Phase::Recording);
+        recorder.setElapsedSeconds(65);
+        toolbar.setSource(OverlaySource::local(&recorder));
+        toolbar.openMarkPopup();
+        recorder.setPhase(Phase::Idle); // the recording ended meanwhile: nothing takes the note
+        toolbar.saveMark(QStringLiteral("follow up with legal"));
+        QCOMPARE(toolbar.markState(), Mark::Failed);
+        QVERIFY(toolbar.markToolTip().contains(QStringLiteral("try again")));
+        QVERIFY(recorder.pendingNotes.isEmpty());
+
+        recorder.setPhase(Phase::Recording);
+        recorder.meetingId = QStringLiteral("m-1");
+        toolbar.mark();
+        QCOMPARE(recorder.pendingNotes.size(), 1);
+        QCOMPARE(recorder.pendingNotes.first().second,
+                 QStringLiteral("1:05 — follow up with legal"));
+        // Unsent for too long: the failure mark again, and the tick when it finally goes.
+        QTRY_COMPARE(toolbar.markState(), Mark::Failed);
+        QVERIFY(!toolbar.markPopupOpen());
+        recorder.confirmNote(recorder.pendingNotes.first().first);
+        QCOMPARE(toolbar.markState(), Mark::Marked);
+    }
+
+    void detectedAndNotetakerControls()
+    {
+        auto store = defaults();
+        MeetingOverlayState state(*store);
+        OverlayToolbarModel toolbar(&state);
+        QStringList calls;
+        toolbar.setHandlers([&] { calls << "open"; }, [&] { calls << "close"; },
+                            [&] { calls << "record"; });
+        toolbar.setSource(OverlaySource::detected(call(QStringLiteral("Zoom Meeting"))));
+        QCOMPARE(toolbar.sourceKind(), OverlayToolbarModel::SourceKind::Detected);
+        QVERIFY(toolbar.clockText().isEmpty());
+        toolbar.record();
+        toolbar.close();
+        toolbar.openApp();
+        toolbar.mark(); // no recording: nothing
+        QVERIFY(!toolbar.markPopupOpen());
+        QCOMPARE(calls, (QStringList{"record", "close", "open"}));
+
+        RemoteLiveSession session(notetakerMeeting(), nullptr, QDateTime::currentDateTimeUtc());
+        toolbar.setSource(OverlaySource::remote(&session));
+        QCOMPARE(toolbar.sourceKind(), OverlayToolbarModel::SourceKind::Remote);
+        QCOMPARE(toolbar.clockText(), QStringLiteral("0:00"));
+    }
+};
+
+// ---------------------------------------------------------------------------------------------
+
+class OverlayControllerTests : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<WindowFixture> fx;
+
+private slots:
+    void initTestCase() { fx = std::make_unique<WindowFixture>(); }
+    void cleanupTestCase() { fx.reset(); }
+
+    void theSameCallShowsNothingNewAnotherReplacesIt()
+    {
+        QmlHarness qml;
+        qml.engine().addImportPath(QStringLiteral("qrc:/"));
+        MeetingOverlayController overlay(fx->app->api(), fx->auth(), &qml.engine(), &fx->defaults);
+        // Nothing shown: hiding is harmless, writes no position and drops a pending jump.
+        overlay.state()->showInTranscript(12);
+        overlay.hide();
+        QVERIFY(!overlay.state()->hasNavigationRequest());
+        QVERIFY(!fx->defaults.contains(QStringLiteral("overlay.topRightX")));
+
+        overlay.show(OverlaySource::detected(call(QStringLiteral("Zoom Meeting"))));
+        QVERIFY(overlay.isShown());
+        QPointer<QQuickWindow> toolbar = overlay.toolbarWindow();
+        QPointer<QQuickWindow> content = overlay.contentWindow();
+        QVERIFY(toolbar && toolbar->isVisible());
+        QVERIFY(toolbar->flags().testFlag(Qt::WindowDoesNotAcceptFocus));
+        QVERIFY(toolbar->flags().testFlag(Qt::WindowStaysOnTopHint));
+        QVERIFY(!overlay.assistant());
+        // Expanded: the content panel hangs centred under the toolbar.
+        QTRY_VERIFY(content->isVisible());
+        QCOMPARE(content->geometry().top(), toolbar->geometry().bottom() + 1 + 8);
+        QCOMPARE(content->size(), QSize(560, 420));
+
+        overlay.show(OverlaySource::detected(call(QStringLiteral("Zoom Meeting"))));
+        QCOMPARE(overlay.toolbarWindow(), toolbar.data());
+        overlay.moveToolbar(QPointF(300, 200));
+        const QRect moved = toolbar->geometry();
+
+        // Collapsing takes the panel away; a new size while collapsed lays it out unseen.
+        overlay.state()->setExpanded(false);
+        QVERIFY(!content->isVisible());
+        overlay.state()->setContentSize(QSizeF(700, 500));
+        QVERIFY(!content->isVisible());
+        overlay.state()->setExpanded(true);
+        QCOMPARE(content->size(), QSize(700, 500));
+
+        // Another call: the old overlay goes (its position saved) and the new toolbar opens where
+        // the old one was, without the old call's assistant or pending jump.
+        overlay.state()->showInTranscript(30);
+        overlay.show(OverlaySource::detected(call(QStringLiteral("Standup"))));
+        QCOMPARE(overlay.sourceKey(), QStringLiteral("detected-Zoom|Standup"));
+        QVERIFY(!overlay.state()->hasNavigationRequest());
+        QVERIFY(toolbar->isVisible());
+        QCOMPARE(toolbar->geometry().topRight(), moved.topRight());
+        QCOMPARE(*fx->defaults.number(QStringLiteral("overlay.topRightX")),
+                 double(moved.x() + moved.width()));
+        overlay.hide();
+        overlay.hide();
+        QVERIFY(!overlay.isShown());
+        QVERIFY(!toolbar->isVisible() && !content->isVisible());
+        QVERIFY2(qml.warnings().isEmpty(), qPrintable(qml.warnings().join(u'\n')));
+    }
+
+    // This machine's recording gets its assistant once its meeting exists, and loses it on hide.
+    void theAssistantComesWithTheMeetingAndGoesOnHide()
+    {
+        QmlHarness qml;
+        qml.engine().addImportPath(QStringLiteral("qrc:/"));
+        MeetingOverlayController overlay(fx->app->api(), fx->auth(), &qml.engine(), &fx->defaults);
+        MeetingRecorder recorder;
+        recorder.setPhase(Phase::Recording);
+        overlay.show(OverlaySource::local(&recorder));
+        QVERIFY(!overlay.assistant());
+        QVERIFY(!overlay.toolbar()->hasAssistant());
+        recorder.setMeetingId(QStringLiteral("design-review-1"));
+        QPointer<MeetingAssistantModel> assistant = overlay.assistant();
+        QVERIFY(assistant);
+        QVERIFY(assistant->running());
+        QVERIFY(overlay.toolbar()->hasAssistant());
+        // Again for the same call: the same assistant.
+        overlay.show(OverlaySource::local(&recorder));
+        QCOMPARE(overlay.assistant(), assistant.data());
+
+        // An Ask opens the panel of a collapsed overlay.
+        overlay.state()->setExpanded(false);
+        assistant->openAsk();
+        QVERIFY(overlay.state()->expanded());
+
+        // The mark button now bookmarks into the assistant's feed, with the tick.
+        recorder.setElapsedSeconds(95);
+        overlay.toolbar()->mark();
+        QVERIFY(!overlay.toolbar()->markPopupOpen());
+        QCOMPARE(overlay.toolbar()->markState(), Mark::Marked);
+        QCOMPARE(assistant->suggestions().size(), 1);
+        QCOMPARE(assistant->suggestions().first().text, QStringLiteral("Bookmarked at 1:35"));
+        QCOMPARE(overlay.toolbar()->bubbleText(), QStringLiteral("Bookmarked at 1:35"));
+
+        overlay.hide();
+        QTRY_VERIFY(!assistant);
+        QVERIFY(!overlay.toolbar()->hasAssistant());
+        QVERIFY2(qml.warnings().isEmpty(), qPrintable(qml.warnings().join(u'\n')));
+    }
+
+    void picturesOfThePill()
+    {
+        QmlHarness qml;
+        qml.engine().addImportPath(QStringLiteral("qrc:/"));
+        MeetingOverlayController overlay(fx->app->api(), fx->auth(), &qml.engine(), &fx->defaults);
+        MeetingRecorder recorder;
+        recorder.setPhase(Phase::Recording);
+        recorder.setElapsedSeconds(754);
+        recorder.meetingId = QStringLiteral("design-review-1");
+        overlay.show(OverlaySource::local(&recorder));
+        QVERIFY(overlay.assistant());
+        overlay.assistant()->bookmark(30);
+        QTRY_VERIFY(overlay.toolbarWindow()->width() > 300);
+        overlay.state()->setTab(Tab::Transcript);
+        picture(overlay.toolbarWindow(), QStringLiteral("pill-local"));
+        picture(overlay.contentWindow(), QStringLiteral("content-local"));
+
+        overlay.show(OverlaySource::detected(call(QStringLiteral("Zoom Meeting"))));
+        picture(overlay.toolbarWindow(), QStringLiteral("pill-detected"));
+        RemoteLiveSession session(notetakerMeeting());
+        overlay.show(OverlaySource::remote(&session));
+        // The window follows the pill of another call (here without the bubble).
+        QQuickItem *pill =
+            QmlHarness::find(overlay.toolbarWindow()->contentItem(), QStringLiteral("overlayPill"));
+        QTRY_COMPARE(overlay.toolbarWindow()->width(), int(pill->width()));
+        QVERIFY(
+            QmlHarness::find(overlay.toolbarWindow()->contentItem(), QStringLiteral("hideButton"))
+                ->isVisible());
+        picture(overlay.toolbarWindow(), QStringLiteral("pill-notetaker"));
+
+        overlay.hide();
+        QVERIFY2(qml.warnings().isEmpty(), qPrintable(qml.warnings().join(u'\n')));
+    }
+};
+
+int main(int argc, char **argv)
+{
+    QGuiApplication app(argc, argv);
+    return TestSupport::runSuites<OverlayLayoutTests, OverlayToolbarTests, OverlayControllerTests>(
+        argc, argv);
+}
+
+#include "tst_overlaycontrols.moc"

@@ -1,0 +1,249 @@
+// The overlay as real windows on a small X screen (Xvfb with openbox) beside an xterm titled like
+// a call: it stays above the call, never takes the keyboard from it (also when clicked), keeps
+// inside the screen, and opens again where the user left it.
+
+#include "AppStandIns.h"
+#include "Automation/OverlaySource.h"
+#include "Features/Overlay/MeetingOverlayController.h"
+#include "Features/Overlay/MeetingOverlayState.h"
+#include "Features/Overlay/OverlayToolbarModel.h"
+#include "Preferences/UserDefaults.h"
+#include "XServer.h"
+
+#include <QGuiApplication>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QScreen>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QtQml/qqmlextensionplugin.h>
+
+Q_IMPORT_QML_PLUGIN(Mivra_KitPlugin)
+Q_IMPORT_QML_PLUGIN(Mivra_OverlayPlugin)
+
+namespace {
+
+DesktopKit::XServer *display = nullptr;
+QString displayProblem;
+const QSize kScreen(900, 560);
+
+QString run(const QString &program, const QStringList &arguments)
+{
+    return display->run(program, arguments).trimmed();
+}
+
+quint32 activeWindow()
+{
+    return run(QStringLiteral("xdotool"), {QStringLiteral("getactivewindow")}).toUInt();
+}
+
+// Client windows from the bottom of the stack to its top.
+QList<quint32> stacking()
+{
+    const QString line =
+        run(QStringLiteral("xprop"),
+            {QStringLiteral("-root"), QStringLiteral("_NET_CLIENT_LIST_STACKING")});
+    QList<quint32> ids;
+    const QString list = line.section(u'#', 1);
+    for (const QString &id : list.split(u',', Qt::SkipEmptyParts))
+        ids << id.trimmed().toUInt(nullptr, 16);
+    return ids;
+}
+
+QQuickItem *find(QQuickItem *item, const QString &name)
+{
+    if (item->objectName() == name)
+        return item;
+    const auto children = item->childItems();
+    for (QQuickItem *child : children) {
+        if (QQuickItem *found = find(child, name))
+            return found;
+    }
+    return nullptr;
+}
+
+void clickAt(QPoint global)
+{
+    run(QStringLiteral("xdotool"),
+        {QStringLiteral("mousemove"), QString::number(global.x()), QString::number(global.y()),
+         QStringLiteral("click"), QStringLiteral("1")});
+}
+
+DetectedMeeting call()
+{
+    return {DetectedMeeting::Platform::zoom, QStringLiteral("Zoom Meeting"), std::nullopt, true};
+}
+
+} // namespace
+
+class OverlayWindowTests : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir m_dir;
+    quint32 m_call = 0;
+
+    std::unique_ptr<UserDefaults> defaults(const QString &name)
+    {
+        return std::make_unique<UserDefaults>(m_dir.filePath(name));
+    }
+
+private slots:
+    void initTestCase()
+    {
+        if (!display)
+            QSKIP(qPrintable(displayProblem));
+        QCOMPARE(QGuiApplication::primaryScreen()->size(), kScreen);
+        m_call = display->openWindow(QStringLiteral("Zoom Meeting"));
+        QVERIFY(m_call);
+        display->activate(m_call);
+        QTRY_COMPARE(activeWindow(), m_call);
+    }
+
+    void staysAboveTheCallAndLeavesItTheKeyboard()
+    {
+        auto store = defaults(QStringLiteral("top.json"));
+        MeetingOverlayController overlay(nullptr, nullptr, nullptr, store.get());
+        overlay.show(OverlaySource::detected(call()));
+        QQuickWindow *toolbar = overlay.toolbarWindow();
+        QVERIFY(toolbar);
+        QVERIFY(QTest::qWaitForWindowExposed(toolbar));
+        QVERIFY(QTest::qWaitForWindowExposed(overlay.contentWindow()));
+        const quint32 pill = quint32(toolbar->winId());
+        const quint32 panel = quint32(overlay.contentWindow()->winId());
+        QTRY_VERIFY(stacking().contains(pill));
+        QCOMPARE(activeWindow(), m_call);
+
+        // The call raised and focused again: the overlay stays above it.
+        display->activate(m_call);
+        QTRY_COMPARE(activeWindow(), m_call);
+        QTest::qWait(200);
+        const QList<quint32> order = stacking();
+        QVERIFY2(order.indexOf(pill) > order.indexOf(m_call), qPrintable(QString::number(pill)));
+        QVERIFY(order.indexOf(panel) > order.indexOf(m_call));
+
+        // A click on a tab chip works and leaves the keyboard with the call.
+        QQuickItem *chip = find(toolbar->contentItem(), QStringLiteral("summaryTab"));
+        QVERIFY(chip);
+        clickAt(chip->mapToGlobal(QPointF(chip->width() / 2, chip->height() / 2)).toPoint());
+        QTRY_COMPARE(overlay.state()->tab(), MeetingOverlayState::Tab::LiveNotes);
+        QTest::qWait(300);
+        QCOMPARE(activeWindow(), m_call);
+        overlay.hide();
+    }
+
+    // Typing a note takes the keyboard for the popup only; then the overlay never takes it again.
+    void takesTheKeyboardOnlyWhileTheUserTypes()
+    {
+        auto store = defaults(QStringLiteral("typing.json"));
+        MeetingOverlayController overlay(nullptr, nullptr, nullptr, store.get());
+        TestRecorder recorder;
+        recorder.setPhase(Recorder::Phase::Recording);
+        recorder.setElapsedSeconds(247);
+        overlay.show(OverlaySource::local(&recorder));
+        QQuickWindow *toolbar = overlay.toolbarWindow();
+        QVERIFY(QTest::qWaitForWindowExposed(toolbar));
+        display->activate(m_call);
+        QTRY_COMPARE(activeWindow(), m_call);
+
+        // The mark button (no assistant here) opens the note popup, which takes the keyboard.
+        QQuickItem *mark = find(toolbar->contentItem(), QStringLiteral("markButton"));
+        QVERIFY(mark);
+        clickAt(mark->mapToGlobal(QPointF(mark->width() / 2, mark->height() / 2)).toPoint());
+        QTRY_VERIFY(overlay.toolbar()->markPopupOpen());
+        QTRY_VERIFY(activeWindow() != m_call);
+        run(QStringLiteral("xdotool"), {QStringLiteral("type"), QStringLiteral("pricing")});
+        run(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("Return")});
+        QTRY_COMPARE(recorder.pendingNotes.size(), 1);
+        QCOMPARE(recorder.pendingNotes.first().second, QStringLiteral("4:07 — pricing"));
+        QVERIFY(!overlay.toolbar()->markPopupOpen());
+        // Opened again it is empty; Escape closes it without a note.
+        QTRY_COMPARE(overlay.toolbar()->markState(), OverlayToolbarModel::MarkState::Ready);
+        clickAt(mark->mapToGlobal(QPointF(mark->width() / 2, mark->height() / 2)).toPoint());
+        QTRY_VERIFY(overlay.toolbar()->markPopupOpen());
+        QTRY_VERIFY(activeWindow() != m_call);
+        run(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("Escape")});
+        QTRY_VERIFY(!overlay.toolbar()->markPopupOpen());
+        QCOMPARE(recorder.pendingNotes.size(), 1);
+
+        // Back in the call, a click on the pill leaves the keyboard there.
+        display->activate(m_call);
+        QTRY_COMPARE(activeWindow(), m_call);
+        QVERIFY(toolbar->flags().testFlag(Qt::WindowDoesNotAcceptFocus));
+        QQuickItem *chip = find(toolbar->contentItem(), QStringLiteral("notesTab"));
+        clickAt(chip->mapToGlobal(QPointF(chip->width() / 2, chip->height() / 2)).toPoint());
+        QTRY_COMPARE(overlay.state()->tab(), MeetingOverlayState::Tab::MeetingNotes);
+        QTest::qWait(300);
+        QCOMPARE(activeWindow(), m_call);
+        overlay.hide();
+    }
+
+    void keepsInsideASmallScreen()
+    {
+        auto store = defaults(QStringLiteral("small.json"));
+        // Left on a larger screen, far right and low.
+        store->setValues({{QStringLiteral("overlay.topRightX"), 2400},
+                          {QStringLiteral("overlay.topRightY"), 1300}});
+        MeetingOverlayController overlay(nullptr, nullptr, nullptr, store.get());
+        overlay.show(OverlaySource::detected(call()));
+        QQuickWindow *toolbar = overlay.toolbarWindow();
+        QVERIFY(QTest::qWaitForWindowExposed(toolbar));
+        QVERIFY(QTest::qWaitForWindowExposed(overlay.contentWindow()));
+        const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+        QTRY_COMPARE(toolbar->geometry().bottomRight(), screen.bottomRight());
+        // No room under the toolbar: the panel stands above it, inside the screen's sides.
+        const QRect panel = overlay.contentWindow()->geometry();
+        QCOMPARE(panel.bottom() + 1 + 8, toolbar->geometry().top());
+        QVERIFY(panel.left() >= screen.left() + 12 && panel.right() <= screen.right() - 12);
+        overlay.hide();
+    }
+
+    void opensAgainWhereTheUserLeftIt()
+    {
+        auto store = defaults(QStringLiteral("again.json"));
+        QPoint left;
+        {
+            MeetingOverlayController overlay(nullptr, nullptr, nullptr, store.get());
+            overlay.show(OverlaySource::detected(call()));
+            QVERIFY(QTest::qWaitForWindowExposed(overlay.toolbarWindow()));
+            overlay.moveToolbar(QPointF(120, 90));
+            QTRY_COMPARE(overlay.toolbarWindow()->position(), QPoint(120, 90));
+            left = overlay.toolbarWindow()->geometry().topRight();
+            overlay.hide();
+        }
+        // As after a restart: a new controller reading the same defaults.
+        store = defaults(QStringLiteral("again.json"));
+        MeetingOverlayController overlay(nullptr, nullptr, nullptr, store.get());
+        overlay.show(OverlaySource::detected(call()));
+        QQuickWindow *toolbar = overlay.toolbarWindow();
+        QVERIFY(QTest::qWaitForWindowExposed(toolbar));
+        QTRY_COMPARE(toolbar->geometry().topRight(), left);
+        // Where the X server has it, too.
+        const QString geometry =
+            run(QStringLiteral("xdotool"),
+                {QStringLiteral("getwindowgeometry"), QString::number(toolbar->winId())});
+        QVERIFY2(geometry.contains(QStringLiteral("Position: 120,90")), qPrintable(geometry));
+        overlay.hide();
+    }
+};
+
+int main(int argc, char **argv)
+{
+    // The display comes first: the application connects to it when it is made.
+    DesktopKit::XServer server;
+    if (server.start(&displayProblem, true,
+                     QStringLiteral("%1x%2").arg(kScreen.width()).arg(kScreen.height()))) {
+        display = &server;
+        qputenv("QT_QPA_PLATFORM", "xcb");
+    }
+    int status = 0;
+    {
+        QGuiApplication app(argc, argv);
+        OverlayWindowTests tests;
+        status = QTest::qExec(&tests, argc, argv);
+        if (display)
+            display->closeAll(5000);
+    }
+    return status;
+}
+
+#include "tst_overlaywindows.moc"
