@@ -1,4 +1,5 @@
 #include "MeetingJson.h"
+#include "Notetaker.h"
 #include "RouteHelpers.h"
 #include "VersionDemo.h"
 
@@ -104,6 +105,8 @@ void initReview(Server &s, const Request &request, Reply &reply)
         if (body.contains(QLatin1String(key)))
             review.insert(QLatin1String(key), body.value(QLatin1String(key)));
     put(s, str("reviews"), review);
+    if (bot && !scheduled)
+        s.notetaker().dispatch(uriId);
     reply.envelope(QJsonObject{{str("id"), id},
                                {str("uriId"), uriId},
                                {str("attached"), false},

@@ -1,5 +1,6 @@
 #include "Server.h"
 
+#include "Notetaker.h"
 #include "Pipeline.h"
 
 #include <QFile>
@@ -261,7 +262,9 @@ void Stream::abort()
     deleteLater();
 }
 
-Server::Server(QObject *parent) : QAbstractHttpServer(parent), m_pipeline(new Pipeline(*this))
+Server::Server(QObject *parent)
+    : QAbstractHttpServer(parent), m_pipeline(new Pipeline(*this)),
+      m_notetaker(new Notetaker(*this))
 {
     connect(this, &QAbstractHttpServer::newWebSocketConnection, this, &Server::acceptWebSockets);
 }
@@ -270,6 +273,7 @@ Server::~Server()
 {
     // Its recognisers and steps stop before the state they write to goes.
     m_pipeline->shutdown();
+    m_notetaker->shutdown();
     if (!m_stateFile.isEmpty())
         saveState();
 }

@@ -39,6 +39,7 @@ struct Request {
 class Server;
 class Stream;
 class Pipeline;
+class Notetaker;
 
 class Reply {
 public:
@@ -158,6 +159,8 @@ public:
 
     // What happens to recorded meetings: live recognition, then transcription and notes.
     Pipeline &pipeline() { return *m_pipeline; }
+    // The notetaker sent into calls: it joins, hears the call line by line and leaves.
+    Notetaker &notetaker() { return *m_notetaker; }
 
     // One line per handled request: "METHOD /path STATUS" (the query is left out; it may hold
     // tokens).
@@ -197,7 +200,8 @@ private:
     QStringList m_log;
     quint16 m_port = 0;
     bool m_echoLog = false;
-    Pipeline *m_pipeline = nullptr; // a child, so it outlives the base classes' destructors
+    Pipeline *m_pipeline = nullptr;   // a child, so it outlives the base classes' destructors
+    Notetaker *m_notetaker = nullptr; // a child too
 };
 
 // Installs every route of the stand-in service (see Routes.cpp).

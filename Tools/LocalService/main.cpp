@@ -8,6 +8,7 @@
 
 #include "CalendarDemo.h"
 #include "LongMeetingDemo.h"
+#include "Notetaker.h"
 #include "Pipeline.h"
 #include "Server.h"
 #include "StatusDemo.h"
@@ -101,6 +102,10 @@ int main(int argc, char **argv)
     pipeline.stepMs = std::max(0, parser.value(stepOption).toInt());
     server.pipeline().setOptions(pipeline);
     server.pipeline().resumeUnfinished();
+    LocalService::Notetaker::Options notetaker;
+    notetaker.stepMs = pipeline.stepMs;
+    server.notetaker().setOptions(notetaker);
+    server.notetaker().resumeUnfinished();
     if (pipeline.recognition && !server.pipeline().recognitionAvailable())
         err << "mivra-local-service: no speech recogniser or model (" << pipeline.modelDir
             << "); recordings get no transcript lines\n";

@@ -61,7 +61,7 @@ App::App(UserDefaults &defaults, Services services, QObject *parent)
     m_idleRecorder = new IdleRecorder(this);
     m_chrome = new WindowChrome(this);
     m_navigator = new Navigator(m_chrome, this);
-    m_overlay = new MeetingOverlay(this);
+    m_idleOverlay = new MeetingOverlay(this);
 
     m_updateMonitor = new UpdateMonitor(
         QCoreApplication::applicationVersion(),
@@ -103,6 +103,7 @@ App::App(UserDefaults &defaults, Services services, QObject *parent)
     calls.api = m_api;
     calls.auth = m_auth;
     calls.navigator = m_navigator;
+    calls.overlay = [this] { return overlay(); };
     calls.recorder = [this] { return recorder(); };
     calls.focusWindow = [this] { m_focus->focusMainWindow(false); };
     m_callPrompt = new CallPrompt(std::move(calls), this);
@@ -237,6 +238,19 @@ void App::setUploads(PendingUploads *uploads)
 {
     m_uploads = uploads;
     Q_EMIT uploadsChanged();
+}
+
+MeetingOverlay *App::overlay() const
+{
+    return m_overlay ? m_overlay.data() : m_idleOverlay;
+}
+
+void App::setOverlay(MeetingOverlay *overlay)
+{
+    if (m_overlay == overlay)
+        return;
+    m_overlay = overlay;
+    Q_EMIT overlayChanged();
 }
 
 void App::setAskDock(AskDock *askDock)

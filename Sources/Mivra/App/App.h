@@ -56,8 +56,9 @@ class App : public QObject {
     Q_PROPERTY(Recorder *recording READ recording NOTIFY recordingChanged)
     Q_PROPERTY(PendingUploads *uploads READ uploads NOTIFY uploadsChanged)
     Q_PROPERTY(AskDock *askDock READ askDock NOTIFY askDockChanged)
-    // The live overlay; until it is part of the program, the contract's own (nothing shows).
-    Q_PROPERTY(MeetingOverlay *overlay READ overlay CONSTANT)
+    // The live overlay and the notetaker's live meetings: the recording automation once the
+    // start-up plugs it in; until then the contract's own (nothing shows). Never null.
+    Q_PROPERTY(MeetingOverlay *overlay READ overlay NOTIFY overlayChanged)
     Q_PROPERTY(MeetingDetector *detector READ detector CONSTANT)
     Q_PROPERTY(BackgroundNotifier *notifier READ backgroundNotifier CONSTANT)
     Q_PROPERTY(UpdateMonitor *updateMonitor READ updateMonitor CONSTANT)
@@ -118,7 +119,7 @@ public:
     UpdateMonitor *updateMonitor() const { return m_updateMonitor; }
     MeetingLinks *meetingLinks() const { return m_meetingLinks; }
     LiveSnapshots *snapshots() const { return m_snapshots; }
-    MeetingOverlay *overlay() const { return m_overlay; }
+    MeetingOverlay *overlay() const;
     DeepLinks *links() const { return m_links; }
     WindowFocus *focus() const { return m_focus; }
     CallPrompt *callPrompt() const { return m_callPrompt; }
@@ -142,6 +143,8 @@ public:
     void setRecorder(Recorder *recorder);
     void setUploads(PendingUploads *uploads);
     void setAskDock(AskDock *askDock);
+    // The program's overlay (the recording automation); null returns to the contract's own.
+    void setOverlay(MeetingOverlay *overlay);
 
     bool meetingInProgress() const;
     bool settingsWindowShown() const { return m_settingsWindowShown; }
@@ -160,6 +163,7 @@ Q_SIGNALS:
     void recordingChanged();
     void uploadsChanged();
     void askDockChanged();
+    void overlayChanged();
     void meetingInProgressChanged();
     void quitRequested();
     void settingsWindowShownChanged();
@@ -178,7 +182,8 @@ private:
     BackgroundNotifier *m_backgroundNotifier = nullptr;
     MeetingLinks *m_meetingLinks = nullptr;
     LiveSnapshots *m_snapshots = nullptr;
-    MeetingOverlay *m_overlay = nullptr;
+    MeetingOverlay *m_idleOverlay = nullptr;
+    QPointer<MeetingOverlay> m_overlay;
     WindowFocus *m_focus = nullptr;
     DeepLinks *m_links = nullptr;
     CallPrompt *m_callPrompt = nullptr;

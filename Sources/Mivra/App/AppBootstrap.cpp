@@ -1,9 +1,14 @@
 #include "App/AppBootstrap.h"
 
 #include "API/APIClient.h"
+#include "API/Models/MeetingRecords.h"
 #include "App/App.h"
 #include "Auth/AuthManager.h"
+#include "Automation/RecordingAutomation.h"
 #include "Features/Ask/AskDockModel.h"
+#include "Features/Overlay/BotOverlayPromptPanel.h"
+#include "Features/Overlay/MeetingOverlayController.h"
+#include "Features/Overlay/OverlayContentModel.h"
 #include "Notifications/AppNotifier.h"
 #include "Platform/Desktop/DBusNotificationCenter.h"
 #include "Platform/Desktop/KeyringTokenVault.h"
@@ -23,6 +28,7 @@
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QQmlApplicationEngine>
+#include <QQmlComponent>
 #include <QQuickWindow>
 #include <QSystemTrayIcon>
 #include <QTimer>
@@ -108,7 +114,26 @@ QQuickWindow *AppBootstrap::start(QQmlApplicationEngine &engine, const QStringLi
     // The one Ask conversation of the process, behind the window's dock and launcher.
     m_app->setAskDock(new AskDockModel(m_app->api(), m_app->auth(), m_app->navigator(),
                                        m_app->linkOpener(), UserDefaults::standard(), m_app));
+    // The recording automation: the overlay's driver, the notetaker's live meetings, the
+    // auto-stop. The window reaches it as its overlay.
+    RecordingAutomation::Services automationServices;
+    automationServices.api = m_app->api();
+    automationServices.auth = m_app->auth();
+    m_automation = new RecordingAutomation(m_app->recorder(), m_app->detector(),
+                                           std::move(automationServices), m_app);
+    connect(m_app, &App::recorderChanged, m_automation,
+            [app = m_app, automation = m_automation] { automation->setRecorder(app->recorder()); });
+    m_automation->onOpenRecorder = [app = m_app] {
+        app->navigator()->openRecorder();
+        app->focus()->focusMainWindow(false);
+    };
+    m_automation->onOpenMeeting = [app = m_app](const Review &review) {
+        app->navigator()->open(MeetingRecords::of(review));
+        app->focus()->focusMainWindow(false);
+    };
+    m_app->setOverlay(m_automation);
     m_app->launch();
+    m_automation->start();
     markStartup(QStringLiteral("services"));
     // The stored session's check with the service, as its answer arrives (before the window
     // reacts to the new state: QML's handlers run ahead of every connection).
@@ -138,6 +163,21 @@ QQuickWindow *AppBootstrap::start(QQmlApplicationEngine &engine, const QStringLi
     m_window = qobject_cast<QQuickWindow *>(engine.rootObjects().constFirst());
     if (!m_window)
         return nullptr;
+    // The in-call overlay, in the window's engine; the automation shows and hides it. Notes typed
+    // into it are kept by the application's keeper when the overlay hides before they are saved.
+    auto *overlay = new MeetingOverlayController(m_app->api(), m_app->auth(), &engine, nullptr,
+                                                 m_automation);
+    overlay->content()->setNotesKeeper(m_app->notesKeeper());
+    m_automation->setPresenter(overlay);
+    // The card that offers the live view of a notetaker meeting; shown while the offer stands.
+    auto *botPrompt = new BotOverlayPromptPanel(m_automation->botPrompt(), m_automation);
+    QQmlComponent botPromptWindow(
+        &engine, QUrl(QStringLiteral("qrc:/Mivra/Overlay/BotOverlayPromptWindow.qml")));
+    if (QObject *window = botPromptWindow.createWithInitialProperties(
+            {{QStringLiteral("panel"), QVariant::fromValue(botPrompt)}})) {
+        QQmlEngine::setObjectOwnership(window, QQmlEngine::CppOwnership);
+        window->setParent(botPrompt);
+    }
     QPointer<QQuickWindow> window = m_window;
     m_app->focus()->setOpenMainWindow([window] {
         if (!window)

@@ -13,6 +13,7 @@
 
 class App;
 class MenuBarController;
+class RecordingAutomation;
 class QQmlApplicationEngine;
 class QQuickWindow;
 class UserDefaults;
@@ -37,6 +38,7 @@ public:
 
     App *app() const { return m_app; }
     MenuBarController *menuBar() const { return m_menuBar; }
+    RecordingAutomation *automation() const { return m_automation; }
     // Runs `then` once the session is signed in (at once when it already is).
     void whenSignedIn(std::function<void()> then);
     // This process's resident memory (VmRSS), 0 when unknown.
@@ -57,6 +59,7 @@ private:
     Desktop::DBusNotificationCenter *m_notifications = nullptr;
     App *m_app = nullptr;
     MenuBarController *m_menuBar = nullptr;
+    RecordingAutomation *m_automation = nullptr;
     QPointer<QQuickWindow> m_window;
     std::function<bool(const QUrl &)> m_openExternalUrl;
     // The sign-in page goes through the desktop's opener, whose exit status says whether a

@@ -3,6 +3,7 @@
 #include "API/APIClient.h"
 #include "App/MeetingInviteRules.h"
 #include "Auth/AuthManager.h"
+#include "Contracts/MeetingOverlay.h"
 #include "Contracts/Navigator.h"
 #include "Contracts/Recorder.h"
 #include "Preferences/DesktopPrefs.h"
@@ -25,12 +26,30 @@ const char *MeetingInviteError::what() const noexcept
 
 CallPrompt::CallPrompt(Services services, QObject *parent)
     : QObject(parent), m_api(services.api), m_auth(services.auth), m_navigator(services.navigator),
-      m_recorder(std::move(services.recorder)), m_focusWindow(std::move(services.focusWindow))
+      m_recorder(std::move(services.recorder)), m_focusWindow(std::move(services.focusWindow)),
+      m_overlay(std::move(services.overlay))
 {
+}
+
+void CallPrompt::followOverlay()
+{
+    MeetingOverlay *current = overlay();
+    if (current == m_followed)
+        return;
+    if (m_followed)
+        disconnect(m_followed, nullptr, this, nullptr);
+    m_followed = current;
+    if (current)
+        connect(current, &MeetingOverlay::notetakerStatusChanged, this,
+                &CallPrompt::botStatusChanged);
 }
 
 void CallPrompt::meetingDetected(const DetectedMeeting &meeting)
 {
+    // The notetaker meetings are fetched again for every call seen; the prompt follows the answer.
+    followOverlay();
+    if (m_followed)
+        m_followed->refreshNotetakerMeetings();
     const Recorder *current = recorder();
     if (!m_auth || !m_auth->isSignedIn() || !current || current->isBusy())
         return;
@@ -49,7 +68,10 @@ void CallPrompt::meetingDetected(const DetectedMeeting &meeting)
     }();
     if (!DesktopPrefs::shared().notifies(platform))
         return;
-    Q_EMIT meetingPromptRequested(meeting, QString());
+    const QString botStatus =
+        m_followed ? m_followed->notetakerStatusFor(meeting.callUrlText(), meeting.windowTitle)
+                   : QString();
+    Q_EMIT meetingPromptRequested(meeting, botStatus);
 }
 
 void CallPrompt::recordDetectedMeeting(const DetectedMeeting &meeting)

@@ -15,6 +15,7 @@
 
 class APIClient;
 class AuthManager;
+class MeetingOverlay;
 class Navigator;
 class Recorder;
 
@@ -39,6 +40,8 @@ public:
         Navigator *navigator = nullptr;
         std::function<Recorder *()> recorder;
         std::function<void()> focusWindow;
+        // Knows the notetaker meetings (the recording automation); none: no notetaker status.
+        std::function<MeetingOverlay *()> overlay;
     };
 
     explicit CallPrompt(Services services, QObject *parent = nullptr);
@@ -51,13 +54,20 @@ public:
 Q_SIGNALS:
     // The meeting prompt should show (the prompt panel connects here when it exists).
     void meetingPromptRequested(const DetectedMeeting &meeting, const QString &botStatus);
+    // The notetaker's status of the call `callId` (a detected call's id) as fetched afresh; empty
+    // when no notetaker meeting matches it.
+    void botStatusChanged(const QString &callId, const QString &botStatus);
 
 private:
     Recorder *recorder() const { return m_recorder ? m_recorder() : nullptr; }
+    MeetingOverlay *overlay() const { return m_overlay ? m_overlay() : nullptr; }
+    void followOverlay();
 
     QPointer<APIClient> m_api;
     QPointer<AuthManager> m_auth;
     QPointer<Navigator> m_navigator;
     std::function<Recorder *()> m_recorder;
     std::function<void()> m_focusWindow;
+    std::function<MeetingOverlay *()> m_overlay;
+    QPointer<MeetingOverlay> m_followed; // whose status changes are passed on
 };

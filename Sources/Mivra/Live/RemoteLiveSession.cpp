@@ -1,13 +1,33 @@
 #include "RemoteLiveSession.h"
 
+#include "API/APIClient.h"
+#include "UI/Kit/Logic/Colors.h"
 #include "UI/LiveViews/LiveSummaryModel.h"
 #include "UI/LiveViews/LiveTranscriptModel.h"
 
+#include <QCoro/QCoroTimer>
+#include <QRegularExpression>
+#include <chrono>
+
 namespace {
+
+constexpr quint32 kSpeakerColor = 0x64748B; // the palette's speaker colour
 
 BotMeetingStatus botStatus(ReviewStatus status)
 {
     return botMeetingStatusFromRawValue(rawValue(status)).value_or(BotMeetingStatus::unknown);
+}
+
+// One or two letters of the name shown: the first letters of its first two words.
+QString initialsOf(const QString &name)
+{
+    static const QRegularExpression space(QStringLiteral("\\s+"));
+    const QStringList parts = name.split(space, Qt::SkipEmptyParts);
+    if (parts.size() >= 2)
+        return (Kit::firstGrapheme(parts.at(0)) + Kit::firstGrapheme(parts.at(1))).toUpper();
+    if (parts.isEmpty())
+        return QStringLiteral("S");
+    return Kit::firstGrapheme(parts.at(0)).toUpper();
 }
 
 } // namespace
@@ -27,22 +47,70 @@ RemoteLiveSession::RemoteLiveSession(const Review &review, QObject *parent, QDat
     connect(&m_clock, &QTimer::timeout, this, &RemoteLiveSession::tick);
 }
 
-RemoteLiveSession::~RemoteLiveSession() = default;
+RemoteLiveSession::~RemoteLiveSession()
+{
+    stop();
+}
 
 void RemoteLiveSession::start(APIClient *api, const QString &teamId)
 {
+    if (m_running)
+        return;
+    m_running = true;
     m_api = api;
     m_teamId = teamId;
-    m_transcription->start(api, teamId, m_review.uriId, 2.0);
+    QPointer<RemoteLiveSession> self(this);
+    m_transcription->onStatusChange = [self](ReviewStatus status) {
+        if (self)
+            self->statusReported(status);
+    };
+    m_transcription->onAuthFailure = [self] {
+        if (self && self->m_running)
+            Q_EMIT self->ended();
+    };
+    m_transcription->start(api, teamId, m_review.uriId, transcriptPollSeconds);
     m_liveSummary->start(api, teamId, m_review.uriId);
+    speakerListLoop(m_generation, m_api, teamId, m_review.uriId);
     m_clock.start();
 }
 
 void RemoteLiveSession::stop()
 {
+    ++m_generation;
+    m_running = false;
     m_clock.stop();
+    m_transcription->onStatusChange = nullptr;
+    m_transcription->onAuthFailure = nullptr;
     m_transcription->cancel();
     m_liveSummary->stop();
+}
+
+void RemoteLiveSession::statusReported(ReviewStatus status)
+{
+    const BotMeetingStatus next = botStatus(status);
+    if (next != m_status) {
+        m_status = next;
+        Q_EMIT statusChanged();
+    }
+    // Only joining, the waiting room and the call itself keep the live view going.
+    if (m_running && !BotMeetingLogic::isLive(next))
+        Q_EMIT ended();
+}
+
+QCoro::Task<> RemoteLiveSession::speakerListLoop(quint64 generation, QPointer<APIClient> api,
+                                                 QString teamId, QString reviewUriId)
+{
+    QPointer<RemoteLiveSession> self(this);
+    while (self && generation == self->m_generation && api) {
+        try {
+            co_await api->speakerStats(teamId, reviewUriId);
+        } catch (...) {
+            // Only enriches the call: a failure waits for the next turn.
+        }
+        if (!self || generation != self->m_generation)
+            co_return;
+        co_await QCoro::sleepFor(std::chrono::milliseconds(self->m_speakerIntervalMs));
+    }
 }
 
 void RemoteLiveSession::tick()
@@ -53,4 +121,43 @@ void RemoteLiveSession::tick()
         return;
     m_elapsedSeconds = elapsed;
     Q_EMIT elapsedChanged();
+}
+
+QString RemoteLiveSession::guestLabel(const QString &label)
+{
+    if (!label.startsWith(QLatin1String("spaces/")) || !label.contains(QLatin1String("/devices/")))
+        return label;
+    const QStringList parts = label.split(QLatin1Char('/'), Qt::SkipEmptyParts);
+    return QStringLiteral("Guest ") + (parts.isEmpty() ? QString() : parts.constLast());
+}
+
+QColor RemoteLiveSession::fallbackColor(const QString &code)
+{
+    static const quint32 colors[] = {0x7C3AED, 0x2563EB, 0x059669, 0xDB2777, 0xD97706, 0x0891B2};
+    if (code.isEmpty())
+        return QColor(QRgb(kSpeakerColor));
+    quint32 hash = 0;
+    for (const QChar unit : code)
+        hash = hash * 31u + unit.unicode();
+    return QColor(QRgb(colors[hash % 6]));
+}
+
+LiveSpeakerDisplay RemoteLiveSession::speakerDisplay(const TranscriptSegment &segment) const
+{
+    const QString code = segment.speaker.value_or(QString()).trimmed();
+    if (code.isEmpty())
+        return LiveSpeakerDisplay{QStringLiteral("Speaker"), QStringLiteral("S"), std::nullopt,
+                                  QColor(QRgb(kSpeakerColor))};
+    const QMap<QString, ReviewSpeakerMeta> &speakers = m_transcription->speakers();
+    const auto entry = speakers.constFind(code);
+    const bool known = entry != speakers.cend();
+    const QString label = known && entry->name ? *entry->name : code;
+    LiveSpeakerDisplay display;
+    display.name = guestLabel(label);
+    display.initials = initialsOf(display.name);
+    display.color = known && entry->color ? Kit::colorFromHex(*entry->color, kSpeakerColor)
+                                          : fallbackColor(code);
+    if (known)
+        display.pictureUrl = entry->pictureUrl;
+    return display;
 }

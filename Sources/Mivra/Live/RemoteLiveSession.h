@@ -7,7 +7,9 @@
 
 #include "API/Models/Review.h"
 #include "MivraMeetingSettings/BotMeetingLogic.h"
+#include "Recorder/LiveMeetingSnapshot.h"
 
+#include <QCoro/QCoroTask>
 #include <QDateTime>
 #include <QObject>
 #include <QPointer>
@@ -16,6 +18,7 @@
 class APIClient;
 class LiveTranscriptModel;
 class LiveSummaryModel;
+struct TranscriptSegment;
 
 class RemoteLiveSession : public QObject {
     Q_OBJECT
@@ -30,6 +33,8 @@ class RemoteLiveSession : public QObject {
 public:
     // A call start is believed when it lies less than this far in the past.
     static constexpr qint64 maxCallAgeSeconds = 6 * 3600;
+    static constexpr double transcriptPollSeconds = 2.0;
+    static constexpr int speakerListIntervalMs = 5000;
 
     // Builds the session for `review` as of `now`; starts nothing.
     explicit RemoteLiveSession(const Review &review, QObject *parent = nullptr,
@@ -49,16 +54,36 @@ public:
 
     // Starts the transcript and notes polls, the speaker list and the clock.
     void start(APIClient *api, const QString &teamId);
-    // Cancels everything `start` began.
+    // Cancels everything `start` began; the transcript and notes shown so far stay.
     void stop();
+    bool isRunning() const { return m_running; }
+
+    // How the speaker of a transcript line is drawn: the name the service gave the code (a
+    // meeting device's code reads "Guest <n>"), its colour or one derived from the code, and
+    // initials. A line without a speaker is "Speaker".
+    LiveSpeakerDisplay speakerDisplay(const TranscriptSegment &segment) const;
+    // "spaces/…/devices/<n>" is "Guest <n>"; any other label stays as it is.
+    static QString guestLabel(const QString &label);
+    // The colour of a speaker code the service gave no colour: one of six, from the code's hash.
+    static QColor fallbackColor(const QString &code);
+
+    // For tests: the pause between two speaker-list requests.
+    void setSpeakerListIntervalMs(int ms) { m_speakerIntervalMs = ms; }
 
 Q_SIGNALS:
     void elapsedChanged();
     void statusChanged();
+    // The call is over for the notetaker (it left the joining, waiting-room and in-call states),
+    // or the service refused the session. The owner disconnects, stops and drops the session.
     void ended();
 
 private:
     void tick();
+    void statusReported(ReviewStatus status);
+    // Asks for the speaker list every few seconds while the session runs; the answers are not
+    // used (the service names the speakers it hears when asked).
+    QCoro::Task<> speakerListLoop(quint64 generation, QPointer<APIClient> api, QString teamId,
+                                  QString reviewUriId);
 
     Review m_review;
     QDateTime m_startedAt;
@@ -69,4 +94,7 @@ private:
     QTimer m_clock;
     QPointer<APIClient> m_api;
     QString m_teamId;
+    quint64 m_generation = 0; // a stop makes the speaker list of the run before stale
+    bool m_running = false;
+    int m_speakerIntervalMs = speakerListIntervalMs;
 };

@@ -143,6 +143,10 @@ MenuBarModel::Snapshot MenuBarController::snapshot() const
         s.detectedPlatform = current->platformName();
         s.detectedTitle = current->windowTitle;
     }
+    if (const MeetingOverlay *overlay = m_app->overlay(); !overlay->liveMeetingId().isEmpty()) {
+        s.liveBotStatus = overlay->liveMeetingStatus();
+        s.liveBotTitle = overlay->liveMeetingTitle();
+    }
     if (PendingUploads *uploads = m_app->uploads())
         s.pendingUploads = uploads->count();
     s.availableVersion = m_app->updateMonitor()->availableVersion();
@@ -234,6 +238,16 @@ void MenuBarController::trigger(const QString &action)
     } else if (action == QLatin1String("discardRecording")) {
         if (recorder)
             recorder->discard();
+    } else if (action == QLatin1String("openLiveMeeting")) {
+        const QString uriId = m_app->overlay()->liveMeetingUriId();
+        if (uriId.isEmpty())
+            return;
+        m_app->navigator()->openMeetingId(uriId);
+        m_app->focus()->focusMainWindow(false);
+    } else if (action == QLatin1String("showLiveOverlay")) {
+        m_app->overlay()->showLiveOverlay();
+    } else if (action == QLatin1String("showMeetingPill")) {
+        m_app->overlay()->showMeetingPill();
     } else if (action == QLatin1String("openUploads")) {
         m_app->navigator()->select(Section::Uploading);
         m_app->focus()->focusMainWindow(false);

@@ -38,6 +38,10 @@ void MeetingPromptPanel::setCallPrompt(CallPrompt *prompt)
                         },
                         {});
                 });
+        connect(prompt, &CallPrompt::botStatusChanged, this,
+                [this](const QString &callId, const QString &botStatus) {
+                    updateBotStatus(callId, botMeetingStatusFromRawValue(botStatus));
+                });
     }
     Q_EMIT callPromptChanged();
 }

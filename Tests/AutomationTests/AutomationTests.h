@@ -1,0 +1,75 @@
+#pragma once
+
+// The automation's test classes, run one after another by main.cpp in one executable.
+
+#include <QObject>
+#include <memory>
+
+struct SignedInService;
+class RemoteLiveSession;
+
+class RemoteLiveSessionTests : public QObject {
+    Q_OBJECT
+private slots:
+    void clockStartsAtTheCall_data();
+    void clockStartsAtTheCall();
+    void followsTheNotetakerFromJoiningToTheEnd();
+    void refusedSessionEndsIt();
+};
+
+class SpeakerDisplayTests : public QObject {
+    Q_OBJECT
+public:
+    SpeakerDisplayTests();
+    ~SpeakerDisplayTests() override;
+
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+    void speakerDisplay_data();
+    void speakerDisplay();
+
+private:
+    std::unique_ptr<SignedInService> m_service;
+    std::unique_ptr<RemoteLiveSession> m_session;
+};
+
+class AutomationLoopTests : public QObject {
+    Q_OBJECT
+private slots:
+    void autoStop_data();
+    void autoStop();
+    void recordingSavedNotice_data();
+    void recordingSavedNotice();
+    void overlayFollowsTheCall();
+    void recordButtonKeepsABusyRecording_data();
+    void recordButtonKeepsABusyRecording();
+};
+
+class NotetakerOfferTests : public QObject {
+    Q_OBJECT
+private slots:
+    void offers_data();
+    void offers();
+    void aLiveMeetingIsOfferedUntilDeclined();
+    void anAcceptedOfferIsNeverDeclined();
+    void aReplacedOfferKeepsItsOwnTime();
+    void pollsEveryTwentiethTick();
+    void aLiveMeetingIsOfferedWatchedAndClosed();
+};
+
+class OverlayContractTests : public QObject {
+    Q_OBJECT
+private slots:
+    void trayItemsReachTheOverlay();
+    void toolbarButtonReachesTheOverlay();
+    void callPromptFollowsTheNotetaker();
+};
+
+class BotPromptViewTests : public QObject {
+    Q_OBJECT
+private slots:
+    void statusLine_data();
+    void statusLine();
+    void cardAnswersTheOffer();
+};

@@ -1,0 +1,295 @@
+// Notetaker meetings in the automation: which fetched meeting counts as live and is offered, the
+// offers the user turned down, the offer's 30 s, the poll every 20 ticks, and a notetaker meeting
+// of the local service offered, watched and closed.
+
+#include "AutomationHarness.h"
+#include "AutomationTests.h"
+#include "Await.h"
+#include "Live/RemoteLiveSession.h"
+#include "Notetaker.h"
+#include "SignedInService.h"
+
+#include <QJsonArray>
+#include <QSet>
+#include <QSignalSpy>
+#include <QTest>
+
+using TestSupport::await;
+
+namespace {
+
+const QString kCallUrl = QStringLiteral("https://meet.google.com/aaa-bbbb-ccc");
+
+// "id:status:capture[:url]" per meeting, ";" between meetings; capture "rec" is the notetaker's
+// capture while it records, "-" none. Every meeting is at `at`.
+QList<Review> reviewsOf(const QString &spec, const QDateTime &at)
+{
+    QList<Review> reviews;
+    for (const QString &one : spec.split(u';', Qt::SkipEmptyParts)) {
+        const QStringList f = one.split(u':');
+        QJsonObject json{{QStringLiteral("id"), f.at(0)},
+                         {QStringLiteral("uriId"), QStringLiteral("m_") + f.at(0)},
+                         {QStringLiteral("title"), QStringLiteral("Meeting ") + f.at(0)},
+                         {QStringLiteral("status"), f.at(1)},
+                         {QStringLiteral("callAt"), at.toString(Qt::ISODate)}};
+        if (f.at(2) == QLatin1String("rec"))
+            json.insert(
+                QStringLiteral("captures"),
+                QJsonArray{QJsonObject{{QStringLiteral("id"), QStringLiteral("c_") + f.at(0)},
+                                       {QStringLiteral("source"), QStringLiteral("bot")},
+                                       {QStringLiteral("status"), QStringLiteral("recording")}}});
+        if (f.size() > 3)
+            json.insert(QStringLiteral("callUrl"),
+                        f.at(3) == QLatin1String("url")
+                            ? kCallUrl
+                            : QStringLiteral("https://meet.google.com/zzz-yyyy-xxx"));
+        reviews.append(Review::fromJson(json));
+    }
+    return reviews;
+}
+
+std::optional<Review> titled(const QList<Review> &reviews, const QString &title)
+{
+    for (const Review &review : reviews)
+        if (review.displayTitle() == title)
+            return review;
+    return std::nullopt;
+}
+
+} // namespace
+
+void NotetakerOfferTests::offers_data()
+{
+    QTest::addColumn<QString>("reviews");
+    QTest::addColumn<bool>("callOnScreen"); // the detected call has the link "url"
+    QTest::addColumn<bool>("recording");
+    QTest::addColumn<QStringList>("declined");
+    QTest::addColumn<QString>("offered");
+    QTest::addColumn<QString>("live");
+    QTest::addColumn<QStringList>("declinedAfter");
+    QTest::addColumn<QString>("callStatus"); // what the call prompt hears; "-": nothing
+
+    QTest::newRow("the first live meeting in the service's order")
+        << "a:scheduled:-;b:in_call:rec;c:joining:rec" << false << false << QStringList{} << "b"
+        << "b" << QStringList{} << "-";
+    QTest::newRow("joining without its capture is not live")
+        << "a:joining:-" << false << false << QStringList{} << ""
+        << "" << QStringList{} << "-";
+    QTest::newRow("recorded, capture still open, is not live")
+        << "a:recorded:rec" << false << false << QStringList{} << ""
+        << "" << QStringList{} << "-";
+    QTest::newRow("declined is not offered again")
+        << "b:in_call:rec" << false << false << QStringList{"b"} << ""
+        << "b" << QStringList{"b"} << "-";
+    QTest::newRow("declined ids go once nothing is live")
+        << "a:scheduled:-" << false << false << QStringList{"b"} << ""
+        << "" << QStringList{} << "-";
+    QTest::newRow("while recording here nothing is offered")
+        << "b:in_call:rec" << false << true << QStringList{} << ""
+        << "b" << QStringList{} << "-";
+    QTest::newRow("a scheduled meeting of the call on screen")
+        << "a:scheduled:-:url" << true << false << QStringList{} << ""
+        << "a" << QStringList{} << "scheduled";
+    QTest::newRow("the call on screen matches no meeting")
+        << "b:in_call:rec:other" << true << false << QStringList{"c"} << ""
+        << "" << QStringList{"c"} << "";
+    QTest::newRow("the call on screen, its notetaker in the call")
+        << "b:waiting_room:rec:url" << true << false << QStringList{} << "b"
+        << "b" << QStringList{} << "waiting_room";
+}
+
+void NotetakerOfferTests::offers()
+{
+    QFETCH(QString, reviews);
+    QFETCH(bool, callOnScreen);
+    QFETCH(bool, recording);
+    QFETCH(QStringList, declined);
+    QFETCH(QString, offered);
+    QFETCH(QString, live);
+    QFETCH(QStringList, declinedAfter);
+    QFETCH(QString, callStatus);
+    AutomationHarness h;
+    if (recording)
+        h.recorder.setPhase(Recorder::Phase::Recording);
+    // Declining goes through the offer's close button.
+    for (const QString &id : declined) {
+        h.automation->handleBotReviews(reviewsOf(id + QStringLiteral(":in_call:rec"), h.now));
+        QCOMPARE(h.automation->botPrompt()->promptedReviewId().value_or(QString()), id);
+        h.automation->botPrompt()->decline();
+    }
+    if (callOnScreen)
+        h.detected = AutomationHarness::call(QStringLiteral("Standup - Google Meet"), kCallUrl);
+    QStringList heard;
+    connect(h.automation.get(), &MeetingOverlay::notetakerStatusChanged, this,
+            [&](const QString &callId, const QString &status) {
+                QCOMPARE(callId, h.detected->id());
+                heard << status;
+            });
+
+    h.automation->handleBotReviews(reviewsOf(reviews, h.now));
+    QCOMPARE(h.automation->botPrompt()->promptedReviewId().value_or(QString()), offered);
+    QCOMPARE(h.automation->liveMeetingId(), live);
+    QStringList after = h.automation->declinedReviewIds().values();
+    after.sort();
+    QCOMPARE(after, declinedAfter);
+    QCOMPARE(heard.value(0, QStringLiteral("-")), callStatus);
+    QVERIFY(!h.presenter.isShown()); // an offer opens nothing by itself
+}
+
+void NotetakerOfferTests::aLiveMeetingIsOfferedUntilDeclined()
+{
+    AutomationHarness h;
+    h.automation->setPromptTimeoutMs(50);
+    BotPromptOffer *offer = h.automation->botPrompt();
+    const QList<Review> live = reviewsOf(QStringLiteral("b:joining:rec"), h.now);
+    h.automation->handleBotReviews(live);
+    QVERIFY(offer->isShown());
+    const quint64 first = offer->showId();
+    // The next poll finds it offered already.
+    h.automation->handleBotReviews(live);
+    QCOMPARE(offer->showId(), first);
+    // Nobody answers: withdrawn, and counted as declined.
+    QTRY_VERIFY(!offer->isShown());
+    QCOMPARE(h.automation->declinedReviewIds(), QSet<QString>{QStringLiteral("b")});
+    h.automation->handleBotReviews(live);
+    QVERIFY(!offer->isShown());
+    // Once nothing is live the turn-downs are forgotten: the meeting live again is offered again.
+    h.automation->handleBotReviews(reviewsOf(QStringLiteral("b:recorded:-"), h.now));
+    QVERIFY(h.automation->declinedReviewIds().isEmpty());
+    h.automation->handleBotReviews(live);
+    QVERIFY(offer->isShown());
+    // A recording here withdraws it.
+    h.recorder.setPhase(Recorder::Phase::Recording);
+    h.tick();
+    QVERIFY(!offer->isShown());
+}
+
+void NotetakerOfferTests::anAcceptedOfferIsNeverDeclined()
+{
+    BotPromptOffer offer;
+    offer.setTimeoutMs(50);
+    int accepted = 0;
+    int declined = 0;
+    offer.show(
+        reviewsOf(QStringLiteral("b:in_call:rec"), QDateTime::currentDateTimeUtc()).first(),
+        [&] {
+            QVERIFY(!offer.isShown() && !offer.promptedReviewId());
+            ++accepted;
+        },
+        [&] { ++declined; });
+    offer.accept();
+    QCOMPARE(accepted, 1);
+    QTest::qWait(300); // past the offer's time
+    QCOMPARE(declined, 0);
+    QCOMPARE(accepted, 1);
+}
+
+void NotetakerOfferTests::aReplacedOfferKeepsItsOwnTime()
+{
+    BotPromptOffer offer;
+    const QList<Review> reviews =
+        reviewsOf(QStringLiteral("a:in_call:rec;b:in_call:rec"), QDateTime::currentDateTimeUtc());
+    int declinedA = 0;
+    int declinedB = 0;
+    offer.setTimeoutMs(50);
+    offer.show(reviews.at(0), {}, [&] { ++declinedA; });
+    offer.setTimeoutMs(600000);
+    offer.show(reviews.at(1), {}, [&] { ++declinedB; });
+    QTest::qWait(300); // the first offer's time is up: it is about an offer that is gone
+    QCOMPARE(offer.promptedReviewId().value_or(QString()), QStringLiteral("b"));
+    QCOMPARE(declinedA, 0);
+    QCOMPARE(declinedB, 0);
+    offer.decline();
+    QCOMPARE(declinedB, 1);
+}
+
+void NotetakerOfferTests::pollsEveryTwentiethTick()
+{
+    SignedInService f;
+    QVERIFY(f.ready());
+    int polls = 0;
+    f.service->setObserver([&](const LocalService::Request &request) {
+        if (request.path.endsWith(QLatin1String("/reviews")) &&
+            request.query.queryItemValue(QStringLiteral("status"), QUrl::FullyDecoded) ==
+                QLatin1String("scheduled,joining,waiting_room,in_call"))
+            ++polls;
+    });
+    AutomationHarness h(f.api.get(), f.auth.get());
+    QSignalSpy fetched(h.automation.get(), &RecordingAutomation::botReviewsFetched);
+    for (int i = 0; i < 19; ++i)
+        h.tick();
+    QTest::qWait(100);
+    QCOMPARE(polls, 0);
+    h.tick();
+    QTRY_COMPARE(fetched.size(), 1);
+    QCOMPARE(polls, 1);
+    QVERIFY(fetched.first().first().toBool());
+
+    // With the preference off the count goes on, and no poll is made.
+    h.botOverlay = false;
+    for (int i = 0; i < 20; ++i)
+        h.tick();
+    // While recording here there is no poll either.
+    h.botOverlay = true;
+    h.recorder.setPhase(Recorder::Phase::Recording);
+    for (int i = 0; i < 20; ++i)
+        h.tick();
+    QTest::qWait(200);
+    QCOMPARE(polls, 1);
+    h.recorder.setPhase(Recorder::Phase::Idle);
+    for (int i = 0; i < 20; ++i)
+        h.tick();
+    QTRY_COMPARE(polls, 2);
+}
+
+void NotetakerOfferTests::aLiveMeetingIsOfferedWatchedAndClosed()
+{
+    SignedInService f;
+    QVERIFY(f.ready());
+    f.service->notetaker().setOptions({100, 1200});
+    const QString title = QStringLiteral("Roadmap review with the notetaker");
+    await(f.api->inviteBot(f.team(), title, kCallUrl));
+    QTRY_VERIFY_WITH_TIMEOUT(
+        titled(await(f.api->listReviews(f.team(), {}, QStringLiteral("in_call"))).reviews, title),
+        10000);
+    AutomationHarness h(f.api.get(), f.auth.get());
+    h.now = QDateTime::currentDateTimeUtc();
+    QSignalSpy fetched(h.automation.get(), &RecordingAutomation::botReviewsFetched);
+
+    // Polled: offered, nothing shown yet.
+    h.automation->refreshBotReviews();
+    QTRY_COMPARE(fetched.size(), 1);
+    BotPromptOffer *offer = h.automation->botPrompt();
+    QVERIFY(offer->isShown());
+    QCOMPARE(offer->review()->displayTitle(), title);
+    const QString id = offer->review()->id;
+    QCOMPARE(h.automation->liveMeetingId(), id);
+    QVERIFY(!h.presenter.isShown());
+
+    // Accepted: its live view shows, and stays through the ticks.
+    offer->accept();
+    const QString remote = QStringLiteral("remote-") + id;
+    QCOMPARE(h.presenter.shown(), remote);
+    QVERIFY(h.automation->remoteSession());
+    h.tick();
+    QCOMPARE(h.presenter.calls, QStringList{remote});
+
+    // Closed: the meeting counts as declined, and the next poll offers nothing.
+    Q_EMIT h.presenter.closeRequested();
+    QVERIFY(!h.presenter.isShown());
+    QVERIFY(!h.automation->remoteSession());
+    QVERIFY(h.automation->declinedReviewIds().contains(id));
+    h.automation->refreshBotReviews();
+    QTRY_COMPARE(fetched.size(), 2);
+    QVERIFY(!offer->isShown());
+
+    // Asked for by the window (the tray's "Show live overlay"): shown again, no longer declined.
+    h.automation->showLiveOverlay();
+    QCOMPARE(h.presenter.shown(), remote);
+    QVERIFY(!h.automation->declinedReviewIds().contains(id));
+    // The notetaker leaves the call: the live view ends and the overlay goes.
+    QTRY_VERIFY_WITH_TIMEOUT(!h.automation->remoteSession(), 30000);
+    QVERIFY(!h.presenter.isShown());
+    h.tick();
+    QVERIFY(!h.presenter.isShown());
+}

@@ -1,0 +1,180 @@
+// The window's way to the overlay, with the automation as the program's overlay over a notetaker
+// meeting of the local service: the tray's rows of the live meeting and the detected call, the
+// meeting page's "Overlay" button, and the call prompt's notetaker status.
+
+#include "API/Models/MeetingRecords.h"
+#include "App/App.h"
+#include "App/CallPrompt.h"
+#include "AutomationHarness.h"
+#include "AutomationTests.h"
+#include "Await.h"
+#include "Features/MeetingPage/MeetingPageModel.h"
+#include "LocalServiceFixture.h"
+#include "MivraAccounts/AccountStore.h"
+#include "Notetaker.h"
+#include "Preferences/Config.h"
+#include "Preferences/UserDefaults.h"
+#include "SignInLink.h"
+#include "SignedInService.h"
+#include "Tray/MenuBarController.h"
+#include "Tray/MenuBarModel.h"
+
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+using TestSupport::await;
+
+namespace {
+
+const QString kCallUrl = QStringLiteral("https://meet.google.com/ovl-abcd-efg");
+
+// A notetaker meeting of the local service, in the call (recording) once this returns.
+std::optional<Review> notetakerInCall(APIClient &api, const QString &team, const QString &title)
+{
+    await(api.inviteBot(team, title, kCallUrl));
+    std::optional<Review> found;
+    (void)QTest::qWaitFor(
+        [&] {
+            for (const Review &review :
+                 await(api.listReviews(team, {}, QStringLiteral("in_call"))).reviews)
+                if (review.displayTitle() == title && RecordingAutomation::isLiveReview(review))
+                    found = review;
+            return found.has_value();
+        },
+        10000);
+    return found;
+}
+
+QStringList actions(const MenuBarModel::Snapshot &snapshot)
+{
+    QStringList out;
+    for (const MenuBarModel::Entry &entry : MenuBarModel::build(snapshot))
+        if (!entry.action.isEmpty())
+            out << entry.action;
+    return out;
+}
+
+} // namespace
+
+void OverlayContractTests::trayItemsReachTheOverlay()
+{
+    std::unique_ptr<LocalService::Server> service = TestSupport::startLocalService();
+    service->notetaker().setOptions({100, 60000});
+    QTemporaryDir dir;
+    UserDefaults defaults(dir.filePath(QStringLiteral("defaults.json")));
+    Config::setAPIURL(service->baseUrl().toString());
+    Config::setAPIURL(defaults, service->baseUrl().toString());
+    App::Services services;
+    services.accountStore =
+        std::make_shared<MivraAccounts::AccountStore>(dir.filePath(QStringLiteral("accounts")));
+    services.openExternalUrl = [](const QUrl &) { return true; };
+    App app(defaults, services);
+    app.auth()->signInViaWebsite();
+    app.auth()->handleCallback(
+        TestSupport::signInCallback(app.auth()->signInLink(), QStringLiteral("token=demo-token")));
+    QTRY_VERIFY_WITH_TIMEOUT(app.auth()->isSignedIn() && app.auth()->activeTeamId(), 10000);
+    const std::optional<Review> live =
+        notetakerInCall(*app.api(), *app.auth()->activeTeamId(), QStringLiteral("Tray call"));
+    QVERIFY(live);
+
+    AutomationHarness h(app.api(), app.auth());
+    QSignalSpy overlayChanged(&app, &App::overlayChanged);
+    app.setOverlay(h.automation.get());
+    QCOMPARE(overlayChanged.size(), 1);
+    MenuBarController tray(&app);
+    // Nothing fetched yet: no notetaker rows.
+    QVERIFY(!tray.snapshot().liveBotStatus);
+    QSignalSpy fetched(h.automation.get(), &RecordingAutomation::botReviewsFetched);
+    h.automation->refreshBotReviews();
+    QTRY_COMPARE(fetched.size(), 1);
+    h.automation->botPrompt()->dismiss();
+
+    const MenuBarModel::Snapshot snapshot = tray.snapshot();
+    QCOMPARE(snapshot.liveBotStatus.value_or(QString()), QStringLiteral("in_call"));
+    QCOMPARE(snapshot.liveBotTitle, QStringLiteral("Tray call"));
+    QVERIFY(actions(snapshot).contains(QStringLiteral("openLiveMeeting")));
+    QVERIFY(actions(snapshot).contains(QStringLiteral("showLiveOverlay")));
+
+    tray.trigger(QStringLiteral("showLiveOverlay"));
+    QCOMPARE(h.presenter.shown(), QStringLiteral("remote-") + live->id);
+
+    QSignalSpy requested(app.navigator(), &Navigator::meetingRequested);
+    tray.trigger(QStringLiteral("openLiveMeeting"));
+    QCOMPARE(requested.size(), 1);
+    QCOMPARE(requested.first().first().toString(), live->uriId);
+
+    // The overlay's open button opens the watched meeting's page.
+    std::optional<QString> opened;
+    h.automation->onOpenMeeting = [&](const Review &review) { opened = review.uriId; };
+    Q_EMIT h.presenter.openAppRequested();
+    QCOMPARE(opened.value_or(QString()), live->uriId);
+
+    // The detected call's pill: closed live view first, then the pill of the call on screen.
+    Q_EMIT h.presenter.closeRequested();
+    h.detected = AutomationHarness::call(QStringLiteral("Another call - Google Meet"),
+                                         QStringLiteral("https://meet.google.com/zzz-zzzz-zzz"));
+    h.automation->handleBotReviews({}); // no notetaker meeting for it
+    tray.trigger(QStringLiteral("showMeetingPill"));
+    QCOMPARE(h.presenter.shown(), QStringLiteral("detected-") + h.detected->id());
+    int recorderOpened = 0;
+    h.automation->onOpenRecorder = [&] { ++recorderOpened; };
+    Q_EMIT h.presenter.openAppRequested();
+    QCOMPARE(recorderOpened, 1);
+}
+
+void OverlayContractTests::toolbarButtonReachesTheOverlay()
+{
+    SignedInService f;
+    QVERIFY(f.ready());
+    f.service->notetaker().setOptions({100, 60000});
+    const std::optional<Review> live =
+        notetakerInCall(*f.api, f.team(), QStringLiteral("Page call"));
+    QVERIFY(live);
+    AutomationHarness h(f.api.get(), f.auth.get());
+    MeetingPageModel page;
+    page.setApi(f.api.get());
+    page.setTeamId(f.team());
+    page.setMeeting(MeetingRecords::of(*live));
+    page.setOverlay(h.automation.get());
+    // Not polled yet: the automation asks the service, then shows the live view.
+    Q_EMIT page.overlayRequested();
+    QTRY_COMPARE(h.presenter.shown(), QStringLiteral("remote-") + live->id);
+    QVERIFY(!h.automation->botPrompt()->isShown());
+}
+
+void OverlayContractTests::callPromptFollowsTheNotetaker()
+{
+    SignedInService f;
+    QVERIFY(f.ready());
+    f.service->notetaker().setOptions({100, 60000});
+    QVERIFY(notetakerInCall(*f.api, f.team(), QStringLiteral("Prompt call")));
+    AutomationHarness h(f.api.get(), f.auth.get());
+    const DetectedMeeting call =
+        AutomationHarness::call(QStringLiteral("Prompt call - Google Meet"), kCallUrl);
+    h.detected = call;
+    CallPrompt::Services services;
+    services.api = f.api.get();
+    services.auth = f.auth.get();
+    services.recorder = [&h] { return &h.recorder; };
+    services.overlay = [&h] { return h.automation.get(); };
+    CallPrompt prompt(services);
+    QSignalSpy prompted(&prompt, &CallPrompt::meetingPromptRequested);
+    QSignalSpy followed(&prompt, &CallPrompt::botStatusChanged);
+
+    // The first sight of the call: nothing fetched yet, so no status; the fetch it starts brings
+    // it.
+    prompt.meetingDetected(call);
+    QCOMPARE(prompted.size(), 1);
+    QCOMPARE(prompted.first().at(1).toString(), QString());
+    QTRY_COMPARE(followed.size(), 1);
+    QCOMPARE(followed.first().at(0).toString(), call.id());
+    QCOMPARE(followed.first().at(1).toString(), QStringLiteral("in_call"));
+    // Seen again: the status is known at once.
+    prompt.meetingDetected(call);
+    QCOMPARE(prompted.size(), 2);
+    QCOMPARE(prompted.last().at(1).toString(), QStringLiteral("in_call"));
+    QCOMPARE(h.automation->liveMeetingStatus(), QStringLiteral("in_call"));
+    // The call on screen is the notetaker's: its live view is offered.
+    QVERIFY(h.automation->botPrompt()->isShown());
+}
