@@ -247,7 +247,6 @@ private:
     LiveStylePicker *m_style;
     TranscriptGroupsModel *m_transcript;
     MeetingAssistantModel *m_assistant;
-    std::unique_ptr<AssistantVoiceListener> m_voice;
     QString m_assistantMeeting; // the meeting the assistant runs for
     QList<QMetaObject::Connection> m_connections;
     std::function<bool(const QUrl &)> m_openUrl;
