@@ -888,6 +888,7 @@ private Q_SLOTS:
     }
 
     // On-device listening switched off: no recogniser, questions come from the transcript.
+    // Switched on: the program's recogniser, or the transcript when it cannot run.
     void listeningOffKeepsTheTranscript()
     {
         DesktopPrefs::shared().setVoiceWakeOnDevice(false);
@@ -898,6 +899,16 @@ private Q_SLOTS:
                  u"Voice: on-device listening off; using the live transcript"_s);
         QVERIFY(!assistant.voiceListener());
         DesktopPrefs::shared().setVoiceWakeOnDevice(true);
+
+        // Switched on, the recogniser starts a moment after the microphone is attached.
+        MeetingAssistantModel listening;
+        MeetingAssistantModel::Timings timings;
+        timings.voiceStartMs = 50;
+        QVERIFY(begin(listening, nullptr, timings));
+        listening.attachVoice(std::make_shared<MicSampleFanout>());
+        QTRY_VERIFY(listening.voiceStatus() != u"Voice: starting\u2026"_s);
+        QCOMPARE(bool(listening.voiceListener()),
+                 listening.voiceStatus().startsWith(u"Voice: on-device ("_s));
     }
 
     void theDiagnosticLogIsTheOwnersAndHoldsNoToken()

@@ -434,10 +434,10 @@ void MeetingAssistantModel::startVoiceListener()
     m_voiceStart.stop();
     auto listener = std::make_unique<AssistantVoiceListener>(this, fanout);
     if (!listener->isListening()) {
-        m_voiceStatus = u"Voice: no on-device recogniser for the wake phrase; using the live "
-                        u"transcript"_s;
-        AssistantDiag::log(u"voice: on-device wake listener unavailable, using the live "
-                           u"transcript"_s);
+        const QString reason = u"no on-device English recognizer for the wake phrase"_s;
+        m_voiceStatus = u"Voice: "_s + reason + u"; using the live transcript"_s;
+        AssistantDiag::log(u"voice: on-device wake listener unavailable ("_s + reason +
+                           u"), using the live transcript"_s);
         emit voiceStatusChanged();
         return;
     }

@@ -33,6 +33,7 @@
 #include "MivraAssistant/AssistantStatusReport.h"
 #include "MivraAssistant/AssistantTrigger.h"
 #include "MivraAssistantEngine/OnDeviceLanguageModel.h"
+#include "Preferences/UserDefaults.h"
 #include "UI/LiveViews/LiveSummaryModel.h"
 #include "UI/LiveViews/LiveTranscriptModel.h"
 
@@ -50,7 +51,6 @@ class AssistantBrain;
 class AssistantVoiceListener;
 class CloudBrain;
 class MicSampleFanout;
-class UserDefaults;
 
 class MeetingAssistantModel : public QObject {
     Q_OBJECT
@@ -369,7 +369,7 @@ private:
     std::function<QDateTime()> m_now;
     std::function<QString(const QString &)> m_speakerName;
     std::function<std::optional<QString>(std::optional<double>)> m_speakerAt;
-    UserDefaults *m_defaults = nullptr;
+    QPointer<UserDefaults> m_defaults;
     QPointer<APIClient> m_api;
     QPointer<AuthManager> m_auth;
     QPointer<LiveTranscriptModel> m_transcription;

@@ -100,6 +100,7 @@ void LiveMeetingModel::setDefaults(UserDefaults *defaults)
 {
     m_defaults = defaults;
     m_scope->setDefaults(defaults);
+    m_assistant->setDefaults(defaults);
     emit foldsChanged();
 }
 

@@ -17,7 +17,6 @@
 #include "Contracts/Recorder.h"
 #include "Features/LiveMeeting/LiveStylePicker.h"
 #include "Features/Meeting/NotesScopeModel.h"
-#include "Live/AssistantVoiceListener.h"
 #include "Live/MeetingAssistantModel.h"
 #include "MeetingNotes/NotesSaveKeeper.h"
 #include "MeetingNotes/PrepNotesModel.h"
