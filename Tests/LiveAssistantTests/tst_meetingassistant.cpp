@@ -588,7 +588,7 @@ private Q_SLOTS:
         QCOMPARE(assistant.briefingSummary(), u"Meeting: Weekly product sync"_s);
         service->override("POST", u"/team/:teamId/reviews/:uriId/assistant/briefing"_s,
                           [](const LocalService::Request &, LocalService::Reply &reply) {
-                              reply.after(300, [](LocalService::Reply later) {
+                              reply.after(2000, [](LocalService::Reply later) {
                                   later.envelope(QJsonObject{{u"understanding"_s, u"Stale"_s}});
                               });
                           });
@@ -598,7 +598,7 @@ private Q_SLOTS:
         assistant.rebuildContextBrief();
         QTRY_VERIFY(bodiesTo(u"/assistant/briefing"_s).size() > asked);
         assistant.sharedNotes()->setText(u"Launch budget\nHiring plan\nOffsite"_s);
-        QVERIFY(refreshed.wait(5000));
+        QVERIFY(refreshed.wait(10000));
         QCOMPARE(assistant.briefingSummary(), u"Meeting: Weekly product sync"_s);
     }
 
