@@ -76,7 +76,7 @@ endfunction()
 # A feature stands on the kit, the rule libraries, the contracts and the services, never on another
 # feature: a piece two features need moves down. The meeting page composes features and may link
 # and import them.
-set(MIVRA_FEATURE_COMPOSERS MivraMeetingPage MivraLiveMeeting)
+set(MIVRA_FEATURE_COMPOSERS MivraMeetingPage)
 
 # The libraries TARGET links, directly or through others (our targets only; imported ones are
 # leaves), into OUT.

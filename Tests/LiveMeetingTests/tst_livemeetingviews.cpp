@@ -6,7 +6,7 @@
 
 #include "../RecorderTests/RecorderFixture.h"
 #include "Features/LiveMeeting/LiveMeetingModel.h"
-#include "Features/Meeting/MeetingTab.h"
+#include "UI/NotesEditor/MeetingTab.h"
 #include "QmlHarness.h"
 #include "Recorder/RecorderLiveFeeds.h"
 #include "Recording/SystemMicMute.h"

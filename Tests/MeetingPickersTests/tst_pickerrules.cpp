@@ -1,7 +1,7 @@
 // The pickers' rules as tables: where a card goes, the style search, and the rows of the
 // recording and version lists.
 
-#include "Features/MeetingPickers/PickerRules.h"
+#include "UI/MeetingPickers/PickerRules.h"
 #include "MeetingPickersTests.h"
 
 #include <QTest>

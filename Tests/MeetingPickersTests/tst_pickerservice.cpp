@@ -3,9 +3,9 @@
 // refusal keeping everything), and making another recording primary.
 
 #include "DetailFixture.h"
-#include "Features/MeetingPickers/RecordingPickerModel.h"
-#include "Features/MeetingPickers/StylePickerModel.h"
-#include "Features/MeetingPickers/VersionPickerModel.h"
+#include "UI/MeetingPickers/RecordingPickerModel.h"
+#include "UI/MeetingPickers/StylePickerModel.h"
+#include "UI/MeetingPickers/VersionPickerModel.h"
 #include "MeetingPickersTests.h"
 #include "VersionDemo.h"
 

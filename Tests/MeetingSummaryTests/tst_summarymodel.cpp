@@ -9,8 +9,8 @@
 #include "API/Models/MeetingRecords.h"
 #include "Await.h"
 #include "Features/Meeting/MeetingSummaryModel.h"
-#include "Features/Meeting/NotesScopeModel.h"
 #include "RouteHelpers.h"
+#include "UI/NotesEditor/NotesScopeModel.h"
 #include "WindowFixture.h"
 
 #include <QJsonArray>

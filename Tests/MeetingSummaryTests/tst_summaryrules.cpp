@@ -7,6 +7,7 @@
 #include "Features/Meeting/MeetingActionRows.h"
 #include "Features/Meeting/MeetingSummaryModel.h"
 #include "Features/Meeting/SummaryTabRules.h"
+#include "UI/NotesEditor/NotesScopeModel.h"
 
 #include <QAbstractItemModelTester>
 #include <QJsonArray>
@@ -231,7 +232,7 @@ void SummaryRulesTests::saveStatusText()
     QFETCH(QString, status);
     QFETCH(QString, text);
     QFETCH(bool, error);
-    const SaveStatusText got = SummaryTabRules::saveStatusText(status);
+    const NotesScopeRules::SaveStatusText got = NotesScopeRules::saveStatusText(status);
     QCOMPARE(got.text, text);
     QCOMPARE(got.error, error);
 }

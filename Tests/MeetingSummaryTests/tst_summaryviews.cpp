@@ -7,10 +7,10 @@
 
 #include "Await.h"
 #include "Features/Meeting/MeetingSummaryModel.h"
-#include "Features/Meeting/MeetingTab.h"
 #include "MeetingNotes/PrepNotesModel.h"
 #include "QmlHarness.h"
 #include "RouteHelpers.h"
+#include "UI/NotesEditor/MeetingTab.h"
 #include "WindowFixture.h"
 
 #include <QJsonArray>
@@ -180,10 +180,11 @@ void SummaryViewTests::everyFileLoadsCleanly()
     QmlHarness qml;
     qml.engine().addImportPath(u"qrc:/"_s);
     for (const char *file :
-         {"NotesSummaryTabs", "MainTabBar", "MainTabButton", "NotesScopePicker", "SummaryTab",
-          "SummaryPlaceholder", "ActionItemsCard", "MeetingActionRow", "SummaryOverview"}) {
+         {"Meeting/NotesSummaryTabs", "NotesEditor/MainTabBar", "NotesEditor/MainTabButton",
+          "NotesEditor/NotesScopePicker", "Meeting/SummaryTab", "Meeting/SummaryPlaceholder",
+          "Meeting/ActionItemsCard", "Meeting/MeetingActionRow", "Meeting/SummaryOverview"}) {
         QQmlComponent component(&qml.engine(),
-                                QUrl(u"qrc:/Mivra/Meeting/%1.qml"_s.arg(QLatin1String(file))));
+                                QUrl(u"qrc:/Mivra/%1.qml"_s.arg(QLatin1String(file))));
         for (const QQmlError &error : component.errors())
             qWarning().noquote() << error.toString();
         QVERIFY2(component.isReady(), file);

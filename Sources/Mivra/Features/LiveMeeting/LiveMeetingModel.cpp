@@ -1,7 +1,7 @@
 #include "LiveMeetingModel.h"
 
 #include "Features/LiveMeeting/LiveMeetingRules.h"
-#include "Features/Meeting/MeetingTab.h"
+#include "UI/NotesEditor/MeetingTab.h"
 #include "Recorder/RecorderLiveFeeds.h"
 #include "Recorder/RecordingController.h"
 #include "Recording/MicCapture.h"

@@ -16,12 +16,12 @@
 #include "Auth/AuthManager.h"
 #include "Contracts/Recorder.h"
 #include "Features/LiveMeeting/LiveStylePicker.h"
-#include "Features/Meeting/NotesScopeModel.h"
 #include "Live/MeetingAssistantModel.h"
 #include "MeetingNotes/NotesSaveKeeper.h"
 #include "MeetingNotes/PrepNotesModel.h"
 #include "Preferences/UserDefaults.h"
 #include "UI/LiveViews/TranscriptGroupsModel.h"
+#include "UI/NotesEditor/NotesScopeModel.h"
 
 #include <QCoro/QCoroTask>
 #include <QDateTime>

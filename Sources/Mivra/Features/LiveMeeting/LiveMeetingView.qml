@@ -2,7 +2,6 @@ import QtQuick
 import Mivra.App
 import Mivra.Contracts
 import Mivra.Kit
-import Mivra.Meeting
 import Mivra.NotesEditor
 import Mivra.LiveMeeting
 

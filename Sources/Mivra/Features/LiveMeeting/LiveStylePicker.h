@@ -6,7 +6,7 @@
 
 #include "API/APIClient.h"
 #include "Auth/AuthManager.h"
-#include "Features/MeetingPickers/StylePickerModel.h"
+#include "UI/MeetingPickers/StylePickerModel.h"
 
 #include <QCoro/QCoroTask>
 #include <QPointer>

@@ -6,6 +6,7 @@ import Mivra.MeetingDetail
 import Mivra.MeetingNotes
 import Mivra.Contracts
 import Mivra.Meeting
+import Mivra.NotesEditor
 
 // The meeting page's left pane under the toolbar: the "Notes" / "Summary" bar, then the chosen
 // tab — the summary tab, or the notes tab where the page places the notes editor on its notes

@@ -99,24 +99,4 @@ ActionLook actionLook(const QString &status)
     return ActionLook::Open;
 }
 
-SaveStatusText saveStatusText(const QString &status)
-{
-    if (status == u"saving"_s)
-        return {u"Saving\u2026"_s, false};
-    if (status == u"saved"_s)
-        return {u"Saved"_s, false};
-    if (status == u"error"_s)
-        return {u"Save failed"_s, true};
-    return {};
-}
-
-const QList<ScopeOption> &scopeOptions()
-{
-    static const QList<ScopeOption> options{
-        {u"shared"_s, u"Shared"_s, u"Shared prep notes \u2014 everyone on the meeting can edit"_s},
-        {u"personal"_s, u"Personal"_s, u"Private notes \u2014 only you can see these"_s},
-    };
-    return options;
-}
-
 } // namespace SummaryTabRules

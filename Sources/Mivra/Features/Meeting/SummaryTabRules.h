@@ -60,19 +60,4 @@ QHash<QString, QString> editedOriginalTexts(const std::optional<LiveSummaryConte
 enum class ActionLook { Open, Completed, Dismissed };
 ActionLook actionLook(const QString &status);
 
-// The notes' save status as the bar shows it: "idle" shows nothing.
-struct SaveStatusText {
-    QString text;
-    bool error = false;
-};
-SaveStatusText saveStatusText(const QString &status);
-
-struct ScopeOption {
-    QString value;
-    QString label;
-    QString help;
-};
-// The notes scopes in the picker's order.
-const QList<ScopeOption> &scopeOptions();
-
 } // namespace SummaryTabRules

@@ -16,7 +16,7 @@
 #include "Contracts/MeetingRecord.h"
 #include "Contracts/Navigator.h"
 #include "Contracts/WindowChrome.h"
-#include "Features/Meeting/MeetingTab.h"
+#include "UI/NotesEditor/MeetingTab.h"
 #include "Features/Playback/MeetingPlaybackModel.h"
 #include "Features/TranscriptPane/TranscriptPaneModel.h"
 #include "MeetingDetail/MeetingDetailModel.h"

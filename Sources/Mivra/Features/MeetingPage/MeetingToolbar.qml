@@ -2,6 +2,7 @@ import QtQuick
 import Mivra.Kit
 import Mivra.MeetingPage
 import Mivra.Meeting
+import Mivra.NotesEditor
 import Mivra.MeetingPickers
 
 // The row under the header: summary style, recording, summary version (the pickers, each with its

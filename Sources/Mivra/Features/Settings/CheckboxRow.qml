@@ -1,5 +1,4 @@
 import QtQuick
-import QtQuick.Controls.Basic
 import Mivra.Kit
 
 // A checkbox with a title and an optional subtitle that wraps, inset by `indent`.
@@ -16,17 +15,32 @@ Item {
     width: parent ? parent.width : implicitWidth
     implicitHeight: Math.max(box.height, label.height) + 14
 
-    CheckBox {
+    // A small kit-style box: blue with a white tick when on.
+    Rectangle {
         id: box
         objectName: "checkbox"
         x: root.indent
-        y: 7
-        padding: 0
-        checked: root.checked
+        y: 8
+        width: 16
+        height: 16
+        radius: 4
+        color: root.checked ? MvPalette.blue600 : "white"
+        border.width: root.checked ? 0 : 1
+        border.color: hit.containsMouse ? MvPalette.slate400 : MvPalette.slate300
+        Accessible.role: Accessible.CheckBox
         Accessible.name: root.title
-        onToggled: {
-            root.toggled(box.checked);
-            box.checked = Qt.binding(() => root.checked);
+        Accessible.checkable: true
+        Accessible.checked: root.checked
+        Accessible.onToggleAction: root.toggled(!root.checked)
+        Accessible.onPressAction: root.toggled(!root.checked)
+
+        SvgIcon {
+            anchors.centerIn: parent
+            width: 13
+            height: 13
+            visible: root.checked
+            name: "check"
+            color: "white"
         }
     }
 
@@ -55,9 +69,15 @@ Item {
         }
     }
 
-    // The label toggles too, as a checkbox's own label does.
+    // The box and its label toggle alike.
     MouseArea {
-        anchors.fill: label
+        id: hit
+        x: box.x - 4
+        y: 4
+        width: root.width - x
+        height: root.height - 8
+        hoverEnabled: true
+        cursorShape: Qt.PointingHandCursor
         onClicked: root.toggled(!root.checked)
     }
 }

@@ -1,6 +1,6 @@
 import QtQuick
 import Mivra.Kit
-import Mivra.Meeting
+import Mivra.NotesEditor
 
 // The bar over the meeting page's left pane: the "Notes" and "Summary" tabs and, on the notes,
 // the document's save status and its scope picker, above a thin line across the width.

@@ -1,6 +1,6 @@
-#include "Features/MeetingPickers/VersionPickerModel.h"
+#include "UI/MeetingPickers/VersionPickerModel.h"
 
-#include "Features/MeetingPickers/PickerRules.h"
+#include "UI/MeetingPickers/PickerRules.h"
 
 VersionPickerModel::VersionPickerModel(QObject *parent) : DropdownPicker(parent) {}
 

@@ -1,7 +1,5 @@
 #include "NotesScopeModel.h"
 
-#include "SummaryTabRules.h"
-
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -42,12 +40,12 @@ UserDefaults &NotesScopeModel::defaults() const
 
 QString NotesScopeModel::saveStatusText() const
 {
-    return m_prep ? SummaryTabRules::saveStatusText(m_prep->saveStatusName()).text : QString();
+    return m_prep ? NotesScopeRules::saveStatusText(m_prep->saveStatusName()).text : QString();
 }
 
 bool NotesScopeModel::saveFailed() const
 {
-    return m_prep && SummaryTabRules::saveStatusText(m_prep->saveStatusName()).error;
+    return m_prep && NotesScopeRules::saveStatusText(m_prep->saveStatusName()).error;
 }
 
 NotesScopeChoice::Value NotesScopeModel::scope() const
@@ -64,7 +62,7 @@ bool NotesScopeModel::scopeEnabled() const
 QVariantList NotesScopeModel::options() const
 {
     QVariantList out;
-    for (const SummaryTabRules::ScopeOption &option : SummaryTabRules::scopeOptions())
+    for (const NotesScopeRules::ScopeOption &option : NotesScopeRules::scopeOptions())
         out.append(QVariantMap{
             {u"scope"_s, int(NotesScopeChoice::of(
                              notesScopeFromRawValue(option.value).value_or(NotesScope::shared)))},
@@ -94,3 +92,27 @@ QCoro::Task<bool> NotesScopeModel::switchTo(NotesScopeChoice::Value scope)
         defaults().setValue(scopeKey, prep->scopeName());
     co_return switched;
 }
+
+namespace NotesScopeRules {
+
+SaveStatusText saveStatusText(const QString &status)
+{
+    if (status == u"saving"_s)
+        return {u"Saving\u2026"_s, false};
+    if (status == u"saved"_s)
+        return {u"Saved"_s, false};
+    if (status == u"error"_s)
+        return {u"Save failed"_s, true};
+    return {};
+}
+
+const QList<ScopeOption> &scopeOptions()
+{
+    static const QList<ScopeOption> options{
+        {u"shared"_s, u"Shared"_s, u"Shared prep notes \u2014 everyone on the meeting can edit"_s},
+        {u"personal"_s, u"Personal"_s, u"Private notes \u2014 only you can see these"_s},
+    };
+    return options;
+}
+
+} // namespace NotesScopeRules

@@ -4,7 +4,7 @@
 // each, its length and processing state; the primary one marked; a choice asks the meeting's model
 // to make another recording primary. While a switch runs, every row is disabled.
 
-#include "Features/MeetingPickers/DropdownPicker.h"
+#include "UI/MeetingPickers/DropdownPicker.h"
 
 #include <QVariantList>
 

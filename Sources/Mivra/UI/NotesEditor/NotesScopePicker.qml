@@ -1,7 +1,7 @@
 pragma ComponentBehavior: Bound
 import QtQuick
 import Mivra.Kit
-import Mivra.Meeting
+import Mivra.NotesEditor
 
 // The segmented choice between the meeting's shared notes and the user's own. The selection is
 // the document's scope; both options are off until the notes have loaded and while a switch runs.

@@ -1,6 +1,6 @@
 #pragma once
 
-// The notes side of the meeting page's tab bar: the notes document's save status as text, and
+// The notes side of the notes and summary tab bar: the notes document's save status as text, and
 // the scope picker (the meeting's shared notes or the user's own). A choice is stored at once
 // under "notesScope" (the live meeting screen and the overlay read the same key), then the
 // document switches; when it refuses (edits of the current scope could not be saved) the stored
@@ -15,6 +15,25 @@
 #include <QPointer>
 #include <QVariantList>
 #include <QtQml/qqmlregistration.h>
+
+namespace NotesScopeRules {
+
+// The notes' save status as the bar shows it: "idle" shows nothing.
+struct SaveStatusText {
+    QString text;
+    bool error = false;
+};
+SaveStatusText saveStatusText(const QString &status);
+
+struct ScopeOption {
+    QString value;
+    QString label;
+    QString help;
+};
+// The notes scopes in the picker's order.
+const QList<ScopeOption> &scopeOptions();
+
+} // namespace NotesScopeRules
 
 class NotesScopeModel : public QObject {
     Q_OBJECT

@@ -1,6 +1,6 @@
-#include "Features/MeetingPickers/StylePickerModel.h"
+#include "UI/MeetingPickers/StylePickerModel.h"
 
-#include "Features/MeetingPickers/PickerRules.h"
+#include "UI/MeetingPickers/PickerRules.h"
 
 using namespace Qt::StringLiterals;
 

@@ -5,7 +5,7 @@
 // version, and the footer pins the version on show for everybody. The pin button stays disabled
 // until the pin (and the reload after it) has finished.
 
-#include "Features/MeetingPickers/DropdownPicker.h"
+#include "UI/MeetingPickers/DropdownPicker.h"
 
 #include <QCoro/QCoroTask>
 #include <QVariantList>

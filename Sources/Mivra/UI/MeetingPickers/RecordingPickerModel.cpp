@@ -1,6 +1,6 @@
-#include "Features/MeetingPickers/RecordingPickerModel.h"
+#include "UI/MeetingPickers/RecordingPickerModel.h"
 
-#include "Features/MeetingPickers/PickerRules.h"
+#include "UI/MeetingPickers/PickerRules.h"
 
 RecordingPickerModel::RecordingPickerModel(QObject *parent) : DropdownPicker(parent) {}
 

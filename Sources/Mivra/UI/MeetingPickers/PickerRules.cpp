@@ -1,4 +1,4 @@
-#include "Features/MeetingPickers/PickerRules.h"
+#include "UI/MeetingPickers/PickerRules.h"
 
 #include "UI/Kit/Logic/Colors.h"
 

@@ -1,6 +1,6 @@
-#include "Features/MeetingPickers/DropdownPicker.h"
+#include "UI/MeetingPickers/DropdownPicker.h"
 
-#include "Features/MeetingPickers/PickerRules.h"
+#include "UI/MeetingPickers/PickerRules.h"
 
 DropdownPicker::DropdownPicker(QObject *parent) : QObject(parent) {}
 

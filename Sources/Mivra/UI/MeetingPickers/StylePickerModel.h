@@ -4,7 +4,7 @@
 // in force marked, and a choice handed to the meeting's model (which shows it at once and puts the
 // old style back when the service refuses). Each opening starts with an empty search.
 
-#include "Features/MeetingPickers/DropdownPicker.h"
+#include "UI/MeetingPickers/DropdownPicker.h"
 
 #include <QVariantList>
 
