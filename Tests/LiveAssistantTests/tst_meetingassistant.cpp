@@ -1,6 +1,9 @@
 // The in-call assistant against the local service over real HTTP, with a clock the test moves:
 // when a tick is due, what it sends and takes back, a live transcript that starts again shorter,
-// failures and the pause after three, and the diagnostic log that holds the call's speech.
+// failures and the pause after three, the session's preparation and start-up briefing, its
+// status section in the personal notes and the findings it reports, the type, seat and kind
+// choices, questions with their mentions, chips and answer cards, the computer's own model as
+// the brain, and the diagnostic log that holds the call's speech.
 
 #include "API/APIClient.h"
 #include "Auth/AuthManager.h"
@@ -8,15 +11,21 @@
 #include "Live/AssistantDiag.h"
 #include "Live/MeetingAssistantModel.h"
 #include "LocalServiceFixture.h"
+#include "MeetingNotes/PrepNotesModel.h"
 #include "MivraAccounts/AccountStore.h"
 #include "MivraAssistant/AssistantContext.h"
+#include "MivraAssistant/AssistantStatusReport.h"
+#include "MivraAssistantEngine/OnDeviceLanguageModel.h"
+#include "Preferences/DesktopPrefs.h"
 #include "Preferences/UserDefaults.h"
+#include "Recorder/MicSampleFanout.h"
 #include "SignInLink.h"
 
 #include <QDeadlineTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonArray>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QUrlQuery>
@@ -24,6 +33,8 @@
 
 using namespace Qt::StringLiterals;
 using TestSupport::await;
+
+Q_DECLARE_METATYPE(AssistantMeetingType)
 
 namespace {
 
@@ -57,8 +68,67 @@ class MeetingAssistantTest : public QObject {
     std::unique_ptr<APIClient> api;
     std::unique_ptr<AuthManager> auth;
     QTemporaryDir dir;
-    QStringList ticks; // the "after" of every tick request ("-" when absent)
+    QStringList ticks;                 // the "after" of every tick request ("-" when absent)
+    QList<LocalService::Request> sent; // every request the service saw
     QDateTime now = QDateTime(QDate(2026, 3, 2), QTime(10, 0), Qt::UTC);
+
+    QList<QJsonObject> bodiesTo(const QString &suffix) const
+    {
+        QList<QJsonObject> out;
+        for (const LocalService::Request &r : sent)
+            if (r.method == "POST" && r.path.endsWith(suffix))
+                out << r.json().toObject();
+        return out;
+    }
+    // Starts a session that steps only when the test says so, and waits for its preparation.
+    bool begin(MeetingAssistantModel &assistant, LiveTranscriptModel *transcript,
+               MeetingAssistantModel::Timings timings = {}, bool expectPrepared = true)
+    {
+        timings.stepMs = 3600 * 1000;
+        timings.statusRetryMs = 20;
+        assistant.setTimings(timings);
+        assistant.setNow([this] { return now; });
+        QSignalSpy prepared(&assistant, &MeetingAssistantModel::prepared);
+        assistant.start(api.get(), auth.get(), meeting, {}, {u"Priya Raman"_s}, transcript,
+                        nullptr);
+        if (!prepared.wait(20000))
+            return false;
+        return prepared.first().first().toBool() == expectPrepared;
+    }
+    // The user's personal notes of the meeting, as the service keeps them.
+    QString personalNotesText()
+    {
+        PrepNotesModel notes;
+        notes.setApi(api.get());
+        notes.setAuth(auth.get());
+        notes.setScope(NotesScope::personal);
+        await(notes.load(meeting));
+        return notes.text();
+    }
+    void writePersonalNotes(const QString &text)
+    {
+        PrepNotesModel notes;
+        notes.setApi(api.get());
+        notes.setAuth(auth.get());
+        notes.setScope(NotesScope::personal);
+        await(notes.load(meeting));
+        notes.setText(text);
+        notes.scheduleSave(meeting);
+        QVERIFY(await(notes.flush(meeting)));
+    }
+    void writeSharedNotes(const QStringList &lines)
+    {
+        QJsonArray blocks;
+        for (int i = 0; i < lines.size(); ++i)
+            blocks.append(QJsonObject{{u"id"_s, u"b%1"_s.arg(i)},
+                                      {u"type"_s, u"p"_s},
+                                      {u"html"_s, lines[i]},
+                                      {u"sortOrder"_s, i}});
+        QJsonObject notes = service->state().value(u"notes"_s).toObject();
+        notes.insert(meeting + u"|shared"_s,
+                     QJsonObject{{u"blocks"_s, blocks}, {u"seq"_s, lines.size()}});
+        service->state().insert(u"notes"_s, notes);
+    }
 
     void say(const QStringList &said)
     {
@@ -72,8 +142,13 @@ private Q_SLOTS:
     void init()
     {
         ticks.clear();
+        sent.clear();
+        now = QDateTime(QDate(2026, 3, 2), QTime(10, 0), Qt::UTC);
+        UserDefaults::standard().remove(u"assistantPreferredBrain"_s);
+        UserDefaults::standard().remove(QLatin1StringView(OnDeviceModelConfig::endpointKey));
         service = TestSupport::startLocalService();
         service->setObserver([this](const LocalService::Request &request) {
+            sent << request;
             if (request.path.endsWith(u"/assistant/tick"_s))
                 ticks << (request.query.hasQueryItem(u"after"_s)
                               ? request.query.queryItemValue(u"after"_s)
@@ -110,11 +185,8 @@ private Q_SLOTS:
         QTRY_COMPARE(transcript.segmentCount(), 4);
 
         MeetingAssistantModel assistant;
-        assistant.setNow([this] { return now; });
-        assistant.start(api.get(), auth.get(), meeting, {}, {}, &transcript, nullptr);
+        QVERIFY(begin(assistant, &transcript));
         QCOMPARE(assistant.activeBrainName(), u"cloud"_s);
-        assistant.stop(); // the test steps it itself
-        assistant.start(api.get(), auth.get(), meeting, {}, {}, &transcript, nullptr);
 
         await(assistant.step());
         QCOMPARE(ticks, QStringList{u"-"_s});
@@ -159,10 +231,7 @@ private Q_SLOTS:
         transcript.start(api.get(), team(), meeting, 0.25);
         QTRY_COMPARE(transcript.segmentCount(), 3);
         MeetingAssistantModel assistant;
-        assistant.setNow([this] { return now; });
-        assistant.start(api.get(), auth.get(), meeting, {}, {}, &transcript, nullptr);
-        assistant.stop();
-        assistant.start(api.get(), auth.get(), meeting, {}, {}, &transcript, nullptr);
+        QVERIFY(begin(assistant, &transcript));
         await(assistant.step());
         QCOMPARE(assistant.transcriptCursor(), 3);
 
@@ -188,10 +257,7 @@ private Q_SLOTS:
                               reply.error(500, u"internal"_s, u"Try again"_s);
                           });
         MeetingAssistantModel assistant;
-        assistant.setNow([this] { return now; });
-        assistant.start(api.get(), auth.get(), meeting, {}, {}, &transcript, nullptr);
-        assistant.stop();
-        assistant.start(api.get(), auth.get(), meeting, {}, {}, &transcript, nullptr);
+        QVERIFY(begin(assistant, &transcript));
         for (int i = 0; i < 3; ++i) {
             await(assistant.step());
             now = now.addSecs(16); // past the trigger's longest wait
@@ -220,11 +286,7 @@ private Q_SLOTS:
         MeetingAssistantModel assistant;
         MeetingAssistantModel::Timings timings;
         timings.askTickMs = 20;
-        assistant.setTimings(timings);
-        assistant.setNow([this] { return now; });
-        assistant.start(api.get(), auth.get(), meeting, {}, {}, &transcript, nullptr);
-        assistant.stop();
-        assistant.start(api.get(), auth.get(), meeting, {}, {}, &transcript, nullptr);
+        QVERIFY(begin(assistant, &transcript, timings));
         assistant.observeAskSegments();
         QCOMPARE(assistant.askPhase(), MeetingAssistantModel::AskPhase::Listening);
         QVERIFY(assistant.askQuestion().contains(u"budget"_s));
@@ -306,6 +368,547 @@ private Q_SLOTS:
         QVERIFY(briefing.talkingPoints);
         QCOMPARE(briefing.talkingPoints->size(), 2);
         QCOMPARE(briefing.talkingPoints->at(1).details, u"Hiring plan for Q3"_s);
+    }
+
+    // A session remembers the meeting in the user's personal notes: the type and seat, its open
+    // cards and the service's cursor come back in the next session, which asks the service only
+    // for newer transcript. The shared notes brief it before the meeting has an overview.
+    void aSecondSessionTakesUpWhereTheFirstLeft()
+    {
+        say({u"Let us go through the launch budget before Friday."_s,
+             u"I will send the revised budget to finance after the call."_s,
+             u"Can we move the event spend into next quarter?"_s});
+        writeSharedNotes({u"Launch budget"_s, u"Hiring plan for <b>Q3</b>"_s});
+        LiveTranscriptModel transcript;
+        transcript.start(api.get(), team(), meeting, 0.25);
+        QTRY_COMPARE(transcript.segmentCount(), 3);
+        const QString seat = AssistantMeetingTypes::sides(AssistantMeetingType::Sales).last().value;
+        {
+            MeetingAssistantModel first;
+            QVERIFY(begin(first, &transcript));
+            QCOMPARE(first.statusReviewUriId(), std::optional<QString>(meeting));
+            QCOMPARE(first.briefingSummary(), u"Meeting: Weekly product sync"_s);
+            QStringList agenda;
+            for (const AssistantPreparedItem &item : first.sharedAgendaItems())
+                agenda << item.sourceLine;
+            QCOMPARE(agenda, (QStringList{u"Launch budget"_s, u"Hiring plan for **Q3**"_s}));
+            first.setMeetingTypeName(u"sales"_s);
+            first.setSide(seat);
+            first.setObjective(u"Agree the budget"_s);
+            now = now.addSecs(30);
+            await(first.step());
+            QVERIFY(!first.suggestions().isEmpty());
+            first.stop(); // writes the section and saves it, after the model is gone too
+        }
+        QTRY_VERIFY_WITH_TIMEOUT(personalNotesText().contains(AssistantStatusReport::heading),
+                                 10000);
+        const AssistantStatusReport::ParsedStatus stored =
+            AssistantStatusReport::parse(personalNotesText());
+        QCOMPARE(stored.themeType, std::optional<QString>(u"sales"_s));
+        QCOMPARE(stored.transcriptCursor, std::optional<QString>(u"3"_s));
+
+        MeetingAssistantModel second;
+        QVERIFY(begin(second, &transcript));
+        QCOMPARE(second.meetingType(), AssistantMeetingType::Sales);
+        QCOMPARE(second.side(), seat);
+        QCOMPARE(second.serverTranscriptCursor(), std::optional<QString>(u"3"_s));
+        QCOMPARE(second.suggestions().size(), stored.openItems.size());
+        say({u"Let us go through the launch budget before Friday."_s,
+             u"I will send the revised budget to finance after the call."_s,
+             u"Can we move the event spend into next quarter?"_s,
+             u"Finance wants the numbers split by region and by channel this time."_s});
+        transcript.start(api.get(), team(), meeting, 0.25);
+        QTRY_COMPARE(transcript.segmentCount(), 4);
+        ticks.clear();
+        now = now.addSecs(30);
+        await(second.step());
+        QCOMPARE(ticks, QStringList{u"3"_s});
+    }
+
+    // What the status section says of type, seat and cursor, and what the session makes of it.
+    void theStatusSectionIsReadBack_data()
+    {
+        QTest::addColumn<QString>("type");
+        QTest::addColumn<QString>("seat");
+        QTest::addColumn<QString>("cursor");
+        QTest::addColumn<AssistantMeetingType>("expectedType");
+        QTest::addColumn<bool>("seatKept");
+        QTest::addColumn<QString>("firstAfter");
+        const QString oneOnOneSeat =
+            AssistantMeetingTypes::sides(AssistantMeetingType::OneOnOne).last().value;
+        QTest::newRow("a seat of the type, a numeric cursor")
+            << u"one_on_one"_s << oneOnOneSeat << u"2"_s << AssistantMeetingType::OneOnOne << true
+            << u"2"_s;
+        QTest::newRow("a seat the type does not have: the meeting's defaults")
+            << u"one_on_one"_s << u"buyer-of-nothing"_s << u"2"_s << AssistantMeetingType::General
+            << false << u"2"_s;
+        QTest::newRow("an unknown type") << u"board_meeting"_s << oneOnOneSeat << u"2"_s
+                                         << AssistantMeetingType::General << false << u"2"_s;
+        // (The section's reader takes numeric cursors only.)
+        QTest::newRow("a cursor that is no number is not sent")
+            << u"one_on_one"_s << oneOnOneSeat << u"c2"_s << AssistantMeetingType::OneOnOne << true
+            << u"-"_s;
+    }
+    void theStatusSectionIsReadBack()
+    {
+        QFETCH(QString, type);
+        QFETCH(QString, seat);
+        QFETCH(QString, cursor);
+        QFETCH(AssistantMeetingType, expectedType);
+        QFETCH(bool, seatKept);
+        QFETCH(QString, firstAfter);
+        // (The section is written with numeric cursors only; an edited one may hold anything.)
+        writePersonalNotes(
+            u"My own line\n\n"_s +
+            AssistantStatusReport::render({}, {}, {}, {}, {}, false, type, seat, QString(), u"2"_s)
+                .replace(u"Cursor: 2"_s, u"Cursor: "_s + cursor));
+        say({u"Let us go through the launch budget before Friday, region by region please."_s});
+        LiveTranscriptModel transcript;
+        transcript.start(api.get(), team(), meeting, 0.25);
+        QTRY_COMPARE(transcript.segmentCount(), 1);
+        MeetingAssistantModel assistant;
+        QVERIFY(begin(assistant, &transcript));
+        QCOMPARE(assistant.meetingType(), expectedType);
+        QCOMPARE(assistant.side() == seat, seatKept);
+        QCOMPARE(assistant.serverTranscriptCursor(),
+                 firstAfter == u"-"_s ? std::nullopt : std::optional<QString>(cursor));
+        QVERIFY(assistant.suggestions().isEmpty()); // nothing open was stored
+        ticks.clear();
+        now = now.addSecs(30);
+        await(assistant.step());
+        QCOMPARE(ticks, QStringList{firstAfter});
+        QVERIFY(personalNotesText().startsWith(u"My own line"_s)); // the user's text stays
+    }
+
+    // What of the service's briefing is shown: items of the expected scope with a source line;
+    // without any, the items read from the notes.
+    void theBriefingKeepsItemsOfItsScope_data()
+    {
+        QTest::addColumn<QJsonObject>("reply");
+        QTest::addColumn<QString>("summary");
+        QTest::addColumn<QStringList>("personal");
+        QTest::addColumn<QStringList>("agenda");
+        auto item = [](const QString &title, const QString &line, const QString &scope) {
+            QJsonObject o{{u"title"_s, title}, {u"details"_s, u"d"_s}};
+            if (!line.isEmpty())
+                o.insert(u"sourceLine"_s, line);
+            if (!scope.isEmpty())
+                o.insert(u"sourceScope"_s, scope);
+            return o;
+        };
+        const QStringList fromNotes{u"fromNotes"_s};
+        QTest::newRow("items of their scopes")
+            << QJsonObject{{u"understanding"_s, u"A pricing call"_s},
+                           {u"summary"_s, u"ignored"_s},
+                           {u"personalTalkingPoints"_s,
+                            QJsonArray{item(u"Pricing"_s, u"Ask about pricing"_s, u"personal"_s),
+                                       item(u"No line"_s, QString(), QString())}},
+                           {u"sharedAgendaItems"_s,
+                            QJsonArray{item(u"Budget"_s, u"Launch budget"_s, QString())}}}
+            << u"A pricing call"_s << QStringList{u"Pricing"_s} << QStringList{u"Budget"_s};
+        QTest::newRow("personal items from the shared notes without the fallback")
+            << QJsonObject{{u"summary"_s, u"From the summary"_s},
+                           {u"talkingPoints"_s,
+                            QJsonArray{item(u"Budget"_s, u"Launch budget"_s, u"shared"_s)}}}
+            << u"From the summary"_s << fromNotes << fromNotes;
+        QTest::newRow("the shared fallback keeps shared and unmarked items")
+            << QJsonObject{{u"usesSharedFallback"_s, true},
+                           {u"personalTalkingPoints"_s,
+                            QJsonArray{item(u"Budget"_s, u"Launch budget"_s, u"shared"_s),
+                                       item(u"Hiring"_s, u"Hiring plan"_s, QString()),
+                                       item(u"Mine"_s, u"Ask about pricing"_s, u"personal"_s)}}}
+            << QString() << QStringList{u"Budget"_s, u"Hiring"_s} << fromNotes;
+    }
+    void theBriefingKeepsItemsOfItsScope()
+    {
+        QFETCH(QJsonObject, reply);
+        QFETCH(QString, summary);
+        QFETCH(QStringList, personal);
+        QFETCH(QStringList, agenda);
+        writeSharedNotes({u"Launch budget"_s, u"Hiring plan"_s});
+        writePersonalNotes(u"Ask about pricing\nBring the renewal numbers"_s);
+        service->override(
+            "POST", u"/team/:teamId/reviews/:uriId/assistant/briefing"_s,
+            [reply](const LocalService::Request &, LocalService::Reply &r) { r.envelope(reply); });
+        MeetingAssistantModel assistant;
+        QVERIFY(begin(assistant, nullptr));
+        auto titles = [](const QList<AssistantPreparedItem> &items) {
+            QStringList out;
+            for (const AssistantPreparedItem &i : items)
+                out << i.title;
+            return out;
+        };
+        const AssistantPrepContext notes{u"Ask about pricing\nBring the renewal numbers"_s,
+                                         u"Launch budget\nHiring plan"_s, true,
+                                         AssistantPrepPriority::PersonalFirst};
+        QCOMPARE(assistant.briefingSummary(), summary);
+        QCOMPARE(titles(assistant.personalTalkingPoints()),
+                 personal == QStringList{u"fromNotes"_s}
+                     ? titles(AssistantPrepDisplay::items(notes.personalText,
+                                                          AssistantPrepScope::Personal))
+                     : personal);
+        QCOMPARE(
+            titles(assistant.sharedAgendaItems()),
+            agenda == QStringList{u"fromNotes"_s}
+                ? titles(AssistantPrepDisplay::items(notes.sharedText, AssistantPrepScope::Shared))
+                : agenda);
+        QCOMPARE(assistant.talkingPoints().size(), assistant.personalTalkingPoints().size());
+    }
+
+    // The service is asked again only when the notes or the brief changed, or the last
+    // request failed.
+    void theBriefingIsAskedForOnlyWhenItsInputsChange()
+    {
+        writeSharedNotes({u"Launch budget"_s});
+        MeetingAssistantModel assistant;
+        QVERIFY(begin(assistant, nullptr));
+        auto asked = [this] { return bodiesTo(u"/assistant/briefing"_s).size(); };
+        QCOMPARE(asked(), 1);
+        await(assistant.rebuildContextBrief());
+        QCOMPARE(asked(), 1);
+
+        service->override("POST", u"/team/:teamId/reviews/:uriId/assistant/briefing"_s,
+                          [](const LocalService::Request &, LocalService::Reply &reply) {
+                              reply.error(500, u"internal"_s, u"Try again"_s);
+                          });
+        assistant.sharedNotes()->setText(u"Launch budget\nHiring plan"_s);
+        await(assistant.rebuildContextBrief());
+        QCOMPARE(asked(), 2);
+        QVERIFY(!assistant.sharedAgendaItems().isEmpty()); // the notes' items stay shown
+        await(assistant.rebuildContextBrief());
+        QCOMPARE(asked(), 3); // the failed one is asked again
+    }
+
+    // An answer asked for notes that changed while it was on its way is dropped.
+    void aBriefingForOldNotesIsDropped()
+    {
+        writeSharedNotes({u"Launch budget"_s});
+        MeetingAssistantModel assistant;
+        QVERIFY(begin(assistant, nullptr));
+        QCOMPARE(assistant.briefingSummary(), u"Meeting: Weekly product sync"_s);
+        service->override("POST", u"/team/:teamId/reviews/:uriId/assistant/briefing"_s,
+                          [](const LocalService::Request &, LocalService::Reply &reply) {
+                              reply.after(2000, [](LocalService::Reply later) {
+                                  later.envelope(QJsonObject{{u"understanding"_s, u"Stale"_s}});
+                              });
+                          });
+        QSignalSpy refreshed(&assistant, &MeetingAssistantModel::briefingRefreshed);
+        const qsizetype asked = bodiesTo(u"/assistant/briefing"_s).size();
+        assistant.sharedNotes()->setText(u"Launch budget\nHiring plan"_s);
+        assistant.rebuildContextBrief();
+        QTRY_VERIFY(bodiesTo(u"/assistant/briefing"_s).size() > asked);
+        assistant.sharedNotes()->setText(u"Launch budget\nHiring plan\nOffsite"_s);
+        QVERIFY(refreshed.wait(10000));
+        QCOMPARE(assistant.briefingSummary(), u"Meeting: Weekly product sync"_s);
+    }
+
+    // Without the meeting's details, or when the status section cannot be saved, no step runs.
+    void aFailedPreparationRunsNoStep_data()
+    {
+        QTest::addColumn<QByteArray>("method");
+        QTest::addColumn<QString>("route");
+        QTest::newRow("no meeting details")
+            << QByteArray("GET") << u"/team/:teamId/reviews/:uriId"_s;
+        QTest::newRow("the section is never saved")
+            << QByteArray("PATCH") << u"/team/:teamId/reviews/:uriId/notes"_s;
+    }
+    void aFailedPreparationRunsNoStep()
+    {
+        QFETCH(QByteArray, method);
+        QFETCH(QString, route);
+        service->override(method, route, [](const LocalService::Request &, LocalService::Reply &r) {
+            r.error(500, u"internal"_s, u"Try again"_s);
+        });
+        MeetingAssistantModel assistant;
+        QVERIFY(begin(assistant, nullptr, {}, false));
+        QVERIFY(!assistant.running());
+        QVERIFY(!assistant.isPrepared());
+    }
+
+    // The section is rewritten at most every 20 s; a rewrite that changes nothing saves nothing.
+    // Reminders and "your area" cards go to the service as findings, with their moment.
+    void theStatusSectionIsKeptAndFindingsReported()
+    {
+        say({u"Let us go through the launch budget before Friday."_s,
+             u"I will send the revised budget to finance after the call."_s});
+        LiveTranscriptModel transcript;
+        transcript.start(api.get(), team(), meeting, 0.25);
+        QTRY_COMPARE(transcript.segmentCount(), 2);
+        MeetingAssistantModel assistant;
+        QVERIFY(begin(assistant, &transcript));
+        const QString written = assistant.personalNotes()->text();
+        QVERIFY(written.contains(AssistantStatusReport::heading));
+
+        now = now.addSecs(5);    // 5 s after the preparation's write
+        assistant.bookmark(6.0); // a reminder card at the promise
+        QCOMPARE(assistant.suggestions().size(), 1);
+        assistant.writeStatusIfNeeded();
+        QVERIFY(assistant.statusDirty()); // held back
+        QCOMPARE(assistant.personalNotes()->text(), written);
+        now = now.addSecs(15);
+        assistant.writeStatusIfNeeded();
+        QVERIFY(!assistant.statusDirty());
+        QVERIFY(assistant.personalNotes()->text() != written);
+
+        // A step that moves the service's cursor writes at once.
+        now = now.addSecs(1);
+        await(assistant.step());
+        QVERIFY(!assistant.statusDirty());
+        // The reminder with its moment and speaker; nothing of other kinds.
+        auto promise = [this]() -> std::optional<QJsonObject> {
+            for (const QJsonObject &body : bodiesTo(u"/assistant-findings"_s))
+                for (const QJsonValue &f : body.value(u"findings"_s).toArray()) {
+                    const QString kind = f.toObject().value(u"kind"_s).toString();
+                    if (kind != u"reminder"_s && kind != u"your_area"_s)
+                        return QJsonObject{{u"wrong kind"_s, kind}};
+                    if (f.toObject().value(u"text"_s).toString().contains(u"revised budget"_s) &&
+                        kind == u"reminder"_s)
+                        return f.toObject();
+                }
+            return std::nullopt;
+        };
+        QTRY_VERIFY(promise());
+        const QJsonObject finding = *promise();
+        QCOMPARE(finding.value(u"kind"_s).toString(), u"reminder"_s);
+        QCOMPARE(finding.value(u"sourceStartSeconds"_s).toDouble(), 5.0);
+        QCOMPARE(finding.value(u"sourceEndSeconds"_s).toDouble(), 5.0);
+        QCOMPARE(finding.value(u"sourceSpeaker"_s).toString(), u"Ben Ortiz"_s);
+
+        // Marked dirty without a change of content: no rewrite, the 20 s clock stays.
+        QTRY_VERIFY(!assistant.personalNotes()->isDirty()); // saved
+        const QString current = assistant.personalNotes()->text();
+        now = now.addSecs(30);
+        assistant.setPrepLineCovered(u"shared"_s, u"no such line"_s, true);
+        QVERIFY(!assistant.statusDirty());
+        QCOMPARE(assistant.personalNotes()->text(), current);
+        QVERIFY(!assistant.personalNotes()->isDirty());
+    }
+
+    void theLiveNotesReadAsText()
+    {
+        LiveSummaryContent content;
+        content.overview = QStringList{u"The launch is on track."_s};
+        LiveSummarySection section;
+        section.heading = u"Budget"_s;
+        LiveSummaryBullet first;
+        first.text = u"Finance wants regions"_s;
+        section.bullets = QList<LiveSummaryBullet>{first, LiveSummaryBullet{}};
+        content.sections = QList<LiveSummarySection>{section};
+        QCOMPARE(MeetingAssistantModel::renderSummary(content),
+                 u"The launch is on track.\nBudget\n- Finance wants regions\n- "_s);
+        QCOMPARE(MeetingAssistantModel::renderSummary(std::nullopt), QString());
+    }
+
+    // A new type moves the seat to the type's first one and marks the section; the same type
+    // changes nothing; a kind switched off stays off for the type and seat and the service hears
+    // of it.
+    void typeSeatAndKinds()
+    {
+        say({u"Can we move the event spend into next quarter, and who decides that?"_s});
+        LiveTranscriptModel transcript;
+        transcript.start(api.get(), team(), meeting, 0.25);
+        QTRY_COMPARE(transcript.segmentCount(), 1);
+        MeetingAssistantModel assistant;
+        QVERIFY(begin(assistant, &transcript));
+        QVERIFY(!assistant.statusDirty());
+        assistant.setMeetingType(AssistantMeetingType::General);
+        assistant.setSide(assistant.side());
+        QVERIFY(!assistant.statusDirty());
+        assistant.setMeetingType(AssistantMeetingType::Interview);
+        QCOMPARE(assistant.side(),
+                 AssistantMeetingTypes::sides(AssistantMeetingType::Interview).first().value);
+        QVERIFY(assistant.statusDirty());
+
+        const AssistantKindSet before = assistant.disabledKinds();
+        assistant.toggleKind(AssistantSuggestionKind::Question);
+        QVERIFY(assistant.disabledKinds().contains(AssistantSuggestionKind::Question));
+        assistant.setMeetingType(AssistantMeetingType::General);
+        assistant.setMeetingType(AssistantMeetingType::Interview); // the pair's choice is kept
+        QVERIFY(assistant.disabledKinds().contains(AssistantSuggestionKind::Question));
+
+        now = now.addSecs(30);
+        await(assistant.step());
+        const QJsonArray disabled =
+            bodiesTo(u"/assistant/tick"_s).last().value(u"disabledKinds"_s).toArray();
+        QVERIFY(disabled.contains(u"question"_s));
+        for (const AssistantSuggestionItem &card : assistant.suggestions())
+            QVERIFY(card.kind != AssistantSuggestionKind::Question);
+        assistant.toggleKind(AssistantSuggestionKind::Question);
+        QCOMPARE(assistant.disabledKinds(), before);
+    }
+
+    // Names heard in the transcript join the call's people: generic labels do not, spaces go.
+    // A typed question mentions a meeting by its link and a person by "@name".
+    void typedQuestionsCarryTheirMentions()
+    {
+        QJsonArray segments;
+        const QStringList speakers{u"  Dana Lee "_s, u"Speaker 3"_s, u"Ben Ortiz"_s};
+        for (int i = 0; i < speakers.size(); ++i)
+            segments.append(QJsonObject{{u"id"_s, u"s%1"_s.arg(i)},
+                                        {u"start"_s, i * 5.0},
+                                        {u"end"_s, i * 5.0 + 4},
+                                        {u"speaker"_s, speakers[i]},
+                                        {u"text"_s, u"We should settle the launch budget "
+                                                    u"this week, region by region."_s}});
+        // A line without a speaker code: the recorder knows who spoke then.
+        segments.append(QJsonObject{{u"id"_s, u"s9"_s},
+                                    {u"start"_s, 20.0},
+                                    {u"end"_s, 24.0},
+                                    {u"text"_s, u"And the hiring plan after that."_s}});
+        QJsonObject transcripts = service->state().value(u"transcripts"_s).toObject();
+        transcripts.insert(meeting, QJsonObject{{u"segments"_s, segments}});
+        service->state().insert(u"transcripts"_s, transcripts);
+        LiveTranscriptModel transcript;
+        transcript.start(api.get(), team(), meeting, 0.25);
+        QTRY_COMPARE(transcript.segmentCount(), 4);
+        MeetingAssistantModel assistant;
+        assistant.setSpeakerAt([](std::optional<double> at) -> std::optional<QString> {
+            return at && *at >= 20 ? std::optional<QString>(u"Eve Park"_s) : std::nullopt;
+        });
+        QVERIFY(begin(assistant, &transcript));
+        now = now.addSecs(30);
+        await(assistant.step());
+        QCOMPARE(assistant.observedSpeakerNames(),
+                 (QSet<QString>{u"Dana Lee"_s, u"Ben Ortiz"_s, u"Eve Park"_s}));
+
+        assistant.submitTypedQuestion(
+            u"what did @dana lee say in https://app.mivra.example/dashboard/meeting/abcdef12"_s);
+        QTRY_COMPARE(assistant.askHistory().size(), 1);
+        const QJsonArray mentions =
+            bodiesTo(u"/assistant/ask"_s).last().value(u"mentions"_s).toArray();
+        QCOMPARE(mentions.size(), 2);
+        QCOMPARE(mentions[0].toObject().value(u"kind"_s).toString(), u"meeting"_s);
+        QCOMPARE(mentions[0].toObject().value(u"meetingId"_s).toString(), u"abcdef12"_s);
+        QCOMPARE(mentions[1].toObject().value(u"kind"_s).toString(), u"person"_s);
+        QCOMPARE(mentions[1].toObject().value(u"name"_s).toString(), u"Dana Lee"_s);
+        QCOMPARE(assistant.askHistory().first().mentions.size(), 2);
+    }
+
+    // After an answer the chips are fetched again; an item's status changed from an answer card
+    // reaches the service and every card listing it; a refused change leaves the cards.
+    void chipsAndAnswerCards()
+    {
+        MeetingAssistantModel assistant;
+        QVERIFY(begin(assistant, nullptr));
+        QVERIFY(assistant.askChips().isEmpty());
+        assistant.submitTypedQuestion(u"which action items are still open?"_s);
+        QTRY_COMPARE(assistant.askHistory().size(), 1);
+        QTRY_COMPARE(assistant.askChips().size(), 2);
+        const QList<AssistantAskCard> cards = assistant.askHistory().first().cards;
+        QVERIFY(!cards.isEmpty() && cards.first().items && !cards.first().items->isEmpty());
+        const QString id = cards.first().items->first().actionItemId;
+        QVERIFY(cards.first().items->first().status != u"completed"_s);
+
+        QVERIFY(await(assistant.setActionItemStatus(id, u"completed"_s)));
+        QCOMPARE(assistant.askHistory().first().cards.first().items->first().status,
+                 u"completed"_s);
+        for (const QJsonValue &item : service->state().value(u"actionItems"_s).toArray())
+            if (item.toObject().value(u"id"_s) == id)
+                QCOMPARE(item.toObject().value(u"status"_s).toString(), u"completed"_s);
+
+        service->override("PATCH", u"/team/:teamId/action-items"_s,
+                          [](const LocalService::Request &, LocalService::Reply &reply) {
+                              reply.error(500, u"internal"_s, u"Try again"_s);
+                          });
+        const QList<AssistantAskCard> changed = assistant.askHistory().first().cards;
+        QVERIFY(!await(assistant.setActionItemStatus(id, u"open"_s)));
+        QCOMPARE(assistant.askHistory().first().cards, changed);
+    }
+
+    // The computer's own model is the brain when the user prefers it and it answers; otherwise
+    // the service's.
+    void theBrainIsChosen_data()
+    {
+        QTest::addColumn<QString>("preference");
+        QTest::addColumn<bool>("modelAnswers");
+        QTest::addColumn<QString>("brain");
+        QTest::newRow("own model preferred and answering") << u"apple"_s << true << u"apple"_s;
+        QTest::newRow("own model preferred, not answering") << u"apple"_s << false << u"cloud"_s;
+        QTest::newRow("service preferred") << u"cloud"_s << true << u"cloud"_s;
+        QTest::newRow("nothing stored") << QString() << true << u"cloud"_s;
+    }
+    void theBrainIsChosen()
+    {
+        QFETCH(QString, preference);
+        QFETCH(bool, modelAnswers);
+        QFETCH(QString, brain);
+        if (!preference.isEmpty())
+            UserDefaults::standard().setValue(u"assistantPreferredBrain"_s, preference);
+        UserDefaults::standard().setValue(QLatin1StringView(OnDeviceModelConfig::endpointKey),
+                                          service->baseUrl().toString());
+        service->state().insert(u"modelServer"_s, QJsonObject{{u"available"_s, modelAnswers}});
+        say({u"Let us go through the launch budget before Friday, region by region please, "
+             u"and then the hiring plan."_s});
+        LiveTranscriptModel transcript;
+        transcript.start(api.get(), team(), meeting, 0.25);
+        QTRY_COMPARE(transcript.segmentCount(), 1);
+        MeetingAssistantModel assistant;
+        QVERIFY(begin(assistant, &transcript));
+        QCOMPARE(assistant.activeBrainName(), brain);
+        now = now.addSecs(30);
+        await(assistant.step());
+        // The service brain takes 50 new characters; the own model waits for 250.
+        QCOMPARE(assistant.checksRun(), brain == u"cloud"_s ? 1 : 0);
+    }
+
+    // A service brain that fails into a pause hands over to the own model when it answers.
+    void aFailingServiceBrainFallsBackToTheOwnModel()
+    {
+        UserDefaults::standard().setValue(QLatin1StringView(OnDeviceModelConfig::endpointKey),
+                                          service->baseUrl().toString());
+        say({u"Let us go through the launch budget before Friday, region by region."_s});
+        LiveTranscriptModel transcript;
+        transcript.start(api.get(), team(), meeting, 0.25);
+        QTRY_COMPARE(transcript.segmentCount(), 1);
+        service->override("POST", u"/team/:teamId/reviews/:uriId/assistant/tick"_s,
+                          [](const LocalService::Request &, LocalService::Reply &reply) {
+                              reply.error(500, u"internal"_s, u"Try again"_s);
+                          });
+        MeetingAssistantModel assistant;
+        QVERIFY(begin(assistant, &transcript));
+        QCOMPARE(assistant.activeBrainName(), u"cloud"_s);
+        for (int i = 0; i < 3; ++i) {
+            now = now.addSecs(16);
+            await(assistant.step());
+        }
+        QCOMPARE(assistant.failureCount(), 3);
+        QCOMPARE(assistant.activeBrainName(), u"apple"_s);
+        QVERIFY(!assistant.paused());
+        now = now.addSecs(16);
+        await(assistant.step());
+        QCOMPARE(assistant.checksRun(), 4);
+        QCOMPARE(assistant.failureCount(), 3);
+        QCOMPARE(service->state()
+                     .value(u"modelServer"_s)
+                     .toObject()
+                     .value(u"requests"_s)
+                     .toArray()
+                     .size(),
+                 1);
+    }
+
+    // On-device listening switched off: no recogniser, questions come from the transcript.
+    // Switched on: the program's recogniser, or the transcript when it cannot run.
+    void listeningOffKeepsTheTranscript()
+    {
+        DesktopPrefs::shared().setVoiceWakeOnDevice(false);
+        MeetingAssistantModel assistant;
+        QVERIFY(begin(assistant, nullptr));
+        assistant.attachVoice(std::make_shared<MicSampleFanout>());
+        QCOMPARE(assistant.voiceStatus(),
+                 u"Voice: on-device listening off; using the live transcript"_s);
+        QVERIFY(!assistant.voiceListener());
+        DesktopPrefs::shared().setVoiceWakeOnDevice(true);
+
+        // Switched on, the recogniser starts a moment after the microphone is attached.
+        MeetingAssistantModel listening;
+        MeetingAssistantModel::Timings timings;
+        timings.voiceStartMs = 50;
+        QVERIFY(begin(listening, nullptr, timings));
+        listening.attachVoice(std::make_shared<MicSampleFanout>());
+        QTRY_VERIFY(listening.voiceStatus() != u"Voice: starting\u2026"_s);
+        QCOMPARE(bool(listening.voiceListener()),
+                 listening.voiceStatus().startsWith(u"Voice: on-device ("_s));
     }
 
     void theDiagnosticLogIsTheOwnersAndHoldsNoToken()

@@ -174,8 +174,8 @@ private Q_SLOTS:
         QVERIFY(model->recorder());
         QTRY_VERIFY(model->prep()->loaded());
         QVERIFY(model->prep()->isLive());
-        // The call's assistant runs while the screen shows the recording.
-        QVERIFY(model->assistant()->running());
+        // The call's assistant runs while the screen shows the recording, once it prepared.
+        QTRY_VERIFY_WITH_TIMEOUT(model->assistant()->running(), 10000);
         QCOMPARE(model->assistant()->activeBrainName(), QStringLiteral("cloud"));
 
         // "Join" opens the trimmed call link.

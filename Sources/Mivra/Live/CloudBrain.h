@@ -20,6 +20,8 @@ public:
     QCoro::Task<AssistantTickOutput> tick(AssistantTickInput input) override;
 
     const std::optional<QString> &transcriptCursor() const { return m_cursor; }
+    // Where an earlier session of the meeting left the service (read back from its notes).
+    void setTranscriptCursor(const QString &cursor) { m_cursor = cursor; }
     bool catchingUp() const { return m_catchingUp; }
     const QList<AssistantSourceSegment> &lastSegments() const { return m_lastSegments; }
 

@@ -6,8 +6,14 @@
 #include "Live/MeetingAssistantModel.h"
 
 #include "API/APIError.h"
+#include "Live/AssistantVoiceListener.h"
+#include "MivraAssistant/AssistantAskTags.h"
 #include "MivraAssistant/AssistantNames.h"
 #include "MivraAssistant/AssistantText.h"
+#include "Preferences/DesktopPrefs.h"
+#include "Recorder/MicSampleFanout.h"
+
+#include <algorithm>
 
 using namespace Qt::StringLiterals;
 
@@ -60,7 +66,7 @@ void MeetingAssistantModel::handleAsk(const std::optional<AssistantAskCapture::E
         break;
     case T::Ready:
         setAsk(AskPhase::Thinking, event->text);
-        submitAsk(event->text, u"voice"_s);
+        submitAsk(event->text, u"voice"_s, {});
         break;
     case T::Cancelled:
         setAsk(AskPhase::Closed, {});
@@ -157,14 +163,30 @@ void MeetingAssistantModel::submitTypedQuestion(const QString &text)
     m_askClose.stop();
     m_askCapture.reset();
     setAsk(AskPhase::Thinking, question);
-    submitAsk(question, u"typed"_s);
+    QList<AssistantAskMention> mentions;
+    for (const AssistantAskTag &tag : AssistantAskTags::parse(question, peopleNames())) {
+        AssistantAskMention mention;
+        if (tag.type == AssistantAskTag::Type::Meeting) {
+            mention.kind = u"meeting"_s;
+            mention.meetingId = tag.value;
+        } else {
+            mention.kind = u"person"_s;
+            mention.name = tag.value;
+            mention.email = tag.email;
+        }
+        mentions.append(mention);
+    }
+    submitAsk(question, u"typed"_s, mentions);
 }
 
-void MeetingAssistantModel::clearAskHistory()
+QStringList MeetingAssistantModel::peopleNames() const
 {
-    m_askHistory.clear();
-    m_askChatId.reset();
-    emit askChanged();
+    QStringList names = m_attendees;
+    for (const QString &name : m_observedNames)
+        names << name;
+    names.removeDuplicates();
+    std::sort(names.begin(), names.end());
+    return names;
 }
 
 void MeetingAssistantModel::scheduleAskClose(int ms)
@@ -172,11 +194,12 @@ void MeetingAssistantModel::scheduleAskClose(int ms)
     m_askClose.start(ms);
 }
 
-QCoro::Task<> MeetingAssistantModel::submitAsk(QString question, QString source)
+QCoro::Task<> MeetingAssistantModel::submitAsk(QString question, QString source,
+                                               QList<AssistantAskMention> mentions)
 {
     QPointer<MeetingAssistantModel> self(this);
     const std::optional<QString> team = m_auth ? m_auth->activeTeamId() : std::nullopt;
-    if (!m_api || !team || m_reviewUriId.isEmpty()) {
+    if (!m_api || !team || !m_statusReviewUriId) {
         if (m_askPhase != AskPhase::Closed)
             setAsk(AskPhase::Failed, m_askQuestion, u"Not connected to a meeting."_s);
         scheduleAskClose(m_timings.failureCloseMs);
@@ -186,13 +209,14 @@ QCoro::Task<> MeetingAssistantModel::submitAsk(QString question, QString source)
         u"ask: submitting \"%1\" (chat %2)"_s.arg(question, m_askChatId.value_or(u"new"_s)));
     QPointer<APIClient> api = m_api;
     const QString teamId = *team;
-    const QString meeting = m_reviewUriId;
+    const QString meeting = *m_statusReviewUriId;
     const QString brief = m_contextBrief;
     const std::optional<QString> chat = m_askChatId;
     std::optional<AssistantAskResponse> response;
     QString failure;
     try {
-        response = co_await api->assistantAsk(teamId, question, brief, source, meeting, chat, {});
+        response = co_await api->assistantAsk(teamId, question, brief, source, meeting, chat,
+                                              mentions.mid(0, 10));
     } catch (const APIError &e) {
         failure = e.message;
     } catch (const std::exception &e) {
@@ -224,23 +248,34 @@ QCoro::Task<> MeetingAssistantModel::submitAsk(QString question, QString source)
     const QString resolved = response->resolvedQuestion.value_or(QString()).trimmed();
     const QString shown = resolved.isEmpty() ? question : resolved;
     QStringList sourceLabels;
+    QList<AssistantAskSource> kept;
     std::optional<AssistantSourceSegment> sourceSegment;
     for (const AssistantAskSource &s : response->sources.value_or(QList<AssistantAskSource>())) {
         const QString &label = s.label;
         if (label.isEmpty() && !s.url && !s.seconds)
             continue;
+        kept << s;
         sourceLabels << label;
         if (!sourceSegment && s.seconds)
             sourceSegment = AssistantSourceSegment{std::nullopt, label, *s.seconds};
     }
-    m_askHistory.append({shown, answer.isEmpty() ? u"I could not find an answer."_s : answer,
-                         response->route, response->followUps.value_or(QStringList()).mid(0, 3),
-                         m_now()});
+    AskExchange exchange;
+    exchange.question = shown;
+    exchange.answer = answer.isEmpty() ? u"I could not find an answer."_s : answer;
+    exchange.route = response->route;
+    exchange.followUps = response->followUps.value_or(QStringList()).mid(0, 3);
+    exchange.at = m_now();
+    exchange.sources = kept;
+    exchange.cards = response->cards.value_or(QList<AssistantAskCard>());
+    exchange.mentions = mentions;
+    m_askHistory.append(exchange);
     setAsk(AskPhase::Idle, {});
+    refreshAskChips();
     const AssistantSuggestionItem item =
         m_feed.addAnswer(shown, answer.isEmpty() ? u"No answer found."_s : answer, sourceLabels,
                          sourceSegment, m_now());
     ++m_pulse;
+    m_statusDirty = true;
     emit feedChanged();
     showBubble(AssistantText::truncated(item.text, 80));
     if (voice)
@@ -252,9 +287,162 @@ QCoro::Task<> MeetingAssistantModel::submitAsk(QString question, QString source)
 QVariantList MeetingAssistantModel::askHistoryList() const
 {
     QVariantList out;
-    for (const AskExchange &e : m_askHistory)
-        out.append(QVariantMap{{u"question"_s, e.question},
+    for (const AskExchange &e : m_askHistory) {
+        QVariantList sources;
+        for (const AssistantAskSource &s : e.sources)
+            sources.append(
+                QVariantMap{{u"label"_s, s.label},
+                            {u"url"_s, s.url ? s.url->toString() : QString()},
+                            {u"seconds"_s, s.seconds ? QVariant(*s.seconds) : QVariant()}});
+        QVariantList cards;
+        for (const AssistantAskCard &card : e.cards) {
+            QVariantList items;
+            for (const AssistantAskCard::ActionItem &item :
+                 card.items.value_or(QList<AssistantAskCard::ActionItem>()))
+                items.append(QVariantMap{{u"actionItemId"_s, item.actionItemId},
+                                         {u"text"_s, item.text},
+                                         {u"status"_s, item.status},
+                                         {u"assignee"_s, item.assignee.value_or(QString())}});
+            QVariantList speakers;
+            for (const AssistantAskCard::Speaker &speaker :
+                 card.speakers.value_or(QList<AssistantAskCard::Speaker>()))
+                speakers.append(QVariantMap{{u"name"_s, speaker.name},
+                                            {u"talkTimePercent"_s, speaker.talkTimePercent},
+                                            {u"you"_s, speaker.you}});
+            cards.append(QVariantMap{{u"kind"_s, card.kind},
+                                     {u"title"_s, card.title.value_or(QString())},
+                                     {u"items"_s, items},
+                                     {u"speakers"_s, speakers}});
+        }
+        out.append(QVariantMap{{u"id"_s, e.id.toString(QUuid::WithoutBraces)},
+                               {u"question"_s, e.question},
                                {u"answer"_s, e.answer},
-                               {u"route"_s, e.route.value_or(QString())}});
+                               {u"route"_s, e.route.value_or(QString())},
+                               {u"followUps"_s, e.followUps},
+                               {u"sources"_s, sources},
+                               {u"cards"_s, cards}});
+    }
     return out;
+}
+
+void MeetingAssistantModel::clearAskHistory()
+{
+    m_askHistory.clear();
+    m_askChatId.reset();
+    emit askChanged();
+}
+
+// ---- Chips and answer cards
+
+QVariantList MeetingAssistantModel::askChipList() const
+{
+    QVariantList out;
+    for (const AssistantContextChip &chip : m_askChips)
+        out.append(QVariantMap{{u"label"_s, chip.label}, {u"question"_s, chip.question}});
+    return out;
+}
+
+void MeetingAssistantModel::refreshAskChips()
+{
+    const std::optional<QString> team = m_auth ? m_auth->activeTeamId() : std::nullopt;
+    if (!m_api || !team || !m_statusReviewUriId)
+        return;
+    fetchAskChips(m_session);
+}
+
+QCoro::Task<> MeetingAssistantModel::fetchAskChips(quint64 session)
+{
+    QPointer<MeetingAssistantModel> self(this);
+    QPointer<APIClient> api = m_api;
+    const QString teamId = *m_auth->activeTeamId();
+    const std::optional<QString> meeting = m_statusReviewUriId;
+    std::optional<AssistantAskContext> context;
+    try {
+        context = co_await api->assistantContext(teamId, meeting);
+    } catch (...) {
+    }
+    // A failed fetch keeps the chips shown; a newer session's are not replaced by an older one's.
+    if (!self || !context || session != m_session)
+        co_return;
+    m_askChips = context->chips.value_or(QList<AssistantContextChip>()).mid(0, 4);
+    emit askChipsChanged();
+}
+
+QCoro::Task<bool> MeetingAssistantModel::setActionItemStatus(QString actionItemId, QString status)
+{
+    QPointer<MeetingAssistantModel> self(this);
+    const std::optional<QString> team = m_auth ? m_auth->activeTeamId() : std::nullopt;
+    if (!m_api || !team)
+        co_return false;
+    QPointer<APIClient> api = m_api;
+    const QString teamId = *team;
+    QString failure;
+    try {
+        co_await api->setActionItemStatus(teamId, actionItemId, status);
+    } catch (const APIError &e) {
+        failure = e.message.isEmpty() ? u"request failed"_s : e.message;
+    } catch (const std::exception &e) {
+        failure = QString::fromUtf8(e.what());
+    }
+    if (!self)
+        co_return false;
+    if (!failure.isEmpty()) {
+        AssistantDiag::log(u"ask: action item status change failed "_s + failure);
+        co_return false;
+    }
+    for (AskExchange &exchange : m_askHistory)
+        for (AssistantAskCard &card : exchange.cards) {
+            if (card.kind != u"action_items"_s || !card.items)
+                continue;
+            for (AssistantAskCard::ActionItem &item : *card.items)
+                if (item.actionItemId == actionItemId)
+                    item.status = status;
+        }
+    emit askChanged();
+    emit actionItemStatusChanged(actionItemId, status);
+    co_return true;
+}
+
+void MeetingAssistantModel::changeActionItemStatus(const QString &actionItemId,
+                                                   const QString &status)
+{
+    setActionItemStatus(actionItemId, status);
+}
+
+// ---- Voice
+
+void MeetingAssistantModel::attachVoice(std::shared_ptr<MicSampleFanout> fanout)
+{
+    if (!m_askTimer.isActive())
+        m_askTimer.start(m_timings.askTickMs);
+    if (!DesktopPrefs::shared().voiceWakeOnDevice()) {
+        m_voiceStatus = u"Voice: on-device listening off; using the live transcript"_s;
+        emit voiceStatusChanged();
+        return;
+    }
+    m_pendingFanout = std::move(fanout);
+    // The meeting's details start it sooner; this is the latest.
+    m_voiceStart.start(m_timings.voiceStartMs);
+}
+
+void MeetingAssistantModel::startVoiceListener()
+{
+    if (!m_pendingFanout)
+        return;
+    std::shared_ptr<MicSampleFanout> fanout = std::move(m_pendingFanout);
+    m_pendingFanout.reset();
+    m_voiceStart.stop();
+    auto listener = std::make_unique<AssistantVoiceListener>(this, fanout);
+    if (!listener->isListening()) {
+        const QString reason = u"no on-device English recognizer for the wake phrase"_s;
+        m_voiceStatus = u"Voice: "_s + reason + u"; using the live transcript"_s;
+        AssistantDiag::log(u"voice: on-device wake listener unavailable ("_s + reason +
+                           u"), using the live transcript"_s);
+        emit voiceStatusChanged();
+        return;
+    }
+    m_voice = std::move(listener);
+    m_voiceStatus = u"Voice: on-device (pocketsphinx, English)"_s;
+    AssistantDiag::log(u"voice: on-device wake listener active (pocketsphinx, English)"_s);
+    emit voiceStatusChanged();
 }

@@ -2,15 +2,17 @@
 
 #include "API/APIError.h"
 #include "Live/AssistantDiag.h"
+#include "Live/AssistantVoiceListener.h"
 #include "Live/CloudBrain.h"
 #include "MivraAssistant/AssistantContext.h"
 #include "MivraAssistant/AssistantNames.h"
 #include "MivraAssistant/AssistantSeatProfile.h"
 #include "MivraAssistant/AssistantSuggestionPolicy.h"
 #include "MivraAssistant/AssistantText.h"
+#include "MivraAssistantEngine/FoundationModelsBrain.h"
 #include "Preferences/UserDefaults.h"
 
-#include <QElapsedTimer>
+#include <QJsonObject>
 #include <QLoggingCategory>
 #include <QRegularExpression>
 
@@ -18,26 +20,21 @@ Q_LOGGING_CATEGORY(lcAssistant, "mivra.live.assistant")
 
 using namespace Qt::StringLiterals;
 
-namespace {
-
-QString describe(const std::exception_ptr &error)
-{
-    try {
-        std::rethrow_exception(error);
-    } catch (const APIError &e) {
-        return e.message;
-    } catch (const std::exception &e) {
-        return QString::fromUtf8(e.what());
-    } catch (...) {
-    }
-    return u"unknown error"_s;
-}
-
-} // namespace
-
 MeetingAssistantModel::MeetingAssistantModel(QObject *parent)
     : QObject(parent), m_now([] { return QDateTime::currentDateTime(); }),
-      m_speakerName([](const QString &code) { return code; })
+      m_speakerName([this](const QString &code) {
+          // The name the live transcript knows for the code, else the code itself.
+          if (m_transcription) {
+              const QString name =
+                  m_transcription->speakers().value(code).name.value_or(QString()).trimmed();
+              if (!name.isEmpty())
+                  return name;
+          }
+          return code;
+      }),
+      m_side(AssistantMeetingTypes::sides(AssistantMeetingType::General).value(0).value),
+      m_prep(new PrepNotesModel(this)), m_personalNotes(new PrepNotesModel(this)),
+      m_voiceStatus(u"Voice: starting\u2026"_s)
 {
     m_loop.setSingleShot(false);
     connect(&m_loop, &QTimer::timeout, this, [this] { step(); });
@@ -49,9 +46,21 @@ MeetingAssistantModel::MeetingAssistantModel(QObject *parent)
         m_bubble.clear();
         emit bubbleChanged();
     });
+    m_voiceStart.setSingleShot(true);
+    connect(&m_voiceStart, &QTimer::timeout, this, [this] { startVoiceListener(); });
 }
 
 MeetingAssistantModel::~MeetingAssistantModel() = default;
+
+void MeetingAssistantModel::setTimings(const Timings &timings)
+{
+    m_timings = timings;
+}
+
+UserDefaults &MeetingAssistantModel::defaults() const
+{
+    return m_defaults ? *m_defaults : UserDefaults::standard();
+}
 
 void MeetingAssistantModel::start(APIClient *api, AuthManager *auth, const QString &reviewUriId,
                                   const QString &callUrl, const QStringList &attendeeNames,
@@ -64,9 +73,13 @@ void MeetingAssistantModel::start(APIClient *api, AuthManager *auth, const QStri
     m_reviewUriId = reviewUriId;
     m_transcription = transcription;
     m_summary = liveSummary;
-    m_attendees = attendeeNames;
-    m_meetingType = AssistantMeetingType::General;
-    m_side = AssistantMeetingTypes::defaultSide(m_meetingType, std::nullopt);
+    for (PrepNotesModel *notes : {m_prep, m_personalNotes}) {
+        notes->setApi(api);
+        notes->setAuth(auth);
+    }
+    m_themeWasCustomized = false;
+    setMeetingType(AssistantMeetingType::General);
+    setSide(AssistantMeetingTypes::defaultSide(AssistantMeetingType::General, std::nullopt));
     m_userName.reset();
     if (auth && auth->user()) {
         const QString joined = QStringList{auth->user()->firstName.value_or(QString()),
@@ -76,48 +89,127 @@ void MeetingAssistantModel::start(APIClient *api, AuthManager *auth, const QStri
         if (!joined.isEmpty())
             m_userName = joined;
     }
-    m_brain.reset();
-    m_cloud = nullptr;
-    m_activeBrainName.clear();
-    const std::optional<QString> team = auth ? auth->activeTeamId() : std::nullopt;
-    if (!api || !team || reviewUriId.isEmpty()) {
+    const QJsonObject modelSettings{
+        {QLatin1StringView(OnDeviceModelConfig::endpointKey),
+         defaults().value(QLatin1StringView(OnDeviceModelConfig::endpointKey))},
+        {QLatin1StringView(OnDeviceModelConfig::modelKey),
+         defaults().value(QLatin1StringView(OnDeviceModelConfig::modelKey))}};
+    m_onDevice = OnDeviceModelConfig::fromDefaults(modelSettings);
+    // The own model counts as there when it is set up; the session asks it before preparing.
+    chooseBrain(m_onDevice.isUsable());
+    if (!m_brain) {
         emit checksChanged();
         return; // no brain: nothing runs
     }
-    auto cloud = std::make_shared<CloudBrain>(api, *team, reviewUriId, m_userName);
-    m_cloud = cloud.get();
-    m_brain = cloud;
-    m_activeBrainName = u"cloud"_s;
     m_feed = AssistantFeed();
     m_pauser = AssistantPauser();
     m_paused = false;
-    m_lastCheckAt.reset();
-    m_trigger = AssistantTrigger::snappy();
     m_transcriptCursor = 0;
     m_serverCursor.reset();
+    m_attendees = attendeeNames;
+    m_observedNames.clear();
     m_meeting = {reviewUriId, AssistantContext::normalizedMeetingLink(callUrl), attendeeNames, {}};
-    const std::optional<QString> level =
-        UserDefaults::standard().string(u"assistantContextLevel"_s);
-    m_contextLevel = level == u"this_meeting"_s ? AssistantContextLevel::ThisMeeting
-                     : level == u"everything"_s ? AssistantContextLevel::Everything
-                                                : AssistantContextLevel::Related;
+    const std::optional<QString> level = defaults().string(u"assistantContextLevel"_s);
+    setContextLevel(level == u"this_meeting"_s ? AssistantContextLevel::ThisMeeting
+                    : level == u"everything"_s ? AssistantContextLevel::Everything
+                                               : AssistantContextLevel::Related);
+    loadDisabledKinds();
     m_contextBrief.clear();
-    m_responsibilityTopics.clear();
-    m_openItems.clear();
+    m_briefingSummary.clear();
+    m_talkingPoints.clear();
+    m_personalTalkingPoints.clear();
+    m_sharedAgendaItems.clear();
+    m_personalPrepAvailable = true;
+    m_usesSharedFallback = false;
+    m_carryovers.clear();
+    m_briefingSignature.clear();
+    m_lastPrepWakeAt = QDateTime();
+    m_lastPrepWakeKey.clear();
     m_ticksSinceBriefRefresh = 0;
-    rebuildContextBrief();
+    m_prepared = false;
     qCInfo(lcAssistant) << "MeetingAssistant started for" << reviewUriId;
     emit checksChanged();
     emit feedChanged();
+    emit briefingChanged();
+    emit carryoversChanged();
+    emit coverageChanged();
+    runSession(m_session);
+}
+
+void MeetingAssistantModel::chooseBrain(bool onDeviceAnswers)
+{
+    m_brain.reset();
+    m_cloud = nullptr;
+    m_activeBrainName.clear();
+    const bool prefersOwn =
+        AssistantBrainPreferences::resolve(defaults().string(u"assistantPreferredBrain"_s)) ==
+        AssistantBrainPreference::Apple;
+    const std::optional<QString> team = m_auth ? m_auth->activeTeamId() : std::nullopt;
+    const bool cloud = m_api && team && !m_reviewUriId.isEmpty();
+    if (onDeviceAnswers && (prefersOwn || !cloud)) {
+        m_brain = std::make_shared<FoundationModelsBrain>(m_userName, m_onDevice);
+        m_activeBrainName = u"apple"_s;
+        m_trigger = AssistantTrigger(250, 25, 60);
+    } else if (cloud) {
+        auto brain = std::make_shared<CloudBrain>(m_api, *team, m_reviewUriId, m_userName);
+        m_cloud = brain.get();
+        m_brain = brain;
+        m_activeBrainName = u"cloud"_s;
+        m_trigger = AssistantTrigger::snappy();
+    }
+}
+
+QCoro::Task<> MeetingAssistantModel::runSession(quint64 session)
+{
+    QPointer<MeetingAssistantModel> self(this);
+    if (m_activeBrainName == u"apple"_s) {
+        const bool answers = co_await FoundationModelsBrain::isAvailable(m_onDevice);
+        if (!self || session != m_session)
+            co_return;
+        if (!answers) {
+            qCInfo(lcAssistant) << "MeetingAssistant: the on-device model does not answer";
+            chooseBrain(false);
+            emit checksChanged();
+            if (!m_brain)
+                co_return;
+        }
+    }
+    const bool ok = co_await prepareSessionContext(session);
+    if (!self || session != m_session)
+        co_return;
+    m_prepared = ok;
+    emit preparedChanged();
+    emit prepared(ok);
+    if (!ok)
+        co_return;
     m_loop.start(m_timings.stepMs);
     emit runningChanged();
 }
+
+namespace {
+
+// Saves what is left of a stopped session's personal notes, then lets them go; the document no
+// longer belongs to the model, so the save outlives it (bounded by the document's flush wait).
+QCoro::Task<> flushAndRelease(PrepNotesModel *notes, QString reviewUriId)
+{
+    co_await notes->flush(reviewUriId);
+    notes->stopLiveUpdates();
+    notes->deleteLater();
+}
+
+} // namespace
 
 void MeetingAssistantModel::stop()
 {
     const bool wasRunning = m_loop.isActive();
     m_loop.stop();
     m_bubbleTimer.stop();
+    m_voiceStart.stop();
+    m_pendingFanout.reset();
+    if (m_voice) {
+        m_voice.reset();
+        m_transcriptAsks = true;
+    }
     m_askTimer.stop();
     m_askClose.stop();
     m_askCapture.reset();
@@ -127,6 +219,20 @@ void MeetingAssistantModel::stop()
     m_askInterimKey.clear();
     if (m_askPhase != AskPhase::Closed)
         setAsk(AskPhase::Closed, {});
+    m_prep->stopLiveUpdates();
+    if (m_api && m_statusReviewUriId && m_personalNotes->loadedReviewId()) {
+        m_statusDirty = true;
+        m_lastStatusWrite = QDateTime();
+        writeStatusIfNeeded();
+        PrepNotesModel *notes = m_personalNotes;
+        notes->setParent(nullptr);
+        m_personalNotes = new PrepNotesModel(this);
+        m_personalNotes->setApi(m_api);
+        m_personalNotes->setAuth(m_auth);
+        flushAndRelease(notes, *m_statusReviewUriId);
+    } else {
+        m_personalNotes->stopLiveUpdates();
+    }
     m_brain.reset();
     m_cloud = nullptr;
     ++m_session;
@@ -135,161 +241,121 @@ void MeetingAssistantModel::stop()
         emit runningChanged();
 }
 
+QString MeetingAssistantModel::renderSummary(const std::optional<LiveSummaryContent> &content)
+{
+    if (!content)
+        return {};
+    QStringList lines = content->overview.value_or(QStringList());
+    for (const LiveSummarySection &section :
+         content->sections.value_or(QList<LiveSummarySection>())) {
+        if (section.heading)
+            lines << *section.heading;
+        for (const LiveSummaryBullet &bullet : section.bullets.value_or(QList<LiveSummaryBullet>()))
+            lines << u"- "_s + bullet.text.value_or(QString());
+    }
+    return lines.join(u'\n');
+}
+
 QString MeetingAssistantModel::summaryText() const
 {
-    if (!m_summary || !m_summary->content())
-        return {};
-    const LiveSummaryContent &content = *m_summary->content();
-    QStringList lines;
-    for (const QString &line : content.overview.value_or(QStringList()))
-        lines << u"- "_s + line;
-    for (const LiveSummarySection &section :
-         content.sections.value_or(QList<LiveSummarySection>())) {
-        if (section.heading)
-            lines << u"## "_s + *section.heading;
-        for (const LiveSummaryBullet &bullet : section.bullets.value_or(QList<LiveSummaryBullet>()))
-            lines << u"- "_s + bullet.displayText();
-    }
-    return AssistantText::capped(lines.join(u'\n'), 1500);
+    return AssistantText::capped(
+        renderSummary(m_summary ? m_summary->content() : std::optional<LiveSummaryContent>()),
+        1500);
 }
 
-QCoro::Task<> MeetingAssistantModel::step()
+// ---- Type, seat, objective, kinds, reach
+
+void MeetingAssistantModel::setMeetingType(AssistantMeetingType type)
 {
-    QPointer<MeetingAssistantModel> self(this);
-    const quint64 session = m_session;
-    if (m_transcriptAsks)
-        observeAskSegments();
-    if (!m_brain || m_inFlight)
-        co_return;
-    if (++m_ticksSinceBriefRefresh >= 60) {
-        m_ticksSinceBriefRefresh = 0;
-        co_await rebuildContextBrief();
-        if (!self || session != m_session || !m_brain || m_inFlight)
-            co_return;
-    }
-
-    // Promises left open for 15 minutes come back.
-    const QList<AssistantSuggestionItem> back = m_feed.resurfaceStaleCommitments(m_now(), 900);
-    if (!back.isEmpty()) {
-        ++m_pulse;
-        emit feedChanged();
-        showBubble(AssistantText::truncated(back.first().text, 80));
-    }
-
-    const bool wasPaused = m_paused;
-    m_paused = m_pauser.isPaused(m_now());
-    if (m_paused != wasPaused)
-        emit checksChanged();
-    if (m_paused || !m_transcription)
-        co_return;
-
-    const QList<TranscriptSegment> segments = m_transcription->segments();
-    const int count = int(segments.size());
-    if (count < m_transcriptCursor) {
-        // The live transcript started again (a new feed, a restarted recording): read it from
-        // its start rather than waiting for it to outgrow the old position.
-        AssistantDiag::log(
-            u"assistant: transcript restarted at %1 lines, cursor was %2"_s.arg(count).arg(
-                m_transcriptCursor));
-        m_transcriptCursor = 0;
-    }
-    if (m_transcriptCursor >= count)
-        co_return;
-
-    QList<AssistantSpeakerLine> pairs;
-    QList<AssistantSourceSegment> sources;
-    QStringList windowLines;
-    for (int i = m_transcriptCursor; i < count; ++i) {
-        const TranscriptSegment &s = segments[i];
-        const std::optional<QString> speaker =
-            s.speaker ? std::optional<QString>(m_speakerName(*s.speaker)) : std::nullopt;
-        pairs.append({speaker, s.text});
-        sources.append({speaker, s.text, s.startSeconds});
-        windowLines << speaker.value_or(u"Speaker"_s) + u" - "_s + s.text;
-    }
-    const QString window = windowLines.join(u'\n');
-    const QDateTime now = m_now();
-    if (!m_trigger.shouldRun(int(AssistantText::normalized(window).size()), now))
-        co_return;
-    m_trigger.recordRun(now);
-
-    const AssistantSeatProfile profile = AssistantSeatProfile::profile(m_meetingType, m_side);
-    QList<AssistantSourceSegment> earlier;
-    for (int i = std::max(0, m_transcriptCursor - 40); i < m_transcriptCursor; ++i)
-        earlier.append({segments[i].speaker, segments[i].text, segments[i].startSeconds});
-    QStringList prior;
-    const QList<AssistantSuggestionItem> &cards = m_feed.suggestions();
-    for (int i = 0; i < std::min<int>(8, int(cards.size())); ++i) {
-        const qint64 minutes = std::max<qint64>(0, cards[i].createdAt.secsTo(now) / 60);
-        prior << u"- [%1, %2m] %3"_s.arg(rawValue(cards[i].kind).replace(u'_', u' '))
-                     .arg(minutes)
-                     .arg(AssistantText::truncated(cards[i].text, 240));
-    }
-    AssistantTickInput input;
-    input.summary = summaryText();
-    input.transcriptWindow = AssistantText::capped(window, 2500);
-    input.priorSuggestionTexts = prior;
-    input.themeInstruction = assistantThemeInstruction(m_meetingType, m_side, QString());
-    input.allowUnnamedAsked = AssistantDirection::allowUnnamedAsked(pairs, m_userName);
-    input.allowedKinds =
-        AssistantKindPreferences::allowedKinds(AssistantKindPreferences::defaultDisabled(profile));
-    input.recentTranscriptWindow = AssistantSuggestionPolicy::recentWindow(earlier);
-
-    m_inFlight = true;
-    ++m_checksRun;
-    emit checksChanged();
-    QElapsedTimer took;
-    took.start();
-    std::shared_ptr<AssistantBrain> brain = m_brain;
-    std::exception_ptr failure;
-    AssistantTickOutput output;
-    try {
-        output = co_await brain->tick(input);
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    if (!self || session != m_session)
-        co_return; // stopped meanwhile: nothing of it applies
-    m_inFlight = false;
-    if (failure) {
-        ++m_failureCount;
-        m_lastErrorText = describe(failure);
-        qCWarning(lcAssistant).noquote() << "MeetingAssistant tick failed:" << m_lastErrorText;
-        m_pauser.recordFailure(m_now());
-        m_paused = m_pauser.isPaused(m_now());
-        emit checksChanged();
-        emit stepped();
-        co_return;
-    }
-    m_pauser.recordSuccess();
-    m_lastCheckAt = m_now();
-    m_lastErrorText.clear();
-    QList<AssistantSourceSegment> feedSources = sources;
-    if (m_cloud) {
-        if (!m_cloud->catchingUp())
-            m_transcriptCursor = count;
-        if (m_cloud->transcriptCursor() && m_cloud->transcriptCursor() != m_serverCursor)
-            m_serverCursor = m_cloud->transcriptCursor();
-        if (!m_cloud->lastSegments().isEmpty())
-            feedSources = m_cloud->lastSegments();
-    } else {
-        m_transcriptCursor = count;
-    }
-    const QList<AssistantSuggestionItem> accepted = m_feed.accept(output, feedSources, m_now());
-    qCInfo(lcAssistant).noquote()
-        << u"MeetingAssistant tick succeeded: duration=%1s cursor=%2 suggestions=%3 accepted=%4"_s
-               .arg(double(took.elapsed()) / 1000, 0, 'f', 2)
-               .arg(m_serverCursor.value_or(u"none"_s))
-               .arg(output.suggestions.size())
-               .arg(accepted.size());
-    if (!accepted.isEmpty()) {
-        ++m_pulse;
-        showBubble(AssistantText::truncated(accepted.first().text, 80));
-    }
-    emit feedChanged();
-    emit checksChanged();
-    emit stepped();
+    if (type == m_meetingType)
+        return;
+    m_meetingType = type;
+    setSide(AssistantMeetingTypes::sides(type).value(0).value);
+    loadDisabledKinds();
+    m_statusDirty = true;
+    emit themeChanged();
 }
+
+void MeetingAssistantModel::setMeetingTypeName(const QString &raw)
+{
+    if (const std::optional<AssistantMeetingType> type = fromRawValue<AssistantMeetingType>(raw))
+        setMeetingType(*type);
+}
+
+void MeetingAssistantModel::setSide(const QString &side)
+{
+    if (side == m_side)
+        return;
+    m_side = side;
+    loadDisabledKinds();
+    m_statusDirty = true;
+    emit themeChanged();
+}
+
+void MeetingAssistantModel::setObjective(const QString &objective)
+{
+    if (objective == m_objective)
+        return;
+    m_objective = objective;
+    m_statusDirty = true;
+    emit themeChanged();
+}
+
+void MeetingAssistantModel::setContextLevel(AssistantContextLevel level)
+{
+    if (level == m_contextLevel)
+        return;
+    m_contextLevel = level;
+    emit themeChanged();
+    rebuildContextBrief();
+}
+
+void MeetingAssistantModel::setContextLevelName(const QString &raw)
+{
+    if (const std::optional<AssistantContextLevel> level = fromRawValue<AssistantContextLevel>(raw))
+        setContextLevel(*level);
+}
+
+void MeetingAssistantModel::loadDisabledKinds()
+{
+    const AssistantSeatProfile profile = AssistantSeatProfile::profile(m_meetingType, m_side);
+    const std::optional<AssistantKindSet> stored = AssistantKindPreferences::decode(
+        defaults().string(AssistantKindPreferences::storageKey(m_meetingType, m_side)));
+    const AssistantKindSet disabled =
+        stored ? *stored : AssistantKindPreferences::defaultDisabled(profile);
+    if (disabled == m_disabledKinds)
+        return;
+    m_disabledKinds = disabled;
+    emit themeChanged();
+}
+
+QStringList MeetingAssistantModel::disabledKindNames() const
+{
+    QStringList names;
+    for (AssistantSuggestionKind kind : allCases<AssistantSuggestionKind>())
+        if (m_disabledKinds.contains(kind))
+            names << rawValue(kind);
+    return names;
+}
+
+void MeetingAssistantModel::toggleKind(AssistantSuggestionKind kind)
+{
+    const AssistantKindSet kinds = AssistantKindPreferences::toggled(kind, m_disabledKinds);
+    defaults().setValue(AssistantKindPreferences::storageKey(m_meetingType, m_side),
+                        AssistantKindPreferences::encode(kinds));
+    m_disabledKinds = kinds;
+    m_statusDirty = true;
+    emit themeChanged();
+}
+
+void MeetingAssistantModel::toggleKindName(const QString &raw)
+{
+    if (const std::optional<AssistantSuggestionKind> kind =
+            fromRawValue<AssistantSuggestionKind>(raw))
+        toggleKind(*kind);
+}
+
+// ---- Cards
 
 void MeetingAssistantModel::showBubble(const QString &text)
 {
@@ -298,40 +364,57 @@ void MeetingAssistantModel::showBubble(const QString &text)
     m_bubbleTimer.start(m_timings.bubbleMs);
 }
 
-void MeetingAssistantModel::bookmark(double atSeconds)
-{
-    QList<AssistantSourceSegment> lines;
-    if (m_transcription) {
-        for (const TranscriptSegment &s : m_transcription->segments()) {
-            const std::optional<QString> speaker =
-                s.speaker ? std::optional<QString>(m_speakerName(*s.speaker)) : std::nullopt;
-            lines.append({speaker, s.text, s.startSeconds});
-        }
-    }
-    const std::optional<AssistantSuggestionItem> card = m_feed.addBookmark(lines, atSeconds);
-    if (!card)
-        return;
-    ++m_pulse;
-    emit feedChanged();
-    showBubble(AssistantText::truncated(card->text, 80));
-}
-
 void MeetingAssistantModel::markAllRead()
 {
     m_feed.markAllRead();
     emit feedChanged();
 }
 
-void MeetingAssistantModel::resolve(const QUuid &id)
+void MeetingAssistantModel::bookmark(double atSeconds)
 {
-    m_feed.resolve(id);
+    QList<AssistantSourceSegment> segments;
+    if (m_transcription)
+        for (const TranscriptSegment &s : m_transcription->segments())
+            segments.append({speakerOf(s), s.text, s.startSeconds});
+    const std::optional<AssistantSuggestionItem> card = m_feed.addBookmark(segments, atSeconds);
+    if (!card)
+        return;
+    m_statusDirty = true;
+    ++m_pulse;
+    emit feedChanged();
+    showBubble(AssistantText::truncated(card->text, 80));
+}
+
+void MeetingAssistantModel::resolve(const QString &id)
+{
+    m_feed.resolve(QUuid::fromString(id));
+    m_statusDirty = true;
+    emit feedChanged();
+    publishCoverage();
+}
+
+void MeetingAssistantModel::dismissSuggestion(const QString &id)
+{
+    m_feed.dismiss(QUuid::fromString(id));
+    m_statusDirty = true;
     emit feedChanged();
 }
 
-void MeetingAssistantModel::dismissSuggestion(const QUuid &id)
+void MeetingAssistantModel::setPrepLineCovered(const QString &scope, const QString &line,
+                                               bool covered)
 {
-    m_feed.dismiss(id);
-    emit feedChanged();
+    const std::optional<AssistantPrepScope> s = fromRawValue<AssistantPrepScope>(scope);
+    if (!s)
+        return;
+    m_feed.setCovered(*s, line, covered);
+    publishCoverage();
+    m_statusDirty = true;
+    writeStatusIfNeeded();
+}
+
+void MeetingAssistantModel::publishCoverage()
+{
+    emit coverageChanged();
 }
 
 QVariantList MeetingAssistantModel::suggestionList() const
@@ -344,11 +427,84 @@ QVariantList MeetingAssistantModel::suggestionList() const
     return out;
 }
 
-QVariantList MeetingAssistantModel::promiseList() const
+namespace {
+
+QVariantList coverage(const QList<AssistantCoverageLine> &lines)
 {
     QVariantList out;
-    for (const AssistantCoverageLine &line : m_feed.commitmentLines())
+    for (const AssistantCoverageLine &line : lines)
         out.append(QVariantMap{{u"line"_s, line.line}, {u"covered"_s, line.covered}});
+    return out;
+}
+
+QVariantMap preparedItem(const AssistantPreparedItem &item)
+{
+    return {{u"id"_s, item.id()},
+            {u"title"_s, item.title},
+            {u"details"_s, item.details},
+            {u"sourceLine"_s, item.sourceLine},
+            {u"sourceScope"_s, rawValue(item.sourceScope)}};
+}
+
+} // namespace
+
+QVariantList MeetingAssistantModel::promiseList() const
+{
+    return coverage(m_feed.commitmentLines());
+}
+
+QVariantList MeetingAssistantModel::prepCoverageList() const
+{
+    return coverage(m_feed.personalPrepLines() + m_feed.sharedAgendaLines());
+}
+
+QVariantList MeetingAssistantModel::personalCoverageList() const
+{
+    return coverage(m_feed.personalPrepLines());
+}
+
+QVariantList MeetingAssistantModel::sharedCoverageList() const
+{
+    return coverage(m_feed.sharedAgendaLines());
+}
+
+QVariantList MeetingAssistantModel::talkingPointList() const
+{
+    QVariantList out;
+    for (const AssistantTalkingPoint &point : m_talkingPoints)
+        out.append(QVariantMap{{u"id"_s, point.id()},
+                               {u"title"_s, point.title},
+                               {u"details"_s, point.details},
+                               {u"sourcePrepLine"_s, point.sourcePrepLine.value_or(QString())}});
+    return out;
+}
+
+QVariantList MeetingAssistantModel::personalPointList() const
+{
+    QVariantList out;
+    for (const AssistantPreparedItem &item : m_personalTalkingPoints)
+        out.append(preparedItem(item));
+    return out;
+}
+
+QVariantList MeetingAssistantModel::sharedAgendaList() const
+{
+    QVariantList out;
+    for (const AssistantPreparedItem &item : m_sharedAgendaItems)
+        out.append(preparedItem(item));
+    return out;
+}
+
+QVariantList MeetingAssistantModel::carryoverList() const
+{
+    QVariantList out;
+    for (const AssistantCarryover &c : m_carryovers) {
+        QVariantList sources;
+        for (const AssistantCarryoverSource &s : c.sources)
+            sources.append(QVariantMap{{u"reviewId"_s, s.reviewId},
+                                       {u"meetingTitle"_s, s.meetingTitle.value_or(QString())}});
+        out.append(QVariantMap{{u"id"_s, c.id}, {u"text"_s, c.text}, {u"sources"_s, sources}});
+    }
     return out;
 }
 
@@ -362,6 +518,9 @@ QCoro::Task<> MeetingAssistantModel::rebuildContextBrief()
         m_contextBrief.clear();
         m_responsibilityTopics.clear();
         m_openItems.clear();
+        m_carryovers.clear();
+        emit carryoversChanged();
+        co_await refreshStartupBriefing(*team);
         co_return;
     }
     const QDateTime started = m_now();
@@ -424,13 +583,19 @@ QCoro::Task<> MeetingAssistantModel::rebuildContextBrief()
     for (const AssistantActionItemCandidate &c : std::as_const(candidates))
         if (AssistantContext::isOpen(c.status))
             open.append(c);
+    const QList<AssistantSummaryCandidate> related =
+        AssistantContext::selectSummaries(summaries, m_meeting, m_contextLevel, started);
     m_contextBrief = AssistantContext::buildBrief(
-        AssistantContext::selectActionItems(open, m_meeting, m_contextLevel, started),
-        AssistantContext::selectSummaries(summaries, m_meeting, m_contextLevel, started));
+        AssistantContext::selectActionItems(open, m_meeting, m_contextLevel, started), related);
+    m_carryovers = AssistantCarryover::select(
+        related, AssistantStatusReport::strippingSection(m_personalNotes->text()) + u'\n' +
+                     AssistantStatusReport::strippingSection(m_prep->text()));
     std::optional<QString> email;
     if (m_auth && m_auth->user())
         email = m_auth->user()->email;
     m_responsibilityTopics =
         AssistantResponsibilities::topics(candidates, m_userName, email, started);
     m_openItems = open;
+    emit carryoversChanged();
+    co_await refreshStartupBriefing(teamId);
 }

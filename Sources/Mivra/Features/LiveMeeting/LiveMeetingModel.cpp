@@ -100,6 +100,7 @@ void LiveMeetingModel::setDefaults(UserDefaults *defaults)
 {
     m_defaults = defaults;
     m_scope->setDefaults(defaults);
+    m_assistant->setDefaults(defaults);
     emit foldsChanged();
 }
 
@@ -132,6 +133,13 @@ void LiveMeetingModel::attach()
     QPointer<RecordingController> named = r;
     m_assistant->setSpeakerNames(
         [named](const QString &code) { return named ? named->liveSpeakerName(code) : code; });
+    // Lines without a speaker code: who the recorder saw speaking then (not its bare fallback).
+    m_assistant->setSpeakerAt([named](std::optional<double> at) -> std::optional<QString> {
+        if (!named)
+            return std::nullopt;
+        const QString name = named->baseSpeakerName(at);
+        return name == u"Speaker"_s ? std::nullopt : std::optional<QString>(name);
+    });
     auto state = [this] {
         emit recorderStateChanged();
         followAssistant();
@@ -231,7 +239,6 @@ void LiveMeetingModel::followAssistant()
     if (id == m_assistantMeeting)
         return;
     m_assistantMeeting = id;
-    m_voice.reset();
     if (id.isEmpty() || !m_recorder) {
         m_assistant->stop();
         return;
@@ -240,7 +247,7 @@ void LiveMeetingModel::followAssistant()
     m_assistant->start(m_api, m_auth, id, m_recorder->callUrl(), m_recorder->expectedAttendees(),
                        feeds->transcription(), feeds->summary());
     // Spoken questions: the recorder's microphone, heard by the program's own recogniser.
-    m_voice = std::make_unique<AssistantVoiceListener>(m_assistant, m_recorder->micSampleFanout());
+    m_assistant->attachVoice(m_recorder->micSampleFanout());
 }
 
 void LiveMeetingModel::meetingChanged()

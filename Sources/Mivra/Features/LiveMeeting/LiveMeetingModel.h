@@ -16,13 +16,12 @@
 #include "Auth/AuthManager.h"
 #include "Contracts/Recorder.h"
 #include "Features/LiveMeeting/LiveStylePicker.h"
-#include "UI/NotesEditor/NotesScopeModel.h"
-#include "Live/AssistantVoiceListener.h"
 #include "Live/MeetingAssistantModel.h"
 #include "MeetingNotes/NotesSaveKeeper.h"
 #include "MeetingNotes/PrepNotesModel.h"
 #include "Preferences/UserDefaults.h"
 #include "UI/LiveViews/TranscriptGroupsModel.h"
+#include "UI/NotesEditor/NotesScopeModel.h"
 
 #include <QCoro/QCoroTask>
 #include <QDateTime>
@@ -247,7 +246,6 @@ private:
     LiveStylePicker *m_style;
     TranscriptGroupsModel *m_transcript;
     MeetingAssistantModel *m_assistant;
-    std::unique_ptr<AssistantVoiceListener> m_voice;
     QString m_assistantMeeting; // the meeting the assistant runs for
     QList<QMetaObject::Connection> m_connections;
     std::function<bool(const QUrl &)> m_openUrl;

@@ -65,7 +65,8 @@ bool OverlayAskModel::canSend() const
 
 QStringList OverlayAskModel::people() const
 {
-    return m_assistant ? OverlayTabRules::people(m_assistant->attendeeNames(), {}) : QStringList();
+    return m_assistant ? OverlayTabRules::people(m_assistant->baseAttendeeNames(),
+                                                         m_assistant->observedSpeakerNames().values()) : QStringList();
 }
 
 void OverlayAskModel::close()

@@ -74,8 +74,10 @@ QString OverlayAssistantModel::kindIcon(Kind kind)
 
 QString OverlayAssistantModel::statusText() const
 {
-    return OverlayTabRules::assistantStatus(m_assistant ? m_assistant->lastCheckAt() : std::nullopt,
-                                            m_now());
+    std::optional<QDateTime> checked;
+    if (m_assistant && m_assistant->lastCheckAt().isValid())
+        checked = m_assistant->lastCheckAt();
+    return OverlayTabRules::assistantStatus(checked, m_now());
 }
 
 QString OverlayAssistantModel::emptyText() const
@@ -104,13 +106,13 @@ QVariantList OverlayAssistantModel::promises() const
 void OverlayAssistantModel::done(const QString &id)
 {
     if (m_assistant)
-        m_assistant->resolve(QUuid::fromString(id));
+        m_assistant->resolve(id);
 }
 
 void OverlayAssistantModel::dismiss(const QString &id)
 {
     if (m_assistant)
-        m_assistant->dismissSuggestion(QUuid::fromString(id));
+        m_assistant->dismissSuggestion(id);
 }
 
 void OverlayAssistantModel::refresh()
