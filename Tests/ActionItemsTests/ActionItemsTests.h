@@ -58,4 +58,5 @@ class ActionItemsViewTests : public QObject {
 private slots:
     void boardWideAndNarrow();
     void editorWithEvidence();
+    void unsavedEditWithRetry();
 };
