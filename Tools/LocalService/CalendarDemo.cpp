@@ -252,12 +252,15 @@ void addCalendarDemoEvents(Server &server, const QDateTime &now)
 
     QJsonArray stored = server.state().value(str("calendarEvents")).toArray();
     QJsonArray reviews = server.state().value(str("reviews")).toArray();
-    for (const QJsonObject &event : events) {
-        if (indexOf(stored, str("id"), event.value(str("id")).toString()) >= 0)
-            continue;
-        stored.append(event);
+    for (const QJsonObject &event : events)
+        if (indexOf(stored, str("id"), event.value(str("id")).toString()) < 0)
+            stored.append(event);
+    // Also for demo events a kept state already held, from before they came with their meetings.
+    for (const QJsonValue &value : std::as_const(stored)) {
+        const QJsonObject event = value.toObject();
         const QString reviewId = event.value(str("reviewId")).toString();
-        if (!reviewId.isEmpty() && indexOf(reviews, str("id"), reviewId) < 0)
+        if (event.value(str("id")).toString().startsWith(str("cd_")) && !reviewId.isEmpty() &&
+            indexOf(reviews, str("id"), reviewId) < 0)
             reviews.append(linkedMeeting(event));
     }
     server.state().insert(str("calendarEvents"), stored);
