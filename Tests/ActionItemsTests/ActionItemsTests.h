@@ -42,6 +42,10 @@ private slots:
     void refusedStatusChangeRollsBackOnlyItsItem();
     void editorCreatesAndAssignsMember();
     void editorClearsWithNullAndOmittedStaysUnchanged();
+    void openingRightAfterSavingShowsTheSavedItem();
+    void failedSaveOutlivesTheEditorAndThePage();
+    void rowsChangeInPlace_data();
+    void rowsChangeInPlace();
     void contactSearchKeepsOnlyTheNewestQuery();
     void evidenceSplitsIntoANewItem();
     void splitDoneEvenWhenTheReadBackFails();
@@ -54,4 +58,5 @@ class ActionItemsViewTests : public QObject {
 private slots:
     void boardWideAndNarrow();
     void editorWithEvidence();
+    void unsavedEditWithRetry();
 };

@@ -3,6 +3,7 @@
 #include "Contracts/Navigator.h"
 #include "Features/ActionItems/ActionItemsPageModel.h"
 #include "ListModelChecker.h"
+#include "Models/SaveKeeper.h"
 #include "RouteHelpers.h"
 #include "WindowFixture.h"
 
@@ -11,6 +12,7 @@
 #include <QJsonObject>
 #include <QSignalSpy>
 #include <QTest>
+#include <functional>
 
 using LocalService::Reply;
 using LocalService::Request;
@@ -94,6 +96,34 @@ void refuseStatusOf(WindowFixture &f, const QString &refused, int delayMs)
                     QJsonObject item = *LocalService::find(*s, QStringLiteral("actionItems"),
                                                            QStringLiteral("id"), id);
                     item.insert(QStringLiteral("status"), change.value(QStringLiteral("status")));
+                    LocalService::put(*s, QStringLiteral("actionItems"), item);
+                    LocalService::success(reply);
+                });
+}
+
+// The edit route as the service has it, but refusing every save while `refusing` is set.
+void refuseEditsWhile(WindowFixture &f, const std::shared_ptr<bool> &refusing)
+{
+    LocalService::Server *s = f.service.get();
+    s->override("PATCH", QStringLiteral("/team/:teamId/action-items/:id"),
+                [s, refusing](const Request &request, Reply &reply) {
+                    if (*refusing) {
+                        reply.after(200, [](Reply later) {
+                            later.error(409, QStringLiteral("locked"),
+                                        QStringLiteral("The item is locked"));
+                        });
+                        return;
+                    }
+                    QJsonObject item =
+                        *LocalService::find(*s, QStringLiteral("actionItems"), QStringLiteral("id"),
+                                            request.param(QStringLiteral("id")));
+                    const QJsonObject body = request.json().toObject();
+                    for (auto it = body.begin(); it != body.end(); ++it) {
+                        if (it.value().isNull())
+                            item.remove(it.key());
+                        else
+                            item.insert(it.key(), it.value());
+                    }
                     LocalService::put(*s, QStringLiteral("actionItems"), item);
                     LocalService::success(reply);
                 });
@@ -285,6 +315,229 @@ void ActionItemsModelTests::editorClearsWithNullAndOmittedStaysUnchanged()
     item = stored(f, QStringLiteral("ai_18"));
     QCOMPARE(item.value(QStringLiteral("text")).toString(), QStringLiteral("Renamed"));
     QCOMPARE(item.value(QStringLiteral("assigneeLabel")).toString(), QStringLiteral("Platform"));
+}
+
+void ActionItemsModelTests::openingRightAfterSavingShowsTheSavedItem()
+{
+    WindowFixture f;
+    ActionItemsPageModel board;
+    attach(board, f);
+    QTRY_VERIFY(!board.loading());
+    // The board's reload after the save does not arrive: only what the save itself learnt can
+    // bring the board up to date.
+    f.service->override("GET", QStringLiteral("/team/:teamId/action-items"),
+                        [](const Request &, Reply &reply) {
+                            reply.error(503, QStringLiteral("busy"), QStringLiteral("Busy"));
+                        });
+    board.openItem(QStringLiteral("ai_18"));
+    ActionItemEditorModel *editor = openedEditor(board);
+    QVERIFY(editor);
+    editor->setTitle(QStringLiteral("Size the offline work"));
+    editor->setDescriptionText(QString());
+    QSignalSpy saved(editor, &ActionItemEditorModel::saved);
+    editor->save();
+    QTRY_COMPARE(saved.count(), 1);
+    QTRY_VERIFY(!board.editorOpen());
+
+    board.openItem(QStringLiteral("ai_18"));
+    editor = openedEditor(board);
+    QVERIFY(editor);
+    QCOMPARE(editor->title(), QStringLiteral("Size the offline work"));
+    QCOMPARE(editor->descriptionText(), QString());
+    const int row = board.rows()->rowOf(QStringLiteral("ai_18"));
+    QVERIFY(row >= 0);
+    QCOMPARE(board.rows()->data(board.rows()->index(row), ActionItemBoardRows::TextRole).toString(),
+             QStringLiteral("Size the offline work"));
+}
+
+void ActionItemsModelTests::failedSaveOutlivesTheEditorAndThePage()
+{
+    WindowFixture f;
+    SaveKeeper *keeper = f.app->saveKeeper();
+    auto refusing = std::make_shared<bool>(true);
+    refuseEditsWhile(f, refusing);
+    const QString original =
+        stored(f, QStringLiteral("ai_18")).value(QStringLiteral("text")).toString();
+    auto board = std::make_unique<ActionItemsPageModel>();
+    board->setSaveKeeper(keeper);
+    attach(*board, f);
+    QTRY_VERIFY(!board->loading());
+
+    // The editor closes while its save runs; the refusal is listed, never shown as saved.
+    board->openItem(QStringLiteral("ai_18"));
+    ActionItemEditorModel *editor = openedEditor(*board);
+    QVERIFY(editor);
+    editor->setTitle(QStringLiteral("Size the offline work"));
+    QSignalSpy saved(editor, &ActionItemEditorModel::saved);
+    editor->save();
+    board->closeEditor();
+    QTRY_COMPARE(board->unsavedEdits()->count(), 1);
+    QCOMPARE(saved.count(), 0);
+    QCOMPARE(board->unsavedEdits()->choices().first().title,
+             QStringLiteral("Size the offline work"));
+    QCOMPARE(board->unsavedEdits()->choices().first().detail, QStringLiteral("The item is locked"));
+    // Discard drops it.
+    board->discardUnsaved(board->unsavedEdits()->keyAt(0));
+    QCOMPARE(board->unsavedEdits()->count(), 0);
+
+    // Again, and now the page closes while the save runs: the program keeps it.
+    board->openItem(QStringLiteral("ai_18"));
+    editor = openedEditor(*board);
+    QVERIFY(editor);
+    editor->setTitle(QStringLiteral("Size the offline work"));
+    editor->save();
+    board.reset();
+    QCOMPARE(keeper->count(), 1);
+    QSignalSpy kept(keeper, &SaveKeeper::unsavedKept);
+    QTRY_COMPARE(kept.count(), 1);
+    QCOMPARE(stored(f, QStringLiteral("ai_18")).value(QStringLiteral("text")).toString(), original);
+
+    // The next board of the same account and workspace shows it; Retry saves it.
+    board = std::make_unique<ActionItemsPageModel>();
+    board->setSaveKeeper(keeper);
+    attach(*board, f);
+    QTRY_COMPARE(board->unsavedEdits()->count(), 1);
+    QCOMPARE(keeper->count(), 0);
+    *refusing = false;
+    board->retryUnsaved(board->unsavedEdits()->keyAt(0));
+    QTRY_COMPARE(board->unsavedEdits()->count(), 0);
+    QCOMPARE(stored(f, QStringLiteral("ai_18")).value(QStringLiteral("text")).toString(),
+             QStringLiteral("Size the offline work"));
+    QTRY_VERIFY(std::any_of(board->items().begin(), board->items().end(), [](const ActionItem &i) {
+        return i.id == QStringLiteral("ai_18") && i.text == QStringLiteral("Size the offline work");
+    }));
+}
+
+namespace {
+
+// A board over these items alone (no service): meeting A newer than B, one item without a meeting.
+ActionItem boardItem(const QString &id, const QString &status, const QString &meeting = {},
+                     const QString &callAt = {}, const QString &text = {})
+{
+    QJsonObject json{{QStringLiteral("id"), id},
+                     {QStringLiteral("status"), status},
+                     {QStringLiteral("text"), text.isEmpty() ? "Task " + id : text},
+                     {QStringLiteral("ownerText"), QStringLiteral("Dana")},
+                     {QStringLiteral("createdAt"), QStringLiteral("2025-03-01T09:00:00Z")}};
+    if (id.endsWith(u'1'))
+        json.insert(QStringLiteral("assigneeLabel"), QStringLiteral("Ops"));
+    if (!meeting.isEmpty())
+        json.insert(QStringLiteral("review"),
+                    QJsonObject{{QStringLiteral("id"), meeting},
+                                {QStringLiteral("title"), "Meeting " + meeting},
+                                {QStringLiteral("callAt"), callAt}});
+    return ActionItem::fromJson(json);
+}
+
+const QString dayA = QStringLiteral("2025-03-10T10:00:00Z");
+const QString dayB = QStringLiteral("2025-03-05T10:00:00Z");
+
+QList<ActionItem> boardItems()
+{
+    return {boardItem("a1", "open", "A", dayA),
+            boardItem("a2", "open", "A", dayA),
+            boardItem("a3", "completed", "A", dayA),
+            boardItem("b1", "open", "B", dayB),
+            boardItem("b2", "dismissed", "B", dayB),
+            boardItem("b3", "completed", "B", dayB),
+            boardItem("n1", "open")};
+}
+
+void fill(ActionItemsPageModel &board, const QList<ActionItem> &items)
+{
+    for (qsizetype i = 0; i < items.size(); i += 2)
+        board.applySplit(items.at(i), items.at(std::min(i + 1, items.size() - 1)));
+}
+
+// Every role of every row.
+QList<QVariantList> shown(const ActionItemBoardRows *rows)
+{
+    QList<QVariantList> out;
+    const QList<int> roles = rows->roleNames().keys();
+    for (int r = 0; r < rows->rowCount(); ++r) {
+        QVariantList row;
+        for (int role : roles)
+            row << rows->data(rows->index(r), role);
+        out << row;
+    }
+    return out;
+}
+
+} // namespace
+
+using BoardStep = std::function<void(ActionItemsPageModel &)>;
+Q_DECLARE_METATYPE(BoardStep)
+
+void ActionItemsModelTests::rowsChangeInPlace_data()
+{
+    QTest::addColumn<BoardStep>("before");
+    QTest::addColumn<BoardStep>("change");
+    // Whether the rows change in place: an item's change does; a filter or the view, which
+    // change most rows in sight, lays the list out anew.
+    QTest::addColumn<bool>("inPlace");
+    const BoardStep nothing = [](ActionItemsPageModel &) {};
+    const auto refresh = [](ActionItem item) {
+        return BoardStep([item](ActionItemsPageModel &b) { b.applyRefresh(item); });
+    };
+    QTest::newRow("assignee filter on") << nothing << BoardStep([](ActionItemsPageModel &b) {
+        b.setAssigneeFilter(QStringLiteral("label:Ops"));
+    }) << false;
+    QTest::newRow("status filter off")
+        << BoardStep([](ActionItemsPageModel &b) { b.setStatusFilter(QStringLiteral("open")); })
+        << BoardStep([](ActionItemsPageModel &b) { b.setStatusFilter(QString()); }) << false;
+    QTest::newRow("one filter for another")
+        << BoardStep([](ActionItemsPageModel &b) { b.setMeetingFilter(QStringLiteral("A")); })
+        << BoardStep([](ActionItemsPageModel &b) { b.setMeetingFilter(QStringLiteral("B")); })
+        << false;
+    QTest::newRow("completed opens a section")
+        << nothing << refresh(boardItem("a1", "completed", "A", dayA)) << true;
+    QTest::newRow("last dismissed reopens")
+        << nothing << refresh(boardItem("b2", "open", "B", dayB)) << true;
+    QTest::newRow("text changes") << nothing
+                                  << refresh(boardItem("a2", "open", "A", dayA, "Renamed")) << true;
+    QTest::newRow("card moves up by its date")
+        << nothing << refresh(boardItem("b1", "open", "B", QStringLiteral("2025-03-20T10:00:00Z")))
+        << true;
+    QTest::newRow("collapse") << nothing << BoardStep([](ActionItemsPageModel &b) {
+        b.toggleCollapsed(QStringLiteral("A"));
+    }) << true;
+    QTest::newRow("flat view") << nothing << BoardStep([](ActionItemsPageModel &b) {
+        b.setBoardView(ActionItemsPageModel::BoardView::AllTasks);
+    }) << false;
+    QTest::newRow("flat completed moves down") << BoardStep([](ActionItemsPageModel &b) {
+        b.setBoardView(ActionItemsPageModel::BoardView::AllTasks);
+    }) << refresh(boardItem("a1", "completed", "A", dayA))
+                                               << true;
+    QTest::newRow("everything filtered out") << nothing << BoardStep([](ActionItemsPageModel &b) {
+        b.setOwnerFilter(QStringLiteral("Nobody"));
+    }) << false;
+}
+
+// A change turns the rows into what a board arranged afresh shows, row by row.
+void ActionItemsModelTests::rowsChangeInPlace()
+{
+    QFETCH(BoardStep, before);
+    QFETCH(BoardStep, change);
+    QFETCH(bool, inPlace);
+    ActionItemsPageModel board;
+    fill(board, boardItems());
+    before(board);
+    auto checker = TestSupport::checkListModel(board.rows());
+    QSignalSpy resets(board.rows(), &QAbstractItemModel::modelReset);
+    change(board);
+    QCOMPARE(resets.count(), inPlace ? 0 : 1);
+
+    ActionItemsPageModel fresh;
+    fresh.setMeetingFilter(board.meetingFilter());
+    fresh.setAssigneeFilter(board.assigneeFilter());
+    fresh.setOwnerFilter(board.ownerFilter());
+    fresh.setStatusFilter(board.statusFilter());
+    fresh.setBoardView(board.boardView());
+    for (const QString &group : board.collapsedGroups())
+        fresh.toggleCollapsed(group);
+    fill(fresh, board.items());
+    QCOMPARE(entries(board.rows()), entries(fresh.rows()));
+    QCOMPARE(shown(board.rows()), shown(fresh.rows()));
 }
 
 void ActionItemsModelTests::contactSearchKeepsOnlyTheNewestQuery()

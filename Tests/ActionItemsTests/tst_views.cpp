@@ -2,6 +2,7 @@
 
 #include "Features/ActionItems/ActionItemsPageModel.h"
 #include "QmlHarness.h"
+#include "RouteHelpers.h"
 #include "WindowFixture.h"
 
 #include <QQuickItem>
@@ -26,9 +27,9 @@ QQuickItem *loadPage(QmlHarness &qml, QSize size)
 {
     qml.engine().addImportPath(QStringLiteral("qrc:/"));
     for (const char *file :
-         {"ActionItemsPage", "BoardHeader", "BoardFilters", "BoardEntry", "BoardTaskRow",
-          "BoardEmptyState", "ActionItemEditor", "EditorFields", "AssigneeField", "EvidenceSection",
-          "EvidenceCard", "SplitConfirmation"})
+         {"ActionItemsPage", "UnsavedEditRow", "BoardHeader", "BoardFilters", "BoardEntry",
+          "BoardTaskRow", "BoardEmptyState", "ActionItemEditor", "EditorFields", "AssigneeField",
+          "EvidenceSection", "EvidenceCard", "SplitConfirmation"})
         if (!qml.compiles(
                 QUrl(QStringLiteral("qrc:/Mivra/ActionItems/%1.qml").arg(QLatin1String(file)))))
             return nullptr;
@@ -158,5 +159,37 @@ void ActionItemsViewTests::editorWithEvidence()
     QTest::qWait(200);
     QVERIFY(QmlHarness::grab(page->window(), output(QStringLiteral("actionitems-editor-new.png"))));
     QVERIFY(!QmlHarness::find(editor, QStringLiteral("editorSave"))->isEnabled());
+    QVERIFY2(qml.warnings().isEmpty(), qPrintable(qml.warnings().join(u'\n')));
+}
+
+void ActionItemsViewTests::unsavedEditWithRetry()
+{
+    WindowFixture fixture;
+    fixture.service->override("PATCH", QStringLiteral("/team/:teamId/action-items/:id"),
+                              [](const LocalService::Request &, LocalService::Reply &reply) {
+                                  reply.error(409, QStringLiteral("locked"),
+                                              QStringLiteral("The item is locked"));
+                              });
+    QmlHarness qml;
+    QQuickItem *page = loadPage(qml, QSize(1100, 860));
+    QVERIFY2(page, qPrintable(qml.warnings().join(u'\n')));
+    ActionItemsPageModel *board = boardOf(page);
+    QTRY_VERIFY(!board->loading() && board->items().size() > 0);
+    board->openItem(QStringLiteral("ai_18"));
+    QTRY_VERIFY(board->editor() && !board->editor()->loading());
+    board->editor()->setTitle(QStringLiteral("Size the offline editing work for Q2 and Q3"));
+    board->editor()->save();
+    board->closeEditor();
+    QQuickItem *unsaved = nullptr;
+    QTRY_VERIFY((unsaved = QmlHarness::find(page, QStringLiteral("unsaved-1"))));
+    QVERIFY(QmlHarness::find(unsaved, QStringLiteral("retryUnsavedButton"))->isEnabled());
+    QTest::qWait(200);
+    QVERIFY(QmlHarness::grab(page->window(), output(QStringLiteral("actionitems-unsaved.png"))));
+    page->window()->resize(600, 700);
+    QTest::qWait(200);
+    QVERIFY(
+        QmlHarness::grab(page->window(), output(QStringLiteral("actionitems-unsaved-narrow.png"))));
+    QmlHarness::click(QmlHarness::find(unsaved, QStringLiteral("discardUnsavedButton")));
+    QTRY_VERIFY(!QmlHarness::find(page, QStringLiteral("unsaved-1")));
     QVERIFY2(qml.warnings().isEmpty(), qPrintable(qml.warnings().join(u'\n')));
 }

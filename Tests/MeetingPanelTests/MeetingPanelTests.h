@@ -37,6 +37,7 @@ private slots:
     void failedSaveKeepsTheDraftAndRetries();
     void stopAndRestoreWithinFourHours();
     void confirmingAnEventTurnsThePanelIntoItsMeeting();
+    void demoEventsOpenTheMeetingsTheyLink();
     void stoppingTheSeriesStopsItsLaterMeetings();
     void mergedMeetingOpensTheCanonicalOne();
     void workspaceSwitchMidLoadDropsTheStaleAnswer();

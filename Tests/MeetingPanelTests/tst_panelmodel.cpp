@@ -5,6 +5,7 @@
 #include "Features/MeetingPanel/LinkRecordingModel.h"
 #include "Features/MeetingPanel/MeetingDetailsPanelModel.h"
 #include "ListModelChecker.h"
+#include "RouteHelpers.h"
 #include "WindowFixture.h"
 
 #include <QJsonArray>
@@ -296,6 +297,26 @@ void MeetingPanelModelTests::confirmingAnEventTurnsThePanelIntoItsMeeting()
     QVERIFY(f.panel->showSave());
 }
 
+// Every demo event that links a meeting opens that meeting (past stand-ups, the call under way,
+// the stopped one, the private one its attendees may see).
+void MeetingPanelModelTests::demoEventsOpenTheMeetingsTheyLink()
+{
+    PanelFixture f;
+    LocalService::addCalendarDemoEvents(*f.window.service);
+    QStringList linked;
+    for (const QJsonValue &v : f.window.service->state().value(u"calendarEvents"_s).toArray())
+        if (v.toObject().contains(u"reviewUriId"_s))
+            linked << v.toObject().value(u"id"_s).toString();
+    QVERIFY(linked.contains(u"cd_retro"_s) && linked.contains(u"cd_oneonone"_s));
+    for (const QString &id : std::as_const(linked)) {
+        const CalendarEvent event = f.event(id);
+        f.open(event.reviewUriId, QVariant::fromValue(event));
+        QTRY_VERIFY(f.settled());
+        QVERIFY2(f.panel->error().isEmpty(), qPrintable(id + u": "_s + f.panel->error()));
+        QCOMPARE(f.panel->shown(), MeetingDetailsPanelModel::ShownItem::Meeting);
+    }
+}
+
 void MeetingPanelModelTests::stoppingTheSeriesStopsItsLaterMeetings()
 {
     PanelFixture f;
@@ -311,10 +332,16 @@ void MeetingPanelModelTests::stoppingTheSeriesStopsItsLaterMeetings()
     QTRY_COMPARE(f.panel->shown(), MeetingDetailsPanelModel::ShownItem::Meeting);
     QTRY_VERIFY(f.settled());
     QVERIFY(f.sent(u"POST /calendar/"_s).first().endsWith(u"\"applyToSeries\":true}"_s));
+    // The series' meetings from this one on (the earlier ones took place and stay).
+    const QString from = LocalService::find(*f.window.service, u"calendarEvents"_s, u"id"_s,
+                                            u"cd_standup_ana_"_s + laterWeekday())
+                             ->value(u"start"_s)
+                             .toString();
     const auto seriesStatuses = [&] {
         QStringList statuses;
         for (const QJsonValue &v : f.window.service->state().value(u"reviews"_s).toArray())
-            if (v.toObject().value(u"seriesId"_s) == u"cd_standup"_s)
+            if (v.toObject().value(u"seriesId"_s) == u"cd_standup"_s &&
+                v.toObject().value(u"callAt"_s).toString() >= from)
                 statuses << v.toObject().value(u"status"_s).toString();
         return statuses;
     };

@@ -95,6 +95,46 @@ QJsonObject eventJson(const Demo &d, const Person &owner, const Person &organize
     return e;
 }
 
+// The meeting an event links, as the service records it when the event is confirmed: every
+// linked event opens a meeting that exists. One that already took place is ready (without a
+// recording of its own); a stopped one remembers it was scheduled, so it can be restored.
+QJsonObject linkedMeeting(const QJsonObject &event)
+{
+    const QString status = event.value(str("reviewStatus")).toString();
+    QJsonObject review{{str("id"), event.value(str("reviewId"))},
+                       {str("uriId"), event.value(str("reviewUriId"))},
+                       {str("teamId"), str("tm_lumen")},
+                       {str("title"), event.value(str("title"))},
+                       {str("callAt"), event.value(str("start"))},
+                       {str("status"), status},
+                       {str("recordedVia"), str("bot")},
+                       {str("ownerId"), event.value(str("userId"))},
+                       {str("accessLevel"), event.value(str("reviewAccessLevel"))},
+                       {str("isRecurring"), event.value(str("isRecurring"))},
+                       {str("createdAt"), event.value(str("start"))}};
+    if (event.contains(str("hangoutLink")))
+        review.insert(str("callUrl"), event.value(str("hangoutLink")));
+    if (event.contains(str("seriesId")))
+        review.insert(str("seriesId"), event.value(str("seriesId")));
+    // A private meeting is seen by its owner and the people invited.
+    QJsonArray emails;
+    QJsonArray viewers;
+    const bool isPrivate = event.value(str("reviewAccessLevel")).toString() == str("private");
+    for (const QJsonValue &attendee : event.value(str("attendees")).toArray()) {
+        const QString email = attendee.toObject().value(str("email")).toString();
+        emails.append(email);
+        for (const Person *p : {&kAna, &kBen, &kChen, &kDana})
+            if (isPrivate && email == QLatin1String(p->email) &&
+                QLatin1String(p->id) != event.value(str("userId")).toString())
+                viewers.append(QLatin1String(p->id));
+    }
+    review.insert(str("attendees"), emails);
+    review.insert(str("viewerIds"), viewers);
+    if (status == str("deleted"))
+        review.insert(str("statusBeforeDelete"), str("scheduled"));
+    return review;
+}
+
 } // namespace
 
 void addCalendarDemoEvents(Server &server, const QDateTime &now)
@@ -211,11 +251,20 @@ void addCalendarDemoEvents(Server &server, const QDateTime &now)
         });
 
     QJsonArray stored = server.state().value(str("calendarEvents")).toArray();
-    for (const QJsonObject &event : events) {
+    QJsonArray reviews = server.state().value(str("reviews")).toArray();
+    for (const QJsonObject &event : events)
         if (indexOf(stored, str("id"), event.value(str("id")).toString()) < 0)
             stored.append(event);
+    // Also for demo events a kept state already held, from before they came with their meetings.
+    for (const QJsonValue &value : std::as_const(stored)) {
+        const QJsonObject event = value.toObject();
+        const QString reviewId = event.value(str("reviewId")).toString();
+        if (event.value(str("id")).toString().startsWith(str("cd_")) && !reviewId.isEmpty() &&
+            indexOf(reviews, str("id"), reviewId) < 0)
+            reviews.append(linkedMeeting(event));
     }
     server.state().insert(str("calendarEvents"), stored);
+    server.state().insert(str("reviews"), reviews);
 }
 
 } // namespace LocalService

@@ -114,6 +114,7 @@ App::App(UserDefaults &defaults, Services services, QObject *parent)
         },
         this);
     m_transcriptKeeper = new TranscriptSaveKeeper(this);
+    m_saveKeeper = new SaveKeeper(this);
     m_transcriptKeeper->setUserSource(
         [auth] { return auth && auth->user() ? auth->user()->id : QString(); });
     m_meetingLinks = new MeetingLinks(

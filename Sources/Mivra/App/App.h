@@ -31,6 +31,7 @@
 #include "Contracts/Recorder.h"
 #include "Contracts/WindowChrome.h"
 #include "MeetingNotes/NotesSaveKeeper.h"
+#include "Models/SaveKeeper.h"
 #include "Transcript/TranscriptSaveKeeper.h"
 
 namespace MivraAccounts {
@@ -70,6 +71,7 @@ class App : public QObject {
     Q_PROPERTY(LinkOpener *linkOpener READ linkOpener CONSTANT)
     Q_PROPERTY(NotesSaveKeeper *notesKeeper READ notesKeeper CONSTANT)
     Q_PROPERTY(TranscriptSaveKeeper *transcriptKeeper READ transcriptKeeper CONSTANT)
+    Q_PROPERTY(SaveKeeper *saveKeeper READ saveKeeper CONSTANT)
     // A recording is under way or a finished local one still waits for its results: account
     // changes wait.
     Q_PROPERTY(bool meetingInProgress READ meetingInProgress NOTIFY meetingInProgressChanged)
@@ -130,6 +132,7 @@ public:
     // The same for transcript edits; those it could not save return with the meeting's
     // transcript.
     TranscriptSaveKeeper *transcriptKeeper() const { return m_transcriptKeeper; }
+    SaveKeeper *saveKeeper() const { return m_saveKeeper; }
 
     // The program's recording engine unless a stand-in was plugged in; never null.
     Recorder *recorder() const;
@@ -190,6 +193,7 @@ private:
     LinkOpener *m_linkOpener = nullptr;
     NotesSaveKeeper *m_notesKeeper = nullptr;
     TranscriptSaveKeeper *m_transcriptKeeper = nullptr;
+    SaveKeeper *m_saveKeeper = nullptr;
     Shortcuts *m_shortcuts = nullptr;
     Recorder *m_idleRecorder = nullptr;
     QPointer<Recorder> m_recording;

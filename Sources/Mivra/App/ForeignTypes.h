@@ -9,6 +9,7 @@
 #include "Connectivity/ConnectivityMonitor.h"
 #include "MeetingDetection/MeetingDetector.h"
 #include "MeetingNotes/NotesSaveKeeper.h"
+#include "Models/SaveKeeper.h"
 #include "Notifications/BackgroundNotifier.h"
 #include "Transcript/TranscriptSaveKeeper.h"
 #include "Updates/UpdateMonitor.h"
@@ -64,6 +65,15 @@ struct NotesSaveKeeperForeign {
     QML_FOREIGN(NotesSaveKeeper)
     QML_NAMED_ELEMENT(NotesSaveKeeper)
     QML_UNCREATABLE("The application's one is App.notesKeeper.")
+};
+
+// The program's keeper of other saves whose view closed (the action items editor's), handed to
+// each page that saves.
+struct SaveKeeperForeign {
+    Q_GADGET
+    QML_FOREIGN(SaveKeeper)
+    QML_NAMED_ELEMENT(SaveKeeper)
+    QML_UNCREATABLE("The application's one is App.saveKeeper.")
 };
 
 // The program's keeper of transcript edits whose page closed, handed to each meeting page.

@@ -1,27 +1,30 @@
 #include "ActionItemBoardRows.h"
 
+#include <algorithm>
+#include <numeric>
+
 using namespace Qt::StringLiterals;
 namespace Rules = ActionItemsRules;
 
 int ActionItemBoardRows::rowCount(const QModelIndex &parent) const
 {
-    return parent.isValid() ? 0 : int(m_entries.size());
+    return parent.isValid() ? 0 : int(m_order.size());
 }
 
 QVariant ActionItemBoardRows::data(const QModelIndex &index, int role) const
 {
     if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid))
         return {};
-    const Entry &entry = m_entries.at(index.row());
+    const Entry &entry = entryAt(index.row());
     static const Group noGroup;
-    const Group &group = entry.group >= 0 ? m_groups.at(entry.group) : noGroup;
+    const Group &group = entry.group ? *entry.group : noGroup;
     static const ActionItem noItem;
-    const ActionItem &item = entry.item >= 0 ? m_items.at(entry.item) : noItem;
+    const ActionItem &item = entry.item ? *entry.item : noItem;
     switch (role) {
     case KindRole:
         return int(entry.kind);
     case GroupIdRole:
-        return group.id;
+        return entry.groupId;
     case CardTopRole:
         return entry.cardTop;
     case CardBottomRole:
@@ -57,13 +60,13 @@ QVariant ActionItemBoardRows::data(const QModelIndex &index, int role) const
     case DismissedRole:
         return item.status == "dismissed"_L1;
     case TimeLabelRole:
-        return entry.item >= 0 ? Rules::timestampLabel(item).value_or(QString()) : QString();
+        return entry.item ? Rules::timestampLabel(item).value_or(QString()) : QString();
     case AssigneeNameRole:
         return item.assigneeName().value_or(u"Unassigned"_s);
     case AssigneeAccentRole:
         return item.assigneeName().has_value();
     case InitialsRole:
-        return entry.item >= 0 ? Rules::assigneeInitials(item) : QString();
+        return entry.item ? Rules::assigneeInitials(item) : QString();
     case PictureUrlRole:
         return item.assigneeContact ? item.assigneeContact->pictureUrl.value_or(QString())
                                     : QString();
@@ -72,7 +75,7 @@ QVariant ActionItemBoardRows::data(const QModelIndex &index, int role) const
     case IndentedRole:
         return entry.indented;
     case BusyRole:
-        return entry.item >= 0 && m_busy.contains(item.id);
+        return entry.item && m_busy.contains(item.id);
     case NewTaskMeetingRole:
         return entry.kind == Kind::NewTask ? entry.label : QString();
     default:
@@ -112,99 +115,282 @@ QHash<int, QByteArray> ActionItemBoardRows::roleNames() const
             {NewTaskMeetingRole, "newTaskMeeting"}};
 }
 
-void ActionItemBoardRows::appendTasks(const QList<ActionItem> &items, int group, bool indented)
+void ActionItemBoardRows::appendTasks(std::vector<Entry> &out,
+                                      const QList<const ActionItem *> &items,
+                                      const QString &groupId, bool indented)
 {
     for (qsizetype i = 0; i < items.size(); ++i) {
         Entry entry;
         entry.kind = Kind::Task;
-        entry.group = group;
-        entry.item = int(m_nextItems.size());
+        entry.groupId = groupId;
+        entry.item = items.at(i);
         entry.divider = i > 0;
         entry.indented = indented;
-        m_nextItems.append(items.at(i));
-        m_next.append(entry);
+        out.push_back(std::move(entry));
     }
 }
 
-void ActionItemBoardRows::showGroups(const QList<Rules::MeetingGroup> &groups,
-                                     const QSet<QString> &collapsed)
+void ActionItemBoardRows::showGroups(const QList<Rules::MeetingGroupRefs> &groups,
+                                     const QSet<QString> &collapsed, const QList<ActionItem> &items,
+                                     bool inPlace)
 {
-    m_next.clear();
-    m_nextItems.clear();
-    QList<Group> cards;
-    cards.reserve(groups.size());
-    for (const Rules::MeetingGroup &g : groups) {
-        const int at = int(cards.size());
+    Arrangement next;
+    next.items = items;
+    next.groups = std::make_unique<std::vector<Group>>();
+    next.groups->reserve(groups.size());
+    std::vector<Entry> &out = next.entries;
+    out.reserve(items.size() + 4 * groups.size());
+    for (const Rules::MeetingGroupRefs &entry : groups) {
+        const Rules::MeetingGroup &g = entry.group;
         const bool folded = collapsed.contains(g.id);
-        cards.append({g.id, g.title, g.dateLabel.value_or(QString()), g.uriId.value_or(QString()),
-                      g.accessLevel.value_or(QString()), g.avatarLabel,
-                      g.avatarUrl.value_or(QString()), Rules::taskCount(g.items.size()), folded});
+        next.groups->push_back({g.id, g.title, g.dateLabel.value_or(QString()),
+                                g.uriId.value_or(QString()), g.accessLevel.value_or(QString()),
+                                g.avatarLabel, g.avatarUrl.value_or(QString()),
+                                Rules::taskCount(entry.refs.size()), folded});
         Entry header;
         header.kind = Kind::GroupHeader;
-        header.group = at;
+        header.groupId = g.id;
+        header.group = &next.groups->back();
         header.cardTop = true;
         header.cardBottom = folded;
-        m_next.append(header);
+        out.push_back(std::move(header));
         if (folded)
             continue;
-        const Rules::Sections parts = Rules::sections(g.items);
-        appendTasks(parts.open, at, true);
-        const std::pair<const QList<ActionItem> *, QString> subsections[] = {
+        const Rules::SectionRefs parts = Rules::sectionRefs(entry.refs);
+        appendTasks(out, parts.open, g.id, true);
+        const std::pair<const QList<const ActionItem *> *, QString> subsections[] = {
             {&parts.completed, u" Completed"_s}, {&parts.dismissed, u" Dismissed"_s}};
         bool above = !parts.open.isEmpty();
+        int number = 0;
         for (const auto &[list, suffix] : subsections) {
+            ++number;
             if (list->isEmpty())
                 continue;
             Entry section;
             section.kind = Kind::SectionHeader;
-            section.group = at;
+            section.section = number;
+            section.groupId = g.id;
             section.indented = true;
             section.topPadding = above ? 20 : 0;
             section.label = QString::number(list->size()) + suffix;
-            m_next.append(section);
-            appendTasks(*list, at, true);
+            out.push_back(std::move(section));
+            appendTasks(out, *list, g.id, true);
             above = true;
         }
         Entry newTask;
         newTask.kind = Kind::NewTask;
-        newTask.group = at;
+        newTask.groupId = g.id;
         newTask.indented = true;
         newTask.cardBottom = true;
         newTask.label = g.id == QLatin1String(Rules::noMeetingGroup) ? QString() : g.id;
-        m_next.append(newTask);
+        out.push_back(std::move(newTask));
     }
-    replace(std::move(m_next), std::move(cards), std::move(m_nextItems));
+    apply(std::move(next), inPlace);
 }
 
-void ActionItemBoardRows::showFlat(const QList<ActionItem> &items)
+void ActionItemBoardRows::showFlat(const QList<const ActionItem *> &visible,
+                                   const QList<ActionItem> &items, bool inPlace)
 {
-    m_next.clear();
-    m_nextItems.clear();
-    appendTasks(items, -1, false);
-    if (!m_next.isEmpty())
-        m_next.first().cardTop = true;
+    Arrangement next;
+    next.items = items;
+    std::vector<Entry> &out = next.entries;
+    out.reserve(visible.size() + 1);
+    appendTasks(out, visible, QString(), false);
+    if (!out.empty())
+        out.front().cardTop = true;
     Entry newTask;
     newTask.kind = Kind::NewTask;
-    newTask.cardTop = m_next.isEmpty();
+    newTask.cardTop = out.empty();
     newTask.cardBottom = true;
-    newTask.divider = !m_next.isEmpty();
-    m_next.append(newTask);
-    replace(std::move(m_next), {}, std::move(m_nextItems));
+    newTask.divider = !out.empty();
+    out.push_back(std::move(newTask));
+    apply(std::move(next), inPlace);
 }
 
-void ActionItemBoardRows::replace(QList<Entry> entries, QList<Group> groups,
-                                  QList<ActionItem> items)
+bool ActionItemBoardRows::Entry::sameEntry(const Entry &other) const
 {
-    const bool sized = entries.size() != m_entries.size();
-    beginResetModel();
-    m_entries = std::move(entries);
-    m_groups = std::move(groups);
-    m_items = std::move(items);
-    endResetModel();
-    m_next.clear();
-    m_nextItems.clear();
-    if (sized)
+    if (kind != other.kind)
+        return false;
+    if (kind == Kind::Task)
+        return item->id == other.item->id;
+    return section == other.section && groupId == other.groupId;
+}
+
+bool ActionItemBoardRows::Entry::sameLook(const Entry &other) const
+{
+    if (groupId != other.groupId || cardTop != other.cardTop || cardBottom != other.cardBottom ||
+        divider != other.divider || indented != other.indented || topPadding != other.topPadding ||
+        label != other.label)
+        return false;
+    if (kind == Kind::GroupHeader && !(*group == *other.group))
+        return false;
+    if (kind != Kind::Task || item == other.item)
+        return true;
+    const ActionItem &a = *item, &b = *other.item;
+    const auto picture = [](const ActionItem &i) {
+        return i.assigneeContact ? i.assigneeContact->pictureUrl : std::nullopt;
+    };
+    return a.text == b.text && a.status == b.status && a.tsStart == b.tsStart &&
+           a.tsEnd == b.tsEnd && a.assigneeName() == b.assigneeName() && picture(a) == picture(b);
+}
+
+namespace {
+
+// An entry's identity: its kind and section, and its card's or its item's id.
+struct EntryKey {
+    int tag = 0;
+    QString id;
+    bool operator==(const EntryKey &) const = default;
+};
+
+size_t qHash(const EntryKey &key, size_t seed = 0)
+{
+    return qHashMulti(seed, key.tag, key.id);
+}
+
+// The longest run of `values` that rises, by index (patience sorting).
+std::vector<bool> risingRun(const std::vector<int> &values)
+{
+    std::vector<int> tails; // index of the smallest tail of each length
+    std::vector<int> previous(values.size(), -1);
+    for (int i = 0; i < int(values.size()); ++i) {
+        const auto at =
+            std::lower_bound(tails.begin(), tails.end(), values[i],
+                             [&](int index, int value) { return values[index] < value; });
+        if (at != tails.begin())
+            previous[i] = *(at - 1);
+        if (at == tails.end())
+            tails.push_back(i);
+        else
+            *at = i;
+    }
+    std::vector<bool> in(values.size(), false);
+    for (int i = tails.empty() ? -1 : tails.back(); i >= 0; i = previous[i])
+        in[i] = true;
+    return in;
+}
+
+// Past this many separate runs of inserted and removed rows (a filter change) a reset costs the
+// list view less: it applies each run on its own and makes rows for each that lands in sight.
+// A status change, an edit or a card folding is a few runs and keeps the other rows as they are.
+constexpr int kMostRuns = 8;
+
+} // namespace
+
+void ActionItemBoardRows::apply(Arrangement next, bool inPlace)
+{
+    const auto keyOf = [](const Entry &e) {
+        return EntryKey{int(e.kind) * 4 + e.section, e.kind == Kind::Task ? e.item->id : e.groupId};
+    };
+    const int oldCount = int(m_order.size());
+    const int newCount = int(next.entries.size());
+    QHash<EntryKey, int> newAt;
+    newAt.reserve(newCount);
+    for (int i = 0; i < newCount; ++i)
+        newAt.insert(keyOf(next.entries[i]), i);
+    // Where each shown row goes; the rows that keep their order stay, the others go and come.
+    std::vector<int> target(oldCount, -1);
+    std::vector<int> kept;
+    std::vector<int> keptAt;
+    for (int r = 0; r < oldCount; ++r) {
+        target[r] = newAt.value(keyOf(entryAt(r)), -1);
+        if (target[r] >= 0) {
+            keptAt.push_back(r);
+            kept.push_back(target[r]);
+        }
+    }
+    const std::vector<bool> rising = risingRun(kept);
+    std::vector<bool> stays(oldCount, false);
+    std::vector<bool> arrives(newCount, true);
+    for (size_t k = 0; k < kept.size(); ++k) {
+        if (rising[k]) {
+            stays[keptAt[k]] = true;
+            arrives[kept[k]] = false;
+        }
+    }
+    int runs = 0;
+    for (int r = 0; r < oldCount; ++r)
+        runs += !stays[r] && (r == 0 || stays[r - 1]);
+    for (int i = 0; i < newCount; ++i)
+        runs += arrives[i] && (i == 0 || !arrives[i - 1]);
+
+    const auto settle = [&] {
+        m_pool = std::move(next.entries);
+        m_order.resize(m_pool.size());
+        std::iota(m_order.begin(), m_order.end(), 0);
+        m_shown.groups = std::move(next.groups);
+        m_shown.items = std::move(next.items);
+    };
+    if (!inPlace || runs > kMostRuns) {
+        beginResetModel();
+        settle();
+        endResetModel();
+        if (oldCount != newCount)
+            Q_EMIT countChanged();
+        return;
+    }
+
+    // The shown entries stay readable (with what they point at) until every row has turned.
+    Arrangement previous = std::move(m_shown);
+    std::vector<Entry> shown(m_pool.size());
+    for (int r = 0; r < oldCount; ++r)
+        shown[r] = std::move(m_pool[m_order[r]]);
+    m_pool = std::move(shown);
+    std::iota(m_order.begin(), m_order.end(), 0);
+    const int firstNew = int(m_pool.size());
+    for (Entry &e : next.entries)
+        m_pool.push_back(e);
+
+    // Rows that go, last first, a run at a time.
+    for (int r = oldCount - 1; r >= 0;) {
+        if (stays[r]) {
+            --r;
+            continue;
+        }
+        int first = r;
+        while (first > 0 && !stays[first - 1])
+            --first;
+        beginRemoveRows({}, first, r);
+        m_order.erase(m_order.begin() + first, m_order.begin() + r + 1);
+        endRemoveRows();
+        r = first - 1;
+    }
+    // Rows that come, a run at a time; the staying ones take their new entry, and a row that
+    // now looks different says so.
+    int changedFrom = -1;
+    const auto flushChanged = [&](int end) {
+        if (changedFrom >= 0)
+            Q_EMIT dataChanged(index(changedFrom), index(end - 1));
+        changedFrom = -1;
+    };
+    for (int i = 0; i < newCount;) {
+        if (!arrives[i]) {
+            const Entry &before = m_pool[m_order[i]];
+            const bool same = before.sameLook(m_pool[firstNew + i]);
+            m_order[i] = firstNew + i;
+            if (!same && changedFrom < 0)
+                changedFrom = i;
+            else if (same)
+                flushChanged(i);
+            ++i;
+            continue;
+        }
+        flushChanged(i);
+        int last = i;
+        while (last + 1 < newCount && arrives[last + 1])
+            ++last;
+        beginInsertRows({}, i, last);
+        std::vector<int> added(last - i + 1);
+        std::iota(added.begin(), added.end(), firstNew + i);
+        m_order.insert(m_order.begin() + i, added.begin(), added.end());
+        endInsertRows();
+        i = last + 1;
+    }
+    flushChanged(newCount);
+    settle();
+    if (oldCount != newCount)
         Q_EMIT countChanged();
+    Q_UNUSED(previous);
 }
 
 void ActionItemBoardRows::setBusy(const QString &id, bool busy)
@@ -221,10 +407,10 @@ void ActionItemBoardRows::setBusy(const QString &id, bool busy)
 
 int ActionItemBoardRows::rowOf(const QString &itemId) const
 {
-    for (qsizetype i = 0; i < m_entries.size(); ++i) {
-        const Entry &entry = m_entries.at(i);
-        if (entry.item >= 0 && m_items.at(entry.item).id == itemId)
-            return int(i);
+    for (int r = 0; r < int(m_order.size()); ++r) {
+        const Entry &entry = entryAt(r);
+        if (entry.item && entry.item->id == itemId)
+            return r;
     }
     return -1;
 }

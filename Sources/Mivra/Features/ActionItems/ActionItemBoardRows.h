@@ -13,6 +13,8 @@
 #include <QAbstractListModel>
 #include <QSet>
 #include <QtQml/qqmlregistration.h>
+#include <memory>
+#include <vector>
 
 class ActionItemBoardRows : public QAbstractListModel {
     Q_OBJECT
@@ -65,13 +67,17 @@ public:
     int rowCount(const QModelIndex &parent = {}) const override;
     QVariant data(const QModelIndex &index, int role) const override;
     QHash<int, QByteArray> roleNames() const override;
-    int count() const { return int(m_entries.size()); }
+    int count() const { return int(m_order.size()); }
 
     // The board by meeting: cards in the groups' order, collapsed ones as their header alone.
-    void showGroups(const QList<ActionItemsRules::MeetingGroup> &groups,
-                    const QSet<QString> &collapsed);
-    // One flat card of the visible items.
-    void showFlat(const QList<ActionItem> &items);
+    // The groups point into `items`, which the rows keep while they show them.
+    // `inPlace`: the rows change where they differ (else they are all laid out again).
+    void showGroups(const QList<ActionItemsRules::MeetingGroupRefs> &groups,
+                    const QSet<QString> &collapsed, const QList<ActionItem> &items,
+                    bool inPlace = true);
+    // One flat card of the visible items (pointing into `items`).
+    void showFlat(const QList<const ActionItem *> &visible, const QList<ActionItem> &items,
+                  bool inPlace = true);
 
     bool isBusy(const QString &id) const { return m_busy.contains(id); }
     void setBusy(const QString &id, bool busy);
@@ -82,17 +88,6 @@ Q_SIGNALS:
     void countChanged();
 
 private:
-    struct Entry {
-        Kind kind = Kind::Task;
-        int group = -1; // into m_groups
-        int item = -1;  // into m_items
-        bool cardTop = false;
-        bool cardBottom = false;
-        bool divider = false;
-        bool indented = false;
-        double topPadding = 0;
-        QString label;
-    };
     struct Group {
         QString id;
         QString title;
@@ -103,15 +98,42 @@ private:
         QString avatarUrl;
         QString countLabel;
         bool collapsed = false;
+        bool operator==(const Group &) const = default;
     };
-    void appendTasks(const QList<ActionItem> &items, int group, bool indented);
-    void replace(QList<Entry> entries, QList<Group> groups, QList<ActionItem> items);
+    // An entry names what it shows: its kind, its card (a group header, a section, "New Task")
+    // or its item (a task). The same entry keeps its row across arrangements.
+    struct Entry {
+        Kind kind = Kind::Task;
+        int section = 0; // a section header: 1 completed, 2 dismissed
+        QString groupId;
+        const Group *group = nullptr;     // a group header's card
+        const ActionItem *item = nullptr; // a task's item
+        bool cardTop = false;
+        bool cardBottom = false;
+        bool divider = false;
+        bool indented = false;
+        double topPadding = 0;
+        QString label;
+        bool sameEntry(const Entry &other) const;
+        // Whether the row shows the same (the busy mark is kept apart).
+        bool sameLook(const Entry &other) const;
+    };
+    // What a new arrangement holds; it owns the groups and shares the items its entries point at.
+    struct Arrangement {
+        std::vector<Entry> entries;
+        std::unique_ptr<std::vector<Group>> groups;
+        QList<ActionItem> items;
+    };
+    void appendTasks(std::vector<Entry> &out, const QList<const ActionItem *> &items,
+                     const QString &groupId, bool indented);
+    // Turns the shown rows into the new ones by removing, inserting and changing rows in place
+    // (a reset only when the rows change nearly everywhere).
+    void apply(Arrangement next, bool inPlace);
+    const Entry &entryAt(int row) const { return m_pool[m_order[row]]; }
 
-    QList<Entry> m_entries;
-    QList<Group> m_groups;
-    QList<ActionItem> m_items;
+    Arrangement m_shown;
+    // While rows change: the shown entries, then the new ones, and which of them each row shows.
+    std::vector<Entry> m_pool;
+    std::vector<int> m_order;
     QSet<QString> m_busy;
-    // Building into these, swapped in by replace().
-    QList<Entry> m_next;
-    QList<ActionItem> m_nextItems;
 };

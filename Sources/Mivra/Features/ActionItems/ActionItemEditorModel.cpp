@@ -32,7 +32,7 @@ Rules::AssigneeMode toRules(ActionItemEditorModel::AssigneeMode mode)
 ActionItemEditorModel::ActionItemEditorModel(APIClient *api, AuthManager *auth,
                                              Navigator *navigator, std::optional<ActionItem> item,
                                              const QString &presetMeeting, QObject *parent)
-    : QObject(parent), m_api(api), m_auth(auth), m_item(std::move(item)),
+    : PendingSave(parent), m_api(api), m_auth(auth), m_item(std::move(item)),
       m_meetings(new ActionItemChoices(this)), m_members(new ActionItemChoices(this)),
       m_results(new ActionItemChoices(this))
 {
@@ -204,6 +204,11 @@ void ActionItemEditorModel::clearContact()
     emit contactSearchChanged();
 }
 
+QString ActionItemEditorModel::saveTitle() const
+{
+    return Rules::trimBlanks(m_title);
+}
+
 bool ActionItemEditorModel::canSave() const
 {
     return !m_saving && Rules::canSave(m_title);
@@ -289,6 +294,7 @@ QCoro::Task<void> ActionItemEditorModel::saveNow()
     const std::optional<QString> reviewId = m_reviewId;
     const std::optional<ActionItem> original = m_item;
     QString failure;
+    QString savedId;
     try {
         if (mode == AssigneeMode::Member && member) {
             const QString query = member->email.value_or(QString());
@@ -308,28 +314,39 @@ QCoro::Task<void> ActionItemEditorModel::saveNow()
             Rules::saveFields(title, description, reviewId, toRules(mode), contactId, label);
         if (original) {
             ActionItemEdit edit = Rules::editBody(*original, fields);
-            const QString id = original->id;
-            co_await client->updateActionItem(team, id, std::move(edit));
+            savedId = original->id;
+            co_await client->updateActionItem(team, savedId, std::move(edit));
         } else {
-            co_await client->createActionItem(team, fields.reviewId, fields.text,
-                                              fields.description, fields.assigneeContactId,
-                                              fields.assigneeLabel);
+            savedId = co_await client->createActionItem(
+                team, fields.reviewId, fields.text, fields.description, fields.assigneeContactId,
+                fields.assigneeLabel);
         }
     } catch (const APIError &error) {
         failure = error.message;
     } catch (...) {
         failure = u"Could not save action item"_s;
     }
+    // What was saved, as the service now has it: the board shows and opens that, not the item as
+    // it was before (a failed read leaves that to the board's reload).
+    std::optional<ActionItem> readBack;
+    if (failure.isEmpty() && !savedId.isEmpty())
+        readBack = co_await quietly(client->getActionItem(team, savedId));
     if (!self)
         co_return;
+    m_saving = false;
     if (failure.isEmpty()) {
+        m_saveFailed = false;
+        m_savedItem = readBack;
+        if (readBack && m_item && m_item->id == readBack->id)
+            m_item = readBack;
         emit saved();
-        m_saving = false;
         emit stateChanged();
+        emit saveEnded();
         co_return;
     }
-    m_saving = false;
+    m_saveFailed = true;
     setError(failure);
+    emit saveEnded();
 }
 
 void ActionItemEditorModel::setItem(const ActionItem &item)

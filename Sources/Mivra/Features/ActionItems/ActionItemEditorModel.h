@@ -9,11 +9,14 @@
 // explicit null, so the service clears it; only what was never set stays out of the body. A
 // member is sent as the contact with the member's user id, or with the member's e-mail; a member
 // without an e-mail matches by user id only. A save runs once at a time and finishes even when
-// the editor closes.
+// the editor closes; a closed editor whose save runs or failed is kept (by the board, then by the
+// program's save keeper) so what the user did comes back with Retry. After a save the item is read
+// back, so whatever opens it next shows what was saved.
 
 #include "ActionItemChoices.h"
 #include "ActionItemEvidenceModel.h"
 #include "ActionItemsRules.h"
+#include "Models/PendingSave.h"
 
 #include <QCoro/QCoroTask>
 #include <QObject>
@@ -21,7 +24,7 @@
 #include <QTimer>
 #include <QtQml/qqmlregistration.h>
 
-class ActionItemEditorModel : public QObject {
+class ActionItemEditorModel : public PendingSave {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("The editor is opened by the action items page model.")
@@ -90,6 +93,15 @@ public:
     bool loading() const { return m_loading; }
     bool saving() const { return m_saving; }
     QString error() const { return m_error; }
+    // The item as the service has it after the last save (none before one, or when it could not
+    // be read back).
+    const std::optional<ActionItem> &savedItem() const { return m_savedItem; }
+
+    bool isSaving() const override { return m_saving; }
+    bool saveFailed() const override { return m_saveFailed; }
+    QString saveTitle() const override;
+    QString saveError() const override { return m_error; }
+    void retrySave() override { save(); }
     bool canSave() const;
     ActionItemEvidenceModel *evidence() const { return m_evidence; }
     const std::optional<ActionItemsRules::SelectedContact> &selectedContact() const
@@ -153,5 +165,7 @@ private:
     ActionItemEvidenceModel *m_evidence = nullptr;
     bool m_loading = false;
     bool m_saving = false;
+    bool m_saveFailed = false;
+    std::optional<ActionItem> m_savedItem;
     QString m_error;
 };

@@ -83,6 +83,24 @@ Item {
                 }
             }
             Item { width: 1; height: pageModel.error !== "" ? 16 : 0 }
+            // Saves of closed editors that failed, each with Retry and Discard.
+            Repeater {
+                model: pageModel.unsavedEdits
+                delegate: UnsavedEditRow {
+                    required property string key
+                    required property string title
+                    required property string detail
+                    required property bool current
+                    objectName: "unsaved-" + key
+                    width: head.width
+                    itemTitle: title
+                    reason: detail
+                    retrying: current
+                    onRetryClicked: pageModel.retryUnsaved(key)
+                    onDiscardClicked: pageModel.discardUnsaved(key)
+                    onOpenClicked: pageModel.openUnsaved(key)
+                }
+            }
             Item {
                 objectName: "boardSpinner"
                 visible: pageModel.content === ActionItemsPageModel.ShowSpinner
@@ -190,6 +208,7 @@ Item {
         api: App.api
         auth: App.auth
         navigator: App.navigator
+        saveKeeper: App.saveKeeper
         active: true
         onOpenFilterChanged: if (pageModel.openFilter === ActionItemsPageModel.NoFilter)
                                  root.openTrigger = null

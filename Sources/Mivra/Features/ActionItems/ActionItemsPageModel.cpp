@@ -1,6 +1,7 @@
 #include "ActionItemsPageModel.h"
 
 #include "API/APIError.h"
+#include "Auth/AuthManager.h"
 #include "Contracts/Navigator.h"
 
 using namespace Qt::StringLiterals;
@@ -27,14 +28,37 @@ std::optional<QString> filterValue(const QString &text)
 
 ActionItemsPageModel::ActionItemsPageModel(QObject *parent)
     : ScreenModel(parent), m_rows(new ActionItemBoardRows(this)),
-      m_filterOptions(new ActionItemChoices(this))
+      m_filterOptions(new ActionItemChoices(this)), m_unsaved(new ActionItemChoices(this))
 {
     rearrange();
 }
 
 ActionItemsPageModel::~ActionItemsPageModel()
 {
-    dropEditor(m_editor);
+    m_closing = true;
+    if (m_editor && (m_editor->saving() || m_editor->saveFailed()))
+        keepEdits(m_editor);
+    handOverKept(keeperKey());
+    ActionItemEditorModel *editor = m_editor;
+    m_editor = nullptr;
+    dropEditor(editor);
+}
+
+void ActionItemsPageModel::setSaveKeeper(SaveKeeper *keeper)
+{
+    if (m_keeper == keeper)
+        return;
+    if (m_keeper)
+        m_keeper->disconnect(this);
+    m_keeper = keeper;
+    if (m_keeper)
+        connect(m_keeper, &SaveKeeper::unsavedKept, this,
+                [this](const QString &user, const QString &team, const QString &kind) {
+                    if (SaveKeeper::Key{user, team, kind} == keeperKey())
+                        reclaimKept();
+                });
+    emit saveKeeperChanged();
+    reclaimKept();
 }
 
 void ActionItemsPageModel::setNavigator(Navigator *navigator)
@@ -59,7 +83,7 @@ void ActionItemsPageModel::setFilter(std::optional<QString> Rules::Filters::*fie
     if (m_filters.*field == next)
         return;
     m_filters.*field = next;
-    rearrange();
+    rearrange(false);
     emit filtersChanged();
 }
 
@@ -88,18 +112,26 @@ void ActionItemsPageModel::setBoardView(BoardView view)
     if (m_view == view)
         return;
     m_view = view;
-    rearrange();
+    rearrange(false);
     emit filtersChanged();
+}
+
+const ActionItemsPageModel::OptionLists &ActionItemsPageModel::options() const
+{
+    if (!m_options)
+        m_options = OptionLists{Rules::meetingOptions(m_items), Rules::assigneeOptions(m_items),
+                                Rules::ownerOptions(m_items)};
+    return *m_options;
 }
 
 QString ActionItemsPageModel::meetingFilterLabel() const
 {
-    return Rules::meetingFilterLabel(m_filters.meeting, Rules::meetingOptions(m_items));
+    return Rules::meetingFilterLabel(m_filters.meeting, options().meetings);
 }
 
 QString ActionItemsPageModel::assigneeFilterLabel() const
 {
-    return Rules::assigneeFilterLabel(m_filters.assignee, Rules::assigneeOptions(m_items));
+    return Rules::assigneeFilterLabel(m_filters.assignee, options().assignees);
 }
 
 QString ActionItemsPageModel::ownerFilterLabel() const
@@ -139,17 +171,17 @@ void ActionItemsPageModel::rebuildOptions()
         break;
     case OpenFilter::MeetingFilter:
         all(m_filters.meeting);
-        for (const Rules::MeetingOption &o : Rules::meetingOptions(m_items))
+        for (const Rules::MeetingOption &o : options().meetings)
             choices.append({o.id, o.title, {}, {}, m_filters.meeting == o.id});
         break;
     case OpenFilter::AssigneeFilter:
         all(m_filters.assignee);
-        for (const Rules::AssigneeOption &o : Rules::assigneeOptions(m_items))
+        for (const Rules::AssigneeOption &o : options().assignees)
             choices.append({o.key, o.label, {}, {}, m_filters.assignee == o.key});
         break;
     case OpenFilter::OwnerFilter:
         all(m_filters.owner);
-        for (const QString &name : Rules::ownerOptions(m_items))
+        for (const QString &name : options().owners)
             choices.append({name, name, {}, {}, m_filters.owner == name});
         break;
     case OpenFilter::StatusFilter:
@@ -196,22 +228,27 @@ void ActionItemsPageModel::toggleCollapsed(const QString &groupId)
     rearrange();
 }
 
-void ActionItemsPageModel::rearrange()
+void ActionItemsPageModel::rearrange(bool inPlace)
 {
-    const QList<ActionItem> visible = Rules::filtered(m_items, m_filters);
+    // The rows point into the items and keep them while they show them.
+    const QList<ActionItem> &items = m_items;
+    const QList<const ActionItem *> visible = Rules::filteredRefs(items, m_filters);
     m_anyVisible = !visible.isEmpty();
     if (m_view == BoardView::AllTasks)
-        m_rows->showFlat(visible);
+        m_rows->showFlat(visible, items, inPlace);
     else
-        m_rows->showGroups(Rules::groups(visible), m_collapsed);
+        m_rows->showGroups(Rules::groupRefs(visible, &m_dateLabels), m_collapsed, items, inPlace);
     emit boardChanged();
 }
 
-void ActionItemsPageModel::setItems(QList<ActionItem> items)
+void ActionItemsPageModel::setItems(QList<ActionItem> items, bool optionsMayChange)
 {
     m_items = Rules::sorted(std::move(items));
     rearrange();
+    if (!optionsMayChange)
+        return;
     // The labels read the option lists of the items.
+    m_options.reset();
     emit filtersChanged();
 }
 
@@ -248,6 +285,7 @@ void ActionItemsPageModel::clearData()
 {
     m_items.clear();
     m_reviews.clear();
+    m_options.reset();
     rearrange();
 }
 
@@ -287,9 +325,12 @@ QCoro::Task<void> ActionItemsPageModel::load()
     if (team != teamId())
         setTeamId(team); // drops the old workspace's loads and data
     if (m_loadedTeam != team) {
+        // The other workspace's unsaved edits wait for its next board.
+        handOverKept(keeperKey());
         m_loadedTeam = team;
         m_items.clear();
         m_reviews.clear();
+        m_options.reset();
         rearrange();
     }
     setLoading(m_items.isEmpty());
@@ -330,6 +371,7 @@ QCoro::Task<void> ActionItemsPageModel::load()
     setItems(std::move(*items));
     setLoading(false);
     finishLoad(token, m_items.isEmpty());
+    reclaimKept();
 }
 
 QCoro::Task<void> ActionItemsPageModel::updateStatus(ActionItem item, QString status)
@@ -346,7 +388,7 @@ QCoro::Task<void> ActionItemsPageModel::updateStatus(ActionItem item, QString st
         }
     }
     if (previous)
-        setItems(m_items);
+        setItems(m_items, false);
     ++m_savingCount;
     ++m_inFlight[item.id];
     m_rows->setBusy(item.id, true);
@@ -378,7 +420,7 @@ QCoro::Task<void> ActionItemsPageModel::updateStatus(ActionItem item, QString st
         for (ActionItem &listed : m_items) {
             if (listed.id == item.id && listed.status == status) {
                 listed.status = *previous;
-                setItems(m_items);
+                setItems(m_items, false);
                 break;
             }
         }
@@ -433,6 +475,8 @@ void ActionItemsPageModel::closeEditor()
     if (!m_editorOpen)
         return;
     m_editorOpen = false;
+    if (m_editor && (m_editor->saving() || m_editor->saveFailed()))
+        keepEdits(m_editor);
     emit editorChanged();
 }
 
@@ -449,11 +493,7 @@ void ActionItemsPageModel::openEditor(const std::optional<ActionItem> &item,
     auto *editor = new ActionItemEditorModel(api(), auth(), m_navigator, item, presetMeeting, this);
     m_editor = editor;
     m_editorOpen = true;
-    connect(editor, &ActionItemEditorModel::saved, this, [this, editor] {
-        if (m_editor == editor)
-            closeEditor();
-        load();
-    });
+    watchSave(editor);
     connect(editor, &ActionItemEditorModel::splitApplied, this,
             [this, editor](const ActionItem &source, const ActionItem &created) {
                 applySplit(source, created);
@@ -471,18 +511,186 @@ void ActionItemsPageModel::openEditor(const std::optional<ActionItem> &item,
     dropEditor(previous);
 }
 
+void ActionItemsPageModel::watchSave(ActionItemEditorModel *editor)
+{
+    connect(editor, &ActionItemEditorModel::saved, this, [this, editor] {
+        if (editor->savedItem())
+            applySaved(*editor->savedItem());
+        if (m_editor == editor)
+            closeEditor();
+        load();
+    });
+    connect(editor, &PendingSave::saveEnded, this, [this, editor] { saveEnded(editor); });
+}
+
+void ActionItemsPageModel::saveEnded(ActionItemEditorModel *editor)
+{
+    if (editor->saveFailed()) {
+        // The open editor shows its own failure; a closed one's is listed.
+        if (m_editor != editor || !m_editorOpen)
+            keepEdits(editor);
+        else
+            updateUnsaved();
+        return;
+    }
+    forgetKept(editor);
+    if (editor != m_editor)
+        editor->deleteLater();
+}
+
+void ActionItemsPageModel::applySaved(const ActionItem &item)
+{
+    QList<ActionItem> items = m_items;
+    bool listed = false;
+    for (ActionItem &entry : items) {
+        if (entry.id == item.id) {
+            entry = item;
+            listed = true;
+            break;
+        }
+    }
+    if (!listed)
+        items.append(item);
+    setItems(std::move(items));
+}
+
+void ActionItemsPageModel::keepEdits(ActionItemEditorModel *editor)
+{
+    for (const Kept &kept : std::as_const(m_kept))
+        if (kept.editor == editor) {
+            updateUnsaved();
+            return;
+        }
+    m_kept.append({editor, QString::number(++m_keptSerial)});
+    updateUnsaved();
+}
+
+ActionItemEditorModel *ActionItemsPageModel::keptEditor(const QString &key) const
+{
+    for (const Kept &kept : m_kept)
+        if (kept.key == key)
+            return kept.editor;
+    return nullptr;
+}
+
+void ActionItemsPageModel::forgetKept(ActionItemEditorModel *editor)
+{
+    for (qsizetype i = 0; i < m_kept.size(); ++i) {
+        if (m_kept.at(i).editor == editor || m_kept.at(i).editor.isNull()) {
+            m_kept.removeAt(i);
+            break;
+        }
+    }
+    updateUnsaved();
+}
+
+void ActionItemsPageModel::updateUnsaved()
+{
+    if (m_closing)
+        return;
+    QList<ActionItemChoices::Choice> rows;
+    for (const Kept &kept : std::as_const(m_kept)) {
+        const ActionItemEditorModel *editor = kept.editor;
+        if (!editor || !editor->saveFailed())
+            continue;
+        const QString title = editor->saveTitle();
+        rows.append({kept.key, title.isEmpty() ? u"Untitled task"_s : title, editor->error(),
+                     QString(), editor->saving()});
+    }
+    m_unsaved->replace(std::move(rows));
+}
+
+void ActionItemsPageModel::retryUnsaved(const QString &key)
+{
+    if (ActionItemEditorModel *editor = keptEditor(key); editor && !editor->saving()) {
+        editor->save();
+        updateUnsaved();
+    }
+}
+
+void ActionItemsPageModel::discardUnsaved(const QString &key)
+{
+    ActionItemEditorModel *editor = keptEditor(key);
+    if (!editor || editor->saving())
+        return;
+    forgetKept(editor);
+    if (editor == m_editor) {
+        // Closed, or it would be listed: no view reads it any more.
+        m_editor = nullptr;
+        emit editorChanged();
+    }
+    editor->deleteLater();
+}
+
+void ActionItemsPageModel::openUnsaved(const QString &key)
+{
+    ActionItemEditorModel *editor = keptEditor(key);
+    if (!editor || editor == m_editor)
+        return;
+    ActionItemEditorModel *previous = m_editor;
+    forgetKept(editor);
+    m_editor = editor;
+    m_editorOpen = true;
+    emit editorChanged();
+    dropEditor(previous);
+}
+
+SaveKeeper::Key ActionItemsPageModel::keeperKey() const
+{
+    const AuthManager *session = auth();
+    const QString user = session && session->user() ? session->user()->id : QString();
+    return {user, m_loadedTeam, u"action-item"_s};
+}
+
+void ActionItemsPageModel::handOverKept(const SaveKeeper::Key &key)
+{
+    if (!m_keeper || key.userId.isEmpty() || key.teamId.isEmpty())
+        return;
+    const QList<Kept> kept = std::exchange(m_kept, {});
+    for (const Kept &entry : kept) {
+        ActionItemEditorModel *editor = entry.editor;
+        if (!editor)
+            continue;
+        editor->disconnect(this);
+        if (m_editor == editor) {
+            m_editor = nullptr;
+            m_editorOpen = false;
+            if (!m_closing)
+                emit editorChanged();
+        }
+        if (!m_keeper->keep(editor, key))
+            editor->deleteLater();
+    }
+    updateUnsaved();
+}
+
+void ActionItemsPageModel::reclaimKept()
+{
+    const SaveKeeper::Key key = keeperKey();
+    if (!m_keeper || key.userId.isEmpty() || key.teamId.isEmpty())
+        return;
+    for (PendingSave *save : m_keeper->reclaim(key)) {
+        auto *editor = qobject_cast<ActionItemEditorModel *>(save);
+        if (!editor) {
+            save->deleteLater();
+            continue;
+        }
+        editor->setParent(this);
+        watchSave(editor);
+        keepEdits(editor);
+    }
+}
+
 void ActionItemsPageModel::dropEditor(ActionItemEditorModel *editor)
 {
     if (!editor)
         return;
-    if (!editor->saving()) {
-        editor->deleteLater();
+    for (const Kept &kept : std::as_const(m_kept))
+        if (kept.editor == editor)
+            return; // the kept list has it
+    if (editor->saving() || editor->saveFailed()) {
+        keepEdits(editor);
         return;
     }
-    // A running save finishes and still reloads the board; then the editor goes.
-    editor->setParent(nullptr);
-    connect(editor, &ActionItemEditorModel::stateChanged, editor, [editor] {
-        if (!editor->saving())
-            editor->deleteLater();
-    });
+    editor->deleteLater();
 }

@@ -10,12 +10,18 @@
 // other items made meanwhile stand). Each row shows its own change in flight, and every checkbox
 // waits while any runs. The navigator's meeting filter is taken (and cleared) before each load,
 // its selected item after it.
+//
+// A filter or status change updates the rows in place. An editor closed while its save runs or
+// after it failed is kept: a failed save is listed with Retry and Discard; when the page goes, the
+// program's save keeper takes what is still running or unsaved and gives it back to the next
+// board of the same account and workspace.
 
 #include "ActionItemBoardRows.h"
 #include "ActionItemChoices.h"
 #include "ActionItemEditorModel.h"
 #include "ActionItemsRules.h"
 #include "Contracts/Navigator.h"
+#include "Models/SaveKeeper.h"
 #include "Models/ScreenModel.h"
 
 #include <QCoro/QCoroTask>
@@ -54,6 +60,10 @@ class ActionItemsPageModel : public ScreenModel {
     // opens, so a view going away never reads a vanished editor.
     Q_PROPERTY(ActionItemEditorModel *editor READ editor NOTIFY editorChanged)
     Q_PROPERTY(bool editorOpen READ editorOpen NOTIFY editorChanged)
+    Q_PROPERTY(SaveKeeper *saveKeeper READ saveKeeper WRITE setSaveKeeper NOTIFY saveKeeperChanged)
+    // Saves of closed editors that failed: the key, the item's title, the reason, and (as
+    // `current`) whether its retry runs.
+    Q_PROPERTY(ActionItemChoices *unsavedEdits READ unsavedEdits CONSTANT)
 public:
     enum class BoardView { ByMeeting, AllTasks };
     Q_ENUM(BoardView)
@@ -99,6 +109,9 @@ public:
     ActionItemChoices *filterOptions() const { return m_filterOptions; }
     ActionItemEditorModel *editor() const { return m_editor; }
     bool editorOpen() const { return m_editor && m_editorOpen; }
+    SaveKeeper *saveKeeper() const { return m_keeper; }
+    void setSaveKeeper(SaveKeeper *keeper);
+    ActionItemChoices *unsavedEdits() const { return m_unsaved; }
 
     const QList<ActionItem> &items() const { return m_items; }
     const QHash<QString, Review> &reviewsById() const { return m_reviews; }
@@ -124,6 +137,10 @@ public:
     Q_INVOKABLE void openCreate(const QString &meetingId);
     Q_INVOKABLE void closeEditor();
     Q_INVOKABLE void openMeeting(const QString &uriId);
+    // A failed save of a closed editor: send it again, drop it, or open it in the editor.
+    Q_INVOKABLE void retryUnsaved(const QString &key);
+    Q_INVOKABLE void discardUnsaved(const QString &key);
+    Q_INVOKABLE void openUnsaved(const QString &key);
 
     QCoro::Task<void> load();
     QCoro::Task<void> updateStatus(ActionItem item, QString status);
@@ -140,6 +157,7 @@ Q_SIGNALS:
     void filtersChanged();
     void openFilterChanged();
     void editorChanged();
+    void saveKeeperChanged();
 
 protected:
     void reload() override;
@@ -147,16 +165,32 @@ protected:
 
 private:
     QCoro::Task<void> loadThenOpenSelected();
-    void setItems(QList<ActionItem> items);
+    // `optionsMayChange`: false when only statuses changed, so the filters' option lists and
+    // labels stand.
+    void setItems(QList<ActionItem> items, bool optionsMayChange = true);
     void setError(const QString &error);
     void setLoading(bool loading);
     void setFilter(std::optional<QString> ActionItemsRules::Filters::*field, const QString &value);
-    // Filters, groups and lays out the rows again.
-    void rearrange();
+    // Filters, groups and lays out the rows again; `inPlace`: only the rows that differ change
+    // (an item's change), else the list is laid out anew (a filter or the view, which change
+    // most rows in sight).
+    void rearrange(bool inPlace = true);
     void rebuildOptions();
     void openEditor(const std::optional<ActionItem> &item, const QString &presetMeeting);
-    // Lets a closed editor go; one whose save runs lives on until it ends.
+    // Lets an editor the views no longer show go, unless its save runs or failed: then it is kept.
     void dropEditor(ActionItemEditorModel *editor);
+    void watchSave(ActionItemEditorModel *editor);
+    void saveEnded(ActionItemEditorModel *editor);
+    void keepEdits(ActionItemEditorModel *editor);
+    ActionItemEditorModel *keptEditor(const QString &key) const;
+    void forgetKept(ActionItemEditorModel *editor);
+    void updateUnsaved();
+    SaveKeeper::Key keeperKey() const;
+    // Hands every kept editor to the program's keeper (the page goes or the workspace changed).
+    void handOverKept(const SaveKeeper::Key &key);
+    void reclaimKept();
+    // Puts the saved item in place of the listed one (or adds it).
+    void applySaved(const ActionItem &item);
     void consumeMeetingLink();
     void consumeSelectedItemLink();
     const ActionItem *find(const QString &id) const;
@@ -166,6 +200,16 @@ private:
     ActionItemChoices *m_filterOptions = nullptr;
     QPointer<ActionItemEditorModel> m_editor;
     bool m_editorOpen = false;
+    QPointer<SaveKeeper> m_keeper;
+    // Editors closed while their save ran or after it failed, each under a key of its own.
+    struct Kept {
+        QPointer<ActionItemEditorModel> editor;
+        QString key;
+    };
+    QList<Kept> m_kept;
+    int m_keptSerial = 0;
+    bool m_closing = false;
+    ActionItemChoices *m_unsaved = nullptr;
     QList<ActionItem> m_items;
     QHash<QString, Review> m_reviews;
     QString m_loadedTeam;
@@ -173,6 +217,16 @@ private:
     BoardView m_view = BoardView::ByMeeting;
     OpenFilter m_openFilter = OpenFilter::NoFilter;
     QSet<QString> m_collapsed;
+    // The filters' option lists, made when first read after the items changed.
+    struct OptionLists {
+        QList<ActionItemsRules::MeetingOption> meetings;
+        QList<ActionItemsRules::AssigneeOption> assignees;
+        QStringList owners;
+    };
+    const OptionLists &options() const;
+    mutable std::optional<OptionLists> m_options;
+    // The meeting cards' date labels made so far.
+    QHash<qint64, QString> m_dateLabels;
     bool m_loading = true;
     bool m_anyVisible = false;
     int m_savingCount = 0;

@@ -101,6 +101,16 @@ QList<ActionItem> filtered(const QList<ActionItem> &items, const Filters &filter
     return out;
 }
 
+QList<const ActionItem *> filteredRefs(const QList<ActionItem> &items, const Filters &filters)
+{
+    QList<const ActionItem *> out;
+    out.reserve(items.size());
+    for (const ActionItem &item : items)
+        if (passes(item, filters))
+            out.append(&item);
+    return out;
+}
+
 QList<MeetingOption> meetingOptions(const QList<ActionItem> &items)
 {
     QList<MeetingOption> out;
@@ -192,35 +202,44 @@ double dropdownX(double width, double triggerX)
     return std::min(std::max(width - 320 - 8, 8.0), triggerX);
 }
 
-QList<MeetingGroup> groups(const QList<ActionItem> &visible)
+QList<MeetingGroupRefs> groupRefs(const QList<const ActionItem *> &visible,
+                                  QHash<qint64, QString> *dateLabels)
 {
-    QStringList order;
-    QHash<QString, QList<ActionItem>> buckets;
-    for (const ActionItem &item : visible) {
-        const QString key = meetingIdOf(item).value_or(QString::fromLatin1(noMeetingGroup));
-        auto it = buckets.find(key);
-        if (it == buckets.end()) {
-            order.append(key);
-            it = buckets.insert(key, {});
+    QList<MeetingGroupRefs> out;
+    QHash<QString, qsizetype> at;
+    const QString noMeeting = QString::fromLatin1(noMeetingGroup);
+    for (const ActionItem *item : visible) {
+        const std::optional<QString> id = meetingIdOf(*item);
+        const QString &key = id ? *id : noMeeting;
+        auto it = at.constFind(key);
+        if (it == at.cend()) {
+            it = at.insert(key, out.size());
+            out.append(MeetingGroupRefs());
+            out.last().group.id = key;
         }
-        it->append(item);
+        out[*it].refs.append(item);
     }
-    QList<MeetingGroup> out;
-    out.reserve(order.size());
-    for (const QString &key : std::as_const(order)) {
-        MeetingGroup group;
-        group.id = key;
-        group.items = buckets.value(key);
-        const ActionItem &first = group.items.constFirst();
+    for (MeetingGroupRefs &entry : out) {
+        MeetingGroup &group = entry.group;
+        const ActionItem &first = *entry.refs.constFirst();
         const std::optional<ActionItemMeetingRef> &review = first.review;
-        if (key == QLatin1String(noMeetingGroup))
+        if (group.id == noMeeting)
             group.title = u"No linked meeting"_s;
         else
             group.title =
                 review && nonEmpty(review->title) ? *review->title : u"Untitled meeting"_s;
         group.sortDate = groupDate(first);
-        if (group.sortDate)
-            group.dateLabel = groupDateLabel(*group.sortDate);
+        if (group.sortDate) {
+            if (dateLabels) {
+                const qint64 key = group.sortDate->toMSecsSinceEpoch();
+                auto label = dateLabels->constFind(key);
+                if (label == dateLabels->cend())
+                    label = dateLabels->insert(key, groupDateLabel(*group.sortDate));
+                group.dateLabel = *label;
+            } else {
+                group.dateLabel = groupDateLabel(*group.sortDate);
+            }
+        }
         if (review) {
             group.uriId = review->uriId;
             group.accessLevel = review->accessLevel;
@@ -230,13 +249,32 @@ QList<MeetingGroup> groups(const QList<ActionItem> &visible)
         const QString ownerName = review && review->user ? review->user->displayName() : QString();
         group.avatarLabel =
             review && review->user && ownerName != "Unknown"_L1 ? ownerName : first.ownerName();
+    }
+    std::stable_sort(out.begin(), out.end(),
+                     [](const MeetingGroupRefs &a, const MeetingGroupRefs &b) {
+                         const std::optional<QDateTime> &da = a.group.sortDate;
+                         const std::optional<QDateTime> &db = b.group.sortDate;
+                         if (!da || !db)
+                             return da.has_value() && !db.has_value();
+                         return *da > *db;
+                     });
+    return out;
+}
+
+QList<MeetingGroup> groups(const QList<ActionItem> &visible)
+{
+    QList<const ActionItem *> refs;
+    refs.reserve(visible.size());
+    for (const ActionItem &item : visible)
+        refs.append(&item);
+    QList<MeetingGroup> out;
+    for (MeetingGroupRefs &entry : groupRefs(refs)) {
+        MeetingGroup group = std::move(entry.group);
+        group.items.reserve(entry.refs.size());
+        for (const ActionItem *item : std::as_const(entry.refs))
+            group.items.append(*item);
         out.append(std::move(group));
     }
-    std::stable_sort(out.begin(), out.end(), [](const MeetingGroup &a, const MeetingGroup &b) {
-        if (!a.sortDate || !b.sortDate)
-            return a.sortDate.has_value() && !b.sortDate.has_value();
-        return *a.sortDate > *b.sortDate;
-    });
     return out;
 }
 
@@ -249,6 +287,20 @@ QString groupDateLabel(const QDateTime &date)
 QString taskCount(qsizetype count)
 {
     return QString::number(count) + (count == 1 ? u" Task"_s : u" Tasks"_s);
+}
+
+SectionRefs sectionRefs(const QList<const ActionItem *> &items)
+{
+    SectionRefs out;
+    for (const ActionItem *item : items) {
+        if (item->status == "completed"_L1)
+            out.completed.append(item);
+        else if (item->status == "dismissed"_L1)
+            out.dismissed.append(item);
+        else
+            out.open.append(item);
+    }
+    return out;
 }
 
 Sections sections(const QList<ActionItem> &items)

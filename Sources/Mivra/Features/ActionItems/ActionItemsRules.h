@@ -9,6 +9,7 @@
 #include "API/Models/Workspace.h"
 
 #include <QDateTime>
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -38,6 +39,8 @@ struct Filters {
 };
 bool passes(const ActionItem &item, const Filters &filters);
 QList<ActionItem> filtered(const QList<ActionItem> &items, const Filters &filters);
+// The same, pointing into `items` instead of copying them.
+QList<const ActionItem *> filteredRefs(const QList<ActionItem> &items, const Filters &filters);
 
 // ---- Option lists (from every loaded item, whatever the filters)
 
@@ -94,6 +97,15 @@ struct MeetingGroup {
 // One group per meeting of the visible items, newest meeting first; undated ones last, in the
 // order their first items appear.
 QList<MeetingGroup> groups(const QList<ActionItem> &visible);
+// The same groups over items in place: each group's `items` stay empty and `refs` point into
+// what `visible` points to. `dateLabels`, when given, keeps the date labels made so far (by the
+// date's milliseconds), so a regrouping formats only the dates it has not seen.
+struct MeetingGroupRefs {
+    MeetingGroup group;
+    QList<const ActionItem *> refs;
+};
+QList<MeetingGroupRefs> groupRefs(const QList<const ActionItem *> &visible,
+                                  QHash<qint64, QString> *dateLabels = nullptr);
 // "EEE, MMM d, yyyy · h:mm a" in English, in the local time zone.
 QString groupDateLabel(const QDateTime &date);
 // "1 Task", "3 Tasks".
@@ -105,6 +117,12 @@ struct Sections {
     QList<ActionItem> dismissed;
 };
 Sections sections(const QList<ActionItem> &items);
+struct SectionRefs {
+    QList<const ActionItem *> open;
+    QList<const ActionItem *> completed;
+    QList<const ActionItem *> dismissed;
+};
+SectionRefs sectionRefs(const QList<const ActionItem *> &items);
 
 // The status the checkbox sets ("open" for a completed item, else "completed"), and the one the
 // dismiss button sets ("open" for a dismissed item, else "dismissed").
