@@ -22,10 +22,10 @@ const QString kCallUrl = QStringLiteral("https://meet.google.com/aaa-bbbb-ccc");
 
 // "id:status:capture[:url]" per meeting, ";" between meetings; capture "rec" is the notetaker's
 // capture while it records, "-" none. Every meeting is at `at`.
-QList<Review> reviewsOf(const QString &spec, const QDateTime &at)
+QList<Review> reviewsOf(const QString &rows, const QDateTime &at)
 {
     QList<Review> reviews;
-    for (const QString &one : spec.split(u';', Qt::SkipEmptyParts)) {
+    for (const QString &one : rows.split(u';', Qt::SkipEmptyParts)) {
         const QStringList f = one.split(u':');
         QJsonObject json{{QStringLiteral("id"), f.at(0)},
                          {QStringLiteral("uriId"), QStringLiteral("m_") + f.at(0)},

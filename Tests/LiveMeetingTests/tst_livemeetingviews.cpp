@@ -6,10 +6,10 @@
 
 #include "../RecorderTests/RecorderFixture.h"
 #include "Features/LiveMeeting/LiveMeetingModel.h"
-#include "UI/NotesEditor/MeetingTab.h"
 #include "QmlHarness.h"
 #include "Recorder/RecorderLiveFeeds.h"
 #include "Recording/SystemMicMute.h"
+#include "UI/NotesEditor/MeetingTab.h"
 
 #include <QJsonArray>
 #include <QQuickItem>

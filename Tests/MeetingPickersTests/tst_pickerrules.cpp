@@ -1,8 +1,8 @@
 // The pickers' rules as tables: where a card goes, the style search, and the rows of the
 // recording and version lists.
 
-#include "UI/MeetingPickers/PickerRules.h"
 #include "MeetingPickersTests.h"
+#include "UI/MeetingPickers/PickerRules.h"
 
 #include <QTest>
 

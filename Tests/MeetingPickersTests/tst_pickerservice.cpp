@@ -3,10 +3,10 @@
 // refusal keeping everything), and making another recording primary.
 
 #include "DetailFixture.h"
+#include "MeetingPickersTests.h"
 #include "UI/MeetingPickers/RecordingPickerModel.h"
 #include "UI/MeetingPickers/StylePickerModel.h"
 #include "UI/MeetingPickers/VersionPickerModel.h"
-#include "MeetingPickersTests.h"
 #include "VersionDemo.h"
 
 #include <QSignalSpy>

@@ -388,7 +388,9 @@ private slots:
         recorder.setMeetingId(QStringLiteral("design-review-1"));
         QPointer<MeetingAssistantModel> assistant = overlay.assistant();
         QVERIFY(assistant);
-        QVERIFY(assistant->running());
+        // Started for that meeting: it prepares from the meeting's notes (this one has none on the
+        // service, so its steps never run).
+        QTRY_COMPARE(assistant->statusReviewUriIdText(), QStringLiteral("design-review-1"));
         QVERIFY(overlay.toolbar()->hasAssistant());
         // Again for the same call: the same assistant.
         overlay.show(OverlaySource::local(&recorder));

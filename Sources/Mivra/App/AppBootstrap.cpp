@@ -165,8 +165,8 @@ QQuickWindow *AppBootstrap::start(QQmlApplicationEngine &engine, const QStringLi
         return nullptr;
     // The in-call overlay, in the window's engine; the automation shows and hides it. Notes typed
     // into it are kept by the application's keeper when the overlay hides before they are saved.
-    auto *overlay = new MeetingOverlayController(m_app->api(), m_app->auth(), &engine, nullptr,
-                                                 m_automation);
+    auto *overlay =
+        new MeetingOverlayController(m_app->api(), m_app->auth(), &engine, nullptr, m_automation);
     overlay->content()->setNotesKeeper(m_app->notesKeeper());
     m_automation->setPresenter(overlay);
     // The card that offers the live view of a notetaker meeting; shown while the offer stands.

@@ -96,6 +96,9 @@ void MeetingAssistantModel::start(APIClient *api, AuthManager *auth, const QStri
          defaults().value(QLatin1StringView(OnDeviceModelConfig::modelKey))}};
     m_onDevice = OnDeviceModelConfig::fromDefaults(modelSettings);
     // The own model counts as there when it is set up; the session asks it before preparing.
+    // The people a typed question may tag, with or without a brain to ask.
+    m_attendees = attendeeNames;
+    m_observedNames.clear();
     chooseBrain(m_onDevice.isUsable());
     if (!m_brain) {
         emit checksChanged();
@@ -106,8 +109,6 @@ void MeetingAssistantModel::start(APIClient *api, AuthManager *auth, const QStri
     m_paused = false;
     m_transcriptCursor = 0;
     m_serverCursor.reset();
-    m_attendees = attendeeNames;
-    m_observedNames.clear();
     m_meeting = {reviewUriId, AssistantContext::normalizedMeetingLink(callUrl), attendeeNames, {}};
     const std::optional<QString> level = defaults().string(u"assistantContextLevel"_s);
     setContextLevel(level == u"this_meeting"_s ? AssistantContextLevel::ThisMeeting

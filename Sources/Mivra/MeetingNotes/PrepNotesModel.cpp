@@ -505,6 +505,8 @@ QCoro::Task<bool> PrepNotesModel::performFlush(QString reviewUriId)
     setSaveStatus(SaveStatus::error);
     // Some batches (or the failed one itself) may have reached the service.
     m_needsResync = true;
+    if (!api) // the client went away with the program (or the test): nothing to read back from
+        co_return false;
     try {
         const NotesSnapshot snapshot =
             co_await api->getNotes(*team, reviewUriId, queryValue(s.scope));

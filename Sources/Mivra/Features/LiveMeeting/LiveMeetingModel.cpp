@@ -1,12 +1,12 @@
 #include "LiveMeetingModel.h"
 
 #include "Features/LiveMeeting/LiveMeetingRules.h"
-#include "UI/NotesEditor/MeetingTab.h"
 #include "Recorder/RecorderLiveFeeds.h"
 #include "Recorder/RecordingController.h"
 #include "Recording/MicCapture.h"
 #include "UI/Kit/Logic/Colors.h"
 #include "UI/Kit/Logic/SummaryLogic.h"
+#include "UI/NotesEditor/MeetingTab.h"
 
 #include <QDesktopServices>
 #include <QLocale>

@@ -16,7 +16,6 @@
 #include "Contracts/MeetingRecord.h"
 #include "Contracts/Navigator.h"
 #include "Contracts/WindowChrome.h"
-#include "UI/NotesEditor/MeetingTab.h"
 #include "Features/Playback/MeetingPlaybackModel.h"
 #include "Features/TranscriptPane/TranscriptPaneModel.h"
 #include "MeetingDetail/MeetingDetailModel.h"
@@ -28,6 +27,7 @@
 #include "MivraMeetingSettings/RecordingSelection.h"
 #include "Preferences/UserDefaults.h"
 #include "Transcript/TranscriptSaveKeeper.h"
+#include "UI/NotesEditor/MeetingTab.h"
 
 #include <QCoro/QCoroTask>
 #include <QDateTime>

@@ -66,7 +66,8 @@ bool OverlayAskModel::canSend() const
 QStringList OverlayAskModel::people() const
 {
     return m_assistant ? OverlayTabRules::people(m_assistant->baseAttendeeNames(),
-                                                         m_assistant->observedSpeakerNames().values()) : QStringList();
+                                                 m_assistant->observedSpeakerNames().values())
+                       : QStringList();
 }
 
 void OverlayAskModel::close()
