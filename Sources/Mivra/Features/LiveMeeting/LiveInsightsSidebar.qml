@@ -104,6 +104,7 @@ Rectangle {
                 onToggled: root.model.toggleSection(LiveMeetingModel.Speakers)
 
                 Column {
+                    id: speakersList
                     width: parent.width
                     spacing: 6
 
@@ -116,7 +117,7 @@ Rectangle {
                         model: root.model.hasSpeakerAnalytics ? root.model.speakerCards : []
                         delegate: SpeakerStatCard {
                             required property var modelData
-                            width: parent.width
+                            width: speakersList.width
                             speaker: modelData
                             expanded: root.expandedSpeaker === modelData.code
                             onToggled: root.expandedSpeaker =
@@ -128,7 +129,7 @@ Rectangle {
                         delegate: Rectangle {
                             id: speakerRow
                             required property var modelData
-                            width: parent.width
+                            width: speakersList.width
                             height: 36
                             radius: 10
                             color: MvPalette.gray50
@@ -180,6 +181,7 @@ Rectangle {
                 onToggled: root.model.toggleSection(LiveMeetingModel.Questions)
 
                 Column {
+                    id: questionsList
                     width: parent.width
                     spacing: 6
 
@@ -191,7 +193,7 @@ Rectangle {
                         model: root.model.questions
                         delegate: LiveInsightCard {
                             required property var modelData
-                            width: parent.width
+                            width: questionsList.width
                             title: modelData.question
                             strong: false
                             detail: modelData.askedBy !== "" ? "Asked by " + modelData.askedBy : ""
@@ -216,6 +218,7 @@ Rectangle {
                 onToggled: root.model.toggleSection(LiveMeetingModel.Topics)
 
                 Column {
+                    id: topicsList
                     width: parent.width
                     spacing: 6
 
@@ -227,7 +230,7 @@ Rectangle {
                         model: root.model.topics
                         delegate: LiveInsightCard {
                             required property var modelData
-                            width: parent.width
+                            width: topicsList.width
                             title: modelData.topic
                             strong: true
                             detail: modelData.description
