@@ -17,8 +17,10 @@ Window {
         rest.restart()
     }
     function leave(item: Item) {
-        if (tip.target !== item)
-            return
+        if (tip.target === item)
+            dismiss()
+    }
+    function dismiss() {
         rest.stop()
         tip.target = null
         tip.visible = false
@@ -36,7 +38,11 @@ Window {
             if (!tip.target || tip.text === "")
                 return
             const at = tip.target.mapToGlobal(tip.target.width / 2, tip.target.height)
-            tip.x = Math.round(at.x - tip.width / 2)
+            // Kept on the pill's screen: the pill sits at its right edge by default.
+            const left = tip.target.Screen.virtualX
+            const right = left + tip.target.Screen.width
+            tip.x = Math.round(Math.max(left + 4, Math.min(at.x - tip.width / 2,
+                                                           right - tip.width - 4)))
             tip.y = Math.round(at.y + 6)
             tip.visible = true
         }

@@ -15,6 +15,8 @@ Window {
     title: "mivra overlay"
     width: bar.implicitWidth
     height: bar.implicitHeight
+    // A tooltip never outlives the pill it points at.
+    onVisibleChanged: if (!visible) tips.dismiss()
 
     OverlayToolbarBar {
         id: bar
