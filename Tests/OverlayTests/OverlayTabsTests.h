@@ -38,6 +38,7 @@ private slots:
     void assistantTabFollowsTheAssistant();
     void gripDragTakesItsStartOnce();
     void askComposerSendsTheTrimmedDraft();
+    void notetakerLinesShowTheServicesSpeakers();
 };
 
 class OverlayTabViewsTests : public QObject {

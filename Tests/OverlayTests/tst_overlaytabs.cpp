@@ -13,6 +13,9 @@
 #include "OverlayTabsFixture.h"
 #include "OverlayTabsTests.h"
 
+#include <QColor>
+#include <QJsonArray>
+#include <QJsonObject>
 #include <QSignalSpy>
 #include <cmath>
 #include <limits>
@@ -340,4 +343,40 @@ void OverlayTabsTests::askComposerSendsTheTrimmedDraft()
     ask->close();
     QVERIFY(!ask->open());
     QCOMPARE(ask->draft(), QString());
+}
+
+void OverlayTabsTests::notetakerLinesShowTheServicesSpeakers()
+{
+    // The notetaker's lines are drawn with the service's speaker table (by code): its name and
+    // colour, also when the line already carries the name. A line without a speaker is "Speaker".
+    const QJsonObject before = fx->service->state().value(u"transcripts"_s).toObject();
+    QJsonObject transcripts = before;
+    transcripts.insert(
+        OverlayTabsFixture::meeting,
+        QJsonObject{
+            {u"segments"_s, QJsonArray{QJsonObject{{u"id"_s, u"c0"_s},
+                                                   {u"start"_s, 0.0},
+                                                   {u"end"_s, 4.0},
+                                                   {u"speaker"_s, u"spk_0"_s},
+                                                   {u"text"_s, u"Shall we start?"_s}},
+                                       QJsonObject{{u"id"_s, u"c1"_s},
+                                                   {u"start"_s, 6.0},
+                                                   {u"end"_s, 9.0},
+                                                   {u"text"_s, u"Yes, go ahead."_s}}}},
+            {u"speakers"_s, QJsonObject{{u"spk_0"_s, QJsonObject{{u"name"_s, u"Chen Wei"_s},
+                                                                 {u"color"_s, u"#D97706"_s}}}}}});
+    fx->service->state().insert(u"transcripts"_s, transcripts);
+
+    MeetingOverlayState state(*fx->defaults);
+    OverlayContentModel content(&state, fx->api.get(), fx->auth.get());
+    auto live = fx->session(u"in_call"_s);
+    content.setSource(OverlaySource::remote(live.get()));
+    OverlayTranscriptModel *transcript = content.transcript();
+    QTRY_COMPARE(transcript->rowCount(), 2);
+    const auto row = [transcript](int at, int role) { return transcript->index(at).data(role); };
+    QCOMPARE(row(0, OverlayTranscriptModel::SpeakerNameRole).toString(), u"Chen Wei"_s);
+    QCOMPARE(row(0, OverlayTranscriptModel::SpeakerColorRole).value<QColor>(), QColor(0xD97706));
+    QCOMPARE(row(1, OverlayTranscriptModel::SpeakerNameRole).toString(), u"Speaker"_s);
+
+    fx->service->state().insert(u"transcripts"_s, before);
 }

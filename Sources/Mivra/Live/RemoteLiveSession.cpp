@@ -7,6 +7,7 @@
 
 #include <QCoro/QCoroTimer>
 #include <QRegularExpression>
+#include <algorithm>
 #include <chrono>
 
 namespace {
@@ -149,7 +150,10 @@ LiveSpeakerDisplay RemoteLiveSession::speakerDisplay(const TranscriptSegment &se
         return LiveSpeakerDisplay{QStringLiteral("Speaker"), QStringLiteral("S"), std::nullopt,
                                   QColor(QRgb(kSpeakerColor))};
     const QMap<QString, ReviewSpeakerMeta> &speakers = m_transcription->speakers();
-    const auto entry = speakers.constFind(code);
+    auto entry = speakers.constFind(code);
+    if (entry == speakers.cend()) // a line may carry the speaker's name instead of the code
+        entry = std::find_if(speakers.cbegin(), speakers.cend(),
+                             [&code](const ReviewSpeakerMeta &meta) { return meta.name == code; });
     const bool known = entry != speakers.cend();
     const QString label = known && entry->name ? *entry->name : code;
     LiveSpeakerDisplay display;

@@ -14,6 +14,7 @@
 #include "Preferences/UserDefaults.h"
 #include "Recorder/RecorderLiveFeeds.h"
 #include "Recorder/RecordingController.h"
+#include "UI/LiveViews/LiveTranscriptModel.h"
 
 #include <cmath>
 
@@ -113,6 +114,15 @@ void OverlayContentModel::setSource(const OverlaySource &source)
         m_notes->setSource(session->liveSummary());
         m_transcript->setBotStatus(session->status());
         QPointer<RemoteLiveSession> watched = session;
+        // The notetaker's lines are drawn with the names and colours the service gave the call.
+        auto display = [watched](std::optional<QString> code) {
+            TranscriptSegment line;
+            line.speaker = std::move(code);
+            return watched ? watched->speakerDisplay(line) : LiveSpeakerDisplay{};
+        };
+        m_transcript->setSpeakerDisplays(
+            [display](std::optional<double>) { return display(std::nullopt); },
+            [display](const QString &code) { return display(code); });
         m_sourceConnections.append(
             connect(session, &RemoteLiveSession::statusChanged, this, [this, watched] {
                 if (watched)
