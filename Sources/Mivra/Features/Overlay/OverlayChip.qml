@@ -25,8 +25,16 @@ PointerButtonStyle {
             chip.tips.leave(chip)
     }
 
+    TextMetrics {
+        id: widest
+        text: chip.title
+        font.pixelSize: 12
+        font.weight: Font.DemiBold
+    }
+
     contentItem: Item {
-        implicitWidth: chip.iconName !== "" ? 14 : children[1].implicitWidth
+        // As wide as the title in its highlighted weight, so selecting a tab moves no other.
+        implicitWidth: chip.iconName !== "" ? 14 : Math.ceil(widest.advanceWidth)
         implicitHeight: 16
 
         Lucide {

@@ -13,12 +13,21 @@ PointerButtonStyle {
 
     signal activated(var value)
 
-    implicitWidth: Math.max(titleText.implicitWidth, 1)
+    // As wide as the title in its selected weight, so selecting a tab moves no other.
+    implicitWidth: Math.max(Math.ceil(selectedTitle.advanceWidth), 1)
     implicitHeight: titleText.implicitHeight + 7 + 2.5
     onClicked: root.activated(root.value)
 
+    TextMetrics {
+        id: selectedTitle
+        text: root.title
+        font.pointSize: 13.5 * 0.75
+        font.weight: Font.DemiBold
+    }
+
     Text {
         id: titleText
+        x: Math.round((root.width - implicitWidth) / 2)
         textFormat: Text.PlainText
         text: root.title
         font.pointSize: 13.5 * 0.75
