@@ -1,7 +1,6 @@
 pragma ComponentBehavior: Bound
 
 import QtQuick
-import QtQuick.Controls.Basic
 import QtQuick.Window
 import Mivra.App
 import Mivra.Kit
@@ -126,14 +125,17 @@ Window {
                         font.pixelSize: 13
                     }
 
-                    ComboBox {
+                    SheetMenu {
                         id: teamPicker
                         objectName: "teamPicker"
                         anchors.right: parent.right
                         width: 220
-                        model: settings.teamNames
-                        currentIndex: settings.teamIndex
-                        onActivated: row => settings.selectTeam(row)
+                        topPadding: 7
+                        bottomPadding: 7
+                        shownText: settings.teamNames[settings.teamIndex] ?? ""
+                        options: settings.teamOptions
+                        current: String(settings.teamIndex)
+                        onChosen: value => settings.selectTeam(Number(value))
                     }
                 }
 

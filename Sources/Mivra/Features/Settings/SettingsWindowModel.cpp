@@ -72,6 +72,16 @@ int SettingsWindowModel::teamIndex() const
     return 0;
 }
 
+QVariantList SettingsWindowModel::teamOptions() const
+{
+    QVariantList options;
+    const QStringList names = teamNames();
+    for (qsizetype row = 0; row < names.size(); ++row)
+        options.append(QVariantMap{{QStringLiteral("value"), QString::number(row)},
+                                   {QStringLiteral("label"), names.at(row)}});
+    return options;
+}
+
 bool SettingsWindowModel::showTeamPicker() const
 {
     return signedIn() && m_auth->teams().size() >= 2;

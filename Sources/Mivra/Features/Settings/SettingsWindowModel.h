@@ -22,6 +22,7 @@ class SettingsWindowModel : public QObject {
     Q_PROPERTY(QString email READ email NOTIFY accountChanged)
     Q_PROPERTY(QStringList teamNames READ teamNames NOTIFY accountChanged)
     Q_PROPERTY(int teamIndex READ teamIndex NOTIFY accountChanged)
+    Q_PROPERTY(QVariantList teamOptions READ teamOptions NOTIFY accountChanged)
     Q_PROPERTY(bool showTeamPicker READ showTeamPicker NOTIFY accountChanged)
     Q_PROPERTY(QString signInLabel READ signInLabel CONSTANT)
     Q_PROPERTY(bool screenAvailable READ screenAvailable NOTIFY screenChanged)
@@ -43,6 +44,8 @@ public:
     QStringList teamNames() const;
     // The picker's row: the active workspace, else the first.
     int teamIndex() const;
+    // The picker's choices: {value: the row as text, label: the workspace's name}.
+    QVariantList teamOptions() const;
     bool showTeamPicker() const;
     QString signInLabel() const;
     bool screenAvailable() const { return m_screenAvailable; }
