@@ -7,8 +7,6 @@ Item {
     id: root
 
     required property MeetingPageModel page
-    readonly property var owner: root.page.owner
-    readonly property bool hasOwner: root.owner.name !== undefined
 
     implicitHeight: row.implicitHeight
     height: implicitHeight
@@ -21,16 +19,16 @@ Item {
 
         AvatarView {
             objectName: "ownerAvatar"
-            visible: root.hasOwner
+            visible: root.page.hasOwner
             size: 24
             cornerRadius: 6
-            pictureUrl: root.hasOwner && root.owner.pictureUrl !== "" ? root.owner.pictureUrl : undefined
-            initials: root.hasOwner ? KitLogic.initialsFor(root.owner.firstName, root.owner.lastName, root.owner.email) : ""
+            pictureUrl: root.page.ownerPictureUrl !== "" ? root.page.ownerPictureUrl : undefined
+            initials: root.page.ownerInitials
         }
         MvText {
             objectName: "ownerName"
-            visible: root.hasOwner
-            text: root.hasOwner ? root.owner.name : ""
+            visible: root.page.hasOwner
+            text: root.page.ownerName
             height: 24
             verticalAlignment: Text.AlignVCenter
             font.pixelSize: 14

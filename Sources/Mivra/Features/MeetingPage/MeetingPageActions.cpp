@@ -11,6 +11,7 @@
 #include "MeetingPageRules.h"
 #include "MivraMeetingDisplay/WebAddresses.h"
 #include "Preferences/Config.h"
+#include "UI/Kit/Logic/Colors.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
@@ -52,19 +53,32 @@ QString MeetingPageModel::shownTitle() const
     return MeetingPageRules::shownTitle(current, m_review.title);
 }
 
-QVariantMap MeetingPageModel::owner() const
+std::optional<Person> MeetingPageModel::owner() const
 {
-    std::optional<Person> person =
-        m_model->hasDetail() && m_model->detail()->owner ? m_model->detail()->owner : std::nullopt;
-    if (!person)
-        person = m_review.owner;
-    if (!person)
-        return {};
-    return {{u"name"_s, person->displayName()},
-            {u"firstName"_s, person->firstName.value_or(QString())},
-            {u"lastName"_s, person->lastName.value_or(QString())},
-            {u"email"_s, person->email.value_or(QString())},
-            {u"pictureUrl"_s, person->pictureUrl.value_or(QString())}};
+    if (m_model->hasDetail() && m_model->detail()->owner)
+        return m_model->detail()->owner;
+    return m_review.owner;
+}
+
+QString MeetingPageModel::ownerName() const
+{
+    const std::optional<Person> person = owner();
+    return person ? person->displayName() : QString();
+}
+
+QString MeetingPageModel::ownerInitials() const
+{
+    const std::optional<Person> person = owner();
+    return person ? Kit::initialsFor(person->firstName.value_or(QString()),
+                                     person->lastName.value_or(QString()),
+                                     person->email.value_or(QString()))
+                  : QString();
+}
+
+QString MeetingPageModel::ownerPictureUrl() const
+{
+    const std::optional<Person> person = owner();
+    return person ? person->pictureUrl.value_or(QString()) : QString();
 }
 
 QDateTime MeetingPageModel::meetingDate() const

@@ -109,8 +109,11 @@ class MeetingPageModel : public QObject {
     Q_PROPERTY(bool isPrivate READ isPrivate NOTIFY meetingChanged)
     Q_PROPERTY(QString titlePrefix READ titlePrefix NOTIFY meetingChanged)
     Q_PROPERTY(QString shownTitle READ shownTitle NOTIFY meetingChanged)
-    // {name, firstName, lastName, email, pictureUrl}, or empty without an owner.
-    Q_PROPERTY(QVariantMap owner READ owner NOTIFY meetingChanged)
+    // The meeting's owner: the detail's, else the listing's; none hides the avatar and name.
+    Q_PROPERTY(bool hasOwner READ hasOwner NOTIFY meetingChanged)
+    Q_PROPERTY(QString ownerName READ ownerName NOTIFY meetingChanged)
+    Q_PROPERTY(QString ownerInitials READ ownerInitials NOTIFY meetingChanged)
+    Q_PROPERTY(QString ownerPictureUrl READ ownerPictureUrl NOTIFY meetingChanged)
     Q_PROPERTY(QDateTime meetingDate READ meetingDate NOTIFY meetingChanged)
     // The date as the meta row shows it, in the user's locale ("Tue, Mar 4, 3:05 PM").
     Q_PROPERTY(QString meetingDateText READ meetingDateText NOTIFY meetingChanged)
@@ -244,7 +247,10 @@ public:
     bool isPrivate() const { return m_review.isPrivate(); }
     QString titlePrefix() const;
     QString shownTitle() const;
-    QVariantMap owner() const;
+    bool hasOwner() const { return owner().has_value(); }
+    QString ownerName() const;
+    QString ownerInitials() const;
+    QString ownerPictureUrl() const;
     QDateTime meetingDate() const;
     QString meetingDateText() const;
     QString recordedBy() const;
@@ -339,6 +345,7 @@ Q_SIGNALS:
     void actionFailed(const QString &message);
 
 private:
+    std::optional<Person> owner() const;
     // Tells the Ask dock the meeting on screen and where its times play.
     void tellAskDock();
     QCoro::Task<void> runReprocess(QString teamId, QString reviewUriId);
