@@ -514,6 +514,8 @@ void HomeModelTests::addLiveMeetingDatePicker()
     QVERIFY(form.callAtValid());
 
     // The calendar opens on the chosen month, moves by months, and a day keeps the time.
+    const auto restore = qScopeGuard([before = QLocale()] { QLocale::setDefault(before); });
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
     form.setCallAtText(QStringLiteral("2024-01-31 23:59"));
     form.showCallAtMonth();
     QCOMPARE(form.shownMonthLabel(), QStringLiteral("January 2024"));
@@ -527,19 +529,22 @@ void HomeModelTests::addLiveMeetingDatePicker()
     QCOMPARE(form.callAtText(), QStringLiteral("2023-12-24 23:59"));
 
     // Six weeks from the locale's first weekday (Sunday here) on or before the month's first day.
-    const auto restore = qScopeGuard([before = QLocale()] { QLocale::setDefault(before); });
-    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
-    const auto day = [&form](int index) {
-        const QVariantMap entry = form.shownDays().value(index).toMap();
-        return QStringLiteral("%1-%2-%3%4")
-            .arg(entry.value(QStringLiteral("year")).toInt())
-            .arg(entry.value(QStringLiteral("month")).toInt())
-            .arg(entry.value(QStringLiteral("day")).toInt())
-            .arg(entry.value(QStringLiteral("inMonth")).toBool() ? "" : " outside");
+    const CallAtDaysModel *days = form.shownDays();
+    const auto day = [days](int row) {
+        const QModelIndex at = days->index(row);
+        return days->dateAt(row).toString(u"yyyy-M-d") +
+               (at.data(CallAtDaysModel::InMonthRole).toBool() ? "" : " outside") +
+               (at.data(CallAtDaysModel::ChosenRole).toBool() ? " chosen" : "");
     };
-    QCOMPARE(form.shownDays().size(), 42);
+    QCOMPARE(days->rowCount(), 42);
     QCOMPARE(day(0), QStringLiteral("2023-11-26 outside"));
     QCOMPARE(day(5), QStringLiteral("2023-12-1"));
+    QCOMPARE(day(28), QStringLiteral("2023-12-24 chosen"));
+    QCOMPARE(days->index(28).data(CallAtDaysModel::DayRole).toInt(), 24);
+    form.pickShownDay(29); // a day of the calendar keeps the time too
+    QCOMPARE(form.callAtText(), QStringLiteral("2023-12-25 23:59"));
+    QCOMPARE(day(28), QStringLiteral("2023-12-24"));
+    QCOMPARE(day(29), QStringLiteral("2023-12-25 chosen"));
     QCOMPARE(day(41), QStringLiteral("2024-1-6 outside"));
     form.shiftShownMonth(1); // January 2024 begins on a Monday
     QCOMPARE(day(0), QStringLiteral("2023-12-31 outside"));

@@ -38,6 +38,11 @@ QString visibilityText(MeetingVisibility visibility)
 AddLiveMeetingModel::AddLiveMeetingModel(QObject *parent) : ScreenModel(parent)
 {
     connect(this, &ScreenModel::dependenciesChanged, this, &AddLiveMeetingModel::changed);
+    const auto showDays = [this] {
+        m_days->show(m_shownMonth, m_callAt.toLocalTime().date(), QDate::currentDate());
+    };
+    connect(this, &AddLiveMeetingModel::calendarChanged, this, showDays);
+    connect(this, &AddLiveMeetingModel::changed, this, showDays);
     m_callAtText = m_callAt.toString(kDateFormat);
     showCallAtMonth();
     m_placeholderTimer.setInterval(3000);
@@ -97,26 +102,6 @@ QString AddLiveMeetingModel::shownMonthLabel() const
     return QLocale().toString(m_shownMonth, QStringLiteral("MMMM yyyy"));
 }
 
-QVariantList AddLiveMeetingModel::shownDays() const
-{
-    QVariantList days;
-    if (!m_shownMonth.isValid())
-        return days;
-    const int firstWeekday = int(QLocale().firstDayOfWeek());
-    const QDate start = m_shownMonth.addDays(-((m_shownMonth.dayOfWeek() - firstWeekday + 7) % 7));
-    const QDate today = QDate::currentDate();
-    days.reserve(42);
-    for (int i = 0; i < 42; ++i) {
-        const QDate day = start.addDays(i);
-        days.push_back(QVariantMap{{QStringLiteral("year"), day.year()},
-                                   {QStringLiteral("month"), day.month()},
-                                   {QStringLiteral("day"), day.day()},
-                                   {QStringLiteral("inMonth"), day.month() == m_shownMonth.month()},
-                                   {QStringLiteral("today"), day == today}});
-    }
-    return days;
-}
-
 void AddLiveMeetingModel::showCallAtMonth()
 {
     const QDate day = m_callAt.toLocalTime().date();
@@ -138,6 +123,13 @@ void AddLiveMeetingModel::pickDay(int year, int month, int day)
     setCallAt(QDateTime(date, m_callAt.toLocalTime().time()));
     m_shownMonth = QDate(year, month, 1);
     emit calendarChanged();
+}
+
+void AddLiveMeetingModel::pickShownDay(int row)
+{
+    const QDate day = m_days->dateAt(row);
+    if (day.isValid())
+        pickDay(day.year(), day.month(), day.day());
 }
 
 void AddLiveMeetingModel::setLanguage(const QString &code)

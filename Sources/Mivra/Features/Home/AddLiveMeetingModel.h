@@ -9,6 +9,7 @@
 
 #include "API/APIClient.h"
 #include "Auth/AuthManager.h"
+#include "CallAtDaysModel.h"
 #include "Models/ScreenModel.h"
 
 #include <QCoro/QCoroTask>
@@ -39,7 +40,7 @@ class AddLiveMeetingModel : public ScreenModel {
     Q_PROPERTY(QString shownMonthLabel READ shownMonthLabel NOTIFY calendarChanged)
     // The calendar's six weeks from the locale's first weekday on or before the month's first
     // day: each {year, month (1-12), day, inMonth, today}.
-    Q_PROPERTY(QVariantList shownDays READ shownDays NOTIFY calendarChanged)
+    Q_PROPERTY(CallAtDaysModel *shownDays READ shownDays CONSTANT)
     Q_PROPERTY(QString language READ language WRITE setLanguage NOTIFY changed)
     Q_PROPERTY(QString recordingMode READ recordingMode WRITE setRecordingMode NOTIFY changed)
     Q_PROPERTY(QString summaryStyle READ summaryStyle WRITE setSummaryStyle NOTIFY changed)
@@ -80,7 +81,7 @@ public:
     int shownYear() const { return m_shownMonth.year(); }
     int shownMonth() const { return m_shownMonth.month(); }
     QString shownMonthLabel() const;
-    QVariantList shownDays() const;
+    CallAtDaysModel *shownDays() const { return m_days; }
     QDateTime callAt() const { return m_callAt; }
     void setCallAt(const QDateTime &at);
     QString language() const { return m_language; }
@@ -127,6 +128,8 @@ public:
     Q_INVOKABLE void showCallAtMonth();
     Q_INVOKABLE void shiftShownMonth(int months);
     Q_INVOKABLE void pickDay(int year, int month, int day);
+    // A day of the calendar, by its row in `shownDays`.
+    Q_INVOKABLE void pickShownDay(int row);
 
     QCoro::Task<void> loadRoster();
     QCoro::Task<void> send();
@@ -152,6 +155,7 @@ private:
     QString m_callAtText;
     bool m_callAtValid = true;
     QDate m_shownMonth; // the first day of the calendar's month
+    CallAtDaysModel *m_days = new CallAtDaysModel(this);
     QString m_language = QStringLiteral("en");
     int m_recordingMode = 0; // index into the recording modes
     QString m_style = QStringLiteral("general");

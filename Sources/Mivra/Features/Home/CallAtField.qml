@@ -136,21 +136,21 @@ Rectangle {
                     model: root.form.shownDays
                     delegate: Rectangle {
                         id: cell
-                        required property var modelData
-                        readonly property bool inMonth: cell.modelData.inMonth
-                        readonly property bool chosen: cell.modelData.year === root.form.callAtYear
-                                                       && cell.modelData.month === root.form.callAtMonth
-                                                       && cell.modelData.day === root.form.callAtDay
-                        objectName: "day-" + cell.modelData.day + (cell.inMonth ? "" : "-outside")
+                        required property int index
+                        required property int day
+                        required property bool inMonth
+                        required property bool today
+                        required property bool chosen
+                        objectName: "day-" + cell.day + (cell.inMonth ? "" : "-outside")
                         width: 34
                         height: 30
                         radius: 8
                         color: cell.chosen ? MvPalette.blue600 : (tap.hovered ? MvPalette.gray100 : "transparent")
                         MvText {
                             anchors.centerIn: parent
-                            text: cell.modelData.day
+                            text: cell.day
                             font.pixelSize: 13
-                            font.weight: cell.modelData.today ? Font.DemiBold : Font.Normal
+                            font.weight: cell.today ? Font.DemiBold : Font.Normal
                             color: cell.chosen ? "white" : (cell.inMonth ? MvPalette.gray900 : MvPalette.gray300)
                         }
                         HoverHandler {
@@ -159,7 +159,7 @@ Rectangle {
                         }
                         TapHandler {
                             onTapped: {
-                                root.form.pickDay(cell.modelData.year, cell.modelData.month, cell.modelData.day)
+                                root.form.pickShownDay(cell.index)
                                 calendar.close()
                             }
                         }
