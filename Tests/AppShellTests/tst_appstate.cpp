@@ -335,7 +335,7 @@ private slots:
                                                 QStringLiteral("token=demo-token&teamId=tm_lumen"));
         link.setHost(QStringLiteral("anything"));
         f.app->links()->handleIncomingURL(link);
-        QCOMPARE(f.app->auth()->stateName(), QStringLiteral("validating"));
+        QCOMPARE(f.app->auth()->state(), AuthManager::State::Validating);
         QTRY_VERIFY(f.app->auth()->isSignedIn());
     }
 

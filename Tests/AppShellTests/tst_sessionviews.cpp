@@ -103,7 +103,7 @@ private slots:
 
         // A click near the edge of the rounded rectangle, away from the label, still counts.
         QmlHarness::click(button, QPointF(330, 40));
-        QCOMPARE(f.auth.stateName(), QStringLiteral("waitingForBrowser"));
+        QCOMPARE(f.auth.state(), AuthManager::State::WaitingForBrowser);
         QCOMPARE(f.opened.size(), 1);
         QTRY_VERIFY(QmlHarness::find(login, QStringLiteral("waitingBlock"))->isVisible());
         // The smallest window the program allows, with the waiting spinner at its size.
@@ -114,7 +114,7 @@ private slots:
         login->window()->resize(1100, 720);
         login->setSize(login->window()->size());
         QmlHarness::click(QmlHarness::find(login, QStringLiteral("cancelButton")));
-        QCOMPARE(f.auth.stateName(), QStringLiteral("signedOut"));
+        QCOMPARE(f.auth.state(), AuthManager::State::SignedOut);
 
         // A link back without a token: the error shows under the button, which stays in place.
         f.auth.signInViaWebsite();
@@ -131,7 +131,7 @@ private slots:
         f.auth.handleCallback(f.approveInBrowser(f.opened.last()));
         QTRY_VERIFY(QmlHarness::find(login, QStringLiteral("validatingBlock"))->isVisible());
         QVERIFY(!button->isVisible());
-        QTRY_COMPARE(f.auth.stateName(), QStringLiteral("signedIn"));
+        QTRY_COMPARE(f.auth.state(), AuthManager::State::SignedIn);
         QVERIFY2(qml.warnings().isEmpty(), qPrintable(qml.warnings().join(u'\n')));
     }
 
@@ -197,7 +197,7 @@ private slots:
         QVERIFY(QmlHarness::grab(login->window(), png(QStringLiteral("login-show-link"))));
         // The page still signs in, and the address goes away with the wait.
         f.auth.handleCallback(f.approveInBrowser(f.opened.last()));
-        QTRY_COMPARE(f.auth.stateName(), QStringLiteral("signedIn"));
+        QTRY_COMPARE(f.auth.state(), AuthManager::State::SignedIn);
         QVERIFY(f.auth.signInLink().isEmpty());
         QVERIFY2(qml.warnings().isEmpty(), qPrintable(qml.warnings().join(u'\n')));
     }

@@ -556,7 +556,7 @@ private slots:
             m_fixture->auth()->signInViaWebsite();
             m_fixture->auth()->handleCallback(TestSupport::signInCallback(
                 m_fixture->auth()->signInLink(), QStringLiteral("token=demo-token")));
-            QCOMPARE(m_fixture->auth()->stateName(), QStringLiteral("validating"));
+            QCOMPARE(m_fixture->auth()->state(), AuthManager::State::Validating);
             QVERIFY(!m_fixture->auth()->isSignedIn());
         };
         checkSession();
@@ -602,7 +602,7 @@ private slots:
                                                      QStringLiteral("down"));
                                      });
         m_fixture->auth()->restore();
-        QTRY_COMPARE(m_fixture->auth()->stateName(), QStringLiteral("signedOut"));
+        QTRY_COMPARE(m_fixture->auth()->state(), AuthManager::State::SignedOut);
         QCOMPARE(screenName(), QStringLiteral("offlineScreen"));
         const int checks = m_fixture->requests(QStringLiteral("POST /auth/info 500"));
         m_fixture->probe = m_fixture->service->baseUrl();

@@ -6,6 +6,8 @@
 
 using namespace ShellRules;
 
+Q_DECLARE_METATYPE(ShellRules::AuthState)
+
 class ShellLogicTests : public QObject {
     Q_OBJECT
 private slots:
@@ -53,35 +55,29 @@ private slots:
     {
         QTest::addColumn<QString>("from");
         QTest::addColumn<QString>("to");
-        QTest::addColumn<QString>("auth");
+        QTest::addColumn<AuthState>("auth");
         QTest::addColumn<bool>("restores");
         QTest::newRow("back while signed out") << "disconnected"
-                                               << "connected"
-                                               << "signedOut" << true;
+                                               << "connected" << AuthState::SignedOut << true;
         QTest::newRow("back while signed in") << "disconnected"
-                                              << "connected"
-                                              << "signedIn" << false;
+                                              << "connected" << AuthState::SignedIn << false;
         QTest::newRow("back while validating") << "disconnected"
-                                               << "connected"
-                                               << "validating" << false;
+                                               << "connected" << AuthState::Validating << false;
         QTest::newRow("back while browser") << "disconnected"
-                                            << "connected"
-                                            << "waitingForBrowser" << false;
+                                            << "connected" << AuthState::WaitingForBrowser << false;
         QTest::newRow("checking to connected") << "checking"
-                                               << "connected"
-                                               << "signedOut" << false;
+                                               << "connected" << AuthState::SignedOut << false;
         QTest::newRow("to checking") << "disconnected"
-                                     << "checking"
-                                     << "signedOut" << false;
+                                     << "checking" << AuthState::SignedOut << false;
     }
     void restoreOnReconnect()
     {
         QFETCH(QString, from);
         QFETCH(QString, to);
-        QFETCH(QString, auth);
+        QFETCH(AuthState, auth);
         QFETCH(bool, restores);
         QCOMPARE(ShellRules::restoreOnReconnect(connectivityFromName(from),
-                                                connectivityFromName(to), authStateFromName(auth)),
+                                                connectivityFromName(to), auth),
                  restores);
     }
 

@@ -71,21 +71,6 @@ AuthManager::AuthManager(APIClient *api, UserDefaults &defaults,
 
 AuthManager::~AuthManager() = default;
 
-QString AuthManager::stateName() const
-{
-    switch (m_state) {
-    case State::SignedOut:
-        return QStringLiteral("signedOut");
-    case State::WaitingForBrowser:
-        return QStringLiteral("waitingForBrowser");
-    case State::Validating:
-        return QStringLiteral("validating");
-    case State::SignedIn:
-        return QStringLiteral("signedIn");
-    }
-    return QStringLiteral("signedOut");
-}
-
 bool AuthManager::isSignedIn() const
 {
     // A re-validation or an account switch keeps the window on the workspace.
@@ -169,7 +154,6 @@ void AuthManager::publishAccounts()
 {
     m_accounts = m_store->load().accounts;
     m_accountList->setAccounts(m_accounts);
-    Q_EMIT accountsChanged();
 }
 
 // ---- sign-in road ----

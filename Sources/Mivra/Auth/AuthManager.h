@@ -68,8 +68,6 @@ public:
     ~AuthManager() override;
 
     State state() const { return m_state; }
-    // "signedOut", "waitingForBrowser", "validating" or "signedIn".
-    QString stateName() const;
     bool isSignedIn() const;
     const std::optional<AuthUser> &user() const { return m_user; }
     const QList<Team> &teams() const { return m_teams; }
@@ -126,7 +124,6 @@ Q_SIGNALS:
     void teamsChanged();
     void activeTeamIdChanged();
     void lastErrorChanged();
-    void accountsChanged();
     void signInLinkChanged();
     // A sign-in link arrived: bring the main window forward (closing duplicates).
     void focusRequested();

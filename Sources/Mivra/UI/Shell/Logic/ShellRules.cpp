@@ -53,17 +53,6 @@ Connectivity connectivityFromName(const QString &name)
     return fromName(names, name, Connectivity::Checking);
 }
 
-AuthState authStateFromName(const QString &name)
-{
-    static constexpr std::array<std::pair<const char *, AuthState>, 4> names{{
-        {"signedOut", AuthState::SignedOut},
-        {"waitingForBrowser", AuthState::WaitingForBrowser},
-        {"validating", AuthState::Validating},
-        {"signedIn", AuthState::SignedIn},
-    }};
-    return fromName(names, name, AuthState::SignedOut);
-}
-
 Section sectionFromName(const QString &name)
 {
     return fromName(sectionNames, name, Section::Today);

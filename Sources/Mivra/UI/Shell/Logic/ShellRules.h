@@ -27,7 +27,6 @@ enum class RootScreen { Offline, Main, Login };
 // name their sections ("actionItems"), and as the rule tables write phases ("recording").
 RecordingPhase phaseFromName(const QString &name);
 Connectivity connectivityFromName(const QString &name);
-AuthState authStateFromName(const QString &name);
 Section sectionFromName(const QString &name);
 SettingsRoute routeFromName(const QString &name);
 QString pageName(Page page);
