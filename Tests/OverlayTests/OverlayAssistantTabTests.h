@@ -25,4 +25,5 @@ private slots:
     void briefingFallsBackToTheNotesAndFlipsMarks();
     void askChipsAreFetchedOnOpeningAndAsked();
     void tabPictures();
+    void notetakerPillDrawsItsHideIcon();
 };

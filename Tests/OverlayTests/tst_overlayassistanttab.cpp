@@ -4,6 +4,7 @@
 // with its header menu open and every section unfolded, wide and narrow.
 
 #include "Await.h"
+#include "Features/Overlay/MeetingOverlayController.h"
 #include "Features/Overlay/Tabs/OverlayAskModel.h"
 #include "Features/Overlay/Tabs/OverlayAssistantModel.h"
 #include "Features/Overlay/Tabs/OverlayAssistantRules.h"
@@ -593,4 +594,43 @@ void OverlayAssistantTabTests::tabPictures()
 
     QVERIFY2(qml.warnings().isEmpty(), qPrintable(qml.warnings().join(u'\n')));
     assistant.stop();
+}
+
+void OverlayAssistantTabTests::notetakerPillDrawsItsHideIcon()
+{
+    // The notetaker's call after a detected one: its hide button sits right of the assistant's
+    // chips, which appear as the overlay makes the call's assistant.
+    QmlHarness qml;
+    qml.engine().addImportPath(u"qrc:/"_s);
+    MeetingOverlayController overlay(fx->api.get(), fx->auth.get(), &qml.engine(),
+                                     fx->defaults.get());
+    overlay.show(OverlaySource::detected(
+        {DetectedMeeting::Platform::zoom, u"Zoom Meeting"_s, std::nullopt, true}));
+    QTest::qWait(100);
+    const Review review = Review::fromJson(QJsonObject{{u"id"_s, u"rv_01"_s},
+                                                       {u"uriId"_s, OverlayTabsFixture::meeting},
+                                                       {u"title"_s, u"Weekly product sync"_s},
+                                                       {u"status"_s, u"recording"_s}});
+    RemoteLiveSession session(review);
+    overlay.show(OverlaySource::remote(&session));
+    QQuickWindow *window = overlay.toolbarWindow();
+    QQuickItem *hide = QmlHarness::find(window, u"hideButton"_s);
+    QVERIFY(hide && hide->isVisible());
+    QTest::qWait(150);
+
+    // The cross is drawn where the button is: light strokes on the dark pill.
+    // (A picture of the window is taken first, as the picture tests do: the icon must survive
+    // a second frame too.)
+    QVERIFY(QmlHarness::grab(window, QStringLiteral(MIVRA_TEST_OUTPUT_DIR
+                                                    "/overlay-pill-notetaker-after-detected.png")));
+    QTest::qWait(50);
+    const QImage shot = window->grabWindow();
+    const QRect area = hide->mapRectToScene(hide->boundingRect()).toAlignedRect();
+    int light = 0;
+    for (int y = area.top(); y <= area.bottom(); ++y)
+        for (int x = area.left(); x <= area.right(); ++x)
+            light += qGray(shot.pixel(x, y)) > 110;
+    QVERIFY2(light > 6, qPrintable(u"%1 light pixels in the hide button"_s.arg(light)));
+    overlay.hide();
+    QVERIFY2(qml.warnings().isEmpty(), qPrintable(qml.warnings().join(u'\n')));
 }
