@@ -592,6 +592,17 @@ void OverlayAssistantTabTests::tabPictures()
     QTest::keyClick(window, 'k');
     QCOMPARE(assistant.objective(), u"ok"_s);
 
+    // The Ask sidebar before a first question: the hint and the meeting's suggested questions.
+    window->resize(980, 560);
+    view->setSize(QSizeF(980, 560));
+    assistant.openAsk();
+    QTRY_VERIFY(QmlHarness::find(view, u"askContextChips"_s)->isVisible());
+    QTest::qWait(300);
+    QVERIFY(QmlHarness::grab(
+        window, QStringLiteral(MIVRA_TEST_OUTPUT_DIR "/overlay-assistant-ask-chips.png")));
+    QmlHarness::click(QmlHarness::find(view, u"askContextChip"_s));
+    QCOMPARE(assistant.askQuestion(), u"Summarize this meeting"_s);
+
     QVERIFY2(qml.warnings().isEmpty(), qPrintable(qml.warnings().join(u'\n')));
     assistant.stop();
 }
