@@ -1,3 +1,4 @@
+#include "OverlayAssistantTabTests.h"
 #include "OverlayTabsTests.h"
 #include "OverlayTests.h"
 #include "RunSuites.h"
@@ -8,5 +9,5 @@ int main(int argc, char **argv)
 {
     QGuiApplication app(argc, argv);
     return TestSupport::runSuites<OverlayStateTests, OverlayTabRulesTests, OverlayTabsTests,
-                                  OverlayTabViewsTests>(argc, argv);
+                                  OverlayTabViewsTests, OverlayAssistantTabTests>(argc, argv);
 }

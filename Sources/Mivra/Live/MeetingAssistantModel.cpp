@@ -163,6 +163,8 @@ void MeetingAssistantModel::chooseBrain(bool onDeviceAnswers)
 QCoro::Task<> MeetingAssistantModel::runSession(quint64 session)
 {
     QPointer<MeetingAssistantModel> self(this);
+    m_preparation = Preparation::Preparing;
+    emit preparedChanged();
     if (m_activeBrainName == u"apple"_s) {
         const bool answers = co_await FoundationModelsBrain::isAvailable(m_onDevice);
         if (!self || session != m_session)
@@ -171,14 +173,18 @@ QCoro::Task<> MeetingAssistantModel::runSession(quint64 session)
             qCInfo(lcAssistant) << "MeetingAssistant: the on-device model does not answer";
             chooseBrain(false);
             emit checksChanged();
-            if (!m_brain)
+            if (!m_brain) {
+                m_preparation = Preparation::NotStarted;
+                emit preparedChanged();
                 co_return;
+            }
         }
     }
     const bool ok = co_await prepareSessionContext(session);
     if (!self || session != m_session)
         co_return;
     m_prepared = ok;
+    m_preparation = ok ? Preparation::Ready : Preparation::Failed;
     emit preparedChanged();
     emit prepared(ok);
     if (!ok)
@@ -238,6 +244,10 @@ void MeetingAssistantModel::stop()
     m_cloud = nullptr;
     ++m_session;
     m_inFlight = false;
+    if (m_preparation != Preparation::NotStarted) {
+        m_preparation = Preparation::NotStarted;
+        emit preparedChanged();
+    }
     if (wasRunning)
         emit runningChanged();
 }

@@ -120,6 +120,9 @@ class MeetingAssistantModel : public QObject {
 public:
     enum class AskPhase { Closed, Idle, Listening, Thinking, Failed };
     Q_ENUM(AskPhase)
+    // Where the session's preparation (and with it the start-up briefing) stands.
+    enum class Preparation { NotStarted, Preparing, Ready, Failed };
+    Q_ENUM(Preparation)
 
     struct Timings {
         int stepMs = 2000;
@@ -177,6 +180,7 @@ public:
     bool running() const { return m_loop.isActive(); }
     // The session's preparation ended (`ok`: the steps run).
     bool isPrepared() const { return m_prepared; }
+    Preparation preparation() const { return m_preparation; }
 
     // The recorder's microphone for spoken questions: heard by the program's own recogniser once
     // the meeting's details arrived (or a few seconds after attaching), unless the user switched
@@ -235,11 +239,22 @@ public:
     AssistantContextLevel contextLevel() const { return m_contextLevel; }
     QString contextLevelName() const { return rawValue(m_contextLevel); }
     void setContextLevelName(const QString &raw);
+    // The user picked the type or seat: the meeting's own no longer replace them.
+    bool themeWasCustomized() const { return m_themeWasCustomized; }
+    void setThemeWasCustomized(bool customized) { m_themeWasCustomized = customized; }
 
     // Prep coverage, briefing and carry-overs.
     QVariantList prepCoverageList() const;
     QVariantList personalCoverageList() const;
     QVariantList sharedCoverageList() const;
+    const QList<AssistantCoverageLine> &personalPrepLines() const
+    {
+        return m_feed.personalPrepLines();
+    }
+    const QList<AssistantCoverageLine> &sharedAgendaLines() const
+    {
+        return m_feed.sharedAgendaLines();
+    }
     const QString &briefingSummary() const { return m_briefingSummary; }
     const QList<AssistantTalkingPoint> &talkingPoints() const { return m_talkingPoints; }
     const QList<AssistantPreparedItem> &personalTalkingPoints() const
@@ -437,6 +452,7 @@ private:
     bool m_statusDirty = false;
     QDateTime m_lastStatusWrite; // invalid: the distant past
     bool m_prepared = false;
+    Preparation m_preparation = Preparation::NotStarted;
 
     QString m_briefingSummary;
     QList<AssistantTalkingPoint> m_talkingPoints;

@@ -58,6 +58,7 @@ void OverlayContentModel::setDefaults(UserDefaults *defaults)
     disconnect(m_defaultsConnection);
     m_defaults = defaults;
     m_prep->setDefaults(defaults);
+    m_assistantTab->setDefaults(defaults);
     // Another screen (or the prep tab) choosing a scope switches the notes shown here.
     m_defaultsConnection = connect(&this->defaults(), &UserDefaults::changed, this,
                                    &OverlayContentModel::storedChanged);

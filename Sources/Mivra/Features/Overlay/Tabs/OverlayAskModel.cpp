@@ -3,7 +3,10 @@
 #include "Features/Overlay/Tabs/OverlayTabRules.h"
 #include "Live/MeetingAssistantModel.h"
 
-OverlayAskModel::OverlayAskModel(QObject *parent) : QAbstractListModel(parent) {}
+OverlayAskModel::OverlayAskModel(QObject *parent)
+    : QAbstractListModel(parent), m_chips(new OverlayChoiceList(this))
+{
+}
 
 void OverlayAskModel::setAssistant(MeetingAssistantModel *assistant)
 {
@@ -12,12 +15,25 @@ void OverlayAskModel::setAssistant(MeetingAssistantModel *assistant)
     if (m_assistant)
         disconnect(m_assistant, nullptr, this, nullptr);
     m_assistant = assistant;
+    m_wasOpen = false;
     if (assistant) {
         connect(assistant, &MeetingAssistantModel::askChanged, this, &OverlayAskModel::refresh);
+        connect(assistant, &MeetingAssistantModel::askChipsChanged, this,
+                &OverlayAskModel::refreshChips);
         connect(assistant, &QObject::destroyed, this, &OverlayAskModel::refresh,
                 Qt::QueuedConnection);
     }
+    refreshChips();
     refresh();
+}
+
+void OverlayAskModel::refreshChips()
+{
+    QList<OverlayChoiceList::Choice> chips;
+    if (m_assistant)
+        for (const AssistantContextChip &chip : m_assistant->askChips())
+            chips.append({chip.question, chip.label});
+    m_chips->setChoices(chips);
 }
 
 OverlayAskModel::Phase OverlayAskModel::phase() const
@@ -112,7 +128,12 @@ void OverlayAskModel::refresh()
     endResetModel();
     if (!open() && !m_draft.isEmpty())
         setDraft(QString());
+    // The sidebar opens: the meeting's suggestions are fetched afresh.
+    const bool opening = open() && !m_wasOpen;
+    m_wasOpen = open();
     emit askChanged();
+    if (opening)
+        m_assistant->refreshAskChips();
 }
 
 int OverlayAskModel::rowCount(const QModelIndex &parent) const

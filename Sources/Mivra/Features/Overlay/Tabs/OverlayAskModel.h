@@ -4,8 +4,11 @@
 // is open. It shows the finished exchanges of this call (question, answer as plain text, the
 // latest one's follow-up questions), then the current question in its phase (waiting, hearing,
 // thinking, failed), and keeps the composer's draft with its person tags. Sending hands the
-// trimmed draft to the assistant, which talks to the service. Main thread only.
+// trimmed draft to the assistant, which talks to the service. Each opening fetches the chips the
+// service suggests for this meeting; a chip shows its label and asks its question. Main thread
+// only.
 
+#include "Features/Overlay/Tabs/OverlayChoiceList.h"
 #include "Live/MeetingAssistantModel.h"
 
 #include <QAbstractListModel>
@@ -25,6 +28,8 @@ class OverlayAskModel : public QAbstractListModel {
     Q_PROPERTY(QString draft READ draft WRITE setDraft NOTIFY draftChanged)
     Q_PROPERTY(bool canSend READ canSend NOTIFY draftChanged)
     Q_PROPERTY(QStringList people READ people NOTIFY askChanged)
+    // The meeting's suggested questions: `label` shown, `value` asked.
+    Q_PROPERTY(OverlayChoiceList *contextChips READ contextChips CONSTANT)
 public:
     enum class Phase { Closed, Idle, Listening, Thinking, Failed };
     Q_ENUM(Phase)
@@ -43,6 +48,7 @@ public:
     void setDraft(const QString &draft);
     bool canSend() const;
     QStringList people() const;
+    OverlayChoiceList *contextChips() const { return m_chips; }
 
     Q_INVOKABLE void close();
     Q_INVOKABLE void clearHistory();
@@ -62,8 +68,11 @@ Q_SIGNALS:
 
 private:
     void refresh();
+    void refreshChips();
 
     QPointer<MeetingAssistantModel> m_assistant;
+    OverlayChoiceList *m_chips;
+    bool m_wasOpen = false;
     int m_rows = 0;
     QString m_draft;
 };

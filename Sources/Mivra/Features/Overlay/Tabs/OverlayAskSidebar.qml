@@ -50,29 +50,6 @@ Rectangle {
             visible: button.hovering && button.help !== ""
         }
     }
-    component Chip: PointerButtonStyle {
-        id: chip
-        property string label
-        property bool context: false
-
-        leftPadding: 9
-        rightPadding: 9
-        topPadding: 5
-        bottomPadding: 5
-        width: Math.min(implicitContentWidth, 240) + 18
-        background: Rectangle {
-            radius: Math.min(height / 2, 14)
-            color: chip.context ? Qt.rgba(37 / 255, 99 / 255, 235 / 255, 0.22) : OverlayTheme.field
-        }
-        contentItem: MvText {
-            text: chip.label
-            color: chip.context ? MvPalette.blue400 : OverlayTheme.textPrimary
-            font.pixelSize: 11
-            wrapMode: Text.Wrap
-            maximumLineCount: 2
-        }
-    }
-
     Rectangle {
         width: 1
         height: parent.height
@@ -175,14 +152,17 @@ Rectangle {
                             onClicked: root.model.ask(exchange.question)
                         }
                     }
-                    Flow {
+                    FlowLayout {
                         width: parent.width
                         spacing: 6
+                        rowSpacing: 4
                         Repeater {
                             model: exchange.followUps
-                            delegate: Chip {
+                            delegate: OverlaySuggestionChip {
                                 required property string modelData
+                                objectName: "askFollowUp"
                                 label: modelData
+                                maxWidth: column.width
                                 onClicked: root.model.ask(modelData)
                             }
                         }
@@ -191,6 +171,7 @@ Rectangle {
             }
 
             MvText {
+                id: askHint
                 objectName: "askHint"
                 visible: root.model.phase === OverlayAskModel.Idle && !root.model.hasHistory
                 width: parent.width
@@ -198,6 +179,35 @@ Rectangle {
                 color: OverlayTheme.textSecondary
                 font.pixelSize: 12
                 wrapMode: Text.Wrap
+            }
+            // The meeting's suggested questions, before the first exchange.
+            Column {
+                objectName: "askContextChips"
+                visible: askHint.visible && root.model.contextChips.count > 0
+                width: parent.width
+                topPadding: 4
+                spacing: 6
+                MvText {
+                    text: "THIS MEETING"
+                    color: OverlayTheme.textMuted
+                    font.pixelSize: 10
+                    font.weight: Font.DemiBold
+                }
+                FlowLayout {
+                    width: parent.width
+                    spacing: 6
+                    rowSpacing: 4
+                    Repeater {
+                        model: root.model.contextChips
+                        delegate: OverlaySuggestionChip {
+                            required property string value
+                            objectName: "askContextChip"
+                            context: true
+                            maxWidth: column.width
+                            onClicked: root.model.ask(value)
+                        }
+                    }
+                }
             }
             Column {
                 visible: root.model.phase === OverlayAskModel.Listening

@@ -8,7 +8,8 @@ using namespace Qt::StringLiterals;
 using Kind = AssistantSuggestionKind;
 
 OverlayAssistantModel::OverlayAssistantModel(QObject *parent)
-    : QAbstractListModel(parent), m_now([] { return QDateTime::currentDateTime(); })
+    : QAbstractListModel(parent), m_now([] { return QDateTime::currentDateTime(); }),
+      m_header(new OverlayAssistantHeader(this)), m_briefing(new OverlayBriefingModel(this))
 {
 }
 
@@ -19,8 +20,12 @@ void OverlayAssistantModel::setAssistant(MeetingAssistantModel *assistant)
     if (m_assistant)
         disconnect(m_assistant, nullptr, this, nullptr);
     m_assistant = assistant;
+    m_header->setAssistant(assistant);
+    m_briefing->setAssistant(assistant);
     if (assistant) {
         connect(assistant, &MeetingAssistantModel::feedChanged, this,
+                &OverlayAssistantModel::refresh);
+        connect(assistant, &MeetingAssistantModel::themeChanged, this,
                 &OverlayAssistantModel::refresh);
         connect(assistant, &MeetingAssistantModel::checksChanged, this,
                 &OverlayAssistantModel::refresh);
@@ -117,11 +122,10 @@ void OverlayAssistantModel::dismiss(const QString &id)
 
 void OverlayAssistantModel::refresh()
 {
-    // No kind is switched off here yet: the assistant does not publish its choice of kinds.
     const QList<AssistantSuggestionItem> cards =
-        m_assistant
-            ? AssistantSuggestionPresentation::visible(m_assistant->suggestions(), std::nullopt, {})
-            : QList<AssistantSuggestionItem>();
+        m_assistant ? AssistantSuggestionPresentation::visible(
+                          m_assistant->suggestions(), std::nullopt, m_assistant->disabledKinds())
+                    : QList<AssistantSuggestionItem>();
     if (cards != m_cards) {
         // Cards are keyed by id: a card keeps its row while others come and go.
         beginResetModel();

@@ -5,8 +5,12 @@
 // suggestion cards in the assistant's order with their kind, related prep line, scope tag and
 // source in the transcript, the done and dismiss actions, the pause notice, the promises and the
 // last failure. A source's time asks the content panel to show that moment in the transcript.
+// Cards of a kind switched off in the header's legend stay hidden until it is switched on again.
+// The header (menus, objective, legend) and the briefing sections are parts of their own.
 // Main thread only.
 
+#include "Features/Overlay/Tabs/OverlayAssistantHeader.h"
+#include "Features/Overlay/Tabs/OverlayBriefingModel.h"
 #include "Live/MeetingAssistantModel.h"
 #include "MivraAssistant/AssistantTypes.h"
 
@@ -30,6 +34,8 @@ class OverlayAssistantModel : public QAbstractListModel {
     Q_PROPERTY(QString errorText READ errorText NOTIFY changed)
     // [{line, covered}] of the promises made in this call.
     Q_PROPERTY(QVariantList promises READ promises NOTIFY changed)
+    Q_PROPERTY(OverlayAssistantHeader *header READ header CONSTANT)
+    Q_PROPERTY(OverlayBriefingModel *briefing READ briefing CONSTANT)
 public:
     enum Role {
         IdRole = Qt::UserRole + 1,
@@ -51,6 +57,10 @@ public:
 
     void setAssistant(MeetingAssistantModel *assistant);
     void setNow(std::function<QDateTime()> now) { m_now = std::move(now); }
+    // Where the briefing's fold flags are stored.
+    void setDefaults(UserDefaults *defaults) { m_briefing->setDefaults(defaults); }
+    OverlayAssistantHeader *header() const { return m_header; }
+    OverlayBriefingModel *briefing() const { return m_briefing; }
 
     bool available() const { return m_assistant; }
     QString statusText() const;
@@ -82,4 +92,6 @@ private:
     QPointer<MeetingAssistantModel> m_assistant;
     std::function<QDateTime()> m_now;
     QList<AssistantSuggestionItem> m_cards;
+    OverlayAssistantHeader *m_header;
+    OverlayBriefingModel *m_briefing;
 };

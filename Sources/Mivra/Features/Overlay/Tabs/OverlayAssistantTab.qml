@@ -4,32 +4,18 @@ import QtQuick.Controls.Basic as Basic
 import Mivra.Kit
 import Mivra.Overlay
 
-// The assistant tab: the assistant's status over its suggestion cards (done, dismiss, and the
-// card's moment in the transcript), the pause notice, the promises of this call and the last
-// failure.
+// The assistant tab: the header (status, meeting type, seat and context menus) over the objective,
+// the suggestion cards (done, dismiss, and the card's moment in the transcript), the legend of
+// kinds, the pause notice, the briefing, the promises of this call and the last failure.
 Item {
     id: root
 
     required property OverlayAssistantModel model
 
-    Row {
+    OverlayAssistantHeaderRow {
         id: header
-        x: 14
-        height: 36
-        spacing: 7
-        Lucide {
-            anchors.verticalCenter: parent.verticalCenter
-            name: "bot"
-            size: 12
-            color: MvPalette.blue400
-        }
-        MvText {
-            objectName: "assistantStatus"
-            anchors.verticalCenter: parent.verticalCenter
-            text: root.model.statusText
-            color: OverlayTheme.textSecondary
-            font.pixelSize: 12
-        }
+        width: parent.width
+        model: root.model
     }
     Rectangle {
         id: hairline
@@ -57,6 +43,34 @@ Item {
             width: area.width - 28
             spacing: 16
 
+            // The user's goal for this call, handed to the assistant as it is typed.
+            Rectangle {
+                width: parent.width
+                height: objective.implicitHeight + 12
+                radius: 8
+                color: OverlayTheme.field
+                TextInput {
+                    id: objective
+                    objectName: "objectiveField"
+                    x: 10
+                    width: parent.width - 20
+                    anchors.verticalCenter: parent.verticalCenter
+                    text: root.model.header.objective
+                    color: OverlayTheme.textPrimary
+                    selectionColor: Qt.rgba(1, 1, 1, 0.25)
+                    font.pixelSize: 13
+                    clip: true
+                    onTextEdited: root.model.header.objective = text
+                    MvText {
+                        width: parent.width
+                        visible: objective.text === ""
+                        text: "Objective (optional) — e.g. “get a decision on pricing”"
+                        color: OverlayTheme.textMuted
+                        font.pixelSize: 13
+                        elide: Text.ElideRight
+                    }
+                }
+            }
             MvText {
                 objectName: "suggestionsEmpty"
                 visible: root.model.emptyText !== ""
@@ -202,12 +216,23 @@ Item {
                     }
                 }
             }
+            OverlayKindLegend {
+                objectName: "kindLegend"
+                width: parent.width
+                header: root.model.header
+            }
             MvText {
                 visible: root.model.paused
                 width: parent.width
                 text: "Assistant paused — retrying shortly."
                 color: OverlayTheme.textSecondary
                 font.pixelSize: 13
+            }
+            OverlayBriefingSections {
+                objectName: "briefingSections"
+                visible: root.model.briefing.state !== OverlayBriefingModel.Empty
+                width: parent.width
+                briefing: root.model.briefing
             }
             Column {
                 visible: root.model.promises.length > 0

@@ -1,0 +1,62 @@
+import QtQuick
+import Mivra.Kit
+import Mivra.Overlay
+
+// A briefing section: a header (chevron, title, statistic) whose click folds or opens it, and the
+// content under it while open.
+Column {
+    id: root
+
+    required property string title
+    property string stat
+    required property bool expanded
+    default property alias content: body.data
+
+    signal toggled()
+
+    spacing: 8
+
+    PointerButtonStyle {
+        id: header
+        objectName: "foldHeader"
+        width: root.width
+        height: 20
+        onClicked: root.toggled()
+        Lucide {
+            id: chevron
+            anchors.verticalCenter: parent.verticalCenter
+            name: root.expanded ? "chevron-down" : "chevron-right"
+            size: 11
+            color: OverlayTheme.textMuted
+        }
+        MvText {
+            anchors.left: chevron.right
+            anchors.leftMargin: 6
+            anchors.right: statText.left
+            anchors.rightMargin: 6
+            anchors.verticalCenter: parent.verticalCenter
+            text: root.title
+            color: OverlayTheme.textPrimary
+            font.pixelSize: 13
+            font.weight: Font.DemiBold
+            elide: Text.ElideRight
+        }
+        MvText {
+            id: statText
+            objectName: "foldStat"
+            anchors.right: parent.right
+            anchors.verticalCenter: parent.verticalCenter
+            visible: root.stat !== ""
+            text: root.stat
+            color: OverlayTheme.textMuted
+            font.pixelSize: 11
+        }
+    }
+    Column {
+        id: body
+        objectName: "foldContent"
+        visible: root.expanded
+        width: root.width
+        spacing: 8
+    }
+}

@@ -1,0 +1,647 @@
+// The assistant tab's header, briefing and the Ask sidebar's suggested questions: the small rules
+// as tables, the models over a real assistant against the local service (preparing, failed,
+// briefed, falling back to the notes when the service gives no briefing), and the tab offscreen
+// with its header menu open and every section unfolded, wide and narrow.
+
+#include "Await.h"
+#include "Features/Overlay/MeetingOverlayController.h"
+#include "Features/Overlay/Tabs/OverlayAskModel.h"
+#include "Features/Overlay/Tabs/OverlayAssistantModel.h"
+#include "Features/Overlay/Tabs/OverlayAssistantRules.h"
+#include "Features/Overlay/Tabs/OverlayBriefingModel.h"
+#include "ListModelChecker.h"
+#include "Live/MeetingAssistantModel.h"
+#include "MeetingNotes/PrepNotesModel.h"
+#include "OverlayAssistantTabTests.h"
+#include "OverlayTabsFixture.h"
+#include "QmlHarness.h"
+
+#include <QColor>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QSignalSpy>
+
+using namespace Qt::StringLiterals;
+using TestSupport::QmlHarness;
+using Preparation = MeetingAssistantModel::Preparation;
+using BriefingState = OverlayBriefingModel::State;
+
+namespace {
+
+OverlayTabsFixture *fx = nullptr;
+
+const QString briefingRoute = u"/team/:teamId/reviews/:uriId/assistant/briefing"_s;
+
+// "p:line" for a personal line, "s:line" for a shared one.
+QList<AssistantPreparedItem> items(const QStringList &specs)
+{
+    QList<AssistantPreparedItem> out;
+    for (const QString &spec : specs)
+        out.append(
+            {spec.mid(2),
+             {},
+             spec.mid(2),
+             spec.startsWith(u"s:"_s) ? AssistantPrepScope::Shared : AssistantPrepScope::Personal});
+    return out;
+}
+
+// "+line" is covered.
+QList<AssistantCoverageLine> lines(const QStringList &specs)
+{
+    QList<AssistantCoverageLine> out;
+    for (const QString &spec : specs)
+        out.append({spec.startsWith(u'+') ? spec.mid(1) : spec, spec.startsWith(u'+')});
+    return out;
+}
+
+QStringList labels(const OverlayChoiceList &list)
+{
+    QStringList out;
+    for (const OverlayChoiceList::Choice &choice : list.choices())
+        out << choice.label + (choice.selected ? u"*"_s : QString());
+    return out;
+}
+
+// A started assistant of the demo meeting (the test steps it itself).
+void start(MeetingAssistantModel &assistant, const QString &meeting = OverlayTabsFixture::meeting,
+           LiveTranscriptModel *transcript = nullptr)
+{
+    assistant.setDefaults(fx->defaults.get());
+    assistant.start(fx->api.get(), fx->auth.get(), meeting, {}, {u"Priya Raman"_s}, transcript,
+                    nullptr);
+}
+
+void waitPrepared(MeetingAssistantModel &assistant)
+{
+    QTRY_VERIFY_WITH_TIMEOUT(assistant.preparation() == Preparation::Ready ||
+                                 assistant.preparation() == Preparation::Failed,
+                             15000);
+}
+
+void collect(QQuickItem *item, const QString &name, QList<QQuickItem *> &out)
+{
+    if (item->objectName() == name)
+        out << item;
+    for (QQuickItem *child : item->childItems())
+        collect(child, name, out);
+}
+
+QQuickItem *option(QQuickWindow *window, const QString &label)
+{
+    QList<QQuickItem *> all;
+    collect(window->contentItem(), u"menuOption"_s, all);
+    for (QQuickItem *item : std::as_const(all))
+        if (item->isVisible() && item->property("label").toString() == label)
+            return item;
+    return nullptr;
+}
+
+QJsonObject briefingItem(const QString &title, const QString &details, const QString &line,
+                         const QString &scope)
+{
+    return {{u"title"_s, title},
+            {u"details"_s, details},
+            {u"sourceLine"_s, line},
+            {u"sourceScope"_s, scope}};
+}
+
+} // namespace
+
+void OverlayAssistantTabTests::initTestCase()
+{
+    fx = new OverlayTabsFixture;
+    QVERIFY(fx->setUp());
+}
+
+void OverlayAssistantTabTests::cleanupTestCase()
+{
+    delete fx;
+    fx = nullptr;
+}
+
+void OverlayAssistantTabTests::seatLabels_data()
+{
+    QTest::addColumn<QString>("type");
+    QTest::addColumn<QString>("side");
+    QTest::addColumn<QString>("label");
+    QTest::newRow("a seat of the type") << u"sales"_s << u"buyer"_s << u"Buyer"_s;
+    QTest::newRow("another type's seat: the first") << u"sales"_s << u"host"_s << u"Seller"_s;
+    QTest::newRow("no seat yet: the first") << u"general"_s << QString() << u"Host"_s;
+    QTest::newRow("a long seat label")
+        << u"negotiation"_s << u"their_side"_s << u"Responding to their terms"_s;
+    QTest::newRow("a value that differs in case is another seat")
+        << u"presentation"_s << u"Audience"_s << u"Presenting"_s;
+}
+
+void OverlayAssistantTabTests::seatLabels()
+{
+    QFETCH(QString, type);
+    QFETCH(QString, side);
+    QFETCH(QString, label);
+    QCOMPARE(OverlayAssistantRules::seatLabel(*fromRawValue<AssistantMeetingType>(type), side),
+             label);
+}
+
+void OverlayAssistantTabTests::carryoverLabels_data()
+{
+    QTest::addColumn<QVariant>("title");
+    QTest::addColumn<QDateTime>("date");
+    QTest::addColumn<QString>("label");
+    const QDateTime day(QDate(2026, 2, 24), QTime(15, 30), Qt::UTC);
+    QTest::newRow("no title, no date") << QVariant() << QDateTime() << u"Meeting"_s;
+    QTest::newRow("empty title with a date")
+        << QVariant(QString()) << day << u"Meeting · Feb 24, 2026"_s;
+    QTest::newRow("title and date")
+        << QVariant(u"Budget review"_s) << day << u"Budget review · Feb 24, 2026"_s;
+    QTest::newRow("title alone") << QVariant(u"Budget review"_s) << QDateTime()
+                                 << u"Budget review"_s;
+}
+
+void OverlayAssistantTabTests::carryoverLabels()
+{
+    QFETCH(QVariant, title);
+    QFETCH(QDateTime, date);
+    QFETCH(QString, label);
+    AssistantCarryoverSource source{u"rv_1"_s, std::nullopt, std::nullopt};
+    if (title.isValid())
+        source.meetingTitle = title.toString();
+    if (date.isValid())
+        source.meetingDate = date;
+    QCOMPARE(OverlayAssistantRules::carryoverSourceLabel(source), label);
+}
+
+void OverlayAssistantTabTests::coverageMarks_data()
+{
+    QTest::addColumn<QStringList>("prepared");
+    QTest::addColumn<QStringList>("personal");
+    QTest::addColumn<QStringList>("shared");
+    QTest::addColumn<QString>("stat");
+    QTest::addColumn<QString>("marks");
+    const QStringList four{u"p:Budget"_s, u"p:Hiring"_s, u"p:Event"_s, u"p:Launch"_s};
+    QTest::newRow("four lines, none covered")
+        << four << QStringList{u"Budget"_s, u"Hiring"_s, u"Event"_s, u"Launch"_s} << QStringList()
+        << u"0/4"_s << u"...."_s;
+    QTest::newRow("one covered") << four
+                                 << QStringList{u"Budget"_s, u"+Hiring"_s, u"Event"_s, u"Launch"_s}
+                                 << QStringList() << u"1/4"_s << u".x.."_s;
+    QTest::newRow("compared without case, punctuation or extra blanks")
+        << QStringList{u"p:Confirm the budget."_s} << QStringList{u"+confirm  the BUDGET"_s}
+        << QStringList() << u"1/1"_s << u"x"_s;
+    QTest::newRow("an uncovered twin does not hide the covered line")
+        << QStringList{u"p:Budget"_s} << QStringList{u"Budget"_s, u"+Budget"_s} << QStringList()
+        << u"1/1"_s << u"x"_s;
+    QTest::newRow("a line its scope does not list")
+        << QStringList{u"p:Budget"_s} << QStringList{u"+Hiring"_s} << QStringList{u"+Budget"_s}
+        << u"0/1"_s << u"."_s;
+    QTest::newRow("a shared line reads the shared list")
+        << QStringList{u"s:Budget"_s, u"p:Budget"_s} << QStringList() << QStringList{u"+Budget"_s}
+        << u"1/2"_s << u"x."_s;
+    QTest::newRow("no lines: no statistic")
+        << QStringList() << QStringList{u"+Budget"_s} << QStringList() << QString() << QString();
+}
+
+void OverlayAssistantTabTests::coverageMarks()
+{
+    QFETCH(QStringList, prepared);
+    QFETCH(QStringList, personal);
+    QFETCH(QStringList, shared);
+    QFETCH(QString, stat);
+    QFETCH(QString, marks);
+    const QList<AssistantPreparedItem> list = items(prepared);
+    QString shown;
+    for (const AssistantPreparedItem &item : list)
+        shown += OverlayAssistantRules::covered(item, lines(personal), lines(shared)) ? u'x' : u'.';
+    QCOMPARE(shown, marks);
+    QCOMPARE(OverlayAssistantRules::coverageStat(list, lines(personal), lines(shared))
+                 .value_or(QString()),
+             stat);
+}
+
+void OverlayAssistantTabTests::headerChoicesReachTheAssistant_data()
+{
+    QTest::addColumn<QString>("menu");
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<QString>("type");
+    QTest::addColumn<QString>("side");
+    QTest::addColumn<QString>("context");
+    QTest::addColumn<bool>("customized");
+    QTest::addColumn<QStringList>("seats");
+
+    const QStringList general{u"Host*"_s, u"Participant"_s};
+    QTest::newRow("a new type moves the seat to its first")
+        << u"type"_s << u"sales"_s << u"sales"_s << u"seller"_s << u"related"_s << true
+        << QStringList{u"Seller*"_s, u"Buyer"_s};
+    QTest::newRow("the type already chosen still counts as the user's")
+        << u"type"_s << u"general"_s << u"general"_s << u"host"_s << u"related"_s << true
+        << general;
+    QTest::newRow("an unknown type changes nothing")
+        << u"type"_s << u"Sales"_s << u"general"_s << u"host"_s << u"related"_s << false << general;
+    QTest::newRow("a seat of the type")
+        << u"seat"_s << u"participant"_s << u"general"_s << u"participant"_s << u"related"_s << true
+        << QStringList{u"Host"_s, u"Participant*"_s};
+    QTest::newRow("another type's seat changes nothing")
+        << u"seat"_s << u"buyer"_s << u"general"_s << u"host"_s << u"related"_s << false << general;
+    QTest::newRow("a context level, for this session")
+        << u"context"_s << u"everything"_s << u"general"_s << u"host"_s << u"everything"_s << false
+        << general;
+}
+
+void OverlayAssistantTabTests::headerChoicesReachTheAssistant()
+{
+    QFETCH(QString, menu);
+    QFETCH(QString, value);
+    QFETCH(QString, type);
+    QFETCH(QString, side);
+    QFETCH(QString, context);
+    QFETCH(bool, customized);
+    QFETCH(QStringList, seats);
+
+    MeetingAssistantModel assistant;
+    assistant.setDefaults(fx->defaults.get());
+    assistant.setSide(u"host"_s);
+    OverlayAssistantHeader header;
+    header.setAssistant(&assistant);
+    const auto checker = TestSupport::checkListModel(header.seats());
+    if (menu == u"type"_s)
+        header.chooseMeetingType(value);
+    else if (menu == u"seat"_s)
+        header.chooseSeat(value);
+    else
+        header.chooseContextLevel(value);
+
+    QCOMPARE(assistant.meetingTypeName(), type);
+    QCOMPARE(assistant.side(), side);
+    QCOMPARE(assistant.contextLevelName(), context);
+    QCOMPARE(assistant.themeWasCustomized(), customized);
+    QCOMPARE(labels(*header.seats()), seats);
+    QCOMPARE(header.seatTitle(), QString(seats.filter(u"*"_s).value(0)).remove(u'*'));
+    QCOMPARE(header.meetingTypeTitle(), label(*fromRawValue<AssistantMeetingType>(type)));
+    // Only the session changes: a new one starts from the stored preference again.
+    QVERIFY(!fx->defaults->contains(u"assistantContextLevel"_s));
+
+    // The objective is handed over as typed.
+    header.setObjective(u" get a decision on pricing "_s);
+    QCOMPARE(assistant.objective(), u" get a decision on pricing "_s);
+    QCOMPARE(header.objective(), assistant.objective());
+}
+
+void OverlayAssistantTabTests::legendHidesAndBringsBackAKind()
+{
+    fx->say({{u"Priya Raman"_s, u"Let us go through the launch budget before Friday."_s},
+             {u"Ben Ortiz"_s, u"Marketing asked for another ten thousand for the event."_s},
+             {u"Priya Raman"_s, u"I will send the revised budget to finance after the call."_s},
+             {u"Ben Ortiz"_s, u"Can we move the event spend into next quarter?"_s}});
+    auto live = fx->session(u"in_call"_s);
+    QTRY_COMPARE(live->transcription()->segmentCount(), 4);
+    MeetingAssistantModel assistant;
+    start(assistant, OverlayTabsFixture::meeting, live->transcription());
+    assistant.stop(); // the test steps it itself
+    start(assistant, OverlayTabsFixture::meeting, live->transcription());
+    OverlayAssistantModel tab;
+    tab.setAssistant(&assistant);
+    const auto checker = TestSupport::checkListModel(&tab);
+    const auto legendChecker = TestSupport::checkListModel(tab.header()->legend());
+    TestSupport::await(assistant.step());
+    QVERIFY(tab.rowCount() > 0);
+    QCOMPARE(tab.header()->legend()->count(), 7);
+
+    auto ids = [&tab] {
+        QStringList out;
+        for (int row = 0; row < tab.rowCount(); ++row)
+            out << tab.index(row).data(OverlayAssistantModel::IdRole).toString();
+        return out;
+    };
+    const QStringList before = ids();
+    const AssistantSuggestionKind kind = assistant.suggestions().first().kind;
+    const int others =
+        int(std::count_if(assistant.suggestions().cbegin(), assistant.suggestions().cend(),
+                          [&](const AssistantSuggestionItem &card) { return card.kind != kind; }));
+
+    tab.header()->toggleKind(rawValue(kind));
+    QVERIFY(assistant.disabledKinds().contains(kind));
+    QCOMPARE(tab.rowCount(), others);
+    QCOMPARE(tab.emptyText(), others ? QString() : u"No suggestions yet."_s);
+    const int row = int(allCases<AssistantSuggestionKind>().indexOf(kind));
+    const OverlayChoiceList::Choice chip = tab.header()->legend()->choices().at(row);
+    QCOMPARE(chip.selected, false);
+    QCOMPARE(chip.help, OverlayAssistantRules::legendToolTip(kind, false));
+    QVERIFY(chip.help.startsWith(u"Turn on "_s));
+    // Kept for this type and seat.
+    QVERIFY(fx->defaults->contains(
+        AssistantKindPreferences::storageKey(assistant.meetingType(), assistant.side())));
+
+    tab.header()->toggleKind(rawValue(kind));
+    QCOMPARE(ids(), before); // back, each at its place
+    QVERIFY(tab.header()->legend()->choices().at(row).selected);
+    assistant.stop();
+}
+
+void OverlayAssistantTabTests::foldFlagsPersist_data()
+{
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<bool>("fallback");
+    QTest::addColumn<int>("section");
+    QTest::newRow("what I understood starts open") << u"assistantUnderstoodExpanded"_s << true << 0;
+    QTest::newRow("talking points start folded")
+        << u"assistantTalkingPointsExpanded"_s << false << 1;
+    QTest::newRow("shared agenda starts folded")
+        << u"assistantSharedAgendaExpanded"_s << false << 2;
+    QTest::newRow("previous meetings start folded")
+        << u"assistantPreviousMeetingsExpanded"_s << false << 3;
+}
+
+void OverlayAssistantTabTests::foldFlagsPersist()
+{
+    QFETCH(QString, key);
+    QFETCH(bool, fallback);
+    QFETCH(int, section);
+    using Get = bool (OverlayBriefingModel::*)() const;
+    using Set = void (OverlayBriefingModel::*)(bool);
+    const std::array<std::pair<Get, Set>, 4> flags{
+        {{&OverlayBriefingModel::understoodExpanded, &OverlayBriefingModel::setUnderstoodExpanded},
+         {&OverlayBriefingModel::talkingPointsExpanded,
+          &OverlayBriefingModel::setTalkingPointsExpanded},
+         {&OverlayBriefingModel::sharedAgendaExpanded,
+          &OverlayBriefingModel::setSharedAgendaExpanded},
+         {&OverlayBriefingModel::previousMeetingsExpanded,
+          &OverlayBriefingModel::setPreviousMeetingsExpanded}}};
+    const auto [get, set] = flags.at(section);
+
+    QTemporaryDir dir;
+    const QString path = dir.filePath(u"defaults.json"_s);
+    UserDefaults defaults(path);
+    OverlayBriefingModel one, other;
+    one.setDefaults(&defaults);
+    other.setDefaults(&defaults);
+    QCOMPARE((one.*get)(), fallback);
+    QVERIFY(!defaults.contains(key)); // reading writes nothing
+
+    // Another overlay folds or opens it: this one follows.
+    QSignalSpy folds(&one, &OverlayBriefingModel::foldsChanged);
+    (other.*set)(!fallback);
+    QCOMPARE(defaults.boolean(key), std::optional<bool>(!fallback));
+    QVERIFY(folds.size() >= 1);
+    QCOMPARE((one.*get)(), !fallback);
+
+    // And so does the next launch.
+    UserDefaults relaunched(path);
+    OverlayBriefingModel later;
+    later.setDefaults(&relaunched);
+    QCOMPARE((later.*get)(), !fallback);
+}
+
+void OverlayAssistantTabTests::briefingStates()
+{
+    OverlayBriefingModel briefing;
+    QCOMPARE(briefing.state(), BriefingState::Empty); // no assistant
+
+    // Preparing, then briefed by the service.
+    {
+        MeetingAssistantModel assistant;
+        briefing.setAssistant(&assistant);
+        QCOMPARE(briefing.state(), BriefingState::Empty); // not started
+        start(assistant);
+        QCOMPARE(briefing.state(), BriefingState::Loading);
+        waitPrepared(assistant);
+        QCOMPARE(assistant.preparation(), Preparation::Ready);
+        QCOMPARE(briefing.state(), BriefingState::Shown);
+        QVERIFY(briefing.understoodShown());
+        QVERIFY(briefing.understood().startsWith(u"Meeting: "_s));
+        // The service says the personal notes are out of reach.
+        QVERIFY(briefing.talkingPointsShown());
+        QCOMPARE(briefing.talkingPointsNote(), u"Personal preparation is unavailable"_s);
+        QVERIFY(!briefing.talkingPointsFromAgenda());
+        assistant.stop();
+        QCOMPARE(assistant.preparation(), Preparation::NotStarted);
+    }
+    // A meeting the service does not know: the preparation fails and nothing is shown.
+    {
+        MeetingAssistantModel assistant;
+        briefing.setAssistant(&assistant);
+        start(assistant, u"no-such-meeting"_s);
+        QCOMPARE(briefing.state(), BriefingState::Loading);
+        waitPrepared(assistant);
+        QCOMPARE(briefing.state(), BriefingState::Failed);
+        QVERIFY(!briefing.understoodShown() && !briefing.sharedAgendaShown() &&
+                !briefing.previousMeetingsShown());
+        assistant.stop();
+    }
+}
+
+void OverlayAssistantTabTests::briefingFallsBackToTheNotesAndFlipsMarks()
+{
+    // The meeting's shared notes hold the agenda; the service gives no briefing.
+    PrepNotesModel notes;
+    notes.setApi(fx->api.get());
+    notes.setAuth(fx->auth.get());
+    TestSupport::await(notes.load(OverlayTabsFixture::meeting));
+    notes.setText(u"Agenda\n- Confirm the launch budget\n- Agree on the event date"_s);
+    QVERIFY(TestSupport::await(notes.flush(OverlayTabsFixture::meeting)));
+    // (Later tests answer this route again in their own way.)
+    fx->service->override("POST", briefingRoute, [](const auto &, LocalService::Reply &reply) {
+        reply.error(500, u"internal"_s, u"No briefing"_s);
+    });
+
+    MeetingAssistantModel assistant;
+    OverlayBriefingModel briefing;
+    briefing.setAssistant(&assistant);
+    const auto checker = TestSupport::checkListModel(briefing.sharedAgenda());
+    start(assistant);
+    waitPrepared(assistant);
+    QCOMPARE(briefing.state(), BriefingState::Shown);
+    QVERIFY(!briefing.understoodShown()); // nothing understood without the service
+    QVERIFY(briefing.sharedAgendaShown());
+    const QList<OverlayBriefingRows::Row> rows = briefing.sharedAgenda()->rows();
+    const auto budget = std::find_if(rows.cbegin(), rows.cend(), [](const auto &row) {
+        return row.title.contains(u"launch budget"_s, Qt::CaseInsensitive);
+    });
+    QVERIFY(budget != rows.cend());
+    const int at = int(budget - rows.cbegin());
+    QCOMPARE(briefing.sharedAgendaStat(), u"0/%1"_s.arg(rows.size()));
+
+    // A click flips the line's mark through the assistant, and back.
+    briefing.toggleAgendaItem(at);
+    QVERIFY(briefing.sharedAgenda()->rows().at(at).covered);
+    QCOMPARE(briefing.sharedAgendaStat(), u"1/%1"_s.arg(rows.size()));
+    QVERIFY(std::any_of(assistant.sharedAgendaLines().cbegin(),
+                        assistant.sharedAgendaLines().cend(),
+                        [](const AssistantCoverageLine &line) { return line.covered; }));
+    briefing.toggleAgendaItem(at);
+    QCOMPARE(briefing.sharedAgendaStat(), u"0/%1"_s.arg(rows.size()));
+    briefing.toggleAgendaItem(int(rows.size())); // past the end: nothing
+    QCOMPARE(briefing.sharedAgendaStat(), u"0/%1"_s.arg(rows.size()));
+    assistant.stop();
+}
+
+void OverlayAssistantTabTests::askChipsAreFetchedOnOpeningAndAsked()
+{
+    MeetingAssistantModel assistant;
+    start(assistant);
+    waitPrepared(assistant);
+    OverlayAskModel ask;
+    ask.setAssistant(&assistant);
+    const auto checker = TestSupport::checkListModel(ask.contextChips());
+    const int fetched = fx->count("GET", u"/assistant/context"_s);
+    QCOMPARE(ask.contextChips()->count(), 0);
+
+    assistant.openAsk();
+    QTRY_COMPARE(ask.contextChips()->count(), 2);
+    QCOMPARE(fx->count("GET", u"/assistant/context"_s), fetched + 1);
+    QCOMPARE(labels(*ask.contextChips()), (QStringList{u"Summary"_s, u"Action items"_s}));
+    // Each opening asks the service again.
+    assistant.dismissAsk();
+    assistant.openAsk();
+    QTRY_COMPARE(fx->count("GET", u"/assistant/context"_s), fetched + 2);
+
+    // A chip shows its label and asks its question.
+    ask.ask(ask.contextChips()->choices().first().value);
+    QCOMPARE(assistant.askQuestion(), u"Summarize this meeting"_s);
+    QCOMPARE(ask.phase(), OverlayAskModel::Phase::Thinking);
+    QTRY_COMPARE_WITH_TIMEOUT(ask.rowCount(), 1, 10000);
+    assistant.stop();
+}
+
+void OverlayAssistantTabTests::tabPictures()
+{
+    // A briefing with every section, markup in the service's text, and every section open.
+    fx->service->override("POST", briefingRoute, [](const auto &, LocalService::Reply &reply) {
+        reply.envelope(QJsonObject{
+            {u"understanding"_s, u"A <b>pricing</b> decision for the spring launch, with finance "
+                                 u"and marketing in the room."_s},
+            {u"personalAvailable"_s, true},
+            {u"personalTalkingPoints"_s,
+             QJsonArray{briefingItem(u"Confirm the <i>launch</i> budget"_s,
+                                     u"Finance wants a number by Friday."_s,
+                                     u"Confirm the launch budget"_s, u"personal"_s),
+                        briefingItem(u"Ask about the event date"_s, QString(),
+                                     u"Ask about the event date"_s, u"personal"_s)}},
+            {u"sharedAgendaItems"_s,
+             QJsonArray{
+                 briefingItem(u"Budget review"_s, u"Ten thousand short for the event."_s,
+                              u"Budget review"_s, u"shared"_s),
+                 briefingItem(u"Hiring plan"_s, QString(), u"Hiring plan"_s, u"shared"_s)}}});
+    });
+    for (const char *key :
+         {OverlayBriefingModel::understoodKey, OverlayBriefingModel::talkingPointsKey,
+          OverlayBriefingModel::sharedAgendaKey})
+        fx->defaults->setValue(QLatin1StringView(key), true);
+
+    fx->say({{u"Priya Raman"_s, u"Let us go through the launch budget before Friday."_s},
+             {u"Ben Ortiz"_s, u"Marketing asked for another ten thousand for the event."_s}});
+    MeetingOverlayState state(*fx->defaults);
+    state.setTab(MeetingOverlayState::Tab::Assistant);
+    OverlayContentModel content(&state, fx->api.get(), fx->auth.get());
+    content.setDefaults(fx->defaults.get());
+    auto live = fx->session(u"in_call"_s);
+    content.setSource(OverlaySource::remote(live.get()));
+    QTRY_COMPARE(live->transcription()->segmentCount(), 2);
+    MeetingAssistantModel assistant;
+    start(assistant, OverlayTabsFixture::meeting, live->transcription());
+    waitPrepared(assistant);
+    assistant.setObjective(u"Get a <b>decision</b> on pricing"_s);
+    content.setAssistant(&assistant);
+    QCOMPARE(content.assistantTab()->briefing()->state(), BriefingState::Shown);
+
+    QmlHarness qml;
+    qml.engine().addImportPath(u"qrc:/"_s);
+    QQuickItem *view = qml.loadItem(QUrl(u"qrc:/Mivra/Overlay/OverlayContentView.qml"_s),
+                                    {{u"model"_s, QVariant::fromValue(&content)}}, QSize(980, 560));
+    QVERIFY2(view, qPrintable(qml.warnings().join(u'\n')));
+    QmlHarness::fillWindow(view);
+    QQuickWindow *window = view->window();
+    window->setColor(QColor(0x20, 0x21, 0x24));
+
+    // Service text stays text.
+    QQuickItem *objective = QmlHarness::find(view, u"objectiveField"_s);
+    QVERIFY(objective);
+    QCOMPARE(objective->property("text").toString(), u"Get a <b>decision</b> on pricing"_s);
+    QTRY_VERIFY(QmlHarness::find(view, u"understoodSection"_s)->isVisible());
+    QList<QQuickItem *> items;
+    collect(view, u"briefingItem"_s, items);
+    QCOMPARE(items.size(), 4);
+
+    // The header's type menu open over the tab, wide and narrow.
+    QmlHarness::click(QmlHarness::find(view, u"meetingTypeChip"_s));
+    QTRY_VERIFY(option(window, u"Sales call"_s));
+    for (const int width : {980, 460}) {
+        window->resize(width, 560);
+        view->setSize(QSizeF(width, 560));
+        QTest::qWait(200);
+        QVERIFY(QmlHarness::grab(
+            window,
+            QStringLiteral(MIVRA_TEST_OUTPUT_DIR "/overlay-assistant-briefing-%1.png").arg(width)));
+    }
+    // Picking an item reaches the assistant.
+    QmlHarness::click(option(window, u"Sales call"_s));
+    QCOMPARE(assistant.meetingType(), AssistantMeetingType::Sales);
+    QCOMPARE(assistant.side(), u"seller"_s);
+    QVERIFY(assistant.themeWasCustomized());
+    QTRY_COMPARE(QmlHarness::find(view, u"seatChip"_s)->property("title").toString(), u"Seller"_s);
+
+    // A section's header folds it and the choice is kept.
+    QQuickItem *agenda = QmlHarness::find(view, u"sharedAgendaSection"_s);
+    QmlHarness::click(QmlHarness::find(agenda, u"foldHeader"_s));
+    QCOMPARE(fx->defaults->boolean(QLatin1StringView(OverlayBriefingModel::sharedAgendaKey)),
+             std::optional<bool>(false));
+    QTRY_VERIFY(!QmlHarness::find(agenda, u"foldContent"_s)->isVisible());
+
+    // Typing into the objective reaches the assistant on each key.
+    objective->setProperty("text", QString());
+    objective->forceActiveFocus();
+    QTest::keyClick(window, 'o');
+    QTest::keyClick(window, 'k');
+    QCOMPARE(assistant.objective(), u"ok"_s);
+
+    // The Ask sidebar before a first question: the hint and the meeting's suggested questions.
+    window->resize(980, 560);
+    view->setSize(QSizeF(980, 560));
+    assistant.openAsk();
+    QTRY_VERIFY(QmlHarness::find(view, u"askContextChips"_s)->isVisible());
+    QTest::qWait(300);
+    QVERIFY(QmlHarness::grab(
+        window, QStringLiteral(MIVRA_TEST_OUTPUT_DIR "/overlay-assistant-ask-chips.png")));
+    QmlHarness::click(QmlHarness::find(view, u"askContextChip"_s));
+    QCOMPARE(assistant.askQuestion(), u"Summarize this meeting"_s);
+
+    QVERIFY2(qml.warnings().isEmpty(), qPrintable(qml.warnings().join(u'\n')));
+    assistant.stop();
+}
+
+void OverlayAssistantTabTests::notetakerPillDrawsItsHideIcon()
+{
+    // The notetaker's call after a detected one: its hide button sits right of the assistant's
+    // chips, which appear as the overlay makes the call's assistant.
+    QmlHarness qml;
+    qml.engine().addImportPath(u"qrc:/"_s);
+    MeetingOverlayController overlay(fx->api.get(), fx->auth.get(), &qml.engine(),
+                                     fx->defaults.get());
+    overlay.show(OverlaySource::detected(
+        {DetectedMeeting::Platform::zoom, u"Zoom Meeting"_s, std::nullopt, true}));
+    QTest::qWait(100);
+    const Review review = Review::fromJson(QJsonObject{{u"id"_s, u"rv_01"_s},
+                                                       {u"uriId"_s, OverlayTabsFixture::meeting},
+                                                       {u"title"_s, u"Weekly product sync"_s},
+                                                       {u"status"_s, u"recording"_s}});
+    RemoteLiveSession session(review);
+    overlay.show(OverlaySource::remote(&session));
+    QQuickWindow *window = overlay.toolbarWindow();
+    QQuickItem *hide = QmlHarness::find(window, u"hideButton"_s);
+    QVERIFY(hide && hide->isVisible());
+    QTest::qWait(150);
+
+    // The cross is drawn where the button is: light strokes on the dark pill.
+    // (A picture of the window is taken first, as the picture tests do: the icon must survive
+    // a second frame too.)
+    QVERIFY(QmlHarness::grab(window, QStringLiteral(MIVRA_TEST_OUTPUT_DIR
+                                                    "/overlay-pill-notetaker-after-detected.png")));
+    QTest::qWait(50);
+    const QImage shot = window->grabWindow();
+    const QRect area = hide->mapRectToScene(hide->boundingRect()).toAlignedRect();
+    int light = 0;
+    for (int y = area.top(); y <= area.bottom(); ++y)
+        for (int x = area.left(); x <= area.right(); ++x)
+            light += qGray(shot.pixel(x, y)) > 110;
+    QVERIFY2(light > 6, qPrintable(u"%1 light pixels in the hide button"_s.arg(light)));
+    overlay.hide();
+    QVERIFY2(qml.warnings().isEmpty(), qPrintable(qml.warnings().join(u'\n')));
+}
