@@ -297,6 +297,8 @@ void AskViewTests::panelsAndSharing()
     QTRY_VERIFY(sessions->isVisible());
     QCOMPARE(rectOf(sessions).top(), rectOf(title).bottom() + 6);
     QVERIFY(inside(sessions));
+    settle(window);
+    QVERIFY(QmlHarness::grab(window, output(u"ask-sessions-panel.png"_s)));
     QQuickItem *field = QmlHarness::find(view, u"askComposer"_s);
     field->forceActiveFocus();
     QTest::keyClick(window, Qt::Key_Escape);
@@ -308,6 +310,7 @@ void AskViewTests::panelsAndSharing()
     settle(window);
     QCOMPARE(rectOf(picker).bottom(), rectOf(QmlHarness::find(view, u"askScopePill"_s)).top() - 8);
     QVERIFY(inside(picker));
+    QVERIFY(QmlHarness::grab(window, output(u"ask-scope-picker.png"_s)));
     // A click outside closes it without reaching what lies under it.
     QTest::mouseClick(window, Qt::LeftButton, {}, QPoint(200, 24));
     QTRY_VERIFY(!picker->isVisible());
