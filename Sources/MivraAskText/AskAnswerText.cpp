@@ -312,4 +312,26 @@ Link readLink(const QString &address, int sourceCount)
     return out;
 }
 
+Link::Kind followLink(const QString &url, int sourceCount, const LinkRoutes &routes)
+{
+    const Link link = readLink(url, sourceCount);
+    switch (link.kind) {
+    case Link::Kind::Cite:
+        if (routes.cite)
+            routes.cite(link.citation);
+        break;
+    case Link::Kind::Clock:
+        if (routes.clock)
+            routes.clock(link.seconds);
+        break;
+    case Link::Kind::Web:
+        if (routes.web)
+            routes.web(QUrl(link.url, QUrl::StrictMode));
+        break;
+    case Link::Kind::None:
+        break;
+    }
+    return link.kind;
+}
+
 } // namespace AskText

@@ -12,6 +12,8 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <QUrl>
+#include <functional>
 #include <optional>
 
 namespace AskText {
@@ -71,6 +73,16 @@ struct Link {
 // "mivraask://cite/n" (n within the sources), "mivraask://clock/s", an http(s) address; any other
 // link, or an internal one that does not resolve, is None (consumed, nothing happens).
 Link readLink(const QString &url, int sourceCount);
+
+// Where each kind of clicked link goes. A route left empty drops its links.
+struct LinkRoutes {
+    std::function<void(int citation)> cite; // 1-based, within the sources
+    std::function<void(double seconds)> clock;
+    std::function<void(const QUrl &url)> web; // http or https only
+};
+// The one dispatch of an answer's links: reads `url` (as `readLink`) and calls the route of its
+// kind, at most one. Returns the kind followed (None: consumed, nothing happened).
+Link::Kind followLink(const QString &url, int sourceCount, const LinkRoutes &routes);
 
 // HTML-escapes service text (&, <, >, quotes).
 QString escape(const QString &text);

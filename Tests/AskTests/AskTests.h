@@ -19,6 +19,8 @@ private Q_SLOTS:
     void clocksAndMarkers();
     void labels();
     void documentRendersOnlyWhatChanged();
+    void linkDispatch_data();
+    void linkDispatch();
 };
 
 class AskModelTests : public QObject {
@@ -32,9 +34,14 @@ private Q_SLOTS:
     void handOffs();
     void readyTimesAreInstants();
     void slackNeedsAWorkspace();
+    void slackShare();
+    void slackShareFailures_data();
+    void slackShareFailures();
     void actionItemsChangeInEveryAnswer();
     void linksAndSources();
     void dockState();
+    void composerHeight_data();
+    void composerHeight();
     void composer();
 };
 
@@ -42,5 +49,9 @@ class AskViewTests : public QObject {
     Q_OBJECT
 private Q_SLOTS:
     void dockWideAndNarrow();
+    void panelPlacement_data();
+    void panelPlacement();
+    void panelsAndSharing();
+    void composerGrowsAndSends();
     void launcher();
 };

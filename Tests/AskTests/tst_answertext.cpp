@@ -240,6 +240,46 @@ void AnswerTextTests::links()
         QCOMPARE(link.seconds, value);
 }
 
+void AnswerTextTests::linkDispatch_data()
+{
+    // What the route of the link's kind was given ("none": no route ran), with two sources.
+    QTest::addColumn<QString>("url");
+    QTest::addColumn<QString>("routed");
+    QTest::newRow("cite") << u"mivraask://cite/2"_s << u"cite 2"_s;
+    QTest::newRow("cite in capitals") << u"MIVRAASK://CITE/1"_s << u"cite 1"_s;
+    QTest::newRow("cite zero") << u"mivraask://cite/0"_s << u"none"_s;
+    QTest::newRow("cite past the sources") << u"mivraask://cite/3"_s << u"none"_s;
+    QTest::newRow("clock") << u"mivraask://clock/750"_s << u"clock 750"_s;
+    QTest::newRow("clock with a fraction") << u"mivraask://clock/12.5"_s << u"clock 12.5"_s;
+    QTest::newRow("clock not finite") << u"mivraask://clock/inf"_s << u"none"_s;
+    QTest::newRow("clock without a time") << u"mivraask://clock/"_s << u"none"_s;
+    QTest::newRow("web") << u"https://docs.example/a?b=1#c"_s
+                         << u"web https://docs.example/a?b=1#c"_s;
+    QTest::newRow("plain http") << u"http://docs.example"_s << u"web http://docs.example"_s;
+    QTest::newRow("web without a host") << u"https:///path"_s << u"none"_s;
+    QTest::newRow("the summary's seek link") << u"mivra-seek://750.0"_s << u"none"_s;
+    QTest::newRow("file") << u"file:///etc/passwd"_s << u"none"_s;
+    QTest::newRow("script") << u"javascript:alert(1)"_s << u"none"_s;
+    QTest::newRow("data") << u"data:text/html,<b>x</b>"_s << u"none"_s;
+    QTest::newRow("empty") << QString() << u"none"_s;
+}
+
+void AnswerTextTests::linkDispatch()
+{
+    QFETCH(QString, url);
+    QFETCH(QString, routed);
+    QStringList calls;
+    AskText::LinkRoutes routes;
+    routes.cite = [&calls](int n) { calls << u"cite %1"_s.arg(n); };
+    routes.clock = [&calls](double s) { calls << u"clock %1"_s.arg(s); };
+    routes.web = [&calls](const QUrl &u) { calls << u"web "_s + u.toString(QUrl::FullyEncoded); };
+    const AskText::Link::Kind kind = AskText::followLink(url, 2, routes);
+    QCOMPARE(calls, routed == u"none"_s ? QStringList() : QStringList{routed});
+    QCOMPARE(kind == AskText::Link::Kind::None, routed == u"none"_s);
+    // A route left empty drops its links.
+    QCOMPARE(AskText::followLink(url, 2, {}), kind);
+}
+
 void AnswerTextTests::clocksAndMarkers_data()
 {
     QTest::addColumn<double>("seconds");

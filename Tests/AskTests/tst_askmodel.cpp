@@ -2,6 +2,7 @@
 
 #include "Features/Ask/AskComposerController.h"
 #include "Features/Ask/AskDockModel.h"
+#include "Features/Ask/AskSlackShareModel.h"
 #include "Features/Search/SearchOverlayModel.h"
 #include "ListModelChecker.h"
 #include "WindowFixture.h"
@@ -21,6 +22,8 @@ namespace {
 
 const QString kStream = u"/team/:teamId/assistant/ask/stream"_s;
 const QString kContext = u"/team/:teamId/assistant/context"_s;
+const QString kSlackChannels = u"/team/:teamId/slack/channels"_s;
+const QString kSlackPost = u"/team/:teamId/slack/post"_s;
 
 QByteArray json(const QJsonObject &o)
 {
@@ -56,6 +59,24 @@ struct Dock {
     }
     void waitDone() { QTRY_VERIFY(!model.pending()); }
 };
+
+AskTurn answeredTurn()
+{
+    AskTurn turn;
+    turn.id = u"T"_s;
+    turn.question = u"What did we decide?"_s;
+    turn.answer = u"Ship it on Monday [1]."_s;
+    turn.sources = {AssistantAskSource{u"Weekly product sync"_s, {}, 750.0, u"m1"_s}};
+    return turn;
+}
+
+QStringList channelNames(const AskSlackShareModel &share)
+{
+    QStringList names;
+    for (int row = 0; row < share.rowCount(); ++row)
+        names << share.index(row).data(AskSlackShareModel::NameRole).toString();
+    return names;
+}
 
 } // namespace
 
@@ -342,6 +363,145 @@ void AskModelTests::slackNeedsAWorkspace()
     QVERIFY(d.fixture.service->requestLog().filter(u"/slack/post"_s).isEmpty());
 }
 
+void AskModelTests::slackShare()
+{
+    Dock d;
+    d.model.turns()->setTurns({answeredTurn()});
+    QJsonObject sent;
+    d.fixture.service->setObserver([&sent](const LocalService::Request &request) {
+        if (request.path.endsWith(u"/slack/post"_s))
+            sent = request.json().toObject();
+    });
+    AskSlackShareModel share;
+    QAbstractItemModelTester tester(&share, QAbstractItemModelTester::FailureReportingMode::QtTest);
+    share.setDoneDelay(100);
+    share.setTurnId(u"T"_s);
+    share.setDock(&d.model);
+    QCOMPARE(share.loadState(), AskSlackShareModel::LoadState::Loading);
+    QTRY_COMPARE(share.loadState(), AskSlackShareModel::LoadState::Loaded);
+    // By name, whatever their case; the filter drops spaces and tabs around it, ignores case,
+    // matches inside names and keeps the order.
+    QCOMPARE(channelNames(share),
+             (QStringList{u"design"_s, u"general"_s, u"product"_s, u"Sales"_s}));
+    const QList<std::pair<QString, QStringList>> filters{
+        {u"  SAL\t"_s, {u"Sales"_s}},
+        {u"e"_s, {u"design"_s, u"general"_s, u"Sales"_s}},
+        {u"duc"_s, {u"product"_s}},
+        {u"zzz"_s, {}},
+        {QString(), {u"design"_s, u"general"_s, u"product"_s, u"Sales"_s}}};
+    for (const auto &[filter, names] : filters) {
+        share.setFilter(filter);
+        QCOMPARE(channelNames(share), names);
+        QCOMPARE(share.noMatch(), names.isEmpty());
+    }
+
+    // A post: every row waits and the posting row spins; a second click does nothing.
+    QSignalSpy done(&share, &AskSlackShareModel::done);
+    share.send(1);
+    QVERIFY(share.busy());
+    QCOMPARE(share.postState(), AskSlackShareModel::PostState::Posting);
+    QVERIFY(share.index(1).data(AskSlackShareModel::PostingRole).toBool());
+    share.send(2);
+    QTRY_COMPARE(share.postState(), AskSlackShareModel::PostState::Posted);
+    QVERIFY(!share.busy());
+    QVERIFY(share.index(1).data(AskSlackShareModel::PostedRole).toBool());
+    QVERIFY(!share.index(1).data(AskSlackShareModel::PostingRole).toBool());
+    // The check mark shows before the panel is done.
+    QCOMPARE(done.size(), 0);
+    QTRY_COMPARE(done.size(), 1);
+    QCOMPARE(d.fixture.service->requestLog().filter(u"/slack/post"_s).size(), 1);
+    QCOMPARE(sent.value(u"channelId"_s).toString(), u"C01"_s);
+    QCOMPARE(sent.value(u"question"_s).toString(), u"What did we decide?"_s);
+    QCOMPARE(sent.value(u"answer"_s).toString(), u"Ship it on Monday [1]."_s);
+}
+
+void AskModelTests::slackShareFailures_data()
+{
+    QTest::addColumn<bool>("signedIn");
+    QTest::addColumn<QString>("route");
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QString>("code");
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<int>("loadState");
+    QTest::addColumn<QString>("error");
+    QTest::addColumn<bool>("canRetry");
+    using Load = AskSlackShareModel::LoadState;
+    QTest::newRow("channels fail")
+        << true << kSlackChannels << 500 << u"boom"_s << u"Boom"_s << int(Load::LoadFailed)
+        << u"Could not load channels."_s << true;
+    QTest::newRow("slack not connected")
+        << true << kSlackChannels << 409 << u"slack_not_connected"_s << u"Slack is not connected"_s
+        << int(Load::NotConnected) << u"Slack is not connected to this workspace."_s << false;
+    QTest::newRow("no workspace") << false << QString() << 0 << QString() << QString()
+                                  << int(Load::LoadFailed)
+                                  << u"Choose a workspace to post to Slack."_s << true;
+    QTest::newRow("post refused with a message")
+        << true << kSlackPost << 403 << u"not_in_channel"_s << u"mivra is not in this channel."_s
+        << int(Load::Loaded) << u"mivra is not in this channel."_s << true;
+    QTest::newRow("post refused without a message")
+        << true << kSlackPost << 500 << u"internal"_s << QString() << int(Load::Loaded)
+        << u"Could not post to Slack."_s << true;
+}
+
+void AskModelTests::slackShareFailures()
+{
+    QFETCH(bool, signedIn);
+    QFETCH(QString, route);
+    QFETCH(int, status);
+    QFETCH(QString, code);
+    QFETCH(QString, message);
+    QFETCH(int, loadState);
+    QFETCH(QString, error);
+    QFETCH(bool, canRetry);
+    Dock d(signedIn);
+    d.model.turns()->setTurns({answeredTurn()});
+    // The route fails once, then answers.
+    auto failures = std::make_shared<int>(1);
+    if (!route.isEmpty())
+        d.fixture.service->override(
+            route == kSlackPost ? "POST" : "GET", route,
+            [=](const LocalService::Request &, LocalService::Reply &reply) {
+                if ((*failures)-- > 0)
+                    reply.error(status, code, message);
+                else if (route == kSlackPost)
+                    reply.json(QJsonObject{{u"success"_s, true}});
+                else
+                    reply.envelope(QJsonObject{
+                        {u"channels"_s,
+                         QJsonArray{QJsonObject{{u"id"_s, u"C9"_s}, {u"name"_s, u"ops"_s}}}}});
+            });
+    AskSlackShareModel share;
+    share.setDoneDelay(0);
+    share.setTurnId(u"T"_s);
+    share.setDock(&d.model);
+    QSignalSpy done(&share, &AskSlackShareModel::done);
+    QTRY_VERIFY(share.loadState() != AskSlackShareModel::LoadState::Loading);
+    QCOMPARE(int(share.loadState()), loadState);
+    if (route == kSlackPost) {
+        QCOMPARE(share.errorText(), QString());
+        share.send(0);
+        QTRY_COMPARE(share.postState(), AskSlackShareModel::PostState::PostFailed);
+        // Shown as failed, never as posted; the rows take a new click.
+        QVERIFY(!share.busy());
+        QVERIFY(!share.index(0).data(AskSlackShareModel::PostedRole).toBool());
+    }
+    QCOMPARE(share.errorText(), error);
+    QCOMPARE(share.canRetry(), canRetry);
+    QCOMPARE(done.size(), 0);
+    if (!signedIn || !canRetry)
+        return;
+    // Trying again: the list loads, or the same channel gets the post.
+    share.retry();
+    QVERIFY(share.errorText().isEmpty());
+    if (route == kSlackPost) {
+        QTRY_COMPARE(share.postState(), AskSlackShareModel::PostState::Posted);
+        QTRY_COMPARE(done.size(), 1);
+    } else {
+        QTRY_COMPARE(share.loadState(), AskSlackShareModel::LoadState::Loaded);
+        QCOMPARE(channelNames(share), QStringList{u"ops"_s});
+    }
+}
+
 void AskModelTests::actionItemsChangeInEveryAnswer()
 {
     Dock d;
@@ -434,6 +594,27 @@ void AskModelTests::dockState()
     }
 }
 
+void AskModelTests::composerHeight_data()
+{
+    QTest::addColumn<double>("content");
+    QTest::addColumn<int>("height");
+    QTest::newRow("empty") << 0.0 << 24;
+    QTest::newRow("one line") << 17.0 << 24;
+    QTest::newRow("just over one line") << 20.2 << 25;
+    QTest::newRow("two lines") << 37.0 << 41;
+    QTest::newRow("rounded up") << 53.01 << 58;
+    QTest::newRow("at the top step") << 128.0 << 132;
+    QTest::newRow("beyond it") << 400.0 << 132;
+    QTest::newRow("not a number") << qQNaN() << 24;
+}
+
+void AskModelTests::composerHeight()
+{
+    QFETCH(double, content);
+    QFETCH(int, height);
+    QCOMPARE(AskComposerController::fieldHeight(content), height);
+}
+
 void AskModelTests::composer()
 {
     Dock d;
@@ -491,6 +672,13 @@ void AskModelTests::composer()
     c.setPickerOpen(true);
     QVERIFY(c.command(AskComposerController::Command::Escape));
     QVERIFY(!c.pickerOpen() && close.isEmpty());
+    // Another open panel (earlier chats, sharing) closes before the dock does.
+    QSignalSpy closePanels(&c, &AskComposerController::panelsCloseRequested);
+    c.setProperty("panelOpen", true);
+    QVERIFY(c.command(AskComposerController::Command::Escape));
+    QVERIFY(close.isEmpty());
+    QCOMPARE(closePanels.size(), 1);
+    c.setProperty("panelOpen", false);
     QVERIFY(c.command(AskComposerController::Command::Escape));
     QCOMPARE(close.size(), 1);
 

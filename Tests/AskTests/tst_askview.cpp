@@ -1,7 +1,10 @@
 #include "AskTests.h"
 
+#include "Features/Ask/AskComposerController.h"
 #include "Features/Ask/AskDockModel.h"
+#include "Features/Ask/AskSlackShareModel.h"
 #include "QmlHarness.h"
+#include "UI/AskViews/AskPanelPlacement.h"
 #include "WindowFixture.h"
 
 #include <QQuickItem>
@@ -144,6 +147,222 @@ void AskViewTests::dockWideAndNarrow()
     QVERIFY(!QmlHarness::find(view, u"askMentionPicker"_s)->isVisible());
     settle(window);
     QVERIFY(QmlHarness::grab(window, output(u"ask-streamed.png"_s)));
+    QVERIFY2(qml.warnings().isEmpty(), qPrintable(qml.warnings().join(u'\n')));
+}
+
+void AskViewTests::panelPlacement_data()
+{
+    QTest::addColumn<QSizeF>("layer");
+    QTest::addColumn<QRectF>("anchor");
+    QTest::addColumn<QSizeF>("panel");
+    QTest::addColumn<bool>("above");
+    QTest::addColumn<double>("gap");
+    QTest::addColumn<QPointF>("place");
+    const QSizeF dock(400, 760);
+    QTest::newRow("below its control")
+        << dock << QRectF(16, 10, 120, 28) << QSizeF(320, 200) << false << 6.0 << QPointF(16, 44);
+    QTest::newRow("above its control")
+        << dock << QRectF(60, 600, 100, 28) << QSizeF(320, 200) << true << 8.0 << QPointF(60, 392);
+    QTest::newRow("near the right edge")
+        << dock << QRectF(300, 600, 32, 32) << QSizeF(260, 200) << true << 8.0 << QPointF(132, 392);
+    QTest::newRow("at the very left")
+        << dock << QRectF(0, 10, 40, 28) << QSizeF(320, 200) << false << 6.0 << QPointF(8, 44);
+    QTest::newRow("wider than the dock: the left edge wins")
+        << QSizeF(300, 760) << QRectF(16, 10, 40, 28) << QSizeF(320, 200) << false << 6.0
+        << QPointF(8, 44);
+    QTest::newRow("no room above: opens below")
+        << dock << QRectF(16, 100, 100, 28) << QSizeF(320, 200) << true << 8.0 << QPointF(16, 136);
+    QTest::newRow("no room below: opens above")
+        << dock << QRectF(16, 700, 100, 28) << QSizeF(320, 200) << false << 6.0 << QPointF(16, 494);
+    QTest::newRow("no room on either side: pushed inside")
+        << QSizeF(400, 300) << QRectF(16, 120, 100, 28) << QSizeF(320, 200) << true << 8.0
+        << QPointF(16, 8);
+    QTest::newRow("overlapping its control")
+        << dock << QRectF(16, 600, 368, 140) << QSizeF(300, 200) << true << -4.0
+        << QPointF(16, 404);
+    QTest::newRow("taller than the dock: the top edge wins")
+        << QSizeF(400, 150) << QRectF(16, 100, 100, 28) << QSizeF(320, 200) << true << 8.0
+        << QPointF(16, 8);
+    QTest::newRow("control scrolled out below")
+        << dock << QRectF(16, 900, 32, 32) << QSizeF(260, 200) << true << 8.0 << QPointF(16, 552);
+}
+
+void AskViewTests::panelPlacement()
+{
+    QFETCH(QSizeF, layer);
+    QFETCH(QRectF, anchor);
+    QFETCH(QSizeF, panel);
+    QFETCH(bool, above);
+    QFETCH(double, gap);
+    QFETCH(QPointF, place);
+    QCOMPARE(AskPanels::place(layer, anchor, panel,
+                              above ? AskPanels::Opening::Above : AskPanels::Opening::Below, gap),
+             place);
+}
+
+void AskViewTests::panelsAndSharing()
+{
+    WindowFixture fixture;
+    AskDockModel dock(fixture.app->api(), fixture.app->auth(), fixture.app->navigator(),
+                      fixture.app->linkOpener(), fixture.defaults);
+    dock.setOpen(true);
+    dock.setPrivacyDismissed(true);
+    QmlHarness qml;
+    qml.engine().addImportPath(u"qrc:/"_s);
+    QVERIFY(qml.compiles(QUrl(u"qrc:/Mivra/Ask/AskSlackSharePanel.qml"_s)));
+    QQuickItem *view = qml.loadItem(QUrl(u"qrc:/Mivra/Ask/AskDockView.qml"_s),
+                                    {{u"dock"_s, QVariant::fromValue(&dock)}}, QSize(400, 760));
+    QVERIFY(view);
+    view->setHeight(760);
+    QQuickWindow *window = view->window();
+    QTRY_VERIFY(dock.slackConnected());
+    AskTurn turn = longTurn();
+    turn.answer = u"We ship the beta on **March 10** [1]."_s;
+    turn.cards.clear();
+    turn.followUps.clear();
+    dock.turns()->setTurns({turn});
+    settle(window);
+    const QRectF dockRect(0, 0, view->width(), view->height());
+    auto rectOf = [view](QQuickItem *item) {
+        return item->mapRectToItem(view, QRectF(0, 0, item->width(), item->height()));
+    };
+    auto inside = [&](QQuickItem *item) {
+        const QRectF r = rectOf(item);
+        return r.left() >= 8 && r.right() <= dockRect.right() - 8 && r.top() >= 8 &&
+               r.bottom() <= dockRect.bottom() - 8;
+    };
+
+    // The share button opens the panel above it, inside the dock; it loads the channels.
+    QQuickItem *shareButton = QmlHarness::find(view, u"share-LONG"_s);
+    QVERIFY(shareButton && shareButton->isVisible());
+    QmlHarness::click(shareButton);
+    QQuickItem *panel = nullptr;
+    QTRY_VERIFY((panel = QmlHarness::find(view, u"askSharePanel"_s)));
+    auto *share = panel->property("share").value<AskSlackShareModel *>();
+    QVERIFY(share);
+    QTRY_COMPARE(share->loadState(), AskSlackShareModel::LoadState::Loaded);
+    settle(window);
+    QVERIFY(inside(panel));
+    // Too little room above the first answer's button: the panel opens below it.
+    QVERIFY(!rectOf(panel).intersects(rectOf(shareButton)));
+    QVERIFY(QmlHarness::grab(window, output(u"ask-share-wide.png"_s)));
+    dock.resize(340);
+    window->resize(340, 760);
+    settle(window);
+    QVERIFY(inside(panel));
+    QVERIFY(QmlHarness::grab(window, output(u"ask-share-narrow.png"_s)));
+
+    // A click on a channel posts; the panel closes shortly after the check mark.
+    share->setDoneDelay(300);
+    QmlHarness::click(QmlHarness::find(panel, u"slackChannel1"_s));
+    QVERIFY(share->busy());
+    QTRY_COMPARE(share->postState(), AskSlackShareModel::PostState::Posted);
+    settle(window);
+    QVERIFY(QmlHarness::grab(window, output(u"ask-share-posted.png"_s)));
+    QTRY_VERIFY(!QmlHarness::find(view, u"askSharePanel"_s));
+    QCOMPARE(fixture.service->requestLog().filter(u"/slack/post"_s).size(), 1);
+
+    // A failed post stays open with its error and a way to try again.
+    fixture.service->override("POST", u"/team/:teamId/slack/post"_s,
+                              [](const LocalService::Request &, LocalService::Reply &reply) {
+                                  reply.error(403, u"not_in_channel"_s,
+                                              u"mivra is not in this channel."_s);
+                              });
+    dock.resize(400);
+    window->resize(400, 760);
+    QmlHarness::click(shareButton);
+    QTRY_VERIFY((panel = QmlHarness::find(view, u"askSharePanel"_s)));
+    share = panel->property("share").value<AskSlackShareModel *>();
+    QTRY_COMPARE(share->loadState(), AskSlackShareModel::LoadState::Loaded);
+    QmlHarness::click(QmlHarness::find(panel, u"slackChannel0"_s));
+    QTRY_COMPARE(share->postState(), AskSlackShareModel::PostState::PostFailed);
+    QTRY_VERIFY(QmlHarness::find(panel, u"slackRetry"_s)->isVisible());
+    settle(window);
+    QVERIFY(QmlHarness::grab(window, output(u"ask-share-failed.png"_s)));
+    QVERIFY(QmlHarness::find(view, u"askSharePanel"_s));
+    // A new chat takes the turn away, and its panel with it; the next click anywhere only
+    // closes what was open.
+    dock.startNewChat();
+    QTRY_VERIFY(!QmlHarness::find(view, u"askSharePanel"_s));
+    QQuickItem *catcher = QmlHarness::find(view, u"askPanelCatcher"_s);
+    QVERIFY(catcher->isVisible());
+    QTest::mouseClick(window, Qt::LeftButton, {}, QPoint(200, 24));
+    QTRY_VERIFY(!catcher->isVisible());
+
+    // The earlier chats open below the title; the scope picker above the pill; Escape closes
+    // the open panels first, then the dock.
+    QQuickItem *title = QmlHarness::find(view, u"askSessionsButton"_s);
+    QmlHarness::click(title);
+    QQuickItem *sessions = QmlHarness::find(view, u"askSessionsPanel"_s);
+    QTRY_VERIFY(sessions->isVisible());
+    QCOMPARE(rectOf(sessions).top(), rectOf(title).bottom() + 6);
+    QVERIFY(inside(sessions));
+    settle(window);
+    QVERIFY(QmlHarness::grab(window, output(u"ask-sessions-panel.png"_s)));
+    QQuickItem *field = QmlHarness::find(view, u"askComposer"_s);
+    field->forceActiveFocus();
+    QTest::keyClick(window, Qt::Key_Escape);
+    QTRY_VERIFY(!sessions->isVisible());
+    QVERIFY(dock.isOpen());
+    QmlHarness::click(QmlHarness::find(view, u"askScopePill"_s));
+    QQuickItem *picker = QmlHarness::find(view, u"askScopePicker"_s);
+    QTRY_VERIFY(picker->isVisible());
+    settle(window);
+    QCOMPARE(rectOf(picker).bottom(), rectOf(QmlHarness::find(view, u"askScopePill"_s)).top() - 8);
+    QVERIFY(inside(picker));
+    QVERIFY(QmlHarness::grab(window, output(u"ask-scope-picker.png"_s)));
+    // A click outside closes it without reaching what lies under it.
+    QTest::mouseClick(window, Qt::LeftButton, {}, QPoint(200, 24));
+    QTRY_VERIFY(!picker->isVisible());
+    QVERIFY(dock.isOpen());
+    QVERIFY2(qml.warnings().isEmpty(), qPrintable(qml.warnings().join(u'\n')));
+}
+
+void AskViewTests::composerGrowsAndSends()
+{
+    WindowFixture fixture;
+    AskDockModel dock(fixture.app->api(), fixture.app->auth(), fixture.app->navigator(),
+                      fixture.app->linkOpener(), fixture.defaults);
+    dock.setOpen(true);
+    QmlHarness qml;
+    qml.engine().addImportPath(u"qrc:/"_s);
+    QQuickItem *view = qml.loadItem(QUrl(u"qrc:/Mivra/Ask/AskDockView.qml"_s),
+                                    {{u"dock"_s, QVariant::fromValue(&dock)}}, QSize(400, 760));
+    QVERIFY(view);
+    view->setHeight(760);
+    QQuickWindow *window = view->window();
+    QQuickItem *field = QmlHarness::find(view, u"askComposer"_s);
+    QQuickItem *scroll = QmlHarness::find(view, u"askComposerScroll"_s);
+    QVERIFY(field && scroll);
+    field->forceActiveFocus();
+    QCOMPARE(scroll->height(), 24.0);
+    // Shift+Return adds a line: the field grows a step per line, then stops at its top step
+    // and scrolls, keeping the caret in sight.
+    QList<double> heights{scroll->height()};
+    for (int line = 1; line <= 10; ++line) {
+        for (const QChar c : u"line %1"_s.arg(line))
+            QTest::keyClick(window, c.toLatin1());
+        QTest::keyClick(window, Qt::Key_Return, Qt::ShiftModifier);
+        QCOMPARE(dock.turns()->rowCount(), 0);
+        heights << scroll->height();
+    }
+    for (const QChar c : u"end"_s)
+        QTest::keyClick(window, c.toLatin1());
+    for (int i = 1; i < heights.size(); ++i)
+        QVERIFY2(heights[i] >= heights[i - 1], qPrintable(QString::number(i)));
+    QVERIFY(heights[1] > heights[0]);
+    QCOMPARE(heights.last(), 132.0);
+    const QQuickItem *flick = scroll;
+    QVERIFY(flick->property("contentY").toDouble() > 0);
+    settle(window);
+    QVERIFY(QmlHarness::grab(window, output(u"ask-composer-tall.png"_s)));
+    // Return sends the lines as one question, line breaks kept.
+    QTest::keyClick(window, Qt::Key_Return);
+    QTRY_COMPARE(dock.turns()->rowCount(), 1);
+    const QString question = dock.turns()->turns().first().question;
+    QVERIFY2(question.startsWith(u"line 1\nline 2\n"_s), qPrintable(question));
+    QVERIFY(question.endsWith(u"line 10\nend"_s));
+    QTRY_COMPARE(scroll->height(), 24.0);
     QVERIFY2(qml.warnings().isEmpty(), qPrintable(qml.warnings().join(u'\n')));
 }
 

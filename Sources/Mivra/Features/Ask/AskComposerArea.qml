@@ -120,11 +120,19 @@ Column {
             }
             Flickable {
                 id: flick
+                objectName: "askComposerScroll"
                 width: parent.width
-                height: Math.min(Math.max(area.contentHeight + 4, 24), 132)
+                height: root.composer.fieldHeight(area.contentHeight)
                 contentHeight: area.height
                 clip: true
                 boundsBehavior: Flickable.StopAtBounds
+                // Past the highest step the text scrolls, keeping the caret in sight.
+                function follow(r: rect) {
+                    if (flick.contentY >= r.y)
+                        flick.contentY = r.y
+                    else if (flick.contentY + flick.height <= r.y + r.height)
+                        flick.contentY = r.y + r.height - flick.height
+                }
                 TextEdit {
                     id: area
                     objectName: "askComposer"
@@ -134,6 +142,7 @@ Column {
                     font.pixelSize: 14
                     color: Pelto.text
                     selectByMouse: true
+                    onCursorRectangleChanged: flick.follow(cursorRectangle)
                     onTextChanged: root.composer.edited(text, cursorPosition,
                                                         selectionEnd - selectionStart)
                     onCursorPositionChanged: {

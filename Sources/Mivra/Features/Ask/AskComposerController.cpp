@@ -7,6 +7,8 @@
 
 #include <QCoro/QCoroTask>
 #include <QRegularExpression>
+#include <algorithm>
+#include <cmath>
 
 using namespace Qt::StringLiterals;
 
@@ -345,7 +347,7 @@ bool AskComposerController::command(Command command)
             dismissQuery();
             return true;
         }
-        if (m_pickerOpen) {
+        if (m_pickerOpen || m_panelOpen) {
             setPickerOpen(false);
             Q_EMIT panelsCloseRequested();
             return true;
@@ -354,6 +356,14 @@ bool AskComposerController::command(Command command)
         return true;
     }
     return false;
+}
+
+int AskComposerController::fieldHeight(double contentHeight)
+{
+    if (!std::isfinite(contentHeight))
+        return kMinFieldHeight;
+    const double wanted = std::ceil(contentHeight + 4);
+    return int(std::clamp(wanted, double(kMinFieldHeight), double(kMaxFieldHeight)));
 }
 
 void AskComposerController::startMention()

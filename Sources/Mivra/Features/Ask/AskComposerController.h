@@ -50,6 +50,9 @@ class AskComposerController : public QObject {
     Q_PROPERTY(int mentionIndex READ mentionIndex WRITE setMentionIndex NOTIFY mentionChanged)
     Q_PROPERTY(QVariantList mentionOptions READ mentionOptions NOTIFY mentionChanged)
     Q_PROPERTY(bool pickerOpen READ pickerOpen WRITE setPickerOpen NOTIFY pickerChanged)
+    // Another of the dock's floating panels is open (earlier chats, sharing): Escape closes the
+    // panels before it closes the dock.
+    Q_PROPERTY(bool panelOpen MEMBER m_panelOpen NOTIFY pickerChanged)
 public:
     enum class Command { Send, Up, Down, Tab, Escape };
     Q_ENUM(Command)
@@ -90,6 +93,12 @@ public:
     // The reassign action of an answer card.
     Q_INVOKABLE void reassign(const QString &itemText);
 
+    // The field's height for the height of its text: the text and 2 px above and below, in whole
+    // pixels, at least one line (24) and at most 132; beyond that the text scrolls.
+    Q_INVOKABLE static int fieldHeight(double contentHeight);
+    static constexpr int kMinFieldHeight = 24;
+    static constexpr int kMaxFieldHeight = 132;
+
     // The mention query before the caret: none, or the text after "@" (at most 60 characters).
     static std::optional<QString> queryBefore(const QString &text, int cursor);
 
@@ -120,5 +129,6 @@ private:
     std::optional<QString> m_dismissed;
     int m_mentionIndex = 0;
     bool m_pickerOpen = false;
+    bool m_panelOpen = false;
     QList<AssistantAskMention> m_mentions; // every mention inserted; the text decides which count
 };

@@ -11,7 +11,11 @@ Item {
 
     required property AskDockModel dock
 
+    // How far the turns are scrolled: panels anchored in them follow.
+    readonly property real scrollY: list.contentY
+
     signal reassign(string text)
+    signal share(string turnId, Item anchor)
 
     clip: true
 
@@ -31,6 +35,7 @@ Item {
             width: list.width
             dock: root.dock
             onReassign: text => root.reassign(text)
+            onShare: (id, button) => root.share(id, button)
         }
         // A growing answer keeps the view at its end; a new question scrolls there too.
         onCountChanged: list.positionViewAtEnd()

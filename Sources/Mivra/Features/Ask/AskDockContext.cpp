@@ -310,18 +310,56 @@ void AskDockModel::shareToSlack(int row, const QString &channelId)
 {
     if (row < 0 || row >= m_turns->turns().size())
         return;
-    runSlackPost(teamId(), channelId, m_turns->turns().at(row));
+    reportSlackPost(teamId(), channelId, m_turns->turns().at(row));
 }
 
-QCoro::Task<void> AskDockModel::runSlackPost(std::optional<QString> teamId, QString channelId,
-                                             AskTurn turn)
+QCoro::Task<void> AskDockModel::reportSlackPost(std::optional<QString> teamId, QString channelId,
+                                                AskTurn turn)
 {
     QPointer<AskDockModel> self(this);
-    // Without a workspace nothing is posted, and the panel must not say it was.
-    if (!teamId) {
-        Q_EMIT slackPostFinished(turn.id, u"Choose a workspace to post to Slack."_s);
-        co_return;
+    const QString error = co_await runSlackPost(std::move(teamId), std::move(channelId), turn);
+    if (self)
+        Q_EMIT self->slackPostFinished(turn.id, error);
+}
+
+QCoro::Task<AskDockModel::SlackChannels> AskDockModel::slackChannels()
+{
+    SlackChannels out;
+    const std::optional<QString> team = teamId();
+    if (!team) {
+        out.outcome = SlackChannels::Outcome::NoWorkspace;
+        co_return out;
     }
+    try {
+        out.channels = co_await m_api->slackChannels(*team);
+        out.outcome = SlackChannels::Outcome::Loaded;
+    } catch (const APIError &failure) {
+        out.outcome = failure.code == u"slack_not_connected"_s
+                          ? SlackChannels::Outcome::NotConnected
+                          : SlackChannels::Outcome::Failed;
+    } catch (...) {
+        out.outcome = SlackChannels::Outcome::Failed;
+    }
+    co_return out;
+}
+
+QCoro::Task<QString> AskDockModel::postToSlack(QString turnId, QString channelId)
+{
+    const int row = m_turns->indexOf(turnId);
+    if (row < 0)
+        co_return u"This answer is no longer in the chat."_s;
+    const std::optional<QString> team = teamId();
+    const AskTurn turn = m_turns->turns().at(row);
+    const QString error = co_await runSlackPost(team, channelId, turn);
+    co_return error;
+}
+
+QCoro::Task<QString> AskDockModel::runSlackPost(std::optional<QString> teamId, QString channelId,
+                                                AskTurn turn)
+{
+    // Without a workspace nothing is posted, and the panel must not say it was.
+    if (!teamId)
+        co_return u"Choose a workspace to post to Slack."_s;
     SlackAnswerPost post;
     post.channelId = channelId;
     post.question = turn.question;
@@ -339,8 +377,7 @@ QCoro::Task<void> AskDockModel::runSlackPost(std::optional<QString> teamId, QStr
     } catch (...) {
         error = u"Could not post to Slack."_s;
     }
-    if (self)
-        Q_EMIT self->slackPostFinished(turn.id, error);
+    co_return error;
 }
 
 void AskDockModel::seek(double seconds, const QString &meetingId)
@@ -383,23 +420,18 @@ void AskDockModel::activateLink(int row, const QString &url)
 {
     if (row < 0 || row >= m_turns->turns().size())
         return;
-    const AskText::Link link = AskText::readLink(url, int(m_turns->turns().at(row).sources.size()));
-    switch (link.kind) {
-    case AskText::Link::Kind::Cite:
-        openSource(row, link.citation - 1);
-        break;
-    case AskText::Link::Kind::Clock:
-        // A time belongs to the chat's meeting, else to the meeting on the page.
-        seek(link.seconds,
+    AskText::LinkRoutes routes;
+    routes.cite = [this, row](int citation) { openSource(row, citation - 1); };
+    // A time belongs to the chat's meeting, else to the meeting on the page.
+    routes.clock = [this](double seconds) {
+        seek(seconds,
              m_scope ? m_scope->uriId : (m_pageMeeting ? m_pageMeeting->uriId : QString()));
-        break;
-    case AskText::Link::Kind::Web:
+    };
+    routes.web = [this](const QUrl &address) {
         if (m_links)
-            m_links->open(QUrl(link.url));
-        break;
-    case AskText::Link::Kind::None:
-        break;
-    }
+            m_links->open(address);
+    };
+    AskText::followLink(url, int(m_turns->turns().at(row).sources.size()), routes);
 }
 
 void AskDockModel::openActionItem(const QString &actionItemId)

@@ -13,6 +13,7 @@
 
 #include "API/Models/Ask.h"
 #include "API/Models/Review.h"
+#include "API/Models/Slack.h"
 #include "Contracts/AskDock.h"
 #include "Features/Ask/AskSessionsModel.h"
 #include "Features/Ask/AskTurnsModel.h"
@@ -177,6 +178,16 @@ public:
     Q_INVOKABLE void loadSlackStatus();
     // Posts the answer of `row` to the channel; `slackPostFinished` tells how it went.
     Q_INVOKABLE void shareToSlack(int row, const QString &channelId);
+    // The workspace's Slack channels for the share panel, sorted by name.
+    struct SlackChannels {
+        enum class Outcome { Loaded, NoWorkspace, NotConnected, Failed };
+        Outcome outcome = Outcome::Failed;
+        QList<SlackChannel> channels;
+    };
+    QCoro::Task<SlackChannels> slackChannels();
+    // Posts the answer of the turn `turnId` to the channel: the failure's text, empty when it
+    // was posted.
+    QCoro::Task<QString> postToSlack(QString turnId, QString channelId);
     Q_INVOKABLE void seek(double seconds, const QString &meetingId = QString());
     Q_INVOKABLE void openSource(int row, int sourceIndex);
     // A link clicked in the answer of `row`: citations and time links act here, web links open
@@ -233,7 +244,10 @@ private:
     QCoro::Task<void> runScopeTitle(QString teamId, QString uriId);
     QCoro::Task<void> runActionItemStatus(QString teamId, QString actionItemId, QString status);
     QCoro::Task<void> runSlackStatus(QString teamId);
-    QCoro::Task<void> runSlackPost(std::optional<QString> teamId, QString channelId, AskTurn turn);
+    QCoro::Task<QString> runSlackPost(std::optional<QString> teamId, QString channelId,
+                                      AskTurn turn);
+    QCoro::Task<void> reportSlackPost(std::optional<QString> teamId, QString channelId,
+                                      AskTurn turn);
 
     QPointer<APIClient> m_api;
     QPointer<AuthManager> m_auth;

@@ -12,6 +12,11 @@ Rectangle {
 
     required property AskDockModel dock
     property bool sessionsOpen: false
+    // The turn whose answer is being shared, and its share button.
+    property string shareTurnId: ""
+    property Item shareAnchor: null
+    readonly property bool anyPanelOpen: root.sessionsOpen || composer.pickerOpen
+                                         || root.shareTurnId !== ""
 
     width: root.dock.width
     color: "white"
@@ -19,8 +24,9 @@ Rectangle {
     AskComposerController {
         id: composer
         dock: root.dock
+        panelOpen: root.sessionsOpen || root.shareTurnId !== ""
         onCloseRequested: root.dock.isOpen = false
-        onPanelsCloseRequested: root.sessionsOpen = false
+        onPanelsCloseRequested: root.closePanels()
     }
     Component.onCompleted: {
         root.dock.loadSessions()
@@ -48,6 +54,7 @@ Rectangle {
             height: 48
             Row {
                 id: title
+                objectName: "askSessionsButton"
                 x: 16
                 anchors.verticalCenter: parent.verticalCenter
                 spacing: 10
@@ -105,6 +112,13 @@ Rectangle {
         width: parent.width
         dock: root.dock
         onReassign: text => composer.reassign(text)
+        onShare: (turnId, anchor) => {
+            root.sessionsOpen = false
+            composer.pickerOpen = false
+            const again = root.shareTurnId === turnId
+            root.shareTurnId = again ? "" : turnId
+            root.shareAnchor = again ? null : anchor
+        }
     }
 
     Column {
@@ -166,27 +180,45 @@ Rectangle {
         onPositionChanged: mouse => root.dock.resize(startWidth - (mapToGlobal(mouse.x, 0).x - startX))
     }
 
-    // The mention picker, just above the composer card.
+    // The floating panels stand next to the control that opened them and stay inside the dock.
+    function anchorOf(item: Item): rect {
+        // Read so that a panel follows the dock's size and the turns' scrolling.
+        const follows = root.width + root.height + conversation.scrollY + bottom.y
+        if (!item || follows < 0)
+            return Qt.rect(0, 0, 0, 0)
+        return item.mapToItem(root, 0, 0, item.width, item.height)
+    }
+    function above(item: Item, panel: Item, gap: real): point {
+        return AskPanelPlacement.above(Qt.size(root.width, root.height), root.anchorOf(item),
+                                       Qt.size(panel.width, panel.height), gap)
+    }
+
+    // The mention picker, just above the composer area (overlapping it a little).
     AskMentionPicker {
+        id: mentionPicker
         objectName: "askMentionPicker"
-        x: 16
-        y: bottom.y + composerArea.y - height + 4
+        readonly property point place: root.above(composerArea, mentionPicker, -4)
+        x: mentionPicker.place.x
+        y: mentionPicker.place.y
         visible: composer.mentionOpen
         composer: composer
     }
-    // Floating panels; a click outside closes them.
+    // A click outside the panels closes them all and does nothing else.
     MouseArea {
+        objectName: "askPanelCatcher"
         anchors.fill: parent
-        visible: root.sessionsOpen || composer.pickerOpen
-        onClicked: {
-            root.sessionsOpen = false
-            composer.pickerOpen = false
-        }
+        visible: root.anyPanelOpen
+        onClicked: root.closePanels()
     }
     AskSessionsPanel {
+        id: sessionsPanel
+        objectName: "askSessionsPanel"
+        readonly property point place: AskPanelPlacement.below(
+            Qt.size(root.width, root.height), root.anchorOf(title),
+            Qt.size(sessionsPanel.width, sessionsPanel.height))
         visible: root.sessionsOpen
-        x: 8
-        y: top.height + 6 - 8
+        x: sessionsPanel.place.x
+        y: sessionsPanel.place.y
         width: Math.min(320, root.width - 16)
         dock: root.dock
         onNewChat: root.startNewChat()
@@ -196,9 +228,12 @@ Rectangle {
         }
     }
     AskScopePicker {
+        id: scopePicker
+        objectName: "askScopePicker"
+        readonly property point place: root.above(composerArea.scopePill, scopePicker, 8)
         visible: composer.pickerOpen
-        x: Math.max(8, Math.min(root.width - width - 8, 16))
-        y: bottom.y + composerArea.y + 40 - height - 8
+        x: scopePicker.place.x
+        y: scopePicker.place.y
         width: Math.min(320, root.width - 16)
         dock: root.dock
         onChosen: uriId => {
@@ -206,10 +241,32 @@ Rectangle {
             composerArea.focusComposer()
         }
     }
+    // Sharing: fresh at every opening, drawn while its turn and its button are there.
+    Repeater {
+        model: root.shareTurnId !== "" && root.shareAnchor !== null && root.dock.hasTurns
+               && root.dock.turns.indexOf(root.shareTurnId) >= 0 ? 1 : 0
+        delegate: AskSlackSharePanel {
+            id: sharePanel
+            objectName: "askSharePanel"
+            readonly property point place: root.above(root.shareAnchor, sharePanel, 8)
+            x: sharePanel.place.x
+            y: sharePanel.place.y
+            dock: root.dock
+            turnId: root.shareTurnId
+            onFinished: root.closePanels()
+        }
+    }
+
+    function closePanels() {
+        root.sessionsOpen = false
+        composer.pickerOpen = false
+        root.shareTurnId = ""
+        root.shareAnchor = null
+    }
 
     function startNewChat() {
         root.dock.startNewChat()
-        root.sessionsOpen = false
+        root.closePanels()
         composer.clear()
         composerArea.focusComposer()
     }

@@ -29,7 +29,8 @@ Column {
     required property bool isLast
 
     signal reassign(string text)
-    signal share(string turnId)
+    // The share button is the panel's anchor.
+    signal share(string turnId, Item anchor)
 
     property bool trailOpen: false
     property bool copied: false
@@ -202,11 +203,12 @@ Column {
                 onClicked: root.dock.askAgain(root.index)
             }
             DockIconButton {
+                id: shareButton
                 objectName: "share-" + root.turnId
                 visible: root.dock.slackConnected
                 icon: "share-2"
                 label: "Share to Slack"
-                onClicked: root.share(root.turnId)
+                onClicked: root.share(root.turnId, shareButton)
             }
         }
         FlowLayout {

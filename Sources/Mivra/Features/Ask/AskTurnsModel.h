@@ -52,7 +52,7 @@ public:
     void updateAll(const std::function<void(AskTurn &)> &change);
     // The scope and the page decide how answers show (the scoped meeting's moments, clock links).
     void setScope(const QString &scopeId, bool clockLinks);
-    int indexOf(const QString &id) const;
+    Q_INVOKABLE int indexOf(const QString &id) const;
 
     // The answer of a row as plain text, for the clipboard.
     Q_INVOKABLE QString copyText(int row) const;

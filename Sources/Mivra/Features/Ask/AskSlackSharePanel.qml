@@ -1,0 +1,207 @@
+pragma ComponentBehavior: Bound
+import QtQuick
+import Mivra.Kit
+import Mivra.AskViews
+import Mivra.Ask
+
+// Posts one answer to a Slack channel: a title and a filter, the channels (a click posts; every
+// row waits while a post runs, the posting row spins, the posted one shows a check), what went
+// wrong with a way to try again, and who the post comes from. Built fresh at every opening.
+Rectangle {
+    id: root
+
+    required property AskDockModel dock
+    required property string turnId
+    readonly property AskSlackShareModel share: shareModel
+
+    signal finished()
+
+    width: 260
+    height: column.height
+    radius: 14
+    color: "white"
+    border.color: MvPalette.gray200
+
+    AskSlackShareModel {
+        id: shareModel
+        turnId: root.turnId
+        dock: root.dock
+        onDone: root.finished()
+    }
+    SoftShadow {
+        z: -1
+        anchors.fill: parent
+        radius: root.radius
+        blur: 26
+        offsetY: 10
+        strength: 0.14
+    }
+    Column {
+        id: column
+        width: parent.width
+        Column {
+            x: 12
+            width: parent.width - 24
+            topPadding: 8
+            bottomPadding: 8
+            spacing: 6
+            MvText {
+                text: "Post to a Slack channel"
+                font.pixelSize: 13
+                font.weight: Font.Medium
+                color: Pelto.text
+            }
+            Rectangle {
+                width: parent.width
+                height: filter.implicitHeight + 8
+                radius: 6
+                color: "white"
+                border.color: MvPalette.gray200
+                TextInput {
+                    id: filter
+                    objectName: "slackFilter"
+                    x: 8
+                    width: parent.width - 16
+                    anchors.verticalCenter: parent.verticalCenter
+                    font.pixelSize: 13
+                    color: Pelto.text
+                    clip: true
+                    onTextEdited: shareModel.filter = text
+                    MvText {
+                        visible: filter.text.length === 0
+                        text: "Filter channels"
+                        font.pixelSize: 13
+                        color: MvPalette.gray400
+                    }
+                }
+            }
+        }
+        Rectangle { width: parent.width; height: 1; color: MvPalette.gray100 }
+        Flickable {
+            width: parent.width
+            height: Math.min(list.height, 240)
+            contentHeight: list.height
+            clip: true
+            boundsBehavior: Flickable.StopAtBounds
+            Column {
+                id: list
+                width: parent.width
+                topPadding: 4
+                bottomPadding: 4
+                Row {
+                    visible: shareModel.loadState === AskSlackShareModel.Loading
+                    x: 12
+                    height: 32
+                    spacing: 8
+                    MvSpinner {
+                        anchors.verticalCenter: parent.verticalCenter
+                        size: 12
+                        running: shareModel.loadState === AskSlackShareModel.Loading
+                    }
+                    MvText {
+                        anchors.verticalCenter: parent.verticalCenter
+                        text: "Loading channels\u2026"
+                        font.pixelSize: 13
+                        color: MvPalette.gray400
+                    }
+                }
+                Repeater {
+                    model: shareModel
+                    delegate: PopoverRow {
+                        id: row
+                        required property int index
+                        required property string name
+                        required property bool posting
+                        required property bool posted
+                        objectName: "slackChannel" + index
+                        width: list.width
+                        padding: 12
+                        enabled: !shareModel.busy
+                        onClicked: shareModel.send(row.index)
+                        Item {
+                            width: parent.width
+                            height: 18
+                            MvText {
+                                width: parent.width - 22
+                                anchors.verticalCenter: parent.verticalCenter
+                                elide: Text.ElideRight
+                                text: "#" + row.name
+                                font.pixelSize: 13
+                                color: MvPalette.gray800
+                            }
+                            MvSpinner {
+                                visible: row.posting
+                                anchors.right: parent.right
+                                anchors.verticalCenter: parent.verticalCenter
+                                size: 12
+                                running: row.posting
+                            }
+                            Lucide {
+                                visible: row.posted
+                                anchors.right: parent.right
+                                anchors.verticalCenter: parent.verticalCenter
+                                name: "check"
+                                size: 14
+                                color: MvPalette.emerald500
+                            }
+                        }
+                    }
+                }
+                MvText {
+                    visible: shareModel.noMatch
+                    x: 12
+                    width: list.width - 24
+                    topPadding: 8
+                    bottomPadding: 8
+                    text: "No channel matches."
+                    font.pixelSize: 13
+                    color: MvPalette.gray400
+                }
+                Item {
+                    visible: shareModel.errorText !== ""
+                    x: 12
+                    width: list.width - 24
+                    height: visible ? Math.max(error.height, retry.height) : 0
+                    MvText {
+                        id: error
+                        objectName: "slackError"
+                        width: parent.width - (retry.visible ? retry.width + 8 : 0)
+                        topPadding: 8
+                        bottomPadding: 8
+                        wrapMode: Text.Wrap
+                        text: shareModel.errorText
+                        font.pixelSize: 13
+                        color: shareModel.loadState === AskSlackShareModel.NotConnected
+                               ? MvPalette.gray500 : Pelto.red
+                    }
+                    MvText {
+                        id: retry
+                        objectName: "slackRetry"
+                        visible: shareModel.canRetry
+                        anchors.right: parent.right
+                        topPadding: 8
+                        bottomPadding: 8
+                        enabled: !shareModel.busy
+                        text: "Try again"
+                        font.pixelSize: 13
+                        font.weight: Font.Medium
+                        color: MvPalette.blue600
+                        TapHandler { onTapped: shareModel.retry() }
+                        HoverHandler { cursorShape: Qt.PointingHandCursor }
+                    }
+                }
+            }
+        }
+        Rectangle { width: parent.width; height: 1; color: MvPalette.gray100 }
+        MvText {
+            x: 12
+            width: parent.width - 24
+            topPadding: 6
+            bottomPadding: 6
+            elide: Text.ElideRight
+            text: "Posted as mivra, visible to the channel."
+            font.pixelSize: 11
+            color: MvPalette.gray400
+        }
+    }
+}
