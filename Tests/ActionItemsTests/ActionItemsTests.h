@@ -43,6 +43,8 @@ private slots:
     void editorCreatesAndAssignsMember();
     void editorClearsWithNullAndOmittedStaysUnchanged();
     void openingRightAfterSavingShowsTheSavedItem();
+    void savedValuesShowWhenTheReadBackFails_data();
+    void savedValuesShowWhenTheReadBackFails();
     void failedSaveOutlivesTheEditorAndThePage();
     void rowsChangeInPlace_data();
     void rowsChangeInPlace();

@@ -350,6 +350,71 @@ void ActionItemsModelTests::openingRightAfterSavingShowsTheSavedItem()
              QStringLiteral("Size the offline work"));
 }
 
+void ActionItemsModelTests::savedValuesShowWhenTheReadBackFails_data()
+{
+    QTest::addColumn<QString>("itemId"); // empty: a new item
+    QTest::newRow("edit") << QStringLiteral("ai_18");
+    QTest::newRow("create") << QString();
+}
+
+// The save goes through but neither the item nor the board can be read again: the board shows
+// what was sent, and the save counts as saved, with nothing left to retry.
+void ActionItemsModelTests::savedValuesShowWhenTheReadBackFails()
+{
+    QFETCH(QString, itemId);
+    WindowFixture f;
+    ActionItemsPageModel board;
+    attach(board, f);
+    QTRY_VERIFY(!board.loading());
+    const auto busy = [](const Request &, Reply &reply) {
+        reply.error(503, QStringLiteral("busy"), QStringLiteral("Busy"));
+    };
+    f.service->override("GET", QStringLiteral("/team/:teamId/action-items/:id"), busy);
+    f.service->override("GET", QStringLiteral("/team/:teamId/action-items"), busy);
+    if (itemId.isEmpty())
+        board.openCreate(QString());
+    else
+        board.openItem(itemId);
+    ActionItemEditorModel *editor = openedEditor(board);
+    QVERIFY(editor);
+    const QString meeting = editor->meetings()->keyAt(0);
+    editor->selectMeeting(meeting);
+    editor->setTitle(QStringLiteral("Book the offsite venue"));
+    editor->setDescriptionText(QString());
+    editor->setAssigneeMode(ActionItemEditorModel::AssigneeMode::Label);
+    editor->setLabelText(QStringLiteral("Facilities"));
+    QSignalSpy saved(editor, &ActionItemEditorModel::saved);
+    editor->save();
+    QTRY_COMPARE(saved.count(), 1);
+    QVERIFY(!editor->saveFailed());
+    QCOMPARE(editor->error(), QString());
+    QTRY_VERIFY(!board.editorOpen());
+    QCOMPARE(board.unsavedEdits()->count(), 0);
+
+    QString shownId = itemId;
+    for (const ActionItem &item : board.items())
+        if (item.text == QStringLiteral("Book the offsite venue"))
+            shownId = item.id;
+    QVERIFY(!shownId.isEmpty());
+    const int row = board.rows()->rowOf(shownId);
+    QVERIFY(row >= 0);
+    const QModelIndex index = board.rows()->index(row);
+    QCOMPARE(board.rows()->data(index, ActionItemBoardRows::TextRole).toString(),
+             QStringLiteral("Book the offsite venue"));
+    QCOMPARE(board.rows()->data(index, ActionItemBoardRows::AssigneeNameRole).toString(),
+             QStringLiteral("Facilities"));
+    QCOMPARE(board.rows()->data(index, ActionItemBoardRows::GroupIdRole).toString(), meeting);
+
+    board.openItem(shownId);
+    editor = openedEditor(board);
+    QVERIFY(editor);
+    QCOMPARE(editor->title(), QStringLiteral("Book the offsite venue"));
+    QCOMPARE(editor->descriptionText(), QString());
+    QCOMPARE(editor->assigneeMode(), ActionItemEditorModel::AssigneeMode::Label);
+    QCOMPARE(editor->labelText(), QStringLiteral("Facilities"));
+    QCOMPARE(editor->reviewId(), meeting);
+}
+
 void ActionItemsModelTests::failedSaveOutlivesTheEditorAndThePage()
 {
     WindowFixture f;
