@@ -48,6 +48,8 @@ private slots:
     void failedSaveOutlivesTheEditorAndThePage();
     void rowsChangeInPlace_data();
     void rowsChangeInPlace();
+    void aStatusChangeMovesItsRow_data();
+    void aStatusChangeMovesItsRow();
     void contactSearchKeepsOnlyTheNewestQuery();
     void evidenceSplitsIntoANewItem();
     void splitDoneEvenWhenTheReadBackFails();

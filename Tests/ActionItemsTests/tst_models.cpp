@@ -537,8 +537,9 @@ void ActionItemsModelTests::rowsChangeInPlace_data()
 {
     QTest::addColumn<BoardStep>("before");
     QTest::addColumn<BoardStep>("change");
-    // Whether the rows change in place: an item's change does; a filter or the view, which
-    // change most rows in sight, lays the list out anew.
+    // Whether the rows change in place: an item's change and a filter do (the rows that stay
+    // keep their place in the view); the view, or a change that keeps no row, lays the list out
+    // anew.
     QTest::addColumn<bool>("inPlace");
     const BoardStep nothing = [](ActionItemsPageModel &) {};
     const auto refresh = [](ActionItem item) {
@@ -546,10 +547,10 @@ void ActionItemsModelTests::rowsChangeInPlace_data()
     };
     QTest::newRow("assignee filter on") << nothing << BoardStep([](ActionItemsPageModel &b) {
         b.setAssigneeFilter(QStringLiteral("label:Ops"));
-    }) << false;
+    }) << true;
     QTest::newRow("status filter off")
         << BoardStep([](ActionItemsPageModel &b) { b.setStatusFilter(QStringLiteral("open")); })
-        << BoardStep([](ActionItemsPageModel &b) { b.setStatusFilter(QString()); }) << false;
+        << BoardStep([](ActionItemsPageModel &b) { b.setStatusFilter(QString()); }) << true;
     QTest::newRow("one filter for another")
         << BoardStep([](ActionItemsPageModel &b) { b.setMeetingFilter(QStringLiteral("A")); })
         << BoardStep([](ActionItemsPageModel &b) { b.setMeetingFilter(QStringLiteral("B")); })
@@ -603,6 +604,33 @@ void ActionItemsModelTests::rowsChangeInPlace()
     fill(fresh, board.items());
     QCOMPARE(entries(board.rows()), entries(fresh.rows()));
     QCOMPARE(shown(board.rows()), shown(fresh.rows()));
+}
+
+void ActionItemsModelTests::aStatusChangeMovesItsRow_data()
+{
+    QTest::addColumn<ActionItemsPageModel::BoardView>("view");
+    QTest::newRow("by meeting") << ActionItemsPageModel::BoardView::ByMeeting;
+    QTest::newRow("all tasks") << ActionItemsPageModel::BoardView::AllTasks;
+}
+
+// A completed item goes down among the completed ones as one moved row: the list view keeps the
+// row it shows instead of making it again.
+void ActionItemsModelTests::aStatusChangeMovesItsRow()
+{
+    QFETCH(ActionItemsPageModel::BoardView, view);
+    ActionItemsPageModel board;
+    board.setBoardView(view);
+    fill(board, boardItems());
+    auto checker = TestSupport::checkListModel(board.rows());
+    QSignalSpy moved(board.rows(), &QAbstractItemModel::rowsMoved);
+    QSignalSpy removed(board.rows(), &QAbstractItemModel::rowsRemoved);
+    QSignalSpy inserted(board.rows(), &QAbstractItemModel::rowsInserted);
+    const int before = board.rows()->rowOf(QStringLiteral("a1"));
+    board.applyRefresh(boardItem("a1", "completed", "A", dayA));
+    QCOMPARE(moved.count(), 1);
+    QCOMPARE(removed.count(), 0);
+    QCOMPARE(inserted.count(), 0);
+    QVERIFY(board.rows()->rowOf(QStringLiteral("a1")) > before);
 }
 
 void ActionItemsModelTests::contactSearchKeepsOnlyTheNewestQuery()

@@ -83,7 +83,7 @@ void ActionItemsPageModel::setFilter(std::optional<QString> Rules::Filters::*fie
     if (m_filters.*field == next)
         return;
     m_filters.*field = next;
-    rearrange(false);
+    rearrange();
     emit filtersChanged();
 }
 
