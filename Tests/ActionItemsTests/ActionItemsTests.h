@@ -43,9 +43,13 @@ private slots:
     void editorCreatesAndAssignsMember();
     void editorClearsWithNullAndOmittedStaysUnchanged();
     void openingRightAfterSavingShowsTheSavedItem();
+    void savedValuesShowWhenTheReadBackFails_data();
+    void savedValuesShowWhenTheReadBackFails();
     void failedSaveOutlivesTheEditorAndThePage();
     void rowsChangeInPlace_data();
     void rowsChangeInPlace();
+    void aStatusChangeMovesItsRow_data();
+    void aStatusChangeMovesItsRow();
     void contactSearchKeepsOnlyTheNewestQuery();
     void evidenceSplitsIntoANewItem();
     void splitDoneEvenWhenTheReadBackFails();

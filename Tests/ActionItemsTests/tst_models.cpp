@@ -350,6 +350,71 @@ void ActionItemsModelTests::openingRightAfterSavingShowsTheSavedItem()
              QStringLiteral("Size the offline work"));
 }
 
+void ActionItemsModelTests::savedValuesShowWhenTheReadBackFails_data()
+{
+    QTest::addColumn<QString>("itemId"); // empty: a new item
+    QTest::newRow("edit") << QStringLiteral("ai_18");
+    QTest::newRow("create") << QString();
+}
+
+// The save goes through but neither the item nor the board can be read again: the board shows
+// what was sent, and the save counts as saved, with nothing left to retry.
+void ActionItemsModelTests::savedValuesShowWhenTheReadBackFails()
+{
+    QFETCH(QString, itemId);
+    WindowFixture f;
+    ActionItemsPageModel board;
+    attach(board, f);
+    QTRY_VERIFY(!board.loading());
+    const auto busy = [](const Request &, Reply &reply) {
+        reply.error(503, QStringLiteral("busy"), QStringLiteral("Busy"));
+    };
+    f.service->override("GET", QStringLiteral("/team/:teamId/action-items/:id"), busy);
+    f.service->override("GET", QStringLiteral("/team/:teamId/action-items"), busy);
+    if (itemId.isEmpty())
+        board.openCreate(QString());
+    else
+        board.openItem(itemId);
+    ActionItemEditorModel *editor = openedEditor(board);
+    QVERIFY(editor);
+    const QString meeting = editor->meetings()->keyAt(0);
+    editor->selectMeeting(meeting);
+    editor->setTitle(QStringLiteral("Book the offsite venue"));
+    editor->setDescriptionText(QString());
+    editor->setAssigneeMode(ActionItemEditorModel::AssigneeMode::Label);
+    editor->setLabelText(QStringLiteral("Facilities"));
+    QSignalSpy saved(editor, &ActionItemEditorModel::saved);
+    editor->save();
+    QTRY_COMPARE(saved.count(), 1);
+    QVERIFY(!editor->saveFailed());
+    QCOMPARE(editor->error(), QString());
+    QTRY_VERIFY(!board.editorOpen());
+    QCOMPARE(board.unsavedEdits()->count(), 0);
+
+    QString shownId = itemId;
+    for (const ActionItem &item : board.items())
+        if (item.text == QStringLiteral("Book the offsite venue"))
+            shownId = item.id;
+    QVERIFY(!shownId.isEmpty());
+    const int row = board.rows()->rowOf(shownId);
+    QVERIFY(row >= 0);
+    const QModelIndex index = board.rows()->index(row);
+    QCOMPARE(board.rows()->data(index, ActionItemBoardRows::TextRole).toString(),
+             QStringLiteral("Book the offsite venue"));
+    QCOMPARE(board.rows()->data(index, ActionItemBoardRows::AssigneeNameRole).toString(),
+             QStringLiteral("Facilities"));
+    QCOMPARE(board.rows()->data(index, ActionItemBoardRows::GroupIdRole).toString(), meeting);
+
+    board.openItem(shownId);
+    editor = openedEditor(board);
+    QVERIFY(editor);
+    QCOMPARE(editor->title(), QStringLiteral("Book the offsite venue"));
+    QCOMPARE(editor->descriptionText(), QString());
+    QCOMPARE(editor->assigneeMode(), ActionItemEditorModel::AssigneeMode::Label);
+    QCOMPARE(editor->labelText(), QStringLiteral("Facilities"));
+    QCOMPARE(editor->reviewId(), meeting);
+}
+
 void ActionItemsModelTests::failedSaveOutlivesTheEditorAndThePage()
 {
     WindowFixture f;
@@ -472,8 +537,9 @@ void ActionItemsModelTests::rowsChangeInPlace_data()
 {
     QTest::addColumn<BoardStep>("before");
     QTest::addColumn<BoardStep>("change");
-    // Whether the rows change in place: an item's change does; a filter or the view, which
-    // change most rows in sight, lays the list out anew.
+    // Whether the rows change in place: an item's change and a filter do (the rows that stay
+    // keep their place in the view); the view, or a change that keeps no row, lays the list out
+    // anew.
     QTest::addColumn<bool>("inPlace");
     const BoardStep nothing = [](ActionItemsPageModel &) {};
     const auto refresh = [](ActionItem item) {
@@ -481,10 +547,10 @@ void ActionItemsModelTests::rowsChangeInPlace_data()
     };
     QTest::newRow("assignee filter on") << nothing << BoardStep([](ActionItemsPageModel &b) {
         b.setAssigneeFilter(QStringLiteral("label:Ops"));
-    }) << false;
+    }) << true;
     QTest::newRow("status filter off")
         << BoardStep([](ActionItemsPageModel &b) { b.setStatusFilter(QStringLiteral("open")); })
-        << BoardStep([](ActionItemsPageModel &b) { b.setStatusFilter(QString()); }) << false;
+        << BoardStep([](ActionItemsPageModel &b) { b.setStatusFilter(QString()); }) << true;
     QTest::newRow("one filter for another")
         << BoardStep([](ActionItemsPageModel &b) { b.setMeetingFilter(QStringLiteral("A")); })
         << BoardStep([](ActionItemsPageModel &b) { b.setMeetingFilter(QStringLiteral("B")); })
@@ -538,6 +604,33 @@ void ActionItemsModelTests::rowsChangeInPlace()
     fill(fresh, board.items());
     QCOMPARE(entries(board.rows()), entries(fresh.rows()));
     QCOMPARE(shown(board.rows()), shown(fresh.rows()));
+}
+
+void ActionItemsModelTests::aStatusChangeMovesItsRow_data()
+{
+    QTest::addColumn<ActionItemsPageModel::BoardView>("view");
+    QTest::newRow("by meeting") << ActionItemsPageModel::BoardView::ByMeeting;
+    QTest::newRow("all tasks") << ActionItemsPageModel::BoardView::AllTasks;
+}
+
+// A completed item goes down among the completed ones as one moved row: the list view keeps the
+// row it shows instead of making it again.
+void ActionItemsModelTests::aStatusChangeMovesItsRow()
+{
+    QFETCH(ActionItemsPageModel::BoardView, view);
+    ActionItemsPageModel board;
+    board.setBoardView(view);
+    fill(board, boardItems());
+    auto checker = TestSupport::checkListModel(board.rows());
+    QSignalSpy moved(board.rows(), &QAbstractItemModel::rowsMoved);
+    QSignalSpy removed(board.rows(), &QAbstractItemModel::rowsRemoved);
+    QSignalSpy inserted(board.rows(), &QAbstractItemModel::rowsInserted);
+    const int before = board.rows()->rowOf(QStringLiteral("a1"));
+    board.applyRefresh(boardItem("a1", "completed", "A", dayA));
+    QCOMPARE(moved.count(), 1);
+    QCOMPARE(removed.count(), 0);
+    QCOMPARE(inserted.count(), 0);
+    QVERIFY(board.rows()->rowOf(QStringLiteral("a1")) > before);
 }
 
 void ActionItemsModelTests::contactSearchKeepsOnlyTheNewestQuery()

@@ -1,7 +1,8 @@
 // The action items board with 2,000 items over 300 meetings: how long re-filtering and
-// regrouping takes after one filter change (the rules and the rows the list shows), and how long
-// an optimistic status change takes to reach the screen (the next rendered frame), over the
-// application's own centre signed in against the local service.
+// regrouping takes after one filter change (the rules and the rows the list shows) and how long
+// until the next rendered frame shows it, and how long an optimistic status change takes to reach
+// the screen (the next rendered frame), over the application's own centre signed in against the
+// local service.
 
 #include "App/App.h"
 #include "BenchCentre.h"
@@ -153,7 +154,8 @@ int main(int argc, char **argv)
     }
     QCoreApplication::processEvents();
 
-    // The first row's checkbox, again and again: the time to the frame that shows it.
+    // The first row's checkbox, again and again, then filter changes as above: the time from each
+    // to the frame that shows it.
     auto firstRow = [&] {
         ActionItemBoardRows *rows = board->rows();
         for (int r = 0; r < rows->rowCount(); ++r) {
@@ -166,39 +168,63 @@ int main(int argc, char **argv)
     };
     constexpr int warmUp = 3;
     constexpr int toggles = 33;
+    constexpr int filterChanges = 24;
     std::vector<double> toFrame;
-    QElapsedTimer clock;
-    int done = 0;
-    const auto next = [&] {
-        clock.start();
-        board->toggleItem(firstRow());
-        window.update();
+    std::vector<double> filterToFrame;
+    struct FrameStep {
+        std::function<void()> act;
+        std::vector<double> *into; // none: a warm-up
     };
-    // The checkboxes wait while a change runs: each toggle starts once the last one ended.
+    std::vector<FrameStep> steps;
+    for (int n = 0; n < warmUp + toggles; ++n)
+        steps.push_back({[&] { board->toggleItem(firstRow()); }, n >= warmUp ? &toFrame : nullptr});
+    for (int n = 0; n < warmUp + filterChanges; ++n)
+        steps.push_back({[&, n] {
+                             switch (n % 4) {
+                             case 0:
+                                 board->setAssigneeFilter(assignee);
+                                 break;
+                             case 1:
+                                 board->setAssigneeFilter(QString());
+                                 break;
+                             case 2:
+                                 board->setStatusFilter(u"open"_s);
+                                 break;
+                             case 3:
+                                 board->setStatusFilter(QString());
+                                 break;
+                             }
+                         },
+                         n >= warmUp ? &filterToFrame : nullptr});
+    QElapsedTimer clock;
+    size_t done = 0;
+    // The checkboxes wait while a change runs: each step starts once the last change ended.
     std::function<void()> step;
     step = [&] {
         if (board->savingCount() > 0) {
             QTimer::singleShot(10, &app, step);
             return;
         }
-        next();
+        clock.start();
+        steps[done].act();
+        window.update();
     };
     QObject::connect(&window, &QQuickWindow::frameSwapped, &app, [&] {
         if (!clock.isValid())
             return;
         const double ms = clock.nsecsElapsed() / 1e6;
         clock.invalidate();
-        if (done >= warmUp)
-            toFrame.push_back(ms);
-        if (++done == warmUp + toggles) {
+        if (steps[done].into)
+            steps[done].into->push_back(ms);
+        if (++done == steps.size()) {
             QTimer::singleShot(0, &app, &QGuiApplication::quit);
             return;
         }
         QTimer::singleShot(20, &app, step);
     });
     QTimer::singleShot(300, &app, step);
-    QTimer::singleShot(60000, &app, [&] { app.exit(1); });
-    if (app.exec() != 0 || toFrame.empty()) {
+    QTimer::singleShot(90000, &app, [&] { app.exit(1); });
+    if (app.exec() != 0 || toFrame.empty() || filterToFrame.empty()) {
         QTextStream(stdout) << "ActionItemsBench: no frames" << Qt::endl;
         return 1;
     }
@@ -207,8 +233,10 @@ int main(int argc, char **argv)
     QTextStream(stdout) << "ActionItemsBench: " << loaded << " items over " << kMeetings
                         << " meetings; re-filter and regroup after one filter change median "
                         << ms(median(refilters)) << " ms, max " << ms(worst(refilters))
-                        << " ms (target < 5 ms); optimistic toggle to the next frame median "
-                        << ms(median(toFrame)) << " ms, max " << ms(worst(toFrame))
+                        << " ms (target < 5 ms), to the next frame median "
+                        << ms(median(filterToFrame)) << " ms, max " << ms(worst(filterToFrame))
+                        << " ms; optimistic toggle to the next frame median " << ms(median(toFrame))
+                        << " ms, max " << ms(worst(toFrame))
                         << " ms (target < 16 ms); this machine stretches " << ms(noise.bestMs)
                         << " ms of fixed work up to " << ms(noise.worstMs) << " ms" << Qt::endl;
     delete page;

@@ -4,46 +4,36 @@
 #include "MeetingNotes/PrepNotesModel.h"
 
 #include <QLoggingCategory>
-#include <QTimer>
-#include <algorithm>
 
 using namespace Qt::StringLiterals;
 
 Q_DECLARE_LOGGING_CATEGORY(lcPrepNotes)
 
-NotesSaveKeeper::NotesSaveKeeper(QObject *parent) : QObject(parent) {}
+NotesSaveKeeper::NotesSaveKeeper(QObject *parent) : SaveKeeperBase(parent) {}
 
-NotesSaveKeeper::~NotesSaveKeeper()
+SaveKeeperBase::Key NotesSaveKeeper::keyOf(const PrepNotesModel &notes, const QString &reviewId)
 {
-    // The documents go with the keeper (its children) without reporting back to it.
-    for (const Entry &entry : std::as_const(m_entries))
-        if (entry.notes)
-            entry.notes->disconnect(this);
+    return {notes.loadedUserId(), notes.teamId(), u"notes:"_s + notes.scopeName(), reviewId};
 }
 
-QString NotesSaveKeeper::userOf(const PrepNotesModel &notes)
+PrepNotesModel *NotesSaveKeeper::notesAt(qsizetype index) const
 {
-    return notes.loadedUserId();
-}
-
-NotesSaveKeeper::Entry *NotesSaveKeeper::find(PrepNotesModel *notes)
-{
-    for (Entry &entry : m_entries)
-        if (entry.notes == notes)
-            return &entry;
-    return nullptr;
+    return static_cast<PrepNotesModel *>(entryAt(index).held.data());
 }
 
 int NotesSaveKeeper::keptUnsavedCount() const
 {
-    return int(std::count_if(m_entries.cbegin(), m_entries.cend(), [](const Entry &entry) {
-        return entry.expired && entry.notes && entry.notes->isDirty();
-    }));
+    int kept = 0;
+    for (qsizetype i = 0; i < entryCount(); ++i)
+        if (const PrepNotesModel *notes = notesAt(i);
+            entryAt(i).expired && notes && notes->isDirty())
+            ++kept;
+    return kept;
 }
 
 void NotesSaveKeeper::keep(PrepNotesModel *notes)
 {
-    if (!notes || find(notes))
+    if (!notes || indexOf(notes) >= 0)
         return;
     notes->stopLiveUpdates();
     const std::optional<QString> reviewId = notes->loadedReviewId();
@@ -54,25 +44,10 @@ void NotesSaveKeeper::keep(PrepNotesModel *notes)
     if (!notes->isDirty() && !notes->isFlushing())
         return;
 
-    notes->setParent(this);
-    Entry entry{notes,     userOf(*notes),     notes->teamId(),
-                *reviewId, notes->scopeName(), new QTimer(this)};
-    entry.limit->setSingleShot(true);
-    connect(entry.limit, &QTimer::timeout, this, [this, notes] { expire(notes); });
-    entry.limit->start(m_limit);
+    auto entry = std::make_unique<Entry>();
+    entry->key = keyOf(*notes, *reviewId);
+    add(std::move(entry), notes, true);
     connect(notes, &PrepNotesModel::flushFinished, this, [this, notes] { passEnded(notes); });
-    connect(notes, &QObject::destroyed, this, [this, notes] {
-        for (qsizetype i = 0; i < m_entries.size(); ++i) {
-            if (m_entries.at(i).notes.isNull() || m_entries.at(i).notes == notes) {
-                delete m_entries.at(i).limit;
-                m_entries.removeAt(i);
-                Q_EMIT countChanged();
-                return;
-            }
-        }
-    });
-    m_entries.push_back(entry);
-    Q_EMIT countChanged();
     // Saves now instead of after the debounce; a pass under way ends first.
     notes->stopSaving();
     notes->flush(*reviewId);
@@ -80,7 +55,7 @@ void NotesSaveKeeper::keep(PrepNotesModel *notes)
 
 void NotesSaveKeeper::passEnded(PrepNotesModel *notes)
 {
-    Entry *entry = find(notes);
+    Entry *entry = entryOf(notes);
     if (!entry || notes->isFlushing())
         return;
     if (!notes->isDirty()) {
@@ -89,19 +64,20 @@ void NotesSaveKeeper::passEnded(PrepNotesModel *notes)
     }
     // Out of time, or the account or workspace is no longer the one the notes were loaded for (a
     // pass could not even start): what is left waits for the same notes to open again.
-    if (entry->expired || !notes->canSave(entry->reviewId)) {
+    if (entry->expired || !notes->canSave(entry->key.subject)) {
         notes->stopSaving();
         return;
     }
     // A failed pass has scheduled its own retry; one that ended with lines still unsaved (typed
     // while it ran) goes again.
     if (!notes->isRetryPending())
-        notes->flush(entry->reviewId);
+        notes->flush(entry->key.subject);
 }
 
-void NotesSaveKeeper::expire(PrepNotesModel *notes)
+void NotesSaveKeeper::timeUp(QObject *held)
 {
-    Entry *entry = find(notes);
+    auto *notes = static_cast<PrepNotesModel *>(held);
+    Entry *entry = entryOf(notes);
     if (!entry)
         return;
     entry->expired = true;
@@ -118,19 +94,10 @@ void NotesSaveKeeper::expire(PrepNotesModel *notes)
 
 void NotesSaveKeeper::release(PrepNotesModel *notes)
 {
-    for (qsizetype i = 0; i < m_entries.size(); ++i) {
-        if (m_entries.at(i).notes != notes)
-            continue;
-        delete m_entries.at(i).limit;
-        m_entries.removeAt(i);
-        Q_EMIT countChanged();
-        break;
-    }
-    if (notes) {
-        notes->disconnect(this);
+    if (const qsizetype index = indexOf(notes); index >= 0)
+        removeAt(index);
+    if (notes)
         notes->stopSaving();
-        notes->deleteLater();
-    }
 }
 
 std::optional<NotesSaveKeeper::Unsaved> NotesSaveKeeper::reclaim(const PrepNotesModel &notes)
@@ -138,11 +105,10 @@ std::optional<NotesSaveKeeper::Unsaved> NotesSaveKeeper::reclaim(const PrepNotes
     const std::optional<QString> reviewId = notes.loadedReviewId();
     if (!reviewId)
         return std::nullopt;
-    for (const Entry &entry : std::as_const(m_entries)) {
-        PrepNotesModel *kept = entry.notes;
-        if (!kept || kept == &notes || entry.reviewId != *reviewId ||
-            entry.teamId != notes.teamId() || entry.scope != notes.scopeName() ||
-            entry.userId != userOf(notes))
+    const Key key = keyOf(notes, *reviewId);
+    for (qsizetype i = 0; i < entryCount(); ++i) {
+        PrepNotesModel *kept = notesAt(i);
+        if (!kept || kept == &notes || !(entryAt(i).key == key))
             continue;
         // A pass under way finishes on its own; the notes that just loaded see its lines
         // through the service.

@@ -7,24 +7,17 @@
 // next time the same notes (account, workspace, meeting, scope) load, they take its unsaved lines
 // over, merged onto the service's state, and save them.
 
-#include <QList>
-#include <QObject>
-#include <QPointer>
+#include "Models/SaveKeeperBase.h"
+
 #include <QString>
-#include <chrono>
 #include <optional>
 
 class PrepNotesModel;
-class QTimer;
 
-class NotesSaveKeeper : public QObject {
+class NotesSaveKeeper : public SaveKeeperBase {
     Q_OBJECT
 public:
-    // Longer than one request may take, so a pass that started before the limit can end.
-    static constexpr std::chrono::milliseconds defaultLimit{65000};
-
     explicit NotesSaveKeeper(QObject *parent = nullptr);
-    ~NotesSaveKeeper() override;
 
     void setLimit(std::chrono::milliseconds limit) { m_limit = limit; }
 
@@ -41,30 +34,16 @@ public:
     };
     std::optional<Unsaved> reclaim(const PrepNotesModel &notes);
 
-    // Documents still saving or kept with unsaved lines.
-    int count() const { return int(m_entries.size()); }
+    // Documents still saving or kept with unsaved lines: `count()`.
     // Kept documents whose time ran out with lines still unsaved.
     int keptUnsavedCount() const;
 
-Q_SIGNALS:
-    void countChanged();
+protected:
+    void timeUp(QObject *held) override;
 
 private:
-    struct Entry {
-        QPointer<PrepNotesModel> notes;
-        QString userId;
-        QString teamId;
-        QString reviewId;
-        QString scope;
-        QTimer *limit = nullptr;
-        bool expired = false;
-    };
-    static QString userOf(const PrepNotesModel &notes);
+    static Key keyOf(const PrepNotesModel &notes, const QString &reviewId);
+    PrepNotesModel *notesAt(qsizetype index) const;
     void passEnded(PrepNotesModel *notes);
-    void expire(PrepNotesModel *notes);
     void release(PrepNotesModel *notes);
-    Entry *find(PrepNotesModel *notes);
-
-    std::chrono::milliseconds m_limit = defaultLimit;
-    QList<Entry> m_entries;
 };

@@ -1,32 +1,21 @@
 #pragma once
 
-// Saves whose view went away before they were on the service. The program keeps one keeper for
-// its whole life; a closing view hands over each save still running or failed. A running save
-// goes on (the client ends every request within its own time limit); one that succeeds is let
-// go, one that fails is kept, with what the user did, until the same account shows the same kind
-// of thing in the same workspace again: that view takes it back and offers Retry and Discard.
+// Saves whose view went away before they were on the service (the action item editor's). The
+// program keeps one keeper for its whole life; a closing view hands over each save still running
+// or failed. A running save goes on (the client ends every request within its own time limit);
+// one that succeeds is let go, one that fails is kept, with what the user did, until the same
+// account shows the same kind of thing in the same workspace again: that view takes it back and
+// offers Retry and Discard.
 
 #include "Models/PendingSave.h"
+#include "Models/SaveKeeperBase.h"
 
 #include <QList>
-#include <QObject>
-#include <QPointer>
-#include <QString>
 
-class SaveKeeper : public QObject {
+class SaveKeeper : public SaveKeeperBase {
     Q_OBJECT
-    Q_PROPERTY(int count READ count NOTIFY countChanged)
 public:
-    // Whose save it is and of what: kept saves go back only to the same account and workspace.
-    struct Key {
-        QString userId;
-        QString teamId;
-        QString kind; // "action-item"
-        bool operator==(const Key &) const = default;
-    };
-
     explicit SaveKeeper(QObject *parent = nullptr);
-    ~SaveKeeper() override;
 
     // Takes the save over (it becomes the keeper's child) when it still runs or has failed; false
     // when it has nothing left to save, and the caller lets it go.
@@ -35,21 +24,10 @@ public:
     // a parent). Saves still running stay until they end (`unsavedKept` tells).
     QList<PendingSave *> reclaim(const Key &key);
 
-    // Saves running or kept unsaved.
-    int count() const { return int(m_entries.size()); }
-
 Q_SIGNALS:
-    void countChanged();
     // A save of this key ended unsaved while no view had it: a view showing it may reclaim it.
     void unsavedKept(const QString &userId, const QString &teamId, const QString &kind);
 
 private:
-    struct Entry {
-        QPointer<PendingSave> save;
-        Key key;
-    };
     void ended(PendingSave *save);
-    void forget(PendingSave *save);
-
-    QList<Entry> m_entries;
 };

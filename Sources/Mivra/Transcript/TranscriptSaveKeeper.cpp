@@ -2,31 +2,16 @@
 
 #include "Transcript/TranscriptDocument.h"
 
-#include <QTimer>
-#include <algorithm>
+using namespace Qt::StringLiterals;
 
-TranscriptSaveKeeper::TranscriptSaveKeeper(QObject *parent) : QObject(parent) {}
-
-TranscriptSaveKeeper::~TranscriptSaveKeeper()
-{
-    // The documents still sending go with the keeper (its children) without reporting back.
-    for (const Entry &entry : std::as_const(m_entries))
-        if (entry.document)
-            entry.document->disconnect(this);
-}
-
-qsizetype TranscriptSaveKeeper::indexOf(const TranscriptDocument *document) const
-{
-    for (qsizetype i = 0; i < m_entries.size(); ++i)
-        if (m_entries.at(i).document == document)
-            return i;
-    return -1;
-}
+TranscriptSaveKeeper::TranscriptSaveKeeper(QObject *parent) : SaveKeeperBase(parent) {}
 
 int TranscriptSaveKeeper::keptCount() const
 {
-    return int(std::count_if(m_entries.cbegin(), m_entries.cend(),
-                             [](const Entry &entry) { return entry.document.isNull(); }));
+    int kept = 0;
+    for (qsizetype i = 0; i < entryCount(); ++i)
+        kept += entryAt(i).held.isNull();
+    return kept;
 }
 
 void TranscriptSaveKeeper::keep(TranscriptDocument *document)
@@ -34,41 +19,20 @@ void TranscriptSaveKeeper::keep(TranscriptDocument *document)
     if (!document || indexOf(document) >= 0 || document->unsavedEditCount() == 0 ||
         document->teamId().isEmpty() || document->reviewUriId().isEmpty())
         return;
-    Entry entry;
-    entry.userId = currentUser();
-    entry.teamId = document->teamId();
-    entry.reviewUriId = document->reviewUriId();
+    auto entry = std::make_unique<Kept>();
+    entry->key = {currentUser(), document->teamId(), u"transcript"_s, document->reviewUriId()};
     if (!document->savesUnderWay()) {
         // Refused before the view closed: they wait for the user's Retry or Discard, as they did
         // on the page.
-        entry.edits = document->unsavedEdits();
-        entry.errorText = document->editErrorText();
-        m_entries.push_back(entry);
-        Q_EMIT countChanged();
+        entry->edits = document->unsavedEdits();
+        entry->errorText = document->editErrorText();
+        add(std::move(entry), nullptr, false);
         return;
     }
-    document->setParent(this);
+    add(std::move(entry), document, true);
     document->keepSavingOnly();
-    entry.document = document;
-    entry.limit = new QTimer(this);
-    entry.limit->setSingleShot(true);
-    connect(entry.limit, &QTimer::timeout, this, [this, document] { expire(document); });
     connect(document, &TranscriptDocument::savesChanged, this,
             [this, document] { step(document); });
-    connect(document, &QObject::destroyed, this, [this] {
-        // Gone without being let go (nothing of it can be kept then).
-        for (qsizetype i = 0; i < m_entries.size(); ++i) {
-            if (m_entries.at(i).limit && m_entries.at(i).document.isNull()) {
-                delete m_entries.at(i).limit;
-                m_entries.removeAt(i);
-                Q_EMIT countChanged();
-                return;
-            }
-        }
-    });
-    entry.limit->start(m_limit);
-    m_entries.push_back(entry);
-    Q_EMIT countChanged();
 }
 
 void TranscriptSaveKeeper::step(TranscriptDocument *document)
@@ -81,7 +45,7 @@ void TranscriptSaveKeeper::step(TranscriptDocument *document)
         return;
     }
     // Another account signed in: its token must not carry these edits.
-    if (currentUser() != m_entries.at(index).userId)
+    if (currentUser() != entryAt(index).key.userId)
         document->holdSaves();
     // A save is on its way (or the next one is about to go): its answer comes back here.
     if (document->savesUnderWay())
@@ -90,8 +54,9 @@ void TranscriptSaveKeeper::step(TranscriptDocument *document)
     settle(index);
 }
 
-void TranscriptSaveKeeper::expire(TranscriptDocument *document)
+void TranscriptSaveKeeper::timeUp(QObject *held)
 {
+    auto *document = static_cast<TranscriptDocument *>(held);
     const qsizetype index = indexOf(document);
     if (index < 0)
         return;
@@ -103,51 +68,44 @@ void TranscriptSaveKeeper::expire(TranscriptDocument *document)
 
 void TranscriptSaveKeeper::settle(qsizetype index)
 {
-    Entry &entry = m_entries[index];
-    delete entry.limit;
-    entry.limit = nullptr;
-    if (TranscriptDocument *document = entry.document) {
+    Kept &entry = keptAt(index);
+    if (auto *document = static_cast<TranscriptDocument *>(entry.held.data())) {
         entry.edits = document->unsavedEdits();
         entry.errorText = entry.edits.isEmpty() ? QString() : document->editErrorText();
         document->disconnect(this);
         document->holdSaves();
-        document->deleteLater();
     }
-    entry.document = nullptr;
-    const QString team = entry.teamId, review = entry.reviewUriId;
+    letGo(entry);
+    const QString team = entry.key.teamId, review = entry.key.subject;
     if (entry.edits.isEmpty())
-        m_entries.removeAt(index);
-    Q_EMIT countChanged();
+        removeAt(index);
+    else
+        Q_EMIT countChanged();
     Q_EMIT settled(team, review);
 }
 
 std::optional<TranscriptSaveKeeper::Unsaved>
 TranscriptSaveKeeper::reclaim(const TranscriptDocument &document)
 {
-    const QString user = currentUser();
-    const auto matches = [&](const Entry &entry) {
-        return entry.userId == user && entry.teamId == document.teamId() &&
-               entry.reviewUriId == document.reviewUriId();
-    };
+    const Key key{currentUser(), document.teamId(), u"transcript"_s, document.reviewUriId()};
     // An earlier view's saves still running come first: the rest waits for them (`settled`).
-    for (const Entry &entry : std::as_const(m_entries))
-        if (matches(entry) && entry.document)
+    for (qsizetype i = 0; i < entryCount(); ++i)
+        if (entryAt(i).key == key && entryAt(i).held)
             return std::nullopt;
     Unsaved unsaved;
     bool found = false;
-    for (qsizetype i = 0; i < m_entries.size();) {
-        if (!matches(m_entries.at(i))) {
+    for (qsizetype i = 0; i < entryCount();) {
+        if (!(entryAt(i).key == key)) {
             ++i;
             continue;
         }
-        unsaved.edits += m_entries.at(i).edits;
-        if (!m_entries.at(i).errorText.isEmpty())
-            unsaved.errorText = m_entries.at(i).errorText;
-        m_entries.removeAt(i);
+        unsaved.edits += keptAt(i).edits;
+        if (!keptAt(i).errorText.isEmpty())
+            unsaved.errorText = keptAt(i).errorText;
+        removeAt(i);
         found = true;
     }
     if (!found)
         return std::nullopt;
-    Q_EMIT countChanged();
     return unsaved;
 }

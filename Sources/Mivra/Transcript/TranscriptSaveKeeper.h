@@ -8,27 +8,21 @@
 // transcript, its document takes them back, shown as refused with Retry and Discard.
 
 #include "API/APIClient.h"
+#include "Models/SaveKeeperBase.h"
 
 #include <QList>
-#include <QObject>
-#include <QPointer>
 #include <QString>
-#include <chrono>
 #include <functional>
 #include <optional>
 
-class QTimer;
 class TranscriptDocument;
 
-class TranscriptSaveKeeper : public QObject {
+class TranscriptSaveKeeper : public SaveKeeperBase {
     Q_OBJECT
 public:
     using SegmentOp = APIClient::SegmentOp;
-    // Longer than one request may take, so a save that started before the limit can end.
-    static constexpr std::chrono::milliseconds defaultLimit{65000};
 
     explicit TranscriptSaveKeeper(QObject *parent = nullptr);
-    ~TranscriptSaveKeeper() override;
 
     void setLimit(std::chrono::milliseconds limit) { m_limit = limit; }
     // Who is signed in: kept edits go back only to the account that made them, and a document
@@ -49,34 +43,28 @@ public:
     };
     std::optional<Unsaved> reclaim(const TranscriptDocument &document);
 
-    // Documents still sending plus meetings whose edits wait to be taken back.
-    int count() const { return int(m_entries.size()); }
+    // Documents still sending plus meetings whose edits wait to be taken back: `count()`.
     // Meetings whose edits wait to be taken back.
     int keptCount() const;
 
 Q_SIGNALS:
-    void countChanged();
     // The saves of a closed view of this meeting ended: all saved, or kept for its next showing.
     void settled(const QString &teamId, const QString &reviewUriId);
 
+protected:
+    void timeUp(QObject *held) override;
+
 private:
-    struct Entry {
-        QPointer<TranscriptDocument> document; // null once only the edits are kept
-        QString userId;
-        QString teamId;
-        QString reviewUriId;
-        QTimer *limit = nullptr;
+    // What a closed view left unsaved, once its document is let go.
+    struct Kept : Entry {
         QList<QList<SegmentOp>> edits;
         QString errorText;
     };
+    Kept &keptAt(qsizetype index) const { return static_cast<Kept &>(entryAt(index)); }
     QString currentUser() const { return m_user ? m_user() : QString(); }
-    qsizetype indexOf(const TranscriptDocument *document) const;
     void step(TranscriptDocument *document);
-    void expire(TranscriptDocument *document);
     // The document is let go; its unsaved edits, if any, stay in the entry.
     void settle(qsizetype index);
 
-    std::chrono::milliseconds m_limit = defaultLimit;
     std::function<QString()> m_user;
-    QList<Entry> m_entries;
 };

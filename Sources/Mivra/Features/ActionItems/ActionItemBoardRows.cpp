@@ -270,10 +270,9 @@ std::vector<bool> risingRun(const std::vector<int> &values)
     return in;
 }
 
-// Past this many separate runs of inserted and removed rows (a filter change) a reset costs the
-// list view less: it applies each run on its own and makes rows for each that lands in sight.
-// A status change, an edit or a card folding is a few runs and keeps the other rows as they are.
-constexpr int kMostRuns = 8;
+// Each row that changes place is moved on its own, found by a walk over the rows: a status
+// change moves one. Past this many a reset costs less.
+constexpr int kMostMoves = 8;
 
 } // namespace
 
@@ -288,31 +287,31 @@ void ActionItemBoardRows::apply(Arrangement next, bool inPlace)
     newAt.reserve(newCount);
     for (int i = 0; i < newCount; ++i)
         newAt.insert(keyOf(next.entries[i]), i);
-    // Where each shown row goes; the rows that keep their order stay, the others go and come.
+    // Where each shown row goes. The rows whose order holds stay where they are, the other kept
+    // rows move, and the rest go; the new entries no row shows come.
     std::vector<int> target(oldCount, -1);
     std::vector<int> kept;
     std::vector<int> keptAt;
+    std::vector<bool> arrives(newCount, true);
     for (int r = 0; r < oldCount; ++r) {
         target[r] = newAt.value(keyOf(entryAt(r)), -1);
         if (target[r] >= 0) {
             keptAt.push_back(r);
             kept.push_back(target[r]);
+            arrives[target[r]] = false;
         }
     }
     const std::vector<bool> rising = risingRun(kept);
-    std::vector<bool> stays(oldCount, false);
-    std::vector<bool> arrives(newCount, true);
+    // By new index: a kept row already in order among the others.
+    std::vector<bool> inOrder(newCount, false);
+    std::vector<int> moving; // new indexes of kept rows that change place
     for (size_t k = 0; k < kept.size(); ++k) {
-        if (rising[k]) {
-            stays[keptAt[k]] = true;
-            arrives[kept[k]] = false;
-        }
+        if (rising[k])
+            inOrder[kept[k]] = true;
+        else
+            moving.push_back(kept[k]);
     }
-    int runs = 0;
-    for (int r = 0; r < oldCount; ++r)
-        runs += !stays[r] && (r == 0 || stays[r - 1]);
-    for (int i = 0; i < newCount; ++i)
-        runs += arrives[i] && (i == 0 || !arrives[i - 1]);
+    std::sort(moving.begin(), moving.end());
 
     const auto settle = [&] {
         m_pool = std::move(next.entries);
@@ -321,7 +320,7 @@ void ActionItemBoardRows::apply(Arrangement next, bool inPlace)
         m_shown.groups = std::move(next.groups);
         m_shown.items = std::move(next.items);
     };
-    if (!inPlace || runs > kMostRuns) {
+    if (!inPlace || (kept.empty() && oldCount > 0) || int(moving.size()) > kMostMoves) {
         beginResetModel();
         settle();
         endResetModel();
@@ -343,20 +342,41 @@ void ActionItemBoardRows::apply(Arrangement next, bool inPlace)
 
     // Rows that go, last first, a run at a time.
     for (int r = oldCount - 1; r >= 0;) {
-        if (stays[r]) {
+        if (target[r] >= 0) {
             --r;
             continue;
         }
         int first = r;
-        while (first > 0 && !stays[first - 1])
+        while (first > 0 && target[first - 1] < 0)
             --first;
         beginRemoveRows({}, first, r);
         m_order.erase(m_order.begin() + first, m_order.begin() + r + 1);
         endRemoveRows();
         r = first - 1;
     }
-    // Rows that come, a run at a time; the staying ones take their new entry, and a row that
-    // now looks different says so.
+    // Rows that change place, in their new order: each goes right after the row in order that
+    // comes before it (so the rows in order stay in order, and finally all are).
+    for (const int to : moving) {
+        int from = -1;
+        int after = 0;
+        for (int row = 0; row < int(m_order.size()); ++row) {
+            const int t = target[m_order[row]];
+            if (t == to)
+                from = row;
+            else if (inOrder[t] && t < to)
+                after = row + 1;
+        }
+        inOrder[to] = true;
+        if (after == from || after == from + 1)
+            continue;
+        beginMoveRows({}, from, from, {}, after);
+        const int moved = m_order[from];
+        m_order.erase(m_order.begin() + from);
+        m_order.insert(m_order.begin() + (after > from ? after - 1 : after), moved);
+        endMoveRows();
+    }
+    // Rows that come, a run at a time; the kept ones take their new entry, and a row that now
+    // looks different says so.
     int changedFrom = -1;
     const auto flushChanged = [&](int end) {
         if (changedFrom >= 0)
@@ -390,6 +410,7 @@ void ActionItemBoardRows::apply(Arrangement next, bool inPlace)
     settle();
     if (oldCount != newCount)
         Q_EMIT countChanged();
+    Q_EMIT changedInPlace();
     Q_UNUSED(previous);
 }
 

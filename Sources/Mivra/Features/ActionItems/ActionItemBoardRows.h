@@ -86,6 +86,8 @@ public:
 
 Q_SIGNALS:
     void countChanged();
+    // Rows were removed, moved, inserted or changed in place (not reset).
+    void changedInPlace();
 
 private:
     struct Group {
@@ -126,8 +128,9 @@ private:
     };
     void appendTasks(std::vector<Entry> &out, const QList<const ActionItem *> &items,
                      const QString &groupId, bool indented);
-    // Turns the shown rows into the new ones by removing, inserting and changing rows in place
-    // (a reset only when the rows change nearly everywhere).
+    // Turns the shown rows into the new ones by removing, moving, inserting and changing rows in
+    // place, so the list view keeps the rows it shows that stay (a reset only when no row stays
+    // or many change places).
     void apply(Arrangement next, bool inPlace);
     const Entry &entryAt(int row) const { return m_pool[m_order[row]]; }
 

@@ -80,10 +80,17 @@ void ActionItemEditorModel::setDescriptionText(const QString &text)
 QString ActionItemEditorModel::meetingTitle() const
 {
     if (m_reviewId)
-        for (const Rules::MeetingChoice &choice : m_meetingList)
-            if (choice.id == *m_reviewId)
-                return choice.title;
+        if (std::optional<QString> title = meetingTitleOf(*m_reviewId))
+            return *title;
     return u"No linked meeting"_s;
+}
+
+std::optional<QString> ActionItemEditorModel::meetingTitleOf(const QString &id) const
+{
+    for (const Rules::MeetingChoice &choice : m_meetingList)
+        if (choice.id == id)
+            return choice.title;
+    return std::nullopt;
 }
 
 void ActionItemEditorModel::selectMeeting(const QString &id)
@@ -293,6 +300,13 @@ QCoro::Task<void> ActionItemEditorModel::saveNow()
     const QString title = m_title, description = m_description, label = m_label;
     const std::optional<QString> reviewId = m_reviewId;
     const std::optional<ActionItem> original = m_item;
+    std::optional<QString> meetingTitle;
+    if (reviewId)
+        meetingTitle = meetingTitleOf(*reviewId);
+    std::optional<Rules::SelectedContact> sentContact;
+    if (mode == AssigneeMode::Contact)
+        sentContact = m_contact;
+    std::optional<Rules::SaveFields> sent;
     QString failure;
     QString savedId;
     try {
@@ -309,9 +323,11 @@ QCoro::Task<void> ActionItemEditorModel::saveNow()
                 throw APIError(200, u"no_contact"_s,
                                u"Could not resolve a contact for the selected team member"_s);
             contactId = contact->id;
+            sentContact = Rules::selectedContact(*contact);
         }
         const Rules::SaveFields fields =
             Rules::saveFields(title, description, reviewId, toRules(mode), contactId, label);
+        sent = fields;
         if (original) {
             ActionItemEdit edit = Rules::editBody(*original, fields);
             savedId = original->id;
@@ -327,7 +343,7 @@ QCoro::Task<void> ActionItemEditorModel::saveNow()
         failure = u"Could not save action item"_s;
     }
     // What was saved, as the service now has it: the board shows and opens that, not the item as
-    // it was before (a failed read leaves that to the board's reload).
+    // it was before. The save stands when only this read fails: the item is then what was sent.
     std::optional<ActionItem> readBack;
     if (failure.isEmpty() && !savedId.isEmpty())
         readBack = co_await quietly(client->getActionItem(team, savedId));
@@ -336,6 +352,8 @@ QCoro::Task<void> ActionItemEditorModel::saveNow()
     m_saving = false;
     if (failure.isEmpty()) {
         m_saveFailed = false;
+        if (!readBack && sent && !savedId.isEmpty())
+            readBack = Rules::sentItem(original, savedId, *sent, sentContact, meetingTitle);
         m_savedItem = readBack;
         if (readBack && m_item && m_item->id == readBack->id)
             m_item = readBack;

@@ -11,7 +11,8 @@
 // without an e-mail matches by user id only. A save runs once at a time and finishes even when
 // the editor closes; a closed editor whose save runs or failed is kept (by the board, then by the
 // program's save keeper) so what the user did comes back with Retry. After a save the item is read
-// back, so whatever opens it next shows what was saved.
+// back, so whatever opens it next shows what was saved (what was sent, when that read fails: the
+// save stands and the board shows it until its reload).
 
 #include "ActionItemChoices.h"
 #include "ActionItemEvidenceModel.h"
@@ -93,8 +94,8 @@ public:
     bool loading() const { return m_loading; }
     bool saving() const { return m_saving; }
     QString error() const { return m_error; }
-    // The item as the service has it after the last save (none before one, or when it could not
-    // be read back).
+    // The item as the service has it after the last save (none before one); as the save sent it
+    // when it could not be read back.
     const std::optional<ActionItem> &savedItem() const { return m_savedItem; }
 
     bool isSaving() const override { return m_saving; }
@@ -139,6 +140,8 @@ Q_SIGNALS:
 private:
     QCoro::Task<void> searchContacts(quint64 generation, QString query);
     QString teamId() const;
+    // The title of an offered meeting; none when it is not offered.
+    std::optional<QString> meetingTitleOf(const QString &id) const;
     void setError(const QString &error);
     void updateMeetingChoices();
 

@@ -33,6 +33,18 @@ Item {
         // The whole header is seen whole while the list starts at its top.
         onTopMarginChanged: list.contentY = list.originY - list.topMargin
 
+        // Rows changed in place (a filter, a status) are shown where they now are at once, not
+        // at the next frame, as a list laid out anew is: what is under the pointer is what is
+        // seen. The board has no current row: one would follow the rows that move, and the next
+        // list laid out anew (the view) would scroll to it instead of starting at the top.
+        Connections {
+            target: pageModel.rows
+            function onChangedInPlace() {
+                list.forceLayout();
+                list.currentIndex = -1;
+            }
+        }
+
         delegate: BoardEntry {
             width: list.width
             columnX: root.columnX + 28

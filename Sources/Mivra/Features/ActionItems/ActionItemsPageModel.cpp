@@ -54,7 +54,7 @@ void ActionItemsPageModel::setSaveKeeper(SaveKeeper *keeper)
     if (m_keeper)
         connect(m_keeper, &SaveKeeper::unsavedKept, this,
                 [this](const QString &user, const QString &team, const QString &kind) {
-                    if (SaveKeeper::Key{user, team, kind} == keeperKey())
+                    if (SaveKeeper::Key{user, team, kind, QString()} == keeperKey())
                         reclaimKept();
                 });
     emit saveKeeperChanged();
@@ -83,7 +83,7 @@ void ActionItemsPageModel::setFilter(std::optional<QString> Rules::Filters::*fie
     if (m_filters.*field == next)
         return;
     m_filters.*field = next;
-    rearrange(false);
+    rearrange();
     emit filtersChanged();
 }
 
@@ -639,7 +639,7 @@ SaveKeeper::Key ActionItemsPageModel::keeperKey() const
 {
     const AuthManager *session = auth();
     const QString user = session && session->user() ? session->user()->id : QString();
-    return {user, m_loadedTeam, u"action-item"_s};
+    return {user, m_loadedTeam, u"action-item"_s, QString()};
 }
 
 void ActionItemsPageModel::handOverKept(const SaveKeeper::Key &key)

@@ -172,8 +172,8 @@ private:
     void setLoading(bool loading);
     void setFilter(std::optional<QString> ActionItemsRules::Filters::*field, const QString &value);
     // Filters, groups and lays out the rows again; `inPlace`: only the rows that differ change
-    // (an item's change), else the list is laid out anew (a filter or the view, which change
-    // most rows in sight).
+    // (an item's change, a filter), else the list is laid out anew (the view, which changes
+    // every row).
     void rearrange(bool inPlace = true);
     void rebuildOptions();
     void openEditor(const std::optional<ActionItem> &item, const QString &presetMeeting);

@@ -480,6 +480,42 @@ ActionItemEdit editBody(const ActionItem &original, const SaveFields &fields)
     return edit;
 }
 
+ActionItem sentItem(const std::optional<ActionItem> &original, const QString &id,
+                    const SaveFields &fields, const std::optional<SelectedContact> &contact,
+                    const std::optional<QString> &meetingTitle)
+{
+    ActionItem item = original.value_or(ActionItem());
+    item.id = id;
+    item.text = fields.text;
+    item.description = fields.description;
+    item.assigneeLabel = fields.assigneeLabel;
+    const bool sameContact = item.assigneeContact && item.assigneeContact->id &&
+                             item.assigneeContact->id == fields.assigneeContactId;
+    if (!fields.assigneeContactId) {
+        item.assigneeContact.reset();
+    } else if (!sameContact) {
+        ActionItemContact sent;
+        sent.id = fields.assigneeContactId;
+        if (contact && contact->id == *fields.assigneeContactId) {
+            sent.displayName = contact->name;
+            sent.email = contact->email;
+            sent.userId = contact->userId;
+        }
+        item.assigneeContact = sent;
+    }
+    if (meetingIdOf(item) != fields.reviewId) {
+        item.reviewId = fields.reviewId;
+        item.review.reset();
+        if (fields.reviewId) {
+            ActionItemMeetingRef meeting;
+            meeting.id = fields.reviewId;
+            meeting.title = meetingTitle;
+            item.review = meeting;
+        }
+    }
+    return item;
+}
+
 QString evidenceClock(double seconds)
 {
     qint64 whole = 0;

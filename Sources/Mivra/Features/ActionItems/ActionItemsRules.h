@@ -199,6 +199,12 @@ QByteArray createBody(const SaveFields &fields);
 // The edit of an existing item: a value the item had and the save no longer has goes as null,
 // so the service clears it; what was absent and stays absent is left out.
 ActionItemEdit editBody(const ActionItem &original, const SaveFields &fields);
+// The item as a save sent it, for when the service's copy cannot be read back: the edited item
+// (none: a new one, with the id the service gave it) with the saved fields over it. `contact`
+// names the assignee contact sent, `meetingTitle` the linked meeting.
+ActionItem sentItem(const std::optional<ActionItem> &original, const QString &id,
+                    const SaveFields &fields, const std::optional<SelectedContact> &contact,
+                    const std::optional<QString> &meetingTitle);
 
 // ---- Evidence texts
 

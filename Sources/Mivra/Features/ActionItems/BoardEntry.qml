@@ -1,10 +1,13 @@
+pragma ComponentBehavior: Bound
+
 import QtQuick
 import Mivra.Kit
 import Mivra.ActionItems
 
 // One entry of the board: a meeting card's header, a "N Completed" section line, a task row or
 // "New Task". Each draws its slice of the white card it belongs to; the last slice of a card
-// leaves the 20 between cards.
+// leaves the 20 between cards. Only the part of the entry's kind is built (an entry keeps its
+// kind), so a row costs what it shows.
 Item {
     id: root
 
@@ -39,6 +42,8 @@ Item {
     property real columnX: 0
     property real columnWidth: 600
     property ActionItemsPageModel board
+    // The part built for the entry's kind.
+    property Item part: null
 
     readonly property real inset: 20 + (root.indented ? 48 : 0)
     readonly property real bodyTop: root.cardTop && root.kind !== ActionItemBoardRows.GroupHeader ? 20 : 0
@@ -72,144 +77,164 @@ Item {
             x: root.inset
             y: root.bodyTop
             width: slice.width - root.inset - 20
-            height: header.visible ? header.height
-                  : section.visible ? section.height
-                  : task.visible ? task.height + (root.divider ? 1 : 0)
-                  : newTask.height
+            height: root.part ? root.part.height : 0
 
-            // A meeting card's header.
-            Item {
-                id: header
-                visible: root.kind === ActionItemBoardRows.GroupHeader
+            Repeater {
+                model: 1
+                delegate: root.kind === ActionItemBoardRows.GroupHeader ? headerPart
+                        : root.kind === ActionItemBoardRows.SectionHeader ? sectionPart
+                        : root.kind === ActionItemBoardRows.Task ? taskPart
+                        : newTaskPart
+                onItemAdded: (index, item) => root.part = item
+            }
+        }
+    }
+
+    // A meeting card's header.
+    Component {
+        id: headerPart
+        Item {
+            width: body.width
+            height: 20 + headerRow.height + (root.collapsed ? 0 : 16)
+            Row {
+                id: headerRow
+                y: 20
                 width: parent.width
-                height: visible ? 20 + headerRow.height + (root.collapsed ? 0 : 16) : 0
-                Row {
-                    id: headerRow
-                    y: 20
-                    width: parent.width
-                    spacing: 12
-                    MeetingSpeakerBubble {
-                        anchors.verticalCenter: parent.verticalCenter
-                        width: 36
-                        height: 36
-                        name: root.avatarLabel
-                        initials: root.avatarLabel.length > 0 ? root.avatarLabel.charAt(0).toUpperCase() : "?"
-                        pictureUrl: root.avatarUrl
-                        tint: MvPalette.speaker
-                    }
-                    Column {
-                        anchors.verticalCenter: parent.verticalCenter
-                        width: headerRow.width - 36 - count.width - 24 - 3 * 12
-                        spacing: 2
-                        Row {
-                            spacing: 6
-                            width: parent.width
-                            MvText {
-                                objectName: "groupTitle"
-                                anchors.verticalCenter: parent.verticalCenter
-                                width: Math.min(implicitWidth, parent.width - privacy.width - link.width - 12)
-                                text: root.title
-                                elide: Text.ElideRight
-                                maximumLineCount: 1
-                                color: MvPalette.slate800
-                                font.pointSize: 13.5 * 0.75
-                                font.weight: Font.DemiBold
-                            }
-                            MeetingPrivacyBadge {
-                                id: privacy
-                                anchors.verticalCenter: parent.verticalCenter
-                                accessLevel: root.accessLevel
-                            }
-                            PointerButtonStyle {
-                                id: link
-                                objectName: "openMeeting"
-                                anchors.verticalCenter: parent.verticalCenter
-                                visible: root.uriId !== ""
-                                width: visible ? 18 : 0
-                                height: 18
-                                contentItem: Lucide {
-                                    name: "external-link"
-                                    size: 13
-                                    color: MvPalette.slate400
-                                }
-                                MvToolTip {
-                                    visible: link.hovering
-                                    text: qsTr("Open source meeting")
-                                }
-                                onClicked: root.board.openMeeting(root.uriId)
-                            }
-                        }
+                spacing: 12
+                MeetingSpeakerBubble {
+                    anchors.verticalCenter: parent.verticalCenter
+                    width: 36
+                    height: 36
+                    name: root.avatarLabel
+                    initials: root.avatarLabel.length > 0 ? root.avatarLabel.charAt(0).toUpperCase() : "?"
+                    pictureUrl: root.avatarUrl
+                    tint: MvPalette.speaker
+                }
+                Column {
+                    anchors.verticalCenter: parent.verticalCenter
+                    width: headerRow.width - 36 - count.width - 24 - 3 * 12
+                    spacing: 2
+                    Row {
+                        spacing: 6
+                        width: parent.width
                         MvText {
-                            visible: root.dateLabel !== ""
-                            text: root.dateLabel
-                            color: MvPalette.slate400
-                            font.pointSize: 12.5 * 0.75
+                            objectName: "groupTitle"
+                            anchors.verticalCenter: parent.verticalCenter
+                            width: Math.min(implicitWidth, parent.width - privacy.width - link.width - 12)
+                            text: root.title
+                            elide: Text.ElideRight
+                            maximumLineCount: 1
+                            color: MvPalette.slate800
+                            font.pointSize: 13.5 * 0.75
+                            font.weight: Font.DemiBold
                         }
-                    }
-                    MvText {
-                        id: count
-                        anchors.verticalCenter: parent.verticalCenter
-                        text: root.countLabel
-                        color: MvPalette.slate400
-                        font.pointSize: 12.5 * 0.75
-                    }
-                    PointerButtonStyle {
-                        objectName: "collapseGroup"
-                        anchors.verticalCenter: parent.verticalCenter
-                        width: 24
-                        height: 24
-                        contentItem: Item {
-                            Lucide {
-                                anchors.centerIn: parent
-                                name: "chevron-down"
-                                size: 14
+                        MeetingPrivacyBadge {
+                            id: privacy
+                            anchors.verticalCenter: parent.verticalCenter
+                            accessLevel: root.accessLevel
+                        }
+                        PointerButtonStyle {
+                            id: link
+                            objectName: "openMeeting"
+                            anchors.verticalCenter: parent.verticalCenter
+                            visible: root.uriId !== ""
+                            width: visible ? 18 : 0
+                            height: 18
+                            contentItem: Lucide {
+                                name: "external-link"
+                                size: 13
                                 color: MvPalette.slate400
-                                rotation: root.collapsed ? -90 : 0
                             }
+                            // Built while the pointer is over the button.
+                            Repeater {
+                                model: link.hovering ? 1 : 0
+                                delegate: Item {
+                                    anchors.fill: parent
+                                    MvToolTip {
+                                        visible: link.hovering
+                                        text: qsTr("Open source meeting")
+                                    }
+                                }
+                            }
+                            onClicked: root.board.openMeeting(root.uriId)
                         }
-                        onClicked: root.board.toggleCollapsed(root.groupId)
-                    }
-                }
-            }
-
-            // "2 Completed", "1 Dismissed".
-            Item {
-                id: section
-                visible: root.kind === ActionItemBoardRows.SectionHeader
-                width: parent.width
-                height: visible ? root.topPadding + sectionRow.height + 4 : 0
-                Row {
-                    id: sectionRow
-                    y: root.topPadding
-                    spacing: 6
-                    Lucide {
-                        anchors.verticalCenter: parent.verticalCenter
-                        name: "chevron-down"
-                        size: 13
-                        color: MvPalette.slate400
                     }
                     MvText {
-                        anchors.verticalCenter: parent.verticalCenter
-                        text: root.sectionLabel
+                        visible: root.dateLabel !== ""
+                        text: root.dateLabel
                         color: MvPalette.slate400
                         font.pointSize: 12.5 * 0.75
                     }
                 }
+                MvText {
+                    id: count
+                    anchors.verticalCenter: parent.verticalCenter
+                    text: root.countLabel
+                    color: MvPalette.slate400
+                    font.pointSize: 12.5 * 0.75
+                }
+                PointerButtonStyle {
+                    objectName: "collapseGroup"
+                    anchors.verticalCenter: parent.verticalCenter
+                    width: 24
+                    height: 24
+                    contentItem: Item {
+                        Lucide {
+                            anchors.centerIn: parent
+                            name: "chevron-down"
+                            size: 14
+                            color: MvPalette.slate400
+                            rotation: root.collapsed ? -90 : 0
+                        }
+                    }
+                    onClicked: root.board.toggleCollapsed(root.groupId)
+                }
             }
+        }
+    }
 
+    // "2 Completed", "1 Dismissed".
+    Component {
+        id: sectionPart
+        Item {
+            width: body.width
+            height: root.topPadding + sectionRow.height + 4
+            Row {
+                id: sectionRow
+                y: root.topPadding
+                spacing: 6
+                Lucide {
+                    anchors.verticalCenter: parent.verticalCenter
+                    name: "chevron-down"
+                    size: 13
+                    color: MvPalette.slate400
+                }
+                MvText {
+                    anchors.verticalCenter: parent.verticalCenter
+                    text: root.sectionLabel
+                    color: MvPalette.slate400
+                    font.pointSize: 12.5 * 0.75
+                }
+            }
+        }
+    }
+
+    Component {
+        id: taskPart
+        Item {
+            width: body.width
+            height: task.height + (root.divider ? 1 : 0)
             Rectangle {
                 visible: root.divider
                 width: parent.width
                 height: 1
                 color: MvPalette.slate100
             }
-
             BoardTaskRow {
                 id: task
-                visible: root.kind === ActionItemBoardRows.Task
                 y: root.divider ? 1 : 0
                 width: parent.width
-                height: visible ? implicitHeight : 0
+                height: implicitHeight
                 itemText: root.text
                 completed: root.completed
                 dismissed: root.dismissed
@@ -224,40 +249,48 @@ Item {
                 onDismissToggled: root.board.toggleDismissed(root.itemId)
                 onOpened: root.board.openItem(root.itemId)
             }
+        }
+    }
 
-            // "New Task": 20 above it in a meeting card, 14 above and below in the flat card.
-            Item {
-                id: newTask
-                readonly property real above: (root.indented ? 20 : 14) + (root.divider ? 1 : 0)
-                visible: root.kind === ActionItemBoardRows.NewTask
+    // "New Task": 20 above it in a meeting card, 14 above and below in the flat card.
+    Component {
+        id: newTaskPart
+        Item {
+            id: newTask
+            readonly property real above: (root.indented ? 20 : 14) + (root.divider ? 1 : 0)
+            width: body.width
+            height: newTask.above + newTaskButton.height + (root.indented ? 0 : 14)
+            Rectangle {
+                visible: root.divider
                 width: parent.width
-                height: visible ? newTask.above + newTaskButton.height + (root.indented ? 0 : 14) : 0
-                PointerButtonStyle {
-                    id: newTaskButton
-                    objectName: "newTaskButton"
-                    y: newTask.above
-                    width: parent.width
-                    implicitHeight: 20
-                    contentItem: Item {
-                        Row {
+                height: 1
+                color: MvPalette.slate100
+            }
+            PointerButtonStyle {
+                id: newTaskButton
+                objectName: "newTaskButton"
+                y: newTask.above
+                width: parent.width
+                implicitHeight: 20
+                contentItem: Item {
+                    Row {
+                        anchors.verticalCenter: parent.verticalCenter
+                        spacing: 10
+                        Lucide {
                             anchors.verticalCenter: parent.verticalCenter
-                            spacing: 10
-                            Lucide {
-                                anchors.verticalCenter: parent.verticalCenter
-                                name: "plus"
-                                size: 16
-                                color: MvPalette.slate400
-                            }
-                            MvText {
-                                anchors.verticalCenter: parent.verticalCenter
-                                text: qsTr("New Task")
-                                color: MvPalette.slate400
-                                font.pointSize: 13 * 0.75
-                            }
+                            name: "plus"
+                            size: 16
+                            color: MvPalette.slate400
+                        }
+                        MvText {
+                            anchors.verticalCenter: parent.verticalCenter
+                            text: qsTr("New Task")
+                            color: MvPalette.slate400
+                            font.pointSize: 13 * 0.75
                         }
                     }
-                    onClicked: root.board.openCreate(root.newTaskMeeting)
                 }
+                onClicked: root.board.openCreate(root.newTaskMeeting)
             }
         }
     }

@@ -1,3 +1,5 @@
+pragma ComponentBehavior: Bound
+
 import QtQuick
 import Mivra.Kit
 
@@ -57,12 +59,14 @@ Item {
                     size: 12
                     color: "white"
                 }
-                MvSpinner {
-                    anchors.centerIn: parent
-                    visible: root.busy
-                    running: root.busy
-                    size: 12
-                    color: root.completed ? "white" : MvPalette.blue500
+                // Built while the row's own change runs.
+                Repeater {
+                    model: root.busy ? 1 : 0
+                    delegate: MvSpinner {
+                        anchors.centerIn: parent
+                        size: 12
+                        color: root.completed ? "white" : MvPalette.blue500
+                    }
                 }
             }
             onClicked: root.toggled()
@@ -124,9 +128,16 @@ Item {
                         color: root.slate400
                     }
                 }
-                MvToolTip {
-                    visible: dismissButton.hovering
-                    text: root.dismissed ? qsTr("Revert dismissed item") : qsTr("Dismiss item")
+                // Built while the pointer is over the button.
+                Repeater {
+                    model: dismissButton.hovering ? 1 : 0
+                    delegate: Item {
+                        anchors.fill: parent
+                        MvToolTip {
+                            visible: dismissButton.hovering
+                            text: root.dismissed ? qsTr("Revert dismissed item") : qsTr("Dismiss item")
+                        }
+                    }
                 }
                 onClicked: root.dismissToggled()
             }
