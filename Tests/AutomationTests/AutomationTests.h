@@ -73,3 +73,9 @@ private slots:
     void statusLine();
     void cardAnswersTheOffer();
 };
+
+class CallAssistantHostTests : public QObject {
+    Q_OBJECT
+private slots:
+    void followsTheCallUnderWay();
+};

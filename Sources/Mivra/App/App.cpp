@@ -62,6 +62,7 @@ App::App(UserDefaults &defaults, Services services, QObject *parent)
     m_chrome = new WindowChrome(this);
     m_navigator = new Navigator(m_chrome, this);
     m_idleOverlay = new MeetingOverlay(this);
+    m_idleCallAssistant = new CallAssistant(this);
 
     m_updateMonitor = new UpdateMonitor(
         QCoreApplication::applicationVersion(),
@@ -252,6 +253,19 @@ void App::setOverlay(MeetingOverlay *overlay)
         return;
     m_overlay = overlay;
     Q_EMIT overlayChanged();
+}
+
+CallAssistant *App::callAssistant() const
+{
+    return m_callAssistant ? m_callAssistant.data() : m_idleCallAssistant;
+}
+
+void App::setCallAssistant(CallAssistant *assistant)
+{
+    if (m_callAssistant == assistant)
+        return;
+    m_callAssistant = assistant;
+    Q_EMIT callAssistantChanged();
 }
 
 void App::setAskDock(AskDock *askDock)
