@@ -64,6 +64,8 @@ private slots:
     void trayItemsReachTheOverlay();
     void toolbarButtonReachesTheOverlay();
     void callPromptFollowsTheNotetaker();
+    void callPromptAsksTheNotetakerAgainBeforeInviting();
+    void aRecordingStartedHereTakesTheLiveNotetakersCall();
 };
 
 class BotPromptViewTests : public QObject {

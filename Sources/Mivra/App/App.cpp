@@ -7,6 +7,7 @@
 #include "Connectivity/ConnectivityMonitor.h"
 #include "MeetingDetection/MeetingDetector.h"
 #include "MeetingNotes/NotesSaveKeeper.h"
+#include "MivraMeetingSettings/BotMeetingLogic.h"
 #include "Notifications/AppNotifier.h"
 #include "Notifications/BackgroundNotifier.h"
 #include "Preferences/Config.h"
@@ -282,8 +283,28 @@ bool App::meetingInProgress() const
 void App::startRecordingAndOpen()
 {
     Recorder *current = recorder();
-    if (!current->isBusy())
+    if (!current->isBusy()) {
+        // A recording without a title or link of its own takes those of the notetaker meeting
+        // that is live now.
+        const MeetingOverlay *live = overlay();
+        std::optional<BotMeetingCandidate> bot;
+        if (!live->liveMeetingId().isEmpty()) {
+            BotMeetingCandidate candidate;
+            candidate.id = live->liveMeetingId();
+            candidate.status = botMeetingStatusFromRawValue(live->liveMeetingStatus())
+                                   .value_or(BotMeetingStatus::unknown);
+            if (const QString link = live->liveMeetingCallUrl(); !link.isEmpty())
+                candidate.callURL = link;
+            candidate.title = live->liveMeetingTitle();
+            bot = candidate;
+        }
+        if (const std::optional<LocalRecordingTarget> target =
+                BotMeetingLogic::localRecordingTarget(current->title(), current->callUrl(), bot)) {
+            current->setTitle(target->title);
+            current->setCallUrl(target->callURL);
+        }
         current->start();
+    }
     m_navigator->openRecorder();
 }
 
