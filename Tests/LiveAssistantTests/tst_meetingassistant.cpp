@@ -347,9 +347,10 @@ private Q_SLOTS:
             item.insert(u"text"_s, u"Stale follow-up "_s + item.value(u"id"_s).toString());
             stale.append(item);
         }
-        // The first answer comes late; a reviews request seen before it left was asked with it.
+        // The first rebuild's items answer late; by then both rebuilds asked for the meetings
+        // (the first one's request went out with its items request, not after its answer).
         auto itemsAsked = std::make_shared<int>(0);
-        auto reviewsSeen = std::make_shared<bool>(false);
+        auto meetingsAsked = std::make_shared<int>(0);
         auto askedTogether = std::make_shared<bool>(false);
         service->override("GET", u"/team/:teamId/action-items"_s,
                           [=](const LocalService::Request &, LocalService::Reply &reply) {
@@ -357,16 +358,15 @@ private Q_SLOTS:
                                   reply.envelope(stored);
                                   return;
                               }
-                              *reviewsSeen = false;
                               reply.after(1200, [=](LocalService::Reply later) {
-                                  *askedTogether = *reviewsSeen;
+                                  *askedTogether = *meetingsAsked == 2;
                                   later.envelope(stale);
                               });
                           });
-        service->setObserver([this, reviewsSeen](const LocalService::Request &request) {
+        service->setObserver([this, meetingsAsked](const LocalService::Request &request) {
             sent << request;
             if (request.method == "GET" && request.path.endsWith(u"/reviews"_s))
-                *reviewsSeen = true;
+                ++*meetingsAsked;
         });
         MeetingAssistantModel assistant;
         assistant.setNow([this] { return now; });
