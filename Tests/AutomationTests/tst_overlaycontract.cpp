@@ -233,6 +233,8 @@ void OverlayContractTests::aRecordingStartedHereTakesTheLiveNotetakersCall()
     QTRY_VERIFY_WITH_TIMEOUT(app.auth()->isSignedIn() && app.auth()->activeTeamId(), 10000);
     QVERIFY(notetakerInCall(*app.api(), *app.auth()->activeTeamId(), QStringLiteral("Live call")));
     AutomationHarness h(app.api(), app.auth());
+    // The call on screen is the notetaker's (other demo meetings may be live at this hour).
+    h.detected = AutomationHarness::call(QStringLiteral("Live call - Google Meet"), kCallUrl);
     app.setOverlay(h.automation.get());
     app.setRecorder(&h.recorder);
     QSignalSpy fetched(h.automation.get(), &RecordingAutomation::botReviewsFetched);
