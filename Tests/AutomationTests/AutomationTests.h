@@ -64,6 +64,8 @@ private slots:
     void trayItemsReachTheOverlay();
     void toolbarButtonReachesTheOverlay();
     void callPromptFollowsTheNotetaker();
+    void callPromptAsksTheNotetakerAgainBeforeInviting();
+    void aRecordingStartedHereTakesTheLiveNotetakersCall();
 };
 
 class BotPromptViewTests : public QObject {
@@ -72,4 +74,10 @@ private slots:
     void statusLine_data();
     void statusLine();
     void cardAnswersTheOffer();
+};
+
+class CallAssistantHostTests : public QObject {
+    Q_OBJECT
+private slots:
+    void followsTheCallUnderWay();
 };

@@ -8,6 +8,6 @@ int main(int argc, char **argv)
     // The tray's menu is made of widgets.
     QApplication app(argc, argv);
     return TestSupport::runSuites<RemoteLiveSessionTests, SpeakerDisplayTests, AutomationLoopTests,
-                                  NotetakerOfferTests, OverlayContractTests, BotPromptViewTests>(
-        argc, argv);
+                                  NotetakerOfferTests, OverlayContractTests, BotPromptViewTests,
+                                  CallAssistantHostTests>(argc, argv);
 }

@@ -1,6 +1,7 @@
 // The window's way to the overlay, with the automation as the program's overlay over a notetaker
 // meeting of the local service: the tray's rows of the live meeting and the detected call, the
-// meeting page's "Overlay" button, and the call prompt's notetaker status.
+// meeting page's "Overlay" button, the call prompt's notetaker status (asked afresh before an
+// invite), and a recording started here that takes the live notetaker meeting's call.
 
 #include "API/Models/MeetingRecords.h"
 #include "App/App.h"
@@ -177,4 +178,80 @@ void OverlayContractTests::callPromptFollowsTheNotetaker()
     QCOMPARE(h.automation->liveMeetingStatus(), QStringLiteral("in_call"));
     // The call on screen is the notetaker's: its live view is offered.
     QVERIFY(h.automation->botPrompt()->isShown());
+}
+
+void OverlayContractTests::callPromptAsksTheNotetakerAgainBeforeInviting()
+{
+    SignedInService f;
+    QVERIFY(f.ready());
+    f.service->notetaker().setOptions({100, 60000});
+    QVERIFY(notetakerInCall(*f.api, f.team(), QStringLiteral("Invite call")));
+    int invites = 0; // the notetaker sent to a link, or through a calendar event
+    f.service->setObserver([&](const LocalService::Request &request) {
+        if (request.method == "POST" && (request.path.endsWith(QLatin1String("/reviews/init")) ||
+                                         request.path.endsWith(QLatin1String("/confirm"))))
+            ++invites;
+    });
+    // Nothing polled yet: the automation's list does not know the notetaker's meeting.
+    AutomationHarness h(f.api.get(), f.auth.get());
+    CallPrompt::Services services;
+    services.api = f.api.get();
+    services.auth = f.auth.get();
+    services.recorder = [&h] { return &h.recorder; };
+    services.overlay = [&h] { return h.automation.get(); };
+    CallPrompt prompt(services);
+
+    // The notetaker is in this call already: nothing is sent, its status answers.
+    const DetectedMeeting call =
+        AutomationHarness::call(QStringLiteral("Invite call - Google Meet"), kCallUrl);
+    QCOMPARE(await(prompt.inviteBot(call)), QStringLiteral("in_call"));
+    QCOMPARE(invites, 0);
+    // Another call, no notetaker meeting for it: the notetaker is invited.
+    const DetectedMeeting other =
+        AutomationHarness::call(QStringLiteral("Other call - Google Meet"),
+                                QStringLiteral("https://meet.google.com/oth-erca-llx"));
+    QCOMPARE(await(prompt.inviteBot(other)), QString());
+    QCOMPARE(invites, 1);
+}
+
+void OverlayContractTests::aRecordingStartedHereTakesTheLiveNotetakersCall()
+{
+    std::unique_ptr<LocalService::Server> service = TestSupport::startLocalService();
+    service->notetaker().setOptions({100, 60000});
+    QTemporaryDir dir;
+    UserDefaults defaults(dir.filePath(QStringLiteral("defaults.json")));
+    Config::setAPIURL(service->baseUrl().toString());
+    Config::setAPIURL(defaults, service->baseUrl().toString());
+    App::Services services;
+    services.accountStore =
+        std::make_shared<MivraAccounts::AccountStore>(dir.filePath(QStringLiteral("accounts")));
+    services.openExternalUrl = [](const QUrl &) { return true; };
+    App app(defaults, services);
+    app.auth()->signInViaWebsite();
+    app.auth()->handleCallback(
+        TestSupport::signInCallback(app.auth()->signInLink(), QStringLiteral("token=demo-token")));
+    QTRY_VERIFY_WITH_TIMEOUT(app.auth()->isSignedIn() && app.auth()->activeTeamId(), 10000);
+    QVERIFY(notetakerInCall(*app.api(), *app.auth()->activeTeamId(), QStringLiteral("Live call")));
+    AutomationHarness h(app.api(), app.auth());
+    // The call on screen is the notetaker's (other demo meetings may be live at this hour).
+    h.detected = AutomationHarness::call(QStringLiteral("Live call - Google Meet"), kCallUrl);
+    app.setOverlay(h.automation.get());
+    app.setRecorder(&h.recorder);
+    QSignalSpy fetched(h.automation.get(), &RecordingAutomation::botReviewsFetched);
+    h.automation->refreshBotReviews();
+    QTRY_COMPARE(fetched.size(), 1);
+    h.automation->botPrompt()->dismiss();
+
+    // A title of its own stays; without title and link the live notetaker meeting's are taken.
+    h.recorder.setTitle(QStringLiteral("My notes"));
+    app.startRecordingAndOpen();
+    QCOMPARE(h.recorder.title(), QStringLiteral("My notes"));
+    QCOMPARE(h.recorder.callUrl(), QString());
+    h.recorder.setPhase(Recorder::Phase::Idle);
+    h.recorder.setTitle(QString());
+    app.startRecordingAndOpen();
+    QCOMPARE(h.recorder.title(), QStringLiteral("Live call"));
+    QCOMPARE(h.recorder.callUrl(), kCallUrl);
+    QVERIFY(h.recorder.isBusy());
+    app.setRecorder(nullptr);
 }

@@ -336,6 +336,57 @@ private Q_SLOTS:
         QVERIFY(!assistant.contextBrief().contains(u"small-screen layout bugs"_s));
     }
 
+    // The brief's two requests are in flight together, and a rebuild that a newer one overtook
+    // (its answers came last) leaves the newer brief as it is.
+    void theBriefAsksTogetherAndOnlyTheNewestApplies()
+    {
+        const QJsonArray stored = service->state().value(u"actionItems"_s).toArray();
+        QJsonArray stale;
+        for (const QJsonValue &value : stored) {
+            QJsonObject item = value.toObject();
+            item.insert(u"text"_s, u"Stale follow-up "_s + item.value(u"id"_s).toString());
+            stale.append(item);
+        }
+        // The first rebuild's items answer late; by then both rebuilds asked for the meetings
+        // (the first one's request went out with its items request, not after its answer).
+        auto itemsAsked = std::make_shared<int>(0);
+        auto meetingsAsked = std::make_shared<int>(0);
+        auto askedTogether = std::make_shared<bool>(false);
+        service->override("GET", u"/team/:teamId/action-items"_s,
+                          [=](const LocalService::Request &, LocalService::Reply &reply) {
+                              if ((*itemsAsked)++ > 0) {
+                                  reply.envelope(stored);
+                                  return;
+                              }
+                              reply.after(1200, [=](LocalService::Reply later) {
+                                  *askedTogether = *meetingsAsked == 2;
+                                  later.envelope(stale);
+                              });
+                          });
+        service->setObserver([this, meetingsAsked](const LocalService::Request &request) {
+            sent << request;
+            if (request.method == "GET" && request.path.endsWith(u"/reviews"_s))
+                ++*meetingsAsked;
+        });
+        MeetingAssistantModel assistant;
+        assistant.setNow([this] { return now; });
+        assistant.start(api.get(), auth.get(), meeting, {}, {}, nullptr, nullptr);
+        assistant.stop();
+        QSignalSpy briefed(&assistant, &MeetingAssistantModel::carryoversChanged);
+        // A new reach rebuilds the brief (its items answer late); then another rebuild.
+        assistant.setContextLevel(AssistantContextLevel::Everything);
+        QTRY_COMPARE(*itemsAsked, 1);
+        await(assistant.rebuildContextBrief());
+        const int applied = briefed.count();
+        QVERIFY(!assistant.openActionItems().isEmpty());
+        QTest::qWait(1800); // the first rebuild's late answer arrives
+        QVERIFY(*askedTogether);
+        QCOMPARE(briefed.count(), applied);
+        for (const AssistantActionItemCandidate &item : assistant.openActionItems())
+            QVERIFY2(!item.text.startsWith(u"Stale"_s), qPrintable(item.text));
+        QVERIFY(!assistant.contextBrief().contains(u"Stale"_s));
+    }
+
     // A meeting with no overview yet (one being recorded) is briefed from its shared notes.
     void theBriefingComesFromTheNotesBeforeThereIsAnOverview()
     {

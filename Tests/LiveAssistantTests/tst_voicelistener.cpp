@@ -1,10 +1,14 @@
 // The program's own recogniser on real audio: speech synthesised at test time is played into the
 // private sound server's virtual microphone and captured as the recorder captures it. "Hey
 // mivra" and a question must wake it and give a question of a few right words (the recogniser's
-// error rate allows no more); twenty meeting sentences without the phrase must not wake it.
+// error rate allows no more); twenty meeting sentences without the phrase must not wake it. The
+// assistant of a call nothing records here hears the user through its own microphone, opened
+// only with on-device listening on and closed when its session ends.
 
 #include "FliteSpeech.h"
+#include "Live/MeetingAssistantModel.h"
 #include "Platform/Speech/WakeRecognizer.h"
+#include "Preferences/DesktopPrefs.h"
 #include "PulseServer.h"
 #include "Recording/MicCapture.h"
 
@@ -71,6 +75,15 @@ class VoiceListenerTest : public QObject {
         return done;
     }
 
+    // The sound server's recording streams now.
+    int recordingStreams() const
+    {
+        const std::optional<QString> listed =
+            m_pulse.run(QStringLiteral("pactl"), {QStringLiteral("list"), QStringLiteral("short"),
+                                                  QStringLiteral("source-outputs")});
+        return listed ? int(listed->split(u'\n', Qt::SkipEmptyParts).size()) : -1;
+    }
+
 private Q_SLOTS:
     void initTestCase()
     {
@@ -129,6 +142,67 @@ private Q_SLOTS:
                       FliteSpeech::silence(0.6);
         QVERIFY(play(recognizer, speech, QStringLiteral("meeting")));
         QVERIFY2(woke.isEmpty(), qPrintable(QStringLiteral("%1 wakes").arg(woke.count())));
+    }
+
+    void theAssistantHearsItsOwnMicrophone()
+    {
+        const int streams = recordingStreams(); // the server's own (its virtual microphone's)
+        QVERIFY(streams >= 0);
+        MeetingAssistantModel::Timings timings;
+        timings.voiceStartMs = 100;
+        MeetingAssistantModel assistant;
+        assistant.setTimings(timings);
+        // A notetaker's call: no recorder, no service needed to hear a question.
+        assistant.start(nullptr, nullptr, QStringLiteral("weekly-sync-77"), {}, {}, nullptr,
+                        nullptr);
+
+        // On-device listening off: the microphone stays closed.
+        DesktopPrefs::shared().setVoiceWakeOnDevice(false);
+        assistant.attachVoiceFromOwnMicrophone();
+        QTest::qWait(300);
+        QVERIFY(!assistant.ownMicrophoneOpen());
+        QCOMPARE(assistant.voiceStatus(),
+                 QStringLiteral("Voice: on-device listening off; using the live transcript"));
+        QCOMPARE(recordingStreams(), streams);
+        DesktopPrefs::shared().setVoiceWakeOnDevice(true);
+
+        assistant.attachVoiceFromOwnMicrophone();
+        QTRY_VERIFY_WITH_TIMEOUT(assistant.ownMicrophoneOpen(), 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(assistant.voiceListener(), 5000);
+        QCOMPARE(assistant.voiceStatus(),
+                 QStringLiteral("Voice: on-device (pocketsphinx, English)"));
+        QCOMPARE(recordingStreams(), streams + 1);
+
+        QString heard; // the longest question the ask panel showed
+        connect(&assistant, &MeetingAssistantModel::askChanged, this, [&] {
+            if (assistant.askQuestion().size() > heard.size())
+                heard = assistant.askQuestion();
+        });
+        const QString wav = m_dir.filePath(QStringLiteral("own.wav"));
+        QVERIFY(writeWav(wav, FliteSpeech::silence(0.5) +
+                                  FliteSpeech::say(QStringLiteral(
+                                      "hey mivvra, what did we decide about the budget")) +
+                                  FliteSpeech::silence(2.5)));
+        std::unique_ptr<QProcess> player(
+            m_pulse.spawn(QStringLiteral("paplay"),
+                          {QStringLiteral("--device=") + DesktopKit::PulseServer::micFeed(), wav}));
+        QVERIFY(player->waitForFinished(30000));
+        const QStringList expected = {QStringLiteral("what"), QStringLiteral("did"),
+                                      QStringLiteral("decide"), QStringLiteral("about"),
+                                      QStringLiteral("budget")};
+        const auto right = [&] {
+            int n = 0;
+            for (const QString &word : heard.split(u' ', Qt::SkipEmptyParts))
+                n += expected.contains(word) ? 1 : 0;
+            return n;
+        };
+        QTRY_VERIFY2_WITH_TIMEOUT(right() >= 2, qPrintable(heard), 15000);
+
+        // The session ends: the microphone is released.
+        assistant.stop();
+        QVERIFY(!assistant.ownMicrophoneOpen());
+        QVERIFY(!assistant.voiceListener());
+        QTRY_COMPARE(recordingStreams(), streams);
     }
 };
 

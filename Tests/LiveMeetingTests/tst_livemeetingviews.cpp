@@ -2,10 +2,14 @@
 // recorder, the local service takes the meeting, serves its live transcript and summary, and
 // keeps its notes and style. The control bar's actions must reach the recorder, the notes must
 // load, follow and be saved after the screen is gone, and the view must load without a warning.
+// The screen and the overlay show the program's one assistant of the call.
 // Pictures land in test-output.
 
 #include "../RecorderTests/RecorderFixture.h"
+#include "Automation/CallAssistantHost.h"
+#include "Automation/OverlaySource.h"
 #include "Features/LiveMeeting/LiveMeetingModel.h"
+#include "Features/Overlay/MeetingOverlayController.h"
 #include "QmlHarness.h"
 #include "Recorder/RecorderLiveFeeds.h"
 #include "Recording/SystemMicMute.h"
@@ -22,6 +26,7 @@
 Q_IMPORT_QML_PLUGIN(Mivra_KitPlugin)
 Q_IMPORT_QML_PLUGIN(Mivra_AppPlugin)
 Q_IMPORT_QML_PLUGIN(Mivra_LiveMeetingPlugin)
+Q_IMPORT_QML_PLUGIN(Mivra_OverlayPlugin)
 
 using TestSupport::QmlHarness;
 using Phase = RecordingController::Phase;
@@ -98,6 +103,9 @@ private Q_SLOTS:
             {QStringLiteral("--device=") + DesktopKit::PulseServer::micFeed(), m_tone}));
         fx.recorder->setTitle(QStringLiteral("Design review"));
         fx.recorder->setCallUrl(QStringLiteral("  https://meet.example.com/abc-defg  "));
+        // The program's one owner of the call's assistant.
+        CallAssistantHost host(fx.api.get(), fx.auth.get(), fx.defaults.get());
+        host.setRecorder(fx.recorder.get());
         fx.recorder->start();
         QTRY_COMPARE_WITH_TIMEOUT(fx.recorder->phase(), Phase::Recording, 15000);
         const QString uriId = *fx.recorder->reviewUriId();
@@ -149,7 +157,8 @@ private Q_SLOTS:
             QUrl(QStringLiteral("qrc:/Mivra/LiveMeeting/LiveMeetingView.qml")),
             {{QStringLiteral("recorder"), QVariant::fromValue<Recorder *>(fx.recorder.get())},
              {QStringLiteral("api"), QVariant::fromValue(fx.api.get())},
-             {QStringLiteral("auth"), QVariant::fromValue(fx.auth.get())}},
+             {QStringLiteral("auth"), QVariant::fromValue(fx.auth.get())},
+             {QStringLiteral("callAssistant"), QVariant::fromValue<CallAssistant *>(&host)}},
             QSize(1360, 820));
         QVERIFY2(view, qPrintable(qml->warnings().join(u'\n')));
         view->setSize(QSizeF(1360, 820));
@@ -174,9 +183,31 @@ private Q_SLOTS:
         QVERIFY(model->recorder());
         QTRY_VERIFY(model->prep()->loaded());
         QVERIFY(model->prep()->isLive());
-        // The call's assistant runs while the screen shows the recording, once it prepared.
-        QTRY_VERIFY_WITH_TIMEOUT(model->assistant()->running(), 10000);
-        QCOMPARE(model->assistant()->activeBrainName(), QStringLiteral("cloud"));
+        // The call's assistant runs while the recording runs, once it prepared: the screen and the
+        // overlay show the same one, and the service sees one session prepare (one briefing).
+        MeetingOverlayController overlay(fx.api.get(), fx.auth.get(), &qml->engine(),
+                                         fx.defaults.get());
+        overlay.setCallAssistant(&host);
+        overlay.show(OverlaySource::local(fx.recorder.get()));
+        QPointer<MeetingAssistantModel> assistant = model->assistant();
+        QVERIFY(assistant);
+        QCOMPARE(overlay.assistant(), assistant.data());
+        QCOMPARE(host.model(), assistant.data());
+        QTRY_VERIFY_WITH_TIMEOUT(assistant->running(), 10000);
+        QCOMPARE(assistant->activeBrainName(), QStringLiteral("cloud"));
+        QTest::qWait(1000);
+        const auto briefings = [&fx, &uriId] {
+            return std::count_if(fx.seen.cbegin(), fx.seen.cend(), [&uriId](const auto &r) {
+                return r.method == "POST" &&
+                       r.path.endsWith(uriId + QStringLiteral("/assistant/briefing"));
+            });
+        };
+        QCOMPARE(briefings(), 1);
+        // The overlay going leaves the call's assistant running for the screen.
+        overlay.hide();
+        QVERIFY(!overlay.assistant());
+        QCOMPARE(model->assistant(), assistant.data());
+        QVERIFY(assistant->running());
 
         // "Join" opens the trimmed call link.
         QmlHarness::click(QmlHarness::find(view, QStringLiteral("joinButton")));
@@ -278,6 +309,9 @@ private Q_SLOTS:
         QVERIFY(!brief.prep()->isLive());
 
         fx.recorder->stop();
+        // The recording's end stops its assistant (the screen shows none any more).
+        QTRY_VERIFY(!assistant);
+        QVERIFY(!host.model());
         QTRY_COMPARE_WITH_TIMEOUT(fx.recorder->phase(), Phase::Completed, 30000);
         tone->kill();
         tone->waitForFinished(3000);

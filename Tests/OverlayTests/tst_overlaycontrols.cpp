@@ -1,8 +1,10 @@
 // The overlay's controller, its toolbar and its layout rules under the offscreen platform: where
-// the windows go, what a repeated or another show does, the call's assistant, the tab chips, the
-// mark button's notes, and pictures of the pill for each kind of call.
+// the windows go, what a repeated or another show does, the call's assistant (the program's one,
+// shown for the call it runs for), the tab chips, the mark button's notes, and pictures of the
+// pill for each kind of call.
 
 #include "AppStandIns.h"
+#include "Automation/CallAssistantHost.h"
 #include "Automation/OverlaySource.h"
 #include "Features/Overlay/MeetingOverlayController.h"
 #include "Features/Overlay/MeetingOverlayState.h"
@@ -374,13 +376,17 @@ private slots:
         QVERIFY2(qml.warnings().isEmpty(), qPrintable(qml.warnings().join(u'\n')));
     }
 
-    // This machine's recording gets its assistant once its meeting exists, and loses it on hide.
-    void theAssistantComesWithTheMeetingAndGoesOnHide()
+    // This machine's recording shows the program's assistant once its meeting exists; hiding
+    // the overlay only stops showing it, and the recording's end stops it.
+    void theAssistantComesWithTheMeetingAndGoesWithTheRecording()
     {
         QmlHarness qml;
         qml.engine().addImportPath(QStringLiteral("qrc:/"));
         MeetingOverlayController overlay(fx->app->api(), fx->auth(), &qml.engine(), &fx->defaults);
+        CallAssistantHost host(fx->app->api(), fx->auth(), &fx->defaults);
+        overlay.setCallAssistant(&host);
         MeetingRecorder recorder;
+        host.setRecorder(&recorder);
         recorder.setPhase(Phase::Recording);
         overlay.show(OverlaySource::local(&recorder));
         QVERIFY(!overlay.assistant());
@@ -388,6 +394,7 @@ private slots:
         recorder.setMeetingId(QStringLiteral("design-review-1"));
         QPointer<MeetingAssistantModel> assistant = overlay.assistant();
         QVERIFY(assistant);
+        QCOMPARE(host.model(), assistant.data());
         // Started for that meeting: it prepares from the meeting's notes (this one has none on the
         // service, so its steps never run).
         QTRY_COMPARE(assistant->statusReviewUriIdText(), QStringLiteral("design-review-1"));
@@ -410,9 +417,27 @@ private slots:
         QCOMPARE(assistant->suggestions().first().text, QStringLiteral("Bookmarked at 1:35"));
         QCOMPARE(overlay.toolbar()->bubbleText(), QStringLiteral("Bookmarked at 1:35"));
 
+        // Hidden: no longer shown, still the call's. Shown again: the same one.
         overlay.hide();
-        QTRY_VERIFY(!assistant);
+        QVERIFY(!overlay.assistant());
         QVERIFY(!overlay.toolbar()->hasAssistant());
+        QCOMPARE(host.model(), assistant.data());
+        overlay.show(OverlaySource::local(&recorder));
+        QCOMPARE(overlay.assistant(), assistant.data());
+
+        // A call the owner has no assistant for shows none.
+        RemoteLiveSession session(notetakerMeeting());
+        overlay.show(OverlaySource::remote(&session));
+        QVERIFY(!overlay.assistant());
+        overlay.show(OverlaySource::local(&recorder));
+
+        // The recording stops: its assistant stops and goes.
+        recorder.setPhase(Phase::Stopping);
+        QVERIFY(!overlay.assistant());
+        QVERIFY(!overlay.toolbar()->hasAssistant());
+        QVERIFY(!host.model());
+        QTRY_VERIFY(!assistant);
+        overlay.hide();
         QVERIFY2(qml.warnings().isEmpty(), qPrintable(qml.warnings().join(u'\n')));
     }
 
@@ -421,10 +446,13 @@ private slots:
         QmlHarness qml;
         qml.engine().addImportPath(QStringLiteral("qrc:/"));
         MeetingOverlayController overlay(fx->app->api(), fx->auth(), &qml.engine(), &fx->defaults);
+        CallAssistantHost host(fx->app->api(), fx->auth(), &fx->defaults);
+        overlay.setCallAssistant(&host);
         MeetingRecorder recorder;
         recorder.setPhase(Phase::Recording);
         recorder.setElapsedSeconds(754);
         recorder.meetingId = QStringLiteral("design-review-1");
+        host.setRecorder(&recorder);
         overlay.show(OverlaySource::local(&recorder));
         QVERIFY(overlay.assistant());
         overlay.assistant()->bookmark(30);

@@ -7,6 +7,7 @@
 #include "Connectivity/ConnectivityMonitor.h"
 #include "MeetingDetection/MeetingDetector.h"
 #include "MeetingNotes/NotesSaveKeeper.h"
+#include "MivraMeetingSettings/BotMeetingLogic.h"
 #include "Notifications/AppNotifier.h"
 #include "Notifications/BackgroundNotifier.h"
 #include "Preferences/Config.h"
@@ -62,6 +63,7 @@ App::App(UserDefaults &defaults, Services services, QObject *parent)
     m_chrome = new WindowChrome(this);
     m_navigator = new Navigator(m_chrome, this);
     m_idleOverlay = new MeetingOverlay(this);
+    m_idleCallAssistant = new CallAssistant(this);
 
     m_updateMonitor = new UpdateMonitor(
         QCoreApplication::applicationVersion(),
@@ -254,6 +256,19 @@ void App::setOverlay(MeetingOverlay *overlay)
     Q_EMIT overlayChanged();
 }
 
+CallAssistant *App::callAssistant() const
+{
+    return m_callAssistant ? m_callAssistant.data() : m_idleCallAssistant;
+}
+
+void App::setCallAssistant(CallAssistant *assistant)
+{
+    if (m_callAssistant == assistant)
+        return;
+    m_callAssistant = assistant;
+    Q_EMIT callAssistantChanged();
+}
+
 void App::setAskDock(AskDock *askDock)
 {
     m_askDock = askDock;
@@ -268,8 +283,28 @@ bool App::meetingInProgress() const
 void App::startRecordingAndOpen()
 {
     Recorder *current = recorder();
-    if (!current->isBusy())
+    if (!current->isBusy()) {
+        // A recording without a title or link of its own takes those of the notetaker meeting
+        // that is live now.
+        const MeetingOverlay *live = overlay();
+        std::optional<BotMeetingCandidate> bot;
+        if (!live->liveMeetingId().isEmpty()) {
+            BotMeetingCandidate candidate;
+            candidate.id = live->liveMeetingId();
+            candidate.status = botMeetingStatusFromRawValue(live->liveMeetingStatus())
+                                   .value_or(BotMeetingStatus::unknown);
+            if (const QString link = live->liveMeetingCallUrl(); !link.isEmpty())
+                candidate.callURL = link;
+            candidate.title = live->liveMeetingTitle();
+            bot = candidate;
+        }
+        if (const std::optional<LocalRecordingTarget> target =
+                BotMeetingLogic::localRecordingTarget(current->title(), current->callUrl(), bot)) {
+            current->setTitle(target->title);
+            current->setCallUrl(target->callURL);
+        }
         current->start();
+    }
     m_navigator->openRecorder();
 }
 

@@ -23,6 +23,7 @@
 #include "App/WindowFocus.h"
 #include "Auth/AuthManager.h"
 #include "Contracts/AskDock.h"
+#include "Contracts/CallAssistant.h"
 #include "Contracts/LinkOpener.h"
 #include "Contracts/LiveSnapshots.h"
 #include "Contracts/MeetingOverlay.h"
@@ -60,6 +61,9 @@ class App : public QObject {
     // The live overlay and the notetaker's live meetings: the recording automation once the
     // start-up plugs it in; until then the contract's own (nothing shows). Never null.
     Q_PROPERTY(MeetingOverlay *overlay READ overlay NOTIFY overlayChanged)
+    // The assistant of the call under way (the live screen and the overlay show its model): the
+    // program's owner once the start-up plugs it in; until then one without a model. Never null.
+    Q_PROPERTY(CallAssistant *callAssistant READ callAssistant NOTIFY callAssistantChanged)
     Q_PROPERTY(MeetingDetector *detector READ detector CONSTANT)
     Q_PROPERTY(BackgroundNotifier *notifier READ backgroundNotifier CONSTANT)
     Q_PROPERTY(UpdateMonitor *updateMonitor READ updateMonitor CONSTANT)
@@ -122,6 +126,7 @@ public:
     MeetingLinks *meetingLinks() const { return m_meetingLinks; }
     LiveSnapshots *snapshots() const { return m_snapshots; }
     MeetingOverlay *overlay() const;
+    CallAssistant *callAssistant() const;
     DeepLinks *links() const { return m_links; }
     WindowFocus *focus() const { return m_focus; }
     CallPrompt *callPrompt() const { return m_callPrompt; }
@@ -148,6 +153,8 @@ public:
     void setAskDock(AskDock *askDock);
     // The program's overlay (the recording automation); null returns to the contract's own.
     void setOverlay(MeetingOverlay *overlay);
+    // The program's owner of the call's assistant; null returns to the contract's own.
+    void setCallAssistant(CallAssistant *assistant);
 
     bool meetingInProgress() const;
     bool settingsWindowShown() const { return m_settingsWindowShown; }
@@ -167,6 +174,7 @@ Q_SIGNALS:
     void uploadsChanged();
     void askDockChanged();
     void overlayChanged();
+    void callAssistantChanged();
     void meetingInProgressChanged();
     void quitRequested();
     void settingsWindowShownChanged();
@@ -187,6 +195,8 @@ private:
     LiveSnapshots *m_snapshots = nullptr;
     MeetingOverlay *m_idleOverlay = nullptr;
     QPointer<MeetingOverlay> m_overlay;
+    CallAssistant *m_idleCallAssistant = nullptr;
+    QPointer<CallAssistant> m_callAssistant;
     WindowFocus *m_focus = nullptr;
     DeepLinks *m_links = nullptr;
     CallPrompt *m_callPrompt = nullptr;

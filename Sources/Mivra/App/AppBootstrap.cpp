@@ -4,6 +4,7 @@
 #include "API/Models/MeetingRecords.h"
 #include "App/App.h"
 #include "Auth/AuthManager.h"
+#include "Automation/CallAssistantHost.h"
 #include "Automation/RecordingAutomation.h"
 #include "Features/Ask/AskDockModel.h"
 #include "Features/Overlay/BotOverlayPromptPanel.h"
@@ -132,6 +133,17 @@ QQuickWindow *AppBootstrap::start(QQmlApplicationEngine &engine, const QStringLi
         app->focus()->focusMainWindow(false);
     };
     m_app->setOverlay(m_automation);
+    // The one assistant of the call under way: this machine's recording or the watched notetaker
+    // call. The live screen and the overlay show its model.
+    auto *callAssistant = new CallAssistantHost(m_app->api(), m_app->auth(), nullptr, m_app);
+    callAssistant->setRecorder(m_app->recorder());
+    connect(m_app, &App::recorderChanged, callAssistant,
+            [app = m_app, callAssistant] { callAssistant->setRecorder(app->recorder()); });
+    connect(m_automation, &RecordingAutomation::remoteSessionChanged, callAssistant,
+            [automation = m_automation, callAssistant] {
+                callAssistant->setRemoteSession(automation->remoteSession());
+            });
+    m_app->setCallAssistant(callAssistant);
     m_app->launch();
     m_automation->start();
     markStartup(QStringLiteral("services"));
@@ -168,6 +180,7 @@ QQuickWindow *AppBootstrap::start(QQmlApplicationEngine &engine, const QStringLi
     auto *overlay =
         new MeetingOverlayController(m_app->api(), m_app->auth(), &engine, nullptr, m_automation);
     overlay->content()->setNotesKeeper(m_app->notesKeeper());
+    overlay->setCallAssistant(m_app->callAssistant());
     m_automation->setPresenter(overlay);
     // The card that offers the live view of a notetaker meeting; shown while the offer stands.
     auto *botPrompt = new BotOverlayPromptPanel(m_automation->botPrompt(), m_automation);

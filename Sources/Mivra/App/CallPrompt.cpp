@@ -1,12 +1,16 @@
 #include "App/CallPrompt.h"
 
 #include "API/APIClient.h"
+#include "API/SignalWait.h"
 #include "App/MeetingInviteRules.h"
 #include "Auth/AuthManager.h"
 #include "Contracts/MeetingOverlay.h"
 #include "Contracts/Navigator.h"
 #include "Contracts/Recorder.h"
+#include "MivraMeetingSettings/BotMeetingLogic.h"
 #include "Preferences/DesktopPrefs.h"
+
+#include <memory>
 
 namespace {
 const char *const kNoTeam = "Select a team before inviting the notetaker.";
@@ -87,10 +91,42 @@ void CallPrompt::recordDetectedMeeting(const DetectedMeeting &meeting)
     current->start();
 }
 
-QCoro::Task<void> CallPrompt::inviteBot(DetectedMeeting meeting)
+QCoro::Task<QString> CallPrompt::refreshedNotetakerStatus(DetectedMeeting meeting)
+{
+    MeetingOverlay *current = overlay();
+    if (!current)
+        co_return QString();
+    struct Answer {
+        bool given = false;
+        QString status;
+    };
+    auto answer = std::make_shared<Answer>();
+    auto relay = std::make_unique<SignalRelay>();
+    QPointer<SignalRelay> waiting = relay.get();
+    std::function<void(const QString &)> onAnswer = [answer, waiting](const QString &status) {
+        answer->given = true;
+        answer->status = status;
+        if (waiting)
+            waiting->pass();
+    };
+    const QString callUrl = meeting.callUrlText();
+    current->refreshNotetakerStatusFor(callUrl, meeting.windowTitle, std::move(onAnswer));
+    if (!answer->given)
+        co_await qCoro(relay.get(), &SignalRelay::passed);
+    co_return answer->status;
+}
+
+QCoro::Task<QString> CallPrompt::inviteBot(DetectedMeeting meeting)
 {
     if (!m_auth)
-        co_return;
+        co_return QString();
+    QPointer<CallPrompt> self(this);
+    // The notetaker may be on its way already (another device, the calendar): asked afresh.
+    const QString status = co_await refreshedNotetakerStatus(meeting);
+    if (!self || !m_auth)
+        co_return QString();
+    if (!status.isEmpty() && botMeetingStatusFromRawValue(status))
+        co_return status;
     const std::optional<QString> teamId = m_auth->activeTeamId();
     if (!teamId)
         throw MeetingInviteError(MeetingInviteError::Kind::NoTeam);
@@ -102,7 +138,7 @@ QCoro::Task<void> CallPrompt::inviteBot(DetectedMeeting meeting)
                 meeting, events, QDateTime::currentDateTimeUtc())) {
             if (api)
                 co_await api->confirmCalendarEvent(event->id, *teamId);
-            co_return;
+            co_return QString();
         }
     } catch (...) {
         earlier = std::current_exception();
@@ -114,4 +150,5 @@ QCoro::Task<void> CallPrompt::inviteBot(DetectedMeeting meeting)
         throw MeetingInviteError(MeetingInviteError::Kind::NoMeetingLink);
     if (api)
         co_await api->inviteBot(*teamId, meeting.windowTitle, *meeting.callUrl);
+    co_return QString();
 }

@@ -2,7 +2,8 @@
 
 // A call the detector found: the meeting prompt shows when it may (signed in, not recording, the
 // call's platform switched on in the preferences). Its two actions: record the call here, or
-// invite the notetaker (through the matching calendar event, else to the call's link).
+// invite the notetaker (through the matching calendar event, else to the call's link) unless,
+// asked afresh, the notetaker already has a meeting for the call.
 
 #include "MeetingDetection/DetectedMeeting.h"
 
@@ -49,7 +50,10 @@ public:
     void meetingDetected(const DetectedMeeting &meeting);
     // Opens the recorder on the call and starts recording it.
     void recordDetectedMeeting(const DetectedMeeting &meeting);
-    QCoro::Task<void> inviteBot(DetectedMeeting meeting);
+    // The notetaker meetings are fetched again first: when one matches the call (scheduled, or
+    // recorded by the notetaker now), nothing is sent and its raw status is the answer. Otherwise
+    // the notetaker is invited and the answer is empty; a failure is thrown.
+    QCoro::Task<QString> inviteBot(DetectedMeeting meeting);
 
 Q_SIGNALS:
     // The meeting prompt should show (the prompt panel connects here when it exists).
@@ -62,6 +66,7 @@ private:
     Recorder *recorder() const { return m_recorder ? m_recorder() : nullptr; }
     MeetingOverlay *overlay() const { return m_overlay ? m_overlay() : nullptr; }
     void followOverlay();
+    QCoro::Task<QString> refreshedNotetakerStatus(DetectedMeeting meeting);
 
     QPointer<APIClient> m_api;
     QPointer<AuthManager> m_auth;

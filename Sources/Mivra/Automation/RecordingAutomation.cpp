@@ -556,13 +556,47 @@ bool RecordingAutomation::liveMeetingInCall() const
     return m_liveBotReview && BotMeetingLogic::isLive(botStatusOf(*m_liveBotReview));
 }
 
-QString RecordingAutomation::notetakerStatusFor(const QString &callUrl,
-                                                const QString &windowTitle) const
+namespace {
+
+DetectedMeeting callOf(const QString &callUrl, const QString &windowTitle)
 {
     DetectedMeeting meeting;
     meeting.windowTitle = windowTitle;
     if (!callUrl.isEmpty())
         meeting.callUrl = callUrl;
-    const std::optional<Review> review = matchingBotReview(meeting, m_botReviews);
+    return meeting;
+}
+
+QCoro::Task<> answerWhenFetched(QCoro::Task<std::optional<Review>> fetch,
+                                std::function<void(const QString &)> answer)
+{
+    const std::optional<Review> review = co_await std::move(fetch);
+    QString status;
+    if (review)
+        status = rawValue(review->status);
+    answer(status);
+}
+
+} // namespace
+
+QString RecordingAutomation::notetakerStatusFor(const QString &callUrl,
+                                                const QString &windowTitle) const
+{
+    const std::optional<Review> review =
+        matchingBotReview(callOf(callUrl, windowTitle), m_botReviews);
     return review ? rawValue(review->status) : QString();
+}
+
+void RecordingAutomation::refreshNotetakerStatusFor(const QString &callUrl,
+                                                    const QString &windowTitle,
+                                                    std::function<void(const QString &)> answer)
+{
+    const DetectedMeeting meeting = callOf(callUrl, windowTitle);
+    QCoro::Task<std::optional<Review>> fetch = refreshedMatchingBotReview(meeting);
+    answerWhenFetched(std::move(fetch), std::move(answer));
+}
+
+QString RecordingAutomation::liveMeetingCallUrl() const
+{
+    return m_liveBotReview ? m_liveBotReview->callUrl.value_or(QString()) : QString();
 }

@@ -123,10 +123,13 @@ public:
     QString liveMeetingId() const override;
     QString liveMeetingUriId() const override;
     QString liveMeetingTitle() const override;
+    QString liveMeetingCallUrl() const override;
     QString liveMeetingStatus() const override;
     bool liveMeetingInCall() const override;
     QString notetakerStatusFor(const QString &callUrl, const QString &windowTitle) const override;
     void refreshNotetakerMeetings() override { refreshBotReviews(); }
+    void refreshNotetakerStatusFor(const QString &callUrl, const QString &windowTitle,
+                                   std::function<void(const QString &status)> answer) override;
 
     // For tests: the time an offer stays (30 s).
     void setPromptTimeoutMs(int ms) { m_botPrompt->setTimeoutMs(ms); }

@@ -10,6 +10,7 @@
 #include <QObject>
 #include <QString>
 #include <QtQml/qqmlregistration.h>
+#include <functional>
 
 class MeetingOverlay : public QObject {
     Q_OBJECT
@@ -40,6 +41,8 @@ public:
     // Its public id, which opens its page.
     virtual QString liveMeetingUriId() const { return {}; }
     virtual QString liveMeetingTitle() const { return {}; }
+    // Its call link (empty when it has none).
+    virtual QString liveMeetingCallUrl() const { return {}; }
     virtual QString liveMeetingStatus() const { return {}; }
     // The notetaker is joining, waiting or in the call of the live meeting, recording it.
     virtual bool liveMeetingInCall() const { return false; }
@@ -55,6 +58,14 @@ public:
     }
     // Fetches the notetaker meetings again (a call was detected); `notetakerStatusChanged` follows.
     virtual void refreshNotetakerMeetings() {}
+    // Fetches the notetaker meetings afresh (beside any poll), then answers with the raw status of
+    // the one matching the call, as `notetakerStatusFor` would (the last list when the fetch
+    // failed). `answer` is called exactly once, possibly at once; this base answers at once.
+    virtual void refreshNotetakerStatusFor(const QString &callUrl, const QString &windowTitle,
+                                           std::function<void(const QString &status)> answer)
+    {
+        answer(notetakerStatusFor(callUrl, windowTitle));
+    }
 
 Q_SIGNALS:
     void requested(const QString &meetingId);

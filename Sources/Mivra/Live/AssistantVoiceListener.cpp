@@ -24,6 +24,7 @@ AssistantVoiceListener::AssistantVoiceListener(MeetingAssistantModel *assistant,
             recognizer->feed(samples);
     });
     assistant->setHearsThroughTranscript(false);
+    connect(r, &WakeRecognizer::loaded, this, &AssistantVoiceListener::loaded);
     // The capture reads the whole utterance each time, wake phrase first.
     connect(r, &WakeRecognizer::woke, this, [this](double at) {
         AssistantDiag::log(u"voice: wake at %1s"_s.arg(at, 0, 'f', 2));
@@ -61,4 +62,9 @@ AssistantVoiceListener::~AssistantVoiceListener()
 bool AssistantVoiceListener::isListening() const
 {
     return m_recognizer && m_recognizer->isValid();
+}
+
+bool AssistantVoiceListener::isLoaded() const
+{
+    return !m_recognizer || m_recognizer->isLoaded();
 }

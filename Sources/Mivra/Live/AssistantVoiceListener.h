@@ -25,9 +25,14 @@ public:
                            std::shared_ptr<MicSampleFanout> fanout, QObject *parent = nullptr);
     ~AssistantVoiceListener() override;
 
-    // Whether the recogniser runs (false without pocketsphinx or its model).
+    // Whether the recogniser runs (false without pocketsphinx or its model). Known once loaded:
+    // the recogniser loads its model in the background and says so with `loaded`.
     bool isListening() const;
+    bool isLoaded() const;
     WakeRecognizer *recognizer() const { return m_recognizer.get(); }
+
+Q_SIGNALS:
+    void loaded();
 
 private:
     QPointer<MeetingAssistantModel> m_assistant;

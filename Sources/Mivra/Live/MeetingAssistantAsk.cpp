@@ -12,10 +12,15 @@
 #include "MivraAssistant/AssistantText.h"
 #include "Preferences/DesktopPrefs.h"
 #include "Recorder/MicSampleFanout.h"
+#include "Recording/MicCapture.h"
+
+#include <QLoggingCategory>
 
 #include <algorithm>
 
 using namespace Qt::StringLiterals;
+
+Q_DECLARE_LOGGING_CATEGORY(lcAssistant)
 
 namespace {
 
@@ -425,6 +430,53 @@ void MeetingAssistantModel::attachVoice(std::shared_ptr<MicSampleFanout> fanout)
     m_voiceStart.start(m_timings.voiceStartMs);
 }
 
+void MeetingAssistantModel::attachVoiceFromOwnMicrophone()
+{
+    if (!DesktopPrefs::shared().voiceWakeOnDevice()) {
+        m_voiceStatus = u"Voice: on-device listening off; using the live transcript"_s;
+        emit voiceStatusChanged();
+        if (!m_askTimer.isActive())
+            m_askTimer.start(m_timings.askTickMs);
+        return;
+    }
+    openOwnMicrophone(m_session, std::make_shared<MicSampleFanout>());
+}
+
+QCoro::Task<> MeetingAssistantModel::openOwnMicrophone(quint64 session,
+                                                       std::shared_ptr<MicSampleFanout> fanout)
+{
+    QPointer<MeetingAssistantModel> self(this);
+    const bool granted = co_await MicCapture::requestPermission();
+    if (!self || session != m_session)
+        co_return;
+    if (!granted) {
+        m_voiceStatus = u"Voice: microphone permission denied; using the live transcript"_s;
+        emit voiceStatusChanged();
+        if (!m_askTimer.isActive())
+            m_askTimer.start(m_timings.askTickMs);
+        co_return;
+    }
+    // The system's default input; every block goes to the session's own fan-out.
+    auto capture = std::make_shared<MicCapture>(
+        QString(), [fanout](const std::vector<float> &samples) { fanout->publish(samples); });
+    const std::optional<RecordingError> failed = co_await capture->startAsync();
+    if (!self || session != m_session) {
+        capture->stop(); // the session ended while the microphone opened
+        co_return;
+    }
+    if (failed) {
+        qCWarning(lcAssistant).noquote()
+            << "MeetingAssistant: own microphone capture failed:" << failed->description();
+        m_voiceStatus = u"Voice: microphone unavailable; using the live transcript"_s;
+        emit voiceStatusChanged();
+        if (!m_askTimer.isActive())
+            m_askTimer.start(m_timings.askTickMs);
+        co_return;
+    }
+    m_ownMic = std::move(capture);
+    attachVoice(std::move(fanout));
+}
+
 void MeetingAssistantModel::startVoiceListener()
 {
     if (!m_pendingFanout)
@@ -432,7 +484,20 @@ void MeetingAssistantModel::startVoiceListener()
     std::shared_ptr<MicSampleFanout> fanout = std::move(m_pendingFanout);
     m_pendingFanout.reset();
     m_voiceStart.stop();
-    auto listener = std::make_unique<AssistantVoiceListener>(this, fanout);
+    // The recogniser loads its model in the background; the outcome decides.
+    m_loadingVoice = std::make_unique<AssistantVoiceListener>(this, fanout);
+    if (m_loadingVoice->isLoaded())
+        voiceListenerLoaded();
+    else
+        connect(m_loadingVoice.get(), &AssistantVoiceListener::loaded, this,
+                &MeetingAssistantModel::voiceListenerLoaded);
+}
+
+void MeetingAssistantModel::voiceListenerLoaded()
+{
+    if (!m_loadingVoice || !m_loadingVoice->isLoaded())
+        return;
+    std::unique_ptr<AssistantVoiceListener> listener = std::move(m_loadingVoice);
     if (!listener->isListening()) {
         const QString reason = u"no on-device English recognizer for the wake phrase"_s;
         m_voiceStatus = u"Voice: "_s + reason + u"; using the live transcript"_s;

@@ -11,6 +11,7 @@
 #include "MivraAssistant/AssistantText.h"
 #include "MivraAssistantEngine/FoundationModelsBrain.h"
 #include "Preferences/UserDefaults.h"
+#include "Recording/MicCapture.h"
 
 #include <QJsonObject>
 #include <QLoggingCategory>
@@ -213,10 +214,13 @@ void MeetingAssistantModel::stop()
     m_bubbleTimer.stop();
     m_voiceStart.stop();
     m_pendingFanout.reset();
+    m_loadingVoice.reset();
     if (m_voice) {
         m_voice.reset();
         m_transcriptAsks = true;
     }
+    if (std::shared_ptr<MicCapture> ownMic = std::exchange(m_ownMic, nullptr))
+        ownMic->stop();
     m_askTimer.stop();
     m_askClose.stop();
     m_askCapture.reset();
@@ -519,6 +523,34 @@ QVariantList MeetingAssistantModel::carryoverList() const
     return out;
 }
 
+namespace {
+
+// The context brief's two requests; a failure counts as nothing of its kind.
+QCoro::Task<QList<ActionItem>> workspaceActionItems(QPointer<APIClient> api, QString teamId)
+{
+    try {
+        if (api)
+            co_return co_await api->getActionItems(teamId);
+    } catch (...) {
+    }
+    co_return QList<ActionItem>();
+}
+
+QCoro::Task<QList<Review>> recentReadyMeetings(QPointer<APIClient> api, QString teamId,
+                                               qint64 since)
+{
+    try {
+        if (api)
+            co_return (
+                co_await api->listReviews(teamId, std::nullopt, u"ready"_s, std::nullopt, since))
+                .reviews;
+    } catch (...) {
+    }
+    co_return QList<Review>();
+}
+
+} // namespace
+
 QCoro::Task<> MeetingAssistantModel::rebuildContextBrief()
 {
     QPointer<MeetingAssistantModel> self(this);
@@ -526,6 +558,7 @@ QCoro::Task<> MeetingAssistantModel::rebuildContextBrief()
     if (!m_api || !team)
         co_return;
     if (m_contextLevel == AssistantContextLevel::ThisMeeting) {
+        ++m_briefGeneration; // a wider rebuild still under way applies nothing
         m_contextBrief.clear();
         m_responsibilityTopics.clear();
         m_openItems.clear();
@@ -537,21 +570,15 @@ QCoro::Task<> MeetingAssistantModel::rebuildContextBrief()
     const QDateTime started = m_now();
     QPointer<APIClient> api = m_api;
     const QString teamId = *team;
-    QList<ActionItem> items;
-    QList<Review> reviews;
-    try {
-        items = co_await api->getActionItems(teamId);
-    } catch (...) {
-    }
-    if (!self || !api)
-        co_return;
+    // Both requests at once; only the newest rebuild of this session applies what they bring.
+    const quint64 rebuild = ++m_briefGeneration;
+    const quint64 session = m_session;
     const qint64 since = started.addSecs(-2592000).toMSecsSinceEpoch();
-    try {
-        reviews = (co_await api->listReviews(teamId, std::nullopt, u"ready"_s, std::nullopt, since))
-                      .reviews;
-    } catch (...) {
-    }
-    if (!self)
+    QCoro::Task<QList<ActionItem>> itemsAsked = workspaceActionItems(api, teamId);
+    QCoro::Task<QList<Review>> reviewsAsked = recentReadyMeetings(api, teamId, since);
+    const QList<ActionItem> items = co_await std::move(itemsAsked);
+    const QList<Review> reviews = co_await std::move(reviewsAsked);
+    if (!self || rebuild != m_briefGeneration || session != m_session)
         co_return;
 
     QList<AssistantActionItemCandidate> candidates;

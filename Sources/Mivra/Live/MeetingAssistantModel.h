@@ -50,6 +50,7 @@
 class AssistantBrain;
 class AssistantVoiceListener;
 class CloudBrain;
+class MicCapture;
 class MicSampleFanout;
 
 class MeetingAssistantModel : public QObject {
@@ -181,11 +182,18 @@ public:
     // The session's preparation ended (`ok`: the steps run).
     bool isPrepared() const { return m_prepared; }
     Preparation preparation() const { return m_preparation; }
+    // The meeting of the session started last.
+    const QString &reviewUriId() const { return m_reviewUriId; }
 
     // The recorder's microphone for spoken questions: heard by the program's own recogniser once
     // the meeting's details arrived (or a few seconds after attaching), unless the user switched
     // on-device listening off; questions then come from the live transcript.
     void attachVoice(std::shared_ptr<MicSampleFanout> fanout);
+    // For a call nothing records here (the notetaker's): the user's own microphone (the system's
+    // default input), opened only with on-device listening on and closed when the session stops;
+    // it is then attached as above. A microphone that does not open leaves the live transcript.
+    void attachVoiceFromOwnMicrophone();
+    bool ownMicrophoneOpen() const { return bool(m_ownMic); }
     AssistantVoiceListener *voiceListener() const { return m_voice.get(); }
     QString voiceStatus() const { return m_voiceStatus; }
 
@@ -319,7 +327,9 @@ public:
 
     // Rebuilds the background the brain gets: the workspace's open action items and the ready
     // meetings of the last 30 days that relate to this one (all of them at the widest level), and
-    // the topics the user is responsible for. A failed request counts as nothing of its kind.
+    // the topics the user is responsible for. A failed request counts as nothing of its kind. The
+    // two requests run together; a rebuild that a newer one (or a new session) overtook applies
+    // nothing.
     QCoro::Task<> rebuildContextBrief();
     const QString &contextBrief() const { return m_contextBrief; }
     const QStringList &responsibilityTopics() const { return m_responsibilityTopics; }
@@ -381,6 +391,8 @@ private:
     // The service brain keeps failing: the computer's own model takes over when it answers.
     QCoro::Task<> swapBrainIfCurrentKeepsFailing(quint64 session);
     void startVoiceListener();
+    void voiceListenerLoaded();
+    QCoro::Task<> openOwnMicrophone(quint64 session, std::shared_ptr<MicSampleFanout> fanout);
 
     Timings m_timings;
     std::function<QDateTime()> m_now;
@@ -408,6 +420,7 @@ private:
     QStringList m_responsibilityTopics;
     QList<AssistantActionItemCandidate> m_openItems;
     int m_ticksSinceBriefRefresh = 0;
+    quint64 m_briefGeneration = 0; // the newest rebuild of the context brief
     int m_transcriptCursor = 0;
     std::optional<QString> m_serverCursor;
     bool m_inFlight = false;
@@ -463,6 +476,8 @@ private:
 
     QString m_voiceStatus;
     std::shared_ptr<MicSampleFanout> m_pendingFanout;
+    std::unique_ptr<AssistantVoiceListener> m_loadingVoice; // its recogniser still loading
     std::unique_ptr<AssistantVoiceListener> m_voice;
+    std::shared_ptr<MicCapture> m_ownMic; // the own microphone, while it records for the session
     QTimer m_voiceStart;
 };

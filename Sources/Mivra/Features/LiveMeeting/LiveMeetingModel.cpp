@@ -29,7 +29,6 @@ QCoro::Task<QList<QPair<QString, QString>>> soundServerInputs()
 LiveMeetingModel::LiveMeetingModel(QObject *parent)
     : QObject(parent), m_prep(new PrepNotesModel(this)), m_scope(new NotesScopeModel(this)),
       m_style(new LiveStylePicker(this)), m_transcript(new TranscriptGroupsModel(this)),
-      m_assistant(new MeetingAssistantModel(this)),
       m_openUrl([](const QUrl &url) { return QDesktopServices::openUrl(url); }),
       m_now([] { return QDateTime::currentDateTime(); }), m_listDevices(soundServerInputs),
       m_mainTab(MeetingTab::Summary), m_leftFraction(LiveMeetingRules::defaultFraction)
@@ -100,7 +99,6 @@ void LiveMeetingModel::setDefaults(UserDefaults *defaults)
 {
     m_defaults = defaults;
     m_scope->setDefaults(defaults);
-    m_assistant->setDefaults(defaults);
     emit foldsChanged();
 }
 
@@ -130,16 +128,6 @@ void LiveMeetingModel::attach()
                             : LiveSpeakerDisplay{};
         });
 
-    QPointer<RecordingController> named = r;
-    m_assistant->setSpeakerNames(
-        [named](const QString &code) { return named ? named->liveSpeakerName(code) : code; });
-    // Lines without a speaker code: who the recorder saw speaking then (not its bare fallback).
-    m_assistant->setSpeakerAt([named](std::optional<double> at) -> std::optional<QString> {
-        if (!named)
-            return std::nullopt;
-        const QString name = named->baseSpeakerName(at);
-        return name == u"Speaker"_s ? std::nullopt : std::optional<QString>(name);
-    });
     auto state = [this] {
         emit recorderStateChanged();
         followAssistant();
@@ -231,23 +219,36 @@ QString LiveMeetingModel::reviewUriId() const
     return m_recorder ? m_recorder->reviewUriId().value_or(QString()) : QString();
 }
 
+void LiveMeetingModel::setCallAssistant(CallAssistant *assistant)
+{
+    if (assistant == m_callAssistant)
+        return;
+    if (m_callAssistant)
+        m_callAssistant->disconnect(this);
+    m_callAssistant = assistant;
+    if (assistant)
+        connect(assistant, &CallAssistant::modelChanged, this, &LiveMeetingModel::followAssistant);
+    emit servicesChanged();
+    followAssistant();
+}
+
+MeetingAssistantModel *LiveMeetingModel::assistant() const
+{
+    return m_assistant;
+}
+
 void LiveMeetingModel::followAssistant()
 {
-    // The assistant runs while this screen shows a running recording whose meeting exists (the
-    // call overlay will own it later).
-    const QString id = m_shown && running() && m_api && m_auth ? reviewUriId() : QString();
-    if (id == m_assistantMeeting)
+    // The program runs the call's assistant; the screen shows it while it runs for the recording
+    // shown.
+    MeetingAssistantModel *model = m_callAssistant ? m_callAssistant->model() : nullptr;
+    const QString id = running() ? reviewUriId() : QString();
+    if (model && (id.isEmpty() || model->reviewUriId() != id))
+        model = nullptr;
+    if (model == m_assistant)
         return;
-    m_assistantMeeting = id;
-    if (id.isEmpty() || !m_recorder) {
-        m_assistant->stop();
-        return;
-    }
-    RecorderLiveFeeds *feeds = m_recorder->liveFeeds();
-    m_assistant->start(m_api, m_auth, id, m_recorder->callUrl(), m_recorder->expectedAttendees(),
-                       feeds->transcription(), feeds->summary());
-    // Spoken questions: the recorder's microphone, heard by the program's own recogniser.
-    m_assistant->attachVoice(m_recorder->micSampleFanout());
+    m_assistant = model;
+    emit assistantChanged();
 }
 
 void LiveMeetingModel::meetingChanged()

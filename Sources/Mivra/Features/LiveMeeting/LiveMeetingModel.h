@@ -14,6 +14,7 @@
 
 #include "API/APIClient.h"
 #include "Auth/AuthManager.h"
+#include "Contracts/CallAssistant.h"
 #include "Contracts/Recorder.h"
 #include "Features/LiveMeeting/LiveStylePicker.h"
 #include "Live/MeetingAssistantModel.h"
@@ -50,8 +51,11 @@ class LiveMeetingModel : public QObject {
     Q_PROPERTY(NotesScopeModel *notesScope READ notesScope CONSTANT)
     Q_PROPERTY(LiveStylePicker *stylePicker READ stylePicker CONSTANT)
     Q_PROPERTY(TranscriptGroupsModel *transcript READ transcript CONSTANT)
-    // The call's assistant, run while the recording runs and its meeting exists.
-    Q_PROPERTY(MeetingAssistantModel *assistant READ assistant CONSTANT)
+    // The owner of the call's assistant (the program's), and its model while it runs for this
+    // screen's recording (null otherwise: the assistant is not running).
+    Q_PROPERTY(CallAssistant *callAssistant READ callAssistant WRITE setCallAssistant NOTIFY
+                   servicesChanged)
+    Q_PROPERTY(MeetingAssistantModel *assistant READ assistant NOTIFY assistantChanged)
 
     // The recorder's state.
     Q_PROPERTY(bool running READ running NOTIFY recorderStateChanged)
@@ -121,6 +125,8 @@ public:
     void setAuth(AuthManager *auth);
     NotesSaveKeeper *notesKeeper() const { return m_keeper; }
     void setNotesKeeper(NotesSaveKeeper *keeper);
+    CallAssistant *callAssistant() const { return m_callAssistant; }
+    void setCallAssistant(CallAssistant *assistant);
     // Where the folds and the notes scope are stored (the program's standard defaults unless set).
     void setDefaults(UserDefaults *defaults);
     // How outside links are opened (the browser by default; tests watch).
@@ -138,7 +144,7 @@ public:
     NotesScopeModel *notesScope() const { return m_scope; }
     LiveStylePicker *stylePicker() const { return m_style; }
     TranscriptGroupsModel *transcript() const { return m_transcript; }
-    MeetingAssistantModel *assistant() const { return m_assistant; }
+    MeetingAssistantModel *assistant() const;
 
     bool running() const;
     bool isPaused() const;
@@ -224,6 +230,7 @@ Q_SIGNALS:
     void devicesChanged();
     // The notes of the meeting loaded (or failed to) and, unless overtaken, started following.
     void notesFollowed();
+    void assistantChanged();
 
 private:
     void attach();
@@ -245,8 +252,8 @@ private:
     NotesScopeModel *m_scope;
     LiveStylePicker *m_style;
     TranscriptGroupsModel *m_transcript;
-    MeetingAssistantModel *m_assistant;
-    QString m_assistantMeeting; // the meeting the assistant runs for
+    QPointer<CallAssistant> m_callAssistant;
+    QPointer<MeetingAssistantModel> m_assistant; // as shown
     QList<QMetaObject::Connection> m_connections;
     std::function<bool(const QUrl &)> m_openUrl;
     std::function<QDateTime()> m_now;

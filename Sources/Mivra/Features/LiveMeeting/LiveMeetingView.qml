@@ -17,6 +17,8 @@ Rectangle {
     property var api: null
     property var auth: null
     property var notesKeeper: null
+    // The program's owner of the call's assistant (the screen shows its model).
+    property var callAssistant: null
     readonly property LiveMeetingModel model: screen
 
     color: "white"
@@ -27,6 +29,7 @@ Rectangle {
         api: root.api
         auth: root.auth
         notesKeeper: root.notesKeeper
+        callAssistant: root.callAssistant
     }
 
     Component.onCompleted: screen.shown = true

@@ -4,12 +4,9 @@
 #include "Features/Overlay/OverlayContentModel.h"
 #include "Features/Overlay/OverlayLayoutRules.h"
 #include "Features/Overlay/OverlayToolbarModel.h"
-#include "Live/AssistantVoiceListener.h"
 #include "Live/MeetingAssistantModel.h"
 #include "Live/RemoteLiveSession.h"
 #include "Preferences/UserDefaults.h"
-#include "Recorder/RecorderLiveFeeds.h"
-#include "Recorder/RecordingController.h"
 
 #include <QGuiApplication>
 #include <QJsonObject>
@@ -168,15 +165,9 @@ void MeetingOverlayController::show(const OverlaySource &source)
         connect(m_toolbarWindow, &QWindow::yChanged, this,
                 &MeetingOverlayController::layoutContent),
     };
-    // This machine's recording gets its assistant once its meeting exists on the service.
-    if (Recorder *recorder = source.isLocal() ? source.recorder() : nullptr) {
-        m_links << connect(recorder, &Recorder::phaseChanged, this,
-                           &MeetingOverlayController::startAssistant);
-        if (auto *engine = qobject_cast<RecordingController *>(recorder))
-            m_links << connect(engine, &RecordingController::sessionChanged, this,
-                               &MeetingOverlayController::startAssistant);
-    }
-    startAssistant();
+    // This machine's recording shows its assistant once its meeting exists on the service (the
+    // owner says so with a new model).
+    followAssistant();
     m_toolbarWindow->show();
     updateContentVisibility();
 }
@@ -193,7 +184,7 @@ void MeetingOverlayController::hide()
     for (const auto &link : std::as_const(m_links))
         disconnect(link);
     m_links.clear();
-    stopAssistant();
+    followAssistant();
     for (QQuickWindow *window : {m_toolbarWindow.data(), m_contentWindow.data()}) {
         if (window) {
             window->hide();
@@ -283,64 +274,44 @@ void MeetingOverlayController::layoutContent()
     m_contentWindow->setGeometry(frame.toRect());
 }
 
-void MeetingOverlayController::startAssistant()
+void MeetingOverlayController::setCallAssistant(CallAssistant *assistant)
 {
-    if (m_assistant || !m_source || !m_visible)
+    if (assistant == m_callAssistant)
         return;
-    QString meeting, callUrl;
-    QStringList attendees;
-    LiveTranscriptModel *transcription = nullptr;
-    LiveSummaryModel *summary = nullptr;
-    RecordingController *engine = nullptr;
-    if (m_source->isLocal()) {
-        Recorder *recorder = m_source->recorder();
-        meeting = recorder ? recorder->sessionReviewUriId() : QString();
-        if (meeting.isEmpty())
-            return; // not yet: the recording's meeting does not exist on the service
-        callUrl = recorder->callUrl();
-        engine = qobject_cast<RecordingController *>(recorder);
-        if (engine) {
-            attendees = engine->expectedAttendees();
-            transcription = engine->liveFeeds()->transcription();
-            summary = engine->liveFeeds()->summary();
-        }
-    } else if (RemoteLiveSession *session = m_source->session()) {
-        meeting = session->review().uriId;
-        callUrl = session->callUrl();
-        transcription = session->transcription();
-        summary = session->liveSummary();
-    }
-    if (meeting.isEmpty())
-        return;
-    auto *assistant = new MeetingAssistantModel(this);
-    if (engine) {
-        QPointer<RecordingController> named = engine;
-        assistant->setSpeakerNames(
-            [named](const QString &code) { return named ? named->liveSpeakerName(code) : code; });
-    }
-    assistant->start(m_api, m_auth, meeting, callUrl, attendees, transcription, summary);
-    // The recording's microphone is heard by the program's recogniser; a notetaker's call is
-    // heard through its live transcript.
-    if (engine)
-        m_voice = std::make_unique<AssistantVoiceListener>(assistant, engine->micSampleFanout());
-    m_assistant = assistant;
-    m_links << connect(assistant, &MeetingAssistantModel::askChanged, this,
-                       &MeetingOverlayController::followAsk);
-    m_toolbar->setAssistant(assistant);
-    m_content->setAssistant(assistant);
+    if (m_callAssistant)
+        m_callAssistant->disconnect(this);
+    m_callAssistant = assistant;
+    if (assistant)
+        connect(assistant, &CallAssistant::modelChanged, this,
+                &MeetingOverlayController::followAssistant);
+    followAssistant();
 }
 
-void MeetingOverlayController::stopAssistant()
+void MeetingOverlayController::followAssistant()
 {
-    m_voice.reset();
-    if (!m_assistant)
+    MeetingAssistantModel *model =
+        m_visible && m_source && m_callAssistant ? m_callAssistant->model() : nullptr;
+    if (model) {
+        // Only the assistant of the call shown (the owner may already run the next call's).
+        QString meeting;
+        if (m_source->isLocal()) {
+            if (Recorder *recorder = m_source->recorder())
+                meeting = recorder->sessionReviewUriId();
+        } else if (RemoteLiveSession *session = m_source->session()) {
+            meeting = session->review().uriId;
+        }
+        if (meeting.isEmpty() || model->reviewUriId() != meeting)
+            model = nullptr;
+    }
+    if (model == m_assistant)
         return;
-    MeetingAssistantModel *assistant = m_assistant;
-    m_assistant.clear();
-    m_toolbar->setAssistant(nullptr);
-    m_content->setAssistant(nullptr);
-    assistant->stop();
-    assistant->deleteLater();
+    disconnect(m_askLink);
+    m_assistant = model;
+    m_toolbar->setAssistant(model);
+    m_content->setAssistant(model);
+    if (model)
+        m_askLink = connect(model, &MeetingAssistantModel::askChanged, this,
+                            &MeetingOverlayController::followAsk);
 }
 
 void MeetingOverlayController::followAsk()

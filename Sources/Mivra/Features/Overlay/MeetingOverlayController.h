@@ -10,11 +10,13 @@
 // changes nothing, another one hides the old overlay first. Hiding saves where the toolbar's
 // top-right corner was ("overlay.topRightX"/"overlay.topRightY", screen pixels, origin top left);
 // the next show puts it there again, clamped into the screen's free area. The controller owns the
-// overlay's state, the toolbar's and the content panel's models, and for this machine's recording
-// (once its meeting exists on the service) or a call the notetaker records, the call's assistant,
-// which lives exactly as long as the overlay shows that call. Main thread only.
+// overlay's state and the toolbar's and the content panel's models. The call's assistant is the
+// program's one (`CallAssistant`): the overlay shows its model while it runs for the call shown
+// (this machine's recording once its meeting exists, or a call the notetaker records) and never
+// starts or stops it. Main thread only.
 
 #include "Automation/OverlayPresenter.h"
+#include "Contracts/CallAssistant.h"
 #include "Live/MeetingAssistantModel.h"
 
 #include <QPointer>
@@ -24,7 +26,6 @@
 #include <optional>
 
 class APIClient;
-class AssistantVoiceListener;
 class AuthManager;
 class MeetingOverlayState;
 class OverlayContentModel;
@@ -50,7 +51,10 @@ public:
     MeetingOverlayState *state() const { return m_state; }
     OverlayToolbarModel *toolbar() const { return m_toolbar; }
     OverlayContentModel *content() const { return m_content; }
+    // The call's assistant as shown: the owner's model when it runs for the call shown, else null.
     MeetingAssistantModel *assistant() const { return m_assistant; }
+    // The owner of the call's assistant (none: the overlay shows no assistant).
+    void setCallAssistant(CallAssistant *assistant);
     QString sourceKey() const { return m_sourceKey; }
     // The two windows (made on the first show, hidden, not destroyed, when the overlay hides).
     QQuickWindow *toolbarWindow() const { return m_toolbarWindow; }
@@ -72,8 +76,7 @@ private:
                              const QVariantMap &properties);
     std::optional<QRectF> freeArea() const;
     std::optional<QPointF> savedTopRight() const;
-    void startAssistant();
-    void stopAssistant();
+    void followAssistant();
     void followAsk();
     void updateContentVisibility();
     void layoutContent();
@@ -99,8 +102,9 @@ private:
     QPointer<QQuickWindow> m_toolbarWindow;
     QPointer<QQuickWindow> m_contentWindow;
     QList<QMetaObject::Connection> m_links;
+    QPointer<CallAssistant> m_callAssistant;
     QPointer<MeetingAssistantModel> m_assistant;
-    std::unique_ptr<AssistantVoiceListener> m_voice;
+    QMetaObject::Connection m_askLink;
     double m_toolbarRight = 0;         // the toolbar's right edge, kept while it grows or shrinks
     QList<QPointer<QWindow>> m_typing; // windows that took the keyboard
 };

@@ -28,8 +28,13 @@ void MeetingPromptPanel::setCallPrompt(CallPrompt *prompt)
                     show(
                         meeting, botMeetingStatusFromRawValue(botStatus),
                         [calls, meeting]() -> QCoro::Task<MeetingBotInviteResult> {
+                            QString already;
                             if (calls)
-                                co_await calls->inviteBot(meeting);
+                                already = co_await calls->inviteBot(meeting);
+                            const std::optional<BotMeetingStatus> status =
+                                botMeetingStatusFromRawValue(already);
+                            if (status)
+                                co_return MeetingBotInviteResult::alreadyInvited(*status);
                             co_return MeetingBotInviteResult::invited();
                         },
                         [calls, meeting] {

@@ -123,6 +123,8 @@ void WakeRecognizer::run()
             },
             Qt::QueuedConnection);
     };
+    m_loaded = true;
+    post([ready](WakeRecognizer *r) { Q_EMIT r->loaded(ready); });
 
     std::vector<qint16> ring; // the last 10 s, for a wake to look back on
     size_t ringStart = 0;     // samples fed before ring[0]

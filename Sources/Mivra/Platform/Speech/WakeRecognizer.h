@@ -42,9 +42,14 @@ public:
     void restart();
     // Seconds of audio decoded so far (worker's count, any thread).
     double decodedSeconds() const { return m_decodedSamples.load() / 16000.0; }
+    // The decoder loads on the worker shortly after construction: `isValid` is known (and
+    // `loaded` emitted) once `isLoaded`.
     bool isValid() const { return m_valid.load(); }
+    bool isLoaded() const { return m_loaded.load(); }
 
 Q_SIGNALS:
+    // The decoder loaded (`ok`: it listens) or could not.
+    void loaded(bool ok);
     // The wake phrase ended about `atSeconds` into the audio fed.
     void woke(double atSeconds);
     // The question so far, without the wake phrase (provisional: the last words change).
@@ -66,6 +71,7 @@ private:
     bool m_restart = false;
     std::atomic<bool> m_stopping = false;
     std::atomic<bool> m_valid = false;
+    std::atomic<bool> m_loaded = false;
     std::atomic<qint64> m_decodedSamples = 0;
     std::thread m_worker;
 };

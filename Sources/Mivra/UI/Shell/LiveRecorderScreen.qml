@@ -25,6 +25,7 @@ RecorderPage {
             api: App.api
             auth: App.auth
             notesKeeper: App.notesKeeper
+            callAssistant: App.callAssistant
         }
     }
 }
