@@ -49,6 +49,11 @@ bool isListed(const std::optional<QString> &eventStatus)
     return !isCancelled(eventStatus);
 }
 
+bool hasReview(bool hasReviewUri, const std::optional<QString> &reviewStatus)
+{
+    return hasReviewUri && reviewStatus != QStringLiteral("deleted");
+}
+
 bool showsBotScheduled(const std::optional<QString> &eventStatus, std::optional<bool> confirmed,
                        const std::optional<QString> &reviewStatus)
 {

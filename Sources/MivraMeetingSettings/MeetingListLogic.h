@@ -21,6 +21,9 @@ bool isTodayMeeting(const std::optional<QDateTime> &start, const QDateTime &now,
 namespace CalendarEventPresentation {
 
 bool isListed(const std::optional<QString> &eventStatus);
+// The event links a meeting that still counts: it has a review address and the review is not
+// deleted.
+bool hasReview(bool hasReviewUri, const std::optional<QString> &reviewStatus);
 bool showsBotScheduled(const std::optional<QString> &eventStatus, std::optional<bool> confirmed,
                        const std::optional<QString> &reviewStatus);
 

@@ -30,6 +30,8 @@ private slots:
     void groupsCopiesOfOneMeeting_data();
     void groupsCopiesOfOneMeeting();
     void ordersFiltersAndIndexesByDay();
+    void weekAcrossClockChange_data();
+    void weekAcrossClockChange();
 };
 
 class CalendarModelTests : public QObject {
@@ -37,6 +39,8 @@ class CalendarModelTests : public QObject {
 private slots:
     void loadsTheViewerFirstThenWhomeverIsChosen();
     void movesReloadOnlyOutsideTheLoadedWindow();
+    void teamsTheViewerIsNotIn_data();
+    void teamsTheViewerIsNotIn();
     void aWorkspaceSwitchMidLoadDropsTheOldAnswer();
     void aFailedReloadKeepsTheEvents();
     void confirmsThisMeetingOrTheSeries();

@@ -161,6 +161,88 @@ void CalendarModelTests::movesReloadOnlyOutsideTheLoadedWindow()
             f.model.agendaCount() == u"1 scheduled event"_s);
 }
 
+void CalendarModelTests::teamsTheViewerIsNotIn_data()
+{
+    QTest::addColumn<QStringList>("team"); // the member ids the workspace reports
+    // Ana (the viewer) is left out of her workspace's member list.
+    QTest::newRow("the viewer is not a member")
+        << QStringList{u"u_ben"_s, u"u_chen"_s, u"u_dana"_s};
+    QTest::newRow("a team without members") << QStringList{};
+}
+
+void CalendarModelTests::teamsTheViewerIsNotIn()
+{
+    QFETCH(QStringList, team);
+    ModelFixture f(false);
+    f.window.service->override(
+        "GET", u"/team/:teamId"_s,
+        [team](const LocalService::Request &request, LocalService::Reply &reply) {
+            QJsonArray users;
+            for (const QString &id : team)
+                users.append(QJsonObject{{u"id"_s, id},
+                                         {u"firstName"_s, id.mid(2)},
+                                         {u"email"_s, id + u"@lumenlabs.example"_s}});
+            reply.envelope(QJsonObject{{u"id"_s, request.param(u"teamId"_s)},
+                                       {u"name"_s, u"Lumen Labs"_s},
+                                       {u"users"_s, users}});
+        });
+    f.model.setActive(true);
+    f.waitIdle();
+
+    // Everyone is shown at first, and asked for by id; nobody at all asks for no ids.
+    QCOMPARE(f.model.selectedUserIds(), QSet<QString>(team.begin(), team.end()));
+    QCOMPARE(f.eventQueries.size(), 1);
+    QCOMPARE(f.eventQueries.last().queryItemValue(u"userIds"_s, QUrl::FullyDecoded),
+             team.join(u','));
+    QCOMPARE(f.eventQueries.last().hasQueryItem(u"userIds"_s), !team.isEmpty());
+    QVERIFY(f.model.errorText().isEmpty());
+    // The rail: one selected chip per member (the team card hides without any), no count line.
+    QCOMPARE(f.model.members()->rowCount(), team.size());
+    for (const CalendarMemberChip &chip : f.model.members()->chips())
+        QVERIFY2(chip.selected, qPrintable(chip.userId));
+    QVERIFY(f.model.moreMembersText().isEmpty());
+    // The events are the members' (else, for no ids, the viewer's own): filters follow them.
+    QVERIFY(f.model.hasEvents());
+    for (const CalendarEvent &e : f.model.index().events())
+        QVERIFY2(team.isEmpty() ? e.user->id == u"u_ana"_s : team.contains(e.user->id),
+                 qPrintable(e.id));
+    QVERIFY(!f.model.index().availableSources().isEmpty());
+    QCOMPARE(f.model.statusFilters()->count(), 2);
+    // Without a copy of the viewer's, a meeting two members hold is one entry all the same.
+    if (!team.isEmpty()) {
+        const QString day = f.nextStandUp().right(8);
+        const QStringList ids = f.dayIds(QDate::fromString(day, u"yyyyMMdd"_s));
+        QVERIFY(!ids.contains(u"cd_standup_ana_"_s + day));
+        QCOMPARE(ids.count(u"cd_standup_ben_"_s + day), 1);
+    }
+
+    // "All" asks for the members again.
+    f.model.selectAllMembers();
+    f.waitIdle();
+    QTRY_COMPARE(f.eventQueries.size(), 2);
+    QCOMPARE(f.eventQueries.last().queryItemValue(u"userIds"_s, QUrl::FullyDecoded),
+             team.join(u','));
+    // The actions are offered on the members' meetings as on the viewer's own: a future meeting
+    // with a link can be recorded, and a meeting opens its details.
+    f.model.setMode(CalendarPageModel::Mode::Day);
+    bool recordable = false;
+    for (int i = 0; i < 7 && !recordable; ++i) {
+        f.model.next();
+        for (const CalendarEntryView &entry : f.model.agenda()->entries())
+            recordable = recordable || entry.showsRecord;
+    }
+    QVERIFY(recordable);
+    f.model.openEvent(f.model.agenda()->entries().first().id);
+    QVERIFY(!f.window.app->chrome()->meetingPanelId().isEmpty());
+
+    // A chip switches its member off, but never the last one shown.
+    for (const QString &id : team)
+        f.model.toggleMember(id);
+    f.waitIdle();
+    const QSet<QString> left = team.isEmpty() ? QSet<QString>() : QSet<QString>{team.last()};
+    QCOMPARE(f.model.selectedUserIds(), left);
+}
+
 void CalendarModelTests::aWorkspaceSwitchMidLoadDropsTheOldAnswer()
 {
     ModelFixture f(false);

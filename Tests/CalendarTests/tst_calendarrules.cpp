@@ -9,6 +9,8 @@
 #include <QJsonObject>
 #include <QTest>
 
+#include <ctime>
+
 using namespace Qt::StringLiterals;
 using CalendarRules::DisplayMode;
 
@@ -29,6 +31,31 @@ CalendarEvent eventFrom(const char *json)
 {
     return CalendarEvent::fromJson(QJsonDocument::fromJson(QByteArray(json)).object());
 }
+
+// Local time is the process's: `zone` for one test, then back to what it was.
+class LocalZone {
+public:
+    explicit LocalZone(const QByteArray &zone)
+        : m_had(qEnvironmentVariableIsSet("TZ")), m_old(qgetenv("TZ"))
+    {
+        qputenv("TZ", zone);
+        tzset();
+    }
+    ~LocalZone()
+    {
+        if (m_had)
+            qputenv("TZ", m_old);
+        else
+            qunsetenv("TZ");
+        tzset();
+    }
+    LocalZone(const LocalZone &) = delete;
+    LocalZone &operator=(const LocalZone &) = delete;
+
+private:
+    bool m_had;
+    QByteArray m_old;
+};
 
 CalendarEvent eventAt(const QString &id, const QDateTime &start, QJsonObject more = {})
 {
@@ -411,4 +438,84 @@ void CalendarIndexTests::ordersFiltersAndIndexesByDay()
     // What can be filtered is read from all events, hidden or not.
     QCOMPARE(index.availableApps(), QStringList{u"Zoom"_s});
     QVERIFY(index.event(u"early"_s));
+}
+
+void CalendarIndexTests::weekAcrossClockChange_data()
+{
+    QTest::addColumn<QByteArray>("zone");
+    QTest::addColumn<QDate>("monday");
+    QTest::addColumn<QDate>("changeDay");
+    QTest::addColumn<QTime>("skippedTime"); // a time the change skips (or repeats) that day
+    QTest::addColumn<int>("hours");         // the week's length
+    QTest::newRow("Berlin springs forward on Sunday at 02:00")
+        << QByteArray("Europe/Berlin") << QDate(2025, 3, 24) << QDate(2025, 3, 30) << QTime(2, 30)
+        << 167;
+    QTest::newRow("Berlin falls back on Sunday at 03:00")
+        << QByteArray("Europe/Berlin") << QDate(2025, 10, 20) << QDate(2025, 10, 26) << QTime(2, 30)
+        << 169;
+    QTest::newRow("Cairo springs forward on Friday at midnight")
+        << QByteArray("Africa/Cairo") << QDate(2025, 4, 21) << QDate(2025, 4, 25) << QTime(0, 30)
+        << 167;
+}
+
+void CalendarIndexTests::weekAcrossClockChange()
+{
+    QFETCH(QByteArray, zone);
+    QFETCH(QDate, monday);
+    QFETCH(QDate, changeDay);
+    QFETCH(QTime, skippedTime);
+    QFETCH(int, hours);
+    const LocalZone local(zone);
+    const QDate sunday = monday.addDays(6);
+
+    // The week runs from Monday's first moment to the next Monday's, however long it is.
+    const QDateTime wednesday(monday.addDays(2), QTime(10, 0));
+    const CalendarRules::Window week = CalendarRules::visibleWindow(DisplayMode::week, wednesday);
+    QCOMPARE(week.start, monday.startOfDay());
+    QCOMPARE(week.end, monday.addDays(7).startOfDay());
+    QCOMPARE(week.start.secsTo(week.end), qint64(hours) * 3600);
+    QList<QDate> days;
+    for (int i = 0; i < 7; ++i)
+        days << monday.addDays(i);
+    QCOMPARE(CalendarRules::weekDays(wednesday.date()), days);
+
+    // A meeting at 09:00 and one at 23:30 local time every day: each lands on its own day, at
+    // its own local time.
+    QList<CalendarEvent> events;
+    for (const QDate &day : days) {
+        for (const QTime &time : {QTime(9, 0), QTime(23, 30)})
+            events << eventAt(u"%1-%2"_s.arg(day.toString(Qt::ISODate), time.toString()),
+                              QDateTime(day, time), {{u"title"_s, time.toString()}});
+    }
+    CalendarEventIndex index;
+    index.rebuild(events, {}, std::nullopt);
+    QCOMPARE(index.entries().size(), 14);
+    for (const QDate &day : days) {
+        QStringList labels;
+        for (qsizetype i : index.entriesOn(day))
+            labels << CalendarRules::primaryTimeLabel(index.representative(index.entries()[i]));
+        QCOMPARE(labels, (QStringList{u"09:00"_s, u"23:30"_s}));
+    }
+    QVERIFY(index.entriesOn(monday.addDays(-1)).isEmpty());
+    QVERIFY(index.entriesOn(sunday.addDays(1)).isEmpty());
+
+    // Moving onto the change day at a time the clock skips lands on that day, after the gap.
+    for (const auto &[mode, from] :
+         {std::pair{DisplayMode::day, QDateTime(changeDay.addDays(-1), skippedTime)},
+          std::pair{DisplayMode::week, QDateTime(changeDay.addDays(-7), skippedTime)}}) {
+        const QString row = CalendarRules::rawValue(mode);
+        QVERIFY2(from.isValid(), qPrintable(row));
+        const QDateTime moved = CalendarRules::moveDate(mode, from, 1);
+        QVERIFY2(moved.isValid(), qPrintable(row));
+        QCOMPARE(moved.date(), changeDay);
+        QVERIFY2(moved.time() >= skippedTime, qPrintable(row));
+        const QDateTime back = CalendarRules::moveDate(mode, moved, -1);
+        QVERIFY2(back.isValid(), qPrintable(row));
+        QCOMPARE(back.date(), from.date());
+        QCOMPARE(CalendarRules::visibleWindow(mode, moved).start.date().dayOfWeek(), 1);
+    }
+    // A day picked on a board keeps the time of day, moved past a gap the same way.
+    const QDateTime picked = CalendarRules::onDay(changeDay, skippedTime);
+    QVERIFY(picked.isValid());
+    QCOMPARE(picked.date(), changeDay);
 }

@@ -96,17 +96,27 @@ std::optional<CalendarEvent> CalendarEventIndex::event(const QString &id) const
     return std::nullopt;
 }
 
+namespace {
+
+// The keys of `options` found among `found`, in the options' order.
+QStringList offered(const QList<CalendarRules::FilterOption> &options, const QSet<QString> &found)
+{
+    QStringList keys;
+    for (const CalendarRules::FilterOption &o : options) {
+        if (found.contains(o.key))
+            keys.append(o.key);
+    }
+    return keys;
+}
+
+} // namespace
+
 QStringList CalendarEventIndex::availableSources() const
 {
     QSet<QString> found;
     for (const CalendarEvent &e : m_events)
         found.insert(CalendarRules::sourceKey(e));
-    QStringList keys;
-    for (const CalendarRules::FilterOption &o : CalendarRules::sourceOptions()) {
-        if (found.contains(o.key))
-            keys.append(o.key);
-    }
-    return keys;
+    return offered(CalendarRules::sourceOptions(), found);
 }
 
 QStringList CalendarEventIndex::availableApps() const
@@ -116,10 +126,5 @@ QStringList CalendarEventIndex::availableApps() const
         if (const std::optional<QString> app = CalendarRules::appKey(e))
             found.insert(*app);
     }
-    QStringList keys;
-    for (const CalendarRules::FilterOption &o : CalendarRules::appOptions()) {
-        if (found.contains(o.key))
-            keys.append(o.key);
-    }
-    return keys;
+    return offered(CalendarRules::appOptions(), found);
 }

@@ -19,4 +19,5 @@ MeetingSpeakerStack {
     initialsPixelSize: Math.max(1, 0.5 * root.size)
     counterAsText: true
     counterColor: MvPalette.gray500
+    flat: true
 }

@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import Mivra.Kit
 import Mivra.Calendar
@@ -69,13 +70,16 @@ PointerButtonStyle {
                 radius: 2.5
                 color: Pelto.blue
             }
-            CalendarMemberStack {
-                anchors.verticalCenter: parent.verticalCenter
-                visible: root.entry.memberCount >= 2
-                members: root.entry.members
-                memberCount: root.entry.memberCount
-                names: root.entry.memberNames
-                size: 12
+            // Only a meeting of two or more members has a stack (a month shows many chips).
+            Repeater {
+                model: root.entry.memberCount >= 2 ? 1 : 0
+                delegate: CalendarMemberStack {
+                    y: (tail.height - height) / 2
+                    members: root.entry.members
+                    memberCount: root.entry.memberCount
+                    names: root.entry.memberNames
+                    size: 12
+                }
             }
         }
     }

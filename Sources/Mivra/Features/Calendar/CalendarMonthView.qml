@@ -151,18 +151,21 @@ Item {
                                         onClicked: root.page.openEvent(modelData.id)
                                     }
                                 }
-                                PointerButtonStyle {
-                                    objectName: "moreLink"
-                                    visible: cell.moreText !== ""
-                                    leftPadding: 2
-                                    rightPadding: 2
-                                    contentItem: MvText {
-                                        text: cell.moreText
-                                        color: MvPalette.gray400
-                                        font.pointSize: 10.5 * 0.75
-                                        font.weight: Font.Bold
+                                // Only a crowded day has the link (a month shows many days).
+                                Repeater {
+                                    model: cell.moreText !== "" ? 1 : 0
+                                    delegate: PointerButtonStyle {
+                                        objectName: "moreLink"
+                                        leftPadding: 2
+                                        rightPadding: 2
+                                        contentItem: MvText {
+                                            text: cell.moreText
+                                            color: MvPalette.gray400
+                                            font.pointSize: 10.5 * 0.75
+                                            font.weight: Font.Bold
+                                        }
+                                        onClicked: root.page.openDay(cell.date)
                                     }
-                                    onClicked: root.page.openDay(cell.date)
                                 }
                             }
                         }

@@ -18,6 +18,13 @@ namespace {
 constexpr int kVisibleMembers = 12;
 constexpr qint64 kEventLimit = 500;
 
+// A filter chip: its key hidden when shown, shown when hidden.
+void toggleKey(QSet<QString> &hidden, const QString &key)
+{
+    if (!hidden.remove(key))
+        hidden.insert(key);
+}
+
 const Kit::AvatarStackStyle &memberStackStyle()
 {
     static const Kit::AvatarStackStyle style = [] {
@@ -154,7 +161,7 @@ void CalendarPageModel::selectDay(const QDate &day)
 {
     if (!day.isValid())
         return;
-    m_current = QDateTime(day, m_current.toLocalTime().time());
+    m_current = CalendarRules::onDay(day, m_current.toLocalTime().time());
     m_selectedDay = day;
     rebuildViews();
     reloadIfOutsideLoadedWindow();
@@ -335,22 +342,19 @@ void CalendarPageModel::selectAllMembers()
 
 void CalendarPageModel::toggleSource(const QString &key)
 {
-    if (!m_filters.hiddenSources.remove(key))
-        m_filters.hiddenSources.insert(key);
+    toggleKey(m_filters.hiddenSources, key);
     rebuildIndex();
 }
 
 void CalendarPageModel::toggleApp(const QString &key)
 {
-    if (!m_filters.hiddenApps.remove(key))
-        m_filters.hiddenApps.insert(key);
+    toggleKey(m_filters.hiddenApps, key);
     rebuildIndex();
 }
 
 void CalendarPageModel::toggleStatus(const QString &key)
 {
-    if (!m_filters.hiddenStatuses.remove(key))
-        m_filters.hiddenStatuses.insert(key);
+    toggleKey(m_filters.hiddenStatuses, key);
     rebuildIndex();
 }
 

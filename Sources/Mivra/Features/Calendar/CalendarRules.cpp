@@ -1,5 +1,6 @@
 #include "CalendarRules.h"
 
+#include "MivraMeetingSettings/MeetingListLogic.h"
 #include "UI/Kit/Logic/Links.h"
 #include "UI/Kit/Logic/Tokens.h"
 
@@ -89,17 +90,25 @@ Window requestWindow(const Window &visible)
             visible.end.toLocalTime().date().addDays(14).startOfDay()};
 }
 
+QDateTime onDay(const QDate &day, const QTime &time)
+{
+    const QDateTime exact(day, time);
+    if (exact.isValid() || !day.isValid())
+        return exact;
+    return day.startOfDay().addMSecs(time.msecsSinceStartOfDay());
+}
+
 QDateTime moveDate(DisplayMode mode, const QDateTime &current, int step)
 {
     const QDateTime local = current.toLocalTime();
     switch (mode) {
     case DisplayMode::month:
         // QDate::addMonths clamps the day to the target month's last day.
-        return QDateTime(local.date().addMonths(step), local.time());
+        return onDay(local.date().addMonths(step), local.time());
     case DisplayMode::week:
-        return QDateTime(local.date().addDays(7 * step), local.time());
+        return onDay(local.date().addDays(7 * step), local.time());
     case DisplayMode::day:
-        return QDateTime(local.date().addDays(step), local.time());
+        return onDay(local.date().addDays(step), local.time());
     }
     return current;
 }
@@ -240,7 +249,7 @@ bool recordingOn(const CalendarEvent &event)
 
 bool hasReview(const CalendarEvent &event)
 {
-    return event.reviewUriId && event.reviewStatus != u"deleted"_s;
+    return CalendarEventPresentation::hasReview(event.reviewUriId.has_value(), event.reviewStatus);
 }
 
 bool isOrganizerCopy(const CalendarEvent &event)

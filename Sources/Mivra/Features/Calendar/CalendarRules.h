@@ -37,6 +37,9 @@ QDateTime startOfWeek(const QDateTime &date);
 Window visibleWindow(DisplayMode mode, const QDateTime &current);
 // The visible window widened by 14 days on each side: what a load asks for.
 Window requestWindow(const Window &visible);
+// `day` at the wall-clock `time` (local); a time the clock skips that day (a change to summer
+// time) moves on by the skipped stretch, as the clock itself does.
+QDateTime onDay(const QDate &day, const QTime &time);
 // One step (signed) of the mode's unit: a month (the day clamped to the month's end), a week or
 // a day, keeping the time of day.
 QDateTime moveDate(DisplayMode mode, const QDateTime &current, int step);

@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import Mivra.Kit
 import Mivra.Calendar
@@ -62,10 +63,13 @@ PointerButtonStyle {
                     accessLevel: root.entry.accessLevel
                     compact: true
                 }
-                RecurringBadge {
-                    capsule: true
-                    visible: root.entry.recurring
-                    compact: true
+                // Only a meeting of a series has the badge (a week shows many cards).
+                Repeater {
+                    model: root.entry.recurring ? 1 : 0
+                    delegate: RecurringBadge {
+                        capsule: true
+                        compact: true
+                    }
                 }
                 Item {
                     width: 6

@@ -183,8 +183,8 @@ QList<ActionItem> openActionItems(const QList<ActionItem> &items)
 Dot dotFor(const CalendarEvent &event, const QDateTime &now)
 {
     const std::optional<QDateTime> finish = endOf(event) ? endOf(event) : startOf(event);
-    if (event.reviewUriId && event.reviewStatus != QStringLiteral("deleted") && finish &&
-        *finish < now)
+    if (CalendarEventPresentation::hasReview(event.reviewUriId.has_value(), event.reviewStatus) &&
+        finish && *finish < now)
         return Dot::Recorded;
     if (CalendarEventPresentation::showsBotScheduled(event.status, event.confirmed,
                                                      event.reviewStatus))

@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import Mivra.Kit
 
@@ -28,25 +29,28 @@ Item {
         color: root.color
     }
 
-    Item {
-        objectName: "iconFallback"
-        anchors.centerIn: parent
-        width: root.fallbackSize
-        height: root.fallbackSize
-        visible: !icon.available
+    // The fallback exists only while the file is missing (lists show many icons).
+    Repeater {
+        model: icon.available ? 0 : 1
+        delegate: Item {
+            objectName: "iconFallback"
+            anchors.centerIn: root
+            width: root.fallbackSize
+            height: root.fallbackSize
 
-        SvgIcon {
-            anchors.fill: parent
-            name: "square-dashed"
-            color: root.color
-        }
-        Text {
-            textFormat: Text.PlainText
-            anchors.centerIn: parent
-            text: "?"
-            color: root.color
-            font.pixelSize: Math.max(root.fallbackSize * 0.6, 5)
-            font.weight: Font.DemiBold
+            SvgIcon {
+                anchors.fill: parent
+                name: "square-dashed"
+                color: root.color
+            }
+            Text {
+                textFormat: Text.PlainText
+                anchors.centerIn: parent
+                text: "?"
+                color: root.color
+                font.pixelSize: Math.max(root.fallbackSize * 0.6, 5)
+                font.weight: Font.DemiBold
+            }
         }
     }
 }

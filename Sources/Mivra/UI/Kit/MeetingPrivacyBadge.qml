@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import Mivra.Kit
 
@@ -22,36 +23,50 @@ Rectangle {
     Accessible.role: Accessible.StaticText
     Accessible.name: "Private meeting"
 
+    // The lock, the word and the tooltip exist only for a private meeting (lists show a badge
+    // on every row), the tooltip only while hovered.
     Row {
         id: row
         anchors.centerIn: parent
         spacing: root.compact ? 0 : 4
 
-        Lucide {
-            anchors.verticalCenter: parent.verticalCenter
-            name: "lock"
-            size: 10
-            color: MvPalette.amber700
+        Repeater {
+            model: root.isPrivate ? 1 : 0
+            delegate: Lucide {
+                anchors.verticalCenter: row.verticalCenter
+                name: "lock"
+                size: 10
+                color: MvPalette.amber700
+            }
         }
-
-        Text {
-            textFormat: Text.PlainText
-            anchors.verticalCenter: parent.verticalCenter
-            visible: !root.compact
-            text: "Private"
-            color: MvPalette.amber700
-            font.pointSize: 10.5 * 0.75
-            font.weight: Font.DemiBold
+        Repeater {
+            model: root.isPrivate && !root.compact ? 1 : 0
+            delegate: Text {
+                textFormat: Text.PlainText
+                anchors.verticalCenter: row.verticalCenter
+                text: "Private"
+                color: MvPalette.amber700
+                font.pointSize: 10.5 * 0.75
+                font.weight: Font.DemiBold
+            }
         }
     }
 
     HoverHandler {
         id: hover
+        enabled: root.isPrivate
     }
 
-    MvToolTip {
-        visible: hover.hovered && root.isPrivate
-        text: "Private meeting"
-        delay: 500
+    Repeater {
+        model: hover.hovered && root.isPrivate ? 1 : 0
+        // A repeater makes items: the tooltip (a popup) rides on one.
+        delegate: Item {
+            MvToolTip {
+                parent: root
+                text: "Private meeting"
+                delay: 500
+                visible: true
+            }
+        }
     }
 }

@@ -30,6 +30,11 @@ Item {
     property real counterPointSize: 11.5 * 0.75
     // A hovered avatar (or the counter, naming the hidden people) shows its own dark label.
     property bool bubbleLabels: false
+    // Long lists: avatars without pictures or labels are drawn as one picture, not an item each.
+    property bool flat: false
+
+    readonly property bool drawnAsOne: root.flat && !root.bubbleLabels
+                                       && !root.speakers.some(s => /^https?:\/\/./.test(s.pictureUrl))
 
     readonly property int slots: root.speakers.length + (root.hiddenCount > 0 && !root.counterAsText ? 1 : 0)
     readonly property real visibleWidth: root.slots === 0 ? (root.counterAsText ? 0 : root.size)
@@ -41,8 +46,19 @@ Item {
                                      : root.visibleWidth + (counterText.visible ? counterText.implicitWidth + 0.45 * root.size : 0)
     implicitHeight: root.size
 
+    AvatarDiscs {
+        visible: root.drawnAsOne
+        x: root.lead
+        width: root.speakers.length > 0 ? root.visibleWidth : 0
+        height: root.size
+        people: root.drawnAsOne ? root.speakers : []
+        size: root.size
+        step: root.step
+        ringWidth: root.ringWidth
+        initialsPixelSize: root.initialsPixelSize
+    }
     Repeater {
-        model: root.speakers
+        model: root.drawnAsOne ? [] : root.speakers
         delegate: MeetingSpeakerBubble {
             id: bubble
             required property var modelData
@@ -63,9 +79,12 @@ Item {
                 id: bubbleHover
                 enabled: root.bubbleLabels
             }
-            SpeakerHoverLabel {
-                text: bubble.name
-                shown: root.bubbleLabels && bubbleHover.hovered
+            Repeater {
+                model: root.bubbleLabels ? 1 : 0
+                delegate: SpeakerHoverLabel {
+                    text: bubble.name
+                    shown: bubbleHover.hovered
+                }
             }
         }
     }
@@ -93,9 +112,12 @@ Item {
             id: counterHover
             enabled: root.bubbleLabels
         }
-        SpeakerHoverLabel {
-            text: root.hiddenNames
-            shown: root.bubbleLabels && counterHover.hovered
+        Repeater {
+            model: root.bubbleLabels ? 1 : 0
+            delegate: SpeakerHoverLabel {
+                text: root.hiddenNames
+                shown: counterHover.hovered
+            }
         }
     }
     MvText {
@@ -112,8 +134,17 @@ Item {
     HoverHandler {
         id: hover
     }
-    MvToolTip {
-        text: root.names
-        visible: hover.hovered && root.names !== ""
+    // The dark labels exist only where the stack shows them, the tooltip only while hovered
+    // (lists show a stack on every row).
+    Repeater {
+        model: hover.hovered && root.names !== "" ? 1 : 0
+        // A repeater makes items: the tooltip (a popup) rides on one.
+        delegate: Item {
+            MvToolTip {
+                parent: root
+                text: root.names
+                visible: true
+            }
+        }
     }
 }

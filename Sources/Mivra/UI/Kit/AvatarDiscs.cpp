@@ -1,0 +1,91 @@
+#include "AvatarDiscs.h"
+
+#include <QFont>
+#include <QGuiApplication>
+#include <QPainter>
+
+using namespace Qt::StringLiterals;
+
+AvatarDiscs::AvatarDiscs(QQuickItem *parent) : PictureItem(parent) {}
+
+void AvatarDiscs::setPeople(const QVariantList &people)
+{
+    if (people == m_people)
+        return;
+    m_people = people;
+    m_discs.clear();
+    for (const QVariant &person : people) {
+        const QVariantMap map = person.toMap();
+        m_discs.append(
+            {map.value(u"initials"_s).toString(), QColor(map.value(u"color"_s).value<QColor>())});
+    }
+    changed();
+}
+
+void AvatarDiscs::setSize(qreal size)
+{
+    if (qFuzzyCompare(size, m_size))
+        return;
+    m_size = size;
+    changed();
+}
+
+void AvatarDiscs::setStep(qreal step)
+{
+    if (qFuzzyCompare(step, m_step))
+        return;
+    m_step = step;
+    changed();
+}
+
+void AvatarDiscs::setRingWidth(qreal width)
+{
+    if (qFuzzyCompare(width, m_ringWidth))
+        return;
+    m_ringWidth = width;
+    changed();
+}
+
+void AvatarDiscs::setInitialsPixelSize(int size)
+{
+    if (size == m_initialsPixelSize)
+        return;
+    m_initialsPixelSize = size;
+    changed();
+}
+
+void AvatarDiscs::changed()
+{
+    redraw();
+    emit lookChanged();
+}
+
+QImage AvatarDiscs::picture(QSize pixels, qreal ratio) const
+{
+    if (m_discs.isEmpty())
+        return {};
+    QImage image(pixels, QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(ratio);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    painter.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing);
+    QFont font = QGuiApplication::font();
+    font.setPixelSize(std::max(1, m_initialsPixelSize));
+    font.setWeight(QFont::Bold);
+    painter.setFont(font);
+    const qreal ring = std::max<qreal>(0, m_ringWidth);
+    for (qsizetype i = 0; i < m_discs.size(); ++i) {
+        const QRectF disc(qreal(i) * m_step, 0, m_size, m_size);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(m_discs[i].color);
+        painter.drawEllipse(disc);
+        painter.setPen(Qt::white);
+        painter.drawText(disc, Qt::AlignCenter, m_discs[i].initials);
+        if (ring > 0) {
+            painter.setPen(QPen(Qt::white, ring));
+            painter.setBrush(Qt::NoBrush);
+            painter.drawEllipse(disc.adjusted(ring / 2, ring / 2, -ring / 2, -ring / 2));
+        }
+    }
+    return image;
+}

@@ -1,0 +1,58 @@
+#pragma once
+
+// A row of overlapping round avatars without pictures, drawn as one picture: each person's
+// initials in white on their colour inside a white ring, every avatar `step` after the one before
+// and drawn over it. Long lists show a stack per row; one item draws what would otherwise take
+// five items an avatar.
+
+#include "PictureItem.h"
+
+#include <QColor>
+#include <QList>
+#include <QVariantList>
+#include <QtQml/qqmlregistration.h>
+
+class AvatarDiscs : public PictureItem {
+    Q_OBJECT
+    QML_ELEMENT
+    // [{initials, color}], first drawn first.
+    Q_PROPERTY(QVariantList people READ people WRITE setPeople NOTIFY lookChanged)
+    Q_PROPERTY(qreal size READ size WRITE setSize NOTIFY lookChanged)
+    Q_PROPERTY(qreal step READ step WRITE setStep NOTIFY lookChanged)
+    Q_PROPERTY(qreal ringWidth READ ringWidth WRITE setRingWidth NOTIFY lookChanged)
+    Q_PROPERTY(
+        int initialsPixelSize READ initialsPixelSize WRITE setInitialsPixelSize NOTIFY lookChanged)
+public:
+    explicit AvatarDiscs(QQuickItem *parent = nullptr);
+
+    QVariantList people() const { return m_people; }
+    void setPeople(const QVariantList &people);
+    qreal size() const { return m_size; }
+    void setSize(qreal size);
+    qreal step() const { return m_step; }
+    void setStep(qreal step);
+    qreal ringWidth() const { return m_ringWidth; }
+    void setRingWidth(qreal width);
+    int initialsPixelSize() const { return m_initialsPixelSize; }
+    void setInitialsPixelSize(int size);
+
+Q_SIGNALS:
+    void lookChanged();
+
+protected:
+    QImage picture(QSize pixels, qreal ratio) const override;
+
+private:
+    struct Disc {
+        QString initials;
+        QColor color;
+    };
+    void changed();
+
+    QVariantList m_people;
+    QList<Disc> m_discs;
+    qreal m_size = 32;
+    qreal m_step = 18;
+    qreal m_ringWidth = 2;
+    int m_initialsPixelSize = 13;
+};
