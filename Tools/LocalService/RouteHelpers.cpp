@@ -187,9 +187,23 @@ void anchorSeedDates(Server &server)
         return;
     server.state().remove(QStringLiteral("seedAnchor"));
     const QDate anchor = QDateTime::fromString(anchorText, Qt::ISODate).date();
-    const qint64 days = anchor.daysTo(QDateTime::currentDateTimeUtc().date());
+    const QDateTime now = QDateTime::currentDateTimeUtc();
+    const qint64 days = anchor.daysTo(now.date());
     if (days != 0)
         server.state() = shifted(server.state(), days).toObject();
+    // A call the notetaker is in began a short while ago, whatever the time of day: moved by
+    // whole days it could start hours from now and pass for the newest call of the day.
+    QJsonArray reviews = server.state().value(QStringLiteral("reviews")).toArray();
+    for (qsizetype i = 0; i < reviews.size(); ++i) {
+        QJsonObject review = reviews.at(i).toObject();
+        const QString status = review.value(QStringLiteral("status")).toString();
+        if (status != QLatin1String("in_call") && status != QLatin1String("joining") &&
+            status != QLatin1String("waiting_room"))
+            continue;
+        review.insert(QStringLiteral("callAt"), now.addSecs(-20 * 60).toString(Qt::ISODate));
+        reviews.replace(i, review);
+    }
+    server.state().insert(QStringLiteral("reviews"), reviews);
 }
 
 QJsonObject personJson(Server &server, const QString &userId)
