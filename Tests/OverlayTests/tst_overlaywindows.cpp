@@ -7,6 +7,7 @@
 #include "Features/Overlay/MeetingOverlayController.h"
 #include "Features/Overlay/MeetingOverlayState.h"
 #include "Features/Overlay/OverlayToolbarModel.h"
+#include "Platform/X11/WorkspacePin.h"
 #include "Preferences/UserDefaults.h"
 #include "XServer.h"
 
@@ -112,6 +113,9 @@ private slots:
         const quint32 panel = quint32(overlay.contentWindow()->winId());
         QTRY_VERIFY(stacking().contains(pill));
         QCOMPARE(activeWindow(), m_call);
+        // On every workspace, wherever the call is.
+        QTRY_COMPARE(PlatformX11::workspaceOf(pill), std::optional<quint32>(0xFFFFFFFF));
+        QTRY_COMPARE(PlatformX11::workspaceOf(panel), std::optional<quint32>(0xFFFFFFFF));
 
         // The call raised and focused again: the overlay stays above it.
         display->activate(m_call);

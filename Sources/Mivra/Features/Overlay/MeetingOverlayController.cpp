@@ -6,6 +6,7 @@
 #include "Features/Overlay/OverlayToolbarModel.h"
 #include "Live/MeetingAssistantModel.h"
 #include "Live/RemoteLiveSession.h"
+#include "Platform/X11/WorkspacePin.h"
 #include "Preferences/UserDefaults.h"
 
 #include <QGuiApplication>
@@ -22,6 +23,15 @@
 Q_LOGGING_CATEGORY(lcOverlay, "mivra.overlay")
 
 namespace {
+
+// The call may be on any workspace, so the overlay is on all of them. Asked at each showing: the
+// window manager reads the window's property when it maps it, and honours the request after.
+void pinToAllWorkspaces(QWindow *window)
+{
+    // On the toolkit's own connection, so the request follows the window's map.
+    if (auto *x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>())
+        PlatformX11::showOnAllWorkspaces(quint32(window->winId()), x11->connection());
+}
 
 const QString kTopRightX = QStringLiteral("overlay.topRightX");
 const QString kTopRightY = QStringLiteral("overlay.topRightY");
@@ -169,6 +179,7 @@ void MeetingOverlayController::show(const OverlaySource &source)
     // owner says so with a new model).
     followAssistant();
     m_toolbarWindow->show();
+    pinToAllWorkspaces(m_toolbarWindow);
     updateContentVisibility();
 }
 
@@ -259,7 +270,10 @@ void MeetingOverlayController::updateContentVisibility()
         return;
     if (m_state->expanded()) {
         layoutContent();
+        const bool shown = m_contentWindow->isVisible();
         m_contentWindow->show();
+        if (!shown)
+            pinToAllWorkspaces(m_contentWindow);
     } else {
         m_contentWindow->hide();
     }
