@@ -33,24 +33,24 @@ OverlayTabsFixture *fx = nullptr;
 const QString briefingRoute = u"/team/:teamId/reviews/:uriId/assistant/briefing"_s;
 
 // "p:line" for a personal line, "s:line" for a shared one.
-QList<AssistantPreparedItem> items(const QStringList &specs)
+QList<AssistantPreparedItem> items(const QStringList &entries)
 {
     QList<AssistantPreparedItem> out;
-    for (const QString &spec : specs)
-        out.append(
-            {spec.mid(2),
-             {},
-             spec.mid(2),
-             spec.startsWith(u"s:"_s) ? AssistantPrepScope::Shared : AssistantPrepScope::Personal});
+    for (const QString &entry : entries)
+        out.append({entry.mid(2),
+                    {},
+                    entry.mid(2),
+                    entry.startsWith(u"s:"_s) ? AssistantPrepScope::Shared
+                                              : AssistantPrepScope::Personal});
     return out;
 }
 
 // "+line" is covered.
-QList<AssistantCoverageLine> lines(const QStringList &specs)
+QList<AssistantCoverageLine> lines(const QStringList &entries)
 {
     QList<AssistantCoverageLine> out;
-    for (const QString &spec : specs)
-        out.append({spec.startsWith(u'+') ? spec.mid(1) : spec, spec.startsWith(u'+')});
+    for (const QString &entry : entries)
+        out.append({entry.startsWith(u'+') ? entry.mid(1) : entry, entry.startsWith(u'+')});
     return out;
 }
 
