@@ -23,6 +23,8 @@ private slots:
     void gripAndSliderStayWithinBounds();
     void notesRows_data();
     void notesRows();
+    void askSourceChips_data();
+    void askSourceChips();
 };
 
 class OverlayTabsTests : public QObject {
@@ -39,6 +41,7 @@ private slots:
     void gripDragTakesItsStartOnce();
     void askComposerSendsTheTrimmedDraft();
     void notetakerLinesShowTheServicesSpeakers();
+    void anAnswersSourcesAndCopy();
 };
 
 class OverlayTabViewsTests : public QObject {

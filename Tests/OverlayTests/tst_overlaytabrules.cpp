@@ -252,3 +252,71 @@ void OverlayTabRulesTests::notesRows()
     QFETCH(QList<Row>, rows);
     QCOMPARE(OverlayNotesModel::rowsOf(LiveSummaryContent::fromJson(content)), rows);
 }
+
+void OverlayTabRulesTests::askSourceChips_data()
+{
+    QTest::addColumn<QString>("label");
+    QTest::addColumn<QString>("url");
+    QTest::addColumn<double>("seconds"); // NaN: none
+    QTest::addColumn<QString>("meeting");
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<QString>("time");
+    QTest::addColumn<QString>("shown");
+    QTest::addColumn<QString>("opens");
+
+    using Kind = AskSourceChip::Kind;
+    const double none = std::numeric_limits<double>::quiet_NaN();
+    QTest::newRow("another meeting at a time")
+        << u"Budget review"_s << QString() << 754.6 << u"m_other"_s << int(Kind::OtherMeeting)
+        << u"12:34"_s << u"Budget review"_s
+        << u"https://app.example/dashboard/meeting/m_other?t=754"_s;
+    QTest::newRow("another meeting, no time")
+        << u"Budget review"_s << QString() << none << u"m_other"_s << int(Kind::OtherMeeting)
+        << QString() << u"Budget review"_s << u"https://app.example/dashboard/meeting/m_other"_s;
+    QTest::newRow("this meeting named so")
+        << u"This Meeting"_s << QString() << 3725.0 << u"m_this"_s << int(Kind::ThisMeeting)
+        << u"62:05"_s << QString() << QString();
+    QTest::newRow("a moment without a meeting")
+        << u"Ben on pricing"_s << u"https://x.example/a"_s << 65.0 << QString()
+        << int(Kind::ThisMeeting) << u"1:05"_s << u"Ben on pricing"_s << QString();
+    QTest::newRow("an endless time is no time")
+        << QString() << u"https://docs.example/spec?a=1"_s
+        << std::numeric_limits<double>::infinity() << QString() << int(Kind::Link) << QString()
+        << u"docs.example"_s << u"https://docs.example/spec?a=1"_s;
+    QTest::newRow("a link with its label")
+        << u"Pricing page"_s << u"http://site.example/p"_s << none << QString() << int(Kind::Link)
+        << QString() << u"Pricing page"_s << u"http://site.example/p"_s;
+    QTest::newRow("no web link: plain")
+        << u"Handbook"_s << u"file:///etc/passwd"_s << none << QString() << int(Kind::Plain)
+        << QString() << u"Handbook"_s << QString();
+    QTest::newRow("plain") << u"Notes"_s << QString() << none << QString() << int(Kind::Plain)
+                           << QString() << u"Notes"_s << QString();
+}
+
+void OverlayTabRulesTests::askSourceChips()
+{
+    QFETCH(QString, label);
+    QFETCH(QString, url);
+    QFETCH(double, seconds);
+    QFETCH(QString, meeting);
+    QFETCH(int, kind);
+    QFETCH(QString, time);
+    QFETCH(QString, shown);
+    QFETCH(QString, opens);
+
+    AssistantAskSource source;
+    source.label = label;
+    if (!url.isEmpty())
+        source.url = QUrl(url);
+    if (!std::isnan(seconds))
+        source.seconds = seconds;
+    if (!meeting.isEmpty())
+        source.meetingId = meeting;
+    const AskSourceChip chip = askSourceChip(source, u"m_this"_s, QUrl(u"https://app.example/"_s));
+    QCOMPARE(int(chip.kind), kind);
+    QCOMPARE(chip.time, time);
+    QCOMPARE(chip.label, shown);
+    QCOMPARE(chip.url.toString(), opens);
+    if (chip.kind == AskSourceChip::Kind::ThisMeeting)
+        QCOMPARE(chip.seconds, seconds);
+}

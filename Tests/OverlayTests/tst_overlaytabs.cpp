@@ -13,7 +13,9 @@
 #include "OverlayTabsFixture.h"
 #include "OverlayTabsTests.h"
 
+#include <QClipboard>
 #include <QColor>
+#include <QGuiApplication>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QSignalSpy>
@@ -379,4 +381,45 @@ void OverlayTabsTests::notetakerLinesShowTheServicesSpeakers()
     QCOMPARE(row(1, OverlayTranscriptModel::SpeakerNameRole).toString(), u"Speaker"_s);
 
     fx->service->state().insert(u"transcripts"_s, before);
+}
+
+void OverlayTabsTests::anAnswersSourcesAndCopy()
+{
+    // An answered question lists its sources; a moment of this meeting opens the transcript
+    // there, and the copy puts the answer alone on the clipboard, marked for a moment.
+    MeetingOverlayState state(*fx->defaults);
+    state.setTab(Tab::Assistant);
+    OverlayContentModel content(&state, fx->api.get(), fx->auth.get());
+    auto live = fx->session(u"in_call"_s);
+    content.setSource(OverlaySource::remote(live.get()));
+    QTRY_COMPARE(live->transcription()->segmentCount(), 4);
+    MeetingAssistantModel assistant;
+    assistant.start(fx->api.get(), fx->auth.get(), OverlayTabsFixture::meeting, {},
+                    {u"Priya Raman"_s, u"Ben Ortiz"_s}, live->transcription(), nullptr);
+    TestSupport::await(assistant.step());
+    content.setAssistant(&assistant);
+    OverlayAskModel *ask = content.ask();
+    assistant.openAsk();
+    assistant.submitTypedQuestion(u"What about the budget?"_s);
+    QTRY_COMPARE_WITH_TIMEOUT(ask->rowCount(), 1, 10000);
+
+    const QVariantList sources = ask->index(0).data(OverlayAskModel::SourcesRole).toList();
+    QVERIFY(!sources.isEmpty());
+    const auto moment = std::find_if(sources.cbegin(), sources.cend(), [](const QVariant &v) {
+        return v.toMap().value(u"kind"_s).toInt() == int(OverlayAskModel::SourceKind::ThisMeeting);
+    });
+    QVERIFY(moment != sources.cend());
+    ask->openSource(0, int(moment - sources.cbegin()));
+    QVERIFY(state.hasNavigationRequest());
+    QCOMPARE(state.tab(), Tab::Transcript);
+    ask->openSource(0, int(sources.size())); // no such source: nothing happens
+    ask->openSource(3, 0);
+
+    const QString answer = ask->index(0).data(OverlayAskModel::AnswerRole).toString();
+    QVERIFY(!answer.isEmpty());
+    ask->copyAnswer(0);
+    QCOMPARE(QGuiApplication::clipboard()->text(), answer);
+    QCOMPARE(ask->copiedExchange(), ask->index(0).data(OverlayAskModel::ExchangeIdRole).toString());
+    QTRY_COMPARE_WITH_TIMEOUT(ask->copiedExchange(), QString(), 5000);
+    assistant.stop();
 }

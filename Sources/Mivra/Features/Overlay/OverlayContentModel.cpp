@@ -40,6 +40,8 @@ OverlayContentModel::OverlayContentModel(MeetingOverlayState *state, APIClient *
                 &OverlayContentModel::shownTabChanged);
     connect(m_assistantTab, &OverlayAssistantModel::navigateRequested, this,
             &OverlayContentModel::navigateToTranscript);
+    connect(m_ask, &OverlayAskModel::navigateRequested, this,
+            &OverlayContentModel::navigateToTranscript);
     setDefaults(nullptr);
 }
 

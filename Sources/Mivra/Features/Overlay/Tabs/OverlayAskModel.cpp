@@ -2,6 +2,15 @@
 
 #include "Features/Overlay/Tabs/OverlayTabRules.h"
 #include "Live/MeetingAssistantModel.h"
+#include "Preferences/Config.h"
+#include "UI/Kit/Logic/Links.h"
+
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QTimer>
+#include <QVariantMap>
+
+using namespace Qt::StringLiterals;
 
 OverlayAskModel::OverlayAskModel(QObject *parent)
     : QAbstractListModel(parent), m_chips(new OverlayChoiceList(this))
@@ -159,6 +168,20 @@ QVariant OverlayAskModel::data(const QModelIndex &index, int role) const
         return last ? exchange.followUps : QStringList();
     case IsLastRole:
         return last;
+    case ExchangeIdRole:
+        return exchange.id.toString(QUuid::WithoutBraces);
+    case SourcesRole: {
+        QVariantList sources;
+        for (const AssistantAskSource &source : exchange.sources) {
+            const OverlayTabRules::AskSourceChip chip = OverlayTabRules::askSourceChip(
+                source, m_assistant->statusReviewUriId(), Config::dashboardURL());
+            sources.append(QVariantMap{{u"kind"_s, int(chip.kind)},
+                                       {u"time"_s, chip.time},
+                                       {u"label"_s, chip.label},
+                                       {u"tip"_s, chip.tip}});
+        }
+        return sources;
+    }
     default:
         return {};
     }
@@ -166,8 +189,47 @@ QVariant OverlayAskModel::data(const QModelIndex &index, int role) const
 
 QHash<int, QByteArray> OverlayAskModel::roleNames() const
 {
-    return {{QuestionRole, "question"},
-            {AnswerRole, "answer"},
-            {FollowUpsRole, "followUps"},
-            {IsLastRole, "isLast"}};
+    return {{QuestionRole, "question"},     {AnswerRole, "answer"},
+            {FollowUpsRole, "followUps"},   {IsLastRole, "isLast"},
+            {ExchangeIdRole, "exchangeId"}, {SourcesRole, "sources"}};
+}
+
+void OverlayAskModel::copyAnswer(int row)
+{
+    if (!m_assistant || row < 0 || row >= m_assistant->askHistory().size())
+        return;
+    const MeetingAssistantModel::AskExchange &exchange = m_assistant->askHistory().at(row);
+    QGuiApplication::clipboard()->setText(exchange.answer);
+    const QString id = exchange.id.toString(QUuid::WithoutBraces);
+    m_copied = id;
+    emit copiedChanged();
+    // A later copy moves the mark at once; this timer then leaves the newer one alone.
+    QTimer::singleShot(1500, this, [this, id] {
+        if (m_copied != id)
+            return;
+        m_copied.clear();
+        emit copiedChanged();
+    });
+}
+
+void OverlayAskModel::openSource(int row, int source)
+{
+    if (!m_assistant || row < 0 || row >= m_assistant->askHistory().size())
+        return;
+    const QList<AssistantAskSource> &sources = m_assistant->askHistory().at(row).sources;
+    if (source < 0 || source >= sources.size())
+        return;
+    const OverlayTabRules::AskSourceChip chip = OverlayTabRules::askSourceChip(
+        sources.at(source), m_assistant->statusReviewUriId(), Config::dashboardURL());
+    switch (chip.kind) {
+    case OverlayTabRules::AskSourceChip::Kind::ThisMeeting:
+        emit navigateRequested(chip.seconds);
+        break;
+    case OverlayTabRules::AskSourceChip::Kind::OtherMeeting:
+    case OverlayTabRules::AskSourceChip::Kind::Link:
+        Kit::openExternalUrl(chip.url);
+        break;
+    case OverlayTabRules::AskSourceChip::Kind::Plain:
+        break;
+    }
 }

@@ -30,10 +30,22 @@ class OverlayAskModel : public QAbstractListModel {
     Q_PROPERTY(QStringList people READ people NOTIFY askChanged)
     // The meeting's suggested questions: `label` shown, `value` asked.
     Q_PROPERTY(OverlayChoiceList *contextChips READ contextChips CONSTANT)
+    // The exchange whose answer was copied last, for 1.5 s; empty otherwise.
+    Q_PROPERTY(QString copiedExchange READ copiedExchange NOTIFY copiedChanged)
 public:
     enum class Phase { Closed, Idle, Listening, Thinking, Failed };
     Q_ENUM(Phase)
-    enum Role { QuestionRole = Qt::UserRole + 1, AnswerRole, FollowUpsRole, IsLastRole };
+    enum Role {
+        QuestionRole = Qt::UserRole + 1,
+        AnswerRole,
+        FollowUpsRole,
+        IsLastRole,
+        ExchangeIdRole,
+        // [{kind (SourceKind), time, label, tip}], one per source of the answer.
+        SourcesRole
+    };
+    enum class SourceKind { OtherMeeting, ThisMeeting, Link, Plain };
+    Q_ENUM(SourceKind)
 
     explicit OverlayAskModel(QObject *parent = nullptr);
 
@@ -49,6 +61,7 @@ public:
     bool canSend() const;
     QStringList people() const;
     OverlayChoiceList *contextChips() const { return m_chips; }
+    QString copiedExchange() const { return m_copied; }
 
     Q_INVOKABLE void close();
     Q_INVOKABLE void clearHistory();
@@ -57,6 +70,11 @@ public:
     Q_INVOKABLE void send();
     // A follow-up chip or "Ask again".
     Q_INVOKABLE void ask(const QString &question);
+    // The answer alone as plain text on the clipboard; the exchange is marked copied for 1.5 s.
+    Q_INVOKABLE void copyAnswer(int row);
+    // A source chip: this meeting's moment asks for the transcript there; another meeting's page
+    // and a web link open in the browser; a plain source does nothing.
+    Q_INVOKABLE void openSource(int row, int source);
 
     int rowCount(const QModelIndex &parent = QModelIndex()) const override;
     QVariant data(const QModelIndex &index, int role) const override;
@@ -65,6 +83,8 @@ public:
 Q_SIGNALS:
     void askChanged();
     void draftChanged();
+    void copiedChanged();
+    void navigateRequested(double seconds);
 
 private:
     void refresh();
@@ -75,4 +95,5 @@ private:
     bool m_wasOpen = false;
     int m_rows = 0;
     QString m_draft;
+    QString m_copied;
 };

@@ -116,9 +116,12 @@ Rectangle {
                 model: root.model
                 delegate: Column {
                     id: exchange
+                    required property int index
+                    required property string exchangeId
                     required property string question
                     required property string answer
                     required property var followUps
+                    required property var sources
 
                     width: column.width
                     spacing: 6
@@ -142,8 +145,33 @@ Rectangle {
                         font.pixelSize: 13
                         wrapMode: TextEdit.Wrap
                     }
+                    FlowLayout {
+                        objectName: "askSources"
+                        visible: exchange.sources.length > 0
+                        width: parent.width
+                        spacing: 6
+                        rowSpacing: 4
+                        Repeater {
+                            model: exchange.sources
+                            delegate: OverlayAskSourceChip {
+                                required property int index
+                                required property var modelData
+                                source: modelData
+                                maxWidth: column.width
+                                onClicked: root.model.openSource(exchange.index, index)
+                            }
+                        }
+                    }
                     Row {
                         spacing: 8
+                        IconButton {
+                            objectName: "askCopy"
+                            iconName: root.model.copiedExchange === exchange.exchangeId ? "check" : "copy"
+                            tint: root.model.copiedExchange === exchange.exchangeId
+                                  ? MvPalette.green500 : OverlayTheme.textMuted
+                            help: "Copy answer"
+                            onClicked: root.model.copyAnswer(exchange.index)
+                        }
                         IconButton {
                             iconName: "rotate-cw"
                             tint: OverlayTheme.textMuted

@@ -1,9 +1,12 @@
 #include "OverlayTabRules.h"
 
+#include "MivraMeetingDisplay/WebAddresses.h"
 #include "Transcript/TranscriptSearch.h"
+#include "UI/Kit/Logic/Links.h"
 #include "UI/Kit/Logic/TextHelpers.h"
 
 #include <QSet>
+#include <QUrlQuery>
 #include <algorithm>
 #include <cmath>
 
@@ -35,6 +38,47 @@ QString assistantStatus(const std::optional<QDateTime> &lastCheckAt, const QDate
     if (!lastCheckAt || !lastCheckAt->isValid())
         return u"Listening for the conversation"_s;
     return relativeText(u"Checked"_s, *lastCheckAt, now);
+}
+
+AskSourceChip askSourceChip(const AssistantAskSource &source,
+                            const std::optional<QString> &thisMeeting, const QUrl &dashboard)
+{
+    AskSourceChip chip;
+    const bool timed = source.seconds && std::isfinite(*source.seconds);
+    if (timed)
+        chip.time = momentClock(*source.seconds);
+    if (source.meetingId && (!thisMeeting || *thisMeeting != *source.meetingId)) {
+        chip.kind = AskSourceChip::Kind::OtherMeeting;
+        chip.label = source.label;
+        chip.tip = u"Open that meeting"_s;
+        chip.url = MeetingDisplay::meetingWebUrl(dashboard, *source.meetingId);
+        if (timed) {
+            QUrlQuery query;
+            query.addQueryItem(u"t"_s, QString::number(qint64(std::trunc(*source.seconds))));
+            chip.url.setQuery(query);
+        }
+        return chip;
+    }
+    if (timed) {
+        chip.kind = AskSourceChip::Kind::ThisMeeting;
+        chip.label = source.label.compare(u"this meeting"_s, Qt::CaseInsensitive) == 0
+                         ? QString()
+                         : source.label;
+        chip.tip = u"Show in transcript"_s;
+        chip.seconds = *source.seconds;
+        return chip;
+    }
+    if (source.url && Kit::isWebLink(*source.url)) {
+        chip.kind = AskSourceChip::Kind::Link;
+        chip.label = !source.label.isEmpty()         ? source.label
+                     : !source.url->host().isEmpty() ? source.url->host()
+                                                     : source.url->toString();
+        chip.tip = source.url->toString();
+        chip.url = *source.url;
+        return chip;
+    }
+    chip.label = source.label;
+    return chip;
 }
 
 QString momentClock(double seconds)

@@ -5,6 +5,7 @@
 // the transcript search's "@" mention, the Ask composer's person tags, the detected call's
 // placeholder cards, the notes' save status and the limits of the opacity slider and resize grip.
 
+#include "API/Models/Ask.h"
 #include "Features/Overlay/MeetingOverlayState.h"
 #include "MivraMeetingSettings/NotesScope.h"
 
@@ -13,6 +14,7 @@
 #include <QSizeF>
 #include <QString>
 #include <QStringList>
+#include <QUrl>
 #include <optional>
 
 namespace OverlayTabRules {
@@ -29,6 +31,21 @@ QString assistantStatus(const std::optional<QDateTime> &lastCheckAt, const QDate
 
 // A moment of the call as whole minutes and seconds, "%d:%02d", minutes not folded into hours.
 QString momentClock(double seconds);
+
+// One source of an Ask answer as its chip: another meeting (its dashboard page, at its time when
+// there is one), a moment of this meeting (shown in the transcript), a web link, or plain text.
+struct AskSourceChip {
+    enum class Kind { OtherMeeting, ThisMeeting, Link, Plain };
+    Kind kind = Kind::Plain;
+    QString time;  // "m:ss" when the source has a usable time
+    QString label; // what the chip says besides the time
+    QString tip;
+    double seconds = 0; // ThisMeeting
+    QUrl url;           // OtherMeeting, Link: http or https
+    friend bool operator==(const AskSourceChip &, const AskSourceChip &) = default;
+};
+AskSourceChip askSourceChip(const AssistantAskSource &source,
+                            const std::optional<QString> &thisMeeting, const QUrl &dashboard);
 
 // A suggestion's source in the transcript: a time button (when the time is usable) followed by
 // " · speaker" and " — “text”" as far as they are present.

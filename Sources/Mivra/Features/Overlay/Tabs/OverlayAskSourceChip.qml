@@ -1,0 +1,51 @@
+import QtQuick
+import Mivra.Kit
+import Mivra.Overlay
+
+// One source of an answer in the Ask sidebar: another meeting (at its time), a moment of this
+// meeting, a web link, or plain text, which is not clickable.
+PointerButtonStyle {
+    id: chip
+
+    // {kind, time, label, tip} as the sidebar's model gives it.
+    required property var source
+    property real maxWidth: 240
+    readonly property bool isLink: chip.source.kind === OverlayAskModel.Link
+
+    enabled: chip.source.kind !== OverlayAskModel.Plain
+    leftPadding: 6
+    rightPadding: 6
+    topPadding: 2
+    bottomPadding: 2
+    width: Math.min(implicitContentWidth, chip.maxWidth - 12) + 12
+    background: Rectangle {
+        radius: height / 2
+        color: OverlayTheme.field
+    }
+    contentItem: Row {
+        spacing: 4
+        MvText {
+            visible: chip.source.time !== ""
+            text: chip.source.time
+            color: OverlayTheme.timestamp
+            font.pixelSize: 11
+            font.weight: Font.Medium
+        }
+        MvText {
+            objectName: "askSourceLabel"
+            visible: chip.source.label !== ""
+            width: Math.min(implicitWidth, chip.maxWidth - 70)
+            text: chip.isLink ? chip.source.label + " ↗" : chip.source.label
+            elide: Text.ElideRight
+            color: chip.isLink ? MvPalette.blue400 : OverlayTheme.textSecondary
+            font.pixelSize: 11
+        }
+        Lucide {
+            anchors.verticalCenter: parent.verticalCenter
+            visible: chip.source.kind === OverlayAskModel.OtherMeeting
+            name: "arrow-up-right"
+            size: 10
+            color: OverlayTheme.textMuted
+        }
+    }
+}
