@@ -280,9 +280,9 @@ void OverlayTabRulesTests::askSourceChips_data()
         << u"Ben on pricing"_s << u"https://x.example/a"_s << 65.0 << QString()
         << int(Kind::ThisMeeting) << u"1:05"_s << u"Ben on pricing"_s << QString();
     QTest::newRow("an endless time is no time")
-        << QString() << u"https://docs.example/spec?a=1"_s
+        << QString() << u"https://docs.example/guide?a=1"_s
         << std::numeric_limits<double>::infinity() << QString() << int(Kind::Link) << QString()
-        << u"docs.example"_s << u"https://docs.example/spec?a=1"_s;
+        << u"docs.example"_s << u"https://docs.example/guide?a=1"_s;
     QTest::newRow("a link with its label")
         << u"Pricing page"_s << u"http://site.example/p"_s << none << QString() << int(Kind::Link)
         << QString() << u"Pricing page"_s << u"http://site.example/p"_s;
