@@ -219,6 +219,13 @@ void OverlayTabViewsTests::pictures()
         Panel panel;
         QVERIFY(panel.load(&content, QSize(980, 420)));
         pictureEveryTab(panel, state, u"incall"_s);
+        // The service's text becomes rich text only once escaped.
+        const OverlayNotesModel *notes = content.notes();
+        QStringList html;
+        for (int row = 0; row < notes->rowCount(); ++row)
+            html << notes->index(row).data(OverlayNotesModel::RichTextRole).toString();
+        QVERIFY2(html.contains(u"&lt;b&gt;Markup&lt;/b&gt; stays text"_s),
+                 qPrintable(html.join(u'|')));
 
         // A search with a marked word, and the Ask sidebar with an answered question.
         state.setTab(Tab::Transcript);
