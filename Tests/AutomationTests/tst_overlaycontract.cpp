@@ -56,25 +56,38 @@ QStringList actions(const MenuBarModel::Snapshot &snapshot)
     return out;
 }
 
+// The program's own centre against a local service whose notetaker stays in its calls, with a
+// private profile, signed in through the shown link.
+struct SignedInApp {
+    std::unique_ptr<LocalService::Server> service = TestSupport::startLocalService();
+    QTemporaryDir dir;
+    UserDefaults defaults{dir.filePath(QStringLiteral("defaults.json"))};
+    std::unique_ptr<App> app;
+
+    SignedInApp()
+    {
+        service->notetaker().setOptions({100, 60000});
+        Config::setAPIURL(service->baseUrl().toString());
+        Config::setAPIURL(defaults, service->baseUrl().toString());
+        App::Services services;
+        services.accountStore =
+            std::make_shared<MivraAccounts::AccountStore>(dir.filePath(QStringLiteral("accounts")));
+        services.openExternalUrl = [](const QUrl &) { return true; };
+        app = std::make_unique<App>(defaults, services);
+        app->auth()->signInViaWebsite();
+        app->auth()->handleCallback(TestSupport::signInCallback(
+            app->auth()->signInLink(), QStringLiteral("token=demo-token")));
+    }
+    bool ready() const { return app->auth()->isSignedIn() && app->auth()->activeTeamId(); }
+};
+
 } // namespace
 
 void OverlayContractTests::trayItemsReachTheOverlay()
 {
-    std::unique_ptr<LocalService::Server> service = TestSupport::startLocalService();
-    service->notetaker().setOptions({100, 60000});
-    QTemporaryDir dir;
-    UserDefaults defaults(dir.filePath(QStringLiteral("defaults.json")));
-    Config::setAPIURL(service->baseUrl().toString());
-    Config::setAPIURL(defaults, service->baseUrl().toString());
-    App::Services services;
-    services.accountStore =
-        std::make_shared<MivraAccounts::AccountStore>(dir.filePath(QStringLiteral("accounts")));
-    services.openExternalUrl = [](const QUrl &) { return true; };
-    App app(defaults, services);
-    app.auth()->signInViaWebsite();
-    app.auth()->handleCallback(
-        TestSupport::signInCallback(app.auth()->signInLink(), QStringLiteral("token=demo-token")));
-    QTRY_VERIFY_WITH_TIMEOUT(app.auth()->isSignedIn() && app.auth()->activeTeamId(), 10000);
+    SignedInApp signedIn;
+    QTRY_VERIFY_WITH_TIMEOUT(signedIn.ready(), 10000);
+    App &app = *signedIn.app;
     const std::optional<Review> live =
         notetakerInCall(*app.api(), *app.auth()->activeTeamId(), QStringLiteral("Tray call"));
     QVERIFY(live);
@@ -216,21 +229,9 @@ void OverlayContractTests::callPromptAsksTheNotetakerAgainBeforeInviting()
 
 void OverlayContractTests::aRecordingStartedHereTakesTheLiveNotetakersCall()
 {
-    std::unique_ptr<LocalService::Server> service = TestSupport::startLocalService();
-    service->notetaker().setOptions({100, 60000});
-    QTemporaryDir dir;
-    UserDefaults defaults(dir.filePath(QStringLiteral("defaults.json")));
-    Config::setAPIURL(service->baseUrl().toString());
-    Config::setAPIURL(defaults, service->baseUrl().toString());
-    App::Services services;
-    services.accountStore =
-        std::make_shared<MivraAccounts::AccountStore>(dir.filePath(QStringLiteral("accounts")));
-    services.openExternalUrl = [](const QUrl &) { return true; };
-    App app(defaults, services);
-    app.auth()->signInViaWebsite();
-    app.auth()->handleCallback(
-        TestSupport::signInCallback(app.auth()->signInLink(), QStringLiteral("token=demo-token")));
-    QTRY_VERIFY_WITH_TIMEOUT(app.auth()->isSignedIn() && app.auth()->activeTeamId(), 10000);
+    SignedInApp signedIn;
+    QTRY_VERIFY_WITH_TIMEOUT(signedIn.ready(), 10000);
+    App &app = *signedIn.app;
     QVERIFY(notetakerInCall(*app.api(), *app.auth()->activeTeamId(), QStringLiteral("Live call")));
     AutomationHarness h(app.api(), app.auth());
     // The call on screen is the notetaker's (other demo meetings may be live at this hour).
