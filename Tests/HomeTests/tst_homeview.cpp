@@ -374,5 +374,11 @@ void HomeViewTests::windowShowsTheHomePageAndSheet()
     QVERIFY(QmlHarness::find(sheet, QStringLiteral("cancelSheet"))->isEnabled());
     QMetaObject::invokeMethod(sheet, "close");
     QTRY_VERIFY(!fixture.app->chrome()->property("showAddLiveMeeting").toBool());
+    // Escape closes it too while its name field has the focus.
+    fixture.app->chrome()->setProperty("showAddLiveMeeting", true);
+    QTRY_VERIFY((sheet = QmlHarness::find(window, QStringLiteral("addLiveMeetingSheet"))));
+    QTRY_VERIFY(QmlHarness::find(sheet, QStringLiteral("nameInput"))->hasActiveFocus());
+    QTest::keyClick(window, Qt::Key_Escape);
+    QTRY_VERIFY(!fixture.app->chrome()->property("showAddLiveMeeting").toBool());
     QVERIFY2(qml.warnings().isEmpty(), qPrintable(qml.warnings().join(u'\n')));
 }

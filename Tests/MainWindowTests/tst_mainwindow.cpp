@@ -528,6 +528,15 @@ private slots:
         dismiss.call();
         QVERIFY(chrome()->property("showAddLiveMeeting").toBool());
         QTRY_VERIFY(!chrome()->property("showAddLiveMeeting").toBool());
+
+        // Escape closes either drawer, though their content takes no focus.
+        chrome()->setProperty("showAddLiveMeeting", true);
+        QTest::keyClick(m_scene->window(), Qt::Key_Escape);
+        QTRY_VERIFY(!chrome()->property("showAddLiveMeeting").toBool());
+        chrome()->setMeetingPanel(QVariantMap{{"id", "C"}});
+        QVERIFY(layer->property("item").value<QQuickItem *>());
+        QTest::keyClick(m_scene->window(), Qt::Key_Escape);
+        QTRY_VERIFY(chrome()->meetingPanelId().isEmpty());
         verifyClean();
     }
 

@@ -21,6 +21,17 @@ Item {
         closeTimer.restart()
     }
 
+    // Escape closes the drawer from wherever its focus is (a popup inside takes it first), so the
+    // drawer holds the focus unless its content has taken it.
+    Keys.onEscapePressed: root.dismiss()
+    function holdsFocus() {
+        for (let item = root.Window.activeFocusItem; item; item = item.parent) {
+            if (item === root)
+                return true
+        }
+        return false
+    }
+
     Rectangle {
         objectName: "drawerBackdrop"
         anchors.fill: parent
@@ -91,5 +102,7 @@ Item {
         else
             contentLoader.sourceComponent = root.content
         root.appeared = true
+        if (!root.holdsFocus())
+            root.forceActiveFocus()
     }
 }
