@@ -94,7 +94,7 @@ PointerButtonStyle {
                 font.weight: Font.DemiBold
             }
             Row {
-                // Cut at the buttons rather than running under them.
+                // Cut at the buttons rather than running under them; the status, last, elides.
                 width: parent.width
                 clip: true
                 spacing: 6
@@ -129,6 +129,8 @@ PointerButtonStyle {
                 }
                 MvText {
                     objectName: "agendaStatus"
+                    width: Math.max(0, Math.min(implicitWidth, parent.width - x))
+                    elide: Text.ElideRight
                     text: root.statusText
                     color: root.statusKind === "off" ? TodayStyle.warn : MvPalette.emerald700
                     font.pointSize: 12.5 * 0.75
