@@ -41,6 +41,7 @@ private slots:
     void movesReloadOnlyOutsideTheLoadedWindow();
     void aBoardShownAgainIsCurrent_data();
     void aBoardShownAgainIsCurrent();
+    void aClickOnADayMovesOnlyTheSelection();
     void teamsTheViewerIsNotIn_data();
     void teamsTheViewerIsNotIn();
     void aWorkspaceSwitchMidLoadDropsTheOldAnswer();

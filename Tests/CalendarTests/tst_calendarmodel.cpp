@@ -256,6 +256,34 @@ void CalendarModelTests::aBoardShownAgainIsCurrent()
     }
 }
 
+void CalendarModelTests::aClickOnADayMovesOnlyTheSelection()
+{
+    ModelFixture f;
+    f.model.selectAllMembers();
+    f.waitIdle();
+    f.model.setMode(CalendarPageModel::Mode::Month);
+    f.waitIdle();
+    const QDate was = f.model.selectedDay();
+    const QDate day(was.year(), was.month(), was.day() == 15 ? 16 : 15);
+    QSignalSpy reset(f.model.monthDays(), &QAbstractItemModel::modelReset);
+    QSignalSpy changed(f.model.monthDays(), &QAbstractItemModel::dataChanged);
+    f.model.selectDay(day);
+    QCOMPARE(f.model.selectedDay(), day);
+    // The two days' flags change; every day keeps its meetings (the cells keep their chips).
+    QVERIFY(reset.isEmpty());
+    QSet<QDate> touched;
+    for (const QList<QVariant> &signal : changed) {
+        const QModelIndex first = signal.at(0).value<QModelIndex>();
+        const QModelIndex last = signal.at(1).value<QModelIndex>();
+        QCOMPARE(signal.at(2).value<QList<int>>(), QList<int>{CalendarDayListModel::SelectedRole});
+        for (int row = first.row(); row <= last.row(); ++row)
+            touched.insert(f.model.monthDays()->days()[row].date);
+    }
+    QCOMPARE(touched, (QSet<QDate>{was, day}));
+    for (const CalendarDay &d : f.model.monthDays()->days())
+        QCOMPARE(d.selected, d.date == day);
+}
+
 void CalendarModelTests::teamsTheViewerIsNotIn_data()
 {
     QTest::addColumn<QStringList>("team"); // the member ids the workspace reports
