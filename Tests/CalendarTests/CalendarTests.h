@@ -39,6 +39,9 @@ class CalendarModelTests : public QObject {
 private slots:
     void loadsTheViewerFirstThenWhomeverIsChosen();
     void movesReloadOnlyOutsideTheLoadedWindow();
+    void aBoardShownAgainIsCurrent_data();
+    void aBoardShownAgainIsCurrent();
+    void aClickOnADayMovesOnlyTheSelection();
     void teamsTheViewerIsNotIn_data();
     void teamsTheViewerIsNotIn();
     void aWorkspaceSwitchMidLoadDropsTheOldAnswer();

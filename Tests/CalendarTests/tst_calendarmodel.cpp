@@ -151,7 +151,6 @@ void CalendarModelTests::movesReloadOnlyOutsideTheLoadedWindow()
     f.waitIdle();
     QVERIFY(f.model.loadedWindow()->contains(f.model.visibleWindow()));
     QVERIFY(f.model.monthDays()->rowCount() >= 28);
-    QCOMPARE(f.model.weekDays()->rowCount(), 0); // only the shown board is built
 
     // "+N more" opens its day in day mode.
     f.model.openDay(f.now.date());
@@ -159,6 +158,130 @@ void CalendarModelTests::movesReloadOnlyOutsideTheLoadedWindow()
     QCOMPARE(f.model.agenda()->count(), f.dayIds(f.now.date()).size());
     QVERIFY(f.model.agendaCount().endsWith(u"scheduled events"_s) ||
             f.model.agendaCount() == u"1 scheduled event"_s);
+}
+
+void CalendarModelTests::aBoardShownAgainIsCurrent_data()
+{
+    QTest::addColumn<CalendarPageModel::Mode>("board");
+    QTest::addColumn<QString>("meanwhile"); // what happens while another mode shows
+    QTest::addColumn<bool>("rebuilt");
+    using Mode = CalendarPageModel::Mode;
+    for (Mode board : {Mode::Day, Mode::Week}) {
+        const QByteArray name = board == Mode::Day ? "day" : "week";
+        QTest::newRow(name + ", nothing") << board << u"nothing"_s << false;
+        QTest::newRow(name + ", moved on") << board << u"moved"_s << true;
+        QTest::newRow(name + ", filtered") << board << u"filtered"_s << true;
+        QTest::newRow(name + ", member added") << board << u"member"_s << true;
+    }
+    // The clock alone: "Record" leaves a meeting once it is over, today's mark moves at midnight.
+    QTest::newRow("day, its first recordable meeting ended")
+        << Mode::Day << u"meetingEnded"_s << true;
+    QTest::newRow("day, a minute passed") << Mode::Day << u"minute"_s << false;
+    QTest::newRow("week, midnight passed") << Mode::Week << u"midnight"_s << true;
+}
+
+void CalendarModelTests::aBoardShownAgainIsCurrent()
+{
+    QFETCH(CalendarPageModel::Mode, board);
+    QFETCH(QString, meanwhile);
+    QFETCH(bool, rebuilt);
+    ModelFixture f;
+    // Early on Wednesday: the rest of the day's meetings can still be recorded.
+    f.now.setTime(QTime(7, 0));
+    f.model.jumpToToday();
+    f.model.setMode(board);
+    QAbstractListModel *list = board == CalendarPageModel::Mode::Day
+                                   ? static_cast<QAbstractListModel *>(f.model.agenda())
+                                   : f.model.weekDays();
+    QVERIFY(list->rowCount() > 0);
+    const QDateTime firstRecordableEnd = [&] {
+        for (const CalendarEntryView &entry : f.model.agenda()->entries()) {
+            if (entry.showsRecord)
+                return f.model.index().event(entry.id)->end->date();
+        }
+        return QDateTime();
+    }();
+    if (board == CalendarPageModel::Mode::Day)
+        QVERIFY(firstRecordableEnd.isValid());
+
+    f.model.setMode(CalendarPageModel::Mode::Month);
+    if (meanwhile == u"moved"_s)
+        f.model.selectDay(f.now.date().addDays(1)); // a click on tomorrow's cell
+    else if (meanwhile == u"filtered"_s)
+        f.model.toggleStatus(u"unscheduled"_s);
+    else if (meanwhile == u"member"_s)
+        f.model.toggleMember(u"u_ben"_s);
+    else if (meanwhile == u"meetingEnded"_s)
+        f.now = firstRecordableEnd.toLocalTime().addSecs(60);
+    else if (meanwhile == u"minute"_s)
+        f.now = f.now.addSecs(60);
+    else if (meanwhile == u"midnight"_s)
+        f.now = QDateTime(f.now.date().addDays(1), QTime(0, 0, 1));
+    f.waitIdle();
+    QSignalSpy reset(list, &QAbstractItemModel::modelReset);
+    QSignalSpy changed(list, &QAbstractItemModel::dataChanged);
+    f.model.setMode(board);
+    f.waitIdle();
+    QCOMPARE(!reset.isEmpty() || !changed.isEmpty(), rebuilt);
+
+    // Whether kept or rebuilt, the board shows what a fresh one would.
+    const QDate today = f.now.date();
+    const auto entryOf = [&](const QString &id) -> const CalendarEventIndex::Entry & {
+        for (const CalendarEventIndex::Entry &e : f.model.index().entries()) {
+            if (f.model.index().representative(e).id == id)
+                return e;
+        }
+        qFatal("no entry %s", qPrintable(id));
+    };
+    if (board == CalendarPageModel::Mode::Day) {
+        QStringList ids;
+        for (const CalendarEntryView &entry : f.model.agenda()->entries()) {
+            ids << entry.id;
+            const std::optional<CalendarEvent> event = f.model.index().event(entry.id);
+            QVERIFY(event);
+            QCOMPARE(entry.showsRecord,
+                     CalendarRules::showsRecord(*event, entryOf(entry.id).recordingOn, f.now));
+        }
+        QCOMPARE(ids, f.dayIds(f.model.currentDay()));
+    } else {
+        const QList<CalendarDay> &days = f.model.weekDays()->days();
+        QCOMPARE(days.size(), 7);
+        for (const CalendarDay &day : days) {
+            QCOMPARE(day.isToday, day.date == today);
+            QCOMPARE(day.selected, day.date == f.model.selectedDay());
+            QCOMPARE(day.entryCount, f.dayIds(day.date).size());
+        }
+        QVERIFY(days.first().date <= f.model.currentDay() &&
+                f.model.currentDay() <= days.last().date);
+    }
+}
+
+void CalendarModelTests::aClickOnADayMovesOnlyTheSelection()
+{
+    ModelFixture f;
+    f.model.selectAllMembers();
+    f.waitIdle();
+    f.model.setMode(CalendarPageModel::Mode::Month);
+    f.waitIdle();
+    const QDate was = f.model.selectedDay();
+    const QDate day(was.year(), was.month(), was.day() == 15 ? 16 : 15);
+    QSignalSpy reset(f.model.monthDays(), &QAbstractItemModel::modelReset);
+    QSignalSpy changed(f.model.monthDays(), &QAbstractItemModel::dataChanged);
+    f.model.selectDay(day);
+    QCOMPARE(f.model.selectedDay(), day);
+    // The two days' flags change; every day keeps its meetings (the cells keep their chips).
+    QVERIFY(reset.isEmpty());
+    QSet<QDate> touched;
+    for (const QList<QVariant> &signal : changed) {
+        const QModelIndex first = signal.at(0).value<QModelIndex>();
+        const QModelIndex last = signal.at(1).value<QModelIndex>();
+        QCOMPARE(signal.at(2).value<QList<int>>(), QList<int>{CalendarDayListModel::SelectedRole});
+        for (int row = first.row(); row <= last.row(); ++row)
+            touched.insert(f.model.monthDays()->days()[row].date);
+    }
+    QCOMPARE(touched, (QSet<QDate>{was, day}));
+    for (const CalendarDay &d : f.model.monthDays()->days())
+        QCOMPARE(d.selected, d.date == day);
 }
 
 void CalendarModelTests::teamsTheViewerIsNotIn_data()

@@ -145,6 +145,7 @@ int main(int argc, char **argv)
     constexpr int switches = 45;
     // Every fourth step only redraws (no change): what any frame of this window costs here.
     std::vector<double> toWeek, toDay, toMonth, unchanged;
+    double firstDay = 0; // the day board's first showing, which makes its items
     QElapsedTimer clock;
     int done = 0;
     std::vector<double> synchronous; // the model's rebuild and the board's items, before layout
@@ -176,6 +177,8 @@ int main(int argc, char **argv)
         if (done >= warmUp) {
             std::vector<double> *into[] = {&toWeek, &toDay, &toMonth};
             into[done % 3]->push_back(ms);
+        } else if (done == 1) {
+            firstDay = ms;
         }
         if (++done == warmUp + switches) {
             QTimer::singleShot(0, &app, &QGuiApplication::quit);
@@ -197,7 +200,7 @@ int main(int argc, char **argv)
         << " events loaded, switching to the next frame: month->week median " << ms(median(toWeek))
         << " ms max " << ms(worst(toWeek)) << ", week->day median " << ms(median(toDay))
         << " ms max " << ms(worst(toDay)) << ", day->month median " << ms(median(toMonth))
-        << " ms max " << ms(worst(toMonth))
+        << " ms max " << ms(worst(toMonth)) << ", week->day the first time " << ms(firstDay)
         << " ms (target < 30 ms each; of it the mode's own work, items included, median "
         << ms(median(synchronous)) << " ms; a frame without changes median "
         << ms(unchanged.empty() ? 0 : median(unchanged)) << " ms); this machine stretches "

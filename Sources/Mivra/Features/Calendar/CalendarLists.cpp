@@ -71,8 +71,33 @@ QHash<int, QByteArray> CalendarDayListModel::roleNames() const
 
 void CalendarDayListModel::replace(QList<CalendarDay> days)
 {
-    if (replacedInPlace(this, m_days, days))
+    // Days of the same dates tell only what changed, so a day keeps its chips when its meetings
+    // are the same (a click that moves the selection changes two days' flag and nothing else).
+    if (days.size() == m_days.size()) {
+        std::swap(m_days, days);
+        for (qsizetype row = 0; row < m_days.size(); ++row) {
+            const CalendarDay &was = days[row];
+            const CalendarDay &is = m_days[row];
+            QList<int> roles;
+            if (was.date != is.date)
+                roles << DateRole << DayNumberRole << WeekdayRole;
+            if (was.inMonth != is.inMonth)
+                roles << InMonthRole;
+            if (was.isToday != is.isToday)
+                roles << IsTodayRole;
+            if (was.selected != is.selected)
+                roles << SelectedRole;
+            if (was.hasRecording != is.hasRecording)
+                roles << HasRecordingRole;
+            if (was.entryCount != is.entryCount)
+                roles << EntryCountRole << MoreTextRole;
+            if (was.entries != is.entries)
+                roles << EntriesRole;
+            if (!roles.isEmpty())
+                emit dataChanged(index(int(row)), index(int(row)), roles);
+        }
         return;
+    }
     beginResetModel();
     m_days = std::move(days);
     endResetModel();
@@ -103,8 +128,15 @@ QHash<int, QByteArray> CalendarEntryListModel::roleNames() const
 void CalendarEntryListModel::replace(QList<CalendarEntryView> entries)
 {
     const bool counted = entries.size() != m_entries.size();
-    if (replacedInPlace(this, m_entries, entries))
+    // The same number of meetings: only the rows that differ change.
+    if (!counted) {
+        std::swap(m_entries, entries);
+        for (qsizetype row = 0; row < m_entries.size(); ++row) {
+            if (!(m_entries[row] == entries[row]))
+                emit dataChanged(index(int(row)), index(int(row)));
+        }
         return;
+    }
     beginResetModel();
     m_entries = std::move(entries);
     endResetModel();

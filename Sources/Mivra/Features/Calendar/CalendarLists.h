@@ -61,6 +61,8 @@ public:
     QString description;
     QString joinUrl;
     bool showsRecord = false;
+
+    friend bool operator==(const CalendarEntryView &, const CalendarEntryView &) = default;
 };
 
 struct CalendarDay {

@@ -57,10 +57,14 @@ PointerButtonStyle {
             anchors.verticalCenter: parent.verticalCenter
             spacing: 4
 
-            MeetingPrivacyBadge {
-                anchors.verticalCenter: parent.verticalCenter
-                accessLevel: root.entry.accessLevel
-                compact: true
+            // Only a private meeting has the badge (a month shows many chips).
+            Repeater {
+                model: root.entry.accessLevel === "private" ? 1 : 0
+                delegate: MeetingPrivacyBadge {
+                    anchors.verticalCenter: tail.verticalCenter
+                    accessLevel: root.entry.accessLevel
+                    compact: true
+                }
             }
             Rectangle {
                 anchors.verticalCenter: parent.verticalCenter

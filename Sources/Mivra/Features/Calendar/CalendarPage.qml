@@ -154,6 +154,23 @@ Rectangle {
             }
             Item {
                 id: board
+                // A board is built the first time its mode shows and kept, hidden, while another
+                // mode shows: switching back costs no items.
+                readonly property int shownMode: root.page.loading ? -1 : root.page.mode
+                property bool monthKept: false
+                property bool weekKept: false
+                property bool dayKept: false
+                onShownModeChanged: board.keepShown()
+                Component.onCompleted: board.keepShown()
+                function keepShown() {
+                    if (board.shownMode === CalendarPageModel.Month)
+                        board.monthKept = true;
+                    else if (board.shownMode === CalendarPageModel.Week)
+                        board.weekKept = true;
+                    else if (board.shownMode === CalendarPageModel.Day)
+                        board.dayKept = true;
+                }
+
                 width: pane.width
                 height: pane.height - banner.height - header.height - pane.spacing * 2
                         - (errorRow.visible ? errorRow.height + pane.spacing : 0)
@@ -165,27 +182,30 @@ Rectangle {
                     size: 22
                 }
                 Repeater {
-                    model: !root.page.loading && root.page.mode === CalendarPageModel.Month ? 1 : 0
+                    model: board.monthKept || board.shownMode === CalendarPageModel.Month ? 1 : 0
                     delegate: CalendarMonthView {
                         objectName: "monthView"
+                        visible: board.shownMode === CalendarPageModel.Month
                         width: board.width
                         height: board.height
                         page: root.page
                     }
                 }
                 Repeater {
-                    model: !root.page.loading && root.page.mode === CalendarPageModel.Week ? 1 : 0
+                    model: board.weekKept || board.shownMode === CalendarPageModel.Week ? 1 : 0
                     delegate: CalendarWeekView {
                         objectName: "weekView"
+                        visible: board.shownMode === CalendarPageModel.Week
                         width: board.width
                         height: board.height
                         page: root.page
                     }
                 }
                 Repeater {
-                    model: !root.page.loading && root.page.mode === CalendarPageModel.Day ? 1 : 0
+                    model: board.dayKept || board.shownMode === CalendarPageModel.Day ? 1 : 0
                     delegate: CalendarDayView {
                         objectName: "dayView"
+                        visible: board.shownMode === CalendarPageModel.Day
                         width: board.width
                         height: board.height
                         page: root.page

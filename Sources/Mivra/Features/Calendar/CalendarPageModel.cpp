@@ -124,7 +124,10 @@ void CalendarPageModel::setMode(Mode mode)
     if (mode == m_mode)
         return;
     m_mode = mode;
-    rebuildViews();
+    // The board of the mode keeps what it showed while nothing it shows has changed.
+    if (!boardIsCurrent(mode))
+        buildBoard(mode);
+    emit viewChanged();
     reloadIfOutsideLoadedWindow();
 }
 
@@ -237,6 +240,7 @@ QCoro::Task<void> CalendarPageModel::load()
     if (!self || team != activeTeamId() || teamId() != team)
         co_return;
     m_team = users;
+    ++m_viewGeneration; // the members' colours
     QSet<QString> ids;
     for (const TeamMemberUser &u : m_team)
         ids.insert(u.id);
@@ -424,7 +428,7 @@ void CalendarPageModel::rebuildFilters()
 // ---- Views
 
 CalendarEntryView CalendarPageModel::entryView(const CalendarEventIndex::Entry &entry,
-                                               const QDateTime &now) const
+                                               const QDateTime &now, QDateTime &validUntil) const
 {
     const CalendarEvent &e = m_index.representative(entry);
     const CalendarRules::StatusStyle status = CalendarRules::statusStyle(e);
@@ -465,14 +469,37 @@ CalendarEntryView CalendarPageModel::entryView(const CalendarEventIndex::Entry &
     v.description = e.description.value_or(QString()).trimmed();
     v.joinUrl = CalendarRules::joinUrl(e).value_or(QString());
     v.showsRecord = CalendarRules::showsRecord(e, entry.recordingOn, now);
+    // "Record" goes once the meeting is over.
+    if (!CalendarRules::isPast(e, now)) {
+        const std::optional<FlexibleDate> &turn = e.end ? e.end : e.start;
+        if (turn && turn->date() < validUntil)
+            validUntil = turn->date();
+    }
     return v;
 }
 
 void CalendarPageModel::rebuildViews()
 {
+    ++m_viewGeneration;
+    buildBoard(m_mode);
+    emit viewChanged();
+}
+
+bool CalendarPageModel::boardIsCurrent(Mode mode) const
+{
+    const BoardBuild &built = m_boards[int(mode)];
+    return built.generation == m_viewGeneration && m_now() <= built.validUntil;
+}
+
+// Only the shown board is built; the others keep what they last showed (hidden) until shown
+// again, when they are rebuilt if anything they show has changed meanwhile.
+void CalendarPageModel::buildBoard(Mode mode)
+{
     const QDateTime now = m_now();
     const QDate today = now.toLocalTime().date();
     const QDate current = currentDay();
+    // Today's mark moves at midnight.
+    QDateTime validUntil = QDateTime(today.addDays(1), QTime(0, 0)).addMSecs(-1);
     const auto dayOf = [&](const QDate &date, int keep) {
         CalendarDay day;
         day.date = date;
@@ -485,34 +512,36 @@ void CalendarPageModel::rebuildViews()
             const CalendarEventIndex::Entry &entry = m_index.entries()[i];
             day.hasRecording = day.hasRecording || entry.recordingOn;
             if (day.entries.size() < keep)
-                day.entries.append(QVariant::fromValue(entryView(entry, now)));
+                day.entries.append(QVariant::fromValue(entryView(entry, now, validUntil)));
         }
         return day;
     };
-    // Only the shown board is built; the others empty out.
-    QList<CalendarDay> month;
-    QList<CalendarDay> week;
-    QList<CalendarEntryView> agenda;
-    switch (m_mode) {
-    case Mode::Month:
+    switch (mode) {
+    case Mode::Month: {
+        QList<CalendarDay> month;
         for (const QList<QDate> &row : CalendarRules::monthWeeks(current)) {
             for (const QDate &date : row)
                 month.append(dayOf(date, 3));
         }
-        break;
-    case Mode::Week:
-        for (const QDate &date : CalendarRules::weekDays(current))
-            week.append(dayOf(date, std::numeric_limits<int>::max()));
-        break;
-    case Mode::Day:
-        for (qsizetype i : m_index.entriesOn(current))
-            agenda.append(entryView(m_index.entries()[i], now));
+        m_monthDays->replace(std::move(month));
         break;
     }
-    m_monthDays->replace(std::move(month));
-    m_weekDays->replace(std::move(week));
-    m_agenda->replace(std::move(agenda));
-    emit viewChanged();
+    case Mode::Week: {
+        QList<CalendarDay> week;
+        for (const QDate &date : CalendarRules::weekDays(current))
+            week.append(dayOf(date, std::numeric_limits<int>::max()));
+        m_weekDays->replace(std::move(week));
+        break;
+    }
+    case Mode::Day: {
+        QList<CalendarEntryView> agenda;
+        for (qsizetype i : m_index.entriesOn(current))
+            agenda.append(entryView(m_index.entries()[i], now, validUntil));
+        m_agenda->replace(std::move(agenda));
+        break;
+    }
+    }
+    m_boards[int(mode)] = {m_viewGeneration, validUntil};
 }
 
 // ---- Actions

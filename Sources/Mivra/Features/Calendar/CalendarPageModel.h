@@ -157,9 +157,12 @@ private:
     void applyEvents(QList<CalendarEvent> events, const CalendarRules::Window &window);
     void rebuildIndex();
     void rebuildViews();
+    void buildBoard(Mode mode);
+    bool boardIsCurrent(Mode mode) const;
     void rebuildMembers();
     void rebuildFilters();
-    CalendarEntryView entryView(const CalendarEventIndex::Entry &entry, const QDateTime &now) const;
+    CalendarEntryView entryView(const CalendarEventIndex::Entry &entry, const QDateTime &now,
+                                QDateTime &validUntil) const;
     QColor colorForMemberId(const QString &id) const;
     std::optional<QString> viewerId() const;
     void setActionError(const QString &text);
@@ -184,6 +187,15 @@ private:
     QString m_schedulingProvider;
     QString m_actionError;
 
+    // What each mode's board was built from: the views' generation (bumped by every change they
+    // show) and the moment its first clock-bound fact (today, a meeting's end) turns. A board
+    // still current is shown again as it stands.
+    struct BoardBuild {
+        quint64 generation = 0;
+        QDateTime validUntil;
+    };
+    quint64 m_viewGeneration = 1;
+    BoardBuild m_boards[3];
     CalendarDayListModel *m_monthDays;
     CalendarDayListModel *m_weekDays;
     CalendarEntryListModel *m_agenda;

@@ -59,9 +59,13 @@ PointerButtonStyle {
                 anchors.right: parent.right
                 spacing: 6
 
-                MeetingPrivacyBadge {
-                    accessLevel: root.entry.accessLevel
-                    compact: true
+                // Only a private meeting has the badge (a week shows many cards).
+                Repeater {
+                    model: root.entry.accessLevel === "private" ? 1 : 0
+                    delegate: MeetingPrivacyBadge {
+                        accessLevel: root.entry.accessLevel
+                        compact: true
+                    }
                 }
                 // Only a meeting of a series has the badge (a week shows many cards).
                 Repeater {
