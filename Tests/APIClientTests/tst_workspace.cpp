@@ -135,6 +135,20 @@ private slots:
             return e.user && e.user->id == u"u_ana"_s;
         }));
 
+        // The demo's call under way began a little before now, its calendar event with it.
+        const QDateTime now = QDateTime::currentDateTimeUtc();
+        const QList<CalendarEvent> chens =
+            f.run(f.client.calendarEvents(std::nullopt, std::nullopt, {u"u_chen"_s},
+                                          APIClient::TimeWindow{now.addDays(-1), now.addDays(1)}));
+        const auto crit = std::find_if(chens.begin(), chens.end(),
+                                       [](const CalendarEvent &e) { return e.id == u"ev_crit"_s; });
+        QVERIFY(crit != chens.end() && crit->start && crit->end);
+        const QDateTime callAt =
+            f.run(f.client.getReview(team, u"design-crit-0310"_s)).callAt->date();
+        QCOMPARE(crit->start->date(), callAt);
+        QVERIFY(callAt < now && callAt > now.addSecs(-3600));
+        QCOMPARE(callAt.secsTo(crit->end->date()), 45 * 60);
+
         const std::optional<QString> uri =
             f.run(f.client.confirmCalendarEvent(u"ev_northwind_qbr"_s, team));
         QCOMPARE(f.received.body, QByteArray("{\"teamId\":\"tm_lumen\"}"));

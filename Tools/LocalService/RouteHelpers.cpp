@@ -192,18 +192,37 @@ void anchorSeedDates(Server &server)
     if (days != 0)
         server.state() = shifted(server.state(), days).toObject();
     // A call the notetaker is in began a short while ago, whatever the time of day: moved by
-    // whole days it could start hours from now and pass for the newest call of the day.
+    // whole days it could start hours from now and pass for the newest call of the day. Its
+    // calendar event moves with it, keeping its length.
+    const QDateTime began = now.addSecs(-20 * 60);
     QJsonArray reviews = server.state().value(QStringLiteral("reviews")).toArray();
+    QJsonArray events = server.state().value(QStringLiteral("calendarEvents")).toArray();
     for (qsizetype i = 0; i < reviews.size(); ++i) {
         QJsonObject review = reviews.at(i).toObject();
         const QString status = review.value(QStringLiteral("status")).toString();
         if (status != QLatin1String("in_call") && status != QLatin1String("joining") &&
             status != QLatin1String("waiting_room"))
             continue;
-        review.insert(QStringLiteral("callAt"), now.addSecs(-20 * 60).toString(Qt::ISODate));
+        review.insert(QStringLiteral("callAt"), began.toString(Qt::ISODate));
         reviews.replace(i, review);
+        const QString link = review.value(QStringLiteral("callUrl")).toString();
+        for (qsizetype e = 0; e < events.size() && !link.isEmpty(); ++e) {
+            QJsonObject event = events.at(e).toObject();
+            if (event.value(QStringLiteral("hangoutLink")).toString() != link)
+                continue;
+            const QDateTime start =
+                QDateTime::fromString(event.value(QStringLiteral("start")).toString(), Qt::ISODate);
+            const QDateTime end =
+                QDateTime::fromString(event.value(QStringLiteral("end")).toString(), Qt::ISODate);
+            event.insert(QStringLiteral("start"), began.toString(Qt::ISODate));
+            if (start.isValid() && end.isValid())
+                event.insert(QStringLiteral("end"),
+                             began.addSecs(start.secsTo(end)).toString(Qt::ISODate));
+            events.replace(e, event);
+        }
     }
     server.state().insert(QStringLiteral("reviews"), reviews);
+    server.state().insert(QStringLiteral("calendarEvents"), events);
 }
 
 QJsonObject personJson(Server &server, const QString &userId)
