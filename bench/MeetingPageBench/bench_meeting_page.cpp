@@ -139,6 +139,10 @@ int main(int argc, char **argv)
     heartbeat.setInterval(2);
     QObject::connect(&heartbeat, &QTimer::timeout, &heartbeat, [&] {
         const qint64 now = clock.elapsed();
+        if (now - lastBeat > 30 && qEnvironmentVariableIsSet("MEETING_PAGE_BENCH_DETAIL"))
+            QTextStream(stderr) << "stall of " << now - lastBeat << " ms at " << lastBeat
+                                << " ms (monotonic clock " << clock.msecsSinceReference() + lastBeat
+                                << " ms)" << Qt::endl;
         longestStall = std::max(longestStall, now - lastBeat);
         if (pageShownAt >= 0 && lastBeat >= pageShownAt)
             longestAfterBuild = std::max(longestAfterBuild, now - lastBeat);
