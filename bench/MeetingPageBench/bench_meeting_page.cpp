@@ -22,6 +22,7 @@
 #include "XServer.h"
 
 #include <QElapsedTimer>
+#include <QFile>
 #include <QGuiApplication>
 #include <QProcess>
 #include <QQmlApplicationEngine>
@@ -177,6 +178,11 @@ int main(int argc, char **argv)
     auto *model = pane->property("paneModel").value<TranscriptPaneModel *>();
     const int groups = model->groupCount();
     const double openMb = TestSupport::residentKiB() / 1024.0;
+    if (qEnvironmentVariableIsSet("MEETING_PAGE_BENCH_DETAIL")) {
+        QFile rollup(u"/proc/self/smaps_rollup"_s);
+        if (rollup.open(QIODevice::ReadOnly))
+            QTextStream(stderr) << rollup.readAll();
+    }
 
     // Top to bottom, half a screen a frame (a fast fling); each frame is drawn at once (polish,
     // sync, render). Three passes: the first alone builds every block for the first time; a
