@@ -42,6 +42,7 @@ Column {
         font.letterSpacing: 0.6
     }
 
+    // A turn a frame: each frame takes on only the rows built since the last.
     Timer {
         interval: 16
         repeat: true
