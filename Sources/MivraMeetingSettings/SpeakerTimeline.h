@@ -43,4 +43,15 @@ inline constexpr int visibleLaneLimit = 6;
 
 QList<SpeakerTimelineLane> lanes(const QList<SpeakerTimelineSegment> &segments);
 
+// A stretch of speech by `people[who]` (whose code, name, colour, picture and contact tell the
+// person; its own times are not read). A long meeting has tens of thousands of stretches and a
+// few people: the lanes are made without a copy of the person's strings for each of them.
+struct Span {
+    double start = 0;
+    double end = 0;
+    qsizetype who = 0;
+};
+QList<SpeakerTimelineLane> lanes(const QList<Span> &spans,
+                                 const QList<SpeakerTimelineSegment> &people);
+
 } // namespace SpeakerTimeline

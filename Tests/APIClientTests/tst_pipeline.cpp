@@ -360,6 +360,42 @@ private slots:
         }
     }
 
+    // A long answer arrives whole whether its length is announced, announced shorter than what
+    // is read (a compressed body), or not announced at all (chunks).
+    void longAnswerArrivesWhole_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::newRow("length announced") << u"plain"_s;
+        QTest::newRow("compressed") << u"deflate"_s;
+        QTest::newRow("chunked") << u"chunked"_s;
+    }
+    void longAnswerArrivesWhole()
+    {
+        QFETCH(QString, how);
+        ClientFixture f;
+        QString text;
+        for (int i = 0; text.size() < 3'000'000; ++i)
+            text += QString::number(i) + u' ';
+        const QByteArray body = QJsonDocument(QJsonObject{{u"success"_s, true}, {u"data"_s, text}})
+                                    .toJson(QJsonDocument::Compact);
+        f.server->override(
+            "GET", u"/long"_s, [&](const LocalService::Request &, LocalService::Reply &reply) {
+                if (how == u"deflate"_s) {
+                    // A zlib stream is qCompress's output without its length prefix.
+                    reply.send(200, qCompress(body).mid(4), "application/json",
+                               {{"Content-Encoding", "deflate"}});
+                } else if (how == u"chunked"_s) {
+                    LocalService::Stream *stream = reply.stream(200, "application/json");
+                    for (qsizetype at = 0; at < body.size(); at += 100'000)
+                        stream->write(body.mid(at, 100'000));
+                    stream->close();
+                } else {
+                    reply.send(200, body);
+                }
+            });
+        QCOMPARE(f.run(getEcho(&f.client, u"/long"_s)).value.toString(), text);
+    }
+
     void slowAnswerWithinTheTimeoutArrives()
     {
         ClientFixture f;

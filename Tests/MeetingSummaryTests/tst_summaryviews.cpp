@@ -413,7 +413,9 @@ void SummaryViewTests::oversizedSummaryIsCutAndSaysSo()
     QQuickItem *sections = f.find(u"summarySections"_s);
     const qsizetype first = findAll(sections, u"bulletText"_s).size();
     QVERIFY2(first > 0 && first < SummaryLimits::bullets, qPrintable(QString::number(first)));
-    QTRY_COMPARE(findAll(sections, u"bulletText"_s).size(), qsizetype(SummaryLimits::bullets));
+    // A few milliseconds of rows a turn: a busy machine takes a while to build them all.
+    QTRY_COMPARE_WITH_TIMEOUT(findAll(sections, u"bulletText"_s).size(),
+                              qsizetype(SummaryLimits::bullets), 60000);
     const QString shown = findAll(sections, u"bulletText"_s).first()->property("text").toString();
     QVERIFY(shown.contains(QChar(0x2026)));
     QVERIFY(note->y() >

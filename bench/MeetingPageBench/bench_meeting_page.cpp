@@ -22,6 +22,7 @@
 #include "XServer.h"
 
 #include <QElapsedTimer>
+#include <QFile>
 #include <QGuiApplication>
 #include <QProcess>
 #include <QQmlApplicationEngine>
@@ -139,6 +140,10 @@ int main(int argc, char **argv)
     heartbeat.setInterval(2);
     QObject::connect(&heartbeat, &QTimer::timeout, &heartbeat, [&] {
         const qint64 now = clock.elapsed();
+        if (now - lastBeat > 30 && qEnvironmentVariableIsSet("MEETING_PAGE_BENCH_DETAIL"))
+            QTextStream(stderr) << "stall of " << now - lastBeat << " ms at " << lastBeat
+                                << " ms (monotonic clock " << clock.msecsSinceReference() + lastBeat
+                                << " ms)" << Qt::endl;
         longestStall = std::max(longestStall, now - lastBeat);
         if (pageShownAt >= 0 && lastBeat >= pageShownAt)
             longestAfterBuild = std::max(longestAfterBuild, now - lastBeat);
@@ -173,6 +178,11 @@ int main(int argc, char **argv)
     auto *model = pane->property("paneModel").value<TranscriptPaneModel *>();
     const int groups = model->groupCount();
     const double openMb = TestSupport::residentKiB() / 1024.0;
+    if (qEnvironmentVariableIsSet("MEETING_PAGE_BENCH_DETAIL")) {
+        QFile rollup(u"/proc/self/smaps_rollup"_s);
+        if (rollup.open(QIODevice::ReadOnly))
+            QTextStream(stderr) << rollup.readAll();
+    }
 
     // Top to bottom, half a screen a frame (a fast fling); each frame is drawn at once (polish,
     // sync, render). Three passes: the first alone builds every block for the first time; a

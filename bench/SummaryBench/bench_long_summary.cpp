@@ -137,15 +137,25 @@ int main(int argc, char **argv)
     QElapsedTimer clock;
     clock.start();
     QTimer heartbeat;
-    qint64 lastBeat = 0, longestStall = 0;
+    // The longest wait between the turns of a timer due every 2 ms: on the whole way, and apart
+    // from it, once the page was created (what the summary itself costs the window).
+    qint64 lastBeat = 0, longestStall = 0, longestAfterCreation = 0, createdAt = -1;
     heartbeat.setInterval(2);
     QObject::connect(&heartbeat, &QTimer::timeout, &heartbeat, [&] {
-        longestStall = std::max(longestStall, clock.elapsed() - lastBeat);
-        lastBeat = clock.elapsed();
+        const qint64 now = clock.elapsed();
+        if (now - lastBeat > 30 && qEnvironmentVariableIsSet("SUMMARY_BENCH_DETAIL"))
+            QTextStream(stderr) << "stall of " << now - lastBeat << " ms at " << lastBeat
+                                << " ms (monotonic clock " << clock.msecsSinceReference() + lastBeat
+                                << " ms)" << Qt::endl;
+        longestStall = std::max(longestStall, now - lastBeat);
+        if (createdAt >= 0 && lastBeat >= createdAt)
+            longestAfterCreation = std::max(longestAfterCreation, now - lastBeat);
+        lastBeat = now;
     });
     heartbeat.start();
     QQmlComponent component(&engine, QUrl(u"qrc:/Mivra/MeetingPage/MeetingPage.qml"_s));
     auto *page = qobject_cast<QQuickItem *>(component.create());
+    createdAt = clock.elapsed();
     if (!page) {
         QTextStream(stderr) << component.errorString() << Qt::endl;
         return 1;
@@ -191,9 +201,11 @@ int main(int argc, char **argv)
                         << " characters: first bullets " << firstShownAt
                         << " ms after opening, all " << allShownAt
                         << " ms, the window's longest stall " << longestStall
-                        << " ms; resident memory " << QString::number(baseMb, 'f', 0)
-                        << " MB before opening, " << QString::number(openMb, 'f', 0)
-                        << " MB open, peak " << QString::number(peakMb, 'f', 0) << " MB"
-                        << Qt::endl;
+                        << " ms (creating the page " << createdAt
+                        << " ms), once the page was created " << longestAfterCreation
+                        << " ms (target < 50 ms); resident memory "
+                        << QString::number(baseMb, 'f', 0) << " MB before opening, "
+                        << QString::number(openMb, 'f', 0) << " MB open, peak "
+                        << QString::number(peakMb, 'f', 0) << " MB" << Qt::endl;
     return 0;
 }

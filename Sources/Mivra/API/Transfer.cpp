@@ -2,6 +2,8 @@
 
 #include <QNetworkAccessManager>
 
+#include <algorithm>
+
 namespace {
 
 // Errors below HTTP: the connection, the proxy, or a broken HTTP exchange. HTTP statuses map to
@@ -118,7 +120,24 @@ void Transfer::collect()
     // buffer is full, goes on; the limit is checked on what was taken.
     if (!m_reply || m_tooLarge)
         return;
-    m_body += m_reply->readAll();
+    const qint64 waiting = m_reply->bytesAvailable();
+    if (waiting <= 0)
+        return;
+    if (m_body.capacity() == 0) {
+        // Room for the whole body is made once, from the length the answer announces (never
+        // past the limit): grown by doubling, a long answer would be copied over and over on the
+        // window's thread, tens of milliseconds at a time.
+        bool known = false;
+        qint64 announced = m_reply->header(QNetworkRequest::ContentLengthHeader).toLongLong(&known);
+        constexpr qint64 unlimitedRoom = 16 * 1024 * 1024;
+        announced = std::min(announced, m_maxBodyBytes > 0 ? m_maxBodyBytes + 1 : unlimitedRoom);
+        if (known && announced > waiting)
+            m_body.reserve(announced);
+    }
+    const qsizetype at = m_body.size();
+    m_body.resize(at + waiting);
+    const qint64 got = m_reply->read(m_body.data() + at, waiting);
+    m_body.resize(at + std::max<qint64>(got, 0));
     if (m_maxBodyBytes > 0 && m_body.size() > m_maxBodyBytes) {
         m_body = QByteArray();
         stopTooLarge();

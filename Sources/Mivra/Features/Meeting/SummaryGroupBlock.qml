@@ -9,10 +9,12 @@ Column {
     // {kind, bullets, several, seekable, toggleable, openable, durationHint}
     property var group: ({})
 
-    // A long list is built a batch at a time over the next frames, so the window answers while
-    // the rest is laid out; a row not built yet takes no room.
-    property int builtRows: root.batchRows
-    readonly property int batchRows: 30
+    // A long list is built over the next frames, a few rows at a time: each turn builds rows
+    // until it has taken a few milliseconds (a bullet can take several to lay out), so the window
+    // keeps answering while the rest is laid out. A row not built yet takes no room.
+    property int builtRows: root.firstRows
+    readonly property int firstRows: 3
+    readonly property int turnMs: 6
     readonly property var rows: (root.group.bullets || []).map(bullet => ({
                 bullet: bullet,
                 kind: root.group.kind,
@@ -40,11 +42,17 @@ Column {
         font.letterSpacing: 0.6
     }
 
+    // A turn a frame: each frame takes on only the rows built since the last.
     Timer {
         interval: 16
         repeat: true
         running: root.builtRows < root.rows.length
-        onTriggered: root.builtRows += root.batchRows
+        onTriggered: {
+            const started = Date.now();
+            do {
+                root.builtRows += 1;
+            } while (root.builtRows < root.rows.length && Date.now() - started < root.turnMs);
+        }
     }
 
     Column {

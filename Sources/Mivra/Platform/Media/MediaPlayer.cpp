@@ -43,8 +43,11 @@ void initialiseOnce()
 // instead of opening them on the window's thread.
 void loadPlayerPlugins()
 {
-    for (const char *name : {"playbin", "scaletempo", "autoaudiosink", "fakesink", "appsink",
-                             "audioconvert", "videoconvert"}) {
+    // The HTTP source and the decoding bins are made when a stream first starts, on the
+    // window's thread: loaded here, their libraries are not opened there.
+    for (const char *name :
+         {"playbin", "scaletempo", "autoaudiosink", "fakesink", "appsink", "audioconvert",
+          "videoconvert", "souphttpsrc", "uridecodebin", "decodebin", "typefind", "queue2"}) {
         if (GstElement *element = gst_element_factory_make(name, nullptr)) {
             gst_object_ref_sink(element);
             gst_object_unref(element);
