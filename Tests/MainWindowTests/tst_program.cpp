@@ -2,6 +2,7 @@
 #include "App/AppBootstrap.h"
 #include "Auth/AuthManager.h"
 #include "LocalServiceFixture.h"
+#include "MivraAccounts/AccountStore.h"
 #include "Preferences/Config.h"
 #include "QmlHarness.h"
 #include "SignInLink.h"
@@ -10,6 +11,8 @@
 #include "VisibleText.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
 #include <QQmlApplicationEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
@@ -24,6 +27,82 @@ class ProgramTests : public QObject {
     Q_OBJECT
 
 private slots:
+    // A returning user's first frame of the signed-in window: what it does not show (the menus,
+    // the Ask dock, the call prompt's and the notetaker card's windows, the tray) is made later,
+    // and each still comes when asked for.
+    void theFirstSignedInFrameBuildsOnlyWhatItShows()
+    {
+        auto service = TestSupport::startLocalService();
+        const QString base = service->baseUrl().toString();
+        Config::setAPIURL(base);
+        Config::setDashboardURL(base);
+        const QString accounts = MivraAccounts::AccountStore::defaultDirectory();
+        MivraAccounts::AccountStore(accounts).upsert(
+            {QStringLiteral("u_ana"), QStringLiteral("ana.ortiz@lumenlabs.example"),
+             QStringLiteral("Ana Ortiz"), std::nullopt, QStringLiteral("tm_lumen"),
+             MivraAccounts::AccountStatus::Active},
+            QStringLiteral("demo-token"));
+        {
+            AppBootstrap bootstrap;
+            bootstrap.setOpenExternalUrl([](const QUrl &) { return true; });
+            QQmlApplicationEngine engine;
+            QElapsedTimer sinceStart;
+            sinceStart.start();
+            QQuickWindow *window = bootstrap.start(engine, {});
+            QVERIFY(window);
+            App *app = bootstrap.app();
+            const auto find = [&](const QString &name) { return QmlHarness::find(window, name); };
+
+            struct AtFirstFrame {
+                bool seen = false;
+                bool signedIn = false;
+                bool tray = false;
+                qint64 at = 0;
+                QStringList menus;
+                int windows = 0;
+                bool askDock = false;
+            } first;
+            bootstrap.whenSignedIn([&] {
+                QObject::connect(
+                    window, &QQuickWindow::frameSwapped, window,
+                    [&] {
+                        first.seen = true;
+                        first.signedIn = find(QStringLiteral("sidebar"));
+                        first.tray = bootstrap.menuBar();
+                        first.at = sinceStart.elapsed();
+                        for (const QString &menu :
+                             {QStringLiteral("profileDropdown"), QStringLiteral("recordDropdown")})
+                            if (find(menu))
+                                first.menus << menu;
+                        first.windows = int(QGuiApplication::topLevelWindows().size());
+                        first.askDock =
+                            find(QStringLiteral("askDock"))->property("item").value<QQuickItem *>();
+                    },
+                    Qt::SingleShotConnection);
+                window->update();
+            });
+            QTRY_VERIFY(first.seen);
+            QVERIFY(first.signedIn);
+            // A session check slower than two seconds lets the tray come before the window.
+            QVERIFY(!first.tray || first.at >= 2000);
+            QCOMPARE(first.menus, QStringList());
+            QCOMPARE(first.windows, 1);
+            QVERIFY(!first.askDock);
+
+            // Then the tray comes, and each part when it is first asked for.
+            QTRY_VERIFY(bootstrap.menuBar());
+            app->chrome()->setShowPermissionsGate(false);
+            app->chrome()->setProperty("showProfileMenu", true);
+            QTRY_VERIFY(find(QStringLiteral("profileDropdown")) &&
+                        find(QStringLiteral("profileDropdown"))->isVisible());
+            app->chrome()->setProperty("showProfileMenu", false);
+            QTRY_VERIFY(!find(QStringLiteral("profileDropdown"))->isVisible());
+            app->askDock()->setOpen(true);
+            QTRY_VERIFY(find(QStringLiteral("askDock"))->property("item").value<QQuickItem *>());
+        }
+        QDir(accounts).removeRecursively();
+    }
+
     void everyControlReachesTheService()
     {
         auto service = TestSupport::startLocalService();

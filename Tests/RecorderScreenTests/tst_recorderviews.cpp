@@ -351,17 +351,21 @@ private Q_SLOTS:
         // The stand-in recorder is not the recording engine: the page waits.
         QTRY_VERIFY(shown(QmlHarness::find(window, QStringLiteral("recorderWaiting"))));
 
-        QQuickWindow *prompt = nullptr;
-        for (QWindow *top : QGuiApplication::topLevelWindows())
-            if (top->objectName() == QLatin1String("meetingPromptWindow"))
-                prompt = qobject_cast<QQuickWindow *>(top);
-        QVERIFY(prompt);
-        QVERIFY(!prompt->isVisible());
+        const auto promptWindow = [] {
+            QQuickWindow *prompt = nullptr;
+            for (QWindow *top : QGuiApplication::topLevelWindows())
+                if (top->objectName() == QLatin1String("meetingPromptWindow"))
+                    prompt = qobject_cast<QQuickWindow *>(top);
+            return prompt;
+        };
+        // The prompt's window is made when it first shows.
+        QVERIFY(!promptWindow());
         Q_EMIT fx.app->callPrompt()->meetingPromptRequested(
             DetectedMeeting{DetectedMeeting::Platform::slack, QStringLiteral("Huddle"),
                             std::nullopt, false},
             QString());
-        QTRY_VERIFY(prompt->isVisible());
+        QTRY_VERIFY(promptWindow() && promptWindow()->isVisible());
+        QQuickWindow *prompt = promptWindow();
         QCOMPARE(QmlHarness::find(prompt, QStringLiteral("promptTitle"))->property("text"),
                  QVariant(QStringLiteral("Meeting started in Slack")));
         QmlHarness::click(QmlHarness::find(prompt, QStringLiteral("promptCloseButton")));

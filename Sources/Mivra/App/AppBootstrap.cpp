@@ -183,14 +183,23 @@ QQuickWindow *AppBootstrap::start(QQmlApplicationEngine &engine, const QStringLi
     overlay->setCallAssistant(m_app->callAssistant());
     m_automation->setPresenter(overlay);
     // The card that offers the live view of a notetaker meeting; shown while the offer stands.
+    // Its window (and the overlay's module) is made when the first offer comes.
     auto *botPrompt = new BotOverlayPromptPanel(m_automation->botPrompt(), m_automation);
-    QQmlComponent botPromptWindow(
-        &engine, QUrl(QStringLiteral("qrc:/Mivra/Overlay/BotOverlayPromptWindow.qml")));
-    if (QObject *window = botPromptWindow.createWithInitialProperties(
-            {{QStringLiteral("panel"), QVariant::fromValue(botPrompt)}})) {
-        QQmlEngine::setObjectOwnership(window, QQmlEngine::CppOwnership);
-        window->setParent(botPrompt);
-    }
+    auto botPromptShown = std::make_shared<QMetaObject::Connection>();
+    *botPromptShown = connect(
+        botPrompt, &BotOverlayPromptPanel::changed, botPrompt,
+        [botPrompt, botPromptShown, engine = QPointer<QQmlEngine>(&engine)] {
+            if (!engine || !botPrompt->isShown())
+                return;
+            QObject::disconnect(*botPromptShown);
+            QQmlComponent component(
+                engine, QUrl(QStringLiteral("qrc:/Mivra/Overlay/BotOverlayPromptWindow.qml")));
+            if (QObject *window = component.createWithInitialProperties(
+                    {{QStringLiteral("panel"), QVariant::fromValue(botPrompt)}})) {
+                QQmlEngine::setObjectOwnership(window, QQmlEngine::CppOwnership);
+                window->setParent(botPrompt);
+            }
+        });
     QPointer<QQuickWindow> window = m_window;
     m_app->focus()->setOpenMainWindow([window] {
         if (!window)
@@ -204,22 +213,69 @@ QQuickWindow *AppBootstrap::start(QQmlApplicationEngine &engine, const QStringLi
     for (const QString &link : links)
         m_app->links()->handleIncomingURL(QUrl(link));
 
-    // The tray item and the keyboard shortcuts come once the event loop runs, as launching has
-    // then finished.
+    // The keyboard shortcuts come once the event loop runs, as launching has then finished.
     QTimer::singleShot(0, this, [this] {
         m_app->installShortcuts();
-        m_menuBar = new MenuBarController(m_app);
         // The tray's Quit and Ctrl+Q in any window end the program the same way.
         connect(m_app, &App::quitRequested, qApp, &QCoreApplication::quit);
-        // With a tray, closing the window keeps mivra running there, and a start at login
-        // ("--background", the autostart entry's argument) stays in the tray.
+    });
+    // The tray item (its menu, icon and the desktop's tray) comes after the first frame of the
+    // window's first screen, so it never delays that frame; a start at login ("--background",
+    // the autostart entry's argument) shows no window and makes it at once.
+    const bool background = QCoreApplication::arguments().contains(QStringLiteral("--background"));
+    afterFirstScreenFrame(background, [this, background] {
+        m_menuBar = new MenuBarController(m_app);
+        // With a tray, closing the window keeps mivra running there, and a start at login stays
+        // in the tray.
         if (QSystemTrayIcon::isSystemTrayAvailable()) {
             QApplication::setQuitOnLastWindowClosed(false);
-            if (QCoreApplication::arguments().contains(QStringLiteral("--background")) && m_window)
+            if (background && m_window)
                 m_window->hide();
         }
     });
     return m_window;
+}
+
+void AppBootstrap::afterFirstScreenFrame(bool now, std::function<void()> then)
+{
+    auto done = std::make_shared<bool>(false);
+    auto once = [done, then = std::move(then)] {
+        if (*done)
+            return;
+        *done = true;
+        then();
+    };
+    if (now || !m_window) {
+        QTimer::singleShot(0, this, once);
+        return;
+    }
+    // A window that draws nothing for a while (hidden, never exposed) does not hold it up.
+    QTimer::singleShot(2000, this, once);
+    // While the stored session is checked, the window shows no screen yet: its first frame is
+    // the one after the check.
+    auto afterFrame = [this, once] {
+        if (!m_window)
+            return;
+        // Frames may be swapped on the render thread; `then` runs here, after that frame.
+        connect(
+            m_window, &QQuickWindow::frameSwapped, this,
+            [this, once] { QTimer::singleShot(0, this, once); },
+            static_cast<Qt::ConnectionType>(Qt::QueuedConnection | Qt::SingleShotConnection));
+        m_window->update();
+    };
+    AuthManager *auth = m_app->auth();
+    if (auth->state() != AuthManager::State::Validating) {
+        afterFrame();
+        return;
+    }
+    auto checked = std::make_shared<QMetaObject::Connection>();
+    *checked = connect(auth, &AuthManager::stateChanged, this, [auth, checked, afterFrame] {
+        if (auth->state() == AuthManager::State::Validating)
+            return;
+        QObject::disconnect(*checked);
+        // After the window's own handlers have built the new screen.
+        afterFrame();
+    });
 }
 
 void AppBootstrap::whenSignedIn(std::function<void()> then)

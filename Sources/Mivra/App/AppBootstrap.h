@@ -55,6 +55,10 @@ public:
     void setOpenExternalUrl(std::function<bool(const QUrl &)> open);
 
 private:
+    // Runs `then` once the window has drawn the first frame of its first screen (the sign-in
+    // screen or the signed-in window), or soon when `now`.
+    void afterFirstScreenFrame(bool now, std::function<void()> then);
+
     std::unique_ptr<Desktop::SingleInstance> m_instance;
     Desktop::DBusNotificationCenter *m_notifications = nullptr;
     App *m_app = nullptr;

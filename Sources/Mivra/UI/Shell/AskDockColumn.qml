@@ -7,26 +7,40 @@ import Mivra.Shell
 Item {
     id: root
 
-    // The Ask dock view; until it exists a titled column of the dock's width stands in.
-    property Component view: null
+    // The Ask dock view: a component, or the address of its file (read when the dock first
+    // opens, its `dock` the program's). Until it exists a titled column of the dock's width
+    // stands in.
+    property var view: null
 
     readonly property bool open: !!App.askDock && App.askDock.isOpen
 
     width: open ? loader.width : 0
     clip: true
 
+    // Built while open.
     Loader {
         id: loader
         objectName: "askDock"
         anchors.top: parent.top
         anchors.bottom: parent.bottom
-        active: root.open
-        sourceComponent: root.view !== null ? root.view : placeholder
         onLoaded: {
             if (root.view === null)
                 item.width = Qt.binding(() => App.askDock && App.askDock.width > 0 ? App.askDock.width : 380)
         }
     }
+    function place() {
+        if (!root.open) {
+            loader.source = ""
+            loader.sourceComponent = undefined
+        } else if (typeof root.view === "string") {
+            loader.setSource(root.view, { dock: App.askDock })
+        } else {
+            loader.sourceComponent = root.view !== null ? root.view : placeholder
+        }
+    }
+    onOpenChanged: root.place()
+    onViewChanged: root.place()
+    Component.onCompleted: root.place()
     Component {
         id: placeholder
         Rectangle {

@@ -7,7 +7,7 @@ import Mivra.Shell
 // and the docked Ask column at its right edge. Top corners rounded, bottom corners square.
 Item {
     id: root
-    property Component askDockView: null
+    property var askDockView: null
     // Page views by page (`{ [AppPage.Home]: homeView }`), each a component or the address of
     // its file (read when the page first shows); a missing one shows its title.
     property var pages: ({})

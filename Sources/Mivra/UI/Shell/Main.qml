@@ -38,18 +38,12 @@ ApplicationWindow {
             addLiveMeetingSheet: "qrc:/Mivra/Home/AddLiveMeetingSheet.qml",
             meetingDetailsPanel: "qrc:/Mivra/MeetingPanel/MeetingDetailsPanel.qml",
             searchOverlay: "qrc:/Mivra/Search/SearchOverlay.qml",
-            askDockView: (App.askDock as AskDockModel) ? askDockView : null,
+            askDockView: (App.askDock as AskDockModel) ? "qrc:/Mivra/Ask/AskDockView.qml" : null,
             askDockLauncher: (App.askDock as AskDockModel) ? askDockLauncher : null
         })
     }
 
-    // The program's Ask dock and its launcher (a stand-in dock of a test has neither).
-    Component {
-        id: askDockView
-        AskDockView {
-            dock: App.askDock as AskDockModel
-        }
-    }
+    // The program's Ask launcher (a stand-in dock of a test has none, nor a dock view).
     Component {
         id: askDockLauncher
         AskDockLauncher {
@@ -57,15 +51,22 @@ ApplicationWindow {
         }
     }
 
-    // The floating card offered when a call is detected.
+    // The floating card offered when a call is detected; its window is made when it first shows.
     MeetingPromptPanel {
         id: meetingPrompt
         callPrompt: App.callPrompt
+        onShownChanged: window.makeMeetingPromptWindow()
     }
-    MeetingPromptWindow {
-        objectName: "meetingPromptWindow"
-        panel: meetingPrompt
+    Loader {
+        id: meetingPromptWindow
     }
+    function makeMeetingPromptWindow() {
+        if (meetingPrompt.shown && meetingPromptWindow.status === Loader.Null)
+            meetingPromptWindow.setSource("qrc:/Mivra/RecorderScreen/MeetingPromptWindow.qml",
+                                          { objectName: "meetingPromptWindow",
+                                            panel: meetingPrompt })
+    }
+    Component.onCompleted: window.makeMeetingPromptWindow()
 
     // The separate settings window of the tray menu; made while shown.
     Loader {

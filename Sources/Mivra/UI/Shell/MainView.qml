@@ -10,7 +10,8 @@ Item {
     id: root
     // Later pages fill these in; until then each shows its title.
     property var pages: ({})
-    property Component askDockView: null
+    // The Ask dock view: a component or the address of its file.
+    property var askDockView: null
     property Component askDockLauncher: null
     // The search overlay, the meeting details panel and the live-meeting sheet: each a component
     // or the address of its file (read when it first opens).
@@ -90,15 +91,6 @@ Item {
                 onClicked: App.chrome.showProfileMenu = false
             }
         }
-        ProfileDropdown {
-            objectName: "profileDropdown"
-            z: 10
-            visible: App.chrome.showProfileMenu
-            // Opens upward from the sidebar's profile control.
-            x: ShellLogic.profileMenuLeading(App.chrome.sidebarCollapsed, App.chrome.isTightWindow)
-            y: stack.height - height
-               - ShellLogic.profileMenuBottom(App.chrome.sidebarCollapsed, App.chrome.isTightWindow)
-        }
         Item {
             objectName: "recordClickAway"
             anchors.fill: parent
@@ -108,15 +100,6 @@ Item {
                 onClicked: App.chrome.showRecordMenu = false
             }
         }
-        RecordDropdown {
-            objectName: "recordDropdown"
-            z: 10
-            visible: App.chrome.showRecordMenu
-            // Hangs below the record button.
-            x: stack.width - width - 14
-            y: 6
-        }
-
         Loader {
             id: searchLayer
             objectName: "searchLayer"
@@ -153,6 +136,38 @@ Item {
             content: root.meetingDetailsPanel !== null ? root.meetingDetailsPanel
                                                        : meetingDetailsSlot })
     }
+    // The two menus are made when each first opens, above the click-away layers, and kept
+    // (hidden) after they close.
+    property Item profileMenu: null
+    property Item recordMenu: null
+    readonly property bool profileMenuShown: App.chrome.showProfileMenu
+    readonly property bool recordMenuShown: App.chrome.showRecordMenu
+    onProfileMenuShownChanged: root.makeMenus()
+    onRecordMenuShownChanged: root.makeMenus()
+    function makeMenus() {
+        if (root.profileMenuShown && !root.profileMenu) {
+            const menu = Qt.createComponent("ProfileDropdown.qml")
+                .createObject(stack, { objectName: "profileDropdown", z: 10 })
+            menu.visible = Qt.binding(() => App.chrome.showProfileMenu)
+            // Opens upward from the sidebar's profile control.
+            menu.x = Qt.binding(() => ShellLogic.profileMenuLeading(App.chrome.sidebarCollapsed,
+                                                                    App.chrome.isTightWindow))
+            menu.y = Qt.binding(() => stack.height - menu.height
+                                - ShellLogic.profileMenuBottom(App.chrome.sidebarCollapsed,
+                                                               App.chrome.isTightWindow))
+            root.profileMenu = menu
+        }
+        if (root.recordMenuShown && !root.recordMenu) {
+            const menu = Qt.createComponent("RecordDropdown.qml")
+                .createObject(stack, { objectName: "recordDropdown", z: 10 })
+            menu.visible = Qt.binding(() => App.chrome.showRecordMenu)
+            // Hangs below the record button.
+            menu.x = Qt.binding(() => stack.width - menu.width - 14)
+            menu.y = 6
+            root.recordMenu = menu
+        }
+    }
+
     // Change handlers start after creation: the first values are not changes.
     property bool ready: false
     onMeetingPanelIdChanged: {
@@ -196,6 +211,7 @@ Item {
     }
     Component.onCompleted: {
         root.ready = true
+        makeMenus()
         placeSearchOverlay()
         showMeetingDrawer()
         showLiveMeetingDrawer()

@@ -33,6 +33,16 @@ Item {
         objectName: "rootScreen"
         anchors.fill: parent
     }
+    // While the stored session is checked, the signed-in window's files and its first page's are
+    // read and compiled (nothing is built), so the window shows sooner once the check passes.
+    property list<Component> prepared
+    function prepareMainView() {
+        root.prepared = [Qt.createComponent("MainView.qml", Component.Asynchronous)]
+        const page = root.mainViewOptions.pages ? root.mainViewOptions.pages[App.navigator.page]
+                                                : undefined
+        if (typeof page === "string")
+            root.prepared.push(Qt.createComponent(page, Component.Asynchronous))
+    }
     function showScreen() {
         startupCheck.stop()
         if (root.screen === ShellLogic.Main) {
@@ -41,6 +51,7 @@ Item {
             screenLoader.sourceComponent = root.screen === ShellLogic.Offline ? root.offlineScreen
                                                                               : root.loginScreen
         }
+        root.prepared = []
     }
     // Change handlers start after creation: the first values are not changes.
     property bool ready: false
@@ -99,9 +110,10 @@ Item {
     }
     Component.onCompleted: {
         root.ready = true
-        if (root.screen === ShellLogic.Login && App.auth.state === AuthManager.Validating)
+        if (root.screen === ShellLogic.Login && App.auth.state === AuthManager.Validating) {
             startupCheck.start()
-        else
+            root.prepareMainView()
+        } else
             showScreen()
         root.previousConnectivity = App.connectivity.state
         // A shown window lets the next request to reopen one through at once.
