@@ -60,10 +60,13 @@ void ActionItemsViewTests::boardWideAndNarrow()
     board->setMeetingFilter(QStringLiteral("rv_09"));
     QQuickItem *dismissed = nullptr;
     QTRY_VERIFY((dismissed = QmlHarness::find(page, QStringLiteral("boardRow-ai_17"))));
-    QQuickItem *restore = QmlHarness::find(dismissed, QStringLiteral("rowDismiss"));
-    QVERIFY(!restore->isVisible());
+    const auto restoreShown = [&] {
+        QQuickItem *restore = QmlHarness::find(dismissed, QStringLiteral("rowDismiss"));
+        return restore && restore->isVisible();
+    };
+    QVERIFY(!restoreShown());
     QmlHarness::hover(QmlHarness::find(dismissed, QStringLiteral("rowText")));
-    QTRY_VERIFY(restore->isVisible());
+    QTRY_VERIFY(restoreShown());
     QVERIFY(QmlHarness::find(dismissed, QStringLiteral("dismissedBadge"))->isVisible());
     QTest::qWait(200);
     QVERIFY(QmlHarness::grab(page->window(), output(QStringLiteral("actionitems-hover.png"))));

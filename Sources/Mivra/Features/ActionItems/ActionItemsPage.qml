@@ -33,15 +33,15 @@ Item {
         // The whole header is seen whole while the list starts at its top.
         onTopMarginChanged: list.contentY = list.originY - list.topMargin
 
-        // Rows changed in place (a filter, a status) are shown where they now are at once, not
-        // at the next frame, as a list laid out anew is: what is under the pointer is what is
-        // seen. The board has no current row: one would follow the rows that move, and the next
-        // list laid out anew (the view) would scroll to it instead of starting at the top.
+        // The board has no current row: one would follow the rows that move, and the next list
+        // laid out anew (the view) would scroll to it instead of starting at the top. Rows changed
+        // in place are laid out before the next frame; only a current row set by a new model is
+        // cleared (clearing lays the list out at once).
         Connections {
             target: pageModel.rows
             function onChangedInPlace() {
-                list.forceLayout();
-                list.currentIndex = -1;
+                if (list.currentIndex !== -1)
+                    list.currentIndex = -1;
             }
         }
 

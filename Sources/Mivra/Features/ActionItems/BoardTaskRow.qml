@@ -52,12 +52,15 @@ Item {
                 radius: 4
                 color: root.completed ? MvPalette.blue500 : "white"
                 border.color: root.completed ? MvPalette.blue500 : MvPalette.gray200
-                Lucide {
-                    anchors.centerIn: parent
-                    visible: root.completed
-                    name: "check"
-                    size: 12
-                    color: "white"
+                // Built while the item is completed.
+                Repeater {
+                    model: root.completed ? 1 : 0
+                    delegate: Lucide {
+                        anchors.centerIn: parent
+                        name: "check"
+                        size: 12
+                        color: "white"
+                    }
                 }
                 // Built while the row's own change runs.
                 Repeater {
@@ -110,42 +113,47 @@ Item {
             anchors.verticalCenter: parent.verticalCenter
             spacing: 12
 
-            PointerButtonStyle {
-                id: dismissButton
-                objectName: "rowDismiss"
-                anchors.verticalCenter: parent.verticalCenter
-                visible: hover.hovered
-                width: 24
-                height: 24
-                contentItem: Rectangle {
-                    radius: 8
-                    color: "white"
-                    border.color: MvPalette.gray200
-                    Lucide {
-                        anchors.centerIn: parent
-                        name: root.dismissed ? "rotate-ccw" : "x"
-                        size: 13
-                        color: root.slate400
-                    }
-                }
-                // Built while the pointer is over the button.
-                Repeater {
-                    model: dismissButton.hovering ? 1 : 0
-                    delegate: Item {
-                        anchors.fill: parent
-                        MvToolTip {
-                            visible: dismissButton.hovering
-                            text: root.dismissed ? qsTr("Revert dismissed item") : qsTr("Dismiss item")
+            // The dismiss or restore button, built while the pointer is over the row.
+            Repeater {
+                model: hover.hovered ? 1 : 0
+                delegate: PointerButtonStyle {
+                    id: dismissButton
+                    objectName: "rowDismiss"
+                    anchors.verticalCenter: parent ? parent.verticalCenter : undefined
+                    width: 24
+                    height: 24
+                    contentItem: Rectangle {
+                        radius: 8
+                        color: "white"
+                        border.color: MvPalette.gray200
+                        Lucide {
+                            anchors.centerIn: parent
+                            name: root.dismissed ? "rotate-ccw" : "x"
+                            size: 13
+                            color: root.slate400
                         }
                     }
+                    // Built while the pointer is over the button.
+                    Repeater {
+                        model: dismissButton.hovering ? 1 : 0
+                        delegate: Item {
+                            anchors.fill: parent
+                            MvToolTip {
+                                visible: dismissButton.hovering
+                                text: root.dismissed ? qsTr("Revert dismissed item") : qsTr("Dismiss item")
+                            }
+                        }
+                    }
+                    onClicked: root.dismissToggled()
                 }
-                onClicked: root.dismissToggled()
             }
-            MvBadge {
-                objectName: "dismissedBadge"
-                anchors.verticalCenter: parent.verticalCenter
-                visible: root.dismissed
-                text: qsTr("Dismissed")
+            Repeater {
+                model: root.dismissed ? 1 : 0
+                delegate: MvBadge {
+                    objectName: "dismissedBadge"
+                    anchors.verticalCenter: parent ? parent.verticalCenter : undefined
+                    text: qsTr("Dismissed")
+                }
             }
             MvBadge {
                 objectName: "assigneeBadge"

@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import Mivra.Kit
 
@@ -24,12 +25,15 @@ Rectangle {
         anchors.verticalCenter: parent.verticalCenter
         spacing: 4
 
-        Lucide {
-            anchors.verticalCenter: parent.verticalCenter
-            visible: root.icon !== ""
-            name: root.icon
-            size: 12
-            color: root.foreground
+        // Made only with an icon: most badges have none, and lists show many badges.
+        Repeater {
+            model: root.icon !== "" ? 1 : 0
+            delegate: Lucide {
+                anchors.verticalCenter: parent ? parent.verticalCenter : undefined
+                name: root.icon
+                size: 12
+                color: root.foreground
+            }
         }
 
         Text {
