@@ -12,6 +12,7 @@ private slots:
     void cleanupTestCase();
     void togglingAnItemChangesOnlyThatItem_data();
     void togglingAnItemChangesOnlyThatItem();
+    void aCallWithoutItemsIsOfferedTheOpenOnes();
     void questionMentionsBecomeChips_data();
     void questionMentionsBecomeChips();
     void sidebarWithCardsChipsAndTips();

@@ -187,6 +187,23 @@ void OverlayAskCardsTests::togglingAnItemChangesOnlyThatItem()
     QCOMPARE(shownStatus(ask, other), u"open"_s);
 }
 
+void OverlayAskCardsTests::aCallWithoutItemsIsOfferedTheOpenOnes()
+{
+    // A call still being recorded has no items of its own: the answer lists the workspace's open
+    // ones, so there is something to complete in the call.
+    fx->service->state() = seed;
+    for (const QString &id : {u"ai_01"_s, u"ai_02"_s, u"ai_03"_s})
+        forgetItem(id);
+    Call call;
+    QVERIFY(call.answered(u"What are the open action items?"_s));
+    const QVariantList cards = call.ask()->index(0).data(OverlayAskModel::CardsRole).toList();
+    QCOMPARE(cards.size(), 1);
+    const QVariantList items = cards.first().value<AskCard>().items;
+    QVERIFY(!items.isEmpty());
+    for (const QVariant &item : items)
+        QCOMPARE(item.value<AskCardItem>().status, u"open"_s);
+}
+
 void OverlayAskCardsTests::questionMentionsBecomeChips_data()
 {
     QTest::addColumn<QString>("question");
