@@ -1,3 +1,4 @@
+#include "OverlayAskCardsTests.h"
 #include "OverlayAssistantTabTests.h"
 #include "OverlayTabsTests.h"
 #include "OverlayTests.h"
@@ -9,5 +10,6 @@ int main(int argc, char **argv)
 {
     QGuiApplication app(argc, argv);
     return TestSupport::runSuites<OverlayStateTests, OverlayTabRulesTests, OverlayTabsTests,
-                                  OverlayTabViewsTests, OverlayAssistantTabTests>(argc, argv);
+                                  OverlayTabViewsTests, OverlayAssistantTabTests,
+                                  OverlayAskCardsTests>(argc, argv);
 }

@@ -441,6 +441,56 @@ private slots:
         QVERIFY2(qml.warnings().isEmpty(), qPrintable(qml.warnings().join(u'\n')));
     }
 
+    void theBubbleAndTheBounceMoveOnlyOnScreen()
+    {
+        // The assistant's line slides in under the pill and back out (keeping its words while it
+        // leaves), and its chip bounces, on a pill on screen; a hidden pill just takes the end
+        // state.
+        QmlHarness qml;
+        qml.engine().addImportPath(QStringLiteral("qrc:/"));
+        MeetingOverlayController overlay(fx->app->api(), fx->auth(), &qml.engine(), &fx->defaults);
+        CallAssistantHost host(fx->app->api(), fx->auth(), &fx->defaults);
+        overlay.setCallAssistant(&host);
+        MeetingRecorder recorder;
+        recorder.setPhase(Phase::Recording);
+        recorder.meetingId = QStringLiteral("design-review-1");
+        host.setRecorder(&recorder);
+        overlay.show(OverlaySource::local(&recorder));
+        MeetingAssistantModel *assistant = overlay.assistant();
+        QVERIFY(assistant);
+        MeetingAssistantModel::Timings timings;
+        timings.bubbleMs = 700;
+        assistant->setTimings(timings);
+        QQuickWindow *window = overlay.toolbarWindow();
+        QQuickItem *bubble =
+            QmlHarness::find(window->contentItem(), QStringLiteral("assistantBubble"));
+        QVERIFY(bubble);
+        QVERIFY(!bubble->isVisible());
+        QQuickItem *chip =
+            QmlHarness::find(window->contentItem(), QStringLiteral("assistantTabButton"));
+        QVERIFY(chip);
+
+        assistant->bookmark(30);
+        QVERIFY(bubble->property("shown").toReal() < 1);
+        QTRY_VERIFY(chip->scale() > 1.1);
+        QTRY_COMPARE(bubble->property("shown").toReal(), 1.0);
+        QTRY_COMPARE(chip->scale(), 1.0);
+        QVERIFY(bubble->isVisible());
+        QTRY_VERIFY_WITH_TIMEOUT(overlay.toolbar()->bubbleText().isEmpty(), 5000);
+        QVERIFY(bubble->isVisible());
+        QCOMPARE(bubble->property("line").toString(), QStringLiteral("Bookmarked at 0:30"));
+        QTRY_VERIFY(!bubble->isVisible());
+
+        window->hide();
+        assistant->bookmark(120);
+        QCOMPARE(bubble->property("shown").toReal(), 1.0);
+        QCOMPARE(bubble->property("line").toString(), QStringLiteral("Bookmarked at 2:00"));
+        QTest::qWait(100);
+        QCOMPARE(chip->scale(), 1.0);
+        overlay.hide();
+        QVERIFY2(qml.warnings().isEmpty(), qPrintable(qml.warnings().join(u'\n')));
+    }
+
     void picturesOfThePill()
     {
         QmlHarness qml;
@@ -457,6 +507,11 @@ private slots:
         QVERIFY(overlay.assistant());
         overlay.assistant()->bookmark(30);
         QTRY_VERIFY(overlay.toolbarWindow()->width() > 300);
+        // Once the bubble is in place.
+        QTRY_COMPARE(QmlHarness::find(overlay.toolbarWindow()->contentItem(),
+                                      QStringLiteral("assistantBubble"))
+                         ->opacity(),
+                     1.0);
         overlay.state()->setTab(Tab::Transcript);
         picture(overlay.toolbarWindow(), QStringLiteral("pill-local"));
         picture(overlay.contentWindow(), QStringLiteral("content-local"));

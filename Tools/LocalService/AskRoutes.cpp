@@ -71,8 +71,10 @@ QList<Hit> findMeetings(Server &s, const QString &teamId, const QString &userId,
     return hits.mid(0, 2);
 }
 
-// The answer's cards: the workspace's action items (of the meetings found, or all) when the
-// question is about them, and the talk time of the first meeting found when it asks who spoke.
+// The answer's cards: the workspace's action items (of the meetings found, or all; the open ones
+// of the whole workspace when the meetings found have none, as for a call still being recorded)
+// when the question is about them, and the talk time of the first meeting found when it asks
+// who spoke.
 QJsonArray cardsFor(Server &s, const QString &teamId, const QString &question,
                     const QList<Hit> &hits)
 {
@@ -83,12 +85,19 @@ QJsonArray cardsFor(Server &s, const QString &teamId, const QString &question,
         QStringList reviewIds;
         for (const Hit &hit : hits)
             reviewIds << hit.review.value(str("id")).toString();
-        QJsonArray items;
-        for (const QJsonValue &value : list(s, str("actionItems"))) {
+        const QJsonArray all = list(s, str("actionItems"));
+        const bool found = std::any_of(all.begin(), all.end(), [&](const QJsonValue &value) {
             const QJsonObject item = value.toObject();
-            if (item.value(str("teamId")).toString() != teamId ||
-                (!reviewIds.isEmpty() &&
-                 !reviewIds.contains(item.value(str("reviewId")).toString())))
+            return item.value(str("teamId")).toString() == teamId &&
+                   reviewIds.contains(item.value(str("reviewId")).toString());
+        });
+        QJsonArray items;
+        for (const QJsonValue &value : all) {
+            const QJsonObject item = value.toObject();
+            if (item.value(str("teamId")).toString() != teamId)
+                continue;
+            if (found ? !reviewIds.contains(item.value(str("reviewId")).toString())
+                      : !reviewIds.isEmpty() && item.value(str("status")).toString() != str("open"))
                 continue;
             const std::optional<QJsonObject> review =
                 find(s, str("reviews"), str("id"), item.value(str("reviewId")).toString());

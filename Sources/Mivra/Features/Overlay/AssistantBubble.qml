@@ -3,14 +3,53 @@ import Mivra.Kit
 import Mivra.Overlay
 
 // The assistant's newest line under the pill, one line, at most 320 px; a click opens the
-// assistant's tab. Takes no room while there is nothing to say.
+// assistant's tab. It slides down from behind the pill while fading in, and back up while fading
+// out (keeping its last line meanwhile); it takes no room while there is nothing to say.
 PointerButtonStyle {
     id: bubble
 
     required property OverlayToolbarModel toolbar
+    readonly property bool wanted: bubble.toolbar.bubbleText !== ""
+    readonly property string incoming: bubble.toolbar.bubbleText
+    // The line shown, kept while the bubble leaves.
+    property string line
+    // 0 tucked behind the pill and transparent, 1 in place.
+    property real shown: 0
+    // How far above its place the bubble starts: up to the pill's top edge.
+    property real travel: 0
+    property bool displayed: true
+
+    onIncomingChanged: if (bubble.incoming !== "") bubble.line = bubble.incoming
+    // Only a pill on screen moves; a hidden one just takes the end state.
+    onWantedChanged: {
+        slide.stop();
+        if (!bubble.displayed) {
+            bubble.shown = bubble.wanted ? 1 : 0;
+            return;
+        }
+        slide.to = bubble.wanted ? 1 : 0;
+        slide.start();
+    }
+    onDisplayedChanged: if (!bubble.displayed) {
+        slide.stop();
+        bubble.shown = bubble.wanted ? 1 : 0;
+    }
+    Component.onCompleted: {
+        bubble.line = bubble.incoming;
+        bubble.shown = bubble.wanted ? 1 : 0;
+    }
+    NumberAnimation {
+        id: slide
+        target: bubble
+        property: "shown"
+        duration: 220
+        easing.type: Easing.OutCubic
+    }
 
     objectName: "assistantBubble"
-    visible: bubble.toolbar.bubbleText !== ""
+    visible: bubble.shown > 0
+    opacity: bubble.shown
+    transform: Translate { y: -(1 - bubble.shown) * bubble.travel }
     leftPadding: 10
     rightPadding: 10
     topPadding: 5
@@ -19,16 +58,23 @@ PointerButtonStyle {
     onClicked: bubble.toolbar.openAssistantTab()
 
     contentItem: MvText {
-        text: bubble.toolbar.bubbleText
+        text: bubble.line
         color: OverlayTheme.textPrimary
         font.pixelSize: 11
         maximumLineCount: 1
         elide: Text.ElideRight
     }
-    background: Rectangle {
-        radius: height / 2
-        color: Qt.rgba(0.07, 0.08, 0.10, 0.88)
-        border.color: OverlayTheme.hairline
-        border.width: 1
+    background: Item {
+        OverlaySurface {
+            anchors.fill: parent
+            radius: height / 2
+        }
+        Rectangle {
+            anchors.fill: parent
+            radius: height / 2
+            color: "transparent"
+            border.color: OverlayTheme.hairline
+            border.width: 1
+        }
     }
 }

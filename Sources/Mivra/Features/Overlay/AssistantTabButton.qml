@@ -7,7 +7,10 @@ OverlayChip {
     id: chip
 
     required property OverlayToolbarModel toolbar
-    property int seenPulse: chip.toolbar.pulse
+    readonly property int pulse: chip.toolbar.pulse
+    // Up on a lively spring, back on a calmer one.
+    property bool bouncing: false
+    property bool displayed: true
 
     objectName: "assistantTabButton"
     iconName: "bot"
@@ -16,25 +19,34 @@ OverlayChip {
                  && chip.toolbar.state.tab === MeetingOverlayState.Assistant
     onClicked: chip.toolbar.selectTab(MeetingOverlayState.Assistant)
 
-    Connections {
-        target: chip.toolbar
-        function onPulseChanged() {
-            if (chip.toolbar.pulse === chip.seenPulse)
-                return
-            chip.seenPulse = chip.toolbar.pulse
-            chip.scale = 1.25
-            // Each arrival would end its own bounce; the first one to end ends it.
-            if (!bounceBack.running)
-                bounceBack.start()
-        }
+    // New cards arrived (never on the first showing); a hidden pill does not bounce.
+    onPulseChanged: {
+        if (!chip.displayed || !chip.visible)
+            return
+        chip.bouncing = true
+        // Each arrival would end its own bounce; the first one to end ends it.
+        if (!bounceBack.running)
+            bounceBack.start()
     }
+    scale: chip.bouncing ? 1.25 : 1
     Behavior on scale {
-        NumberAnimation { duration: 180; easing.type: Easing.OutBack }
+        enabled: chip.displayed
+        SpringAnimation {
+            spring: chip.bouncing ? OverlayMotion.springOf(0.25, 0.5) : OverlayMotion.springOf(0.3, 0.7)
+            damping: chip.bouncing ? OverlayMotion.dampingOf(0.25, 0.5)
+                                   : OverlayMotion.dampingOf(0.3, 0.7)
+            epsilon: 0.002
+        }
     }
     Timer {
         id: bounceBack
         interval: 300
-        onTriggered: chip.scale = 1
+        onTriggered: chip.bouncing = false
+    }
+    // A pill hidden mid-bounce shows again at rest.
+    onDisplayedChanged: if (!chip.displayed) {
+        bounceBack.stop()
+        chip.bouncing = false
     }
 
     Rectangle {

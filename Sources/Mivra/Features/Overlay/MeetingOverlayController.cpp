@@ -218,6 +218,13 @@ void MeetingOverlayController::prepare()
     if (!m_contentWindow)
         m_contentWindow = makeWindow(m_contentComponent, QStringLiteral("OverlayContentWindow.qml"),
                                      {{QStringLiteral("content"), QVariant::fromValue(m_content)}});
+    // What the windows' views animate only while shown.
+    if (m_toolbarWindow)
+        connect(m_toolbarWindow, &QWindow::visibleChanged, m_toolbar,
+                &OverlayToolbarModel::setDisplayed, Qt::UniqueConnection);
+    if (m_contentWindow)
+        connect(m_contentWindow, &QWindow::visibleChanged, m_content,
+                &OverlayContentModel::setDisplayed, Qt::UniqueConnection);
 }
 
 std::optional<QRectF> MeetingOverlayController::freeArea() const

@@ -45,6 +45,8 @@ class OverlayContentModel : public QObject {
     Q_PROPERTY(MeetingOverlayState *state READ state CONSTANT)
     Q_PROPERTY(SourceKind sourceKind READ sourceKind NOTIFY sourceChanged)
     Q_PROPERTY(bool hasAssistant READ hasAssistant NOTIFY assistantChanged)
+    // Whether its window is on screen (the controller says so): nothing moves while it is not.
+    Q_PROPERTY(bool displayed READ displayed NOTIFY displayedChanged)
     // The tab drawn: the selected one, but the prep tab for the assistant tab of a call without
     // an assistant.
     Q_PROPERTY(MeetingOverlayState::Tab shownTab READ shownTab NOTIFY shownTabChanged)
@@ -79,6 +81,14 @@ public:
 
     SourceKind sourceKind() const;
     bool hasAssistant() const { return m_assistant; }
+    bool displayed() const { return m_displayed; }
+    void setDisplayed(bool displayed)
+    {
+        if (displayed == m_displayed)
+            return;
+        m_displayed = displayed;
+        Q_EMIT displayedChanged();
+    }
     MeetingOverlayState::Tab shownTab() const;
     QString placeholderTitle() const;
     QString placeholderMessage() const;
@@ -103,6 +113,7 @@ public:
     Q_INVOKABLE void endResize() { m_dragStart.reset(); }
 
 Q_SIGNALS:
+    void displayedChanged();
     void sourceChanged();
     void assistantChanged();
     void shownTabChanged();
@@ -141,4 +152,5 @@ private:
     QString m_openedFor; // the meeting whose documents are open or opening
     quint64 m_generation = 0;
     std::optional<QSizeF> m_dragStart;
+    bool m_displayed = false;
 };

@@ -9,6 +9,8 @@ Item {
     id: root
 
     required property OverlayContentModel model
+    // Whether the panel's window is shown: nothing moves while it is not.
+    property bool displayed: true
 
     readonly property int shownTab: root.model.shownTab
     readonly property bool detected: root.model.sourceKind === OverlayContentModel.Detected
@@ -19,21 +21,16 @@ Item {
     property real askProgress: root.askShown ? 1 : 0
 
     Behavior on askProgress {
+        // A hidden panel just shows the end state.
+        enabled: root.displayed
         NumberAnimation { duration: 180; easing.type: Easing.InOutQuad }
     }
 
-    Rectangle {
+    OverlaySurface {
         objectName: "overlayBackdrop"
         anchors.fill: parent
         radius: 16
         opacity: root.model.state.opacity
-        // The dark surface stands in for the blur material; the tint goes over it.
-        color: Qt.rgba(0.09, 0.10, 0.12, 0.82)
-        Rectangle {
-            anchors.fill: parent
-            radius: 16
-            color: OverlayTheme.tint
-        }
     }
 
     Item {
@@ -97,6 +94,7 @@ Item {
             opacity: root.askProgress
             visible: root.askProgress > 0
             model: root.model.ask
+            displayed: root.displayed
         }
     }
 

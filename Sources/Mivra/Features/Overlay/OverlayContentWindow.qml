@@ -18,5 +18,6 @@ Window {
         objectName: "overlayContent"
         anchors.fill: parent
         model: window.content
+        displayed: window.content.displayed
     }
 }

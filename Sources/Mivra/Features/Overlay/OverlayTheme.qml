@@ -11,6 +11,8 @@ QtObject {
     readonly property color field: Qt.rgba(1, 1, 1, 0.09)
     readonly property color hairline: Qt.rgba(1, 1, 1, 0.12)
     readonly property color tint: Qt.rgba(0, 0, 0, 0.42)
+    // Stands in for the blur material under the tint (see OverlaySurface).
+    readonly property color material: Qt.rgba(0.09, 0.10, 0.12, 0.82)
     readonly property color timestamp: MvPalette.blue400
     readonly property color highlight: Qt.rgba(MvPalette.blue500.r, MvPalette.blue500.g,
                                                MvPalette.blue500.b, 0.45)

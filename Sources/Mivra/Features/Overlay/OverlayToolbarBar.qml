@@ -10,12 +10,22 @@ Item {
 
     required property OverlayToolbarModel toolbar
     property OverlayToolTip tips
+    // Whether the pill's window is shown: nothing moves while it is not.
+    property bool displayed: true
     readonly property Item markButton: controls.markButton
-    // The translucent dark surface under the tint (no blur behind windows here).
-    readonly property color surface: Qt.rgba(0.07, 0.08, 0.10, 0.88)
 
     implicitWidth: Math.max(pill.implicitWidth, bubble.visible ? bubble.implicitWidth : 0)
     implicitHeight: pill.implicitHeight + (bubble.visible ? 6 + bubble.implicitHeight : 0)
+
+    // Under the pill, so it slides out from behind it.
+    AssistantBubble {
+        id: bubble
+        y: pill.height + 6
+        anchors.horizontalCenter: parent.horizontalCenter
+        toolbar: root.toolbar
+        travel: pill.height + 6
+        displayed: root.displayed
+    }
 
     Rectangle {
         id: pill
@@ -26,9 +36,14 @@ Item {
         width: implicitWidth
         height: implicitHeight
         radius: height / 2
-        color: root.surface
+        color: "transparent"
         border.color: OverlayTheme.hairline
         border.width: 1
+        OverlaySurface {
+            anchors.fill: parent
+            z: -1
+            radius: parent.radius
+        }
 
         // The background drags the window; the controls above it take their own clicks.
         MouseArea {
@@ -114,6 +129,7 @@ Item {
                     visible: root.toolbar.hasAssistant
                     toolbar: root.toolbar
                     tips: root.tips
+                    displayed: root.displayed
                 }
 
                 OverlayChip {
@@ -142,11 +158,4 @@ Item {
         }
     }
 
-    AssistantBubble {
-        id: bubble
-        anchors.top: pill.bottom
-        anchors.topMargin: 6
-        anchors.horizontalCenter: parent.horizontalCenter
-        toolbar: root.toolbar
-    }
 }

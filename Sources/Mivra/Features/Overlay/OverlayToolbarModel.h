@@ -34,6 +34,8 @@ class OverlayToolbarModel : public QObject {
 
     // The assistant's chips and bubble exist only with an assistant.
     Q_PROPERTY(bool hasAssistant READ hasAssistant NOTIFY assistantChanged)
+    // Whether its window is on screen (the controller says so): nothing moves while it is not.
+    Q_PROPERTY(bool displayed READ displayed NOTIFY displayedChanged)
     Q_PROPERTY(int unreadCount READ unreadCount NOTIFY assistantChanged)
     // Increases whenever new cards reach the assistant's feed (the chip bounces).
     Q_PROPERTY(int pulse READ pulse NOTIFY assistantChanged)
@@ -85,6 +87,14 @@ public:
     MeetingOverlayState *state() const { return m_state; }
     SourceKind sourceKind() const { return m_kind; }
     bool hasAssistant() const { return m_assistant; }
+    bool displayed() const { return m_displayed; }
+    void setDisplayed(bool displayed)
+    {
+        if (displayed == m_displayed)
+            return;
+        m_displayed = displayed;
+        Q_EMIT displayedChanged();
+    }
     int unreadCount() const;
     int pulse() const;
     bool askOpen() const;
@@ -126,6 +136,7 @@ public:
     Q_INVOKABLE void acceptKeys(QWindow *window, bool accept);
 
 Q_SIGNALS:
+    void displayedChanged();
     void sourceChanged();
     void assistantChanged();
     void bubbleChanged();
@@ -159,4 +170,5 @@ private:
     QString m_keptNote;      // a note nothing took, sent again by the next click
     QTimer m_tick;
     QTimer m_unsent;
+    bool m_displayed = false;
 };

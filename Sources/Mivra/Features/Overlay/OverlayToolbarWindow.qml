@@ -24,6 +24,7 @@ Window {
         anchors.fill: parent
         toolbar: window.toolbar
         tips: tips
+        displayed: window.toolbar.displayed
     }
 
     OverlayToolTip {

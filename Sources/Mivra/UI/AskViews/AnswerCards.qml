@@ -5,7 +5,8 @@ import Mivra.AskViews
 
 // An answer's cards: action items (open, complete or reopen, reassign) and talk time. The card
 // changes nothing itself: it asks, shows a spinner on the item while the owner works, and a line
-// under the item when the change was refused.
+// under the item when the change was refused. `dark` is the call overlay's compact look: light
+// text on a faint field, the toggle alone (no reassigning, no opening the item).
 Column {
     id: root
 
@@ -13,12 +14,22 @@ Column {
     // The item whose status change runs, and the one last refused.
     property string busyId
     property string failedId
+    property bool dark: false
+
+    // The dark look's colours (the overlay's own, over its dark surface).
+    readonly property color darkPrimary: Qt.rgba(1, 1, 1, 0.95)
+    readonly property color darkSecondary: "#A3AAB6"
+    readonly property color darkMuted: "#777E8A"
+    readonly property color darkField: Qt.rgba(1, 1, 1, 0.09)
+    readonly property color darkHairline: Qt.rgba(1, 1, 1, 0.12)
 
     signal setStatus(string actionItemId, string status)
+    // The same click, for an owner that decides the new status itself.
+    signal toggle(string actionItemId)
     signal reassign(string text)
     signal openItem(string actionItemId)
 
-    spacing: 8
+    spacing: root.dark ? 6 : 8
 
     Repeater {
         model: root.cards
@@ -26,10 +37,12 @@ Column {
             id: card
             required property askCard modelData
             width: root.width
-            height: (card.modelData.kind === "talk" ? talk.height + 20 : actions.height)
-            radius: 12
-            color: "white"
-            border.color: MvPalette.gray200
+            height: (card.modelData.kind === "talk" ? talk.height + (root.dark ? 16 : 20)
+                                                    : actions.height)
+            radius: root.dark ? 8 : 12
+            color: root.dark ? root.darkField : "white"
+            border.color: root.dark ? "transparent" : MvPalette.gray200
+            border.width: root.dark ? 0 : 1
             clip: true
 
             Column {
@@ -43,64 +56,129 @@ Column {
                         required property askCardItem modelData
                         required property int index
                         width: actions.width
-                        height: Math.max(textColumn.height, 28) + 20
+                        height: root.dark ? textColumn.height + 12
+                                          : Math.max(textColumn.height, 28) + 20
                         Column {
                             id: textColumn
-                            x: 12
-                            y: 10
-                            width: parent.width - 24 - buttons.width - 12
+                            x: root.dark ? 8 : 12
+                            y: root.dark ? 6 : 10
+                            width: parent.width - 2 * textColumn.x
+                                   - (root.dark ? darkToggle.width + 4 : buttons.width + 12)
                             spacing: 2
                             Text {
+                                objectName: "cardItemText"
                                 width: parent.width
+                                textFormat: Text.PlainText
                                 text: row.modelData.text
                                 wrapMode: Text.Wrap
-                                font.pixelSize: 13
-                                color: Pelto.text
-                                TapHandler { onTapped: root.openItem(row.modelData.actionItemId) }
-                                HoverHandler { cursorShape: Qt.PointingHandCursor }
+                                maximumLineCount: root.dark ? 2 : 1000
+                                elide: Text.ElideRight
+                                font.pixelSize: root.dark ? 12 : 13
+                                color: root.dark ? root.darkPrimary : Pelto.text
+                                TapHandler {
+                                    enabled: !root.dark
+                                    onTapped: root.openItem(row.modelData.actionItemId)
+                                }
+                                HoverHandler {
+                                    enabled: !root.dark
+                                    cursorShape: Qt.PointingHandCursor
+                                }
                             }
                             Row {
-                                spacing: 6
+                                spacing: root.dark ? 5 : 6
                                 Rectangle {
-                                    width: pill.implicitWidth + 12
+                                    width: pill.implicitWidth + (root.dark ? 10 : 12)
                                     height: pill.implicitHeight + 2
                                     radius: height / 2
                                     anchors.verticalCenter: parent.verticalCenter
-                                    color: row.modelData.done ? MvPalette.emerald50
+                                    color: root.dark ? root.darkField
+                                         : row.modelData.done ? MvPalette.emerald50
                                          : row.modelData.status === "dismissed" ? MvPalette.gray100
                                          : MvPalette.blue50
                                     Text {
                                         id: pill
+                                        objectName: "cardItemStatus"
                                         anchors.centerIn: parent
+                                        textFormat: Text.PlainText
                                         text: row.modelData.status
-                                        font.pixelSize: 11
+                                        font.pixelSize: root.dark ? 10 : 11
                                         font.weight: Font.Medium
-                                        color: row.modelData.done ? MvPalette.emerald700
+                                        color: root.dark ? (row.modelData.isOpen ? MvPalette.blue400
+                                                                                 : root.darkSecondary)
+                                             : row.modelData.done ? MvPalette.emerald700
                                              : row.modelData.status === "dismissed" ? MvPalette.gray500
                                              : MvPalette.blue700
                                     }
                                 }
                                 Text {
+                                    width: Math.min(implicitWidth, textColumn.width - pill.implicitWidth - 16)
+                                    textFormat: Text.PlainText
                                     text: row.modelData.owner
-                                    font.pixelSize: 12
-                                    color: MvPalette.gray500
+                                    elide: Text.ElideRight
+                                    font.pixelSize: root.dark ? 10 : 12
+                                    color: root.dark ? root.darkSecondary : MvPalette.gray500
                                 }
                                 Text {
                                     visible: row.modelData.note !== ""
+                                    textFormat: Text.PlainText
                                     text: "\u00B7 " + row.modelData.note
                                     font.pixelSize: 12
                                     color: MvPalette.gray400
                                 }
                             }
                             Text {
+                                objectName: "cardItemFailure"
                                 visible: root.failedId === row.modelData.actionItemId
+                                width: parent.width
+                                wrapMode: Text.Wrap
                                 text: "Could not update. Try again."
-                                font.pixelSize: 12
-                                color: Pelto.red
+                                font.pixelSize: root.dark ? 10 : 12
+                                color: root.dark ? "#F87171" : Pelto.red
+                            }
+                        }
+                        // The dark look's toggle: its icon, or a spinner while its change runs.
+                        PointerButtonStyle {
+                            id: darkToggle
+                            objectName: "cardItemToggle"
+                            visible: root.dark
+                            anchors.right: parent.right
+                            anchors.rightMargin: 8
+                            y: 6
+                            width: 20
+                            height: 20
+                            enabled: root.busyId === ""
+                            contentItem: Item {
+                                Lucide {
+                                    anchors.centerIn: parent
+                                    visible: root.busyId !== row.modelData.actionItemId
+                                    name: row.modelData.isOpen ? "check" : "rotate-ccw"
+                                    size: 11
+                                    color: root.darkSecondary
+                                    opacity: darkToggle.enabled ? 1 : 0.45
+                                }
+                                MvSpinner {
+                                    objectName: "cardItemSpinner"
+                                    anchors.centerIn: parent
+                                    size: 12
+                                    color: root.darkSecondary
+                                    visible: root.busyId === row.modelData.actionItemId
+                                    running: visible
+                                }
+                            }
+                            onClicked: {
+                                root.setStatus(row.modelData.actionItemId,
+                                               row.modelData.isOpen ? "completed" : "open")
+                                root.toggle(row.modelData.actionItemId)
+                            }
+                            MvToolTip {
+                                objectName: "cardItemToggleTip"
+                                text: row.modelData.isOpen ? "Complete" : "Reopen"
+                                visible: darkToggle.hovering
                             }
                         }
                         Row {
                             id: buttons
+                            visible: !root.dark
                             anchors.right: parent.right
                             anchors.rightMargin: 12
                             anchors.verticalCenter: parent.verticalCenter
@@ -112,12 +190,16 @@ Column {
                                 label: row.modelData.isOpen ? "Complete" : "Reopen"
                                 enabledButton: root.busyId === ""
                                 opacity: 1
-                                onClicked: root.setStatus(row.modelData.actionItemId,
-                                                          row.modelData.isOpen ? "completed" : "open")
+                                onClicked: {
+                                    root.setStatus(row.modelData.actionItemId,
+                                                   row.modelData.isOpen ? "completed" : "open")
+                                    root.toggle(row.modelData.actionItemId)
+                                }
                                 MvSpinner {
                                     anchors.centerIn: parent
                                     size: 14
                                     visible: root.busyId === row.modelData.actionItemId
+                                    running: visible
                                 }
                             }
                             DockIconButton {
@@ -134,7 +216,7 @@ Column {
                             anchors.bottom: parent.bottom
                             width: parent.width
                             height: 1
-                            color: MvPalette.gray100
+                            color: root.dark ? root.darkHairline : MvPalette.gray100
                         }
                     }
                 }
@@ -142,15 +224,16 @@ Column {
             Column {
                 id: talk
                 visible: card.modelData.kind === "talk"
-                x: 12
-                y: 10
-                width: parent.width - 24
-                spacing: 6
+                x: root.dark ? 8 : 12
+                y: root.dark ? 8 : 10
+                width: parent.width - 2 * talk.x
+                spacing: root.dark ? 5 : 6
                 Text {
+                    textFormat: Text.PlainText
                     text: card.modelData.header
-                    font.pixelSize: 12
-                    font.weight: Font.Medium
-                    color: MvPalette.gray400
+                    font.pixelSize: root.dark ? 10 : 12
+                    font.weight: root.dark ? Font.DemiBold : Font.Medium
+                    color: root.dark ? root.darkMuted : MvPalette.gray400
                     width: parent.width
                     elide: Text.ElideRight
                 }
@@ -159,35 +242,44 @@ Column {
                     delegate: Row {
                         id: speaker
                         required property askSpeakerRow modelData
-                        spacing: 8
+                        readonly property real nameWidth: root.dark ? 78 : 112
+                        readonly property real figuresWidth: root.dark ? 32 : 80
+                        spacing: root.dark ? 6 : 8
                         width: talk.width
                         Text {
-                            width: 112
+                            objectName: "cardSpeakerName"
+                            width: speaker.nameWidth
                             elide: Text.ElideRight
                             textFormat: Text.PlainText
                             text: speaker.modelData.name + (speaker.modelData.you ? " (you)" : "")
-                            font.pixelSize: 13
-                            color: MvPalette.gray800
+                            font.pixelSize: root.dark ? 11 : 13
+                            color: root.dark ? root.darkPrimary : MvPalette.gray800
                         }
                         Rectangle {
-                            width: talk.width - 112 - 80 - 16
-                            height: 8
-                            radius: 4
+                            width: talk.width - speaker.nameWidth - speaker.figuresWidth
+                                   - 2 * speaker.spacing
+                            height: root.dark ? 6 : 8
+                            radius: height / 2
                             anchors.verticalCenter: parent.verticalCenter
-                            color: MvPalette.gray100
+                            color: root.dark ? root.darkField : MvPalette.gray100
                             Rectangle {
                                 width: Math.max(2, parent.width * speaker.modelData.fraction)
                                 height: parent.height
-                                radius: 4
-                                color: speaker.modelData.you ? MvPalette.blue600 : MvPalette.blue300
+                                radius: height / 2
+                                color: root.dark ? Qt.rgba(MvPalette.blue400.r, MvPalette.blue400.g,
+                                                           MvPalette.blue400.b,
+                                                           speaker.modelData.you ? 1 : 0.6)
+                                     : speaker.modelData.you ? MvPalette.blue600 : MvPalette.blue300
                             }
                         }
                         Text {
-                            width: 80
+                            width: speaker.figuresWidth
                             horizontalAlignment: Text.AlignRight
+                            textFormat: Text.PlainText
                             text: speaker.modelData.figures
-                            font.pixelSize: 13
-                            color: MvPalette.gray500
+                            font.pixelSize: root.dark ? 10 : 13
+                            font.weight: root.dark ? Font.Medium : Font.Normal
+                            color: root.dark ? root.darkSecondary : MvPalette.gray500
                         }
                     }
                 }

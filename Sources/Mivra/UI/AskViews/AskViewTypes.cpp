@@ -39,8 +39,9 @@ AskSourceChip AskSourceChip::of(const AssistantAskSource &source, int index, con
     return chip;
 }
 
-QList<AskCard> AskCard::of(const QList<AssistantAskCard> &cards, const QString &scopeId)
+QList<AskCard> AskCard::of(const QList<AssistantAskCard> &cards, const QString &scopeId, Look look)
 {
+    const bool overlay = look == Look::Overlay;
     QList<AskCard> out;
     for (const AssistantAskCard &card : cards) {
         AskCard view;
@@ -52,7 +53,8 @@ QList<AskCard> AskCard::of(const QList<AssistantAskCard> &cards, const QString &
                 row.text = item.text;
                 row.status = item.status;
                 row.owner = item.assignee.value_or(u"Unassigned"_s);
-                row.note = AskViews::meetingNote(item, scopeId);
+                if (!overlay)
+                    row.note = AskViews::meetingNote(item, scopeId);
                 row.isOpen = item.status == u"open"_s;
                 row.done = AskViews::isDone(item.status);
                 view.items.push_back(QVariant::fromValue(row));
@@ -60,14 +62,20 @@ QList<AskCard> AskCard::of(const QList<AssistantAskCard> &cards, const QString &
         } else if (card.kind == u"speakers"_s && card.speakers && !card.speakers->isEmpty()) {
             view.kind = u"talk"_s;
             view.header =
-                (card.title ? u"Talk time \u00B7 "_s + *card.title : u"Talk time"_s).toUpper();
+                (card.title && !overlay ? u"Talk time \u00B7 "_s + *card.title : u"Talk time"_s)
+                    .toUpper();
             for (const AssistantAskCardSpeaker &speaker : *card.speakers) {
+                if (overlay && view.speakers.size() == 5)
+                    break;
                 AskSpeakerRow row;
                 row.name = speaker.name;
                 row.you = speaker.you;
-                row.fraction = std::clamp(double(speaker.talkTimePercent), 2.0, 100.0) / 100.0;
-                row.figures = QString::number(speaker.talkTimePercent) + u"% \u00B7 "_s +
-                              AskViews::minutes(speaker.minutes) + u"m"_s;
+                // The overlay's bar keeps its own 2-px floor, so a silent speaker's is 2 px.
+                row.fraction =
+                    std::clamp(double(speaker.talkTimePercent), overlay ? 0.0 : 2.0, 100.0) / 100.0;
+                row.figures = QString::number(speaker.talkTimePercent) + u"%"_s;
+                if (!overlay)
+                    row.figures += u" \u00B7 "_s + AskViews::minutes(speaker.minutes) + u"m"_s;
                 view.speakers.push_back(QVariant::fromValue(row));
             }
         } else {

@@ -75,7 +75,8 @@ public:
 };
 
 // One answer card: "actions" (items), "talk" (speakers); cards of other kinds or without rows
-// are never built.
+// are never built. The dock's cards say more (the item's meeting, each speaker's minutes); the
+// call's overlay, narrow and dark, shows the assignee alone and the first five speakers by share.
 class AskCard {
     Q_GADGET
     QML_VALUE_TYPE(askCard)
@@ -89,7 +90,9 @@ public:
     QVariantList items;    // AskCardItem
     QVariantList speakers; // AskSpeakerRow
 
-    static QList<AskCard> of(const QList<AssistantAskCard> &cards, const QString &scopeId);
+    enum class Look { Dock, Overlay };
+    static QList<AskCard> of(const QList<AssistantAskCard> &cards, const QString &scopeId,
+                             Look look = Look::Dock);
 };
 
 namespace AskViews {

@@ -3,6 +3,7 @@
 #include "Features/Overlay/Tabs/OverlayTabRules.h"
 #include "Live/MeetingAssistantModel.h"
 #include "Preferences/Config.h"
+#include "UI/AskViews/AskViewTypes.h"
 #include "UI/Kit/Logic/Links.h"
 
 #include <QClipboard>
@@ -182,6 +183,27 @@ QVariant OverlayAskModel::data(const QModelIndex &index, int role) const
         }
         return sources;
     }
+    case MentionsRole: {
+        QVariantList mentions;
+        for (const AssistantAskMention &mention : exchange.mentions) {
+            const QString text = AskViews::mentionTitle(mention);
+            // A mention with nothing to show would be an empty chip.
+            if (text.isEmpty())
+                continue;
+            mentions.append(
+                QVariantMap{{u"kind"_s, mention.kind == u"meeting"_s ? u"meeting"_s : u"person"_s},
+                            {u"text"_s, text}});
+        }
+        return mentions;
+    }
+    case CardsRole: {
+        QVariantList cards;
+        for (const AskCard &card :
+             AskCard::of(exchange.cards, m_assistant->statusReviewUriId().value_or(QString()),
+                         AskCard::Look::Overlay))
+            cards.append(QVariant::fromValue(card));
+        return cards;
+    }
     default:
         return {};
     }
@@ -191,7 +213,8 @@ QHash<int, QByteArray> OverlayAskModel::roleNames() const
 {
     return {{QuestionRole, "question"},     {AnswerRole, "answer"},
             {FollowUpsRole, "followUps"},   {IsLastRole, "isLast"},
-            {ExchangeIdRole, "exchangeId"}, {SourcesRole, "sources"}};
+            {ExchangeIdRole, "exchangeId"}, {SourcesRole, "sources"},
+            {MentionsRole, "mentions"},     {CardsRole, "cards"}};
 }
 
 void OverlayAskModel::copyAnswer(int row)
@@ -232,4 +255,39 @@ void OverlayAskModel::openSource(int row, int source)
     case OverlayTabRules::AskSourceChip::Kind::Plain:
         break;
     }
+}
+
+void OverlayAskModel::toggleActionItem(const QString &actionItemId)
+{
+    if (!m_assistant || !m_busyItem.isEmpty())
+        return;
+    std::optional<QString> status;
+    for (const MeetingAssistantModel::AskExchange &exchange : m_assistant->askHistory())
+        for (const AssistantAskCard &card : exchange.cards) {
+            if (card.kind != u"action_items"_s || !card.items)
+                continue;
+            for (const AssistantAskCard::ActionItem &item : *card.items)
+                if (item.actionItemId == actionItemId && !status)
+                    status = item.status;
+        }
+    if (!status)
+        return;
+    // The service's word for a finished item; any status but "open" reopens.
+    changeItemStatus(actionItemId, *status == u"open"_s ? u"completed"_s : u"open"_s);
+}
+
+QCoro::Task<> OverlayAskModel::changeItemStatus(QString actionItemId, QString status)
+{
+    QPointer<OverlayAskModel> self(this);
+    QPointer<MeetingAssistantModel> assistant = m_assistant;
+    m_busyItem = actionItemId;
+    m_failedItem.clear();
+    emit itemStatusChanged();
+    const bool changed = co_await assistant->setActionItemStatus(actionItemId, status);
+    if (!self)
+        co_return;
+    m_busyItem.clear();
+    if (!changed)
+        m_failedItem = actionItemId;
+    emit itemStatusChanged();
 }

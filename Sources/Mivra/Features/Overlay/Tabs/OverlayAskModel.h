@@ -3,7 +3,8 @@
 // The overlay's Ask sidebar over the call's assistant: present exactly while the assistant's ask
 // is open. It shows the finished exchanges of this call (question, answer as plain text, the
 // latest one's follow-up questions), then the current question in its phase (waiting, hearing,
-// thinking, failed), and keeps the composer's draft with its person tags. Sending hands the
+// thinking, failed), and keeps the composer's draft with its person tags. An answer's action
+// items can be completed or reopened in place, one change at a time. Sending hands the
 // trimmed draft to the assistant, which talks to the service. Each opening fetches the chips the
 // service suggests for this meeting; a chip shows its label and asks its question. Main thread
 // only.
@@ -12,6 +13,7 @@
 #include "Live/MeetingAssistantModel.h"
 
 #include <QAbstractListModel>
+#include <QCoro/QCoroTask>
 #include <QPointer>
 #include <QStringList>
 #include <QtQml/qqmlregistration.h>
@@ -32,6 +34,10 @@ class OverlayAskModel : public QAbstractListModel {
     Q_PROPERTY(OverlayChoiceList *contextChips READ contextChips CONSTANT)
     // The exchange whose answer was copied last, for 1.5 s; empty otherwise.
     Q_PROPERTY(QString copiedExchange READ copiedExchange NOTIFY copiedChanged)
+    // The action item whose status change runs (every toggle waits meanwhile), and the one whose
+    // last change the service refused; empty when none.
+    Q_PROPERTY(QString busyItem READ busyItem NOTIFY itemStatusChanged)
+    Q_PROPERTY(QString failedItem READ failedItem NOTIFY itemStatusChanged)
 public:
     enum class Phase { Closed, Idle, Listening, Thinking, Failed };
     Q_ENUM(Phase)
@@ -42,7 +48,11 @@ public:
         IsLastRole,
         ExchangeIdRole,
         // [{kind (SourceKind), time, label, tip}], one per source of the answer.
-        SourcesRole
+        SourcesRole,
+        // [{kind: "meeting" or "person", text}], the people and meetings the question named.
+        MentionsRole,
+        // [askCard], the answer's action items and talk time.
+        CardsRole
     };
     enum class SourceKind { OtherMeeting, ThisMeeting, Link, Plain };
     Q_ENUM(SourceKind)
@@ -62,6 +72,8 @@ public:
     QStringList people() const;
     OverlayChoiceList *contextChips() const { return m_chips; }
     QString copiedExchange() const { return m_copied; }
+    QString busyItem() const { return m_busyItem; }
+    QString failedItem() const { return m_failedItem; }
 
     Q_INVOKABLE void close();
     Q_INVOKABLE void clearHistory();
@@ -75,6 +87,9 @@ public:
     // A source chip: this meeting's moment asks for the transcript there; another meeting's page
     // and a web link open in the browser; a plain source does nothing.
     Q_INVOKABLE void openSource(int row, int source);
+    // Completes an open action item, reopens any other; nothing while another change runs. The
+    // item changes once the service took it; a refusal leaves it as it was and marks it failed.
+    Q_INVOKABLE void toggleActionItem(const QString &actionItemId);
 
     int rowCount(const QModelIndex &parent = QModelIndex()) const override;
     QVariant data(const QModelIndex &index, int role) const override;
@@ -84,11 +99,13 @@ Q_SIGNALS:
     void askChanged();
     void draftChanged();
     void copiedChanged();
+    void itemStatusChanged();
     void navigateRequested(double seconds);
 
 private:
     void refresh();
     void refreshChips();
+    QCoro::Task<> changeItemStatus(QString actionItemId, QString status);
 
     QPointer<MeetingAssistantModel> m_assistant;
     OverlayChoiceList *m_chips;
@@ -96,4 +113,6 @@ private:
     int m_rows = 0;
     QString m_draft;
     QString m_copied;
+    QString m_busyItem;
+    QString m_failedItem;
 };

@@ -2,14 +2,18 @@ pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls.Basic as Basic
 import Mivra.Kit
+import Mivra.AskViews
 import Mivra.Overlay
 
-// The overlay's Ask sidebar, 280 wide: the exchanges of this call, the current question in its
-// phase, and the composer (tag a person, type, send). Answers are plain text.
+// The overlay's Ask sidebar, 280 wide: the exchanges of this call (the question with the people
+// and meetings it named, the answer as plain text, its action items and talk time, its sources),
+// the current question in its phase, and the composer (tag a person, type, send).
 Rectangle {
     id: root
 
     required property OverlayAskModel model
+    // Whether the panel's window is shown: the listening dot and spinner rest while it is not.
+    property bool displayed: true
 
     width: 280
     color: Qt.rgba(1, 1, 1, 0.04)
@@ -122,6 +126,8 @@ Rectangle {
                     required property string answer
                     required property var followUps
                     required property var sources
+                    required property var mentions
+                    required property var cards
 
                     width: column.width
                     spacing: 6
@@ -132,6 +138,47 @@ Rectangle {
                         font.pixelSize: 12
                         font.weight: Font.Medium
                         wrapMode: Text.Wrap
+                    }
+                    // The people and meetings the question named; not clickable.
+                    FlowLayout {
+                        objectName: "askMentions"
+                        visible: exchange.mentions.length > 0
+                        width: parent.width
+                        spacing: 4
+                        rowSpacing: 4
+                        Repeater {
+                            model: exchange.mentions
+                            delegate: Rectangle {
+                                id: mention
+                                required property var modelData
+                                objectName: "askMentionChip"
+                                width: Math.min(mentionRow.implicitWidth + 10, column.width)
+                                height: mentionRow.implicitHeight + 4
+                                radius: 5
+                                color: Qt.rgba(MvPalette.blue600.r, MvPalette.blue600.g,
+                                               MvPalette.blue600.b, 0.25)
+                                Row {
+                                    id: mentionRow
+                                    x: 5
+                                    anchors.verticalCenter: parent.verticalCenter
+                                    spacing: 3
+                                    Lucide {
+                                        anchors.verticalCenter: parent.verticalCenter
+                                        name: mention.modelData.kind === "meeting" ? "calendar-days" : "user"
+                                        size: 9
+                                        color: MvPalette.blue400
+                                    }
+                                    MvText {
+                                        objectName: "askMentionText"
+                                        width: Math.min(implicitWidth, column.width - 22)
+                                        text: mention.modelData.text
+                                        elide: Text.ElideRight
+                                        color: MvPalette.blue400
+                                        font.pixelSize: 11
+                                    }
+                                }
+                            }
+                        }
                     }
                     TextEdit {
                         objectName: "askAnswer"
@@ -144,6 +191,16 @@ Rectangle {
                         selectionColor: Qt.rgba(1, 1, 1, 0.25)
                         font.pixelSize: 13
                         wrapMode: TextEdit.Wrap
+                    }
+                    AnswerCards {
+                        objectName: "askCards"
+                        visible: exchange.cards.length > 0
+                        width: parent.width
+                        dark: true
+                        cards: exchange.cards
+                        busyId: root.model.busyItem
+                        failedId: root.model.failedItem
+                        onToggle: id => root.model.toggleActionItem(id)
                     }
                     FlowLayout {
                         objectName: "askSources"
@@ -243,9 +300,43 @@ Rectangle {
                 spacing: 6
                 Row {
                     spacing: 8
-                    PulsingDot {
+                    // Breathes while the question is heard, and only while it can be seen.
+                    Rectangle {
+                        id: listeningDot
+                        objectName: "askListeningDot"
                         y: 4
+                        width: 8
+                        height: 8
+                        radius: 4
                         color: MvPalette.blue400
+                        SequentialAnimation {
+                            running: listeningDot.visible && root.displayed
+                            loops: Animation.Infinite
+                            onRunningChanged: if (!running) {
+                                listeningDot.scale = 1
+                                listeningDot.opacity = 1
+                            }
+                            ParallelAnimation {
+                                NumberAnimation {
+                                    target: listeningDot; property: "scale"
+                                    from: 0.8; to: 1.4; duration: 900; easing.type: Easing.InOutQuad
+                                }
+                                NumberAnimation {
+                                    target: listeningDot; property: "opacity"
+                                    from: 1; to: 0.5; duration: 900; easing.type: Easing.InOutQuad
+                                }
+                            }
+                            ParallelAnimation {
+                                NumberAnimation {
+                                    target: listeningDot; property: "scale"
+                                    from: 1.4; to: 0.8; duration: 900; easing.type: Easing.InOutQuad
+                                }
+                                NumberAnimation {
+                                    target: listeningDot; property: "opacity"
+                                    from: 0.5; to: 1; duration: 900; easing.type: Easing.InOutQuad
+                                }
+                            }
+                        }
                     }
                     MvText {
                         width: column.width - 24
@@ -281,7 +372,7 @@ Rectangle {
                     visible: root.model.phase === OverlayAskModel.Thinking
                     spacing: 8
                     MvSpinner {
-                        running: parent.visible
+                        running: parent.visible && root.displayed
                         size: 12
                         color: OverlayTheme.textSecondary
                     }

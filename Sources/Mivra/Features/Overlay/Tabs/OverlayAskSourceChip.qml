@@ -3,7 +3,7 @@ import Mivra.Kit
 import Mivra.Overlay
 
 // One source of an answer in the Ask sidebar: another meeting (at its time), a moment of this
-// meeting, a web link, or plain text, which is not clickable.
+// meeting, a web link, or plain text, which is not clickable. Its tooltip says where a click goes.
 PointerButtonStyle {
     id: chip
 
@@ -47,5 +47,10 @@ PointerButtonStyle {
             size: 10
             color: OverlayTheme.textMuted
         }
+    }
+    MvToolTip {
+        objectName: "askSourceTip"
+        text: chip.source.tip
+        visible: chip.hovering && chip.source.tip !== ""
     }
 }

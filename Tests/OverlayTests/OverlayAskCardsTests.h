@@ -1,0 +1,21 @@
+#pragma once
+
+// The Ask sidebar's answer cards, mention chips and source tooltips against the local service,
+// its view offscreen with pictures, and the overlay's spring curves.
+
+#include <QObject>
+
+class OverlayAskCardsTests : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+    void togglingAnItemChangesOnlyThatItem_data();
+    void togglingAnItemChangesOnlyThatItem();
+    void aCallWithoutItemsIsOfferedTheOpenOnes();
+    void questionMentionsBecomeChips_data();
+    void questionMentionsBecomeChips();
+    void sidebarWithCardsChipsAndTips();
+    void springsPlayTheirCurves_data();
+    void springsPlayTheirCurves();
+};

@@ -1,0 +1,470 @@
+// The Ask sidebar's answers against the local service over real HTTP: an action item completed or
+// reopened in place (one change at a time, a refused change leaves that item alone and marks it),
+// the people and meetings a question names as chips, and the sidebar drawn with cards, chips and
+// each source's tooltip, wide and narrow, in test-output. Also the spring curves the pill plays.
+
+#include "Await.h"
+#include "Features/Overlay/OverlayMotion.h"
+#include "Features/Overlay/Tabs/OverlayAskModel.h"
+#include "Live/MeetingAssistantModel.h"
+#include "OverlayAskCardsTests.h"
+#include "OverlayTabsFixture.h"
+#include "QmlHarness.h"
+#include "UI/AskViews/AskViewTypes.h"
+
+#include <QColor>
+#include <QDeadlineTimer>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QSet>
+#include <cmath>
+
+using namespace Qt::StringLiterals;
+using TestSupport::QmlHarness;
+
+namespace {
+
+OverlayTabsFixture *fx = nullptr;
+QJsonObject seed;
+
+// The call's assistant over the notetaker's live view of the demo meeting, its Ask open.
+struct Call {
+    MeetingOverlayState state{*fx->defaults};
+    OverlayContentModel content{&state, fx->api.get(), fx->auth.get()};
+    std::unique_ptr<RemoteLiveSession> live = fx->session(u"in_call"_s);
+    MeetingAssistantModel assistant;
+
+    explicit Call(const QStringList &people = {u"Priya Raman"_s, u"Ben Ortiz"_s})
+    {
+        content.setSource(OverlaySource::remote(live.get()));
+        // The assistant serves the meeting once its live lines are in.
+        QDeadlineTimer deadline(10000);
+        while (live->transcription()->segmentCount() < 4 && !deadline.hasExpired())
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        assistant.start(fx->api.get(), fx->auth.get(), OverlayTabsFixture::meeting, {}, people,
+                        live->transcription(), nullptr);
+        TestSupport::await(assistant.step());
+        content.setAssistant(&assistant);
+        assistant.openAsk();
+    }
+    ~Call() { assistant.stop(); }
+    OverlayAskModel *ask() const { return content.ask(); }
+
+    // Asks and waits for the answer; false when none came.
+    bool answered(const QString &question)
+    {
+        const int before = ask()->rowCount();
+        assistant.submitTypedQuestion(question);
+        QDeadlineTimer deadline(10000);
+        while (ask()->rowCount() == before && !deadline.hasExpired())
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        if (ask()->rowCount() != before + 1)
+            qWarning() << "no answer:" << int(ask()->phase()) << ask()->errorText();
+        return ask()->rowCount() == before + 1;
+    }
+};
+
+void setItemStatus(const QString &id, const QString &status)
+{
+    QJsonArray items = fx->service->state().value(u"actionItems"_s).toArray();
+    for (qsizetype i = 0; i < items.size(); ++i) {
+        QJsonObject item = items.at(i).toObject();
+        if (item.value(u"id"_s).toString() == id) {
+            item.insert(u"status"_s, status);
+            items.replace(i, item);
+        }
+    }
+    fx->service->state().insert(u"actionItems"_s, items);
+}
+
+void forgetItem(const QString &id)
+{
+    QJsonArray items = fx->service->state().value(u"actionItems"_s).toArray();
+    for (qsizetype i = items.size() - 1; i >= 0; --i)
+        if (items.at(i).toObject().value(u"id"_s).toString() == id)
+            items.removeAt(i);
+    fx->service->state().insert(u"actionItems"_s, items);
+}
+
+QString serviceStatus(const QString &id)
+{
+    for (const QJsonValue &v : fx->service->state().value(u"actionItems"_s).toArray())
+        if (v.toObject().value(u"id"_s).toString() == id)
+            return v.toObject().value(u"status"_s).toString();
+    return {};
+}
+
+// An item's status as the last exchange's cards show it.
+QString shownStatus(const OverlayAskModel *ask, const QString &id)
+{
+    const QVariantList cards =
+        ask->index(ask->rowCount() - 1).data(OverlayAskModel::CardsRole).toList();
+    for (const QVariant &card : cards)
+        for (const QVariant &item : card.value<AskCard>().items)
+            if (item.value<AskCardItem>().actionItemId == id)
+                return item.value<AskCardItem>().status;
+    return {};
+}
+
+} // namespace
+
+void OverlayAskCardsTests::initTestCase()
+{
+    fx = new OverlayTabsFixture;
+    QVERIFY(fx->setUp());
+    fx->say({{u"Priya Raman"_s, u"Let us go through the launch budget before Friday."_s},
+             {u"Ben Ortiz"_s, u"Marketing asked for another ten thousand for the event."_s},
+             {u"Priya Raman"_s, u"I will send the revised budget to finance after the call."_s},
+             {u"Ben Ortiz"_s, u"Can we move the event spend into next quarter?"_s}});
+    seed = fx->service->state();
+}
+
+void OverlayAskCardsTests::cleanupTestCase()
+{
+    delete fx;
+    fx = nullptr;
+}
+
+void OverlayAskCardsTests::togglingAnItemChangesOnlyThatItem_data()
+{
+    QTest::addColumn<QString>("from");
+    QTest::addColumn<bool>("refused");
+    QTest::addColumn<QString>("to");
+
+    QTest::newRow("an open item is completed") << u"open"_s << false << u"completed"_s;
+    QTest::newRow("a completed item is reopened") << u"completed"_s << false << u"open"_s;
+    QTest::newRow("any other status reopens") << u"dismissed"_s << false << u"open"_s;
+    QTest::newRow("a refusal keeps the item as it was") << u"open"_s << true << u"open"_s;
+}
+
+void OverlayAskCardsTests::togglingAnItemChangesOnlyThatItem()
+{
+    // Two items of the meeting: the one toggled, and another whose earlier change must stand.
+    QFETCH(QString, from);
+    QFETCH(bool, refused);
+    QFETCH(QString, to);
+    const QString item = u"ai_01"_s;
+    const QString other = u"ai_03"_s;
+    fx->service->state() = seed;
+    setItemStatus(item, from);
+    setItemStatus(other, u"open"_s);
+
+    Call call;
+    OverlayAskModel *ask = call.ask();
+    QVERIFY(call.answered(u"What are the open action items?"_s));
+    QCOMPARE(shownStatus(ask, item), from);
+    QCOMPARE(shownStatus(ask, other), u"open"_s);
+
+    ask->toggleActionItem(other);
+    QCOMPARE(ask->busyItem(), other);
+    QTRY_COMPARE_WITH_TIMEOUT(ask->busyItem(), QString(), 10000);
+    QCOMPARE(shownStatus(ask, other), u"completed"_s);
+
+    if (refused)
+        forgetItem(item); // deleted on the web meanwhile: the service refuses the change
+    fx->seen.clear();
+    ask->toggleActionItem(item);
+    QCOMPARE(ask->busyItem(), item);
+    // One change at a time: a second toggle while the first runs sends nothing.
+    ask->toggleActionItem(other);
+    QCOMPARE(ask->busyItem(), item);
+    QTRY_COMPARE_WITH_TIMEOUT(ask->busyItem(), QString(), 10000);
+    QCOMPARE(fx->count("PATCH", u"/action-items"_s), 1);
+
+    QCOMPARE(shownStatus(ask, item), to);
+    QCOMPARE(ask->failedItem(), refused ? item : QString());
+    QCOMPARE(shownStatus(ask, other), u"completed"_s);
+    if (!refused)
+        QCOMPARE(serviceStatus(item), to);
+
+    // The next change clears the mark.
+    ask->toggleActionItem(other);
+    QCOMPARE(ask->failedItem(), QString());
+    QTRY_COMPARE_WITH_TIMEOUT(ask->busyItem(), QString(), 10000);
+    QCOMPARE(shownStatus(ask, other), u"open"_s);
+}
+
+void OverlayAskCardsTests::aCallWithoutItemsIsOfferedTheOpenOnes()
+{
+    // A call still being recorded has no items of its own: the answer lists the workspace's open
+    // ones, so there is something to complete in the call.
+    fx->service->state() = seed;
+    for (const QString &id : {u"ai_01"_s, u"ai_02"_s, u"ai_03"_s})
+        forgetItem(id);
+    Call call;
+    QVERIFY(call.answered(u"What are the open action items?"_s));
+    const QVariantList cards = call.ask()->index(0).data(OverlayAskModel::CardsRole).toList();
+    QCOMPARE(cards.size(), 1);
+    const QVariantList items = cards.first().value<AskCard>().items;
+    QVERIFY(!items.isEmpty());
+    for (const QVariant &item : items)
+        QCOMPARE(item.value<AskCardItem>().status, u"open"_s);
+}
+
+void OverlayAskCardsTests::questionMentionsBecomeChips_data()
+{
+    QTest::addColumn<QString>("question");
+    QTest::addColumn<QStringList>("chips"); // kind:text
+
+    QTest::newRow("a person of the call")
+        << u"What did @Priya Raman promise?"_s << QStringList{u"person:Priya Raman"_s};
+    QTest::newRow("tags read without case, shown as the call knows them")
+        << u"and @ben ortiz?"_s << QStringList{u"person:Ben Ortiz"_s};
+    QTest::newRow("someone the call does not know") << u"What did @Nobody say?"_s << QStringList{};
+    QTest::newRow("a pasted meeting link")
+        << u"Compare with https://app.example/dashboard/meeting/design-review-0301 please"_s
+        << QStringList{u"meeting:design-review-0301"_s};
+    QTest::newRow("markup in a name stays text")
+        << u"Did @<b>Chen</b> agree?"_s << QStringList{u"person:<b>Chen</b>"_s};
+    QTest::newRow("a meeting and two people")
+        << u"@Ben Ortiz and @Priya Raman in /dashboard/meeting/budget_q3"_s
+        << QStringList{u"meeting:budget_q3"_s, u"person:Priya Raman"_s, u"person:Ben Ortiz"_s};
+}
+
+void OverlayAskCardsTests::questionMentionsBecomeChips()
+{
+    QFETCH(QString, question);
+    QFETCH(QStringList, chips);
+    fx->service->state() = seed;
+    Call call({u"Priya Raman"_s, u"Ben Ortiz"_s, u"<b>Chen</b>"_s});
+    QVERIFY(call.answered(question));
+    QStringList shown;
+    for (const QVariant &chip : call.ask()->index(0).data(OverlayAskModel::MentionsRole).toList())
+        shown << chip.toMap().value(u"kind"_s).toString() + u':' +
+                     chip.toMap().value(u"text"_s).toString();
+    QCOMPARE(shown, chips);
+}
+
+namespace {
+
+// An answer that carries every kind of card row and source the sidebar draws.
+QJsonObject craftedAnswer(const QString &question)
+{
+    const auto item = [](const QString &id, const QString &text, const QString &status,
+                         const QJsonValue &assignee) {
+        QJsonObject o{{u"actionItemId"_s, id},
+                      {u"text"_s, text},
+                      {u"status"_s, status},
+                      {u"url"_s, u"/dashboard/action-items/"_s + id}};
+        if (!assignee.isNull())
+            o.insert(u"assignee"_s, assignee);
+        return o;
+    };
+    const auto speaker = [](const QString &name, int percent, bool you) {
+        return QJsonObject{{u"name"_s, name},
+                           {u"talkTimePercent"_s, percent},
+                           {u"minutes"_s, 3.5},
+                           {u"you"_s, you}};
+    };
+    return QJsonObject{
+        {u"question"_s, question},
+        {u"route"_s, u"meetings"_s},
+        {u"answer"_s, u"Priya owns the layout fixes; the analytics names are done. <b>Ben</b> "
+                      u"still waits on the upload limit."_s},
+        {u"sources"_s, QJsonArray{QJsonObject{{u"label"_s, u"Design review"_s},
+                                              {u"seconds"_s, 95.7},
+                                              {u"meetingId"_s, u"design-review-0301"_s}},
+                                  QJsonObject{{u"label"_s, u"this meeting"_s},
+                                              {u"seconds"_s, 754.0},
+                                              {u"meetingId"_s, OverlayTabsFixture::meeting}},
+                                  QJsonObject{{u"label"_s, QString()},
+                                              {u"url"_s, u"https://docs.example/launch-plan"_s}},
+                                  QJsonObject{{u"label"_s, u"Team handbook"_s}}}},
+        {u"cards"_s,
+         QJsonArray{
+             QJsonObject{
+                 {u"kind"_s, u"action_items"_s},
+                 {u"items"_s, QJsonArray{item(u"ai_01"_s,
+                                              u"Fix the two small-screen layout bugs before the "
+                                              u"release candidate is cut on Friday"_s,
+                                              u"open"_s, u"Priya Raman"_s),
+                                         item(u"ai_02"_s, u"Review analytics event names"_s,
+                                              u"completed"_s, QJsonValue()),
+                                         item(u"ai_gone"_s, u"<i>Send</i> the deck to finance"_s,
+                                              u"open"_s, u"Ben Ortiz"_s)}}},
+             QJsonObject{{u"kind"_s, u"speakers"_s},
+                         {u"speakers"_s,
+                          QJsonArray{speaker(u"Priya Raman"_s, 130, false),
+                                     speaker(u"Me"_s, 42, true), speaker(u"Ben Ortiz"_s, 18, false),
+                                     speaker(u"Chen Wei with a very long name"_s, 7, false),
+                                     speaker(u"Guest"_s, 0, false), speaker(u"Sixth"_s, 3, false),
+                                     speaker(u"Seventh"_s, 1, false)}}},
+             QJsonObject{{u"kind"_s, u"chart"_s}}}},
+        {u"followUps"_s, QJsonArray{u"Who owns the next steps?"_s, u"What is still open?"_s}},
+        {u"chat"_s, QJsonObject{{u"id"_s, u"chat_cards"_s},
+                                {u"title"_s, question},
+                                {u"updatedAt"_s, u"2026-12-14T01:00:00Z"_s}}}};
+}
+
+// Every object so named under `root`: through the visual tree (a repeater's rows have no object
+// parent) and each item's own objects (tooltips).
+QList<QObject *> named(QObject *root, const QString &objectName)
+{
+    QList<QObject *> out;
+    QList<QObject *> todo{root};
+    QSet<QObject *> seen;
+    while (!todo.isEmpty()) {
+        QObject *o = todo.takeFirst();
+        if (!o || seen.contains(o))
+            continue;
+        seen.insert(o);
+        if (o->objectName() == objectName)
+            out << o;
+        for (QObject *child : o->children())
+            todo << child;
+        if (auto *item = qobject_cast<QQuickItem *>(o))
+            for (QQuickItem *child : item->childItems())
+                todo << child;
+    }
+    return out;
+}
+
+QStringList texts(QObject *root, const QString &objectName)
+{
+    QStringList out;
+    for (QObject *o : named(root, objectName))
+        out << o->property("text").toString();
+    out.sort();
+    return out;
+}
+
+} // namespace
+
+void OverlayAskCardsTests::sidebarWithCardsChipsAndTips()
+{
+    fx->service->state() = seed;
+    // From here on this service answers every question with the crafted answer.
+    fx->service->override(
+        "POST", u"/team/:teamId/assistant/ask"_s,
+        [](const LocalService::Request &request, LocalService::Reply &reply) {
+            const QString question =
+                QJsonDocument::fromJson(request.body).object().value(u"question"_s).toString();
+            reply.envelope(craftedAnswer(question));
+        });
+    Call call({u"Priya Raman"_s, u"Ben Ortiz"_s, u"<b>Chen</b>"_s});
+    QVERIFY(call.answered(u"Who spoke most with @Priya Raman and @<b>Chen</b> since "
+                          u"https://app.example/dashboard/meeting/design-review-0301?"_s));
+
+    QmlHarness qml;
+    qml.engine().addImportPath(u"qrc:/"_s);
+    const QUrl url(u"qrc:/Mivra/Overlay/OverlayContentView.qml"_s);
+    QVERIFY(qml.compiles(url));
+    QQuickItem *view =
+        qml.loadItem(url, {{u"model"_s, QVariant::fromValue(&call.content)}}, QSize(980, 520));
+    QVERIFY(view);
+    QmlHarness::fillWindow(view);
+    view->window()->setColor(QColor(0x20, 0x21, 0x24));
+    const auto resize = [view](int width) {
+        view->window()->resize(QSize(width, 520));
+        view->setSize(QSize(width, 520));
+    };
+    resize(980);
+    QTest::qWait(300);
+
+    // What each chip points to, and the toggles' words.
+    QCOMPARE(texts(view, u"askSourceTip"_s),
+             (QStringList{QString(), u"Open that meeting"_s, u"Show in transcript"_s,
+                          u"https://docs.example/launch-plan"_s}));
+    QCOMPARE(texts(view, u"cardItemToggleTip"_s),
+             (QStringList{u"Complete"_s, u"Complete"_s, u"Reopen"_s}));
+    QCOMPARE(texts(view, u"askMentionText"_s),
+             (QStringList{u"<b>Chen</b>"_s, u"Priya Raman"_s, u"design-review-0301"_s}));
+    QCOMPARE(texts(view, u"cardSpeakerName"_s).size(), 5);
+    QCOMPARE(texts(view, u"cardItemText"_s).size(), 3);
+    for (QObject *text : named(view, u"askMentionText"_s))
+        QCOMPARE(text->property("textFormat").toInt(), int(Qt::PlainText));
+    for (QObject *text : named(view, u"cardItemText"_s))
+        QCOMPARE(text->property("textFormat").toInt(), int(Qt::PlainText));
+
+    // A tooltip opens over the chip the pointer rests on.
+    QQuickItem *linkChip = nullptr;
+    for (QObject *tip : named(view, u"askSourceTip"_s))
+        if (tip->property("text").toString().startsWith(u"https:"_s))
+            linkChip = qobject_cast<QQuickItem *>(tip->parent());
+    QVERIFY(linkChip);
+    QmlHarness::hover(linkChip);
+    QObject *linkTip = named(linkChip, u"askSourceTip"_s).value(0);
+    QTRY_VERIFY_WITH_TIMEOUT(linkTip->property("opened").toBool(), 5000);
+    QVERIFY(QmlHarness::grab(view->window(),
+                             QStringLiteral(MIVRA_TEST_OUTPUT_DIR "/overlay-ask-cards-tip.png")));
+    QmlHarness::hover(view, QPointF(4, 4));
+
+    // An item the service no longer knows: its change is refused and said so under it alone.
+    call.ask()->toggleActionItem(u"ai_gone"_s);
+    QTRY_COMPARE_WITH_TIMEOUT(call.ask()->failedItem(), u"ai_gone"_s, 10000);
+    QTest::qWait(100);
+    const QList<QObject *> failures = named(view, u"cardItemFailure"_s);
+    int shown = 0;
+    for (QObject *failure : failures)
+        shown += failure->property("visible").toBool();
+    QCOMPARE(shown, 1);
+    // A change on its way: the spinner on that item, every toggle waiting.
+    call.ask()->toggleActionItem(u"ai_01"_s);
+    QTest::qWait(50);
+    if (!call.ask()->busyItem().isEmpty()) {
+        for (QObject *toggle : named(view, u"cardItemToggle"_s))
+            QVERIFY(!toggle->property("enabled").toBool());
+    }
+    QTRY_COMPARE_WITH_TIMEOUT(call.ask()->busyItem(), QString(), 10000);
+
+    // At the foot of the conversation (the cards), and at its head (the question's chips).
+    QQuickItem *conversation = QmlHarness::find(view, u"askConversation"_s);
+    QVERIFY(conversation);
+    for (const int width : {980, 460}) {
+        resize(width);
+        QTest::qWait(300);
+        QVERIFY(QmlHarness::grab(
+            view->window(),
+            QStringLiteral(MIVRA_TEST_OUTPUT_DIR "/overlay-ask-cards-%1.png").arg(width)));
+        conversation->setProperty("contentY", 0);
+        QTest::qWait(100);
+        QVERIFY(QmlHarness::grab(
+            view->window(),
+            QStringLiteral(MIVRA_TEST_OUTPUT_DIR "/overlay-ask-chips-%1.png").arg(width)));
+    }
+    QVERIFY2(qml.warnings().isEmpty(), qPrintable(qml.warnings().join(u'\n')));
+}
+
+void OverlayAskCardsTests::springsPlayTheirCurves_data()
+{
+    QTest::addColumn<double>("response");
+    QTest::addColumn<double>("dampingFraction");
+
+    QTest::newRow("the bounce up") << 0.25 << 0.5;
+    QTest::newRow("the bounce back") << 0.3 << 0.7;
+    QTest::newRow("a calm curve") << 0.4 << 0.9;
+    QTest::newRow("a stiff one") << 0.12 << 0.6;
+}
+
+void OverlayAskCardsTests::springsPlayTheirCurves()
+{
+    // Played the way SpringAnimation steps (every 16 ms), the parameters swing like the curve:
+    // the first overshoot is the damped spring's, and it peaks half a damped period in.
+    QFETCH(double, response);
+    QFETCH(double, dampingFraction);
+    const OverlayMotion::Spring spring = OverlayMotion::spring(response, dampingFraction);
+    double value = 0;
+    double velocity = 0;
+    double peak = 0;
+    int peakStep = 0;
+    for (int step = 1; step <= 200; ++step) {
+        velocity += spring.spring * (1 - value) - spring.damping * velocity;
+        value += velocity * 0.016;
+        if (value > peak) {
+            peak = value;
+            peakStep = step;
+        }
+    }
+    const double omega = 2 * M_PI / response;
+    const double root = std::sqrt(1 - dampingFraction * dampingFraction);
+    const double overshoot = std::exp(-M_PI * dampingFraction / root);
+    const double peakTime = M_PI / (omega * root);
+    QVERIFY2(std::abs((peak - 1) - overshoot) < 0.02,
+             qPrintable(u"overshoot %1, curve's %2"_s.arg(peak - 1).arg(overshoot)));
+    QVERIFY2(std::abs(peakStep * 0.016 - peakTime) < 0.02,
+             qPrintable(u"peak at %1 s, curve's %2 s"_s.arg(peakStep * 0.016).arg(peakTime)));
+    QVERIFY2(std::abs(value - 1) < 1e-3, "settles on its target");
+}
