@@ -268,9 +268,17 @@ void ActionItemsModelTests::editorClearsWithNullAndOmittedStaysUnchanged()
     ActionItemsPageModel board;
     attach(board, f);
     QTRY_VERIFY(!board.loading());
+    // An item of a meeting still to come (not one a link may choose) names it all the same.
+    board.openItem(QStringLiteral("ai_22"));
+    ActionItemEditorModel *editor = openedEditor(board);
+    QVERIFY(editor);
+    QTRY_VERIFY(!editor->loading());
+    QCOMPARE(editor->meetingTitle(), QStringLiteral("Harbor Freight pilot kickoff"));
+    board.closeEditor();
+
     // ai_18 has a description, a contact and a meeting: clear all three.
     board.openItem(QStringLiteral("ai_18"));
-    ActionItemEditorModel *editor = openedEditor(board);
+    editor = openedEditor(board);
     QVERIFY(editor);
     QCOMPARE(editor->assigneeMode(), ActionItemEditorModel::AssigneeMode::Contact);
     QCOMPARE(editor->selectedContactName(), QStringLiteral("Chen Wei"));

@@ -265,9 +265,8 @@ QCoro::Task<void> ActionItemEditorModel::loadContext()
                         {},
                         m_member && m_member->id == member.id});
     m_members->replace(std::move(members));
-    m_meetingList.clear();
-    if (page)
-        m_meetingList = Rules::meetingChoices(page->reviews);
+    m_meetingList =
+        Rules::meetingChoices(page ? page->reviews : QList<Review>(), m_item ? &*m_item : nullptr);
     updateMeetingChoices();
     if (m_evidence && m_item)
         m_evidence->setItem(*m_item);

@@ -391,13 +391,20 @@ EditorPrefill prefill(const ActionItem &item)
     return out;
 }
 
-QList<MeetingChoice> meetingChoices(const QList<Review> &reviews)
+QList<MeetingChoice> meetingChoices(const QList<Review> &reviews, const ActionItem *edited)
 {
     QList<MeetingChoice> out;
-    out.reserve(reviews.size());
+    out.reserve(reviews.size() + 1);
     for (const Review &review : reviews) {
         const QString title = review.title.value_or(QString()).trimmed();
         out.append({review.id, title.isEmpty() ? u"Untitled meeting"_s : title});
+    }
+    const std::optional<QString> linked = edited ? meetingIdOf(*edited) : std::nullopt;
+    if (linked && std::none_of(out.cbegin(), out.cend(),
+                               [&](const MeetingChoice &c) { return c.id == *linked; })) {
+        const QString title =
+            edited->review ? edited->review->title.value_or(QString()).trimmed() : QString();
+        out.prepend({*linked, title.isEmpty() ? u"Untitled meeting"_s : title});
     }
     return out;
 }

@@ -168,8 +168,11 @@ struct MeetingChoice {
     QString title;
     bool operator==(const MeetingChoice &) const = default;
 };
-// The meetings in the service's order, titles trimmed ("Untitled meeting" when blank).
-QList<MeetingChoice> meetingChoices(const QList<Review> &reviews);
+// The meetings in the service's order, titles trimmed ("Untitled meeting" when blank). The edited
+// item's own meeting comes first when it is not among them (one still to come, say), so the
+// editor names the meeting the item is linked to.
+QList<MeetingChoice> meetingChoices(const QList<Review> &reviews,
+                                    const ActionItem *edited = nullptr);
 
 // The contact a member stands for: the first with the member's user id; else, when the member
 // has an e-mail, the first with the same e-mail (letter case aside). A member without an e-mail
