@@ -467,6 +467,28 @@ private slots:
         verifyClean();
     }
 
+    // Escape closes an open menu though something else took the keyboard after it opened.
+    void escapeClosesAMenuWhateverHasTheKeyboard_data()
+    {
+        QTest::addColumn<QString>("menu");
+        QTest::newRow("profile") << QStringLiteral("showProfileMenu");
+        QTest::newRow("record") << QStringLiteral("showRecordMenu");
+    }
+    void escapeClosesAMenuWhateverHasTheKeyboard()
+    {
+        QFETCH(QString, menu);
+        QVERIFY(load());
+        chrome()->setProperty(menu.toUtf8().constData(), true);
+        frame();
+        auto *other = new QQuickItem(m_scene->window()->contentItem());
+        other->forceActiveFocus();
+        QCOMPARE(m_scene->window()->activeFocusItem(), other);
+        QTest::keyClick(m_scene->window(), Qt::Key_Escape);
+        QVERIFY(!chrome()->property(menu.toUtf8().constData()).toBool());
+        delete other;
+        verifyClean();
+    }
+
     void profileMenuRefusesAccountChangesDuringAMeeting()
     {
         QVERIFY(load());

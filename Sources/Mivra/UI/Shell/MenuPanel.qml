@@ -19,8 +19,14 @@ FocusScope {
     width: panelWidth
     implicitHeight: column.implicitHeight + topPadding + bottomPadding
 
-    Keys.onEscapePressed: root.dismissed()
-    // Each opening takes the keyboard, so Escape reaches this menu whatever had focus before.
+    // Escape closes the open menu even when something took the keyboard after it opened (the Ask
+    // dock's composer, loaded late, does).
+    Shortcut {
+        sequence: "Escape"
+        enabled: root.visible
+        onActivated: root.dismissed()
+    }
+    // Each opening takes the keyboard.
     onVisibleChanged: if (visible) root.forceActiveFocus()
     Component.onCompleted: if (visible) root.forceActiveFocus()
 
