@@ -6,6 +6,11 @@
 #include "API/Models/JsonWriter.h"
 #include "MivraMeetingSettings/MeetingSettings.h"
 
+#include <QCoreApplication>
+#include <QCoro/QCoroFuture>
+#include <QThreadPool>
+#include <QtConcurrent/QtConcurrentRun>
+
 using namespace Qt::StringLiterals;
 
 // Requests are built in statements of their own: g++ 12 cannot compile string literals inside a
@@ -43,10 +48,38 @@ QCoro::Task<ReviewsPage> APIClient::listReviews(QString teamId, std::optional<do
 QCoro::Task<ReviewDetail> APIClient::getReview(QString teamId, QString reviewUriId)
 {
     const Path path = teamPath(teamId, {u"reviews"_s, reviewUriId});
-    const ReviewDetailOrRedirect answer = co_await data<ReviewDetailOrRedirect>(path, "GET");
-    if (const MergedReviewResponse *merged = answer.merged())
+    Request request = makeRequest(path, "GET");
+    Answer answer = co_await send(std::move(request));
+    // A long meeting's record is decoded on a pool thread: on the window's it held the window up
+    // for tens of milliseconds as the meeting's page opened. A pool of its own, so the record
+    // never waits behind the shared pool's work (a transcript being grouped, say).
+    static QThreadPool *const records = [] {
+        auto *pool = new QThreadPool(qApp);
+        pool->setMaxThreadCount(1);
+        return pool;
+    }();
+    struct Decoded {
+        std::optional<ReviewDetailOrRedirect> record;
+        std::exception_ptr failure;
+    };
+    // The work is made in a statement of its own: g++ 12 destroys a temporary lambda inside a
+    // co_await expression twice.
+    const QString at = path.text;
+    QFuture<Decoded> decoding = QtConcurrent::run(records, [answer = std::move(answer), at] {
+        Decoded out;
+        try {
+            out.record = decodeEnvelope<ReviewDetailOrRedirect>(answer, at);
+        } catch (...) {
+            out.failure = std::current_exception();
+        }
+        return out;
+    });
+    Decoded decoded = co_await decoding;
+    if (decoded.failure)
+        std::rethrow_exception(decoded.failure);
+    if (const MergedReviewResponse *merged = decoded.record->merged())
         throw MergedReviewRedirectError(merged->canonicalReviewUriId);
-    co_return *answer.detail();
+    co_return *decoded.record->detail();
 }
 
 QCoro::Task<void> APIClient::editReview(QString teamId, QString reviewUriId,
