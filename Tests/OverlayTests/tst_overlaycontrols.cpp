@@ -313,6 +313,21 @@ private slots:
 
 // ---------------------------------------------------------------------------------------------
 
+// An overlay that shows the program's call assistant, and a recording of this machine's.
+struct AssistedOverlay {
+    explicit AssistedOverlay(WindowFixture &fx)
+        : overlay(fx.app->api(), fx.auth(), &qml.engine(), &fx.defaults),
+          host(fx.app->api(), fx.auth(), &fx.defaults)
+    {
+        qml.engine().addImportPath(QStringLiteral("qrc:/"));
+        overlay.setCallAssistant(&host);
+    }
+    QmlHarness qml;
+    MeetingOverlayController overlay;
+    CallAssistantHost host;
+    MeetingRecorder recorder;
+};
+
 class OverlayControllerTests : public QObject {
     Q_OBJECT
 
@@ -380,12 +395,8 @@ private slots:
     // the overlay only stops showing it, and the recording's end stops it.
     void theAssistantComesWithTheMeetingAndGoesWithTheRecording()
     {
-        QmlHarness qml;
-        qml.engine().addImportPath(QStringLiteral("qrc:/"));
-        MeetingOverlayController overlay(fx->app->api(), fx->auth(), &qml.engine(), &fx->defaults);
-        CallAssistantHost host(fx->app->api(), fx->auth(), &fx->defaults);
-        overlay.setCallAssistant(&host);
-        MeetingRecorder recorder;
+        AssistedOverlay assisted(*fx);
+        auto &[qml, overlay, host, recorder] = assisted;
         host.setRecorder(&recorder);
         recorder.setPhase(Phase::Recording);
         overlay.show(OverlaySource::local(&recorder));
@@ -446,12 +457,8 @@ private slots:
         // The assistant's line slides in under the pill and back out (keeping its words while it
         // leaves), and its chip bounces, on a pill on screen; a hidden pill just takes the end
         // state.
-        QmlHarness qml;
-        qml.engine().addImportPath(QStringLiteral("qrc:/"));
-        MeetingOverlayController overlay(fx->app->api(), fx->auth(), &qml.engine(), &fx->defaults);
-        CallAssistantHost host(fx->app->api(), fx->auth(), &fx->defaults);
-        overlay.setCallAssistant(&host);
-        MeetingRecorder recorder;
+        AssistedOverlay assisted(*fx);
+        auto &[qml, overlay, host, recorder] = assisted;
         recorder.setPhase(Phase::Recording);
         recorder.meetingId = QStringLiteral("design-review-1");
         host.setRecorder(&recorder);
@@ -501,12 +508,8 @@ private slots:
 
     void picturesOfThePill()
     {
-        QmlHarness qml;
-        qml.engine().addImportPath(QStringLiteral("qrc:/"));
-        MeetingOverlayController overlay(fx->app->api(), fx->auth(), &qml.engine(), &fx->defaults);
-        CallAssistantHost host(fx->app->api(), fx->auth(), &fx->defaults);
-        overlay.setCallAssistant(&host);
-        MeetingRecorder recorder;
+        AssistedOverlay assisted(*fx);
+        auto &[qml, overlay, host, recorder] = assisted;
         recorder.setPhase(Phase::Recording);
         recorder.setElapsedSeconds(754);
         recorder.meetingId = QStringLiteral("design-review-1");
