@@ -58,6 +58,18 @@ struct OverlayTabsFixture {
     QString team() const { return *auth->activeTeamId(); }
 
     // The live transcript: one line each, 6 s apart, speakers as given.
+    // The call most tests hear: four lines about the launch budget between Priya and Ben.
+    static QList<QPair<QString, QString>> budgetCall()
+    {
+        return {{QStringLiteral("Priya Raman"),
+                 QStringLiteral("Let us go through the launch budget before Friday.")},
+                {QStringLiteral("Ben Ortiz"),
+                 QStringLiteral("Marketing asked for another ten thousand for the event.")},
+                {QStringLiteral("Priya Raman"),
+                 QStringLiteral("I will send the revised budget to finance after the call.")},
+                {QStringLiteral("Ben Ortiz"),
+                 QStringLiteral("Can we move the event spend into next quarter?")}};
+    }
     void say(const QList<QPair<QString, QString>> &lines)
     {
         QJsonArray segments;

@@ -115,10 +115,7 @@ void OverlayAskCardsTests::initTestCase()
 {
     fx = new OverlayTabsFixture;
     QVERIFY(fx->setUp());
-    fx->say({{u"Priya Raman"_s, u"Let us go through the launch budget before Friday."_s},
-             {u"Ben Ortiz"_s, u"Marketing asked for another ten thousand for the event."_s},
-             {u"Priya Raman"_s, u"I will send the revised budget to finance after the call."_s},
-             {u"Ben Ortiz"_s, u"Can we move the event spend into next quarter?"_s}});
+    fx->say(OverlayTabsFixture::budgetCall());
     seed = fx->service->state();
 }
 

@@ -287,10 +287,7 @@ void OverlayAssistantTabTests::headerChoicesReachTheAssistant()
 
 void OverlayAssistantTabTests::legendHidesAndBringsBackAKind()
 {
-    fx->say({{u"Priya Raman"_s, u"Let us go through the launch budget before Friday."_s},
-             {u"Ben Ortiz"_s, u"Marketing asked for another ten thousand for the event."_s},
-             {u"Priya Raman"_s, u"I will send the revised budget to finance after the call."_s},
-             {u"Ben Ortiz"_s, u"Can we move the event spend into next quarter?"_s}});
+    fx->say(OverlayTabsFixture::budgetCall());
     auto live = fx->session(u"in_call"_s);
     QTRY_COMPARE(live->transcription()->segmentCount(), 4);
     MeetingAssistantModel assistant;

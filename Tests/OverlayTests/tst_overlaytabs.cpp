@@ -235,10 +235,7 @@ void OverlayTabsTests::assistantTabFollowsTheAssistant()
 {
     QDateTime now(QDate(2026, 3, 2), QTime(10, 0), Qt::UTC);
     // Lines the service's assistant finds something in.
-    fx->say({{u"Priya Raman"_s, u"Let us go through the launch budget before Friday."_s},
-             {u"Ben Ortiz"_s, u"Marketing asked for another ten thousand for the event."_s},
-             {u"Priya Raman"_s, u"I will send the revised budget to finance after the call."_s},
-             {u"Ben Ortiz"_s, u"Can we move the event spend into next quarter?"_s}});
+    fx->say(OverlayTabsFixture::budgetCall());
     MeetingOverlayState state(*fx->defaults);
     OverlayContentModel content(&state, fx->api.get(), fx->auth.get());
     auto live = fx->session(u"in_call"_s);

@@ -83,10 +83,7 @@ void OverlayTabViewsTests::initTestCase()
 {
     fx = new OverlayTabsFixture;
     QVERIFY(fx->setUp());
-    fx->say({{u"Priya Raman"_s, u"Let us go through the launch budget before Friday."_s},
-             {u"Ben Ortiz"_s, u"Marketing asked for another ten thousand for the event."_s},
-             {u"Priya Raman"_s, u"I will send the revised budget to finance after the call."_s},
-             {u"Ben Ortiz"_s, u"Can we move the event spend into next quarter?"_s}});
+    fx->say(OverlayTabsFixture::budgetCall());
     fx->summarise(QJsonObject{
         {u"overview"_s, QJsonArray{u"The launch budget is short by ten thousand."_s,
                                    u"Event spend may move to next quarter."_s}},
@@ -197,10 +194,7 @@ void OverlayTabViewsTests::pictures()
     }
     // A notetaker in the call, with its transcript, notes, assistant and an answered question.
     {
-        fx->say({{u"Priya Raman"_s, u"Let us go through the launch budget before Friday."_s},
-                 {u"Ben Ortiz"_s, u"Marketing asked for another ten thousand for the event."_s},
-                 {u"Priya Raman"_s, u"I will send the revised budget to finance after the call."_s},
-                 {u"Ben Ortiz"_s, u"Can we move the event spend into next quarter?"_s}});
+        fx->say(OverlayTabsFixture::budgetCall());
         MeetingOverlayState state(*fx->defaults);
         state.setOpacity(0.6);
         OverlayContentModel content(&state, fx->api.get(), fx->auth.get());
