@@ -125,11 +125,8 @@ int main(int argc, char **argv)
 
     // One filter change at a time: on, then off again, over the assignee, status and meeting.
     const QString assignee = board->items().at(5).assigneeKey();
-    std::vector<double> refilters;
-    for (int n = 0; n < 305; ++n) {
-        QElapsedTimer timer;
-        timer.start();
-        switch (n % 6) {
+    const auto changeFilter = [&](int step) {
+        switch (step) {
         case 0:
             board->setAssigneeFilter(assignee);
             break;
@@ -149,6 +146,12 @@ int main(int argc, char **argv)
             board->setOwnerFilter(QString());
             break;
         }
+    };
+    std::vector<double> refilters;
+    for (int n = 0; n < 305; ++n) {
+        QElapsedTimer timer;
+        timer.start();
+        changeFilter(n % 6);
         if (n >= 5)
             refilters.push_back(timer.nsecsElapsed() / 1e6);
     }
@@ -179,23 +182,7 @@ int main(int argc, char **argv)
     for (int n = 0; n < warmUp + toggles; ++n)
         steps.push_back({[&] { board->toggleItem(firstRow()); }, n >= warmUp ? &toFrame : nullptr});
     for (int n = 0; n < warmUp + filterChanges; ++n)
-        steps.push_back({[&, n] {
-                             switch (n % 4) {
-                             case 0:
-                                 board->setAssigneeFilter(assignee);
-                                 break;
-                             case 1:
-                                 board->setAssigneeFilter(QString());
-                                 break;
-                             case 2:
-                                 board->setStatusFilter(u"open"_s);
-                                 break;
-                             case 3:
-                                 board->setStatusFilter(QString());
-                                 break;
-                             }
-                         },
-                         n >= warmUp ? &filterToFrame : nullptr});
+        steps.push_back({[&, n] { changeFilter(n % 4); }, n >= warmUp ? &filterToFrame : nullptr});
     QElapsedTimer clock;
     size_t done = 0;
     // The checkboxes wait while a change runs: each step starts once the last change ended.
