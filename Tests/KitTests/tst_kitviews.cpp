@@ -454,6 +454,34 @@ Column {
         QVERIFY2(qml.warnings().isEmpty(), qPrintable(qml.warnings().join(u'\n')));
     }
 
+    // A hidden page's status dots stop; shown again they move, a breathing dot from full.
+    void pulsingDotRestsWhileHidden()
+    {
+        QmlHarness qml;
+        QQuickItem *root = load(qml, "pulsing-dot", R"(
+Row {
+    objectName: "holder"
+    padding: 10; spacing: 8
+    PulsingDot { objectName: "breathing" }
+    PulsingDot { objectName: "halo"; halo: true }
+})");
+        QVERIFY(root);
+        QQuickItem *holder = find(root, "holder");
+        QQuickItem *dot = find(find(root, "breathing"), "pulseDot");
+        QQuickItem *halo = find(find(root, "halo"), "pulseHalo");
+        QTRY_VERIFY(dot->opacity() < 0.95);
+        holder->setVisible(false);
+        QCOMPARE(dot->opacity(), 1.0);
+        QCOMPARE(halo->scale(), 0.7);
+        QTest::qWait(200);
+        QCOMPARE(dot->opacity(), 1.0);
+        QCOMPARE(halo->scale(), 0.7);
+        holder->setVisible(true);
+        QTRY_VERIFY(dot->opacity() < 0.95);
+        QTRY_VERIFY(halo->scale() > 0.8);
+        QVERIFY2(qml.warnings().isEmpty(), qPrintable(qml.warnings().join(u'\n')));
+    }
+
     void splitDividerAndSpeakerStack()
     {
         QmlHarness qml;

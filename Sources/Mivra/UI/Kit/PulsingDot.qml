@@ -3,6 +3,7 @@ import QtQuick
 // A live status dot. By default it breathes between full and 40 % opacity, a second each way
 // (the status page's indicator). With `halo` it is a 10-pt dot over a 20-pt halo that grows and
 // fades out every 1.3 s while `active`; inactive, the halo rests at 0.7 of its size and 60 %.
+// Neither moves while the dot is hidden.
 Item {
     id: root
 
@@ -52,6 +53,7 @@ Item {
     }
     Rectangle {
         id: dot
+        objectName: "pulseDot"
         anchors.centerIn: parent
         width: 10
         height: 10
@@ -59,8 +61,10 @@ Item {
         color: root.color
 
         SequentialAnimation on opacity {
-            running: !root.halo && root.active
+            running: !root.halo && root.active && root.visible
             loops: Animation.Infinite
+            onRunningChanged: if (!running)
+                dot.opacity = 1
             NumberAnimation {
                 from: 1.0
                 to: 0.4
