@@ -59,46 +59,49 @@ private Q_SLOTS:
 
     void theLoaderResolvesAllOrNothing_data()
     {
-        QTest::addColumn<QList<const char *>>("libraries");
-        QTest::addColumn<const char *>("second");
+        QTest::addColumn<QByteArrayList>("libraries");
+        QTest::addColumn<QByteArray>("second");
         QTest::addColumn<bool>("loads");
         QTest::addColumn<QString>("error");
-        QTest::newRow("found") << QList<const char *>{"libz.so.1"} << "crc32" << true << QString();
-        // A function of a dependency counts as the library's own.
+        QTest::newRow("found") << QByteArrayList{"libz.so.1"} << QByteArray("crc32") << true
+                               << QString();
+        // Each function comes from whichever library has it.
         QTest::newRow("in a second library")
-            << QList<const char *>{"libz.so.1", "libm.so.6"} << "cos" << true << QString();
-        QTest::newRow("no such library") << QList<const char *>{"libmivra-absent.so.0"} << "crc32"
-                                         << false << QStringLiteral("libmivra-absent.so.0");
+            << QByteArrayList{"libz.so.1", "libm.so.6"} << QByteArray("cos") << true << QString();
+        QTest::newRow("no such library")
+            << QByteArrayList{"libmivra-absent.so.0"} << QByteArray("crc32") << false
+            << QStringLiteral("libmivra-absent.so.0");
         QTest::newRow("one of two missing")
-            << QList<const char *>{"libz.so.1", "libmivra-absent.so.0"} << "crc32" << false
+            << QByteArrayList{"libz.so.1", "libmivra-absent.so.0"} << QByteArray("crc32") << false
             << QStringLiteral("libmivra-absent.so.0");
         // The function found first is let go too: nothing half-loaded is left to call.
         QTest::newRow("a function missing")
-            << QList<const char *>{"libz.so.1"} << "mivra_absent" << false
+            << QByteArrayList{"libz.so.1"} << QByteArray("mivra_absent") << false
             << QStringLiteral("mivra_absent missing in libz.so.1");
     }
 
     void theLoaderResolvesAllOrNothing()
     {
-        QFETCH(QList<const char *>, libraries);
-        QFETCH(const char *, second);
+        QFETCH(QByteArrayList, libraries);
+        QFETCH(QByteArray, second);
         QFETCH(bool, loads);
         QFETCH(QString, error);
         Zlib library;
         Platform::LoadResult result;
-        const auto slots = {
+        const auto symbols = {
             Platform::SymbolSlot{"zlibVersion", reinterpret_cast<void **>(&library.zlibVersion)},
-            Platform::SymbolSlot{second, reinterpret_cast<void **>(&library.crc32)}};
+            Platform::SymbolSlot{second.constData(), reinterpret_cast<void **>(&library.crc32)}};
         if (libraries.size() == 1)
-            result = Platform::resolve({libraries[0]}, slots);
+            result = Platform::resolve({libraries[0].constData()}, symbols);
         else
-            result = Platform::resolve({libraries[0], libraries[1]}, slots);
+            result =
+                Platform::resolve({libraries[0].constData(), libraries[1].constData()}, symbols);
         QCOMPARE(result.loaded, loads);
         if (loads) {
             QVERIFY(result.error.isEmpty());
             QVERIFY(library.zlibVersion && library.crc32);
             QCOMPARE(QByteArray(library.zlibVersion()), QByteArray(ZLIB_VERSION));
-            if (QByteArray(second) == "crc32")
+            if (second == "crc32")
                 QCOMPARE(library.crc32(0, reinterpret_cast<const Bytef *>("a"), 1), 0xe8b7be43UL);
         } else {
             QVERIFY2(result.error.contains(error), qPrintable(result.error));
