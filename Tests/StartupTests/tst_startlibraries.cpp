@@ -1,7 +1,7 @@
-// The libraries the program opens on first use: the sound server's client, GStreamer and
-// pocketsphinx stay out of its start (the dynamic loader's work and resident memory before the
-// first frame), and the small loader under them fails cleanly when a library or a function is
-// missing.
+// The libraries the program opens on first use: the sound server's client, the resampler,
+// GStreamer and pocketsphinx stay out of its start (the dynamic loader's work and resident
+// memory before the first frame), and the small loader under them fails cleanly when a library
+// or a function is missing.
 
 #include "LocalServiceFixture.h"
 #include "Platform/Loader/SharedLibrary.h"
@@ -53,7 +53,7 @@ private Q_SLOTS:
         const QByteArray loaded = program.readAllStandardError();
         QVERIFY2(loaded.contains("file=libQt6Core.so.6"), "the loader's record is missing");
         for (const char *library : {"libpulse.so", "libgstreamer-1.0.so", "libgstapp-1.0.so",
-                                    "libpocketsphinx.so", "libsphinxbase.so"})
+                                    "libpocketsphinx.so", "libsphinxbase.so", "libsoxr.so"})
             QVERIFY2(!loaded.contains(QByteArray("file=") + library), library);
     }
 
