@@ -83,7 +83,6 @@ bool AppBootstrap::handOver(const QStringList &links)
 QQuickWindow *AppBootstrap::start(QQmlApplicationEngine &engine, const QStringList &links)
 {
     m_instance->listen();
-    Desktop::UrlSchemeHandler::ensureRegistered(QCoreApplication::applicationFilePath());
 
     // The desktop's notification server, when the session bus has one.
     m_notifications = new Desktop::DBusNotificationCenter(QDBusConnection::sessionBus(), this);
@@ -224,6 +223,10 @@ QQuickWindow *AppBootstrap::start(QQmlApplicationEngine &engine, const QStringLi
     // the autostart entry's argument) shows no window and makes it at once.
     const bool background = QCoreApplication::arguments().contains(QStringLiteral("--background"));
     afterFirstScreenFrame(background, [this, background] {
+        // What the first screen does not need: the "mivra:" link registration (files written
+        // and synced) and the system's network backend (plugins, GIO, the system bus).
+        Desktop::UrlSchemeHandler::ensureRegistered(QCoreApplication::applicationFilePath());
+        m_app->connectivity()->watchSystemNetwork();
         m_menuBar = new MenuBarController(m_app);
         // With a tray, closing the window keeps mivra running there, and a start at login stays
         // in the tray.

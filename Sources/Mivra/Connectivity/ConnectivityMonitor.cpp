@@ -24,7 +24,14 @@ ConnectivityMonitor::ConnectivityMonitor(std::function<QUrl()> serviceUrl, QObje
 {
     m_timer.setSingleShot(true);
     connect(&m_timer, &QTimer::timeout, this, &ConnectivityMonitor::checkNow);
-    // The system's own view, where a backend (NetworkManager ...) runs: a change checks at once.
+    QTimer::singleShot(0, this, &ConnectivityMonitor::checkNow);
+}
+
+void ConnectivityMonitor::watchSystemNetwork()
+{
+    if (m_watchingSystem)
+        return;
+    m_watchingSystem = true;
     if (QNetworkInformation::loadDefaultBackend() ||
         QNetworkInformation::loadBackendByFeatures(QNetworkInformation::Feature::Reachability)) {
         if (QNetworkInformation *info = QNetworkInformation::instance()) {
@@ -32,7 +39,6 @@ ConnectivityMonitor::ConnectivityMonitor(std::function<QUrl()> serviceUrl, QObje
                     &ConnectivityMonitor::onSystemReachability);
         }
     }
-    QTimer::singleShot(0, this, &ConnectivityMonitor::checkNow);
 }
 
 ConnectivityMonitor::~ConnectivityMonitor()

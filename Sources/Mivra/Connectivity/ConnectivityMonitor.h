@@ -34,6 +34,10 @@ public:
     Q_INVOKABLE void checkNow();
     // The pause between checks: `connected` while reachable, `disconnected` while not.
     void setIntervals(int connectedMs, int disconnectedMs);
+    // Follows the system's own view of the network too, where a backend (NetworkManager ...)
+    // runs: a change checks at once. Loading the backend opens plugins, GIO and the system bus,
+    // so the program calls this once its first screen has drawn. Once is enough.
+    void watchSystemNetwork();
 
 Q_SIGNALS:
     // Emitted for every report, also when the value stays the same.
@@ -50,4 +54,5 @@ private:
     QPointer<QTcpSocket> m_probe;
     int m_connectedInterval = 15000;
     int m_disconnectedInterval = 3000;
+    bool m_watchingSystem = false;
 };

@@ -8,12 +8,16 @@
 #include <vector>
 
 struct soxr;
+namespace Soxr {
+struct Library;
+}
 
 class AudioResampler {
 public:
     static constexpr double outputRate = 16000.0;
 
-    // Null when the rate is not usable or the converter cannot be built.
+    // Null when the rate is not usable or the converter cannot be built (libsoxr, opened on the
+    // first call, missing included).
     static std::unique_ptr<AudioResampler> create(double inputSampleRate);
     ~AudioResampler();
     AudioResampler(const AudioResampler &) = delete;
@@ -32,6 +36,7 @@ public:
 
 private:
     AudioResampler() = default;
+    const Soxr::Library *m_lib = nullptr;
     soxr *m_soxr = nullptr;
     double m_inputRate = 0;
     double m_ratio = 0;

@@ -1,8 +1,8 @@
 #include "Platform/Audio/PulseCapture.h"
+#include "Platform/Audio/PulseLibrary.h"
 
 #include "Platform/Audio/PulseDevices.h"
 
-#include <pulse/pulseaudio.h>
 #include <utility>
 
 namespace PlatformAudio {
@@ -22,7 +22,7 @@ PulseCapture::~PulseCapture()
 void PulseCapture::onState(pa_stream *stream, void *userdata)
 {
     auto *self = static_cast<PulseCapture *>(userdata);
-    const pa_stream_state_t state = pa_stream_get_state(stream);
+    const pa_stream_state_t state = Pulse::loaded().pa_stream_get_state(stream);
     if (stream == self->m_pending) {
         if (state == PA_STREAM_READY)
             self->takeOverFromPending();
@@ -41,8 +41,8 @@ void PulseCapture::onRead(pa_stream *stream, size_t, void *userdata)
     const void *data = nullptr;
     size_t bytes = 0;
     const size_t frameBytes = sizeof(float) * size_t(self->m_channels);
-    while (pa_stream_readable_size(stream) > 0) {
-        if (pa_stream_peek(stream, &data, &bytes) < 0 || bytes == 0)
+    while (Pulse::loaded().pa_stream_readable_size(stream) > 0) {
+        if (Pulse::loaded().pa_stream_peek(stream, &data, &bytes) < 0 || bytes == 0)
             return;
         // A hole (data null) is silence the server could not deliver; skipping it keeps the
         // timeline of what we did receive. Only the current stream delivers, so a move never
@@ -52,7 +52,7 @@ void PulseCapture::onRead(pa_stream *stream, size_t, void *userdata)
             self->m_batch.insert(self->m_batch.end(), samples,
                                  samples + (bytes / frameBytes) * size_t(self->m_channels));
         }
-        pa_stream_drop(stream);
+        Pulse::loaded().pa_stream_drop(stream);
     }
     // The server sends a few milliseconds at a time; the callback gets about a fragment at once.
     if (self->m_batch.size() >= self->fragmentSamples())
@@ -76,26 +76,28 @@ void PulseCapture::deliverBatch()
 pa_stream *PulseCapture::connectStream(const QString &sourceName, QString *error)
 {
     pa_sample_spec sampleSpec{PA_SAMPLE_FLOAT32LE, uint32_t(m_rate), uint8_t(m_channels)};
-    pa_stream *stream =
-        pa_stream_new(m_connection->context(), "Mivra capture", &sampleSpec, nullptr);
+    pa_stream *stream = Pulse::loaded().pa_stream_new(m_connection->context(), "Mivra capture",
+                                                      &sampleSpec, nullptr);
     if (!stream) {
         if (error)
-            *error = QString::fromUtf8(pa_strerror(pa_context_errno(m_connection->context())));
+            *error = QString::fromUtf8(Pulse::loaded().pa_strerror(
+                Pulse::loaded().pa_context_errno(m_connection->context())));
         return nullptr;
     }
-    pa_stream_set_state_callback(stream, onState, this);
-    pa_stream_set_read_callback(stream, onRead, this);
+    Pulse::loaded().pa_stream_set_state_callback(stream, onState, this);
+    Pulse::loaded().pa_stream_set_read_callback(stream, onRead, this);
     // About 100 ms per delivery; the server's default would hand over 2 s bursts.
     pa_buffer_attr attr{};
     attr.maxlength = uint32_t(-1);
-    attr.fragsize = uint32_t(pa_usec_to_bytes(kFragmentMs * 1000, &sampleSpec));
+    attr.fragsize = uint32_t(Pulse::loaded().pa_usec_to_bytes(kFragmentMs * 1000, &sampleSpec));
     const QByteArray device = sourceName.toUtf8();
     const bool pinned = m_format.stayOnSource || m_format.followDefaultOutput;
-    if (pa_stream_connect_record(
+    if (Pulse::loaded().pa_stream_connect_record(
             stream, sourceName.isEmpty() ? nullptr : device.constData(), &attr,
             pa_stream_flags_t(PA_STREAM_ADJUST_LATENCY | (pinned ? PA_STREAM_DONT_MOVE : 0))) < 0) {
         if (error)
-            *error = QString::fromUtf8(pa_strerror(pa_context_errno(m_connection->context())));
+            *error = QString::fromUtf8(Pulse::loaded().pa_strerror(
+                Pulse::loaded().pa_context_errno(m_connection->context())));
         dropStream(stream);
         return nullptr;
     }
@@ -106,10 +108,10 @@ void PulseCapture::dropStream(pa_stream *&stream)
 {
     if (!stream)
         return;
-    pa_stream_set_state_callback(stream, nullptr, nullptr);
-    pa_stream_set_read_callback(stream, nullptr, nullptr);
-    pa_stream_disconnect(stream);
-    pa_stream_unref(stream);
+    Pulse::loaded().pa_stream_set_state_callback(stream, nullptr, nullptr);
+    Pulse::loaded().pa_stream_set_read_callback(stream, nullptr, nullptr);
+    Pulse::loaded().pa_stream_disconnect(stream);
+    Pulse::loaded().pa_stream_unref(stream);
     stream = nullptr;
 }
 
@@ -162,23 +164,24 @@ bool PulseCapture::start(QString *error, int timeoutMs)
     pa_stream *stream = m_stream;
     m_connection->waitLocked(
         [stream] {
-            const pa_stream_state_t state = pa_stream_get_state(stream);
+            const pa_stream_state_t state = Pulse::loaded().pa_stream_get_state(stream);
             return state == PA_STREAM_READY || !PA_STREAM_IS_GOOD(state);
         },
         timeoutMs);
-    if (pa_stream_get_state(m_stream) != PA_STREAM_READY) {
+    if (Pulse::loaded().pa_stream_get_state(m_stream) != PA_STREAM_READY) {
         const QString message =
-            PA_STREAM_IS_GOOD(pa_stream_get_state(m_stream))
+            PA_STREAM_IS_GOOD(Pulse::loaded().pa_stream_get_state(m_stream))
                 ? QStringLiteral("the input did not start in time")
-                : QString::fromUtf8(pa_strerror(pa_context_errno(m_connection->context())));
+                : QString::fromUtf8(Pulse::loaded().pa_strerror(
+                      Pulse::loaded().pa_context_errno(m_connection->context())));
         dropStream(m_stream);
         return fail(message);
     }
-    const pa_sample_spec *actual = pa_stream_get_sample_spec(m_stream);
+    const pa_sample_spec *actual = Pulse::loaded().pa_stream_get_sample_spec(m_stream);
     m_rate = actual->rate;
     m_channels = actual->channels;
     m_batch.reserve(fragmentSamples() * 2);
-    if (const char *name = pa_stream_get_device_name(m_stream))
+    if (const char *name = Pulse::loaded().pa_stream_get_device_name(m_stream))
         m_deviceName = QString::fromUtf8(name);
     // The server would wake the loop for every few milliseconds a call app plays; paced, the loop
     // handles a fragment at a time, except while the capture moves to another output.
@@ -186,7 +189,7 @@ bool PulseCapture::start(QString *error, int timeoutMs)
     if (m_format.followDefaultOutput) {
         m_connection->setUnpacedWhile([this] { return m_query || m_pending; });
         pa_context *context = m_connection->context();
-        pa_context_set_subscribe_callback(
+        Pulse::loaded().pa_context_set_subscribe_callback(
             context,
             [](pa_context *, pa_subscription_event_type_t event, uint32_t, void *userdata) {
                 // The server's own record changes when its default output (or input) changes.
@@ -194,9 +197,9 @@ bool PulseCapture::start(QString *error, int timeoutMs)
                     static_cast<PulseCapture *>(userdata)->checkDefaultOutput();
             },
             this);
-        if (pa_operation *operation =
-                pa_context_subscribe(context, PA_SUBSCRIPTION_MASK_SERVER, nullptr, nullptr))
-            pa_operation_unref(operation);
+        if (pa_operation *operation = Pulse::loaded().pa_context_subscribe(
+                context, PA_SUBSCRIPTION_MASK_SERVER, nullptr, nullptr))
+            Pulse::loaded().pa_operation_unref(operation);
         // The default may have changed while this stream was being set up.
         checkDefaultOutput();
     }
@@ -219,14 +222,14 @@ void PulseCapture::checkDefaultOutput()
         return;
     }
     m_recheck = false;
-    m_query = pa_context_get_server_info(
+    m_query = Pulse::loaded().pa_context_get_server_info(
         m_connection->context(),
         [](pa_context *context, const pa_server_info *info, void *userdata) {
             auto *self = static_cast<PulseCapture *>(userdata);
             self->dropQuery(false);
             if (info && info->default_sink_name && *info->default_sink_name) {
                 // The output's own monitor, as the server names it.
-                self->m_query = pa_context_get_sink_info_by_name(
+                self->m_query = Pulse::loaded().pa_context_get_sink_info_by_name(
                     context, info->default_sink_name,
                     [](pa_context *, const pa_sink_info *sink, int eol, void *userdata) {
                         auto *self = static_cast<PulseCapture *>(userdata);
@@ -255,8 +258,8 @@ void PulseCapture::dropQuery(bool cancel)
     if (!m_query)
         return;
     if (cancel)
-        pa_operation_cancel(m_query);
-    pa_operation_unref(m_query);
+        Pulse::loaded().pa_operation_cancel(m_query);
+    Pulse::loaded().pa_operation_unref(m_query);
     m_query = nullptr;
 }
 
@@ -276,7 +279,7 @@ void PulseCapture::takeOverFromPending()
 {
     pa_stream *old = m_stream;
     m_stream = std::exchange(m_pending, nullptr);
-    const char *name = pa_stream_get_device_name(m_stream);
+    const char *name = Pulse::loaded().pa_stream_get_device_name(m_stream);
     m_deviceName = name ? QString::fromUtf8(name) : m_pendingName;
     m_pendingName.clear();
     m_failed = false;
@@ -294,7 +297,8 @@ void PulseCapture::stop()
     if (m_stream)
         deliverBatch();
     if (m_format.followDefaultOutput)
-        pa_context_set_subscribe_callback(m_connection->context(), nullptr, nullptr);
+        Pulse::loaded().pa_context_set_subscribe_callback(m_connection->context(), nullptr,
+                                                          nullptr);
     dropQuery(true);
     dropStream(m_pending);
     dropStream(m_stream);

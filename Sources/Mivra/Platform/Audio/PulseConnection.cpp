@@ -1,9 +1,9 @@
 #include "Platform/Audio/PulseConnection.h"
+#include "Platform/Audio/PulseLibrary.h"
 
 #include <QDeadlineTimer>
 #include <poll.h>
 #include <pthread.h>
-#include <pulse/pulseaudio.h>
 
 namespace PlatformAudio {
 
@@ -21,35 +21,45 @@ std::shared_ptr<PulseConnection> PulseConnection::connect(QString *error, int ti
             *error = message;
         return nullptr;
     };
+    // Without the client library there is no sound server to reach, as when none runs.
+    if (!Pulse::library())
+        return fail(QStringLiteral("the sound server's client library is missing (%1)")
+                        .arg(Pulse::loadError()));
     std::shared_ptr<PulseConnection> connection(new PulseConnection);
-    connection->m_loop = pa_mainloop_new();
+    connection->m_loop = Pulse::loaded().pa_mainloop_new();
     if (!connection->m_loop)
         return fail(QStringLiteral("could not create the audio main loop"));
-    pa_mainloop_set_poll_func(connection->m_loop, &PulseConnection::poll, connection.get());
-    pa_proplist *props = pa_proplist_new();
-    pa_proplist_sets(props, PA_PROP_APPLICATION_NAME, "Mivra");
-    pa_proplist_sets(props, PA_PROP_APPLICATION_ID, "ai.mivra.mac");
-    connection->m_context =
-        pa_context_new_with_proplist(pa_mainloop_get_api(connection->m_loop), "Mivra", props);
-    pa_proplist_free(props);
+    Pulse::loaded().pa_mainloop_set_poll_func(connection->m_loop, &PulseConnection::poll,
+                                              connection.get());
+    pa_proplist *props = Pulse::loaded().pa_proplist_new();
+    Pulse::loaded().pa_proplist_sets(props, PA_PROP_APPLICATION_NAME, "Mivra");
+    Pulse::loaded().pa_proplist_sets(props, PA_PROP_APPLICATION_ID, "ai.mivra.mac");
+    connection->m_context = Pulse::loaded().pa_context_new_with_proplist(
+        Pulse::loaded().pa_mainloop_get_api(connection->m_loop), "Mivra", props);
+    Pulse::loaded().pa_proplist_free(props);
     if (!connection->m_context)
         return fail(QStringLiteral("could not create the audio context"));
-    pa_context_set_state_callback(connection->m_context, contextStateChanged, connection.get());
-    if (pa_context_connect(connection->m_context, nullptr, PA_CONTEXT_NOAUTOSPAWN, nullptr) < 0)
-        return fail(QString::fromUtf8(pa_strerror(pa_context_errno(connection->m_context))));
+    Pulse::loaded().pa_context_set_state_callback(connection->m_context, contextStateChanged,
+                                                  connection.get());
+    if (Pulse::loaded().pa_context_connect(connection->m_context, nullptr, PA_CONTEXT_NOAUTOSPAWN,
+                                           nullptr) < 0)
+        return fail(QString::fromUtf8(
+            Pulse::loaded().pa_strerror(Pulse::loaded().pa_context_errno(connection->m_context))));
     connection->m_thread = std::thread([raw = connection.get()] { raw->run(); });
 
     Lock lock(*connection);
     const bool settled = connection->waitLocked(
         [&] {
-            return !PA_CONTEXT_IS_GOOD(pa_context_get_state(connection->m_context)) ||
-                   pa_context_get_state(connection->m_context) == PA_CONTEXT_READY;
+            return !PA_CONTEXT_IS_GOOD(
+                       Pulse::loaded().pa_context_get_state(connection->m_context)) ||
+                   Pulse::loaded().pa_context_get_state(connection->m_context) == PA_CONTEXT_READY;
         },
         timeoutMs);
-    const pa_context_state_t state = pa_context_get_state(connection->m_context);
+    const pa_context_state_t state = Pulse::loaded().pa_context_get_state(connection->m_context);
     if (state == PA_CONTEXT_READY)
         return connection;
-    return fail(settled ? QString::fromUtf8(pa_strerror(pa_context_errno(connection->m_context)))
+    return fail(settled ? QString::fromUtf8(Pulse::loaded().pa_strerror(
+                              Pulse::loaded().pa_context_errno(connection->m_context)))
                         : QStringLiteral("the sound server did not answer in time"));
 }
 
@@ -58,7 +68,7 @@ void PulseConnection::run()
     pthread_setname_np(pthread_self(), "mivra-pulse");
     std::lock_guard guard(m_mutex);
     int result = 0;
-    while (pa_mainloop_iterate(m_loop, 1, &result) >= 0) {
+    while (Pulse::loaded().pa_mainloop_iterate(m_loop, 1, &result) >= 0) {
     }
 }
 
@@ -85,17 +95,17 @@ PulseConnection::~PulseConnection()
             std::lock_guard guard(m_mutex);
             m_paceMs = 0;
             m_urgent = nullptr;
-            pa_mainloop_quit(m_loop, 0);
+            Pulse::loaded().pa_mainloop_quit(m_loop, 0);
         }
         m_thread.join();
     }
     if (m_context) {
-        pa_context_set_state_callback(m_context, nullptr, nullptr);
-        pa_context_disconnect(m_context);
-        pa_context_unref(m_context);
+        Pulse::loaded().pa_context_set_state_callback(m_context, nullptr, nullptr);
+        Pulse::loaded().pa_context_disconnect(m_context);
+        Pulse::loaded().pa_context_unref(m_context);
     }
     if (m_loop)
-        pa_mainloop_free(m_loop);
+        Pulse::loaded().pa_mainloop_free(m_loop);
 }
 
 void PulseConnection::setPace(std::chrono::milliseconds pace)
@@ -112,7 +122,7 @@ void PulseConnection::setUnpacedWhile(std::function<bool()> urgent)
 bool PulseConnection::isReady() const
 {
     Lock lock(*this);
-    return pa_context_get_state(m_context) == PA_CONTEXT_READY;
+    return Pulse::loaded().pa_context_get_state(m_context) == PA_CONTEXT_READY;
 }
 
 PulseConnection::Lock::Lock(const PulseConnection &connection) : m_connection(connection)
@@ -150,20 +160,22 @@ bool PulseConnection::runOperation(const std::function<pa_operation *()> &start,
                                    int timeoutMs) const
 {
     Lock lock(*this);
-    if (pa_context_get_state(m_context) != PA_CONTEXT_READY)
+    if (Pulse::loaded().pa_context_get_state(m_context) != PA_CONTEXT_READY)
         return false;
     pa_operation *operation = start();
     if (!operation)
         return false;
     // Requests made outside the loop's thread reach the server when the loop wakes.
-    pa_mainloop_wakeup(m_loop);
+    Pulse::loaded().pa_mainloop_wakeup(m_loop);
     const bool done = waitLocked(
-        [operation] { return pa_operation_get_state(operation) != PA_OPERATION_RUNNING; },
+        [operation] {
+            return Pulse::loaded().pa_operation_get_state(operation) != PA_OPERATION_RUNNING;
+        },
         timeoutMs);
     if (!done)
-        pa_operation_cancel(operation);
-    const bool finished = pa_operation_get_state(operation) == PA_OPERATION_DONE;
-    pa_operation_unref(operation);
+        Pulse::loaded().pa_operation_cancel(operation);
+    const bool finished = Pulse::loaded().pa_operation_get_state(operation) == PA_OPERATION_DONE;
+    Pulse::loaded().pa_operation_unref(operation);
     return finished;
 }
 

@@ -1,6 +1,5 @@
 #include "Platform/Audio/PulseDevices.h"
-
-#include <pulse/pulseaudio.h>
+#include "Platform/Audio/PulseLibrary.h"
 
 namespace PlatformAudio {
 
@@ -12,7 +11,7 @@ template <typename T> struct Collect {
 
 QString prop(pa_proplist *list, const char *key)
 {
-    const char *value = list ? pa_proplist_gets(list, key) : nullptr;
+    const char *value = list ? Pulse::loaded().pa_proplist_gets(list, key) : nullptr;
     return value ? QString::fromUtf8(value) : QString();
 }
 
@@ -73,7 +72,8 @@ QList<SourceInfo> listSources(const PulseConnection &connection)
 {
     Collect<SourceInfo> collect{&connection, {}};
     if (!connection.runOperation([&] {
-            return pa_context_get_source_info_list(connection.context(), onSource, &collect);
+            return Pulse::loaded().pa_context_get_source_info_list(connection.context(), onSource,
+                                                                   &collect);
         }))
         return {};
     return collect.items;
@@ -84,8 +84,8 @@ std::optional<SourceInfo> sourceByName(const PulseConnection &connection, const 
     Collect<SourceInfo> collect{&connection, {}};
     const QByteArray utf8 = name.toUtf8();
     if (!connection.runOperation([&] {
-            return pa_context_get_source_info_by_name(connection.context(), utf8.constData(),
-                                                      onSource, &collect);
+            return Pulse::loaded().pa_context_get_source_info_by_name(
+                connection.context(), utf8.constData(), onSource, &collect);
         }) ||
         collect.items.isEmpty())
         return std::nullopt;
@@ -100,7 +100,7 @@ std::optional<QString> monitorOfSink(const PulseConnection &connection, const QS
     } result{&connection, std::nullopt};
     const QByteArray utf8 = sinkName.toUtf8();
     const bool ok = connection.runOperation([&] {
-        return pa_context_get_sink_info_by_name(
+        return Pulse::loaded().pa_context_get_sink_info_by_name(
             connection.context(), utf8.constData(),
             [](pa_context *, const pa_sink_info *info, int eol, void *userdata) {
                 auto *r = static_cast<Result *>(userdata);
@@ -118,8 +118,8 @@ QList<SourceOutputInfo> listSourceOutputs(const PulseConnection &connection)
 {
     Collect<SourceOutputInfo> collect{&connection, {}};
     if (!connection.runOperation([&] {
-            return pa_context_get_source_output_info_list(connection.context(), onSourceOutput,
-                                                          &collect);
+            return Pulse::loaded().pa_context_get_source_output_info_list(connection.context(),
+                                                                          onSourceOutput, &collect);
         }))
         return {};
     return collect.items;
@@ -132,7 +132,7 @@ std::optional<ServerInfo> serverInfo(const PulseConnection &connection)
         std::optional<ServerInfo> info;
     } result{&connection, std::nullopt};
     const bool ok = connection.runOperation([&] {
-        return pa_context_get_server_info(
+        return Pulse::loaded().pa_context_get_server_info(
             connection.context(),
             [](pa_context *, const pa_server_info *info, void *userdata) {
                 auto *r = static_cast<Result *>(userdata);
@@ -153,8 +153,8 @@ bool setSourceMute(const PulseConnection &connection, const QString &name, bool 
     Success result{&connection};
     const QByteArray utf8 = name.toUtf8();
     const bool ran = connection.runOperation([&] {
-        return pa_context_set_source_mute_by_name(connection.context(), utf8.constData(),
-                                                  muted ? 1 : 0, onSuccess, &result);
+        return Pulse::loaded().pa_context_set_source_mute_by_name(
+            connection.context(), utf8.constData(), muted ? 1 : 0, onSuccess, &result);
     });
     return ran && result.ok;
 }

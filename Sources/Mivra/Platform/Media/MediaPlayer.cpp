@@ -1,4 +1,5 @@
 #include "Platform/Media/MediaPlayer.h"
+#include "Platform/Media/GstLibrary.h"
 
 #include <QLoggingCategory>
 #include <QMetaObject>
@@ -6,9 +7,6 @@
 #include <QRegularExpression>
 #include <QThreadPool>
 #include <atomic>
-#include <gst/app/gstappsink.h>
-#include <gst/gst.h>
-#include <gst/video/video.h>
 #include <mutex>
 #include <optional>
 #include <utility>
@@ -26,7 +24,9 @@ void initialiseOnce()
 {
     static std::once_flag once;
     std::call_once(once, [] {
-        gst_init(nullptr, nullptr);
+        // Without GStreamer nothing plays: a player says so when it loads (below).
+        if (Gst::library())
+            Gst::loaded().gst_init(nullptr, nullptr);
         std::vector<std::pair<QPointer<QObject>, std::function<void()>>> due;
         {
             std::lock_guard<std::mutex> hold(waitersLock);
@@ -43,14 +43,16 @@ void initialiseOnce()
 // instead of opening them on the window's thread.
 void loadPlayerPlugins()
 {
+    if (!Gst::library())
+        return;
     // The HTTP source and the decoding bins are made when a stream first starts, on the
     // window's thread: loaded here, their libraries are not opened there.
     for (const char *name :
          {"playbin", "scaletempo", "autoaudiosink", "fakesink", "appsink", "audioconvert",
           "videoconvert", "souphttpsrc", "uridecodebin", "decodebin", "typefind", "queue2"}) {
-        if (GstElement *element = gst_element_factory_make(name, nullptr)) {
-            gst_object_ref_sink(element);
-            gst_object_unref(element);
+        if (GstElement *element = Gst::loaded().gst_element_factory_make(name, nullptr)) {
+            Gst::loaded().gst_object_ref_sink(element);
+            Gst::loaded().gst_object_unref(element);
         }
     }
 }
@@ -78,8 +80,8 @@ struct MappedPicture {
     static void release(void *data)
     {
         auto *picture = static_cast<MappedPicture *>(data);
-        gst_video_frame_unmap(&picture->frame);
-        gst_sample_unref(picture->sample);
+        Gst::loaded().gst_video_frame_unmap(&picture->frame);
+        Gst::loaded().gst_mini_object_unref(GST_MINI_OBJECT_CAST(picture->sample));
         delete picture;
     }
 };
@@ -88,8 +90,9 @@ struct MappedPicture {
 // whatever its address carries) to a host nobody checked, so the source reports it as a failure.
 void onSourceSetup(GstElement *, GstElement *source, gpointer)
 {
-    if (g_object_class_find_property(G_OBJECT_GET_CLASS(source), "automatic-redirect"))
-        g_object_set(source, "automatic-redirect", FALSE, nullptr);
+    if (Gst::loaded().g_object_class_find_property(G_OBJECT_GET_CLASS(source),
+                                                   "automatic-redirect"))
+        Gst::loaded().g_object_set(source, "automatic-redirect", FALSE, nullptr);
 }
 
 // 32-bit pixels laid out as QImage::Format_RGB32 reads them on this machine.
@@ -138,17 +141,17 @@ struct MediaPlayer::Stream {
         if (!pipeline)
             return;
         stop();
-        GstBus *bus = gst_element_get_bus(pipeline);
-        gst_bus_set_sync_handler(bus, nullptr, nullptr, nullptr);
-        gst_object_unref(bus);
-        gst_element_set_state(pipeline, GST_STATE_NULL);
+        GstBus *bus = Gst::loaded().gst_element_get_bus(pipeline);
+        Gst::loaded().gst_bus_set_sync_handler(bus, nullptr, nullptr, nullptr);
+        Gst::loaded().gst_object_unref(bus);
+        Gst::loaded().gst_element_set_state(pipeline, GST_STATE_NULL);
         if (tapSink)
-            gst_object_unref(tapSink);
+            Gst::loaded().gst_object_unref(tapSink);
         if (videoSink)
-            gst_object_unref(videoSink);
+            Gst::loaded().gst_object_unref(videoSink);
         if (speakers)
-            gst_object_unref(speakers);
-        gst_object_unref(pipeline);
+            Gst::loaded().gst_object_unref(speakers);
+        Gst::loaded().gst_object_unref(pipeline);
     }
 
     // Nothing reaches the player, or its tap, from here on.
@@ -183,7 +186,7 @@ struct MediaPlayer::Stream {
                 return;
         }
         // The worker holds the stream, so the pipeline outlives the seek it runs.
-        gst_element_call_async(
+        Gst::loaded().gst_element_call_async(
             stream->pipeline, &Stream::runSeeks, new std::shared_ptr<Stream>(stream),
             [](gpointer data) { delete static_cast<std::shared_ptr<Stream> *>(data); });
     }
@@ -205,11 +208,12 @@ struct MediaPlayer::Stream {
             if (request.at)
                 at = *request.at;
             else
-                gst_element_query_position(stream->pipeline, GST_FORMAT_TIME, &at);
+                Gst::loaded().gst_element_query_position(stream->pipeline, GST_FORMAT_TIME, &at);
             stream->seekIssued = request.generation;
-            gst_element_seek(stream->pipeline, request.rate, GST_FORMAT_TIME,
-                             GstSeekFlags(GST_SEEK_FLAG_FLUSH | GST_SEEK_FLAG_ACCURATE),
-                             GST_SEEK_TYPE_SET, at, GST_SEEK_TYPE_NONE, GST_CLOCK_TIME_NONE);
+            Gst::loaded().gst_element_seek(
+                stream->pipeline, request.rate, GST_FORMAT_TIME,
+                GstSeekFlags(GST_SEEK_FLAG_FLUSH | GST_SEEK_FLAG_ACCURATE), GST_SEEK_TYPE_SET, at,
+                GST_SEEK_TYPE_NONE, GST_CLOCK_TIME_NONE);
         }
     }
 
@@ -228,7 +232,11 @@ struct MediaPlayer::Stream {
         const quint64 seekGeneration = stream->seekIssued;
         std::lock_guard guard(stream->lock);
         if (MediaPlayer *player = stream->owner) {
-            MessageRef ref(gst_message_ref(message), gst_message_unref);
+            MessageRef ref(
+                GST_MESSAGE_CAST(Gst::loaded().gst_mini_object_ref(GST_MINI_OBJECT_CAST(message))),
+                [](GstMessage *held) {
+                    Gst::loaded().gst_mini_object_unref(GST_MINI_OBJECT_CAST(held));
+                });
             void *pipeline = stream->pipeline;
             QMetaObject::invokeMethod(
                 player,
@@ -243,42 +251,44 @@ struct MediaPlayer::Stream {
     static GstFlowReturn onSample(GstAppSink *sink, gpointer data)
     {
         auto *stream = static_cast<Stream *>(data);
-        GstSample *sample = gst_app_sink_pull_sample(sink);
+        GstSample *sample = Gst::loaded().gst_app_sink_pull_sample(sink);
         if (!sample)
             return GST_FLOW_EOS;
-        GstBuffer *buffer = gst_sample_get_buffer(sample);
-        GstStructure *caps = gst_caps_get_structure(gst_sample_get_caps(sample), 0);
+        GstBuffer *buffer = Gst::loaded().gst_sample_get_buffer(sample);
+        GstStructure *caps =
+            Gst::loaded().gst_caps_get_structure(Gst::loaded().gst_sample_get_caps(sample), 0);
         int rate = 0;
         int channels = 0;
-        gst_structure_get_int(caps, "rate", &rate);
-        gst_structure_get_int(caps, "channels", &channels);
+        Gst::loaded().gst_structure_get_int(caps, "rate", &rate);
+        Gst::loaded().gst_structure_get_int(caps, "channels", &channels);
         GstMapInfo map;
-        if (buffer && gst_buffer_map(buffer, &map, GST_MAP_READ)) {
-            const GstSegment *segment = gst_sample_get_segment(sample);
+        if (buffer && Gst::loaded().gst_buffer_map(buffer, &map, GST_MAP_READ)) {
+            const GstSegment *segment = Gst::loaded().gst_sample_get_segment(sample);
             const GstClockTime pts = GST_BUFFER_PTS(buffer);
             const guint64 streamTime =
-                segment ? gst_segment_to_stream_time(segment, GST_FORMAT_TIME, pts) : pts;
+                segment ? Gst::loaded().gst_segment_to_stream_time(segment, GST_FORMAT_TIME, pts)
+                        : pts;
             const double at = GST_CLOCK_TIME_IS_VALID(streamTime) ? streamTime / nanos : -1;
             std::lock_guard guard(stream->tapLock);
             if (stream->tap)
                 stream->tap(QByteArray(reinterpret_cast<const char *>(map.data), int(map.size)),
                             rate, channels, at);
-            gst_buffer_unmap(buffer, &map);
+            Gst::loaded().gst_buffer_unmap(buffer, &map);
         }
-        gst_sample_unref(sample);
+        Gst::loaded().gst_mini_object_unref(GST_MINI_OBJECT_CAST(sample));
         return GST_FLOW_OK;
     }
 
     static GstFlowReturn onVideoSample(GstAppSink *sink, gpointer data)
     {
-        static_cast<Stream *>(data)->takePicture(gst_app_sink_pull_sample(sink));
+        static_cast<Stream *>(data)->takePicture(Gst::loaded().gst_app_sink_pull_sample(sink));
         return GST_FLOW_OK;
     }
 
     static GstFlowReturn onVideoPreroll(GstAppSink *sink, gpointer data)
     {
         // A paused stream shows the picture it stopped at (after a seek too).
-        static_cast<Stream *>(data)->takePicture(gst_app_sink_pull_preroll(sink));
+        static_cast<Stream *>(data)->takePicture(Gst::loaded().gst_app_sink_pull_preroll(sink));
         return GST_FLOW_OK;
     }
 
@@ -289,13 +299,14 @@ struct MediaPlayer::Stream {
         if (!sample)
             return;
         GstVideoInfo info;
-        GstBuffer *buffer = gst_sample_get_buffer(sample);
-        GstCaps *caps = gst_sample_get_caps(sample);
+        GstBuffer *buffer = Gst::loaded().gst_sample_get_buffer(sample);
+        GstCaps *caps = Gst::loaded().gst_sample_get_caps(sample);
         auto *picture = new MappedPicture{sample, {}};
-        if (!buffer || !caps || !gst_video_info_from_caps(&info, caps) ||
-            GST_VIDEO_INFO_FORMAT(&info) != gst_video_format_from_string(rgb32Format) ||
-            !gst_video_frame_map(&picture->frame, &info, buffer, GST_MAP_READ)) {
-            gst_sample_unref(sample);
+        if (!buffer || !caps || !Gst::loaded().gst_video_info_from_caps(&info, caps) ||
+            GST_VIDEO_INFO_FORMAT(&info) !=
+                Gst::loaded().gst_video_format_from_string(rgb32Format) ||
+            !Gst::loaded().gst_video_frame_map(&picture->frame, &info, buffer, GST_MAP_READ)) {
+            Gst::loaded().gst_mini_object_unref(GST_MINI_OBJECT_CAST(sample));
             delete picture;
             return;
         }
@@ -374,7 +385,8 @@ void MediaPlayer::load(const QUrl &url)
 {
     unload();
     auto stream = std::make_shared<Stream>();
-    stream->pipeline = gst_element_factory_make("playbin", nullptr);
+    stream->pipeline =
+        Gst::library() ? Gst::loaded().gst_element_factory_make("playbin", nullptr) : nullptr;
     if (!stream->pipeline) {
         m_failed = true;
         QMetaObject::invokeMethod(
@@ -382,12 +394,13 @@ void MediaPlayer::load(const QUrl &url)
             Qt::QueuedConnection);
         return;
     }
-    gst_object_ref_sink(stream->pipeline);
+    Gst::loaded().gst_object_ref_sink(stream->pipeline);
     const QByteArray uri = url.toEncoded();
-    g_object_set(stream->pipeline, "uri", uri.constData(), nullptr);
-    g_signal_connect(stream->pipeline, "source-setup", G_CALLBACK(onSourceSetup), nullptr);
-    if (GstElement *tempo = gst_element_factory_make("scaletempo", nullptr))
-        g_object_set(stream->pipeline, "audio-filter", tempo, nullptr);
+    Gst::loaded().g_object_set(stream->pipeline, "uri", uri.constData(), nullptr);
+    Gst::loaded().g_signal_connect_data(stream->pipeline, "source-setup", G_CALLBACK(onSourceSetup),
+                                        nullptr, nullptr, GConnectFlags(0));
+    if (GstElement *tempo = Gst::loaded().gst_element_factory_make("scaletempo", nullptr))
+        Gst::loaded().g_object_set(stream->pipeline, "audio-filter", tempo, nullptr);
     else
         qCWarning(lcMedia) << "scaletempo is missing: faster speeds will raise the pitch";
     GstElement *video = nullptr;
@@ -397,56 +410,59 @@ void MediaPlayer::load(const QUrl &url)
         const QByteArray description =
             QByteArray("videoconvert ! video/x-raw,format=") + rgb32Format +
             " ! appsink name=frames sync=true max-buffers=1 drop=true enable-last-sample=false";
-        video = gst_parse_bin_from_description(description.constData(), TRUE, &error);
+        video = Gst::loaded().gst_parse_bin_from_description(description.constData(), TRUE, &error);
         if (error)
-            g_error_free(error);
+            Gst::loaded().g_error_free(error);
         if (video) {
-            stream->videoSink = gst_bin_get_by_name(GST_BIN(video), "frames");
+            stream->videoSink =
+                Gst::loaded().gst_bin_get_by_name(reinterpret_cast<GstBin *>(video), "frames");
             GstAppSinkCallbacks callbacks{};
             callbacks.new_sample = &Stream::onVideoSample;
             callbacks.new_preroll = &Stream::onVideoPreroll;
-            gst_app_sink_set_callbacks(GST_APP_SINK(stream->videoSink), &callbacks, stream.get(),
-                                       nullptr);
+            Gst::loaded().gst_app_sink_set_callbacks(
+                reinterpret_cast<GstAppSink *>(stream->videoSink), &callbacks, stream.get(),
+                nullptr);
         } else {
             qCWarning(lcMedia) << "no video conversion: pictures will not show";
         }
     }
     if (!video) {
-        video = gst_element_factory_make("fakesink", nullptr);
-        g_object_set(video, "sync", TRUE, nullptr);
+        video = Gst::loaded().gst_element_factory_make("fakesink", nullptr);
+        Gst::loaded().g_object_set(video, "sync", TRUE, nullptr);
     }
-    g_object_set(stream->pipeline, "video-sink", video, nullptr);
+    Gst::loaded().g_object_set(stream->pipeline, "video-sink", video, nullptr);
 
     GstElement *audio = nullptr;
     if (m_tap) {
         GError *error = nullptr;
-        audio = gst_parse_bin_from_description(
+        audio = Gst::loaded().gst_parse_bin_from_description(
             "audioconvert ! audio/x-raw,format=S16LE,layout=interleaved ! appsink name=tap "
             "sync=true",
             TRUE, &error);
         if (error)
-            g_error_free(error);
+            Gst::loaded().g_error_free(error);
         if (audio) {
             stream->tap = m_tap;
-            stream->tapSink = gst_bin_get_by_name(GST_BIN(audio), "tap");
+            stream->tapSink =
+                Gst::loaded().gst_bin_get_by_name(reinterpret_cast<GstBin *>(audio), "tap");
             GstAppSinkCallbacks callbacks{};
             callbacks.new_sample = &Stream::onSample;
-            gst_app_sink_set_callbacks(GST_APP_SINK(stream->tapSink), &callbacks, stream.get(),
-                                       nullptr);
+            Gst::loaded().gst_app_sink_set_callbacks(
+                reinterpret_cast<GstAppSink *>(stream->tapSink), &callbacks, stream.get(), nullptr);
         }
     } else if (m_output == Output::Silent) {
-        audio = gst_element_factory_make("fakesink", nullptr);
-        g_object_set(audio, "sync", TRUE, nullptr);
-    } else if ((audio = gst_element_factory_make("autoaudiosink", nullptr))) {
-        stream->speakers = GST_ELEMENT(gst_object_ref(audio));
+        audio = Gst::loaded().gst_element_factory_make("fakesink", nullptr);
+        Gst::loaded().g_object_set(audio, "sync", TRUE, nullptr);
+    } else if ((audio = Gst::loaded().gst_element_factory_make("autoaudiosink", nullptr))) {
+        stream->speakers = static_cast<GstElement *>(Gst::loaded().gst_object_ref(audio));
     }
     if (audio)
-        g_object_set(stream->pipeline, "audio-sink", audio, nullptr);
+        Gst::loaded().g_object_set(stream->pipeline, "audio-sink", audio, nullptr);
 
     stream->owner = this;
-    GstBus *bus = gst_element_get_bus(stream->pipeline);
-    gst_bus_set_sync_handler(bus, &Stream::onBus, stream.get(), nullptr);
-    gst_object_unref(bus);
+    GstBus *bus = Gst::loaded().gst_element_get_bus(stream->pipeline);
+    Gst::loaded().gst_bus_set_sync_handler(bus, &Stream::onBus, stream.get(), nullptr);
+    Gst::loaded().gst_object_unref(bus);
 
     m_stream = stream;
     m_ready = false;
@@ -455,7 +471,8 @@ void MediaPlayer::load(const QUrl &url)
     m_seekTarget = 0;
     m_failed = false;
     m_rate = 1.0;
-    if (gst_element_set_state(stream->pipeline, GST_STATE_PAUSED) == GST_STATE_CHANGE_FAILURE &&
+    if (Gst::loaded().gst_element_set_state(stream->pipeline, GST_STATE_PAUSED) ==
+            GST_STATE_CHANGE_FAILURE &&
         !m_failed) {
         // The bus usually says why first; this covers an element that failed without a word.
         QMetaObject::invokeMethod(
@@ -481,9 +498,11 @@ void MediaPlayer::unload()
     // goes on one of GStreamer's threads, and nothing of it reaches this player any more.
     GstElement *pipeline = m_stream->pipeline;
     auto *held = new std::shared_ptr<Stream>(std::move(m_stream));
-    gst_element_call_async(
+    Gst::loaded().gst_element_call_async(
         pipeline,
-        [](GstElement *stopping, gpointer) { gst_element_set_state(stopping, GST_STATE_NULL); },
+        [](GstElement *stopping, gpointer) {
+            Gst::loaded().gst_element_set_state(stopping, GST_STATE_NULL);
+        },
         held, [](gpointer data) { delete static_cast<std::shared_ptr<Stream> *>(data); });
     m_stream.reset();
     m_ready = false;
@@ -504,15 +523,15 @@ void MediaPlayer::play(double rate)
         // would sit silent at the start for as long as the recording waited to be played. So
         // the output opens anew now, and a seek to where the stream stands feeds it again.
         if (m_ready) {
-            gst_element_set_state(speakers, GST_STATE_READY);
-            gst_element_sync_state_with_parent(speakers);
+            Gst::loaded().gst_element_set_state(speakers, GST_STATE_READY);
+            Gst::loaded().gst_element_sync_state_with_parent(speakers);
             Stream::requestSeek(
                 m_stream, {m_rate, gint64(qMax(0.0, m_seekTarget) * nanos), ++m_seekGeneration});
             m_seeking = true;
         }
-        gst_object_unref(speakers);
+        Gst::loaded().gst_object_unref(speakers);
     }
-    gst_element_set_state(m_stream->pipeline, GST_STATE_PLAYING);
+    Gst::loaded().gst_element_set_state(m_stream->pipeline, GST_STATE_PLAYING);
     m_playing = true;
 }
 
@@ -520,7 +539,7 @@ void MediaPlayer::pause()
 {
     if (!m_stream)
         return;
-    gst_element_set_state(m_stream->pipeline, GST_STATE_PAUSED);
+    Gst::loaded().gst_element_set_state(m_stream->pipeline, GST_STATE_PAUSED);
     m_playing = false;
 }
 
@@ -532,7 +551,8 @@ void MediaPlayer::seek(double seconds)
     // A seek to the very end would ask the server for bytes past the last one (a 416, which the
     // HTTP source reports as a stream failure); the last moment before it shows the same.
     gint64 length = -1;
-    if (gst_element_query_duration(m_stream->pipeline, GST_FORMAT_TIME, &length) && length > 0)
+    if (Gst::loaded().gst_element_query_duration(m_stream->pipeline, GST_FORMAT_TIME, &length) &&
+        length > 0)
         at = qMin(at, qMax<gint64>(0, length - 10 * GST_MSECOND));
     m_seeking = true;
     m_seekTarget = at / nanos;
@@ -582,7 +602,8 @@ void MediaPlayer::onVideoFrame(void *pipeline)
 double MediaPlayer::position() const
 {
     gint64 at = 0;
-    if (!m_stream || !gst_element_query_position(m_stream->pipeline, GST_FORMAT_TIME, &at))
+    if (!m_stream ||
+        !Gst::loaded().gst_element_query_position(m_stream->pipeline, GST_FORMAT_TIME, &at))
         return 0;
     return qMax<double>(0, at / nanos);
 }
@@ -590,7 +611,8 @@ double MediaPlayer::position() const
 double MediaPlayer::duration() const
 {
     gint64 length = -1;
-    if (!m_stream || !gst_element_query_duration(m_stream->pipeline, GST_FORMAT_TIME, &length) ||
+    if (!m_stream ||
+        !Gst::loaded().gst_element_query_duration(m_stream->pipeline, GST_FORMAT_TIME, &length) ||
         length < 0)
         return -1;
     return length / nanos;
@@ -619,7 +641,7 @@ void MediaPlayer::onMessage(void *pipeline, void *raw, quint64 seekGeneration)
         Q_EMIT durationChanged();
         break;
     case GST_MESSAGE_EOS:
-        gst_element_set_state(m_stream->pipeline, GST_STATE_PAUSED);
+        Gst::loaded().gst_element_set_state(m_stream->pipeline, GST_STATE_PAUSED);
         m_playing = false;
         Q_EMIT endOfStream();
         break;
@@ -628,10 +650,11 @@ void MediaPlayer::onMessage(void *pipeline, void *raw, quint64 seekGeneration)
             break;
         m_failed = true;
         GError *error = nullptr;
-        gst_message_parse_error(message, &error, nullptr); // the debug text holds the address
+        Gst::loaded().gst_message_parse_error(message, &error,
+                                              nullptr); // the debug text holds the address
         const QString text = safeText(error ? error->message : nullptr);
         if (error)
-            g_error_free(error);
+            Gst::loaded().g_error_free(error);
         m_playing = false;
         m_seeking = false;
         qCInfo(lcMedia) << "stream failed:" << text;

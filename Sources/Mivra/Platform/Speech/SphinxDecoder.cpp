@@ -3,15 +3,13 @@
 #include <QFileInfo>
 #include <QTemporaryFile>
 
-#include <mutex>
-
 #ifdef MIVRA_HAVE_POCKETSPHINX
-#include <pocketsphinx.h>
-#include <sphinxbase/err.h>
+#include "Platform/Speech/SphinxLibrary.h"
 #endif
 
 struct SphinxDecoder::State {
 #ifdef MIVRA_HAVE_POCKETSPHINX
+    const Sphinx::Library *lib = nullptr;
     cmd_ln_t *config = nullptr;
     ps_decoder_t *decoder = nullptr;
 #endif
@@ -25,9 +23,11 @@ QString SphinxDecoder::defaultModelDir()
 bool SphinxDecoder::isAvailable(const QString &modelDir)
 {
 #ifdef MIVRA_HAVE_POCKETSPHINX
+    // The library is opened only once the model is there to use it.
     return QFileInfo(modelDir + QStringLiteral("/en-us/mdef")).isFile() &&
            QFileInfo(modelDir + QStringLiteral("/en-us.lm.bin")).isFile() &&
-           QFileInfo(modelDir + QStringLiteral("/cmudict-en-us.dict")).isFile();
+           QFileInfo(modelDir + QStringLiteral("/cmudict-en-us.dict")).isFile() &&
+           Sphinx::library();
 #else
     Q_UNUSED(modelDir);
     return false;
@@ -45,24 +45,24 @@ SphinxDecoder::SphinxDecoder(const Options &options) : m_state(std::make_unique<
     const QString modelDir = options.modelDir.isEmpty() ? defaultModelDir() : options.modelDir;
     if (!isAvailable(modelDir))
         return;
-    static std::once_flag quiet;
-    std::call_once(quiet, [] { err_set_logfp(nullptr); });
+    const Sphinx::Library *lib = Sphinx::library();
     const QByteArray hmm = (modelDir + QStringLiteral("/en-us")).toLocal8Bit();
     const QByteArray lm = (modelDir + QStringLiteral("/en-us.lm.bin")).toLocal8Bit();
     const QByteArray dict = (modelDir + QStringLiteral("/cmudict-en-us.dict")).toLocal8Bit();
-    m_state->config = cmd_ln_init(nullptr, ps_args(), TRUE, "-hmm", hmm.constData(), "-lm",
-                                  lm.constData(), "-dict", dict.constData(), nullptr);
+    m_state->lib = lib;
+    m_state->config = lib->cmd_ln_init(nullptr, lib->ps_args(), TRUE, "-hmm", hmm.constData(),
+                                       "-lm", lm.constData(), "-dict", dict.constData(), nullptr);
     if (!m_state->config)
         return;
-    m_state->decoder = ps_init(m_state->config);
+    m_state->decoder = m_state->lib->ps_init(m_state->config);
     if (!m_state->decoder)
         return;
     for (int i = 0; i < options.extraWords.size(); ++i) {
         const QString word = options.extraWords[i].section(u' ', 0, 0);
         const QString phones = options.extraWords[i].section(u' ', 1).trimmed();
         // Only the last addition rebuilds the searches (each rebuild costs a tenth of a second).
-        ps_add_word(m_state->decoder, word.toUtf8().constData(), phones.toUtf8().constData(),
-                    i + 1 == options.extraWords.size());
+        m_state->lib->ps_add_word(m_state->decoder, word.toUtf8().constData(),
+                                  phones.toUtf8().constData(), i + 1 == options.extraWords.size());
     }
 #else
     Q_UNUSED(options);
@@ -73,9 +73,9 @@ SphinxDecoder::~SphinxDecoder()
 {
 #ifdef MIVRA_HAVE_POCKETSPHINX
     if (m_state->decoder)
-        ps_free(m_state->decoder);
+        m_state->lib->ps_free(m_state->decoder);
     if (m_state->config)
-        cmd_ln_free_r(m_state->config);
+        m_state->lib->cmd_ln_free_r(m_state->config);
 #endif
 }
 
@@ -96,7 +96,8 @@ bool SphinxDecoder::addKeywordSearch(const QString &name, const QList<Keyword> &
     // A phrase with a word the dictionary lacks would be accepted and never spotted.
     for (const Keyword &k : phrases)
         for (const QString &word : k.phrase.split(u' ', Qt::SkipEmptyParts))
-            if (ps_lookup_word(m_state->decoder, word.toUtf8().constData()) == nullptr)
+            if (m_state->lib->ps_lookup_word(m_state->decoder, word.toUtf8().constData()) ==
+                nullptr)
                 return false;
     // The library reads several phrases with their thresholds only from a file.
     QTemporaryFile file;
@@ -105,8 +106,8 @@ bool SphinxDecoder::addKeywordSearch(const QString &name, const QList<Keyword> &
     for (const Keyword &k : phrases)
         file.write(QStringLiteral("%1 /%2/\n").arg(k.phrase).arg(k.threshold, 0, 'g', 3).toUtf8());
     file.flush();
-    return ps_set_kws(m_state->decoder, name.toUtf8().constData(),
-                      QFile::encodeName(file.fileName()).constData()) == 0;
+    return m_state->lib->ps_set_kws(m_state->decoder, name.toUtf8().constData(),
+                                    QFile::encodeName(file.fileName()).constData()) == 0;
 #else
     Q_UNUSED(name);
     Q_UNUSED(phrases);
@@ -117,7 +118,8 @@ bool SphinxDecoder::addKeywordSearch(const QString &name, const QList<Keyword> &
 bool SphinxDecoder::useSearch(const QString &name)
 {
 #ifdef MIVRA_HAVE_POCKETSPHINX
-    return isValid() && ps_set_search(m_state->decoder, name.toUtf8().constData()) == 0;
+    return isValid() &&
+           m_state->lib->ps_set_search(m_state->decoder, name.toUtf8().constData()) == 0;
 #else
     Q_UNUSED(name);
     return false;
@@ -128,7 +130,7 @@ void SphinxDecoder::startStream()
 {
 #ifdef MIVRA_HAVE_POCKETSPHINX
     if (isValid())
-        ps_start_stream(m_state->decoder);
+        m_state->lib->ps_start_stream(m_state->decoder);
 #endif
 }
 
@@ -136,7 +138,7 @@ void SphinxDecoder::startUtterance()
 {
 #ifdef MIVRA_HAVE_POCKETSPHINX
     if (isValid())
-        ps_start_utt(m_state->decoder);
+        m_state->lib->ps_start_utt(m_state->decoder);
 #endif
 }
 
@@ -144,7 +146,7 @@ void SphinxDecoder::process(const qint16 *samples, size_t count)
 {
 #ifdef MIVRA_HAVE_POCKETSPHINX
     if (isValid() && count > 0)
-        ps_process_raw(m_state->decoder, samples, count, FALSE, FALSE);
+        m_state->lib->ps_process_raw(m_state->decoder, samples, count, FALSE, FALSE);
 #else
     Q_UNUSED(samples);
     Q_UNUSED(count);
@@ -154,7 +156,7 @@ void SphinxDecoder::process(const qint16 *samples, size_t count)
 bool SphinxDecoder::inSpeech() const
 {
 #ifdef MIVRA_HAVE_POCKETSPHINX
-    return isValid() && ps_get_in_speech(m_state->decoder) != 0;
+    return isValid() && m_state->lib->ps_get_in_speech(m_state->decoder) != 0;
 #else
     return false;
 #endif
@@ -165,7 +167,7 @@ QString SphinxDecoder::hypothesis() const
 #ifdef MIVRA_HAVE_POCKETSPHINX
     if (!isValid())
         return {};
-    const char *text = ps_get_hyp(m_state->decoder, nullptr);
+    const char *text = m_state->lib->ps_get_hyp(m_state->decoder, nullptr);
     return text ? QString::fromUtf8(text).simplified() : QString();
 #else
     return {};
@@ -176,7 +178,7 @@ QString SphinxDecoder::endUtterance()
 {
 #ifdef MIVRA_HAVE_POCKETSPHINX
     if (isValid())
-        ps_end_utt(m_state->decoder);
+        m_state->lib->ps_end_utt(m_state->decoder);
 #endif
     return hypothesis();
 }
@@ -187,14 +189,15 @@ QList<SphinxDecoder::Word> SphinxDecoder::words() const
 #ifdef MIVRA_HAVE_POCKETSPHINX
     if (!isValid())
         return out;
-    for (ps_seg_t *seg = ps_seg_iter(m_state->decoder); seg; seg = ps_seg_next(seg)) {
-        QString word = QString::fromUtf8(ps_seg_word(seg));
+    for (ps_seg_t *seg = m_state->lib->ps_seg_iter(m_state->decoder); seg;
+         seg = m_state->lib->ps_seg_next(seg)) {
+        QString word = QString::fromUtf8(m_state->lib->ps_seg_word(seg));
         if (word.startsWith(u'<') || word.startsWith(u'['))
             continue;                    // <s>, </s>, <sil>, [NOISE]
         word = word.section(u'(', 0, 0); // "and(2)" -> "and"
         int start = 0;
         int end = 0;
-        ps_seg_frames(seg, &start, &end);
+        m_state->lib->ps_seg_frames(seg, &start, &end);
         out.append({word, start, end});
     }
 #endif

@@ -4,8 +4,9 @@
 // keeps the rest of the program off it): one decoder with the US English acoustic model, the
 // language-model search and, when asked, keyword-spotting searches, fed 16 kHz mono 16-bit PCM.
 // One decoder is used by one thread at a time. The library's log goes nowhere (it writes pages
-// of it otherwise). Built without pocketsphinx, or without its model on disk, a decoder is not
-// valid and hears nothing.
+// of it otherwise). The library is opened when first needed. Built without pocketsphinx, where
+// the library is not installed, or without its model on disk, a decoder is not valid and hears
+// nothing.
 
 #include <QList>
 #include <QString>
@@ -36,7 +37,8 @@ public:
     };
 
     static QString defaultModelDir();
-    // Whether this build has pocketsphinx and its model files exist under `modelDir`.
+    // Whether this build has pocketsphinx, its model files exist under `modelDir` and the library
+    // loads (the first call opens it).
     static bool isAvailable(const QString &modelDir = defaultModelDir());
     // The name of the language-model search.
     static QString languageModelSearch();

@@ -1,0 +1,115 @@
+// The libraries the program opens on first use: the sound server's client, the resampler,
+// GStreamer and pocketsphinx stay out of its start (the dynamic loader's work and resident
+// memory before the first frame), and the small loader under them fails cleanly when a library
+// or a function is missing.
+
+#include "LocalServiceFixture.h"
+#include "Platform/Loader/SharedLibrary.h"
+#include "SignedInProfile.h"
+
+#include <QEventLoop>
+#include <QProcess>
+#include <QTest>
+#include <QTimer>
+
+#include <dlfcn.h>
+#include <zlib.h>
+
+namespace {
+struct Zlib {
+    decltype(&::zlibVersion) zlibVersion = nullptr;
+    decltype(&::crc32) crc32 = nullptr;
+};
+} // namespace
+
+class StartLibrariesTests : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    // Signed in, up to its first frame, the program loads none of them: the loader's own record
+    // of every library it opened (at start or later) names none.
+    void theFirstFrameLoadsNoMediaLibrary()
+    {
+        auto service = TestSupport::startLocalService();
+        TestSupport::SignedInProfile profile(service->baseUrl(), false);
+        QVERIFY(profile.isReady());
+        QProcess program;
+        QProcessEnvironment env = profile.env;
+        env.insert(QStringLiteral("MIVRA_EXIT_AFTER_FIRST_FRAME"), QStringLiteral("signed-in"));
+        env.insert(QStringLiteral("LD_DEBUG"), QStringLiteral("files"));
+        program.setProcessEnvironment(env);
+        QEventLoop loop; // the service answers from this loop while the program starts
+        connect(&program, &QProcess::finished, &loop, &QEventLoop::quit);
+        connect(&program, &QProcess::errorOccurred, &loop, &QEventLoop::quit);
+        QTimer::singleShot(60000, &loop, &QEventLoop::quit);
+        program.start(QStringLiteral(MIVRA_PROGRAM), {});
+        loop.exec();
+        if (program.state() != QProcess::NotRunning) {
+            program.kill();
+            program.waitForFinished(2000);
+        }
+        QVERIFY2(program.readAllStandardOutput().contains("first frame after"),
+                 "the signed-in window drew no frame");
+        const QByteArray loaded = program.readAllStandardError();
+        QVERIFY2(loaded.contains("file=libQt6Core.so.6"), "the loader's record is missing");
+        for (const char *library : {"libpulse.so", "libgstreamer-1.0.so", "libgstapp-1.0.so",
+                                    "libpocketsphinx.so", "libsphinxbase.so", "libsoxr.so"})
+            QVERIFY2(!loaded.contains(QByteArray("file=") + library), library);
+    }
+
+    void theLoaderResolvesAllOrNothing_data()
+    {
+        QTest::addColumn<QByteArrayList>("libraries");
+        QTest::addColumn<QByteArray>("second");
+        QTest::addColumn<bool>("loads");
+        QTest::addColumn<QString>("error");
+        QTest::newRow("found") << QByteArrayList{"libz.so.1"} << QByteArray("crc32") << true
+                               << QString();
+        // Each function comes from whichever library has it.
+        QTest::newRow("in a second library")
+            << QByteArrayList{"libz.so.1", "libm.so.6"} << QByteArray("cos") << true << QString();
+        QTest::newRow("no such library")
+            << QByteArrayList{"libmivra-absent.so.0"} << QByteArray("crc32") << false
+            << QStringLiteral("libmivra-absent.so.0");
+        QTest::newRow("one of two missing")
+            << QByteArrayList{"libz.so.1", "libmivra-absent.so.0"} << QByteArray("crc32") << false
+            << QStringLiteral("libmivra-absent.so.0");
+        // The function found first is let go too: nothing half-loaded is left to call.
+        QTest::newRow("a function missing")
+            << QByteArrayList{"libz.so.1"} << QByteArray("mivra_absent") << false
+            << QStringLiteral("mivra_absent missing in libz.so.1");
+    }
+
+    void theLoaderResolvesAllOrNothing()
+    {
+        QFETCH(QByteArrayList, libraries);
+        QFETCH(QByteArray, second);
+        QFETCH(bool, loads);
+        QFETCH(QString, error);
+        Zlib library;
+        Platform::LoadResult result;
+        const auto symbols = {
+            Platform::SymbolSlot{"zlibVersion", reinterpret_cast<void **>(&library.zlibVersion)},
+            Platform::SymbolSlot{second.constData(), reinterpret_cast<void **>(&library.crc32)}};
+        if (libraries.size() == 1)
+            result = Platform::resolve({libraries[0].constData()}, symbols);
+        else
+            result =
+                Platform::resolve({libraries[0].constData(), libraries[1].constData()}, symbols);
+        QCOMPARE(result.loaded, loads);
+        if (loads) {
+            QVERIFY(result.error.isEmpty());
+            QVERIFY(library.zlibVersion && library.crc32);
+            QCOMPARE(QByteArray(library.zlibVersion()), QByteArray(ZLIB_VERSION));
+            if (second == "crc32")
+                QCOMPARE(library.crc32(0, reinterpret_cast<const Bytef *>("a"), 1), 0xe8b7be43UL);
+        } else {
+            QVERIFY2(result.error.contains(error), qPrintable(result.error));
+            QVERIFY(!library.zlibVersion);
+            QVERIFY(!library.crc32);
+        }
+    }
+};
+
+QTEST_GUILESS_MAIN(StartLibrariesTests)
+#include "tst_startlibraries.moc"
