@@ -119,42 +119,47 @@ Item {
                 }
             }
 
-            // A refresh that failed keeps the dashboard and says so.
-            MvText {
-                objectName: "refreshError"
-                visible: today.errorText !== ""
-                width: parent.width
-                text: "Couldn't refresh: " + today.errorText
-                color: TodayStyle.muted
-                font.pointSize: 12 * 0.75
-                elide: Text.ElideRight
+            // A refresh that failed keeps the dashboard and says so. Made while it shows.
+            Repeater {
+                model: today.errorText !== "" ? 1 : 0
+                delegate: MvText {
+                    objectName: "refreshError"
+                    width: page.width
+                    text: "Couldn't refresh: " + today.errorText
+                    color: TodayStyle.muted
+                    font.pointSize: 12 * 0.75
+                    elide: Text.ElideRight
+                }
             }
 
-            Rectangle {
-                objectName: "actionBanner"
-                visible: today.actions.error !== ""
-                width: Math.min(parent.width, bannerRow.implicitWidth + 24)
-                height: bannerRow.implicitHeight + 18
-                radius: 10
-                color: MvPalette.red50
-                Row {
-                    id: bannerRow
-                    x: 12
-                    anchors.verticalCenter: parent.verticalCenter
-                    spacing: 8
-                    Lucide {
+            // A failed event action; made while it shows.
+            Repeater {
+                model: today.actions.error !== "" ? 1 : 0
+                delegate: Rectangle {
+                    objectName: "actionBanner"
+                    width: Math.min(page.width, bannerRow.implicitWidth + 24)
+                    height: bannerRow.implicitHeight + 18
+                    radius: 10
+                    color: MvPalette.red50
+                    Row {
+                        id: bannerRow
+                        x: 12
                         anchors.verticalCenter: parent.verticalCenter
-                        name: "circle-alert"
-                        size: 14
-                        color: MvPalette.red600
-                    }
-                    MvText {
-                        text: today.actions.error
-                        color: MvPalette.red600
-                        font.pointSize: 12.5 * 0.75
-                        font.weight: Font.Medium
-                        width: Math.min(implicitWidth, page.width - 60)
-                        elide: Text.ElideRight
+                        spacing: 8
+                        Lucide {
+                            anchors.verticalCenter: parent.verticalCenter
+                            name: "circle-alert"
+                            size: 14
+                            color: MvPalette.red600
+                        }
+                        MvText {
+                            text: today.actions.error
+                            color: MvPalette.red600
+                            font.pointSize: 12.5 * 0.75
+                            font.weight: Font.Medium
+                            width: Math.min(implicitWidth, page.width - 60)
+                            elide: Text.ElideRight
+                        }
                     }
                 }
             }
@@ -279,18 +284,21 @@ Item {
                                         }
                                     }
                                 }
-                                Item {
-                                    visible: nowSection.recording
-                                    width: parent.width
-                                    height: visible ? card.implicitHeight + 40 : 0
-                                    RecordingCard {
-                                        id: card
-                                        x: 20
-                                        y: 20
-                                        width: parent.width - 40
-                                        model: today
-                                        recorder: App.recorder
-                                        onOpenRecorder: App.navigator.openRecorder()
+                                // Made while a recording runs.
+                                Repeater {
+                                    model: nowSection.recording ? 1 : 0
+                                    delegate: Item {
+                                        width: mainColumn.width
+                                        height: card.implicitHeight + 40
+                                        RecordingCard {
+                                            id: card
+                                            x: 20
+                                            y: 20
+                                            width: parent.width - 40
+                                            model: today
+                                            recorder: App.recorder
+                                            onOpenRecorder: App.navigator.openRecorder()
+                                        }
                                     }
                                 }
                                 Repeater {

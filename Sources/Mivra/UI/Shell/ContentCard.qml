@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import Mivra.App
 import Mivra.Kit
@@ -58,11 +59,14 @@ Item {
             anchors.bottom: parent.bottom
             anchors.right: dockColumn.left
 
-            GlobalRecordingBanner {
-                objectName: "recordingBanner"
-                visible: root.showBanner
-                height: visible ? 52 : 0
-                width: parent.width
+            // Made while a recording runs away from the recorder page.
+            Repeater {
+                model: root.showBanner ? 1 : 0
+                delegate: GlobalRecordingBanner {
+                    objectName: "recordingBanner"
+                    height: 52
+                    width: pageColumn.width
+                }
             }
             Loader {
                 id: pageLoader
