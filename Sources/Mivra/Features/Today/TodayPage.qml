@@ -37,6 +37,13 @@ Item {
     function recordLocally(eventId: string) {
         today.actions.recordLocally(eventId)
     }
+    function placeRecordingCard() {
+        if (!card.shown)
+            card.source = ""
+        else if (card.status === Loader.Null)
+            card.setSource(Qt.resolvedUrl("RecordingCard.qml"),
+                           { model: today, recorder: App.recorder })
+    }
     function openMeeting(reviewId: string) {
         const meeting = today.meeting(reviewId)
         if (meeting)
@@ -284,20 +291,25 @@ Item {
                                         }
                                     }
                                 }
-                                // Made while a recording runs.
-                                Repeater {
-                                    model: nowSection.recording ? 1 : 0
-                                    delegate: Item {
-                                        width: mainColumn.width
-                                        height: card.implicitHeight + 40
-                                        RecordingCard {
-                                            id: card
-                                            x: 20
-                                            y: 20
-                                            width: parent.width - 40
-                                            model: today
-                                            recorder: App.recorder
-                                            onOpenRecorder: App.navigator.openRecorder()
+                                // Made (and its file read) while a recording runs.
+                                Item {
+                                    visible: nowSection.recording
+                                    width: parent.width
+                                    height: visible ? card.implicitHeight + 40 : 0
+                                    Loader {
+                                        id: card
+                                        x: 20
+                                        y: 20
+                                        width: parent.width - 40
+                                        readonly property bool shown: nowSection.recording
+                                        onShownChanged: root.placeRecordingCard()
+                                        Component.onCompleted: root.placeRecordingCard()
+                                    }
+                                    Connections {
+                                        target: card.item
+                                        ignoreUnknownSignals: true
+                                        function onOpenRecorder() {
+                                            App.navigator.openRecorder()
                                         }
                                     }
                                 }

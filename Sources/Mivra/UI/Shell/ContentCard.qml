@@ -59,14 +59,14 @@ Item {
             anchors.bottom: parent.bottom
             anchors.right: dockColumn.left
 
-            // Made while a recording runs away from the recorder page.
-            Repeater {
-                model: root.showBanner ? 1 : 0
-                delegate: GlobalRecordingBanner {
-                    objectName: "recordingBanner"
-                    height: 52
-                    width: pageColumn.width
-                }
+            // Made (and its file read) while a recording runs away from the recorder page.
+            Loader {
+                objectName: "recordingBanner"
+                active: root.showBanner
+                visible: root.showBanner
+                width: parent.width
+                height: root.showBanner ? 52 : 0
+                source: "GlobalRecordingBanner.qml"
             }
             Loader {
                 id: pageLoader
