@@ -62,14 +62,18 @@ Item {
         onTriggered: today.rederive()
     }
 
-    MvContentStates {
-        objectName: "todayStates"
-        anchors.centerIn: parent
-        width: Math.min(parent.width - 40, 420)
-        contentState: today.contentState === ContentState.Error ? ContentState.Error : ContentState.List
-        errorText: today.errorText
-        canRetry: true
-        onRetryRequested: today.retry()
+    // A first load that failed; made while it shows.
+    Repeater {
+        model: today.contentState === ContentState.Error ? 1 : 0
+        delegate: MvContentStates {
+            objectName: "todayStates"
+            anchors.centerIn: root
+            width: Math.min(root.width - 40, 420)
+            contentState: ContentState.Error
+            errorText: today.errorText
+            canRetry: true
+            onRetryRequested: today.retry()
+        }
     }
 
     Flickable {
