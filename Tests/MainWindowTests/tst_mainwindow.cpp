@@ -13,6 +13,7 @@
 #include <QTcpServer>
 #include <QTest>
 #include <QUrlQuery>
+#include <algorithm>
 
 using TestSupport::QmlHarness;
 
@@ -113,6 +114,32 @@ private slots:
         delete m_qml;
         m_qml = nullptr;
         m_fixture.reset();
+    }
+
+    // The signed-in window builds what its first frame shows: tooltips, counts, the recording
+    // chip and banner and the settings title are made when they show, not hidden in advance.
+    void firstFrameBuildsOnlyWhatItShows()
+    {
+        QVERIFY(load());
+        QVERIFY(find(QStringLiteral("sidebar")));
+        const QList<QObject *> objects = m_scene->window()->findChildren<QObject *>();
+        const auto tips = std::count_if(objects.begin(), objects.end(), [](QObject *object) {
+            return object->inherits("QQuickPopup");
+        });
+        QCOMPARE(tips, 0);
+        for (const char *name : {"recordingChip", "settingsTitle", "countPill", "countBubble"})
+            QVERIFY2(!find(QString::fromLatin1(name)), name);
+        QVERIFY(!find(QStringLiteral("recordingBanner"))->property("item").value<QObject *>());
+
+        recorder().setPhase(Recorder::Phase::Recording);
+        QVERIFY(findVisible(QStringLiteral("recordingChip")));
+        QVERIFY(findVisible(QStringLiteral("recordingBanner")));
+        recorder().setPhase(Recorder::Phase::Idle);
+        QTRY_VERIFY(!find(QStringLiteral("recordingChip")));
+        QVERIFY(!findVisible(QStringLiteral("recordingBanner")));
+        nav()->openAccountSettings(AccountSettingsTab::Details);
+        QVERIFY(findVisible(QStringLiteral("settingsTitle")));
+        verifyClean();
     }
 
     void wideWindowLayout()

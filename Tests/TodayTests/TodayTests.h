@@ -40,4 +40,5 @@ class TodayViewTests : public QObject {
     Q_OBJECT
 private slots:
     void pageWideAndNarrow();
+    void failedFirstLoadShowsTheErrorWithRetry();
 };

@@ -105,3 +105,41 @@ void TodayViewTests::pageWideAndNarrow()
     QVERIFY(QmlHarness::grab(page->window(), output(QStringLiteral("today-narrow.png"))));
     QVERIFY2(qml.warnings().isEmpty(), qPrintable(qml.warnings().join(u'\n')));
 }
+
+// The failure is built only when a first load fails; it replaces the dashboard, and Retry brings
+// the dashboard back.
+void TodayViewTests::failedFirstLoadShowsTheErrorWithRetry()
+{
+    WindowFixture fixture;
+    int calls = 0;
+    fixture.service->override("GET", QStringLiteral("/team/:teamId/action-items"),
+                              [&calls](const LocalService::Request &, LocalService::Reply &reply) {
+                                  if (calls++ == 0)
+                                      reply.error(500, QStringLiteral("internal"),
+                                                  QStringLiteral("Action items are resting"));
+                                  else
+                                      reply.envelope(QJsonArray());
+                              });
+    QmlHarness qml;
+    qml.engine().addImportPath(QStringLiteral("qrc:/"));
+    QQuickItem *page =
+        qml.loadItem(QUrl(QStringLiteral("qrc:/Mivra/Today/TodayPage.qml")), {}, QSize(1200, 800));
+    QVERIFY(page);
+    QmlHarness::fillWindow(page);
+    auto *model = qobject_cast<TodayPageModel *>(page->property("todayModel").value<QObject *>());
+    QVERIFY(model);
+    QVERIFY(!QmlHarness::find(page, QStringLiteral("todayStates")));
+
+    QTRY_COMPARE(model->contentState(), ContentState::Error);
+    QQuickItem *states = QmlHarness::find(page, QStringLiteral("todayStates"));
+    QVERIFY(states && states->isVisible());
+    QCOMPARE(QmlHarness::find(states, QStringLiteral("contentErrorText"))->property("text"),
+             QVariant(QStringLiteral("Action items are resting")));
+    QVERIFY(!QmlHarness::find(page, QStringLiteral("todayScroll"))->isVisible());
+
+    QmlHarness::click(QmlHarness::find(states, QStringLiteral("contentRetry")));
+    QTRY_COMPARE(model->contentState(), ContentState::List);
+    QTRY_VERIFY(!QmlHarness::find(page, QStringLiteral("todayStates")));
+    QVERIFY(QmlHarness::find(page, QStringLiteral("todayScroll"))->isVisible());
+    QVERIFY2(qml.warnings().isEmpty(), qPrintable(qml.warnings().join(u'\n')));
+}

@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import Mivra.Kit
 import Mivra.Ask
@@ -93,9 +94,16 @@ Item {
         TapHandler {
             onTapped: root.dock.openFromLauncher()
         }
-        MvToolTip {
-            visible: hover.hovered
-            text: "Ask mivra (Ctrl+J)"
+        // Made while hovered; a repeater makes items and the tooltip (a popup) rides on one.
+        Repeater {
+            model: hover.hovered ? 1 : 0
+            delegate: Item {
+                MvToolTip {
+                    parent: pill
+                    visible: true
+                    text: "Ask mivra (Ctrl+J)"
+                }
+            }
         }
     }
 }

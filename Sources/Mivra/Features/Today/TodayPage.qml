@@ -37,6 +37,13 @@ Item {
     function recordLocally(eventId: string) {
         today.actions.recordLocally(eventId)
     }
+    function placeRecordingCard() {
+        if (!card.shown)
+            card.source = ""
+        else if (card.status === Loader.Null)
+            card.setSource(Qt.resolvedUrl("RecordingCard.qml"),
+                           { model: today, recorder: App.recorder })
+    }
     function openMeeting(reviewId: string) {
         const meeting = today.meeting(reviewId)
         if (meeting)
@@ -55,14 +62,18 @@ Item {
         onTriggered: today.rederive()
     }
 
-    MvContentStates {
-        objectName: "todayStates"
-        anchors.centerIn: parent
-        width: Math.min(parent.width - 40, 420)
-        contentState: today.contentState === ContentState.Error ? ContentState.Error : ContentState.List
-        errorText: today.errorText
-        canRetry: true
-        onRetryRequested: today.retry()
+    // A first load that failed; made while it shows.
+    Repeater {
+        model: today.contentState === ContentState.Error ? 1 : 0
+        delegate: MvContentStates {
+            objectName: "todayStates"
+            anchors.centerIn: root
+            width: Math.min(root.width - 40, 420)
+            contentState: ContentState.Error
+            errorText: today.errorText
+            canRetry: true
+            onRetryRequested: today.retry()
+        }
     }
 
     Flickable {
@@ -119,42 +130,47 @@ Item {
                 }
             }
 
-            // A refresh that failed keeps the dashboard and says so.
-            MvText {
-                objectName: "refreshError"
-                visible: today.errorText !== ""
-                width: parent.width
-                text: "Couldn't refresh: " + today.errorText
-                color: TodayStyle.muted
-                font.pointSize: 12 * 0.75
-                elide: Text.ElideRight
+            // A refresh that failed keeps the dashboard and says so. Made while it shows.
+            Repeater {
+                model: today.errorText !== "" ? 1 : 0
+                delegate: MvText {
+                    objectName: "refreshError"
+                    width: page.width
+                    text: "Couldn't refresh: " + today.errorText
+                    color: TodayStyle.muted
+                    font.pointSize: 12 * 0.75
+                    elide: Text.ElideRight
+                }
             }
 
-            Rectangle {
-                objectName: "actionBanner"
-                visible: today.actions.error !== ""
-                width: Math.min(parent.width, bannerRow.implicitWidth + 24)
-                height: bannerRow.implicitHeight + 18
-                radius: 10
-                color: MvPalette.red50
-                Row {
-                    id: bannerRow
-                    x: 12
-                    anchors.verticalCenter: parent.verticalCenter
-                    spacing: 8
-                    Lucide {
+            // A failed event action; made while it shows.
+            Repeater {
+                model: today.actions.error !== "" ? 1 : 0
+                delegate: Rectangle {
+                    objectName: "actionBanner"
+                    width: Math.min(page.width, bannerRow.implicitWidth + 24)
+                    height: bannerRow.implicitHeight + 18
+                    radius: 10
+                    color: MvPalette.red50
+                    Row {
+                        id: bannerRow
+                        x: 12
                         anchors.verticalCenter: parent.verticalCenter
-                        name: "circle-alert"
-                        size: 14
-                        color: MvPalette.red600
-                    }
-                    MvText {
-                        text: today.actions.error
-                        color: MvPalette.red600
-                        font.pointSize: 12.5 * 0.75
-                        font.weight: Font.Medium
-                        width: Math.min(implicitWidth, page.width - 60)
-                        elide: Text.ElideRight
+                        spacing: 8
+                        Lucide {
+                            anchors.verticalCenter: parent.verticalCenter
+                            name: "circle-alert"
+                            size: 14
+                            color: MvPalette.red600
+                        }
+                        MvText {
+                            text: today.actions.error
+                            color: MvPalette.red600
+                            font.pointSize: 12.5 * 0.75
+                            font.weight: Font.Medium
+                            width: Math.min(implicitWidth, page.width - 60)
+                            elide: Text.ElideRight
+                        }
                     }
                 }
             }
@@ -279,18 +295,26 @@ Item {
                                         }
                                     }
                                 }
+                                // Made (and its file read) while a recording runs.
                                 Item {
                                     visible: nowSection.recording
                                     width: parent.width
                                     height: visible ? card.implicitHeight + 40 : 0
-                                    RecordingCard {
+                                    Loader {
                                         id: card
                                         x: 20
                                         y: 20
                                         width: parent.width - 40
-                                        model: today
-                                        recorder: App.recorder
-                                        onOpenRecorder: App.navigator.openRecorder()
+                                        readonly property bool shown: nowSection.recording
+                                        onShownChanged: root.placeRecordingCard()
+                                        Component.onCompleted: root.placeRecordingCard()
+                                    }
+                                    Connections {
+                                        target: card.item
+                                        ignoreUnknownSignals: true
+                                        function onOpenRecorder() {
+                                            App.navigator.openRecorder()
+                                        }
                                     }
                                 }
                                 Repeater {

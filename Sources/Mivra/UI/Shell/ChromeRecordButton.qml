@@ -13,41 +13,42 @@ Item {
     implicitWidth: active ? chip.width : split.width
     implicitHeight: active ? chip.height : split.height
 
-    // Active form.
-    Rectangle {
+    // Active form, made while a recording is busy.
+    Loader {
         id: chip
-        objectName: "recordingChip"
-        visible: root.active
-        width: chipRow.implicitWidth + 32
-        height: chipRow.implicitHeight + 16
-        radius: height / 2
-        color: Pelto.red
+        active: root.active
+        sourceComponent: Rectangle {
+            objectName: "recordingChip"
+            width: chipRow.implicitWidth + 32
+            height: chipRow.implicitHeight + 16
+            radius: height / 2
+            color: Pelto.red
 
-        Row {
-            id: chipRow
-            anchors.centerIn: parent
-            spacing: 7
-            Rectangle {
-                anchors.verticalCenter: parent.verticalCenter
-                width: 7
-                height: 7
-                radius: 3.5
-                color: "white"
+            Row {
+                id: chipRow
+                anchors.centerIn: parent
+                spacing: 7
+                Rectangle {
+                    anchors.verticalCenter: parent.verticalCenter
+                    width: 7
+                    height: 7
+                    radius: 3.5
+                    color: "white"
+                }
+                MvText {
+                    objectName: "recordingStatus"
+                    anchors.verticalCenter: parent.verticalCenter
+                    text: ShellLogic.chipText(App.recorder.phase, App.recorder.elapsedSeconds)
+                    font.pixelSize: 13
+                    font.weight: Font.DemiBold
+                    color: "white"
+                }
             }
-            MvText {
-                objectName: "recordingStatus"
-                anchors.verticalCenter: parent.verticalCenter
-                text: ShellLogic.chipText(App.recorder.phase, App.recorder.elapsedSeconds)
-                font.pixelSize: 13
-                font.weight: Font.DemiBold
-                color: "white"
+            HoverHandler { cursorShape: Qt.PointingHandCursor }
+            MouseArea {
+                anchors.fill: parent
+                onClicked: App.navigator.openRecorder()
             }
-        }
-        HoverHandler { cursorShape: Qt.PointingHandCursor }
-        MouseArea {
-            anchors.fill: parent
-            enabled: root.active
-            onClicked: App.navigator.openRecorder()
         }
     }
 

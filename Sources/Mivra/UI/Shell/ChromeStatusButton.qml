@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import Mivra.App
 import Mivra.Kit
@@ -34,10 +35,17 @@ Item {
         anchors.fill: parent
         onClicked: App.navigator.select(Section.Status)
     }
-    MvToolTip {
-        visible: root.hovering
-        text: "Meeting status"
-        delay: 600
+    // Made while hovered; a repeater makes items and the tooltip (a popup) rides on one.
+    Repeater {
+        model: root.hovering ? 1 : 0
+        delegate: Item {
+            MvToolTip {
+                parent: root
+                visible: true
+                text: "Meeting status"
+                delay: 600
+            }
+        }
     }
     Accessible.name: "Meeting status"
     Accessible.role: Accessible.Button

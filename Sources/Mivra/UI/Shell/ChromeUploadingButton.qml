@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import Mivra.App
 import Mivra.Kit
@@ -62,10 +63,17 @@ Item {
         anchors.fill: parent
         onClicked: App.navigator.select(Section.Uploading)
     }
-    MvToolTip {
-        visible: root.hovering
-        text: root.helpText
-        delay: 600
+    // Made while hovered; a repeater makes items and the tooltip (a popup) rides on one.
+    Repeater {
+        model: root.hovering ? 1 : 0
+        delegate: Item {
+            MvToolTip {
+                parent: root
+                visible: true
+                text: root.helpText
+                delay: 600
+            }
+        }
     }
     Accessible.name: root.helpText
     Accessible.role: Accessible.Button

@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import Mivra.App
 import Mivra.Kit
@@ -58,11 +59,14 @@ Item {
             anchors.bottom: parent.bottom
             anchors.right: dockColumn.left
 
-            GlobalRecordingBanner {
+            // Made (and its file read) while a recording runs away from the recorder page.
+            Loader {
                 objectName: "recordingBanner"
+                active: root.showBanner
                 visible: root.showBanner
-                height: visible ? 52 : 0
                 width: parent.width
+                height: root.showBanner ? 52 : 0
+                source: "GlobalRecordingBanner.qml"
             }
             Loader {
                 id: pageLoader

@@ -58,14 +58,18 @@ Item {
             anchors.centerIn: parent
             width: Math.max(300, Math.min(460, parent.width))
         }
-        MvText {
-            objectName: "settingsTitle"
-            visible: App.navigator.route !== SettingsRoute.None
-            anchors.centerIn: parent
-            text: App.navigator.route === SettingsRoute.Team ? "Team Settings" : "Account Settings"
-            font.pixelSize: 14
-            font.weight: Font.DemiBold
-            color: Pelto.text
+        // Made while a settings page shows.
+        Repeater {
+            model: App.navigator.route !== SettingsRoute.None ? 1 : 0
+            delegate: MvText {
+                objectName: "settingsTitle"
+                anchors.centerIn: parent
+                text: App.navigator.route === SettingsRoute.Team ? "Team Settings"
+                                                                 : "Account Settings"
+                font.pixelSize: 14
+                font.weight: Font.DemiBold
+                color: Pelto.text
+            }
         }
     }
 

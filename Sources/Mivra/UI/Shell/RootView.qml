@@ -1,7 +1,6 @@
 import QtQuick
 import Mivra.App
 import Mivra.Kit
-import Mivra.Session
 import Mivra.Shell
 
 // The main window's content: the offline screen, the sign-in screen or the signed-in window, by
@@ -10,9 +9,10 @@ import Mivra.Shell
 Item {
     id: root
 
-    // The session screens; a test may hand in others.
-    property Component offlineScreen: offlineView
-    property Component loginScreen: loginView
+    // The session screens; a test may hand in others. Without one, the screen's file is read
+    // and compiled when it first shows, so a signed-in start never loads the sign-in screens.
+    property Component offlineScreen: null
+    property Component loginScreen: null
     // Passed on to the signed-in window: the page views and layers other areas provide
     // (`pages`, `searchOverlay`, `askDockView` ... see MainView).
     property var mainViewOptions: ({})
@@ -47,9 +47,18 @@ Item {
         startupCheck.stop()
         if (root.screen === ShellLogic.Main) {
             screenLoader.setSource(Qt.resolvedUrl("MainView.qml"), root.mainViewOptions)
+        } else if (root.screen === ShellLogic.Offline) {
+            if (root.offlineScreen)
+                screenLoader.sourceComponent = root.offlineScreen
+            else
+                screenLoader.setSource("qrc:/Mivra/Session/OfflineView.qml",
+                                       { objectName: "offlineScreen" })
         } else {
-            screenLoader.sourceComponent = root.screen === ShellLogic.Offline ? root.offlineScreen
-                                                                              : root.loginScreen
+            if (root.loginScreen)
+                screenLoader.sourceComponent = root.loginScreen
+            else
+                screenLoader.setSource("qrc:/Mivra/Session/LoginView.qml",
+                                       { objectName: "loginScreen", auth: App.auth })
         }
         root.prepared = []
     }
@@ -67,19 +76,6 @@ Item {
     onLoginScreenChanged: {
         if (root.ready && root.screen === ShellLogic.Login)
             root.showScreen()
-    }
-    Component {
-        id: offlineView
-        OfflineView {
-            objectName: "offlineScreen"
-        }
-    }
-    Component {
-        id: loginView
-        LoginView {
-            objectName: "loginScreen"
-            auth: App.auth
-        }
     }
 
     // Only a real reconnect of a signed-out client revalidates the stored session; the first

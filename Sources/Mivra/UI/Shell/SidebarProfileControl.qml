@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import Mivra.App
 import Mivra.Kit
@@ -94,10 +95,17 @@ Item {
         anchors.fill: parent
         onClicked: App.chrome.showProfileMenu = !App.chrome.showProfileMenu
     }
-    MvToolTip {
-        beside: true
-        visible: root.collapsed && root.hovering
-        text: root.user.present ? root.user.shownName : "Account"
-        delay: 500
+    // Made while it may show; a repeater makes items and the tooltip (a popup) rides on one.
+    Repeater {
+        model: root.collapsed && root.hovering ? 1 : 0
+        delegate: Item {
+            MvToolTip {
+                parent: root
+                beside: true
+                visible: true
+                text: root.user.present ? root.user.shownName : "Account"
+                delay: 500
+            }
+        }
     }
 }

@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import Mivra.Kit
 import Mivra.Shell
@@ -56,22 +57,25 @@ Item {
             size: 17
             color: root.iconColor
         }
-        Rectangle {
-            objectName: "countBubble"
-            visible: root.collapsed && root.badge > 0
-            x: parent.width - width + 8
-            y: -6
-            width: Math.max(14, bubbleText.implicitWidth + 6)
-            height: Math.max(14, bubbleText.implicitHeight)
-            radius: height / 2
-            color: Pelto.blue
-            MvText {
-                id: bubbleText
-                anchors.centerIn: parent
-                text: ShellLogic.collapsedBadgeText(root.badge)
-                font.pixelSize: 9
-                font.bold: true
-                color: "white"
+        // The count's bubble and pill are made while they show.
+        Repeater {
+            model: root.collapsed && root.badge > 0 ? 1 : 0
+            delegate: Rectangle {
+                objectName: "countBubble"
+                x: iconFrame.width - width + 8
+                y: -6
+                width: Math.max(14, bubbleText.implicitWidth + 6)
+                height: Math.max(14, bubbleText.implicitHeight)
+                radius: height / 2
+                color: Pelto.blue
+                MvText {
+                    id: bubbleText
+                    anchors.centerIn: parent
+                    text: ShellLogic.collapsedBadgeText(root.badge)
+                    font.pixelSize: 9
+                    font.bold: true
+                    color: "white"
+                }
             }
         }
     }
@@ -80,7 +84,7 @@ Item {
         visible: !root.collapsed
         anchors.left: iconFrame.right
         anchors.leftMargin: 10
-        anchors.right: pill.visible ? pill.left : parent.right
+        anchors.right: pill.shown ? pill.left : parent.right
         anchors.rightMargin: 4
         anchors.verticalCenter: parent.verticalCenter
         text: root.title
@@ -90,24 +94,32 @@ Item {
         font.weight: root.isActive ? Font.DemiBold : Font.Medium
         color: root.isActive || root.hovering ? MvPalette.gray800 : MvPalette.gray600
     }
-    Rectangle {
+    Item {
         id: pill
-        objectName: "countPill"
-        visible: !root.collapsed && root.badge >= 1
+        readonly property bool shown: !root.collapsed && root.badge >= 1
+        visible: pill.shown
         anchors.right: parent.right
         anchors.rightMargin: 12
         anchors.verticalCenter: parent.verticalCenter
-        width: pillText.implicitWidth + 14
-        height: pillText.implicitHeight + 4
-        radius: height / 2
-        color: Pelto.blueSoft
-        MvText {
-            id: pillText
-            anchors.centerIn: parent
-            text: root.badge
-            font.pixelSize: 11
-            font.weight: Font.DemiBold
-            color: Pelto.blue
+        width: childrenRect.width
+        height: childrenRect.height
+        Repeater {
+            model: pill.shown ? 1 : 0
+            delegate: Rectangle {
+                objectName: "countPill"
+                width: pillText.implicitWidth + 14
+                height: pillText.implicitHeight + 4
+                radius: height / 2
+                color: Pelto.blueSoft
+                MvText {
+                    id: pillText
+                    anchors.centerIn: parent
+                    text: root.badge
+                    font.pixelSize: 11
+                    font.weight: Font.DemiBold
+                    color: Pelto.blue
+                }
+            }
         }
     }
 
@@ -119,10 +131,17 @@ Item {
         anchors.fill: parent
         onClicked: root.clicked()
     }
-    MvToolTip {
-        beside: true
-        visible: root.collapsed && root.hovering && root.helpText.length > 0
-        text: root.helpText
-        delay: 500
+    // Made while it may show; a repeater makes items and the tooltip (a popup) rides on one.
+    Repeater {
+        model: root.collapsed && root.hovering && root.helpText.length > 0 ? 1 : 0
+        delegate: Item {
+            MvToolTip {
+                parent: root
+                beside: true
+                visible: true
+                text: root.helpText
+                delay: 500
+            }
+        }
     }
 }
