@@ -9,35 +9,27 @@ Q_LOGGING_CATEGORY(lcPulseLibrary, "mivra.audio")
 namespace Pulse {
 
 namespace {
-struct Loaded {
-    Library library;
-    Platform::LoadResult result;
-};
-
-const Loaded &load()
+const Platform::OpenedLibrary<Library> &opened()
 {
-    static const Loaded once = [] {
-        Loaded out;
-        Library &library = out.library;
-        out.result =
+    return Platform::openOnce<Library>([](Library &library) {
+        Platform::LoadResult result =
             Platform::resolve({"libpulse.so.0"}, {MIVRA_PULSE_FUNCTIONS(MIVRA_LIBRARY_SLOT)});
-        if (!out.result.loaded)
+        if (!result.loaded)
             qCWarning(lcPulseLibrary).noquote()
-                << "The sound server's client library is unavailable:" << out.result.error;
-        return out;
-    }();
-    return once;
+                << "The sound server's client library is unavailable:" << result.error;
+        return result;
+    });
 }
 } // namespace
 
 const Library *library()
 {
-    return load().result.loaded ? &load().library : nullptr;
+    return opened().loaded();
 }
 
 QString loadError()
 {
-    return load().result.error;
+    return opened().result.error;
 }
 
 const Library &loaded()

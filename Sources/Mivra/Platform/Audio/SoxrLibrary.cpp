@@ -7,36 +7,27 @@ Q_LOGGING_CATEGORY(lcSoxrLibrary, "mivra.audio")
 namespace Soxr {
 
 namespace {
-struct Loaded {
-    Library library;
-    Platform::LoadResult result;
-};
-
-const Loaded &load()
+const Platform::OpenedLibrary<Library> &opened()
 {
-    static const Loaded once = [] {
-        Loaded out;
-        Library &library = out.library;
-        out.result =
+    return Platform::openOnce<Library>([](Library &library) {
+        Platform::LoadResult result =
             Platform::resolve({"libsoxr.so.0"}, {MIVRA_SOXR_FUNCTIONS(MIVRA_LIBRARY_SLOT)});
-        if (!out.result.loaded)
+        if (!result.loaded)
             qCWarning(lcSoxrLibrary).noquote()
-                << "The resampler library is unavailable: nothing can be recorded:"
-                << out.result.error;
-        return out;
-    }();
-    return once;
+                << "The resampler library is unavailable: nothing can be recorded:" << result.error;
+        return result;
+    });
 }
 } // namespace
 
 const Library *library()
 {
-    return load().result.loaded ? &load().library : nullptr;
+    return opened().loaded();
 }
 
 QString loadError()
 {
-    return load().result.error;
+    return opened().result.error;
 }
 
 } // namespace Soxr

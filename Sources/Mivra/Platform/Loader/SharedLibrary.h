@@ -30,6 +30,23 @@ struct LoadResult {
 LoadResult resolve(std::initializer_list<const char *> libraries,
                    std::initializer_list<SymbolSlot> symbols);
 
+// A family's table as `open` filled it, made on the first call from any thread and kept for the
+// life of the process (one per table type).
+template <typename Table> struct OpenedLibrary {
+    Table table;
+    LoadResult result;
+    const Table *loaded() const { return result.loaded ? &table : nullptr; }
+};
+template <typename Table, typename Open> const OpenedLibrary<Table> &openOnce(Open open)
+{
+    static const OpenedLibrary<Table> once = [&] {
+        OpenedLibrary<Table> out;
+        out.result = open(out.table);
+        return out;
+    }();
+    return once;
+}
+
 } // namespace Platform
 
 // Declares one member per function, named and typed after its declaration in the library's

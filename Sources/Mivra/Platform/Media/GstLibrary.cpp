@@ -9,36 +9,28 @@ Q_LOGGING_CATEGORY(lcGstLibrary, "mivra.media")
 namespace Gst {
 
 namespace {
-struct Loaded {
-    Library library;
-    Platform::LoadResult result;
-};
-
-const Loaded &load()
+const Platform::OpenedLibrary<Library> &opened()
 {
-    static const Loaded once = [] {
-        Loaded out;
-        Library &library = out.library;
-        out.result = Platform::resolve(
+    return Platform::openOnce<Library>([](Library &library) {
+        Platform::LoadResult result = Platform::resolve(
             {"libgstreamer-1.0.so.0", "libgstapp-1.0.so.0", "libgstvideo-1.0.so.0"},
             {MIVRA_GST_FUNCTIONS(MIVRA_LIBRARY_SLOT)});
-        if (!out.result.loaded)
+        if (!result.loaded)
             qCWarning(lcGstLibrary).noquote()
-                << "GStreamer is unavailable: meetings will not play:" << out.result.error;
-        return out;
-    }();
-    return once;
+                << "GStreamer is unavailable: meetings will not play:" << result.error;
+        return result;
+    });
 }
 } // namespace
 
 const Library *library()
 {
-    return load().result.loaded ? &load().library : nullptr;
+    return opened().loaded();
 }
 
 QString loadError()
 {
-    return load().result.error;
+    return opened().result.error;
 }
 
 const Library &loaded()

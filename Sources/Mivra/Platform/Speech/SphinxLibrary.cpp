@@ -9,37 +9,29 @@ Q_LOGGING_CATEGORY(lcSphinxLibrary, "mivra.speech")
 namespace Sphinx {
 
 namespace {
-struct Loaded {
-    Library library;
-    Platform::LoadResult result;
-};
-
-const Loaded &loaded()
+const Platform::OpenedLibrary<Library> &opened()
 {
-    static const Loaded once = [] {
-        Loaded out;
-        Library &library = out.library;
-        out.result = Platform::resolve({"libpocketsphinx.so.3"},
-                                       {MIVRA_SPHINX_FUNCTIONS(MIVRA_LIBRARY_SLOT)});
-        if (out.result.loaded)
+    return Platform::openOnce<Library>([](Library &library) {
+        Platform::LoadResult result = Platform::resolve(
+            {"libpocketsphinx.so.3"}, {MIVRA_SPHINX_FUNCTIONS(MIVRA_LIBRARY_SLOT)});
+        if (result.loaded)
             library.err_set_logfp(nullptr); // its log would be pages long
         else
             qCWarning(lcSphinxLibrary).noquote()
-                << "On-device speech recognition is unavailable:" << out.result.error;
-        return out;
-    }();
-    return once;
+                << "On-device speech recognition is unavailable:" << result.error;
+        return result;
+    });
 }
 } // namespace
 
 const Library *library()
 {
-    return loaded().result.loaded ? &loaded().library : nullptr;
+    return opened().loaded();
 }
 
 QString loadError()
 {
-    return loaded().result.error;
+    return opened().result.error;
 }
 
 } // namespace Sphinx
