@@ -6,17 +6,16 @@
 #include "Platform/Desktop/DBusNotificationCenter.h"
 #include "Platform/Desktop/KeyringTokenVault.h"
 #include "Platform/Desktop/SessionBus.h"
+#include "RunProgram.h"
 #include "XServer.h"
 
 #include <QDBusConnection>
 #include <QDir>
-#include <QEventLoop>
 #include <QFile>
 #include <QLocalServer>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QTimer>
 #include <QUuid>
 #include <csignal>
 
@@ -85,17 +84,7 @@ private Q_SLOTS:
                    QString::fromLatin1(marker.split('=').last()));
         QProcess program;
         program.setProcessEnvironment(env);
-        // The service answers from this process's event loop while the program starts.
-        QEventLoop loop;
-        connect(&program, &QProcess::finished, &loop, &QEventLoop::quit);
-        connect(&program, &QProcess::errorOccurred, &loop, &QEventLoop::quit);
-        QTimer::singleShot(60000, &loop, &QEventLoop::quit);
-        program.start(QStringLiteral(MIVRA_PROGRAM), {});
-        loop.exec();
-        if (program.state() != QProcess::NotRunning) {
-            program.kill();
-            program.waitForFinished(2000);
-        }
+        runProgramServing(program);
         const QByteArray output = program.readAllStandardOutput();
 
         QTest::qWait(500); // a launched daemon would have registered by now

@@ -5,12 +5,11 @@
 
 #include "LocalServiceFixture.h"
 #include "Platform/Loader/SharedLibrary.h"
+#include "RunProgram.h"
 #include "SignedInProfile.h"
 
-#include <QEventLoop>
 #include <QProcess>
 #include <QTest>
-#include <QTimer>
 
 #include <dlfcn.h>
 #include <zlib.h>
@@ -38,16 +37,7 @@ private Q_SLOTS:
         env.insert(QStringLiteral("MIVRA_EXIT_AFTER_FIRST_FRAME"), QStringLiteral("signed-in"));
         env.insert(QStringLiteral("LD_DEBUG"), QStringLiteral("files"));
         program.setProcessEnvironment(env);
-        QEventLoop loop; // the service answers from this loop while the program starts
-        connect(&program, &QProcess::finished, &loop, &QEventLoop::quit);
-        connect(&program, &QProcess::errorOccurred, &loop, &QEventLoop::quit);
-        QTimer::singleShot(60000, &loop, &QEventLoop::quit);
-        program.start(QStringLiteral(MIVRA_PROGRAM), {});
-        loop.exec();
-        if (program.state() != QProcess::NotRunning) {
-            program.kill();
-            program.waitForFinished(2000);
-        }
+        runProgramServing(program);
         QVERIFY2(program.readAllStandardOutput().contains("first frame after"),
                  "the signed-in window drew no frame");
         const QByteArray loaded = program.readAllStandardError();
