@@ -4,6 +4,14 @@
 
 #include <QObject>
 
+namespace LocalService {
+class Server;
+}
+
+// The workspace's action items fail once ("Action items are resting"), then load: a first load
+// that fails and a retry that works.
+void failActionItemsOnce(LocalService::Server &service);
+
 class TodayRulesTests : public QObject {
     Q_OBJECT
 private slots:

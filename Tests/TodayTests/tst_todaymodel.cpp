@@ -167,18 +167,23 @@ void TodayModelTests::workspaceSwitchMidLoadShowsOnlyTheNewWorkspace()
         QCOMPARE(error, QString());
 }
 
+void failActionItemsOnce(LocalService::Server &service)
+{
+    service.override(
+        "GET", QStringLiteral("/team/:teamId/action-items"),
+        [calls = 0](const LocalService::Request &, LocalService::Reply &reply) mutable {
+            if (calls++ == 0)
+                reply.error(500, QStringLiteral("internal"),
+                            QStringLiteral("Action items are resting"));
+            else
+                reply.envelope(QJsonArray());
+        });
+}
+
 void TodayModelTests::failedFirstLoadShowsAnErrorAndRetries()
 {
     WindowFixture fixture;
-    int calls = 0;
-    fixture.service->override("GET", QStringLiteral("/team/:teamId/action-items"),
-                              [&calls](const LocalService::Request &, LocalService::Reply &reply) {
-                                  if (calls++ == 0)
-                                      reply.error(500, QStringLiteral("internal"),
-                                                  QStringLiteral("Action items are resting"));
-                                  else
-                                      reply.envelope(QJsonArray());
-                              });
+    failActionItemsOnce(*fixture.service);
     TodayPageModel model;
     attach(model, fixture);
     await(model.refresh());

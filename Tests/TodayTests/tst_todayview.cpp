@@ -111,15 +111,7 @@ void TodayViewTests::pageWideAndNarrow()
 void TodayViewTests::failedFirstLoadShowsTheErrorWithRetry()
 {
     WindowFixture fixture;
-    int calls = 0;
-    fixture.service->override("GET", QStringLiteral("/team/:teamId/action-items"),
-                              [&calls](const LocalService::Request &, LocalService::Reply &reply) {
-                                  if (calls++ == 0)
-                                      reply.error(500, QStringLiteral("internal"),
-                                                  QStringLiteral("Action items are resting"));
-                                  else
-                                      reply.envelope(QJsonArray());
-                              });
+    failActionItemsOnce(*fixture.service);
     QmlHarness qml;
     qml.engine().addImportPath(QStringLiteral("qrc:/"));
     QQuickItem *page =
