@@ -54,7 +54,7 @@ Meeting generate(int count)
             w += 0.3;
         }
         if (i % 2 == 0)
-            seg.words = timed;
+            seg.words = TranscriptWords(timed, seg.text);
         seg.start = t;
         seg.end = w;
         if (i % 50 == 0)

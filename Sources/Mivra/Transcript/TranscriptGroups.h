@@ -27,19 +27,9 @@ struct TranscriptSegmentSlice {
     std::optional<double> end;
     QString text; // trimmed, never empty
     // The service's word timings; only an unsplit raw segment has them.
-    std::optional<QList<TranscriptWord>> words;
-    friend bool operator==(const TranscriptSegmentSlice &a, const TranscriptSegmentSlice &b)
-    {
-        if (a.id != b.id || a.start != b.start || a.end != b.end || a.text != b.text ||
-            a.words.has_value() != b.words.has_value())
-            return false;
-        if (!a.words)
-            return true;
-        return std::equal(a.words->cbegin(), a.words->cend(), b.words->cbegin(), b.words->cend(),
-                          [](const TranscriptWord &x, const TranscriptWord &y) {
-                              return x.text == y.text && x.start == y.start && x.end == y.end;
-                          });
-    }
+    std::optional<TranscriptWords> words;
+    friend bool operator==(const TranscriptSegmentSlice &,
+                           const TranscriptSegmentSlice &) = default;
 };
 
 // One word of a slice, the unit playback highlights. A token names its slice by position in the

@@ -4,6 +4,7 @@
 #include "API/Models/JsonSpans.h"
 
 #include <QSet>
+#include <algorithm>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -12,6 +13,52 @@ TranscriptWord TranscriptWord::fromJson(const QJsonValue &value)
     const QJsonObject o = Json::object(value, "word");
     return {Json::requiredString(o, "text"_L1), Json::requiredNumber(o, "start"_L1),
             Json::requiredNumber(o, "end"_L1)};
+}
+
+TranscriptWords::TranscriptWords(const QList<TranscriptWord> &words, const QString &text)
+{
+    auto *data = new Data;
+    data->text = text;
+    data->textLength = qint32(text.size());
+    data->words.reserve(words.size());
+    QString rest; // the words not found in the text, one after another
+    qsizetype cursor = 0;
+    for (const TranscriptWord &word : words) {
+        // Each word is looked for after the one before it, so a repeated word takes its own
+        // place; an empty one is found where the cursor is.
+        const qsizetype at = QStringView(text).indexOf(word.text, cursor);
+        if (at >= 0) {
+            data->words.append({qint32(at), qint32(word.text.size()), word.start, word.end});
+            cursor = at + word.text.size();
+        } else {
+            data->words.append({qint32(text.size() + rest.size()), qint32(word.text.size()),
+                                word.start, word.end});
+            rest += word.text;
+        }
+    }
+    if (!rest.isEmpty())
+        data->text = text + rest;
+    d.reset(data);
+}
+
+qsizetype TranscriptWords::wordsInText() const
+{
+    if (!d)
+        return 0;
+    // A word of the buffer is never empty (an empty word is found anywhere), so it ends past the
+    // text.
+    return std::count_if(d->words.cbegin(), d->words.cend(),
+                         [this](const Entry &e) { return e.from + e.length <= d->textLength; });
+}
+
+bool operator==(const TranscriptWords &a, const TranscriptWords &b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (qsizetype i = 0; i < a.size(); ++i)
+        if (a.textAt(i) != b.textAt(i) || a.startAt(i) != b.startAt(i) || a.endAt(i) != b.endAt(i))
+            return false;
+    return true;
 }
 
 // A number, or text that is nothing but a number (no blanks around it).
@@ -59,7 +106,9 @@ RawTranscriptSegment RawTranscriptSegment::fromJson(const QJsonValue &value)
                 s.speakerName = name.toString();
         }
     }
-    s.words = Json::lenientList(o, "words"_L1, &TranscriptWord::fromJson);
+    if (const std::optional<QList<TranscriptWord>> words =
+            Json::lenientList(o, "words"_L1, &TranscriptWord::fromJson))
+        s.words.emplace(*words, s.text);
     return s;
 }
 
