@@ -27,7 +27,7 @@ static QStringList describe(const QList<RawTranscriptSegment> &segments)
     const auto time = [](std::optional<double> t) { return t ? QString::number(*t) : u"-"_s; };
     for (const RawTranscriptSegment &s : segments) {
         QString line = text(s.id) + u'|' + time(s.start) + u'|' + time(s.end) + u'|' + s.text +
-                       u'|' + text(s.speakerCode) + u'|' + text(s.speakerName) + u'|';
+                       u'|' + text(s.speakerCode()) + u'|' + text(s.speakerName()) + u'|';
         if (s.words)
             for (const TranscriptWord &w : *s.words)
                 line += w.text + u'@' + QString::number(w.start) + u'-' + QString::number(w.end);
@@ -70,15 +70,15 @@ private slots:
     void segmentSpeakerAndWords()
     {
         const auto code = segment("{'speaker':'S1'}");
-        QCOMPARE(code.speakerCode, u"S1"_s);
-        QVERIFY(!code.speakerName);
+        QCOMPARE(code.speakerCode(), u"S1"_s);
+        QVERIFY(!code.speakerName());
         const auto both = segment("{'speaker':{'code':'S1','name':'Ann'}}");
-        QCOMPARE(both.speakerCode, u"S1"_s);
-        QCOMPARE(both.speakerName, u"Ann"_s);
+        QCOMPARE(both.speakerCode(), u"S1"_s);
+        QCOMPARE(both.speakerName(), u"Ann"_s);
         const auto nameOnly = segment("{'speaker':{'name':'Ann'}}");
-        QVERIFY(!nameOnly.speakerCode);
-        QVERIFY(!segment("{'speaker':{'code':1,'name':'Ann'}}").speakerName);
-        QVERIFY(!segment("{'speaker':5}").speakerCode);
+        QVERIFY(!nameOnly.speakerCode());
+        QVERIFY(!segment("{'speaker':{'code':1,'name':'Ann'}}").speakerName());
+        QVERIFY(!segment("{'speaker':5}").speakerCode());
         QVERIFY(!segment("{'words':[{'text':'a','start':0,'end':1},{'text':'b'}]}").words);
         QVERIFY(segment("{'words':[]}").words->isEmpty());
         QVERIFY(segment("{}").text.isEmpty());
@@ -132,6 +132,24 @@ private slots:
         const TranscriptWords copy = *s.words;
         QVERIFY(copy == *s.words);
         QVERIFY(TranscriptWords(QList<TranscriptWord>(), text) != *s.words || words.isEmpty());
+    }
+
+    // Segments of one speaker share one record of its code and name; each reads its own.
+    void speakersSharedAcrossSegments()
+    {
+        const QList<RawTranscriptSegment> segments =
+            TranscriptFilePayload::fromText(R"({"segments":[
+                {"speaker":{"code":"S1","name":"Ann"}},{"speaker":"S1"},
+                {"speaker":{"code":"S1","name":"Ann"}},{"speaker":{"name":"Ann"}},{}]})")
+                ->segments;
+        QCOMPARE(segments.size(), 5);
+        QCOMPARE(&segments[0].speakerCode(), &segments[2].speakerCode());
+        QVERIFY(&segments[0].speakerCode() != &segments[1].speakerCode());
+        QCOMPARE(segments[1].speakerCode(), u"S1"_s);
+        QVERIFY(!segments[1].speakerName());
+        QVERIFY(!segments[3].speakerCode());
+        QCOMPARE(segments[3].speakerName(), u"Ann"_s);
+        QVERIFY(!segments[4].speakerCode() && !segments[4].speakerName());
     }
 
     void fileAndEditResult()

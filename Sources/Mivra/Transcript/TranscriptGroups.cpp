@@ -240,13 +240,14 @@ private:
                 code = m_reassigned.value(QStringView(*e.parentId));
         }
         if (!code)
-            code = raw->speakerCode   ? &*raw->speakerCode
-                   : raw->speakerName ? &*raw->speakerName
-                                      : &unknown;
+            code = raw->speakerCode()   ? &*raw->speakerCode()
+                   : raw->speakerName() ? &*raw->speakerName()
+                                        : &unknown;
         CodeInfo info = codeInfo(*code);
         if (info.known)
             return {std::move(info.shown), std::move(info.name), info.color};
-        return {info.shown, raw->speakerName ? *raw->speakerName : info.shown, paletteSpeaker()};
+        return {info.shown, raw->speakerName() ? *raw->speakerName() : info.shown,
+                paletteSpeaker()};
     }
 
     void makeGroup(const QList<const Effective *> &members, TranscriptGroups &out) const

@@ -3,7 +3,6 @@
 #include "API/Models/JsonDecode.h"
 #include "API/Models/JsonSpans.h"
 
-#include <QSet>
 #include <algorithm>
 
 using namespace Qt::Literals::StringLiterals;
@@ -92,19 +91,16 @@ RawTranscriptSegment RawTranscriptSegment::fromJson(const QJsonValue &value)
     s.text = Json::lenientString(o, "text"_L1).value_or(QString());
     const QJsonValue speaker = o.value("speaker"_L1);
     if (speaker.isString()) {
-        s.speakerCode = speaker.toString();
+        s.setSpeaker(speaker.toString(), std::nullopt);
     } else if (speaker.isObject()) {
         const QJsonObject so = speaker.toObject();
         const QJsonValue code = so.value("code"_L1), name = so.value("name"_L1);
         const auto usable = [](const QJsonValue &v) {
             return v.isUndefined() || v.isNull() || v.isString();
         };
-        if (usable(code) && usable(name)) {
-            if (code.isString())
-                s.speakerCode = code.toString();
-            if (name.isString())
-                s.speakerName = name.toString();
-        }
+        if (usable(code) && usable(name))
+            s.setSpeaker(code.isString() ? std::optional(code.toString()) : std::nullopt,
+                         name.isString() ? std::optional(name.toString()) : std::nullopt);
     }
     if (const std::optional<QList<TranscriptWord>> words =
             Json::lenientList(o, "words"_L1, &TranscriptWord::fromJson))
@@ -112,23 +108,35 @@ RawTranscriptSegment RawTranscriptSegment::fromJson(const QJsonValue &value)
     return s;
 }
 
-// A meeting has a handful of speakers over thousands of segments: every segment shares its
-// speaker's code and name instead of holding copies of its own.
+void RawTranscriptSegment::setSpeaker(std::optional<QString> code, std::optional<QString> name)
+{
+    if (!code && !name) {
+        m_speaker.reset();
+        return;
+    }
+    auto *speaker = new Speaker;
+    speaker->code = std::move(code);
+    speaker->name = std::move(name);
+    m_speaker.reset(speaker);
+}
+
+// A meeting has a handful of speakers over thousands of segments: segments of the same speaker
+// share one record of its code and name.
 static void shareSpeakerTexts(QList<RawTranscriptSegment> &segments)
 {
-    QSet<QString> speakers;
-    const auto share = [&speakers](std::optional<QString> &text) {
-        if (!text)
-            return;
-        const auto known = speakers.constFind(*text);
-        if (known != speakers.constEnd())
-            *text = *known;
-        else
-            speakers.insert(*text);
-    };
+    QList<const RawTranscriptSegment *> speakers; // the first segment of each speaker
     for (RawTranscriptSegment &segment : segments) {
-        share(segment.speakerCode);
-        share(segment.speakerName);
+        if (!segment.speakerCode() && !segment.speakerName())
+            continue;
+        const auto same = std::find_if(speakers.cbegin(), speakers.cend(),
+                                       [&segment](const RawTranscriptSegment *known) {
+                                           return known->speakerCode() == segment.speakerCode() &&
+                                                  known->speakerName() == segment.speakerName();
+                                       });
+        if (same != speakers.cend())
+            segment.shareSpeaker(**same);
+        else if (speakers.size() < 64) // past that, compared in vain more often than not
+            speakers.append(&segment);
     }
 }
 

@@ -93,11 +93,25 @@ struct RawTranscriptSegment {
     std::optional<double> start; // seconds
     std::optional<double> end;
     QString text;
-    std::optional<QString> speakerCode;
-    std::optional<QString> speakerName;
     std::optional<TranscriptWords> words;
 
+    // Who speaks: a code and a name, each when the service sent it. A transcript has a handful
+    // of speakers over thousands of segments: the segments of a file share one record per pair.
+    const std::optional<QString> &speakerCode() const { return m_speaker ? m_speaker->code : none; }
+    const std::optional<QString> &speakerName() const { return m_speaker ? m_speaker->name : none; }
+    void setSpeaker(std::optional<QString> code, std::optional<QString> name);
+    // Takes the record of a segment with the same speaker.
+    void shareSpeaker(const RawTranscriptSegment &same) { m_speaker = same.m_speaker; }
+
     static RawTranscriptSegment fromJson(const QJsonValue &value);
+
+private:
+    struct Speaker : QSharedData {
+        std::optional<QString> code;
+        std::optional<QString> name;
+    };
+    static inline const std::optional<QString> none;
+    QExplicitlySharedDataPointer<const Speaker> m_speaker;
 };
 
 struct TranscriptFilePayload {
