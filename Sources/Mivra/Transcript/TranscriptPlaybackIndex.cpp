@@ -10,11 +10,14 @@ bool finite(const std::optional<double> &value)
     return value && std::isfinite(*value);
 }
 
+// Entries mostly come in time order already: then only checked.
 template <typename Entry, typename Span> void sortByStart(QList<Entry> &entries, Span span)
 {
-    std::stable_sort(entries.begin(), entries.end(), [&span](const Entry &a, const Entry &b) {
+    const auto earlier = [&span](const Entry &a, const Entry &b) {
         return span(a).first < span(b).first;
-    });
+    };
+    if (!std::is_sorted(entries.cbegin(), entries.cend(), earlier))
+        std::stable_sort(entries.begin(), entries.end(), earlier);
 }
 
 // How many entries have started at `time`.
