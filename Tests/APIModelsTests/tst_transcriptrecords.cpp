@@ -8,6 +8,8 @@
 #include "API/Models/TopicTrackers.h"
 #include "API/Models/Transcript.h"
 
+#include <QJsonArray>
+#include <QJsonObject>
 #include <QTest>
 
 using namespace Qt::Literals::StringLiterals;
@@ -25,7 +27,7 @@ static QStringList describe(const QList<RawTranscriptSegment> &segments)
     const auto time = [](std::optional<double> t) { return t ? QString::number(*t) : u"-"_s; };
     for (const RawTranscriptSegment &s : segments) {
         QString line = text(s.id) + u'|' + time(s.start) + u'|' + time(s.end) + u'|' + s.text +
-                       u'|' + text(s.speakerCode) + u'|' + text(s.speakerName) + u'|';
+                       u'|' + text(s.speakerCode()) + u'|' + text(s.speakerName()) + u'|';
         if (s.words)
             for (const TranscriptWord &w : *s.words)
                 line += w.text + u'@' + QString::number(w.start) + u'-' + QString::number(w.end);
@@ -68,18 +70,86 @@ private slots:
     void segmentSpeakerAndWords()
     {
         const auto code = segment("{'speaker':'S1'}");
-        QCOMPARE(code.speakerCode, u"S1"_s);
-        QVERIFY(!code.speakerName);
+        QCOMPARE(code.speakerCode(), u"S1"_s);
+        QVERIFY(!code.speakerName());
         const auto both = segment("{'speaker':{'code':'S1','name':'Ann'}}");
-        QCOMPARE(both.speakerCode, u"S1"_s);
-        QCOMPARE(both.speakerName, u"Ann"_s);
+        QCOMPARE(both.speakerCode(), u"S1"_s);
+        QCOMPARE(both.speakerName(), u"Ann"_s);
         const auto nameOnly = segment("{'speaker':{'name':'Ann'}}");
-        QVERIFY(!nameOnly.speakerCode);
-        QVERIFY(!segment("{'speaker':{'code':1,'name':'Ann'}}").speakerName);
-        QVERIFY(!segment("{'speaker':5}").speakerCode);
+        QVERIFY(!nameOnly.speakerCode());
+        QVERIFY(!segment("{'speaker':{'code':1,'name':'Ann'}}").speakerName());
+        QVERIFY(!segment("{'speaker':5}").speakerCode());
         QVERIFY(!segment("{'words':[{'text':'a','start':0,'end':1},{'text':'b'}]}").words);
         QVERIFY(segment("{'words':[]}").words->isEmpty());
         QVERIFY(segment("{}").text.isEmpty());
+    }
+
+    // Words are kept as ranges of their segment's text where they are found there, in order,
+    // and in a buffer after it otherwise; either way each reads back as it was sent.
+    void segmentWordsReadBack_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QStringList>("words");
+        QTest::addColumn<int>("inText");
+        QTest::newRow("all in the text")
+            << u"Customers keep"_s << QStringList{u"Customers"_s, u"keep"_s} << 2;
+        QTest::newRow("repeated words, each in its place")
+            << u"no no no"_s << QStringList{u"no"_s, u"no"_s, u"no"_s} << 3;
+        QTest::newRow("words not in the text, one after another in the buffer")
+            << u"a bb ccc"_s << QStringList{u"zz"_s, u"bb"_s, u"yyy"_s, u"ccc"_s, u"w"_s} << 2;
+        QTest::newRow("out of order: the later one is not looked for behind")
+            << u"a b"_s << QStringList{u"b"_s, u"a"_s} << 1;
+        QTest::newRow("surrogate pairs and accents, in and out of the text")
+            << u"😀 né 😀"_s << QStringList{u"😀"_s, u"🎉"_s, u"né"_s, u"😀"_s} << 3;
+        QTest::newRow("punctuation around words, an empty word")
+            << u"Hello, world."_s << QStringList{u"Hello"_s, QString(), u"world"_s} << 3;
+        QTest::newRow("no text") << QString() << QStringList{u"ghost"_s} << 0;
+    }
+    void segmentWordsReadBack()
+    {
+        QFETCH(QString, text);
+        QFETCH(QStringList, words);
+        QFETCH(int, inText);
+        QJsonArray sent;
+        for (qsizetype i = 0; i < words.size(); ++i)
+            sent.append(
+                QJsonObject{{u"text"_s, words[i]}, {u"start"_s, i + 0.25}, {u"end"_s, i + 0.75}});
+        const RawTranscriptSegment s = RawTranscriptSegment::fromJson(
+            QJsonObject{{u"id"_s, u"s1"_s}, {u"text"_s, text}, {u"words"_s, sent}});
+        QVERIFY(s.words);
+        QCOMPARE(s.words->size(), words.size());
+        QStringList read;
+        for (const TranscriptWord &w : *s.words)
+            read << w.text;
+        QCOMPARE(read, words);
+        for (qsizetype i = 0; i < words.size(); ++i) {
+            QCOMPARE(s.words->at(i).start, i + 0.25);
+            QCOMPARE(s.words->at(i).end, i + 0.75);
+        }
+        QCOMPARE(s.words->wordsInText(), inText);
+        QCOMPARE(s.text, text);
+        // A copy reads the same, and the same words sent again compare equal.
+        const TranscriptWords copy = *s.words;
+        QVERIFY(copy == *s.words);
+        QVERIFY(TranscriptWords(QList<TranscriptWord>(), text) != *s.words || words.isEmpty());
+    }
+
+    // Segments of one speaker share one record of its code and name; each reads its own.
+    void speakersSharedAcrossSegments()
+    {
+        const QList<RawTranscriptSegment> segments =
+            TranscriptFilePayload::fromText(R"({"segments":[
+                {"speaker":{"code":"S1","name":"Ann"}},{"speaker":"S1"},
+                {"speaker":{"code":"S1","name":"Ann"}},{"speaker":{"name":"Ann"}},{}]})")
+                ->segments;
+        QCOMPARE(segments.size(), 5);
+        QCOMPARE(&segments[0].speakerCode(), &segments[2].speakerCode());
+        QVERIFY(&segments[0].speakerCode() != &segments[1].speakerCode());
+        QCOMPARE(segments[1].speakerCode(), u"S1"_s);
+        QVERIFY(!segments[1].speakerName());
+        QVERIFY(!segments[3].speakerCode());
+        QCOMPARE(segments[3].speakerName(), u"Ann"_s);
+        QVERIFY(!segments[4].speakerCode() && !segments[4].speakerName());
     }
 
     void fileAndEditResult()

@@ -329,7 +329,7 @@ private Q_SLOTS:
         QStringList texts, codes;
         for (const RawTranscriptSegment &segment : transcript) {
             texts.append(segment.text);
-            codes.append(segment.speakerCode.value_or(QString()));
+            codes.append(segment.speakerCode().value_or(QString()));
         }
         QVERIFY2(heardWords(texts.join(u' ')) >= 3, qPrintable(texts.join(u" | "_s)));
         // The recorder's spans name the speakers: the first half is Ana's, the second Ben's.

@@ -8,7 +8,11 @@
 #include <QByteArray>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QHash>
+#include <QList>
+#include <QTextStream>
 #include <algorithm>
+#include <functional>
 
 namespace TestSupport {
 
@@ -23,6 +27,36 @@ inline qint64 residentKiB(qint64 pid = 0)
         if (line.startsWith("VmRSS:"))
             return line.mid(6).trimmed().split(' ').value(0).toLongLong();
     return 0;
+}
+
+// The resident memory of a process by what is mapped, largest first, to standard error: the
+// heap, anonymous memory and each file (its mappings together), with the total.
+inline void printMappings(qint64 pid)
+{
+    QFile smaps(QStringLiteral("/proc/%1/smaps").arg(pid));
+    if (!smaps.open(QIODevice::ReadOnly))
+        return;
+    QHash<QByteArray, qint64> byName;
+    QByteArray name;
+    qint64 total = 0;
+    for (const QByteArray &line : smaps.readAll().split('\n')) {
+        const QList<QByteArray> words = line.simplified().split(' ');
+        if (words.size() >= 5 && words[0].contains('-') && !words[0].endsWith(':')) {
+            name = words.size() >= 6 ? words[5] : QByteArrayLiteral("[anonymous]");
+        } else if (line.startsWith("Rss:") && words.size() >= 2) {
+            byName[name] += words[1].toLongLong();
+            total += words[1].toLongLong();
+        }
+    }
+    QList<std::pair<qint64, QByteArray>> sorted;
+    for (auto it = byName.cbegin(); it != byName.cend(); ++it)
+        sorted.append({it.value(), it.key()});
+    std::sort(sorted.begin(), sorted.end(), std::greater<>());
+    QTextStream err(stderr);
+    err << "resident " << total << " kB of process " << pid << Qt::endl;
+    for (const auto &[kib, file] : sorted)
+        if (kib >= 256)
+            err << "  " << kib << " kB " << file << Qt::endl;
 }
 
 struct BenchNoise {

@@ -174,6 +174,10 @@ void TranscriptRulesTests::wordTokens_data()
         << uR"({"id":"x","start":0,"end":9,"text":"a bb ccc","words":[{"text":"a bb","start":1,
               "end":2},{"text":"ccc","start":5,"end":6}]})"_s
         << u"x#0=a bb@1-2 x#1=ccc@5-6"_s;
+    QTest::newRow("service words outside the text keep their text")
+        << uR"({"id":"x","start":0,"end":9,"text":"a b a","words":[{"text":"a","start":1,
+              "end":2},{"text":"😀","start":2,"end":3},{"text":"a","start":3,"end":4}]})"_s
+        << u"x#0=a@1-2 x#1=😀@2-3 x#2=a@3-4"_s;
     QTest::newRow("characters, not code units")
         << uR"({"id":"x","start":0,"end":6,"text":"😀 né"})"_s << u"x#0=😀@0-2 x#1=né@2-6"_s;
 }
@@ -228,6 +232,27 @@ void TranscriptRulesTests::liveRuns()
     QCOMPARE(frozen[0].speakerColor, QColor(Qt::red));
 }
 
+// An edited segment's words come from its new text (the service's words were of the old one);
+// the segment beside it keeps the service's.
+void TranscriptRulesTests::editedTextTakesItsOwnWords()
+{
+    const TranscriptFilePayload payload = payloadFrom(R"({"segments":[
+        {"id":"s1","start":0,"end":6,"text":"no no","speaker":"A","words":[
+            {"text":"no","start":0,"end":1},{"text":"no","start":2,"end":3}]},
+        {"id":"s2","start":6,"end":8,"text":"ça 😀","speaker":"A","words":[
+            {"text":"ça","start":6,"end":7},{"text":"😀","start":7,"end":8}]}]})");
+    const TranscriptOps::Result edited = TranscriptOps::apply(
+        std::nullopt, {op(u"editText"_s, u"s1"_s, u"yes 😀 no"_s)}, payload.segments);
+    const TranscriptGroups groups = TranscriptFormatter::groups(payload, edited.metadata);
+    QCOMPARE(groups.size(), 2);
+    QCOMPARE(groups.first().text, u"yes 😀 no"_s);
+    QCOMPARE(describeTokens(groups.first()) + u' ' + describeTokens(groups.last()),
+             u"s1#0=yes@0-3 s1#1=😀@3-4 s1#2=no@4-6 s2#0=ça@6-7 s2#1=😀@7-8"_s);
+    // The file itself is as it was read.
+    QCOMPARE(payload.segments.first().words->at(1).text, u"no"_s);
+    QCOMPARE(payload.segments.first().words->at(1).start, 2.0);
+}
+
 void TranscriptRulesTests::editOps_data()
 {
     QTest::addColumn<QString>("payload");
@@ -256,6 +281,12 @@ void TranscriptRulesTests::editOps_data()
               {"text":"ccc","start":2,"end":3}]}]})"_s
         << QString() << QList{op(u"split"_s, u"s1"_s, {}, 3, u"n1"_s)}
         << u"parts s1=[s1:a bb@0-2,n1:ccc@2-3] blocks  segments  cursor n1"_s;
+    QTest::newRow("split with a word not in the text: the words' texts on both sides")
+        << uR"({"segments":[{"id":"s1","start":0,"end":3,"text":"a bb ccc","words":[
+              {"text":"a","start":0,"end":1},{"text":"BB","start":1,"end":2},
+              {"text":"ccc","start":2,"end":3}]}]})"_s
+        << QString() << QList{op(u"split"_s, u"s1"_s, {}, 3, u"n1"_s)}
+        << u"parts s1=[s1:a BB@0-2,n1:ccc@2-3] blocks  segments  cursor n1"_s;
     QTest::newRow("split inside a block splits the block and copies the speaker")
         << uR"({"segments":[{"id":"s0","text":"x"},{"id":"s1","start":10,"end":20,
               "text":"abcd efghi"},{"id":"s2","text":"y"}]})"_s

@@ -10,6 +10,7 @@ private slots:
     void groupFieldsAndColours();
     void wordTokens_data();
     void wordTokens();
+    void editedTextTakesItsOwnWords();
     void liveRuns();
     void editOps_data();
     void editOps();

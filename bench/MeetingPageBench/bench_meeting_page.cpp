@@ -33,6 +33,7 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <csignal>
 #include <optional>
 #include <vector>
 
@@ -61,8 +62,16 @@ std::optional<ProgramMemory> programWithMeetingOpen(bool onDisplay)
     program.setProcessEnvironment(profile.env);
     program.setStandardOutputFile(QProcess::nullDevice());
     program.setStandardErrorFile(QProcess::nullDevice());
-    program.start(QStringLiteral(MIVRA_PROGRAM),
-                  {u"mivra://meeting/"_s + QLatin1String(LocalService::longMeetingUriId)});
+    QStringList arguments{u"mivra://meeting/"_s + QLatin1String(LocalService::longMeetingUriId)};
+    // For a closer look, the program can run under a wrapper (a heap profiler, say): its words,
+    // then the program and its arguments.
+    const QStringList wrapper =
+        qEnvironmentVariable("MEETING_PAGE_BENCH_WRAPPER").split(u' ', Qt::SkipEmptyParts);
+    if (wrapper.isEmpty())
+        program.start(QStringLiteral(MIVRA_PROGRAM), arguments);
+    else
+        program.start(wrapper.first(),
+                      wrapper.mid(1) + QStringList{QStringLiteral(MIVRA_PROGRAM)} + arguments);
     if (!profile.isReady() || !program.waitForStarted(5000))
         return std::nullopt;
     ProgramMemory out;
@@ -70,8 +79,12 @@ std::optional<ProgramMemory> programWithMeetingOpen(bool onDisplay)
     clock.start();
     qint64 lastDownloadAt = -1;
     qint64 kib = 0;
-    while (program.state() == QProcess::Running && clock.elapsed() < 60000 &&
-           (lastDownloadAt < 0 || clock.elapsed() - lastDownloadAt < 8000)) {
+    // Under a wrapper the program runs slower: it may be given longer to settle.
+    const qint64 settle = qEnvironmentVariableIntValue("MEETING_PAGE_BENCH_SETTLE_MS") > 0
+                              ? qEnvironmentVariableIntValue("MEETING_PAGE_BENCH_SETTLE_MS")
+                              : 8000;
+    while (program.state() == QProcess::Running && clock.elapsed() < 60000 + settle &&
+           (lastDownloadAt < 0 || clock.elapsed() - lastDownloadAt < settle)) {
         service.waitForReadyRead(100);
         if (service.readAllStandardError().contains(" /download/"))
             lastDownloadAt = clock.elapsed();
@@ -80,6 +93,17 @@ std::optional<ProgramMemory> programWithMeetingOpen(bool onDisplay)
     }
     out.settledMb = kib / 1024.0;
     const bool settled = program.state() == QProcess::Running && lastDownloadAt >= 0;
+    if (qEnvironmentVariableIsSet("MEETING_PAGE_BENCH_DETAIL"))
+        TestSupport::printMappings(program.processId());
+    if (!wrapper.isEmpty()) {
+        // The wrapper's own children go first, so it can finish what it writes.
+        QFile children(u"/proc/%1/task/%1/children"_s.arg(program.processId()));
+        if (children.open(QIODevice::ReadOnly))
+            for (const QByteArray &child : children.readAll().split(' '))
+                if (const int pid = child.toInt(); pid > 0)
+                    ::kill(pid, SIGKILL);
+        program.waitForFinished(60000);
+    }
     program.kill();
     program.waitForFinished(5000);
     service.terminate();

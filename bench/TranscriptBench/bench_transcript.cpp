@@ -43,7 +43,7 @@ Meeting generate(int count)
     for (int i = 0; i < count; ++i) {
         RawTranscriptSegment seg;
         seg.id = u"seg-"_s + QString::number(i);
-        seg.speakerCode = u"S"_s + QString::number(rng.bounded(6));
+        seg.setSpeaker(u"S"_s + QString::number(rng.bounded(6)), std::nullopt);
         const int n = 8 + int(rng.bounded(12));
         QList<TranscriptWord> timed;
         double w = t;
@@ -54,7 +54,7 @@ Meeting generate(int count)
             w += 0.3;
         }
         if (i % 2 == 0)
-            seg.words = timed;
+            seg.words = TranscriptWords(timed, seg.text);
         seg.start = t;
         seg.end = w;
         if (i % 50 == 0)

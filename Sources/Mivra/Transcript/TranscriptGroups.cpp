@@ -87,7 +87,7 @@ struct Effective {
     const QString *text;
     std::optional<double> start;
     std::optional<double> end;
-    const std::optional<QList<TranscriptWord>> *words = nullptr;
+    const std::optional<TranscriptWords> *words = nullptr;
     qsizetype rawIndex; // the raw segment it comes from
 };
 
@@ -240,13 +240,14 @@ private:
                 code = m_reassigned.value(QStringView(*e.parentId));
         }
         if (!code)
-            code = raw->speakerCode   ? &*raw->speakerCode
-                   : raw->speakerName ? &*raw->speakerName
-                                      : &unknown;
+            code = raw->speakerCode()   ? &*raw->speakerCode()
+                   : raw->speakerName() ? &*raw->speakerName()
+                                        : &unknown;
         CodeInfo info = codeInfo(*code);
         if (info.known)
             return {std::move(info.shown), std::move(info.name), info.color};
-        return {info.shown, raw->speakerName ? *raw->speakerName : info.shown, paletteSpeaker()};
+        return {info.shown, raw->speakerName() ? *raw->speakerName() : info.shown,
+                paletteSpeaker()};
     }
 
     void makeGroup(const QList<const Effective *> &members, TranscriptGroups &out) const
@@ -258,7 +259,7 @@ private:
             if (text.isEmpty())
                 continue;
             slices.append({*e->id, e->start, e->end, std::move(text),
-                           e->words ? *e->words : std::optional<QList<TranscriptWord>>()});
+                           e->words ? *e->words : std::optional<TranscriptWords>()});
         }
         if (slices.isEmpty())
             return;
@@ -479,9 +480,9 @@ QList<TranscriptWordToken> wordTokens(const QList<TranscriptSegmentSlice> &slice
     for (qsizetype n = 0; n < slices.size(); ++n) {
         const TranscriptSegmentSlice &slice = slices[n];
         if (slice.words && !slice.words->isEmpty()) {
-            qsizetype k = 0;
-            for (const TranscriptWord &word : *slice.words)
-                *out++ = {n, k++, 0, -1, word.start, word.end, true};
+            const TranscriptWords &words = *slice.words;
+            for (qsizetype k = 0; k < words.size(); ++k)
+                *out++ = {n, k, 0, -1, words.startAt(k), words.endAt(k), true};
             continue;
         }
         const Piece *begin = pieces.data() + firstPiece[n];
@@ -516,7 +517,8 @@ QString MeetingTranscriptGroup::tokenText(const TranscriptWordToken &token) cons
         return {};
     const TranscriptSegmentSlice &slice = segments[token.slice];
     if (token.length < 0)
-        return slice.words && token.index < slice.words->size() ? slice.words->at(token.index).text
-                                                                : QString();
+        return slice.words && token.index < slice.words->size()
+                   ? slice.words->textAt(token.index).toString()
+                   : QString();
     return slice.text.mid(token.from, token.length);
 }

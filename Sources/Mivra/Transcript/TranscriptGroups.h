@@ -27,39 +27,29 @@ struct TranscriptSegmentSlice {
     std::optional<double> end;
     QString text; // trimmed, never empty
     // The service's word timings; only an unsplit raw segment has them.
-    std::optional<QList<TranscriptWord>> words;
-    friend bool operator==(const TranscriptSegmentSlice &a, const TranscriptSegmentSlice &b)
-    {
-        if (a.id != b.id || a.start != b.start || a.end != b.end || a.text != b.text ||
-            a.words.has_value() != b.words.has_value())
-            return false;
-        if (!a.words)
-            return true;
-        return std::equal(a.words->cbegin(), a.words->cend(), b.words->cbegin(), b.words->cend(),
-                          [](const TranscriptWord &x, const TranscriptWord &y) {
-                              return x.text == y.text && x.start == y.start && x.end == y.end;
-                          });
-    }
+    std::optional<TranscriptWords> words;
+    friend bool operator==(const TranscriptSegmentSlice &,
+                           const TranscriptSegmentSlice &) = default;
 };
 
 // One word of a slice, the unit playback highlights. A token names its slice by position in the
 // group and its text by position in the slice, so a long transcript's tokens cost no text of their
 // own; the group reads out its id, segment id and text.
 struct TranscriptWordToken {
-    qint32 slice = 0; // the slice's position in the group's segments
-    qint32 index = 0; // within the slice, from 0
+    qint32 slice = 0;      // the slice's position in the group's segments
+    qint32 index : 31 = 0; // within the slice, from 0
+    // The token has a span of its own (word timings or interpolation), not just its slice's.
+    bool wordTimed : 1 = false;
     // The text: `length` UTF-16 units of the slice's text from `from`; with a negative length,
     // the service's word `index` of the slice.
     qint32 from = 0;
     qint32 length = -1;
-    // The token has a span of its own (word timings or interpolation), not just its slice's.
-    bool wordTimed = false;
 
     TranscriptWordToken() = default;
     TranscriptWordToken(qsizetype slice, qsizetype index, qsizetype from, qsizetype length,
                         std::optional<double> start, std::optional<double> end, bool wordTimed)
-        : slice(qint32(slice)), index(qint32(index)), from(qint32(from)), length(qint32(length)),
-          wordTimed(wordTimed), m_start(start.value_or(absent)), m_end(end.value_or(absent))
+        : slice(qint32(slice)), index(qint32(index)), wordTimed(wordTimed), from(qint32(from)),
+          length(qint32(length)), m_start(start.value_or(absent)), m_end(end.value_or(absent))
     {
     }
 
@@ -82,6 +72,8 @@ private:
     double m_start = absent;
     double m_end = absent;
 };
+// A long meeting has a hundred thousand tokens.
+static_assert(sizeof(TranscriptWordToken) <= 32);
 
 struct MeetingTranscriptGroup {
     QString id; // the first segment's id

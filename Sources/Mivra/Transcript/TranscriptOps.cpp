@@ -18,7 +18,7 @@ struct Eff {
     QString text;
     double start = 0;
     double end = 0;
-    std::optional<QList<TranscriptWord>> words;
+    std::optional<TranscriptWords> words;
 };
 
 using Parts = QMap<QString, QList<ReviewSegmentPart>>;
@@ -86,13 +86,13 @@ struct SplitParts {
     ReviewSegmentPart right;
 };
 
-QString joinedWords(const QList<TranscriptWord> &words, qsizetype from, qsizetype to)
+QString joinedWords(const TranscriptWords &words, qsizetype from, qsizetype to)
 {
     QString out;
     for (qsizetype i = from; i < to; ++i) {
         if (i > from)
             out += u' ';
-        out += words[i].text;
+        out += words.textAt(i);
     }
     return out;
 }
@@ -112,11 +112,11 @@ std::optional<SplitParts> splitSegment(const Eff &e, qint64 offset, const QStrin
     double leftEnd = 0, rightStart = 0;
     const qsizetype n = e.words ? e.words->size() : 0;
     if (n >= 2) {
-        const QList<TranscriptWord> &words = *e.words;
+        const TranscriptWords &words = *e.words;
         qsizetype cut = n;
         qsizetype q = 0;
         for (qsizetype i = 0; i < n; ++i) {
-            const qsizetype w = words[i].text.size();
+            const qsizetype w = words.textAt(i).size();
             if (q + w >= p) {
                 cut = q < p ? i + 1 : i;
                 break;
@@ -126,8 +126,8 @@ std::optional<SplitParts> splitSegment(const Eff &e, qint64 offset, const QStrin
         const qsizetype edge = std::max<qsizetype>(std::min(cut, n - 1), 1);
         leftText = joinedWords(words, 0, edge);
         rightText = joinedWords(words, edge, n);
-        leftEnd = words[edge - 1].end;
-        rightStart = words[edge].start;
+        leftEnd = words.endAt(edge - 1);
+        rightStart = words.startAt(edge);
     } else {
         const double t = e.start + (double(p) / double(length)) * (e.end - e.start);
         leftEnd = rightStart = t;

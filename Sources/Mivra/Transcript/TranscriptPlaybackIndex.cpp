@@ -10,29 +10,39 @@ bool finite(const std::optional<double> &value)
     return value && std::isfinite(*value);
 }
 
-template <typename Entry> void sortByStart(QList<Entry> &entries)
+// Entries mostly come in time order already: then only checked.
+template <typename Entry, typename Span> void sortByStart(QList<Entry> &entries, Span span)
 {
-    std::stable_sort(entries.begin(), entries.end(),
-                     [](const Entry &a, const Entry &b) { return a.start < b.start; });
+    const auto earlier = [&span](const Entry &a, const Entry &b) {
+        return span(a).first < span(b).first;
+    };
+    if (!std::is_sorted(entries.cbegin(), entries.cend(), earlier))
+        std::stable_sort(entries.begin(), entries.end(), earlier);
 }
 
 // How many entries have started at `time`.
-template <typename Entry> qsizetype startedCount(const QList<Entry> &entries, double time)
+template <typename Entry, typename Span>
+qsizetype startedCount(const QList<Entry> &entries, double time, Span span)
 {
     return std::upper_bound(entries.cbegin(), entries.cend(), time,
-                            [](double t, const Entry &e) { return t < e.start; }) -
+                            [&span](double t, const Entry &e) { return t < span(e).first; }) -
            entries.cbegin();
 }
 
 // The last entry that has started, when it still covers `time`; earlier ones never count.
-template <typename Entry> const Entry *activeRange(const QList<Entry> &entries, double time)
+template <typename Entry, typename Span>
+const Entry *activeRange(const QList<Entry> &entries, double time, Span span)
 {
-    const qsizetype n = startedCount(entries, time);
+    const qsizetype n = startedCount(entries, time, span);
     if (n == 0)
         return nullptr;
     const Entry &candidate = entries[n - 1];
-    return time <= candidate.end ? &candidate : nullptr;
+    return time <= span(candidate).second ? &candidate : nullptr;
 }
+
+const auto groupSpan = [](const TranscriptPlaybackIndex::GroupEntry &e) {
+    return std::pair(e.start, e.start);
+};
 
 } // namespace
 
@@ -50,32 +60,39 @@ TranscriptPlaybackIndex::TranscriptPlaybackIndex(const TranscriptGroups &groups)
         const MeetingTranscriptGroup &group = groups[g];
         if (finite(group.start))
             m_groups.append({g, *group.start});
-        for (qint32 s = 0; s < qint32(group.segments.size()); ++s) {
-            const TranscriptSegmentSlice &slice = group.segments[s];
-            if (!finite(slice.start))
-                continue;
-            const double start = *slice.start;
-            const double end = slice.end ? std::max(*slice.end, start) : start;
-            m_segments.append({g, s, start, end});
-        }
+        for (qint32 s = 0; s < qint32(group.segments.size()); ++s)
+            if (finite(group.segments[s].start))
+                m_segments.append({g, s});
         for (qint32 t = 0; t < qint32(group.wordTokens.size()); ++t) {
             const TranscriptWordToken &token = group.wordTokens[t];
-            const std::optional<double> start = token.start(), end = token.end();
-            if (!token.wordTimed || !finite(start) || !finite(end))
-                continue;
-            m_words.append({g, t, *start, std::max(*start, *end)});
+            if (token.wordTimed && finite(token.start()) && finite(token.end()))
+                m_words.append({g, t});
         }
     }
     m_segments.squeeze();
     m_words.squeeze();
-    sortByStart(m_groups);
-    sortByStart(m_segments);
-    sortByStart(m_words);
+    sortByStart(m_groups, groupSpan);
+    sortByStart(m_segments, [this](const ItemEntry &e) { return sliceSpan(e); });
+    sortByStart(m_words, [this](const ItemEntry &e) { return tokenSpan(e); });
+}
+
+std::pair<double, double> TranscriptPlaybackIndex::sliceSpan(const ItemEntry &e) const
+{
+    const TranscriptSegmentSlice &slice = m_source[e.group].segments[e.item];
+    const double start = *slice.start;
+    return {start, slice.end ? std::max(*slice.end, start) : start};
+}
+
+std::pair<double, double> TranscriptPlaybackIndex::tokenSpan(const ItemEntry &e) const
+{
+    const TranscriptWordToken &token = m_source[e.group].wordTokens[e.item];
+    const double start = *token.start();
+    return {start, std::max(start, *token.end())};
 }
 
 const TranscriptPlaybackIndex::GroupEntry *TranscriptPlaybackIndex::activeGroup(double time) const
 {
-    const qsizetype n = startedCount(m_groups, time);
+    const qsizetype n = startedCount(m_groups, time, groupSpan);
     return n == 0 ? nullptr : &m_groups[n - 1];
 }
 
@@ -83,14 +100,16 @@ TranscriptPlaybackPosition TranscriptPlaybackIndex::position(double time, bool r
 {
     if (!ready || !std::isfinite(time))
         return {};
-    const RangeEntry *segment = activeRange(m_segments, time);
-    const WordEntry *word = activeRange(m_words, time);
+    const ItemEntry *segment =
+        activeRange(m_segments, time, [this](const ItemEntry &e) { return sliceSpan(e); });
+    const ItemEntry *word =
+        activeRange(m_words, time, [this](const ItemEntry &e) { return tokenSpan(e); });
     const MeetingTranscriptGroup *wordGroup = word ? &m_source[word->group] : nullptr;
     TranscriptPlaybackPosition out;
     if (segment)
-        out.segmentId = m_source[segment->group].segments[segment->slice].id;
+        out.segmentId = m_source[segment->group].segments[segment->item].id;
     if (word)
-        out.wordId = wordGroup->tokenId(wordGroup->wordTokens[word->token]);
+        out.wordId = wordGroup->tokenId(wordGroup->wordTokens[word->item]);
     if (const GroupEntry *group = activeGroup(time))
         out.groupId = m_source[group->group].id;
     else if (segment)

@@ -10,6 +10,7 @@
 #include <QList>
 #include <QString>
 #include <optional>
+#include <utility>
 
 struct TranscriptPlaybackPosition {
     std::optional<QString> segmentId;
@@ -22,22 +23,14 @@ struct TranscriptPlaybackPosition {
 class TranscriptPlaybackIndex {
 public:
     // Entries name their group, slice and word token by position in the groups the index was
-    // built from.
+    // built from; a slice's and a token's times are read from there.
     struct GroupEntry {
         qint32 group = 0;
         double start = 0;
     };
-    struct RangeEntry {
+    struct ItemEntry {
         qint32 group = 0;
-        qint32 slice = 0; // in that group's segments
-        double start = 0;
-        double end = 0; // never before start
-    };
-    struct WordEntry {
-        qint32 group = 0;
-        qint32 token = 0; // in that group's word tokens
-        double start = 0;
-        double end = 0; // never before start
+        qint32 item = 0; // the slice in that group's segments, or the token in its word tokens
     };
 
     TranscriptPlaybackIndex() = default;
@@ -49,9 +42,12 @@ public:
 private:
     // The last group that has started; groups last until the next one starts.
     const GroupEntry *activeGroup(double time) const;
+    // A slice's and a token's span (its end never before its start).
+    std::pair<double, double> sliceSpan(const ItemEntry &e) const;
+    std::pair<double, double> tokenSpan(const ItemEntry &e) const;
 
     TranscriptGroups m_source;
     QList<GroupEntry> m_groups;
-    QList<RangeEntry> m_segments;
-    QList<WordEntry> m_words;
+    QList<ItemEntry> m_segments;
+    QList<ItemEntry> m_words;
 };

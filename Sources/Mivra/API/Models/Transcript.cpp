@@ -3,7 +3,7 @@
 #include "API/Models/JsonDecode.h"
 #include "API/Models/JsonSpans.h"
 
-#include <QSet>
+#include <algorithm>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -12,6 +12,52 @@ TranscriptWord TranscriptWord::fromJson(const QJsonValue &value)
     const QJsonObject o = Json::object(value, "word");
     return {Json::requiredString(o, "text"_L1), Json::requiredNumber(o, "start"_L1),
             Json::requiredNumber(o, "end"_L1)};
+}
+
+TranscriptWords::TranscriptWords(const QList<TranscriptWord> &words, const QString &text)
+{
+    auto *data = new Data;
+    data->text = text;
+    data->textLength = qint32(text.size());
+    data->words.reserve(words.size());
+    QString rest; // the words not found in the text, one after another
+    qsizetype cursor = 0;
+    for (const TranscriptWord &word : words) {
+        // Each word is looked for after the one before it, so a repeated word takes its own
+        // place; an empty one is found where the cursor is.
+        const qsizetype at = QStringView(text).indexOf(word.text, cursor);
+        if (at >= 0) {
+            data->words.append({qint32(at), qint32(word.text.size()), word.start, word.end});
+            cursor = at + word.text.size();
+        } else {
+            data->words.append({qint32(text.size() + rest.size()), qint32(word.text.size()),
+                                word.start, word.end});
+            rest += word.text;
+        }
+    }
+    if (!rest.isEmpty())
+        data->text = text + rest;
+    d.reset(data);
+}
+
+qsizetype TranscriptWords::wordsInText() const
+{
+    if (!d)
+        return 0;
+    // A word of the buffer is never empty (an empty word is found anywhere), so it ends past the
+    // text.
+    return std::count_if(d->words.cbegin(), d->words.cend(),
+                         [this](const Entry &e) { return e.from + e.length <= d->textLength; });
+}
+
+bool operator==(const TranscriptWords &a, const TranscriptWords &b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (qsizetype i = 0; i < a.size(); ++i)
+        if (a.textAt(i) != b.textAt(i) || a.startAt(i) != b.startAt(i) || a.endAt(i) != b.endAt(i))
+            return false;
+    return true;
 }
 
 // A number, or text that is nothing but a number (no blanks around it).
@@ -45,41 +91,52 @@ RawTranscriptSegment RawTranscriptSegment::fromJson(const QJsonValue &value)
     s.text = Json::lenientString(o, "text"_L1).value_or(QString());
     const QJsonValue speaker = o.value("speaker"_L1);
     if (speaker.isString()) {
-        s.speakerCode = speaker.toString();
+        s.setSpeaker(speaker.toString(), std::nullopt);
     } else if (speaker.isObject()) {
         const QJsonObject so = speaker.toObject();
         const QJsonValue code = so.value("code"_L1), name = so.value("name"_L1);
         const auto usable = [](const QJsonValue &v) {
             return v.isUndefined() || v.isNull() || v.isString();
         };
-        if (usable(code) && usable(name)) {
-            if (code.isString())
-                s.speakerCode = code.toString();
-            if (name.isString())
-                s.speakerName = name.toString();
-        }
+        if (usable(code) && usable(name))
+            s.setSpeaker(code.isString() ? std::optional(code.toString()) : std::nullopt,
+                         name.isString() ? std::optional(name.toString()) : std::nullopt);
     }
-    s.words = Json::lenientList(o, "words"_L1, &TranscriptWord::fromJson);
+    if (const std::optional<QList<TranscriptWord>> words =
+            Json::lenientList(o, "words"_L1, &TranscriptWord::fromJson))
+        s.words.emplace(*words, s.text);
     return s;
 }
 
-// A meeting has a handful of speakers over thousands of segments: every segment shares its
-// speaker's code and name instead of holding copies of its own.
+void RawTranscriptSegment::setSpeaker(std::optional<QString> code, std::optional<QString> name)
+{
+    if (!code && !name) {
+        m_speaker.reset();
+        return;
+    }
+    auto *speaker = new Speaker;
+    speaker->code = std::move(code);
+    speaker->name = std::move(name);
+    m_speaker.reset(speaker);
+}
+
+// A meeting has a handful of speakers over thousands of segments: segments of the same speaker
+// share one record of its code and name.
 static void shareSpeakerTexts(QList<RawTranscriptSegment> &segments)
 {
-    QSet<QString> speakers;
-    const auto share = [&speakers](std::optional<QString> &text) {
-        if (!text)
-            return;
-        const auto known = speakers.constFind(*text);
-        if (known != speakers.constEnd())
-            *text = *known;
-        else
-            speakers.insert(*text);
-    };
+    QList<const RawTranscriptSegment *> speakers; // the first segment of each speaker
     for (RawTranscriptSegment &segment : segments) {
-        share(segment.speakerCode);
-        share(segment.speakerName);
+        if (!segment.speakerCode() && !segment.speakerName())
+            continue;
+        const auto same = std::find_if(speakers.cbegin(), speakers.cend(),
+                                       [&segment](const RawTranscriptSegment *known) {
+                                           return known->speakerCode() == segment.speakerCode() &&
+                                                  known->speakerName() == segment.speakerName();
+                                       });
+        if (same != speakers.cend())
+            segment.shareSpeaker(**same);
+        else if (speakers.size() < 64) // past that, compared in vain more often than not
+            speakers.append(&segment);
     }
 }
 
