@@ -18,6 +18,13 @@ private Q_SLOTS:
     void idleModelIgnoresUserOperations();
 };
 
+// Runs first: the process's first player waits for the media framework.
+class PlayerPreparationTests : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void aPlayerIsMadeOnceItsPluginsAreIn();
+};
+
 class PlaybackModelTests : public QObject {
     Q_OBJECT
 private Q_SLOTS:

@@ -6,6 +6,6 @@
 int main(int argc, char **argv)
 {
     QGuiApplication app(argc, argv);
-    return TestSupport::runSuites<PlaybackRulesTests, PlaybackModelTests, InlineVideoTests,
-                                  PlaybackViewTests>(argc, argv);
+    return TestSupport::runSuites<PlayerPreparationTests, PlaybackRulesTests, PlaybackModelTests,
+                                  InlineVideoTests, PlaybackViewTests>(argc, argv);
 }

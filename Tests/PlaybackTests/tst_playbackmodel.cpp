@@ -4,11 +4,13 @@
 #include "Await.h"
 #include "Features/Playback/MeetingPlaybackModel.h"
 #include "MediaRoutes.h"
+#include "Platform/Media/MediaPlayer.h"
 #include "PlaybackFixture.h"
 #include "PulseServer.h"
 #include "Tone.h"
 
 #include <algorithm>
+#include <gst/gst.h>
 
 #include <QHostInfo>
 #include <QMutex>
@@ -48,6 +50,34 @@ struct LogCapture {
 };
 
 } // namespace
+
+// Told that the framework is ready, a page makes its player on the window's thread at once: by
+// then every plugin the player is made of is loaded, so none is opened (or waited for) there.
+void PlayerPreparationTests::aPlayerIsMadeOnceItsPluginsAreIn()
+{
+    QVERIFY(!MediaPlayer::isPrepared());
+    QStringList notLoaded;
+    bool told = false;
+    QObject context;
+    MediaPlayer::whenPrepared(&context, [&] {
+        told = true;
+        for (const char *name : {"playbin", "scaletempo", "uridecodebin", "souphttpsrc", "appsink",
+                                 "audioconvert", "autoaudiosink"}) {
+            GstElementFactory *factory = gst_element_factory_find(name);
+            GstPlugin *plugin =
+                factory ? gst_plugin_feature_get_plugin(GST_PLUGIN_FEATURE(factory)) : nullptr;
+            if (!plugin || !gst_plugin_is_loaded(plugin))
+                notLoaded << QLatin1String(name);
+            if (plugin)
+                gst_object_unref(plugin);
+            if (factory)
+                gst_object_unref(factory);
+        }
+    });
+    QTRY_VERIFY_WITH_TIMEOUT(told, 30000);
+    QVERIFY(MediaPlayer::isPrepared());
+    QVERIFY2(notLoaded.isEmpty(), qPrintable(notLoaded.join(u", ")));
+}
 
 void PlaybackModelTests::initTestCase()
 {

@@ -16,7 +16,8 @@ Q_LOGGING_CATEGORY(lcMedia, "mivra.media")
 
 namespace {
 
-std::atomic_bool initialised{false};
+// Set once the framework and the player's plugins are loaded (on the pool, by prepare()).
+std::atomic_bool prepared{false};
 std::mutex waitersLock;
 std::vector<std::pair<QPointer<QObject>, std::function<void()>>> waiters;
 
@@ -27,15 +28,6 @@ void initialiseOnce()
         // Without GStreamer nothing plays: a player says so when it loads (below).
         if (Gst::library())
             Gst::loaded().gst_init(nullptr, nullptr);
-        std::vector<std::pair<QPointer<QObject>, std::function<void()>>> due;
-        {
-            std::lock_guard<std::mutex> hold(waitersLock);
-            initialised = true;
-            due.swap(waiters);
-        }
-        for (auto &[context, then] : due)
-            if (context)
-                QMetaObject::invokeMethod(context.data(), std::move(then), Qt::QueuedConnection);
     });
 }
 
@@ -348,21 +340,33 @@ void MediaPlayer::prepare()
     std::call_once(started, [] {
         QThreadPool::globalInstance()->start([] {
             initialiseOnce();
+            // Those waiting hear of it only once the plugins are in: a player made earlier would
+            // open them on the window's thread, or wait there for the pool to finish them.
             loadPlayerPlugins();
+            std::vector<std::pair<QPointer<QObject>, std::function<void()>>> due;
+            {
+                std::lock_guard<std::mutex> hold(waitersLock);
+                prepared = true;
+                due.swap(waiters);
+            }
+            for (auto &[context, then] : due)
+                if (context)
+                    QMetaObject::invokeMethod(context.data(), std::move(then),
+                                              Qt::QueuedConnection);
         });
     });
 }
 
 bool MediaPlayer::isPrepared()
 {
-    return initialised;
+    return prepared;
 }
 
 void MediaPlayer::whenPrepared(QObject *context, std::function<void()> then)
 {
     {
         std::lock_guard<std::mutex> hold(waitersLock);
-        if (!initialised) {
+        if (!prepared) {
             waiters.emplace_back(context, std::move(then));
             prepare();
             return;

@@ -35,9 +35,10 @@ public:
     // thread, once per process, so the first player made later does not stop the window for it.
     // A player made before that ends waits for the rest.
     static void prepare();
-    // Whether the framework has finished loading; a player made before then waits for it.
+    // Whether the framework and the player's plugins have finished loading; a player made before
+    // then waits for it.
     static bool isPrepared();
-    // Calls `then` on `context`'s thread once the framework has loaded (at once when it has),
+    // Calls `then` on `context`'s thread once they have loaded (at once when they have),
     // unless `context` is gone by then; starts the loading if nothing did.
     static void whenPrepared(QObject *context, std::function<void()> then);
     ~MediaPlayer() override; // unload()s
