@@ -11,14 +11,12 @@ namespace Pulse {
 namespace {
 const Platform::OpenedLibrary<Library> &opened()
 {
-    return Platform::openOnce<Library>([](Library &library) {
-        Platform::LoadResult result =
-            Platform::resolve({"libpulse.so.0"}, {MIVRA_PULSE_FUNCTIONS(MIVRA_LIBRARY_SLOT)});
-        if (!result.loaded)
-            qCWarning(lcPulseLibrary).noquote()
-                << "The sound server's client library is unavailable:" << result.error;
-        return result;
-    });
+    return Platform::openOnce<Library>(
+        lcPulseLibrary(),
+        "The sound server's client library is unavailable:", [](Library &library) {
+            return Platform::resolve({"libpulse.so.0"},
+                                     {MIVRA_PULSE_FUNCTIONS(MIVRA_LIBRARY_SLOT)});
+        });
 }
 } // namespace
 

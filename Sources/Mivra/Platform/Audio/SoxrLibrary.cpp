@@ -9,14 +9,11 @@ namespace Soxr {
 namespace {
 const Platform::OpenedLibrary<Library> &opened()
 {
-    return Platform::openOnce<Library>([](Library &library) {
-        Platform::LoadResult result =
-            Platform::resolve({"libsoxr.so.0"}, {MIVRA_SOXR_FUNCTIONS(MIVRA_LIBRARY_SLOT)});
-        if (!result.loaded)
-            qCWarning(lcSoxrLibrary).noquote()
-                << "The resampler library is unavailable: nothing can be recorded:" << result.error;
-        return result;
-    });
+    return Platform::openOnce<Library>(
+        lcSoxrLibrary(),
+        "The resampler library is unavailable: nothing can be recorded:", [](Library &library) {
+            return Platform::resolve({"libsoxr.so.0"}, {MIVRA_SOXR_FUNCTIONS(MIVRA_LIBRARY_SLOT)});
+        });
 }
 } // namespace
 

@@ -6,6 +6,7 @@
 // filled by `resolve` or left unloaded with the reason, so callers have one place to check
 // and one error to report when the library is missing.
 
+#include <QLoggingCategory>
 #include <QString>
 
 #include <initializer_list>
@@ -31,17 +32,22 @@ LoadResult resolve(std::initializer_list<const char *> libraries,
                    std::initializer_list<SymbolSlot> symbols);
 
 // A family's table as `open` filled it, made on the first call from any thread and kept for the
-// life of the process (one per table type).
+// life of the process (one per table type). When it could not be filled, `unavailable` (what the
+// user loses) is logged once under `category` with the reason.
 template <typename Table> struct OpenedLibrary {
     Table table;
     LoadResult result;
     const Table *loaded() const { return result.loaded ? &table : nullptr; }
 };
-template <typename Table, typename Open> const OpenedLibrary<Table> &openOnce(Open open)
+template <typename Table, typename Open>
+const OpenedLibrary<Table> &openOnce(const QLoggingCategory &category, const char *unavailable,
+                                     Open open)
 {
     static const OpenedLibrary<Table> once = [&] {
         OpenedLibrary<Table> out;
         out.result = open(out.table);
+        if (!out.result.loaded)
+            qCWarning(category).noquote() << unavailable << out.result.error;
         return out;
     }();
     return once;

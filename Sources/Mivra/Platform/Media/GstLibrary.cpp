@@ -11,15 +11,12 @@ namespace Gst {
 namespace {
 const Platform::OpenedLibrary<Library> &opened()
 {
-    return Platform::openOnce<Library>([](Library &library) {
-        Platform::LoadResult result = Platform::resolve(
-            {"libgstreamer-1.0.so.0", "libgstapp-1.0.so.0", "libgstvideo-1.0.so.0"},
-            {MIVRA_GST_FUNCTIONS(MIVRA_LIBRARY_SLOT)});
-        if (!result.loaded)
-            qCWarning(lcGstLibrary).noquote()
-                << "GStreamer is unavailable: meetings will not play:" << result.error;
-        return result;
-    });
+    return Platform::openOnce<Library>(
+        lcGstLibrary(), "GStreamer is unavailable: meetings will not play:", [](Library &library) {
+            return Platform::resolve(
+                {"libgstreamer-1.0.so.0", "libgstapp-1.0.so.0", "libgstvideo-1.0.so.0"},
+                {MIVRA_GST_FUNCTIONS(MIVRA_LIBRARY_SLOT)});
+        });
 }
 } // namespace
 

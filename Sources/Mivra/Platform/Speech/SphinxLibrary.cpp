@@ -11,16 +11,14 @@ namespace Sphinx {
 namespace {
 const Platform::OpenedLibrary<Library> &opened()
 {
-    return Platform::openOnce<Library>([](Library &library) {
-        Platform::LoadResult result = Platform::resolve(
-            {"libpocketsphinx.so.3"}, {MIVRA_SPHINX_FUNCTIONS(MIVRA_LIBRARY_SLOT)});
-        if (result.loaded)
-            library.err_set_logfp(nullptr); // its log would be pages long
-        else
-            qCWarning(lcSphinxLibrary).noquote()
-                << "On-device speech recognition is unavailable:" << result.error;
-        return result;
-    });
+    return Platform::openOnce<Library>(
+        lcSphinxLibrary(), "On-device speech recognition is unavailable:", [](Library &library) {
+            Platform::LoadResult result = Platform::resolve(
+                {"libpocketsphinx.so.3"}, {MIVRA_SPHINX_FUNCTIONS(MIVRA_LIBRARY_SLOT)});
+            if (result.loaded)
+                library.err_set_logfp(nullptr); // its log would be pages long
+            return result;
+        });
 }
 } // namespace
 
