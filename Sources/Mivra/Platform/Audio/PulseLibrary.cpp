@@ -2,8 +2,6 @@
 
 #include <QLoggingCategory>
 
-#include <cstdlib>
-
 Q_LOGGING_CATEGORY(lcPulseLibrary, "mivra.audio")
 
 namespace Pulse {
@@ -32,10 +30,7 @@ QString loadError()
 
 const Library &loaded()
 {
-    const Library *lib = library();
-    if (!lib)
-        std::abort(); // a connection exists only once the library loaded
-    return *lib;
+    return opened().required(); // a connection exists only once the library loaded
 }
 
 } // namespace Pulse

@@ -9,6 +9,7 @@
 #include <QLoggingCategory>
 #include <QString>
 
+#include <cstdlib>
 #include <initializer_list>
 
 namespace Platform {
@@ -38,6 +39,13 @@ template <typename Table> struct OpenedLibrary {
     Table table;
     LoadResult result;
     const Table *loaded() const { return result.loaded ? &table : nullptr; }
+    // The table, for code whose objects exist only once it loaded: anything else is a bug.
+    const Table &required() const
+    {
+        if (!result.loaded)
+            std::abort();
+        return table;
+    }
 };
 template <typename Table, typename Open>
 const OpenedLibrary<Table> &openOnce(const QLoggingCategory &category, const char *unavailable,

@@ -2,8 +2,6 @@
 
 #include <QLoggingCategory>
 
-#include <cstdlib>
-
 Q_LOGGING_CATEGORY(lcGstLibrary, "mivra.media")
 
 namespace Gst {
@@ -32,10 +30,7 @@ QString loadError()
 
 const Library &loaded()
 {
-    const Library *lib = library();
-    if (!lib)
-        std::abort(); // a pipeline exists only once the library loaded
-    return *lib;
+    return opened().required(); // a pipeline exists only once the library loaded
 }
 
 } // namespace Gst
