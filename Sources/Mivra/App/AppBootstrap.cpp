@@ -145,6 +145,11 @@ QQuickWindow *AppBootstrap::start(QQmlApplicationEngine &engine, const QStringLi
     m_app->setCallAssistant(callAssistant);
     m_app->launch();
     m_automation->start();
+    // A reply starts travelling only once the event loop runs, and the window's modules load
+    // before that: start the requests made while launching (the stored session's check first)
+    // now, so their answers come while the window loads.
+    for (QNetworkReply *reply : m_app->api()->session()->findChildren<QNetworkReply *>())
+        QCoreApplication::sendPostedEvents(reply, QEvent::MetaCall);
     markStartup(QStringLiteral("services"));
     // The stored session's check with the service, as its answer arrives (before the window
     // reacts to the new state: QML's handlers run ahead of every connection).
