@@ -45,6 +45,8 @@ private Q_SLOTS:
         for (const char *library : {"libpulse.so", "libgstreamer-1.0.so", "libgstapp-1.0.so",
                                     "libpocketsphinx.so", "libsphinxbase.so", "libsoxr.so"})
             QVERIFY2(!loaded.contains(QByteArray("file=") + library), library);
+        // The window icon is drawn ahead: no plugin is loaded to draw the vector mark.
+        QVERIFY2(!loaded.contains("libqsvgicon.so"), "the SVG icon plugin was loaded");
     }
 
     void theLoaderResolvesAllOrNothing_data()

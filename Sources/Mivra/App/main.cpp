@@ -7,10 +7,10 @@
 #include "UI/Shell/IdleMemoryRelease.h"
 #include "UI/Shell/LightPalette.h"
 #include "UI/Shell/QuickBackend.h"
+#include "UI/Shell/WindowIcon.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
-#include <QIcon>
 #include <QQmlApplicationEngine>
 #include <QQuickStyle>
 #include <QQuickWindow>
@@ -40,7 +40,7 @@ int main(int argc, char **argv)
     QApplication::setApplicationDisplayName(QStringLiteral("mivra"));
     QApplication::setApplicationVersion(QStringLiteral(MIVRA_VERSION));
     QApplication::setDesktopFileName(QStringLiteral("mivra"));
-    QApplication::setWindowIcon(QIcon(QStringLiteral(":/Icons/mivra.svg")));
+    QApplication::setWindowIcon(Shell::windowIcon());
     Shell::applyLightPalette(app);
 
     const bool smokeRun = qEnvironmentVariableIsSet("MIVRA_EXIT_AFTER_FIRST_FRAME");
