@@ -1,12 +1,19 @@
 #include "UI/Shell/IdleMemoryRelease.h"
 #include "UI/Shell/QuickBackend.h"
+#include "UI/Shell/WindowIcon.h"
 
+#include <QIcon>
+#include <QImage>
+#include <QPixmap>
 #include <QQuickWindow>
 #include <QTest>
 
+#include <algorithm>
+#include <cstdlib>
+
 // Which renderer the window gets: Qt Quick's software renderer where OpenGL itself would be drawn
 // by the CPU, the default where a GPU draws, and always what the user asked for. And the window's
-// release of freed memory once it has been still after drawing.
+// release of freed memory once it has been still after drawing. And the window icon, drawn ahead.
 class QuickBackendTests : public QObject {
     Q_OBJECT
 
@@ -59,6 +66,41 @@ private slots:
 
     // One release after each burst of frames, once the window has been still; none while it
     // stays still.
+    // Each size a window manager is given is the brand mark as Qt draws its SVG at that size,
+    // and it is there as it is: nothing is scaled or drawn when a window is made.
+    void windowIconIsTheBrandMark_data()
+    {
+        QTest::addColumn<int>("size");
+        for (int size : {16, 32, 64, 128})
+            QTest::addRow("%d px", size) << size;
+    }
+    void windowIconIsTheBrandMark()
+    {
+        QFETCH(int, size);
+        const QIcon icon = Shell::windowIcon();
+        QVERIFY(icon.availableSizes().contains(QSize(size, size)));
+        const QImage ahead = icon.pixmap(QSize(size, size))
+                                 .toImage()
+                                 .convertToFormat(QImage::Format_ARGB32_Premultiplied);
+        const QImage drawn = QIcon(QStringLiteral(":/Icons/mivra.svg"))
+                                 .pixmap(QSize(size, size))
+                                 .toImage()
+                                 .convertToFormat(QImage::Format_ARGB32_Premultiplied);
+        QCOMPARE(ahead.size(), QSize(size, size));
+        QCOMPARE(drawn.size(), ahead.size());
+        int worst = 0;
+        for (int y = 0; y < size; ++y) {
+            for (int x = 0; x < size; ++x) {
+                const QRgb a = ahead.pixel(x, y);
+                const QRgb b = drawn.pixel(x, y);
+                worst =
+                    std::max({worst, std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)),
+                              std::abs(qBlue(a) - qBlue(b)), std::abs(qAlpha(a) - qAlpha(b))});
+            }
+        }
+        QVERIFY2(worst <= 2, qPrintable(QStringLiteral("a channel differs by %1").arg(worst)));
+    }
+
     void freedMemoryIsReleasedOnceTheWindowIsStill()
     {
         QQuickWindow window;

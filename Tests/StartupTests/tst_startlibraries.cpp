@@ -8,7 +8,9 @@
 #include "RunProgram.h"
 #include "SignedInProfile.h"
 
+#include <QFile>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTest>
 
 #include <dlfcn.h>
@@ -45,6 +47,33 @@ private Q_SLOTS:
         for (const char *library : {"libpulse.so", "libgstreamer-1.0.so", "libgstapp-1.0.so",
                                     "libpocketsphinx.so", "libsphinxbase.so", "libsoxr.so"})
             QVERIFY2(!loaded.contains(QByteArray("file=") + library), library);
+        // The window icon is drawn ahead: no plugin is loaded to draw the vector mark.
+        QVERIFY2(!loaded.contains("libqsvgicon.so"), "the SVG icon plugin was loaded");
+    }
+
+    // Where the system backs memory with huge pages on request, the heap the start fills is
+    // advised to be on them: a fault then brings 2 MiB instead of 4 KiB, the start's dearest
+    // work on a virtual machine.
+    void theStartFillsAHeapOnHugePages()
+    {
+        QFile policy(QStringLiteral("/sys/kernel/mm/transparent_hugepage/enabled"));
+        if (!policy.open(QIODevice::ReadOnly) || policy.readAll().contains("[never]"))
+            QSKIP("this system gives no transparent huge pages");
+        auto service = TestSupport::startLocalService();
+        TestSupport::SignedInProfile profile(service->baseUrl(), false);
+        QVERIFY(profile.isReady());
+        QProcess program;
+        QProcessEnvironment env = profile.env;
+        env.insert(QStringLiteral("MIVRA_EXIT_AFTER_FIRST_FRAME"), QStringLiteral("signed-in"));
+        program.setProcessEnvironment(env);
+        runProgramServing(program);
+        const QString report = QString::fromUtf8(program.readAllStandardOutput());
+        const QRegularExpressionMatch huge =
+            QRegularExpression(QStringLiteral("of (\\d+) KiB advised")).match(report);
+        QVERIFY2(huge.hasMatch(), qPrintable(report));
+        // The advice, not the kernel's success in finding free huge pages (a busy machine may
+        // have none at hand): tens of megabytes, not one stray mapping.
+        QVERIFY2(huge.captured(1).toLongLong() >= 32 * 1024, qPrintable(report));
     }
 
     void theLoaderResolvesAllOrNothing_data()
