@@ -91,9 +91,10 @@ MeetingOverlayController::MeetingOverlayController(APIClient *api, AuthManager *
             &MeetingOverlayController::updateContentVisibility);
     connect(m_state, &MeetingOverlayState::contentSizeChanged, this,
             &MeetingOverlayController::layoutContent);
-    // The windows are made, hidden, a little after start-up, so that a call's overlay shows at
-    // once when the call is detected.
-    QTimer::singleShot(prepareDelayMs, this, &MeetingOverlayController::prepare);
+    // The windows' descriptions are compiled a little after start-up, so that a call's overlay
+    // shows at once when the call is detected; the windows themselves are made on the first show
+    // (no call, no windows).
+    QTimer::singleShot(prepareDelayMs, this, &MeetingOverlayController::compile);
     // A window of ours gave the keyboard to another: it goes back to never taking it.
     connect(qGuiApp, &QGuiApplication::focusWindowChanged, this,
             [this](QWindow *now) { releaseKeyboard(now); });
@@ -119,11 +120,19 @@ QQmlEngine *MeetingOverlayController::engine()
     return m_ownEngine.get();
 }
 
-QQuickWindow *MeetingOverlayController::makeWindow(QQmlComponent *&component, const QString &file,
+void MeetingOverlayController::compile()
+{
+    if (!m_toolbarComponent)
+        m_toolbarComponent = new QQmlComponent(
+            engine(), QUrl(kModule + QStringLiteral("OverlayToolbarWindow.qml")), this);
+    if (!m_contentComponent)
+        m_contentComponent = new QQmlComponent(
+            engine(), QUrl(kModule + QStringLiteral("OverlayContentWindow.qml")), this);
+}
+
+QQuickWindow *MeetingOverlayController::makeWindow(QQmlComponent *component,
                                                    const QVariantMap &properties)
 {
-    if (!component)
-        component = new QQmlComponent(engine(), QUrl(kModule + file), this);
     if (!component->isReady()) {
         qCWarning(lcOverlay) << "the overlay's window does not load:" << component->errorString();
         return nullptr;
@@ -211,12 +220,13 @@ void MeetingOverlayController::hide()
 
 void MeetingOverlayController::prepare()
 {
-    // Made once and kept: a show costs only the models' new call.
+    // Made once and kept: a later show costs only the models' new call.
+    compile();
     if (!m_toolbarWindow)
-        m_toolbarWindow = makeWindow(m_toolbarComponent, QStringLiteral("OverlayToolbarWindow.qml"),
+        m_toolbarWindow = makeWindow(m_toolbarComponent,
                                      {{QStringLiteral("toolbar"), QVariant::fromValue(m_toolbar)}});
     if (!m_contentWindow)
-        m_contentWindow = makeWindow(m_contentComponent, QStringLiteral("OverlayContentWindow.qml"),
+        m_contentWindow = makeWindow(m_contentComponent,
                                      {{QStringLiteral("content"), QVariant::fromValue(m_content)}});
     // What the windows' views animate only while shown.
     if (m_toolbarWindow)
