@@ -62,7 +62,7 @@ void PlayerPreparationTests::aPlayerIsMadeOnceItsPluginsAreIn()
     MediaPlayer::whenPrepared(&context, [&] {
         told = true;
         for (const char *name : {"playbin", "scaletempo", "uridecodebin", "souphttpsrc", "appsink",
-                                 "audioconvert", "autoaudiosink"}) {
+                                 "audioconvert", "pulsesink"}) {
             GstElementFactory *factory = gst_element_factory_find(name);
             GstPlugin *plugin =
                 factory ? gst_plugin_feature_get_plugin(GST_PLUGIN_FEATURE(factory)) : nullptr;
