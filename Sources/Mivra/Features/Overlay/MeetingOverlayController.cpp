@@ -91,10 +91,8 @@ MeetingOverlayController::MeetingOverlayController(APIClient *api, AuthManager *
             &MeetingOverlayController::updateContentVisibility);
     connect(m_state, &MeetingOverlayState::contentSizeChanged, this,
             &MeetingOverlayController::layoutContent);
-    // The windows' descriptions are compiled a little after start-up, so that a call's overlay
-    // shows at once when the call is detected; the windows themselves are made on the first show
-    // (no call, no windows).
-    QTimer::singleShot(prepareDelayMs, this, &MeetingOverlayController::compile);
+    // The windows are made on the first show (no call, no windows: they and their module would
+    // take a few megabytes from start-up on); that show takes a few tens of milliseconds more.
     // A window of ours gave the keyboard to another: it goes back to never taking it.
     connect(qGuiApp, &QGuiApplication::focusWindowChanged, this,
             [this](QWindow *now) { releaseKeyboard(now); });
@@ -120,19 +118,11 @@ QQmlEngine *MeetingOverlayController::engine()
     return m_ownEngine.get();
 }
 
-void MeetingOverlayController::compile()
-{
-    if (!m_toolbarComponent)
-        m_toolbarComponent = new QQmlComponent(
-            engine(), QUrl(kModule + QStringLiteral("OverlayToolbarWindow.qml")), this);
-    if (!m_contentComponent)
-        m_contentComponent = new QQmlComponent(
-            engine(), QUrl(kModule + QStringLiteral("OverlayContentWindow.qml")), this);
-}
-
-QQuickWindow *MeetingOverlayController::makeWindow(QQmlComponent *component,
+QQuickWindow *MeetingOverlayController::makeWindow(QQmlComponent *&component, const QString &file,
                                                    const QVariantMap &properties)
 {
+    if (!component)
+        component = new QQmlComponent(engine(), QUrl(kModule + file), this);
     if (!component->isReady()) {
         qCWarning(lcOverlay) << "the overlay's window does not load:" << component->errorString();
         return nullptr;
@@ -221,12 +211,11 @@ void MeetingOverlayController::hide()
 void MeetingOverlayController::prepare()
 {
     // Made once and kept: a later show costs only the models' new call.
-    compile();
     if (!m_toolbarWindow)
-        m_toolbarWindow = makeWindow(m_toolbarComponent,
+        m_toolbarWindow = makeWindow(m_toolbarComponent, QStringLiteral("OverlayToolbarWindow.qml"),
                                      {{QStringLiteral("toolbar"), QVariant::fromValue(m_toolbar)}});
     if (!m_contentWindow)
-        m_contentWindow = makeWindow(m_contentComponent,
+        m_contentWindow = makeWindow(m_contentComponent, QStringLiteral("OverlayContentWindow.qml"),
                                      {{QStringLiteral("content"), QVariant::fromValue(m_content)}});
     // What the windows' views animate only while shown.
     if (m_toolbarWindow)

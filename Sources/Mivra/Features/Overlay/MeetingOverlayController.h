@@ -62,10 +62,6 @@ public:
 
     // Makes the two windows, hidden (the first show does it).
     void prepare();
-    // Compiles the two windows' descriptions without making them (the controller does it by
-    // itself shortly after it is made, so the first show only builds them).
-    void compile();
-    static constexpr int prepareDelayMs = 1500;
 
     // The toolbar dragged to `origin` (kept inside the screen's free area).
     void moveToolbar(QPointF origin);
@@ -75,7 +71,8 @@ protected:
 
 private:
     QQmlEngine *engine();
-    QQuickWindow *makeWindow(QQmlComponent *component, const QVariantMap &properties);
+    QQuickWindow *makeWindow(QQmlComponent *&component, const QString &file,
+                             const QVariantMap &properties);
     std::optional<QRectF> freeArea() const;
     std::optional<QPointF> savedTopRight() const;
     void followAssistant();
