@@ -347,6 +347,10 @@ private slots:
         overlay.hide();
         QVERIFY(!overlay.state()->hasNavigationRequest());
         QVERIFY(!fx->defaults.contains(QStringLiteral("overlay.topRightX")));
+        // No call, no windows: they are made by the first show, however long the program ran.
+        QTest::qWait(2000);
+        QVERIFY(!overlay.toolbarWindow());
+        QVERIFY(!overlay.contentWindow());
 
         overlay.show(OverlaySource::detected(call(QStringLiteral("Zoom Meeting"))));
         QVERIFY(overlay.isShown());

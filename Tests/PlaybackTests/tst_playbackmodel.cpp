@@ -62,7 +62,7 @@ void PlayerPreparationTests::aPlayerIsMadeOnceItsPluginsAreIn()
     MediaPlayer::whenPrepared(&context, [&] {
         told = true;
         for (const char *name : {"playbin", "scaletempo", "uridecodebin", "souphttpsrc", "appsink",
-                                 "audioconvert", "autoaudiosink"}) {
+                                 "audioconvert", "pulsesink"}) {
             GstElementFactory *factory = gst_element_factory_find(name);
             GstPlugin *plugin =
                 factory ? gst_plugin_feature_get_plugin(GST_PLUGIN_FEATURE(factory)) : nullptr;
@@ -153,8 +153,9 @@ void PlaybackModelTests::loadsSeeksAndPlays()
 void PlaybackModelTests::playsFromLoadWithoutASeek_data()
 {
     QTest::addColumn<QByteArray>("recording");
-    QTest::addColumn<bool>("speakers"); // the sound server's output, else the silent one
-    QTest::addColumn<int>("waitMs");    // between ready and the first Play
+    QTest::addColumn<bool>("speakers");    // the desktop's output, else the silent one
+    QTest::addColumn<bool>("soundServer"); // a sound server runs
+    QTest::addColumn<int>("waitMs");       // between ready and the first Play
     // A recording uploaded while it was made keeps the header it started with: both sizes
     // open-ended, as the file had no length yet.
     const auto openEnded = [](QByteArray wav) {
@@ -163,15 +164,19 @@ void PlaybackModelTests::playsFromLoadWithoutASeek_data()
         return wav;
     };
     const QByteArray recorded = openEnded(PlaybackTestSupport::toneWav(60));
-    QTest::newRow("finished file") << PlaybackTestSupport::toneWav(6) << false << 0;
-    QTest::newRow("recorded here") << recorded << false << 0;
-    QTest::newRow("recorded here, to the speakers, after a while") << recorded << true << 8000;
+    QTest::newRow("finished file") << PlaybackTestSupport::toneWav(6) << false << false << 0;
+    QTest::newRow("recorded here") << recorded << false << false << 0;
+    QTest::newRow("recorded here, to the speakers, after a while")
+        << recorded << true << true << 8000;
+    // No sound server: the desktop's output falls back to a silent one that keeps time.
+    QTest::newRow("to the speakers without a sound server") << recorded << true << false << 0;
 }
 
 void PlaybackModelTests::playsFromLoadWithoutASeek()
 {
     QFETCH(QByteArray, recording);
     QFETCH(bool, speakers);
+    QFETCH(bool, soundServer);
     QFETCH(int, waitMs);
     // The server is this row's alone: the players of later tests find no sound server again.
     const auto restore = qScopeGuard(
@@ -185,7 +190,7 @@ void PlaybackModelTests::playsFromLoadWithoutASeek()
             }
         });
     DesktopKit::PulseServer pulse;
-    if (speakers) {
+    if (soundServer) {
         QString why;
         if (!pulse.start(&why))
             QSKIP(qPrintable(u"no PulseAudio server: "_s + why));

@@ -89,9 +89,9 @@ int main(int argc, char **argv)
     settle(3000); // the window's first loads and pictures
     const qint64 windowAlone = TestSupport::residentKiB();
 
-    // Made with the program; its windows get ready shortly after.
+    // Made with the program; its windows are made by the first show.
     MeetingOverlayController overlay(bench.app->api(), bench.app->auth(), &engine);
-    settle(MeetingOverlayController::prepareDelayMs + 500);
+    settle(2000);
     const double first = showAndTime(overlay, QStringLiteral("Zoom Meeting"));
     settle(1000);
     const qint64 withOverlay = TestSupport::residentKiB();

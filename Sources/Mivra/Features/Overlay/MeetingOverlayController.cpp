@@ -91,9 +91,8 @@ MeetingOverlayController::MeetingOverlayController(APIClient *api, AuthManager *
             &MeetingOverlayController::updateContentVisibility);
     connect(m_state, &MeetingOverlayState::contentSizeChanged, this,
             &MeetingOverlayController::layoutContent);
-    // The windows are made, hidden, a little after start-up, so that a call's overlay shows at
-    // once when the call is detected.
-    QTimer::singleShot(prepareDelayMs, this, &MeetingOverlayController::prepare);
+    // The windows are made on the first show (no call, no windows: they and their module would
+    // take a few megabytes from start-up on); that show takes a few tens of milliseconds more.
     // A window of ours gave the keyboard to another: it goes back to never taking it.
     connect(qGuiApp, &QGuiApplication::focusWindowChanged, this,
             [this](QWindow *now) { releaseKeyboard(now); });
@@ -211,7 +210,7 @@ void MeetingOverlayController::hide()
 
 void MeetingOverlayController::prepare()
 {
-    // Made once and kept: a show costs only the models' new call.
+    // Made once and kept: a later show costs only the models' new call.
     if (!m_toolbarWindow)
         m_toolbarWindow = makeWindow(m_toolbarComponent, QStringLiteral("OverlayToolbarWindow.qml"),
                                      {{QStringLiteral("toolbar"), QVariant::fromValue(m_toolbar)}});

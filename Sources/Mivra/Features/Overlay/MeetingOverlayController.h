@@ -60,9 +60,8 @@ public:
     QQuickWindow *toolbarWindow() const { return m_toolbarWindow; }
     QQuickWindow *contentWindow() const { return m_contentWindow; }
 
-    // Makes the two windows, hidden (the controller does it by itself shortly after it is made).
+    // Makes the two windows, hidden (the first show does it).
     void prepare();
-    static constexpr int prepareDelayMs = 1500;
 
     // The toolbar dragged to `origin` (kept inside the screen's free area).
     void moveToolbar(QPointF origin);

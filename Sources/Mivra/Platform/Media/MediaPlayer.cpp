@@ -40,7 +40,7 @@ void loadPlayerPlugins()
     // The HTTP source and the decoding bins are made when a stream first starts, on the
     // window's thread: loaded here, their libraries are not opened there.
     for (const char *name :
-         {"playbin", "scaletempo", "autoaudiosink", "fakesink", "appsink", "audioconvert",
+         {"playbin", "scaletempo", "pulsesink", "fakesink", "appsink", "audioconvert",
           "videoconvert", "souphttpsrc", "uridecodebin", "decodebin", "typefind", "queue2"}) {
         if (GstElement *element = Gst::loaded().gst_element_factory_make(name, nullptr)) {
             Gst::loaded().gst_object_ref_sink(element);
@@ -85,6 +85,27 @@ void onSourceSetup(GstElement *, GstElement *source, gpointer)
     if (Gst::loaded().g_object_class_find_property(G_OBJECT_GET_CLASS(source),
                                                    "automatic-redirect"))
         Gst::loaded().g_object_set(source, "automatic-redirect", FALSE, nullptr);
+}
+
+// The desktop's sound output: the sound server, else ALSA's default device, opened (ready) here;
+// else a clocked sink that plays nothing, so the position still moves in real time. Only those
+// two are tried: probing every output GStreamer knows (JACK, OSS) would load their libraries, two
+// megabytes on a machine without a sound server, for outputs a desktop does not use.
+GstElement *openSpeakers()
+{
+    for (const char *name : {"pulsesink", "alsasink"}) {
+        GstElement *sink = Gst::loaded().gst_element_factory_make(name, nullptr);
+        if (!sink)
+            continue;
+        if (Gst::loaded().gst_element_set_state(sink, GST_STATE_READY) != GST_STATE_CHANGE_FAILURE)
+            return sink; // still floating: the pipeline takes it
+        Gst::loaded().gst_element_set_state(sink, GST_STATE_NULL);
+        Gst::loaded().gst_object_unref(sink);
+    }
+    GstElement *silent = Gst::loaded().gst_element_factory_make("fakesink", nullptr);
+    if (silent)
+        Gst::loaded().g_object_set(silent, "sync", TRUE, nullptr);
+    return silent;
 }
 
 // 32-bit pixels laid out as QImage::Format_RGB32 reads them on this machine.
@@ -401,6 +422,10 @@ void MediaPlayer::load(const QUrl &url)
     Gst::loaded().gst_object_ref_sink(stream->pipeline);
     const QByteArray uri = url.toEncoded();
     Gst::loaded().g_object_set(stream->pipeline, "uri", uri.constData(), nullptr);
+    // A stream read over the network is buffered ahead of playback up to this many bytes (two
+    // megabytes by default, held in partly filled blocks that take more): a quarter of one is
+    // eight seconds of a meeting's 16 kHz recording.
+    Gst::loaded().g_object_set(stream->pipeline, "buffer-size", gint(256 * 1024), nullptr);
     Gst::loaded().g_signal_connect_data(stream->pipeline, "source-setup", G_CALLBACK(onSourceSetup),
                                         nullptr, nullptr, GConnectFlags(0));
     if (GstElement *tempo = Gst::loaded().gst_element_factory_make("scaletempo", nullptr))
@@ -457,7 +482,7 @@ void MediaPlayer::load(const QUrl &url)
     } else if (m_output == Output::Silent) {
         audio = Gst::loaded().gst_element_factory_make("fakesink", nullptr);
         Gst::loaded().g_object_set(audio, "sync", TRUE, nullptr);
-    } else if ((audio = Gst::loaded().gst_element_factory_make("autoaudiosink", nullptr))) {
+    } else if ((audio = openSpeakers())) {
         stream->speakers = static_cast<GstElement *>(Gst::loaded().gst_object_ref(audio));
     }
     if (audio)
