@@ -13,6 +13,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QQmlApplicationEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
@@ -20,6 +21,15 @@
 #include <QTest>
 
 using TestSupport::QmlHarness;
+
+namespace {
+// Whether a shared library whose file name starts with `name` is mapped into this process.
+bool loadedLibrary(const QByteArray &name)
+{
+    QFile maps(QStringLiteral("/proc/self/maps"));
+    return maps.open(QIODevice::ReadOnly) && maps.readAll().contains("/" + name);
+}
+} // namespace
 
 // The program's own wiring: the real start-up (single instance, services, the window, the tray)
 // against the local service, each control that reaches the service driven as a person would.
@@ -61,6 +71,7 @@ private slots:
                 QStringList menus;
                 int windows = 0;
                 bool askDock = false;
+                bool layoutsModule = false;
             } first;
             bootstrap.whenSignedIn([&] {
                 QObject::connect(
@@ -77,6 +88,7 @@ private slots:
                         first.windows = int(QGuiApplication::topLevelWindows().size());
                         first.askDock =
                             find(QStringLiteral("askDock"))->property("item").value<QQuickItem *>();
+                        first.layoutsModule = loadedLibrary("libQt6QuickLayouts");
                     },
                     Qt::SingleShotConnection);
                 window->update();
@@ -88,6 +100,9 @@ private slots:
             QCOMPARE(first.menus, QStringList());
             QCOMPARE(first.windows, 1);
             QVERIFY(!first.askDock);
+            // Nothing the first frame shows (the permissions gate included) needs the layouts
+            // module: loading it delays that frame.
+            QVERIFY(!first.layoutsModule);
 
             // Then the tray comes, and each part when it is first asked for.
             QTRY_VERIFY(bootstrap.menuBar());

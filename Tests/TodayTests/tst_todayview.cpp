@@ -87,8 +87,13 @@ void TodayViewTests::pageWideAndNarrow()
     QVERIFY(QmlHarness::grab(page->window(), output(QStringLiteral("today-wide.png"))));
 
     // The first event gets the notetaker (the refresh that follows keeps the page as it is).
+    QQuickItem *row = QmlHarness::find(page, QStringLiteral("agendaRow-v1"));
+    QCOMPARE(row->property("statusKind").toString(), QStringLiteral("off"));
     model->actions()->requestConfirmation(QStringLiteral("v1"));
     QTRY_COMPARE(model->actions()->confirmingEventId(), QString());
+    // The row shows it in place (its file is read when the list first gets rows).
+    QTRY_COMPARE(row->property("statusKind").toString(), QStringLiteral("bot"));
+    QCOMPARE(QmlHarness::find(page, QStringLiteral("agendaRow-v1")), row);
     model->dismissMark();
 
     // Narrow: one column, the week and the needs below the summaries.

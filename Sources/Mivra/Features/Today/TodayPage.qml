@@ -222,25 +222,34 @@ Item {
                                         required property var model
                                         width: mainColumn.width
                                         TodayDivider { visible: agendaEntry.index > 0 }
-                                        AgendaRow {
-                                            eventId: agendaEntry.model.id
-                                            title: agendaEntry.model.title
-                                            timeText: agendaEntry.model.timeText
-                                            subText: agendaEntry.model.subText
-                                            isNext: agendaEntry.model.isNext
-                                            isPast: agendaEntry.model.isPast
-                                            platform: agendaEntry.model.platform
-                                            recurring: agendaEntry.model.recurring
-                                            statusKind: agendaEntry.model.statusKind
-                                            statusText: agendaEntry.model.statusText
-                                            notetaker: agendaEntry.model.notetaker
-                                            hasMeeting: agendaEntry.model.hasMeeting
-                                            confirming: agendaEntry.model.confirming
-                                            failure: agendaEntry.model.failure
-                                            onClicked: root.openEvent(agendaEntry.model.id, agendaEntry.model.hasMeeting)
-                                            onPrepare: root.openEvent(agendaEntry.model.id, true)
-                                            onRecordWithBot: today.actions.requestConfirmation(agendaEntry.model.id)
-                                            onRecordLocally: root.recordLocally(agendaEntry.model.id)
+                                        // The row's file is read when the list first gets a row.
+                                        Loader {
+                                            id: agendaRow
+                                            width: parent.width
+                                            Component.onCompleted: setSource(Qt.resolvedUrl("AgendaRow.qml"), {
+                                                eventId: Qt.binding(() => agendaEntry.model.id),
+                                                title: Qt.binding(() => agendaEntry.model.title),
+                                                timeText: Qt.binding(() => agendaEntry.model.timeText),
+                                                subText: Qt.binding(() => agendaEntry.model.subText),
+                                                isNext: Qt.binding(() => agendaEntry.model.isNext),
+                                                isPast: Qt.binding(() => agendaEntry.model.isPast),
+                                                platform: Qt.binding(() => agendaEntry.model.platform),
+                                                recurring: Qt.binding(() => agendaEntry.model.recurring),
+                                                statusKind: Qt.binding(() => agendaEntry.model.statusKind),
+                                                statusText: Qt.binding(() => agendaEntry.model.statusText),
+                                                notetaker: Qt.binding(() => agendaEntry.model.notetaker),
+                                                hasMeeting: Qt.binding(() => agendaEntry.model.hasMeeting),
+                                                confirming: Qt.binding(() => agendaEntry.model.confirming),
+                                                failure: Qt.binding(() => agendaEntry.model.failure)
+                                            })
+                                            Connections {
+                                                target: agendaRow.item
+                                                ignoreUnknownSignals: true
+                                                function onClicked() { root.openEvent(agendaEntry.model.id, agendaEntry.model.hasMeeting) }
+                                                function onPrepare() { root.openEvent(agendaEntry.model.id, true) }
+                                                function onRecordWithBot() { today.actions.requestConfirmation(agendaEntry.model.id) }
+                                                function onRecordLocally() { root.recordLocally(agendaEntry.model.id) }
+                                            }
                                         }
                                     }
                                 }
@@ -324,18 +333,25 @@ Item {
                                         required property var model
                                         width: mainColumn.width
                                         height: botRow.implicitHeight + 16
-                                        BotRecordingRow {
+                                        // The row's file is read when the list first gets a row.
+                                        Loader {
                                             id: botRow
                                             x: 20
                                             y: 8
                                             width: parent.width - 40
-                                            reviewId: botEntry.model.id
-                                            title: botEntry.model.title
-                                            isPrivate: botEntry.model.isPrivate
-                                            sinceText: botEntry.model.sinceText
-                                            inCall: botEntry.model.inCall
-                                            statusWire: botEntry.model.statusWire
-                                            onClicked: root.openMeeting(botEntry.model.id)
+                                            Component.onCompleted: setSource(Qt.resolvedUrl("BotRecordingRow.qml"), {
+                                                reviewId: Qt.binding(() => botEntry.model.id),
+                                                title: Qt.binding(() => botEntry.model.title),
+                                                isPrivate: Qt.binding(() => botEntry.model.isPrivate),
+                                                sinceText: Qt.binding(() => botEntry.model.sinceText),
+                                                inCall: Qt.binding(() => botEntry.model.inCall),
+                                                statusWire: Qt.binding(() => botEntry.model.statusWire)
+                                            })
+                                            Connections {
+                                                target: botRow.item
+                                                ignoreUnknownSignals: true
+                                                function onClicked() { root.openMeeting(botEntry.model.id) }
+                                            }
                                         }
                                     }
                                 }
@@ -353,15 +369,22 @@ Item {
                                         Item {
                                             width: parent.width
                                             height: processingRow.implicitHeight
-                                            ProcessingRow {
+                                            // The row's file is read when the list first gets a row.
+                                            Loader {
                                                 id: processingRow
                                                 x: 6
                                                 width: parent.width - 12
-                                                reviewId: processingEntry.model.id
-                                                title: processingEntry.model.title
-                                                isPrivate: processingEntry.model.isPrivate
-                                                statusLabel: processingEntry.model.statusLabel
-                                                onClicked: root.openMeeting(processingEntry.model.id)
+                                                Component.onCompleted: setSource(Qt.resolvedUrl("ProcessingRow.qml"), {
+                                                    reviewId: Qt.binding(() => processingEntry.model.id),
+                                                    title: Qt.binding(() => processingEntry.model.title),
+                                                    isPrivate: Qt.binding(() => processingEntry.model.isPrivate),
+                                                    statusLabel: Qt.binding(() => processingEntry.model.statusLabel)
+                                                })
+                                                Connections {
+                                                    target: processingRow.item
+                                                    ignoreUnknownSignals: true
+                                                    function onClicked() { root.openMeeting(processingEntry.model.id) }
+                                                }
                                             }
                                         }
                                     }
@@ -408,18 +431,27 @@ Item {
                                             indent: 120
                                             visible: recentEntry.index > 0
                                         }
-                                        RecentSummaryRow {
-                                            reviewId: recentEntry.model.id
-                                            title: recentEntry.model.title
-                                            dateText: recentEntry.model.dateText
-                                            accessLevel: recentEntry.model.accessLevel
-                                            recordedBy: recentEntry.model.recordedBy
-                                            preview: recentEntry.model.preview
-                                            speakers: recentEntry.model.speakers
-                                            hiddenCount: recentEntry.model.hiddenCount
-                                            hiddenNames: recentEntry.model.hiddenNames
-                                            names: recentEntry.model.names
-                                            onClicked: root.openMeeting(recentEntry.model.id)
+                                        // The row's file is read when the list first gets a row.
+                                        Loader {
+                                            id: recentRow
+                                            width: parent.width
+                                            Component.onCompleted: setSource(Qt.resolvedUrl("RecentSummaryRow.qml"), {
+                                                reviewId: Qt.binding(() => recentEntry.model.id),
+                                                title: Qt.binding(() => recentEntry.model.title),
+                                                dateText: Qt.binding(() => recentEntry.model.dateText),
+                                                accessLevel: Qt.binding(() => recentEntry.model.accessLevel),
+                                                recordedBy: Qt.binding(() => recentEntry.model.recordedBy),
+                                                preview: Qt.binding(() => recentEntry.model.preview),
+                                                speakers: Qt.binding(() => recentEntry.model.speakers),
+                                                hiddenCount: Qt.binding(() => recentEntry.model.hiddenCount),
+                                                hiddenNames: Qt.binding(() => recentEntry.model.hiddenNames),
+                                                names: Qt.binding(() => recentEntry.model.names)
+                                            })
+                                            Connections {
+                                                target: recentRow.item
+                                                ignoreUnknownSignals: true
+                                                function onClicked() { root.openMeeting(recentEntry.model.id) }
+                                            }
                                         }
                                     }
                                 }
@@ -533,22 +565,31 @@ Item {
                                 required property var model
                                 width: parent ? parent.width : 0
                                 TodayDivider { visible: needEntry.index > 0 }
-                                NeedRow {
-                                    needId: needEntry.model.id
-                                    tone: needEntry.model.tone
-                                    icon: needEntry.model.icon
-                                    lead: needEntry.model.lead
-                                    rest: needEntry.model.rest
-                                    html: needEntry.model.html
-                                    actionTitle: needEntry.model.actionTitle
-                                    onActed: {
-                                        const action = needEntry.model.action
-                                        if (action === "record")
-                                            today.actions.requestConfirmation(needEntry.model.targetId)
-                                        else if (action === "open")
-                                            root.openMeeting(needEntry.model.targetId)
-                                        else
-                                            App.navigator.select(Section.ActionItems)
+                                // The row's file is read when the list first gets a row.
+                                Loader {
+                                    id: needRow
+                                    width: parent.width
+                                    Component.onCompleted: setSource(Qt.resolvedUrl("NeedRow.qml"), {
+                                        needId: Qt.binding(() => needEntry.model.id),
+                                        tone: Qt.binding(() => needEntry.model.tone),
+                                        icon: Qt.binding(() => needEntry.model.icon),
+                                        lead: Qt.binding(() => needEntry.model.lead),
+                                        rest: Qt.binding(() => needEntry.model.rest),
+                                        html: Qt.binding(() => needEntry.model.html),
+                                        actionTitle: Qt.binding(() => needEntry.model.actionTitle)
+                                    })
+                                    Connections {
+                                        target: needRow.item
+                                        ignoreUnknownSignals: true
+                                        function onActed() {
+                                            const action = needEntry.model.action
+                                            if (action === "record")
+                                                today.actions.requestConfirmation(needEntry.model.targetId)
+                                            else if (action === "open")
+                                                root.openMeeting(needEntry.model.targetId)
+                                            else
+                                                App.navigator.select(Section.ActionItems)
+                                        }
                                     }
                                 }
                             }

@@ -1,5 +1,4 @@
 import QtQuick
-import QtQuick.Layouts
 import Mivra.Kit
 
 // One permission: its icon, what it is for, and "Granted" or a Grant button.
@@ -18,15 +17,25 @@ Rectangle {
     border.color: Pelto.border
     border.width: 1
 
-    RowLayout {
+    // Icon, texts, then the mark or the button at the end (its width rounded up), each centred on
+    // the row's height on whole pixels; the texts take the width left. Laid out by hand: a layout
+    // here would load the layouts module before the signed-in window's first frame, where the
+    // permissions gate may show.
+    Item {
         id: row
+        readonly property real trailingWidth: root.granted ? grantedMark.width : grantButton.width
+        readonly property real trailingHeight: root.granted ? grantedMark.implicitHeight
+                                                            : grantButton.implicitHeight
         anchors.fill: parent
         anchors.margins: 12
-        spacing: 12
+        implicitHeight: Math.ceil(Math.max(badge.height, texts.implicitHeight,
+                                           row.trailingHeight))
 
         Rectangle {
-            Layout.preferredWidth: 34
-            Layout.preferredHeight: 34
+            id: badge
+            y: Math.ceil((row.height - height) / 2)
+            width: 34
+            height: 34
             radius: 17
             color: root.granted ? Qt.rgba(Pelto.green.r, Pelto.green.g, Pelto.green.b, 0.12) : Pelto.blueSoft
             Lucide {
@@ -37,7 +46,11 @@ Rectangle {
             }
         }
         Column {
-            Layout.fillWidth: true
+            id: texts
+            x: badge.width + 12
+            y: Math.ceil((row.height - height) / 2)
+            // The end's control keeps 24 from the texts.
+            width: Math.max(0, row.width - x - 24 - row.trailingWidth)
             spacing: 2
             MvText { text: root.title; color: Pelto.text; font.pixelSize: 13; font.weight: Font.DemiBold }
             MvText {
@@ -49,17 +62,23 @@ Rectangle {
             }
         }
         Row {
+            id: grantedMark
             objectName: "grantedMark"
             visible: root.granted
+            x: row.width - width
+            width: Math.ceil(implicitWidth)
+            y: Math.ceil((row.height - height) / 2)
             spacing: 4
-            Layout.leftMargin: 12
             Lucide { name: "check"; size: 12; color: Pelto.green; anchors.verticalCenter: parent.verticalCenter }
             MvText { text: "Granted"; color: Pelto.green; font.pixelSize: 12; font.weight: Font.Medium }
         }
         MvPrimaryButton {
+            id: grantButton
             objectName: "grantButton"
             visible: !root.granted
-            Layout.leftMargin: 12
+            x: row.width - width
+            width: Math.ceil(implicitWidth)
+            y: Math.ceil((row.height - height) / 2)
             title: "Grant"
             tint: Pelto.blue
             onClicked: root.grantClicked()
