@@ -152,6 +152,48 @@ private slots:
         QVERIFY(!segments[4].speakerCode() && !segments[4].speakerName());
     }
 
+    // A segment whose id the block layout lists next takes the layout's copy of it; an id out of
+    // the layout's order, or missing from it, is read as sent. Either way every segment reads
+    // the same as without a layout.
+    void idsSharedWithLayout_data()
+    {
+        QTest::addColumn<QString>("layout"); // blocks split by '|', ids by ' '
+        QTest::addColumn<QString>("shared"); // per segment with an id: 1 shares, 0 does not
+        QTest::newRow("file order over blocks") << u"a b|c 7"_s << u"1111"_s;
+        QTest::newRow("empty blocks between") << u"|a||b c 7|"_s << u"1111"_s;
+        QTest::newRow("out of order") << u"b a|c 7"_s << u"0100"_s;
+        QTest::newRow("an id the file lacks") << u"a x b c 7"_s << u"1000"_s;
+        QTest::newRow("fewer ids than segments") << u"a b"_s << u"1100"_s;
+        QTest::newRow("no layout") << QString() << u"0000"_s;
+    }
+    void idsSharedWithLayout()
+    {
+        QFETCH(QString, layout);
+        QFETCH(QString, shared);
+        QList<ReviewTranscriptBlock> blocks;
+        if (!layout.isNull())
+            for (const QString &block : layout.split(u'|'))
+                blocks.append({block.split(u' ', Qt::SkipEmptyParts), false});
+        const QByteArray json = R"({"segments":[{"id":"a","text":"one"},{"id":"b"},{"text":"x"},
+            {"id":"c","words":[{"text":"w","start":1,"end":2}]},{"id":7}]})";
+        const std::optional<TranscriptFilePayload> read =
+            TranscriptFilePayload::fromText(json, blocks);
+        QVERIFY(read);
+        QCOMPARE(describe(read->segments),
+                 describe(TranscriptFilePayload::fromText(json)->segments));
+        QString found;
+        for (const RawTranscriptSegment &segment : read->segments) {
+            if (!segment.id)
+                continue;
+            bool inLayout = false;
+            for (const ReviewTranscriptBlock &block : std::as_const(blocks))
+                for (const QString &id : block.ids)
+                    inLayout = inLayout || id.constData() == segment.id->constData();
+            found += inLayout ? u'1' : u'0';
+        }
+        QCOMPARE(found, shared);
+    }
+
     void fileAndEditResult()
     {
         QVERIFY(TranscriptFilePayload::fromJson(js("{}")).segments.isEmpty());

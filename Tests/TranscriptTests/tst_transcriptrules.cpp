@@ -13,6 +13,7 @@
 #include "Transcript/TranscriptSearchModel.h"
 
 #include <QJsonDocument>
+#include <QSignalSpy>
 #include <QTest>
 #include <cmath>
 #include <limits>
@@ -451,6 +452,34 @@ void TranscriptRulesTests::searchFiltering()
     for (int row = 0; row < search.rowCount(); ++row)
         shown.append(search.data(search.index(row), TranscriptBlocksModel::BlockIdRole).toString());
     QCOMPARE(shown.join(u','), rows);
+}
+
+// The blocks keep the list they are given rather than a copy (a long meeting's list is shared by
+// the document, the detail and the pane); a regrouping with the same blocks is taken whole and
+// tells the views about the changed rows only.
+void TranscriptRulesTests::blocksKeepTheListGiven()
+{
+    const TranscriptGroups groups = TranscriptFormatter::groups(payloadFrom(threeSpeakers), {});
+    QCOMPARE(groups.size(), 3);
+    TranscriptBlocksModel blocks;
+    blocks.setGroups(groups);
+    QCOMPARE(blocks.groups().constData(), groups.constData());
+    QCOMPARE(blocks.rowOfBlock(u"s4"_s), 2);
+
+    TranscriptGroups renamed = groups;
+    renamed[1].speakerName = u"Zed"_s;
+    QSignalSpy changed(&blocks, &QAbstractItemModel::dataChanged);
+    QSignalSpy reset(&blocks, &QAbstractItemModel::modelReset);
+    blocks.setGroups(renamed);
+    QCOMPARE(blocks.groups().constData(), renamed.constData());
+    QCOMPARE(reset.size(), 0);
+    QCOMPARE(changed.size(), 1);
+    QCOMPARE(changed[0][0].toModelIndex().row(), 1);
+    QCOMPARE(changed[0][1].toModelIndex().row(), 1);
+    QCOMPARE(blocks.data(blocks.index(1), TranscriptBlocksModel::SpeakerNameRole).toString(),
+             u"Zed"_s);
+    blocks.setGroups(renamed);
+    QCOMPARE(changed.size(), 1);
 }
 
 void TranscriptRulesTests::timestamps_data()

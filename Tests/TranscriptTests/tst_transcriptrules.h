@@ -21,6 +21,7 @@ private slots:
     void foldingMap();
     void searchFiltering_data();
     void searchFiltering();
+    void blocksKeepTheListGiven();
     void timestamps_data();
     void timestamps();
     void clockTexts();

@@ -284,9 +284,11 @@ public:
     // A download token for the meeting; `renewing` passes the old token to renew it.
     QCoro::Task<QString> downloadToken(QString reviewUriId, std::optional<QString> renewing = {});
     // A transcript file is read on a pool thread, so a long meeting's file never holds up the
-    // caller's thread; the caller checks that the answer is still wanted when it arrives.
+    // caller's thread; the caller checks that the answer is still wanted when it arrives. The
+    // file's block layout, when known, lets its segments share their ids with it.
     QCoro::Task<TranscriptFilePayload> transcriptFile(QString uploadUriId, QString fileId,
-                                                      QString token);
+                                                      QString token,
+                                                      QList<ReviewTranscriptBlock> layout = {});
     QCoro::Task<LiveSummaryContent> summaryFile(QString uploadUriId, QString fileId, QString token);
     // Saves a file to `destination`, replacing it only once the whole file arrived (written
     // beside it and renamed). A rejected download throws APIError "Download failed" and leaves

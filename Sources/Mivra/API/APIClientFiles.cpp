@@ -30,12 +30,13 @@ struct DecodedTranscript {
 // Runs on a pool thread, so a long meeting's file (tens of MB) never holds up the window. The
 // file's text is dropped here once read, and the heap pages the read freed are handed back at
 // once: otherwise the worker's heap kept them resident for as long as the program ran.
-DecodedTranscript decodeTranscript(APIClient::Answer answer)
+DecodedTranscript decodeTranscript(APIClient::Answer answer,
+                                   const QList<ReviewTranscriptBlock> &layout)
 {
     DecodedTranscript out;
     try {
         if (answer.isHttp && answer.status >= 200 && answer.status <= 299)
-            out.payload = TranscriptFilePayload::fromText(answer.body);
+            out.payload = TranscriptFilePayload::fromText(answer.body, layout);
         if (!out.payload)
             out.payload = APIClient::decodePlain<TranscriptFilePayload>(answer);
     } catch (...) {
@@ -225,12 +226,14 @@ QCoro::Task<LiveSummaryContent> APIClient::summaryFile(QString uploadUriId, QStr
 }
 
 QCoro::Task<TranscriptFilePayload> APIClient::transcriptFile(QString uploadUriId, QString fileId,
-                                                             QString token)
+                                                             QString token,
+                                                             QList<ReviewTranscriptBlock> layout)
 {
     Request request = makeRequest(Path::of({u"download"_s, uploadUriId, u"file"_s, fileId}), "GET",
                                   {{u"token"_s, token}});
     Answer answer = co_await send(std::move(request));
-    DecodedTranscript decoded = co_await QtConcurrent::run(decodeTranscript, std::move(answer));
+    DecodedTranscript decoded =
+        co_await QtConcurrent::run(decodeTranscript, std::move(answer), std::move(layout));
     if (decoded.failure)
         std::rethrow_exception(decoded.failure);
     co_return std::move(*decoded.payload);

@@ -322,7 +322,11 @@ QCoro::Task<bool> MeetingDetailLoad::loadTranscript(ReviewDetail detail,
         const QString token = co_await api->downloadToken(detail.uriId);
         if (stale() || !api)
             co_return false;
-        payload = co_await api->transcriptFile(*file->uploadId, file->id, token);
+        // A named list: a temporary made in the co_await's own expression is not safe here.
+        QList<ReviewTranscriptBlock> layout;
+        if (file->metadata && file->metadata->blocks)
+            layout = *file->metadata->blocks;
+        payload = co_await api->transcriptFile(*file->uploadId, file->id, token, std::move(layout));
     } catch (...) {
         const std::exception_ptr failure = std::current_exception();
         if (stale() || isCancelled(failure))

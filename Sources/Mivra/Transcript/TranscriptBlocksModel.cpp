@@ -89,23 +89,32 @@ QHash<int, QByteArray> TranscriptBlocksModel::roleNames() const
 
 void TranscriptBlocksModel::setGroups(TranscriptGroups groups)
 {
-    bool sameBlocks = groups.size() == m_groups.size();
-    for (qsizetype i = 0; sameBlocks && i < groups.size(); ++i)
-        sameBlocks = groups[i].id == m_groups[i].id;
+    // Read through const references only: the lists are shared with the document's and the
+    // detail's, and a write access would copy them.
+    const TranscriptGroups &given = groups;
+    const TranscriptGroups &shown = m_groups;
+    bool sameBlocks = given.size() == shown.size();
+    for (qsizetype i = 0; sameBlocks && i < given.size(); ++i)
+        sameBlocks = given[i].id == shown[i].id;
     if (sameBlocks) {
-        // Same blocks in the same order: tell the views about the rows that changed.
+        // Same blocks in the same order: the new list is taken whole (its unchanged rows equal
+        // the old ones) and the views hear about the rows that changed.
+        QList<std::pair<int, int>> changedRuns;
         qsizetype first = -1;
-        for (qsizetype i = 0; i <= groups.size(); ++i) {
-            const bool changed = i < groups.size() && !(groups[i] == m_groups[i]);
+        for (qsizetype i = 0; i <= given.size(); ++i) {
+            const bool changed = i < given.size() && !(given[i] == shown[i]);
             if (changed) {
-                m_groups[i] = std::move(groups[i]);
                 if (first < 0)
                     first = i;
             } else if (first >= 0) {
-                Q_EMIT dataChanged(index(int(first)), index(int(i - 1)));
+                changedRuns.append({int(first), int(i - 1)});
                 first = -1;
             }
         }
+        if (!changedRuns.isEmpty())
+            m_groups = std::move(groups);
+        for (const auto &[from, to] : std::as_const(changedRuns))
+            Q_EMIT dataChanged(index(from), index(to));
         Q_EMIT groupsChanged();
         return;
     }
@@ -115,7 +124,7 @@ void TranscriptBlocksModel::setGroups(TranscriptGroups groups)
     m_rowById.clear();
     m_rowById.reserve(m_groups.size());
     for (qsizetype i = m_groups.size() - 1; i >= 0; --i)
-        m_rowById.insert(m_groups[i].id, int(i)); // the first row of a repeated id wins
+        m_rowById.insert(shown[i].id, int(i)); // the first row of a repeated id wins
     endResetModel();
     if (countChanges)
         Q_EMIT countChanged();

@@ -378,8 +378,12 @@ QCoro::Task<bool> TranscriptDocument::load(std::optional<QString> fileId)
         const QString downloadToken = co_await api->downloadToken(review);
         if (!self || !applies(token))
             co_return false;
-        TranscriptFilePayload payload =
-            co_await api->transcriptFile(*file->uploadId, file->id, downloadToken);
+        // A named list: a temporary made in the co_await's own expression is not safe here.
+        QList<ReviewTranscriptBlock> layout;
+        if (file->metadata && file->metadata->blocks)
+            layout = *file->metadata->blocks;
+        TranscriptFilePayload payload = co_await api->transcriptFile(
+            *file->uploadId, file->id, downloadToken, std::move(layout));
         if (!self || !applies(token))
             co_return false;
         std::optional<ReviewFileMetadata> overlay = file->metadata;

@@ -14,12 +14,20 @@ TranscriptWord TranscriptWord::fromJson(const QJsonValue &value)
             Json::requiredNumber(o, "end"_L1)};
 }
 
+TranscriptWords::Data *TranscriptWords::Data::create(qsizetype count)
+{
+    void *room = ::operator new(sizeof(Data) + sizeof(Entry) * size_t(count));
+    auto *data = new (room) Data;
+    data->count = qint32(count);
+    return data;
+}
+
 TranscriptWords::TranscriptWords(const QList<TranscriptWord> &words, const QString &text)
 {
-    auto *data = new Data;
+    Data *data = Data::create(words.size());
     data->text = text;
     data->textLength = qint32(text.size());
-    data->words.reserve(words.size());
+    Entry *entry = data->entries();
     QString rest; // the words not found in the text, one after another
     qsizetype cursor = 0;
     for (const TranscriptWord &word : words) {
@@ -27,11 +35,11 @@ TranscriptWords::TranscriptWords(const QList<TranscriptWord> &words, const QStri
         // place; an empty one is found where the cursor is.
         const qsizetype at = QStringView(text).indexOf(word.text, cursor);
         if (at >= 0) {
-            data->words.append({qint32(at), qint32(word.text.size()), word.start, word.end});
+            *entry++ = {qint32(at), qint32(word.text.size()), word.start, word.end};
             cursor = at + word.text.size();
         } else {
-            data->words.append({qint32(text.size() + rest.size()), qint32(word.text.size()),
-                                word.start, word.end});
+            *entry++ = {qint32(text.size() + rest.size()), qint32(word.text.size()), word.start,
+                        word.end};
             rest += word.text;
         }
     }
@@ -46,8 +54,10 @@ qsizetype TranscriptWords::wordsInText() const
         return 0;
     // A word of the buffer is never empty (an empty word is found anywhere), so it ends past the
     // text.
-    return std::count_if(d->words.cbegin(), d->words.cend(),
-                         [this](const Entry &e) { return e.from + e.length <= d->textLength; });
+    qsizetype inText = 0;
+    for (qsizetype i = 0; i < d->count; ++i)
+        inText += d->entry(i).from + d->entry(i).length <= d->textLength ? 1 : 0;
+    return inText;
 }
 
 bool operator==(const TranscriptWords &a, const TranscriptWords &b)
@@ -150,7 +160,40 @@ TranscriptFilePayload TranscriptFilePayload::fromJson(const QJsonValue &value)
     return payload;
 }
 
-std::optional<TranscriptFilePayload> TranscriptFilePayload::fromText(QByteArrayView text)
+namespace {
+
+// The ids of a block layout one after another, in the order the blocks list them.
+class LayoutIds {
+public:
+    explicit LayoutIds(const QList<ReviewTranscriptBlock> &layout) : m_layout(layout) {}
+
+    // The layout's copy of `id` when it is the next id the layout lists (layouts mostly follow
+    // the file's order; one that does not is not searched), else null.
+    const QString *take(const QString &id)
+    {
+        while (m_block < m_layout.size() && m_at >= m_layout[m_block].ids.size()) {
+            ++m_block;
+            m_at = 0;
+        }
+        if (m_block >= m_layout.size())
+            return nullptr;
+        const QString &next = m_layout[m_block].ids[m_at];
+        if (next != id)
+            return nullptr;
+        ++m_at;
+        return &next;
+    }
+
+private:
+    const QList<ReviewTranscriptBlock> &m_layout;
+    qsizetype m_block = 0;
+    qsizetype m_at = 0;
+};
+
+} // namespace
+
+std::optional<TranscriptFilePayload>
+TranscriptFilePayload::fromText(QByteArrayView text, const QList<ReviewTranscriptBlock> &layout)
 {
     const std::optional<QList<Json::MemberSpan>> members = Json::objectMembers(text);
     if (!members)
@@ -178,12 +221,18 @@ std::optional<TranscriptFilePayload> TranscriptFilePayload::fromText(QByteArrayV
     if (!elements)
         return std::nullopt;
     payload.segments.reserve(elements->size());
+    LayoutIds layoutIds(layout);
     for (const Json::Span &element : *elements) {
         const std::optional<QJsonValue> value = Json::parseValue(element.in(list));
         if (!value)
             return std::nullopt;
         try {
-            payload.segments.append(RawTranscriptSegment::fromJson(*value));
+            RawTranscriptSegment segment = RawTranscriptSegment::fromJson(*value);
+            // The decoded copy goes at once, so the next segment reuses its room.
+            if (segment.id)
+                if (const QString *shared = layoutIds.take(*segment.id))
+                    segment.id = *shared;
+            payload.segments.append(std::move(segment));
         } catch (const DecodeError &) {
             return std::nullopt;
         }

@@ -31,15 +31,15 @@ public:
     TranscriptWords() = default;
     TranscriptWords(const QList<TranscriptWord> &words, const QString &text);
 
-    qsizetype size() const { return d ? d->words.size() : 0; }
+    qsizetype size() const { return d ? d->count : 0; }
     bool isEmpty() const { return size() == 0; }
     QStringView textAt(qsizetype i) const
     {
-        const Entry &e = d->words.at(i);
+        const Entry &e = d->entry(i);
         return QStringView(d->text).mid(e.from, e.length);
     }
-    double startAt(qsizetype i) const { return d->words.at(i).start; }
-    double endAt(qsizetype i) const { return d->words.at(i).end; }
+    double startAt(qsizetype i) const { return d->entry(i).start; }
+    double endAt(qsizetype i) const { return d->entry(i).end; }
     TranscriptWord at(qsizetype i) const { return {textAt(i).toString(), startAt(i), endAt(i)}; }
     TranscriptWord operator[](qsizetype i) const { return at(i); }
     // How many words are ranges of the segment's text rather than of the buffer after it.
@@ -78,12 +78,23 @@ private:
         double start;
         double end;
     };
+    // One allocation: this header, then `count` entries right after it.
     struct Data : QSharedData {
         // The segment's text (shared with it), followed by the words not found in it.
         QString text;
         qint32 textLength = 0; // where the segment's text ends in `text`
-        QList<Entry> words;
+        qint32 count = 0;
+
+        static Data *create(qsizetype count);
+        static void operator delete(void *data) { ::operator delete(data); }
+        const Entry &entry(qsizetype i) const
+        {
+            Q_ASSERT(i >= 0 && i < count);
+            return reinterpret_cast<const Entry *>(this + 1)[i];
+        }
+        Entry *entries() { return reinterpret_cast<Entry *>(this + 1); }
     };
+    static_assert(sizeof(Data) % alignof(Entry) == 0);
     // Shared by every copy (the segment's, its slice's): never changed once built.
     QExplicitlySharedDataPointer<const Data> d;
 };
@@ -120,7 +131,10 @@ struct TranscriptFilePayload {
     // The same record read from the file's text one segment at a time, so a long meeting's file
     // never becomes one document: empty when the text is not a file this reads the same way as
     // fromJson (bad JSON, a segment that is not an object ...), which then has to say why.
-    static std::optional<TranscriptFilePayload> fromText(QByteArrayView text);
+    // A segment whose id the overlay's block layout lists in the same place takes the layout's
+    // text of it, so a long meeting keeps each of its thousands of ids once.
+    static std::optional<TranscriptFilePayload>
+    fromText(QByteArrayView text, const QList<ReviewTranscriptBlock> &layout = {});
 };
 
 struct TranscriptEditResult {
