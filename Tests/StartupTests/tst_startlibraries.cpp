@@ -23,6 +23,24 @@ struct Zlib {
 };
 } // namespace
 
+// Starts the program as a user who signed in before, with `extra` in its environment, and runs
+// it to its first signed-in frame while the local service answers; false when the profile could
+// not be made.
+bool runSignedIn(QProcess &program, LocalService::Server &service,
+                 std::initializer_list<std::pair<const char *, const char *>> extra = {})
+{
+    TestSupport::SignedInProfile profile(service.baseUrl(), false);
+    if (!profile.isReady())
+        return false;
+    QProcessEnvironment env = profile.env;
+    env.insert(QStringLiteral("MIVRA_EXIT_AFTER_FIRST_FRAME"), QStringLiteral("signed-in"));
+    for (const auto &[name, value] : extra)
+        env.insert(QString::fromLatin1(name), QString::fromLatin1(value));
+    program.setProcessEnvironment(env);
+    runProgramServing(program);
+    return true;
+}
+
 class StartLibrariesTests : public QObject {
     Q_OBJECT
 
@@ -32,14 +50,8 @@ private Q_SLOTS:
     void theFirstFrameLoadsNoMediaLibrary()
     {
         auto service = TestSupport::startLocalService();
-        TestSupport::SignedInProfile profile(service->baseUrl(), false);
-        QVERIFY(profile.isReady());
         QProcess program;
-        QProcessEnvironment env = profile.env;
-        env.insert(QStringLiteral("MIVRA_EXIT_AFTER_FIRST_FRAME"), QStringLiteral("signed-in"));
-        env.insert(QStringLiteral("LD_DEBUG"), QStringLiteral("files"));
-        program.setProcessEnvironment(env);
-        runProgramServing(program);
+        QVERIFY(runSignedIn(program, *service, {{"LD_DEBUG", "files"}}));
         QVERIFY2(program.readAllStandardOutput().contains("first frame after"),
                  "the signed-in window drew no frame");
         const QByteArray loaded = program.readAllStandardError();
@@ -60,13 +72,8 @@ private Q_SLOTS:
         if (!policy.open(QIODevice::ReadOnly) || policy.readAll().contains("[never]"))
             QSKIP("this system gives no transparent huge pages");
         auto service = TestSupport::startLocalService();
-        TestSupport::SignedInProfile profile(service->baseUrl(), false);
-        QVERIFY(profile.isReady());
         QProcess program;
-        QProcessEnvironment env = profile.env;
-        env.insert(QStringLiteral("MIVRA_EXIT_AFTER_FIRST_FRAME"), QStringLiteral("signed-in"));
-        program.setProcessEnvironment(env);
-        runProgramServing(program);
+        QVERIFY(runSignedIn(program, *service));
         const QString report = QString::fromUtf8(program.readAllStandardOutput());
         const QRegularExpressionMatch huge =
             QRegularExpression(QStringLiteral("of (\\d+) KiB advised")).match(report);
