@@ -87,8 +87,17 @@ void onSourceSetup(GstElement *, GstElement *source, gpointer)
         Gst::loaded().g_object_set(source, "automatic-redirect", FALSE, nullptr);
 }
 
+// A sink that plays nothing but keeps to the clock, so the position still moves in real time.
+GstElement *clockedSilence()
+{
+    GstElement *silent = Gst::loaded().gst_element_factory_make("fakesink", nullptr);
+    if (silent)
+        Gst::loaded().g_object_set(silent, "sync", TRUE, nullptr);
+    return silent;
+}
+
 // The desktop's sound output: the sound server, else ALSA's default device, opened (ready) here;
-// else a clocked sink that plays nothing, so the position still moves in real time. Only those
+// else silence that keeps to the clock. Only those
 // two are tried: probing every output GStreamer knows (JACK, OSS) would load their libraries, two
 // megabytes on a machine without a sound server, for outputs a desktop does not use.
 GstElement *openSpeakers()
@@ -102,10 +111,7 @@ GstElement *openSpeakers()
         Gst::loaded().gst_element_set_state(sink, GST_STATE_NULL);
         Gst::loaded().gst_object_unref(sink);
     }
-    GstElement *silent = Gst::loaded().gst_element_factory_make("fakesink", nullptr);
-    if (silent)
-        Gst::loaded().g_object_set(silent, "sync", TRUE, nullptr);
-    return silent;
+    return clockedSilence();
 }
 
 // 32-bit pixels laid out as QImage::Format_RGB32 reads them on this machine.
@@ -480,8 +486,7 @@ void MediaPlayer::load(const QUrl &url)
                 reinterpret_cast<GstAppSink *>(stream->tapSink), &callbacks, stream.get(), nullptr);
         }
     } else if (m_output == Output::Silent) {
-        audio = Gst::loaded().gst_element_factory_make("fakesink", nullptr);
-        Gst::loaded().g_object_set(audio, "sync", TRUE, nullptr);
+        audio = clockedSilence();
     } else if ((audio = openSpeakers())) {
         stream->speakers = static_cast<GstElement *>(Gst::loaded().gst_object_ref(audio));
     }
