@@ -64,8 +64,6 @@ private slots:
         QCOMPARE(asked, 1);
     }
 
-    // One release after each burst of frames, once the window has been still; none while it
-    // stays still.
     // Each size a window manager is given is the brand mark as Qt draws its SVG at that size,
     // and it is there as it is: nothing is scaled or drawn when a window is made.
     void windowIconIsTheBrandMark_data()
@@ -101,6 +99,8 @@ private slots:
         QVERIFY2(worst <= 2, qPrintable(QStringLiteral("a channel differs by %1").arg(worst)));
     }
 
+    // One release after each burst of frames, once the window has been still; none while it
+    // stays still.
     void freedMemoryIsReleasedOnceTheWindowIsStill()
     {
         QQuickWindow window;
