@@ -13,6 +13,8 @@
 #include <QQuickWindow>
 #include <QTest>
 
+#include <functional>
+
 using TestSupport::QmlHarness;
 
 namespace {
@@ -108,6 +110,20 @@ void TodayViewTests::pageWideAndNarrow()
                 recent->mapToScene(QPointF(0, recent->height())).y());
     QTest::qWait(200);
     QVERIFY(QmlHarness::grab(page->window(), output(QStringLiteral("today-narrow.png"))));
+
+    // A recent summary opens its meeting.
+    QQuickItem *summary = nullptr;
+    const std::function<void(QQuickItem *)> look = [&](QQuickItem *item) {
+        if (!summary && item->objectName().startsWith(QLatin1String("recentRow-")))
+            summary = item;
+        for (QQuickItem *child : item->childItems())
+            look(child);
+    };
+    look(page);
+    QVERIFY(summary);
+    const QString reviewId = summary->objectName().mid(int(qstrlen("recentRow-")));
+    QmlHarness::click(summary);
+    QTRY_COMPARE(fixture.app->navigator()->openedMeeting().id(), reviewId);
     QVERIFY2(qml.warnings().isEmpty(), qPrintable(qml.warnings().join(u'\n')));
 }
 

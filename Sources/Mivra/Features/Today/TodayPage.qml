@@ -45,9 +45,7 @@ Item {
                            { model: today, recorder: App.recorder })
     }
     function openMeeting(reviewId: string) {
-        const meeting = today.meeting(reviewId)
-        if (meeting)
-            App.navigator.open(meeting)
+        App.navigator.open(today.meeting(reviewId))
     }
 
     TodayBackground {

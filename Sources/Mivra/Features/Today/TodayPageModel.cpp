@@ -1,5 +1,6 @@
 #include "TodayPageModel.h"
 
+#include "API/Models/MeetingRecords.h"
 #include "Contracts/MeetingPanelTarget.h"
 #include "UI/Kit/Logic/TextHelpers.h"
 
@@ -351,12 +352,12 @@ void TodayPageModel::derive()
     emit listsChanged();
 }
 
-QVariant TodayPageModel::meeting(const QString &reviewId) const
+MeetingRecord TodayPageModel::meeting(const QString &reviewId) const
 {
     for (const QList<Review> *list : {&m_reviews, &m_liveBotReviews}) {
         for (const Review &review : *list) {
             if (review.id == reviewId)
-                return QVariant::fromValue(review);
+                return MeetingRecords::of(review);
         }
     }
     return {};

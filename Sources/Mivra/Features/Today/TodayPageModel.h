@@ -98,8 +98,8 @@ public:
     // Derives the lists again (the clock moved).
     Q_INVOKABLE void rederive();
 
-    // The meeting record (for the navigator), or null.
-    Q_INVOKABLE QVariant meeting(const QString &reviewId) const;
+    // The meeting's record for the navigator; an empty one when the meeting is not listed.
+    Q_INVOKABLE MeetingRecord meeting(const QString &reviewId) const;
     // What the details panel shows for an event; null when the event is gone.
     Q_INVOKABLE QVariant panelTarget(const QString &eventId);
 
