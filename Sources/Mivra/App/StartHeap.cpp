@@ -4,6 +4,7 @@
 #include <QFile>
 
 #ifdef __GLIBC__
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <malloc.h>
@@ -13,6 +14,14 @@
 #endif
 
 namespace StartHeap {
+
+#ifdef __GLIBC__
+#ifdef MADV_POPULATE_WRITE
+constexpr int populateWrite = MADV_POPULATE_WRITE;
+#else
+constexpr int populateWrite = 23; // Linux 5.14; older kernels refuse it and fault as before
+#endif
+#endif
 
 void growOnHugePages(std::size_t reserve)
 {
@@ -37,6 +46,12 @@ void growOnHugePages(std::size_t reserve)
     const std::uintptr_t to = after & ~(hugePage - 1);
     if (to > from)
         madvise(reinterpret_cast<void *>(from), to - from, MADV_HUGEPAGE);
+    // Where the heap ends now is seldom a huge page's boundary: the part up to the first one is
+    // filled by the start all the same, and mapped in one call it costs about a microsecond a page
+    // instead of a fault each (tens of microseconds in a virtual machine).
+    const std::uintptr_t head = before & ~std::uintptr_t(sysconf(_SC_PAGESIZE) - 1);
+    if (std::min(from, after) > head)
+        madvise(reinterpret_cast<void *>(head), std::min(from, after) - head, populateWrite);
 #else
     Q_UNUSED(reserve)
 #endif

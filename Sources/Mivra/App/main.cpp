@@ -27,9 +27,10 @@ int main(int argc, char **argv)
     QElapsedTimer sinceStart;
     sinceStart.start();
 #ifdef __GLIBC__
-    // A heap arena per worker thread (network, media, image loading) keeps what each thread once
-    // freed resident on its own; two arenas hold the same work.
-    mallopt(M_ARENA_MAX, 2);
+    // One heap for every thread. An arena per worker thread (QML loading, network, media) keeps
+    // what each once freed resident on its own, and grows a page, and a page fault, at a time,
+    // where the main heap below is grown once on huge pages.
+    mallopt(M_ARENA_MAX, 1);
 #endif
     StartHeap::growOnHugePages(std::size_t(48) << 20);
     // Before Qt's plugins touch D-Bus: never start a bus daemon of our own.
