@@ -1,6 +1,7 @@
 #include "UI/Shell/IdleMemoryRelease.h"
 #include "UI/Shell/QuickBackend.h"
 #include "UI/Shell/WindowIcon.h"
+#include "UI/Shell/WindowPictureMapping.h"
 
 #include <QIcon>
 #include <QImage>
@@ -14,6 +15,7 @@
 // Which renderer the window gets: Qt Quick's software renderer where OpenGL itself would be drawn
 // by the CPU, the default where a GPU draws, and always what the user asked for. And the window's
 // release of freed memory once it has been still after drawing. And the window icon, drawn ahead.
+// And which mappings are the display server's pictures, to be mapped at once before drawing.
 class QuickBackendTests : public QObject {
     Q_OBJECT
 
@@ -119,6 +121,47 @@ private slots:
         QTRY_COMPARE(release.releases(), 2);
         QTest::qWait(600);
         QCOMPARE(release.releases(), 2);
+    }
+
+    void displaySegments_data()
+    {
+        QTest::addColumn<QByteArray>("maps");
+        QTest::addColumn<qint64>("minBytes");
+        QTest::addColumn<QList<quintptr>>("starts");
+        const QByteArray xorg =
+            "7f0000000000-7f0000396000 rw-s 00000000 00:01 12 /memfd:xorg (deleted)";
+        QTest::newRow("the server's memory file")
+            << xorg << qint64(0x396000) << QList<quintptr>{0x7f0000000000};
+        QTest::newRow("smaller than the window") << xorg << qint64(0x396001) << QList<quintptr>{};
+        QTest::newRow("System V segment")
+            << QByteArray("7f1000000000-7f1000400000 rw-s 00000000 00:01 98 /SYSV00000000 "
+                          "(deleted)")
+            << qint64(4096) << QList<quintptr>{0x7f1000000000};
+        QTest::newRow("private, or another program's memory file")
+            << QByteArray("7f2000000000-7f2000400000 rw-p 00000000 00:01 5 /memfd:xorg (deleted)\n"
+                          "7f3000000000-7f3000400000 rw-s 00000000 00:01 6 "
+                          "/memfd:pulseaudio (deleted)\n"
+                          "7f4000000000-7f4000400000 rw-s 00000000 00:00 0 ")
+            << qint64(4096) << QList<quintptr>{};
+        QTest::newRow("several, in order, among others")
+            << QByteArray("55d000000000-55d000021000 rw-p 00000000 00:00 0 [heap]\n" + xorg +
+                          "\n7f5000000000-7f5000800000 rw-s 00000000 00:01 13 /memfd:xorg "
+                          "(deleted)\nnonsense\n\n")
+            << qint64(4096) << QList<quintptr>{0x7f0000000000, 0x7f5000000000};
+        QTest::newRow("unreadable range")
+            << QByteArray("zz-7f0000396000 rw-s 00000000 00:01 12 /memfd:xorg (deleted)")
+            << qint64(0) << QList<quintptr>{};
+    }
+
+    void displaySegments()
+    {
+        QFETCH(QByteArray, maps);
+        QFETCH(qint64, minBytes);
+        QFETCH(QList<quintptr>, starts);
+        QList<quintptr> found;
+        for (const Shell::SharedMapping &segment : Shell::displaySegments(maps, minBytes))
+            found << segment.start;
+        QCOMPARE(found, starts);
     }
 };
 

@@ -1,12 +1,14 @@
 // The libraries the program opens on first use: the sound server's client, the resampler,
 // GStreamer and pocketsphinx stay out of its start (the dynamic loader's work and resident
 // memory before the first frame), and the small loader under them fails cleanly when a library
-// or a function is missing.
+// or a function is missing. And how the start maps its memory: the heap on huge pages, the
+// window's picture on X in one call.
 
 #include "LocalServiceFixture.h"
 #include "Platform/Loader/SharedLibrary.h"
 #include "RunProgram.h"
 #include "SignedInProfile.h"
+#include "XServer.h"
 
 #include <QFile>
 #include <QProcess>
@@ -24,12 +26,13 @@ struct Zlib {
 } // namespace
 
 // Starts the program as a user who signed in before, with `extra` in its environment, and runs
-// it to its first signed-in frame while the local service answers; false when the profile could
-// not be made.
+// it to its first signed-in frame while the local service answers (on the X display in DISPLAY
+// when `onDisplay`); false when the profile could not be made.
 bool runSignedIn(QProcess &program, LocalService::Server &service,
-                 std::initializer_list<std::pair<const char *, const char *>> extra = {})
+                 std::initializer_list<std::pair<const char *, const char *>> extra = {},
+                 bool onDisplay = false)
 {
-    TestSupport::SignedInProfile profile(service.baseUrl(), false);
+    TestSupport::SignedInProfile profile(service.baseUrl(), onDisplay);
     if (!profile.isReady())
         return false;
     QProcessEnvironment env = profile.env;
@@ -81,6 +84,25 @@ private Q_SLOTS:
         // The advice, not the kernel's success in finding free huge pages (a busy machine may
         // have none at hand): tens of megabytes, not one stray mapping.
         QVERIFY2(huge.captured(1).toLongLong() >= 32 * 1024, qPrintable(report));
+    }
+
+    // On X the window draws into a picture shared with the display server; it is mapped in one
+    // call before the first frame draws, not page by page as the drawing touches it.
+    void theFirstFrameOnXDrawsIntoAMappedPicture()
+    {
+        DesktopKit::XServer display;
+        QString why;
+        if (!display.start(&why, false))
+            QSKIP(qPrintable(why));
+        auto service = TestSupport::startLocalService();
+        QProcess program;
+        QVERIFY(runSignedIn(program, *service, {}, true));
+        const QString report = QString::fromUtf8(program.readAllStandardOutput());
+        QVERIFY2(report.contains(QStringLiteral("renderer software")), qPrintable(report));
+        const QRegularExpressionMatch mapped =
+            QRegularExpression(QStringLiteral("window picture mapped at once (\\d+)"))
+                .match(report);
+        QVERIFY2(mapped.hasMatch() && mapped.captured(1).toInt() >= 1, qPrintable(report));
     }
 
     void theLoaderResolvesAllOrNothing_data()

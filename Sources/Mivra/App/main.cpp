@@ -9,6 +9,7 @@
 #include "UI/Shell/LightPalette.h"
 #include "UI/Shell/QuickBackend.h"
 #include "UI/Shell/WindowIcon.h"
+#include "UI/Shell/WindowPictureMapping.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -67,6 +68,7 @@ int main(int argc, char **argv)
     if (!window)
         return 1;
     new Shell::IdleMemoryRelease(window); // the window owns it
+    const Shell::WindowPictureMapping *picture = Shell::WindowPictureMapping::attach(window);
 
     // Smoke runs and the start-up benchmark: report the first rendered frame (with "signed-in",
     // the first one of the signed-in window), where the time went and the resident memory, then
@@ -88,6 +90,8 @@ int main(int argc, char **argv)
                     const StartHeap::HugePages huge = StartHeap::hugePages();
                     QTextStream(stdout) << "huge pages " << huge.backedKiB << " KiB of "
                                         << huge.advisedKiB << " KiB advised" << Qt::endl;
+                    QTextStream(stdout) << "window picture mapped at once "
+                                        << (picture ? picture->mapped() : 0) << Qt::endl;
                     QTimer::singleShot(0, &app, &QApplication::quit);
                 },
                 Qt::SingleShotConnection);
