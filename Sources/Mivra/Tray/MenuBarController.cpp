@@ -81,18 +81,10 @@ QImage MenuBarController::iconImage(bool badged, qreal scale)
 
 MenuBarController::MenuBarController(App *app, QObject *parent) : QObject(parent), m_app(app)
 {
-    m_menu = new QMenu();
     m_tray = new QSystemTrayIcon(this);
-    m_tray->setContextMenu(m_menu);
     m_clock = new QTimer(this);
     m_clock->setInterval(1000);
     connect(m_clock, &QTimer::timeout, this, &MenuBarController::refreshHeader);
-    connect(m_menu, &QMenu::aboutToShow, this, [this] {
-        rebuild();
-        if (snapshot().recorderPhase == Recorder::Phase::Recording)
-            m_clock->start();
-    });
-    connect(m_menu, &QMenu::aboutToHide, m_clock, &QTimer::stop);
     connect(m_tray, &QSystemTrayIcon::activated, this,
             [this](QSystemTrayIcon::ActivationReason reason) {
                 if (reason == QSystemTrayIcon::Trigger)
@@ -102,9 +94,24 @@ MenuBarController::MenuBarController(App *app, QObject *parent) : QObject(parent
         connect(m_app->updateMonitor(), &UpdateMonitor::availableVersionChanged, this,
                 &MenuBarController::updateBadge);
     updateBadge();
-    rebuild();
-    if (QSystemTrayIcon::isSystemTrayAvailable())
+    // The menu, and with it the widgets' style, is made only where a tray shows it.
+    if (QSystemTrayIcon::isSystemTrayAvailable()) {
+        makeMenu();
         m_tray->show();
+    }
+}
+
+void MenuBarController::makeMenu()
+{
+    m_menu = new QMenu();
+    m_tray->setContextMenu(m_menu);
+    connect(m_menu, &QMenu::aboutToShow, this, [this] {
+        rebuild();
+        if (snapshot().recorderPhase == Recorder::Phase::Recording)
+            m_clock->start();
+    });
+    connect(m_menu, &QMenu::aboutToHide, m_clock, &QTimer::stop);
+    rebuild();
 }
 
 MenuBarController::~MenuBarController()
@@ -161,6 +168,8 @@ void MenuBarController::refreshHeader()
 
 void MenuBarController::rebuild()
 {
+    if (!m_menu)
+        return;
     m_menu->clear();
     m_header = nullptr;
     const MenuBarModel::Snapshot s = snapshot();

@@ -25,6 +25,7 @@ public:
     MenuBarModel::Snapshot snapshot() const;
     // Rebuilds the menu (what opening it does).
     void rebuild();
+    // Null where the desktop has no tray.
     QMenu *menu() const { return m_menu; }
     QSystemTrayIcon *trayIcon() const { return m_tray; }
     // Runs a menu item's action by its id ("signIn", "openMain", ...).
@@ -34,6 +35,7 @@ public:
     static QImage iconImage(bool badged, qreal scale = 1.0);
 
 private:
+    void makeMenu();
     void updateBadge();
     void refreshHeader();
 
