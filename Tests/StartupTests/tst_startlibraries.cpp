@@ -62,8 +62,10 @@ private Q_SLOTS:
         for (const char *library : {"libpulse.so", "libgstreamer-1.0.so", "libgstapp-1.0.so",
                                     "libpocketsphinx.so", "libsphinxbase.so", "libsoxr.so"})
             QVERIFY2(!loaded.contains(QByteArray("file=") + library), library);
-        // The window icon is drawn ahead: no plugin is loaded to draw the vector mark.
+        // The window icon is drawn ahead: no plugin is loaded to draw the vector mark, and its
+        // pictures are read as what they are, not by asking every image plugin (loading them all).
         QVERIFY2(!loaded.contains("libqsvgicon.so"), "the SVG icon plugin was loaded");
+        QVERIFY2(!loaded.contains("/imageformats/"), "an image plugin was loaded");
     }
 
     // Where the system backs memory with huge pages on request, the heap the start fills is
