@@ -38,6 +38,31 @@ class ImageCacheTests : public QObject {
     }
 
 private slots:
+    void pictureFormats_data()
+    {
+        QTest::addColumn<QByteArray>("head");
+        QTest::addColumn<QByteArray>("format");
+        QTest::newRow("png") << QByteArray("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16)
+                             << QByteArray("png");
+        QTest::newRow("jpeg") << QByteArray("\xff\xd8\xff\xe0\0\x10JFIF", 10) << QByteArray("jpeg");
+        QTest::newRow("gif") << QByteArray("GIF89a\x01\0") << QByteArray("gif");
+        QTest::newRow("webp") << QByteArray("RIFF\x24\0\0\0WEBPVP8 ", 16) << QByteArray("webp");
+        QTest::newRow("riff, not webp") << QByteArray("RIFF\x24\0\0\0WAVEfmt ", 16) << QByteArray();
+        QTest::newRow("svg: left to the plugins")
+            << QByteArray("<svg xmlns=\"http://www.w3.org/2000/svg\"/>") << QByteArray();
+        QTest::newRow("cut short") << QByteArray("\x89PN") << QByteArray();
+        QTest::newRow("empty") << QByteArray() << QByteArray();
+    }
+
+    // What the first bytes name, so the reader loads that decoder alone; anything else is left to
+    // the plugins to recognise.
+    void pictureFormats()
+    {
+        QFETCH(QByteArray, head);
+        QFETCH(QByteArray, format);
+        QCOMPARE(Kit::pictureFormat(head), format);
+    }
+
     void initTestCase()
     {
         m_service = TestSupport::startLocalService(QString());

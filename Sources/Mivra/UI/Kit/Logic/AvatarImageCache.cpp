@@ -64,6 +64,19 @@ void AvatarImageCache::load(const QUrl &url)
     connect(reply, &QNetworkReply::finished, this, [this, reply] { finish(reply); });
 }
 
+QByteArray pictureFormat(const QByteArray &data)
+{
+    if (data.startsWith("\x89PNG\r\n\x1a\n"))
+        return QByteArrayLiteral("png");
+    if (data.startsWith("\xff\xd8\xff"))
+        return QByteArrayLiteral("jpeg");
+    if (data.startsWith("GIF87a") || data.startsWith("GIF89a"))
+        return QByteArrayLiteral("gif");
+    if (data.startsWith("RIFF") && data.mid(8, 4) == "WEBP")
+        return QByteArrayLiteral("webp");
+    return {};
+}
+
 void AvatarImageCache::finish(QNetworkReply *reply)
 {
     reply->deleteLater();
@@ -77,7 +90,9 @@ void AvatarImageCache::finish(QNetworkReply *reply)
             QBuffer buffer;
             buffer.setData(bytes);
             buffer.open(QIODevice::ReadOnly);
-            QImageReader reader(&buffer);
+            const QByteArray format = pictureFormat(bytes);
+            QImageReader reader(&buffer, format);
+            reader.setAutoDetectImageFormat(format.isEmpty());
             // Pictures are avatars: refuse absurd dimensions before decoding.
             const QSize size = reader.size();
             if (size.isValid() && size.width() <= 4096 && size.height() <= 4096)

@@ -16,6 +16,11 @@ class QNetworkReply;
 
 namespace Kit {
 
+// The picture format the first bytes of `data` name: "png", "jpeg", "gif" or "webp", the formats
+// pictures come in; empty for anything else. A reader told the format loads only its decoder,
+// where one left to find out asks every image plugin in turn, loading them all.
+QByteArray pictureFormat(const QByteArray &data);
+
 class AvatarImageCache : public QObject {
     Q_OBJECT
 public:
