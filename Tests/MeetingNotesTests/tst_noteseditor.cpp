@@ -86,6 +86,10 @@ private Q_SLOTS:
         QQuickItem *editor = QmlHarness::find(root, u"editor"_s);
         QVERIFY(QmlHarness::find(root, u"loadingSpinner"_s)->isVisible());
         QVERIFY(QmlHarness::find(root, u"placeholder"_s)->isVisible());
+        // The text editor is made once the notes arrive, as editable as it stays: one turning
+        // editable asks the clipboard about pasting, which on X loads every image plugin.
+        QVERIFY(!QmlHarness::find(root, u"notesTextEdit"_s));
+        QVERIFY(editor->height() >= 760); // no jump when the editor comes
 
         QSignalSpy changed(editor, SIGNAL(notesChanged()));
         await(notes.load(meeting));

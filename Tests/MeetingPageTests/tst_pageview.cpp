@@ -338,7 +338,8 @@ void PageViewTests::assembledPage()
     QTest::keyClick(page->window(), Qt::Key_End, Qt::ControlModifier);
     QTest::keyClick(page->window(), ' ');
     QTest::keyClick(page->window(), '@');
-    auto *mentionMenu = page->findChild<QObject *>(u"editorMenu"_s);
+    auto *mentionMenu =
+        QmlHarness::find(page, u"notesTextView"_s)->findChild<QObject *>(u"editorMenu"_s);
     QVERIFY(mentionMenu);
     QTRY_VERIFY(mentionMenu->property("opened").toBool());
     QVERIFY(listLength(mentionMenu, "entries") > 0);

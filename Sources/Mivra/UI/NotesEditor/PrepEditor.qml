@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import Mivra.Kit
 import Mivra.MeetingNotes
@@ -12,7 +13,8 @@ Column {
     // People and meetings for the "@" menu (a PrepMentionSource's candidates).
     property var mentionCandidates: []
     property bool askAvailable: false
-    readonly property alias textView: textView
+    readonly property MarkdownTextView textView: editorMaker.count > 0
+                                                 ? editorMaker.itemAt(0) as MarkdownTextView : null
 
     // The document's text changed after the editor was shown (typed or merged in).
     signal notesChanged()
@@ -21,7 +23,8 @@ Column {
     // A toolbar command: "bold", "italic", "link" (with its address), "h2", "bullet", "todo",
     // "quote" or "code".
     function applyCommand(name: string, address: string) {
-        textView.applyCommand(name, address);
+        if (root.textView)
+            root.textView.applyCommand(name, address);
     }
 
     spacing: 8
@@ -33,7 +36,7 @@ Column {
         }
     }
     Connections {
-        target: textView
+        target: root.textView
         // What the user typed is saved a moment after the last key.
         function onTextEdited() {
             root.prep.requestSave();
@@ -72,18 +75,26 @@ Column {
 
     Item {
         width: root.width
-        height: textView.height
+        // While the notes load, the editor's least height keeps the page from jumping.
+        height: root.textView ? root.textView.height : 760
 
-        MarkdownTextView {
-            id: textView
-            objectName: "notesTextView"
-            width: parent.width
-            text: root.prep.editableText
-            editable: root.prep.editable
-            askAvailable: root.askAvailable
-            mentionCandidates: root.mentionCandidates
-            onTextEdited: value => root.prep.editableText = value
-            onAskMivra: prompt => root.askMivra(prompt)
+        // The editor is made once the notes have arrived (or failed to), so it starts as editable
+        // as it will be: a text editor turning editable asks the clipboard whether it could paste,
+        // and on X that loads every image plugin to list image formats (about 2 MB).
+        Repeater {
+            id: editorMaker
+            model: root.prep.loaded || root.prep.loadFailed ? 1 : 0
+
+            delegate: MarkdownTextView {
+                objectName: "notesTextView"
+                width: root.width
+                text: root.prep.editableText
+                editable: root.prep.editable
+                askAvailable: root.askAvailable
+                mentionCandidates: root.mentionCandidates
+                onTextEdited: value => root.prep.editableText = value
+                onAskMivra: prompt => root.askMivra(prompt)
+            }
         }
 
         MvText {
