@@ -1,4 +1,5 @@
 #include "App/StartHeap.h"
+#include "Platform/Memory/Populate.h"
 
 #include <QByteArray>
 #include <QFile>
@@ -14,14 +15,6 @@
 #endif
 
 namespace StartHeap {
-
-#ifdef __GLIBC__
-#ifdef MADV_POPULATE_WRITE
-constexpr int populateWrite = MADV_POPULATE_WRITE;
-#else
-constexpr int populateWrite = 23; // Linux 5.14; older kernels refuse it and fault as before
-#endif
-#endif
 
 void growOnHugePages(std::size_t reserve)
 {
@@ -47,11 +40,10 @@ void growOnHugePages(std::size_t reserve)
     if (to > from)
         madvise(reinterpret_cast<void *>(from), to - from, MADV_HUGEPAGE);
     // Where the heap ends now is seldom a huge page's boundary: the part up to the first one is
-    // filled by the start all the same, and mapped in one call it costs about a microsecond a page
-    // instead of a fault each (tens of microseconds in a virtual machine).
+    // filled by the start all the same, so it is mapped in one call.
     const std::uintptr_t head = before & ~std::uintptr_t(sysconf(_SC_PAGESIZE) - 1);
     if (std::min(from, after) > head)
-        madvise(reinterpret_cast<void *>(head), std::min(from, after) - head, populateWrite);
+        Memory::populateForWriting(reinterpret_cast<void *>(head), std::min(from, after) - head);
 #else
     Q_UNUSED(reserve)
 #endif

@@ -1,17 +1,11 @@
 #include "UI/Shell/WindowPictureMapping.h"
 
+#include "Platform/Memory/Populate.h"
+
 #include <QFile>
 #include <QGuiApplication>
 #include <QQuickWindow>
 #include <QSGRendererInterface>
-
-#ifdef Q_OS_LINUX
-#include <sys/mman.h>
-#endif
-
-#ifndef MADV_POPULATE_WRITE
-#define MADV_POPULATE_WRITE 23 // Linux 5.14; older kernels refuse it and fault as before
-#endif
 
 namespace Shell {
 
@@ -68,8 +62,8 @@ void WindowPictureMapping::beforeRendering()
     const QList<SharedMapping> segments =
         displaySegments(maps.readAll(), qint64(pixels.width()) * pixels.height() * 4);
     for (const SharedMapping &segment : segments)
-        if (madvise(reinterpret_cast<void *>(segment.start), segment.end - segment.start,
-                    MADV_POPULATE_WRITE) == 0)
+        if (Memory::populateForWriting(reinterpret_cast<void *>(segment.start),
+                                       segment.end - segment.start))
             ++m_mapped;
 #endif
 }
