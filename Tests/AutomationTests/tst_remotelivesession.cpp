@@ -105,11 +105,15 @@ void RemoteLiveSessionTests::followsTheNotetakerFromJoiningToTheEnd()
              qPrintable(QStringLiteral("%1").arg(counts.size())));
     QVERIFY(speakerLists >= 2);
 
-    // The owner stops it: nothing more is asked, and what was heard stays.
+    // The owner stops it: nothing more is asked (a list asked just before may still arrive),
+    // and what was heard stays.
     session.stop();
     const int asked = speakerLists;
     QTest::qWait(400);
-    QCOMPARE(speakerLists, asked);
+    QVERIFY(speakerLists <= asked + 1);
+    const int settled = speakerLists;
+    QTest::qWait(400);
+    QCOMPARE(speakerLists, settled);
     QVERIFY(session.transcription()->segmentCount() > 0);
     QCOMPARE(ended.size(), 1);
 
