@@ -5,7 +5,8 @@
 // client hung up. Unlike a flood from the local service it needs nothing from the client's
 // threads to keep going, so a client that is slow to look at what arrived is not protected by
 // the sender slowing down with it. `sent()` counts the body bytes the kernel accepted. With
-// `redirectFirst` the first request is sent on to the same address's "/flood" first.
+// `redirectFirst` the first request is sent on to the same address's "/flood" first. Only the
+// client's request (and its redirect) is served.
 
 #include <QByteArray>
 #include <QUrl>
@@ -75,8 +76,13 @@ private:
             serve(client);
             m_client = -1; // the destructor may have shut it down meanwhile; still ours to close
             ::close(client);
-            if (!redirecting)
+            if (!redirecting) {
+                // Nothing after the client's answer is served: with tests running side by side,
+                // another program may connect to this port after its own service on it went
+                // away, and what it read would be counted as the client's.
                 m_done = true;
+                return;
+            }
         }
     }
 
