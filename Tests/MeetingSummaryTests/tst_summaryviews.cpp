@@ -413,6 +413,12 @@ void SummaryViewTests::oversizedSummaryIsCutAndSaysSo()
     QQuickItem *sections = f.find(u"summarySections"_s);
     const qsizetype first = findAll(sections, u"bulletText"_s).size();
     QVERIFY2(first > 0 && first < SummaryLimits::bullets, qPrintable(QString::number(first)));
+    // Rows not built yet do not exist at all (hundreds of empty holders made at once held the
+    // window up as the summary arrived): the rows' column holds the built rows and its repeater.
+    const QList<QQuickItem *> rows = findAll(sections, u"groupRows"_s);
+    QCOMPARE(rows.size(), 1);
+    QVERIFY2(rows.first()->childItems().size() <= first + 1,
+             qPrintable(QString::number(rows.first()->childItems().size())));
     // A few milliseconds of rows a turn: a busy machine takes a while to build them all.
     QTRY_COMPARE_WITH_TIMEOUT(findAll(sections, u"bulletText"_s).size(),
                               qsizetype(SummaryLimits::bullets), 60000);

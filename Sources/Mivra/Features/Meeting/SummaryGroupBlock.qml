@@ -11,8 +11,8 @@ Column {
 
     // A long list is built over the next frames, a few rows at a time: each turn builds rows
     // until it has taken a few milliseconds (a bullet can take several to lay out), so the window
-    // keeps answering while the rest is laid out. A row not built yet takes no room.
-    property int builtRows: root.firstRows
+    // keeps answering while the rest is laid out. A row exists only once built: the list of built
+    // rows grows, so the rows already there stay as they are.
     readonly property int firstRows: 3
     readonly property int turnMs: 6
     readonly property var rows: (root.group.bullets || []).map(bullet => ({
@@ -42,47 +42,57 @@ Column {
         font.letterSpacing: 0.6
     }
 
+    // The rows built so far, by place; a new list of bullets keeps as many built as it has.
+    ListModel {
+        id: builtRows
+    }
+
+    function buildUpTo(count) {
+        const target = Math.min(count, root.rows.length);
+        while (builtRows.count < target)
+            builtRows.append({});
+        if (builtRows.count < root.rows.length)
+            turns.start();
+    }
+
+    onRowsChanged: {
+        if (builtRows.count > root.rows.length)
+            builtRows.remove(root.rows.length, builtRows.count - root.rows.length);
+        root.buildUpTo(root.firstRows);
+    }
+    Component.onCompleted: root.buildUpTo(root.firstRows)
+
     // A turn a frame: each frame takes on only the rows built since the last.
     Timer {
+        id: turns
         interval: 16
         repeat: true
-        running: root.builtRows < root.rows.length
         onTriggered: {
             const started = Date.now();
             do {
-                root.builtRows += 1;
-            } while (root.builtRows < root.rows.length && Date.now() - started < root.turnMs);
+                root.buildUpTo(builtRows.count + 1);
+            } while (builtRows.count < root.rows.length && Date.now() - started < root.turnMs);
+            if (builtRows.count >= root.rows.length)
+                turns.stop();
         }
     }
 
     Column {
+        objectName: "groupRows"
         width: root.width
         spacing: 14
 
         Repeater {
-            model: root.rows
+            model: builtRows
 
-            // Each row holds its bullet only once built.
-            delegate: Item {
-                id: rowHolder
-                required property var modelData
+            delegate: SummaryBulletRow {
                 required property int index
-                readonly property bool built: rowHolder.index < root.builtRows
 
                 width: parent ? parent.width : 0
-                height: childrenRect.height
-                visible: rowHolder.built
-
-                Repeater {
-                    model: rowHolder.built ? 1 : 0
-                    delegate: SummaryBulletRow {
-                        width: rowHolder.width
-                        row: rowHolder.modelData
-                        onSeekRequested: seconds => root.seekRequested(seconds)
-                        onToggleActionRequested: item => root.toggleActionRequested(item)
-                        onOpenActionRequested: item => root.openActionRequested(item)
-                    }
-                }
+                row: root.rows[index]
+                onSeekRequested: seconds => root.seekRequested(seconds)
+                onToggleActionRequested: item => root.toggleActionRequested(item)
+                onOpenActionRequested: item => root.openActionRequested(item)
             }
         }
     }
