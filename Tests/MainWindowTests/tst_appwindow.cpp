@@ -8,6 +8,7 @@
 #include "VisibleText.h"
 
 #include <QDir>
+#include <QQmlComponent>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QSignalSpy>
@@ -55,6 +56,16 @@ private slots:
         QmlHarness::click(find(QStringLiteral("navRow-home")));
         QCOMPARE(app.navigator()->section(), Section::Home);
         QTRY_VERIFY(find(QStringLiteral("meetingsHomePage")));
+        // A moment after the first page, a meeting's page is compiled ahead of its first opening
+        // (and nothing of it is built).
+        const auto meetingPageAhead = [&] {
+            return find(QStringLiteral("contentCard"))
+                ->property("meetingPageAhead")
+                .value<QQmlComponent *>();
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(
+            meetingPageAhead() && meetingPageAhead()->status() == QQmlComponent::Ready, 10000);
+        QVERIFY(!find(QStringLiteral("meetingPage")));
 
         // The uploads entry shows the uploads page (nothing waits here).
         app.navigator()->select(Section::Uploading);

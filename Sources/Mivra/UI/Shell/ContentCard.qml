@@ -105,5 +105,20 @@ Item {
     Component.onCompleted: {
         root.ready = true
         root.showPage()
+        compileAhead.start()
+    }
+
+    // A meeting's page is the page most often opened from the others, and the dearest to read:
+    // a moment after the first page shows, its files are read and compiled (nothing is built),
+    // so the first meeting opens without waiting for them. Kept for the card's life.
+    property Component meetingPageAhead: null
+    Timer {
+        id: compileAhead
+        interval: 1500
+        onTriggered: {
+            const meetingPage = root.pages[AppPage.Meeting]
+            if (typeof meetingPage === "string" && root.page !== AppPage.Meeting)
+                root.meetingPageAhead = Qt.createComponent(meetingPage, Component.Asynchronous)
+        }
     }
 }
