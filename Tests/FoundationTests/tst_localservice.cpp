@@ -415,6 +415,36 @@ private slots:
         QCOMPARE(tail.body.size(), 6);
         QCOMPARE(read("bytes=" + QByteArray::number(44 + dataBytes) + "-").status, 416);
     }
+
+    // A seeded meeting's recording (none was uploaded) is a tone as long as its primary capture
+    // says (30 minutes here, longer than its transcript), made for the bytes asked for.
+    void seededRecordingHasTheMeetingsLength()
+    {
+        auto server = TestSupport::startLocalService();
+        Member ana(server->baseUrl());
+        const QString meeting = QStringLiteral("weekly-product-sync-0224");
+        const QString token = ana.token(meeting);
+        const auto read = [&](const QByteArray &range) {
+            return ana.file("up_" + meeting, "f_" + meeting + "_rec", token, range);
+        };
+        const qint64 dataBytes = qint64(1800) * 16000 * 2;
+
+        const Answer head = read("bytes=0-1023");
+        QCOMPARE(head.status, 206);
+        QCOMPARE(head.contentRange, "bytes 0-1023/" + QByteArray::number(44 + dataBytes));
+        QCOMPARE(head.body.left(4), QByteArray("RIFF"));
+        QCOMPARE(qFromLittleEndian<quint32>(head.body.constData() + 40), quint32(dataBytes));
+        QVERIFY2(head.body.mid(44).count('\0') < 100, "the recording starts with sound");
+        const qint64 middle = 44 + dataBytes / 2 + 1;
+        const Answer wide =
+            read("bytes=" + QByteArray::number(middle) + "-" + QByteArray::number(middle + 9999));
+        QCOMPARE(wide.body.size(), 10000);
+        QCOMPARE(read("bytes=" + QByteArray::number(middle + 333) + "-" +
+                      QByteArray::number(middle + 444))
+                     .body,
+                 wide.body.mid(333, 112));
+        QCOMPARE(read("bytes=" + QByteArray::number(44 + dataBytes) + "-").status, 416);
+    }
 };
 
 QTEST_GUILESS_MAIN(LocalServiceTests)

@@ -14,17 +14,49 @@ namespace LocalService {
 
 namespace {
 
-// A short 16 kHz mono tone as a WAV file: something to play for seeded recordings.
-QByteArray toneWav(int seconds)
+// A quiet 440 Hz tone as a 16 kHz mono WAV file of `seconds`, made range by range as a player
+// asks (an hour of it is 115 MB): something to play for seeded recordings.
+MediaSource toneRecording(int seconds)
 {
-    const int rate = 16000;
-    const int samples = rate * seconds;
-    QByteArray pcm(samples * 2, Qt::Uninitialized);
-    for (int i = 0; i < samples; ++i) {
-        const qint16 v = qint16(2000 * std::sin(2 * M_PI * 440.0 * i / rate));
-        qToLittleEndian(v, pcm.data() + 2 * i);
-    }
-    return wavFile(pcm, rate);
+    constexpr int rate = 16000;
+    constexpr qint64 headerBytes = 44;
+    const qint64 samples = qint64(rate) * seconds;
+    const QByteArray header = wavHeader(quint32(samples * 2), rate);
+    return MediaSource{headerBytes + samples * 2, [header](qint64 from, qint64 length) {
+                           QByteArray out(length, '\0');
+                           for (qint64 at = from; at < from + length; ++at) {
+                               if (at < headerBytes) {
+                                   out[at - from] = header.at(at);
+                                   continue;
+                               }
+                               const qint64 n = (at - headerBytes) / 2;
+                               char bytes[2];
+                               qToLittleEndian(
+                                   qint16(2000 * std::sin(2 * M_PI * 440.0 * double(n) / rate)),
+                                   bytes);
+                               out[at - from] = bytes[(at - headerBytes) % 2];
+                           }
+                           return out;
+                       }};
+}
+
+// As long as the meeting's recording is said to be (its primary capture's length) and never
+// shorter than its transcript, so every line can be played; 2 s at least.
+int toneSeconds(Server &server, const QJsonObject &review)
+{
+    double seconds = 2;
+    for (const QJsonValue &capture : review.value(str("captures")).toArray())
+        if (capture.toObject().value(str("isPrimary")).toBool())
+            seconds =
+                std::max(seconds, capture.toObject().value(str("durationSeconds")).toDouble());
+    const QJsonObject transcript = server.state()
+                                       .value(str("transcripts"))
+                                       .toObject()
+                                       .value(review.value(str("uriId")).toString())
+                                       .toObject();
+    for (const QJsonValue &segment : transcript.value(str("segments")).toArray())
+        seconds = std::max(seconds, segment.toObject().value(str("end")).toDouble() + 1);
+    return int(std::ceil(seconds));
 }
 
 } // namespace
@@ -114,15 +146,16 @@ void registerDownloadRoutes(Server &server)
                 reply.json(s->state().value(str("summaries")).toObject().value(uriId).toObject());
             } else if (fileId == recordingFileIdOf(*review)) {
                 // A recording this service received, else the long demo meeting's own, else a
-                // tone to play.
+                // tone of the meeting's length.
                 const QByteArray uploaded =
                     uploadedFile(*s, review->value(str("uploadUriId")).toString(),
                                  review->value(str("uploadFileId")).toString());
                 if (uploaded.isEmpty() && uriId == QLatin1String(longMeetingUriId))
                     sendLongMeetingRecording(request, reply);
+                else if (uploaded.isEmpty())
+                    sendMedia(request, reply, toneRecording(toneSeconds(*s, *review)), "audio/wav");
                 else
-                    sendMedia(request, reply, uploaded.isEmpty() ? toneWav(2) : uploaded,
-                              "audio/wav");
+                    sendMedia(request, reply, uploaded, "audio/wav");
             } else if (const std::optional<QJsonObject> other = otherRunDocument(*review, fileId)) {
                 reply.json(*other);
             } else {
