@@ -7,7 +7,6 @@
 
 #include <QJsonArray>
 #include <QJsonDocument>
-#include <QtEndian>
 #include <cmath>
 
 namespace LocalService {
@@ -18,25 +17,16 @@ namespace {
 // asks (an hour of it is 115 MB): something to play for seeded recordings.
 MediaSource toneRecording(int seconds)
 {
-    constexpr int rate = 16000;
-    constexpr qint64 headerBytes = 44;
+    constexpr quint32 rate = 16000;
     const qint64 samples = qint64(rate) * seconds;
-    const QByteArray header = wavHeader(quint32(samples * 2), rate);
-    return MediaSource{headerBytes + samples * 2, [header](qint64 from, qint64 length) {
-                           QByteArray out(length, '\0');
-                           for (qint64 at = from; at < from + length; ++at) {
-                               if (at < headerBytes) {
-                                   out[at - from] = header.at(at);
-                                   continue;
-                               }
-                               const qint64 n = (at - headerBytes) / 2;
-                               char bytes[2];
-                               qToLittleEndian(
-                                   qint16(2000 * std::sin(2 * M_PI * 440.0 * double(n) / rate)),
-                                   bytes);
-                               out[at - from] = bytes[(at - headerBytes) % 2];
-                           }
-                           return out;
+    return MediaSource{wavSize(samples), [samples](qint64 from, qint64 length) {
+                           return wavRange(
+                               samples, rate,
+                               [](qint64 n) {
+                                   return qint16(2000 *
+                                                 std::sin(2 * M_PI * 440.0 * double(n) / rate));
+                               },
+                               from, length);
                        }};
 }
 

@@ -8,7 +8,6 @@
 #include <QDateTime>
 #include <QJsonArray>
 #include <QTimeZone>
-#include <QtEndian>
 #include <cmath>
 
 namespace LocalService {
@@ -178,7 +177,6 @@ QJsonObject transcript(QJsonArray &blocks)
 // range comes out the same however the file is read.
 constexpr quint32 sampleRate = 16000;
 constexpr qint64 sampleCount = qint64(meetingSeconds) * sampleRate;
-constexpr qint64 headerBytes = 44;
 constexpr double pitchOf[] = {118, 196, 142, 220, 105, 174}; // Hz, one a speaker
 
 struct SegmentVoice {
@@ -221,26 +219,7 @@ qint16 sampleAt(qint64 n)
 
 QByteArray recordingBytes(qint64 from, qint64 length)
 {
-    static const QByteArray header = wavHeader(quint32(sampleCount * 2), sampleRate);
-    QByteArray out(length, '\0');
-    char *data = out.data();
-    const qint64 end = from + length;
-    for (qint64 at = from; at < std::min(end, headerBytes); ++at)
-        data[at - from] = header.at(at);
-    if (end <= headerBytes)
-        return out;
-    const qint64 first = (std::max(from, headerBytes) - headerBytes) / 2;
-    const qint64 last = (end - 1 - headerBytes) / 2;
-    for (qint64 n = first; n <= last; ++n) {
-        char bytes[2];
-        qToLittleEndian(sampleAt(n), bytes);
-        for (int b = 0; b < 2; ++b) {
-            const qint64 at = headerBytes + 2 * n + b;
-            if (at >= from && at < end)
-                data[at - from] = bytes[b];
-        }
-    }
-    return out;
+    return wavRange(sampleCount, sampleRate, &sampleAt, from, length);
 }
 
 QJsonObject range(double start, double end)
@@ -353,8 +332,7 @@ void addLongMeetingDemo(Server &server)
 
 void sendLongMeetingRecording(const Request &request, Reply &reply)
 {
-    sendMedia(request, reply, MediaSource{headerBytes + sampleCount * 2, &recordingBytes},
-              "audio/wav");
+    sendMedia(request, reply, MediaSource{wavSize(sampleCount), &recordingBytes}, "audio/wav");
 }
 
 } // namespace LocalService
