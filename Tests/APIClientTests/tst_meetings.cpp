@@ -5,6 +5,7 @@
 
 #include "MivraMeetingSettings/MeetingSettings.h"
 
+#include <QJsonArray>
 #include <QTest>
 #include <QTimeZone>
 
@@ -54,6 +55,59 @@ private slots:
         QCOMPARE(detail.title, u"Weekly product sync"_s);
         QVERIFY(!detail.files.isEmpty());
         QVERIFY(detail.isRecurring);
+    }
+
+    // A meeting made for a calendar event carries the event's invitees and the reader's role in
+    // it; one without an event carries none.
+    void detailCarriesItsCalendarEvent_data()
+    {
+        QTest::addColumn<QString>("meeting");
+        QTest::addColumn<bool>("anaOrganizes");
+        QTest::addColumn<int>("attendees");
+        QTest::addColumn<QString>("role");
+        QTest::newRow("invited") << u"design-crit-0310"_s << false << 3 << u"attendee"_s;
+        QTest::newRow("organizer") << u"design-crit-0310"_s << true << 3 << u"organizer"_s;
+        QTest::newRow("no event") << u"weekly-product-sync-0303"_s << false << -1 << QString();
+    }
+    void detailCarriesItsCalendarEvent()
+    {
+        QFETCH(QString, meeting);
+        QFETCH(bool, anaOrganizes);
+        QFETCH(int, attendees);
+        QFETCH(QString, role);
+        ClientFixture f;
+        if (anaOrganizes) {
+            QJsonArray events = f.server->state().value(u"calendarEvents"_s).toArray();
+            for (QJsonValueRef value : events) {
+                QJsonObject event = value.toObject();
+                QJsonArray people = event.value(u"attendees"_s).toArray();
+                for (QJsonValueRef person : people) {
+                    QJsonObject p = person.toObject();
+                    p.insert(u"organizer"_s,
+                             p.value(u"email"_s).toString() == u"ana.ortiz@lumenlabs.example"_s);
+                    person = p;
+                }
+                event.insert(u"attendees"_s, people);
+                value = event;
+            }
+            f.server->state().insert(u"calendarEvents"_s, events);
+        }
+        const ReviewDetail detail = f.run(f.client.getReview(team, meeting));
+        if (attendees < 0) {
+            QVERIFY(!detail.calendarInfo);
+            return;
+        }
+        QVERIFY(detail.calendarInfo);
+        QCOMPARE(detail.calendarInfo->attendees.size(), attendees);
+        QVERIFY(detail.calendarInfo->role);
+        QCOMPARE(rawValue(*detail.calendarInfo->role), role);
+        int self = 0;
+        for (const CalendarEventAttendee &a : detail.calendarInfo->attendees)
+            if (a.isSelf.value_or(false)) {
+                ++self;
+                QCOMPARE(a.email, u"ana.ortiz@lumenlabs.example"_s);
+            }
+        QCOMPARE(self, 1);
     }
 
     // Everything the demo workspace holds reads through the client, for every member.

@@ -310,6 +310,55 @@ private slots:
                  QFile::Permissions());
     }
 
+    // A recording uploaded while it grows starts with open-ended sizes; once it completes the
+    // file served states its true sizes, and its samples are the ones sent.
+    void completedRecordingStatesItsSizes()
+    {
+        auto server = TestSupport::startLocalService("demo.json");
+        Member ana(server->baseUrl());
+        const QString meeting = "weekly-product-sync-0224";
+        QByteArray header(44, '\0');
+        const auto u32 = [&header](int at, quint32 v) { qToLittleEndian(v, header.data() + at); };
+        const auto u16 = [&header](int at, quint16 v) { qToLittleEndian(v, header.data() + at); };
+        header.replace(0, 4, "RIFF");
+        u32(4, 0xFFFFFFFF);
+        header.replace(8, 8, "WAVEfmt ");
+        u32(16, 16);
+        u16(20, 1);
+        u16(22, 1);
+        u32(24, 16000);
+        u32(28, 32000);
+        u16(32, 2);
+        u16(34, 16);
+        header.replace(36, 4, "data");
+        u32(40, 0xFFFFFFFF);
+        const QByteArray samples = someRecording(96000);
+        const QJsonObject opened =
+            ana.data(ana.call("POST", "/team/tm_lumen/uploads/init",
+                              {{"reviewId", "rv_01"},
+                               {"files", QJsonArray{QJsonObject{{"name", "recording.wav"},
+                                                                {"mimeType", "audio/wav"}}}}}));
+        const QString uploadId = opened.value("uriId").toString();
+        const QString fileId =
+            opened.value("files").toArray().at(0).toObject().value("id").toString();
+        const QString filePath = "/team/tm_lumen/uploads/" + uploadId + "/file/" + fileId;
+        QCOMPARE(ana.upload(filePath, header + samples.left(64000), 0).status, 200);
+        QCOMPARE(ana.upload(filePath, samples.mid(64000), 1).status, 200);
+        QCOMPARE(ana.call("POST", filePath + "/finalize").status, 200);
+        QCOMPARE(ana.call("POST", filePath + "/complete-recording",
+                          {{"speakers", QJsonArray()}, {"startedAt", "2026-03-02T10:00:00Z"}})
+                     .status,
+                 200);
+        const Answer served = ana.file(uploadId, "f_" + meeting + "_rec", ana.token(meeting));
+        QCOMPARE(served.status, 200);
+        QCOMPARE(served.body.size(), 44 + samples.size());
+        QCOMPARE(qFromLittleEndian<quint32>(served.body.constData() + 4),
+                 quint32(36 + samples.size()));
+        QCOMPARE(qFromLittleEndian<quint32>(served.body.constData() + 40), quint32(samples.size()));
+        QCOMPARE(served.body.left(4), QByteArray("RIFF"));
+        QCOMPARE(served.body.mid(44), samples);
+    }
+
     // The transcript file as downloaded carries the edits and the speaker names given since the
     // meeting was recorded.
     void transcriptDownloadIsTheEditedTranscript()

@@ -187,6 +187,9 @@ private Q_SLOTS:
         MeetingAssistantModel assistant;
         QVERIFY(begin(assistant, &transcript));
         QCOMPARE(assistant.activeBrainName(), u"cloud"_s);
+        // The feed weighs texts with the sentence embedding's distance: none here, so 2.
+        QVERIFY(assistant.feed().similarityDistance);
+        QCOMPARE(assistant.feed().similarityDistance(u"budget"_s, u"budget"_s), 2.0);
 
         await(assistant.step());
         QCOMPARE(ticks, QStringList{u"-"_s});

@@ -169,8 +169,7 @@ private Q_SLOTS:
         assistant.attachVoiceFromOwnMicrophone();
         QTRY_VERIFY_WITH_TIMEOUT(assistant.ownMicrophoneOpen(), 5000);
         QTRY_VERIFY_WITH_TIMEOUT(assistant.voiceListener(), 5000);
-        QCOMPARE(assistant.voiceStatus(),
-                 QStringLiteral("Voice: on-device (pocketsphinx, English)"));
+        QCOMPARE(assistant.voiceStatus(), QStringLiteral("Voice: on-device (en-US)"));
         QCOMPARE(recordingStreams(), streams + 1);
 
         QString heard; // the longest question the ask panel showed

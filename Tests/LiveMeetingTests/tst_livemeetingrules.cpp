@@ -2,6 +2,7 @@
 // chip, with a fixed clock.
 
 #include "Features/LiveMeeting/LiveMeetingRules.h"
+#include "Features/LiveMeeting/LiveStylePicker.h"
 #include "UI/LiveViews/LiveTranscriptModel.h"
 
 #include <QTest>
@@ -151,6 +152,87 @@ private Q_SLOTS:
         QVERIFY(synced(995, 1000));
         QVERIFY(!synced(994, 1000));
         QVERIFY(synced(2000, 1000));
+    }
+
+    // Statistics cards come with the first number worth showing: a line count alone, or a
+    // recording in which nobody spoke ("Speaker 1 · 0%"), keeps the names heard.
+    void statisticsNeedANumberAboveZero_data()
+    {
+        QTest::addColumn<QList<SpeakerStat>>("speakers");
+        QTest::addColumn<bool>("cards");
+        SpeakerStat empty;
+        empty.code = QStringLiteral("S1");
+        empty.name = QStringLiteral("Speaker 1");
+        SpeakerStat zeros = empty;
+        zeros.wpm = 0;
+        zeros.talkTimePercent = 0;
+        zeros.totalWords = 0;
+        zeros.totalDuration = 0;
+        SpeakerStat lines = empty;
+        lines.segmentCount = 4;
+        SpeakerStat talked = zeros;
+        talked.talkTimePercent = 12.5;
+        SpeakerStat worded = empty;
+        worded.totalWords = 3;
+        QTest::newRow("nobody") << QList<SpeakerStat>{} << false;
+        QTest::newRow("no numbers") << QList<SpeakerStat>{empty} << false;
+        QTest::newRow("all zero: an empty recording") << QList<SpeakerStat>{zeros} << false;
+        QTest::newRow("a line count alone") << QList<SpeakerStat>{lines} << false;
+        QTest::newRow("one talked") << QList<SpeakerStat>{zeros, talked} << true;
+        QTest::newRow("words only") << QList<SpeakerStat>{worded} << true;
+    }
+    void statisticsNeedANumberAboveZero()
+    {
+        QFETCH(QList<SpeakerStat>, speakers);
+        QFETCH(bool, cards);
+        QCOMPARE(hasSpeakerAnalytics(speakers), cards);
+    }
+
+    // The live screen's style search finds a style by its name or its value, never by its
+    // group; the meeting page's picker keeps to names.
+    void theStyleSearchLooksAtNamesAndValues_data()
+    {
+        QTest::addColumn<QString>("query");
+        QTest::addColumn<QStringList>("live");
+        QTest::addColumn<QStringList>("page");
+        const QStringList all = {"Default:General Summary", "Internal:1:1",
+                                 "Internal:Team Meeting",   "Internal:Standup",
+                                 "Internal:Interview",      "Internal:Job Interview",
+                                 "Internal:Presentation",   "External:Sales Call"};
+        QTest::newRow("spaces: everything") << "   " << all << all;
+        QTest::newRow("1-1 by its value") << "1-1" << QStringList{"Internal:1:1"} << QStringList{};
+        QTest::newRow("1: by its label")
+            << "1:" << QStringList{"Internal:1:1"} << QStringList{"Internal:1:1"};
+        QTest::newRow("tm by its value, in capitals")
+            << "TM" << QStringList{"Internal:Team Meeting"} << QStringList{};
+        QTest::newRow("view") << "view"
+                              << QStringList{"Internal:Interview", "Internal:Job Interview"}
+                              << QStringList{"Internal:Interview", "Internal:Job Interview"};
+        QTest::newRow("group names are not searched")
+            << "external" << QStringList{} << QStringList{};
+        QTest::newRow("sales-call by its value")
+            << "s-c" << QStringList{"External:Sales Call"} << QStringList{};
+    }
+    void theStyleSearchLooksAtNamesAndValues()
+    {
+        QFETCH(QString, query);
+        QFETCH(QStringList, live);
+        QFETCH(QStringList, page);
+        const auto shown = [](StylePickerModel &picker) {
+            QStringList out;
+            for (const QVariant &group : picker.groupList())
+                for (const QVariant &item : group.toMap().value("items").toList())
+                    out.append(group.toMap().value("name").toString() + ":" +
+                               item.toMap().value("label").toString());
+            return out;
+        };
+        LiveStylePicker livePicker;
+        livePicker.setQuery(query);
+        QCOMPARE(shown(livePicker), live);
+        QCOMPARE(livePicker.hasResults(), !live.isEmpty());
+        StylePickerModel pagePicker;
+        pagePicker.setQuery(query);
+        QCOMPARE(shown(pagePicker), page);
     }
 
     void theSpeakersHeardComeInOrderOnce()

@@ -140,7 +140,14 @@ private Q_SLOTS:
                      {QStringLiteral("heading"), QStringLiteral("Budget")},
                      {QStringLiteral("bullets"),
                       QJsonArray{QJsonObject{{QStringLiteral("text"),
-                                              QStringLiteral("Finance to confirm by Friday")}}}}}}},
+                                              QStringLiteral("Finance to confirm by Friday")}},
+                                 QJsonObject{{QStringLiteral("text"),
+                                              QStringLiteral("Check the event spend with finance")},
+                                             {QStringLiteral("metadata"),
+                                              QJsonObject{{QStringLiteral("kind"),
+                                                           QStringLiteral("action")},
+                                                          {QStringLiteral("owner"),
+                                                           QStringLiteral(" Ben Ortiz ")}}}}}}}}},
                 {QStringLiteral("questions"),
                  QJsonArray{
                      QJsonObject{{QStringLiteral("question"),
@@ -180,6 +187,48 @@ private Q_SLOTS:
         QCOMPARE(model->questions().size(), 1);
         QCOMPARE(model->topics().size(), 1);
         QVERIFY(shown(QmlHarness::find(view, QStringLiteral("autoUpdatingBanner"))));
+        QCOMPARE(model->actionItems().size(), 1);
+        QCOMPARE(model->actionItems().first().toMap().value(QStringLiteral("owner")),
+                 QVariant(QStringLiteral("Ben Ortiz")));
+        QVERIFY(shown(QmlHarness::find(view, QStringLiteral("liveActionItems"))));
+        QVERIFY(QmlHarness::find(view, QStringLiteral("bannerSubtitle"))
+                    ->property("text")
+                    .toString()
+                    .endsWith(QStringLiteral(" · Notes refresh as the conversation continues.")));
+
+        // The clock ticks and the same summary and lines come again: nothing the views build
+        // rows from is signalled (a rebuilt row loses the text selected in it).
+        {
+            QSignalSpy summary(model, &LiveMeetingModel::summaryChanged);
+            QSignalSpy questions(model, &LiveMeetingModel::questionsChanged);
+            QSignalSpy topics(model, &LiveMeetingModel::topicsChanged);
+            QSignalSpy cards(model, &LiveMeetingModel::speakersChanged);
+            QSignalSpy heard(model, &LiveMeetingModel::heardSpeakersChanged);
+            QSignalSpy clock(model, &LiveMeetingModel::clockChanged);
+            QTRY_VERIFY_WITH_TIMEOUT(clock.count() >= 2, 5000);
+            QCOMPARE(summary.count(), 0);
+            QCOMPARE(questions.count(), 0);
+            QCOMPARE(topics.count(), 0);
+            QCOMPARE(cards.count(), 0);
+            QCOMPARE(heard.count(), 0);
+            // A new topic is signalled alone.
+            QJsonObject changed = fx.service->state()
+                                      .value(QStringLiteral("summaries"))
+                                      .toObject()
+                                      .value(uriId)
+                                      .toObject();
+            QJsonArray moreTopics = changed.value(QStringLiteral("topics")).toArray();
+            moreTopics.append(QJsonObject{{QStringLiteral("topic"), QStringLiteral("Finance")},
+                                          {QStringLiteral("description"), QString()}});
+            changed.insert(QStringLiteral("topics"), moreTopics);
+            QJsonObject all = fx.service->state().value(QStringLiteral("summaries")).toObject();
+            all.insert(uriId, changed);
+            fx.service->state().insert(QStringLiteral("summaries"), all);
+            QTRY_COMPARE_WITH_TIMEOUT(model->topics().size(), 2, 5000);
+            QCOMPARE(topics.count(), 1);
+            QCOMPARE(summary.count(), 0);
+            QCOMPARE(questions.count(), 0);
+        }
         QVERIFY(model->recorder());
         QTRY_VERIFY(model->prep()->loaded());
         QVERIFY(model->prep()->isLive());
@@ -308,7 +357,30 @@ private Q_SLOTS:
         QCOMPARE(followed.count(), 0);
         QVERIFY(!brief.prep()->isLive());
 
+        // Once stopped, the recording is being saved: the header says so and the transport is
+        // off.
+        auto saving = std::make_unique<QmlHarness>();
+        saving->engine().addImportPath(QStringLiteral("qrc:/"));
+        QQuickItem *savingView = saving->loadItem(
+            QUrl(QStringLiteral("qrc:/Mivra/LiveMeeting/LiveMeetingView.qml")),
+            {{QStringLiteral("recorder"), QVariant::fromValue<Recorder *>(fx.recorder.get())},
+             {QStringLiteral("api"), QVariant::fromValue(fx.api.get())},
+             {QStringLiteral("auth"), QVariant::fromValue(fx.auth.get())}},
+            QSize(1360, 820));
+        QVERIFY2(savingView, qPrintable(saving->warnings().join(u'\n')));
+        savingView->setSize(QSizeF(1360, 820));
+        QCOMPARE(QmlHarness::find(savingView, QStringLiteral("liveBadgeText"))->property("text"),
+                 QVariant(QStringLiteral("recording")));
         fx.recorder->stop();
+        QVERIFY(brief.saving());
+        QVERIFY(!brief.running());
+        QCOMPARE(QmlHarness::find(savingView, QStringLiteral("liveBadgeText"))->property("text"),
+                 QVariant(QStringLiteral("Saving…")));
+        for (const char *button : {"pauseButton", "stopButton"})
+            QVERIFY(!QmlHarness::find(savingView, QString::fromLatin1(button))->isEnabled());
+        picture(savingView, QStringLiteral("saving-wide"));
+        QVERIFY2(saving->warnings().isEmpty(), qPrintable(saving->warnings().join(u'\n')));
+        saving.reset();
         // The recording's end stops its assistant (the screen shows none any more).
         QTRY_VERIFY(!assistant);
         QVERIFY(!host.model());

@@ -30,6 +30,39 @@ QJsonArray capturesJson(Server &server, const QJsonObject &review)
     return out;
 }
 
+// The calendar event the meeting was made for, as the meeting's record carries it: the viewer's
+// role in it and its invitees, each marked as the viewer or not. None when no event names the
+// meeting.
+std::optional<QJsonObject> calendarEventJson(Server &server, const QJsonObject &review,
+                                             const QString &viewerId)
+{
+    const QString uriId = review.value(str("uriId")).toString();
+    const QString viewerEmail =
+        personJson(server, viewerId).value(str("email")).toString().toLower();
+    for (const QJsonValue &value : server.state().value(str("calendarEvents")).toArray()) {
+        const QJsonObject event = value.toObject();
+        if (uriId.isEmpty() || event.value(str("reviewUriId")).toString() != uriId)
+            continue;
+        QJsonArray attendees;
+        QString role;
+        for (const QJsonValue &a : event.value(str("attendees")).toArray()) {
+            QJsonObject attendee = a.toObject();
+            const bool self = !viewerEmail.isEmpty() &&
+                              attendee.value(str("email")).toString().toLower() == viewerEmail;
+            attendee.insert(str("isSelf"), self);
+            if (self)
+                role =
+                    attendee.value(str("organizer")).toBool() ? str("organizer") : str("attendee");
+            attendees.append(attendee);
+        }
+        QJsonObject out{{str("attendees"), attendees}};
+        if (!role.isEmpty())
+            out.insert(str("role"), role);
+        return out;
+    }
+    return std::nullopt;
+}
+
 } // namespace
 
 QJsonObject documentFileJson(const QJsonObject &review, const QJsonValue &id, const QString &type,
@@ -195,6 +228,8 @@ QJsonObject reviewDetailJson(Server &server, const QJsonObject &review, const QS
         speakers.append(speaker);
     }
     out.insert(str("transcriptSpeakers"), speakers);
+    if (const std::optional<QJsonObject> event = calendarEventJson(server, review, viewerId))
+        out.insert(str("calendarEvent"), *event);
     addRunsAndRecordings(server, review, out);
     return out;
 }

@@ -2,6 +2,7 @@
 #include "RouteHelpers.h"
 
 #include <QJsonArray>
+#include <QtEndian>
 
 namespace LocalService {
 
@@ -74,6 +75,31 @@ void flagUpload(Server &server, const Request &request, Reply &reply, const QStr
     upload->insert(flag, true);
     put(server, kUploads, *upload);
     success(reply);
+}
+
+// A recording is uploaded as it grows, so its first chunk carries the header the client wrote
+// before it knew the length: both sizes open-ended (0xFFFFFFFF). When the recording completes the
+// stored file states its true sizes, as any finished WAV file does; anything else is left as sent.
+void sealRecording(Server &server, const QString &uploadUriId, const QString &fileId, int chunks)
+{
+    if (chunks <= 0)
+        return;
+    qint64 total = 0;
+    for (int i = 0; i < chunks; ++i)
+        total += server.blob(blobKey(uploadUriId, fileId, i)).size();
+    QByteArray head = server.blob(blobKey(uploadUriId, fileId, 0));
+    constexpr qsizetype headerSize = 44;
+    if (head.size() < headerSize || !head.startsWith("RIFF") || head.mid(8, 4) != "WAVE" ||
+        head.mid(12, 4) != "fmt " || head.mid(36, 4) != "data" || total - 8 > 0xFFFFFFFFLL)
+        return;
+    const quint32 riff = quint32(total - 8);
+    const quint32 data = quint32(total - headerSize);
+    if (qFromLittleEndian<quint32>(head.constData() + 4) == riff &&
+        qFromLittleEndian<quint32>(head.constData() + 40) == data)
+        return;
+    qToLittleEndian(riff, head.data() + 4);
+    qToLittleEndian(data, head.data() + 40);
+    server.putBlob(blobKey(uploadUriId, fileId, 0), head);
 }
 
 } // namespace
@@ -226,6 +252,11 @@ void registerUploadRoutes(Server &server)
                             QStringLiteral("speakers and startedAt are required"));
                 return;
             }
+            const QString fileId = request.param(QStringLiteral("fileId"));
+            const QJsonArray files = upload->value(QStringLiteral("files")).toArray();
+            if (const qsizetype at = indexOf(files, QStringLiteral("id"), fileId); at >= 0)
+                sealRecording(*s, upload->value(QStringLiteral("uriId")).toString(), fileId,
+                              files.at(at).toObject().value(QStringLiteral("chunks")).toInt());
             upload->insert(QStringLiteral("completed"), true);
             upload->insert(QStringLiteral("speakers"), body.value(QStringLiteral("speakers")));
             upload->insert(QStringLiteral("startedAt"), body.value(QStringLiteral("startedAt")));

@@ -2,25 +2,90 @@
 
 #include "Live/AssistantDiag.h"
 #include "Live/MeetingAssistantModel.h"
+#include "Live/SpeechGate.h"
 #include "Platform/Speech/WakeRecognizer.h"
 #include "Recorder/MicSampleFanout.h"
 
+#include <QSet>
+
 using namespace Qt::StringLiterals;
+
+namespace {
+
+// What the capture thread keeps: the gate and the recogniser it feeds.
+struct GatedSink {
+    SpeechGate gate;
+    std::weak_ptr<WakeRecognizer> recognizer;
+};
+
+QString trimmedOfBlanks(const QString &text)
+{
+    qsizetype from = 0;
+    qsizetype to = text.size();
+    while (from < to && (text[from] == u' ' || text[from] == u'\t'))
+        ++from;
+    while (to > from && (text[to - 1] == u' ' || text[to - 1] == u'\t'))
+        --to;
+    return text.mid(from, to - from);
+}
+
+} // namespace
+
+QStringList AssistantVoiceListener::contextTerms(const QStringList &names)
+{
+    QStringList out;
+    QSet<QString> seen;
+    for (const QString &name : names) {
+        const QString term = trimmedOfBlanks(name);
+        if (term.isEmpty() || seen.contains(term))
+            continue;
+        seen.insert(term);
+        out.append(term);
+        if (out.size() == maxContextTerms)
+            break;
+    }
+    return out;
+}
+
+std::optional<QString> AssistantVoiceListener::otherLanguage(const std::optional<QString> &code)
+{
+    if (!code)
+        return std::nullopt;
+    const QString lower = code->trimmed().toLower();
+    if (lower.isEmpty() || lower == u"auto"_s)
+        return std::nullopt;
+    QString language = lower;
+    for (const QString &piece : lower.split(u'-'))
+        if (!piece.isEmpty()) {
+            language = piece;
+            break;
+        }
+    if (language == u"en"_s)
+        return std::nullopt;
+    return language;
+}
 
 AssistantVoiceListener::AssistantVoiceListener(MeetingAssistantModel *assistant,
                                                std::shared_ptr<MicSampleFanout> fanout,
-                                               QObject *parent)
-    : QObject(parent), m_assistant(assistant), m_fanout(std::move(fanout))
+                                               const QStringList &names, QObject *parent)
+    : QObject(parent), m_assistant(assistant), m_fanout(std::move(fanout)),
+      m_hints(contextTerms(names))
 {
     if (!WakeRecognizer::isAvailable() || !m_fanout || !m_assistant) {
         AssistantDiag::log(u"voice: no recogniser; questions come from the live transcript"_s);
         return;
     }
-    m_recognizer = std::make_shared<WakeRecognizer>();
+    WakeRecognizer::Options options = WakeRecognizer::defaultOptions();
+    options.hints = m_hints;
+    m_recognizer = std::make_shared<WakeRecognizer>(options);
     WakeRecognizer *r = m_recognizer.get();
-    std::weak_ptr<WakeRecognizer> weak = m_recognizer;
-    m_sink = m_fanout->add([weak](const std::vector<float> &samples) {
-        if (const std::shared_ptr<WakeRecognizer> recognizer = weak.lock())
+    // Only speech (and the moment after it) reaches the recogniser.
+    auto sink = std::make_shared<GatedSink>();
+    sink->recognizer = m_recognizer;
+    m_sink = m_fanout->add([sink](const std::vector<float> &samples) {
+        if (!sink->gate.admits(samples.data(), samples.size(), 16000))
+            return;
+        if (const std::shared_ptr<WakeRecognizer> recognizer = sink->recognizer.lock())
             recognizer->feed(samples);
     });
     assistant->setHearsThroughTranscript(false);
@@ -39,6 +104,7 @@ AssistantVoiceListener::AssistantVoiceListener(MeetingAssistantModel *assistant,
         AssistantDiag::log(u"voice: question \"%1\""_s.arg(text));
         if (m_assistant)
             m_assistant->observeVoice(u"hey mivra "_s + text, true);
+        scheduleRestart();
     });
     connect(r, &WakeRecognizer::stopped, this, [this] {
         AssistantDiag::log(u"voice: stop phrase"_s);
@@ -46,9 +112,22 @@ AssistantVoiceListener::AssistantVoiceListener(MeetingAssistantModel *assistant,
             m_assistant->dismissAsk();
     });
     connect(assistant, &MeetingAssistantModel::askSettled, this, [this] {
-        if (m_recognizer)
+        if (m_recognizer) {
+            ++m_restarts;
             m_recognizer->restart();
+        }
     });
+    // A long call keeps the recogniser's utterances short.
+    m_renew.setInterval(renewMs);
+    connect(&m_renew, &QTimer::timeout, this, [this] {
+        if (m_recognizer) {
+            ++m_restarts;
+            m_recognizer->renew();
+        }
+    });
+    m_renew.start();
+    if (!m_hints.isEmpty())
+        AssistantDiag::log(u"voice: %1 names as hints"_s.arg(m_hints.size()));
 }
 
 AssistantVoiceListener::~AssistantVoiceListener()
@@ -57,6 +136,20 @@ AssistantVoiceListener::~AssistantVoiceListener()
         m_fanout->remove(m_sink);
     if (m_assistant && m_recognizer)
         m_assistant->setHearsThroughTranscript(true);
+}
+
+void AssistantVoiceListener::scheduleRestart()
+{
+    if (m_restartScheduled || !m_recognizer)
+        return;
+    m_restartScheduled = true;
+    QTimer::singleShot(restartAfterEndMs, this, [this] {
+        m_restartScheduled = false;
+        if (m_recognizer) {
+            ++m_restarts;
+            m_recognizer->restart();
+        }
+    });
 }
 
 bool AssistantVoiceListener::isListening() const

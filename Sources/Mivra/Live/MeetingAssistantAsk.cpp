@@ -477,15 +477,23 @@ QCoro::Task<> MeetingAssistantModel::openOwnMicrophone(quint64 session,
     attachVoice(std::move(fanout));
 }
 
-void MeetingAssistantModel::startVoiceListener()
+void MeetingAssistantModel::startVoiceListener(const std::optional<QString> &language)
 {
     if (!m_pendingFanout)
         return;
     std::shared_ptr<MicSampleFanout> fanout = std::move(m_pendingFanout);
     m_pendingFanout.reset();
     m_voiceStart.stop();
+    // The people expected and those heard so far are the recogniser's hints.
+    QStringList names = m_attendees;
+    for (const QString &name : std::as_const(m_observedNames))
+        if (!names.contains(name))
+            names.append(name);
+    if (const std::optional<QString> other = AssistantVoiceListener::otherLanguage(language))
+        AssistantDiag::log(u"voice: no recogniser model for \""_s + *other +
+                           u"\"; questions are heard in English"_s);
     // The recogniser loads its model in the background; the outcome decides.
-    m_loadingVoice = std::make_unique<AssistantVoiceListener>(this, fanout);
+    m_loadingVoice = std::make_unique<AssistantVoiceListener>(this, fanout, names);
     if (m_loadingVoice->isLoaded())
         voiceListenerLoaded();
     else
@@ -507,7 +515,7 @@ void MeetingAssistantModel::voiceListenerLoaded()
         return;
     }
     m_voice = std::move(listener);
-    m_voiceStatus = u"Voice: on-device (pocketsphinx, English)"_s;
-    AssistantDiag::log(u"voice: on-device wake listener active (pocketsphinx, English)"_s);
+    m_voiceStatus = u"Voice: on-device (en-US)"_s;
+    AssistantDiag::log(u"voice: on-device wake listener active (en-US)"_s);
     emit voiceStatusChanged();
 }

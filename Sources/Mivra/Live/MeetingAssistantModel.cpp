@@ -2,6 +2,7 @@
 
 #include "API/APIError.h"
 #include "Live/AssistantDiag.h"
+#include "Live/AssistantSimilarity.h"
 #include "Live/AssistantVoiceListener.h"
 #include "Live/CloudBrain.h"
 #include "MivraAssistant/AssistantContext.h"
@@ -106,6 +107,8 @@ void MeetingAssistantModel::start(APIClient *api, AuthManager *auth, const QStri
         return; // no brain: nothing runs
     }
     m_feed = AssistantFeed();
+    // The feed weighs texts by the sentence embedding's distance (2 for every pair without one).
+    m_feed.similarityDistance = &AssistantSimilarity::distance;
     m_pauser = AssistantPauser();
     m_paused = false;
     m_transcriptCursor = 0;

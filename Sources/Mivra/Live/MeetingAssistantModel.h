@@ -195,6 +195,8 @@ public:
     void attachVoiceFromOwnMicrophone();
     bool ownMicrophoneOpen() const { return bool(m_ownMic); }
     AssistantVoiceListener *voiceListener() const { return m_voice.get(); }
+    // The session's suggestion feed.
+    const AssistantFeed &feed() const { return m_feed; }
     QString voiceStatus() const { return m_voiceStatus; }
 
     // One step of the loop (the loop calls it; tests call it with their clock).
@@ -390,7 +392,8 @@ private:
                                QList<AssistantFindingDraft> drafts);
     // The service brain keeps failing: the computer's own model takes over when it answers.
     QCoro::Task<> swapBrainIfCurrentKeepsFailing(quint64 session);
-    void startVoiceListener();
+    // Starts the listener on the pending microphone, with the meeting's language when known.
+    void startVoiceListener(const std::optional<QString> &language = std::nullopt);
     void voiceListenerLoaded();
     QCoro::Task<> openOwnMicrophone(quint64 session, std::shared_ptr<MicSampleFanout> fanout);
 

@@ -89,7 +89,7 @@ QCoro::Task<bool> MeetingAssistantModel::prepareSessionContext(quint64 session)
     if (!self || session != m_session || !details)
         co_return false;
 
-    startVoiceListener();
+    startVoiceListener(details->language);
     if (!m_themeWasCustomized) {
         const AssistantMeetingType type = AssistantMeetingTypes::fromSummaryStyle(details->style);
         setMeetingType(type);

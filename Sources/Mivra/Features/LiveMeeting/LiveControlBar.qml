@@ -155,6 +155,7 @@ Rectangle {
             objectName: "pauseButton"
             anchors.verticalCenter: parent.verticalCenter
             enabled: root.model.running
+            opacity: enabled ? 1 : 0.4
             leftPadding: 16
             rightPadding: 16
             topPadding: 7
@@ -185,6 +186,7 @@ Rectangle {
             objectName: "stopButton"
             anchors.verticalCenter: parent.verticalCenter
             enabled: root.model.running
+            opacity: enabled ? 1 : 0.4
             leftPadding: 18
             rightPadding: 18
             topPadding: 7

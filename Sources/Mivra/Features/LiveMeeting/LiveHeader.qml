@@ -108,6 +108,7 @@ Column {
             LiveStateBadge {
                 anchors.verticalCenter: parent.verticalCenter
                 paused: root.model.isPaused
+                saving: root.model.saving
             }
             LiveHeaderChip {
                 objectName: "scheduledChip"

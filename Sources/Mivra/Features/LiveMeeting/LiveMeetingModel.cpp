@@ -34,6 +34,7 @@ LiveMeetingModel::LiveMeetingModel(QObject *parent)
       m_mainTab(MeetingTab::Summary), m_leftFraction(LiveMeetingRules::defaultFraction)
 {
     m_scope->setPrep(m_prep);
+    refreshAiStatus();
 }
 
 LiveMeetingModel::~LiveMeetingModel()
@@ -111,6 +112,9 @@ void LiveMeetingModel::attach()
 {
     m_transcript->setSource(nullptr);
     if (!m_recorder) {
+        refreshAiStatus();
+        refreshSummary();
+        refreshSpeakers();
         meetingChanged();
         return;
     }
@@ -151,11 +155,12 @@ void LiveMeetingModel::attach()
         connect(r, &Recorder::titleChanged, this, header),
         connect(r, &Recorder::callUrlChanged, this, header),
         connect(r, &Recorder::attachedMeetingChanged, this, header),
-        // The status chip's "Updated … ago" is read again with every tick of the clock.
+        // The status chip's "Updated … ago" is read again with every tick of the clock; only the
+        // chip hears of it, and only when its text moved.
         connect(r->clock(), &RecordingClockModel::elapsedSecondsChanged, this,
                 [this] {
                     emit clockChanged();
-                    emit summaryChanged();
+                    refreshAiStatus();
                 }),
         connect(r->meter(), &RecordingMeterModel::levelChanged, this,
                 &LiveMeetingModel::meterChanged),
@@ -164,27 +169,28 @@ void LiveMeetingModel::attach()
         connect(r->transfer(), &RecordingTransferModel::recordedBytesChanged, this,
                 &LiveMeetingModel::transferChanged),
         connect(feeds->summary(), &LiveSummaryModel::contentChanged, this,
-                &LiveMeetingModel::summaryChanged),
+                &LiveMeetingModel::refreshSummary),
         connect(feeds->summary(), &LiveSummaryModel::statusChanged, this,
-                &LiveMeetingModel::summaryChanged),
+                &LiveMeetingModel::refreshAiStatus),
         connect(feeds->summary(), &LiveSummaryModel::updatedAtChanged, this,
-                &LiveMeetingModel::summaryChanged),
+                &LiveMeetingModel::refreshAiStatus),
         connect(feeds->speakerStats(), &LiveSpeakerStatsModel::speakersChanged, this,
-                &LiveMeetingModel::speakersChanged),
+                &LiveMeetingModel::refreshSpeakers),
         connect(feeds->transcription(), &LiveTranscriptModel::segmentsChanged, this,
-                &LiveMeetingModel::speakersChanged),
+                &LiveMeetingModel::refreshSpeakers),
         connect(feeds->transcription(), &LiveTranscriptModel::interimsChanged, this,
-                &LiveMeetingModel::speakersChanged),
+                &LiveMeetingModel::refreshSpeakers),
         connect(feeds->transcription(), &LiveTranscriptModel::speakersChanged, this,
-                &LiveMeetingModel::speakersChanged),
+                &LiveMeetingModel::refreshSpeakers),
     };
     if (m_shown)
         m_recorder->setMeterVisible(true);
     emit recorderStateChanged();
     emit headerChanged();
     emit clockChanged();
-    emit summaryChanged();
-    emit speakersChanged();
+    refreshAiStatus();
+    refreshSummary();
+    refreshSpeakers();
     emit devicesChanged();
     meetingChanged();
 }
@@ -324,6 +330,12 @@ bool LiveMeetingModel::running() const
     return m_recorder && m_recorder->phase() == Recorder::Phase::Recording;
 }
 
+bool LiveMeetingModel::saving() const
+{
+    return m_recorder && (m_recorder->phase() == Recorder::Phase::Stopping ||
+                          m_recorder->phase() == Recorder::Phase::Uploading);
+}
+
 bool LiveMeetingModel::isPaused() const
 {
     return m_recorder && m_recorder->isPaused();
@@ -424,114 +436,103 @@ void LiveMeetingModel::join()
 
 QString LiveMeetingModel::aiStatusText() const
 {
-    if (!m_recorder)
-        return LiveMeetingRules::aiStatusLabel(false, std::nullopt, m_now());
-    const LiveSummaryModel *summary = m_recorder->liveFeeds()->summary();
-    return LiveMeetingRules::aiStatusLabel(
-        summary->status() == LiveSummaryModel::Status::Generating, summary->updatedAt(), m_now());
+    return m_shownAiStatus;
 }
 
 bool LiveMeetingModel::generating() const
 {
-    return m_recorder &&
-           m_recorder->liveFeeds()->summary()->status() == LiveSummaryModel::Status::Generating;
+    return m_shownGenerating;
 }
 
-bool LiveMeetingModel::hasSummaryContent() const
+void LiveMeetingModel::refreshAiStatus()
 {
-    return m_recorder && m_recorder->liveFeeds()->summary()->hasContent();
+    const LiveSummaryModel *summary = m_recorder ? m_recorder->liveFeeds()->summary() : nullptr;
+    const bool generating = summary && summary->status() == LiveSummaryModel::Status::Generating;
+    const QString text = LiveMeetingRules::aiStatusLabel(
+        generating, summary ? summary->updatedAt() : std::nullopt, m_now());
+    if (text == m_shownAiStatus && generating == m_shownGenerating)
+        return;
+    m_shownAiStatus = text;
+    m_shownGenerating = generating;
+    emit aiStatusChanged();
 }
 
-QStringList LiveMeetingModel::overview() const
+void LiveMeetingModel::refreshSummary()
 {
-    return m_recorder ? m_recorder->liveFeeds()->summary()->overview() : QStringList();
-}
-
-QVariantList LiveMeetingModel::sections() const
-{
-    QVariantList out;
-    if (!m_recorder)
-        return out;
-    const std::optional<LiveSummaryContent> &content =
-        m_recorder->liveFeeds()->summary()->content();
-    if (!content || !content->sections)
-        return out;
-    for (const LiveSummarySection &section : *content->sections) {
-        QStringList bullets;
-        for (const LiveSummaryBullet &bullet : section.bullets.value_or(QList<LiveSummaryBullet>()))
-            if (const QString text = bullet.displayText(); !text.isEmpty())
+    ShownSummary next;
+    const LiveSummaryModel *summary = m_recorder ? m_recorder->liveFeeds()->summary() : nullptr;
+    const std::optional<LiveSummaryContent> content =
+        summary ? summary->content() : std::optional<LiveSummaryContent>();
+    if (content) {
+        next.hasContent = LiveSummaryModel::hasContent(content);
+        next.overview = content->overview.value_or(QStringList());
+        for (const LiveSummarySection &section :
+             content->sections.value_or(QList<LiveSummarySection>())) {
+            QStringList bullets;
+            for (const LiveSummaryBullet &bullet :
+                 section.bullets.value_or(QList<LiveSummaryBullet>())) {
+                const QString text = bullet.displayText();
+                if (text.isEmpty())
+                    continue;
                 bullets.append(text);
-        out.append(QVariantMap{{u"heading"_s, section.heading.value_or(QString())},
-                               {u"bullets"_s, bullets}});
+                if (LiveMeetingRules::isActionBullet(bullet))
+                    next.actionItems.append(QVariantMap{
+                        {u"text"_s, text}, {u"owner"_s, LiveMeetingRules::actionOwner(bullet)}});
+            }
+            next.sections.append(QVariantMap{{u"heading"_s, section.heading.value_or(QString())},
+                                             {u"bullets"_s, bullets}});
+        }
+        for (const LiveSummaryQuestion &q :
+             content->questions.value_or(QList<LiveSummaryQuestion>()))
+            next.questions.append(QVariantMap{{u"question"_s, q.question.value_or(QString())},
+                                              {u"askedBy"_s, q.askedBy.value_or(QString())}});
+        for (const LiveSummaryTopic &t : content->topics.value_or(QList<LiveSummaryTopic>()))
+            next.topics.append(QVariantMap{{u"topic"_s, t.topic.value_or(QString())},
+                                           {u"description"_s, t.description.value_or(QString())}});
     }
-    return out;
+    const bool body =
+        next.hasContent != m_shownSummary.hasContent || next.overview != m_shownSummary.overview ||
+        next.sections != m_shownSummary.sections || next.actionItems != m_shownSummary.actionItems;
+    const bool questions = next.questions != m_shownSummary.questions;
+    const bool topics = next.topics != m_shownSummary.topics;
+    m_shownSummary = std::move(next);
+    if (body)
+        emit summaryChanged();
+    if (questions)
+        emit questionsChanged();
+    if (topics)
+        emit topicsChanged();
 }
 
-QVariantList LiveMeetingModel::questions() const
+void LiveMeetingModel::refreshSpeakers()
 {
-    QVariantList out;
-    if (!m_recorder)
-        return out;
-    const std::optional<LiveSummaryContent> &content =
-        m_recorder->liveFeeds()->summary()->content();
-    if (!content || !content->questions)
-        return out;
-    for (const LiveSummaryQuestion &q : *content->questions)
-        out.append(QVariantMap{{u"question"_s, q.question.value_or(QString())},
-                               {u"askedBy"_s, q.askedBy.value_or(QString())}});
-    return out;
-}
-
-QVariantList LiveMeetingModel::topics() const
-{
-    QVariantList out;
-    if (!m_recorder)
-        return out;
-    const std::optional<LiveSummaryContent> &content =
-        m_recorder->liveFeeds()->summary()->content();
-    if (!content || !content->topics)
-        return out;
-    for (const LiveSummaryTopic &t : *content->topics)
-        out.append(QVariantMap{{u"topic"_s, t.topic.value_or(QString())},
-                               {u"description"_s, t.description.value_or(QString())}});
-    return out;
-}
-
-bool LiveMeetingModel::hasSpeakerAnalytics() const
-{
-    return m_recorder && LiveMeetingRules::hasSpeakerAnalytics(
-                             m_recorder->liveFeeds()->speakerStats()->speakers());
-}
-
-QVariantList LiveMeetingModel::speakerCards() const
-{
-    return m_recorder ? m_recorder->liveFeeds()->speakerStats()->cards() : QVariantList();
-}
-
-QVariantList LiveMeetingModel::heardSpeakers() const
-{
-    QVariantList out;
-    if (!m_recorder)
-        return out;
-    RecordingController *r = m_recorder;
-    const QStringList names = LiveMeetingRules::heardSpeakers(
-        r->liveFeeds()->transcription()->segments(),
-        [r](const QString &code) { return r->liveSpeakerName(code); },
-        [r](std::optional<double> at) { return r->baseSpeakerName(at); });
-    for (const QString &name : names) {
-        const LiveSpeakerDisplay display = r->speakerDisplay(name);
-        out.append(QVariantMap{
-            {u"name"_s, name}, {u"initials"_s, display.initials}, {u"color"_s, display.color}});
+    ShownSpeakers next;
+    if (RecordingController *r = m_recorder) {
+        const LiveSpeakerStatsModel *stats = r->liveFeeds()->speakerStats();
+        next.analytics = LiveMeetingRules::hasSpeakerAnalytics(stats->speakers());
+        next.cards = stats->cards();
+        const LiveTranscriptModel *transcript = r->liveFeeds()->transcription();
+        const QStringList names = LiveMeetingRules::heardSpeakers(
+            transcript->segments(), [r](const QString &code) { return r->liveSpeakerName(code); },
+            [r](std::optional<double> at) { return r->baseSpeakerName(at); });
+        for (const QString &name : names) {
+            const LiveSpeakerDisplay display = r->speakerDisplay(name);
+            next.heard.append(QVariantMap{
+                {u"name"_s, name}, {u"initials"_s, display.initials}, {u"color"_s, display.color}});
+        }
+        next.lines = transcript->segmentCount() + transcript->interimCount();
     }
-    return out;
-}
-
-int LiveMeetingModel::lineCount() const
-{
-    if (!m_recorder)
-        return 0;
-    const LiveTranscriptModel *t = m_recorder->liveFeeds()->transcription();
-    return t->segmentCount() + t->interimCount();
+    const bool cards =
+        next.analytics != m_shownSpeakers.analytics || next.cards != m_shownSpeakers.cards;
+    const bool heard = next.heard != m_shownSpeakers.heard;
+    const bool lines = next.lines != m_shownSpeakers.lines;
+    m_shownSpeakers = std::move(next);
+    if (cards)
+        emit speakersChanged();
+    if (heard)
+        emit heardSpeakersChanged();
+    if (lines)
+        emit lineCountChanged();
 }
 
 void LiveMeetingModel::setMainTab(int tab)

@@ -59,6 +59,8 @@ class LiveMeetingModel : public QObject {
 
     // The recorder's state.
     Q_PROPERTY(bool running READ running NOTIFY recorderStateChanged)
+    // The recording stopped and is being saved (finished, uploaded).
+    Q_PROPERTY(bool saving READ saving NOTIFY recorderStateChanged)
     Q_PROPERTY(bool isPaused READ isPaused NOTIFY recorderStateChanged)
     Q_PROPERTY(bool micMuted READ micMuted NOTIFY recorderStateChanged)
     Q_PROPERTY(bool captureMic READ captureMic NOTIFY recorderStateChanged)
@@ -79,23 +81,26 @@ class LiveMeetingModel : public QObject {
     Q_PROPERTY(bool scheduled READ scheduled NOTIFY headerChanged)
     Q_PROPERTY(bool joinedFromCall READ joinedFromCall NOTIFY headerChanged)
     Q_PROPERTY(bool canJoin READ canJoin NOTIFY headerChanged)
-    Q_PROPERTY(QString aiStatusText READ aiStatusText NOTIFY summaryChanged)
-    Q_PROPERTY(bool generating READ generating NOTIFY summaryChanged)
+    Q_PROPERTY(QString aiStatusText READ aiStatusText NOTIFY aiStatusChanged)
+    Q_PROPERTY(bool generating READ generating NOTIFY aiStatusChanged)
     Q_PROPERTY(QString summarySource READ summarySource CONSTANT)
 
-    // The summary tab and the insights.
+    // The summary tab and the insights. Each part signals only when what it shows changed: the
+    // views rebuild their rows on a signal, and a rebuilt row loses the text selected in it.
     Q_PROPERTY(bool hasSummaryContent READ hasSummaryContent NOTIFY summaryChanged)
     Q_PROPERTY(QStringList overview READ overview NOTIFY summaryChanged)
     // [{heading, bullets: [text]}]
     Q_PROPERTY(QVariantList sections READ sections NOTIFY summaryChanged)
+    // The action bullets of all sections, in order: [{text, owner}]
+    Q_PROPERTY(QVariantList actionItems READ actionItems NOTIFY summaryChanged)
     // [{question, askedBy}] and [{topic, description}]
-    Q_PROPERTY(QVariantList questions READ questions NOTIFY summaryChanged)
-    Q_PROPERTY(QVariantList topics READ topics NOTIFY summaryChanged)
+    Q_PROPERTY(QVariantList questions READ questions NOTIFY questionsChanged)
+    Q_PROPERTY(QVariantList topics READ topics NOTIFY topicsChanged)
     Q_PROPERTY(bool hasSpeakerAnalytics READ hasSpeakerAnalytics NOTIFY speakersChanged)
     // The statistics cards (LiveSpeakerStatsModel's) and the names heard: [{name, color, initials}]
     Q_PROPERTY(QVariantList speakerCards READ speakerCards NOTIFY speakersChanged)
-    Q_PROPERTY(QVariantList heardSpeakers READ heardSpeakers NOTIFY speakersChanged)
-    Q_PROPERTY(int lineCount READ lineCount NOTIFY speakersChanged)
+    Q_PROPERTY(QVariantList heardSpeakers READ heardSpeakers NOTIFY heardSpeakersChanged)
+    Q_PROPERTY(int lineCount READ lineCount NOTIFY lineCountChanged)
 
     // The screen's own choices.
     Q_PROPERTY(int mainTab READ mainTab WRITE setMainTab NOTIFY mainTabChanged)
@@ -147,6 +152,7 @@ public:
     MeetingAssistantModel *assistant() const;
 
     bool running() const;
+    bool saving() const;
     bool isPaused() const;
     bool micMuted() const;
     bool captureMic() const;
@@ -170,15 +176,16 @@ public:
     bool generating() const;
     QString summarySource() const { return QStringLiteral("Live summary"); }
 
-    bool hasSummaryContent() const;
-    QStringList overview() const;
-    QVariantList sections() const;
-    QVariantList questions() const;
-    QVariantList topics() const;
-    bool hasSpeakerAnalytics() const;
-    QVariantList speakerCards() const;
-    QVariantList heardSpeakers() const;
-    int lineCount() const;
+    bool hasSummaryContent() const { return m_shownSummary.hasContent; }
+    QStringList overview() const { return m_shownSummary.overview; }
+    QVariantList sections() const { return m_shownSummary.sections; }
+    QVariantList actionItems() const { return m_shownSummary.actionItems; }
+    QVariantList questions() const { return m_shownSummary.questions; }
+    QVariantList topics() const { return m_shownSummary.topics; }
+    bool hasSpeakerAnalytics() const { return m_shownSpeakers.analytics; }
+    QVariantList speakerCards() const { return m_shownSpeakers.cards; }
+    QVariantList heardSpeakers() const { return m_shownSpeakers.heard; }
+    int lineCount() const { return m_shownSpeakers.lines; }
 
     int mainTab() const { return m_mainTab; }
     void setMainTab(int tab);
@@ -222,8 +229,13 @@ Q_SIGNALS:
     void meterChanged();
     void transferChanged();
     void headerChanged();
+    void aiStatusChanged();
     void summaryChanged();
+    void questionsChanged();
+    void topicsChanged();
     void speakersChanged();
+    void heardSpeakersChanged();
+    void lineCountChanged();
     void mainTabChanged();
     void leftFractionChanged();
     void foldsChanged();
@@ -237,6 +249,10 @@ private:
     void detach();
     void meetingChanged();
     void followAssistant();
+    // Read the recorder's feeds again and signal only the parts that changed.
+    void refreshAiStatus();
+    void refreshSummary();
+    void refreshSpeakers();
     QCoro::Task<> loadNotes(quint64 generation, QString reviewUriId);
     void leave();
     QCoro::Task<> listDevices(quint64 generation);
@@ -258,6 +274,25 @@ private:
     std::function<bool(const QUrl &)> m_openUrl;
     std::function<QDateTime()> m_now;
     DeviceLister m_listDevices;
+
+    struct ShownSummary {
+        bool hasContent = false;
+        QStringList overview;
+        QVariantList sections;
+        QVariantList actionItems;
+        QVariantList questions;
+        QVariantList topics;
+    };
+    struct ShownSpeakers {
+        bool analytics = false;
+        QVariantList cards;
+        QVariantList heard;
+        int lines = 0;
+    };
+    ShownSummary m_shownSummary;
+    ShownSpeakers m_shownSpeakers;
+    QString m_shownAiStatus;
+    bool m_shownGenerating = false;
 
     bool m_shown = false;
     bool m_left = false;

@@ -1,5 +1,6 @@
 #include "LiveMeetingRules.h"
 
+#include "API/Models/LiveSummary.h"
 #include "API/Models/Speakers.h"
 #include "UI/Kit/Logic/Links.h"
 #include "UI/Kit/Logic/TextHelpers.h"
@@ -136,9 +137,21 @@ QStringList heardSpeakers(const QList<TranscriptSegment> &segments,
 
 bool hasSpeakerAnalytics(const QList<SpeakerStat> &speakers)
 {
-    return std::any_of(speakers.begin(), speakers.end(), [](const SpeakerStat &s) {
-        return s.wpm || s.talkTimePercent || s.totalWords || s.totalDuration;
+    const auto some = [](const std::optional<double> &value) { return value && *value > 0; };
+    return std::any_of(speakers.begin(), speakers.end(), [&some](const SpeakerStat &s) {
+        return some(s.wpm) || some(s.talkTimePercent) || some(s.totalWords) ||
+               some(s.totalDuration);
     });
+}
+
+bool isActionBullet(const LiveSummaryBullet &bullet)
+{
+    return bullet.metadata && bullet.metadata->kind == QLatin1String("action");
+}
+
+QString actionOwner(const LiveSummaryBullet &bullet)
+{
+    return bullet.metadata ? bullet.metadata->owner.value_or(QString()).trimmed() : QString();
 }
 
 } // namespace LiveMeetingRules

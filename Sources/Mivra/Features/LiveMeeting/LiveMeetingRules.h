@@ -13,6 +13,7 @@
 #include <functional>
 #include <optional>
 
+struct LiveSummaryBullet;
 struct SpeakerStat;
 struct TranscriptSegment;
 
@@ -58,8 +59,13 @@ bool synced(double uploadedBytes, double recordedBytes);
 QStringList heardSpeakers(const QList<TranscriptSegment> &segments,
                           const std::function<QString(const QString &)> &nameForCode,
                           const std::function<QString(std::optional<double>)> &nameAt);
-// Whether any speaker carries a number worth a statistics card (a line count alone does not).
+// Whether any speaker carries a number worth a statistics card: a line count alone does not, nor
+// do numbers that are all zero (a recording in which nobody spoke yet has no statistics).
 bool hasSpeakerAnalytics(const QList<SpeakerStat> &speakers);
+// Whether a summary bullet is an action item (its kind is "action"), and who owns it (trimmed;
+// empty when nobody does).
+bool isActionBullet(const LiveSummaryBullet &bullet);
+QString actionOwner(const LiveSummaryBullet &bullet);
 
 } // namespace LiveMeetingRules
 

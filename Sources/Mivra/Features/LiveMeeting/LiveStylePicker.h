@@ -29,6 +29,8 @@ public:
     QString currentStyle() const override { return m_style; }
     bool canChange() const override { return hasMeeting() && !m_saving; }
     void choose(const QString &value) override;
+    // The live screen finds a style by its value too ("1-1", "tm").
+    bool searchesValues() const override { return true; }
 
 private:
     QCoro::Task<> send(QString team, QString reviewUriId, QString style, QString previous);

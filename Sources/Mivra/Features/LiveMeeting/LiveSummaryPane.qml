@@ -4,126 +4,190 @@ import Mivra.Kit
 import Mivra.LiveMeeting
 
 // The Summary tab while recording: a card saying the summary keeps itself up to date above the
-// overview and sections, or a listening state until the summary has something to show.
+// overview, the sections and the box of action items, or a waiting state until the summary has
+// something to show.
 Column {
     id: root
 
     required property LiveMeetingModel model
 
-    spacing: 16
-
     Rectangle {
         objectName: "autoUpdatingBanner"
         visible: root.model.hasSummaryContent
         width: root.width
-        height: bannerText.implicitHeight + 24
-        radius: 10
-        color: MvPalette.blue50
+        height: bannerRow.height + 24
+        radius: 12
+        color: Qt.rgba(MvPalette.blue50.r, MvPalette.blue50.g, MvPalette.blue50.b, 0.65)
         border.width: 1
         border.color: MvPalette.blue100
 
-        Lucide {
-            id: bannerIcon
-            x: 14
-            anchors.verticalCenter: parent.verticalCenter
-            name: "sparkles"
-            size: 14
-            color: MvPalette.blue600
+        Row {
+            id: bannerRow
+            x: 12
+            y: 12
+            width: parent.width - 24
+            spacing: 10
+
+            Rectangle {
+                anchors.verticalCenter: parent.verticalCenter
+                width: 28
+                height: 28
+                radius: 14
+                color: MvPalette.blue50
+
+                MvSpinner {
+                    objectName: "bannerSpinner"
+                    anchors.centerIn: parent
+                    visible: root.model.generating
+                    running: visible
+                    size: 12
+                    color: MvPalette.blue600
+                }
+                Lucide {
+                    objectName: "bannerSparkles"
+                    anchors.centerIn: parent
+                    visible: !root.model.generating
+                    name: "sparkles"
+                    size: 13
+                    color: MvPalette.blue600
+                }
+            }
+            Column {
+                anchors.verticalCenter: parent.verticalCenter
+                width: bannerRow.width - 38
+                spacing: 2
+
+                MvText {
+                    width: parent.width
+                    text: "Auto-updating summary"
+                    color: MvPalette.gray900
+                    font.pixelSize: 13
+                    font.weight: Font.DemiBold
+                    elide: Text.ElideRight
+                }
+                MvText {
+                    objectName: "bannerSubtitle"
+                    width: parent.width
+                    text: root.model.aiStatusText + " · Notes refresh as the conversation continues."
+                    color: MvPalette.gray500
+                    font.pixelSize: 12
+                    wrapMode: Text.Wrap
+                }
+            }
         }
-        MvText {
-            id: bannerText
-            anchors.left: bannerIcon.right
-            anchors.leftMargin: 10
-            anchors.right: parent.right
-            anchors.rightMargin: 14
-            anchors.verticalCenter: parent.verticalCenter
-            text: "This summary updates automatically as the conversation continues."
-            color: MvPalette.blue700
-            font.pixelSize: 13
-            wrapMode: Text.Wrap
-        }
+    }
+    Item {
+        visible: root.model.hasSummaryContent
+        width: 1
+        height: 16
     }
 
     Column {
         objectName: "listeningState"
         visible: !root.model.hasSummaryContent
         width: root.width
-        topPadding: 48
-        spacing: 10
+        topPadding: 70
+        bottomPadding: 70
+        spacing: 12
 
-        MvSpinner {
+        Rectangle {
             anchors.horizontalCenter: parent.horizontalCenter
-            visible: root.model.generating
-            running: visible
-            size: 18
-            color: MvPalette.blue600
-        }
-        Lucide {
-            anchors.horizontalCenter: parent.horizontalCenter
-            visible: !root.model.generating
-            name: "audio-lines"
-            size: 22
-            color: MvPalette.gray400
+            width: 56
+            height: 56
+            radius: 28
+            color: MvPalette.blue50
+
+            Lucide {
+                objectName: "listeningIcon"
+                anchors.centerIn: parent
+                name: root.model.generating ? "audio-lines" : "sparkles"
+                size: 24
+                color: MvPalette.blue600
+            }
         }
         MvText {
+            objectName: "listeningTitle"
             anchors.horizontalCenter: parent.horizontalCenter
-            text: root.model.generating ? "Writing the summary…" : "Listening…"
-            color: MvPalette.gray700
-            font.pixelSize: 15
+            text: root.model.generating ? "Preparing live summary…" : "Listening for the conversation"
+            color: MvPalette.gray900
+            font.pixelSize: 14
             font.weight: Font.Medium
         }
         MvText {
-            width: parent.width
+            anchors.horizontalCenter: parent.horizontalCenter
+            width: Math.min(parent.width, 400)
             horizontalAlignment: Text.AlignHCenter
-            text: "The live summary appears here a few minutes into the call."
+            text: "AI notes and action items appear after the first minute of talking, then stay up to date as the meeting continues."
             color: MvPalette.gray500
             font.pixelSize: 13
+            lineHeightMode: Text.FixedHeight
+            lineHeight: font.pixelSize * 1.2 + 3
             wrapMode: Text.Wrap
         }
     }
 
-    Repeater {
-        model: root.model.hasSummaryContent ? root.model.overview : []
-        delegate: MvText {
-            required property string modelData
-            width: root.width
-            text: "• " + modelData
-            color: MvPalette.gray700
-            font.pixelSize: 14
-            lineHeight: 1.2
-            wrapMode: Text.Wrap
-        }
-    }
+    Column {
+        objectName: "liveSummaryBody"
+        visible: root.model.hasSummaryContent
+        width: root.width
+        spacing: 24
 
-    Repeater {
-        model: root.model.hasSummaryContent ? root.model.sections : []
-        delegate: Column {
-            id: section
-            required property var modelData
+        Column {
             width: root.width
-            spacing: 6
+            visible: root.model.overview.length > 0
+            spacing: 8
 
-            MvText {
-                width: section.width
-                visible: section.modelData.heading !== ""
-                text: section.modelData.heading
-                color: MvPalette.gray900
-                font.pixelSize: 15
-                font.weight: Font.DemiBold
-                wrapMode: Text.Wrap
-            }
             Repeater {
-                model: section.modelData.bullets
+                model: root.model.hasSummaryContent ? root.model.overview : []
                 delegate: MvText {
                     required property string modelData
-                    width: section.width
-                    leftPadding: 4
+                    width: root.width
                     text: "• " + modelData
                     color: MvPalette.gray700
                     font.pixelSize: 14
+                    lineHeight: 1.2
                     wrapMode: Text.Wrap
                 }
             }
+        }
+
+        Repeater {
+            model: root.model.hasSummaryContent ? root.model.sections : []
+            delegate: Column {
+                id: section
+                required property var modelData
+                width: root.width
+                spacing: 6
+
+                MvText {
+                    width: section.width
+                    visible: section.modelData.heading !== ""
+                    text: section.modelData.heading
+                    color: MvPalette.gray900
+                    font.pixelSize: 15
+                    font.weight: Font.DemiBold
+                    wrapMode: Text.Wrap
+                }
+                Repeater {
+                    model: section.modelData.bullets
+                    delegate: MvText {
+                        required property string modelData
+                        width: section.width
+                        leftPadding: 4
+                        text: "• " + modelData
+                        color: MvPalette.gray700
+                        font.pixelSize: 14
+                        wrapMode: Text.Wrap
+                    }
+                }
+            }
+        }
+
+        LiveActionItemsBox {
+            objectName: "liveActionItems"
+            width: root.width
+            visible: root.model.actionItems.length > 0
+            items: root.model.actionItems
         }
     }
 }

@@ -1,7 +1,11 @@
 #include "SphinxDecoder.h"
 
 #include <QFileInfo>
+#include <QPair>
+
 #include <QTemporaryFile>
+#include <algorithm>
+#include <cstdlib>
 
 #ifdef MIVRA_HAVE_POCKETSPHINX
 #include "Platform/Speech/SphinxLibrary.h"
@@ -57,12 +61,33 @@ SphinxDecoder::SphinxDecoder(const Options &options) : m_state(std::make_unique<
     m_state->decoder = m_state->lib->ps_init(m_state->config);
     if (!m_state->decoder)
         return;
-    for (int i = 0; i < options.extraWords.size(); ++i) {
-        const QString word = options.extraWords[i].section(u' ', 0, 0);
-        const QString phones = options.extraWords[i].section(u' ', 1).trimmed();
+    QList<QPair<QByteArray, QByteArray>> additions;
+    for (const QString &entry : options.extraWords)
+        additions.append(
+            {entry.section(u' ', 0, 0).toUtf8(), entry.section(u' ', 1).trimmed().toUtf8()});
+    // A name is said as the dictionary says its lower-case spelling; written as the name is, it
+    // is a word of its own that the language model then knows.
+    for (const QString &hint : options.hints)
+        for (const QString &piece : hint.split(u' ', Qt::SkipEmptyParts)) {
+            if (std::any_of(piece.cbegin(), piece.cend(),
+                            [](QChar c) { return !c.isLetter() && c != u'\'' && c != u'-'; }))
+                continue;
+            const QByteArray written = piece.toUtf8();
+            const QByteArray lower = piece.toLower().toUtf8();
+            if (written == lower || knows(piece) ||
+                std::any_of(additions.cbegin(), additions.cend(),
+                            [&written](const auto &a) { return a.first == written; }))
+                continue;
+            char *phones = m_state->lib->ps_lookup_word(m_state->decoder, lower.constData());
+            if (!phones)
+                continue;
+            additions.append({written, QByteArray(phones)});
+            std::free(phones);
+        }
+    for (qsizetype i = 0; i < additions.size(); ++i) {
         // Only the last addition rebuilds the searches (each rebuild costs a tenth of a second).
-        m_state->lib->ps_add_word(m_state->decoder, word.toUtf8().constData(),
-                                  phones.toUtf8().constData(), i + 1 == options.extraWords.size());
+        m_state->lib->ps_add_word(m_state->decoder, additions[i].first.constData(),
+                                  additions[i].second.constData(), i + 1 == additions.size());
     }
 #else
     Q_UNUSED(options);
@@ -84,6 +109,20 @@ bool SphinxDecoder::isValid() const
 #ifdef MIVRA_HAVE_POCKETSPHINX
     return m_state->decoder != nullptr;
 #else
+    return false;
+#endif
+}
+
+bool SphinxDecoder::knows(const QString &word) const
+{
+#ifdef MIVRA_HAVE_POCKETSPHINX
+    if (!isValid())
+        return false;
+    char *phones = m_state->lib->ps_lookup_word(m_state->decoder, word.toUtf8().constData());
+    std::free(phones);
+    return phones != nullptr;
+#else
+    Q_UNUSED(word);
     return false;
 #endif
 }

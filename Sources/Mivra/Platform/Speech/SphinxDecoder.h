@@ -23,6 +23,10 @@ public:
         QString modelDir;
         // Words the dictionary lacks, as "word PHONES" ("mivra M IH V R AH").
         QStringList extraWords;
+        // Names to listen for (attendees, speakers): each word of them the dictionary can say
+        // becomes a word of the language model of its own, written as the name is ("Priya"), so
+        // a name the model has no word for can still be heard.
+        QStringList hints;
     };
     // A phrase to spot and its threshold (smaller is more sensitive).
     struct Keyword {
@@ -49,6 +53,8 @@ public:
     SphinxDecoder &operator=(const SphinxDecoder &) = delete;
 
     bool isValid() const;
+    // Whether the dictionary has this word (exactly as written).
+    bool knows(const QString &word) const;
     // Adds a keyword-spotting search of these phrases (every word must be in the dictionary).
     bool addKeywordSearch(const QString &name, const QList<Keyword> &phrases);
     // Switches to a search between utterances (about a microsecond).

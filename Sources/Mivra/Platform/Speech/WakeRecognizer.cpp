@@ -94,11 +94,19 @@ void WakeRecognizer::restart()
     m_wake.notify_one();
 }
 
+void WakeRecognizer::renew()
+{
+    std::lock_guard guard(m_mutex);
+    m_renew = true;
+    m_wake.notify_one();
+}
+
 void WakeRecognizer::run()
 {
     SphinxDecoder::Options decoderOptions;
     decoderOptions.modelDir = m_options.modelDir;
     decoderOptions.extraWords = {QStringLiteral("mivra M IH V R AH")};
+    decoderOptions.hints = m_options.hints;
     SphinxDecoder decoder(decoderOptions);
     const bool ready =
         decoder.isValid() &&
@@ -148,12 +156,15 @@ void WakeRecognizer::run()
     for (;;) {
         std::vector<qint16> block;
         bool restart = false;
+        bool renew = false;
         {
             std::unique_lock lock(m_mutex);
-            m_wake.wait(lock, [this] { return m_stopping || !m_queue.empty() || m_restart; });
+            m_wake.wait(lock,
+                        [this] { return m_stopping || !m_queue.empty() || m_restart || m_renew; });
             if (m_stopping)
                 break;
             restart = std::exchange(m_restart, false);
+            renew = std::exchange(m_renew, false);
             if (!m_queue.empty()) {
                 block = std::move(m_queue.front());
                 m_queue.pop_front();
@@ -165,6 +176,10 @@ void WakeRecognizer::run()
         if (restart && followingQuestion) {
             decoder.endUtterance();
             backToWake();
+        } else if ((restart || renew) && !followingQuestion) {
+            decoder.endUtterance();
+            decoder.startUtterance();
+            wasInSpeech = false;
         }
         if (block.empty())
             continue;

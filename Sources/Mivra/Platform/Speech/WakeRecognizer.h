@@ -10,6 +10,7 @@
 
 #include <QObject>
 #include <QString>
+#include <QStringList>
 
 #include <atomic>
 #include <condition_variable>
@@ -27,6 +28,8 @@ public:
         double okayThreshold = 1e-10;
         double stopThreshold = 1e-10;
         double maxQuestionSeconds = 15;
+        // Names the questions may hold (the people of the call).
+        QStringList hints;
     };
     static Options defaultOptions();
     // Whether the decoder and its model are there.
@@ -40,6 +43,10 @@ public:
     void feed(const std::vector<float> &samples) { feed(samples.data(), samples.size()); }
     // Any thread: the question being followed is dropped; listening for the wake phrase again.
     void restart();
+    // Any thread: while listening for the wake phrase, its utterance starts afresh (what it
+    // spotted so far is let go, so a long call keeps the decoder small); a question being
+    // followed is left alone.
+    void renew();
     // Seconds of audio decoded so far (worker's count, any thread).
     double decodedSeconds() const { return m_decodedSamples.load() / 16000.0; }
     // The decoder loads on the worker shortly after construction: `isValid` is known (and
@@ -69,6 +76,7 @@ private:
     size_t m_queued = 0;
     std::vector<qint16> m_pending; // less than one block, waiting for more
     bool m_restart = false;
+    bool m_renew = false;
     std::atomic<bool> m_stopping = false;
     std::atomic<bool> m_valid = false;
     std::atomic<bool> m_loaded = false;

@@ -69,7 +69,7 @@ const QList<StyleGroup> &SummaryStyles::groups()
     return all;
 }
 
-QList<StyleGroup> SummaryStyles::filtered(const QString &query)
+QList<StyleGroup> SummaryStyles::filtered(const QString &query, Search search)
 {
     const QString q = query.trimmed().toLower();
     if (q.isEmpty())
@@ -78,7 +78,8 @@ QList<StyleGroup> SummaryStyles::filtered(const QString &query)
     for (const StyleGroup &group : groups()) {
         StyleGroup kept{group.name, {}};
         for (const StyleItem &item : group.items)
-            if (item.label.toLower().contains(q))
+            if (item.label.toLower().contains(q) ||
+                (search == Search::LabelsAndValues && item.value.toLower().contains(q)))
                 kept.items.append(item);
         if (!kept.items.isEmpty())
             out.append(kept);

@@ -59,9 +59,13 @@ namespace SummaryStyles {
 
 // The styles the meeting page offers, in named groups, in order.
 const QList<StyleGroup> &groups();
-// The groups narrowed to the labels that contain the trimmed, lower-cased query (values and group
-// names are not searched); a blank query gives every group; groups left empty are dropped.
-QList<StyleGroup> filtered(const QString &query);
+// What a search looks at: the labels alone (the meeting page's picker), or the values too (the live
+// screen's: "1-1" finds "1:1", "tm" finds "Team Meeting").
+enum class Search { Labels, LabelsAndValues };
+// The groups narrowed to the items whose label (and, when asked, value) contains the trimmed,
+// lower-cased query (group names are never searched); a blank query gives every group; groups
+// left empty are dropped.
+QList<StyleGroup> filtered(const QString &query, Search search = Search::Labels);
 // The label of the first item with this value; "General Summary" when none has it.
 QString labelFor(const QString &value);
 // Whether the style may change: never while the meeting is being processed or failed, and only

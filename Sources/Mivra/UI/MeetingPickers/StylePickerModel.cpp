@@ -4,6 +4,13 @@
 
 using namespace Qt::StringLiterals;
 
+namespace {
+SummaryStyles::Search searchOf(bool values)
+{
+    return values ? SummaryStyles::Search::LabelsAndValues : SummaryStyles::Search::Labels;
+}
+} // namespace
+
 StylePickerModel::StylePickerModel(QObject *parent) : DropdownPicker(parent)
 {
     connect(this, &DropdownPicker::changed, this, &StylePickerModel::listChanged);
@@ -27,7 +34,7 @@ QVariantList StylePickerModel::groupList() const
 {
     const QString current = currentStyle();
     QVariantList out;
-    for (const StyleGroup &group : SummaryStyles::filtered(m_query)) {
+    for (const StyleGroup &group : SummaryStyles::filtered(m_query, searchOf(searchesValues()))) {
         QVariantList items;
         for (const StyleItem &item : group.items)
             items.append(QVariantMap{{u"label"_s, item.label},
@@ -40,7 +47,7 @@ QVariantList StylePickerModel::groupList() const
 
 bool StylePickerModel::hasResults() const
 {
-    return !SummaryStyles::filtered(m_query).isEmpty();
+    return !SummaryStyles::filtered(m_query, searchOf(searchesValues())).isEmpty();
 }
 
 QString StylePickerModel::currentStyle() const

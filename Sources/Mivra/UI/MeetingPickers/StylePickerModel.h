@@ -30,6 +30,8 @@ public:
     virtual QString currentStyle() const;
     QString currentLabel() const;
     virtual bool canChange() const;
+    // Whether the search also looks at the styles' values (the meeting page's looks at names).
+    virtual bool searchesValues() const { return false; }
 
     // Opens only while the style may change; opening clears the search.
     void toggle() override;
