@@ -39,6 +39,7 @@ class ActionItemsModelTests : public QObject {
     Q_OBJECT
 private slots:
     void boardLoadsArrangesAndTakesTheLinks();
+    void aCancelledFirstLoadEndsTheSpinner();
     void refusedStatusChangeRollsBackOnlyItsItem();
     void editorCreatesAndAssignsMember();
     void editorClearsWithNullAndOmittedStaysUnchanged();
@@ -61,6 +62,10 @@ class ActionItemsViewTests : public QObject {
     Q_OBJECT
 private slots:
     void boardWideAndNarrow();
+    void headerStaysAboveTheRows_data();
+    void headerStaysAboveTheRows();
+    void aHugeTextIsCutInItsRow();
     void editorWithEvidence();
+    void editorKeepsTheAssigneeInView();
     void unsavedEditWithRetry();
 };

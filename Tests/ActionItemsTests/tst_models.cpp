@@ -151,6 +151,15 @@ void ActionItemsModelTests::boardLoadsArrangesAndTakesTheLinks()
     // Support triage: open items, then the dismissed section, then "New Task".
     QCOMPARE(entries(board.rows()), (QStringList{"G:rv_08", "T:ai_13", "T:ai_14", "T:ai_20",
                                                  "S:1 Dismissed", "T:ai_21", "N:rv_08"}));
+    // The card shows the meeting's speakers, as the meetings list has them.
+    const QVariantList speakers =
+        board.rows()->data(board.rows()->index(0), ActionItemBoardRows::SpeakersRole).toList();
+    QVERIFY(!speakers.isEmpty());
+    QVERIFY(!speakers.first().toMap().value(QStringLiteral("initials")).toString().isEmpty());
+    QVERIFY(!board.rows()
+                 ->data(board.rows()->index(0), ActionItemBoardRows::SpeakerNamesRole)
+                 .toString()
+                 .isEmpty());
     board.closeEditor();
 
     // Every item, newest meeting first; the one without a meeting, undated, has its own card.
@@ -163,6 +172,12 @@ void ActionItemsModelTests::boardLoadsArrangesAndTakesTheLinks()
     QCOMPARE(groups.size(), 12);
     QCOMPARE(groups.first(), QStringLiteral("G:rv_11"));
     QVERIFY(groups.contains(QStringLiteral("G:no-meeting")));
+    // No meeting, no speakers: that card keeps its one avatar.
+    const int noMeeting = int(entries(board.rows()).indexOf(QStringLiteral("G:no-meeting")));
+    QVERIFY(board.rows()
+                ->data(board.rows()->index(noMeeting), ActionItemBoardRows::SpeakersRole)
+                .toList()
+                .isEmpty());
     QVERIFY(entries(board.rows()).contains(QStringLiteral("N:"))); // no meeting to preset
 
     // A collapsed card keeps only its header, across the flat view and back.
@@ -183,6 +198,22 @@ void ActionItemsModelTests::boardLoadsArrangesAndTakesTheLinks()
              (QStringList{"G:rv_09", "S:1 Dismissed", "T:ai_17", "N:rv_09", "G:rv_08"}));
     board.setOwnerFilter(QStringLiteral("Nobody at all"));
     QCOMPARE(board.content(), ActionItemsPageModel::BoardContent::ShowEmpty);
+}
+
+void ActionItemsModelTests::aCancelledFirstLoadEndsTheSpinner()
+{
+    WindowFixture f;
+    // The items never arrive.
+    f.service->override("GET", QStringLiteral("/team/:teamId/action-items"),
+                        [](const Request &, Reply &) {});
+    ActionItemsPageModel board;
+    attach(board, f);
+    QTRY_VERIFY(board.busy());
+    QCOMPARE(board.content(), ActionItemsPageModel::BoardContent::ShowSpinner);
+    board.cancel();
+    QTRY_VERIFY(!board.loading());
+    QVERIFY(board.content() != ActionItemsPageModel::BoardContent::ShowSpinner);
+    QCOMPARE(board.error(), QString()); // a cancelled load stays silent
 }
 
 void ActionItemsModelTests::refusedStatusChangeRollsBackOnlyItsItem()

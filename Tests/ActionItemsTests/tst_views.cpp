@@ -3,8 +3,10 @@
 #include "Features/ActionItems/ActionItemsPageModel.h"
 #include "QmlHarness.h"
 #include "RouteHelpers.h"
+#include "UI/Kit/Logic/TextHelpers.h"
 #include "WindowFixture.h"
 
+#include <QJsonObject>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QTest>
@@ -78,6 +80,12 @@ void ActionItemsViewTests::boardWideAndNarrow()
     QTRY_VERIFY((dropdown = QmlHarness::find(page, QStringLiteral("filterDropdown"))));
     QTest::qWait(100);
     QVERIFY(QmlHarness::grab(page->window(), output(QStringLiteral("actionitems-dropdown.png"))));
+    // Escape closes it too, wherever the keyboard is; the trigger opens it again.
+    QTest::keyClick(page->window(), Qt::Key_Escape);
+    QTRY_COMPARE(board->openFilter(), ActionItemsPageModel::OpenFilter::NoFilter);
+    QTRY_VERIFY(!QmlHarness::find(page, QStringLiteral("filterDropdown")));
+    QmlHarness::click(QmlHarness::find(page, QStringLiteral("ownerTrigger")));
+    QTRY_VERIFY((dropdown = QmlHarness::find(page, QStringLiteral("filterDropdown"))));
     QQuickItem *dana = nullptr;
     QTRY_VERIFY((dana = QmlHarness::find(dropdown, QStringLiteral("option-Dana Moss"))));
     QmlHarness::click(dana);
@@ -105,6 +113,96 @@ void ActionItemsViewTests::boardWideAndNarrow()
     QTRY_VERIFY(QmlHarness::find(page, QStringLiteral("boardEmpty"))->isVisible());
     QTest::qWait(100);
     QVERIFY(QmlHarness::grab(page->window(), output(QStringLiteral("actionitems-empty.png"))));
+    QVERIFY2(qml.warnings().isEmpty(), qPrintable(qml.warnings().join(u'\n')));
+}
+
+void ActionItemsViewTests::headerStaysAboveTheRows_data()
+{
+    QTest::addColumn<QString>("status");
+    QTest::addColumn<bool>("flat");
+    QTest::newRow("completed, by meeting") << QStringLiteral("completed") << false;
+    QTest::newRow("dismissed, by meeting") << QStringLiteral("dismissed") << false;
+    QTest::newRow("completed, one list") << QStringLiteral("completed") << true;
+}
+
+// The header (title, "New Action Item", filters) scrolls with the rows: after a filter changes
+// the rows while the list is scrolled down, scrolling back up shows it whole above the first row.
+void ActionItemsViewTests::headerStaysAboveTheRows()
+{
+    QFETCH(QString, status);
+    QFETCH(bool, flat);
+    WindowFixture fixture;
+    QmlHarness qml;
+    QQuickItem *page = loadPage(qml, QSize(1100, 700));
+    QVERIFY2(page, qPrintable(qml.warnings().join(u'\n')));
+    ActionItemsPageModel *board = boardOf(page);
+    QTRY_VERIFY(!board->loading() && board->items().size() > 0);
+    if (flat)
+        board->setBoardView(ActionItemsPageModel::BoardView::AllTasks);
+    QQuickItem *list = QmlHarness::find(page, QStringLiteral("boardList"));
+    QQuickItem *head = QmlHarness::find(page, QStringLiteral("boardHead"));
+    QVERIFY(list && head);
+    const auto real = [list](const char *name) { return list->property(name).toReal(); };
+    const auto scrollTo = [list](qreal y) { list->setProperty("contentY", y); };
+    const auto top = [&] { return real("originY") - real("topMargin"); };
+    QTRY_VERIFY(real("contentHeight") > list->height() * 2);
+
+    // Down the list, then the status filter changes every row.
+    for (int i = 0; i < 12; ++i) {
+        scrollTo(real("contentY") + list->height() / 2);
+        QTest::qWait(20);
+    }
+    board->setStatusFilter(status);
+    QTest::qWait(100);
+    // Back up, as a wheel would, to the list's first pixel.
+    for (int i = 0; i < 60 && real("contentY") > top(); ++i) {
+        scrollTo(std::max(top(), real("contentY") - list->height() / 3));
+        QTest::qWait(20);
+    }
+    QTRY_COMPARE(real("contentY"), top());
+    const QPointF at = head->mapToItem(list, QPointF(0, 0));
+    QCOMPARE(at.y(), 0.0);
+    QVERIFY(head->isVisible());
+    QVERIFY(QmlHarness::find(head, QStringLiteral("statusTrigger")));
+    QTest::qWait(100);
+    QVERIFY(QmlHarness::grab(page->window(),
+                             output(QStringLiteral("actionitems-after-filter-%1%2.png")
+                                        .arg(status, flat ? QStringLiteral("-flat") : QString()))));
+    QVERIFY2(qml.warnings().isEmpty(), qPrintable(qml.warnings().join(u'\n')));
+}
+
+// A row shows the start of a huge text (laying out a megabyte would hold the window for a
+// minute); the editor has it whole.
+void ActionItemsViewTests::aHugeTextIsCutInItsRow()
+{
+    WindowFixture fixture;
+    QJsonObject item = *LocalService::find(*fixture.service, QStringLiteral("actionItems"),
+                                           QStringLiteral("id"), QStringLiteral("ai_18"));
+    const QString huge = QStringLiteral("Decide ") + QString(1 << 20, u'x');
+    item.insert(QStringLiteral("text"), huge);
+    LocalService::put(*fixture.service, QStringLiteral("actionItems"), item);
+    QmlHarness qml;
+    QQuickItem *page = loadPage(qml, QSize(1100, 860));
+    QVERIFY2(page, qPrintable(qml.warnings().join(u'\n')));
+    ActionItemsPageModel *board = boardOf(page);
+    QTRY_VERIFY(!board->loading() && board->items().size() > 0);
+    board->setMeetingFilter(
+        board->rows()
+            ->data(board->rows()->index(board->rows()->rowOf(QStringLiteral("ai_18"))),
+                   ActionItemBoardRows::GroupIdRole)
+            .toString());
+    QQuickItem *row = nullptr;
+    QTRY_VERIFY((row = QmlHarness::find(page, QStringLiteral("boardRow-ai_18"))));
+    const QString shown = row->property("text").toString();
+    QVERIFY(shown.startsWith(QStringLiteral("Decide xxx")));
+    QVERIFY(shown.size() <= Kit::rowTextLimit + 1);
+    QVERIFY(shown.endsWith(QChar(0x2026)));
+    QTest::qWait(100);
+    QVERIFY(QmlHarness::grab(page->window(), output(QStringLiteral("actionitems-huge-text.png"))));
+
+    board->openItem(QStringLiteral("ai_18"));
+    QTRY_VERIFY(board->editor() && !board->editor()->loading());
+    QCOMPARE(board->editor()->title(), huge);
     QVERIFY2(qml.warnings().isEmpty(), qPrintable(qml.warnings().join(u'\n')));
 }
 
@@ -162,6 +260,54 @@ void ActionItemsViewTests::editorWithEvidence()
     QTest::qWait(200);
     QVERIFY(QmlHarness::grab(page->window(), output(QStringLiteral("actionitems-editor-new.png"))));
     QVERIFY(!QmlHarness::find(editor, QStringLiteral("editorSave"))->isEnabled());
+    QVERIFY2(qml.warnings().isEmpty(), qPrintable(qml.warnings().join(u'\n')));
+}
+
+// The editor keeps the assignee field in view: at once for an assigned item, and after the
+// assignee's mode changes.
+void ActionItemsViewTests::editorKeepsTheAssigneeInView()
+{
+    WindowFixture fixture;
+    QmlHarness qml;
+    QQuickItem *page = loadPage(qml, QSize(1000, 560));
+    QVERIFY2(page, qPrintable(qml.warnings().join(u'\n')));
+    ActionItemsPageModel *board = boardOf(page);
+    QTRY_VERIFY(!board->loading() && board->items().size() > 0);
+    QString assigned;
+    for (const ActionItem &item : board->items())
+        if (item.assigneeName() && assigned.isEmpty())
+            assigned = item.id;
+    QVERIFY(!assigned.isEmpty());
+
+    const auto gap = [&]() -> qreal {
+        QQuickItem *fields = QmlHarness::find(page, QStringLiteral("editorFields"));
+        QQuickItem *field =
+            fields ? QmlHarness::find(fields, QStringLiteral("assigneeField")) : nullptr;
+        if (!field || !fields->isVisible())
+            return 1e9;
+        const qreal bottom = field->mapToItem(fields, QPointF(0, field->height())).y();
+        return fields->height() - bottom;
+    };
+    const auto contentY = [&] {
+        return QmlHarness::find(page, QStringLiteral("editorFields"))
+            ->property("contentY")
+            .toReal();
+    };
+    board->openItem(assigned);
+    QTRY_VERIFY(board->editor() && !board->editor()->loading());
+    QTRY_VERIFY(std::abs(gap()) <= 3);
+    QVERIFY(contentY() > 0); // the fields are taller than the card allows
+    QTest::qWait(100);
+    QVERIFY(QmlHarness::grab(page->window(),
+                             output(QStringLiteral("actionitems-editor-assignee.png"))));
+
+    // A new item starts at the top; choosing how to assign brings the field up.
+    board->openCreate(QString());
+    QTRY_VERIFY(board->editor()->creating() && !board->editor()->loading());
+    QTRY_COMPARE(contentY(), 0.0);
+    board->editor()->setAssigneeMode(ActionItemEditorModel::AssigneeMode::Label);
+    QTRY_VERIFY(std::abs(gap()) <= 3);
+    QVERIFY(contentY() > 0);
     QVERIFY2(qml.warnings().isEmpty(), qPrintable(qml.warnings().join(u'\n')));
 }
 

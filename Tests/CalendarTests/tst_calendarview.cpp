@@ -111,6 +111,11 @@ void CalendarViewTests::everyModeWideAndNarrow()
     QVERIFY(QmlHarness::grab(page->window(), output(u"calendar-rail-drawer.png"_s)));
     QmlHarness::click(QmlHarness::find(page, u"railClose"_s));
     QTRY_VERIFY(!QmlHarness::find(page, u"calendarRail"_s)->isVisible());
+    // Escape closes the open rail as well, wherever the keyboard is.
+    QmlHarness::click(QmlHarness::find(page, u"railButton"_s));
+    QTRY_VERIFY(QmlHarness::find(page, u"calendarRail"_s)->isVisible());
+    QTest::keyClick(page->window(), Qt::Key_Escape);
+    QTRY_VERIFY(!QmlHarness::find(page, u"calendarRail"_s)->isVisible());
     grabMode(CalendarPageModel::Mode::Month, u"calendar-month-narrow.png"_s, u"monthView"_s);
 
     // A chip opens the meeting's details panel; the header moves and comes back.

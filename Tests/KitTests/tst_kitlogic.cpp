@@ -201,6 +201,64 @@ private slots:
         QCOMPARE(Kit::formatDuration(seconds), expected);
     }
 
+    // A covered avatar's initials: size 32 with a 2-pt ring, the next avatar at `uncovered`.
+    void initialsFit_data()
+    {
+        QTest::addColumn<qreal>("width");
+        QTest::addColumn<qreal>("uncovered");
+        QTest::addColumn<qreal>("centerX");
+        QTest::addColumn<qreal>("scale");
+        QTest::addColumn<bool>("firstOnly");
+        QTest::newRow("on top: centred") << 21.0 << 32.0 << 16.0 << 1.0 << false;
+        QTest::newRow("covered, still whole") << 8.0 << 20.0 << 16.0 << 1.0 << false;
+        QTest::newRow("moved left into the part shown") << 14.0 << 18.0 << 11.0 << 1.0 << false;
+        QTest::newRow("shrunk to what shows") << 18.0 << 18.0 << 10.5 << 15.0 / 18.0 << false;
+        QTest::newRow("too wide: the first letter") << 40.0 << 18.0 << 10.5 << 1.0 << true;
+    }
+    void initialsFit()
+    {
+        QFETCH(qreal, width);
+        QFETCH(qreal, uncovered);
+        QFETCH(qreal, centerX);
+        QFETCH(qreal, scale);
+        QFETCH(bool, firstOnly);
+        const Kit::InitialsFit fit = Kit::fitInitials(width, 9, 32, uncovered, 2);
+        QCOMPARE(fit.centerX, centerX);
+        QCOMPARE(fit.scale, scale);
+        QCOMPARE(fit.firstOnly, firstOnly);
+        // Whatever shows lies inside the ring and ends where the next avatar begins.
+        const qreal shown = (firstOnly ? 9 : width) * fit.scale;
+        QVERIFY(fit.centerX + shown / 2 <= uncovered + 1e-9);
+        QVERIFY(fit.centerX - shown / 2 >= 2);
+    }
+
+    void rowTexts_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("limit");
+        QTest::addColumn<QString>("expected");
+        const QString ellipsis(QChar(0x2026));
+        QTest::newRow("short stays") << "Ship it" << 10 << "Ship it";
+        QTest::newRow("exactly the limit") << "0123456789" << 10 << "0123456789";
+        QTest::newRow("cut with an ellipsis") << "0123456789A" << 10 << "0123456789" + ellipsis;
+        QTest::newRow("empty") << "" << 10 << "";
+        // U+1F600 is two UTF-16 units: the pair stays whole or goes whole.
+        QTest::newRow("surrogate pair") << u"abc\U0001F600def"_s << 4 << "abc" + ellipsis;
+        QTest::newRow("combining mark") << u"abce\u0301fg"_s << 4 << "abc" + ellipsis;
+        QTest::newRow("joined emoji")
+            << u"ab\U0001F469\u200D\U0001F4BBcd"_s << 5 << "ab" + ellipsis;
+        const QString megabyte(1 << 20, u'x');
+        QTest::newRow("a megabyte")
+            << megabyte << int(Kit::rowTextLimit) << QString(Kit::rowTextLimit, u'x') + ellipsis;
+    }
+    void rowTexts()
+    {
+        QFETCH(QString, text);
+        QFETCH(int, limit);
+        QFETCH(QString, expected);
+        QCOMPARE(Kit::rowText(text, limit), expected);
+    }
+
     void speakerTokens_data()
     {
         QTest::addColumn<QString>("input");

@@ -7,6 +7,7 @@
 #include "UI/Kit/Logic/Tokens.h"
 #include "UI/Kit/SvgIcon.h"
 
+#include <QElapsedTimer>
 #include <QQmlExtensionPlugin>
 #include <QQuickItem>
 #include <QQuickWindow>
@@ -479,6 +480,20 @@ Row {
         holder->setVisible(true);
         QTRY_VERIFY(dot->opacity() < 0.95);
         QTRY_VERIFY(halo->scale() > 0.8);
+
+        // They move in steps, not every frame: a window at rest with a live dot stays quiet.
+        int dotChanges = 0;
+        int haloChanges = 0;
+        QObject::connect(dot, &QQuickItem::opacityChanged, dot, [&] { ++dotChanges; });
+        QObject::connect(halo, &QQuickItem::scaleChanged, halo, [&] { ++haloChanges; });
+        QElapsedTimer clock;
+        clock.start();
+        QTest::qWait(1000);
+        const qint64 mostSteps = clock.elapsed() / 100 + 2;
+        QVERIFY2(dotChanges > 0 && dotChanges <= mostSteps,
+                 qPrintable(QString::number(dotChanges)));
+        QVERIFY2(haloChanges > 0 && haloChanges <= mostSteps,
+                 qPrintable(QString::number(haloChanges)));
         QVERIFY2(qml.warnings().isEmpty(), qPrintable(qml.warnings().join(u'\n')));
     }
 

@@ -189,6 +189,10 @@ private slots:
         f.actions.recordLocally(u"cd_partner"_s);
         QCOMPARE(f.window.recorder.title(), u"Partner call: Kestrel"_s);
         QCOMPARE(f.window.recorder.callUrl(), u"https://whereby.com/kestrel-partner"_s);
+        // The event's people go with it, so the recorder need not look the event up again.
+        const QStringList attendees = f.actions.event(u"cd_partner"_s)->participantRoster();
+        QVERIFY(!attendees.isEmpty());
+        QCOMPARE(f.window.recorder.expectedAttendees(), attendees);
         QVERIFY(f.window.recorder.captureMic() && f.window.recorder.captureSystemAudio());
         QCOMPARE(f.window.recorder.calls, QStringList{u"start"_s});
         QVERIFY(f.window.app->navigator()->showRecorder());
@@ -197,6 +201,7 @@ private slots:
         f.window.recorder.setPhase(Recorder::Phase::Recording);
         f.actions.recordUnscheduled();
         QVERIFY(f.window.recorder.title().isEmpty() && f.window.recorder.callUrl().isEmpty());
+        QVERIFY(f.window.recorder.expectedAttendees().isEmpty());
         QCOMPARE(f.window.recorder.calls, QStringList{u"start"_s});
     }
 };

@@ -111,6 +111,27 @@ void TodayViewTests::pageWideAndNarrow()
     QTest::qWait(200);
     QVERIFY(QmlHarness::grab(page->window(), output(QStringLiteral("today-narrow.png"))));
 
+    // A window of the usual size with the Ask dock open leaves the page little room: one column,
+    // and an agenda row's buttons go under its title rather than over the card's edge.
+    fixture.app->chrome()->setWindowWidth(1280);
+    page->window()->resize(660, 2400);
+    QTRY_VERIFY(QmlHarness::find(page, QStringLiteral("todaySideColumn")) &&
+                QmlHarness::find(page, QStringLiteral("todaySideColumn"))->width() ==
+                    main->width());
+    QTRY_COMPARE(main->width(), 660.0 - 68);
+    for (const char *id : {"agendaRow-v1", "agendaRow-v2", "agendaRow-v3"}) {
+        QQuickItem *agendaRow = QmlHarness::find(page, QLatin1String(id));
+        QVERIFY(agendaRow);
+        QQuickItem *title = QmlHarness::find(agendaRow, QStringLiteral("agendaTitle"));
+        QQuickItem *actions = QmlHarness::find(agendaRow, QStringLiteral("agendaActions"));
+        QVERIFY(title->width() > 200);
+        const QRectF inRow = actions->mapRectToItem(
+            agendaRow, QRectF(0, 0, actions->implicitWidth(), actions->implicitHeight()));
+        QVERIFY2(inRow.right() <= agendaRow->width() && inRow.bottom() <= agendaRow->height(), id);
+    }
+    QTest::qWait(200);
+    QVERIFY(QmlHarness::grab(page->window(), output(QStringLiteral("today-beside-ask.png"))));
+
     // A recent summary opens its meeting.
     QQuickItem *summary = nullptr;
     const std::function<void(QQuickItem *)> look = [&](QQuickItem *item) {

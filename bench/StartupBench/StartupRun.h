@@ -110,14 +110,18 @@ inline std::optional<StartupSample> runSignedInStartup(LocalService::Server &ser
     return sample;
 }
 
-// Share of one core (percent) the program takes while it sits idle showing its sign-in spinner:
-// the service never answers the session check, so "Signing in…" stays up. Measured over
-// `seconds` after the entrance animations have ended.
-inline std::optional<double> idleSpinnerCpuShare(bool onDisplay, int seconds = 5)
+// What the idle window shows: the sign-in spinner (the service never answers the session check,
+// so "Signing in…" stays up), or the first page of the signed-in window (Today).
+enum class IdleScreen { SignInSpinner, Today };
+
+// Share of one core (percent) the program takes while it sits idle on `screen`. Measured over
+// `seconds` after the loads and the entrance animations have ended.
+inline std::optional<double> idleCpuShare(IdleScreen screen, bool onDisplay, int seconds = 5)
 {
     auto service = TestSupport::startLocalService();
-    service->override("POST", QStringLiteral("/auth/info"),
-                      [](const LocalService::Request &, LocalService::Reply &) {});
+    if (screen == IdleScreen::SignInSpinner)
+        service->override("POST", QStringLiteral("/auth/info"),
+                          [](const LocalService::Request &, LocalService::Reply &) {});
     TestSupport::SignedInProfile profile(service->baseUrl(), onDisplay);
     if (!profile.isReady())
         return std::nullopt;
@@ -144,7 +148,7 @@ inline std::optional<double> idleSpinnerCpuShare(bool onDisplay, int seconds = 5
         QTimer::singleShot(ms, &loop, &QEventLoop::quit);
         loop.exec();
     };
-    wait(2500);
+    wait(screen == IdleScreen::SignInSpinner ? 2500 : 5000);
     const std::optional<qint64> before = cpuTicks();
     wait(seconds * 1000);
     const std::optional<qint64> after = cpuTicks();
@@ -154,6 +158,11 @@ inline std::optional<double> idleSpinnerCpuShare(bool onDisplay, int seconds = 5
     if (!before || !after || !stillRunning)
         return std::nullopt;
     return 100.0 * double(*after - *before) / double(sysconf(_SC_CLK_TCK)) / seconds;
+}
+
+inline std::optional<double> idleSpinnerCpuShare(bool onDisplay, int seconds = 5)
+{
+    return idleCpuShare(IdleScreen::SignInSpinner, onDisplay, seconds);
 }
 
 // A private X display for the runs on a display; null (with `why`) where Xvfb cannot run.

@@ -32,6 +32,14 @@ void Recorder::setCallUrl(const QString &callUrl)
     Q_EMIT callUrlChanged();
 }
 
+void Recorder::setExpectedAttendees(const QStringList &names)
+{
+    if (m_expectedAttendees == names)
+        return;
+    m_expectedAttendees = names;
+    Q_EMIT expectedAttendeesChanged();
+}
+
 void Recorder::setCaptureMic(bool on)
 {
     if (m_captureMic == on)

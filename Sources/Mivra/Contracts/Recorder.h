@@ -1,14 +1,16 @@
 #pragma once
 
 // What the window and the tray know of the recorder: its phase, the fields set before a start
-// (title, call link, which audio to capture), the running clock and transfer, and the five
-// commands, and the rule of when a recording is busy (the window, the tray and the shell's rules
-// ask it), and the notes queue of the recording under way. The recording engine
+// (title, call link, the people expected in the call, which audio to capture), the running clock
+// and transfer, and the five commands, and the rule of when a recording is busy (the window, the
+// tray and the shell's rules ask it), and the notes queue of the recording under way. The recording
+// engine
 // (`RecordingController`) implements it; view tests plug in a stand-in. QML reads it as `Recorder`
 // (its phase is `Recorder.Recording` etc.). Main thread only.
 
 #include <QObject>
 #include <QString>
+#include <QStringList>
 #include <QtQml/qqmlregistration.h>
 
 class Recorder : public QObject {
@@ -21,6 +23,10 @@ class Recorder : public QObject {
     Q_PROPERTY(bool isPaused READ isPaused NOTIFY pausedChanged)
     Q_PROPERTY(QString title READ title WRITE setTitle NOTIFY titleChanged)
     Q_PROPERTY(QString callUrl READ callUrl WRITE setCallUrl NOTIFY callUrlChanged)
+    // The names of the people expected in the call (an event's attendees); empty: the recorder
+    // looks them up itself once it records. Cleared when the recording ends.
+    Q_PROPERTY(QStringList expectedAttendees READ expectedAttendees WRITE setExpectedAttendees
+                   NOTIFY expectedAttendeesChanged)
     Q_PROPERTY(bool captureMic READ captureMic WRITE setCaptureMic NOTIFY captureChanged)
     Q_PROPERTY(bool captureSystemAudio READ captureSystemAudio WRITE setCaptureSystemAudio NOTIFY
                    captureChanged)
@@ -70,6 +76,8 @@ public:
     void setTitle(const QString &title);
     QString callUrl() const { return m_callUrl; }
     void setCallUrl(const QString &callUrl);
+    QStringList expectedAttendees() const { return m_expectedAttendees; }
+    void setExpectedAttendees(const QStringList &names);
     bool captureMic() const { return m_captureMic; }
     void setCaptureMic(bool on);
     bool captureSystemAudio() const { return m_captureSystemAudio; }
@@ -82,6 +90,7 @@ Q_SIGNALS:
     void pausedChanged();
     void titleChanged();
     void callUrlChanged();
+    void expectedAttendeesChanged();
     void captureChanged();
     void attachedMeetingChanged();
     void elapsedChanged();
@@ -92,6 +101,7 @@ Q_SIGNALS:
 private:
     QString m_title;
     QString m_callUrl;
+    QStringList m_expectedAttendees;
     bool m_captureMic = true;
     bool m_captureSystemAudio = true;
 };

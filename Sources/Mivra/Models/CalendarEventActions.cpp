@@ -128,20 +128,22 @@ void CalendarEventActions::recordLocally(const QString &eventId)
     const std::optional<CalendarEvent> e = event(eventId);
     if (!e)
         return;
-    startRecorder(e->displayTitle(), e->hangoutLink.value_or(QString()));
+    startRecorder(e->displayTitle(), e->hangoutLink.value_or(QString()), e->participantRoster());
 }
 
 void CalendarEventActions::recordUnscheduled()
 {
-    startRecorder({}, {});
+    startRecorder({}, {}, {});
 }
 
-void CalendarEventActions::startRecorder(const QString &title, const QString &callUrl)
+void CalendarEventActions::startRecorder(const QString &title, const QString &callUrl,
+                                         const QStringList &attendees)
 {
     if (!m_recorder)
         return;
     m_recorder->setTitle(title);
     m_recorder->setCallUrl(callUrl);
+    m_recorder->setExpectedAttendees(attendees);
     m_recorder->setCaptureSystemAudio(true);
     m_recorder->setCaptureMic(true);
     if (!m_recorder->isBusy())

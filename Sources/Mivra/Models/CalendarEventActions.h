@@ -68,10 +68,10 @@ public:
     // Asks the service to record the event; scope -1: none (the request carries no series flag),
     // else as chooseScope(). Ignored without a workspace or while a request runs.
     Q_INVOKABLE void confirm(const QString &eventId, int scope = -1);
-    // Records the event on this computer: its title and link go to the recorder, with the
-    // microphone and the computer's sound, and the recorder starts (unless busy) and shows.
+    // Records the event on this computer: its title, link and attendees go to the recorder, with
+    // the microphone and the computer's sound, and the recorder starts (unless busy) and shows.
     Q_INVOKABLE void recordLocally(const QString &eventId);
-    // The same for a meeting that is on no calendar: no title, no link.
+    // The same for a meeting that is on no calendar: no title, no link, no attendees.
     Q_INVOKABLE void recordUnscheduled();
     Q_INVOKABLE QString failureFor(const QString &eventId) const
     {
@@ -87,7 +87,7 @@ Q_SIGNALS:
 
 private:
     QCoro::Task<void> run(CalendarEvent event, QString teamId, std::optional<bool> applyToSeries);
-    void startRecorder(const QString &title, const QString &callUrl);
+    void startRecorder(const QString &title, const QString &callUrl, const QStringList &attendees);
 
     QPointer<APIClient> m_api;
     QPointer<AuthManager> m_auth;

@@ -80,7 +80,7 @@ std::optional<CalendarEvent> RecordingController::matchEvent(const QList<Calenda
 
 void RecordingController::resolveExpectedAttendees(const QString &callUrl)
 {
-    if (!m_expectedAttendees.isEmpty())
+    if (!expectedAttendees().isEmpty())
         return;
     lookUpAttendees(normalizeMeetingUrl(callUrl));
 }
@@ -110,7 +110,7 @@ QCoro::Task<> RecordingController::lookUpAttendees(std::optional<QString> url)
     // A recording stopped or given up meanwhile, or attendees named by someone else, stay as
     // they are.
     if (roster.isEmpty() || !self->current(generation) || self->m_phase != Phase::Recording ||
-        !self->m_expectedAttendees.isEmpty())
+        !self->expectedAttendees().isEmpty())
         co_return;
     self->setExpectedAttendees(roster);
 }

@@ -113,14 +113,6 @@ void RecordingController::setRecordScreenVideo(bool on)
     }
 }
 
-void RecordingController::setExpectedAttendees(const QStringList &names)
-{
-    if (names != m_expectedAttendees) {
-        m_expectedAttendees = names;
-        Q_EMIT expectedAttendeesChanged();
-    }
-}
-
 void RecordingController::setPaused(bool paused)
 {
     if (paused != m_isPaused) {

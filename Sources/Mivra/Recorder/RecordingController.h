@@ -54,7 +54,6 @@ class RecordingController : public Recorder {
     Q_MOC_INCLUDE("Recorder/RecorderLiveFeeds.h")
     Q_PROPERTY(bool recordScreenVideo READ recordScreenVideo WRITE setRecordScreenVideo NOTIFY
                    recordScreenVideoChanged)
-    Q_PROPERTY(QStringList expectedAttendees READ expectedAttendees NOTIFY expectedAttendeesChanged)
     // The phase's raw name ("idle", "recording" ...), as state objects hand modes to QML.
     Q_PROPERTY(QString phaseName READ phaseName NOTIFY phaseChanged)
     Q_PROPERTY(QString completedMeetingId READ completedMeetingId NOTIFY phaseChanged)
@@ -108,8 +107,6 @@ public:
     // system audio recorded too.
     bool recordScreenVideo() const { return m_recordScreenVideo; }
     void setRecordScreenVideo(bool on);
-    QStringList expectedAttendees() const { return m_expectedAttendees; }
-    void setExpectedAttendees(const QStringList &names);
 
     // The recorder's interface.
     Phase phase() const override { return m_phase; }
@@ -204,7 +201,6 @@ public:
 
 Q_SIGNALS:
     void recordScreenVideoChanged();
-    void expectedAttendeesChanged();
     void micMutedChanged();
     void selectedInputDeviceIDChanged();
     void sessionChanged();
@@ -282,7 +278,6 @@ private:
     Timings m_timings;
 
     bool m_recordScreenVideo = false;
-    QStringList m_expectedAttendees;
     QString m_sessionCallLink; // the call link the session started with, trimmed
     Phase m_phase = Phase::Idle;
     QString m_completedMeetingId;

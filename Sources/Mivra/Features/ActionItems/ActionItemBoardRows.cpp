@@ -1,5 +1,7 @@
 #include "ActionItemBoardRows.h"
 
+#include "UI/Kit/Logic/TextHelpers.h"
+
 #include <algorithm>
 #include <numeric>
 
@@ -30,7 +32,7 @@ QVariant ActionItemBoardRows::data(const QModelIndex &index, int role) const
     case CardBottomRole:
         return entry.cardBottom;
     case TitleRole:
-        return group.title;
+        return Kit::rowText(group.title);
     case DateLabelRole:
         return group.dateLabel;
     case UriIdRole:
@@ -38,9 +40,15 @@ QVariant ActionItemBoardRows::data(const QModelIndex &index, int role) const
     case AccessLevelRole:
         return group.accessLevel;
     case AvatarLabelRole:
-        return group.avatarLabel;
+        return Kit::rowText(group.avatarLabel);
     case AvatarUrlRole:
         return group.avatarUrl;
+    case SpeakersRole:
+        return group.stack.value(u"speakers"_s, QVariantList());
+    case HiddenSpeakersRole:
+        return group.stack.value(u"hiddenCount"_s, 0);
+    case SpeakerNamesRole:
+        return group.stack.value(u"names"_s, QString());
     case CountLabelRole:
         return group.countLabel;
     case CollapsedRole:
@@ -52,7 +60,7 @@ QVariant ActionItemBoardRows::data(const QModelIndex &index, int role) const
     case ItemIdRole:
         return item.id;
     case TextRole:
-        return item.text;
+        return Kit::rowText(item.text);
     case StatusRole:
         return item.status;
     case CompletedRole:
@@ -62,7 +70,7 @@ QVariant ActionItemBoardRows::data(const QModelIndex &index, int role) const
     case TimeLabelRole:
         return entry.item ? Rules::timestampLabel(item).value_or(QString()) : QString();
     case AssigneeNameRole:
-        return item.assigneeName().value_or(u"Unassigned"_s);
+        return Kit::rowText(item.assigneeName().value_or(u"Unassigned"_s));
     case AssigneeAccentRole:
         return item.assigneeName().has_value();
     case InitialsRole:
@@ -95,6 +103,9 @@ QHash<int, QByteArray> ActionItemBoardRows::roleNames() const
             {AccessLevelRole, "accessLevel"},
             {AvatarLabelRole, "avatarLabel"},
             {AvatarUrlRole, "avatarUrl"},
+            {SpeakersRole, "speakers"},
+            {HiddenSpeakersRole, "hiddenSpeakers"},
+            {SpeakerNamesRole, "speakerNames"},
             {CountLabelRole, "countLabel"},
             {CollapsedRole, "collapsed"},
             {SectionLabelRole, "sectionLabel"},
@@ -132,7 +143,7 @@ void ActionItemBoardRows::appendTasks(std::vector<Entry> &out,
 
 void ActionItemBoardRows::showGroups(const QList<Rules::MeetingGroupRefs> &groups,
                                      const QSet<QString> &collapsed, const QList<ActionItem> &items,
-                                     bool inPlace)
+                                     const QHash<QString, QVariantMap> &stacks, bool inPlace)
 {
     Arrangement next;
     next.items = items;
@@ -145,7 +156,7 @@ void ActionItemBoardRows::showGroups(const QList<Rules::MeetingGroupRefs> &group
         const bool folded = collapsed.contains(g.id);
         next.groups->push_back({g.id, g.title, g.dateLabel.value_or(QString()),
                                 g.uriId.value_or(QString()), g.accessLevel.value_or(QString()),
-                                g.avatarLabel, g.avatarUrl.value_or(QString()),
+                                g.avatarLabel, g.avatarUrl.value_or(QString()), stacks.value(g.id),
                                 Rules::taskCount(entry.refs.size()), folded});
         Entry header;
         header.kind = Kind::GroupHeader;

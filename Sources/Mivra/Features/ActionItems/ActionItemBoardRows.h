@@ -38,6 +38,10 @@ public:
         AccessLevelRole,
         AvatarLabelRole,
         AvatarUrlRole,
+        // The meeting's speakers as the kit's stack; none: the one avatar above.
+        SpeakersRole,
+        HiddenSpeakersRole,
+        SpeakerNamesRole,
         CountLabelRole,
         CollapsedRole,
         // A section header: "2 Completed"; its padding above.
@@ -70,11 +74,12 @@ public:
     int count() const { return int(m_order.size()); }
 
     // The board by meeting: cards in the groups' order, collapsed ones as their header alone.
-    // The groups point into `items`, which the rows keep while they show them.
+    // The groups point into `items`, which the rows keep while they show them. `stacks`: the
+    // speaker stacks of the meetings that have them, by meeting id.
     // `inPlace`: the rows change where they differ (else they are all laid out again).
     void showGroups(const QList<ActionItemsRules::MeetingGroupRefs> &groups,
                     const QSet<QString> &collapsed, const QList<ActionItem> &items,
-                    bool inPlace = true);
+                    const QHash<QString, QVariantMap> &stacks, bool inPlace = true);
     // One flat card of the visible items (pointing into `items`).
     void showFlat(const QList<const ActionItem *> &visible, const QList<ActionItem> &items,
                   bool inPlace = true);
@@ -98,6 +103,7 @@ private:
         QString accessLevel;
         QString avatarLabel;
         QString avatarUrl;
+        QVariantMap stack;
         QString countLabel;
         bool collapsed = false;
         bool operator==(const Group &) const = default;

@@ -122,6 +122,57 @@ FocusScope {
                 clip: true
                 boundsBehavior: Flickable.StopAtBounds
 
+                // The assignee field's bottom at the view's bottom: at once when the fields show
+                // an assigned item (and while they settle), eased when the assignee's mode, its
+                // search or its results change.
+                property bool pinned: false
+                readonly property real assigneeTarget:
+                    Math.max(0, Math.min(fields.assigneeBottom + 2 - fieldsView.height,
+                                         fieldsView.contentHeight - fieldsView.height))
+                readonly property int assigneeMode: root.editor.assigneeMode
+                readonly property int resultCount: root.editor.contactResults.count
+                readonly property bool searching: root.editor.searching
+
+                function jumpToAssignee() {
+                    if (!fieldsView.visible
+                            || root.editor.assigneeMode === ActionItemEditorModel.Unassigned)
+                        return
+                    scrollAnimation.stop()
+                    fieldsView.pinned = true
+                    fieldsView.contentY = fieldsView.assigneeTarget
+                }
+                function easeToAssignee() {
+                    if (!fieldsView.visible)
+                        return
+                    fieldsView.pinned = false
+                    scrollAnimation.to = fieldsView.assigneeTarget
+                    scrollAnimation.restart()
+                }
+
+                onVisibleChanged: fieldsView.jumpToAssignee()
+                Component.onCompleted: fieldsView.jumpToAssignee()
+                onAssigneeTargetChanged: {
+                    if (fieldsView.pinned)
+                        fieldsView.contentY = fieldsView.assigneeTarget
+                    else if (scrollAnimation.running)
+                        fieldsView.easeToAssignee()
+                }
+                onMovementStarted: {
+                    fieldsView.pinned = false
+                    scrollAnimation.stop()
+                }
+                onAssigneeModeChanged: fieldsView.easeToAssignee()
+                onResultCountChanged: fieldsView.easeToAssignee()
+                onSearchingChanged: if (fieldsView.searching) fieldsView.easeToAssignee()
+
+                NumberAnimation {
+                    id: scrollAnimation
+                    target: fieldsView
+                    property: "contentY"
+                    duration: 200
+                    easing.type: Easing.OutQuad
+                }
+
                 EditorFields {
                     id: fields
                     x: 2

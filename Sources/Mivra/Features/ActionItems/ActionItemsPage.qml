@@ -56,7 +56,9 @@ Item {
             id: head
             objectName: "boardHead"
             parent: list.contentItem
-            y: -head.height
+            // Above the first row wherever the list puts it: rows changed in place above the
+            // ones shown move the list's origin, and the header must move with it.
+            y: list.originY - head.height
             x: root.columnX + 28
             width: root.columnWidth - 56
             topPadding: 24
@@ -133,7 +135,13 @@ Item {
         }
     }
 
-    // The open dropdown: a click anywhere outside it closes it (also on the triggers).
+    // The open dropdown: a click anywhere outside it closes it (also on the triggers), and so
+    // does Escape, wherever the keyboard is.
+    Shortcut {
+        sequence: "Escape"
+        enabled: pageModel.openFilter !== ActionItemsPageModel.NoFilter
+        onActivated: pageModel.closeFilter()
+    }
     MouseArea {
         objectName: "dropdownBackdrop"
         anchors.fill: parent

@@ -30,6 +30,12 @@ ActionItemsPageModel::ActionItemsPageModel(QObject *parent)
     : ScreenModel(parent), m_rows(new ActionItemBoardRows(this)),
       m_filterOptions(new ActionItemChoices(this)), m_unsaved(new ActionItemChoices(this))
 {
+    // A load that ends without answering (cancelled, or dropped for a newer workspace's) never
+    // reaches its own end: the spinner goes with it.
+    connect(this, &PageModel::busyChanged, this, [this] {
+        if (!busy())
+            setLoading(false);
+    });
     rearrange();
 }
 
@@ -237,7 +243,8 @@ void ActionItemsPageModel::rearrange(bool inPlace)
     if (m_view == BoardView::AllTasks)
         m_rows->showFlat(visible, items, inPlace);
     else
-        m_rows->showGroups(Rules::groupRefs(visible, &m_dateLabels), m_collapsed, items, inPlace);
+        m_rows->showGroups(Rules::groupRefs(visible, &m_dateLabels), m_collapsed, items, m_stacks,
+                           inPlace);
     emit boardChanged();
 }
 
@@ -285,6 +292,7 @@ void ActionItemsPageModel::clearData()
 {
     m_items.clear();
     m_reviews.clear();
+    m_stacks.clear();
     m_options.reset();
     rearrange();
 }
@@ -330,6 +338,7 @@ QCoro::Task<void> ActionItemsPageModel::load()
         m_loadedTeam = team;
         m_items.clear();
         m_reviews.clear();
+        m_stacks.clear();
         m_options.reset();
         rearrange();
     }
@@ -368,6 +377,12 @@ QCoro::Task<void> ActionItemsPageModel::load()
         for (const Review &review : reviews->reviews)
             byId.insert(review.id, review);
     m_reviews = std::move(byId);
+    m_stacks.clear();
+    for (const Review &review : std::as_const(m_reviews)) {
+        const QVariantMap stack = Rules::speakerStack(review);
+        if (!stack.isEmpty())
+            m_stacks.insert(review.id, stack);
+    }
     setItems(std::move(*items));
     setLoading(false);
     finishLoad(token, m_items.isEmpty());

@@ -212,6 +212,8 @@ private:
     ActionItemChoices *m_unsaved = nullptr;
     QList<ActionItem> m_items;
     QHash<QString, Review> m_reviews;
+    // The meeting cards' speaker stacks, made from the meetings when they arrive.
+    QHash<QString, QVariantMap> m_stacks;
     QString m_loadedTeam;
     ActionItemsRules::Filters m_filters;
     BoardView m_view = BoardView::ByMeeting;

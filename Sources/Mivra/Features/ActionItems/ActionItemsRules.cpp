@@ -2,6 +2,7 @@
 
 #include "API/Models/JsonWriter.h"
 #include "Transcript/MeetingTime.h"
+#include "UI/Kit/Logic/AvatarStack.h"
 
 #include <QCollator>
 #include <QHash>
@@ -282,6 +283,17 @@ QString groupDateLabel(const QDateTime &date)
 {
     static const QLocale english(QLocale::English, QLocale::UnitedStates);
     return english.toString(date.toLocalTime(), u"ddd, MMM d, yyyy \u00B7 h:mm AP"_s);
+}
+
+QVariantMap speakerStack(const Review &review)
+{
+    QList<Kit::StackPerson> people;
+    for (const ReviewSpeakerIdentity &identity : review.speakerIdentities())
+        people.push_back({identity.id(), identity.name.value_or(u"Speaker"_s), identity.color,
+                          identity.pictureUrl.value_or(QString()), std::nullopt});
+    if (people.isEmpty())
+        return {};
+    return Kit::avatarStack(people, Kit::meetingsSpeakerStyle()).toVariant();
 }
 
 QString taskCount(qsizetype count)

@@ -13,6 +13,7 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <QVariantMap>
 #include <optional>
 
 namespace ActionItemsRules {
@@ -110,6 +111,10 @@ QList<MeetingGroupRefs> groupRefs(const QList<const ActionItem *> &visible,
 QString groupDateLabel(const QDateTime &date);
 // "1 Task", "3 Tasks".
 QString taskCount(qsizetype count);
+// A meeting card's avatars: the meeting's speakers as the kit's stack (the meetings list's
+// look), as {speakers, hiddenCount, hiddenNames, names}; no speakers, no stack (the card keeps
+// its one avatar).
+QVariantMap speakerStack(const Review &review);
 
 struct Sections {
     QList<ActionItem> open; // neither "completed" nor "dismissed"

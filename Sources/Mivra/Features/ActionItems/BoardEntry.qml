@@ -21,6 +21,9 @@ Item {
     required property string accessLevel
     required property string avatarLabel
     required property string avatarUrl
+    required property var speakers
+    required property int hiddenSpeakers
+    required property string speakerNames
     required property string countLabel
     required property bool collapsed
     required property string sectionLabel
@@ -101,18 +104,36 @@ Item {
                 y: 20
                 width: parent.width
                 spacing: 12
-                MeetingSpeakerBubble {
+                // The meeting's speakers; a meeting without any (or none listed) shows one avatar.
+                Item {
+                    id: avatar
                     anchors.verticalCenter: parent.verticalCenter
-                    width: 36
+                    readonly property bool stacked: root.speakers.length > 0
+                    width: avatar.stacked ? stack.implicitWidth : 36
                     height: 36
-                    name: root.avatarLabel
-                    initials: root.avatarLabel.length > 0 ? root.avatarLabel.charAt(0).toUpperCase() : "?"
-                    pictureUrl: root.avatarUrl
-                    tint: MvPalette.speaker
+                    MeetingSpeakerStack {
+                        id: stack
+                        objectName: "groupSpeakers"
+                        visible: avatar.stacked
+                        anchors.verticalCenter: parent.verticalCenter
+                        size: 32
+                        speakers: avatar.stacked ? root.speakers : []
+                        hiddenCount: root.hiddenSpeakers
+                        names: root.speakerNames
+                    }
+                    MeetingSpeakerBubble {
+                        visible: !avatar.stacked
+                        width: 36
+                        height: 36
+                        name: root.avatarLabel
+                        initials: root.avatarLabel.length > 0 ? root.avatarLabel.charAt(0).toUpperCase() : "?"
+                        pictureUrl: avatar.stacked ? "" : root.avatarUrl
+                        tint: MvPalette.speaker
+                    }
                 }
                 Column {
                     anchors.verticalCenter: parent.verticalCenter
-                    width: headerRow.width - 36 - count.width - 24 - 3 * 12
+                    width: headerRow.width - avatar.width - count.width - 24 - 3 * 12
                     spacing: 2
                     Row {
                         spacing: 6

@@ -89,6 +89,9 @@ Item {
                     id: label
                     width: Math.min(implicitWidth, textFlow.width)
                     wrapMode: Text.Wrap
+                    // A long text ends in "…"; the editor shows it whole.
+                    maximumLineCount: 4
+                    elide: Text.ElideRight
                     lineHeight: 1.2
                     text: root.itemText
                     color: root.done ? root.slate400 : root.slate700

@@ -12,6 +12,8 @@ Column {
 
     required property ActionItemEditorModel editor
     property bool meetingListOpen: false
+    // Where the assignee field ends: the editor keeps it in view.
+    readonly property real assigneeBottom: assignee.y + assignee.height
 
     spacing: 16
 
@@ -185,6 +187,8 @@ Column {
     }
 
     AssigneeField {
+        id: assignee
+        objectName: "assigneeField"
         width: root.width
         editor: root.editor
     }

@@ -89,12 +89,16 @@ Item {
             spacing: 10
 
             Item {
+                id: head
+                // Too narrow for the title and status beside the buttons: the buttons go below.
+                readonly property bool stacked: head.width - buttons.implicitWidth - 12 < 260
                 width: parent.width
-                height: Math.max(info.implicitHeight, buttons.implicitHeight)
+                height: head.stacked ? info.implicitHeight + 10 + buttons.implicitHeight
+                                     : Math.max(info.implicitHeight, buttons.implicitHeight)
 
                 Column {
                     id: info
-                    width: parent.width - buttons.width - 12
+                    width: head.stacked ? parent.width : parent.width - buttons.width - 12
                     spacing: 6
 
                     Row {
@@ -162,7 +166,8 @@ Item {
                 }
                 Row {
                     id: buttons
-                    anchors.right: parent.right
+                    x: head.stacked ? 0 : head.width - buttons.width
+                    y: head.stacked ? info.implicitHeight + 10 : 0
                     spacing: 8
 
                     CalendarPillButton {

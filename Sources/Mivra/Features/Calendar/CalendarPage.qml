@@ -246,7 +246,12 @@ Rectangle {
         }
     }
 
-    // A click beside the open rail closes it.
+    // A click beside the open rail closes it, and so does Escape, wherever the keyboard is.
+    Shortcut {
+        sequence: "Escape"
+        enabled: !root.railShown && root.railOpen
+        onActivated: root.railOpen = false
+    }
     MouseArea {
         anchors.fill: parent
         visible: !root.railShown && root.railOpen
@@ -281,7 +286,8 @@ Rectangle {
         Flickable {
             anchors.fill: parent
             anchors.leftMargin: 1
-            contentHeight: railColumn.y + railColumn.height + 20
+            // The last row scrolls clear of the Ask launcher floating in the window's corner.
+            contentHeight: railColumn.y + railColumn.height + 84
             clip: true
             boundsBehavior: Flickable.StopAtBounds
 

@@ -8,6 +8,7 @@
 #include "UI/Kit/Logic/AvatarStack.h"
 #include "UI/Kit/Logic/Colors.h"
 #include "UI/Kit/Logic/Links.h"
+#include "UI/Kit/Logic/TextHelpers.h"
 
 #include <QTimeZone>
 
@@ -434,7 +435,7 @@ CalendarEntryView CalendarPageModel::entryView(const CalendarEventIndex::Entry &
     const CalendarRules::StatusStyle status = CalendarRules::statusStyle(e);
     CalendarEntryView v;
     v.id = e.id;
-    v.title = e.displayTitle();
+    v.title = Kit::rowText(e.displayTitle());
     v.timeRange = CalendarRules::timeRangeLabel(e);
     v.primaryTime = CalendarRules::primaryTimeLabel(e);
     v.secondaryTime = CalendarRules::secondaryTimeLabel(e).value_or(QString());
@@ -464,9 +465,9 @@ CalendarEntryView CalendarPageModel::entryView(const CalendarEventIndex::Entry &
     v.members =
         Kit::avatarStack(people, memberStackStyle()).toVariant().value(u"speakers"_s).toList();
     v.memberCount = int(members.size());
-    v.memberNames = CalendarRules::memberNames(members);
+    v.memberNames = Kit::rowText(CalendarRules::memberNames(members));
     v.attendeeCount = e.attendees ? int(e.attendees->size()) : 0;
-    v.description = e.description.value_or(QString()).trimmed();
+    v.description = Kit::rowText(e.description.value_or(QString()).trimmed());
     v.joinUrl = CalendarRules::joinUrl(e).value_or(QString());
     v.showsRecord = CalendarRules::showsRecord(e, entry.recordingOn, now);
     // "Record" goes once the meeting is over.

@@ -1,5 +1,7 @@
 #include "FeedListModel.h"
 
+#include "UI/Kit/Logic/TextHelpers.h"
+
 #include <QSet>
 
 using namespace HomeRules;
@@ -106,7 +108,7 @@ QVariant FeedListModel::data(const QModelIndex &index, int role) const
     case UriIdRole:
         return item.review.uriId;
     case TitleRole:
-        return item.title;
+        return Kit::rowText(item.title);
     case TimeTextRole:
         return item.timeText;
     case AccessLevelRole:
@@ -118,7 +120,7 @@ QVariant FeedListModel::data(const QModelIndex &index, int role) const
     case StatusRole:
         return item.statusWire;
     case PreviewRole:
-        return item.preview;
+        return Kit::rowText(item.preview);
     case ExpandedRole:
         return !m_expandedId.isEmpty() && item.review.id == m_expandedId;
     case SummaryLinesRole:

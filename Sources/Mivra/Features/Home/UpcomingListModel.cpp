@@ -2,6 +2,7 @@
 
 #include "MivraMeetingDisplay/PlatformColors.h"
 #include "MivraMeetingSettings/MeetingListLogic.h"
+#include "UI/Kit/Logic/TextHelpers.h"
 #include "UI/Kit/Logic/Tokens.h"
 
 using namespace HomeRules;
@@ -24,11 +25,11 @@ QVariant UpcomingListModel::data(const QModelIndex &index, int role) const
     case KindRole:
         return QVariant::fromValue(row.kind);
     case TitleRole:
-        return row.title;
+        return Kit::rowText(row.title);
     case AccessLevelRole:
         return row.accessLevel;
     case DetailRole:
-        return row.detail;
+        return Kit::rowText(row.detail);
     case PlatformColorRole:
         return row.platformColor;
     case RecurringRole:

@@ -1,6 +1,7 @@
 #include "SearchResultsModel.h"
 
 #include "SearchRules.h"
+#include "UI/Kit/Logic/TextHelpers.h"
 
 void SearchResultsModel::replace(const QList<MeetingSearchMatch> &matches)
 {
@@ -25,13 +26,13 @@ QVariant SearchResultsModel::data(const QModelIndex &index, int role) const
     case KindRole:
         return match.kind;
     case TitleRole:
-        return SearchRules::displayTitle(match);
+        return Kit::rowText(SearchRules::displayTitle(match));
     case AvatarLetterRole:
         return SearchRules::avatarLetter(match);
     case KindLineRole:
         return SearchRules::kindLine(match);
     case SnippetHtmlRole:
-        return SearchRules::highlightedHtml(match.snippet);
+        return SearchRules::highlightedHtml(Kit::rowText(match.snippet));
     case AccessLevelRole:
         return match.accessLevel.value_or(QString());
     case ReviewUriIdRole:

@@ -1,6 +1,7 @@
 #include "StatusLogModel.h"
 
 #include "UI/Kit/Logic/Colors.h"
+#include "UI/Kit/Logic/TextHelpers.h"
 
 StatusLogModel::StatusLogModel(QObject *parent) : QAbstractListModel(parent) {}
 
@@ -20,7 +21,7 @@ QVariant StatusLogModel::data(const QModelIndex &index, int role) const
         return row.review.id;
     case Qt::DisplayRole:
     case TitleRole:
-        return row.review.displayTitle();
+        return Kit::rowText(row.review.displayTitle());
     case TimeTextRole:
         return row.timeText;
     case OwnerInitialsRole:

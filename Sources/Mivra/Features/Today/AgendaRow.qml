@@ -35,6 +35,10 @@ PointerButtonStyle {
     rightPadding: 22
     opacity: 1
 
+    // Too narrow for the title beside the buttons (the Ask dock open beside a small window):
+    // the buttons go under the title.
+    readonly property bool stacked: root.availableWidth - 72 - 18 - 3 - 18 - 8 - actions.implicitWidth < 200
+
     background: Rectangle {
         color: root.hovering ? TodayStyle.panel : "transparent"
     }
@@ -46,7 +50,8 @@ PointerButtonStyle {
         y: root.topPadding
         width: root.availableWidth
         height: root.availableHeight
-        implicitHeight: Math.max(38, texts.implicitHeight)
+        implicitHeight: root.stacked ? texts.implicitHeight + 10 + actions.implicitHeight
+                                     : Math.max(38, texts.implicitHeight)
         opacity: root.isPast ? 0.6 : 1
 
         Column {
@@ -79,13 +84,12 @@ PointerButtonStyle {
         }
         Column {
             id: texts
-            anchors.left: accent.right
-            anchors.leftMargin: 18
-            anchors.right: actions.left
-            anchors.rightMargin: 8
-            anchors.verticalCenter: parent.verticalCenter
+            x: accent.x + accent.width + 18
+            y: root.stacked ? 0 : (body.height - texts.implicitHeight) / 2
+            width: Math.max(0, (root.stacked ? body.width : actions.x - 8) - texts.x)
             spacing: 5
             MvText {
+                objectName: "agendaTitle"
                 width: parent.width
                 text: root.title
                 elide: Text.ElideRight
@@ -149,8 +153,9 @@ PointerButtonStyle {
         }
         Row {
             id: actions
-            anchors.right: parent.right
-            anchors.verticalCenter: parent.verticalCenter
+            objectName: "agendaActions"
+            x: root.stacked ? texts.x : body.width - actions.implicitWidth
+            y: root.stacked ? texts.implicitHeight + 10 : (body.height - actions.implicitHeight) / 2
             spacing: 6
 
             AgendaButton {

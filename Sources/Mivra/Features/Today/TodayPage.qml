@@ -16,7 +16,9 @@ Item {
     objectName: "todayPage"
 
     property alias todayModel: today
-    readonly property bool compact: App.chrome.isCompactWindow
+    // One column in a small window, or wherever the page is left too little room beside the Ask
+    // dock for the agenda and the side column together.
+    readonly property bool compact: App.chrome.isCompactWindow || root.width < 900
 
     TodayPageModel {
         id: today

@@ -271,17 +271,17 @@ void TodayPageModel::derive()
         email = auth()->user()->email;
     QList<QVariantMap> needRows;
     for (const Need &need : TodayRules::needs(m_events, m_reviews, m_actionItems, email, now)) {
-        needRows.push_back(
-            {{QStringLiteral("id"), need.id},
-             {QStringLiteral("tone"), toneName(need.tone)},
-             {QStringLiteral("icon"), need.icon},
-             {QStringLiteral("lead"), need.lead},
-             {QStringLiteral("rest"), need.rest},
-             {QStringLiteral("html"), QStringLiteral("<b>") + need.lead.toHtmlEscaped() +
-                                          QStringLiteral("</b>") + need.rest.toHtmlEscaped()},
-             {QStringLiteral("actionTitle"), need.actionTitle},
-             {QStringLiteral("action"), actionName(need.action)},
-             {QStringLiteral("targetId"), need.targetId}});
+        needRows.push_back({{QStringLiteral("id"), need.id},
+                            {QStringLiteral("tone"), toneName(need.tone)},
+                            {QStringLiteral("icon"), need.icon},
+                            {QStringLiteral("lead"), need.lead},
+                            {QStringLiteral("rest"), need.rest},
+                            {QStringLiteral("html"),
+                             QStringLiteral("<b>") + Kit::rowText(need.lead).toHtmlEscaped() +
+                                 QStringLiteral("</b>") + Kit::rowText(need.rest).toHtmlEscaped()},
+                            {QStringLiteral("actionTitle"), need.actionTitle},
+                            {QStringLiteral("action"), actionName(need.action)},
+                            {QStringLiteral("targetId"), need.targetId}});
     }
     m_needs->setRows(needRows);
 

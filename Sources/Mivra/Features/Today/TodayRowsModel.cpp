@@ -1,5 +1,7 @@
 #include "TodayRowsModel.h"
 
+#include "UI/Kit/Logic/TextHelpers.h"
+
 TodayRowsModel::TodayRowsModel(const QList<QByteArray> &roles, QObject *parent)
     : QAbstractListModel(parent), m_roles(roles)
 {
@@ -16,7 +18,12 @@ QVariant TodayRowsModel::data(const QModelIndex &index, int role) const
     if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid) ||
         column < 0 || column >= m_roles.size())
         return {};
-    return m_rows.at(index.row()).value(QString::fromLatin1(m_roles.at(column)));
+    const QByteArray &name = m_roles.at(column);
+    const QVariant value = m_rows.at(index.row()).value(QString::fromLatin1(name));
+    // A row shows at most the start of a text; rich text is made of parts already cut.
+    if (value.typeId() == QMetaType::QString && name != "html")
+        return Kit::rowText(value.toString());
+    return value;
 }
 
 QHash<int, QByteArray> TodayRowsModel::roleNames() const

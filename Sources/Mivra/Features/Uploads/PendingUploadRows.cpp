@@ -1,5 +1,7 @@
 #include "PendingUploadRows.h"
 
+#include "UI/Kit/Logic/TextHelpers.h"
+
 int PendingUploadRows::rowCount(const QModelIndex &parent) const
 {
     return parent.isValid() ? 0 : int(m_rows.size());
@@ -13,7 +15,7 @@ QVariant PendingUploadRows::data(const QModelIndex &index, int role) const
     switch (role) {
     case Qt::DisplayRole:
     case TitleRole:
-        return row.title;
+        return Kit::rowText(row.title);
     case ReviewUriIdRole:
         return row.reviewUriId;
     case StatusKindRole:
@@ -21,7 +23,7 @@ QVariant PendingUploadRows::data(const QModelIndex &index, int role) const
     case ChipTextRole:
         return row.chipText;
     case SubtitleRole:
-        return row.subtitle;
+        return Kit::rowText(row.subtitle);
     case HintRole:
         return row.hint;
     case HintWarningRole:

@@ -1,8 +1,13 @@
 #include "AvatarDiscs.h"
 
+#include "UI/Kit/Logic/AvatarStack.h"
+#include "UI/Kit/Logic/Colors.h"
+
 #include <QFont>
+#include <QFontMetricsF>
 #include <QGuiApplication>
 #include <QPainter>
+#include <cmath>
 
 using namespace Qt::StringLiterals;
 
@@ -60,6 +65,14 @@ void AvatarDiscs::changed()
     emit lookChanged();
 }
 
+void AvatarDiscs::setLastCovered(bool covered)
+{
+    if (covered == m_lastCovered)
+        return;
+    m_lastCovered = covered;
+    changed();
+}
+
 QImage AvatarDiscs::picture(QSize pixels, qreal ratio) const
 {
     if (m_discs.isEmpty())
@@ -80,7 +93,19 @@ QImage AvatarDiscs::picture(QSize pixels, qreal ratio) const
         painter.setBrush(m_discs[i].color);
         painter.drawEllipse(disc);
         painter.setPen(Qt::white);
-        painter.drawText(disc, Qt::AlignCenter, m_discs[i].initials);
+        const bool covered = i + 1 < m_discs.size() || m_lastCovered;
+        const QString &initials = m_discs[i].initials;
+        const QString first = Kit::firstGrapheme(initials);
+        const QFontMetricsF metrics(font);
+        const Kit::InitialsFit fit =
+            Kit::fitInitials(metrics.horizontalAdvance(initials), metrics.horizontalAdvance(first),
+                             m_size, covered ? m_step : m_size, ring);
+        QFont fitted = font;
+        fitted.setPixelSize(std::max(1, int(std::round(m_initialsPixelSize * fit.scale))));
+        painter.setFont(fitted);
+        const qreal centre = disc.left() + fit.centerX;
+        painter.drawText(QRectF(centre - m_size, 0, 2 * m_size, m_size), Qt::AlignCenter,
+                         fit.firstOnly ? first : initials);
         if (ring > 0) {
             painter.setPen(QPen(Qt::white, ring));
             painter.setBrush(Qt::NoBrush);

@@ -2,8 +2,8 @@
 
 // A row of overlapping round avatars without pictures, drawn as one picture: each person's
 // initials in white on their colour inside a white ring, every avatar `step` after the one before
-// and drawn over it. Long lists show a stack per row; one item draws what would otherwise take
-// five items an avatar.
+// and drawn over it; a covered avatar's initials keep to the part that shows (Kit::fitInitials).
+// Long lists show a stack per row; one item draws what would otherwise take five items an avatar.
 
 #include "PictureItem.h"
 
@@ -22,6 +22,8 @@ class AvatarDiscs : public PictureItem {
     Q_PROPERTY(qreal ringWidth READ ringWidth WRITE setRingWidth NOTIFY lookChanged)
     Q_PROPERTY(
         int initialsPixelSize READ initialsPixelSize WRITE setInitialsPixelSize NOTIFY lookChanged)
+    // Something drawn after the last disc covers it too (a "+N" bubble).
+    Q_PROPERTY(bool lastCovered READ lastCovered WRITE setLastCovered NOTIFY lookChanged)
 public:
     explicit AvatarDiscs(QQuickItem *parent = nullptr);
 
@@ -35,6 +37,8 @@ public:
     void setRingWidth(qreal width);
     int initialsPixelSize() const { return m_initialsPixelSize; }
     void setInitialsPixelSize(int size);
+    bool lastCovered() const { return m_lastCovered; }
+    void setLastCovered(bool covered);
 
 Q_SIGNALS:
     void lookChanged();
@@ -55,4 +59,5 @@ private:
     qreal m_step = 18;
     qreal m_ringWidth = 2;
     int m_initialsPixelSize = 13;
+    bool m_lastCovered = false;
 };

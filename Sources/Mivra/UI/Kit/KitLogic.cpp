@@ -1,5 +1,6 @@
 #include "KitLogic.h"
 
+#include "UI/Kit/Logic/AvatarStack.h"
 #include "UI/Kit/Logic/Colors.h"
 #include "UI/Kit/Logic/DownloadDialog.h"
 #include "UI/Kit/Logic/Links.h"
@@ -48,6 +49,15 @@ QString KitLogic::initialsFor(const QVariant &firstName, const QVariant &lastNam
 QString KitLogic::firstCharacter(const QString &text) const
 {
     return Kit::firstGrapheme(text);
+}
+
+QVariantMap KitLogic::fitInitials(qreal width, qreal firstWidth, qreal size, qreal uncovered,
+                                  qreal ring) const
+{
+    const Kit::InitialsFit fit = Kit::fitInitials(width, firstWidth, size, uncovered, ring);
+    return {{QStringLiteral("centerX"), fit.centerX},
+            {QStringLiteral("scale"), fit.scale},
+            {QStringLiteral("firstOnly"), fit.firstOnly}};
 }
 
 QString KitLogic::formatDuration(qint64 seconds) const

@@ -20,6 +20,9 @@ public:
     Q_INVOKABLE QString initialsFor(const QVariant &firstName, const QVariant &lastName,
                                     const QVariant &email) const;
     Q_INVOKABLE QString firstCharacter(const QString &text) const;
+    // Kit::fitInitials as {centerX, scale, firstOnly}.
+    Q_INVOKABLE QVariantMap fitInitials(qreal width, qreal firstWidth, qreal size, qreal uncovered,
+                                        qreal ring) const;
     Q_INVOKABLE QString formatDuration(qint64 seconds) const;
     Q_INVOKABLE QString resolveSpeakerTokens(const QString &text) const;
     Q_INVOKABLE QString durationLabel(double seconds) const;

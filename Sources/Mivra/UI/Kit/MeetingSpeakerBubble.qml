@@ -12,6 +12,9 @@ Item {
     property color tint: Pelto.blue
     property real ringWidth: 2
     property real initialsPixelSize: 13
+    // Where the next avatar of a stack starts covering this one (its width: nothing covers it);
+    // the initials keep to what shows.
+    property real uncovered: root.width
 
     readonly property bool hasPicture: /^https?:\/\/./.test(root.pictureUrl)
 
@@ -23,12 +26,30 @@ Item {
         radius: width / 2
         color: root.tint
 
-        MvText {
-            anchors.centerIn: parent
-            visible: !picture.hasImage
+        TextMetrics {
+            id: whole
             text: root.initials
-            color: "white"
             font.pixelSize: root.initialsPixelSize
+            font.weight: Font.Bold
+        }
+        TextMetrics {
+            id: first
+            text: KitLogic.firstCharacter(root.initials)
+            font.pixelSize: root.initialsPixelSize
+            font.weight: Font.Bold
+        }
+        MvText {
+            id: initialsText
+            readonly property var fit: KitLogic.fitInitials(whole.advanceWidth, first.advanceWidth,
+                                                            root.width, root.uncovered,
+                                                            root.ringWidth)
+            objectName: "initials"
+            x: initialsText.fit.centerX - initialsText.implicitWidth / 2
+            anchors.verticalCenter: parent.verticalCenter
+            visible: !picture.hasImage
+            text: initialsText.fit.firstOnly ? first.text : root.initials
+            color: "white"
+            font.pixelSize: Math.max(1, root.initialsPixelSize * initialsText.fit.scale)
             font.weight: Font.Bold
         }
     }

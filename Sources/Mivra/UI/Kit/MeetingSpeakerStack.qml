@@ -56,6 +56,7 @@ Item {
         step: root.step
         ringWidth: root.ringWidth
         initialsPixelSize: root.initialsPixelSize
+        lastCovered: root.slots > root.speakers.length
     }
     Repeater {
         model: root.drawnAsOne ? [] : root.speakers
@@ -70,6 +71,8 @@ Item {
             height: root.size
             ringWidth: root.ringWidth
             initialsPixelSize: root.initialsPixelSize
+            // Every avatar but the top one lies partly under the next (or the counter).
+            uncovered: bubble.index < root.slots - 1 ? root.step : root.size
             name: modelData.name
             initials: modelData.initials
             pictureUrl: modelData.pictureUrl

@@ -4,6 +4,9 @@ import QtQuick
 // (the status page's indicator). With `halo` it is a 10-pt dot over a 20-pt halo that grows and
 // fades out every 1.3 s while `active`; inactive, the halo rests at 0.7 of its size and 60 %.
 // Neither moves while the dot is hidden.
+//
+// It moves in steps, eight a second, rather than every frame: a page at rest that shows a live
+// dot then costs next to nothing also where the CPU draws the window.
 Item {
     id: root
 
@@ -11,45 +14,42 @@ Item {
     property bool active: true
     property bool halo: false
 
+    readonly property bool moving: root.active && root.visible
+    // Steps of the cycle shown so far; the halo's cycle has 10 (1.3 s), the breath's 16 (2 s).
+    property int step: 0
+    readonly property int steps: root.halo ? 10 : 16
+
     implicitWidth: root.halo ? 22 : 10
     implicitHeight: root.halo ? 22 : 10
+
+    function outQuad(t: real): real {
+        return t * (2 - t)
+    }
+    function inOutQuad(t: real): real {
+        return t < 0.5 ? 2 * t * t : 1 - 2 * (1 - t) * (1 - t)
+    }
+
+    onMovingChanged: root.step = 0
+
+    Timer {
+        interval: 125
+        repeat: true
+        running: root.moving
+        onTriggered: root.step = (root.step + 1) % root.steps
+    }
 
     Rectangle {
         id: haloCircle
         objectName: "pulseHalo"
+        readonly property real progress: root.moving ? root.outQuad(root.step / root.steps) : 0
         visible: root.halo
         anchors.centerIn: parent
         width: 20
         height: 20
         radius: 10
         color: Qt.rgba(root.color.r, root.color.g, root.color.b, 0.3)
-        scale: 0.7
-        opacity: 0.6
-
-        ParallelAnimation {
-            running: root.halo && root.active && root.visible
-            loops: Animation.Infinite
-            onRunningChanged: if (!running) {
-                haloCircle.scale = 0.7
-                haloCircle.opacity = 0.6
-            }
-            NumberAnimation {
-                target: haloCircle
-                property: "scale"
-                from: 0.7
-                to: 1.7
-                duration: 1300
-                easing.type: Easing.OutQuad
-            }
-            NumberAnimation {
-                target: haloCircle
-                property: "opacity"
-                from: 0.6
-                to: 0
-                duration: 1300
-                easing.type: Easing.OutQuad
-            }
-        }
+        scale: root.moving ? 0.7 + haloCircle.progress : 0.7
+        opacity: root.moving ? 0.6 * (1 - haloCircle.progress) : 0.6
     }
     Rectangle {
         id: dot
@@ -59,24 +59,13 @@ Item {
         height: 10
         radius: 5
         color: root.color
-
-        SequentialAnimation on opacity {
-            running: !root.halo && root.active && root.visible
-            loops: Animation.Infinite
-            onRunningChanged: if (!running)
-                dot.opacity = 1
-            NumberAnimation {
-                from: 1.0
-                to: 0.4
-                duration: 1000
-                easing.type: Easing.InOutQuad
-            }
-            NumberAnimation {
-                from: 0.4
-                to: 1.0
-                duration: 1000
-                easing.type: Easing.InOutQuad
-            }
+        // Full, down to 0.4 over the first half of the cycle, back up over the second.
+        opacity: {
+            if (root.halo || !root.moving)
+                return 1
+            const half = root.steps / 2
+            const t = root.step < half ? root.step / half : (root.steps - root.step) / half
+            return 1 - 0.6 * root.inOutQuad(t)
         }
     }
 }

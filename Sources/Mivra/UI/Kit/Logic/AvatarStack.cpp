@@ -3,6 +3,8 @@
 #include "Colors.h"
 #include "Tokens.h"
 
+#include <algorithm>
+
 #include <QRegularExpression>
 
 namespace Kit {
@@ -59,6 +61,24 @@ QString nameInitials(const QString &name)
     else
         result = firstGrapheme(name);
     return result.toUpper();
+}
+
+InitialsFit fitInitials(qreal width, qreal firstWidth, qreal size, qreal uncovered, qreal ring)
+{
+    const qreal centre = size / 2;
+    if (uncovered >= size || centre + width / 2 <= uncovered)
+        return {centre, 1, false};
+    // What shows of the disc: from inside its ring to the next avatar's edge.
+    const qreal left = std::max<qreal>(0, ring) + 1;
+    const qreal right = std::max(left, uncovered);
+    const qreal room = right - left;
+    if (width <= room)
+        return {std::min(centre, right - width / 2), 1, false};
+    constexpr qreal smallest = 0.7;
+    if (width > 0 && room / width >= smallest)
+        return {(left + right) / 2, room / width, false};
+    const qreal scale = firstWidth > room && firstWidth > 0 ? room / firstWidth : 1;
+    return {(left + right) / 2, std::max<qreal>(0.1, scale), true};
 }
 
 const AvatarStackStyle &meetingsSpeakerStyle()

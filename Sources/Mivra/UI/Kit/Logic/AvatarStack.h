@@ -59,6 +59,20 @@ AvatarStack avatarStack(const QList<StackPerson> &people, const AvatarStackStyle
 // upper-cased; a name without words gives its first character.
 QString nameInitials(const QString &name);
 
+// Where an avatar's initials go when the next avatar of the stack covers it from `uncovered` on
+// (the disc `size` wide with a ring `ring` wide; `uncovered` ≥ `size`: nothing covers it). The
+// initials stay centred while they show whole; else they move left into the part that shows,
+// then shrink (to 70 % at most); what still would not fit shows its first letter alone, shrunk
+// as far as needed. The widths are those of the whole initials and of their first letter at the
+// full size.
+struct InitialsFit {
+    qreal centerX = 0; // from the disc's left edge
+    qreal scale = 1;
+    bool firstOnly = false;
+    bool operator==(const InitialsFit &) const = default;
+};
+InitialsFit fitInitials(qreal width, qreal firstWidth, qreal size, qreal uncovered, qreal ring);
+
 // The palettes of the pages that show speakers.
 const AvatarStackStyle &meetingsSpeakerStyle();
 const AvatarStackStyle &todaySpeakerStyle();

@@ -2,6 +2,7 @@
 
 #include "MivraModelText/ModelText.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace Kit {
@@ -19,6 +20,21 @@ QString resolveSpeakerTokens(const QString &text)
 {
     // The records resolve the same tokens in the texts they derive: one rule for both.
     return ModelText::resolveSpeakerTokens(text);
+}
+
+QString rowText(const QString &text, qsizetype limit)
+{
+    if (text.size() <= limit)
+        return text;
+    qsizetype cut = std::max<qsizetype>(0, limit);
+    // Back over the low half of a surrogate pair and over marks that belong to the character
+    // before them.
+    while (cut > 0 && (text.at(cut).isLowSurrogate() || text.at(cut).isMark() ||
+                       text.at(cut).unicode() == 0x200D || text.at(cut - 1).unicode() == 0x200D))
+        --cut;
+    QString shown = text.left(cut);
+    shown.append(QChar(0x2026));
+    return shown;
 }
 
 QString durationLabel(double seconds)
