@@ -191,7 +191,7 @@ void AskModelTests::anEndedAnswerClosesItsConnection()
             });
             const QString question =
                 QJsonDocument::fromJson(r.body).object().value(u"question"_s).toString();
-            stream->event(json({{u"text"_s, u"Part of " + question}}), "answer");
+            stream->event(json({{u"text"_s, u"Part of "_s + question}}), "answer");
         });
     d.model.send(u"first"_s, {});
     QTRY_COMPARE(d.turn().answer, u"Part of first"_s);

@@ -531,13 +531,13 @@ bool AskComposerController::paste(const QString &text)
 }
 
 QCoro::Task<void> AskComposerController::resolveMention(AssistantAskMention placeholder,
-                                                        AssistantAskMention found, bool meeting)
+                                                        AssistantAskMention fallback, bool meeting)
 {
     QPointer<AskComposerController> self(this);
     if (!m_dock)
         co_return;
     QPointer<AskDockModel> dock = m_dock;
-    AssistantAskMention resolved = found;
+    AssistantAskMention resolved = fallback;
     if (meeting) {
         if (const std::optional<AssistantAskMention> m =
                 co_await dock->resolveMeeting(*placeholder.meetingId))

@@ -128,7 +128,7 @@ private:
     void insertMention(const AssistantAskMention &mention);
     void dismissQuery();
     void followCommand();
-    QCoro::Task<void> resolveMention(AssistantAskMention placeholder, AssistantAskMention found,
+    QCoro::Task<void> resolveMention(AssistantAskMention placeholder, AssistantAskMention fallback,
                                      bool meeting);
     // The chip whose token covers [from, to) of the text (touching counts at `touching` ends).
     bool removeChipAt(int position, bool before);
