@@ -13,9 +13,33 @@ bool sameContext(const Context &a, const Context &b)
 
 } // namespace
 
+QString capped(const QString &markdown, bool *shortened)
+{
+    qsizetype end = std::min<qsizetype>(markdown.size(), AnswerLimits::characters);
+    // The line break that ends the last line kept.
+    qsizetype at = -1;
+    for (int line = 0; line < AnswerLimits::lines; ++line) {
+        at = markdown.indexOf(u'\n', at + 1);
+        if (at < 0 || at >= end)
+            break;
+        if (line == AnswerLimits::lines - 1)
+            end = at;
+    }
+    const bool cut = end < markdown.size();
+    if (cut && end == AnswerLimits::characters) {
+        // Cut by length: back to the last whole line when there is one.
+        const qsizetype lastBreak = markdown.lastIndexOf(u'\n', end - 1);
+        if (lastBreak > 0)
+            end = lastBreak;
+    }
+    if (shortened)
+        *shortened = cut;
+    return cut ? markdown.left(end) : markdown;
+}
+
 AnswerDocument::Change AnswerDocument::update(const QString &markdown, const Context &context)
 {
-    QString text = markdown;
+    QString text = capped(markdown, &m_shortened);
     if (text.contains(u'\r'))
         text.remove(u'\r');
 

@@ -14,6 +14,17 @@
 
 namespace AskText {
 
+// How much of an answer is read. An answer is a few screens at most; one past these (a broken or
+// hostile service's megabytes of bullets) is cut here, at a line's end where there is one, so no
+// view has to lay it all out, and says so.
+namespace AnswerLimits {
+inline constexpr int lines = 400;
+inline constexpr int characters = 40000;
+} // namespace AnswerLimits
+
+// `markdown` cut to the limits above; `shortened` (when given) tells whether it was.
+QString capped(const QString &markdown, bool *shortened = nullptr);
+
 struct RenderedBlock {
     Block block;
     QString html;         // heading and paragraph
@@ -32,6 +43,8 @@ public:
     Change update(const QString &markdown, const Context &context);
     const QList<RenderedBlock> &blocks() const { return m_rendered; }
     QString text() const { return m_text; }
+    // The answer was past the limits and is read only up to them.
+    bool shortened() const { return m_shortened; }
 
     static constexpr double kBodySize = 14.5;
     static constexpr double kHeadingSize = 15;
@@ -53,6 +66,7 @@ private:
     QList<RenderedBlock> m_rendered;
     Context m_context;
     bool m_hasContext = false;
+    bool m_shortened = false;
 };
 
 } // namespace AskText

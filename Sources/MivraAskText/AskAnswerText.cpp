@@ -1,5 +1,7 @@
 #include "MivraAskText/AskAnswerText.h"
 
+#include "MivraAskText/AskAnswerDocument.h"
+
 #include <QRegularExpression>
 #include <QUrl>
 #include <cmath>
@@ -63,7 +65,8 @@ bool isWebAddress(const QUrl &url)
 
 QString citationPill(const Source &source, int index, const Context &context)
 {
-    const bool hasTime = source.seconds && std::isfinite(*source.seconds);
+    const std::optional<double> moment = momentSeconds(source.seconds);
+    const bool hasTime = moment.has_value();
     const bool foreign = !source.meetingId.isEmpty() &&
                          (context.scopeId.isEmpty() || context.scopeId != source.meetingId);
     QString shortLabel = trimHorizontal(source.label);
@@ -71,7 +74,7 @@ QString citationPill(const Source &source, int index, const Context &context)
         shortLabel.clear();
     if (!hasTime && !foreign && source.url.isEmpty() && shortLabel.isEmpty())
         return {};
-    const QString time = hasTime ? formatSourceClock(*source.seconds) : QString();
+    const QString time = hasTime ? formatSourceClock(*moment) : QString();
     const QString grey = u"color:"_s + kGray700;
     const QString blue = u"color:"_s + kBlue700 + u";font-weight:500"_s;
     QString inner = span(grey, u"&#8201;"_s);
@@ -216,9 +219,19 @@ QString inlineHtml(const QString &text, const Context &context, double size, boo
     return semibold ? span(u"font-weight:600"_s, html) : html;
 }
 
+std::optional<double> momentSeconds(std::optional<double> seconds)
+{
+    if (!seconds || !std::isfinite(*seconds) || *seconds < 0 || *seconds > kLatestMoment)
+        return std::nullopt;
+    return std::floor(*seconds);
+}
+
 QString formatSourceClock(double seconds)
 {
-    const qint64 s = std::isfinite(seconds) ? qint64(std::floor(seconds)) : 0;
+    const std::optional<double> moment = momentSeconds(seconds);
+    if (!moment)
+        return {};
+    const qint64 s = qint64(*moment);
     if (s < 3600)
         return u"%1:%2"_s.arg(s / 60).arg(s % 60, 2, 10, QChar(u'0'));
     return u"%1:%2:%3"_s.arg(s / 3600)
@@ -237,11 +250,14 @@ std::optional<double> clockSeconds(const QString &text)
             return std::nullopt;
         values.push_back(v);
     }
-    if (values.size() == 2)
-        return values[0] * 60 + values[1];
-    if (values.size() == 3)
-        return values[0] * 3600 + values[1] * 60 + values[2];
-    return std::nullopt;
+    if (values.size() < 2 || values.size() > 3 || values.last() >= 60 ||
+        (values.size() == 3 && values[1] >= 60))
+        return std::nullopt;
+    const double total = values.size() == 2 ? values[0] * 60 + values[1]
+                                            : values[0] * 3600 + values[1] * 60 + values[2];
+    if (!momentSeconds(total))
+        return std::nullopt;
+    return total;
 }
 
 bool hasCitationMarker(const QString &markdown)
@@ -257,7 +273,8 @@ QString plain(const QString &markdown, const QList<Source> &sources)
     static const QRegularExpression headingMark = pattern(u"(?m)^#{1,3}\\s+"_s);
     static const QRegularExpression spaces = pattern(u" {2,}"_s);
 
-    QString text = markdown;
+    // As much as is shown: the copy of a cut answer is what the view holds.
+    QString text = capped(markdown);
     QList<QRegularExpressionMatch> markers;
     for (QRegularExpressionMatchIterator it = marker.globalMatch(text); it.hasNext();)
         markers.push_back(it.next());
@@ -267,8 +284,8 @@ QString plain(const QString &markdown, const QList<Source> &sources)
             continue;
         const Source &source = sources[n - 1];
         QString what = source.label;
-        if (source.seconds && std::isfinite(*source.seconds))
-            what = formatSourceClock(*source.seconds);
+        if (const std::optional<double> moment = momentSeconds(source.seconds))
+            what = formatSourceClock(*moment);
         else if (!source.url.isEmpty())
             what = source.url;
         text.replace(m->capturedStart(), m->capturedLength(), u" ["_s + what + u"]"_s);
@@ -297,10 +314,10 @@ Link readLink(const QString &address, int sourceCount)
             }
         } else if (url.host() == u"clock"_s) {
             bool ok = false;
-            const double s = parts.first().toDouble(&ok);
-            if (ok && std::isfinite(s)) {
+            const std::optional<double> s = momentSeconds(parts.first().toDouble(&ok));
+            if (ok && s) {
                 out.kind = Link::Kind::Clock;
-                out.seconds = s;
+                out.seconds = *s;
             }
         }
         return out;

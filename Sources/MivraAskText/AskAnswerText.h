@@ -50,9 +50,16 @@ struct Context {
 // The rich text of one block's text at `size` px (`semibold` for headings).
 QString inlineHtml(const QString &text, const Context &context, double size, bool semibold = false);
 
-// "%d:%02d" below one hour, else "%d:%02d:%02d"; seconds are floored.
+// The longest a moment of a meeting can lie after its start; later times are not believed.
+constexpr double kLatestMoment = 24 * 3600;
+// A moment of a meeting as the service gave it, in whole seconds (floored, as it is shown and
+// sought); none when it is not finite, negative or beyond `kLatestMoment`.
+std::optional<double> momentSeconds(std::optional<double> seconds);
+// "%d:%02d" below one hour, else "%d:%02d:%02d"; seconds are floored. Empty for a time
+// `momentSeconds` does not take.
 QString formatSourceClock(double seconds);
-// "12:30" → 750, "1:02:03" → 3723; none for any other shape.
+// "12:30" → 750, "1:02:03" → 3723; none for any other shape, for minutes or seconds past 59 (a
+// first field of two may be any minute count) and for times beyond `kLatestMoment`.
 std::optional<double> clockSeconds(const QString &text);
 // Whether the answer carries a one- or two-digit citation marker ("[3]"), so its sources are
 // shown inline rather than as chips.

@@ -17,6 +17,10 @@ private Q_SLOTS:
     void links();
     void clocksAndMarkers_data();
     void clocksAndMarkers();
+    void timesOutOfRange_data();
+    void timesOutOfRange();
+    void clockTextsOutOfRange_data();
+    void clockTextsOutOfRange();
     void labels();
     void documentRendersOnlyWhatChanged();
     void linkDispatch_data();
@@ -28,6 +32,9 @@ class AskModelTests : public QObject {
 private Q_SLOTS:
     void answerStreamsIntoTheTurn();
     void stopMidAnswer();
+    void anEndedAnswerClosesItsConnection_data();
+    void anEndedAnswerClosesItsConnection();
+    void timersKeepTheProgramsPace();
     void staleAnswerIsDropped();
     void failuresShowInTheTurn_data();
     void failuresShowInTheTurn();
@@ -43,12 +50,17 @@ private Q_SLOTS:
     void composerHeight_data();
     void composerHeight();
     void composer();
+    void composerChipsGoWhole_data();
+    void composerChipsGoWhole();
+    void pastedLinksWaitAsPendingChips();
 };
 
 class AskViewTests : public QObject {
     Q_OBJECT
 private Q_SLOTS:
     void dockWideAndNarrow();
+    void serviceTextIsNeverMarkup();
+    void conversationScrolling();
     void panelPlacement_data();
     void panelPlacement();
     void panelsAndSharing();

@@ -8,6 +8,8 @@
 #include <QTest>
 #include <QTextBlock>
 #include <QTextDocument>
+#include <cmath>
+#include <limits>
 
 using namespace Qt::Literals::StringLiterals;
 using AskText::Block;
@@ -296,10 +298,82 @@ void AnswerTextTests::clocksAndMarkers()
     QFETCH(double, seconds);
     QFETCH(QString, clock);
     QCOMPARE(AskText::formatSourceClock(seconds), clock);
-    QCOMPARE(AskText::clockSeconds(u"12:75"_s), std::optional<double>(795));
+    QCOMPARE(AskText::clockSeconds(u"75:12"_s), std::optional<double>(4512));
     QVERIFY(!AskText::clockSeconds(u"1:2:3:4"_s));
     QVERIFY(AskText::hasCitationMarker(u"see [12]"_s));
     QVERIFY(!AskText::hasCitationMarker(u"see [123]"_s));
+}
+
+void AnswerTextTests::timesOutOfRange_data()
+{
+    QTest::addColumn<double>("seconds");
+    QTest::addColumn<QString>("clock"); // empty: the time is none
+    QTest::newRow("a moment") << 10.6 << u"0:10"_s;
+    QTest::newRow("the last second of a day") << 86400.0 << u"24:00:00"_s;
+    QTest::newRow("past a day") << 362439.0 << QString();
+    QTest::newRow("far past any meeting") << 1e308 << QString();
+    QTest::newRow("before the start") << -5.0 << QString();
+    QTest::newRow("just before the start") << -0.5 << QString();
+    QTest::newRow("not a number") << std::nan("") << QString();
+    QTest::newRow("endless") << std::numeric_limits<double>::infinity() << QString();
+}
+
+void AnswerTextTests::timesOutOfRange()
+{
+    // A source's time as every place shows or follows it: the clock, the source chip, the
+    // citation pill, the copy form and a time link.
+    QFETCH(double, seconds);
+    QFETCH(QString, clock);
+    QCOMPARE(AskText::formatSourceClock(seconds), clock);
+    QCOMPARE(AskText::momentSeconds(seconds).has_value(), !clock.isEmpty());
+
+    AssistantAskSource record;
+    record.label = u"Design crit"_s;
+    record.seconds = seconds;
+    const AskSourceChip chip = AskSourceChip::of(record, 0, QString());
+    QCOMPARE(chip.clock, clock);
+    QCOMPARE(chip.look, clock.isEmpty() ? u"plain"_s : u"moment"_s);
+
+    AskText::Context context;
+    context.sources = {source(u"Design crit"_s, seconds)};
+    const QString pill = AskText::inlineHtml(u"[1]"_s, context, 14);
+    QVERIFY(!pill.contains(u":-"_s));
+    if (!clock.isEmpty())
+        QVERIFY(pill.contains(clock));
+    QCOMPARE(AskText::plain(u"**Design crit** (Dec 14): [1]"_s, context.sources),
+             u"Design crit (Dec 14): ["_s + (clock.isEmpty() ? u"Design crit"_s : clock) + u"]"_s);
+
+    const AskText::Link link =
+        AskText::readLink(u"mivraask://clock/"_s + QString::number(seconds, 'g', 17), 0);
+    QCOMPARE(link.kind == AskText::Link::Kind::Clock, !clock.isEmpty());
+    if (!clock.isEmpty())
+        QCOMPARE(link.seconds, std::floor(seconds));
+}
+
+void AnswerTextTests::clockTextsOutOfRange_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<double>("seconds"); // -1: no clock, so no link
+    QTest::newRow("minutes and seconds") << u"12:30"_s << 750.0;
+    QTest::newRow("hours") << u"1:02:03"_s << 3723.0;
+    QTest::newRow("sixty seconds") << u"12:60"_s << -1.0;
+    QTest::newRow("seventy-five seconds") << u"12:75"_s << -1.0;
+    QTest::newRow("all nines") << u"99:99:99"_s << -1.0;
+    QTest::newRow("past a day") << u"25:00:00"_s << -1.0;
+}
+
+void AnswerTextTests::clockTextsOutOfRange()
+{
+    // A time written in the answer links only when it can be a moment of a meeting.
+    QFETCH(QString, text);
+    QFETCH(double, seconds);
+    QCOMPARE(AskText::clockSeconds(text),
+             seconds < 0 ? std::nullopt : std::optional<double>(seconds));
+    AskText::Context context;
+    context.clockLinks = true;
+    const QString html = AskText::inlineHtml(u"at "_s + text, context, 14);
+    QCOMPARE(html.contains(u"mivraask://clock/"_s), seconds >= 0);
+    QVERIFY(html.contains(text));
 }
 
 void AnswerTextTests::labels()

@@ -15,6 +15,7 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
+#include <algorithm>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -160,6 +161,88 @@ void AskModelTests::stopMidAnswer()
     d.model.stop();
     QCOMPARE(d.turn(1).error, u"Stopped before answering."_s);
     QVERIFY(d.turn(1).status.isEmpty());
+}
+
+void AskModelTests::anEndedAnswerClosesItsConnection_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::newRow("stop") << u"stop"_s;
+    QTest::newRow("new chat") << u"new chat"_s;
+}
+
+void AskModelTests::anEndedAnswerClosesItsConnection()
+{
+    // An answer that was stopped or left for a new chat must not keep its request open until the
+    // service finishes: the service sees the connection go, and the next question runs alone.
+    QFETCH(QString, how);
+    // Counted outside the dock: its service closes what is still open as it goes.
+    int open = 0;
+    int most = 0;
+    int closed = 0;
+    Dock d;
+    d.model.setOpen(true);
+    d.fixture.service->override(
+        "POST", kStream, [&](const LocalService::Request &r, LocalService::Reply &reply) {
+            QPointer<LocalService::Stream> stream = reply.stream();
+            most = std::max(most, ++open);
+            connect(stream, &LocalService::Stream::closed, stream, [&] {
+                --open;
+                ++closed;
+            });
+            const QString question =
+                QJsonDocument::fromJson(r.body).object().value(u"question"_s).toString();
+            stream->event(json({{u"text"_s, u"Part of "_s + question}}), "answer");
+        });
+    d.model.send(u"first"_s, {});
+    QTRY_COMPARE(d.turn().answer, u"Part of first"_s);
+    if (how == u"stop"_s)
+        d.model.stop();
+    else
+        d.model.startNewChat();
+    QTRY_COMPARE(closed, 1);
+    QCOMPARE(open, 0);
+
+    d.model.send(u"second"_s, {});
+    const int row = d.model.turns()->rowCount() - 1;
+    QTRY_COMPARE(d.turn(row).answer, u"Part of second"_s);
+    QVERIFY(d.turn(row).pending);
+    QCOMPARE(most, 1);
+    QCOMPARE(open, 1);
+    if (row > 0)
+        QCOMPARE(d.turn(0).answer, u"Part of first"_s);
+    d.model.stop();
+    QTRY_COMPARE(closed, 2);
+}
+
+void AskModelTests::timersKeepTheProgramsPace()
+{
+    // The program's own waits, as made.
+    Dock d;
+    const AskDockModel::Intervals made = d.model.intervals();
+    QCOMPARE(made.readyFirstMs, 15000);
+    QCOMPARE(made.readyEveryMs, 120000);
+    QCOMPARE(made.chipsEveryMs, 60000);
+    QCOMPARE(made.mentionWaitMs, 200);
+    // A test hook may shorten them, never lengthen them or make them busy loops.
+    d.model.setIntervals(0, 500000, 0);
+    QVERIFY(d.model.intervals().readyFirstMs >= 1 && d.model.intervals().chipsEveryMs >= 1);
+    QCOMPARE(d.model.intervals().readyEveryMs, 120000);
+
+    // While a meeting is live the chips follow it every minute, not as fast as they can.
+    int asked = 0;
+    Dock live;
+    live.fixture.service->override(
+        "GET", kContext, [&](const LocalService::Request &, LocalService::Reply &reply) {
+            ++asked;
+            reply.envelope(QJsonObject{
+                {u"live"_s, true},
+                {u"chips"_s, QJsonArray{QJsonObject{{u"label"_s, u"What was just decided?"_s},
+                                                    {u"question"_s, u"What was decided?"_s}}}}});
+        });
+    live.model.setOpen(true);
+    QTRY_VERIFY(live.model.live());
+    QTest::qWait(300);
+    QCOMPARE(asked, 1);
 }
 
 void AskModelTests::staleAnswerIsDropped()
@@ -689,5 +772,86 @@ void AskModelTests::composer()
                     u"<ANA.ORTIZ@lumenlabs.example>,"_s));
     QTRY_VERIFY(c.text().contains(u"@Weekly product sync"_s));
     QTRY_VERIFY(c.text().contains(u"@Ana"_s));
+    QCOMPARE(c.mentions().size(), 2);
+}
+
+void AskModelTests::composerChipsGoWhole_data()
+{
+    // The text "Ask <chip> now" with the caret at `caret` (counted from the chip's start; past
+    // its end: at its end), the key, and the text after it (empty: the key is left to the field).
+    QTest::addColumn<int>("caret");
+    QTest::addColumn<int>("command");
+    QTest::addColumn<QString>("after");
+    QTest::addColumn<bool>("mentionKept");
+    const int backspace = int(AskComposerController::Command::Backspace);
+    const int del = int(AskComposerController::Command::Delete);
+    QTest::newRow("backspace right after the chip") << 1000 << backspace << u"Ask  now"_s << false;
+    QTest::newRow("backspace inside the chip") << 5 << backspace << u"Ask  now"_s << false;
+    QTest::newRow("backspace before the chip") << 0 << backspace << QString() << true;
+    QTest::newRow("delete before the chip") << 0 << del << u"Ask  now"_s << false;
+    QTest::newRow("delete right after the chip") << 1000 << del << QString() << true;
+}
+
+void AskModelTests::composerChipsGoWhole()
+{
+    // One key removes a chip and its mention together, never a piece of it.
+    QFETCH(int, caret);
+    QFETCH(int, command);
+    QFETCH(QString, after);
+    QFETCH(bool, mentionKept);
+    AskComposerController c;
+    Dock d;
+    c.setDock(&d.model);
+    c.edited(u"Ask @wee"_s, 8);
+    QTRY_VERIFY(d.model.meetingsLoaded());
+    QTRY_VERIFY(!c.mentionOptions().isEmpty());
+    QVERIFY(c.command(AskComposerController::Command::Send));
+    const QString chip = c.tokens().value(0);
+    QVERIFY(chip.startsWith(u"@Weekly product sync"_s));
+    const QString text = u"Ask "_s + chip + u" now"_s;
+    c.edited(text, 4 + std::min(caret, int(chip.size())));
+    const bool used = c.command(AskComposerController::Command(command));
+    if (after.isEmpty()) {
+        QVERIFY(!used);
+        QCOMPARE(c.text(), text);
+    } else {
+        QVERIFY(used);
+        QCOMPARE(c.text(), after);
+    }
+    QCOMPARE(c.mentions().isEmpty(), !mentionKept);
+}
+
+void AskModelTests::pastedLinksWaitAsPendingChips()
+{
+    Dock d;
+    AskComposerController c;
+    c.setDock(&d.model);
+    // The meeting's lookup answers only when let go: meanwhile the chip is "Loading…".
+    QList<LocalService::Reply> held;
+    d.fixture.service->override(
+        "GET", u"/team/:teamId/reviews/:id"_s,
+        [&held](const LocalService::Request &, LocalService::Reply &reply) { held << reply; });
+    // A paste over a selection takes its place.
+    c.edited(u"What about THIS?"_s, 15, 4, 11);
+    QVERIFY(c.paste(u"https://app.example/dashboard/meeting/weekly-product-sync-0224"_s));
+    QVERIFY2(c.text().startsWith(u"What about @Loading\u2026"_s), qPrintable(c.text()));
+    QVERIFY(c.text().endsWith(u" ?"_s));
+    QVERIFY(!c.text().contains(u"THIS"_s));
+    QCOMPARE(c.pendingTokens().size(), 1);
+    QCOMPARE(c.mentions().size(), 1);
+    QVERIFY(AskComposerController::isPending(c.mentions().first()));
+    // A second link waits apart from the first, though both read "Loading…".
+    c.edited(c.text(), int(c.text().size()));
+    QVERIFY(c.paste(u" and https://app.example/dashboard/meeting/not-a-meeting-id"_s));
+    QCOMPARE(c.pendingTokens().size(), 2);
+    QTRY_COMPARE(held.size(), 2);
+    QCOMPARE(c.pendingTokens().size(), 2);
+    // A meeting the service does not find keeps a usable chip: its id.
+    for (LocalService::Reply &reply : held)
+        reply.error(404, u"not_found"_s, u"No such meeting"_s);
+    QTRY_VERIFY(c.pendingTokens().isEmpty());
+    QVERIFY2(c.text().contains(u"@weekly-product-sync-0224"_s), qPrintable(c.text()));
+    QVERIFY(c.text().contains(u"@not-a-meeting-id"_s));
+    QVERIFY(!c.text().contains(QChar(0x2060)));
     QCOMPARE(c.mentions().size(), 2);
 }

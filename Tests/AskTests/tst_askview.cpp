@@ -7,8 +7,11 @@
 #include "UI/AskViews/AskPanelPlacement.h"
 #include "WindowFixture.h"
 
+#include <QJsonArray>
+#include <QJsonObject>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QSignalSpy>
 #include <QTest>
 
 using namespace Qt::Literals::StringLiterals;
@@ -148,6 +151,98 @@ void AskViewTests::dockWideAndNarrow()
     settle(window);
     QVERIFY(QmlHarness::grab(window, output(u"ask-streamed.png"_s)));
     QVERIFY2(qml.warnings().isEmpty(), qPrintable(qml.warnings().join(u'\n')));
+}
+
+void AskViewTests::serviceTextIsNeverMarkup()
+{
+    // Chips, follow-ups and sources carry the service's words: markup in them is text, and an
+    // image in a chip's title is never fetched.
+    QStringList fetched;
+    WindowFixture fixture;
+    fixture.service->setObserver([&fetched](const LocalService::Request &r) {
+        if (r.path.startsWith(u"/pixel/"_s))
+            fetched << r.path;
+    });
+    const auto image = [&fixture](const QString &name) {
+        return u"<img src=\""_s +
+               fixture.service->baseUrl().resolved(QUrl(u"/pixel/"_s + name)).toString() +
+               u"\"><b>"_s + name + u"</b>"_s;
+    };
+    fixture.service->override(
+        "GET", u"/team/:teamId/assistant/context"_s,
+        [image](const LocalService::Request &, LocalService::Reply &reply) {
+            reply.envelope(QJsonObject{
+                {u"chips"_s, QJsonArray{QJsonObject{{u"label"_s, image(u"chip.png"_s)},
+                                                    {u"question"_s, u"What now?"_s}}}}});
+        });
+    AskDockModel dock(fixture.app->api(), fixture.app->auth(), fixture.app->navigator(),
+                      fixture.app->linkOpener(), fixture.defaults);
+    fixture.app->setAskDock(&dock);
+    dock.setPrivacyDismissed(true);
+    dock.setOpen(true);
+    QmlHarness qml;
+    qml.engine().addImportPath(u"qrc:/"_s);
+    QQuickItem *view = qml.loadItem(QUrl(u"qrc:/Mivra/Ask/AskDockView.qml"_s),
+                                    {{u"dock"_s, QVariant::fromValue(&dock)}}, QSize(400, 760));
+    QVERIFY(view);
+    view->setHeight(760);
+    QTRY_VERIFY(!dock.chipLabels().isEmpty());
+    settle(view->window());
+    QVERIFY(QmlHarness::grab(view->window(), output(u"ask-markup-chips.png"_s)));
+
+    AskTurn turn;
+    turn.id = u"T"_s;
+    turn.question = u"What now?"_s;
+    turn.answer = u"Nothing yet."_s;
+    turn.followUps = {image(u"follow.png"_s)};
+    turn.sources = {AssistantAskSource{image(u"source.png"_s), {}, 12.0, u"m_other"_s}};
+    dock.turns()->setTurns({turn});
+    settle(view->window());
+    QTest::qWait(300);
+    QVERIFY(QmlHarness::grab(view->window(), output(u"ask-markup-answer.png"_s)));
+    QVERIFY2(fetched.isEmpty(), qPrintable(fetched.join(u", "_s)));
+    QVERIFY2(qml.warnings().isEmpty(), qPrintable(qml.warnings().join(u'\n')));
+}
+
+void AskViewTests::conversationScrolling()
+{
+    // A chat shown afresh starts at its first turn; a further question scrolls to the end over a
+    // moment, not at once.
+    WindowFixture fixture;
+    AskDockModel dock(fixture.app->api(), fixture.app->auth(), fixture.app->navigator(),
+                      fixture.app->linkOpener(), fixture.defaults);
+    fixture.app->setAskDock(&dock);
+    dock.setPrivacyDismissed(true);
+    dock.setOpen(true);
+    QmlHarness qml;
+    qml.engine().addImportPath(u"qrc:/"_s);
+    QQuickItem *view = qml.loadItem(QUrl(u"qrc:/Mivra/Ask/AskDockView.qml"_s),
+                                    {{u"dock"_s, QVariant::fromValue(&dock)}}, QSize(400, 760));
+    QVERIFY(view);
+    view->setHeight(760);
+    QList<AskTurn> turns;
+    for (int i = 0; i < 4; ++i) {
+        AskTurn turn = longTurn();
+        turn.id = u"T%1"_s.arg(i);
+        turns << turn;
+    }
+    dock.turns()->setTurns(turns);
+    QQuickItem *list = QmlHarness::find(view, u"askTurns"_s);
+    QVERIFY(list);
+    settle(view->window());
+    QVERIFY(list->property("contentHeight").toDouble() > list->height());
+    QVERIFY(list->property("atYBeginning").toBool());
+
+    QObject *scroll = list->findChild<QObject *>(u"askTurnsScroll"_s);
+    QVERIFY(scroll);
+    const double top = list->property("contentY").toDouble();
+    QSignalSpy ran(scroll, SIGNAL(runningChanged(bool)));
+    dock.sendQuestion(u"And then?"_s);
+    QCOMPARE(dock.turns()->rowCount(), 5);
+    QTRY_VERIFY(ran.size() >= 2); // started and finished
+    QVERIFY(ran.first().first().toBool());
+    QVERIFY(list->property("contentY").toDouble() > top + 100);
+    QTRY_VERIFY(!dock.pending());
 }
 
 void AskViewTests::panelPlacement_data()

@@ -191,8 +191,8 @@ private slots:
         QTest::newRow("3661") << qint64(3661) << "1:01:01";
         QTest::newRow("36000") << qint64(36000) << "10:00:00";
         QTest::newRow("360000") << qint64(360000) << "100:00:00";
-        QTest::newRow("-61") << qint64(-61) << "-1:-1";
-        QTest::newRow("-5") << qint64(-5) << "0:-5";
+        QTest::newRow("-61") << qint64(-61) << "0:00";
+        QTest::newRow("-5") << qint64(-5) << "0:00";
     }
     void formatDuration()
     {

@@ -16,6 +16,7 @@ private slots:
     void questionMentionsBecomeChips_data();
     void questionMentionsBecomeChips();
     void sidebarWithCardsChipsAndTips();
+    void answersShowTheirPlainForm();
     void springsPlayTheirCurves_data();
     void springsPlayTheirCurves();
 };

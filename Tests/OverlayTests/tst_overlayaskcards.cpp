@@ -6,20 +6,24 @@
 #include "Await.h"
 #include "Features/Overlay/OverlayMotion.h"
 #include "Features/Overlay/Tabs/OverlayAskModel.h"
+#include "Features/Overlay/Tabs/OverlayAssistantModel.h"
 #include "Live/MeetingAssistantModel.h"
 #include "OverlayAskCardsTests.h"
 #include "OverlayTabsFixture.h"
 #include "QmlHarness.h"
 #include "UI/AskViews/AskViewTypes.h"
 
+#include <QClipboard>
 #include <QColor>
 #include <QDeadlineTimer>
+#include <QGuiApplication>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QSet>
+#include <QSignalSpy>
 #include <cmath>
 
 using namespace Qt::StringLiterals;
@@ -329,6 +333,44 @@ QStringList texts(QObject *root, const QString &objectName)
 }
 
 } // namespace
+
+void OverlayAskCardsTests::answersShowTheirPlainForm()
+{
+    // The sidebar and the Suggestions card show an answer as plain text: its copy form, never
+    // the markup the service wrote; a citation reads as its moment.
+    fx->service->state() = seed;
+    fx->service->override(
+        "POST", u"/team/:teamId/assistant/ask"_s,
+        [](const LocalService::Request &request, LocalService::Reply &reply) {
+            const QString question =
+                QJsonDocument::fromJson(request.body).object().value(u"question"_s).toString();
+            reply.envelope(QJsonObject{
+                {u"question"_s, question},
+                {u"answer"_s, u"**Design crit** (Dec 14): [1]"_s},
+                {u"sources"_s,
+                 QJsonArray{QJsonObject{{u"label"_s, u"Design crit"_s},
+                                        {u"seconds"_s, 10.6},
+                                        {u"meetingId"_s, OverlayTabsFixture::meeting}}}}});
+        });
+    Call call;
+    QVERIFY(call.answered(u"When was the design crit?"_s));
+    const QString plain = u"Design crit (Dec 14): [0:10]"_s;
+    QCOMPARE(call.ask()->index(0).data(OverlayAskModel::AnswerRole).toString(), plain);
+    call.ask()->copyAnswer(0);
+    QCOMPARE(QGuiApplication::clipboard()->text(), plain);
+    QStringList cards;
+    const OverlayAssistantModel *feed = call.content.assistantTab();
+    for (int row = 0; row < feed->rowCount(); ++row)
+        cards << feed->index(row).data(OverlayAssistantModel::TextRole).toString();
+    QVERIFY2(cards.contains(plain), qPrintable(cards.join(u" | "_s)));
+    for (const QString &card : cards)
+        QVERIFY2(!card.contains(u"**"_s), qPrintable(card));
+    // The moment opens at the second its chip shows.
+    QSignalSpy navigate(call.ask(), &OverlayAskModel::navigateRequested);
+    call.ask()->openSource(0, 0);
+    QCOMPARE(navigate.size(), 1);
+    QCOMPARE(navigate.first().first().toDouble(), 10.0);
+}
 
 void OverlayAskCardsTests::sidebarWithCardsChipsAndTips()
 {

@@ -406,12 +406,14 @@ public:
     // ---- Assistant: streamed and plain answers, chats, context, tick, briefing, findings, Slack
     // Streams the answer to a typed question: `onTool` and `onText` run (on this thread, in
     // stream order) for each tool and answer-text event, before the result is returned. Falls
-    // back to the plain endpoint when the service has no stream (404/405).
+    // back to the plain endpoint when the service has no stream (404/405). When `holder` is
+    // given, its destruction closes the connection at once (the answer then ends as cancelled);
+    // a holder already gone sends nothing.
     QCoro::Task<AssistantAskResponse>
     assistantAskStream(QString teamId, std::optional<QString> meetingId, QString question,
                        std::optional<QString> chatId, QList<AssistantAskMention> mentions,
                        std::function<void(const QString &)> onTool,
-                       std::function<void(const QString &)> onText);
+                       std::function<void(const QString &)> onText, QPointer<QObject> holder = {});
     QCoro::Task<AssistantAskResponse> assistantAsk(QString teamId, QString question,
                                                    QString contextBrief, QString source,
                                                    std::optional<QString> meetingId,

@@ -55,8 +55,16 @@ QCoro::Task<AssistantAskResponse>
 APIClient::assistantAskStream(QString teamId, std::optional<QString> meetingId, QString question,
                               std::optional<QString> chatId, QList<AssistantAskMention> mentions,
                               std::function<void(const QString &)> onTool,
-                              std::function<void(const QString &)> onText)
+                              std::function<void(const QString &)> onText, QPointer<QObject> holder)
 {
+    const bool held = !holder.isNull();
+    auto cancelled = [] {
+        return TransportError(TransportError::Kind::Cancelled,
+                              QNetworkReply::OperationCanceledError,
+                              u"The request was cancelled."_s);
+    };
+    if (held && !holder)
+        throw cancelled();
     Request request = makeRequest(
         teamPath(teamId, {u"assistant"_s, u"ask"_s, u"stream"_s}), "POST", {},
         askBody(question, QString(), u"typed"_s, meetingId, chatId, u"rich"_s, mentions));
@@ -75,6 +83,11 @@ APIClient::assistantAskStream(QString teamId, std::optional<QString> meetingId, 
                                     return error.description();
                                 }
                             });
+    if (held) {
+        // Queued: the abort never runs inside the holder's owner as it is being destroyed.
+        QObject::connect(
+            holder, &QObject::destroyed, &reply, [&reply] { reply.abort(); }, Qt::QueuedConnection);
+    }
     if (!reply.isFinished())
         co_await qCoro(&reply, &AnswerStreamReply::finished);
 
@@ -89,6 +102,8 @@ APIClient::assistantAskStream(QString teamId, std::optional<QString> meetingId, 
         noteSessionRejection(request, *reply.error());
         throw *reply.error();
     }
+    if (held && !holder)
+        throw cancelled();
     // No stream endpoint: ask once more, plainly, with a fresh local time.
     const Path plain = teamPath(teamId, {u"assistant"_s, u"ask"_s});
     const QByteArray body =

@@ -17,6 +17,12 @@ AnswerStreamReply::AnswerStreamReply(QNetworkAccessManager *session,
 
 AnswerStreamReply::~AnswerStreamReply() = default;
 
+void AnswerStreamReply::abort()
+{
+    if (!isFinished() && m_transfer && m_transfer->reply())
+        m_transfer->reply()->abort();
+}
+
 void AnswerStreamReply::onHead()
 {
     if (m_mode != Mode::Head)

@@ -7,6 +7,7 @@
 
 #include "API/APIError.h"
 #include "Live/AssistantVoiceListener.h"
+#include "MivraAskText/AskAnswerText.h"
 #include "MivraAssistant/AssistantAskTags.h"
 #include "MivraAssistant/AssistantNames.h"
 #include "MivraAssistant/AssistantText.h"
@@ -276,9 +277,16 @@ QCoro::Task<> MeetingAssistantModel::submitAsk(QString question, QString source,
     m_askHistory.append(exchange);
     setAsk(AskPhase::Idle, {});
     refreshAskChips();
+    // The card shows the answer's plain form: its markup gone, its citations their moments.
+    QList<AskText::Source> cited;
+    for (const AssistantAskSource &s : kept)
+        cited.push_back(AskText::Source{s.label,
+                                        s.url ? s.url->toString(QUrl::FullyEncoded) : QString(),
+                                        s.seconds, s.meetingId.value_or(QString())});
+    const QString plainAnswer = AskText::plain(answer, cited);
     const AssistantSuggestionItem item =
-        m_feed.addAnswer(shown, answer.isEmpty() ? u"No answer found."_s : answer, sourceLabels,
-                         sourceSegment, m_now());
+        m_feed.addAnswer(shown, plainAnswer.isEmpty() ? u"No answer found."_s : plainAnswer,
+                         sourceLabels, sourceSegment, m_now());
     ++m_pulse;
     m_statusDirty = true;
     emit feedChanged();

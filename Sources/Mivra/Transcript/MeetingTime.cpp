@@ -18,9 +18,10 @@ std::optional<QString> clock(std::optional<double> seconds)
 {
     if (!seconds || !std::isfinite(*seconds))
         return std::nullopt;
-    // Whole seconds toward zero; values beyond 64 bits are held at its ends.
+    // Whole seconds toward zero; a time before the start reads as the start, values beyond 64
+    // bits are held at its end.
     constexpr double limit = 9.2e18;
-    const qint64 t = qint64(std::clamp(std::trunc(*seconds), -limit, limit));
+    const qint64 t = qint64(std::clamp(std::trunc(*seconds), 0.0, limit));
     if (t < 3600)
         return QString::asprintf("%02lld:%02lld", t / 60, t % 60);
     return QString::asprintf("%lld:%02lld:%02lld", t / 3600, (t % 3600) / 60, t % 60);

@@ -144,10 +144,16 @@ Column {
                     selectByMouse: true
                     onCursorRectangleChanged: flick.follow(cursorRectangle)
                     onTextChanged: root.composer.edited(text, cursorPosition,
-                                                        selectionEnd - selectionStart)
+                                                        selectionEnd - selectionStart, selectionStart)
                     onCursorPositionChanged: {
                         if (activeFocus)
-                            root.composer.edited(text, cursorPosition, selectionEnd - selectionStart)
+                            root.composer.edited(text, cursorPosition, selectionEnd - selectionStart,
+                                                 selectionStart)
+                    }
+                    onSelectedTextChanged: {
+                        if (activeFocus)
+                            root.composer.edited(text, cursorPosition, selectionEnd - selectionStart,
+                                                 selectionStart)
                     }
                     Keys.onPressed: event => {
                         const shift = (event.modifiers & Qt.ShiftModifier) !== 0
@@ -162,6 +168,10 @@ Column {
                             command = AskComposerController.Tab
                         else if (event.key === Qt.Key_Escape)
                             command = AskComposerController.Escape
+                        else if (event.key === Qt.Key_Backspace && event.modifiers === Qt.NoModifier)
+                            command = AskComposerController.Backspace
+                        else if (event.key === Qt.Key_Delete && event.modifiers === Qt.NoModifier)
+                            command = AskComposerController.Delete
                         else if (event.matches(StandardKey.Paste)) {
                             clipboardProbe.text = ""
                             clipboardProbe.paste()
@@ -174,6 +184,7 @@ Column {
                     MentionHighlighter {
                         document: area.textDocument
                         tokens: root.composer.tokens
+                        pendingTokens: root.composer.pendingTokens
                     }
                     MvText {
                         visible: area.text.length === 0

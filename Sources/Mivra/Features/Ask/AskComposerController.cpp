@@ -46,6 +46,21 @@ QString trimPunctuation(const QString &piece)
     return piece.mid(begin, end - begin);
 }
 
+// A chip still being looked up reads "Loading…" (a person's, the address); invisible joiners
+// after it tell one pending chip from another until each takes its answer.
+const QString kLoading = u"Loading\u2026"_s;
+constexpr QChar kMark = QChar(0x2060);
+
+QString pendingMark(int serial)
+{
+    return QString(serial, kMark);
+}
+
+QString withoutMarks(QString text)
+{
+    return text.remove(kMark);
+}
+
 } // namespace
 
 AskComposerController::AskComposerController(QObject *parent) : QObject(parent) {}
@@ -76,6 +91,20 @@ QStringList AskComposerController::tokens() const
     QStringList out;
     for (const AssistantAskMention &m : mentions())
         out << AskViews::mentionToken(m);
+    return out;
+}
+
+bool AskComposerController::isPending(const AssistantAskMention &mention)
+{
+    return AskViews::mentionTitle(mention).endsWith(kMark);
+}
+
+QStringList AskComposerController::pendingTokens() const
+{
+    QStringList out;
+    for (const AssistantAskMention &m : mentions())
+        if (isPending(m))
+            out << AskViews::mentionToken(m);
     return out;
 }
 
@@ -110,11 +139,16 @@ std::optional<QString> AskComposerController::queryBefore(const QString &text, i
     return m.captured(1);
 }
 
-void AskComposerController::edited(const QString &text, int cursor, int selectionLength)
+void AskComposerController::edited(const QString &text, int cursor, int selectionLength,
+                                   int selectionStart)
 {
     const bool changed = text != m_text;
     m_text = text;
     m_cursor = std::clamp(cursor, 0, int(text.size()));
+    m_selectionLength = std::clamp(selectionLength, 0, int(text.size()));
+    m_selectionStart = m_selectionLength > 0 && selectionStart >= 0
+                           ? std::clamp(selectionStart, 0, int(text.size()) - m_selectionLength)
+                           : m_cursor;
     // A mention token counts as a chip, not as typed text: its "@" opens no query.
     QString masked = text;
     for (const AssistantAskMention &m : m_mentions) {
@@ -342,6 +376,9 @@ bool AskComposerController::command(Command command)
             return true;
         }
         return false;
+    case Command::Backspace:
+    case Command::Delete:
+        return m_selectionLength == 0 && removeChipAt(m_cursor, command == Command::Backspace);
     case Command::Escape:
         if (m_query) {
             dismissQuery();
@@ -354,6 +391,28 @@ bool AskComposerController::command(Command command)
         }
         Q_EMIT closeRequested();
         return true;
+    }
+    return false;
+}
+
+bool AskComposerController::removeChipAt(int position, bool before)
+{
+    // A chip goes whole, with its mention: the key never leaves half a token behind as text.
+    for (const AssistantAskMention &m : mentions()) {
+        const QString token = AskViews::mentionToken(m);
+        for (qsizetype at = m_text.indexOf(token); at >= 0;
+             at = m_text.indexOf(token, at + token.size())) {
+            const qsizetype end = at + token.size();
+            const bool hit =
+                before ? at < position && position <= end : at <= position && position < end;
+            if (!hit)
+                continue;
+            const QString next = m_text.left(at) + m_text.mid(end);
+            if (!next.contains(token))
+                m_mentions.removeAll(m);
+            replace(next, int(at));
+            return true;
+        }
     }
     return false;
 }
@@ -377,8 +436,15 @@ void AskComposerController::sendDraft()
 {
     if (m_text.trimmed().isEmpty() || !m_dock || m_dock->pending())
         return;
-    const QString question = m_text;
-    const QList<AssistantAskMention> sent = mentions();
+    // A chip still being looked up goes as it stands: its id or address, "Loading…" its label.
+    const QString question = withoutMarks(m_text);
+    QList<AssistantAskMention> sent = mentions();
+    for (AssistantAskMention &m : sent) {
+        if (m.label)
+            m.label = withoutMarks(*m.label);
+        if (m.name)
+            m.name = withoutMarks(*m.name);
+    }
     clear();
     m_dock->send(question, sent);
 }
@@ -410,7 +476,13 @@ bool AskComposerController::paste(const QString &text)
     // Each link or address becomes a mention at once (labelled from the id or the address) and
     // takes its title or name when the lookup answers, if its token still stands.
     QString out;
-    QList<QPair<AssistantAskMention, bool>> pending; // the placeholder, meeting or person
+    // The pending chip, what it stands for when the lookup finds nothing, meeting or person.
+    struct Pending {
+        AssistantAskMention chip;
+        AssistantAskMention fallback;
+        bool meeting = false;
+    };
+    QList<Pending> pending;
     static const QRegularExpression words(u"(\\s+)"_s);
     qsizetype at = 0;
     for (QRegularExpressionMatchIterator it = words.globalMatch(text);;) {
@@ -424,17 +496,21 @@ bool AskComposerController::paste(const QString &text)
                 AssistantAskMention m;
                 m.kind = u"meeting"_s;
                 m.meetingId = link.captured(1);
-                m.label = link.captured(1);
+                AssistantAskMention fallback = m;
+                fallback.label = link.captured(1);
+                m.label = kLoading + pendingMark(++m_pendingSerial);
                 out += AskViews::mentionToken(m) + u' ';
-                pending.push_back({m, true});
+                pending.push_back({m, fallback, true});
                 m_mentions << m;
             } else if (isEmail(address)) {
                 AssistantAskMention m;
                 m.kind = u"person"_s;
-                m.name = address;
                 m.email = address;
+                AssistantAskMention fallback = m;
+                fallback.name = address;
+                m.name = address + pendingMark(++m_pendingSerial);
                 out += AskViews::mentionToken(m) + u' ';
-                pending.push_back({m, false});
+                pending.push_back({m, fallback, false});
                 m_mentions << m;
             } else {
                 out += word;
@@ -445,20 +521,23 @@ bool AskComposerController::paste(const QString &text)
         out += sep.captured(1);
         at = sep.capturedEnd();
     }
-    replace(m_text.left(m_cursor) + out + m_text.mid(m_cursor), m_cursor + int(out.size()));
-    for (const auto &[placeholder, meeting] : pending)
-        resolveMention(placeholder, meeting);
+    // The paste takes the selection's place.
+    const int from = m_selectionLength > 0 ? m_selectionStart : m_cursor;
+    const int to = from + m_selectionLength;
+    replace(m_text.left(from) + out + m_text.mid(to), from + int(out.size()));
+    for (const Pending &p : pending)
+        resolveMention(p.chip, p.fallback, p.meeting);
     return true;
 }
 
 QCoro::Task<void> AskComposerController::resolveMention(AssistantAskMention placeholder,
-                                                        bool meeting)
+                                                        AssistantAskMention fallback, bool meeting)
 {
     QPointer<AskComposerController> self(this);
     if (!m_dock)
         co_return;
     QPointer<AskDockModel> dock = m_dock;
-    AssistantAskMention resolved = placeholder;
+    AssistantAskMention resolved = fallback;
     if (meeting) {
         if (const std::optional<AssistantAskMention> m =
                 co_await dock->resolveMeeting(*placeholder.meetingId))

@@ -45,6 +45,8 @@ class AskComposerController : public QObject {
     Q_PROPERTY(bool canSend READ canSend NOTIFY textChanged)
     // The mention tokens standing in the text, for the view's chip look.
     Q_PROPERTY(QStringList tokens READ tokens NOTIFY textChanged)
+    // The tokens of chips still being looked up (drawn faded).
+    Q_PROPERTY(QStringList pendingTokens READ pendingTokens NOTIFY textChanged)
     Q_PROPERTY(bool mentionOpen READ mentionOpen NOTIFY mentionChanged)
     Q_PROPERTY(QString mentionQuery READ mentionQuery NOTIFY mentionChanged)
     Q_PROPERTY(int mentionIndex READ mentionIndex WRITE setMentionIndex NOTIFY mentionChanged)
@@ -54,7 +56,8 @@ class AskComposerController : public QObject {
     // panels before it closes the dock.
     Q_PROPERTY(bool panelOpen MEMBER m_panelOpen NOTIFY pickerChanged)
 public:
-    enum class Command { Send, Up, Down, Tab, Escape };
+    // Backspace and Delete are used only at a chip: they remove the whole chip and its mention.
+    enum class Command { Send, Up, Down, Tab, Escape, Backspace, Delete };
     Q_ENUM(Command)
 
     explicit AskComposerController(QObject *parent = nullptr);
@@ -76,8 +79,10 @@ public:
     // order, each once.
     QList<AssistantAskMention> mentions() const;
 
-    // The view's text after an edit, with the caret (UTF-16 position).
-    Q_INVOKABLE void edited(const QString &text, int cursor, int selectionLength = 0);
+    // The view's text after an edit, with the caret (UTF-16 position) and the selection (its
+    // start, -1: it begins at the caret).
+    Q_INVOKABLE void edited(const QString &text, int cursor, int selectionLength = 0,
+                            int selectionStart = -1);
     // True when the key was used here.
     Q_INVOKABLE bool command(AskComposerController::Command command);
     Q_INVOKABLE void pickMention(int index);
@@ -86,8 +91,12 @@ public:
     Q_INVOKABLE void clear();
     // Replaces the whole text (the caret at its end).
     Q_INVOKABLE void setText(const QString &text);
-    // True when the paste was taken here (links or addresses in it became mentions).
+    // True when the paste was taken here (links or addresses in it became mentions); it takes
+    // the selection's place. A link or address shows as a pending "@Loading…" chip until its
+    // lookup answers.
     Q_INVOKABLE bool paste(const QString &text);
+    QStringList pendingTokens() const;
+    static bool isPending(const AssistantAskMention &mention);
     // The scope picker's choice ends a "/m" command in the text.
     Q_INVOKABLE void chooseScope(const QString &uriId);
     // The reassign action of an answer card.
@@ -119,11 +128,17 @@ private:
     void insertMention(const AssistantAskMention &mention);
     void dismissQuery();
     void followCommand();
-    QCoro::Task<void> resolveMention(AssistantAskMention placeholder, bool meeting);
+    QCoro::Task<void> resolveMention(AssistantAskMention placeholder, AssistantAskMention fallback,
+                                     bool meeting);
+    // The chip whose token covers [from, to) of the text (touching counts at `touching` ends).
+    bool removeChipAt(int position, bool before);
 
     QPointer<AskDockModel> m_dock;
     QString m_text;
     int m_cursor = 0;
+    int m_selectionStart = 0;
+    int m_selectionLength = 0;
+    int m_pendingSerial = 0;
     int m_queryStart = -1;
     std::optional<QString> m_query;
     std::optional<QString> m_dismissed;

@@ -37,11 +37,47 @@ Item {
             onReassign: text => root.reassign(text)
             onShare: (id, button) => root.share(id, button)
         }
-        // A growing answer keeps the view at its end; a new question scrolls there too.
-        onCountChanged: list.positionViewAtEnd()
+        // A conversation shown afresh (a chat opened, the first question) starts at its first
+        // turn; a further question scrolls to the end over 0.2 s; a growing answer keeps the
+        // view at its end at once.
+        property int shownCount: 0
+        onCountChanged: {
+            const before = list.shownCount
+            list.shownCount = list.count
+            if (list.count === 0)
+                return
+            if (before === 0) {
+                scroll.stop()
+                list.positionViewAtBeginning()
+            } else if (list.count > before) {
+                list.scrollToEnd()
+            }
+        }
         onContentHeightChanged: {
-            if (root.dock.pending)
+            if (root.dock.pending && list.shownCount > 0 && !scroll.running)
                 list.positionViewAtEnd()
+        }
+        function scrollToEnd() {
+            const from = list.contentY
+            list.positionViewAtEnd()
+            const to = list.contentY
+            list.contentY = from
+            scroll.from = from
+            scroll.to = to
+            scroll.restart()
+        }
+        NumberAnimation {
+            id: scroll
+            objectName: "askTurnsScroll"
+            target: list
+            property: "contentY"
+            duration: 200
+            easing.type: Easing.OutCubic
+            // The answer may have grown meanwhile: the end is where it is now.
+            onFinished: {
+                if (root.dock.pending)
+                    list.positionViewAtEnd()
+            }
         }
     }
 

@@ -58,7 +58,15 @@ void AskDockModel::send(const QString &question, const QList<AssistantAskMention
     const std::optional<QString> chatId =
         m_activeChatId.isEmpty() ? std::nullopt : std::optional(m_activeChatId);
     const std::optional<QString> meetingId = m_scope ? std::optional(m_scope->uriId) : std::nullopt;
-    runAnswer(*team, meetingId, text, chatId, mentions, turn.id, ++m_askGeneration);
+    dropAnswer();
+    m_answerHolder = std::make_unique<QObject>();
+    runAnswer(*team, meetingId, text, chatId, mentions, turn.id, m_askGeneration);
+}
+
+void AskDockModel::dropAnswer()
+{
+    ++m_askGeneration;
+    m_answerHolder.reset();
 }
 
 QCoro::Task<void> AskDockModel::runAnswer(QString teamId, std::optional<QString> meetingId,
@@ -86,8 +94,9 @@ QCoro::Task<void> AskDockModel::runAnswer(QString teamId, std::optional<QString>
         });
     };
     try {
+        QPointer<QObject> holder(m_answerHolder.get());
         const AssistantAskResponse response = co_await m_api->assistantAskStream(
-            teamId, meetingId, question, chatId, mentions, onTool, onText);
+            teamId, meetingId, question, chatId, mentions, onTool, onText, holder);
         if (!current())
             co_return;
         const QString answer = response.answer.value_or(QString()).trimmed();
@@ -128,7 +137,7 @@ QCoro::Task<void> AskDockModel::runAnswer(QString teamId, std::optional<QString>
 
 void AskDockModel::stop()
 {
-    ++m_askGeneration;
+    dropAnswer();
     m_turns->updateAll([](AskTurn &t) {
         if (!t.pending)
             return;
@@ -141,7 +150,7 @@ void AskDockModel::stop()
 
 void AskDockModel::startNewChat()
 {
-    ++m_askGeneration;
+    dropAnswer();
     ++m_openGeneration;
     m_openingSession = false;
     setTurnsList({});
@@ -185,7 +194,7 @@ void AskDockModel::openSession(int row)
     if (!team || row < 0 || row >= m_sessions->chats().size())
         return;
     const AssistantChatSummary chat = m_sessions->chats().at(row);
-    ++m_askGeneration;
+    dropAnswer();
     m_activeChatId = chat.id;
     m_sessions->setActive(chat.id);
     m_openingSession = true;

@@ -401,13 +401,15 @@ void AskDockModel::openSource(int row, int sourceIndex)
     if (sourceIndex < 0 || sourceIndex >= sources.size())
         return;
     const AssistantAskSource &source = sources[sourceIndex];
+    // The moment opens at the second its chip shows; a time no meeting can have is none.
+    const std::optional<double> moment = AskText::momentSeconds(source.seconds);
     if (source.meetingId && (!m_scope || m_scope->uriId != *source.meetingId)) {
         if (m_navigator)
-            m_navigator->openMeetingId(*source.meetingId, source.seconds);
+            m_navigator->openMeetingId(*source.meetingId, moment);
         return;
     }
-    if (source.seconds && std::isfinite(*source.seconds)) {
-        seek(*source.seconds, source.meetingId.value_or(QString()));
+    if (moment) {
+        seek(*moment, source.meetingId.value_or(QString()));
         return;
     }
     if (source.url && m_links &&

@@ -42,9 +42,11 @@ AskDockModel::AskDockModel(APIClient *api, AuthManager *auth, Navigator *navigat
     m_privacyDismissed = m_defaults.boolean(kPrivacyKey).value_or(false);
 
     m_chipsTimer.setSingleShot(true);
+    m_chipsTimer.setInterval(kChipsEveryMs);
     m_readyTimer.setSingleShot(true);
+    m_readyTimer.setInterval(kReadyFirstMs);
     m_mentionTimer.setSingleShot(true);
-    m_mentionTimer.setInterval(200);
+    m_mentionTimer.setInterval(kMentionWaitMs);
     connect(&m_chipsTimer, &QTimer::timeout, this, [this] {
         if (const std::optional<QString> team = teamId(); team && m_open)
             runChips(*team, m_scope ? std::optional(m_scope->uriId) : std::nullopt,
@@ -105,11 +107,18 @@ std::optional<QString> AskDockModel::teamId() const
 
 void AskDockModel::setIntervals(int readyFirstMs, int readyEveryMs, int chipsEveryMs)
 {
-    m_readyFirstMs = readyFirstMs;
-    m_readyEveryMs = readyEveryMs;
-    m_chipsTimer.setInterval(chipsEveryMs);
+    // A test may only shorten the waits, never lengthen them or turn them into a busy loop.
+    m_readyFirstMs = std::clamp(readyFirstMs, 1, kReadyFirstMs);
+    m_readyEveryMs = std::clamp(readyEveryMs, 1, kReadyEveryMs);
+    m_chipsTimer.setInterval(std::clamp(chipsEveryMs, 1, kChipsEveryMs));
     if (m_readyTimer.isActive())
-        m_readyTimer.start(readyFirstMs);
+        m_readyTimer.start(m_readyFirstMs);
+}
+
+AskDockModel::Intervals AskDockModel::intervals() const
+{
+    return Intervals{m_readyFirstMs, m_readyEveryMs, m_chipsTimer.interval(),
+                     m_mentionTimer.interval()};
 }
 
 void AskDockModel::setOpen(bool open)

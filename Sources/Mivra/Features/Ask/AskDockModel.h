@@ -23,6 +23,7 @@
 #include <QStringList>
 #include <QTimer>
 #include <QVariantList>
+#include <memory>
 #include <optional>
 
 class APIClient;
@@ -163,8 +164,16 @@ public:
     // Context chips (while open) and the ready watch (while closed).
     Q_INVOKABLE void refreshChips();
     void startReadyWatch();
-    // Test seams: the ready watch's first wait and later pauses, the live chips' pause.
+    // Test seams: the ready watch's first wait and later pauses, the live chips' pause. They
+    // only shorten the program's own waits.
     void setIntervals(int readyFirstMs, int readyEveryMs, int chipsEveryMs);
+    struct Intervals {
+        int readyFirstMs = 0;
+        int readyEveryMs = 0;
+        int chipsEveryMs = 0;
+        int mentionWaitMs = 0;
+    };
+    Intervals intervals() const;
 
     // Mentions.
     Q_INVOKABLE void loadMeetings();
@@ -198,6 +207,12 @@ public:
     static constexpr int kDefaultWidth = 400;
     static constexpr int kMinWidth = 340;
     static constexpr int kMaxWidth = 640;
+    // The ready watch asks this long after the dock closed, then at the longer pause; live chips
+    // follow their meeting every minute; a mention search waits for the typing to pause.
+    static constexpr int kReadyFirstMs = 15000;
+    static constexpr int kReadyEveryMs = 120000;
+    static constexpr int kChipsEveryMs = 60000;
+    static constexpr int kMentionWaitMs = 200;
 
 Q_SIGNALS:
     void scopeChanged();
@@ -224,6 +239,9 @@ private:
     void takeHandedQuestion();
     void setTurnsList(const QList<AskTurn> &turns);
     void applyScopeToTurns();
+    // The answer on its way is no longer the chat's: its events change nothing and its
+    // connection closes.
+    void dropAnswer();
     void setNudge(const std::optional<AskNudge> &nudge);
     void setChips(const QList<AssistantContextChip> &chips, bool live);
     AskScope scopeForMeeting(const QString &uriId) const;
@@ -279,6 +297,8 @@ private:
     QDateTime m_seenReadyAt;
 
     quint64 m_askGeneration = 0;
+    // Lives as long as the newest answer is wanted: its end closes that answer's connection.
+    std::unique_ptr<QObject> m_answerHolder;
     quint64 m_openGeneration = 0;
     quint64 m_chipsGeneration = 0;
     quint64 m_readyGeneration = 0;
@@ -287,6 +307,6 @@ private:
     QTimer m_readyTimer;
     QTimer m_mentionTimer;
     QString m_mentionQuery;
-    int m_readyFirstMs = 15000;
-    int m_readyEveryMs = 120000;
+    int m_readyFirstMs = kReadyFirstMs;
+    int m_readyEveryMs = kReadyEveryMs;
 };

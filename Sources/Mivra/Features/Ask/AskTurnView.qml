@@ -27,6 +27,7 @@ Column {
     required property var cards
     required property var followUps
     required property bool isLast
+    required property bool shortened
 
     signal reassign(string text)
     // The share button is the panel's anchor.
@@ -123,6 +124,15 @@ Column {
             width: root.width
             blocks: root.pending ? null : root.blocks
             onLinkActivated: link => root.dock.activateLink(root.index, link)
+        }
+        MvText {
+            objectName: "askAnswerShortened"
+            visible: root.shortened
+            width: root.width
+            wrapMode: Text.Wrap
+            text: "This answer is too long to show in full: the rest is cut off."
+            font.pixelSize: 12
+            color: MvPalette.gray500
         }
         AnswerCards {
             visible: root.cards.length > 0

@@ -59,6 +59,8 @@ QVariant AskTurnsModel::data(const QModelIndex &index, int role) const
     }
     case FollowUpsRole:
         return turn.followUps;
+    case ShortenedRole:
+        return m_blocks[index.row()]->shortened();
     case IsLastRole:
         return index.row() == m_turns.size() - 1;
     default:
@@ -83,7 +85,8 @@ QHash<int, QByteArray> AskTurnsModel::roleNames() const
             {ShowSourcesRole, "showSources"},
             {CardsRole, "cards"},
             {FollowUpsRole, "followUps"},
-            {IsLastRole, "isLast"}};
+            {IsLastRole, "isLast"},
+            {ShortenedRole, "shortened"}};
 }
 
 AskText::Context AskTurnsModel::contextFor(const AskTurn &turn) const

@@ -35,6 +35,7 @@ public:
         CardsRole,       // AskCard list
         FollowUpsRole,
         IsLastRole,
+        ShortenedRole, // the answer was past what is kept and shows cut short
     };
     Q_ENUM(Role)
 

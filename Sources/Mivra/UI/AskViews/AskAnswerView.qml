@@ -2,78 +2,97 @@ pragma ComponentBehavior: Bound
 import QtQuick
 import Mivra.Kit
 
-// An answer's blocks: headings, paragraphs and lists as rich text built from escaped service
+// An answer's pieces: headings, paragraphs and list items as rich text built from escaped service
 // text, whose only links are citations, times and web addresses. A click on a link is reported;
 // the owner decides what it does.
+//
+// A long answer is built over the next frames, a few rows at a time: each turn builds rows until
+// it has taken a few milliseconds, so the window keeps answering while the rest is laid out. A
+// row exists only once built; rows already there stay as they are.
 Column {
     id: root
 
-    // The answer's blocks (a list with the roles kind, html, items, markers).
-    property QtObject blocks: null
+    // The answer's rows (a list with the roles kind, html, ordered, marker, gap).
+    property var blocks: null
+    readonly property int firstRows: 3
+    readonly property int turnMs: 6
+    // The rows repeated: the answer's once it builds them stepwise.
+    property var shown: null
 
     signal linkActivated(string link)
 
-    spacing: 10
+    function attach() {
+        if (root.blocks)
+            root.blocks.buildStepwise(root.firstRows)
+        root.shown = root.blocks
+    }
+    onBlocksChanged: root.attach()
+    Component.onCompleted: root.attach()
+
+    // A turn a frame: each frame takes on only the rows built since the last.
+    Timer {
+        interval: 16
+        repeat: true
+        running: root.shown !== null && root.shown.unbuiltRows > 0
+        onTriggered: {
+            const started = Date.now()
+            while (root.shown && root.shown.buildMore(1) && Date.now() - started < root.turnMs) {
+            }
+        }
+    }
 
     Repeater {
-        model: root.blocks
+        model: root.shown
         delegate: Item {
-            id: block
+            id: row
             required property string kind
             required property string html
-            required property var items
-            required property var markers
             required property bool ordered
+            required property string marker
+            required property int gap
 
             width: root.width
-            height: block.kind === "list" ? list.height : text.height
+            height: row.gap + (row.kind === "item" ? item.height : text.height)
 
             Text {
                 id: text
-                visible: block.kind !== "list"
+                visible: row.kind !== "item"
+                y: row.gap
                 width: parent.width
                 textFormat: Text.RichText
                 wrapMode: Text.Wrap
                 lineHeight: 1.15
                 color: Pelto.text
-                font.pixelSize: block.kind === "heading" ? 15 : 14
-                text: block.kind === "list" ? "" : block.html
+                font.pixelSize: row.kind === "heading" ? 15 : 14
+                text: row.kind === "item" ? "" : row.html
                 onLinkActivated: link => root.linkActivated(link)
                 HoverHandler {
                     cursorShape: text.hoveredLink !== "" ? Qt.PointingHandCursor : Qt.IBeamCursor
                 }
             }
-            Column {
-                id: list
-                visible: block.kind === "list"
+            Row {
+                id: item
+                visible: row.kind === "item"
                 x: 6
-                width: parent.width - 6
-                spacing: 4
-                Repeater {
-                    model: block.kind === "list" ? block.items : []
-                    delegate: Row {
-                        id: item
-                        required property string modelData
-                        required property int index
-                        spacing: 8
-                        Text {
-                            width: block.ordered ? 18 : 10
-                            horizontalAlignment: Text.AlignRight
-                            font.pixelSize: 14
-                            color: MvPalette.gray500
-                            text: block.markers[item.index] ?? ""
-                        }
-                        Text {
-                            width: list.width - (block.ordered ? 26 : 18)
-                            textFormat: Text.RichText
-                            wrapMode: Text.Wrap
-                            lineHeight: 1.15
-                            color: Pelto.text
-                            font.pixelSize: 14
-                            text: item.modelData
-                            onLinkActivated: link => root.linkActivated(link)
-                        }
-                    }
+                y: row.gap
+                spacing: 8
+                Text {
+                    width: row.ordered ? 18 : 10
+                    horizontalAlignment: Text.AlignRight
+                    font.pixelSize: 14
+                    color: MvPalette.gray500
+                    textFormat: Text.PlainText
+                    text: row.marker
+                }
+                Text {
+                    width: root.width - 6 - (row.ordered ? 26 : 18)
+                    textFormat: Text.RichText
+                    wrapMode: Text.Wrap
+                    lineHeight: 1.15
+                    color: Pelto.text
+                    font.pixelSize: 14
+                    text: row.kind === "item" ? row.html : ""
+                    onLinkActivated: link => root.linkActivated(link)
                 }
             }
         }

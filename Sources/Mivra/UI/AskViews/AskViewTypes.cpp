@@ -13,14 +13,16 @@ AskSourceChip AskSourceChip::of(const AssistantAskSource &source, int index, con
     AskSourceChip chip;
     chip.index = index;
     chip.label = source.label;
-    const bool finite = source.seconds && std::isfinite(*source.seconds);
+    // A time that cannot be a moment of a meeting is left out, as if there were none.
+    const std::optional<double> moment = AskText::momentSeconds(source.seconds);
+    const bool finite = moment.has_value();
     if (finite)
-        chip.clock = AskText::formatSourceClock(*source.seconds);
+        chip.clock = AskText::formatSourceClock(*moment);
     const bool other = source.meetingId && (scopeId.isEmpty() || *source.meetingId != scopeId);
-    chip.clickable = other || source.seconds.has_value() || source.url.has_value();
+    chip.clickable = other || finite || source.url.has_value();
     if (other)
         chip.help = u"Open that meeting"_s;
-    else if (source.seconds)
+    else if (finite)
         chip.help = u"Show in transcript"_s;
     else if (!source.url)
         chip.help = source.label;
@@ -172,12 +174,32 @@ QString questionHtml(const QString &question, const QList<AssistantAskMention> &
             break;
         }
         html += AskText::escape(question.mid(at, best - at));
+        // The chip: its title (cut short, as a chip is at most 240 px wide) and a meeting's date
+        // in its own lighter blue.
+        const QString label = bestToken.mid(1);
+        const qsizetype dateAt = label.lastIndexOf(u" \u00B7 "_s);
+        const QString title = dateAt > 0 ? label.left(dateAt) : label;
+        const QString date = dateAt > 0 ? label.mid(dateAt) : QString();
         html += u"<span style=\"white-space:pre-wrap;background-color:#EFF6FF;color:#1D4ED8\">"
                 u"\u2009"_s +
-                AskText::escape(bestToken.mid(1)) + u"\u2009</span>"_s;
+                AskText::escape(AskText::shortened(title, kChipTitleCharacters)) +
+                (date.isEmpty()
+                     ? QString()
+                     : u"<span style=\"color:#3B82F6\">"_s + AskText::escape(date) + u"</span>"_s) +
+                u"\u2009</span>"_s;
         at = best + bestToken.size();
     }
     return html;
+}
+
+QString plainAnswer(const QString &answer, const QList<AssistantAskSource> &sources)
+{
+    QList<AskText::Source> cited;
+    for (const AssistantAskSource &s : sources)
+        cited.push_back(AskText::Source{s.label,
+                                        s.url ? s.url->toString(QUrl::FullyEncoded) : QString(),
+                                        s.seconds, s.meetingId.value_or(QString())});
+    return AskText::plain(answer, cited);
 }
 
 } // namespace AskViews

@@ -111,6 +111,11 @@ std::optional<QString> mentionDate(const AssistantAskMention &mention);
 QString mentionKey(const AssistantAskMention &mention);
 // "@" and the chip's label ("@Weekly sync · Mar 3").
 QString mentionToken(const AssistantAskMention &mention);
+// As many characters of a chip's title as fit its 240 px at the question's size.
+constexpr int kChipTitleCharacters = 30;
 // The question as rich text: every mention token a tinted chip, the rest escaped.
 QString questionHtml(const QString &question, const QList<AssistantAskMention> &mentions);
+// An answer's copy form (markup gone, citations as their time, address or label): what a view
+// that shows an answer as plain text shows.
+QString plainAnswer(const QString &answer, const QList<AssistantAskSource> &sources);
 } // namespace AskViews

@@ -23,6 +23,7 @@ Rectangle {
         Text {
             visible: root.chip.look === "moment" && root.chip.clock !== ""
             text: root.chip.clock
+            textFormat: Text.PlainText
             font.pixelSize: 12
             font.weight: Font.Medium
             color: MvPalette.blue700
@@ -30,6 +31,7 @@ Rectangle {
         Text {
             visible: root.chip.look !== "moment" || root.chip.showLabel
             text: root.chip.label
+            textFormat: Text.PlainText
             width: Math.min(implicitWidth, 220)
             elide: Text.ElideRight
             font.pixelSize: 12
@@ -38,6 +40,7 @@ Rectangle {
         Text {
             visible: root.chip.look === "other" && root.chip.clock !== ""
             text: root.chip.clock
+            textFormat: Text.PlainText
             font.pixelSize: 12
             font.weight: Font.Medium
             color: MvPalette.blue700

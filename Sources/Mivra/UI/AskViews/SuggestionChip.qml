@@ -35,6 +35,7 @@ Rectangle {
         anchors.verticalCenter: parent.verticalCenter
         width: Math.min(implicitWidth, root.maxWidth - 2 * x)
         text: root.text
+        textFormat: Text.PlainText
         wrapMode: root.small ? Text.NoWrap : Text.Wrap
         maximumLineCount: root.small ? 1 : 3
         elide: Text.ElideRight

@@ -163,7 +163,7 @@ QVariant OverlayAskModel::data(const QModelIndex &index, int role) const
     case QuestionRole:
         return exchange.question;
     case AnswerRole:
-        return exchange.answer;
+        return AskViews::plainAnswer(exchange.answer, exchange.sources);
     case FollowUpsRole:
         // Only the latest exchange offers its follow-ups.
         return last ? exchange.followUps : QStringList();
@@ -222,7 +222,7 @@ void OverlayAskModel::copyAnswer(int row)
     if (!m_assistant || row < 0 || row >= m_assistant->askHistory().size())
         return;
     const MeetingAssistantModel::AskExchange &exchange = m_assistant->askHistory().at(row);
-    QGuiApplication::clipboard()->setText(exchange.answer);
+    QGuiApplication::clipboard()->setText(AskViews::plainAnswer(exchange.answer, exchange.sources));
     const QString id = exchange.id.toString(QUuid::WithoutBraces);
     m_copied = id;
     emit copiedChanged();

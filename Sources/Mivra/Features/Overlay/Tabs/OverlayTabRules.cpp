@@ -1,5 +1,6 @@
 #include "OverlayTabRules.h"
 
+#include "MivraAskText/AskAnswerText.h"
 #include "MivraMeetingDisplay/WebAddresses.h"
 #include "Transcript/TranscriptSearch.h"
 #include "UI/Kit/Logic/Links.h"
@@ -44,9 +45,12 @@ AskSourceChip askSourceChip(const AssistantAskSource &source,
                             const std::optional<QString> &thisMeeting, const QUrl &dashboard)
 {
     AskSourceChip chip;
-    const bool timed = source.seconds && std::isfinite(*source.seconds);
+    // A time no meeting can have (negative, far beyond a day) is left out; one kept is the whole
+    // second the chip shows.
+    const std::optional<double> moment = AskText::momentSeconds(source.seconds);
+    const bool timed = moment.has_value();
     if (timed)
-        chip.time = momentClock(*source.seconds);
+        chip.time = momentClock(*moment);
     if (source.meetingId && (!thisMeeting || *thisMeeting != *source.meetingId)) {
         chip.kind = AskSourceChip::Kind::OtherMeeting;
         chip.label = source.label;
@@ -54,7 +58,7 @@ AskSourceChip askSourceChip(const AssistantAskSource &source,
         chip.url = MeetingDisplay::meetingWebUrl(dashboard, *source.meetingId);
         if (timed) {
             QUrlQuery query;
-            query.addQueryItem(u"t"_s, QString::number(qint64(std::trunc(*source.seconds))));
+            query.addQueryItem(u"t"_s, QString::number(qint64(*moment)));
             chip.url.setQuery(query);
         }
         return chip;
@@ -65,7 +69,7 @@ AskSourceChip askSourceChip(const AssistantAskSource &source,
                          ? QString()
                          : source.label;
         chip.tip = u"Show in transcript"_s;
-        chip.seconds = *source.seconds;
+        chip.seconds = *moment;
         return chip;
     }
     if (source.url && Kit::isWebLink(*source.url)) {

@@ -9,6 +9,8 @@ namespace Kit {
 
 QString formatDuration(qint64 seconds)
 {
+    // A time before its start reads as its start.
+    seconds = std::max<qint64>(seconds, 0);
     const qint64 minutes = (seconds % 3600) / 60;
     const qint64 secs = seconds % 60;
     if (seconds < 3600)

@@ -1,0 +1,154 @@
+// The Ask dock over one answer of 3.9 MB (95,000 bullets, streamed by the local service in one
+// answer event and the final record): from asking to the frame with every kept row built, the
+// window's longest stall on the way and this process's resident memory before and at its peak.
+// Targets: the longest stall < 50 ms, the peak < 300 MB.
+
+#include "BenchMeasures.h"
+#include "Features/Ask/AskDockModel.h"
+#include "MivraAskText/AskAnswerBlocks.h"
+#include "QmlHarness.h"
+#include "WaitFor.h"
+#include "WindowFixture.h"
+
+#include <QElapsedTimer>
+#include <QFile>
+#include <QGuiApplication>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QPointer>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QTextStream>
+#include <QTimer>
+
+#include <algorithm>
+
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+constexpr int kBullets = 95000;
+
+QString hugeAnswer()
+{
+    QString text;
+    text.reserve(kBullets * 42);
+    for (int i = 0; i < kBullets; ++i)
+        text += u"- Point %1 of the plan, as the call said\n"_s.arg(i, 5, 10, QChar(u'0'));
+    return text;
+}
+
+QByteArray json(const QJsonObject &o)
+{
+    return QJsonDocument(o).toJson(QJsonDocument::Compact);
+}
+
+// Forgets this process's peak so far (making the answer held it several times).
+void resetPeak()
+{
+#ifdef __GLIBC__
+    malloc_trim(0);
+#endif
+    QFile refs(u"/proc/self/clear_refs"_s);
+    if (refs.open(QIODevice::WriteOnly))
+        refs.write("5");
+}
+
+qint64 peakResidentKiB()
+{
+    QFile status(u"/proc/self/status"_s);
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray &line : status.readAll().split('\n'))
+        if (line.startsWith("VmHWM:"))
+            return line.mid(6).trimmed().split(' ').value(0).toLongLong();
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QGuiApplication app(argc, argv);
+    WindowFixture fixture;
+    const QByteArray answerEvent = json({{u"text"_s, hugeAnswer()}});
+    const QByteArray doneEvent = json({{u"answer"_s, hugeAnswer()}});
+    fixture.service->override("POST", u"/team/:teamId/assistant/ask/stream"_s,
+                              [&](const LocalService::Request &, LocalService::Reply &reply) {
+                                  QPointer<LocalService::Stream> stream = reply.stream();
+                                  stream->event(answerEvent, "answer");
+                                  stream->event(doneEvent, "done");
+                                  stream->close();
+                              });
+    AskDockModel dock(fixture.app->api(), fixture.app->auth(), fixture.app->navigator(),
+                      fixture.app->linkOpener(), fixture.defaults);
+    fixture.app->setAskDock(&dock);
+    dock.setPrivacyDismissed(true);
+    dock.setOpen(true);
+    TestSupport::QmlHarness qml;
+    qml.engine().addImportPath(u"qrc:/"_s);
+    QQuickItem *view = qml.loadItem(QUrl(u"qrc:/Mivra/Ask/AskDockView.qml"_s),
+                                    {{u"dock"_s, QVariant::fromValue(&dock)}}, QSize(400, 760));
+    if (!view) {
+        QTextStream(stdout) << "AskLongAnswerBench: the dock did not load" << Qt::endl;
+        return 1;
+    }
+    view->setHeight(760);
+    QQuickWindow *window = view->window();
+    window->show();
+    TestSupport::waitFor([&] { return window->isExposed(); }, 5000);
+    QCoreApplication::processEvents();
+    resetPeak();
+    const double baseMb = TestSupport::residentKiB() / 1024.0;
+
+    QElapsedTimer clock;
+    clock.start();
+    QTimer heartbeat;
+    // The longest wait between the turns of a timer due every 2 ms.
+    qint64 lastBeat = 0, longestStall = 0;
+    heartbeat.setInterval(2);
+    QObject::connect(&heartbeat, &QTimer::timeout, &heartbeat, [&] {
+        const qint64 now = clock.elapsed();
+        longestStall = std::max(longestStall, now - lastBeat);
+        lastBeat = now;
+    });
+    heartbeat.start();
+    dock.sendQuestion(u"List every point of the plan"_s);
+    auto blocks = [&]() -> AskAnswerBlocks * {
+        if (dock.turns()->rowCount() == 0)
+            return nullptr;
+        return qobject_cast<AskAnswerBlocks *>(
+            dock.turns()
+                ->data(dock.turns()->index(0), AskTurnsModel::BlocksRole)
+                .value<QObject *>());
+    };
+    const bool done = TestSupport::waitFor(
+        [&] {
+            window->requestUpdate();
+            const AskAnswerBlocks *b = blocks();
+            return !dock.pending() && b && b->answerRows() > 0 && b->unbuiltRows() == 0;
+        },
+        240000);
+    const qint64 builtAt = clock.elapsed();
+    heartbeat.stop();
+    const double peakMb = peakResidentKiB() / 1024.0;
+    const AskAnswerBlocks *b = blocks();
+    if (!done || !b) {
+        QTextStream(stdout) << "AskLongAnswerBench: the 3.9 MB answer was not built within 240 s"
+                            << Qt::endl;
+        return 1;
+    }
+    QTextStream(stdout) << "AskLongAnswerBench: a "
+                        << QString::number(answerEvent.size() / 1e6, 'f', 1) << " MB answer of "
+                        << kBullets << " bullets kept to " << b->answerRows() << " rows"
+                        << (b->shortened() ? " (said to be cut)" : "") << ", built " << builtAt
+                        << " ms after asking; the window's longest stall " << longestStall
+                        << " ms (target < 50 ms); resident memory "
+                        << QString::number(baseMb, 'f', 0) << " MB before, peak "
+                        << QString::number(peakMb, 'f', 0) << " MB (target < 300 MB)" << Qt::endl;
+    return longestStall < 50 && peakMb < 300 ? 0 : 1;
+}
