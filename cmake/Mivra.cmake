@@ -77,6 +77,11 @@ endfunction()
 # feature: a piece two features need moves down. The meeting page composes features and may link
 # and import them.
 set(MIVRA_FEATURE_COMPOSERS MivraMeetingPage)
+# The recording engine and the sound server are reached only by the screens that record: the
+# recorder page, the live screen and the overlay; every other feature knows the recorder through
+# its contract.
+set(MIVRA_RECORDING_FEATURES MivraRecorderScreen MivraLiveMeeting MivraOverlay)
+set(MIVRA_RECORDING_LIBRARIES MivraRecorder MivraRecording MivraPlatformAudio)
 
 # The libraries TARGET links, directly or through others (our targets only; imported ones are
 # leaves), into OUT.
@@ -107,7 +112,8 @@ endfunction()
 
 # Fails the configuration when a feature reaches another feature, but for the composers: by
 # linking its library or its QML plugin, by naming its module among the QML dependencies, or by
-# importing it in one of its QML files.
+# importing it in one of its QML files; or when a feature other than the recording screens reaches
+# the recording engine or the sound server.
 function(mivra_check_feature_links)
     get_property(features GLOBAL PROPERTY MIVRA_FEATURES)
     set(faults "")
@@ -126,6 +132,13 @@ function(mivra_check_feature_links)
                 list(APPEND imported ${uri})
             endforeach()
         endforeach()
+        if(NOT feature IN_LIST MIVRA_RECORDING_FEATURES)
+            foreach(library IN LISTS MIVRA_RECORDING_LIBRARIES)
+                if(library IN_LIST linked)
+                    list(APPEND faults "${feature} reaches ${library}")
+                endif()
+            endforeach()
+        endif()
         foreach(other IN LISTS features)
             if(other STREQUAL feature)
                 continue()
@@ -140,9 +153,9 @@ function(mivra_check_feature_links)
     endforeach()
     if(faults)
         list(JOIN faults "\n  " text)
-        message(FATAL_ERROR "A feature reaches another feature (move the shared piece down to the "
-            "kit, a rule library or the contracts; only the meeting page composes features):\n  "
-            "${text}")
+        message(FATAL_ERROR "A feature reaches what it may not (move the shared piece down to the "
+            "kit, a rule library or the contracts; only the meeting page composes features, and "
+            "only the recording screens reach the recording engine):\n  ${text}")
     endif()
 endfunction()
 

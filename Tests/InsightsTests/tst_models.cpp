@@ -40,7 +40,7 @@ QStringList texts(const MeetingDetailModel &detail)
     return out;
 }
 
-int rowOf(const InsightsRows *rows, const QString &findingId)
+int rowOf(const TypedListModel *rows, const QString &findingId)
 {
     for (int i = 0; i < rows->count(); ++i)
         if (rows->value(i, "findingId").toString() == findingId)

@@ -38,7 +38,7 @@ std::optional<DetectedMeeting::Platform> DetectedMeeting::platformFromRawValue(c
 }
 
 MeetingDetector::MeetingDetector(UserDefaults *defaults, QObject *parent)
-    : QObject(parent), m_defaults(defaults ? defaults : &UserDefaults::standard()),
+    : CallDetection(parent), m_defaults(defaults ? defaults : &UserDefaults::standard()),
       m_clock([] { return QDateTime::currentDateTimeUtc(); }),
       m_micCheck([] { return MicUsageMonitor::meetingAppUsingMicrophone(); })
 {
@@ -169,4 +169,11 @@ void MeetingDetector::scan()
     m_announcedAt.insert(found->id(), now);
     if (onDetect)
         onDetect(*found);
+}
+
+std::optional<CallDetection::Call> MeetingDetector::currentCall() const
+{
+    if (!m_current)
+        return std::nullopt;
+    return Call{m_current->platformName(), m_current->windowTitle};
 }

@@ -6,6 +6,7 @@
 // onDetect. A call recognised only from a web-style title is announced once a call app or browser
 // other than this one uses the microphone. Main thread only.
 
+#include "Contracts/CallDetection.h"
 #include "MeetingDetection/DetectedMeeting.h"
 
 #include <QDateTime>
@@ -23,10 +24,9 @@ namespace PlatformX11 {
 class WindowList;
 }
 
-class MeetingDetector : public QObject {
+class MeetingDetector : public CallDetection {
     Q_OBJECT
     Q_PROPERTY(QVariant current READ currentVariant NOTIFY currentChanged)
-    Q_PROPERTY(bool enabled READ enabled WRITE setEnabled NOTIFY enabledChanged)
     Q_PROPERTY(bool available READ isAvailable NOTIFY availableChanged)
 
 public:
@@ -42,8 +42,9 @@ public:
 
     std::optional<DetectedMeeting> current() const { return m_current; }
     QVariant currentVariant() const;
-    bool enabled() const { return m_enabled; }
-    void setEnabled(bool enabled);
+    bool enabled() const override { return m_enabled; }
+    void setEnabled(bool enabled) override;
+    std::optional<Call> currentCall() const override;
     // Whether window titles can be read here (an X11 display with an EWMH window manager).
     bool isAvailable() const { return m_available; }
 
@@ -62,8 +63,6 @@ public:
     void setMicrophoneCheck(std::function<bool()> check) { m_micCheck = std::move(check); }
 
 Q_SIGNALS:
-    void currentChanged();
-    void enabledChanged();
     void availableChanged();
 
 private:

@@ -5,10 +5,39 @@
 // something to compare (two or more) or a failure to report.
 
 #include "API/Models/Review.h"
+#include "Models/RowList.h"
 
+#include <QColor>
 #include <QObject>
-#include <QVariantList>
 #include <QtQml/qqmlregistration.h>
+
+// One capture of the card.
+struct CaptureRow {
+    Q_GADGET
+    Q_PROPERTY(QString id MEMBER id)
+    Q_PROPERTY(QString icon MEMBER icon)
+    Q_PROPERTY(bool failed MEMBER failed)
+    Q_PROPERTY(QString name MEMBER name)
+    Q_PROPERTY(QString source MEMBER source)
+    Q_PROPERTY(QString duration MEMBER duration)
+    Q_PROPERTY(QString chipText MEMBER chipText)
+    Q_PROPERTY(QColor chipColor MEMBER chipColor)
+    Q_PROPERTY(QColor chipBackground MEMBER chipBackground)
+    Q_PROPERTY(bool last MEMBER last)
+public:
+    QString id;
+    QString icon;
+    bool failed = false;
+    QString name;
+    QString source;
+    QString duration;
+    QString chipText;
+    QColor chipColor;
+    QColor chipBackground;
+    bool last = false;
+    const QString &key() const { return id; }
+    bool operator==(const CaptureRow &) const = default;
+};
 
 class RecordingsSectionModel : public QObject {
     Q_OBJECT
@@ -16,16 +45,18 @@ class RecordingsSectionModel : public QObject {
     // A meeting record (`Review` or its detail converted to one) whose captures are listed.
     Q_PROPERTY(QVariant review READ review WRITE setReview NOTIFY changed)
     Q_PROPERTY(bool shown READ shown NOTIFY changed)
-    // [{id, icon, failed, name, source, duration, chipText, chipColor, chipBackground, last}]
-    Q_PROPERTY(QVariantList rows READ rows NOTIFY changed)
+    Q_PROPERTY(TypedListModel *rows READ rows CONSTANT)
 public:
-    using QObject::QObject;
+    explicit RecordingsSectionModel(QObject *parent = nullptr)
+        : QObject(parent), m_rows(new RowList<CaptureRow>(this))
+    {
+    }
 
     QVariant review() const { return m_review; }
     void setReview(const QVariant &review);
     void setCaptures(const QList<ReviewCapture> &captures);
     bool shown() const { return m_shown; }
-    QVariantList rows() const { return m_rows; }
+    RowList<CaptureRow> *rows() const { return m_rows; }
 
 Q_SIGNALS:
     void changed();
@@ -33,5 +64,5 @@ Q_SIGNALS:
 private:
     QVariant m_review;
     bool m_shown = false;
-    QVariantList m_rows;
+    RowList<CaptureRow> *m_rows;
 };

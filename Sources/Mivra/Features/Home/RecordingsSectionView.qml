@@ -50,7 +50,15 @@ Column {
                 model: section.rows
                 delegate: Item {
                     id: capture
-                    required property var modelData
+                    required property string icon
+                    required property bool failed
+                    required property string name
+                    required property string source
+                    required property string duration
+                    required property string chipText
+                    required property color chipColor
+                    required property color chipBackground
+                    required property bool last
                     width: rows.width
                     height: 36
                     Row {
@@ -62,21 +70,21 @@ Column {
                             anchors.verticalCenter: parent.verticalCenter
                             Lucide {
                                 anchors.centerIn: parent
-                                name: capture.modelData.icon
+                                name: capture.icon
                                 size: 14
-                                color: capture.modelData.failed ? Pelto.amber : Pelto.muted
+                                color: capture.failed ? Pelto.amber : Pelto.muted
                             }
                         }
                         MvText {
                             anchors.verticalCenter: parent.verticalCenter
-                            text: capture.modelData.name
+                            text: capture.name
                             color: Pelto.text
                             font.pointSize: 13.5 * 0.75
                         }
                         MvText {
                             anchors.verticalCenter: parent.verticalCenter
-                            text: capture.modelData.source
-                                  + (capture.modelData.duration !== "" ? "  \u00B7 " + capture.modelData.duration : "")
+                            text: capture.source
+                                  + (capture.duration !== "" ? "  \u00B7 " + capture.duration : "")
                             color: Pelto.muted
                             font.pixelSize: 12
                         }
@@ -87,18 +95,18 @@ Column {
                         width: chip.implicitWidth + 14
                         height: chip.implicitHeight + 6
                         radius: height / 2
-                        color: capture.modelData.chipBackground
+                        color: capture.chipBackground
                         MvText {
                             id: chip
                             anchors.centerIn: parent
-                            text: capture.modelData.chipText
-                            color: capture.modelData.chipColor
+                            text: capture.chipText
+                            color: capture.chipColor
                             font.pointSize: 10.5 * 0.75
                             font.weight: Font.DemiBold
                         }
                     }
                     Rectangle {
-                        visible: !capture.modelData.last
+                        visible: !capture.last
                         anchors.bottom: parent.bottom
                         width: parent.width
                         height: 1

@@ -22,9 +22,7 @@ QString actionName(InsightsRules::FindingAction action)
 } // namespace
 
 FindingsBannerModel::FindingsBannerModel(QObject *parent)
-    : QObject(parent),
-      m_rows(new InsightsRows({"findingId", "kindLabel", "text", "sourceLine", "action", "busy"},
-                              "findingId", this))
+    : QObject(parent), m_rows(new RowList<FindingRow>(this))
 {
 }
 
@@ -167,17 +165,14 @@ QCoro::Task<void> FindingsBannerModel::createAsync()
 
 void FindingsBannerModel::rebuild()
 {
-    QList<QVariantMap> rows;
+    QList<FindingRow> rows;
     bool sheetFindingShown = false;
     if (m_detail)
         for (const AssistantFinding &f : m_detail->assistantFindings()) {
             sheetFindingShown = sheetFindingShown || f.id == m_sheetFindingId;
-            rows.append({{u"findingId"_s, f.id},
-                         {u"kindLabel"_s, InsightsRules::findingKindLabel(f.kind)},
-                         {u"text"_s, f.text},
-                         {u"sourceLine"_s, InsightsRules::findingSourceLine(f)},
-                         {u"action"_s, actionName(InsightsRules::findingAction(f))},
-                         {u"busy"_s, m_busy.contains(f.id)}});
+            rows.append({f.id, InsightsRules::findingKindLabel(f.kind), f.text,
+                         InsightsRules::findingSourceLine(f),
+                         actionName(InsightsRules::findingAction(f)), m_busy.contains(f.id)});
         }
     const bool had = hasFindings();
     m_rows->setRows(std::move(rows));

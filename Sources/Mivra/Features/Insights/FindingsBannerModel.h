@@ -10,8 +10,9 @@
 // the finding back and the detail reports why; a failed classification or conversion is reported
 // by the detail too and keeps the finding with its button.
 
-#include "InsightsRows.h"
+#include "InsightsRowTypes.h"
 #include "MeetingDetail/MeetingDetailModel.h"
+#include "Models/RowList.h"
 
 #include <QCoro/QCoroTask>
 #include <QObject>
@@ -24,7 +25,7 @@ class FindingsBannerModel : public QObject {
     QML_ELEMENT
     Q_PROPERTY(MeetingDetailModel *detail READ detail WRITE setDetail NOTIFY detailChanged)
     // {findingId, kindLabel, text, sourceLine, action ("none", "sheet", "classify"), busy}
-    Q_PROPERTY(InsightsRows *rows READ rows CONSTANT)
+    Q_PROPERTY(TypedListModel *rows READ rows CONSTANT)
     Q_PROPERTY(bool hasFindings READ hasFindings NOTIFY rowsChanged)
     Q_PROPERTY(bool sheetOpen READ sheetOpen NOTIFY sheetChanged)
     Q_PROPERTY(QString sheetFindingId READ sheetFindingId NOTIFY sheetChanged)
@@ -35,7 +36,7 @@ public:
 
     MeetingDetailModel *detail() const { return m_detail; }
     void setDetail(MeetingDetailModel *detail);
-    InsightsRows *rows() const { return m_rows; }
+    RowList<FindingRow> *rows() const { return m_rows; }
     bool hasFindings() const { return m_rows->count() > 0; }
     bool sheetOpen() const { return !m_sheetFindingId.isEmpty(); }
     QString sheetFindingId() const { return m_sheetFindingId; }
@@ -71,7 +72,7 @@ private:
 
     QPointer<MeetingDetailModel> m_detail;
     QMetaObject::Connection m_findingsConnection;
-    InsightsRows *m_rows;
+    RowList<FindingRow> *m_rows;
     QSet<QString> m_busy;
     QString m_sheetFindingId;
     QString m_convertText;

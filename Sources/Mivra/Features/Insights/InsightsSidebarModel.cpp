@@ -42,13 +42,8 @@ QVariantMap cardRecord(const SpeakerStat &s)
 } // namespace
 
 InsightsSidebarModel::InsightsSidebarModel(QObject *parent)
-    : QObject(parent), m_speakers(new InsightsRows({"code", "speaker", "expanded"}, "code", this)),
-      m_questions(new InsightsRows(
-          {"key", "question", "askedBy", "answeredBy", "timeShown", "timeLabel", "timeText"}, "key",
-          this)),
-      m_topics(new InsightsRows({"key", "title", "description", "trackedHits", "startShown",
-                                 "startLabel", "startText", "endShown", "endText"},
-                                "key", this))
+    : QObject(parent), m_speakers(new RowList<SpeakerCardRow>(this)),
+      m_questions(new RowList<QuestionRow>(this)), m_topics(new RowList<TopicRow>(this))
 {
     setDefaults(nullptr);
 }
@@ -205,19 +200,17 @@ void InsightsSidebarModel::setExpandedSpeaker(const QString &code)
 
 void InsightsSidebarModel::rebuildSpeakers()
 {
-    QList<QVariantMap> rows;
+    QList<SpeakerCardRow> rows;
     if (m_detail)
         for (const SpeakerStat &s : m_detail->speakers())
-            rows.append(
-                {{u"code"_s, s.code},
-                 {u"speaker"_s, cardRecord(s)},
-                 {u"expanded"_s, !m_expandedSpeaker.isEmpty() && s.code == m_expandedSpeaker}});
+            rows.append({s.code, cardRecord(s),
+                         !m_expandedSpeaker.isEmpty() && s.code == m_expandedSpeaker});
     m_speakers->setRows(std::move(rows));
 }
 
 void InsightsSidebarModel::rebuildQuestions()
 {
-    QList<QVariantMap> rows;
+    QList<QuestionRow> rows;
     const std::optional<LiveSummaryContent> summary = m_detail ? m_detail->summary() : std::nullopt;
     if (summary && summary->questions) {
         int at = 0;
@@ -225,14 +218,10 @@ void InsightsSidebarModel::rebuildQuestions()
             const std::optional<QString> start =
                 q.timestamp ? q.timestamp->start : std::optional<QString>();
             const InsightsRules::TimeLink link = InsightsRules::timeLink(start, hint());
-            rows.append(
-                {{u"key"_s, at++},
-                 {u"question"_s, q.question.value_or(QString())},
-                 {u"askedBy"_s, InsightsRules::personLine(u"Asked by "_s, q.askedBy)},
-                 {u"answeredBy"_s, InsightsRules::personLine(u"Answered by "_s, q.answeredBy)},
-                 {u"timeShown"_s, link.shown},
-                 {u"timeLabel"_s, link.label},
-                 {u"timeText"_s, start.value_or(QString())}});
+            rows.append({at++, q.question.value_or(QString()),
+                         InsightsRules::personLine(u"Asked by "_s, q.askedBy),
+                         InsightsRules::personLine(u"Answered by "_s, q.answeredBy), link.shown,
+                         link.label, start.value_or(QString())});
         }
     }
     m_questions->setRows(std::move(rows));
@@ -240,7 +229,7 @@ void InsightsSidebarModel::rebuildQuestions()
 
 void InsightsSidebarModel::rebuildTopics()
 {
-    QList<QVariantMap> rows;
+    QList<TopicRow> rows;
     const std::optional<LiveSummaryContent> summary = m_detail ? m_detail->summary() : std::nullopt;
     if (summary && summary->topics) {
         const QHash<QString, int> tracked =
@@ -255,16 +244,10 @@ void InsightsSidebarModel::rebuildTopics()
             // The range shows only when it has a start; its end is plain text.
             const InsightsRules::TimeLink link =
                 start ? InsightsRules::timeLink(start, hint()) : InsightsRules::TimeLink{};
-            rows.append(
-                {{u"key"_s, at++},
-                 {u"title"_s, title},
-                 {u"description"_s, t.description.value_or(QString())},
-                 {u"trackedHits"_s, tracked.value(InsightsRules::topicKey(title))},
-                 {u"startShown"_s, link.shown},
-                 {u"startLabel"_s, link.label},
-                 {u"startText"_s, start.value_or(QString())},
-                 {u"endShown"_s, start && end},
-                 {u"endText"_s, start && end ? InsightsRules::rangeEnd(*end, hint()) : QString()}});
+            rows.append({at++, title, t.description.value_or(QString()),
+                         tracked.value(InsightsRules::topicKey(title)), link.shown, link.label,
+                         start.value_or(QString()), start && end,
+                         start && end ? InsightsRules::rangeEnd(*end, hint()) : QString()});
         }
     }
     m_topics->setRows(std::move(rows));

@@ -7,8 +7,9 @@
 // sections are open (stored preferences shared by every meeting page, followed when another page
 // changes them). A time link that reads as seconds asks the page to seek there.
 
-#include "InsightsRows.h"
+#include "InsightsRowTypes.h"
 #include "MeetingDetail/MeetingDetailModel.h"
+#include "Models/RowList.h"
 #include "Preferences/UserDefaults.h"
 
 #include <QObject>
@@ -26,13 +27,9 @@ class InsightsSidebarModel : public QObject {
     Q_PROPERTY(bool questionsOpen READ questionsOpen WRITE setQuestionsOpen NOTIFY sectionsChanged)
     Q_PROPERTY(bool topicsOpen READ topicsOpen WRITE setTopicsOpen NOTIFY sectionsChanged)
     Q_PROPERTY(QString expandedSpeaker READ expandedSpeaker NOTIFY expandedSpeakerChanged)
-    // {code, speaker (the card's record), expanded}
-    Q_PROPERTY(InsightsRows *speakers READ speakers CONSTANT)
-    // {key, question, askedBy, answeredBy, timeShown, timeLabel, timeText}
-    Q_PROPERTY(InsightsRows *questions READ questions CONSTANT)
-    // {key, title, description, trackedHits, startShown, startLabel, startText, endShown,
-    // endText}
-    Q_PROPERTY(InsightsRows *topics READ topics CONSTANT)
+    Q_PROPERTY(TypedListModel *speakers READ speakers CONSTANT)
+    Q_PROPERTY(TypedListModel *questions READ questions CONSTANT)
+    Q_PROPERTY(TypedListModel *topics READ topics CONSTANT)
 public:
     explicit InsightsSidebarModel(QObject *parent = nullptr);
 
@@ -51,9 +48,9 @@ public:
     void setTopicsOpen(bool open);
     QString expandedSpeaker() const { return m_expandedSpeaker; }
 
-    InsightsRows *speakers() const { return m_speakers; }
-    InsightsRows *questions() const { return m_questions; }
-    InsightsRows *topics() const { return m_topics; }
+    RowList<SpeakerCardRow> *speakers() const { return m_speakers; }
+    RowList<QuestionRow> *questions() const { return m_questions; }
+    RowList<TopicRow> *topics() const { return m_topics; }
 
     // A card was clicked: it expands (collapsing the one before) or, expanded, collapses.
     Q_INVOKABLE void toggleSpeaker(const QString &code);
@@ -89,7 +86,7 @@ private:
     double m_durationHint = 0;
     QString m_expandedSpeaker;
     bool m_initializedFirstSpeaker = false;
-    InsightsRows *m_speakers;
-    InsightsRows *m_questions;
-    InsightsRows *m_topics;
+    RowList<SpeakerCardRow> *m_speakers;
+    RowList<QuestionRow> *m_questions;
+    RowList<TopicRow> *m_topics;
 };

@@ -5,8 +5,7 @@
 using namespace Qt::StringLiterals;
 
 TopicStripModel::TopicStripModel(QObject *parent)
-    : QObject(parent),
-      m_chipRows(new InsightsRows({"trackerId", "label", "active"}, "trackerId", this))
+    : QObject(parent), m_chipRows(new RowList<TrackerChipRow>(this))
 {
 }
 
@@ -94,11 +93,9 @@ QString TopicStripModel::matchTime() const
 
 void TopicStripModel::publish()
 {
-    QList<QVariantMap> rows;
+    QList<TrackerChipRow> rows;
     for (const InsightsRules::Chip &chip : std::as_const(m_chips))
-        rows.append({{u"trackerId"_s, chip.id},
-                     {u"label"_s, InsightsRules::chipLabel(chip)},
-                     {u"active"_s, m_activeTrackerId == chip.id}});
+        rows.append({chip.id, InsightsRules::chipLabel(chip), m_activeTrackerId == chip.id});
     m_chipRows->setRows(std::move(rows));
     emit stateChanged();
 }

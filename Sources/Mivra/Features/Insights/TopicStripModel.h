@@ -7,9 +7,10 @@
 // detail's refreshes of the hits; the current match is hidden while the tracker is gone or has
 // fewer matches than the cursor, and the next tap on it goes on from the cursor.
 
-#include "InsightsRows.h"
+#include "InsightsRowTypes.h"
 #include "InsightsRules.h"
 #include "MeetingDetail/MeetingDetailModel.h"
+#include "Models/RowList.h"
 
 #include <QObject>
 #include <QPointer>
@@ -30,7 +31,7 @@ class TopicStripModel : public QObject {
     Q_PROPERTY(MeetingDetailModel *detail READ detail WRITE setDetail NOTIFY detailChanged)
     Q_PROPERTY(TopicFamily::Value family READ family WRITE setFamily NOTIFY familyChanged)
     // {trackerId, label, active}
-    Q_PROPERTY(InsightsRows *chips READ chips CONSTANT)
+    Q_PROPERTY(TypedListModel *chips READ chips CONSTANT)
     Q_PROPERTY(QString activeTrackerId READ activeTrackerIdText NOTIFY stateChanged)
     Q_PROPERTY(int cursor READ cursor NOTIFY stateChanged)
     Q_PROPERTY(bool matchShown READ matchShown NOTIFY stateChanged)
@@ -45,7 +46,7 @@ public:
     void setDetail(MeetingDetailModel *detail);
     TopicFamily::Value family() const { return m_family; }
     void setFamily(TopicFamily::Value family);
-    InsightsRows *chips() const { return m_chipRows; }
+    RowList<TrackerChipRow> *chips() const { return m_chipRows; }
     const std::optional<QString> &activeTrackerId() const { return m_activeTrackerId; }
     QString activeTrackerIdText() const { return m_activeTrackerId.value_or(QString()); }
     int cursor() const { return m_cursor; }
@@ -75,7 +76,7 @@ private:
     QMetaObject::Connection m_hitsConnection;
     TopicFamily::Value m_family = TopicFamily::Team;
     QList<InsightsRules::Chip> m_chips;
-    InsightsRows *m_chipRows;
+    RowList<TrackerChipRow> *m_chipRows;
     std::optional<QString> m_activeTrackerId;
     int m_cursor = 0;
 };

@@ -5,8 +5,7 @@
 using namespace Qt::StringLiterals;
 
 TrackPhraseModel::TrackPhraseModel(QObject *parent)
-    : QObject(parent),
-      m_suggestions(new InsightsRows({"trackerId", "name", "scope"}, "trackerId", this)),
+    : QObject(parent), m_suggestions(new RowList<TrackerSuggestionRow>(this)),
       m_cardSize(InsightsRules::defaultPopoverSize())
 {
 }
@@ -229,14 +228,13 @@ QCoro::Task<bool> TrackPhraseModel::addAsync()
 
 void TrackPhraseModel::refilter()
 {
-    QList<QVariantMap> rows;
+    QList<TrackerSuggestionRow> rows;
     const QList<TopicTracker> offered =
         InsightsRules::pickableTrackers(m_options, m_name, isAdmin());
     for (const TopicTracker &tracker : offered) {
         if (rows.size() == InsightsRules::shownSuggestions)
             break;
-        rows.append(
-            {{u"trackerId"_s, tracker.id}, {u"name"_s, tracker.name}, {u"scope"_s, tracker.scope}});
+        rows.append({tracker.id, tracker.name, tracker.scope});
     }
     m_suggestions->setRows(std::move(rows));
 }

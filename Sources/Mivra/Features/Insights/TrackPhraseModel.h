@@ -12,8 +12,9 @@
 // it is still the same opening) and fetches the meeting's topic hits again, so the strips and the
 // sidebar show the new topic.
 
-#include "InsightsRows.h"
+#include "InsightsRowTypes.h"
 #include "MeetingDetail/MeetingDetailModel.h"
+#include "Models/RowList.h"
 
 #include <QCoro/QCoroTask>
 #include <QObject>
@@ -37,7 +38,7 @@ class TrackPhraseModel : public QObject {
     Q_PROPERTY(bool adding READ adding NOTIFY fieldsChanged)
     Q_PROPERTY(bool isAdmin READ isAdmin NOTIFY adminChanged)
     // {trackerId, name, scope}: at most six.
-    Q_PROPERTY(InsightsRows *suggestions READ suggestions CONSTANT)
+    Q_PROPERTY(TypedListModel *suggestions READ suggestions CONSTANT)
     // The card's last measured size (320 × 260 before the first measurement).
     Q_PROPERTY(QSizeF cardSize READ cardSize NOTIFY cardSizeChanged)
 public:
@@ -57,7 +58,7 @@ public:
     bool canAdd() const;
     bool adding() const { return m_adding; }
     bool isAdmin() const;
-    InsightsRows *suggestions() const { return m_suggestions; }
+    RowList<TrackerSuggestionRow> *suggestions() const { return m_suggestions; }
     QSizeF cardSize() const { return m_cardSize; }
     const QList<TopicTracker> &options() const { return m_options; }
 
@@ -104,6 +105,6 @@ private:
     QString m_scope = QStringLiteral("personal");
     bool m_adding = false;
     QList<TopicTracker> m_options;
-    InsightsRows *m_suggestions;
+    RowList<TrackerSuggestionRow> *m_suggestions;
     QSizeF m_cardSize;
 };

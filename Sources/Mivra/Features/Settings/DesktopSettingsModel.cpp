@@ -52,7 +52,7 @@ UserDefaults &DesktopSettingsModel::defaults() const
     return m_defaults ? *m_defaults : UserDefaults::standard();
 }
 
-void DesktopSettingsModel::setDetector(MeetingDetector *detector)
+void DesktopSettingsModel::setDetector(CallDetection *detector)
 {
     if (detector == m_detector)
         return;
@@ -60,9 +60,9 @@ void DesktopSettingsModel::setDetector(MeetingDetector *detector)
         disconnect(m_detector, nullptr, this, nullptr);
     m_detector = detector;
     if (m_detector) {
-        connect(m_detector, &MeetingDetector::enabledChanged, this,
+        connect(m_detector, &CallDetection::enabledChanged, this,
                 &DesktopSettingsModel::statusChanged);
-        connect(m_detector, &MeetingDetector::currentChanged, this,
+        connect(m_detector, &CallDetection::currentChanged, this,
                 &DesktopSettingsModel::statusChanged);
     }
     emit detectorChanged();
@@ -75,12 +75,12 @@ void DesktopSettingsModel::setDetectionEnabled(bool on)
         m_detector->setEnabled(on);
 }
 
-static SettingsRules::DetectionStatus statusOf(const MeetingDetector *detector, bool screen)
+static SettingsRules::DetectionStatus statusOf(const CallDetection *detector, bool screen)
 {
     std::optional<QPair<QString, QString>> current;
     if (detector)
-        if (const auto meeting = detector->current())
-            current = QPair<QString, QString>(meeting->platformName(), meeting->windowTitle);
+        if (const auto call = detector->currentCall())
+            current = QPair<QString, QString>(call->platformName, call->windowTitle);
     return SettingsRules::detectionStatus(detector && detector->enabled(), screen, current);
 }
 

@@ -6,7 +6,7 @@
 // reads. The tab adds the detection line, the notification notice (read from the notification
 // server) and the display check that window titles and system audio need (an X11 display).
 
-#include "MeetingDetection/MeetingDetector.h"
+#include "Contracts/CallDetection.h"
 #include "Preferences/DesktopPrefs.h"
 
 #include <QObject>
@@ -27,7 +27,7 @@ class DesktopSettingsModel : public QObject {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(DesktopPrefs *prefs READ prefs CONSTANT)
-    Q_PROPERTY(MeetingDetector *detector READ detector WRITE setDetector NOTIFY detectorChanged)
+    Q_PROPERTY(CallDetection *detector READ detector WRITE setDetector NOTIFY detectorChanged)
     Q_PROPERTY(
         bool detectionEnabled READ detectionEnabled WRITE setDetectionEnabled NOTIFY statusChanged)
     Q_PROPERTY(QString statusText READ statusText NOTIFY statusChanged)
@@ -50,8 +50,8 @@ public:
     DesktopSettingsModel(DesktopPrefs *prefs, UserDefaults *defaults, QObject *parent = nullptr);
 
     DesktopPrefs *prefs() const { return m_prefs; }
-    MeetingDetector *detector() const { return m_detector; }
-    void setDetector(MeetingDetector *detector);
+    CallDetection *detector() const { return m_detector; }
+    void setDetector(CallDetection *detector);
     bool detectionEnabled() const { return m_detector && m_detector->enabled(); }
     void setDetectionEnabled(bool on);
     QString statusText() const;
@@ -88,6 +88,6 @@ private:
 
     DesktopPrefs *m_prefs;
     UserDefaults *m_defaults;
-    QPointer<MeetingDetector> m_detector;
+    QPointer<CallDetection> m_detector;
     bool m_screenAvailable = false;
 };
