@@ -250,20 +250,23 @@ private Q_SLOTS:
         MicCapture own(QString(), [](const std::vector<float> &) {});
         QCOMPARE(own.start(), std::nullopt);
         QVERIFY(!MicUsageMonitor::meetingAppUsingMicrophone());
+        const int ownStreams = m_pulse.clientRecordingStreams();
+        QVERIFY(ownStreams >= 1);
 
         auto other = m_pulse.recordAs(m_files.filePath(QStringLiteral("recorder")),
                                       DesktopKit::PulseServer::microphone());
         QVERIFY(other);
-        QTest::qWait(500);
+        QTRY_COMPARE_WITH_TIMEOUT(m_pulse.clientRecordingStreams(), ownStreams + 1, 10000);
         QVERIFY(!MicUsageMonitor::meetingAppUsingMicrophone());
         other->kill();
         other->waitForFinished();
+        QTRY_COMPARE_WITH_TIMEOUT(m_pulse.clientRecordingStreams(), ownStreams, 10000);
 
         const QString zoom = m_files.filePath(QStringLiteral("zoom"));
         // Recording what the speakers play is not microphone use.
         auto monitor = m_pulse.recordAs(zoom, QStringLiteral("speakers.monitor"));
         QVERIFY(monitor);
-        QTest::qWait(500);
+        QTRY_COMPARE_WITH_TIMEOUT(m_pulse.clientRecordingStreams(), ownStreams + 1, 10000);
         QVERIFY(!MicUsageMonitor::meetingAppUsingMicrophone());
         monitor->kill();
         monitor->waitForFinished();

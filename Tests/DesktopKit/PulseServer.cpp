@@ -164,4 +164,30 @@ bool PulseServer::sourceMuted(const QString &source) const
         .contains(QStringLiteral("yes"));
 }
 
+bool PulseServer::sinkRunning(const QString &sink) const
+{
+    const QString sinks =
+        run(QStringLiteral("pactl"),
+            {QStringLiteral("list"), QStringLiteral("short"), QStringLiteral("sinks")})
+            .value_or(QString());
+    for (const QString &line : sinks.split(QLatin1Char('\n'), Qt::SkipEmptyParts))
+        if (line.section(QLatin1Char('\t'), 1, 1) == sink)
+            return line.section(QLatin1Char('\t'), 4, 4) == QLatin1String("RUNNING");
+    return false;
+}
+
+int PulseServer::clientRecordingStreams() const
+{
+    const std::optional<QString> all =
+        run(QStringLiteral("pactl"),
+            {QStringLiteral("list"), QStringLiteral("short"), QStringLiteral("source-outputs")});
+    if (!all)
+        return -1;
+    int count = 0;
+    for (const QString &line : all->split(QLatin1Char('\n'), Qt::SkipEmptyParts))
+        if (line.section(QLatin1Char('\t'), 2, 2) != QLatin1String("-"))
+            ++count;
+    return count;
+}
+
 } // namespace DesktopKit

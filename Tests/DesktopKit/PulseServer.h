@@ -41,6 +41,12 @@ public:
                                        const QString &device = {}) const;
     // The mute switch of a source as the server reports it ("yes"/"no" → true/false).
     bool sourceMuted(const QString &source) const;
+    // Whether a sink is playing a stream now (its state is RUNNING), so its monitor delivers
+    // sound: an idle sink is suspended and delivers nothing.
+    bool sinkRunning(const QString &sink) const;
+    // How many recording streams clients hold open (a module's own, such as the virtual
+    // microphone's, are not counted); -1 when the server cannot be asked.
+    int clientRecordingStreams() const;
 
 private:
     QProcessEnvironment environment() const;

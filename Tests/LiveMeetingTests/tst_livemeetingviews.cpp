@@ -262,7 +262,7 @@ private Q_SLOTS:
         QmlHarness::click(QmlHarness::find(view, QStringLiteral("joinButton")));
         QCOMPARE(opened, QList<QUrl>{QUrl(QStringLiteral("https://meet.example.com/abc-defg"))});
 
-        QTest::qWait(1200); // the clock moves
+        QTRY_VERIFY_WITH_TIMEOUT(fx.recorder->elapsedSeconds() >= 1, 10000); // the clock moves
         picture(view, QStringLiteral("summary-wide"));
 
         // The control bar reaches the recorder.

@@ -264,7 +264,7 @@ private Q_SLOTS:
 
         recorder().toggleMute();
         QVERIFY(!m_pulse.sourceMuted(DesktopKit::PulseServer::microphone()));
-        QTest::qWait(2000);
+        QTRY_VERIFY_WITH_TIMEOUT(QFileInfo(path).size() >= whileMuted + 32000, 15000);
         QVERIFY(heard > heardBefore);
         recorder().stop();
         QTRY_COMPARE_WITH_TIMEOUT(recorder().phase(), Phase::Completed, 20000);
@@ -283,7 +283,7 @@ private Q_SLOTS:
                              QStringLiteral("master=mic_feed.monitor")}));
         recorder().setCaptureSystemAudio(false);
         auto mic = play(DesktopKit::PulseServer::micFeed(), m_tone);
-        QTest::qWait(1000);
+        QTRY_VERIFY_WITH_TIMEOUT(m_pulse.sinkRunning(DesktopKit::PulseServer::micFeed()), 10000);
         QVERIFY(startRecording());
         const QString path = LocalRecordingStore::wavPath(*recorder().reviewUriId());
         QCOMPARE(captureSources(), QStringList{DesktopKit::PulseServer::microphone()});
@@ -291,12 +291,11 @@ private Q_SLOTS:
         recorder().selectInputDevice(second);
         recorder().selectInputDevice(DesktopKit::PulseServer::microphone());
         recorder().selectInputDevice(second);
-        QTest::qWait(1500);
-        QCOMPARE(captureSources(), QStringList{second});
+        QTRY_COMPARE_WITH_TIMEOUT(captureSources(), QStringList{second}, 10000);
         QCOMPARE(recorder().selectedInputDeviceID(), second);
         const qint64 before = QFileInfo(path).size();
-        QTest::qWait(1500);
-        QVERIFY(QFileInfo(path).size() >= before + 32000); // the new device records
+        // The new device records.
+        QTRY_VERIFY_WITH_TIMEOUT(QFileInfo(path).size() >= before + 32000, 15000);
         recorder().stop();
         QTRY_COMPARE_WITH_TIMEOUT(recorder().phase(), Phase::Completed, 20000);
         QCOMPARE(captureStreams(), QString());
@@ -371,10 +370,11 @@ private Q_SLOTS:
     {
         recorder().setCaptureSystemAudio(false);
         auto mic = play(DesktopKit::PulseServer::micFeed(), m_tone);
-        QTest::qWait(1000);
+        QTRY_VERIFY_WITH_TIMEOUT(m_pulse.sinkRunning(DesktopKit::PulseServer::micFeed()), 10000);
         QVERIFY(startRecording());
         const QString uriId = *recorder().reviewUriId();
-        QTest::qWait(2000);
+        QTRY_VERIFY_WITH_TIMEOUT(
+            QFileInfo(LocalRecordingStore::wavPath(uriId)).size() >= 44 + 32000, 15000);
         recorder().toggleMute(); // muted at the quit
         QVERIFY(m_pulse.sourceMuted(DesktopKit::PulseServer::microphone()));
         m_fx.recorder.reset();
@@ -441,7 +441,7 @@ private Q_SLOTS:
         const QString uriId = *recorder().reviewUriId();
         const QString uploadUriId = *LocalRecordingStore::loadMeta(uriId)->uploadUriId;
         auto mic = play(DesktopKit::PulseServer::micFeed(), m_tone);
-        QTest::qWait(1500);
+        QTRY_VERIFY_WITH_TIMEOUT(QFileInfo(LocalRecordingStore::wavPath(uriId)).size() > 44, 15000);
         recorder().stop();
         QTRY_COMPARE_WITH_TIMEOUT(
             m_fx.requests("POST", QStringLiteral("/complete-recording")).size(), 1, 15000);

@@ -125,7 +125,8 @@ void SettingsViewTests::accountTabsWideAndNarrow()
     QCOMPARE(fixture.app->navigator()->teamTab(), TeamSettingsTab::General);
     // The integration rows open the dashboard's pages.
     fixture.app->navigator()->openAccountSettings(AccountSettingsTab::Integrations);
-    settle();
+    QTRY_VERIFY(shown(page, QStringLiteral("slackRow")) &&
+                shown(shown(page, QStringLiteral("slackRow")), QStringLiteral("manageButton")));
     QmlHarness::click(QmlHarness::find(QmlHarness::find(page, QStringLiteral("slackRow")),
                                        QStringLiteral("manageButton")));
     QTRY_COMPARE(fixture.opened.size(), 1);
@@ -154,8 +155,7 @@ void SettingsViewTests::freshTokenOutlivesTheTab()
     QVERIFY(QmlHarness::grab(page->window(), output(QStringLiteral("settings-token-fresh.png"))));
     QVERIFY(shown(page, QStringLiteral("freshSecret")));
     fixture.app->navigator()->openAccountSettings(AccountSettingsTab::Security);
-    settle();
-    QVERIFY(!shown(page, QStringLiteral("freshSecret")));
+    QTRY_VERIFY(!shown(page, QStringLiteral("freshSecret")));
     fixture.app->navigator()->openAccountSettings(AccountSettingsTab::ApiTokens);
     QTRY_VERIFY(shown(page, QStringLiteral("freshTokenPanel")));
     QVERIFY2(qml.warnings().isEmpty(), qPrintable(qml.warnings().join(u'\n')));
@@ -199,7 +199,7 @@ void SettingsViewTests::phraseFieldCommitsAsTyped()
         QUrl(QStringLiteral("qrc:/Mivra/Settings/TeamSettingsPage.qml")), {}, QSize(1100, 900));
     QVERIFY(page);
     QmlHarness::fillWindow(page);
-    settle();
+    QTRY_VERIFY(shown(page, QStringLiteral("phraseField")));
     QQuickItem *field = shown(page, QStringLiteral("phraseField"));
     QVERIFY(field);
     auto *topics =

@@ -74,6 +74,13 @@ void settle(int ms = 150)
     QTest::qWait(ms);
 }
 
+// Whether the item of that name exists and is visible.
+bool isShown(QQuickItem *root, const QString &name)
+{
+    QQuickItem *item = QmlHarness::find(root, name);
+    return item && item->isVisible();
+}
+
 int builtBlocks(QQuickItem *list)
 {
     int n = 0;
@@ -81,6 +88,13 @@ int builtBlocks(QQuickItem *list)
     for (QQuickItem *child : content->childItems())
         n += child->isVisible() && child->property("blockId").isValid() ? 1 : 0;
     return n;
+}
+
+// Whether the pane shows the meeting's blocks.
+bool blocksShown(QQuickItem *root)
+{
+    QQuickItem *list = QmlHarness::find(root, u"transcriptList"_s);
+    return list && list->isVisible() && builtBlocks(list) > 0;
 }
 
 // The scene, 1400 by 900, over the fixture's detail; null when it does not load (the harness
@@ -106,7 +120,7 @@ void TranscriptPaneViewTests::paneOverAMeeting()
     QQuickItem *pane = QmlHarness::find(root, u"pane"_s);
     auto *model = pane->property("paneModel").value<TranscriptPaneModel *>();
     QVERIFY(model);
-    settle();
+    QTRY_VERIFY(blocksShown(root));
     QVERIFY2(qml.warnings().isEmpty(), qPrintable(qml.warnings().join(u'\n')));
     QQuickItem *list = QmlHarness::find(root, u"transcriptList"_s);
     QVERIFY(list->isVisible());
@@ -116,8 +130,7 @@ void TranscriptPaneViewTests::paneOverAMeeting()
 
     // The chips under the search field.
     model->setQuery(u"@"_s);
-    settle();
-    QVERIFY(QmlHarness::find(root, u"mentionRow"_s)->isVisible());
+    QTRY_VERIFY(isShown(root, u"mentionRow"_s));
     QVERIFY(QmlHarness::grab(root->window(), output(u"transcript-pane-mention.png"_s)));
     QmlHarness::click(QmlHarness::find(root, u"mentionChip"_s));
     QCOMPARE(model->query(), u"@Ana @Ortiz "_s);
@@ -130,22 +143,19 @@ void TranscriptPaneViewTests::paneOverAMeeting()
     QVERIFY(!QmlHarness::find(root, u"highlightsList"_s));
     QmlHarness::click(QmlHarness::find(root, u"editButton"_s));
     QVERIFY(f.detail.isEditingTranscript());
-    settle();
-    QVERIFY(QmlHarness::find(root, u"segmentEditor"_s)->isVisible());
+    QTRY_VERIFY(isShown(root, u"segmentEditor"_s));
     QVERIFY(!list->isVisible());
     // A block's speaker chip opens the picker over the pane; leaving editing takes it away.
     QmlHarness::click(
         QmlHarness::find(QmlHarness::find(root, u"segmentEditor"_s), u"speakerChip"_s));
-    settle();
-    QVERIFY(QmlHarness::find(root, u"speakerPicker"_s)->isVisible());
+    QTRY_VERIFY(isShown(root, u"speakerPicker"_s));
     QVERIFY(
         !QmlHarness::find(root, u"speakerPicker"_s)->property("openBlockId").toString().isEmpty());
     QVERIFY(QmlHarness::grab(root->window(), output(u"transcript-pane-editing.png"_s)));
     QmlHarness::click(QmlHarness::find(root, u"editButton"_s));
-    settle();
-    QVERIFY(!QmlHarness::find(root, u"speakerPicker"_s));
-    QVERIFY(!QmlHarness::find(root, u"speakerNameInput"_s));
-    QVERIFY(!QmlHarness::find(root, u"segmentEditor"_s));
+    QTRY_VERIFY(!QmlHarness::find(root, u"speakerPicker"_s));
+    QTRY_VERIFY(!QmlHarness::find(root, u"speakerNameInput"_s));
+    QTRY_VERIFY(!QmlHarness::find(root, u"segmentEditor"_s));
     QVERIFY(list->isVisible());
 
     // Narrow, then the highlights tab.
@@ -155,9 +165,8 @@ void TranscriptPaneViewTests::paneOverAMeeting()
     QVERIFY(QmlHarness::grab(root->window(), output(u"transcript-pane-narrow.png"_s)));
     QmlHarness::click(QmlHarness::find(root, u"highlightsTab"_s));
     QCOMPARE(root->property("tab").toInt(), int(TranscriptTab::Highlights));
-    settle();
-    QVERIFY(!QmlHarness::find(root, u"editToggle"_s)->isVisible());
-    QVERIFY(QmlHarness::find(root, u"highlightsList"_s)->isVisible());
+    QTRY_VERIFY(isShown(root, u"highlightsList"_s));
+    QTRY_VERIFY(!QmlHarness::find(root, u"editToggle"_s)->isVisible());
     QVERIFY(QmlHarness::grab(root->window(), output(u"transcript-pane-highlights-narrow.png"_s)));
     QVERIFY2(qml.warnings().isEmpty(), qPrintable(qml.warnings().join(u'\n')));
 }
@@ -302,9 +311,9 @@ void TranscriptPaneViewTests::editingStaysQuiet()
     f.open(u"weekly-product-sync-0224"_s);
     QQuickItem *pane = QmlHarness::find(root, u"pane"_s);
     auto *model = pane->property("paneModel").value<TranscriptPaneModel *>();
-    settle();
+    QTRY_VERIFY(blocksShown(root));
     QmlHarness::click(QmlHarness::find(root, u"editButton"_s));
-    settle();
+    QTRY_VERIFY(QmlHarness::find(root, u"segmentEditorList"_s));
     QQuickItem *editorList = QmlHarness::find(root, u"segmentEditorList"_s);
     QVERIFY(editorList);
     QCOMPARE(editorList->property("count").toInt(), model->groupCount());
@@ -312,8 +321,7 @@ void TranscriptPaneViewTests::editingStaysQuiet()
     QQuickItem *text = QmlHarness::find(editorList, u"segmentText"_s);
     QVERIFY(text);
     QmlHarness::click(text, QPointF(4, 4));
-    settle();
-    QVERIFY(text->hasActiveFocus());
+    QTRY_VERIFY(text->hasActiveFocus());
     QTest::keyClick(root->window(), Qt::Key_End, Qt::ControlModifier);
     for (const char c : QByteArrayLiteral(" indeed"))
         QTest::keyClick(root->window(), c);
@@ -328,22 +336,21 @@ void TranscriptPaneViewTests::editingStaysQuiet()
 
     // A search while editing: the editor shows the blocks it keeps.
     model->setQuery(u"@Ana"_s);
-    settle();
+    QTRY_VERIFY(model->results()->count() < model->groupCount() &&
+                editorList->property("count").toInt() == model->results()->count());
     QVERIFY(model->results()->count() < model->groupCount());
     QCOMPARE(editorList->property("count").toInt(), model->results()->count());
     QVERIFY(QmlHarness::grab(root->window(), output(u"transcript-pane-editing-search.png"_s)));
     model->setQuery(u"zzqx nothing like it"_s);
-    settle();
-    QVERIFY(QmlHarness::find(root, u"transcriptNoMatches"_s)->isVisible());
+    QTRY_VERIFY(isShown(root, u"transcriptNoMatches"_s));
     QCOMPARE(editorList->property("count").toInt(), 0);
     model->clearQuery();
-    settle();
-    QCOMPARE(editorList->property("count").toInt(), model->groupCount());
+    QTRY_COMPARE(editorList->property("count").toInt(), model->groupCount());
 
     // A block's speaker moved to another speaker through the picker, twice.
     for (int i = 0; i < 2; ++i) {
         QmlHarness::click(QmlHarness::find(editorList, u"speakerChip"_s));
-        settle();
+        QTRY_VERIFY(QmlHarness::find(root, u"predefinedSpeakerButton"_s));
         QQuickItem *choice = QmlHarness::find(root, u"predefinedSpeakerButton"_s);
         QVERIFY(choice);
         QmlHarness::click(choice);
@@ -352,8 +359,7 @@ void TranscriptPaneViewTests::editingStaysQuiet()
     }
 
     QmlHarness::click(QmlHarness::find(root, u"editButton"_s));
-    settle();
-    QVERIFY(!QmlHarness::find(root, u"segmentEditor"_s));
+    QTRY_VERIFY(!QmlHarness::find(root, u"segmentEditor"_s));
     QVERIFY2(qml.warnings().isEmpty(), qPrintable(qml.warnings().join(u'\n')));
 }
 
@@ -371,10 +377,10 @@ void TranscriptPaneViewTests::refusedEditShowsRetryAndDiscard()
                        });
     QQuickItem *pane = QmlHarness::find(root, u"pane"_s);
     auto *model = pane->property("paneModel").value<TranscriptPaneModel *>();
-    settle();
+    QTRY_VERIFY(blocksShown(root));
     QVERIFY(!QmlHarness::find(root, u"saveFailureBanner"_s)->isVisible());
     QmlHarness::click(QmlHarness::find(root, u"editButton"_s));
-    settle();
+    QTRY_VERIFY(isShown(root, u"segmentEditor"_s));
     const QVariantList segments =
         model->blocks()
             ->data(model->blocks()->index(0), TranscriptBlocksModel::SegmentsRole)
@@ -383,8 +389,7 @@ void TranscriptPaneViewTests::refusedEditShowsRetryAndDiscard()
                                             u"A line the service refuses"_s);
     QTRY_VERIFY(model->saveFailed());
     QTRY_VERIFY(!model->savingTranscript());
-    settle();
-    QVERIFY(QmlHarness::find(root, u"saveFailureBanner"_s)->isVisible());
+    QTRY_VERIFY(isShown(root, u"saveFailureBanner"_s));
     QVERIFY(QmlHarness::grab(root->window(), output(u"transcript-pane-save-failed-wide.png"_s)));
     root->window()->resize(980, 700);
     root->setProperty("paneWidth", 360);

@@ -62,7 +62,10 @@ int main(int argc, char **argv)
                     FliteSpeech::silence(0.8);
     const double talkSeconds = double(talk.size()) / 32000;
     WakeRecognizer listening;
-    QTest::qWait(800); // the decoder is built
+    if (!QTest::qWaitFor([&listening] { return listening.isLoaded(); }, 20000)) {
+        std::printf("voice_listener: the decoder did not load\n");
+        return 1;
+    }
     const double cpuBefore = processCpuSeconds();
     feedAll(listening, talk);
     const double cpu = processCpuSeconds() - cpuBefore;
