@@ -25,9 +25,10 @@ function(mivra_add_test name)
     add_test(NAME ${name}
         COMMAND "${PROJECT_SOURCE_DIR}/Tests/run-test" $<TARGET_FILE:${name}>)
     set_tests_properties(${name} PROPERTIES TIMEOUT ${T_TIMEOUT} LABELS "${T_LABELS}")
-    # Pictures the view tests save for review land here.
+    # Pictures the view tests save for review land in build/test-output; the test finds it, and
+    # the programs it starts, through Tests/Support/BuildPaths.h.
     file(MAKE_DIRECTORY "${PROJECT_BINARY_DIR}/test-output")
-    target_compile_definitions(${name} PRIVATE MIVRA_TEST_OUTPUT_DIR="${PROJECT_BINARY_DIR}/test-output")
+    target_include_directories(${name} PRIVATE "${PROJECT_SOURCE_DIR}/Tests/Support")
 endfunction()
 
 # mivra_add_bench(NAME SOURCES ... [LIBRARIES ...]): a benchmark executable under build/benchmarks/,
