@@ -23,8 +23,8 @@ DBusNotificationCenter::DBusNotificationCenter(QDBusConnection bus, QObject *par
     // Bound to the well-known name: the bus delivers only signals its current owner sent.
     m_bus.connect(kNotificationsService, kPath, kInterface, QStringLiteral("ActionInvoked"), this,
                   SLOT(onActionInvoked(uint, QString)));
-    m_bus.connect(kNotificationsService, kPath, kInterface, QStringLiteral("NotificationClosed"), this,
-                  SLOT(onClosed(uint, uint)));
+    m_bus.connect(kNotificationsService, kPath, kInterface, QStringLiteral("NotificationClosed"),
+                  this, SLOT(onClosed(uint, uint)));
 }
 
 DBusNotificationCenter::~DBusNotificationCenter() = default;
@@ -76,8 +76,8 @@ QCoro::Task<bool> DBusNotificationCenter::deliver(NotificationRequest request)
                             {QStringLiteral("sound-name"), QStringLiteral("message-new-instant")}};
     const uint replaces = m_serverIdFor.value(request.id, 0);
 
-    QDBusMessage call =
-        QDBusMessage::createMethodCall(kNotificationsService, kPath, kInterface, QStringLiteral("Notify"));
+    QDBusMessage call = QDBusMessage::createMethodCall(kNotificationsService, kPath, kInterface,
+                                                       QStringLiteral("Notify"));
     call << QStringLiteral("mivra") << replaces << QString() << request.title << body << actions
          << hints << qint32(-1);
     QDBusPendingCallWatcher watcher(m_bus.asyncCall(call, 10000));
