@@ -25,9 +25,10 @@ function(mivra_add_test name)
     add_test(NAME ${name}
         COMMAND "${PROJECT_SOURCE_DIR}/Tests/run-test" $<TARGET_FILE:${name}>)
     set_tests_properties(${name} PROPERTIES TIMEOUT ${T_TIMEOUT} LABELS "${T_LABELS}")
-    # Pictures the view tests save for review land here.
+    # Pictures the view tests save for review land in build/test-output; the test finds it, and
+    # the programs it starts, through Tests/Support/BuildPaths.h.
     file(MAKE_DIRECTORY "${PROJECT_BINARY_DIR}/test-output")
-    target_compile_definitions(${name} PRIVATE MIVRA_TEST_OUTPUT_DIR="${PROJECT_BINARY_DIR}/test-output")
+    target_include_directories(${name} PRIVATE "${PROJECT_SOURCE_DIR}/Tests/Support")
 endfunction()
 
 # mivra_add_bench(NAME SOURCES ... [LIBRARIES ...]): a benchmark executable under build/benchmarks/,
@@ -185,30 +186,177 @@ function(mivra_use_every_qml_module target)
         "cmake_language(DEFER DIRECTORY [[${PROJECT_SOURCE_DIR}]] CALL mivra_link_qml_modules [[${target}]])")
 endfunction()
 
-# mivra_batch_compiled_qml(): the C++ qmlcachegen writes for each QML file costs little beside
-# the Qt headers every such file parses again, so each module compiles its compiled QML eight
-# files to a unit. The generated files keep all they define in a namespace of their own; every
-# other source is compiled alone as before. Called deferred, once Qt has added the generated files.
-function(mivra_batch_compiled_qml)
-    get_property(modules GLOBAL PROPERTY MIVRA_QML_MODULES)
-    foreach(module IN LISTS modules)
-        get_target_property(sources ${module} SOURCES)
-        get_target_property(dir ${module} SOURCE_DIR)
-        set(others)
-        set(batched 0)
-        foreach(source IN LISTS sources)
-            if(source MATCHES "/\\.rcc/qmlcache/[^/]*_(qml|js|mjs)\\.cpp$")
-                math(EXPR batched "${batched} + 1")
-            else()
-                cmake_path(ABSOLUTE_PATH source BASE_DIRECTORY "${dir}")
-                list(APPEND others "${source}")
+# The Qt and QCoro modules TARGET links, directly or through other targets, as names like
+# Qt6::Quick, into OUT.
+function(mivra_linked_modules target out)
+    set(seen "")
+    set(modules "")
+    set(queue ${target})
+    while(queue)
+        list(POP_FRONT queue current)
+        get_target_property(imported ${current} IMPORTED)
+        if(imported)
+            get_target_property(links ${current} INTERFACE_LINK_LIBRARIES)
+        else()
+            get_target_property(links ${current} LINK_LIBRARIES)
+        endif()
+        if(NOT links)
+            continue()
+        endif()
+        foreach(link IN LISTS links)
+            string(REGEX REPLACE "^\\$<LINK_ONLY:(.*)>$" "\\1" link "${link}")
+            if(link MATCHES "^\\$<" OR NOT TARGET ${link} OR link IN_LIST seen)
+                continue()
+            endif()
+            list(APPEND seen ${link})
+            list(APPEND queue ${link})
+            if(link MATCHES "^(Qt6|QCoro6)::")
+                list(APPEND modules ${link})
             endif()
         endforeach()
-        message(STATUS "${module}: ${batched} compiled QML files")
-        if(others)
-            set_source_files_properties(${others} TARGET_DIRECTORY ${module}
-                PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
-        endif()
-        set_target_properties(${module} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 8)
+    endwhile()
+    set(${out} ${modules} PARENT_SCOPE)
+endfunction()
+
+# Every target defined in DIR and the folders below it, into OUT.
+function(mivra_targets_below dir out)
+    get_property(targets DIRECTORY "${dir}" PROPERTY BUILDSYSTEM_TARGETS)
+    get_property(children DIRECTORY "${dir}" PROPERTY SUBDIRECTORIES)
+    foreach(child IN LISTS children)
+        mivra_targets_below("${child}" below)
+        list(APPEND targets ${below})
     endforeach()
+    set(${out} ${targets} PARENT_SCOPE)
+endfunction()
+
+# mivra_precompile_headers(): the Qt, QCoro and standard headers most sources include are parsed
+# once, into a precompiled header that libraries and tests reuse. All targets compile with the same
+# flags; a header set may hold only headers of modules a target links, and Qt's test headers change
+# with whether Qt Gui and Qt Network are linked. So there are a few sets, each built by a small
+# library of its own, and each target reuses the first that fits it. Called deferred, once every
+# target exists.
+function(mivra_precompile_headers)
+    set(core <algorithm> <cmath> <functional> <memory> <optional> <utility> <vector>
+        <QtCore/QByteArray> <QtCore/QDateTime> <QtCore/QHash> <QtCore/QJsonArray>
+        <QtCore/QJsonDocument> <QtCore/QJsonObject> <QtCore/QJsonValue> <QtCore/QList>
+        <QtCore/QLoggingCategory> <QtCore/QObject> <QtCore/QPointer>
+        <QtCore/QRegularExpression> <QtCore/QSet> <QtCore/QString> <QtCore/QStringList>
+        <QtCore/QTimer> <QtCore/QUrl> <QtCore/QVariant> <QtCore/QAbstractListModel>)
+    set(app ${core} <QtQml/qqmlregistration.h> <QCoro/QCoroTask> <QtNetwork/QNetworkReply>
+        <QtNetwork/QNetworkAccessManager>)
+    set(quick <QtGui/QGuiApplication> <QtQml/QQmlComponent> <QtQuick/QQuickItem>
+        <QtQuick/QQuickWindow>)
+    set(test <QtTest/QTest> <QtTest/QSignalSpy>)
+    # Each set: its name, the modules a target must link, the modules it must not link (for the
+    # test sets, whose headers differ by them), and its headers.
+    set(sets
+        "Quick|Qml,QCoro,Network,Quick|Test|app,quick"
+        "App|Qml,QCoro,Network|Test|app"
+        "Core||Test|core"
+        "QuickTest|Test,Gui,Network,Qml,QCoro,Quick||app,quick,test"
+        "GuiTest|Test,Gui,Network||core,test"
+        "NetworkTest|Test,Network,Qml,QCoro|Gui|app,test"
+        "Test|Test|Gui,Network|core,test")
+    file(CONFIGURE OUTPUT "${PROJECT_BINARY_DIR}/mivra-precompiled.cpp"
+        CONTENT "// The unit that builds a precompiled header set.\n")
+
+    mivra_targets_below("${PROJECT_SOURCE_DIR}" targets)
+    # A target with options of its own beyond the project's compiles apart.
+    get_property(project_options DIRECTORY "${PROJECT_SOURCE_DIR}" PROPERTY COMPILE_OPTIONS)
+    set(reusing 0)
+    foreach(target IN LISTS targets)
+        get_target_property(type ${target} TYPE)
+        get_target_property(own ${target} PRECOMPILE_HEADERS)
+        get_target_property(options ${target} COMPILE_OPTIONS)
+        if(NOT type MATCHES "^(STATIC_LIBRARY|EXECUTABLE)$" OR own
+                OR NOT "${options}" STREQUAL "${project_options}")
+            continue()
+        endif()
+        mivra_linked_modules(${target} qualified)
+        if(NOT "Qt6::Core" IN_LIST qualified)
+            continue()
+        endif()
+        # Qt6::Quick as Quick, QCoro6::Core as QCoro.
+        set(linked "")
+        foreach(module IN LISTS qualified)
+            if(module STREQUAL "QCoro6::Core")
+                list(APPEND linked QCoro)
+            elseif(module MATCHES "^Qt6::(.*)$")
+                list(APPEND linked ${CMAKE_MATCH_1})
+            endif()
+        endforeach()
+        foreach(set IN LISTS sets)
+            string(REPLACE "|" ";" fields "${set}")
+            list(GET fields 0 name)
+            list(GET fields 1 required)
+            list(GET fields 2 excluded)
+            list(GET fields 3 parts)
+            string(REPLACE "," ";" required "${required}")
+            string(REPLACE "," ";" excluded "${excluded}")
+            string(REPLACE "," ";" parts "${parts}")
+            set(fits TRUE)
+            foreach(module IN LISTS required)
+                if(NOT module IN_LIST linked)
+                    set(fits FALSE)
+                endif()
+            endforeach()
+            foreach(module IN LISTS excluded)
+                if(module IN_LIST linked)
+                    set(fits FALSE)
+                endif()
+            endforeach()
+            if(NOT fits)
+                continue()
+            endif()
+            set(host MivraPrecompiled${name})
+            if(NOT TARGET ${host})
+                set(headers "")
+                foreach(part IN LISTS parts)
+                    list(APPEND headers ${${part}})
+                endforeach()
+                list(REMOVE_DUPLICATES headers)
+                set(links Qt6::Core)
+                foreach(module IN LISTS required)
+                    if(module STREQUAL "QCoro")
+                        list(APPEND links QCoro6::Core)
+                    else()
+                        list(APPEND links Qt6::${module})
+                    endif()
+                endforeach()
+                add_library(${host} STATIC "${PROJECT_BINARY_DIR}/mivra-precompiled.cpp")
+                target_link_libraries(${host} PRIVATE ${links})
+                target_precompile_headers(${host} PRIVATE ${headers})
+                set_target_properties(${host} PROPERTIES AUTOMOC OFF AUTOUIC OFF AUTORCC OFF
+                    UNITY_BUILD OFF)
+            endif()
+            set_target_properties(${target} PROPERTIES PRECOMPILE_HEADERS_REUSE_FROM ${host})
+            math(EXPR reusing "${reusing} + 1")
+            set_property(GLOBAL APPEND PROPERTY MIVRA_PRECOMPILED_${name} ${target})
+            break()
+        endforeach()
+    endforeach()
+    message(STATUS "Precompiled headers: ${reusing} targets reuse a header set")
+
+    # A target with a single source of its own compiles it as it is: a unity unit around one file
+    # saves nothing, and its text would name the checkout's folder, which ccache cannot map to
+    # another clone's without running the preprocessor.
+    foreach(target IN LISTS targets)
+        get_target_property(unity ${target} UNITY_BUILD)
+        get_target_property(sources ${target} SOURCES)
+        if(NOT unity OR NOT sources)
+            continue()
+        endif()
+        list(FILTER sources INCLUDE REGEX "\\.(cpp|cxx|cc)$")
+        list(LENGTH sources count)
+        if(count LESS 2)
+            set_target_properties(${target} PROPERTIES UNITY_BUILD OFF)
+        endif()
+    endforeach()
+    if(MIVRA_DEBUG_PCH)
+        foreach(set IN LISTS sets)
+            string(REGEX REPLACE "\\|.*" "" name "${set}")
+            get_property(users GLOBAL PROPERTY MIVRA_PRECOMPILED_${name})
+            message(STATUS "  ${name}: ${users}")
+        endforeach()
+    endif()
 endfunction()

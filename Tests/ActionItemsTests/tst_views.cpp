@@ -1,4 +1,5 @@
 #include "ActionItemsTests.h"
+#include "BuildPaths.h"
 
 #include "Features/ActionItems/ActionItemsPageModel.h"
 #include "QmlHarness.h"
@@ -17,7 +18,7 @@ namespace {
 
 QString output(const QString &name)
 {
-    return QStringLiteral(MIVRA_TEST_OUTPUT_DIR "/") + name;
+    return TestSupport::outputPath(QStringLiteral("")) + name;
 }
 
 ActionItemsPageModel *boardOf(QQuickItem *page)

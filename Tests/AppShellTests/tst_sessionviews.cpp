@@ -2,6 +2,7 @@
 // as the login screen shows it (against the local service), the offline screen and the
 // permissions card.
 
+#include "BuildPaths.h"
 #include "Contracts/WindowChrome.h"
 #include "QmlHarness.h"
 #include "SessionFixture.h"
@@ -23,7 +24,7 @@ using TestSupport::QmlHarness;
 namespace {
 QString png(const QString &name)
 {
-    return QStringLiteral(MIVRA_TEST_OUTPUT_DIR "/") + name + QStringLiteral(".png");
+    return TestSupport::outputPath(QStringLiteral("")) + name + QStringLiteral(".png");
 }
 } // namespace
 

@@ -1,4 +1,5 @@
 #include "AskTests.h"
+#include "BuildPaths.h"
 
 #include "Features/Ask/AskComposerController.h"
 #include "Features/Ask/AskDockModel.h"
@@ -21,7 +22,7 @@ namespace {
 
 QString output(const QString &name)
 {
-    return QStringLiteral(MIVRA_TEST_OUTPUT_DIR "/") + name;
+    return TestSupport::outputPath(QStringLiteral("")) + name;
 }
 
 void settle(QQuickWindow *window)

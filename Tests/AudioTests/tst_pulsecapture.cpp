@@ -3,6 +3,7 @@
 // microphone arrives intact, mute changes the real source state and survives a crash.
 
 #include "Await.h"
+#include "BuildPaths.h"
 #include "MeetingDetection/MicUsageMonitor.h"
 #include "PulseServer.h"
 #include "Recording/AudioPrimitives.h"
@@ -229,7 +230,8 @@ private Q_SLOTS:
     void aCrashedMuteIsRestoredAtTheNextStart()
     {
         QProcess child;
-        child.start(QStringLiteral(MIVRA_RECORDING_CHILD), {QStringLiteral("mute")});
+        child.start(TestSupport::builtProgram(QStringLiteral("recording-test-child")),
+                    {QStringLiteral("mute")});
         QVERIFY(child.waitForReadyRead(10000));
         QCOMPARE(child.readLine().trimmed(), QByteArray("muted"));
         ::kill(pid_t(child.processId()), SIGKILL);

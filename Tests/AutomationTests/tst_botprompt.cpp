@@ -4,6 +4,7 @@
 
 #include "Automation/BotPromptOffer.h"
 #include "AutomationTests.h"
+#include "BuildPaths.h"
 #include "Features/Overlay/BotOverlayPromptPanel.h"
 #include "QmlHarness.h"
 
@@ -36,8 +37,8 @@ void picture(QQuickItem *card, const QString &name)
     card->setHeight(card->implicitHeight());
     card->window()->resize(int(card->width()), int(card->implicitHeight()));
     QTest::qWait(80);
-    QVERIFY(QmlHarness::grab(card->window(),
-                             QStringLiteral(MIVRA_TEST_OUTPUT_DIR "/botprompt-%1.png").arg(name)));
+    QVERIFY(QmlHarness::grab(
+        card->window(), TestSupport::outputPath(QStringLiteral("botprompt-%1.png")).arg(name)));
 }
 
 } // namespace

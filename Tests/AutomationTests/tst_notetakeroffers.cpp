@@ -18,7 +18,7 @@ using TestSupport::await;
 
 namespace {
 
-const QString kCallUrl = QStringLiteral("https://meet.google.com/aaa-bbbb-ccc");
+const QString kOfferCallUrl = QStringLiteral("https://meet.google.com/aaa-bbbb-ccc");
 
 // "id:status:capture[:url]" per meeting, ";" between meetings; capture "rec" is the notetaker's
 // capture while it records, "-" none. Every meeting is at `at`.
@@ -41,7 +41,7 @@ QList<Review> reviewsOf(const QString &rows, const QDateTime &at)
         if (f.size() > 3)
             json.insert(QStringLiteral("callUrl"),
                         f.at(3) == QLatin1String("url")
-                            ? kCallUrl
+                            ? kOfferCallUrl
                             : QStringLiteral("https://meet.google.com/zzz-yyyy-xxx"));
         reviews.append(Review::fromJson(json));
     }
@@ -118,7 +118,8 @@ void NotetakerOfferTests::offers()
         h.automation->botPrompt()->decline();
     }
     if (callOnScreen)
-        h.detected = AutomationHarness::call(QStringLiteral("Standup - Google Meet"), kCallUrl);
+        h.detected =
+            AutomationHarness::call(QStringLiteral("Standup - Google Meet"), kOfferCallUrl);
     QStringList heard;
     connect(h.automation.get(), &MeetingOverlay::notetakerStatusChanged, this,
             [&](const QString &callId, const QString &status) {
@@ -248,7 +249,7 @@ void NotetakerOfferTests::aLiveMeetingIsOfferedWatchedAndClosed()
     QVERIFY(f.ready());
     f.service->notetaker().setOptions({100, 1200});
     const QString title = QStringLiteral("Roadmap review with the notetaker");
-    await(f.api->inviteBot(f.team(), title, kCallUrl));
+    await(f.api->inviteBot(f.team(), title, kOfferCallUrl));
     QTRY_VERIFY_WITH_TIMEOUT(
         titled(await(f.api->listReviews(f.team(), {}, QStringLiteral("in_call"))).reviews, title),
         10000);

@@ -28,12 +28,12 @@ using TestSupport::await;
 
 namespace {
 
-const QString kCallUrl = QStringLiteral("https://meet.google.com/ovl-abcd-efg");
+const QString kPromptCallUrl = QStringLiteral("https://meet.google.com/ovl-abcd-efg");
 
 // A notetaker meeting of the local service, in the call (recording) once this returns.
 std::optional<Review> notetakerInCall(APIClient &api, const QString &team, const QString &title)
 {
-    await(api.inviteBot(team, title, kCallUrl));
+    await(api.inviteBot(team, title, kPromptCallUrl));
     std::optional<Review> found;
     (void)QTest::qWaitFor(
         [&] {
@@ -165,7 +165,7 @@ void OverlayContractTests::callPromptFollowsTheNotetaker()
     QVERIFY(notetakerInCall(*f.api, f.team(), QStringLiteral("Prompt call")));
     AutomationHarness h(f.api.get(), f.auth.get());
     const DetectedMeeting call =
-        AutomationHarness::call(QStringLiteral("Prompt call - Google Meet"), kCallUrl);
+        AutomationHarness::call(QStringLiteral("Prompt call - Google Meet"), kPromptCallUrl);
     h.detected = call;
     CallPrompt::Services services;
     services.api = f.api.get();
@@ -216,7 +216,7 @@ void OverlayContractTests::callPromptAsksTheNotetakerAgainBeforeInviting()
 
     // The notetaker is in this call already: nothing is sent, its status answers.
     const DetectedMeeting call =
-        AutomationHarness::call(QStringLiteral("Invite call - Google Meet"), kCallUrl);
+        AutomationHarness::call(QStringLiteral("Invite call - Google Meet"), kPromptCallUrl);
     QCOMPARE(await(prompt.inviteBot(call)), QStringLiteral("in_call"));
     QCOMPARE(invites, 0);
     // Another call, no notetaker meeting for it: the notetaker is invited.
@@ -235,7 +235,7 @@ void OverlayContractTests::aRecordingStartedHereTakesTheLiveNotetakersCall()
     QVERIFY(notetakerInCall(*app.api(), *app.auth()->activeTeamId(), QStringLiteral("Live call")));
     AutomationHarness h(app.api(), app.auth());
     // The call on screen is the notetaker's (other demo meetings may be live at this hour).
-    h.detected = AutomationHarness::call(QStringLiteral("Live call - Google Meet"), kCallUrl);
+    h.detected = AutomationHarness::call(QStringLiteral("Live call - Google Meet"), kPromptCallUrl);
     app.setOverlay(h.automation.get());
     app.setRecorder(&h.recorder);
     QSignalSpy fetched(h.automation.get(), &RecordingAutomation::botReviewsFetched);
@@ -252,7 +252,7 @@ void OverlayContractTests::aRecordingStartedHereTakesTheLiveNotetakersCall()
     h.recorder.setTitle(QString());
     app.startRecordingAndOpen();
     QCOMPARE(h.recorder.title(), QStringLiteral("Live call"));
-    QCOMPARE(h.recorder.callUrl(), kCallUrl);
+    QCOMPARE(h.recorder.callUrl(), kPromptCallUrl);
     QVERIFY(h.recorder.isBusy());
     app.setRecorder(nullptr);
 }

@@ -1,3 +1,4 @@
+#include "BuildPaths.h"
 #include "CalendarTests.h"
 
 #include "CalendarDemo.h"
@@ -16,7 +17,7 @@ namespace {
 
 QString output(const QString &name)
 {
-    return QStringLiteral(MIVRA_TEST_OUTPUT_DIR "/") + name;
+    return TestSupport::outputPath(QStringLiteral("")) + name;
 }
 
 // The shown items named `name` under `item`, in tree order.

@@ -1,4 +1,5 @@
 #include "Await.h"
+#include "BuildPaths.h"
 #include "LocalServiceFixture.h"
 #include "LongMeetingDemo.h"
 
@@ -206,8 +207,8 @@ private slots:
         QTemporaryDir dir;
         const QString stateFile = dir.filePath("state.json");
         const auto start = [&](QProcess &service) -> QUrl {
-            service.start(QStringLiteral(MIVRA_LOCAL_SERVICE_PROGRAM),
-                          {"--seed", QStringLiteral(MIVRA_LOCAL_SERVICE_SEED_DIR "/demo.json"),
+            service.start(TestSupport::builtProgram(QStringLiteral("mivra-local-service")),
+                          {"--seed", TestSupport::seedFile(QStringLiteral("demo.json")),
                            "--state-file", stateFile, "--quiet"});
             if (!service.waitForReadyRead(10000))
                 return {};

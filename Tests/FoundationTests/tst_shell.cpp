@@ -1,3 +1,4 @@
+#include "BuildPaths.h"
 #include "QmlHarness.h"
 #include "WindowFixture.h"
 
@@ -39,7 +40,8 @@ private slots:
         QmlHarness::click(meetings);
         QTRY_VERIFY(QmlHarness::find(window, QStringLiteral("meetingsHomePage")));
         QVERIFY(meetings->property("isActive").toBool());
-        QVERIFY(QmlHarness::grab(window, QStringLiteral(MIVRA_TEST_OUTPUT_DIR "/main-window.png")));
+        QVERIFY(
+            QmlHarness::grab(window, TestSupport::outputPath(QStringLiteral("main-window.png"))));
         QVERIFY2(qml.warnings().isEmpty(), qPrintable(qml.warnings().join(u'\n')));
     }
 };

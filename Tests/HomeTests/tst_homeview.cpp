@@ -1,3 +1,4 @@
+#include "BuildPaths.h"
 #include "HomeTests.h"
 
 #include "Contracts/MeetingPanelTarget.h"
@@ -34,7 +35,7 @@ QQuickItem *shownText(QQuickItem *item, const QString &name, const QString &text
 
 QString output(const QString &name)
 {
-    return QStringLiteral(MIVRA_TEST_OUTPUT_DIR "/") + name;
+    return TestSupport::outputPath(QStringLiteral("")) + name;
 }
 
 // The right edge of what `item` draws, in scene coordinates: clipping ancestors cut it.

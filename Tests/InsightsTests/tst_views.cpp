@@ -2,6 +2,7 @@
 // the banner with its sheet and the track-phrase card over a loaded meeting, wide and narrow,
 // with pictures under build/test-output/.
 
+#include "BuildPaths.h"
 #include "Features/Insights/FindingsBannerModel.h"
 #include "Features/Insights/TrackPhraseModel.h"
 #include "InsightsFixture.h"
@@ -30,11 +31,11 @@ using TestSupport::QmlHarness;
 
 namespace {
 
-const QString harbor = u"harbor-discovery-call"_s;
+const QString harborCall = u"harbor-discovery-call"_s;
 
 QString output(const QString &name)
 {
-    return QStringLiteral(MIVRA_TEST_OUTPUT_DIR "/") + name;
+    return TestSupport::outputPath(QStringLiteral("")) + name;
 }
 
 // A meeting page's left column and the parts of its main pane these views go into.
@@ -132,7 +133,7 @@ Rectangle {
 void prepare(Fixture &f)
 {
     f.setSummaryExtras(
-        harbor,
+        harborCall,
         QJsonArray{
             QJsonObject{{u"question"_s, u"What happens to action items after the meeting?"_s},
                         {u"askedBy"_s, u"Ana Ortiz"_s},
@@ -149,9 +150,9 @@ void prepare(Fixture &f)
                                {u"time_range"_s, QJsonObject{{u"start"_s, u"0:10"_s}}}}});
     TestSupport::await(f.api().createTopicTracker(u"tm_lumen"_s, u"Seats"_s, u"personal"_s,
                                                   {u"seats"_s}, u"broad"_s));
-    f.seedFindings(harbor, {{u"reminder"_s, u"Ben will send the deck to Priya"_s},
-                            {u"your_area"_s, u"Security questionnaire for procurement"_s}});
-    f.open(harbor);
+    f.seedFindings(harborCall, {{u"reminder"_s, u"Ben will send the deck to Priya"_s},
+                                {u"your_area"_s, u"Security questionnaire for procurement"_s}});
+    f.open(harborCall);
 }
 
 QQuickItem *loadScene(QmlHarness &qml, Fixture &f, QSize size)

@@ -1,6 +1,7 @@
 // Every kit view loaded under the offscreen platform without warnings, with its size relations,
 // clicks and hover checked; a PNG of each lands in the test output folder for review.
 
+#include "BuildPaths.h"
 #include "LocalServiceFixture.h"
 #include "QmlHarness.h"
 #include "UI/Kit/FlowLayout.h"
@@ -53,7 +54,7 @@ class KitViewTests : public QObject {
         QTest::qWait(50);
         QmlHarness::grab(
             root->window(),
-            QStringLiteral(MIVRA_TEST_OUTPUT_DIR "/kit-%1.png").arg(QLatin1String(name)));
+            TestSupport::outputPath(QStringLiteral("kit-%1.png")).arg(QLatin1String(name)));
         return root;
     }
     static QQuickItem *find(QQuickItem *root, const char *name)
@@ -178,7 +179,7 @@ Row {
         QCOMPARE(close->height(), 30.0);
         QVERIFY2(qml.warnings().isEmpty(), qPrintable(qml.warnings().join(u'\n')));
         QmlHarness::grab(root->window(),
-                         QStringLiteral(MIVRA_TEST_OUTPUT_DIR "/kit-buttons-hover.png"));
+                         TestSupport::outputPath(QStringLiteral("kit-buttons-hover.png")));
     }
 
     void inputsAndToggle()
@@ -323,7 +324,7 @@ Item {
         QTRY_VERIFY(tooltip->isVisible());
         QCOMPARE(tooltip->x(), expand->width() + 8);
         QmlHarness::grab(root->window(),
-                         QStringLiteral(MIVRA_TEST_OUTPUT_DIR "/kit-rail-hover.png"));
+                         TestSupport::outputPath(QStringLiteral("kit-rail-hover.png")));
         QmlHarness::click(expand);
         QTRY_COMPARE(root->property("clicks").toInt(), 1);
         QVERIFY2(qml.warnings().isEmpty(), qPrintable(qml.warnings().join(u'\n')));
@@ -630,7 +631,8 @@ Row {
         for (const QString &line : m_service->requestLog())
             requests += line.contains(QLatin1String("/images/avatar/grace.png")) ? 1 : 0;
         QCOMPARE(requests, 1); // two views, one download
-        QmlHarness::grab(root->window(), QStringLiteral(MIVRA_TEST_OUTPUT_DIR "/kit-avatars.png"));
+        QmlHarness::grab(root->window(),
+                         TestSupport::outputPath(QStringLiteral("kit-avatars.png")));
         QVERIFY2(qml.warnings().isEmpty(), qPrintable(qml.warnings().join(u'\n')));
     }
 
@@ -668,7 +670,7 @@ Item {
         QVERIFY(!button->isEnabled());
         QTest::qWait(50);
         QmlHarness::grab(root->window(),
-                         QStringLiteral(MIVRA_TEST_OUTPUT_DIR "/kit-download-dialog-none.png"));
+                         TestSupport::outputPath(QStringLiteral("kit-download-dialog-none.png")));
 
         // While any download runs every tab says so and nothing more starts.
         QmlHarness::click(find(root, "downloadTab-video"));
@@ -679,7 +681,7 @@ Item {
         root->window()->resize(380, 520);
         QTest::qWait(50);
         QmlHarness::grab(root->window(),
-                         QStringLiteral(MIVRA_TEST_OUTPUT_DIR "/kit-download-dialog-narrow.png"));
+                         TestSupport::outputPath(QStringLiteral("kit-download-dialog-narrow.png")));
 
         // A click in the card stays there; the backdrop and the close button close.
         QmlHarness::click(find(root, "downloadChip"));

@@ -1,6 +1,7 @@
 // The notes editor, the summary widgets and the speaker card loaded under the offscreen platform:
 // clean loads, sizes, clicks, keys and hover; PNGs of each land in the test output folder.
 
+#include "BuildPaths.h"
 #include "QmlHarness.h"
 #include "UI/Kit/BlurredShape.h"
 #include "UI/Kit/Logic/Tokens.h"
@@ -29,8 +30,9 @@ QQuickItem *load(QmlHarness &qml, const char *name, const QByteArray &body, QSiz
         return nullptr;
     }
     QTest::qWait(50);
-    QmlHarness::grab(root->window(),
-                     QStringLiteral(MIVRA_TEST_OUTPUT_DIR "/kit-%1.png").arg(QLatin1String(name)));
+    QmlHarness::grab(
+        root->window(),
+        TestSupport::outputPath(QStringLiteral("kit-%1.png")).arg(QLatin1String(name)));
     return root;
 }
 QQuickItem *find(QQuickItem *root, const QString &name)
@@ -85,7 +87,7 @@ Rectangle {
         QTRY_VERIFY(root->property("notes").toString().contains(QStringLiteral("\u2611 buy milk")));
         QCOMPARE(root->property("edits").toInt(), 1);
         QmlHarness::grab(root->window(),
-                         QStringLiteral(MIVRA_TEST_OUTPUT_DIR "/kit-notes-editor-ticked.png"));
+                         TestSupport::outputPath(QStringLiteral("kit-notes-editor-ticked.png")));
 
         // Return at the end of a list item continues the list.
         edit->forceActiveFocus();
@@ -105,7 +107,7 @@ Rectangle {
                                                   QStringLiteral("menuEntry1"))));
         QTRY_VERIFY(menuEntry->isVisible());
         QmlHarness::grab(root->window(),
-                         QStringLiteral(MIVRA_TEST_OUTPUT_DIR "/kit-notes-slash-menu.png"));
+                         TestSupport::outputPath(QStringLiteral("kit-notes-slash-menu.png")));
         QmlHarness::click(menuEntry);
         QTRY_VERIFY(root->property("notes").toString().endsWith(QStringLiteral("2. x\n# ")));
 
@@ -281,7 +283,7 @@ Rectangle {
         QTRY_VERIFY(bubble->isVisible());
         QCOMPARE(bubble->y(), -34.0);
         QmlHarness::grab(root->window(),
-                         QStringLiteral(MIVRA_TEST_OUTPUT_DIR "/kit-edited-badge-hover.png"));
+                         TestSupport::outputPath(QStringLiteral("kit-edited-badge-hover.png")));
         QVERIFY2(qml.warnings().isEmpty(), qPrintable(qml.warnings().join(u'\n')));
     }
 
@@ -326,7 +328,7 @@ Column {
         QCOMPARE(find(over, QStringLiteral("speakerBarFill"))->width(),
                  find(over, QStringLiteral("speakerBar"))->width());
         QmlHarness::grab(root->window(),
-                         QStringLiteral(MIVRA_TEST_OUTPUT_DIR "/kit-speaker-cards-open.png"));
+                         TestSupport::outputPath(QStringLiteral("kit-speaker-cards-open.png")));
         QVERIFY2(qml.warnings().isEmpty(), qPrintable(qml.warnings().join(u'\n')));
     }
 
@@ -419,7 +421,7 @@ Rectangle {
             (labels = findAll(root->window()->contentItem(), QStringLiteral("toolTipText"))).size(),
             2);
         QVERIFY(QmlHarness::grab(root->window(),
-                                 QStringLiteral(MIVRA_TEST_OUTPUT_DIR "/kit-tooltip.png")));
+                                 TestSupport::outputPath(QStringLiteral("kit-tooltip.png"))));
         QQuickItem *rail = find(root, QStringLiteral("rail"));
         QQuickItem *button = find(root, QStringLiteral("button"));
         for (QQuickItem *label : labels) {

@@ -8,6 +8,7 @@
 #include "../RecorderTests/RecorderFixture.h"
 #include "Automation/CallAssistantHost.h"
 #include "Automation/OverlaySource.h"
+#include "BuildPaths.h"
 #include "Features/LiveMeeting/LiveMeetingModel.h"
 #include "Features/Overlay/MeetingOverlayController.h"
 #include "QmlHarness.h"
@@ -42,7 +43,7 @@ void picture(QQuickItem *item, const QString &name)
 {
     QTest::qWait(120);
     QVERIFY(QmlHarness::grab(item->window(),
-                             QStringLiteral(MIVRA_TEST_OUTPUT_DIR "/live-%1.png").arg(name)));
+                             TestSupport::outputPath(QStringLiteral("live-%1.png")).arg(name)));
 }
 
 void resize(QQuickItem *view, QSize size)

@@ -1,5 +1,6 @@
 #include "App/App.h"
 #include "Auth/AuthManager.h"
+#include "BuildPaths.h"
 #include "LocalServiceFixture.h"
 #include "Preferences/Config.h"
 #include "Preferences/UserDefaults.h"
@@ -71,7 +72,8 @@ private slots:
         app.navigator()->select(Section::Uploading);
         QTRY_VERIFY(find(QStringLiteral("contentEmpty")) &&
                     find(QStringLiteral("contentEmpty"))->isVisible());
-        QVERIFY(QmlHarness::grab(window, MIVRA_TEST_OUTPUT_DIR "/window-uploads.png"));
+        QVERIFY(QmlHarness::grab(window,
+                                 TestSupport::outputPath(QStringLiteral("window-uploads.png"))));
         QVERIFY2(qml.warnings().isEmpty(), qPrintable(qml.warnings().join('\n')));
 
         QmlHarness::click(find(QStringLiteral("settingsRow")));
@@ -101,11 +103,8 @@ private slots:
             window->update();
             QVERIFY(shown.wait(1000));
         }
-        const QByteArray out = qgetenv("MIVRA_TEST_OUTPUT_DIR");
         QVERIFY(QmlHarness::grab(
-            window, QDir(out.isEmpty() ? QStringLiteral(MIVRA_TEST_OUTPUT_DIR)
-                                       : QString::fromLocal8Bit(out))
-                        .filePath(QStringLiteral("app-window-collapsed-tooltip.png"))));
+            window, TestSupport::outputPath(QStringLiteral("app-window-collapsed-tooltip.png"))));
         QmlHarness::hover(find(QStringLiteral("contentCard")));
         QmlHarness::click(find(QStringLiteral("sidebarToggle")));
         QTRY_COMPARE(find(QStringLiteral("sidebar"))->width(), 248.0);
@@ -127,11 +126,8 @@ private slots:
         };
         search(search, find(QStringLiteral("profileDropdown")));
         QVERIFY(sandbox);
-        const QByteArray dir = qgetenv("MIVRA_TEST_OUTPUT_DIR");
-        QVERIFY(
-            QmlHarness::grab(window, QDir(dir.isEmpty() ? QStringLiteral(MIVRA_TEST_OUTPUT_DIR)
-                                                        : QString::fromLocal8Bit(dir))
-                                         .filePath(QStringLiteral("app-window-profile-menu.png"))));
+        QVERIFY(QmlHarness::grab(
+            window, TestSupport::outputPath(QStringLiteral("app-window-profile-menu.png"))));
         QmlHarness::click(sandbox);
         QCOMPARE(auth->property("activeTeamId").toString(), QStringLiteral("tm_side"));
         QTRY_COMPARE(service->requestLog().count(QStringLiteral("PATCH /user/active-team 200")), 1);

@@ -1,4 +1,5 @@
 #include "API/Models/MeetingRecords.h"
+#include "BuildPaths.h"
 #include "QmlHarness.h"
 #include "VisibleText.h"
 #include "WindowFixture.h"
@@ -22,9 +23,7 @@ namespace {
 
 QString outputPath(const QString &name)
 {
-    const QByteArray dir = qgetenv("MIVRA_TEST_OUTPUT_DIR");
-    return QDir(dir.isEmpty() ? QStringLiteral(MIVRA_TEST_OUTPUT_DIR) : QString::fromLocal8Bit(dir))
-        .filePath(name);
+    return TestSupport::outputPath(name);
 }
 
 // An address on this computer where nothing listens.

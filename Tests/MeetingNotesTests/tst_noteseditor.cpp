@@ -2,6 +2,7 @@
 // loaded from the local service: clean loads, placeholder and spinner, a failed load that leaves
 // the editor read-only with a retry, and the toolbar's commands with the link prompt.
 
+#include "BuildPaths.h"
 #include "NotesFixture.h"
 
 #include "Await.h"
@@ -61,7 +62,7 @@ Item {
             return nullptr;
         QTest::qWait(50);
         QmlHarness::grab(root->window(),
-                         QStringLiteral(MIVRA_TEST_OUTPUT_DIR "/notes-%1.png").arg(picture));
+                         TestSupport::outputPath(QStringLiteral("notes-%1.png")).arg(picture));
         return root;
     }
 
@@ -108,7 +109,8 @@ private Q_SLOTS:
         QVERIFY(!QmlHarness::find(root, u"placeholder"_s)->isVisible());
         QVERIFY(changed.count() >= 1);
         QVERIFY(!QmlHarness::find(root, u"calendarLabel"_s)->isVisible());
-        QmlHarness::grab(root->window(), QStringLiteral(MIVRA_TEST_OUTPUT_DIR "/notes-typed.png"));
+        QmlHarness::grab(root->window(),
+                         TestSupport::outputPath(QStringLiteral("notes-typed.png")));
         QVERIFY2(qml.warnings().isEmpty(), qPrintable(qml.warnings().join(u'\n')));
     }
 
@@ -207,7 +209,7 @@ private Q_SLOTS:
         QmlHarness::click(QmlHarness::find(root, u"linkButton"_s));
         QTRY_VERIFY(prompt->property("opened").toBool());
         typeText(root->window(), " https://a.test/x  ");
-        QmlHarness::grab(root->window(), QStringLiteral(MIVRA_TEST_OUTPUT_DIR "/notes-link.png"));
+        QmlHarness::grab(root->window(), TestSupport::outputPath(QStringLiteral("notes-link.png")));
         QTest::keyClick(root->window(), Qt::Key_Return);
         QTRY_COMPARE(commands.count(), 2);
         QCOMPARE(commands.at(1).at(0).toString(), u"link"_s);

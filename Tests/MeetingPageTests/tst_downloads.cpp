@@ -27,8 +27,8 @@ using LocalService::Request;
 
 namespace {
 
-const QString team = u"tm_lumen"_s;
-const QString meeting = u"northwind-renewal"_s;
+const QString lumenTeam = u"tm_lumen"_s;
+const QString northwindMeeting = u"northwind-renewal"_s;
 const QByteArray oldBytes = "the user's own file";
 
 // The demo service with a recording in place (a sound file, or a video when `contentType` says so),
@@ -52,8 +52,8 @@ struct DownloadFixture {
                                          12);
         QByteArray recording = contentType.startsWith("video/") ? mp4Start : QByteArray("RIFF");
         recording.append(QByteArray(4096, '\x01'));
-        LocalService::putRecording(*server, meeting, recording, contentType);
-        detail = TestSupport::await(api.getReview(team, meeting));
+        LocalService::putRecording(*server, northwindMeeting, recording, contentType);
+        detail = TestSupport::await(api.getReview(lumenTeam, northwindMeeting));
         selection = detail->recordingSelection(std::nullopt, std::nullopt);
         destination = folder.filePath(u"export.bin"_s);
         QFile file(destination);
@@ -301,14 +301,15 @@ void DownloadsTests::pageLoadsADemoMeeting()
     DownloadFixture f;
     MeetingPageModel page;
     page.setApi(&f.api);
-    page.setTeamId(team);
+    page.setTeamId(lumenTeam);
     page.setFileRevealer([](const QString &) {});
     QCOMPARE(page.mainTab(), MeetingTab::Summary);
     QCOMPARE(page.leftFraction(), 0.7);
     page.setLeftFraction(0.1);
     QCOMPARE(page.leftFraction(), 0.3);
-    page.open(Review::fromJson(
-        LocalService::find(*f.server, u"reviews"_s, u"uriId"_s, meeting).value_or(QJsonObject())));
+    page.open(
+        Review::fromJson(LocalService::find(*f.server, u"reviews"_s, u"uriId"_s, northwindMeeting)
+                             .value_or(QJsonObject())));
     QTRY_VERIFY_WITH_TIMEOUT(page.model()->hasDetail(), 20000);
     // The player takes up the meeting's recording once the selection is known.
     QTRY_VERIFY_WITH_TIMEOUT(page.playback()->state() != MeetingPlaybackModel::State::Idle, 10000);
@@ -326,12 +327,13 @@ void DownloadsTests::pageLoadsADemoMeeting()
 void DownloadsTests::leavingThePageMidLoadIsSafe()
 {
     DownloadFixture f;
-    const Review review = Review::fromJson(
-        LocalService::find(*f.server, u"reviews"_s, u"uriId"_s, meeting).value_or(QJsonObject()));
+    const Review review =
+        Review::fromJson(LocalService::find(*f.server, u"reviews"_s, u"uriId"_s, northwindMeeting)
+                             .value_or(QJsonObject()));
     for (int delayMs : {0, 5, 30, 120}) {
         auto *page = new MeetingPageModel;
         page->setApi(&f.api);
-        page->setTeamId(team);
+        page->setTeamId(lumenTeam);
         page->open(review);
         QTest::qWait(delayMs);
         page->leave();
@@ -342,7 +344,7 @@ void DownloadsTests::leavingThePageMidLoadIsSafe()
     // A page made while requests run also survives a reprocess answered after it went away.
     auto *page = new MeetingPageModel;
     page->setApi(&f.api);
-    page->setTeamId(team);
+    page->setTeamId(lumenTeam);
     page->open(review);
     QTRY_VERIFY_WITH_TIMEOUT(page->model()->hasDetail(), 20000);
     page->reprocess();
@@ -392,9 +394,10 @@ void DownloadsTests::reprocessSendsOneRequestThenReloads()
     });
     MeetingPageModel page;
     page.setApi(&f.api);
-    page.setTeamId(team);
-    page.open(Review::fromJson(
-        LocalService::find(*f.server, u"reviews"_s, u"uriId"_s, meeting).value_or(QJsonObject())));
+    page.setTeamId(lumenTeam);
+    page.open(
+        Review::fromJson(LocalService::find(*f.server, u"reviews"_s, u"uriId"_s, northwindMeeting)
+                             .value_or(QJsonObject())));
     QTRY_VERIFY_WITH_TIMEOUT(page.model()->hasDetail() && !page.model()->loading(), 20000);
     seen.clear();
     page.reprocess();
@@ -411,7 +414,7 @@ void DownloadsTests::reprocessSendsOneRequestThenReloads()
     QVERIFY(at >= 0);
     QVERIFY2(std::any_of(seen.cbegin() + at + 1, seen.cend(),
                          [](const QString &line) {
-                             return line.startsWith(u"GET "_s) && line.endsWith(meeting);
+                             return line.startsWith(u"GET "_s) && line.endsWith(northwindMeeting);
                          }),
              qPrintable(seen.join(u", "_s)));
     page.leave();
@@ -426,16 +429,18 @@ void DownloadsTests::takesThePendingSearchSeekOnceReady()
         const qint16 sample = (i / 20) % 2 ? 2000 : -2000;
         pcm.append(char(sample & 0xff)).append(char((sample >> 8) & 0xff));
     }
-    QVERIFY(LocalService::putRecording(*f.server, meeting, LocalService::wavFile(pcm, 16000)));
+    QVERIFY(
+        LocalService::putRecording(*f.server, northwindMeeting, LocalService::wavFile(pcm, 16000)));
     Navigator navigator(nullptr);
-    navigator.setPendingSearchSeek(2.0, meeting);
+    navigator.setPendingSearchSeek(2.0, northwindMeeting);
     MeetingPageModel page;
     page.setApi(&f.api);
-    page.setTeamId(team);
+    page.setTeamId(lumenTeam);
     page.setNavigator(&navigator);
     QVERIFY(navigator.pendingSearchSeek()); // kept until the recording can seek
-    page.open(Review::fromJson(
-        LocalService::find(*f.server, u"reviews"_s, u"uriId"_s, meeting).value_or(QJsonObject())));
+    page.open(
+        Review::fromJson(LocalService::find(*f.server, u"reviews"_s, u"uriId"_s, northwindMeeting)
+                             .value_or(QJsonObject())));
     QTRY_VERIFY_WITH_TIMEOUT(page.playback()->ready(), 30000);
     QTRY_VERIFY_WITH_TIMEOUT(!navigator.pendingSearchSeek(), 5000);
     page.leave();

@@ -1,3 +1,4 @@
+#include "BuildPaths.h"
 #include "MeetingPageTests.h"
 
 #include "API/Models/MeetingRecords.h"
@@ -26,7 +27,7 @@ namespace {
 
 QString output(const QString &name)
 {
-    return QStringLiteral(MIVRA_TEST_OUTPUT_DIR "/") + name;
+    return TestSupport::outputPath(QStringLiteral("")) + name;
 }
 
 MeetingPageModel *pageModel(QQuickItem *page)

@@ -1,3 +1,4 @@
+#include "BuildPaths.h"
 #include "MeetingPanelTests.h"
 
 #include "CalendarDemo.h"
@@ -21,7 +22,7 @@ const QUrl kPanel(u"qrc:/Mivra/MeetingPanel/MeetingDetailsPanel.qml"_s);
 
 QString output(const QString &name)
 {
-    return QStringLiteral(MIVRA_TEST_OUTPUT_DIR "/") + name;
+    return TestSupport::outputPath(QStringLiteral("")) + name;
 }
 
 MeetingDetailsPanelModel *modelOf(QQuickItem *panel)

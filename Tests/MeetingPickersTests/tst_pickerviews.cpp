@@ -2,6 +2,7 @@
 // pictures land in test-output), the card placed below its button and pulled in from the right
 // edge, the style search, and a click outside that only closes.
 
+#include "BuildPaths.h"
 #include "DetailFixture.h"
 #include "MeetingPickersTests.h"
 #include "QmlHarness.h"
@@ -63,7 +64,7 @@ void type(QWindow *window, const char *text)
 
 QString output(const QString &name)
 {
-    return QStringLiteral(MIVRA_TEST_OUTPUT_DIR "/") + name;
+    return TestSupport::outputPath(QStringLiteral("")) + name;
 }
 
 struct Scene {

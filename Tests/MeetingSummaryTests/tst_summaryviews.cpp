@@ -3,6 +3,7 @@
 // box through the service, the notes bar with its save status and scope, and the placeholders of
 // unfinished meetings. PNGs land in the test output folder.
 
+#include "BuildPaths.h"
 #include "MeetingSummaryTests.h"
 
 #include "Await.h"
@@ -27,11 +28,11 @@ using TestSupport::QmlHarness;
 
 namespace {
 
-const QString weekly = u"weekly-product-sync-0224"_s;
+const QString weeklySync = u"weekly-product-sync-0224"_s;
 
 QString output(const QString &name)
 {
-    return QStringLiteral(MIVRA_TEST_OUTPUT_DIR "/") + name;
+    return TestSupport::outputPath(QStringLiteral("")) + name;
 }
 
 QList<QQuickItem *> findAll(QQuickItem *root, const QString &name)
@@ -57,7 +58,7 @@ QQuickItem *visibleOne(QQuickItem *root, const QString &name)
 void putSummaryWithActions(LocalService::Server &service)
 {
     QJsonObject summaries = service.state().value(u"summaries"_s).toObject();
-    QJsonObject summary = summaries.value(weekly).toObject();
+    QJsonObject summary = summaries.value(weeklySync).toObject();
     QJsonArray sections = summary.value(u"sections"_s).toArray();
     sections.append(QJsonDocument::fromJson(R"({
         "heading": "Follow-ups <b>now</b>", "time_range": {"start": "12:30", "end": "14:05"},
@@ -70,7 +71,7 @@ void putSummaryWithActions(LocalService::Server &service)
            "actionItem": {"id": "ai_02", "status": "completed"}}]})")
                         .object());
     summary.insert(u"sections"_s, sections);
-    summaries.insert(weekly, summary);
+    summaries.insert(weeklySync, summary);
     service.state().insert(u"summaries"_s, summaries);
 }
 
@@ -202,7 +203,7 @@ void SummaryViewTests::readyMeetingWideAndNarrow()
     longItem.insert(u"text"_s, u"Add the 50 MB upload limit and a <i>clear</i> message that tells "
                                "people how to split larger imports into parts"_s);
     LocalService::put(*f.window.service, u"actionItems"_s, longItem);
-    f.detail.setReview(f.reviewOf(weekly));
+    f.detail.setReview(f.reviewOf(weeklySync));
     QVERIFY2(f.load(QSize(1400, 900), 900), qPrintable(f.qml.warnings().join(u'\n')));
     // Loading: the bar stays, a spinner stands in for the tab.
     QVERIFY(f.find(u"loadingIndicator"_s)->isVisible());
@@ -210,7 +211,7 @@ void SummaryViewTests::readyMeetingWideAndNarrow()
     QVERIFY(f.find(u"mainTabBar"_s)->isVisible());
 
     TestSupport::await(f.detail.load());
-    TestSupport::await(f.prep.load(weekly));
+    TestSupport::await(f.prep.load(weeklySync));
     QTRY_VERIFY(f.find(u"summaryTabContent"_s)->isVisible());
     QVERIFY(!f.find(u"loadingIndicator"_s)->isVisible());
     // The summary tab: no save status, no scope picker.
@@ -262,7 +263,7 @@ void SummaryViewTests::readyMeetingWideAndNarrow()
 void SummaryViewTests::rowCheckBoxTogglesThroughTheService()
 {
     ViewFixture f;
-    f.detail.setReview(f.reviewOf(weekly));
+    f.detail.setReview(f.reviewOf(weeklySync));
     TestSupport::await(f.detail.load());
     // The service takes its time with the change, so the spinner shows.
     f.window.service->override(
@@ -301,7 +302,7 @@ void SummaryViewTests::rowCheckBoxTogglesThroughTheService()
 void SummaryViewTests::notesTabShowsStatusAndScope()
 {
     ViewFixture f;
-    f.detail.setReview(f.reviewOf(weekly));
+    f.detail.setReview(f.reviewOf(weeklySync));
     QVERIFY2(f.load(QSize(1400, 900), 900), qPrintable(f.qml.warnings().join(u'\n')));
     TestSupport::await(f.detail.load());
     QmlHarness::click(f.find(u"notesTabButton"_s));
@@ -313,7 +314,7 @@ void SummaryViewTests::notesTabShowsStatusAndScope()
     QQuickItem *personal = f.find(u"scope-personal"_s);
     // Not loaded yet: both options off.
     QVERIFY(!shared->isEnabled() && !personal->isEnabled());
-    TestSupport::await(f.prep.load(weekly));
+    TestSupport::await(f.prep.load(weeklySync));
     QTRY_VERIFY(personal->isEnabled());
     QVERIFY(!f.find(u"saveStatus"_s)->isVisible()); // idle: no text at all
     QVERIFY(!f.find(u"notesFindingsBannerSlot"_s)->isVisible());
@@ -363,7 +364,7 @@ void SummaryViewTests::placeholdersOfUnfinishedMeetings()
     QVERIFY(f.grab(u"summary-failed-narrow.png"_s));
 
     // Another style for a ready meeting: only the top placeholder with a spinner.
-    f.detail.setReview(f.reviewOf(weekly));
+    f.detail.setReview(f.reviewOf(weeklySync));
     TestSupport::await(f.detail.load());
     f.window.service->override(
         "PATCH", u"/team/:teamId/reviews/:uriId"_s,
@@ -392,7 +393,7 @@ void SummaryViewTests::oversizedSummaryIsCutAndSaysSo()
 {
     ViewFixture f;
     QJsonObject summaries = f.window.service->state().value(u"summaries"_s).toObject();
-    QJsonObject summary = summaries.value(weekly).toObject();
+    QJsonObject summary = summaries.value(weeklySync).toObject();
     const QString longText = u"Agreed to ship the importer behind a flag. "_s.repeated(70);
     QJsonArray bullets;
     for (int i = 0; i < 450; ++i)
@@ -400,9 +401,9 @@ void SummaryViewTests::oversizedSummaryIsCutAndSaysSo()
                                    {u"metadata"_s, QJsonObject{{u"kind"_s, u"decision"_s}}}});
     summary.insert(u"sections"_s, QJsonArray{QJsonObject{{u"heading"_s, u"Decisions"_s},
                                                          {u"bullets"_s, bullets}}});
-    summaries.insert(weekly, summary);
+    summaries.insert(weeklySync, summary);
     f.window.service->state().insert(u"summaries"_s, summaries);
-    f.detail.setReview(f.reviewOf(weekly));
+    f.detail.setReview(f.reviewOf(weeklySync));
     TestSupport::await(f.detail.load());
     QVERIFY2(f.load(QSize(1400, 900), 900), qPrintable(f.qml.warnings().join(u'\n')));
 

@@ -4,6 +4,7 @@
 // each source's tooltip, wide and narrow, in test-output. Also the spring curves the pill plays.
 
 #include "Await.h"
+#include "BuildPaths.h"
 #include "Features/Overlay/OverlayMotion.h"
 #include "Features/Overlay/Tabs/OverlayAskModel.h"
 #include "Features/Overlay/Tabs/OverlayAssistantModel.h"
@@ -31,14 +32,14 @@ using TestSupport::QmlHarness;
 
 namespace {
 
-OverlayTabsFixture *fx = nullptr;
+OverlayTabsFixture *askCardsFixture = nullptr;
 QJsonObject seed;
 
 // The call's assistant over the notetaker's live view of the demo meeting, its Ask open.
 struct Call {
-    MeetingOverlayState state{*fx->defaults};
-    OverlayContentModel content{&state, fx->api.get(), fx->auth.get()};
-    std::unique_ptr<RemoteLiveSession> live = fx->session(u"in_call"_s);
+    MeetingOverlayState state{*askCardsFixture->defaults};
+    OverlayContentModel content{&state, askCardsFixture->api.get(), askCardsFixture->auth.get()};
+    std::unique_ptr<RemoteLiveSession> live = askCardsFixture->session(u"in_call"_s);
     MeetingAssistantModel assistant;
 
     explicit Call(const QStringList &people = {u"Priya Raman"_s, u"Ben Ortiz"_s})
@@ -48,8 +49,8 @@ struct Call {
         QDeadlineTimer deadline(10000);
         while (live->transcription()->segmentCount() < 4 && !deadline.hasExpired())
             QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        assistant.start(fx->api.get(), fx->auth.get(), OverlayTabsFixture::meeting, {}, people,
-                        live->transcription(), nullptr);
+        assistant.start(askCardsFixture->api.get(), askCardsFixture->auth.get(),
+                        OverlayTabsFixture::meeting, {}, people, live->transcription(), nullptr);
         TestSupport::await(assistant.step());
         content.setAssistant(&assistant);
         assistant.openAsk();
@@ -73,7 +74,7 @@ struct Call {
 
 void setItemStatus(const QString &id, const QString &status)
 {
-    QJsonArray items = fx->service->state().value(u"actionItems"_s).toArray();
+    QJsonArray items = askCardsFixture->service->state().value(u"actionItems"_s).toArray();
     for (qsizetype i = 0; i < items.size(); ++i) {
         QJsonObject item = items.at(i).toObject();
         if (item.value(u"id"_s).toString() == id) {
@@ -81,21 +82,21 @@ void setItemStatus(const QString &id, const QString &status)
             items.replace(i, item);
         }
     }
-    fx->service->state().insert(u"actionItems"_s, items);
+    askCardsFixture->service->state().insert(u"actionItems"_s, items);
 }
 
 void forgetItem(const QString &id)
 {
-    QJsonArray items = fx->service->state().value(u"actionItems"_s).toArray();
+    QJsonArray items = askCardsFixture->service->state().value(u"actionItems"_s).toArray();
     for (qsizetype i = items.size() - 1; i >= 0; --i)
         if (items.at(i).toObject().value(u"id"_s).toString() == id)
             items.removeAt(i);
-    fx->service->state().insert(u"actionItems"_s, items);
+    askCardsFixture->service->state().insert(u"actionItems"_s, items);
 }
 
 QString serviceStatus(const QString &id)
 {
-    for (const QJsonValue &v : fx->service->state().value(u"actionItems"_s).toArray())
+    for (const QJsonValue &v : askCardsFixture->service->state().value(u"actionItems"_s).toArray())
         if (v.toObject().value(u"id"_s).toString() == id)
             return v.toObject().value(u"status"_s).toString();
     return {};
@@ -117,16 +118,16 @@ QString shownStatus(const OverlayAskModel *ask, const QString &id)
 
 void OverlayAskCardsTests::initTestCase()
 {
-    fx = new OverlayTabsFixture;
-    QVERIFY(fx->setUp());
-    fx->say(OverlayTabsFixture::budgetCall());
-    seed = fx->service->state();
+    askCardsFixture = new OverlayTabsFixture;
+    QVERIFY(askCardsFixture->setUp());
+    askCardsFixture->say(OverlayTabsFixture::budgetCall());
+    seed = askCardsFixture->service->state();
 }
 
 void OverlayAskCardsTests::cleanupTestCase()
 {
-    delete fx;
-    fx = nullptr;
+    delete askCardsFixture;
+    askCardsFixture = nullptr;
 }
 
 void OverlayAskCardsTests::togglingAnItemChangesOnlyThatItem_data()
@@ -149,7 +150,7 @@ void OverlayAskCardsTests::togglingAnItemChangesOnlyThatItem()
     QFETCH(QString, to);
     const QString item = u"ai_01"_s;
     const QString other = u"ai_03"_s;
-    fx->service->state() = seed;
+    askCardsFixture->service->state() = seed;
     setItemStatus(item, from);
     setItemStatus(other, u"open"_s);
 
@@ -166,14 +167,14 @@ void OverlayAskCardsTests::togglingAnItemChangesOnlyThatItem()
 
     if (refused)
         forgetItem(item); // deleted on the web meanwhile: the service refuses the change
-    fx->seen.clear();
+    askCardsFixture->seen.clear();
     ask->toggleActionItem(item);
     QCOMPARE(ask->busyItem(), item);
     // One change at a time: a second toggle while the first runs sends nothing.
     ask->toggleActionItem(other);
     QCOMPARE(ask->busyItem(), item);
     QTRY_COMPARE_WITH_TIMEOUT(ask->busyItem(), QString(), 10000);
-    QCOMPARE(fx->count("PATCH", u"/action-items"_s), 1);
+    QCOMPARE(askCardsFixture->count("PATCH", u"/action-items"_s), 1);
 
     QCOMPARE(shownStatus(ask, item), to);
     QCOMPARE(ask->failedItem(), refused ? item : QString());
@@ -192,7 +193,7 @@ void OverlayAskCardsTests::aCallWithoutItemsIsOfferedTheOpenOnes()
 {
     // A call still being recorded has no items of its own: the answer lists the workspace's open
     // ones, so there is something to complete in the call.
-    fx->service->state() = seed;
+    askCardsFixture->service->state() = seed;
     for (const QString &id : {u"ai_01"_s, u"ai_02"_s, u"ai_03"_s})
         forgetItem(id);
     Call call;
@@ -229,7 +230,7 @@ void OverlayAskCardsTests::questionMentionsBecomeChips()
 {
     QFETCH(QString, question);
     QFETCH(QStringList, chips);
-    fx->service->state() = seed;
+    askCardsFixture->service->state() = seed;
     Call call({u"Priya Raman"_s, u"Ben Ortiz"_s, u"<b>Chen</b>"_s});
     QVERIFY(call.answered(question));
     QStringList shown;
@@ -374,9 +375,9 @@ void OverlayAskCardsTests::answersShowTheirPlainForm()
 
 void OverlayAskCardsTests::sidebarWithCardsChipsAndTips()
 {
-    fx->service->state() = seed;
+    askCardsFixture->service->state() = seed;
     // From here on this service answers every question with the crafted answer.
-    fx->service->override(
+    askCardsFixture->service->override(
         "POST", u"/team/:teamId/assistant/ask"_s,
         [](const LocalService::Request &request, LocalService::Reply &reply) {
             const QString question =
@@ -428,7 +429,7 @@ void OverlayAskCardsTests::sidebarWithCardsChipsAndTips()
     QObject *linkTip = named(linkChip, u"askSourceTip"_s).value(0);
     QTRY_VERIFY_WITH_TIMEOUT(linkTip->property("opened").toBool(), 5000);
     QVERIFY(QmlHarness::grab(view->window(),
-                             QStringLiteral(MIVRA_TEST_OUTPUT_DIR "/overlay-ask-cards-tip.png")));
+                             TestSupport::outputPath(QStringLiteral("overlay-ask-cards-tip.png"))));
     QmlHarness::hover(view, QPointF(4, 4));
 
     // An item the service no longer knows: its change is refused and said so under it alone.
@@ -457,12 +458,12 @@ void OverlayAskCardsTests::sidebarWithCardsChipsAndTips()
         QTest::qWait(300);
         QVERIFY(QmlHarness::grab(
             view->window(),
-            QStringLiteral(MIVRA_TEST_OUTPUT_DIR "/overlay-ask-cards-%1.png").arg(width)));
+            TestSupport::outputPath(QStringLiteral("overlay-ask-cards-%1.png")).arg(width)));
         conversation->setProperty("contentY", 0);
         QTest::qWait(100);
         QVERIFY(QmlHarness::grab(
             view->window(),
-            QStringLiteral(MIVRA_TEST_OUTPUT_DIR "/overlay-ask-chips-%1.png").arg(width)));
+            TestSupport::outputPath(QStringLiteral("overlay-ask-chips-%1.png")).arg(width)));
     }
     QVERIFY2(qml.warnings().isEmpty(), qPrintable(qml.warnings().join(u'\n')));
 }

@@ -4,6 +4,7 @@
 // with its header menu open and every section unfolded, wide and narrow.
 
 #include "Await.h"
+#include "BuildPaths.h"
 #include "Features/Overlay/MeetingOverlayController.h"
 #include "Features/Overlay/Tabs/OverlayAskModel.h"
 #include "Features/Overlay/Tabs/OverlayAssistantModel.h"
@@ -28,7 +29,7 @@ using BriefingState = OverlayBriefingModel::State;
 
 namespace {
 
-OverlayTabsFixture *fx = nullptr;
+OverlayTabsFixture *assistantTabFixture = nullptr;
 
 const QString briefingRoute = u"/team/:teamId/reviews/:uriId/assistant/briefing"_s;
 
@@ -66,9 +67,9 @@ QStringList labels(const OverlayChoiceList &list)
 void start(MeetingAssistantModel &assistant, const QString &meeting = OverlayTabsFixture::meeting,
            LiveTranscriptModel *transcript = nullptr)
 {
-    assistant.setDefaults(fx->defaults.get());
-    assistant.start(fx->api.get(), fx->auth.get(), meeting, {}, {u"Priya Raman"_s}, transcript,
-                    nullptr);
+    assistant.setDefaults(assistantTabFixture->defaults.get());
+    assistant.start(assistantTabFixture->api.get(), assistantTabFixture->auth.get(), meeting, {},
+                    {u"Priya Raman"_s}, transcript, nullptr);
 }
 
 void waitPrepared(MeetingAssistantModel &assistant)
@@ -109,14 +110,14 @@ QJsonObject briefingItem(const QString &title, const QString &details, const QSt
 
 void OverlayAssistantTabTests::initTestCase()
 {
-    fx = new OverlayTabsFixture;
-    QVERIFY(fx->setUp());
+    assistantTabFixture = new OverlayTabsFixture;
+    QVERIFY(assistantTabFixture->setUp());
 }
 
 void OverlayAssistantTabTests::cleanupTestCase()
 {
-    delete fx;
-    fx = nullptr;
+    delete assistantTabFixture;
+    assistantTabFixture = nullptr;
 }
 
 void OverlayAssistantTabTests::seatLabels_data()
@@ -257,7 +258,7 @@ void OverlayAssistantTabTests::headerChoicesReachTheAssistant()
     QFETCH(QStringList, seats);
 
     MeetingAssistantModel assistant;
-    assistant.setDefaults(fx->defaults.get());
+    assistant.setDefaults(assistantTabFixture->defaults.get());
     assistant.setSide(u"host"_s);
     OverlayAssistantHeader header;
     header.setAssistant(&assistant);
@@ -277,7 +278,7 @@ void OverlayAssistantTabTests::headerChoicesReachTheAssistant()
     QCOMPARE(header.seatTitle(), QString(seats.filter(u"*"_s).value(0)).remove(u'*'));
     QCOMPARE(header.meetingTypeTitle(), label(*fromRawValue<AssistantMeetingType>(type)));
     // Only the session changes: a new one starts from the stored preference again.
-    QVERIFY(!fx->defaults->contains(u"assistantContextLevel"_s));
+    QVERIFY(!assistantTabFixture->defaults->contains(u"assistantContextLevel"_s));
 
     // The objective is handed over as typed.
     header.setObjective(u" get a decision on pricing "_s);
@@ -287,8 +288,8 @@ void OverlayAssistantTabTests::headerChoicesReachTheAssistant()
 
 void OverlayAssistantTabTests::legendHidesAndBringsBackAKind()
 {
-    fx->say(OverlayTabsFixture::budgetCall());
-    auto live = fx->session(u"in_call"_s);
+    assistantTabFixture->say(OverlayTabsFixture::budgetCall());
+    auto live = assistantTabFixture->session(u"in_call"_s);
     QTRY_COMPARE(live->transcription()->segmentCount(), 4);
     MeetingAssistantModel assistant;
     start(assistant, OverlayTabsFixture::meeting, live->transcription());
@@ -324,7 +325,7 @@ void OverlayAssistantTabTests::legendHidesAndBringsBackAKind()
     QCOMPARE(chip.help, OverlayAssistantRules::legendToolTip(kind, false));
     QVERIFY(chip.help.startsWith(u"Turn on "_s));
     // Kept for this type and seat.
-    QVERIFY(fx->defaults->contains(
+    QVERIFY(assistantTabFixture->defaults->contains(
         AssistantKindPreferences::storageKey(assistant.meetingType(), assistant.side())));
 
     tab.header()->toggleKind(rawValue(kind));
@@ -429,15 +430,16 @@ void OverlayAssistantTabTests::briefingFallsBackToTheNotesAndFlipsMarks()
 {
     // The meeting's shared notes hold the agenda; the service gives no briefing.
     PrepNotesModel notes;
-    notes.setApi(fx->api.get());
-    notes.setAuth(fx->auth.get());
+    notes.setApi(assistantTabFixture->api.get());
+    notes.setAuth(assistantTabFixture->auth.get());
     TestSupport::await(notes.load(OverlayTabsFixture::meeting));
     notes.setText(u"Agenda\n- Confirm the launch budget\n- Agree on the event date"_s);
     QVERIFY(TestSupport::await(notes.flush(OverlayTabsFixture::meeting)));
     // (Later tests answer this route again in their own way.)
-    fx->service->override("POST", briefingRoute, [](const auto &, LocalService::Reply &reply) {
-        reply.error(500, u"internal"_s, u"No briefing"_s);
-    });
+    assistantTabFixture->service->override("POST", briefingRoute,
+                                           [](const auto &, LocalService::Reply &reply) {
+                                               reply.error(500, u"internal"_s, u"No briefing"_s);
+                                           });
 
     MeetingAssistantModel assistant;
     OverlayBriefingModel briefing;
@@ -478,17 +480,17 @@ void OverlayAssistantTabTests::askChipsAreFetchedOnOpeningAndAsked()
     OverlayAskModel ask;
     ask.setAssistant(&assistant);
     const auto checker = TestSupport::checkListModel(ask.contextChips());
-    const int fetched = fx->count("GET", u"/assistant/context"_s);
+    const int fetched = assistantTabFixture->count("GET", u"/assistant/context"_s);
     QCOMPARE(ask.contextChips()->count(), 0);
 
     assistant.openAsk();
     QTRY_COMPARE(ask.contextChips()->count(), 2);
-    QCOMPARE(fx->count("GET", u"/assistant/context"_s), fetched + 1);
+    QCOMPARE(assistantTabFixture->count("GET", u"/assistant/context"_s), fetched + 1);
     QCOMPARE(labels(*ask.contextChips()), (QStringList{u"Summary"_s, u"Action items"_s}));
     // Each opening asks the service again.
     assistant.dismissAsk();
     assistant.openAsk();
-    QTRY_COMPARE(fx->count("GET", u"/assistant/context"_s), fetched + 2);
+    QTRY_COMPARE(assistantTabFixture->count("GET", u"/assistant/context"_s), fetched + 2);
 
     // A chip shows its label and asks its question.
     ask.ask(ask.contextChips()->choices().first().value);
@@ -501,35 +503,39 @@ void OverlayAssistantTabTests::askChipsAreFetchedOnOpeningAndAsked()
 void OverlayAssistantTabTests::tabPictures()
 {
     // A briefing with every section, markup in the service's text, and every section open.
-    fx->service->override("POST", briefingRoute, [](const auto &, LocalService::Reply &reply) {
-        reply.envelope(QJsonObject{
-            {u"understanding"_s, u"A <b>pricing</b> decision for the spring launch, with finance "
-                                 u"and marketing in the room."_s},
-            {u"personalAvailable"_s, true},
-            {u"personalTalkingPoints"_s,
-             QJsonArray{briefingItem(u"Confirm the <i>launch</i> budget"_s,
-                                     u"Finance wants a number by Friday."_s,
-                                     u"Confirm the launch budget"_s, u"personal"_s),
-                        briefingItem(u"Ask about the event date"_s, QString(),
-                                     u"Ask about the event date"_s, u"personal"_s)}},
-            {u"sharedAgendaItems"_s,
-             QJsonArray{
-                 briefingItem(u"Budget review"_s, u"Ten thousand short for the event."_s,
-                              u"Budget review"_s, u"shared"_s),
-                 briefingItem(u"Hiring plan"_s, QString(), u"Hiring plan"_s, u"shared"_s)}}});
-    });
+    assistantTabFixture->service->override(
+        "POST", briefingRoute, [](const auto &, LocalService::Reply &reply) {
+            reply.envelope(QJsonObject{
+                {u"understanding"_s,
+                 u"A <b>pricing</b> decision for the spring launch, with finance "
+                 u"and marketing in the room."_s},
+                {u"personalAvailable"_s, true},
+                {u"personalTalkingPoints"_s,
+                 QJsonArray{briefingItem(u"Confirm the <i>launch</i> budget"_s,
+                                         u"Finance wants a number by Friday."_s,
+                                         u"Confirm the launch budget"_s, u"personal"_s),
+                            briefingItem(u"Ask about the event date"_s, QString(),
+                                         u"Ask about the event date"_s, u"personal"_s)}},
+                {u"sharedAgendaItems"_s,
+                 QJsonArray{
+                     briefingItem(u"Budget review"_s, u"Ten thousand short for the event."_s,
+                                  u"Budget review"_s, u"shared"_s),
+                     briefingItem(u"Hiring plan"_s, QString(), u"Hiring plan"_s, u"shared"_s)}}});
+        });
     for (const char *key :
          {OverlayBriefingModel::understoodKey, OverlayBriefingModel::talkingPointsKey,
           OverlayBriefingModel::sharedAgendaKey})
-        fx->defaults->setValue(QLatin1StringView(key), true);
+        assistantTabFixture->defaults->setValue(QLatin1StringView(key), true);
 
-    fx->say({{u"Priya Raman"_s, u"Let us go through the launch budget before Friday."_s},
-             {u"Ben Ortiz"_s, u"Marketing asked for another ten thousand for the event."_s}});
-    MeetingOverlayState state(*fx->defaults);
+    assistantTabFixture->say(
+        {{u"Priya Raman"_s, u"Let us go through the launch budget before Friday."_s},
+         {u"Ben Ortiz"_s, u"Marketing asked for another ten thousand for the event."_s}});
+    MeetingOverlayState state(*assistantTabFixture->defaults);
     state.setTab(MeetingOverlayState::Tab::Assistant);
-    OverlayContentModel content(&state, fx->api.get(), fx->auth.get());
-    content.setDefaults(fx->defaults.get());
-    auto live = fx->session(u"in_call"_s);
+    OverlayContentModel content(&state, assistantTabFixture->api.get(),
+                                assistantTabFixture->auth.get());
+    content.setDefaults(assistantTabFixture->defaults.get());
+    auto live = assistantTabFixture->session(u"in_call"_s);
     content.setSource(OverlaySource::remote(live.get()));
     QTRY_COMPARE(live->transcription()->segmentCount(), 2);
     MeetingAssistantModel assistant;
@@ -565,8 +571,8 @@ void OverlayAssistantTabTests::tabPictures()
         view->setSize(QSizeF(width, 560));
         QTest::qWait(200);
         QVERIFY(QmlHarness::grab(
-            window,
-            QStringLiteral(MIVRA_TEST_OUTPUT_DIR "/overlay-assistant-briefing-%1.png").arg(width)));
+            window, TestSupport::outputPath(QStringLiteral("overlay-assistant-briefing-%1.png"))
+                        .arg(width)));
     }
     // Picking an item reaches the assistant.
     QmlHarness::click(option(window, u"Sales call"_s));
@@ -578,7 +584,8 @@ void OverlayAssistantTabTests::tabPictures()
     // A section's header folds it and the choice is kept.
     QQuickItem *agenda = QmlHarness::find(view, u"sharedAgendaSection"_s);
     QmlHarness::click(QmlHarness::find(agenda, u"foldHeader"_s));
-    QCOMPARE(fx->defaults->boolean(QLatin1StringView(OverlayBriefingModel::sharedAgendaKey)),
+    QCOMPARE(assistantTabFixture->defaults->boolean(
+                 QLatin1StringView(OverlayBriefingModel::sharedAgendaKey)),
              std::optional<bool>(false));
     QTRY_VERIFY(!QmlHarness::find(agenda, u"foldContent"_s)->isVisible());
 
@@ -596,7 +603,7 @@ void OverlayAssistantTabTests::tabPictures()
     QTRY_VERIFY(QmlHarness::find(view, u"askContextChips"_s)->isVisible());
     QTest::qWait(300);
     QVERIFY(QmlHarness::grab(
-        window, QStringLiteral(MIVRA_TEST_OUTPUT_DIR "/overlay-assistant-ask-chips.png")));
+        window, TestSupport::outputPath(QStringLiteral("overlay-assistant-ask-chips.png"))));
     QmlHarness::click(QmlHarness::find(view, u"askContextChip"_s));
     QCOMPARE(assistant.askQuestion(), u"Summarize this meeting"_s);
 
@@ -610,8 +617,9 @@ void OverlayAssistantTabTests::notetakerPillDrawsItsHideIcon()
     // chips, which appear as the overlay makes the call's assistant.
     QmlHarness qml;
     qml.engine().addImportPath(u"qrc:/"_s);
-    MeetingOverlayController overlay(fx->api.get(), fx->auth.get(), &qml.engine(),
-                                     fx->defaults.get());
+    MeetingOverlayController overlay(assistantTabFixture->api.get(),
+                                     assistantTabFixture->auth.get(), &qml.engine(),
+                                     assistantTabFixture->defaults.get());
     overlay.show(OverlaySource::detected(
         {DetectedMeeting::Platform::zoom, u"Zoom Meeting"_s, std::nullopt, true}));
     QTest::qWait(100);
@@ -629,8 +637,8 @@ void OverlayAssistantTabTests::notetakerPillDrawsItsHideIcon()
     // The cross is drawn where the button is: light strokes on the dark pill.
     // (A picture of the window is taken first, as the picture tests do: the icon must survive
     // a second frame too.)
-    QVERIFY(QmlHarness::grab(window, QStringLiteral(MIVRA_TEST_OUTPUT_DIR
-                                                    "/overlay-pill-notetaker-after-detected.png")));
+    QVERIFY(QmlHarness::grab(window, TestSupport::outputPath(QStringLiteral(
+                                         "overlay-pill-notetaker-after-detected.png"))));
     QTest::qWait(50);
     const QImage shot = window->grabWindow();
     const QRect area = hide->mapRectToScene(hide->boundingRect()).toAlignedRect();

@@ -6,6 +6,7 @@
 #include "AppStandIns.h"
 #include "Automation/CallAssistantHost.h"
 #include "Automation/OverlaySource.h"
+#include "BuildPaths.h"
 #include "Features/Overlay/MeetingOverlayController.h"
 #include "Features/Overlay/MeetingOverlayState.h"
 #include "Features/Overlay/OverlayLayoutRules.h"
@@ -65,7 +66,7 @@ void picture(QQuickWindow *window, const QString &name)
 {
     QTest::qWait(80);
     QVERIFY(QmlHarness::grab(window,
-                             QStringLiteral(MIVRA_TEST_OUTPUT_DIR "/overlay-%1.png").arg(name)));
+                             TestSupport::outputPath(QStringLiteral("overlay-%1.png")).arg(name)));
 }
 
 } // namespace

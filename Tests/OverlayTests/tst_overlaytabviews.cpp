@@ -4,6 +4,7 @@
 // and its Ask sidebar), and a detected call, wide and narrow, land in test-output.
 
 #include "Await.h"
+#include "BuildPaths.h"
 #include "Features/Overlay/Tabs/OverlayAskModel.h"
 #include "Live/MeetingAssistantModel.h"
 #include "MeetingNotes/PrepNotesModel.h"
@@ -28,7 +29,7 @@ using Tab = MeetingOverlayState::Tab;
 
 namespace {
 
-OverlayTabsFixture *fx = nullptr;
+OverlayTabsFixture *tabViewsFixture = nullptr;
 
 struct Panel {
     std::unique_ptr<QmlHarness> qml = std::make_unique<QmlHarness>();
@@ -70,7 +71,7 @@ void pictureEveryTab(Panel &panel, MeetingOverlayState &state, const QString &so
             panel.resize(QSize(width, 420));
             QTest::qWait(150);
             QVERIFY(QmlHarness::grab(panel.view->window(),
-                                     QStringLiteral(MIVRA_TEST_OUTPUT_DIR "/overlay-%1-%2-%3.png")
+                                     TestSupport::outputPath(QStringLiteral("overlay-%1-%2-%3.png"))
                                          .arg(source, name)
                                          .arg(width)));
         }
@@ -81,10 +82,10 @@ void pictureEveryTab(Panel &panel, MeetingOverlayState &state, const QString &so
 
 void OverlayTabViewsTests::initTestCase()
 {
-    fx = new OverlayTabsFixture;
-    QVERIFY(fx->setUp());
-    fx->say(OverlayTabsFixture::budgetCall());
-    fx->summarise(QJsonObject{
+    tabViewsFixture = new OverlayTabsFixture;
+    QVERIFY(tabViewsFixture->setUp());
+    tabViewsFixture->say(OverlayTabsFixture::budgetCall());
+    tabViewsFixture->summarise(QJsonObject{
         {u"overview"_s, QJsonArray{u"The launch budget is short by ten thousand."_s,
                                    u"Event spend may move to next quarter."_s}},
         {u"sections"_s,
@@ -99,17 +100,17 @@ void OverlayTabViewsTests::initTestCase()
 
 void OverlayTabViewsTests::cleanupTestCase()
 {
-    delete fx;
-    fx = nullptr;
+    delete tabViewsFixture;
+    tabViewsFixture = nullptr;
 }
 
 void OverlayTabViewsTests::prepTabSavesOnlyTheUsersEdits()
 {
-    MeetingOverlayState state(*fx->defaults);
+    MeetingOverlayState state(*tabViewsFixture->defaults);
     state.setTab(Tab::MeetingNotes);
-    OverlayContentModel content(&state, fx->api.get(), fx->auth.get());
-    content.setDefaults(fx->defaults.get());
-    auto live = fx->session(u"in_call"_s);
+    OverlayContentModel content(&state, tabViewsFixture->api.get(), tabViewsFixture->auth.get());
+    content.setDefaults(tabViewsFixture->defaults.get());
+    auto live = tabViewsFixture->session(u"in_call"_s);
     QSignalSpy opened(&content, &OverlayContentModel::notesOpened);
     content.setSource(OverlaySource::remote(live.get()));
     Panel panel;
@@ -120,17 +121,17 @@ void OverlayTabViewsTests::prepTabSavesOnlyTheUsersEdits()
 
     // Another writer changes the notes; the live updates bring the line into the editor.
     PrepNotesModel other;
-    other.setApi(fx->api.get());
-    other.setAuth(fx->auth.get());
+    other.setApi(tabViewsFixture->api.get());
+    other.setAuth(tabViewsFixture->auth.get());
     TestSupport::await(other.load(OverlayTabsFixture::meeting));
     other.setText(other.text() + u"\nFrom a colleague"_s);
     QVERIFY(TestSupport::await(other.flush(OverlayTabsFixture::meeting)));
-    const int saves = fx->count("PATCH", u"/notes"_s);
+    const int saves = tabViewsFixture->count("PATCH", u"/notes"_s);
     QTRY_VERIFY_WITH_TIMEOUT(editor->property("text").toString().contains(u"From a colleague"_s),
                              10000);
     // Longer than the save delay: that change is not sent back as an edit of ours.
     QTest::qWait(1200);
-    QCOMPARE(fx->count("PATCH", u"/notes"_s), saves);
+    QCOMPARE(tabViewsFixture->count("PATCH", u"/notes"_s), saves);
     QCOMPARE(content.notesDocument()->saveStatus(), PrepNotesModel::SaveStatus::idle);
 
     // What the user types is saved.
@@ -138,7 +139,7 @@ void OverlayTabViewsTests::prepTabSavesOnlyTheUsersEdits()
     QTest::keyClick(panel.view->window(), Qt::Key_End, Qt::ControlModifier);
     QTest::keyClick(panel.view->window(), '!');
     QTRY_VERIFY(content.notesDocument()->text().endsWith(u"From a colleague!"_s));
-    QTRY_COMPARE_WITH_TIMEOUT(fx->count("PATCH", u"/notes"_s), saves + 1, 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(tabViewsFixture->count("PATCH", u"/notes"_s), saves + 1, 10000);
     QTRY_COMPARE(QmlHarness::find(panel.view, u"prepSaveStatus"_s)->property("text").toString(),
                  u"Saved"_s);
     QVERIFY(panel.qml->warnings().isEmpty());
@@ -148,9 +149,10 @@ void OverlayTabViewsTests::pictures()
 {
     // The own recording before its meeting exists: empty states, nothing loaded.
     {
-        MeetingOverlayState state(*fx->defaults);
-        OverlayContentModel content(&state, fx->api.get(), fx->auth.get());
-        RecordingController recorder(fx->api.get(), fx->auth.get());
+        MeetingOverlayState state(*tabViewsFixture->defaults);
+        OverlayContentModel content(&state, tabViewsFixture->api.get(),
+                                    tabViewsFixture->auth.get());
+        RecordingController recorder(tabViewsFixture->api.get(), tabViewsFixture->auth.get());
         content.setSource(OverlaySource::local(&recorder));
         Panel panel;
         QVERIFY2(panel.load(&content, QSize(980, 420)),
@@ -162,10 +164,11 @@ void OverlayTabViewsTests::pictures()
     }
     // A notetaker still joining: its status over the transcript's empty state.
     {
-        fx->say({});
-        MeetingOverlayState state(*fx->defaults);
-        OverlayContentModel content(&state, fx->api.get(), fx->auth.get());
-        auto live = fx->session(u"joining"_s);
+        tabViewsFixture->say({});
+        MeetingOverlayState state(*tabViewsFixture->defaults);
+        OverlayContentModel content(&state, tabViewsFixture->api.get(),
+                                    tabViewsFixture->auth.get());
+        auto live = tabViewsFixture->session(u"joining"_s);
         content.setSource(OverlaySource::remote(live.get()));
         state.setTab(Tab::Transcript);
         Panel panel;
@@ -178,8 +181,9 @@ void OverlayTabViewsTests::pictures()
     }
     // A detected call: one card per tab.
     {
-        MeetingOverlayState state(*fx->defaults);
-        OverlayContentModel content(&state, fx->api.get(), fx->auth.get());
+        MeetingOverlayState state(*tabViewsFixture->defaults);
+        OverlayContentModel content(&state, tabViewsFixture->api.get(),
+                                    tabViewsFixture->auth.get());
         DetectedMeeting call;
         call.windowTitle = u"Meet - Design review"_s;
         call.callUrl = u"https://meet.google.com/abc-defg-hij"_s;
@@ -194,20 +198,23 @@ void OverlayTabViewsTests::pictures()
     }
     // A notetaker in the call, with its transcript, notes, assistant and an answered question.
     {
-        fx->say(OverlayTabsFixture::budgetCall());
-        MeetingOverlayState state(*fx->defaults);
+        tabViewsFixture->say(OverlayTabsFixture::budgetCall());
+        MeetingOverlayState state(*tabViewsFixture->defaults);
         state.setOpacity(0.6);
-        OverlayContentModel content(&state, fx->api.get(), fx->auth.get());
-        auto live = fx->session(u"in_call"_s);
+        OverlayContentModel content(&state, tabViewsFixture->api.get(),
+                                    tabViewsFixture->auth.get());
+        auto live = tabViewsFixture->session(u"in_call"_s);
         content.setSource(OverlaySource::remote(live.get()));
         QTRY_COMPARE(live->transcription()->segmentCount(), 4);
         QTRY_VERIFY(live->liveSummary()->hasContent());
         MeetingAssistantModel assistant;
-        assistant.start(fx->api.get(), fx->auth.get(), OverlayTabsFixture::meeting, {},
-                        {u"Priya Raman"_s, u"Ben Ortiz"_s}, live->transcription(), nullptr);
+        assistant.start(tabViewsFixture->api.get(), tabViewsFixture->auth.get(),
+                        OverlayTabsFixture::meeting, {}, {u"Priya Raman"_s, u"Ben Ortiz"_s},
+                        live->transcription(), nullptr);
         assistant.stop();
-        assistant.start(fx->api.get(), fx->auth.get(), OverlayTabsFixture::meeting, {},
-                        {u"Priya Raman"_s, u"Ben Ortiz"_s}, live->transcription(), nullptr);
+        assistant.start(tabViewsFixture->api.get(), tabViewsFixture->auth.get(),
+                        OverlayTabsFixture::meeting, {}, {u"Priya Raman"_s, u"Ben Ortiz"_s},
+                        live->transcription(), nullptr);
         TestSupport::await(assistant.step());
         content.setAssistant(&assistant);
         Panel panel;
@@ -233,7 +240,7 @@ void OverlayTabViewsTests::pictures()
             QTest::qWait(400);
             QVERIFY(QmlHarness::grab(
                 panel.view->window(),
-                QStringLiteral(MIVRA_TEST_OUTPUT_DIR "/overlay-incall-ask-%1.png").arg(width)));
+                TestSupport::outputPath(QStringLiteral("overlay-incall-ask-%1.png")).arg(width)));
         }
         QVERIFY2(panel.qml->warnings().isEmpty(), qPrintable(panel.qml->warnings().join(u'\n')));
         assistant.stop();

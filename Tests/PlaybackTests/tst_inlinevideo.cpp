@@ -1,3 +1,4 @@
+#include "BuildPaths.h"
 #include "PlaybackTests.h"
 
 #include "Features/Playback/MeetingPlaybackModel.h"
@@ -18,9 +19,9 @@ namespace {
 
 const QUrl videoUrl(u"qrc:/Mivra/Playback/InlineVideo.qml"_s);
 
-QString outputPath(const QString &name)
+QString videoPicturePath(const QString &name)
 {
-    return QStringLiteral(MIVRA_TEST_OUTPUT_DIR) + u"/playback-video-"_s + name + u".png"_s;
+    return TestSupport::outputDir() + u"/playback-video-"_s + name + u".png"_s;
 }
 
 bool isBlack(QRgb pixel)
@@ -106,7 +107,7 @@ void InlineVideoTests::showsTheRecordingsPictures()
     QVERIFY(find(u"videoSpinner"_s)->isVisible());
     QVERIFY(!frame->hasFrame());
     const QString name = QString::fromLatin1(QTest::currentDataTag());
-    QVERIFY(TestSupport::QmlHarness::grab(video->window(), outputPath(name + u"-loading"_s)));
+    QVERIFY(TestSupport::QmlHarness::grab(video->window(), videoPicturePath(name + u"-loading"_s)));
 
     f.load(model);
     QCOMPARE(model.state(), State::Ready);
@@ -137,7 +138,7 @@ void InlineVideoTests::showsTheRecordingsPictures()
     model.seek(0.5);
     QTRY_VERIFY_WITH_TIMEOUT(frame->framesTaken() > paused, 3000);
 
-    QVERIFY(TestSupport::QmlHarness::grab(video->window(), outputPath(name)));
+    QVERIFY(TestSupport::QmlHarness::grab(video->window(), videoPicturePath(name)));
     const QImage shot = video->window()->grabWindow();
     const QPoint origin(20, 20);
     // The colour bars' upper part shows in the picture's middle ...

@@ -1,3 +1,4 @@
+#include "BuildPaths.h"
 #include "PlaybackTests.h"
 
 #include "Features/Playback/MeetingPlaybackModel.h"
@@ -67,7 +68,7 @@ int countVisible(QQuickItem *item, const QString &name)
 
 QString outputPath(const QString &name)
 {
-    return QStringLiteral(MIVRA_TEST_OUTPUT_DIR) + u"/playback-"_s + name + u".png"_s;
+    return TestSupport::outputDir() + u"/playback-"_s + name + u".png"_s;
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 
 #include "../RecorderTests/RecorderFixture.h"
 #include "App/CallPrompt.h"
+#include "BuildPaths.h"
 #include "Features/Recorder/MeetingPromptPanel.h"
 #include "Features/Recorder/RecorderPageModel.h"
 #include "QmlHarness.h"
@@ -51,7 +52,7 @@ void picture(QQuickItem *item, const QString &name)
 {
     QTest::qWait(80);
     QVERIFY(QmlHarness::grab(item->window(),
-                             QStringLiteral(MIVRA_TEST_OUTPUT_DIR "/recorder-%1.png").arg(name)));
+                             TestSupport::outputPath(QStringLiteral("recorder-%1.png")).arg(name)));
 }
 
 bool shown(QQuickItem *item)

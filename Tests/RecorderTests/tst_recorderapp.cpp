@@ -6,6 +6,7 @@
 // muted lifts it.
 
 #include "App/App.h"
+#include "BuildPaths.h"
 #include "LocalServiceFixture.h"
 #include "ProgramRecorder.h"
 #include "PulseServer.h"
@@ -156,7 +157,8 @@ private Q_SLOTS:
     void theMuteNeverOutlivesTheProgram()
     {
         QProcess child;
-        child.start(QStringLiteral(MIVRA_RECORDING_CHILD), {QStringLiteral("mute")});
+        child.start(TestSupport::builtProgram(QStringLiteral("recording-test-child")),
+                    {QStringLiteral("mute")});
         QVERIFY(child.waitForReadyRead(10000));
         QCOMPARE(child.readLine().trimmed(), QByteArray("muted"));
         ::kill(pid_t(child.processId()), SIGKILL);

@@ -1,6 +1,7 @@
 // The recording file: its exact bytes, ordering, failures surfaced to the caller, the header
 // sizes written at close, and a file left by a killed writer staying playable.
 
+#include "BuildPaths.h"
 #include "Recording/WavWriter.h"
 
 #include <QFile>
@@ -165,7 +166,8 @@ private Q_SLOTS:
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("killed.wav"));
         QProcess child;
-        child.start(QStringLiteral(MIVRA_RECORDING_CHILD), {QStringLiteral("wav"), path});
+        child.start(TestSupport::builtProgram(QStringLiteral("recording-test-child")),
+                    {QStringLiteral("wav"), path});
         QVERIFY(child.waitForStarted(5000));
         QTRY_VERIFY_WITH_TIMEOUT(QFileInfo(path).size() > 44 + 10 * 16000, 15000);
         ::kill(pid_t(child.processId()), SIGKILL);

@@ -1,3 +1,4 @@
+#include "BuildPaths.h"
 #include "SearchTests.h"
 
 #include "Features/Search/SearchOverlayModel.h"
@@ -15,7 +16,7 @@ namespace {
 
 QString output(const QString &name)
 {
-    return QStringLiteral(MIVRA_TEST_OUTPUT_DIR "/") + name;
+    return TestSupport::outputPath(QStringLiteral("")) + name;
 }
 
 SearchOverlayModel *modelOf(QQuickItem *overlay)

@@ -94,7 +94,7 @@ QString teamName(WindowFixture &fixture, const QString &id)
 }
 
 // Lets the event loop deliver what is under way (requests sent, answers read).
-void settle()
+void letRequestsRun()
 {
     QTest::qWait(150);
 }
@@ -116,7 +116,7 @@ void TeamGeneralTests::typingWritesOnceAfterThePause()
     type(model, clock, QStringLiteral(" HQ "));
     QVERIFY(model.saving());
     clock.advance(350); // 450 ms since the last key
-    settle();
+    letRequestsRun();
     QCOMPARE(writes.lines, QStringList());
     clock.advance(50);
     QTRY_VERIFY(!model.saving());
@@ -144,7 +144,7 @@ void TeamGeneralTests::undoneEditSendsNothing()
     model.selectLanguage(QStringLiteral("en"));
     QVERIFY(!model.saving());
     clock.advance(2000);
-    settle();
+    letRequestsRun();
     QCOMPARE(writes.lines, QStringList());
     QVERIFY(!model.saved());
 }
@@ -164,7 +164,7 @@ void TeamGeneralTests::slowWriteTakesTheEditThatArrivedMeanwhile()
     // Typed on while the write is out; its own pause ends while the first still runs.
     model.setTeamName(QStringLiteral("Northwind"));
     clock.advance(500);
-    settle();
+    letRequestsRun();
     QCOMPARE(held.held.size(), 1);
     held.release();
     QTRY_COMPARE(held.held.size(), 1);
@@ -177,7 +177,7 @@ void TeamGeneralTests::slowWriteTakesTheEditThatArrivedMeanwhile()
     QCOMPARE(model.teamName(), QStringLiteral("Northwind"));
     QVERIFY(model.saved());
     clock.advance(2000);
-    settle();
+    letRequestsRun();
     QCOMPARE(held.held.size(), 0);
 }
 
@@ -202,7 +202,7 @@ void TeamGeneralTests::switchMidPauseWritesToTheWorkspaceLeft()
     // The edit went to the workspace it was made for, and nothing to the new one.
     QTRY_COMPARE(teamName(fixture, QStringLiteral("tm_lumen")), QStringLiteral("Lumen Labs EU"));
     clock.advance(2000);
-    settle();
+    letRequestsRun();
     QCOMPARE(writes.lines, QStringList{R"(/team/tm_lumen {"name":"Lumen Labs EU"})"});
 }
 
@@ -239,7 +239,7 @@ void TeamGeneralTests::switchMidWriteLeavesTheNewWorkspaceAlone()
     QTRY_COMPARE(held.held.size(), 1);
     QCOMPARE(held.held.first().request.param(QStringLiteral("teamId")), QStringLiteral("tm_lumen"));
     held.release();
-    settle();
+    letRequestsRun();
     QCOMPARE(model.saveError(), QString());
     QCOMPARE(model.teamName(), sideName);
     QVERIFY(!model.saving());
@@ -322,7 +322,7 @@ void TeamGeneralTests::emptyNameSendsNothingAndFallsBack()
     QCOMPARE(model.saveError(), QStringLiteral("Workspace name cannot be empty."));
     QCOMPARE(model.teamName(), QStringLiteral("Lumen Labs"));
     QVERIFY(model.emailRecap());
-    settle();
+    letRequestsRun();
     QCOMPARE(writes.lines, QStringList());
     QVERIFY(!model.saved());
 }

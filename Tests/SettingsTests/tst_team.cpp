@@ -44,7 +44,7 @@ void failListing(LocalService::Server &service, const QString &pattern)
     });
 }
 
-void abortRequests(WindowFixture &fixture)
+void abortTeamRequests(WindowFixture &fixture)
 {
     for (QNetworkReply *reply : fixture.app->api()->findChildren<QNetworkReply *>())
         reply->abort();
@@ -160,7 +160,7 @@ void TeamListsTests::cancelledActionIsSilent()
     QTRY_VERIFY(!model.loading());
     QVERIFY(model.submitInvite(QStringLiteral("late@lumenlabs.example")));
     QTRY_COMPARE(held.size(), 1);
-    abortRequests(fixture);
+    abortTeamRequests(fixture);
     QTRY_VERIFY(!model.actionBusy());
     QCOMPARE(model.error(), QString());
     QCOMPARE(model.members()->count(), 4);

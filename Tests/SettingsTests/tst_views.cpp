@@ -1,3 +1,4 @@
+#include "BuildPaths.h"
 #include "SettingsTests.h"
 
 #include "Features/Settings/ApiTokensModel.h"
@@ -19,7 +20,7 @@ namespace {
 
 QString output(const QString &name)
 {
-    return QStringLiteral(MIVRA_TEST_OUTPUT_DIR "/") + name;
+    return TestSupport::outputPath(QStringLiteral("")) + name;
 }
 
 // The first item named `name` that is shown.
@@ -43,7 +44,7 @@ void typeInto(QWindow *window, const QString &text)
 }
 
 // Lets loads land and pictures settle before a grab.
-void settle()
+void settlePictures()
 {
     QTest::qWait(400);
 }
@@ -101,7 +102,7 @@ void SettingsViewTests::accountTabsWideAndNarrow()
         page->window()->resize(size);
         for (const auto &[tab, name] : tabs) {
             fixture.app->navigator()->openAccountSettings(tab);
-            settle();
+            settlePictures();
             QVERIFY(QmlHarness::grab(
                 page->window(),
                 output(QStringLiteral("settings-account-%1-%2.png").arg(name).arg(size.width()))));
@@ -151,7 +152,7 @@ void SettingsViewTests::freshTokenOutlivesTheTab()
     tokens->setNewName(QStringLiteral("Claude Desktop"));
     tokens->create();
     QTRY_VERIFY(tokens->hasFreshToken());
-    settle();
+    settlePictures();
     QVERIFY(QmlHarness::grab(page->window(), output(QStringLiteral("settings-token-fresh.png"))));
     QVERIFY(shown(page, QStringLiteral("freshSecret")));
     fixture.app->navigator()->openAccountSettings(AccountSettingsTab::Security);
@@ -180,7 +181,7 @@ void SettingsViewTests::teamTabsWideAndNarrow()
         page->window()->resize(size);
         for (const auto &[tab, name] : tabs) {
             fixture.app->navigator()->openTeamSettings(tab);
-            settle();
+            settlePictures();
             QVERIFY(QmlHarness::grab(
                 page->window(),
                 output(QStringLiteral("settings-team-%1-%2.png").arg(name).arg(size.width()))));
@@ -225,7 +226,7 @@ void SettingsViewTests::phraseFieldCommitsAsTyped()
     // Backspace in the empty field removes no chip.
     QTest::keyClick(page->window(), Qt::Key_Backspace);
     QCOMPARE(topics->phrases().size(), 5);
-    settle();
+    settlePictures();
     QVERIFY(QmlHarness::grab(page->window(), output(QStringLiteral("settings-team-phrases.png"))));
     QVERIFY2(qml.warnings().isEmpty(), qPrintable(qml.warnings().join(u'\n')));
 }
@@ -239,7 +240,7 @@ void SettingsViewTests::settingsWindowSignedInAndOut()
         QQuickWindow *window =
             qml.loadWindow(QUrl(QStringLiteral("qrc:/Mivra/Settings/SettingsWindow.qml")));
         QVERIFY2(window, qPrintable(qml.warnings().join(u'\n')));
-        settle();
+        settlePictures();
         // Signed in: the account, the workspace picker and sign-out; signed out: only sign-in.
         QCOMPARE(shown(window->contentItem(), QStringLiteral("teamPicker")) != nullptr, signedIn);
         QCOMPARE(shown(window->contentItem(), QStringLiteral("signInButton")) != nullptr,

@@ -1,3 +1,4 @@
+#include "BuildPaths.h"
 #include "SpeakerNamingTests.h"
 
 #include "NamingFixture.h"
@@ -71,7 +72,7 @@ Rectangle {
 
 QString outputPath(const QString &name)
 {
-    return QStringLiteral(MIVRA_TEST_OUTPUT_DIR) + u"/naming-"_s + name + u".png"_s;
+    return TestSupport::outputDir() + u"/naming-"_s + name + u".png"_s;
 }
 
 void collect(QQuickItem *item, const QString &name, QList<QQuickItem *> &out)

@@ -3,6 +3,8 @@
 // Runs the program with the environment set on `program` until it exits (a minute at the most,
 // then it is killed), while this process's event loop lets the local service answer it.
 
+#include "BuildPaths.h"
+
 #include <QEventLoop>
 #include <QProcess>
 #include <QTimer>
@@ -13,7 +15,7 @@ inline void runProgramServing(QProcess &program)
     QObject::connect(&program, &QProcess::finished, &loop, &QEventLoop::quit);
     QObject::connect(&program, &QProcess::errorOccurred, &loop, &QEventLoop::quit);
     QTimer::singleShot(60000, &loop, &QEventLoop::quit);
-    program.start(QStringLiteral(MIVRA_PROGRAM), {});
+    program.start(TestSupport::builtProgram(QStringLiteral("mivra")), {});
     loop.exec();
     if (program.state() != QProcess::NotRunning) {
         program.kill();

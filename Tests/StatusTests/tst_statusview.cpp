@@ -1,3 +1,4 @@
+#include "BuildPaths.h"
 #include "StatusTests.h"
 
 #include "Features/Status/StatusPageModel.h"
@@ -17,7 +18,7 @@ namespace {
 
 QString output(const QString &name)
 {
-    return QStringLiteral(MIVRA_TEST_OUTPUT_DIR "/") + name;
+    return TestSupport::outputPath(QStringLiteral("")) + name;
 }
 
 StatusPageModel *statusModel(QQuickItem *page)

@@ -1,4 +1,5 @@
 #include "LocalServiceFixture.h"
+#include "BuildPaths.h"
 
 #include <stdexcept>
 
@@ -8,8 +9,7 @@ std::unique_ptr<LocalService::Server> startLocalService(const QString &seed,
                                                         const QString &stateFile)
 {
     auto server = std::make_unique<LocalService::Server>();
-    if (!seed.isEmpty() &&
-        !server->loadSeed(QStringLiteral(MIVRA_LOCAL_SERVICE_SEED_DIR "/") + seed))
+    if (!seed.isEmpty() && !server->loadSeed(TestSupport::seedFile(seed)))
         throw std::runtime_error("cannot read the local service seed");
     if (!stateFile.isEmpty() && !server->setStateFile(stateFile))
         throw std::runtime_error("cannot read the local service state file");

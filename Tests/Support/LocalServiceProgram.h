@@ -3,6 +3,8 @@
 // The local service as a program of its own, as the real service is (its work then never runs on
 // the measured process's threads): started on a free port with the demo seed.
 
+#include "BuildPaths.h"
+
 #include <QProcess>
 #include <QStringList>
 #include <QUrl>
@@ -16,7 +18,7 @@ inline QUrl startLocalServiceProgram(QProcess &process, const QString &program,
                                      const QStringList &extra = {}, bool logRequests = false)
 {
     QStringList arguments{QStringLiteral("--port"), QStringLiteral("0"), QStringLiteral("--seed"),
-                          QStringLiteral(MIVRA_LOCAL_SERVICE_SEED_DIR "/demo.json")};
+                          TestSupport::seedFile(QStringLiteral("demo.json"))};
     if (!logRequests)
         arguments << QStringLiteral("--quiet");
     process.start(program, arguments + extra);

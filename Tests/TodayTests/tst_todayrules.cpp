@@ -22,7 +22,7 @@ TodayClock clockAt(const QDateTime &now = kNow,
     return {now, kZone, locale};
 }
 
-QJsonValue iso(const QDateTime &date)
+QJsonValue isoValue(const QDateTime &date)
 {
     return date.isValid() ? QJsonValue(date.toUTC().toString(Qt::ISODate)) : QJsonValue();
 }
@@ -35,8 +35,8 @@ CalendarEvent makeEvent(const QString &id, const QDateTime &start, int minutes =
                      {QStringLiteral("title"), QStringLiteral("Event ") + id},
                      {QStringLiteral("hangoutLink"), QStringLiteral("https://meet.example/") + id}};
     if (start.isValid()) {
-        json.insert(QStringLiteral("start"), iso(start));
-        json.insert(QStringLiteral("end"), iso(start.addSecs(60 * minutes)));
+        json.insert(QStringLiteral("start"), isoValue(start));
+        json.insert(QStringLiteral("end"), isoValue(start.addSecs(60 * minutes)));
     }
     for (auto it = extra.begin(); it != extra.end(); ++it) {
         if (it.value().isNull())
@@ -55,7 +55,7 @@ Review review(const QString &id, const QString &status, const QDateTime &callAt,
                      {QStringLiteral("title"), QStringLiteral("Meeting ") + id},
                      {QStringLiteral("status"), status}};
     if (callAt.isValid())
-        json.insert(QStringLiteral("callAt"), iso(callAt));
+        json.insert(QStringLiteral("callAt"), isoValue(callAt));
     for (auto it = extra.begin(); it != extra.end(); ++it)
         json.insert(it.key(), it.value());
     return Review::fromJson(json);
@@ -170,9 +170,9 @@ void TodayRulesTests::reviewLists()
                     {QStringLiteral("status"), QStringLiteral("recorded")}}};
     const QList<Review> live{
         review("old", "in_call", kNow.addSecs(-3600), {{QStringLiteral("captures"), botRecording}}),
-        review(
-            "nocall", "joining", QDateTime(),
-            {{QStringLiteral("captures"), botRecording}, {QStringLiteral("createdAt"), iso(kNow)}}),
+        review("nocall", "joining", QDateTime(),
+               {{QStringLiteral("captures"), botRecording},
+                {QStringLiteral("createdAt"), isoValue(kNow)}}),
         review("new", "waiting_room", kNow.addSecs(-60),
                {{QStringLiteral("captures"), botRecording}}),
         review("botDone", "in_call", kNow, {{QStringLiteral("captures"), botRecorded}}),
@@ -181,7 +181,8 @@ void TodayRulesTests::reviewLists()
 
     const QList<Review> reviews{
         review("r1", "ready", kNow.addDays(-2)), review("p1", "transcribing", kNow.addDays(-1)),
-        review("r2", "ready", QDateTime(), {{QStringLiteral("createdAt"), iso(kNow.addDays(-1))}}),
+        review("r2", "ready", QDateTime(),
+               {{QStringLiteral("createdAt"), isoValue(kNow.addDays(-1))}}),
         review("p2", "analyzing", kNow.addSecs(-60)), review("f", "failed", kNow)};
     QCOMPARE(ids(processing(reviews)), (QStringList{"p2", "p1"}));
     QCOMPARE(ids(recent(reviews)), (QStringList{"r2", "r1"}));
@@ -283,7 +284,7 @@ void TodayRulesTests::needs_data()
                                 {{QStringLiteral("transcriptSpeakers"), generic1}}),
                          review("outside", "ready", kNow.addDays(-8),
                                 {{QStringLiteral("transcriptSpeakers"), generic1},
-                                 {QStringLiteral("createdAt"), iso(kNow.addDays(-2))}})}
+                                 {QStringLiteral("createdAt"), isoValue(kNow.addDays(-2))}})}
         << QString()
         << QStringList{"speakers|3 speakers| to name across 2 meetings, starting with Meeting new.",
                        "summary-new|Meeting new| summary is ready."};
@@ -326,7 +327,7 @@ void TodayRulesTests::actionItemNeed()
                          {QStringLiteral("status"), QStringLiteral("open")},
                          {QStringLiteral("text"), QStringLiteral("x")}};
         if (created.isValid())
-            json.insert(QStringLiteral("createdAt"), iso(created));
+            json.insert(QStringLiteral("createdAt"), isoValue(created));
         for (auto it = extra.begin(); it != extra.end(); ++it)
             json.insert(it.key(), it.value());
         return ActionItem::fromJson(json);

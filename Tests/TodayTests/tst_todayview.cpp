@@ -1,6 +1,7 @@
 // The Today page offscreen over the application's own centre: wide (two columns) and narrow
 // (one), with a recording under way and the mark editor open; pictures saved for review.
 
+#include "BuildPaths.h"
 #include "TodayTests.h"
 
 #include "Features/Today/TodayPageModel.h"
@@ -21,10 +22,10 @@ namespace {
 
 QString output(const QString &name)
 {
-    return QStringLiteral(MIVRA_TEST_OUTPUT_DIR "/") + name;
+    return TestSupport::outputPath(QStringLiteral("")) + name;
 }
 
-QString iso(const QDateTime &date)
+QString isoTime(const QDateTime &date)
 {
     return date.toUTC().toString(Qt::ISODate);
 }
@@ -37,8 +38,8 @@ QJsonObject anaEvent(const QString &id, const QString &title, int minutes,
         {QStringLiteral("id"), id},
         {QStringLiteral("userId"), QStringLiteral("u_ana")},
         {QStringLiteral("title"), title},
-        {QStringLiteral("start"), iso(start)},
-        {QStringLiteral("end"), iso(start.addSecs(1800))},
+        {QStringLiteral("start"), isoTime(start)},
+        {QStringLiteral("end"), isoTime(start.addSecs(1800))},
         {QStringLiteral("hangoutLink"), QStringLiteral("https://meet.google.com/abc-defg-hij")},
         {QStringLiteral("isRecurring"), false}};
     for (auto it = extra.begin(); it != extra.end(); ++it)

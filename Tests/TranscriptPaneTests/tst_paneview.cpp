@@ -3,6 +3,7 @@
 // visible area of the three-hour meeting, jumps there, and a block's words seek when clicked.
 // Pictures (wide and narrow) land in test-output.
 
+#include "BuildPaths.h"
 #include "Features/TranscriptPane/TranscriptPaneModel.h"
 #include "Features/TranscriptPane/TranscriptWordsText.h"
 #include "PaneFixture.h"
@@ -66,7 +67,7 @@ const QByteArray scene = R"(
 
 QString output(const QString &name)
 {
-    return QStringLiteral(MIVRA_TEST_OUTPUT_DIR "/") + name;
+    return TestSupport::outputPath(QStringLiteral("")) + name;
 }
 
 void settle(int ms = 150)

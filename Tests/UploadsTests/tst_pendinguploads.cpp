@@ -5,6 +5,7 @@
 
 #include "API/APIClient.h"
 #include "Auth/AuthManager.h"
+#include "BuildPaths.h"
 #include "Uploads/UploadRules.h"
 #include "UploadsFixture.h"
 
@@ -119,7 +120,8 @@ private Q_SLOTS:
         LocalRecordingStore::save(UploadsFixture::meta(id, Status::Recording));
         const QString path = LocalRecordingStore::wavPath(id);
         QProcess child;
-        child.start(QStringLiteral(MIVRA_RECORDING_CHILD), {QStringLiteral("wav"), path});
+        child.start(TestSupport::builtProgram(QStringLiteral("recording-test-child")),
+                    {QStringLiteral("wav"), path});
         QVERIFY(child.waitForStarted(5000));
         QTRY_VERIFY_WITH_TIMEOUT(QFileInfo(path).size() > 44 + 8 * 16000, 15000);
         ::kill(pid_t(child.processId()), SIGKILL);

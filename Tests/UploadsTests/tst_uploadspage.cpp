@@ -1,6 +1,7 @@
 // The uploads page: how each card reads (state, chip, hint, texts), the page's values over the
 // real manager against the local service, and the view itself under the offscreen platform.
 
+#include "BuildPaths.h"
 #include "Features/Uploads/UploadRowRules.h"
 #include "Features/Uploads/UploadsPageModel.h"
 #include "ListModelChecker.h"
@@ -284,10 +285,12 @@ private Q_SLOTS:
         QVERIFY(QmlHarness::find(page, QStringLiteral("uploadAllButton"))->isVisible());
         QVERIFY(!QmlHarness::find(page, QStringLiteral("contentEmpty"))->isVisible());
         QTest::qWait(50);
-        QVERIFY(QmlHarness::grab(page->window(), MIVRA_TEST_OUTPUT_DIR "/uploads-wide.png"));
+        QVERIFY(QmlHarness::grab(page->window(),
+                                 TestSupport::outputPath(QStringLiteral("uploads-wide.png"))));
         page->window()->resize(620, 720);
         QTest::qWait(50);
-        QVERIFY(QmlHarness::grab(page->window(), MIVRA_TEST_OUTPUT_DIR "/uploads-narrow.png"));
+        QVERIFY(QmlHarness::grab(page->window(),
+                                 TestSupport::outputPath(QStringLiteral("uploads-narrow.png"))));
         page->window()->resize(1000, 720);
 
         // Delete: the confirmation first; "Cancel" keeps it, "Delete" removes it.
@@ -295,7 +298,8 @@ private Q_SLOTS:
         QQuickItem *dialog = QmlHarness::find(page, QStringLiteral("deleteDialog"));
         QmlHarness::click(QmlHarness::find(row, QStringLiteral("deleteButton")));
         QTRY_VERIFY(dialog->isVisible());
-        QVERIFY(QmlHarness::grab(page->window(), MIVRA_TEST_OUTPUT_DIR "/uploads-delete.png"));
+        QVERIFY(QmlHarness::grab(page->window(),
+                                 TestSupport::outputPath(QStringLiteral("uploads-delete.png"))));
         QmlHarness::click(QmlHarness::find(page, QStringLiteral("cancelDeleteButton")));
         QTRY_VERIFY(!dialog->isVisible());
         QVERIFY(QFile::exists(LocalRecordingStore::wavPath(QStringLiteral("plain"))));
@@ -323,7 +327,8 @@ private Q_SLOTS:
         QVERIFY(!QmlHarness::find(cutOff, QStringLiteral("uploadButton"))->isVisible());
         QVERIFY(QmlHarness::find(page, QStringLiteral("heldBanner"))->isVisible());
         QVERIFY(!QmlHarness::find(page, QStringLiteral("uploadAllButton"))->isEnabled());
-        QVERIFY(QmlHarness::grab(page->window(), MIVRA_TEST_OUTPUT_DIR "/uploads-finishing.png"));
+        QVERIFY(QmlHarness::grab(page->window(),
+                                 TestSupport::outputPath(QStringLiteral("uploads-finishing.png"))));
         QVERIFY(finished.wait(20000));
         QVERIFY(finished.first().at(1).toBool());
         QTRY_VERIFY(!QmlHarness::find(page, QStringLiteral("uploadRow-cut-off")));

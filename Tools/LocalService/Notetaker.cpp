@@ -13,7 +13,7 @@ namespace LocalService {
 
 namespace {
 
-const QString kLive = QStringLiteral("liveTranscripts");
+const QString kLiveTranscripts = QStringLiteral("liveTranscripts");
 constexpr qint64 kLineCallMs = 4000; // call time each scripted line stands for
 
 QJsonObject speakers()
@@ -79,7 +79,7 @@ void Notetaker::resumeUnfinished()
             continue;
         const QString uriId = review.value(str("uriId")).toString();
         setStatus(uriId, str("joining"));
-        setEntry(m_server, kLive, uriId, QJsonValue());
+        setEntry(m_server, kLiveTranscripts, uriId, QJsonValue());
         dispatch(uriId);
     }
 }
@@ -145,7 +145,7 @@ void Notetaker::joined(const QString &uriId)
                                                            {str("startedAt"), nowIso()}}});
     review->insert(str("callAt"), nowIso());
     put(m_server, str("reviews"), *review);
-    setEntry(m_server, kLive, uriId,
+    setEntry(m_server, kLiveTranscripts, uriId,
              QJsonObject{{str("segments"), QJsonArray()},
                          {str("speakers"), speakers()},
                          {str("streaming"), true},
@@ -163,7 +163,7 @@ void Notetaker::nextLine(const QString &uriId)
         return;
     }
     const int i = call->nextLine++;
-    QJsonObject entry = m_server.state().value(kLive).toObject().value(uriId).toObject();
+    QJsonObject entry = m_server.state().value(kLiveTranscripts).toObject().value(uriId).toObject();
     QJsonArray segments = entry.value(str("segments")).toArray();
     segments.append(QJsonObject{{str("id"), uriId + str("-bot") + QString::number(i)},
                                 {str("startMs"), i * kLineCallMs},
@@ -173,7 +173,7 @@ void Notetaker::nextLine(const QString &uriId)
     entry.insert(str("segments"), segments);
     entry.insert(str("audioSeconds"), double((i + 1) * kLineCallMs) / 1000);
     entry.insert(str("updatedAt"), nowIso());
-    setEntry(m_server, kLive, uriId, entry);
+    setEntry(m_server, kLiveTranscripts, uriId, entry);
     after(uriId, m_options.lineMs, &Notetaker::nextLine);
 }
 
@@ -193,9 +193,9 @@ void Notetaker::left(const QString &uriId)
         review->insert(str("captures"), captures);
         put(m_server, str("reviews"), *review);
     }
-    QJsonObject entry = m_server.state().value(kLive).toObject().value(uriId).toObject();
+    QJsonObject entry = m_server.state().value(kLiveTranscripts).toObject().value(uriId).toObject();
     entry.insert(str("streaming"), false);
-    setEntry(m_server, kLive, uriId, entry);
+    setEntry(m_server, kLiveTranscripts, uriId, entry);
     setStatus(uriId, str("recorded"));
     after(uriId, m_options.stepMs, &Notetaker::transcribing);
 }
@@ -208,7 +208,8 @@ void Notetaker::transcribing(const QString &uriId)
 
 void Notetaker::analyzing(const QString &uriId)
 {
-    const QJsonObject entry = m_server.state().value(kLive).toObject().value(uriId).toObject();
+    const QJsonObject entry =
+        m_server.state().value(kLiveTranscripts).toObject().value(uriId).toObject();
     setEntry(m_server, str("transcripts"), uriId,
              QJsonObject{{str("segments"), Pipeline::transcriptSegmentsOf(entry)},
                          {str("speakers"), entry.value(str("speakers"))}});

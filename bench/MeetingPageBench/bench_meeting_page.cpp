@@ -10,6 +10,7 @@
 #include "App/App.h"
 #include "BenchCentre.h"
 #include "BenchMeasures.h"
+#include "BuildPaths.h"
 #include "Contracts/Navigator.h"
 #include "Features/MeetingPage/MeetingPageModel.h"
 #include "Features/TranscriptPane/TranscriptPaneModel.h"
@@ -54,7 +55,8 @@ std::optional<ProgramMemory> programWithMeetingOpen(bool onDisplay)
 {
     QProcess service;
     const QUrl base = TestSupport::startLocalServiceProgram(
-        service, QStringLiteral(MIVRA_LOCAL_SERVICE), {u"--no-speech"_s}, true);
+        service, TestSupport::builtProgram(QStringLiteral("mivra-local-service")),
+        {u"--no-speech"_s}, true);
     if (base.isEmpty())
         return std::nullopt;
     TestSupport::SignedInProfile profile(base, onDisplay);
@@ -68,10 +70,12 @@ std::optional<ProgramMemory> programWithMeetingOpen(bool onDisplay)
     const QStringList wrapper =
         qEnvironmentVariable("MEETING_PAGE_BENCH_WRAPPER").split(u' ', Qt::SkipEmptyParts);
     if (wrapper.isEmpty())
-        program.start(QStringLiteral(MIVRA_PROGRAM), arguments);
+        program.start(TestSupport::builtProgram(QStringLiteral("mivra")), arguments);
     else
         program.start(wrapper.first(),
-                      wrapper.mid(1) + QStringList{QStringLiteral(MIVRA_PROGRAM)} + arguments);
+                      wrapper.mid(1) +
+                          QStringList{TestSupport::builtProgram(QStringLiteral("mivra"))} +
+                          arguments);
     if (!profile.isReady() || !program.waitForStarted(5000))
         return std::nullopt;
     ProgramMemory out;
@@ -120,7 +124,8 @@ int main(int argc, char **argv)
     QGuiApplication app(argc, argv);
     QProcess service;
     const QUrl base = TestSupport::startLocalServiceProgram(
-        service, QStringLiteral(MIVRA_LOCAL_SERVICE), {u"--no-speech"_s});
+        service, TestSupport::builtProgram(QStringLiteral("mivra-local-service")),
+        {u"--no-speech"_s});
     if (base.isEmpty()) {
         QTextStream(stderr) << "the local service did not start" << Qt::endl;
         return 1;

@@ -9,6 +9,7 @@
 #include "API/APIClient.h"
 #include "Auth/AuthManager.h"
 #include "BenchMeasures.h"
+#include "BuildPaths.h"
 #include "LocalServiceProgram.h"
 #include "MivraAccounts/AccountStore.h"
 #include "Preferences/UserDefaults.h"
@@ -100,8 +101,8 @@ int main(int argc, char **argv)
     }
 
     QProcess service;
-    const QUrl base =
-        TestSupport::startLocalServiceProgram(service, QStringLiteral(MIVRA_LOCAL_SERVICE));
+    const QUrl base = TestSupport::startLocalServiceProgram(
+        service, TestSupport::builtProgram(QStringLiteral("mivra-local-service")));
     if (base.isEmpty())
         return fail(QStringLiteral("the local service did not start"));
 

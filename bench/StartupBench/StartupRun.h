@@ -7,6 +7,7 @@
 // display in DISPLAY (a private Xvfb) and lets it choose its renderer itself, as on a desktop
 // without a GPU; otherwise it runs under the offscreen platform.
 
+#include "BuildPaths.h"
 #include "LocalServiceFixture.h"
 #include "SignedInProfile.h"
 #include "XServer.h"
@@ -79,7 +80,7 @@ inline std::optional<StartupSample> runSignedInStartup(LocalService::Server &ser
             reportedAt = clock.elapsed();
     });
     clock.start();
-    program.start(QStringLiteral(MIVRA_PROGRAM), {});
+    program.start(TestSupport::builtProgram(QStringLiteral("mivra")), {});
     loop.exec();
     if (program.state() != QProcess::NotRunning) {
         program.kill();
@@ -129,7 +130,7 @@ inline std::optional<double> idleCpuShare(IdleScreen screen, bool onDisplay, int
     program.setProcessEnvironment(profile.env);
     program.setStandardOutputFile(QProcess::nullDevice());
     program.setStandardErrorFile(QProcess::nullDevice());
-    program.start(QStringLiteral(MIVRA_PROGRAM), {});
+    program.start(TestSupport::builtProgram(QStringLiteral("mivra")), {});
     if (!program.waitForStarted(5000))
         return std::nullopt;
     const auto cpuTicks = [&]() -> std::optional<qint64> {

@@ -7,6 +7,7 @@
 #include "App/App.h"
 #include "BenchCentre.h"
 #include "BenchMeasures.h"
+#include "BuildPaths.h"
 #include "Contracts/Navigator.h"
 #include "Features/MeetingPage/MeetingPageModel.h"
 #include "LocalServiceProgram.h"
@@ -45,7 +46,7 @@ const QString meeting = u"weekly-product-sync-0224"_s;
 // The demo seed with the meeting's summary replaced by 2,000 bullets of 30 kB each.
 bool writeSeed(const QString &path)
 {
-    QFile demo(QStringLiteral(MIVRA_LOCAL_SERVICE_SEED_DIR "/demo.json"));
+    QFile demo(TestSupport::seedFile(QStringLiteral("demo.json")));
     if (!demo.open(QIODevice::ReadOnly))
         return false;
     QJsonObject state = QJsonDocument::fromJson(demo.readAll()).object();
@@ -111,7 +112,8 @@ int main(int argc, char **argv)
     QProcess service;
     // The last --seed given is the one the service reads.
     const QUrl base = TestSupport::startLocalServiceProgram(
-        service, QStringLiteral(MIVRA_LOCAL_SERVICE), {u"--no-speech"_s, u"--seed"_s, seed});
+        service, TestSupport::builtProgram(QStringLiteral("mivra-local-service")),
+        {u"--no-speech"_s, u"--seed"_s, seed});
     if (base.isEmpty()) {
         QTextStream(stderr) << "the local service did not start" << Qt::endl;
         return 1;

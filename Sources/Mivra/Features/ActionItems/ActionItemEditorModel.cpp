@@ -13,7 +13,7 @@ constexpr int kContactSearchDelayMs = 150;
 // The meetings an item may be linked to: those with a recording.
 const auto kLinkableStatuses = u"recorded,transcribing,transcribed,analyzing,ready"_s;
 
-template <typename T> QCoro::Task<std::optional<T>> quietly(QCoro::Task<T> task)
+template <typename T> QCoro::Task<std::optional<T>> quietRead(QCoro::Task<T> task)
 {
     try {
         co_return co_await std::move(task);
@@ -248,8 +248,8 @@ QCoro::Task<void> ActionItemEditorModel::loadContext()
     APIClient *client = m_api;
     const std::optional<double> firstPage;
     const std::optional<QString> linkable = kLinkableStatuses;
-    auto workspace = quietly(client->getTeamDetail(team));
-    auto meetings = quietly(client->listReviews(team, firstPage, linkable));
+    auto workspace = quietRead(client->getTeamDetail(team));
+    auto meetings = quietRead(client->listReviews(team, firstPage, linkable));
     const std::optional<TeamDetail> detail = co_await std::move(workspace);
     const std::optional<ReviewsPage> page = co_await std::move(meetings);
     if (!self)
@@ -345,7 +345,7 @@ QCoro::Task<void> ActionItemEditorModel::saveNow()
     // it was before. The save stands when only this read fails: the item is then what was sent.
     std::optional<ActionItem> readBack;
     if (failure.isEmpty() && !savedId.isEmpty())
-        readBack = co_await quietly(client->getActionItem(team, savedId));
+        readBack = co_await quietRead(client->getActionItem(team, savedId));
     if (!self)
         co_return;
     m_saving = false;

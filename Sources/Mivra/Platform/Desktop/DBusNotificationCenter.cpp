@@ -12,7 +12,7 @@ Q_LOGGING_CATEGORY(lcDBusNotify, "mivra.notify.dbus")
 namespace Desktop {
 
 namespace {
-const QString kService = QStringLiteral("org.freedesktop.Notifications");
+const QString kNotificationsService = QStringLiteral("org.freedesktop.Notifications");
 const QString kPath = QStringLiteral("/org/freedesktop/Notifications");
 const QString kInterface = QStringLiteral("org.freedesktop.Notifications");
 } // namespace
@@ -21,10 +21,10 @@ DBusNotificationCenter::DBusNotificationCenter(QDBusConnection bus, QObject *par
     : NotificationCenter(parent), m_bus(std::move(bus))
 {
     // Bound to the well-known name: the bus delivers only signals its current owner sent.
-    m_bus.connect(kService, kPath, kInterface, QStringLiteral("ActionInvoked"), this,
+    m_bus.connect(kNotificationsService, kPath, kInterface, QStringLiteral("ActionInvoked"), this,
                   SLOT(onActionInvoked(uint, QString)));
-    m_bus.connect(kService, kPath, kInterface, QStringLiteral("NotificationClosed"), this,
-                  SLOT(onClosed(uint, uint)));
+    m_bus.connect(kNotificationsService, kPath, kInterface, QStringLiteral("NotificationClosed"),
+                  this, SLOT(onClosed(uint, uint)));
 }
 
 DBusNotificationCenter::~DBusNotificationCenter() = default;
@@ -33,7 +33,7 @@ bool DBusNotificationCenter::isAvailable() const
 {
     if (!m_bus.isConnected() || !m_bus.interface())
         return false;
-    return m_bus.interface()->isServiceRegistered(kService).value();
+    return m_bus.interface()->isServiceRegistered(kNotificationsService).value();
 }
 
 QCoro::Task<bool> DBusNotificationCenter::add(NotificationRequest request)
@@ -76,8 +76,8 @@ QCoro::Task<bool> DBusNotificationCenter::deliver(NotificationRequest request)
                             {QStringLiteral("sound-name"), QStringLiteral("message-new-instant")}};
     const uint replaces = m_serverIdFor.value(request.id, 0);
 
-    QDBusMessage call =
-        QDBusMessage::createMethodCall(kService, kPath, kInterface, QStringLiteral("Notify"));
+    QDBusMessage call = QDBusMessage::createMethodCall(kNotificationsService, kPath, kInterface,
+                                                       QStringLiteral("Notify"));
     call << QStringLiteral("mivra") << replaces << QString() << request.title << body << actions
          << hints << qint32(-1);
     QDBusPendingCallWatcher watcher(m_bus.asyncCall(call, 10000));

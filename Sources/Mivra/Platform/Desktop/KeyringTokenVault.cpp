@@ -10,7 +10,7 @@ Q_LOGGING_CATEGORY(lcKeyring, "mivra.keyring")
 namespace Desktop {
 
 namespace {
-const QString kService = QStringLiteral("mivra");
+const QString kKeyringService = QStringLiteral("mivra");
 
 QString keyFor(const QString &userId)
 {
@@ -29,7 +29,7 @@ void runJob(QKeychain::Job &job)
 
 bool storeInKeyring(const QString &userId, const QString &token)
 {
-    QKeychain::WritePasswordJob job(kService);
+    QKeychain::WritePasswordJob job(kKeyringService);
     job.setKey(keyFor(userId));
     job.setTextData(token);
     runJob(job);
@@ -49,7 +49,7 @@ bool KeyringTokenVault::isAvailable(const QDBusConnection &bus)
 
 std::optional<QString> KeyringTokenVault::read(const QString &userId) const
 {
-    QKeychain::ReadPasswordJob job(kService);
+    QKeychain::ReadPasswordJob job(kKeyringService);
     job.setKey(keyFor(userId));
     runJob(job);
     if (job.error() == QKeychain::NoError)
@@ -74,7 +74,7 @@ void KeyringTokenVault::write(const QString &userId, const QString &token) const
 
 void KeyringTokenVault::remove(const QString &userId) const
 {
-    QKeychain::DeletePasswordJob job(kService);
+    QKeychain::DeletePasswordJob job(kKeyringService);
     job.setKey(keyFor(userId));
     runJob(job);
     m_files.remove(userId);
