@@ -40,6 +40,48 @@ private slots:
         QCOMPARE(*f.error(f.client.authInfo(u"x"_s))->code, u"decode_error"_s);
     }
 
+    // The Slack state is answered as the record itself; an enveloped one reads the same, and
+    // anything else fails as undecodable.
+    void slackStatusReadsRecordOrEnvelope_data()
+    {
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<bool>("readable");
+        QTest::addColumn<QString>("teamName");
+        QTest::newRow("record")
+            << QByteArray(R"({"connected":true,"slackTeamName":"Studio","postByDefault":true})")
+            << true << u"Studio"_s;
+        QTest::newRow("envelope")
+            << QByteArray(R"({"success":true,"data":{"connected":true,"slackTeamName":"Studio"}})")
+            << true << u"Studio"_s;
+        QTest::newRow("record that is not connected")
+            << QByteArray(R"({"connected":false})") << true << QString();
+        QTest::newRow("envelope without data")
+            << QByteArray(R"({"success":true,"data":null})") << false << QString();
+        QTest::newRow("record without its flag")
+            << QByteArray(R"({"slackTeamName":"Studio"})") << false << QString();
+        QTest::newRow("a list") << QByteArray("[]") << false << QString();
+    }
+
+    void slackStatusReadsRecordOrEnvelope()
+    {
+        QFETCH(QByteArray, body);
+        QFETCH(bool, readable);
+        QFETCH(QString, teamName);
+        ClientFixture f;
+        // The local service's own answer first.
+        const SlackIntegrationStatus seeded = f.run(f.client.teamSlackStatus(team));
+        QVERIFY(seeded.connected);
+        QCOMPARE(seeded.slackTeamName.value_or(QString()), u"lumenlabs"_s);
+        f.answerJson("GET", u"/team/:teamId/slack"_s, body);
+        if (!readable) {
+            QVERIFY(f.error(f.client.teamSlackStatus(team)));
+            return;
+        }
+        const SlackIntegrationStatus status = f.run(f.client.teamSlackStatus(team));
+        QCOMPARE(status.connected, !teamName.isEmpty());
+        QCOMPARE(status.slackTeamName.value_or(QString()), teamName);
+    }
+
     void accountAndTokens()
     {
         ClientFixture f;

@@ -42,6 +42,8 @@ private slots:
     void mergedMeetingOpensTheCanonicalOne();
     void workspaceSwitchMidLoadDropsTheStaleAnswer();
     void eventVisibilitySavesAtOnceAndRollsBack();
+    void eventVisibilityOfTheWrongShape_data();
+    void eventVisibilityOfTheWrongShape();
     void linkRecordingSearchesChoosesAndMerges();
     void emptiedSearchStopsTheSpinner();
 };

@@ -436,6 +436,48 @@ void MeetingPanelModelTests::eventVisibilitySavesAtOnceAndRollsBack()
     QCOMPARE(f.changedCalls, 2);
 }
 
+void MeetingPanelModelTests::eventVisibilityOfTheWrongShape_data()
+{
+    QTest::addColumn<QByteArray>("body");
+    QTest::newRow("access level a number")
+        << QByteArray(R"({"success":true,"data":{"accessLevel":5}})");
+    QTest::newRow("viewers not a list") << QByteArray(
+        R"({"success":true,"data":{"accessLevel":"private","viewerUserIds":"u_ben"}})");
+    QTest::newRow("data a list") << QByteArray(R"({"success":true,"data":[]})");
+    QTest::newRow("no envelope") << QByteArray(R"({"accessLevel":"private"})");
+    QTest::newRow("not json") << QByteArray("<html>busy</html>");
+}
+
+// An unreadable series visibility says so (the field stays disabled on "Team"), and a retry that
+// reads it enables the field.
+void MeetingPanelModelTests::eventVisibilityOfTheWrongShape()
+{
+    QFETCH(QByteArray, body);
+    PanelFixture f;
+    const CalendarEvent standup = f.event(u"cd_standup_ana_"_s + laterWeekday());
+    f.window.service->override("GET", u"/calendar/events/:eventId/visibility"_s,
+                               [body](const LocalService::Request &, LocalService::Reply &reply) {
+                                   reply.send(200, body);
+                               });
+    f.open(std::nullopt, QVariant::fromValue(standup));
+    QTRY_VERIFY(f.panel->eventVisibilityFailed());
+    QVERIFY(!f.panel->eventVisibilityLoaded());
+    QCOMPARE(f.panel->eventVisibility(), u"team"_s);
+
+    f.window.service->override("GET", u"/calendar/events/:eventId/visibility"_s,
+                               [](const LocalService::Request &, LocalService::Reply &reply) {
+                                   reply.envelope(
+                                       QJsonObject{{u"accessLevel"_s, u"private"_s},
+                                                   {u"viewerUserIds"_s, QJsonArray{u"u_ben"_s}}});
+                               });
+    f.panel->retryEventVisibility();
+    QVERIFY(!f.panel->eventVisibilityFailed());
+    QTRY_VERIFY(f.panel->eventVisibilityLoaded());
+    QVERIFY(!f.panel->eventVisibilityFailed());
+    QCOMPARE(f.panel->eventVisibility(), u"private"_s);
+    QCOMPARE(f.panel->eventViewerIds(), QStringList{u"u_ben"_s});
+}
+
 void MeetingPanelModelTests::linkRecordingSearchesChoosesAndMerges()
 {
     PanelFixture f;

@@ -13,6 +13,8 @@ private slots:
     void tokenUsage();
     void contactSearch_data();
     void contactSearch();
+    void roleLabel_data();
+    void roleLabel();
     void trackerRules();
     void detectionStatus_data();
     void detectionStatus();
@@ -39,6 +41,7 @@ class AccountSettingsTests : public QObject {
 private slots:
     void saveIgnoresPressesWhileItRuns();
     void tokenLifecycle();
+    void badTokenRecordIsSkipped();
     void resetLinkOnceAtATime();
     void windowAddressRuleWarns_data();
     void windowAddressRuleWarns();
@@ -63,6 +66,7 @@ class SettingsViewTests : public QObject {
 private slots:
     void accountTabsWideAndNarrow();
     void freshTokenOutlivesTheTab();
+    void tokenRowsKeepTheirPlace();
     void teamTabsWideAndNarrow();
     void phraseFieldCommitsAsTyped();
     void settingsWindowSignedInAndOut();

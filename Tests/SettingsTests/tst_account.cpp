@@ -62,12 +62,17 @@ void AccountSettingsTests::saveIgnoresPressesWhileItRuns()
     model.setActive(true);
     QCOMPARE(model.firstName(), QStringLiteral("Ana"));
     QCOMPARE(model.signedInAs(), QStringLiteral("Signed in as ana.ortiz@lumenlabs.example"));
+    // The identity row shows the account's user, not what is typed.
+    QCOMPARE(model.displayName(), QStringLiteral("Ana Ortiz"));
+    QCOMPARE(model.email(), QStringLiteral("ana.ortiz@lumenlabs.example"));
+    QCOMPARE(model.initials(), QStringLiteral("AO"));
     model.setFirstName(QStringLiteral("Ana "));
     model.setLastName(QStringLiteral(" \t"));
     model.save();
     QVERIFY(model.saving());
     model.save();
     model.save();
+    QCOMPARE(model.displayName(), QStringLiteral("Ana Ortiz"));
     QTRY_COMPARE(held.replies.size(), 1);
     QTest::qWait(200);
     QCOMPARE(held.replies.size(), 1);
@@ -91,6 +96,12 @@ void AccountSettingsTests::saveIgnoresPressesWhileItRuns()
     QTRY_VERIFY(!model.saving());
     QCOMPARE(model.saveError(), QStringLiteral("Name too long"));
     QCOMPARE(model.firstName(), QStringLiteral("Ana "));
+
+    // Nobody signed in: a question mark and empty lines.
+    UserDetailsModel nobody;
+    QCOMPARE(nobody.initials(), QStringLiteral("?"));
+    QCOMPARE(nobody.displayName(), QString());
+    QCOMPARE(nobody.email(), QString());
 }
 
 void AccountSettingsTests::tokenLifecycle()
@@ -179,6 +190,52 @@ void AccountSettingsTests::tokenLifecycle()
     model.reset();
     answer(held.replies.takeFirst().second, QStringLiteral("tok_kiosk"), QStringLiteral("Kiosk"));
     QTRY_COMPARE(deleted, QStringList{QStringLiteral("/user/tokens/tok_kiosk")});
+}
+
+// One token record of the wrong shape hides neither the others nor a later good answer.
+void AccountSettingsTests::badTokenRecordIsSkipped()
+{
+    WindowFixture fixture;
+    const auto token = [](const QString &id, const QJsonValue &name) {
+        return QJsonObject{{QStringLiteral("id"), id},
+                           {QStringLiteral("name"), name},
+                           {QStringLiteral("tokenPrefix"), QStringLiteral("mvr_") + id}};
+    };
+    // The whole answer unreadable: the page says so.
+    fixture.service->override("GET", QStringLiteral("/user/tokens"),
+                              [](const Request &, Reply &reply) {
+                                  reply.envelope(QJsonObject{{QStringLiteral("tokens"), 7}});
+                              });
+    ApiTokensModel model;
+    model.setApi(fixture.app->api());
+    model.setAuth(fixture.auth());
+    model.setActive(true);
+    QTRY_VERIFY(!model.tokenError().isEmpty());
+    QCOMPARE(model.count(), 0);
+
+    fixture.service->override(
+        "GET", QStringLiteral("/user/tokens"), [&token](const Request &, Reply &reply) {
+            reply.envelope(QJsonObject{
+                {QStringLiteral("tokens"),
+                 QJsonArray{token(QStringLiteral("a1"), QStringLiteral("Laptop")),
+                            token(QStringLiteral("b2"), 42), QStringLiteral("not a record"),
+                            token(QStringLiteral("c3"), QStringLiteral("CI"))}}});
+        });
+    QTest::ignoreMessage(QtWarningMsg,
+                         QRegularExpression(QStringLiteral(R"(^skipped API token 2 of 4: )")));
+    QTest::ignoreMessage(QtWarningMsg,
+                         QRegularExpression(QStringLiteral(R"(^skipped API token 3 of 4: )")));
+    model.retry();
+    QTRY_COMPARE(model.count(), 2);
+    QCOMPARE(tokenNames(model), (QStringList{"Laptop", "CI"}));
+    QCOMPARE(model.tokenError(), QString());
+    // The tokens shown can still be revoked.
+    fixture.service->override("DELETE", QStringLiteral("/user/tokens/:id"),
+                              [](const Request &, Reply &reply) {
+                                  reply.json(QJsonObject{{QStringLiteral("success"), true}});
+                              });
+    model.revoke(QStringLiteral("c3"));
+    QTRY_COMPARE(model.count(), 1);
 }
 
 void AccountSettingsTests::resetLinkOnceAtATime()

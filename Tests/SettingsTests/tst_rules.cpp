@@ -103,6 +103,29 @@ void SettingsRulesTests::contactSearch()
     QCOMPARE(shown, ids);
 }
 
+void SettingsRulesTests::roleLabel_data()
+{
+    QTest::addColumn<QString>("role");
+    QTest::addColumn<QString>("label");
+    QTest::newRow("admin") << "admin"
+                           << "Admin";
+    QTest::newRow("member") << "member"
+                            << "Member";
+    QTest::newRow("admin in capitals is not admin") << "ADMIN"
+                                                    << "ADMIN";
+    QTest::newRow("another role as written") << "guest"
+                                             << "guest";
+    QTest::newRow("no role") << ""
+                             << "";
+}
+
+void SettingsRulesTests::roleLabel()
+{
+    QFETCH(QString, role);
+    QFETCH(QString, label);
+    QCOMPARE(SettingsRules::roleLabel(role), label);
+}
+
 void SettingsRulesTests::trackerRules()
 {
     const auto tracker = [](QString id, QString name, QString scope) {

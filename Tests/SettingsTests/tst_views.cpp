@@ -10,6 +10,8 @@
 
 #include <QClipboard>
 #include <QGuiApplication>
+#include <QJsonArray>
+#include <QJsonObject>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QTest>
@@ -159,6 +161,66 @@ void SettingsViewTests::freshTokenOutlivesTheTab()
     QTRY_VERIFY(!shown(page, QStringLiteral("freshSecret")));
     fixture.app->navigator()->openAccountSettings(AccountSettingsTab::ApiTokens);
     QTRY_VERIFY(shown(page, QStringLiteral("freshTokenPanel")));
+    QVERIFY2(qml.warnings().isEmpty(), qPrintable(qml.warnings().join(u'\n')));
+}
+
+// A long token name ends before "Last used" and Revoke, inside its card, at every width; and a
+// long list builds only the rows in view.
+void SettingsViewTests::tokenRowsKeepTheirPlace()
+{
+    WindowFixture fixture;
+    QJsonArray tokens;
+    for (int i = 0; i < 300; ++i)
+        tokens.append(QJsonObject{
+            {QStringLiteral("id"), QStringLiteral("tok_%1").arg(i)},
+            {QStringLiteral("userId"), QStringLiteral("u_ana")},
+            {QStringLiteral("name"),
+             i == 0 ? QStringLiteral("Continuous integration runner for the platform team's "
+                                     "nightly release and deployment pipeline")
+                    : QStringLiteral("Token %1").arg(i)},
+            {QStringLiteral("tokenPrefix"),
+             QStringLiteral("mvr_%1").arg(i, 4, 10, QLatin1Char('0'))},
+            {QStringLiteral("lastUsedAt"), QStringLiteral("2026-03-02T10:15:00Z")}});
+    fixture.service->state().insert(QStringLiteral("apiTokens"), tokens);
+    QmlHarness qml;
+    qml.engine().addImportPath(QStringLiteral("qrc:/"));
+    fixture.app->navigator()->openAccountSettings(AccountSettingsTab::ApiTokens);
+    QQuickItem *page = qml.loadItem(
+        QUrl(QStringLiteral("qrc:/Mivra/Settings/AccountSettingsPage.qml")), {}, QSize(1100, 860));
+    QVERIFY(page);
+    QmlHarness::fillWindow(page);
+    auto *model = qobject_cast<ApiTokensModel *>(page->property("tokensModel").value<QObject *>());
+    QTRY_COMPARE(model->count(), 300);
+    for (const QSize size : {QSize(1100, 860), QSize(540, 900)}) {
+        page->window()->resize(size);
+        settle();
+        QQuickItem *row = shown(page, QStringLiteral("tokenRow-tok_0"));
+        QVERIFY(row);
+        const auto box = [](QQuickItem *item) {
+            return item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
+        };
+        const QRectF name = box(shown(row, QStringLiteral("tokenName")));
+        const QRectF usage = box(shown(row, QStringLiteral("tokenUsage")));
+        const QRectF revoke = box(shown(row, QStringLiteral("revokeButton")));
+        const QRectF card = box(row);
+        QVERIFY2(name.right() <= usage.left(),
+                 qPrintable(QStringLiteral("width %1").arg(size.width())));
+        QVERIFY(usage.right() <= revoke.left());
+        QVERIFY(name.left() >= card.left() && revoke.right() <= card.right());
+        QVERIFY(card.right() <= size.width());
+        QVERIFY(QmlHarness::grab(
+            page->window(),
+            output(QStringLiteral("settings-account-tokens-long-%1.png").arg(size.width()))));
+    }
+    int built = 0;
+    std::function<void(QQuickItem *)> count = [&](QQuickItem *item) {
+        if (item->objectName().startsWith(QStringLiteral("tokenRow-")))
+            ++built;
+        for (QQuickItem *child : item->childItems())
+            count(child);
+    };
+    count(page);
+    QVERIFY2(built < 40, qPrintable(QString::number(built)));
     QVERIFY2(qml.warnings().isEmpty(), qPrintable(qml.warnings().join(u'\n')));
 }
 

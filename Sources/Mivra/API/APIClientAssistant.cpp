@@ -248,7 +248,10 @@ QCoro::Task<QString> APIClient::convertAssistantFinding(QString teamId, QString 
 QCoro::Task<SlackIntegrationStatus> APIClient::teamSlackStatus(QString teamId)
 {
     const Path path = teamPath(teamId, {u"slack"_s});
-    co_return co_await data<SlackIntegrationStatus>(path, "GET");
+    // The service answers the record itself; an enveloped answer reads the same.
+    Request request = makeRequest(path, "GET");
+    const Answer answer = co_await send(std::move(request));
+    co_return decodeRecord<SlackIntegrationStatus>(answer, path.text);
 }
 
 QCoro::Task<QList<SlackChannel>> APIClient::slackChannels(QString teamId)

@@ -55,6 +55,7 @@ struct ApiToken {
 // The token list answer's payload {"tokens": [...]}.
 struct ApiTokenList {
     QList<ApiToken> tokens;
+    int skipped = 0; // records that could not be read, left out of `tokens`
     static ApiTokenList fromJson(const QJsonValue &value);
 };
 

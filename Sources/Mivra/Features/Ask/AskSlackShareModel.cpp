@@ -88,6 +88,7 @@ void AskSlackShareModel::load()
 {
     const quint64 generation = ++m_loadGeneration;
     m_channels.reset();
+    m_keys.clear();
     m_loadState = LoadState::Loading;
     if (m_postState != PostState::Posting)
         m_error.clear();
@@ -107,6 +108,10 @@ QCoro::Task<void> AskSlackShareModel::runLoad(quint64 generation)
     switch (answer.outcome) {
     case Outcome::Loaded:
         m_channels = answer.channels;
+        m_keys.clear();
+        m_keys.reserve(m_channels->size());
+        for (const SlackChannel &channel : *m_channels)
+            m_keys.push_back(channel.name.toCaseFolded());
         m_loadState = LoadState::Loaded;
         break;
     case Outcome::NotConnected:
@@ -127,11 +132,18 @@ QCoro::Task<void> AskSlackShareModel::runLoad(quint64 generation)
 
 void AskSlackShareModel::refilter()
 {
-    const QString query = AskText::trimHorizontal(m_filter).toLower();
+    // Names are folded once per load, so a keystroke over thousands of channels only compares.
+    const QString query = AskText::trimHorizontal(m_filter).toCaseFolded();
     QList<SlackChannel> kept;
-    for (const SlackChannel &channel : m_channels.value_or(QList<SlackChannel>()))
-        if (query.isEmpty() || channel.name.toLower().contains(query))
-            kept.push_back(channel);
+    if (m_channels) {
+        if (query.isEmpty()) {
+            kept = *m_channels;
+        } else {
+            for (qsizetype i = 0; i < m_channels->size(); ++i)
+                if (m_keys.at(i).contains(query))
+                    kept.push_back(m_channels->at(i));
+        }
+    }
     if (kept != m_visible) {
         beginResetModel();
         m_visible = kept;

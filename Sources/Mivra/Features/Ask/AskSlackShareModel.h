@@ -86,6 +86,7 @@ private:
     QString m_turnId;
     QString m_filter;
     std::optional<QList<SlackChannel>> m_channels;
+    QStringList m_keys; // the channels' names, case-folded, in the same order
     QList<SlackChannel> m_visible;
     LoadState m_loadState = LoadState::Loading;
     PostState m_postState = PostState::Idle;

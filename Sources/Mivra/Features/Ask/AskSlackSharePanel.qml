@@ -77,119 +77,118 @@ Rectangle {
             }
         }
         Rectangle { width: parent.width; height: 1; color: MvPalette.gray100 }
-        Flickable {
+        Row {
+            visible: shareModel.loadState === AskSlackShareModel.Loading
+            x: 12
+            height: 40
+            spacing: 8
+            MvSpinner {
+                anchors.verticalCenter: parent.verticalCenter
+                size: 12
+                running: shareModel.loadState === AskSlackShareModel.Loading
+            }
+            MvText {
+                anchors.verticalCenter: parent.verticalCenter
+                text: "Loading channels\u2026"
+                font.pixelSize: 13
+                color: MvPalette.gray400
+            }
+        }
+        // Only the rows in view exist: a workspace may have thousands of channels.
+        ListView {
+            id: list
+            objectName: "slackChannels"
+            visible: count > 0
             width: parent.width
-            height: Math.min(list.height, 240)
-            contentHeight: list.height
+            height: visible ? Math.min(contentHeight + topMargin + bottomMargin, 240) : 0
+            topMargin: 4
+            bottomMargin: 4
             clip: true
             boundsBehavior: Flickable.StopAtBounds
-            Column {
-                id: list
-                width: parent.width
-                topPadding: 4
-                bottomPadding: 4
-                Row {
-                    visible: shareModel.loadState === AskSlackShareModel.Loading
-                    x: 12
-                    height: 32
-                    spacing: 8
+            reuseItems: true
+            model: shareModel
+            delegate: PopoverRow {
+                id: row
+                required property int index
+                required property string name
+                required property bool posting
+                required property bool posted
+                objectName: "slackChannel" + index
+                width: list.width
+                height: 34
+                padding: 12
+                enabled: !shareModel.busy
+                onClicked: shareModel.send(row.index)
+                Item {
+                    width: parent.width
+                    height: 18
+                    MvText {
+                        width: parent.width - 22
+                        anchors.verticalCenter: parent.verticalCenter
+                        elide: Text.ElideRight
+                        text: "#" + row.name
+                        font.pixelSize: 13
+                        color: MvPalette.gray800
+                    }
                     MvSpinner {
+                        visible: row.posting
+                        anchors.right: parent.right
                         anchors.verticalCenter: parent.verticalCenter
                         size: 12
-                        running: shareModel.loadState === AskSlackShareModel.Loading
+                        running: row.posting
                     }
-                    MvText {
-                        anchors.verticalCenter: parent.verticalCenter
-                        text: "Loading channels\u2026"
-                        font.pixelSize: 13
-                        color: MvPalette.gray400
-                    }
-                }
-                Repeater {
-                    model: shareModel
-                    delegate: PopoverRow {
-                        id: row
-                        required property int index
-                        required property string name
-                        required property bool posting
-                        required property bool posted
-                        objectName: "slackChannel" + index
-                        width: list.width
-                        padding: 12
-                        enabled: !shareModel.busy
-                        onClicked: shareModel.send(row.index)
-                        Item {
-                            width: parent.width
-                            height: 18
-                            MvText {
-                                width: parent.width - 22
-                                anchors.verticalCenter: parent.verticalCenter
-                                elide: Text.ElideRight
-                                text: "#" + row.name
-                                font.pixelSize: 13
-                                color: MvPalette.gray800
-                            }
-                            MvSpinner {
-                                visible: row.posting
-                                anchors.right: parent.right
-                                anchors.verticalCenter: parent.verticalCenter
-                                size: 12
-                                running: row.posting
-                            }
-                            Lucide {
-                                visible: row.posted
-                                anchors.right: parent.right
-                                anchors.verticalCenter: parent.verticalCenter
-                                name: "check"
-                                size: 14
-                                color: MvPalette.emerald500
-                            }
-                        }
-                    }
-                }
-                MvText {
-                    visible: shareModel.noMatch
-                    x: 12
-                    width: list.width - 24
-                    topPadding: 8
-                    bottomPadding: 8
-                    text: "No channel matches."
-                    font.pixelSize: 13
-                    color: MvPalette.gray400
-                }
-                Item {
-                    visible: shareModel.errorText !== ""
-                    x: 12
-                    width: list.width - 24
-                    height: visible ? Math.max(error.height, retry.height) : 0
-                    MvText {
-                        id: error
-                        objectName: "slackError"
-                        width: parent.width - (retry.visible ? retry.width + 8 : 0)
-                        topPadding: 8
-                        bottomPadding: 8
-                        wrapMode: Text.Wrap
-                        text: shareModel.errorText
-                        font.pixelSize: 13
-                        color: shareModel.loadState === AskSlackShareModel.NotConnected
-                               ? MvPalette.gray500 : Pelto.red
-                    }
-                    MvText {
-                        id: retry
-                        objectName: "slackRetry"
-                        visible: shareModel.canRetry
+                    Lucide {
+                        visible: row.posted
                         anchors.right: parent.right
-                        topPadding: 8
-                        bottomPadding: 8
-                        enabled: !shareModel.busy
-                        text: "Try again"
-                        font.pixelSize: 13
-                        font.weight: Font.Medium
-                        color: MvPalette.blue600
-                        TapHandler { onTapped: shareModel.retry() }
-                        HoverHandler { cursorShape: Qt.PointingHandCursor }
+                        anchors.verticalCenter: parent.verticalCenter
+                        name: "check"
+                        size: 14
+                        color: MvPalette.emerald500
                     }
                 }
+            }
+        }
+        MvText {
+            visible: shareModel.noMatch
+            x: 12
+            width: parent.width - 24
+            topPadding: 8
+            bottomPadding: 8
+            text: "No channel matches."
+            font.pixelSize: 13
+            color: MvPalette.gray400
+        }
+        Item {
+            visible: shareModel.errorText !== ""
+            x: 12
+            width: parent.width - 24
+            height: visible ? Math.max(error.height, retry.height) : 0
+            MvText {
+                id: error
+                objectName: "slackError"
+                width: parent.width - (retry.visible ? retry.width + 8 : 0)
+                topPadding: 8
+                bottomPadding: 8
+                wrapMode: Text.Wrap
+                text: shareModel.errorText
+                font.pixelSize: 13
+                color: shareModel.loadState === AskSlackShareModel.NotConnected
+                       ? MvPalette.gray500 : Pelto.red
+            }
+            MvText {
+                id: retry
+                objectName: "slackRetry"
+                visible: shareModel.canRetry
+                anchors.right: parent.right
+                topPadding: 8
+                bottomPadding: 8
+                enabled: !shareModel.busy
+                text: "Try again"
+                font.pixelSize: 13
+                font.weight: Font.Medium
+                color: MvPalette.blue600
+                TapHandler { onTapped: shareModel.retry() }
+                HoverHandler { cursorShape: Qt.PointingHandCursor }
             }
         }
         Rectangle { width: parent.width; height: 1; color: MvPalette.gray100 }

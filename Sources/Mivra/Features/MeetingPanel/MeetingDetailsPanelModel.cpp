@@ -108,8 +108,18 @@ void MeetingDetailsPanelModel::clearData()
     m_eventVisibility = MeetingVisibility::team;
     m_eventViewerIds.clear();
     m_eventVisibilityLoaded = false;
+    m_eventVisibilityFailed = false;
     updateLists();
     emit changed();
+}
+
+void MeetingDetailsPanelModel::retryEventVisibility()
+{
+    if (!m_eventVisibilityFailed)
+        return;
+    m_eventVisibilityFailed = false;
+    emit changed();
+    load();
 }
 
 QCoro::Task<void> MeetingDetailsPanelModel::load()
@@ -208,10 +218,16 @@ QCoro::Task<void> MeetingDetailsPanelModel::loadEventVisibility(QString teamId, 
         m_eventVisibility = meetingVisibility(answer.accessLevel);
         m_eventViewerIds = answer.viewerUserIds.value_or(QStringList());
         m_eventVisibilityLoaded = true;
+        m_eventVisibilityFailed = false;
         updateLists();
         emit changed();
     } catch (...) {
-        // The field stays disabled on its first value; nothing to tell.
+        // The field stays disabled on its first value and says it could not be read; a
+        // cancelled read says nothing.
+        if (self && applies(token) && !describeFailure(std::current_exception()).isCancelled) {
+            m_eventVisibilityFailed = true;
+            emit changed();
+        }
     }
     if (!self || !applies(token))
         co_return;

@@ -126,6 +126,8 @@ class MeetingDetailsPanelModel : public ScreenModel {
     Q_PROPERTY(QString eventVisibility READ eventVisibility NOTIFY changed)
     Q_PROPERTY(QString eventVisibilityLabel READ eventVisibilityLabel NOTIFY changed)
     Q_PROPERTY(bool eventVisibilityLoaded READ eventVisibilityLoaded NOTIFY changed)
+    // The series visibility could not be read: the field says so and offers a retry.
+    Q_PROPERTY(bool eventVisibilityFailed READ eventVisibilityFailed NOTIFY changed)
     Q_PROPERTY(bool savingEventVisibility READ savingEventVisibility NOTIFY changed)
     Q_PROPERTY(PanelPeopleModel *eventViewers READ eventViewers CONSTANT)
     Q_PROPERTY(QVariantList eventSelectableMembers READ eventSelectableMembers NOTIFY changed)
@@ -225,6 +227,7 @@ public:
     QString eventVisibility() const { return rawValue(m_eventVisibility); }
     QString eventVisibilityLabel() const;
     bool eventVisibilityLoaded() const { return m_eventVisibilityLoaded; }
+    bool eventVisibilityFailed() const { return m_eventVisibilityFailed; }
     bool savingEventVisibility() const { return m_savingEventVisibility; }
     PanelPeopleModel *eventViewers() { return &m_eventViewers; }
     QVariantList eventSelectableMembers() const;
@@ -250,6 +253,8 @@ public:
     Q_INVOKABLE void removeViewer(const QString &id);
     // The series visibility: each change is sent at once and rolled back when refused.
     Q_INVOKABLE void chooseEventVisibility(const QString &raw);
+    // Reads the series visibility again after a failed read.
+    Q_INVOKABLE void retryEventVisibility();
     Q_INVOKABLE void addEventViewer(const QString &id);
     Q_INVOKABLE void removeEventViewer(const QString &id);
     // "Open": the panel closes and the meeting page opens.
@@ -334,6 +339,7 @@ private:
     MeetingVisibility m_eventVisibility = MeetingVisibility::team;
     QStringList m_eventViewerIds;
     bool m_eventVisibilityLoaded = false;
+    bool m_eventVisibilityFailed = false;
     bool m_savingEventVisibility = false;
 
     QStringList m_columnTitles;

@@ -124,6 +124,33 @@ Column {
                     current: root.panel.eventVisibility
                     onChosen: value => root.panel.chooseEventVisibility(value)
                 }
+                Item {
+                    objectName: "eventVisibilityFailure"
+                    visible: root.panel.eventVisibilityFailed
+                    width: parent.width
+                    height: visible ? Math.max(failureText.implicitHeight, retryVisibility.implicitHeight) : 0
+                    MvText {
+                        id: failureText
+                        width: parent.width - retryVisibility.width - 8
+                        anchors.verticalCenter: parent.verticalCenter
+                        text: "The visibility of this series could not be loaded."
+                        wrapMode: Text.Wrap
+                        color: Pelto.red
+                        font.pointSize: 12.5 * 0.75
+                    }
+                    MvText {
+                        id: retryVisibility
+                        objectName: "eventVisibilityRetry"
+                        anchors.right: parent.right
+                        anchors.verticalCenter: parent.verticalCenter
+                        text: "Try again"
+                        color: MvPalette.blue600
+                        font.pointSize: 12.5 * 0.75
+                        font.weight: Font.Medium
+                        TapHandler { onTapped: root.panel.retryEventVisibility() }
+                        HoverHandler { cursorShape: Qt.PointingHandCursor }
+                    }
+                }
                 Column {
                     visible: root.panel.eventVisibility === "private"
                     width: parent.width

@@ -2,10 +2,18 @@
 
 #include "API/APIError.h"
 #include "SettingsRules.h"
+#include "UI/Kit/Logic/Colors.h"
 
 UserDetailsModel::UserDetailsModel(QObject *parent) : ScreenModel(parent)
 {
     connect(this, &ScreenModel::dependenciesChanged, this, &UserDetailsModel::formChanged);
+    connect(this, &ScreenModel::dependenciesChanged, this, [this] {
+        disconnect(m_userWatch);
+        if (auth())
+            m_userWatch =
+                connect(auth(), &AuthManager::userChanged, this, &UserDetailsModel::userChanged);
+        emit userChanged();
+    });
 }
 
 void UserDetailsModel::setFirstName(const QString &name)
@@ -28,6 +36,33 @@ QString UserDetailsModel::signedInAs() const
 {
     const auto &user = auth() ? auth()->user() : std::nullopt;
     return QStringLiteral("Signed in as ") + (user ? user->email : QString());
+}
+
+QString UserDetailsModel::displayName() const
+{
+    const auto &user = auth() ? auth()->user() : std::nullopt;
+    return user ? user->displayName() : QString();
+}
+
+QString UserDetailsModel::email() const
+{
+    const auto &user = auth() ? auth()->user() : std::nullopt;
+    return user ? user->email : QString();
+}
+
+QString UserDetailsModel::pictureUrl() const
+{
+    const auto &user = auth() ? auth()->user() : std::nullopt;
+    return user ? user->pictureUrl.value_or(QString()) : QString();
+}
+
+QString UserDetailsModel::initials() const
+{
+    const auto &user = auth() ? auth()->user() : std::nullopt;
+    if (!user)
+        return QStringLiteral("?");
+    return Kit::initialsFor(user->firstName.value_or(QString()), user->lastName.value_or(QString()),
+                            user->email);
 }
 
 void UserDetailsModel::reload()

@@ -21,6 +21,12 @@ class UserDetailsModel : public ScreenModel {
     Q_PROPERTY(QString saveError READ saveError NOTIFY stateChanged)
     // "Signed in as <e-mail>".
     Q_PROPERTY(QString signedInAs READ signedInAs NOTIFY formChanged)
+    // The signed-in user as the account holds it (not as typed): name, e-mail, picture and
+    // initials ("?" when nobody is signed in).
+    Q_PROPERTY(QString displayName READ displayName NOTIFY userChanged)
+    Q_PROPERTY(QString email READ email NOTIFY userChanged)
+    Q_PROPERTY(QString pictureUrl READ pictureUrl NOTIFY userChanged)
+    Q_PROPERTY(QString initials READ initials NOTIFY userChanged)
 public:
     explicit UserDetailsModel(QObject *parent = nullptr);
 
@@ -32,6 +38,10 @@ public:
     bool saved() const { return m_savedAt.isValid(); }
     QString saveError() const { return m_error; }
     QString signedInAs() const;
+    QString displayName() const;
+    QString email() const;
+    QString pictureUrl() const;
+    QString initials() const;
 
     // Sends the names (a blank one is left out); ignored while a save runs.
     Q_INVOKABLE void save() { saveProfile(); }
@@ -42,6 +52,7 @@ public:
 Q_SIGNALS:
     void formChanged();
     void stateChanged();
+    void userChanged();
 
 protected:
     // The names as the signed-in user has them (every showing overwrites what was typed).
@@ -52,6 +63,7 @@ private:
     bool m_saving = false;
     QDateTime m_savedAt;
     SettingsClock *m_clock = nullptr;
+    QMetaObject::Connection m_userWatch;
 };
 
 class SecurityModel : public ScreenModel {

@@ -91,6 +91,14 @@ void ApiTokensModel::setError(const std::exception_ptr &failure)
     emit errorChanged();
 }
 
+void ApiTokensModel::clearError()
+{
+    if (m_error.isEmpty())
+        return;
+    m_error.clear();
+    emit errorChanged();
+}
+
 QCoro::Task<void> ApiTokensModel::load()
 {
     if (!api())
@@ -104,6 +112,7 @@ QCoro::Task<void> ApiTokensModel::load()
             co_return;
         m_list->setTokens(std::move(tokens));
         emit listChanged();
+        clearError();
     } catch (...) {
         if (self && generation == m_loadGeneration)
             setError(std::current_exception());
@@ -176,6 +185,7 @@ QCoro::Task<void> ApiTokensModel::revokeToken(QString id)
     rest.removeIf([&id](const ApiToken &token) { return token.id == id; });
     m_list->setTokens(std::move(rest));
     emit listChanged();
+    clearError();
     // A revoked secret is worth nothing: stop showing it.
     if (m_fresh && m_fresh->id == id) {
         wipe();

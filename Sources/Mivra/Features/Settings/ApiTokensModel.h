@@ -97,6 +97,7 @@ protected:
 
 private:
     void setError(const std::exception_ptr &failure);
+    void clearError();
 
     ApiTokenListModel *m_list;
     QString m_newName;

@@ -146,85 +146,97 @@ Column {
             Rectangle {
                 visible: root.tokensModel.count > 0
                 width: parent.width
-                height: rows.height
+                height: visible ? tokenList.height + 2 : 0
                 radius: 10
                 color: "transparent"
                 border.color: Pelto.borderLight
 
-                Column {
-                    id: rows
-                    width: parent.width
+                // Only the rows in view exist: an account may hold thousands of tokens.
+                ListView {
+                    id: tokenList
+                    objectName: "tokenList"
+                    x: 1
+                    y: 1
+                    width: parent.width - 2
+                    height: Math.min(root.tokensModel.count * 65, 65 * 8)
+                    clip: true
+                    interactive: contentHeight > height
+                    boundsBehavior: Flickable.StopAtBounds
+                    reuseItems: true
+                    model: root.tokensModel.tokens
 
-                    Repeater {
-                        model: root.tokensModel.tokens
+                    delegate: Item {
+                        id: row
 
-                        delegate: Column {
-                            id: row
+                        required property string tokenId
+                        required property string name
+                        required property string prefix
+                        required property string usage
+                        required property bool isLast
 
-                            required property string tokenId
-                            required property string name
-                            required property string prefix
-                            required property string usage
-                            required property bool isLast
+                        objectName: "tokenRow-" + tokenId
+                        width: tokenList.width
+                        height: 65
 
-                            objectName: "tokenRow-" + tokenId
-                            width: rows.width
+                        Column {
+                            id: rowTexts
+                            x: 14
+                            width: Math.max(0, parent.width - 28 - trailing.width - 16)
+                            anchors.verticalCenter: parent.verticalCenter
+                            spacing: 2
 
-                            Item {
-                                width: row.width
-                                height: Math.max(rowTexts.height, revoke.height) + 24
-
-                                Column {
-                                    id: rowTexts
-                                    x: 14
-                                    anchors.verticalCenter: parent.verticalCenter
-                                    spacing: 2
-
-                                    MvText {
-                                        text: row.name
-                                        color: Pelto.text
-                                        font.pointSize: 13.5 * 0.75
-                                        font.weight: Font.DemiBold
-                                    }
-
-                                    MvText {
-                                        text: row.prefix
-                                        color: Pelto.secondary
-                                        font.family: "monospace"
-                                        font.pixelSize: 12
-                                    }
-                                }
-
-                                Row {
-                                    anchors.right: parent.right
-                                    anchors.rightMargin: 14
-                                    anchors.verticalCenter: parent.verticalCenter
-                                    spacing: 12
-
-                                    MvText {
-                                        objectName: "tokenUsage"
-                                        anchors.verticalCenter: parent.verticalCenter
-                                        text: row.usage
-                                        color: Pelto.secondary
-                                        font.pixelSize: 12
-                                    }
-
-                                    MvSecondaryButton {
-                                        id: revoke
-                                        objectName: "revokeButton"
-                                        title: "Revoke"
-                                        tint: MvPalette.red600
-                                        onClicked: root.tokensModel.revoke(row.tokenId)
-                                    }
-                                }
+                            MvText {
+                                objectName: "tokenName"
+                                width: parent.width
+                                text: row.name
+                                elide: Text.ElideRight
+                                maximumLineCount: 1
+                                color: Pelto.text
+                                font.pointSize: 13.5 * 0.75
+                                font.weight: Font.DemiBold
                             }
 
-                            Rectangle {
-                                visible: !row.isLast
-                                width: row.width
-                                height: 1
-                                color: Pelto.borderLight
+                            MvText {
+                                width: parent.width
+                                text: row.prefix
+                                elide: Text.ElideRight
+                                maximumLineCount: 1
+                                color: Pelto.secondary
+                                font.family: "monospace"
+                                font.pixelSize: 12
                             }
+                        }
+
+                        Row {
+                            id: trailing
+                            anchors.right: parent.right
+                            anchors.rightMargin: 14
+                            anchors.verticalCenter: parent.verticalCenter
+                            spacing: 12
+
+                            MvText {
+                                objectName: "tokenUsage"
+                                anchors.verticalCenter: parent.verticalCenter
+                                text: row.usage
+                                color: Pelto.secondary
+                                font.pixelSize: 12
+                            }
+
+                            MvSecondaryButton {
+                                id: revoke
+                                objectName: "revokeButton"
+                                title: "Revoke"
+                                tint: MvPalette.red600
+                                onClicked: root.tokensModel.revoke(row.tokenId)
+                            }
+                        }
+
+                        Rectangle {
+                            visible: !row.isLast
+                            anchors.bottom: parent.bottom
+                            width: row.width
+                            height: 1
+                            color: Pelto.borderLight
                         }
                     }
                 }

@@ -20,8 +20,9 @@ Column {
 
     SettingsSection {
         width: root.width
-        icon: "calendar"
+        icon: "link-2"
         title: "User integrations"
+        subtitle: "Connect your calendars so mivra can see and join your meetings. Connections are authorized in the browser."
 
         IntegrationRow {
             objectName: "googleRow"
@@ -47,8 +48,9 @@ Column {
 
     SettingsSection {
         width: root.width
-        icon: "users"
+        icon: "slack"
         title: "Team integrations"
+        subtitle: "Workspace-level connections shared with your whole team. Connecting and channel routing are managed in the browser by team admins."
 
         IntegrationRow {
             objectName: "slackRow"

@@ -14,7 +14,7 @@ TextField {
     leftPadding: 0
     rightPadding: 0
     font.pixelSize: 14
-    placeholderText: "Type a phrase, then a comma"
+    placeholderText: "e.g. HubSpot, \"customer success, team\""
     background: null
     selectByMouse: true
 

@@ -222,4 +222,13 @@ QUrl mcpEndpoint(const QUrl &apiBase)
     return dashboardLink(apiBase, QStringLiteral("mcp"));
 }
 
+QString roleLabel(const QString &role)
+{
+    if (role == QLatin1String("admin"))
+        return QStringLiteral("Admin");
+    if (role == QLatin1String("member"))
+        return QStringLiteral("Member");
+    return role;
+}
+
 } // namespace SettingsRules

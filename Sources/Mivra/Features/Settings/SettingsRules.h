@@ -44,6 +44,10 @@ std::optional<Team> activeTeam(const QList<Team> &teams, const QString &activeTe
 // The member's role there is exactly "admin".
 bool isAdmin(const QList<Team> &teams, const QString &activeTeamId);
 
+// A member's role as its badge reads: "Admin" for exactly "admin", "Member" for exactly
+// "member", any other role as the service wrote it, and "" without a role.
+QString roleLabel(const QString &role);
+
 // The Slack row's description.
 QString slackDescription(const std::optional<SlackIntegrationStatus> &status);
 

@@ -7,8 +7,9 @@
 
 TeamMembersModel::TeamMembersModel(QObject *parent)
     : ScreenModel(parent),
-      m_members(new RowListModel({"userId", "name", "email", "role", "pictureUrl", "initials",
-                                  "googleConnected", "microsoftConnected", "joined", "canRemove"},
+      m_members(new RowListModel({"userId", "name", "email", "role", "roleLabel", "pictureUrl",
+                                  "initials", "googleConnected", "microsoftConnected", "joined",
+                                  "canRemove"},
                                  this)),
       m_invites(new RowListModel({"inviteId", "email", "sent"}, this))
 {
@@ -45,6 +46,7 @@ void TeamMembersModel::show(const TeamDetail &detail)
     QList<QVariantMap> rows;
     for (const TeamMemberUser &user : detail.users) {
         const QString name = user.displayName();
+        const QString role = user.member && user.member->role ? *user.member->role : QString();
         QString initials;
         for (const QString &part : name.split(u' ', Qt::SkipEmptyParts).mid(0, 2))
             initials += part.at(0).toUpper();
@@ -52,8 +54,8 @@ void TeamMembersModel::show(const TeamDetail &detail)
             {{QStringLiteral("userId"), user.id},
              {QStringLiteral("name"), name},
              {QStringLiteral("email"), user.email.value_or(QString())},
-             {QStringLiteral("role"),
-              user.member && user.member->role ? *user.member->role : QStringLiteral("member")},
+             {QStringLiteral("role"), role},
+             {QStringLiteral("roleLabel"), SettingsRules::roleLabel(role)},
              {QStringLiteral("pictureUrl"), user.pictureUrl.value_or(QString())},
              {QStringLiteral("initials"), initials},
              {QStringLiteral("googleConnected"), user.googleConnected.value_or(false)},
@@ -68,13 +70,13 @@ void TeamMembersModel::show(const TeamDetail &detail)
     m_members->setRows(rows);
     QList<QVariantMap> invites;
     for (const TeamInvite &invite : detail.invites)
-        invites.append(
-            QVariantMap{{QStringLiteral("inviteId"), invite.id},
-                        {QStringLiteral("email"), invite.email.value_or(QString())},
-                        {QStringLiteral("sent"),
-                         invite.createdAt ? QLocale::c().toString(invite.createdAt->date().date(),
-                                                                  QStringLiteral("MMM d, yyyy"))
-                                          : QString()}});
+        invites.append(QVariantMap{
+            {QStringLiteral("inviteId"), invite.id},
+            {QStringLiteral("email"), invite.email.value_or(QString())},
+            {QStringLiteral("sent"),
+             invite.createdAt
+                 ? QLocale::c().toString(invite.createdAt->date().date(), QStringLiteral("MMM d"))
+                 : QString()}});
     m_invites->setRows(invites);
 }
 

@@ -16,6 +16,41 @@ Column {
     width: parent ? parent.width : implicitWidth
     spacing: 20
 
+    component HeaderText: MvText {
+        color: MvPalette.gray500
+        font.pixelSize: 13
+        elide: Text.ElideRight
+    }
+
+    component CalendarMark: Item {
+        id: mark
+
+        property string logo
+        property bool connected
+        property string label
+
+        objectName: "integration-" + mark.logo
+        width: 16
+        height: 16
+
+        BrandIcon {
+            anchors.fill: parent
+            name: mark.logo
+            size: 16
+            opacity: mark.connected ? 1 : 0.25
+        }
+
+        HoverHandler {
+            id: markHover
+        }
+
+        MvToolTip {
+            text: mark.label
+            delay: 0
+            visible: markHover.hovered
+        }
+    }
+
     TeamMembersModel {
         id: members
         api: App.api
@@ -23,11 +58,17 @@ Column {
         active: true
     }
 
-    MvSpinner {
+    Item {
         visible: members.loading
-        x: (root.width - width) / 2
-        size: 20
-        running: members.loading
+        width: root.width
+        height: visible ? spinner.height + 160 : 0
+
+        MvSpinner {
+            id: spinner
+            anchors.centerIn: parent
+            size: 20
+            running: members.loading
+        }
     }
 
     Rectangle {
@@ -110,7 +151,7 @@ Column {
         PeltoInput {
             id: inviteEmail
             objectName: "inviteEmailField"
-            width: Math.min(320, root.width - 240)
+            width: Math.min(320, root.width - 200)
             placeholderText: "jane@company.com"
         }
 
@@ -146,8 +187,10 @@ Column {
             function onStateChanged() {
                 if (sentWatch.pending && !members.actionBusy) {
                     sentWatch.pending = false;
-                    if (members.notice !== "")
+                    if (members.notice !== "") {
                         inviteEmail.text = "";
+                        root.showInviteField = false;
+                    }
                 }
             }
         }
@@ -178,17 +221,41 @@ Column {
             spacing: 12
 
             MvText {
+                bottomPadding: 4
                 text: "Pending Invitations (" + members.invites.count + ")"
                 color: MvPalette.gray900
                 font.pointSize: 15.5 * 0.75
                 font.weight: Font.DemiBold
             }
 
-            MvText {
+            Column {
+                objectName: "invitesEmpty"
                 visible: members.invites.count === 0
-                text: "No pending invitations."
-                color: MvPalette.gray400
-                font.pointSize: 13.5 * 0.75
+                width: parent.width
+                topPadding: 50
+                bottomPadding: 50
+                spacing: 10
+
+                Lucide {
+                    anchors.horizontalCenter: parent.horizontalCenter
+                    name: "mail"
+                    size: 36
+                    color: MvPalette.gray300
+                }
+
+                MvText {
+                    anchors.horizontalCenter: parent.horizontalCenter
+                    text: "No pending invitations"
+                    color: MvPalette.gray500
+                    font.pixelSize: 15
+                }
+
+                MvText {
+                    anchors.horizontalCenter: parent.horizontalCenter
+                    text: "Invite team members to get started"
+                    color: MvPalette.gray400
+                    font.pointSize: 13.5 * 0.75
+                }
             }
 
             Repeater {
@@ -200,10 +267,18 @@ Column {
                     required property string inviteId
                     required property string email
                     required property string sent
+                    required property int index
 
                     objectName: "invite-" + inviteId
                     width: invitesColumn.width
-                    height: 32
+                    height: 44
+
+                    Rectangle {
+                        visible: inviteRow.index > 0
+                        width: parent.width
+                        height: 1
+                        color: MvPalette.gray100
+                    }
 
                     Lucide {
                         id: mailIcon
@@ -214,30 +289,50 @@ Column {
                     }
 
                     MvText {
+                        id: inviteEmailText
                         anchors.left: mailIcon.right
-                        anchors.leftMargin: 10
+                        anchors.leftMargin: 12
                         anchors.verticalCenter: parent.verticalCenter
-                        text: inviteRow.email
-                        color: MvPalette.gray900
+                        width: Math.min(implicitWidth,
+                                        parent.width - mailIcon.width - 12 - sentText.width - 24 - revokeInvite.width - 12)
+                        text: inviteRow.email === "" ? "—" : inviteRow.email
+                        elide: Text.ElideMiddle
+                        color: MvPalette.gray800
                         font.pixelSize: 14
                     }
 
                     MvText {
-                        anchors.right: revokeInvite.left
-                        anchors.rightMargin: 12
+                        id: sentText
+                        objectName: "inviteSent"
+                        anchors.left: inviteEmailText.right
+                        anchors.leftMargin: 12
                         anchors.verticalCenter: parent.verticalCenter
                         text: inviteRow.sent === "" ? "" : "Sent " + inviteRow.sent
-                        color: MvPalette.gray500
+                        color: MvPalette.gray400
                         font.pointSize: 12.5 * 0.75
                     }
 
-                    PeltoIconButton {
+                    PointerButtonStyle {
                         id: revokeInvite
                         objectName: "revokeInvite"
                         anchors.right: parent.right
                         anchors.verticalCenter: parent.verticalCenter
-                        iconName: "x"
+                        width: 24
+                        height: 24
                         onClicked: members.revokeInvitation(inviteRow.inviteId)
+                        contentItem: Item {
+                            Lucide {
+                                anchors.centerIn: parent
+                                name: "trash-2"
+                                size: 14
+                                color: MvPalette.gray400
+                            }
+                        }
+
+                        MvToolTip {
+                            text: "Revoke invitation"
+                            visible: revokeInvite.hovering
+                        }
                     }
                 }
             }
@@ -261,11 +356,49 @@ Column {
             spacing: 0
 
             MvText {
-                bottomPadding: 14
-                text: "Members (" + members.members.count + ")"
+                bottomPadding: 16
+                text: "Team Members (" + members.members.count + ")"
                 color: MvPalette.gray900
                 font.pointSize: 15.5 * 0.75
                 font.weight: Font.DemiBold
+            }
+
+            // The table's columns: name and e-mail share what the fixed ones leave.
+            Item {
+                id: columns
+
+                readonly property real gap: 12
+                readonly property real joined: 92
+                readonly property real role: 64
+                readonly property real integration: 92
+                readonly property real actions: 56
+                readonly property real flexible: Math.max(0, (membersColumn.width - joined - role
+                                                              - integration - actions - 5 * gap) / 2)
+                width: 0
+                height: 0
+            }
+
+            Row {
+                objectName: "membersHeader"
+                spacing: columns.gap
+                bottomPadding: 10
+
+                HeaderText { width: columns.flexible; text: "Name" }
+                HeaderText { width: columns.flexible; text: "Email" }
+                HeaderText { width: columns.joined; text: "Joined" }
+                HeaderText { width: columns.role; text: "Role" }
+                HeaderText { width: columns.integration; text: "Integration" }
+                HeaderText {
+                    width: columns.actions
+                    text: "Actions"
+                    horizontalAlignment: Text.AlignRight
+                }
+            }
+
+            Rectangle {
+                width: parent.width
+                height: 1
+                color: Qt.rgba(MvPalette.gray200.r, MvPalette.gray200.g, MvPalette.gray200.b, 0.8)
             }
 
             Repeater {
@@ -278,9 +411,12 @@ Column {
                     required property string name
                     required property string email
                     required property string role
+                    required property string roleLabel
                     required property string pictureUrl
                     required property string initials
                     required property string joined
+                    required property bool googleConnected
+                    required property bool microsoftConnected
                     required property bool canRemove
                     required property int index
 
@@ -295,60 +431,129 @@ Column {
                         color: MvPalette.gray100
                     }
 
-                    AvatarView {
-                        id: avatar
+                    Row {
                         anchors.verticalCenter: parent.verticalCenter
-                        pictureUrl: memberRow.pictureUrl === "" ? undefined : memberRow.pictureUrl
-                        initials: memberRow.initials
-                        size: 32
-                    }
+                        spacing: columns.gap
 
-                    Column {
-                        anchors.left: avatar.right
-                        anchors.leftMargin: 10
-                        anchors.right: roleBadge.left
-                        anchors.rightMargin: 12
-                        anchors.verticalCenter: parent.verticalCenter
-                        spacing: 2
+                        Row {
+                            width: columns.flexible
+                            spacing: 10
 
-                        MvText {
-                            width: parent.width
-                            text: memberRow.name
-                            elide: Text.ElideRight
-                            color: MvPalette.gray900
-                            font.pixelSize: 14
-                            font.weight: Font.Medium
+                            AvatarView {
+                                id: avatar
+                                anchors.verticalCenter: parent.verticalCenter
+                                pictureUrl: memberRow.pictureUrl === "" ? undefined : memberRow.pictureUrl
+                                initials: memberRow.initials
+                                size: 32
+                            }
+
+                            MvText {
+                                objectName: "memberName"
+                                anchors.verticalCenter: parent.verticalCenter
+                                width: parent.width - avatar.width - 10
+                                text: memberRow.name
+                                elide: Text.ElideRight
+                                maximumLineCount: 1
+                                color: MvPalette.gray900
+                                font.pixelSize: 14
+                                font.weight: Font.Medium
+                            }
                         }
 
                         MvText {
-                            width: parent.width
-                            text: memberRow.email + (memberRow.joined === "—" ? "" : " · joined " + memberRow.joined)
+                            objectName: "memberEmail"
+                            anchors.verticalCenter: parent.verticalCenter
+                            width: columns.flexible
+                            text: memberRow.email === "" ? "—" : memberRow.email
                             elide: Text.ElideMiddle
-                            color: MvPalette.gray500
-                            font.pointSize: 12.5 * 0.75
+                            maximumLineCount: 1
+                            color: MvPalette.gray600
+                            font.pointSize: 13.5 * 0.75
                         }
-                    }
 
-                    StatusBadge {
-                        id: roleBadge
-                        anchors.right: removeButton.left
-                        anchors.rightMargin: 12
-                        anchors.verticalCenter: parent.verticalCenter
-                        text: memberRow.role === "admin" ? "Admin" : "Member"
-                        textColor: memberRow.role === "admin" ? MvPalette.blue700 : MvPalette.gray600
-                        background: memberRow.role === "admin" ? MvPalette.blue50 : MvPalette.gray100
-                    }
+                        MvText {
+                            objectName: "memberJoined"
+                            anchors.verticalCenter: parent.verticalCenter
+                            width: columns.joined
+                            text: memberRow.joined
+                            elide: Text.ElideRight
+                            color: MvPalette.gray600
+                            font.pointSize: 13.5 * 0.75
+                        }
 
-                    PeltoIconButton {
-                        id: removeButton
-                        objectName: "removeMember"
-                        anchors.right: parent.right
-                        anchors.verticalCenter: parent.verticalCenter
-                        width: 24
-                        visible: memberRow.canRemove
-                        enabled: memberRow.canRemove
-                        iconName: "trash-2"
-                        onClicked: members.remove(memberRow.userId)
+                        Item {
+                            width: columns.role
+                            height: 24
+                            anchors.verticalCenter: parent.verticalCenter
+
+                            StatusBadge {
+                                objectName: "memberRole"
+                                visible: memberRow.role !== ""
+                                anchors.verticalCenter: parent.verticalCenter
+                                width: Math.min(implicitWidth, parent.width)
+                                text: memberRow.roleLabel
+                                textColor: memberRow.role === "admin" ? MvPalette.blue700 : MvPalette.gray600
+                                background: memberRow.role === "admin" ? MvPalette.blue50 : MvPalette.gray100
+                            }
+
+                            MvText {
+                                visible: memberRow.role === ""
+                                anchors.verticalCenter: parent.verticalCenter
+                                text: "—"
+                                color: MvPalette.gray400
+                                font.pixelSize: 13
+                            }
+                        }
+
+                        Row {
+                            width: columns.integration
+                            anchors.verticalCenter: parent.verticalCenter
+                            spacing: 8
+
+                            CalendarMark {
+                                logo: "google-calendar"
+                                connected: memberRow.googleConnected
+                                label: memberRow.googleConnected ? "Google Calendar connected"
+                                                                 : "Google Calendar not connected"
+                            }
+
+                            CalendarMark {
+                                logo: "microsoft"
+                                connected: memberRow.microsoftConnected
+                                label: memberRow.microsoftConnected ? "Microsoft connected"
+                                                                    : "Microsoft not connected"
+                            }
+                        }
+
+                        Item {
+                            width: columns.actions
+                            height: 24
+                            anchors.verticalCenter: parent.verticalCenter
+
+                            PointerButtonStyle {
+                                id: removeButton
+                                objectName: "removeMember"
+                                anchors.right: parent.right
+                                width: 24
+                                height: 24
+                                visible: memberRow.canRemove
+                                enabled: memberRow.canRemove
+                                onClicked: members.remove(memberRow.userId)
+                                contentItem: Item {
+                                    Lucide {
+                                        anchors.centerIn: parent
+                                        name: "trash-2"
+                                        size: 14
+                                        color: MvPalette.gray400
+                                    }
+                                }
+
+                                MvToolTip {
+                                    text: "Remove member"
+                                    visible: removeButton.hovering
+                                }
+                            }
+                        }
                     }
                 }
             }

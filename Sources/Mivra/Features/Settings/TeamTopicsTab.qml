@@ -36,54 +36,41 @@ Column {
             width: parent.width - 40
             spacing: 12
 
-            MvText {
-                text: "Track a topic"
-                color: MvPalette.gray900
-                font.pixelSize: 16
-                font.weight: Font.DemiBold
-            }
-
-            MvText {
+            Column {
+                objectName: "addTopicHeader"
                 width: parent.width
-                text: "Name a topic and the phrases that mean it; mivra marks them in meeting transcripts."
-                color: MvPalette.gray500
-                font.pointSize: 13.5 * 0.75
-                wrapMode: Text.Wrap
+                spacing: 4
+
+                MvText {
+                    text: "Add a topic"
+                    color: MvPalette.gray900
+                    font.pixelSize: 15
+                    font.weight: Font.DemiBold
+                }
+
+                MvText {
+                    width: parent.width
+                    text: "Name it, add phrases, then press Add. Hits show on the meeting transcript."
+                    color: Pelto.secondary
+                    font.pointSize: 12.5 * 0.75
+                    wrapMode: Text.Wrap
+                }
             }
 
-            Row {
-                spacing: 10
+            MvText {
+                text: "Topic name"
+                color: Pelto.text
+                font.pixelSize: 13
+                font.weight: Font.Medium
+            }
 
-                PeltoInput {
-                    id: nameField
-                    objectName: "topicNameField"
-                    width: Math.min(280, form.width - (scopeSwitch.visible ? scopeSwitch.width + 10 : 0))
-                    placeholderText: "Topic name, e.g. Pricing"
-                    text: topics.name
-                    onTextEdited: topics.name = nameField.text
-                }
-
-                Row {
-                    id: scopeSwitch
-                    objectName: "topicScope"
-                    visible: topics.isAdmin
-                    anchors.verticalCenter: parent.verticalCenter
-                    spacing: 6
-
-                    MvSwitch {
-                        id: scopeToggle
-                        anchors.verticalCenter: parent.verticalCenter
-                        isOn: topics.forWorkspace
-                        onFlipped: on => topics.forWorkspace = on
-                    }
-
-                    MvText {
-                        anchors.verticalCenter: parent.verticalCenter
-                        text: "Workspace topic"
-                        color: Pelto.secondary
-                        font.pixelSize: 13
-                    }
-                }
+            PeltoInput {
+                id: nameField
+                objectName: "topicNameField"
+                width: Math.min(360, form.width)
+                placeholderText: "e.g. CRM"
+                text: topics.name
+                onTextEdited: topics.name = nameField.text
             }
 
             Flow {
@@ -119,6 +106,21 @@ Column {
                         }
                     }
                 }
+            }
+
+            MvText {
+                text: "Phrases"
+                color: Pelto.text
+                font.pixelSize: 13
+                font.weight: Font.Medium
+            }
+
+            MvText {
+                width: form.width
+                text: "Separate phrases with commas. Use quotes to keep commas inside a phrase."
+                color: MvPalette.gray500
+                font.pixelSize: 12
+                wrapMode: Text.Wrap
             }
 
             Rectangle {
@@ -163,10 +165,18 @@ Column {
                                 }
 
                                 PeltoIconButton {
+                                    id: removePending
+                                    objectName: "removePending"
                                     anchors.verticalCenter: parent.verticalCenter
                                     iconName: "x"
-                                    size: 12
+                                    size: 11
+                                    Accessible.name: "Remove " + pending.modelData
                                     onClicked: topics.removePendingPhrase(pending.modelData)
+
+                                    MvToolTip {
+                                        text: "Remove " + pending.modelData
+                                        visible: removePending.hovering
+                                    }
                                 }
                             }
                         }
@@ -181,12 +191,44 @@ Column {
                 }
             }
 
-            MvPrimaryButton {
-                objectName: "addTopicButton"
-                title: topics.saving ? "Adding…" : "Add topic"
-                enabled: topics.canAdd
-                opacity: enabled ? 1 : 0.5
-                onClicked: topics.addTopic()
+            Item {
+                width: form.width
+                height: Math.max(scopeSwitch.height, addButton.height)
+
+                Row {
+                    id: scopeSwitch
+                    objectName: "topicScope"
+                    visible: topics.isAdmin
+                    anchors.verticalCenter: parent.verticalCenter
+                    spacing: 6
+
+                    MvSwitch {
+                        id: scopeToggle
+                        anchors.verticalCenter: parent.verticalCenter
+                        isOn: topics.forWorkspace
+                        onFlipped: on => topics.forWorkspace = on
+                    }
+
+                    MvText {
+                        objectName: "topicScopeLabel"
+                        anchors.verticalCenter: parent.verticalCenter
+                        text: topics.forWorkspace ? "Workspace topic" : "Just me"
+                        color: Pelto.text
+                        font.pixelSize: 13
+                        font.weight: Font.Medium
+                    }
+                }
+
+                MvPrimaryButton {
+                    id: addButton
+                    objectName: "addTopicButton"
+                    anchors.right: parent.right
+                    anchors.verticalCenter: parent.verticalCenter
+                    title: topics.saving ? "Adding…" : "Add topic"
+                    enabled: topics.canAdd
+                    opacity: enabled ? 1 : 0.5
+                    onClicked: topics.addTopic()
+                }
             }
         }
     }

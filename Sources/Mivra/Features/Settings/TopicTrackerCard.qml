@@ -87,12 +87,19 @@ Rectangle {
                         }
 
                         PeltoIconButton {
+                            id: removePhrase
                             objectName: "removePhrase"
                             visible: card.editable
                             anchors.verticalCenter: parent.verticalCenter
                             iconName: "x"
                             size: 12
+                            Accessible.name: "Remove phrase"
                             onClicked: card.trackers.removePhrase(card.trackerId, chip.modelData.phraseId)
+
+                            MvToolTip {
+                                text: "Remove phrase"
+                                visible: removePhrase.hovering
+                            }
                         }
                     }
                 }

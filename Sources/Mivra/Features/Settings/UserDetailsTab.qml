@@ -23,17 +23,59 @@ Column {
     SettingsSection {
         width: root.width
         icon: "user"
-        title: "Profile"
+        title: "User details"
+
+        // Who is signed in, as the account holds it (not as typed below).
+        Row {
+            objectName: "identityRow"
+            width: parent.width
+            height: Math.max(avatar.height, identityTexts.implicitHeight) + 24
+            spacing: 14
+
+            CircleAvatar {
+                id: avatar
+                anchors.verticalCenter: parent.verticalCenter
+                size: 52
+                pictureUrl: details.pictureUrl
+                initials: details.initials
+            }
+
+            Column {
+                id: identityTexts
+                anchors.verticalCenter: parent.verticalCenter
+                width: parent.width - avatar.width - 14
+                spacing: 2
+
+                MvText {
+                    objectName: "identityName"
+                    width: parent.width
+                    text: details.displayName
+                    elide: Text.ElideRight
+                    color: Pelto.text
+                    font.pixelSize: 15
+                    font.weight: Font.DemiBold
+                }
+
+                MvText {
+                    objectName: "identityEmail"
+                    width: parent.width
+                    text: details.email
+                    elide: Text.ElideRight
+                    color: Pelto.secondary
+                    font.pixelSize: 12.5
+                }
+            }
+        }
 
         Row {
-            width: parent.width
-            spacing: 16
-            topPadding: 8
+            objectName: "nameFields"
+            width: Math.min(parent.width, 460)
+            spacing: 12
 
             PeltoTextField {
                 id: firstField
                 objectName: "firstNameField"
-                width: (parent.width - 16) / 2
+                width: (parent.width - 12) / 2
                 label: "First Name"
                 required: true
                 text: details.firstName
@@ -42,7 +84,7 @@ Column {
             PeltoTextField {
                 id: lastField
                 objectName: "lastNameField"
-                width: (parent.width - 16) / 2
+                width: (parent.width - 12) / 2
                 label: "Last Name"
                 text: details.lastName
             }

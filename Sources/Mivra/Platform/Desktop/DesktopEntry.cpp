@@ -8,15 +8,50 @@
 
 namespace Desktop {
 
-QString quotedExec(const QString &program)
+std::optional<QString> quotedExec(const QString &program)
 {
     static const QRegularExpression plain(QStringLiteral("^[A-Za-z0-9/._+-]+$"));
+    if (program.isEmpty())
+        return std::nullopt;
     if (plain.match(program).hasMatch())
         return program;
-    QString escaped = program;
-    for (const QChar c : {u'\\', u'"', u'`', u'$'})
-        escaped.replace(c, QStringLiteral("\\") + c);
-    return u'"' + escaped + u'"';
+    // The quoting of the Exec key first: inside double quotes these four take a backslash.
+    QString quoted;
+    quoted.reserve(program.size() + 8);
+    quoted += u'"';
+    for (const QChar c : program) {
+        if (c == u'"' || c == u'`' || c == u'$' || c == u'\\')
+            quoted += u'\\';
+        quoted += c;
+    }
+    quoted += u'"';
+    // Then the rules of every string value, and the field codes' own escape.
+    QString out;
+    out.reserve(quoted.size() * 2);
+    for (const QChar c : quoted) {
+        switch (c.unicode()) {
+        case u'\\':
+            out += QStringLiteral("\\\\");
+            break;
+        case u'\n':
+            out += QStringLiteral("\\n");
+            break;
+        case u'\t':
+            out += QStringLiteral("\\t");
+            break;
+        case u'\r':
+            out += QStringLiteral("\\r");
+            break;
+        case u'%':
+            out += QStringLiteral("%%");
+            break;
+        default:
+            if (c.unicode() < 0x20 || c.unicode() == 0x7f)
+                return std::nullopt;
+            out += c;
+        }
+    }
+    return out;
 }
 
 bool installIcon(const QString &dataHome)

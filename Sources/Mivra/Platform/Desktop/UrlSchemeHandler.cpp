@@ -73,10 +73,13 @@ bool ensureRegistered(const QString &program, const QString &dataHome, const QSt
         configHome.isEmpty()
             ? QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation)
             : configHome;
+    const std::optional<QString> exec = quotedExec(program);
+    if (!exec)
+        return false;
     const QByteArray entry = QStringLiteral("[Desktop Entry]\nType=Application\nName=mivra\n"
                                             "Comment=Meeting notes\nExec=%1 %u\nIcon=%3\n"
                                             "Terminal=false\nNoDisplay=true\nMimeType=%2;\n")
-                                 .arg(quotedExec(program), kMime, QLatin1String(kIconName))
+                                 .arg(*exec, kMime, QLatin1String(kIconName))
                                  .toUtf8();
     const QString entryPath =
         QDir(data).filePath(QStringLiteral("applications/") + QLatin1String(kDesktopFile));

@@ -48,6 +48,12 @@ bool XdgAutostart::setEnabled(bool enabled, QString *error)
         }
         return true;
     }
+    const std::optional<QString> exec = quotedExec(m_program);
+    if (!exec) {
+        if (error)
+            *error = QStringLiteral("the program's path cannot be written into a desktop entry");
+        return false;
+    }
     if (!QDir().mkpath(m_dir)) {
         if (error)
             *error = QStringLiteral("could not create %1").arg(m_dir);
@@ -63,7 +69,7 @@ bool XdgAutostart::setEnabled(bool enabled, QString *error)
                                          "Comment=Meeting notes\nExec=%1 --background\n"
                                          "Icon=%2\nTerminal=false\n"
                                          "X-GNOME-Autostart-enabled=true\n")
-                              .arg(quotedExec(m_program), QLatin1String(kIconName));
+                              .arg(*exec, QLatin1String(kIconName));
     file.write(entry.toUtf8());
     if (!file.commit()) {
         if (error)

@@ -1,0 +1,112 @@
+// The Slack share panel over a workspace with thousands of channels: only the rows in view are
+// built, the filter narrows the list in the model, and a click on a row found by filtering posts
+// to that channel.
+
+#include "Features/Ask/AskDockModel.h"
+#include "Features/Ask/AskSlackShareModel.h"
+#include "QmlHarness.h"
+#include "WindowFixture.h"
+
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QTest>
+#include <functional>
+
+using namespace Qt::StringLiterals;
+using TestSupport::QmlHarness;
+
+namespace {
+
+constexpr int kChannels = 3000;
+
+QString output(const QString &name)
+{
+    return QStringLiteral(MIVRA_TEST_OUTPUT_DIR "/") + name;
+}
+
+void seedChannels(LocalService::Server &service)
+{
+    QJsonArray channels;
+    for (int i = 0; i < kChannels; ++i)
+        channels.append(QJsonObject{{u"id"_s, u"C%1"_s.arg(i, 5, 10, QLatin1Char('0'))},
+                                    {u"name"_s, u"team-%1"_s.arg(i, 4, 10, QLatin1Char('0'))}});
+    QJsonObject slack = service.state().value(u"slack"_s).toObject();
+    QJsonObject team = slack.value(u"tm_lumen"_s).toObject();
+    team.insert(u"channels"_s, channels);
+    slack.insert(u"tm_lumen"_s, team);
+    service.state().insert(u"slack"_s, slack);
+}
+
+int builtRows(QQuickItem *item)
+{
+    int rows =
+        item->objectName().startsWith(u"slackChannel"_s) && item->objectName() != u"slackChannels"_s
+            ? 1
+            : 0;
+    for (QQuickItem *child : item->childItems())
+        rows += builtRows(child);
+    return rows;
+}
+
+} // namespace
+
+class SlackShareTests : public QObject {
+    Q_OBJECT
+private slots:
+    void thousandsOfChannels()
+    {
+        WindowFixture fixture;
+        seedChannels(*fixture.service);
+        AskDockModel dock(fixture.app->api(), fixture.app->auth(), fixture.app->navigator(),
+                          fixture.app->linkOpener(), fixture.defaults);
+        AskTurn turn;
+        turn.id = u"T1"_s;
+        turn.question = u"What did we ship?"_s;
+        turn.answer = u"The beta."_s;
+        dock.turns()->setTurns({turn});
+        QmlHarness qml;
+        qml.engine().addImportPath(u"qrc:/"_s);
+        QQuickItem *panel = qml.loadItem(
+            QUrl(u"qrc:/Mivra/Ask/AskSlackSharePanel.qml"_s),
+            {{u"dock"_s, QVariant::fromValue(&dock)}, {u"turnId"_s, u"T1"_s}}, QSize(320, 420));
+        QVERIFY2(panel, qPrintable(qml.warnings().join(u'\n')));
+        auto *share = panel->property("share").value<AskSlackShareModel *>();
+        QTRY_COMPARE(share->loadState(), AskSlackShareModel::LoadState::Loaded);
+        QCOMPARE(share->rowCount(), kChannels);
+        QTest::qWait(100);
+        QVERIFY2(builtRows(panel) < 40, qPrintable(QString::number(builtRows(panel))));
+        QVERIFY(panel->height() < 400);
+        QVERIFY(QmlHarness::grab(panel->window(), output(u"ask-share-many.png"_s)));
+
+        // The filter keeps what matches, letter case aside, and says when nothing does.
+        share->setFilter(u" TEAM-29"_s);
+        QCOMPARE(share->rowCount(), 100);
+        QVERIFY(!share->noMatch());
+        share->setFilter(u"team-2999"_s);
+        QCOMPARE(share->rowCount(), 1);
+        share->setFilter(u"nothing-like-it"_s);
+        QCOMPARE(share->rowCount(), 0);
+        QVERIFY(share->noMatch());
+        QTest::qWait(50);
+        QVERIFY(QmlHarness::find(panel, u"slackChannels"_s)->height() == 0);
+
+        // A row found by filtering posts to its own channel.
+        share->setFilter(u"team-2999"_s);
+        QQuickItem *row = nullptr;
+        QTRY_VERIFY((row = QmlHarness::find(panel, u"slackChannel0"_s)) && row->isVisible());
+        QString posted;
+        fixture.service->setObserver([&posted](const LocalService::Request &request) {
+            if (request.path.endsWith(u"/slack/post"_s))
+                posted = request.json().toObject().value(u"channelId"_s).toString();
+        });
+        QmlHarness::click(row);
+        QTRY_COMPARE(share->postState(), AskSlackShareModel::PostState::Posted);
+        QCOMPARE(posted, u"C02999"_s);
+        QVERIFY2(qml.warnings().isEmpty(), qPrintable(qml.warnings().join(u'\n')));
+    }
+};
+
+QTEST_MAIN(SlackShareTests)
+#include "tst_slackshare.moc"
