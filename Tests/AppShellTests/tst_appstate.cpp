@@ -130,7 +130,19 @@ private slots:
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
 
+        // Chords reach the state without a line in the log.
+        static int shortcutLines = 0;
+        static QtMessageHandler previous = nullptr;
+        previous = qInstallMessageHandler(
+            [](QtMsgType type, const QMessageLogContext &context, const QString &text) {
+                if (qstrcmp(context.category, "mivra.shortcuts") == 0)
+                    ++shortcutLines;
+                else if (previous)
+                    previous(type, context, text);
+            });
         QTest::keyClick(&window, Qt::Key_K, Qt::ControlModifier);
+        qInstallMessageHandler(previous);
+        QCOMPARE(shortcutLines, 0);
         QVERIFY(app.chrome()->showSearch());
         QTest::keyClick(&window, Qt::Key_Comma, Qt::ControlModifier);
         QCOMPARE(app.navigator()->route(), SettingsRoute::Account);
