@@ -38,6 +38,7 @@ class AccountSettingsTests : public QObject {
     Q_OBJECT
 private slots:
     void saveIgnoresPressesWhileItRuns();
+    void savedNamesShowOnTheAccountAtOnce();
     void tokenLifecycle();
     void resetLinkOnceAtATime();
     void windowAddressRuleWarns_data();
