@@ -5,10 +5,13 @@
 #include "API/APIClient.h"
 #include "App/App.h"
 #include "App/MeetingInviteRules.h"
+#include "App/QuitSignals.h"
+#include "App/UnsentSaves.h"
 #include "AppStandIns.h"
 #include "Auth/AuthManager.h"
 #include "Await.h"
 #include "LocalServiceFixture.h"
+#include "MeetingNotes/PrepNotesModel.h"
 #include "Preferences/Config.h"
 #include "Preferences/DesktopPrefs.h"
 #include "Preferences/UserDefaults.h"
@@ -16,10 +19,13 @@
 #include "Tray/MenuBarController.h"
 #include "Tray/MenuBarModel.h"
 
+#include <QFileInfo>
+#include <QJsonDocument>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QWindow>
+#include <csignal>
 
 using MenuBarModel::Entry;
 Q_DECLARE_METATYPE(MenuBarModel::Snapshot)
@@ -33,8 +39,11 @@ struct AppFixture {
     std::unique_ptr<App> app;
     bool opens = true; // whether the desktop takes an address handed to it
 
-    AppFixture()
+    AppFixture() { start(); }
+    // The program starting (again) over the same profile.
+    void start()
     {
+        app.reset();
         // The API client reads the standard defaults (a private folder under the test runner).
         Config::setAPIURL(service->baseUrl().toString());
         Config::setAPIURL(defaults, service->baseUrl().toString());
@@ -54,6 +63,16 @@ struct AppFixture {
         QTRY_VERIFY(app->auth()->isSignedIn());
     }
     int requests(const QString &line) const { return int(service->requestLog().count(line)); }
+    // The service's notes of a meeting as stored, read without a request.
+    QByteArray storedNotes(const QString &uriId) const
+    {
+        return QJsonDocument(service->state()
+                                 .value(QStringLiteral("notes"))
+                                 .toObject()
+                                 .value(uriId + QStringLiteral("|shared"))
+                                 .toObject())
+            .toJson();
+    }
     QString openedUriId() const
     {
         // Meetings reach the navigator as their records.
@@ -111,7 +130,19 @@ private slots:
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
 
+        // Chords reach the state without a line in the log.
+        static int shortcutLines = 0;
+        static QtMessageHandler previous = nullptr;
+        previous = qInstallMessageHandler(
+            [](QtMsgType type, const QMessageLogContext &context, const QString &text) {
+                if (qstrcmp(context.category, "mivra.shortcuts") == 0)
+                    ++shortcutLines;
+                else if (previous)
+                    previous(type, context, text);
+            });
         QTest::keyClick(&window, Qt::Key_K, Qt::ControlModifier);
+        qInstallMessageHandler(previous);
+        QCOMPARE(shortcutLines, 0);
         QVERIFY(app.chrome()->showSearch());
         QTest::keyClick(&window, Qt::Key_Comma, Qt::ControlModifier);
         QCOMPARE(app.navigator()->route(), SettingsRoute::Account);
@@ -137,6 +168,73 @@ private slots:
         QVERIFY(!app.chrome()->showSearch());
         QTest::keyClick(&panel, Qt::Key_Q, Qt::ControlModifier);
         QCOMPARE(quit.size(), 2);
+    }
+
+    // Quitting sends notes typed a moment before (their save still waits for its pause) while the
+    // window is gone; with the service away, they wait in the profile and go out at the next
+    // start, once the same account is signed in.
+    void quittingSendsWhatWasTypedJustBefore_data()
+    {
+        QTest::addColumn<bool>("serviceAway");
+        QTest::newRow("service there") << false;
+        QTest::newRow("service away, sent at the next start") << true;
+    }
+    void quittingSendsWhatWasTypedJustBefore()
+    {
+        QFETCH(bool, serviceAway);
+        const QString meeting = QStringLiteral("weekly-product-sync-0224");
+        const QString typed = QStringLiteral("Typed the moment before quitting");
+        AppFixture f;
+        App &app = *f.app;
+        f.signIn();
+        QTRY_VERIFY(app.auth()->activeTeamId());
+        auto notes = std::make_unique<PrepNotesModel>(); // an open page's, with the real pause
+        notes->setApi(app.api());
+        notes->setAuth(app.auth());
+        notes->setKeeper(app.notesKeeper());
+        TestSupport::await(notes->load(meeting));
+        QVERIFY(notes->editable());
+        notes->setText(typed);
+        notes->requestSave();
+        if (serviceAway)
+            f.service->goAway();
+
+        QSignalSpy hidden(&app, &App::quitting);
+        QSignalSpy quit(&app, &App::quitRequested);
+        app.requestQuit();
+        QCOMPARE(hidden.size(), 1);
+        QVERIFY(quit.size() == 1 || quit.wait(10000));
+        const QString kept = app.unsentSaves()->filePath();
+        if (!serviceAway) {
+            QVERIFY(f.storedNotes(meeting).contains(typed.toUtf8()));
+            QVERIFY(!QFile::exists(kept));
+            return;
+        }
+        QVERIFY(!f.storedNotes(meeting).contains(typed.toUtf8()));
+        QVERIFY(QFile::exists(kept));
+        QCOMPARE(QFileInfo(kept).permissions() & 0x0077, QFileDevice::Permissions());
+
+        // The next start, with the service back.
+        notes.reset();
+        QVERIFY(f.service->comeBack());
+        f.start();
+        f.app->launch();
+        QTRY_VERIFY(f.app->auth()->isSignedIn());
+        QTRY_VERIFY_WITH_TIMEOUT(f.storedNotes(meeting).contains(typed.toUtf8()), 10000);
+        QTRY_COMPARE(f.app->notesKeeper()->count(), 0);
+        QVERIFY(!QFile::exists(kept));
+    }
+
+    // A termination signal reaches the event loop (where the program quits as its Quit does)
+    // instead of ending the process on the spot.
+    void terminationSignalsReachTheEventLoop()
+    {
+        QuitSignals quitSignals;
+        QVERIFY(quitSignals.install());
+        QSignalSpy received(&quitSignals, &QuitSignals::received);
+        ::raise(SIGTERM);
+        QVERIFY(received.wait(5000));
+        QCOMPARE(received.first().first().toInt(), int(SIGTERM));
     }
 
     void focusPagesRememberTheSidebar()

@@ -148,6 +148,13 @@ void MeetingPanelViewTests::eventPanelAndScopeQuestion()
     QCOMPARE(fixture.requests(
                  u"POST /calendar/events/%1/confirm 200"_s.arg(standup.value<CalendarEvent>().id)),
              0);
+    // Escape answers the question as "Not now"; the panel stays open.
+    QmlHarness::click(shown(panel, u"eventSettingsSwitch"_s));
+    QTRY_VERIFY(shown(panel, u"recordScopeDialog"_s));
+    QTest::keyClick(panel->window(), Qt::Key_Escape);
+    QTRY_VERIFY(!shown(panel, u"recordScopeDialog"_s));
+    QVERIFY(!model->confirming());
+    QVERIFY(panel->isVisible());
     QVERIFY2(qml.warnings().isEmpty(), qPrintable(qml.warnings().join(u'\n')));
 }
 

@@ -566,13 +566,22 @@ void OverlayAssistantTabTests::tabPictures()
     // The header's type menu open over the tab, wide and narrow.
     QmlHarness::click(QmlHarness::find(view, u"meetingTypeChip"_s));
     QTRY_VERIFY(option(window, u"Sales call"_s));
-    for (const int width : {980, 460}) {
+    for (const int width : {980, 460, 320}) {
         window->resize(width, 560);
         view->setSize(QSizeF(width, 560));
         QTest::qWait(200);
         QVERIFY(QmlHarness::grab(
             window, TestSupport::outputPath(QStringLiteral("overlay-assistant-briefing-%1.png"))
                         .arg(width)));
+        // The status gives way to the chips: never drawn under them.
+        QQuickItem *status = QmlHarness::find(view, u"assistantStatus"_s);
+        QQuickItem *chip = QmlHarness::find(view, u"meetingTypeChip"_s);
+        QVERIFY(status && chip);
+        const qreal chipLeft = chip->mapToItem(view, QPointF(0, 0)).x();
+        QVERIFY2(!status->isVisible() ||
+                     (status->width() > 0 &&
+                      status->mapToItem(view, QPointF(status->width(), 0)).x() <= chipLeft),
+                 qPrintable(u"width %1: status %2 wide"_s.arg(width).arg(status->width())));
     }
     // Picking an item reaches the assistant.
     QmlHarness::click(option(window, u"Sales call"_s));

@@ -40,6 +40,7 @@ class AccountSettingsTests : public QObject {
     Q_OBJECT
 private slots:
     void saveIgnoresPressesWhileItRuns();
+    void savedNamesShowOnTheAccountAtOnce();
     void tokenLifecycle();
     void badTokenRecordIsSkipped();
     void resetLinkOnceAtATime();

@@ -13,6 +13,7 @@
 #include <QMimeData>
 #include <QNetworkReply>
 #include <QRegularExpression>
+#include <QSignalSpy>
 #include <QTest>
 
 namespace {
@@ -102,6 +103,23 @@ void AccountSettingsTests::saveIgnoresPressesWhileItRuns()
     QCOMPARE(nobody.initials(), QStringLiteral("?"));
     QCOMPARE(nobody.displayName(), QString());
     QCOMPARE(nobody.email(), QString());
+}
+
+// The account chip reads the signed-in user: saved names show there without another load.
+void AccountSettingsTests::savedNamesShowOnTheAccountAtOnce()
+{
+    WindowFixture fixture;
+    UserDetailsModel model;
+    model.setApi(fixture.app->api());
+    model.setAuth(fixture.auth());
+    model.setActive(true);
+    QSignalSpy changed(fixture.auth(), &AuthManager::userChanged);
+    model.setFirstName(QStringLiteral("Anabel"));
+    model.setLastName(QStringLiteral("Vega"));
+    model.save();
+    QTRY_VERIFY(model.saved());
+    QTRY_COMPARE(fixture.auth()->user()->displayName(), QStringLiteral("Anabel Vega"));
+    QVERIFY(changed.size() >= 1);
 }
 
 void AccountSettingsTests::tokenLifecycle()

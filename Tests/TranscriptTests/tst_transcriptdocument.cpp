@@ -372,6 +372,36 @@ void TranscriptDocumentTests::keptEditsStopAtTheLimitAndReturnToTheirAccount()
     QCOMPARE(firstOp(f.lastBody(segmentsPath), "segmentId"), seg(3));
 }
 
+// Quitting with an open view's edit unsaved (the service away): the keeper lists it, with whose
+// it is, and a keeper of the next start that gets it back sends it once the service is there.
+void TranscriptDocumentTests::openViewsEditsOutliveTheProgram()
+{
+    Fixture f;
+    TranscriptSaveKeeper keeper;
+    keeper.setUserSource([] { return u"u_ana"_s; });
+    f.doc.setKeeper(&keeper);
+    QVERIFY(TestSupport::await(f.doc.load()));
+    f.server->goAway();
+    f.doc.editText(seg(2), u"Typed before quitting."_s);
+    QTRY_VERIFY(f.doc.saveFailed());
+    QVERIFY(!keeper.savesUnderWay());
+    const QList<TranscriptSaveKeeper::Stored> unsaved = keeper.unsavedEdits();
+    QCOMPARE(unsaved.size(), 1);
+    const SaveKeeperBase::Key key{u"u_ana"_s, u"tm_lumen"_s, u"transcript"_s, meeting};
+    QVERIFY(unsaved.first().key == key);
+    QCOMPARE(unsaved.first().edits.size(), 1);
+    QCOMPARE(unsaved.first().edits.first().first().text, u"Typed before quitting."_s);
+
+    TranscriptSaveKeeper next;
+    next.setUserSource([] { return u"u_ana"_s; });
+    next.restore(unsaved.first());
+    QCOMPARE(next.keptKeys().size(), 1);
+    QVERIFY(f.server->comeBack());
+    QVERIFY(next.resend(key, &f.api));
+    QTRY_COMPARE(next.count(), 0);
+    QCOMPARE(f.serviceTexts()[2], u"Typed before quitting."_s);
+}
+
 void TranscriptDocumentTests::speakerAssignmentKeepsSplitsAndBlocks()
 {
     Fixture f;

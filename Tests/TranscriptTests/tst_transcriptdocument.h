@@ -13,6 +13,7 @@ private slots:
     void reloadWhileSavingKeepsTheEdit();
     void cancelledSaveWaitsWithoutAFailure();
     void keptEditsStopAtTheLimitAndReturnToTheirAccount();
+    void openViewsEditsOutliveTheProgram();
     void speakerAssignmentKeepsSplitsAndBlocks();
     void speakerChangeDuringASaveOutlivesItsAnswer();
     void anotherMeetingDropsAnswersOnTheirWay();

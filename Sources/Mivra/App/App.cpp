@@ -3,10 +3,12 @@
 #include "API/APIClient.h"
 #include "App/LiveSnapshotsFollow.h"
 #include "App/Shortcuts.h"
+#include "App/UnsentSaves.h"
 #include "Auth/AuthManager.h"
 #include "Connectivity/ConnectivityMonitor.h"
 #include "MeetingDetection/MeetingDetector.h"
 #include "MeetingNotes/NotesSaveKeeper.h"
+#include "MivraAccounts/AccountStore.h"
 #include "MivraMeetingSettings/BotMeetingLogic.h"
 #include "Notifications/AppNotifier.h"
 #include "Notifications/BackgroundNotifier.h"
@@ -119,6 +121,17 @@ App::App(UserDefaults &defaults, Services services, QObject *parent)
     m_saveKeeper = new SaveKeeper(this);
     m_transcriptKeeper->setUserSource(
         [auth] { return auth && auth->user() ? auth->user()->id : QString(); });
+    // What a quit could not send waits in the data folder, beside the accounts.
+    m_unsentSaves =
+        new UnsentSaves({m_notesKeeper, m_transcriptKeeper, m_saveKeeper}, m_api, m_auth,
+                        m_services.accountStore ? m_services.accountStore->directory()
+                                                : MivraAccounts::AccountStore::defaultDirectory(),
+                        this);
+    // However the event loop ends (a quit that did not come through `requestQuit` too), what is
+    // unsent then is kept, while the views' documents still exist.
+    if (QCoreApplication *application = QCoreApplication::instance())
+        connect(application, &QCoreApplication::aboutToQuit, m_unsentSaves,
+                [saves = m_unsentSaves] { saves->write(); });
     m_meetingLinks = new MeetingLinks(
         m_api, m_auth,
         [this](const QUrl &link) {
@@ -159,7 +172,16 @@ void App::openExternal(const QUrl &url) const
 
 void App::requestQuit()
 {
-    Q_EMIT quitRequested();
+    if (m_unsentSaves->finishing())
+        return;
+    // The windows go at once; the saves still waiting get a few seconds, and what they could not
+    // send is kept for the next start.
+    Q_EMIT quitting();
+    QPointer<App> self(this);
+    m_unsentSaves->finish([self] {
+        if (self)
+            Q_EMIT self->quitRequested();
+    });
 }
 
 void App::launch()
@@ -175,6 +197,9 @@ void App::launch()
     DesktopPrefs &prefs = DesktopPrefs::shared();
     if (prefs.eventReminders() || prefs.notifyBotJoinFailures())
         AppNotifier::shared().requestAuthorization();
+    // What the last run could not send goes back to the keepers, and out once its account is
+    // signed in.
+    m_unsentSaves->restore();
     m_auth->restore();
     m_detector->start();
     m_backgroundNotifier->start();

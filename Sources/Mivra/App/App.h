@@ -39,6 +39,7 @@ namespace MivraAccounts {
 class AccountStore;
 }
 class Shortcuts;
+class UnsentSaves;
 class UserDefaults;
 
 class App : public QObject {
@@ -164,9 +165,13 @@ public:
     Q_INVOKABLE void startRecordingAndOpen();
     // Hands a link to the user's browser as the program does it; the caller checks the address.
     void openExternal(const QUrl &url) const;
-    // The user asked to end the program (the tray's Quit, Ctrl+Q): `quitRequested`, which the
-    // program's start-up turns into the application's quit.
+    // The user asked to end the program (the tray's Quit, Ctrl+Q, the last window closed without
+    // a tray, a termination signal): `quitting` (the windows go), every save still waiting is
+    // sent for a few seconds at most and what could not be is kept for the next start, then
+    // `quitRequested`, which the program's start-up turns into the application's quit.
     Q_INVOKABLE void requestQuit();
+    // Saves outliving the program: sent at quit, kept and sent at the next start.
+    UnsentSaves *unsentSaves() const { return m_unsentSaves; }
 
 Q_SIGNALS:
     void recorderChanged();
@@ -176,6 +181,7 @@ Q_SIGNALS:
     void overlayChanged();
     void callAssistantChanged();
     void meetingInProgressChanged();
+    void quitting();
     void quitRequested();
     void settingsWindowShownChanged();
 
@@ -204,6 +210,7 @@ private:
     NotesSaveKeeper *m_notesKeeper = nullptr;
     TranscriptSaveKeeper *m_transcriptKeeper = nullptr;
     SaveKeeper *m_saveKeeper = nullptr;
+    UnsentSaves *m_unsentSaves = nullptr;
     Shortcuts *m_shortcuts = nullptr;
     Recorder *m_idleRecorder = nullptr;
     QPointer<Recorder> m_recording;

@@ -3,6 +3,7 @@
 #include "API/APIClient.h"
 #include "API/Models/MeetingRecords.h"
 #include "App/App.h"
+#include "App/QuitSignals.h"
 #include "Auth/AuthManager.h"
 #include "Automation/CallAssistantHost.h"
 #include "Automation/RecordingAutomation.h"
@@ -33,6 +34,7 @@
 #include <QQuickWindow>
 #include <QSystemTrayIcon>
 #include <QTimer>
+#include <QWindow>
 
 namespace {
 
@@ -223,6 +225,21 @@ QQuickWindow *AppBootstrap::start(QQmlApplicationEngine &engine, const QStringLi
         // The tray's Quit and Ctrl+Q in any window end the program the same way.
         connect(m_app, &App::quitRequested, qApp, &QCoreApplication::quit);
     });
+    // Quitting hides every window at once, while the saves still waiting are sent.
+    connect(m_app, &App::quitting, this, [] {
+        for (QWindow *window : QGuiApplication::topLevelWindows())
+            window->hide();
+    });
+    // Closing the last window without a tray to stay in quits the same way, as does the session
+    // ending or a termination signal.
+    QApplication::setQuitOnLastWindowClosed(false);
+    connect(qApp, &QGuiApplication::lastWindowClosed, this, [this] {
+        if (!m_staysInTray)
+            m_app->requestQuit();
+    });
+    auto *quitSignals = new QuitSignals(this);
+    if (quitSignals->install())
+        connect(quitSignals, &QuitSignals::received, m_app, &App::requestQuit);
     // The tray item (its menu, icon and the desktop's tray) comes after the first frame of the
     // window's first screen, so it never delays that frame; a start at login ("--background",
     // the autostart entry's argument) shows no window and makes it at once.
@@ -236,7 +253,7 @@ QQuickWindow *AppBootstrap::start(QQmlApplicationEngine &engine, const QStringLi
         // With a tray, closing the window keeps mivra running there, and a start at login stays
         // in the tray.
         if (QSystemTrayIcon::isSystemTrayAvailable()) {
-            QApplication::setQuitOnLastWindowClosed(false);
+            m_staysInTray = true;
             if (background && m_window)
                 m_window->hide();
         }

@@ -65,6 +65,8 @@ private:
     MenuBarController *m_menuBar = nullptr;
     RecordingAutomation *m_automation = nullptr;
     QPointer<QQuickWindow> m_window;
+    // A tray item holds the program while no window shows.
+    bool m_staysInTray = false;
     std::function<bool(const QUrl &)> m_openExternalUrl;
     // The sign-in page goes through the desktop's opener, whose exit status says whether a
     // browser came up; none: through `m_openExternalUrl`.

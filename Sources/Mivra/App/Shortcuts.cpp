@@ -10,7 +10,9 @@
 #include <QLoggingCategory>
 #include <QWindow>
 
-Q_LOGGING_CATEGORY(lcShortcuts, "mivra.shortcuts")
+// Every Ctrl chord, for tracing keys: debug output only when asked for
+// (QT_LOGGING_RULES="mivra.shortcuts.debug=true").
+Q_LOGGING_CATEGORY(lcShortcuts, "mivra.shortcuts", QtInfoMsg)
 
 Shortcuts::Shortcuts(App *app) : QObject(app), m_app(app) {}
 
@@ -30,8 +32,8 @@ bool Shortcuts::eventFilter(QObject *watched, QEvent *event)
     const Qt::KeyboardModifiers mods = key->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier |
                                                            Qt::AltModifier | Qt::MetaModifier);
     if (mods & (Qt::ControlModifier | Qt::MetaModifier))
-        qCInfo(lcShortcuts, "keyDown code=%u flags=%u", key->nativeScanCode(),
-               uint(key->modifiers()));
+        qCDebug(lcShortcuts, "keyDown code=%u flags=%u", key->nativeScanCode(),
+                uint(key->modifiers()));
     if (!m_app || (mods != Qt::ControlModifier && mods != Qt::MetaModifier))
         return false;
     auto *window = static_cast<QWindow *>(watched);

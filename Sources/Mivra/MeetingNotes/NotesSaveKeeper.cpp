@@ -26,9 +26,92 @@ int NotesSaveKeeper::keptUnsavedCount() const
     int kept = 0;
     for (qsizetype i = 0; i < entryCount(); ++i)
         if (const PrepNotesModel *notes = notesAt(i);
-            entryAt(i).expired && notes && notes->isDirty())
+            (entryAt(i).expired && notes && notes->isDirty()) ||
+            dynamic_cast<const StoredEntry *>(&entryAt(i)))
             ++kept;
     return kept;
+}
+
+void NotesSaveKeeper::watch(PrepNotesModel *notes)
+{
+    m_watched.removeAll(QPointer<PrepNotesModel>());
+    if (notes && !m_watched.contains(notes))
+        m_watched.append(notes);
+}
+
+void NotesSaveKeeper::saveAllForQuit()
+{
+    QList<QPointer<PrepNotesModel>> documents;
+    for (qsizetype i = 0; i < entryCount(); ++i)
+        if (PrepNotesModel *notes = notesAt(i))
+            documents.append(notes);
+    for (const QPointer<PrepNotesModel> &notes : std::as_const(m_watched))
+        if (notes && !documents.contains(notes))
+            documents.append(notes);
+    for (const QPointer<PrepNotesModel> &notes : std::as_const(documents)) {
+        const std::optional<QString> reviewId = notes->loadedReviewId();
+        if (!reviewId || !notes->loaded() || notes->loadFailed())
+            continue;
+        if (!notes->isDirty() && !notes->isFlushing())
+            continue;
+        // The debounce and a retry's pause are longer than the program has left.
+        notes->stopSaving();
+        ++m_quitSaves;
+        saveForQuit(notes, *reviewId);
+    }
+}
+
+QCoro::Task<void> NotesSaveKeeper::saveForQuit(QPointer<PrepNotesModel> notes, QString reviewId)
+{
+    QPointer<NotesSaveKeeper> self(this);
+    if (notes)
+        co_await notes->flush(reviewId);
+    if (!self)
+        co_return;
+    --m_quitSaves;
+    Q_EMIT quitSaveEnded();
+}
+
+QList<NotesSaveKeeper::Stored> NotesSaveKeeper::unsavedLines() const
+{
+    QList<Stored> lines;
+    QList<const PrepNotesModel *> seen;
+    const auto add = [&](const PrepNotesModel *notes, const std::optional<Key> &key) {
+        if (!notes || seen.contains(notes))
+            return;
+        seen.append(notes);
+        const std::optional<QString> reviewId = notes->loadedReviewId();
+        if (!reviewId || !notes->loaded() || notes->loadFailed() || !notes->isDirty())
+            return;
+        lines.append({key.value_or(keyOf(*notes, *reviewId)), notes->serverText(), notes->text()});
+    };
+    for (qsizetype i = 0; i < entryCount(); ++i) {
+        if (const auto *stored = dynamic_cast<const StoredEntry *>(&entryAt(i)))
+            lines.append({stored->key, stored->base, stored->text});
+        else
+            add(notesAt(i), entryAt(i).key);
+    }
+    for (const QPointer<PrepNotesModel> &notes : m_watched)
+        add(notes.data(), std::nullopt);
+    return lines;
+}
+
+void NotesSaveKeeper::restore(const Stored &stored)
+{
+    auto entry = std::make_unique<StoredEntry>();
+    entry->key = stored.key;
+    entry->base = stored.base;
+    entry->text = stored.text;
+    add(std::move(entry), nullptr, false);
+}
+
+QList<SaveKeeperBase::Key> NotesSaveKeeper::restoredKeys() const
+{
+    QList<Key> keys;
+    for (qsizetype i = 0; i < entryCount(); ++i)
+        if (dynamic_cast<const StoredEntry *>(&entryAt(i)))
+            keys.append(entryAt(i).key);
+    return keys;
 }
 
 void NotesSaveKeeper::keep(PrepNotesModel *notes)
@@ -107,8 +190,16 @@ std::optional<NotesSaveKeeper::Unsaved> NotesSaveKeeper::reclaim(const PrepNotes
         return std::nullopt;
     const Key key = keyOf(notes, *reviewId);
     for (qsizetype i = 0; i < entryCount(); ++i) {
+        if (!(entryAt(i).key == key))
+            continue;
+        if (const auto *stored = dynamic_cast<const StoredEntry *>(&entryAt(i))) {
+            // Lines an earlier run of the program could not send.
+            Unsaved unsaved{stored->base, stored->text};
+            removeAt(i);
+            return unsaved;
+        }
         PrepNotesModel *kept = notesAt(i);
-        if (!kept || kept == &notes || !(entryAt(i).key == key))
+        if (!kept || kept == &notes)
             continue;
         // A pass under way finishes on its own; the notes that just loaded see its lines
         // through the service.

@@ -9,6 +9,9 @@
 
 #include "Models/SaveKeeperBase.h"
 
+#include <QCoro/QCoroTask>
+#include <QList>
+#include <QPointer>
 #include <QString>
 #include <optional>
 
@@ -34,6 +37,28 @@ public:
     };
     std::optional<Unsaved> reclaim(const PrepNotesModel &notes);
 
+    // A document of an open view: at quit it saves what it holds with the kept ones. Documents
+    // that name this keeper (`PrepNotesModel::setKeeper`) are watched; they stay their owner's.
+    void watch(PrepNotesModel *notes);
+
+    // Quitting: every document, open or kept, sends what it has not saved now (retries waiting
+    // are cancelled). `quitSavesRunning` tells how many of those passes still run.
+    void saveAllForQuit();
+    int quitSavesRunning() const { return m_quitSaves; }
+
+    // Unsaved lines as they outlive the program: whose notes, their last known service state and
+    // the text. `unsavedLines()` lists every document's (open, kept or restored); `restore` puts
+    // one back as kept, to be merged into the next load of the same notes.
+    struct Stored {
+        Key key;
+        QString base;
+        QString text;
+    };
+    QList<Stored> unsavedLines() const;
+    void restore(const Stored &stored);
+    // The restored notes not yet taken by a load.
+    QList<Key> restoredKeys() const;
+
     // Documents still saving or kept with unsaved lines: `count()`.
     // Kept documents whose time ran out with lines still unsaved.
     int keptUnsavedCount() const;
@@ -41,9 +66,22 @@ public:
 protected:
     void timeUp(QObject *held) override;
 
+Q_SIGNALS:
+    // A pass started by `saveAllForQuit` ended.
+    void quitSaveEnded();
+
 private:
+    // Lines restored from an earlier run (no document holds them).
+    struct StoredEntry : Entry {
+        QString base;
+        QString text;
+    };
     static Key keyOf(const PrepNotesModel &notes, const QString &reviewId);
     PrepNotesModel *notesAt(qsizetype index) const;
     void passEnded(PrepNotesModel *notes);
     void release(PrepNotesModel *notes);
+    QCoro::Task<void> saveForQuit(QPointer<PrepNotesModel> notes, QString reviewId);
+
+    QList<QPointer<PrepNotesModel>> m_watched;
+    int m_quitSaves = 0;
 };

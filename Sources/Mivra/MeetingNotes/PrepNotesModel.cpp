@@ -74,6 +74,13 @@ void PrepNotesModel::setAuth(AuthManager *auth)
     emit authChanged();
 }
 
+void PrepNotesModel::setKeeper(NotesSaveKeeper *keeper)
+{
+    m_keeper = keeper;
+    if (keeper)
+        keeper->watch(this);
+}
+
 // ---- State
 
 std::optional<QString> PrepNotesModel::activeTeam() const

@@ -87,7 +87,8 @@ public:
     void setAuth(AuthManager *auth);
     void setTimings(const Timings &timings) { m_timings = timings; }
     // Where lines another document of the same notes could not save wait; a load takes them over.
-    void setKeeper(NotesSaveKeeper *keeper) { m_keeper = keeper; }
+    // The keeper also watches the document, so that quitting saves what it holds.
+    void setKeeper(NotesSaveKeeper *keeper);
 
     const QString &text() const { return m_text; }
     void setText(const QString &text);

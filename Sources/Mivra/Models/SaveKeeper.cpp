@@ -47,3 +47,11 @@ QList<PendingSave *> SaveKeeper::reclaim(const Key &key)
     }
     return out;
 }
+
+bool SaveKeeper::savesUnderWay() const
+{
+    for (qsizetype i = 0; i < entryCount(); ++i)
+        if (auto *save = qobject_cast<PendingSave *>(entryAt(i).held); save && save->isSaving())
+            return true;
+    return false;
+}

@@ -23,6 +23,8 @@ public:
     // The saves of this key that ended unsaved, oldest first; they are the caller's now (without
     // a parent). Saves still running stay until they end (`unsavedKept` tells).
     QList<PendingSave *> reclaim(const Key &key);
+    // A kept save's request still runs (quitting waits for it a little).
+    bool savesUnderWay() const;
 
 Q_SIGNALS:
     // A save of this key ended unsaved while no view had it: a view showing it may reclaim it.

@@ -204,6 +204,7 @@ void TranscriptDocument::setKeeper(TranscriptSaveKeeper *keeper)
     m_keeper = keeper;
     if (!keeper)
         return;
+    keeper->watch(this);
     // A closed view of this meeting finished its saves: what it saved is on the service now, and
     // what it could not save is waiting to be taken back.
     connect(keeper, &TranscriptSaveKeeper::settled, this,
@@ -254,6 +255,17 @@ void TranscriptDocument::keepSavingOnly()
 void TranscriptDocument::holdSaves()
 {
     m_held = true;
+}
+
+void TranscriptDocument::resumeSaves(const QString &reviewUriId,
+                                     const QList<QList<SegmentOp>> &edits)
+{
+    setReviewUriId(reviewUriId);
+    keepSavingOnly();
+    for (const QList<SegmentOp> &ops : edits)
+        m_pending.append({ops});
+    Q_EMIT savesChanged();
+    drainSaves();
 }
 
 void TranscriptDocument::showComposed(bool force)

@@ -140,6 +140,9 @@ public:
     void keepSavingOnly();
     // No further edit is sent after the one on its way.
     void holdSaves();
+    // For the keeper: edits an earlier run could not save, sent now to the meeting's transcript
+    // in order, with nothing shown (as `keepSavingOnly`).
+    void resumeSaves(const QString &reviewUriId, const QList<QList<SegmentOp>> &edits);
 
     // Moves the segments to the speaker `code`, else to the overlay's speaker named `name`
     // (ignoring case), else to a new speaker of that name. False when it did not happen.

@@ -14,6 +14,100 @@ int TranscriptSaveKeeper::keptCount() const
     return kept;
 }
 
+void TranscriptSaveKeeper::watch(TranscriptDocument *document)
+{
+    m_watched.removeAll(QPointer<TranscriptDocument>());
+    if (document && !m_watched.contains(document))
+        m_watched.append(document);
+}
+
+bool TranscriptSaveKeeper::savesUnderWay() const
+{
+    for (qsizetype i = 0; i < entryCount(); ++i)
+        if (auto *document = static_cast<TranscriptDocument *>(entryAt(i).held.data());
+            document && document->savesUnderWay())
+            return true;
+    for (const QPointer<TranscriptDocument> &document : m_watched)
+        if (document && document->savesUnderWay())
+            return true;
+    return false;
+}
+
+QList<TranscriptSaveKeeper::Stored> TranscriptSaveKeeper::unsavedEdits() const
+{
+    QList<Stored> stored;
+    QList<const TranscriptDocument *> seen;
+    for (qsizetype i = 0; i < entryCount(); ++i) {
+        const Kept &entry = keptAt(i);
+        if (auto *document = static_cast<const TranscriptDocument *>(entry.held.data())) {
+            seen.append(document);
+            if (document->unsavedEditCount() > 0)
+                stored.append({entry.key, document->unsavedEdits(), document->editErrorText()});
+        } else if (!entry.edits.isEmpty()) {
+            stored.append({entry.key, entry.edits, entry.errorText});
+        }
+    }
+    for (const QPointer<TranscriptDocument> &document : m_watched) {
+        if (!document || seen.contains(document.data()) || document->unsavedEditCount() == 0 ||
+            document->teamId().isEmpty() || document->reviewUriId().isEmpty())
+            continue;
+        stored.append(
+            {{currentUser(), document->teamId(), u"transcript"_s, document->reviewUriId()},
+             document->unsavedEdits(),
+             document->editErrorText()});
+    }
+    return stored;
+}
+
+void TranscriptSaveKeeper::restore(const Stored &stored)
+{
+    if (stored.edits.isEmpty())
+        return;
+    auto entry = std::make_unique<Kept>();
+    entry->key = stored.key;
+    entry->edits = stored.edits;
+    entry->errorText = stored.errorText;
+    add(std::move(entry), nullptr, false);
+}
+
+QList<SaveKeeperBase::Key> TranscriptSaveKeeper::keptKeys() const
+{
+    QList<Key> keys;
+    for (qsizetype i = 0; i < entryCount(); ++i)
+        if (!entryAt(i).held && !keys.contains(entryAt(i).key))
+            keys.append(entryAt(i).key);
+    return keys;
+}
+
+bool TranscriptSaveKeeper::resend(const Key &key, APIClient *api)
+{
+    if (!api || key.userId != currentUser())
+        return false;
+    for (qsizetype i = 0; i < entryCount(); ++i)
+        if (entryAt(i).key == key && entryAt(i).held)
+            return false; // a document sends this meeting's edits already
+    QList<QList<SegmentOp>> edits;
+    for (qsizetype i = 0; i < entryCount();) {
+        if (entryAt(i).key == key && !entryAt(i).held) {
+            edits += keptAt(i).edits;
+            removeAt(i);
+        } else {
+            ++i;
+        }
+    }
+    if (edits.isEmpty())
+        return false;
+    auto *document = new TranscriptDocument(this);
+    document->setApi(api);
+    document->setTeamId(key.teamId);
+    document->resumeSaves(key.subject, edits);
+    keep(document);
+    // Nothing went out (no request could start): the edits stay kept.
+    if (indexOf(document) < 0)
+        delete document;
+    return true;
+}
+
 void TranscriptSaveKeeper::keep(TranscriptDocument *document)
 {
     if (!document || indexOf(document) >= 0 || document->unsavedEditCount() == 0 ||

@@ -11,6 +11,7 @@
 #include "Models/SaveKeeperBase.h"
 
 #include <QList>
+#include <QPointer>
 #include <QString>
 #include <functional>
 #include <optional>
@@ -43,6 +44,29 @@ public:
     };
     std::optional<Unsaved> reclaim(const TranscriptDocument &document);
 
+    // A document of an open view: at quit what it has not saved outlives the program with the
+    // kept edits. Documents that name this keeper (`TranscriptDocument::setKeeper`) are watched;
+    // they stay their owner's.
+    void watch(TranscriptDocument *document);
+    // Some document, open or kept, is sending edits.
+    bool savesUnderWay() const;
+
+    // Unsaved edits as they outlive the program: whose meeting, the edits oldest first and the
+    // reason the last was refused. `unsavedEdits()` lists every document's (open, kept or
+    // restored); `restore` puts them back as kept, for the meeting's next showing.
+    struct Stored {
+        Key key;
+        QList<QList<SegmentOp>> edits;
+        QString errorText;
+    };
+    QList<Stored> unsavedEdits() const;
+    void restore(const Stored &stored);
+    // The meetings with kept edits and no document sending them.
+    QList<Key> keptKeys() const;
+    // Sends the kept edits of `key` now, from a document of their own the keeper holds (the
+    // account must be the one signed in). False when there are none.
+    bool resend(const Key &key, APIClient *api);
+
     // Documents still sending plus meetings whose edits wait to be taken back: `count()`.
     // Meetings whose edits wait to be taken back.
     int keptCount() const;
@@ -67,4 +91,5 @@ private:
     void settle(qsizetype index);
 
     std::function<QString()> m_user;
+    QList<QPointer<TranscriptDocument>> m_watched;
 };

@@ -18,6 +18,19 @@ Item {
     visible: root.shown
     z: 10
 
+    // Open, the question holds the keyboard: Escape answers it as "not now" and leaves the panel
+    // open. Closed, the keyboard goes back to the panel around it.
+    Keys.onEscapePressed: event => {
+        event.accepted = true
+        root.chosen(-1)
+    }
+    onShownChanged: {
+        if (root.shown)
+            root.forceActiveFocus()
+        else if (root.activeFocus && root.parent)
+            root.parent.forceActiveFocus()
+    }
+
     Rectangle {
         anchors.fill: parent
         color: Qt.rgba(0, 0, 0, 0.25)

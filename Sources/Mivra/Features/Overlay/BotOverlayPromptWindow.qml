@@ -3,16 +3,17 @@ import QtQuick.Window
 import Mivra.Overlay
 
 // The notetaker card's floating window: frameless, above other windows, never taking the keyboard
-// from the call app. Each new offer places it 24 px from the top-right corner of the screen's free
-// area; the user may drag it elsewhere by its background.
+// from the call app. Each new offer places it 24 px from the top-right corner of its own screen's
+// free area; the user may drag it elsewhere by its background.
 Window {
     id: window
 
     required property BotOverlayPromptPanel panel
 
     function place() {
-        window.x = Screen.virtualX + Screen.desktopAvailableWidth - window.width - 24
-        window.y = Screen.virtualY + 24
+        const origin = window.panel.placement(window)
+        window.x = origin.x
+        window.y = origin.y
     }
 
     flags: Qt.Tool | Qt.FramelessWindowHint | Qt.WindowStaysOnTopHint

@@ -63,7 +63,11 @@ Row {
         objectName: "stopButton"
         anchors.verticalCenter: parent.verticalCenter
         visible: root.local
-        onClicked: root.toolbar.stop()
+        // The button goes with the recording: its tip goes first (no hover change will tell).
+        onClicked: {
+            root.tips.dismiss()
+            root.toolbar.stop()
+        }
         onHoveredChanged: stop.hovered ? root.tips.point(stop, "Stop recording")
                                        : root.tips.leave(stop)
         contentItem: Rectangle {

@@ -26,6 +26,16 @@ Window {
         tip.visible = false
     }
 
+    // A control that goes away while pointed at (the stop button once the recording ended) takes
+    // its tip with it.
+    Connections {
+        target: tip.target
+        function onVisibleChanged() {
+            if (tip.target && !tip.target.visible)
+                tip.dismiss()
+        }
+    }
+
     flags: Qt.ToolTip | Qt.FramelessWindowHint | Qt.WindowDoesNotAcceptFocus
     color: "transparent"
     width: label.implicitWidth + 18

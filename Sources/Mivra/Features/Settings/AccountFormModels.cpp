@@ -105,6 +105,9 @@ QCoro::Task<void> UserDetailsModel::saveProfile()
         m_savedAt = m_clock ? m_clock->now() : QDateTime::currentDateTime();
     }
     emit stateChanged();
+    // The account chip shows the signed-in user as the service has it now.
+    if (!failure && auth())
+        co_await auth()->refreshSession();
 }
 
 void UserDetailsModel::signOut()

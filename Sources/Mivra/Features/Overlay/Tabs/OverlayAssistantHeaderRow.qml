@@ -23,9 +23,11 @@ Item {
         objectName: "assistantStatus"
         anchors.left: icon.right
         anchors.leftMargin: 7
-        anchors.right: chips.left
-        anchors.rightMargin: 8
         anchors.verticalCenter: parent.verticalCenter
+        // What the chips leave; with too little room for a word it gives way entirely (a text
+        // of no width would draw whole, under the chips).
+        width: Math.max(0, chips.x - 8 - x)
+        visible: width >= 24
         text: root.model.statusText
         color: OverlayTheme.textSecondary
         font.pixelSize: 12

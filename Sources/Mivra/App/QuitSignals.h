@@ -1,0 +1,25 @@
+#pragma once
+
+// SIGTERM, SIGINT and SIGHUP (the session ending, `kill`, Ctrl+C in a terminal) end the program as
+// its own Quit does, from the event loop: a signal handler only writes a byte to a socket the loop
+// watches. Installed once, by the program.
+
+#include <QObject>
+
+class QSocketNotifier;
+
+class QuitSignals : public QObject {
+    Q_OBJECT
+public:
+    explicit QuitSignals(QObject *parent = nullptr);
+    ~QuitSignals() override;
+
+    // False when the signals could not be routed (they then end the process as by default).
+    bool install();
+
+Q_SIGNALS:
+    void received(int signal);
+
+private:
+    QSocketNotifier *m_notifier = nullptr;
+};

@@ -1,0 +1,281 @@
+#include "App/UnsentSaves.h"
+
+#include "API/APIClient.h"
+#include "Auth/AuthManager.h"
+#include "MeetingNotes/NotesSaveKeeper.h"
+#include "MeetingNotes/PrepNotesModel.h"
+#include "MivraAccounts/PrivateFiles.h"
+#include "Models/SaveKeeper.h"
+#include "Transcript/TranscriptSaveKeeper.h"
+
+#include <QCoro/QCoroTask>
+#include <QDir>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLoggingCategory>
+#include <QTimer>
+#include <utility>
+
+using namespace Qt::StringLiterals;
+
+Q_LOGGING_CATEGORY(lcUnsentSaves, "mivra.saves")
+
+namespace {
+
+using Key = SaveKeeperBase::Key;
+using SegmentOp = APIClient::SegmentOp;
+
+constexpr int formatVersion = 1;
+
+QJsonObject keyJson(const Key &key)
+{
+    return {{u"userId"_s, key.userId},
+            {u"teamId"_s, key.teamId},
+            {u"kind"_s, key.kind},
+            {u"subject"_s, key.subject}};
+}
+
+Key keyOf(const QJsonObject &object)
+{
+    return {object.value(u"userId"_s).toString(), object.value(u"teamId"_s).toString(),
+            object.value(u"kind"_s).toString(), object.value(u"subject"_s).toString()};
+}
+
+bool complete(const Key &key)
+{
+    return !key.userId.isEmpty() && !key.teamId.isEmpty() && !key.kind.isEmpty() &&
+           !key.subject.isEmpty();
+}
+
+QJsonArray editsJson(const QList<QList<SegmentOp>> &edits)
+{
+    QJsonArray out;
+    for (const QList<SegmentOp> &edit : edits) {
+        QJsonArray ops;
+        for (const SegmentOp &op : edit)
+            ops.append(QJsonDocument::fromJson(op.toJson()).object());
+        out.append(ops);
+    }
+    return out;
+}
+
+QList<QList<SegmentOp>> editsOf(const QJsonArray &array)
+{
+    QList<QList<SegmentOp>> edits;
+    for (const QJsonValue &edit : array) {
+        QList<SegmentOp> ops;
+        for (const QJsonValue &value : edit.toArray()) {
+            const QJsonObject object = value.toObject();
+            SegmentOp op;
+            op.type = object.value(u"type"_s).toString();
+            op.segmentId = object.value(u"segmentId"_s).toString();
+            if (op.type.isEmpty() || op.segmentId.isEmpty())
+                continue;
+            if (object.value(u"text"_s).isString())
+                op.text = object.value(u"text"_s).toString();
+            if (object.value(u"charOffset"_s).isDouble())
+                op.charOffset = qint64(object.value(u"charOffset"_s).toDouble());
+            if (object.value(u"newSegmentId"_s).isString())
+                op.newSegmentId = object.value(u"newSegmentId"_s).toString();
+            ops.append(op);
+        }
+        if (!ops.isEmpty())
+            edits.append(ops);
+    }
+    return edits;
+}
+
+QString keyText(const Key &key)
+{
+    return QStringList{key.userId, key.teamId, key.kind, key.subject}.join(u'\n');
+}
+
+// Loads the notes a restored entry belongs to: the load takes the kept lines over, merged onto
+// the service's state, and the keeper then saves them as it does for a closed page.
+QCoro::Task<void> sendNotes(QPointer<NotesSaveKeeper> keeper, PrepNotesModel *notes,
+                            QString reviewId, std::function<void()> finished)
+{
+    QPointer<PrepNotesModel> document(notes);
+    co_await notes->load(reviewId);
+    if (document && keeper && document->loaded() && !document->loadFailed())
+        keeper->keep(document);
+    if (document && document->parent() != keeper.data())
+        document->deleteLater();
+    finished();
+}
+
+} // namespace
+
+UnsentSaves::UnsentSaves(Keepers keepers, APIClient *api, AuthManager *auth, QString directory,
+                         QObject *parent)
+    : QObject(parent), m_keepers(keepers), m_api(api), m_auth(auth),
+      m_directory(std::move(directory))
+{
+    m_deadline = new QTimer(this);
+    m_deadline->setSingleShot(true);
+    connect(m_deadline, &QTimer::timeout, this, [this] {
+        qCWarning(lcUnsentSaves) << "quitting with saves still running; unsent ones are kept";
+        settle();
+    });
+    m_poll = new QTimer(this);
+    m_poll->setInterval(25);
+    connect(m_poll, &QTimer::timeout, this, [this] {
+        if (!running())
+            settle();
+    });
+    if (m_keepers.notes)
+        connect(m_keepers.notes, &NotesSaveKeeper::quitSaveEnded, this, [this] {
+            if (finishing() && !running())
+                settle();
+        });
+    if (m_auth) {
+        connect(m_auth, &AuthManager::userChanged, this, &UnsentSaves::sendRestored);
+        connect(m_auth, &AuthManager::activeTeamIdChanged, this, &UnsentSaves::sendRestored);
+        connect(m_auth, &AuthManager::stateChanged, this, &UnsentSaves::sendRestored);
+    }
+}
+
+QString UnsentSaves::filePath() const
+{
+    return QDir(m_directory).filePath(QString::fromLatin1(fileName));
+}
+
+void UnsentSaves::restore()
+{
+    QByteArray bytes;
+    if (m_directory.isEmpty() || !QFile::exists(filePath()) ||
+        !MivraAccounts::readFileNoFollow(filePath(), &bytes))
+        return;
+    QFile::remove(filePath());
+    const QJsonObject root = QJsonDocument::fromJson(bytes).object();
+    if (root.value(u"version"_s).toInt() != formatVersion)
+        return;
+    if (m_keepers.notes) {
+        for (const QJsonValue &value : root.value(u"notes"_s).toArray()) {
+            const QJsonObject object = value.toObject();
+            const Key key = keyOf(object);
+            if (!complete(key) || !key.kind.startsWith(u"notes:"_s))
+                continue;
+            m_keepers.notes->restore(
+                {key, object.value(u"base"_s).toString(), object.value(u"text"_s).toString()});
+        }
+    }
+    if (m_keepers.transcript) {
+        for (const QJsonValue &value : root.value(u"transcript"_s).toArray()) {
+            const QJsonObject object = value.toObject();
+            const Key key = keyOf(object);
+            if (!complete(key))
+                continue;
+            m_keepers.transcript->restore({key, editsOf(object.value(u"edits"_s).toArray()),
+                                           object.value(u"errorText"_s).toString()});
+        }
+    }
+    sendRestored();
+}
+
+void UnsentSaves::sendRestored()
+{
+    if (!m_auth || !m_api || !m_auth->isSignedIn() || !m_auth->user() || !m_auth->activeTeamId())
+        return;
+    const QString user = m_auth->user()->id, team = *m_auth->activeTeamId();
+    if (m_keepers.notes) {
+        for (const Key &key : m_keepers.notes->restoredKeys()) {
+            const QString text = keyText(key);
+            if (key.userId != user || key.teamId != team || m_sending.contains(text))
+                continue;
+            m_sending.insert(text);
+            auto *notes = new PrepNotesModel;
+            notes->setApi(m_api);
+            notes->setAuth(m_auth);
+            notes->setScopeName(key.kind.mid(6));
+            notes->setKeeper(m_keepers.notes);
+            QPointer<UnsentSaves> self(this);
+            // Converted before the coroutine takes them.
+            QPointer<NotesSaveKeeper> keeper(m_keepers.notes);
+            QString reviewId = key.subject;
+            std::function<void()> finished = [self, text] {
+                if (self)
+                    self->m_sending.remove(text);
+            };
+            sendNotes(keeper, notes, std::move(reviewId), std::move(finished));
+        }
+    }
+    if (m_keepers.transcript) {
+        for (const Key &key : m_keepers.transcript->keptKeys())
+            if (key.userId == user && key.teamId == team)
+                m_keepers.transcript->resend(key, m_api);
+    }
+}
+
+bool UnsentSaves::running() const
+{
+    return (m_keepers.notes && m_keepers.notes->quitSavesRunning() > 0) ||
+           (m_keepers.transcript && m_keepers.transcript->savesUnderWay()) ||
+           (m_keepers.saves && m_keepers.saves->savesUnderWay());
+}
+
+void UnsentSaves::finish(std::function<void()> done)
+{
+    const bool first = !finishing();
+    m_done.push_back(std::move(done));
+    if (!first)
+        return;
+    if (m_keepers.notes)
+        m_keepers.notes->saveAllForQuit();
+    if (!running()) {
+        settle();
+        return;
+    }
+    m_deadline->start(m_limit);
+    m_poll->start();
+}
+
+void UnsentSaves::settle()
+{
+    if (!finishing())
+        return;
+    m_deadline->stop();
+    m_poll->stop();
+    write();
+    const std::vector<std::function<void()>> done = std::exchange(m_done, {});
+    for (const std::function<void()> &then : done)
+        if (then)
+            then();
+}
+
+bool UnsentSaves::write() const
+{
+    if (m_directory.isEmpty())
+        return false;
+    QJsonArray notes, transcript;
+    if (m_keepers.notes) {
+        for (const NotesSaveKeeper::Stored &stored : m_keepers.notes->unsavedLines()) {
+            QJsonObject object = keyJson(stored.key);
+            object.insert(u"base"_s, stored.base);
+            object.insert(u"text"_s, stored.text);
+            notes.append(object);
+        }
+    }
+    if (m_keepers.transcript) {
+        for (const TranscriptSaveKeeper::Stored &stored : m_keepers.transcript->unsavedEdits()) {
+            QJsonObject object = keyJson(stored.key);
+            object.insert(u"edits"_s, editsJson(stored.edits));
+            object.insert(u"errorText"_s, stored.errorText);
+            transcript.append(object);
+        }
+    }
+    if (notes.isEmpty() && transcript.isEmpty()) {
+        QFile::remove(filePath());
+        return true;
+    }
+    const QJsonObject root{
+        {u"version"_s, formatVersion}, {u"notes"_s, notes}, {u"transcript"_s, transcript}};
+    if (!MivraAccounts::ensurePrivateDirectory(m_directory) ||
+        !MivraAccounts::writePrivateFile(filePath(), QJsonDocument(root).toJson())) {
+        qCWarning(lcUnsentSaves) << "could not keep the unsent saves";
+        return false;
+    }
+    return true;
+}

@@ -1,0 +1,71 @@
+#pragma once
+
+// What the user typed must not end with the program. Quitting sends every save still waiting at
+// once (notes documents open or kept, transcript edits, the running saves of the other keeper) and
+// waits a bounded time for them; what still could not be sent goes to an owner-only file in the
+// data folder. The next start puts it back into the keepers and sends it as soon as the same
+// account is signed in with the same workspace; until then (or when sending fails again) it
+// returns, as anything kept does, to that account's next showing of the same notes or transcript.
+
+#include <QObject>
+#include <QPointer>
+#include <QSet>
+#include <QString>
+#include <chrono>
+#include <functional>
+#include <vector>
+
+class APIClient;
+class AuthManager;
+class NotesSaveKeeper;
+class SaveKeeper;
+class TranscriptSaveKeeper;
+class QTimer;
+
+class UnsentSaves : public QObject {
+    Q_OBJECT
+public:
+    // How long quitting waits for the saves it started (the window is gone by then).
+    static constexpr std::chrono::milliseconds quitLimit{3000};
+    static constexpr auto fileName = "unsent-saves.json";
+
+    struct Keepers {
+        NotesSaveKeeper *notes = nullptr;
+        TranscriptSaveKeeper *transcript = nullptr;
+        SaveKeeper *saves = nullptr;
+    };
+    UnsentSaves(Keepers keepers, APIClient *api, AuthManager *auth, QString directory,
+                QObject *parent = nullptr);
+
+    QString filePath() const;
+    // Takes what an earlier run left into the keepers, once, and sends what belongs to the
+    // signed-in account (now and whenever the account or workspace changes). The file is removed:
+    // quitting writes again whatever is still unsent.
+    void restore();
+
+    // Quitting: sends every waiting save now and calls `done` once none runs any more or the time
+    // is up, after writing what is still unsent (at once when nothing had to be sent). A second
+    // call while one runs only adds its `done`.
+    void finish(std::function<void()> done);
+    bool finishing() const { return !m_done.empty(); }
+    // Writes what is unsent now (or removes the file when nothing is); false when it could not.
+    bool write() const;
+
+    // Tests only: a shorter wait.
+    void setQuitLimit(std::chrono::milliseconds limit) { m_limit = limit; }
+
+private:
+    bool running() const;
+    void settle();
+    void sendRestored();
+
+    Keepers m_keepers;
+    QPointer<APIClient> m_api;
+    QPointer<AuthManager> m_auth;
+    QString m_directory;
+    std::chrono::milliseconds m_limit = quitLimit;
+    std::vector<std::function<void()>> m_done;
+    QTimer *m_deadline = nullptr;
+    QTimer *m_poll = nullptr;
+    QSet<QString> m_sending; // restored notes whose document is loading
+};
