@@ -12,6 +12,8 @@
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QTest>
+#include "BuildPaths.h"
+
 #include <functional>
 
 using namespace Qt::StringLiterals;
@@ -23,7 +25,7 @@ constexpr int kChannels = 3000;
 
 QString output(const QString &name)
 {
-    return QStringLiteral(MIVRA_TEST_OUTPUT_DIR "/") + name;
+    return TestSupport::outputPath(name);
 }
 
 void seedChannels(LocalService::Server &service)
