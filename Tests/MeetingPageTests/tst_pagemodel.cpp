@@ -604,6 +604,7 @@ void PageModelTests::askFollowsTheMeetingStatus()
     // the one it was listed with.
     const QString call = u"design-crit-0310"_s;
     PageFixture f(team, call);
+    f.page->setAppActive(true); // the detail is polled while the program is in front
     TestAskDock dock;
     f.page->setAskDock(&dock);
     QCOMPARE(dock.pageMeeting.uriId, call);
