@@ -337,12 +337,16 @@ private Q_SLOTS:
         QElapsedTimer recording;
         recording.start();
         const QString path = LocalRecordingStore::wavPath(*recorder().reviewUriId());
-        QCOMPARE(captureSources(), QStringList{QStringLiteral("speakers.monitor")});
+        // The output's monitor, and the playing program's own stream through it.
+        QTRY_COMPARE(captureSources(), (QStringList{QStringLiteral("speakers.monitor"),
+                                                    QStringLiteral("speakers.monitor")}));
         QTest::qWait(2000);
         QVERIFY(
             m_pulse.run(QStringLiteral("pactl"), {QStringLiteral("set-default-sink"), headphones}));
         const double switchedAt = double(recording.elapsed()) / 1000;
-        QTRY_COMPARE_WITH_TIMEOUT(captureSources(), QStringList{headphones + ".monitor"}, 1500);
+        QTRY_VERIFY_WITH_TIMEOUT(captureSources().contains(headphones + ".monitor") &&
+                                     !captureSources().contains(QStringLiteral("speakers.monitor")),
+                                 1500);
         QTest::qWait(3000);
         const double stoppedAt = double(recording.elapsed()) / 1000;
         recorder().stop();
