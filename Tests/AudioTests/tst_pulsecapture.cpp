@@ -5,6 +5,7 @@
 #include "Await.h"
 #include "BuildPaths.h"
 #include "MeetingDetection/MicUsageMonitor.h"
+#include "Platform/Media/MediaPlayer.h"
 #include "PulseServer.h"
 #include "Recording/AudioPrimitives.h"
 #include "Recording/MicCapture.h"
@@ -15,6 +16,7 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
@@ -49,6 +51,16 @@ bool runTool(const QString &program, const QStringList &arguments)
     QProcess process;
     process.start(program, arguments);
     return process.waitForFinished(30000) && process.exitCode() == 0;
+}
+
+// A sine of `seconds` at `frequency`, peak 0.5, 48 kHz stereo.
+bool makeTone(const QString &path, int frequency, int seconds)
+{
+    return runTool(QStringLiteral("sox"),
+                   {QStringLiteral("-n"), QStringLiteral("-r"), QStringLiteral("48000"),
+                    QStringLiteral("-c"), QStringLiteral("2"), path, QStringLiteral("synth"),
+                    QString::number(seconds), QStringLiteral("sine"), QString::number(frequency),
+                    QStringLiteral("vol"), QStringLiteral("0.5")});
 }
 
 // Reads a raw float file written by sox.
@@ -144,6 +156,49 @@ private Q_SLOTS:
         const std::vector<float> middle(loud.begin() + 8000, loud.begin() + 8000 + 32000);
         QVERIFY(std::abs(frequencyOf(middle, 16000) - 440) < 3);
         QVERIFY(std::abs(AudioMath::rms(middle) - 0.5f / std::sqrt(2.0f)) < 0.03f);
+    }
+
+    // The program's own sounds (here a meeting played by its player, in this process) stay out
+    // of the capture, while another program's tone, played at the same time, is in it.
+    void theProgramsOwnSoundsAreLeftOut()
+    {
+        const QString ours = m_files.filePath(QStringLiteral("ours.wav"));
+        const QString theirs = m_files.filePath(QStringLiteral("theirs.wav"));
+        QVERIFY(makeTone(ours, 880, 6));
+        QVERIFY(makeTone(theirs, 440, 3));
+
+        Collector collected;
+        SystemAudioCapture capture([&](const std::vector<float> &b) { collected.add(b); });
+        QCOMPARE(capture.start(), std::nullopt);
+        QTRY_VERIFY_WITH_TIMEOUT(collected.size() > 0, 10000);
+
+        MediaPlayer player;
+        player.setOutput(MediaPlayer::Output::Speakers);
+        QSignalSpy ready(&player, &MediaPlayer::ready);
+        QSignalSpy ended(&player, &MediaPlayer::endOfStream);
+        player.load(QUrl::fromLocalFile(ours));
+        QVERIFY(ready.wait(20000));
+        player.play(1.0);
+        // Ours plays first and goes on while the other program's tone plays.
+        QTest::qWait(500);
+        auto other =
+            m_pulse.spawn(QStringLiteral("paplay"), {QStringLiteral("--device=speakers"), theirs});
+        QVERIFY(other->waitForFinished(20000));
+        QVERIFY(ended.wait(20000));
+        capture.stop();
+
+        // Block by block: the other program's tone at its level, never ours.
+        const std::vector<float> all = collected.copy();
+        int heard = 0;
+        double loudestOurs = 0;
+        for (size_t i = 0; i + 1600 <= all.size(); i += 1600) {
+            const double theirsLevel = toneAmplitude(all.data() + i, 1600, 440, 16000);
+            loudestOurs = std::max(loudestOurs, toneAmplitude(all.data() + i, 1600, 880, 16000));
+            if (theirsLevel > 0.4)
+                ++heard;
+        }
+        QVERIFY2(heard >= 20, qPrintable(QString::number(heard)));
+        QVERIFY2(loudestOurs < 0.01, qPrintable(QString::number(loudestOurs)));
     }
 
     void speechIntoTheMicrophoneArrivesIntact()

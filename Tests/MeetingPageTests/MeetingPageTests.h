@@ -75,6 +75,7 @@ private Q_SLOTS:
     void refusedTranscriptEditsReturnWithTheMeeting();
     void mentionCandidatesLoadWithTheNotesTab();
     void notesAskGoesToTheAskDock();
+    void askFollowsTheMeetingStatus();
     void overlayButtonAsksTheOverlay();
     void mergedMeetingFollowsTheCanonicalOne();
     void aRedirectCarriesOnlyThisMeetingsTime();

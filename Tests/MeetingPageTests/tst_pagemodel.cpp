@@ -45,7 +45,7 @@ struct PageFixture {
     QStringList revealed;
     std::unique_ptr<MeetingPageModel> page = std::make_unique<MeetingPageModel>();
 
-    explicit PageFixture(const QString &teamId = team)
+    explicit PageFixture(const QString &teamId = team, const QString &uriId = meeting)
     {
         server->setObserver([this](const Request &request) {
             seen.append(QString::fromLatin1(request.method) + u' ' + request.path);
@@ -59,9 +59,16 @@ struct PageFixture {
         });
         page->setFileRevealer([this](const QString &path) { revealed << path; });
         const QJsonObject record =
-            LocalService::find(*server, u"reviews"_s, u"uriId"_s, meeting).value_or(QJsonObject());
+            LocalService::find(*server, u"reviews"_s, u"uriId"_s, uriId).value_or(QJsonObject());
         navigator.open(MeetingRecords::of(Review::fromJson(record)));
         page->setMeeting(navigator.openedMeeting());
+    }
+    void setStatus(const QString &uriId, const QString &status)
+    {
+        QJsonObject review =
+            LocalService::find(*server, u"reviews"_s, u"uriId"_s, uriId).value_or(QJsonObject());
+        review.insert(u"status"_s, status);
+        LocalService::put(*server, u"reviews"_s, review);
     }
     ~PageFixture()
     {
@@ -589,6 +596,38 @@ void PageModelTests::notesAskGoesToTheAskDock()
     f.page->leave();
     QVERIFY(dock.pageMeeting.isEmpty());
     QVERIFY(!dock.seekPage(f.page->review().uriId, 42));
+}
+
+void PageModelTests::askFollowsTheMeetingStatus()
+{
+    // A bot call opened while it runs: Ask learns each status the meeting moves on to, not only
+    // the one it was listed with.
+    const QString call = u"design-crit-0310"_s;
+    PageFixture f(team, call);
+    f.page->setAppActive(true); // the detail is polled while the program is in front
+    TestAskDock dock;
+    f.page->setAskDock(&dock);
+    QCOMPARE(dock.pageMeeting.uriId, call);
+    QCOMPARE(dock.pageMeeting.status, u"in_call"_s);
+    QTRY_VERIFY_WITH_TIMEOUT(f.loaded(), 10000);
+    f.setStatus(call, u"recorded"_s);
+    QTRY_COMPARE_WITH_TIMEOUT(dock.pageMeeting.status, u"recorded"_s, 15000);
+    QCOMPARE(dock.pageMeeting.uriId, call);
+    QCOMPARE(dock.pageMeeting.title, f.page->review().displayTitle());
+
+    // The next page names its meeting before this one leaves: leaving does not take it away.
+    const QJsonObject other =
+        LocalService::find(*f.server, u"reviews"_s, u"uriId"_s, meeting).value_or(QJsonObject());
+    MeetingPageModel next;
+    next.setAskDock(&dock);
+    next.setMeeting(MeetingRecords::of(Review::fromJson(other)));
+    QCOMPARE(dock.pageMeeting.uriId, meeting);
+    f.page->leave();
+    QCOMPARE(dock.pageMeeting.uriId, meeting);
+    QVERIFY(dock.seekPage(meeting, 3));
+    // The page's own meeting is taken back as it leaves.
+    next.leave();
+    QVERIFY(dock.pageMeeting.isEmpty());
 }
 
 void PageModelTests::overlayButtonAsksTheOverlay()

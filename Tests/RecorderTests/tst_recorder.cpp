@@ -1,11 +1,14 @@
 // The recorder end to end: a private sound server plays speech into the virtual microphone and a
 // tone into the speakers, the local service takes the meeting, the chunks and the completion.
 // Checks the file, what the service received, the side file, pause, mute, discards in the middle
-// of a start and of an upload, and notes made before the meeting exists.
+// of a start and of an upload, notes made before the meeting exists, and the screen video beside
+// the recording on a private X display.
 
+#include "Platform/Media/MediaPlayer.h"
 #include "RecorderFixture.h"
 #include "Recording/LocalRecordingStore.h"
 #include "Recording/SystemMicMute.h"
+#include "XServer.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -333,12 +336,16 @@ private Q_SLOTS:
         QElapsedTimer recording;
         recording.start();
         const QString path = LocalRecordingStore::wavPath(*recorder().reviewUriId());
-        QCOMPARE(captureSources(), QStringList{QStringLiteral("speakers.monitor")});
+        // The output's monitor, and the playing program's own stream through it.
+        QTRY_COMPARE(captureSources(), (QStringList{QStringLiteral("speakers.monitor"),
+                                                    QStringLiteral("speakers.monitor")}));
         QTest::qWait(2000);
         QVERIFY(
             m_pulse.run(QStringLiteral("pactl"), {QStringLiteral("set-default-sink"), headphones}));
         const double switchedAt = double(recording.elapsed()) / 1000;
-        QTRY_COMPARE_WITH_TIMEOUT(captureSources(), QStringList{headphones + ".monitor"}, 1500);
+        QTRY_VERIFY_WITH_TIMEOUT(captureSources().contains(headphones + ".monitor") &&
+                                     !captureSources().contains(QStringLiteral("speakers.monitor")),
+                                 1500);
         QTest::qWait(3000);
         const double stoppedAt = double(recording.elapsed()) / 1000;
         recorder().stop();
@@ -600,6 +607,67 @@ private Q_SLOTS:
         QCOMPARE(recorder().phase(), Phase::Idle);
         QVERIFY(!recorder().completedSnapshot());
         QCOMPARE(recorder().title(), QString());
+    }
+
+    // With screen video on, the screen of an X display goes into a video beside the recording,
+    // started and stopped with it: it plays, as long as the recording.
+    void theScreenVideoIsRecordedBesideTheRecording()
+    {
+        DesktopKit::XServer screen;
+        QString why;
+        if (!screen.start(&why, false))
+            QSKIP(qPrintable(QStringLiteral("no X server: ") + why));
+        recorder().setCaptureMic(false);
+        recorder().setRecordScreenVideo(true);
+        QVERIFY(startRecording());
+        const QString uriId = *recorder().reviewUriId();
+        const QString video =
+            QDir(LocalRecordingStore::folder()).filePath(uriId + QStringLiteral("-screen.webm"));
+        QCOMPARE(video, LocalRecordingStore::screenMoviePath(uriId));
+        QVERIFY(QFile::exists(video));
+        QTest::qWait(3000);
+        recorder().stop();
+        QTRY_COMPARE_WITH_TIMEOUT(recorder().phase(), Phase::Completed, 20000);
+        const double seconds =
+            double(readFile(LocalRecordingStore::wavPath(uriId)).size() - 44) / 32000;
+
+        // Our own player opens it, finds pictures and plays it to its end.
+        MediaPlayer player;
+        player.setOutput(MediaPlayer::Output::Silent);
+        player.setVideoOutput(true);
+        QSignalSpy ready(&player, &MediaPlayer::ready);
+        QSignalSpy failed(&player, &MediaPlayer::failed);
+        QSignalSpy ended(&player, &MediaPlayer::endOfStream);
+        player.load(QUrl::fromLocalFile(video));
+        QVERIFY(ready.wait(20000));
+        QVERIFY2(std::abs(player.duration() - seconds) < 1.0,
+                 qPrintable(QStringLiteral("%1 %2").arg(player.duration()).arg(seconds)));
+        QCOMPARE(player.videoSize(), QSize(1280, 800));
+        player.play(1.0);
+        QVERIFY(ended.wait(20000));
+        QCOMPARE(failed.size(), 0);
+
+        // Discarding a recording takes its video with it.
+        LocalRecordingStore::deleteRecording(uriId);
+        QVERIFY(!QFile::exists(video));
+    }
+
+    // Without an X display the screen cannot be recorded: the start fails and leaves nothing.
+    void screenVideoWithoutADisplayFailsTheStart()
+    {
+        const QByteArray display = qgetenv("DISPLAY");
+        qunsetenv("DISPLAY");
+        const auto restore = qScopeGuard([&] {
+            if (!display.isEmpty())
+                qputenv("DISPLAY", display);
+        });
+        recorder().setCaptureMic(false);
+        recorder().setRecordScreenVideo(true);
+        recorder().start();
+        QTRY_COMPARE_WITH_TIMEOUT(recorder().phase(), Phase::Failed, 15000);
+        QCOMPARE(recorder().failureMessage(), QStringLiteral("Screen video needs an X11 display."));
+        QCOMPARE(recordingFiles(), QStringList());
+        QCOMPARE(captureStreams(), QString());
     }
 
     void aStartThatCannotProceedFailsCleanly()

@@ -20,6 +20,8 @@ private slots:
     void detectionStatus();
     void notificationNotice_data();
     void notificationNotice();
+    void screenVideoSwitch_data();
+    void screenVideoSwitch();
 };
 
 class TeamGeneralTests : public QObject {

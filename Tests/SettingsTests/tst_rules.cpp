@@ -1,8 +1,14 @@
 #include "SettingsTests.h"
 
+#include "AppStandIns.h"
+#include "Features/Settings/DesktopSettingsModel.h"
 #include "Features/Settings/SettingsRules.h"
+#include "Preferences/UserDefaults.h"
 
 #include <QJsonObject>
+#include <QScopeGuard>
+#include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
 
 using namespace SettingsRules;
@@ -210,4 +216,47 @@ void SettingsRulesTests::notificationNotice()
     QFETCH(QString, permission);
     QFETCH(QString, notice);
     QCOMPARE(SettingsRules::notificationNotice(reminders, failures, permission), notice);
+}
+
+void SettingsRulesTests::screenVideoSwitch_data()
+{
+    QTest::addColumn<bool>("available");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("switchedOn");
+    QTest::newRow("an X11 screen")
+        << true << QStringLiteral("Save a video of your screen beside each recording.") << true;
+    QTest::newRow("no screen to record")
+        << false << QStringLiteral("Unavailable: Screen video needs an X11 display.") << false;
+}
+
+void SettingsRulesTests::screenVideoSwitch()
+{
+    QFETCH(bool, available);
+    QFETCH(QString, text);
+    QFETCH(bool, switchedOn);
+    DesktopSettingsModel::setScreenVideoCheck([available](QString *why) {
+        *why = QStringLiteral("Screen video needs an X11 display.");
+        return available;
+    });
+    const auto reset = qScopeGuard([] { DesktopSettingsModel::setScreenVideoCheck({}); });
+    QTemporaryDir dir;
+    UserDefaults defaults(dir.filePath(QStringLiteral("defaults.json")));
+    DesktopPrefs prefs(defaults, nullptr);
+    TestRecorder recorder;
+    // A switch left on where the screen cannot be recorded is turned off: a start would fail.
+    recorder.setRecordScreenVideo(true);
+    DesktopSettingsModel model(&prefs, &defaults);
+    model.setRecorder(&recorder);
+    model.refresh();
+    QCOMPARE(model.screenVideoAvailable(), available);
+    QCOMPARE(model.screenVideoText(), text);
+    QCOMPARE(model.recordScreenVideo(), available);
+    model.setRecordScreenVideo(false);
+    QVERIFY(!recorder.recordScreenVideo());
+    // The row writes the recorder's own switch, read by its next start.
+    QSignalSpy changed(&model, &DesktopSettingsModel::screenVideoChanged);
+    model.setRecordScreenVideo(true);
+    QCOMPARE(recorder.recordScreenVideo(), switchedOn);
+    QCOMPARE(model.recordScreenVideo(), switchedOn);
+    QCOMPARE(changed.size(), switchedOn ? 1 : 0);
 }

@@ -57,6 +57,10 @@ void SettingsViewTests::accountTabsWideAndNarrow()
 {
     WindowFixture fixture;
     DesktopSettingsModel::setScreenCheck([] { return false; });
+    DesktopSettingsModel::setScreenVideoCheck([](QString *why) {
+        *why = QStringLiteral("Screen video needs an X11 display.");
+        return false;
+    });
     QmlHarness qml;
     qml.engine().addImportPath(QStringLiteral("qrc:/"));
     for (const char *file : {"SettingsSection",
@@ -136,6 +140,7 @@ void SettingsViewTests::accountTabsWideAndNarrow()
     QCOMPARE(fixture.opened.first().path(), QStringLiteral("/dashboard/team/integrations"));
     QVERIFY2(qml.warnings().isEmpty(), qPrintable(qml.warnings().join(u'\n')));
     DesktopSettingsModel::setScreenCheck({});
+    DesktopSettingsModel::setScreenVideoCheck({});
 }
 
 void SettingsViewTests::freshTokenOutlivesTheTab()

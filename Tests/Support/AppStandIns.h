@@ -70,6 +70,7 @@ public:
     void setOpen(bool open) override;
     double width() const override { return 380; }
     void setPageMeeting(const AskPageMeeting &meeting) override { pageMeeting = meeting; }
+    QString pageMeetingId() const override { return pageMeeting.uriId; }
     // A time link of the meeting `meetingId`, as the dock follows it: true when a page played it.
     bool seekPage(const QString &meetingId, double seconds) const
     {

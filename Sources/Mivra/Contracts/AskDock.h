@@ -94,6 +94,8 @@ public:
     // shows it, where a time of it plays: `seek` runs on the page for times of the meeting
     // `meetingId`, and goes with `owner`.
     virtual void setPageMeeting(const AskPageMeeting &meeting) { Q_UNUSED(meeting) }
+    // The public id of the meeting a page last reported; empty when none is set.
+    virtual QString pageMeetingId() const { return QString(); }
     void setSeekHandler(QObject *owner, const QString &meetingId,
                         std::function<void(double seconds)> seek);
     void clearSeekHandler(QObject *owner);

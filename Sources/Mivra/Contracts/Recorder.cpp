@@ -56,6 +56,14 @@ void Recorder::setCaptureSystemAudio(bool on)
     Q_EMIT captureChanged();
 }
 
+void Recorder::setRecordScreenVideo(bool on)
+{
+    if (m_recordScreenVideo == on)
+        return;
+    m_recordScreenVideo = on;
+    Q_EMIT captureChanged();
+}
+
 void Recorder::prepareForCall(const QString &title, const QString &callUrl)
 {
     setTitle(title);

@@ -30,6 +30,9 @@ class Recorder : public QObject {
     Q_PROPERTY(bool captureMic READ captureMic WRITE setCaptureMic NOTIFY captureChanged)
     Q_PROPERTY(bool captureSystemAudio READ captureSystemAudio WRITE setCaptureSystemAudio NOTIFY
                    captureChanged)
+    // Also record the screen into a video beside the recording (read by the next start).
+    Q_PROPERTY(bool recordScreenVideo READ recordScreenVideo WRITE setRecordScreenVideo NOTIFY
+                   captureChanged)
     // The title of the meeting the recording belongs to; empty when it belongs to none.
     Q_PROPERTY(QString attachedMeetingTitle READ attachedMeetingTitle NOTIFY attachedMeetingChanged)
     Q_PROPERTY(int elapsedSeconds READ elapsedSeconds NOTIFY elapsedChanged)
@@ -82,6 +85,8 @@ public:
     void setCaptureMic(bool on);
     bool captureSystemAudio() const { return m_captureSystemAudio; }
     void setCaptureSystemAudio(bool on);
+    bool recordScreenVideo() const { return m_recordScreenVideo; }
+    void setRecordScreenVideo(bool on);
     // Sets the fields for a detected call (its window title and link, with the call's sound).
     void prepareForCall(const QString &title, const QString &callUrl);
 
@@ -104,4 +109,5 @@ private:
     QStringList m_expectedAttendees;
     bool m_captureMic = true;
     bool m_captureSystemAudio = true;
+    bool m_recordScreenVideo = false;
 };

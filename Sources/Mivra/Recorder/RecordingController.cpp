@@ -105,14 +105,6 @@ void RecordingController::setPhase(Phase phase, const QString &payload)
     Q_EMIT phaseChanged();
 }
 
-void RecordingController::setRecordScreenVideo(bool on)
-{
-    if (on != m_recordScreenVideo) {
-        m_recordScreenVideo = on;
-        Q_EMIT recordScreenVideoChanged();
-    }
-}
-
 void RecordingController::setPaused(bool paused)
 {
     if (paused != m_isPaused) {

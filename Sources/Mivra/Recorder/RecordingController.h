@@ -52,8 +52,6 @@ class WavWriter;
 class RecordingController : public Recorder {
     Q_OBJECT
     Q_MOC_INCLUDE("Recorder/RecorderLiveFeeds.h")
-    Q_PROPERTY(bool recordScreenVideo READ recordScreenVideo WRITE setRecordScreenVideo NOTIFY
-                   recordScreenVideoChanged)
     // The phase's raw name ("idle", "recording" ...), as state objects hand modes to QML.
     Q_PROPERTY(QString phaseName READ phaseName NOTIFY phaseChanged)
     Q_PROPERTY(QString completedMeetingId READ completedMeetingId NOTIFY phaseChanged)
@@ -103,10 +101,6 @@ public:
     const Timings &timings() const { return m_timings; }
     void setTimings(const Timings &timings) { m_timings = timings; }
 
-    // No screen movie is recorded here: the switch is kept for the views and only makes the
-    // system audio recorded too.
-    bool recordScreenVideo() const { return m_recordScreenVideo; }
-    void setRecordScreenVideo(bool on);
 
     // The recorder's interface.
     Phase phase() const override { return m_phase; }
@@ -200,7 +194,6 @@ public:
     static QString phaseName(Phase phase);
 
 Q_SIGNALS:
-    void recordScreenVideoChanged();
     void micMutedChanged();
     void selectedInputDeviceIDChanged();
     void sessionChanged();
@@ -277,7 +270,6 @@ private:
     QPointer<AuthManager> m_auth;
     Timings m_timings;
 
-    bool m_recordScreenVideo = false;
     QString m_sessionCallLink; // the call link the session started with, trimmed
     Phase m_phase = Phase::Idle;
     QString m_completedMeetingId;

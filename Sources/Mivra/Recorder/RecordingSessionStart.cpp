@@ -130,7 +130,7 @@ QCoro::Task<> RecordingController::startSession(quint64 generation)
             if (micError)
                 throw RecordingFailure(RecordingError::platform(*micError));
         }
-        if (captureSystemAudio() || m_recordScreenVideo) {
+        if (captureSystemAudio() || recordScreenVideo()) {
             std::shared_ptr<AtomicLevel> level = m_meterLevel;
             std::shared_ptr<AudioRingBuffer> ring = m_systemRing;
             auto capture = std::make_shared<SystemAudioCapture>(
@@ -138,7 +138,11 @@ QCoro::Task<> RecordingController::startSession(quint64 generation)
                     level->noteLevel(Mixer::meterRMS(block));
                     ring->append(block);
                 });
-            const std::optional<RecordingError> error = co_await capture->startAsync();
+            // The screen video goes beside the recording's audio, named after its meeting.
+            QString screenVideo;
+            if (recordScreenVideo() && m_reviewUriId)
+                screenVideo = LocalRecordingStore::screenMoviePath(*m_reviewUriId);
+            const std::optional<RecordingError> error = co_await capture->startAsync(screenVideo);
             if (stale() || error) {
                 capture->stop();
                 if (stale())
@@ -193,7 +197,7 @@ void RecordingController::startSpeakerTimeline()
     options.localName = localSpeakerName();
     options.remoteName = remoteSpeakerName();
     options.localEnabled = captureMic();
-    options.remoteEnabled = captureSystemAudio() || m_recordScreenVideo;
+    options.remoteEnabled = captureSystemAudio() || recordScreenVideo();
     m_speakerTimeline.emplace(options);
 }
 

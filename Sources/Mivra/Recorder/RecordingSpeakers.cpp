@@ -52,7 +52,7 @@ QString RecordingController::remoteSpeakerName() const
 
 std::optional<QString> RecordingController::singleSourceSpeakerName() const
 {
-    const bool system = captureSystemAudio() || m_recordScreenVideo;
+    const bool system = captureSystemAudio() || recordScreenVideo();
     if (captureMic() && !system)
         return localSpeakerName();
     if (!captureMic() && system)

@@ -1,12 +1,12 @@
 #include "Recording/CaptureSlot.h"
 
-#include "Platform/Audio/PulseCapture.h"
+#include "Platform/Audio/CaptureStream.h"
 
 CaptureSlot::CaptureSlot() = default;
 CaptureSlot::~CaptureSlot() = default;
 
 std::optional<RecordingError>
-CaptureSlot::startAndKeep(std::unique_ptr<PlatformAudio::PulseCapture> stream)
+CaptureSlot::startAndKeep(std::unique_ptr<PlatformAudio::CaptureStream> stream)
 {
     QString error;
     if (!stream->start(&error))
@@ -22,7 +22,7 @@ CaptureSlot::startAndKeep(std::unique_ptr<PlatformAudio::PulseCapture> stream)
 
 void CaptureSlot::stop()
 {
-    std::unique_ptr<PlatformAudio::PulseCapture> stream;
+    std::unique_ptr<PlatformAudio::CaptureStream> stream;
     {
         std::lock_guard guard(lock);
         stopped = true;

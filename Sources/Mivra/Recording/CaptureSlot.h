@@ -7,7 +7,7 @@
 #include <optional>
 
 namespace PlatformAudio {
-class PulseCapture;
+class CaptureStream;
 }
 
 // The running stream of a capture. start() runs on a worker while stop() may come from the UI
@@ -15,7 +15,7 @@ class PulseCapture;
 // starting after stop() is ended at once instead of being kept.
 struct CaptureSlot {
     std::mutex lock; // guards capture and stopped
-    std::unique_ptr<PlatformAudio::PulseCapture> capture;
+    std::unique_ptr<PlatformAudio::CaptureStream> capture;
     bool stopped = false;
 
     CaptureSlot();
@@ -23,7 +23,8 @@ struct CaptureSlot {
 
     // Starts `stream` and keeps it unless stop() came first. A stream that does not start is
     // reported as a platform error.
-    std::optional<RecordingError> startAndKeep(std::unique_ptr<PlatformAudio::PulseCapture> stream);
+    std::optional<RecordingError>
+    startAndKeep(std::unique_ptr<PlatformAudio::CaptureStream> stream);
     // Ends the kept stream, if any, outside the lock; harmless when nothing runs.
     void stop();
 };

@@ -174,7 +174,7 @@ QString metaPath(const QString &id)
 
 QString screenMoviePath(const QString &id)
 {
-    return pathFor(id, QStringLiteral("-screen.mov"));
+    return pathFor(id, QStringLiteral("-screen.webm"));
 }
 
 std::optional<LocalRecordingMeta> loadMeta(const QString &id)

@@ -1,8 +1,9 @@
 #include "Recording/SystemAudioCapture.h"
 
 #include "Platform/Audio/AudioResampler.h"
-#include "Platform/Audio/PulseCapture.h"
 #include "Platform/Audio/PulseDevices.h"
+#include "Platform/Audio/PulsePlaybackCapture.h"
+#include "Platform/Media/ScreenRecorder.h"
 #include "Recording/AudioPrimitives.h"
 #include "Recording/CaptureSlot.h"
 
@@ -15,6 +16,7 @@ using namespace PlatformAudio;
 struct SystemAudioCapture::State : CaptureSlot {
     Callback onSamples;
     std::unique_ptr<AudioResampler> resampler; // audio thread only
+    std::unique_ptr<ScreenRecorder> screen;    // under the slot's lock
 };
 
 SystemAudioCapture::SystemAudioCapture(Callback onSamples) : m_state(std::make_shared<State>())
@@ -47,7 +49,7 @@ double SystemAudioCapture::resamplerInputRate() const
     return m_state->resampler ? m_state->resampler->inputSampleRate() : 0;
 }
 
-std::optional<RecordingError> SystemAudioCapture::start()
+std::optional<RecordingError> SystemAudioCapture::start(const QString &screenVideoPath)
 {
     QString error;
     auto connection = PulseConnection::connect(&error);
@@ -61,33 +63,60 @@ std::optional<RecordingError> SystemAudioCapture::start()
     if (!monitor)
         return RecordingError::platform(
             QStringLiteral("No audio output found for system audio capture."));
-    const auto source = sourceByName(*connection, *monitor);
-    const int channels = source && source->channels > 0 ? source->channels : 2;
 
     SystemAudioCapture *self = this;
     std::weak_ptr<State> weak = m_state;
-    auto capture = std::make_unique<PulseCapture>(
-        connection, *monitor,
-        // The rate and channel count stay those of the first output when the capture moves to
-        // another one; the server converts, so the resampler's history stays valid.
-        PulseCapture::Format{uint32_t(captureRate), channels, true, true},
+    // Each other program's stream on the default output, mixed in mono; the server converts
+    // whatever they play, so the resampler's rate holds when the output changes.
+    auto capture = std::make_unique<PulsePlaybackCapture>(
+        connection, uint32_t(captureRate),
         [weak, self](const float *samples, size_t frames, int ch, double rate) {
             // The state outlives the object only while stop() waits for the loop's lock, and
             // stop() detaches this callback under that lock, so `self` is valid here.
             if (weak.lock())
                 self->deliver(samples, frames, ch, rate);
         });
-    return m_state->startAndKeep(std::move(capture));
+    if (std::optional<RecordingError> failed = m_state->startAndKeep(std::move(capture)))
+        return failed;
+    if (screenVideoPath.isEmpty())
+        return std::nullopt;
+
+    auto screen = std::make_unique<ScreenRecorder>(screenVideoPath);
+    if (const std::optional<QString> why = screen->start()) {
+        m_state->stop();
+        return RecordingError::platform(*why);
+    }
+    std::lock_guard guard(m_state->lock);
+    if (m_state->stopped)
+        screen->stop(); // stop() came while the video started
+    else
+        m_state->screen = std::move(screen);
+    return std::nullopt;
 }
 
-QCoro::Task<std::optional<RecordingError>> SystemAudioCapture::startAsync()
+QCoro::Task<std::optional<RecordingError>> SystemAudioCapture::startAsync(QString screenVideoPath)
 {
-    co_return co_await QtConcurrent::run([this] { return start(); });
+    co_return co_await QtConcurrent::run(
+        [this, screenVideoPath] { return start(screenVideoPath); });
 }
 
 void SystemAudioCapture::stop()
 {
     m_state->stop();
+    std::unique_ptr<ScreenRecorder> screen;
+    {
+        std::lock_guard guard(m_state->lock);
+        screen = std::move(m_state->screen);
+    }
+    // The video ends with the sound: its file is complete when this returns.
+    if (screen)
+        screen->stop();
+}
+
+bool SystemAudioCapture::isRecordingScreen() const
+{
+    std::lock_guard guard(m_state->lock);
+    return m_state->screen != nullptr;
 }
 
 bool SystemAudioCapture::isCapturing() const
@@ -100,7 +129,7 @@ bool SystemAudioCapture::isCapturing() const
 
 QString SystemAudioCapture::sourceName() const
 {
-    PulseCapture *capture = nullptr;
+    CaptureStream *capture = nullptr;
     {
         std::lock_guard guard(m_state->lock);
         capture = m_state->capture.get();

@@ -1,10 +1,11 @@
 #pragma once
 
-// Captures what the computer plays (the other side of a call) from the monitor of the default
-// output and delivers 16 kHz mono float blocks to a callback on the audio thread. When the user
-// switches the default output mid-call (headphones, Bluetooth, HDMI) the capture moves to the new
-// output's monitor on its own and the blocks go on; it never records a microphone. One capture
-// per recording; a capture is not restarted.
+// Captures what the computer plays (the other side of a call) on the default output, without this
+// program's own sounds, and delivers 16 kHz mono float blocks to a callback on the audio thread.
+// When the user switches the default output mid-call (headphones, Bluetooth, HDMI) the capture
+// moves to the new output on its own and the blocks go on; it never records a microphone.
+// Optionally it records the screen into a video file beside the recording, started and stopped
+// with the sound. One capture per recording; a capture is not restarted.
 
 #include "Recording/RecordingError.h"
 
@@ -24,12 +25,14 @@ public:
     SystemAudioCapture(const SystemAudioCapture &) = delete;
     SystemAudioCapture &operator=(const SystemAudioCapture &) = delete;
 
-    // Blocking start; fails when there is no sound server or no output to listen to.
-    std::optional<RecordingError> start();
+    // Blocking start; fails when there is no sound server or no output to listen to, or when
+    // the screen video (recorded into `screenVideoPath` when one is given) cannot start.
+    std::optional<RecordingError> start(const QString &screenVideoPath = QString());
     // Runs start() on a worker thread; the capture must outlive the task.
-    QCoro::Task<std::optional<RecordingError>> startAsync();
-    // Ends capture; harmless when not running.
+    QCoro::Task<std::optional<RecordingError>> startAsync(QString screenVideoPath = QString());
+    // Ends capture and finishes the screen video; harmless when not running.
     void stop();
+    bool isRecordingScreen() const;
     // False before start, after stop, and while the output went away with none to move to.
     bool isCapturing() const;
     // The monitor recorded now; empty when not capturing. Call from the owner's thread.

@@ -94,6 +94,10 @@ public:
     double width() const override { return m_width; }
     void toggle() override;
     void setPageMeeting(const AskPageMeeting &meeting) override;
+    QString pageMeetingId() const override
+    {
+        return m_pageMeeting ? m_pageMeeting->uriId : QString();
+    }
 
     // The dock's resize handle: kept within 340 to 640 and stored.
     Q_INVOKABLE void resize(double width);

@@ -39,6 +39,8 @@ MeetingPageModel::MeetingPageModel(QObject *parent)
     });
     connect(m_model, &MeetingDetailModel::detailChanged, this,
             &MeetingPageModel::selectionMayHaveChanged);
+    connect(m_model, &MeetingDetailModel::detailChanged, this,
+            &MeetingPageModel::followDetailStatus);
     connect(m_model, &MeetingDetailModel::versionsChanged, this,
             &MeetingPageModel::selectionMayHaveChanged);
     connect(m_downloads, &MeetingDownloads::failed, this, &MeetingPageModel::actionFailed);
@@ -292,10 +294,8 @@ void MeetingPageModel::setAskDock(AskDock *dock)
 {
     if (dock == m_askDock)
         return;
-    if (m_askDock) {
-        m_askDock->clearSeekHandler(this);
-        m_askDock->setPageMeeting({});
-    }
+    if (m_askDock)
+        releaseAskDock();
     m_askDock = dock;
     tellAskDock();
     emit dependenciesChanged();
@@ -311,11 +311,33 @@ void MeetingPageModel::tellAskDock()
         return;
     }
     // Ask learns which meeting is on screen; its times of this meeting play here.
-    m_askDock->setPageMeeting(AskPageMeeting{m_review.uriId, m_review.displayTitle(),
-                                             ReviewStatuses::rawValue(m_review.status),
-                                             m_review.dateTime()});
+    m_askDock->setPageMeeting(
+        AskPageMeeting{m_review.uriId, m_review.displayTitle(), m_askStatus, m_review.dateTime()});
     m_askDock->setSeekHandler(this, m_review.uriId,
                               [this](double seconds) { jumpToTranscript(seconds); });
+}
+
+void MeetingPageModel::releaseAskDock()
+{
+    m_askDock->clearSeekHandler(this);
+    // A page opened meanwhile may have named its own meeting already: that one stays.
+    if (m_askDock->pageMeetingId() == m_review.uriId)
+        m_askDock->setPageMeeting({});
+}
+
+void MeetingPageModel::followDetailStatus()
+{
+    if (!m_model->hasDetail()) {
+        m_detailStatus.reset(); // nothing to tell; the next detail's status is news again
+        return;
+    }
+    const QString status = ReviewStatuses::rawValue(m_model->detail()->status);
+    if (m_detailStatus == status)
+        return;
+    m_detailStatus = status;
+    // Ask answers about a call in progress differently from a finished meeting.
+    m_askStatus = status;
+    tellAskDock();
 }
 
 void MeetingPageModel::setOverlay(MeetingOverlay *overlay)
@@ -422,6 +444,8 @@ void MeetingPageModel::open(const Review &review,
                             const std::shared_ptr<const ReviewDetail> &fetched)
 {
     m_review = review;
+    m_askStatus = ReviewStatuses::rawValue(review.status);
+    m_detailStatus.reset();
     m_model->setReview(review);
     tellAskDock();
     if (fetched)
@@ -439,10 +463,8 @@ void MeetingPageModel::open(const Review &review,
 
 void MeetingPageModel::leave()
 {
-    if (m_askDock) {
-        m_askDock->clearSeekHandler(this);
-        m_askDock->setPageMeeting({});
-    }
+    if (m_askDock)
+        releaseAskDock();
     m_prepared.reset();
     m_model->stop();
     m_playback->unload();

@@ -348,6 +348,10 @@ private:
     std::optional<Person> owner() const;
     // Tells the Ask dock the meeting on screen and where its times play.
     void tellAskDock();
+    // Takes the seek handler back, and the page meeting while it is still this page's.
+    void releaseAskDock();
+    // Tells Ask the meeting's new status as the detail moves on (in call, processing, ready).
+    void followDetailStatus();
     QCoro::Task<void> runReprocess(QString teamId, QString reviewUriId);
     QCoro::Task<void> runTitleSave(QString title);
     QCoro::Task<void> runDelete();
@@ -390,6 +394,8 @@ private:
     MeetingPlaybackModel *m_playback;
     MeetingDownloads *m_downloads;
     Review m_review;
+    QString m_askStatus;                   // the status Ask was told for this meeting
+    std::optional<QString> m_detailStatus; // the loaded detail's last status
     std::optional<RecordingSelection> m_lastSelection;
     MeetingTab::Value m_mainTab = MeetingTab::Summary;
     TranscriptTab::Value m_transcriptTab = TranscriptTab::Transcript;

@@ -3,6 +3,8 @@
 #include "MivraAssistant/AssistantContextRecords.h"
 #include "MivraAssistant/AssistantTypes.h"
 #include "Notifications/AppNotifier.h"
+#include "Platform/Media/MediaPlayer.h"
+#include "Platform/Media/ScreenRecorder.h"
 #include "Preferences/UserDefaults.h"
 #include "SettingsRules.h"
 #include "UI/Session/PermissionsGate.h"
@@ -15,6 +17,12 @@ const QString contextKey = QStringLiteral("assistantContextLevel");
 std::function<bool()> &screenCheck()
 {
     static std::function<bool()> check;
+    return check;
+}
+
+std::function<bool(QString *)> &screenVideoCheck()
+{
+    static std::function<bool(QString *)> check;
     return check;
 }
 
@@ -45,6 +53,51 @@ DesktopSettingsModel::DesktopSettingsModel(DesktopPrefs *prefs, UserDefaults *de
 void DesktopSettingsModel::setScreenCheck(std::function<bool()> check)
 {
     screenCheck() = std::move(check);
+}
+
+void DesktopSettingsModel::setScreenVideoCheck(std::function<bool(QString *)> check)
+{
+    screenVideoCheck() = std::move(check);
+}
+
+void DesktopSettingsModel::setRecorder(Recorder *recorder)
+{
+    if (recorder == m_recorder)
+        return;
+    if (m_recorder)
+        disconnect(m_recorder, nullptr, this, nullptr);
+    m_recorder = recorder;
+    if (m_recorder)
+        connect(m_recorder, &Recorder::captureChanged, this,
+                &DesktopSettingsModel::screenVideoChanged);
+    emit recorderChanged();
+    emit screenVideoChanged();
+}
+
+void DesktopSettingsModel::setRecordScreenVideo(bool on)
+{
+    // Switched on only where the screen can be recorded: a start would fail otherwise.
+    if (m_recorder && (!on || m_screenVideoAvailable))
+        m_recorder->setRecordScreenVideo(on);
+}
+
+QString DesktopSettingsModel::screenVideoText() const
+{
+    if (!m_screenVideoChecked)
+        return QStringLiteral("Save a video of your screen beside each recording.");
+    if (!m_screenVideoAvailable)
+        return QStringLiteral("Unavailable: ") + m_screenVideoMissing;
+    return QStringLiteral("Save a video of your screen beside each recording.");
+}
+
+void DesktopSettingsModel::screenVideoChecked(bool available, const QString &why)
+{
+    m_screenVideoChecked = true;
+    m_screenVideoAvailable = available;
+    m_screenVideoMissing = why;
+    if (!available && m_recorder)
+        m_recorder->setRecordScreenVideo(false);
+    emit screenVideoChanged();
 }
 
 UserDefaults &DesktopSettingsModel::defaults() const
@@ -158,6 +211,18 @@ void DesktopSettingsModel::refresh()
         emit statusChanged();
     }
     NotificationAuthState::shared().refresh();
+    if (screenVideoCheck()) {
+        QString why;
+        const bool available = screenVideoCheck()(&why);
+        screenVideoChecked(available, why);
+        return;
+    }
+    // The media framework loads on a worker; the check reads its plugins once it is there.
+    MediaPlayer::whenPrepared(this, [this] {
+        QString why;
+        const bool available = ScreenRecorder::isAvailable(&why);
+        screenVideoChecked(available, why);
+    });
 }
 
 void DesktopSettingsModel::selectBrain(const QString &raw)

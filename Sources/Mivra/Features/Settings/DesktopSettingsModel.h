@@ -7,6 +7,7 @@
 // server) and the display check that window titles and system audio need (an X11 display).
 
 #include "Contracts/CallDetection.h"
+#include "Contracts/Recorder.h"
 #include "Preferences/DesktopPrefs.h"
 
 #include <QObject>
@@ -33,6 +34,14 @@ class DesktopSettingsModel : public QObject {
     Q_PROPERTY(QString statusText READ statusText NOTIFY statusChanged)
     Q_PROPERTY(DotColour statusColour READ statusColour NOTIFY statusChanged)
     Q_PROPERTY(bool screenAvailable READ screenAvailable NOTIFY statusChanged)
+    // The recorder's screen video switch, and whether this session can record the screen (an
+    // X11 display and the media framework's screen capture); the text says what it does, or why
+    // it is unavailable.
+    Q_PROPERTY(Recorder *recorder READ recorder WRITE setRecorder NOTIFY recorderChanged)
+    Q_PROPERTY(bool recordScreenVideo READ recordScreenVideo WRITE setRecordScreenVideo NOTIFY
+                   screenVideoChanged)
+    Q_PROPERTY(bool screenVideoAvailable READ screenVideoAvailable NOTIFY screenVideoChanged)
+    Q_PROPERTY(QString screenVideoText READ screenVideoText NOTIFY screenVideoChanged)
     // "", "denied" or "notRequested", and what the notice says.
     Q_PROPERTY(QString notice READ notice NOTIFY noticeChanged)
     Q_PROPERTY(QString noticeText READ noticeText NOTIFY noticeChanged)
@@ -57,6 +66,12 @@ public:
     QString statusText() const;
     DotColour statusColour() const;
     bool screenAvailable() const { return m_screenAvailable; }
+    Recorder *recorder() const { return m_recorder; }
+    void setRecorder(Recorder *recorder);
+    bool recordScreenVideo() const { return m_recorder && m_recorder->recordScreenVideo(); }
+    void setRecordScreenVideo(bool on);
+    bool screenVideoAvailable() const { return m_screenVideoAvailable; }
+    QString screenVideoText() const;
     QString notice() const;
     QString noticeText() const;
     QString noticeButton() const;
@@ -76,9 +91,13 @@ public:
 
     // The screen check (tests set their own).
     static void setScreenCheck(std::function<bool()> check);
+    // The screen video check (tests set their own): true, or false with the reason.
+    static void setScreenVideoCheck(std::function<bool(QString *why)> check);
 
 Q_SIGNALS:
     void detectorChanged();
+    void recorderChanged();
+    void screenVideoChanged();
     void statusChanged();
     void noticeChanged();
     void assistantChanged();
@@ -90,4 +109,10 @@ private:
     UserDefaults *m_defaults;
     QPointer<CallDetection> m_detector;
     bool m_screenAvailable = false;
+    QPointer<Recorder> m_recorder;
+    bool m_screenVideoChecked = false;
+    bool m_screenVideoAvailable = false;
+    QString m_screenVideoMissing;
+
+    void screenVideoChecked(bool available, const QString &why);
 };

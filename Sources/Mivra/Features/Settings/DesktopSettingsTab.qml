@@ -16,6 +16,7 @@ Column {
     DesktopSettingsModel {
         id: desktop
         detector: App.detector
+        recorder: App.recorder
     }
 
     Component.onCompleted: desktop.refresh()
@@ -109,6 +110,20 @@ Column {
             subtitle: "Stop and save about 10 seconds after you leave the call, close the tab, or quit the meeting app."
             checked: root.prefs.autoStopOnMeetingLeave
             onToggled: on => root.prefs.autoStopOnMeetingLeave = on
+        }
+
+        SettingRow {
+            objectName: "screenVideoRow"
+            title: "Record screen video"
+            description: desktop.screenVideoText
+            divider: true
+
+            PeltoToggle {
+                objectName: "screenVideoToggle"
+                disabled: !desktop.screenVideoAvailable
+                isOn: desktop.recordScreenVideo
+                onToggled: on => desktop.recordScreenVideo = on
+            }
         }
 
         SettingRow {

@@ -191,19 +191,29 @@ bool PulseCapture::start(QString *error, int timeoutMs)
         pa_context *context = m_connection->context();
         Pulse::loaded().pa_context_set_subscribe_callback(
             context,
-            [](pa_context *, pa_subscription_event_type_t event, uint32_t, void *userdata) {
+            [](pa_context *, pa_subscription_event_type_t event, uint32_t index, void *userdata) {
+                auto *self = static_cast<PulseCapture *>(userdata);
                 // The server's own record changes when its default output (or input) changes.
                 if ((event & PA_SUBSCRIPTION_EVENT_FACILITY_MASK) == PA_SUBSCRIPTION_EVENT_SERVER)
-                    static_cast<PulseCapture *>(userdata)->checkDefaultOutput();
+                    self->checkDefaultOutput();
+                if (self->m_hook)
+                    self->m_hook(event, index);
             },
             this);
         if (pa_operation *operation = Pulse::loaded().pa_context_subscribe(
-                context, PA_SUBSCRIPTION_MASK_SERVER, nullptr, nullptr))
+                context, pa_subscription_mask_t(PA_SUBSCRIPTION_MASK_SERVER | m_hookMask), nullptr,
+                nullptr))
             Pulse::loaded().pa_operation_unref(operation);
         // The default may have changed while this stream was being set up.
         checkDefaultOutput();
     }
     return true;
+}
+
+void PulseCapture::setEventHook(pa_subscription_mask_t mask, EventHook hook)
+{
+    m_hookMask = mask;
+    m_hook = std::move(hook);
 }
 
 QString PulseCapture::deviceName() const

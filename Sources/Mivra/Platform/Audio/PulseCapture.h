@@ -7,7 +7,10 @@
 // stream is opened first and takes over once it records, with the same rate and channel count, so
 // the blocks go on without a seam beyond the switch itself.
 
+#include "Platform/Audio/CaptureStream.h"
 #include "Platform/Audio/PulseConnection.h"
+
+#include <pulse/def.h>
 
 #include <QString>
 #include <atomic>
@@ -20,7 +23,7 @@ struct pa_stream;
 
 namespace PlatformAudio {
 
-class PulseCapture {
+class PulseCapture final : public CaptureStream {
 public:
     // frames × channels interleaved samples, about one fragment at a time; called on the audio
     // thread (and once more, with the rest, by stop()).
@@ -43,13 +46,19 @@ public:
     // `sourceName` empty: the server's default source.
     PulseCapture(std::shared_ptr<PulseConnection> connection, QString sourceName, Format format,
                  Callback callback);
-    ~PulseCapture();
+    ~PulseCapture() override;
     PulseCapture(const PulseCapture &) = delete;
     PulseCapture &operator=(const PulseCapture &) = delete;
 
     // Connects the stream and waits until it records; false with `error` set otherwise.
-    bool start(QString *error = nullptr, int timeoutMs = 3000);
-    void stop();
+    bool start(QString *error = nullptr, int timeoutMs = 3000) override;
+    void stop() override;
+
+    // A following capture subscribes to the server's changes, and a connection has one
+    // subscriber: the events of `mask` (server events among them) go to `hook` as well, on the
+    // loop thread with its lock held. Set before start().
+    using EventHook = std::function<void(pa_subscription_event_type_t event, uint32_t index)>;
+    void setEventHook(pa_subscription_mask_t mask, EventHook hook);
 
     // About how much sound each delivery carries (the stream's fragment), and how long the
     // connection's loop lets sound collect before it handles it (the connection should be the
@@ -58,13 +67,13 @@ public:
     static constexpr int kPaceMs = kFragmentMs;
 
     // The server ended the stream (device removed, server gone); nothing more will arrive.
-    bool hasFailed() const { return m_failed.load(); }
+    bool hasFailed() const override { return m_failed.load(); }
 
     double sampleRate() const { return m_rate; }
     int channels() const { return m_channels; }
     // The source the server actually connected (differs from the asked one when it fell back, and
     // from the first one once a following capture moved). Not from the audio thread.
-    QString deviceName() const;
+    QString deviceName() const override;
     // How often a following capture moved to another output's monitor.
     int moves() const { return m_moves.load(); }
 
@@ -87,6 +96,8 @@ private:
     QString m_sourceName;
     Format m_format;
     Callback m_callback;
+    pa_subscription_mask_t m_hookMask = PA_SUBSCRIPTION_MASK_NULL;
+    EventHook m_hook;
     pa_stream *m_stream = nullptr;
     // A following capture's stream on the new output's monitor until it records.
     pa_stream *m_pending = nullptr;

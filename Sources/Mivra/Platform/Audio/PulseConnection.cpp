@@ -135,6 +135,11 @@ PulseConnection::Lock::~Lock()
     m_connection.m_mutex.unlock();
 }
 
+void PulseConnection::wake() const
+{
+    Pulse::loaded().pa_mainloop_wakeup(m_loop);
+}
+
 void PulseConnection::signal() const
 {
     m_signal.notify_all();

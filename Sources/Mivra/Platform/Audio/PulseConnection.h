@@ -62,6 +62,8 @@ public:
     bool runOperation(const std::function<pa_operation *()> &start, int timeoutMs = 3000) const;
     // With the lock held: waits until `done` holds or `timeoutMs` passes; true when `done` holds.
     bool waitLocked(const std::function<bool()> &done, int timeoutMs) const;
+    // Wakes the loop so that requests made outside its thread reach the server now.
+    void wake() const;
     // Wakes a waiter in runOperation or waitLocked; for use inside operation callbacks.
     void signal() const;
 

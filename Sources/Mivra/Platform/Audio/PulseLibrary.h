@@ -14,6 +14,8 @@
     F(pa_context_errno)                                                                            \
     F(pa_context_get_server_info)                                                                  \
     F(pa_context_get_sink_info_by_name)                                                            \
+    F(pa_context_get_sink_input_info)                                                              \
+    F(pa_context_get_sink_input_info_list)                                                         \
     F(pa_context_get_source_info_by_name)                                                          \
     F(pa_context_get_source_info_list)                                                             \
     F(pa_context_get_source_output_info_list)                                                      \
@@ -47,6 +49,7 @@
     F(pa_stream_new)                                                                               \
     F(pa_stream_peek)                                                                              \
     F(pa_stream_readable_size)                                                                     \
+    F(pa_stream_set_monitor_stream)                                                                \
     F(pa_stream_set_read_callback)                                                                 \
     F(pa_stream_set_state_callback)                                                                \
     F(pa_stream_unref)                                                                             \

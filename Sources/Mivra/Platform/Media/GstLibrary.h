@@ -21,6 +21,11 @@
     F(gst_element_get_bus)                                                                         \
     F(gst_bus_set_sync_handler)                                                                    \
     F(gst_element_set_state)                                                                       \
+    F(gst_element_send_event)                                                                      \
+    F(gst_element_factory_find)                                                                    \
+    F(gst_event_new_eos)                                                                           \
+    F(gst_bus_timed_pop_filtered)                                                                  \
+    F(gst_parse_launch)                                                                            \
     F(gst_element_sync_state_with_parent)                                                          \
     F(gst_element_call_async)                                                                      \
     F(gst_element_query_position)                                                                  \

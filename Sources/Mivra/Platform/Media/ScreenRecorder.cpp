@@ -1,0 +1,131 @@
+#include "Platform/Media/ScreenRecorder.h"
+#include "Platform/Media/GstLibrary.h"
+
+#include <QLoggingCategory>
+
+Q_LOGGING_CATEGORY(lcScreenRecorder, "mivra.media")
+
+namespace {
+constexpr const char *kElements[] = {"ximagesrc", "videoconvert", "queue",
+                                     "vp8enc",    "webmmux",      "filesink"};
+
+// The screen at 15 frames a second at most, converted for the encoder, which runs in real time
+// (it keeps up with the screen instead of falling behind), into WebM.
+constexpr const char *kPipeline =
+    "ximagesrc name=source use-damage=false show-pointer=true ! video/x-raw,framerate=15/1 ! "
+    "videoconvert ! queue max-size-buffers=30 ! vp8enc deadline=1 cpu-used=8 threads=2 "
+    "keyframe-max-dist=150 ! webmmux ! filesink name=sink";
+
+bool initialized()
+{
+    const Gst::Library *gst = Gst::library();
+    if (!gst)
+        return false;
+    gst->gst_init(nullptr, nullptr); // once per process; later calls return at once
+    return true;
+}
+
+QString messageOf(GstMessage *message)
+{
+    GError *error = nullptr;
+    Gst::loaded().gst_message_parse_error(message, &error, nullptr);
+    const QString text = error && error->message ? QString::fromUtf8(error->message)
+                                                 : QStringLiteral("the screen recording failed");
+    if (error)
+        Gst::loaded().g_error_free(error);
+    return text;
+}
+} // namespace
+
+bool ScreenRecorder::isAvailable(QString *why)
+{
+    const auto fail = [why](const QString &reason) {
+        if (why)
+            *why = reason;
+        return false;
+    };
+    if (qEnvironmentVariable("XDG_SESSION_TYPE") == u"wayland" ||
+        !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
+        return fail(QStringLiteral("Screen video needs an X11 session."));
+    if (qEnvironmentVariableIsEmpty("DISPLAY"))
+        return fail(QStringLiteral("Screen video needs an X11 display."));
+    if (!initialized())
+        return fail(QStringLiteral("Screen video needs GStreamer."));
+    for (const char *name : kElements) {
+        GstElementFactory *factory = Gst::loaded().gst_element_factory_find(name);
+        if (!factory)
+            return fail(QStringLiteral("Screen video needs GStreamer's %1 element.")
+                            .arg(QLatin1String(name)));
+        Gst::loaded().gst_object_unref(factory);
+    }
+    return true;
+}
+
+ScreenRecorder::ScreenRecorder(QString path) : m_path(std::move(path)) {}
+
+ScreenRecorder::~ScreenRecorder()
+{
+    stop();
+}
+
+std::optional<QString> ScreenRecorder::start()
+{
+    QString why;
+    if (!isAvailable(&why))
+        return why;
+    const Gst::Library &gst = Gst::loaded();
+    GError *error = nullptr;
+    GstElement *pipeline = gst.gst_parse_launch(kPipeline, &error);
+    if (error) {
+        const QString text = QString::fromUtf8(error->message);
+        gst.g_error_free(error);
+        if (pipeline)
+            gst.gst_object_unref(pipeline);
+        return text;
+    }
+    if (!pipeline)
+        return QStringLiteral("the screen recording could not be set up");
+    // The path is set as a property, never written into the description.
+    GstElement *sink = gst.gst_bin_get_by_name(GST_BIN_CAST(pipeline), "sink");
+    gst.g_object_set(sink, "location", m_path.toUtf8().constData(), nullptr);
+    gst.gst_object_unref(sink);
+    if (gst.gst_element_set_state(pipeline, GST_STATE_PLAYING) == GST_STATE_CHANGE_FAILURE) {
+        // The display could not be opened, or the file not written.
+        GstBus *bus = gst.gst_element_get_bus(pipeline);
+        GstMessage *message = gst.gst_bus_timed_pop_filtered(bus, 0, GST_MESSAGE_ERROR);
+        const QString text =
+            message ? messageOf(message) : QStringLiteral("the screen recording did not start");
+        if (message)
+            gst.gst_mini_object_unref(GST_MINI_OBJECT_CAST(message));
+        gst.gst_object_unref(bus);
+        gst.gst_element_set_state(pipeline, GST_STATE_NULL);
+        gst.gst_object_unref(pipeline);
+        return text;
+    }
+    m_pipeline = pipeline;
+    return std::nullopt;
+}
+
+void ScreenRecorder::stop()
+{
+    if (!m_pipeline)
+        return;
+    const Gst::Library &gst = Gst::loaded();
+    auto *pipeline = static_cast<GstElement *>(m_pipeline);
+    m_pipeline = nullptr;
+    // The end of the stream makes the container write its length and index; the file is
+    // complete once that end has reached the file.
+    gst.gst_element_send_event(pipeline, gst.gst_event_new_eos());
+    GstBus *bus = gst.gst_element_get_bus(pipeline);
+    GstMessage *message = gst.gst_bus_timed_pop_filtered(
+        bus, 5 * GST_SECOND, GstMessageType(GST_MESSAGE_EOS | GST_MESSAGE_ERROR));
+    if (!message)
+        qCWarning(lcScreenRecorder) << "the screen video did not finish in time";
+    else if (GST_MESSAGE_TYPE(message) == GST_MESSAGE_ERROR)
+        qCWarning(lcScreenRecorder).noquote() << "the screen video failed:" << messageOf(message);
+    if (message)
+        gst.gst_mini_object_unref(GST_MINI_OBJECT_CAST(message));
+    gst.gst_object_unref(bus);
+    gst.gst_element_set_state(pipeline, GST_STATE_NULL);
+    gst.gst_object_unref(pipeline);
+}
