@@ -7,12 +7,12 @@
 #include "QmlHarness.h"
 #include "WindowFixture.h"
 
+#include "BuildPaths.h"
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QTest>
-#include "BuildPaths.h"
 
 #include <functional>
 

@@ -20,7 +20,6 @@ int main(int argc, char **argv)
         return 1;
     }
     QTextStream(stdout) << "idle window on Today: " << QString::number(*share, 'f', 1)
-                        << "% of one core on an X display without a GPU (target < 2%)"
-                        << Qt::endl;
+                        << "% of one core on an X display without a GPU (target < 2%)" << Qt::endl;
     return 0;
 }

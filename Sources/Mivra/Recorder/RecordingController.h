@@ -101,7 +101,6 @@ public:
     const Timings &timings() const { return m_timings; }
     void setTimings(const Timings &timings) { m_timings = timings; }
 
-
     // The recorder's interface.
     Phase phase() const override { return m_phase; }
     bool isPaused() const override { return m_isPaused; }
