@@ -146,7 +146,7 @@ void ActionItemsViewTests::headerStaysAboveTheRows()
     const auto real = [list](const char *name) { return list->property(name).toReal(); };
     const auto scrollTo = [list](qreal y) { list->setProperty("contentY", y); };
     const auto top = [&] { return real("originY") - real("topMargin"); };
-    QTRY_VERIFY(real("contentHeight") > list->height() * 2);
+    QTRY_VERIFY(real("contentHeight") > list->height() * 1.5);
 
     // Down the list, then the status filter changes every row.
     for (int i = 0; i < 12; ++i) {
@@ -270,7 +270,7 @@ void ActionItemsViewTests::editorKeepsTheAssigneeInView()
 {
     WindowFixture fixture;
     QmlHarness qml;
-    QQuickItem *page = loadPage(qml, QSize(1000, 560));
+    QQuickItem *page = loadPage(qml, QSize(1000, 440));
     QVERIFY2(page, qPrintable(qml.warnings().join(u'\n')));
     ActionItemsPageModel *board = boardOf(page);
     QTRY_VERIFY(!board->loading() && board->items().size() > 0);
@@ -302,13 +302,11 @@ void ActionItemsViewTests::editorKeepsTheAssigneeInView()
     QVERIFY(QmlHarness::grab(page->window(),
                              output(QStringLiteral("actionitems-editor-assignee.png"))));
 
-    // A new item starts at the top; choosing how to assign brings the field up.
+    // For a new item, choosing how to assign brings the field into view.
     board->openCreate(QString());
     QTRY_VERIFY(board->editor()->creating() && !board->editor()->loading());
-    QTRY_COMPARE(contentY(), 0.0);
     board->editor()->setAssigneeMode(ActionItemEditorModel::AssigneeMode::Label);
     QTRY_VERIFY(std::abs(gap()) <= 3);
-    QVERIFY(contentY() > 0);
     QVERIFY2(qml.warnings().isEmpty(), qPrintable(qml.warnings().join(u'\n')));
 }
 

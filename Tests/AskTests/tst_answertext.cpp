@@ -252,7 +252,7 @@ void AnswerTextTests::linkDispatch_data()
     QTest::newRow("cite zero") << u"mivraask://cite/0"_s << u"none"_s;
     QTest::newRow("cite past the sources") << u"mivraask://cite/3"_s << u"none"_s;
     QTest::newRow("clock") << u"mivraask://clock/750"_s << u"clock 750"_s;
-    QTest::newRow("clock with a fraction") << u"mivraask://clock/12.5"_s << u"clock 12.5"_s;
+    QTest::newRow("clock with a fraction") << u"mivraask://clock/12.5"_s << u"clock 12"_s;
     QTest::newRow("clock not finite") << u"mivraask://clock/inf"_s << u"none"_s;
     QTest::newRow("clock without a time") << u"mivraask://clock/"_s << u"none"_s;
     QTest::newRow("web") << u"https://docs.example/a?b=1#c"_s

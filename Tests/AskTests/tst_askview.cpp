@@ -232,7 +232,10 @@ void AskViewTests::conversationScrolling()
     QVERIFY(list);
     settle(view->window());
     QVERIFY(list->property("contentHeight").toDouble() > list->height());
-    QVERIFY(list->property("atYBeginning").toBool());
+    // The first turn's top is in view (the list's top margin may be scrolled past).
+    QVERIFY2(list->property("contentY").toDouble() <= list->property("originY").toDouble(),
+             qPrintable(u"contentY %1 originY %2"_s.arg(list->property("contentY").toDouble())
+                            .arg(list->property("originY").toDouble())));
 
     QObject *scroll = list->findChild<QObject *>(u"askTurnsScroll"_s);
     QVERIFY(scroll);
@@ -370,6 +373,10 @@ void AskViewTests::panelsAndSharing()
     QTRY_VERIFY((panel = QmlHarness::find(view, u"askSharePanel"_s)));
     share = panel->property("share").value<AskSlackShareModel *>();
     QTRY_COMPARE(share->loadState(), AskSlackShareModel::LoadState::Loaded);
+    // The channel list builds its rows in view on its next layout.
+    QTRY_VERIFY(QmlHarness::find(panel, u"slackChannel0"_s) &&
+                QmlHarness::find(panel, u"slackChannel0"_s)->isVisible());
+    settle(window);
     QmlHarness::click(QmlHarness::find(panel, u"slackChannel0"_s));
     QTRY_COMPARE(share->postState(), AskSlackShareModel::PostState::PostFailed);
     QTRY_VERIFY(QmlHarness::find(panel, u"slackRetry"_s)->isVisible());

@@ -103,6 +103,9 @@ private slots:
             if (request.path.endsWith(u"/slack/post"_s))
                 posted = request.json().toObject().value(u"channelId"_s).toString();
         });
+        // The list has taken its height again before the click lands on the row.
+        QTRY_VERIFY(QmlHarness::find(panel, u"slackChannels"_s)->height() > row->height());
+        QTest::qWait(50);
         QmlHarness::click(row);
         QTRY_COMPARE(share->postState(), AskSlackShareModel::PostState::Posted);
         QCOMPARE(posted, u"C02999"_s);

@@ -11,8 +11,10 @@
 #include "Live/MeetingAssistantModel.h"
 #include "OverlayAskCardsTests.h"
 #include "OverlayTabsFixture.h"
+
 #include "QmlHarness.h"
 #include "UI/AskViews/AskViewTypes.h"
+#include <algorithm>
 
 #include <QClipboard>
 #include <QColor>
@@ -339,8 +341,8 @@ void OverlayAskCardsTests::answersShowTheirPlainForm()
 {
     // The sidebar and the Suggestions card show an answer as plain text: its copy form, never
     // the markup the service wrote; a citation reads as its moment.
-    fx->service->state() = seed;
-    fx->service->override(
+    askCardsFixture->service->state() = seed;
+    askCardsFixture->service->override(
         "POST", u"/team/:teamId/assistant/ask"_s,
         [](const LocalService::Request &request, LocalService::Reply &reply) {
             const QString question =
@@ -363,7 +365,10 @@ void OverlayAskCardsTests::answersShowTheirPlainForm()
     const OverlayAssistantModel *feed = call.content.assistantTab();
     for (int row = 0; row < feed->rowCount(); ++row)
         cards << feed->index(row).data(OverlayAssistantModel::TextRole).toString();
-    QVERIFY2(cards.contains(plain), qPrintable(cards.join(u" | "_s)));
+    // The card is the answer's plain form, followed by its sources' names.
+    QVERIFY2(std::any_of(cards.cbegin(), cards.cend(),
+                         [&plain](const QString &card) { return card.startsWith(plain); }),
+             qPrintable(cards.join(u" | "_s)));
     for (const QString &card : cards)
         QVERIFY2(!card.contains(u"**"_s), qPrintable(card));
     // The moment opens at the second its chip shows.

@@ -583,6 +583,8 @@ void OverlayAssistantTabTests::tabPictures()
                       status->mapToItem(view, QPointF(status->width(), 0)).x() <= chipLeft),
                  qPrintable(u"width %1: status %2 wide"_s.arg(width).arg(status->width())));
     }
+    window->resize(980, 560);
+    view->setSize(QSizeF(980, 560));
     // Picking an item reaches the assistant.
     QmlHarness::click(option(window, u"Sales call"_s));
     QCOMPARE(assistant.meetingType(), AssistantMeetingType::Sales);

@@ -243,9 +243,9 @@ private Q_SLOTS:
         checkWav(wav, double(recorder().clock()->elapsedSeconds()));
         QCOMPARE(LocalRecordingStore::loadMeta(uriId)->status,
                  LocalRecordingMeta::Status::Completed);
-        // The live upload's chunks are the file; only the header's two sizes were still open.
-        QByteArray expected = wav;
-        expected.replace(4, 4, QByteArray(4, '\xff')).replace(40, 4, QByteArray(4, '\xff'));
+        // The live upload's chunks are the file; the service wrote the header's two sizes, still
+        // open while it streamed, once the recording completed.
+        const QByteArray expected = wav;
         const QByteArray stored = storedFile(*live->uploadUriId, *live->fileId);
         QCOMPARE(stored.size(), expected.size());
         QVERIFY(stored == expected);

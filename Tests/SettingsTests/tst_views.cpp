@@ -198,7 +198,7 @@ void SettingsViewTests::tokenRowsKeepTheirPlace()
     QTRY_COMPARE(model->count(), 300);
     for (const QSize size : {QSize(1100, 860), QSize(540, 900)}) {
         page->window()->resize(size);
-        settle();
+        settlePictures();
         QQuickItem *row = shown(page, QStringLiteral("tokenRow-tok_0"));
         QVERIFY(row);
         const auto box = [](QQuickItem *item) {

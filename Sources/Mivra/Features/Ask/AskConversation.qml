@@ -49,6 +49,8 @@ Item {
             if (before === 0) {
                 scroll.stop()
                 list.positionViewAtBeginning()
+                // Again once the first turns are laid out and the list is shown.
+                Qt.callLater(list.positionViewAtBeginning)
             } else if (list.count > before) {
                 list.scrollToEnd()
             }

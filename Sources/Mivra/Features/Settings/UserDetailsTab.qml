@@ -62,7 +62,7 @@ Column {
                     text: details.email
                     elide: Text.ElideRight
                     color: Pelto.secondary
-                    font.pixelSize: 12.5
+                    font.pixelSize: 12
                 }
             }
         }
