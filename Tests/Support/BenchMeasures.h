@@ -12,6 +12,9 @@
 #include <QList>
 #include <QTextStream>
 #include <algorithm>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 #include <functional>
 
 namespace TestSupport {
@@ -27,6 +30,30 @@ inline qint64 residentKiB(qint64 pid = 0)
         if (line.startsWith("VmRSS:"))
             return line.mid(6).trimmed().split(' ').value(0).toLongLong();
     return 0;
+}
+
+// The highest resident memory of this process so far (VmHWM) in KiB; 0 when it cannot be read.
+inline qint64 peakResidentKiB()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray &line : status.readAll().split('\n'))
+        if (line.startsWith("VmHWM:"))
+            return line.mid(6).trimmed().split(' ').value(0).toLongLong();
+    return 0;
+}
+
+// Forgets this process's peak so far (what setting up a benchmark held), so the next
+// peakResidentKiB() reads what came after.
+inline void resetPeak()
+{
+#ifdef __GLIBC__
+    malloc_trim(0);
+#endif
+    QFile refs(QStringLiteral("/proc/self/clear_refs"));
+    if (refs.open(QIODevice::WriteOnly))
+        refs.write("5");
 }
 
 // The resident memory of a process by what is mapped, largest first, to standard error: the

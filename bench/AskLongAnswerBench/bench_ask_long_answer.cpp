@@ -47,28 +47,6 @@ QByteArray json(const QJsonObject &o)
     return QJsonDocument(o).toJson(QJsonDocument::Compact);
 }
 
-// Forgets this process's peak so far (making the answer held it several times).
-void resetPeak()
-{
-#ifdef __GLIBC__
-    malloc_trim(0);
-#endif
-    QFile refs(u"/proc/self/clear_refs"_s);
-    if (refs.open(QIODevice::WriteOnly))
-        refs.write("5");
-}
-
-qint64 peakResidentKiB()
-{
-    QFile status(u"/proc/self/status"_s);
-    if (!status.open(QIODevice::ReadOnly))
-        return 0;
-    for (const QByteArray &line : status.readAll().split('\n'))
-        if (line.startsWith("VmHWM:"))
-            return line.mid(6).trimmed().split(' ').value(0).toLongLong();
-    return 0;
-}
-
 } // namespace
 
 int main(int argc, char **argv)
@@ -102,7 +80,7 @@ int main(int argc, char **argv)
     window->show();
     TestSupport::waitFor([&] { return window->isExposed(); }, 5000);
     QCoreApplication::processEvents();
-    resetPeak();
+    TestSupport::resetPeak();
     const double baseMb = TestSupport::residentKiB() / 1024.0;
 
     QElapsedTimer clock;
@@ -135,7 +113,7 @@ int main(int argc, char **argv)
         240000);
     const qint64 builtAt = clock.elapsed();
     heartbeat.stop();
-    const double peakMb = peakResidentKiB() / 1024.0;
+    const double peakMb = TestSupport::peakResidentKiB() / 1024.0;
     const AskAnswerBlocks *b = blocks();
     if (!done || !b) {
         QTextStream(stdout) << "AskLongAnswerBench: the 3.9 MB answer was not built within 240 s"

@@ -68,28 +68,6 @@ bool writeSeed(const QString &path)
            seed.write(QJsonDocument(state).toJson(QJsonDocument::Compact)) > 0;
 }
 
-// Forgets this process's peak so far (writing the seed held the whole summary twice).
-void resetPeak()
-{
-#ifdef __GLIBC__
-    malloc_trim(0);
-#endif
-    QFile refs(u"/proc/self/clear_refs"_s);
-    if (refs.open(QIODevice::WriteOnly))
-        refs.write("5");
-}
-
-qint64 peakResidentKiB()
-{
-    QFile status(u"/proc/self/status"_s);
-    if (!status.open(QIODevice::ReadOnly))
-        return 0;
-    for (const QByteArray &line : status.readAll().split('\n'))
-        if (line.startsWith("VmHWM:"))
-            return line.mid(6).trimmed().split(' ').value(0).toLongLong();
-    return 0;
-}
-
 void collect(QQuickItem *item, const QString &name, int &count)
 {
     if (item->objectName() == name)
@@ -132,7 +110,7 @@ int main(int argc, char **argv)
     window.show();
     TestSupport::waitFor([&] { return window.isExposed(); }, 5000);
     QCoreApplication::processEvents();
-    resetPeak();
+    TestSupport::resetPeak();
     const double baseMb = TestSupport::residentKiB() / 1024.0;
 
     centre.navigator()->open(MeetingRecord(meeting, meeting, u"Weekly"_s));
@@ -188,7 +166,7 @@ int main(int argc, char **argv)
         240000);
     heartbeat.stop();
     detail->stop();
-    const double peakMb = peakResidentKiB() / 1024.0;
+    const double peakMb = TestSupport::peakResidentKiB() / 1024.0;
     const double openMb = TestSupport::residentKiB() / 1024.0;
     delete page;
     service.terminate();
