@@ -5,6 +5,7 @@
 // the recording on a private X display.
 
 #include "Platform/Media/MediaPlayer.h"
+#include "Platform/Media/ScreenRecorder.h"
 #include "RecorderFixture.h"
 #include "Recording/LocalRecordingStore.h"
 #include "Recording/SystemMicMute.h"
@@ -617,6 +618,8 @@ private Q_SLOTS:
         QString why;
         if (!screen.start(&why, false))
             QSKIP(qPrintable(QStringLiteral("no X server: ") + why));
+        if (!ScreenRecorder::isAvailable(&why))
+            QSKIP(qPrintable(QStringLiteral("screen video is off: ") + why));
         recorder().setCaptureMic(false);
         recorder().setRecordScreenVideo(true);
         QVERIFY(startRecording());

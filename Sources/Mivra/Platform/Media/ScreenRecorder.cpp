@@ -44,6 +44,11 @@ bool ScreenRecorder::isAvailable(QString *why)
             *why = reason;
         return false;
     };
+    // Recording the screen corrupted this process's heap within seconds of starting (seen under
+    // Xvfb with the system audio captured beside it); until that is found and mended, the screen
+    // is not recorded and the setting says so.
+    if (!qEnvironmentVariableIsSet("MIVRA_SCREEN_VIDEO"))
+        return fail(QStringLiteral("Screen video is not recorded in this version."));
     if (qEnvironmentVariable("XDG_SESSION_TYPE") == u"wayland" ||
         !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
         return fail(QStringLiteral("Screen video needs an X11 session."));
