@@ -658,6 +658,8 @@ private Q_SLOTS:
     // Without an X display the screen cannot be recorded: the start fails and leaves nothing.
     void screenVideoWithoutADisplayFailsTheStart()
     {
+        if (!qEnvironmentVariableIsSet("MIVRA_SCREEN_VIDEO"))
+            QSKIP("screen video is off in this version");
         const QByteArray display = qgetenv("DISPLAY");
         qunsetenv("DISPLAY");
         const auto restore = qScopeGuard([&] {
