@@ -215,9 +215,9 @@ void PulsePlaybackCapture::consider(const pa_sink_input_info &info)
 
 void PulsePlaybackCapture::open(uint32_t index)
 {
-    const pa_sample_spec spec{PA_SAMPLE_FLOAT32LE, m_rate, 1};
+    const pa_sample_spec format{PA_SAMPLE_FLOAT32LE, m_rate, 1};
     pa_stream *stream =
-        Pulse::loaded().pa_stream_new(m_connection->context(), "Mivra capture", &spec, nullptr);
+        Pulse::loaded().pa_stream_new(m_connection->context(), "Mivra capture", &format, nullptr);
     if (!stream)
         return;
     // Only this one playback stream, as it sounds on its output (its volume applied).
@@ -230,7 +230,7 @@ void PulsePlaybackCapture::open(uint32_t index)
     pa_buffer_attr attr{};
     attr.maxlength = uint32_t(-1);
     attr.fragsize =
-        uint32_t(Pulse::loaded().pa_usec_to_bytes(PulseCapture::kFragmentMs * 1000, &spec));
+        uint32_t(Pulse::loaded().pa_usec_to_bytes(PulseCapture::kFragmentMs * 1000, &format));
     const QByteArray monitor = m_monitor.toUtf8();
     if (Pulse::loaded().pa_stream_connect_record(
             stream, monitor.constData(), &attr,
