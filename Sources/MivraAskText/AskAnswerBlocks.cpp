@@ -18,8 +18,10 @@ QVariant AskAnswerBlocks::data(const QModelIndex &index, int role) const
     using Kind = AskText::Block::Kind;
     const bool item = row.item >= 0;
     switch (role) {
-    case KindRole:
-        return item ? u"item"_s : block.block.kind == Kind::Heading ? u"heading"_s : u"paragraph"_s;
+    case ItemRole:
+        return item;
+    case HeadingRole:
+        return !item && block.block.kind == Kind::Heading;
     case HtmlRole:
         return item ? block.itemHtml.value(row.item) : block.html;
     case OrderedRole:
@@ -39,7 +41,8 @@ QVariant AskAnswerBlocks::data(const QModelIndex &index, int role) const
 
 QHash<int, QByteArray> AskAnswerBlocks::roleNames() const
 {
-    return {{KindRole, "kind"},
+    return {{ItemRole, "item"},
+            {HeadingRole, "heading"},
             {HtmlRole, "html"},
             {OrderedRole, "ordered"},
             {MarkerRole, "marker"},

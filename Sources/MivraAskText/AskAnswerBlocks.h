@@ -21,7 +21,8 @@ class AskAnswerBlocks : public QAbstractListModel {
     Q_PROPERTY(bool shortened READ shortened NOTIFY shortenedChanged)
 public:
     enum Role {
-        KindRole = Qt::UserRole + 1, // "heading", "paragraph", "item"
+        ItemRole = Qt::UserRole + 1, // a list item (else a heading or a paragraph)
+        HeadingRole,
         HtmlRole,
         OrderedRole, // item: of a numbered list
         MarkerRole,  // item: "1.", "2." … or "•"

@@ -12,7 +12,7 @@ import Mivra.Kit
 Column {
     id: root
 
-    // The answer's rows (a list with the roles kind, html, ordered, marker, gap).
+    // The answer's rows (a list with the roles item, heading, html, ordered, marker, gap).
     property var blocks: null
     readonly property int firstRows: 3
     readonly property int turnMs: 6
@@ -45,34 +45,35 @@ Column {
         model: root.shown
         delegate: Item {
             id: row
-            required property string kind
+            required property bool item
+            required property bool heading
             required property string html
             required property bool ordered
             required property string marker
             required property int gap
 
             width: root.width
-            height: row.gap + (row.kind === "item" ? item.height : text.height)
+            height: row.gap + (row.item ? itemRow.height : text.height)
 
             Text {
                 id: text
-                visible: row.kind !== "item"
+                visible: !row.item
                 y: row.gap
                 width: parent.width
                 textFormat: Text.RichText
                 wrapMode: Text.Wrap
                 lineHeight: 1.15
                 color: Pelto.text
-                font.pixelSize: row.kind === "heading" ? 15 : 14
-                text: row.kind === "item" ? "" : row.html
+                font.pixelSize: row.heading ? 15 : 14
+                text: row.item ? "" : row.html
                 onLinkActivated: link => root.linkActivated(link)
                 HoverHandler {
                     cursorShape: text.hoveredLink !== "" ? Qt.PointingHandCursor : Qt.IBeamCursor
                 }
             }
             Row {
-                id: item
-                visible: row.kind === "item"
+                id: itemRow
+                visible: row.item
                 x: 6
                 y: row.gap
                 spacing: 8
@@ -91,7 +92,7 @@ Column {
                     lineHeight: 1.15
                     color: Pelto.text
                     font.pixelSize: 14
-                    text: row.kind === "item" ? row.html : ""
+                    text: row.item ? row.html : ""
                     onLinkActivated: link => root.linkActivated(link)
                 }
             }
