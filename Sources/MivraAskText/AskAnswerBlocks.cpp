@@ -41,12 +41,8 @@ QVariant AskAnswerBlocks::data(const QModelIndex &index, int role) const
 
 QHash<int, QByteArray> AskAnswerBlocks::roleNames() const
 {
-    return {{ItemRole, "item"},
-            {HeadingRole, "heading"},
-            {HtmlRole, "html"},
-            {OrderedRole, "ordered"},
-            {MarkerRole, "marker"},
-            {GapRole, "gap"}};
+    return {{ItemRole, "item"},       {HeadingRole, "heading"}, {HtmlRole, "html"},
+            {OrderedRole, "ordered"}, {MarkerRole, "marker"},   {GapRole, "gap"}};
 }
 
 QList<AskAnswerBlocks::Row> AskAnswerBlocks::rowsOf(const AskText::AnswerDocument &document)
