@@ -936,10 +936,13 @@ void AskModelTests::mentionChips()
         m.email = u"ana@lumenlabs.example"_s;
     }
     QCOMPARE(MentionChips::label(m), date.isEmpty() ? title : title + u" \u00B7 "_s + date);
-    const QSizeF size = MentionChips::size(m);
+    const MentionChips::Face face = MentionChips::faceOf(m);
+    QCOMPARE(face.kind, kind);
+    QCOMPARE(face.date, date);
+    const QSizeF size = MentionChips::size(face);
     QVERIFY2(size.width() <= MentionChips::kMaxWidth, qPrintable(QString::number(size.width())));
     QVERIFY(size.height() >= 16 && size.height() <= 24);
-    const QString shown = MentionChips::shownTitle(m);
+    const QString shown = MentionChips::shownTitle(face);
     QCOMPARE(shown.endsWith(u'\u2026'), cut);
     if (cut) {
         QVERIFY(title.startsWith(shown.chopped(1)));
@@ -947,21 +950,21 @@ void AskModelTests::mentionChips()
     } else {
         QCOMPARE(shown, title);
     }
-    // Each picture is drawn once per mention, label and state; the pending one apart.
+    // Each picture is drawn once per look and state; the pending one apart.
     const int before = MentionChips::drawn();
-    const QImage image = MentionChips::image(m, false, 1);
+    const QImage image = MentionChips::image(face, false, 1);
     QCOMPARE(image.size(), size.toSize());
-    QCOMPARE(MentionChips::image(m, false, 1), image);
-    const QImage pending = MentionChips::image(m, true, 1);
+    QCOMPARE(MentionChips::image(face, false, 1), image);
+    const QImage pending = MentionChips::image(face, true, 1);
     QCOMPARE(MentionChips::drawn(), before + 2);
-    QCOMPARE(MentionChips::image(m, true, 1), pending);
+    QCOMPARE(MentionChips::image(face, true, 1), pending);
     QCOMPARE(MentionChips::drawn(), before + 2);
     // The pending chip is the same picture at 60 %.
     const QPoint inside(int(size.width() / 2), 1);
     QCOMPARE(image.pixelColor(inside), QColor(0xEF, 0xF6, 0xFF));
     QVERIFY(qAbs(pending.pixelColor(inside).alphaF() - 0.6) < 0.01);
     // Twice as many pixels at a scale of 2, the same size in layout.
-    const QImage sharp = MentionChips::image(m, false, 2);
+    const QImage sharp = MentionChips::image(face, false, 2);
     QCOMPARE(sharp.size(), size.toSize() * 2);
     QCOMPARE(sharp.deviceIndependentSize(), size);
 }

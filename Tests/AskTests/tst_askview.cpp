@@ -534,10 +534,10 @@ void AskViewTests::mentionChipsLook()
         return line.cursorToX(position + 1) - line.cursorToX(position);
     };
     settle(window);
-    QCOMPARE(chipWidth(8), MentionChips::size(meeting).width());
+    QCOMPARE(chipWidth(8), MentionChips::size(MentionChips::faceOf(meeting)).width());
     QVERIFY(chipWidth(8) <= 240);
     QVERIFY(chipWidth(8) > 200);
-    QCOMPARE(chipWidth(15), MentionChips::size(person).width());
+    QCOMPARE(chipWidth(15), MentionChips::size(MentionChips::faceOf(person)).width());
     QVERIFY(QmlHarness::grab(window, output(u"ask-chips-composer-wide.png"_s)));
     window->resize(340, 760);
     dock.resize(340);

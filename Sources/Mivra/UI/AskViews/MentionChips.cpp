@@ -47,14 +47,14 @@ struct Layout {
     QSizeF size;
 };
 
-Layout layoutOf(const AssistantAskMention &mention)
+Layout layoutOf(const Face &face)
 {
     const QFontMetricsF metrics(chipFont());
     Layout l;
-    l.date = AskViews::mentionDate(mention).value_or(QString());
+    l.date = face.date;
     l.dateWidth = l.date.isEmpty() ? 0 : metrics.horizontalAdvance(l.date);
     const qreal fixed = 2 * kPadX + kIcon + kGap + (l.date.isEmpty() ? 0 : kGap + l.dateWidth);
-    const QString title = AskViews::mentionTitle(mention);
+    const QString &title = face.title;
     const qreal room = std::max<qreal>(0, kMaxWidth - fixed);
     const qreal whole = metrics.horizontalAdvance(title);
     l.title = whole <= room ? title : metrics.elidedText(title, Qt::ElideRight, room);
@@ -64,9 +64,9 @@ Layout layoutOf(const AssistantAskMention &mention)
     return l;
 }
 
-QImage drawChip(const AssistantAskMention &mention, qreal ratio)
+QImage drawChip(const Face &face, qreal ratio)
 {
-    const Layout l = layoutOf(mention);
+    const Layout l = layoutOf(face);
     QImage image((l.size * ratio).toSize(), QImage::Format_ARGB32_Premultiplied);
     image.setDevicePixelRatio(ratio);
     image.fill(Qt::transparent);
@@ -79,7 +79,7 @@ QImage drawChip(const AssistantAskMention &mention, qreal ratio)
     QColor iconColor = kTitle;
     iconColor.setAlphaF(0.7);
     const QImage icon = SvgIcon::templateIcon(
-        mention.kind == u"meeting"_s ? u"calendar-days"_s : u"user"_s,
+        face.kind == u"meeting"_s ? u"calendar-days"_s : u"user"_s,
         QSize(int(std::ceil(kIcon * ratio)), int(std::ceil(kIcon * ratio))), iconColor);
     if (!icon.isNull())
         painter.drawImage(QRectF(kPadX, iconTop, kIcon, kIcon), icon);
@@ -115,9 +115,9 @@ struct Placement {
     qreal top = 0;
 };
 
-Placement placementOf(const AssistantAskMention &mention, const QTextCharFormat &format)
+Placement placementOf(const Face &face, const QTextCharFormat &format)
 {
-    const QSizeF chip = size(mention);
+    const QSizeF chip = size(face);
     const qreal below = kPadY + QFontMetricsF(chipFont()).descent();
     const qreal above = chip.height() - below;
     const qreal halfX = QFontMetrics(format.font()).xHeight() / 2.;
@@ -134,7 +134,7 @@ public:
     QSizeF intrinsicSize(QTextDocument *, int, const QTextFormat &format) override
     {
         const std::optional<Chip> chip = chipOf(format.toCharFormat());
-        return chip ? placementOf(chip->mention, format.toCharFormat()).object : QSizeF();
+        return chip ? placementOf(faceOf(chip->mention), format.toCharFormat()).object : QSizeF();
     }
     void drawObject(QPainter *painter, const QRectF &rect, QTextDocument *, int,
                     const QTextFormat &format) override
@@ -143,9 +143,10 @@ public:
         if (!chip)
             return;
         const qreal ratio = painter->device() ? painter->device()->devicePixelRatioF() : 1;
-        const Placement place = placementOf(chip->mention, format.toCharFormat());
-        painter->drawImage(QRectF(rect.topLeft() + QPointF(0, place.top), size(chip->mention)),
-                           image(chip->mention, chip->pending, ratio));
+        const Face face = faceOf(chip->mention);
+        const Placement place = placementOf(face, format.toCharFormat());
+        painter->drawImage(QRectF(rect.topLeft() + QPointF(0, place.top), size(face)),
+                           image(face, chip->pending, ratio));
     }
 };
 
@@ -173,30 +174,38 @@ std::optional<Chip> chipOf(const QTextCharFormat &format)
     return chip;
 }
 
+Face faceOf(const AssistantAskMention &mention)
+{
+    return Face{mention.kind == u"meeting"_s ? u"meeting"_s : u"person"_s,
+                AskViews::mentionTitle(mention),
+                AskViews::mentionDate(mention).value_or(QString())};
+}
+
 QString label(const AssistantAskMention &mention)
 {
     return AskViews::mentionToken(mention).mid(1);
 }
 
-QString shownTitle(const AssistantAskMention &mention)
+QString shownTitle(const Face &face)
 {
-    return layoutOf(mention).title;
+    return layoutOf(face).title;
 }
 
-QSizeF size(const AssistantAskMention &mention)
+QSizeF size(const Face &face)
 {
-    return layoutOf(mention).size;
+    return layoutOf(face).size;
 }
 
-QImage image(const AssistantAskMention &mention, bool pending, qreal ratio)
+QImage image(const Face &face, bool pending, qreal ratio)
 {
-    const QString key = AskViews::mentionKey(mention) + u'|' + label(mention) + u'|' +
+    // One picture per look: kind, title, date, state and scale.
+    const QString key = face.kind + u'|' + face.title + u'|' + face.date + u'|' +
                         (pending ? u"true"_s : u"false"_s) + u'|' + QString::number(ratio);
     const auto found = cache().constFind(key);
     if (found != cache().constEnd())
         return *found;
     ++drawCount;
-    QImage picture = drawChip(mention, ratio);
+    QImage picture = drawChip(face, ratio);
     if (pending) {
         // The whole chip at 60 %, not each of its parts.
         QImage faded(picture.size(), QImage::Format_ARGB32_Premultiplied);

@@ -4,7 +4,7 @@
 // and a meeting's date in its own lighter colour, at most 240 px wide (the title gives way, the
 // date never does), drawn at 60 % while its lookup runs. In a text document a chip is one object
 // character whose format carries the mention, so the caret, Backspace, selection and undo treat
-// it as one thing. Pictures are drawn once per mention, label, state and scale and kept.
+// it as one thing. A picture is drawn once per look (kind, title, date), state and scale, and kept.
 
 #include "API/Models/Ask.h"
 
@@ -33,13 +33,21 @@ QTextCharFormat format(const Chip &chip);
 // The chip a format stands for; none for any other format.
 std::optional<Chip> chipOf(const QTextCharFormat &format);
 
-// "title" and "title · Mar 3": what the chip shows, and its cache key's label.
+// What a chip shows: the icon of its kind ("meeting" or "person"), the title, a meeting's date.
+struct Face {
+    QString kind;
+    QString title;
+    QString date;
+};
+Face faceOf(const AssistantAskMention &mention);
+
+// "title" and "title · Mar 3": the mention's token without its "@".
 QString label(const AssistantAskMention &mention);
 // The title as the chip shows it: whole, or cut with "…" so that the chip fits 240 px.
-QString shownTitle(const AssistantAskMention &mention);
-QSizeF size(const AssistantAskMention &mention);
+QString shownTitle(const Face &face);
+QSizeF size(const Face &face);
 // The chip at `ratio` device pixels per pixel (its device pixel ratio set).
-QImage image(const AssistantAskMention &mention, bool pending, qreal ratio);
+QImage image(const Face &face, bool pending, qreal ratio);
 // Pictures drawn so far (each key once).
 int drawn();
 
