@@ -10,6 +10,8 @@
 #include "UI/AskViews/MentionDocument.h"
 #include "WindowFixture.h"
 
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QQuickItem>
@@ -563,6 +565,19 @@ void AskViewTests::mentionChipsLook()
     QVERIFY(QmlHarness::grab(window, output(u"ask-chips-typed-after.png"_s)));
     QTest::keyClick(window, Qt::Key_Z, Qt::ControlModifier);
     QVERIFY2(composer->text().contains(u" with @Ben Ito and "_s), qPrintable(composer->text()));
+    QCOMPARE(composer->mentions().size(), 3);
+
+    // Copy and Cut put chips on the clipboard as their tokens; Cut takes their mentions along.
+    QMetaObject::invokeMethod(field, "select", Q_ARG(int, 8), Q_ARG(int, 16));
+    QTest::keyClick(window, Qt::Key_C, Qt::ControlModifier);
+    const QString copied = u"@"_s + MentionChips::label(meeting) + u" with @Ben Ito"_s;
+    QCOMPARE(QGuiApplication::clipboard()->text(), copied);
+    QCOMPARE(composer->mentions().size(), 3);
+    QTest::keyClick(window, Qt::Key_X, Qt::ControlModifier);
+    QCOMPARE(QGuiApplication::clipboard()->text(), copied);
+    QCOMPARE(composer->mentions().size(), 1);
+    QVERIFY(!composer->text().contains(u"@Ben"_s));
+    QTest::keyClick(window, Qt::Key_Z, Qt::ControlModifier);
     QCOMPARE(composer->mentions().size(), 3);
 
     // The pending chip takes its meeting's id when the lookup finds nothing.

@@ -171,7 +171,17 @@ Column {
                             command = AskComposerController.Tab
                         else if (event.key === Qt.Key_Escape)
                             command = AskComposerController.Escape
-                        else if (event.matches(StandardKey.Paste)) {
+                        else if ((event.matches(StandardKey.Copy) || event.matches(StandardKey.Cut))
+                                 && area.selectedText !== "") {
+                            // The clipboard gets chips as their tokens, not object characters.
+                            clipboardProbe.text = root.composer.selectedText()
+                            clipboardProbe.selectAll()
+                            clipboardProbe.copy()
+                            if (event.matches(StandardKey.Cut))
+                                area.remove(area.selectionStart, area.selectionEnd)
+                            event.accepted = true
+                            return
+                        } else if (event.matches(StandardKey.Paste)) {
                             clipboardProbe.text = ""
                             clipboardProbe.paste()
                             event.accepted = root.composer.paste(clipboardProbe.text)

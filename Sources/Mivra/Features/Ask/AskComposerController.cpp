@@ -83,6 +83,13 @@ bool AskComposerController::canSend() const
     return !text().trimmed().isEmpty() && m_dock && !m_dock->pending();
 }
 
+QString AskComposerController::selectedText() const
+{
+    if (m_selectionLength == 0)
+        return {};
+    return m_document->value(m_selectionStart, m_selectionStart + m_selectionLength);
+}
+
 int AskComposerController::pendingChips() const
 {
     const QList<MentionChips::Chip> chips = m_document->chips();

@@ -97,6 +97,8 @@ public:
     // pending chip of the address, until its lookup answers; a lookup that finds nothing leaves
     // the meeting's id or the address.
     Q_INVOKABLE bool paste(const QString &text);
+    // The selection as text, chips as their tokens (what Copy and Cut put on the clipboard).
+    Q_INVOKABLE QString selectedText() const;
     // Chips whose lookup still runs.
     int pendingChips() const;
     // The scope picker's choice ends a "/m" command in the text.

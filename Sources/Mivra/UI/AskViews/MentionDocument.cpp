@@ -79,10 +79,15 @@ void MentionDocument::follow(QTextDocument *document)
     connect(document, &QTextDocument::contentsChanged, this, &MentionDocument::changed);
 }
 
-QString MentionDocument::value() const
+QString MentionDocument::value(int from, int to) const
 {
     QString out;
-    walk(document(), [&out](QChar c, const std::optional<MentionChips::Chip> &chip) {
+    int position = 0;
+    walk(document(), [&](QChar c, const std::optional<MentionChips::Chip> &chip) {
+        const bool inside = position >= from && (to < 0 || position < to);
+        ++position;
+        if (!inside)
+            return;
         if (chip)
             out += AskViews::mentionToken(chip->mention);
         else if (c != kObject)

@@ -36,8 +36,9 @@ public:
     Q_INVOKABLE void attach(QQuickTextDocument *document);
     QTextDocument *document() const;
 
-    // The question: chips as their tokens, line breaks as "\n", no-break spaces as spaces.
-    QString value() const;
+    // The question (or the part [from, to) of it): chips as their tokens, line breaks as "\n",
+    // no-break spaces as spaces.
+    QString value(int from = 0, int to = -1) const;
     QList<AssistantAskMention> mentions() const;
     QList<MentionChips::Chip> chips() const;
     // One character per position: chips and no-break spaces as spaces, line breaks as "\n".
