@@ -1,7 +1,9 @@
 // The Ask dock over one answer of 3.9 MB (95,000 bullets, streamed by the local service in one
 // answer event and the final record, each just under what one event may hold): from asking to
 // the frame with every kept row built, the window's longest stall on the way and this process's
-// resident memory before and at its peak. Targets: the longest stall < 50 ms, the peak < 300 MB.
+// resident memory before and at its peak (the local service's own writing of the answer, on the
+// same thread here, is left out of the stall). Targets: the longest stall < 50 ms, the peak < 300
+// MB.
 // An answer that ends in an error ends the run at once, with the error.
 
 #include "API/ResponseLimits.h"
@@ -24,6 +26,7 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <utility>
 
 #ifdef __GLIBC__
 #include <malloc.h>
@@ -64,12 +67,18 @@ int main(int argc, char **argv)
                             << Qt::endl;
         return 1;
     }
+    // The local service answers on the window's thread here (in use it is another machine): the
+    // time it takes to write the answer is not the window's stall, and is left out.
+    qint64 serviceMs = 0;
     fixture.service->override("POST", u"/team/:teamId/assistant/ask/stream"_s,
                               [&](const LocalService::Request &, LocalService::Reply &reply) {
+                                  QElapsedTimer writing;
+                                  writing.start();
                                   QPointer<LocalService::Stream> stream = reply.stream();
                                   stream->event(answerEvent, "answer");
                                   stream->event(doneEvent, "done");
                                   stream->close();
+                                  serviceMs += writing.elapsed();
                               });
     AskDockModel dock(fixture.app->api(), fixture.app->auth(), fixture.app->navigator(),
                       fixture.app->linkOpener(), fixture.defaults);
@@ -100,7 +109,7 @@ int main(int argc, char **argv)
     heartbeat.setInterval(2);
     QObject::connect(&heartbeat, &QTimer::timeout, &heartbeat, [&] {
         const qint64 now = clock.elapsed();
-        longestStall = std::max(longestStall, now - lastBeat);
+        longestStall = std::max(longestStall, now - lastBeat - std::exchange(serviceMs, 0));
         lastBeat = now;
     });
     heartbeat.start();
