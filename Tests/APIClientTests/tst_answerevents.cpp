@@ -1,7 +1,13 @@
-// The answer stream's event reader on its own: the quick payload reader must agree with the JSON
-// document on every payload, and the events must not depend on where the bytes are cut.
+// The answer stream's event reader on its own: the quick payload reader (and the reading of the
+// final record) must agree with the JSON document on every payload, and the events must not
+// depend on where the bytes are cut.
 
 #include "API/AnswerEventParser.h"
+#include "API/AnswerEvents.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 
 #include <QTest>
 
@@ -79,6 +85,24 @@ private slots:
         QTest::newRow("not json") << QByteArray("Part 1 of the answer");
         QTest::newRow("empty payload") << QByteArray();
         QTest::newRow("cut short") << QByteArray("{\"text\":\"x");
+        // Escapes among long runs and UTF-8, as a long answer of bullets has them.
+        QByteArray bullets;
+        for (int i = 0; i < 300; ++i)
+            bullets += "- Point " + QByteArray::number(i) + " of the plan, the call set\\n";
+        QTest::newRow("bullets") << "{\"text\":\"" + bullets + "\"}";
+        QTest::newRow("utf-8 between escapes") << QByteArray(
+            "{\"text\":\"Caf\xc3\xa9\\n\xe2\x82\xac 5\\t\\\"ok\\\"\xf0\x9f\x98\x80\"}");
+        QTest::newRow("escape first and last") << QByteArray("{\"text\":\"\\nmiddle\\n\"}");
+        QTest::newRow("escaped closing quote") << QByteArray("{\"text\":\"abc\\\"}");
+        QTest::newRow("backslash at the end") << QByteArray("{\"text\":\"abc\\\\\"}");
+        QTest::newRow("short \\u") << QByteArray("{\"text\":\"a\\u12\"}");
+        QTest::newRow("\\u with a bad digit") << QByteArray("{\"text\":\"a\\u00g1 b\"}");
+        QTest::newRow("\\u0000") << QByteArray("{\"text\":\"a\\u0000b\"}");
+        QTest::newRow("unknown escape") << QByteArray("{\"text\":\"a\\x41 b\"}");
+        QTest::newRow("bare quote after an escape") << QByteArray("{\"text\":\"a\\n\"b\"}");
+        QTest::newRow("control byte after an escape") << QByteArray("{\"text\":\"a\\n\x02\"}");
+        QTest::newRow("invalid utf-8 after an escape") << QByteArray("{\"text\":\"a\\n\xff\"}");
+        QTest::newRow("utf-8 cut by an escape") << QByteArray("{\"text\":\"a\xe2\x82\\n\xac\"}");
     }
 
     void payloadReadsLikeTheDocument()
@@ -103,6 +127,95 @@ private slots:
                  documentOk);
         QCOMPARE(quickInStream, quick);
         QCOMPARE(documentInStream, document);
+    }
+
+    // A text past the limit is read up to it, cut where no escape or character is split; the rest
+    // must still be part of the one string.
+    void longTextIsCutAtTheLimit_data()
+    {
+        QTest::addColumn<QByteArray>("unit"); // repeated past the limit
+        QTest::addColumn<QByteArray>("tail");
+        QTest::addColumn<bool>("readable");
+        QTest::newRow("lines") << QByteArray("- a point\\n") << QByteArray() << true;
+        QTest::newRow("utf-8") << QByteArray("\xe2\x82\xac") << QByteArray() << true;
+        QTest::newRow("\\u escapes") << QByteArray("\\u20ac") << QByteArray() << true;
+        QTest::newRow("pairs") << QByteArray("\\ud83d\\ude00 ") << QByteArray() << true;
+        QTest::newRow("bare quote past the limit")
+            << QByteArray("ab") << QByteArray("\",\"x\":\"") << false;
+        QTest::newRow("broken escape past the limit")
+            << QByteArray("ab") << QByteArray("\\q") << false;
+    }
+    void longTextIsCutAtTheLimit()
+    {
+        QFETCH(QByteArray, unit);
+        QFETCH(QByteArray, tail);
+        QFETCH(bool, readable);
+        constexpr qsizetype limit = 1000;
+        QByteArray body;
+        while (body.size() < 3 * limit)
+            body += unit;
+        body += tail;
+        QString cut;
+        QCOMPARE(AnswerEventParser::jsonString(body, cut, limit), readable);
+        if (!readable)
+            return;
+        QString whole;
+        QVERIFY(AnswerEventParser::stringFieldViaDocument("{\"text\":\"" + body + "\"}", "text"_L1,
+                                                          whole));
+        QVERIFY(whole.startsWith(cut));
+        QVERIFY(cut.size() < whole.size());
+        // Every whole unit within the limit is kept, and nothing past it.
+        const qsizetype perUnit = whole.size() / (body.size() / unit.size());
+        QVERIFY(cut.size() >= (limit / unit.size()) * perUnit);
+        QVERIFY(cut.size() <= (limit / unit.size() + 1) * perUnit);
+    }
+
+    // The "done" record repeats the whole answer: its long strings are read apart from the rest,
+    // and the record must read exactly as the document reads it, or fail where the document does.
+    void doneRecordReadsLikeTheDocument_data()
+    {
+        QTest::addColumn<QByteArray>("record");
+        QByteArray bullets;
+        for (int i = 0; i < 3000; ++i)
+            bullets += "- Point " + QByteArray::number(i) + " of the plan, \\\"the call\\\" set\\n";
+        QVERIFY(bullets.size() > 64 * 1024);
+        const QByteArray plain(70 * 1024, 'x');
+        QTest::newRow("short") << QByteArray(
+            "{\"answer\":\"Yes\\n- one\",\"followUps\":[\"Why?\"]}");
+        QTest::newRow("long answer") << "{\"answer\":\"" + bullets + "\",\"followUps\":[\"Why?\"]}";
+        QTest::newRow("long strings deep and as a key")
+            << "{\"answer\":\"" + plain + "\",\"sources\":[{\"label\":\"" + bullets + "\"}],\"" +
+                   bullets + "\":1,\"chat\":{\"id\":\"c1\"}}";
+        QTest::newRow("long answer, invalid utf-8")
+            << "{\"answer\":\"" + bullets + "\xff\",\"followUps\":[]}";
+        QTest::newRow("long answer, record cut short") << "{\"answer\":\"" + bullets + "\",\"f\":[";
+        QTest::newRow("long answer never closed") << "{\"answer\":\"" + bullets;
+        QTest::newRow("array") << "[\"" + bullets + "\",2]";
+    }
+    void doneRecordReadsLikeTheDocument()
+    {
+        QFETCH(QByteArray, record);
+        QJsonParseError expectedError;
+        const QJsonDocument expected = QJsonDocument::fromJson(record, &expectedError);
+        std::optional<QJsonValue> read;
+        AnswerEvents events({}, {}, [&read](const QJsonValue &payload) {
+            read = payload;
+            return QString();
+        });
+        events.feed("event: done\ndata: " + record + "\n\n");
+        events.finish();
+        if (expectedError.error != QJsonParseError::NoError) {
+            QVERIFY(!read);
+            QVERIFY(!events.isAnswered());
+            QVERIFY(events.error());
+            QVERIFY2(events.error()->message.endsWith(u"at offset %1"_s.arg(expectedError.offset)),
+                     qPrintable(events.error()->message));
+            return;
+        }
+        QVERIFY(events.isAnswered());
+        QVERIFY(read);
+        QCOMPARE(*read,
+                 expected.isArray() ? QJsonValue(expected.array()) : QJsonValue(expected.object()));
     }
 
     // Every place the bytes can be cut gives the same events: a line, a "data:" prefix, a

@@ -1,8 +1,12 @@
 // The Ask dock over one answer of 3.9 MB (95,000 bullets, streamed by the local service in one
-// answer event and the final record): from asking to the frame with every kept row built, the
-// window's longest stall on the way and this process's resident memory before and at its peak.
-// Targets: the longest stall < 50 ms, the peak < 300 MB.
+// answer event and the final record, each just under what one event may hold): from asking to
+// the frame with every kept row built, the window's longest stall on the way and this process's
+// resident memory before and at its peak (the local service's own writing of the answer, on the
+// same thread here, is left out of the stall). Targets: the longest stall < 50 ms, the peak < 300
+// MB.
+// An answer that ends in an error ends the run at once, with the error.
 
+#include "API/ResponseLimits.h"
 #include "BenchMeasures.h"
 #include "Features/Ask/AskDockModel.h"
 #include "MivraAskText/AskAnswerBlocks.h"
@@ -22,6 +26,7 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <utility>
 
 #ifdef __GLIBC__
 #include <malloc.h>
@@ -36,9 +41,9 @@ constexpr int kBullets = 95000;
 QString hugeAnswer()
 {
     QString text;
-    text.reserve(kBullets * 42);
+    text.reserve(kBullets * 40);
     for (int i = 0; i < kBullets; ++i)
-        text += u"- Point %1 of the plan, as the call said\n"_s.arg(i, 5, 10, QChar(u'0'));
+        text += u"- Point %1 of the plan, the call set\n"_s.arg(i, 5, 10, QChar(u'0'));
     return text;
 }
 
@@ -55,12 +60,25 @@ int main(int argc, char **argv)
     WindowFixture fixture;
     const QByteArray answerEvent = json({{u"text"_s, hugeAnswer()}});
     const QByteArray doneEvent = json({{u"answer"_s, hugeAnswer()}});
+    // The client refuses an event larger than this (the answer then fails): the run would measure
+    // nothing.
+    if (std::max(answerEvent.size(), doneEvent.size()) >= ResponseLimits::streamLineBytes) {
+        QTextStream(stdout) << "AskLongAnswerBench: the answer's events are past the event limit"
+                            << Qt::endl;
+        return 1;
+    }
+    // The local service answers on the window's thread here (in use it is another machine): the
+    // time it takes to write the answer is not the window's stall, and is left out.
+    qint64 serviceMs = 0;
     fixture.service->override("POST", u"/team/:teamId/assistant/ask/stream"_s,
                               [&](const LocalService::Request &, LocalService::Reply &reply) {
+                                  QElapsedTimer writing;
+                                  writing.start();
                                   QPointer<LocalService::Stream> stream = reply.stream();
                                   stream->event(answerEvent, "answer");
                                   stream->event(doneEvent, "done");
                                   stream->close();
+                                  serviceMs += writing.elapsed();
                               });
     AskDockModel dock(fixture.app->api(), fixture.app->auth(), fixture.app->navigator(),
                       fixture.app->linkOpener(), fixture.defaults);
@@ -91,7 +109,7 @@ int main(int argc, char **argv)
     heartbeat.setInterval(2);
     QObject::connect(&heartbeat, &QTimer::timeout, &heartbeat, [&] {
         const qint64 now = clock.elapsed();
-        longestStall = std::max(longestStall, now - lastBeat);
+        longestStall = std::max(longestStall, now - lastBeat - std::exchange(serviceMs, 0));
         lastBeat = now;
     });
     heartbeat.start();
@@ -104,19 +122,32 @@ int main(int argc, char **argv)
                 ->data(dock.turns()->index(0), AskTurnsModel::BlocksRole)
                 .value<QObject *>());
     };
+    auto error = [&] {
+        return dock.turns()->rowCount() == 0
+                   ? QString()
+                   : dock.turns()
+                         ->data(dock.turns()->index(0), AskTurnsModel::ErrorRole)
+                         .toString();
+    };
     const bool done = TestSupport::waitFor(
         [&] {
             window->requestUpdate();
             const AskAnswerBlocks *b = blocks();
-            return !dock.pending() && b && b->answerRows() > 0 && b->unbuiltRows() == 0;
+            return !dock.pending() &&
+                   (!error().isEmpty() || (b && b->answerRows() > 0 && b->unbuiltRows() == 0));
         },
-        240000);
+        60000);
     const qint64 builtAt = clock.elapsed();
     heartbeat.stop();
     const double peakMb = TestSupport::peakResidentKiB() / 1024.0;
     const AskAnswerBlocks *b = blocks();
+    if (!error().isEmpty()) {
+        QTextStream(stdout) << "AskLongAnswerBench: the answer failed after " << builtAt
+                            << " ms: " << error() << Qt::endl;
+        return 1;
+    }
     if (!done || !b) {
-        QTextStream(stdout) << "AskLongAnswerBench: the 3.9 MB answer was not built within 240 s"
+        QTextStream(stdout) << "AskLongAnswerBench: the 3.9 MB answer was not built within 60 s"
                             << Qt::endl;
         return 1;
     }

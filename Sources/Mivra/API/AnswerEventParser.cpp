@@ -282,7 +282,8 @@ void AnswerEventParser::flush()
            m_isBorrowed ? m_borrowed : QByteArrayView(m_data));
 }
 
-bool AnswerEventParser::stringField(QByteArrayView data, QLatin1String key, QString &out)
+bool AnswerEventParser::stringField(QByteArrayView data, QLatin1String key, QString &out,
+                                    qsizetype maxBytes)
 {
     // Most events are exactly {"<key>":"<plain text>"}: read those without a JSON document. Any
     // escape, quote, control byte or invalid UTF-8 takes the document below.
@@ -294,16 +295,160 @@ bool AnswerEventParser::stringField(QByteArrayView data, QLatin1String key, QStr
         const QByteArrayView text = data.sliced(head, data.size() - head - 2);
         if (plainAsciiToString(text, out))
             return true;
-        if (isPlainText(text)) {
-            QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-            QString decoded = utf8(text);
-            if (!utf8.hasError()) {
-                out = std::move(decoded);
-                return true;
-            }
-        }
+        if (jsonString(text, out, maxBytes))
+            return true;
     }
     return stringFieldViaDocument(data, key, out);
+}
+
+namespace {
+
+// The escape at `p` (just past its backslash), `end` the end of the string's bytes: its UTF-16
+// unit, or -1 when it is not one the document reads.
+int escapedUnit(const char *&p, const char *const end)
+{
+    if (p == end)
+        return -1;
+    const char escaped = *p++;
+    switch (escaped) {
+    case '"':
+    case '\\':
+    case '/':
+        return escaped;
+    case 'b':
+        return '\b';
+    case 'f':
+        return '\f';
+    case 'n':
+        return '\n';
+    case 'r':
+        return '\r';
+    case 't':
+        return '\t';
+    case 'u': {
+        // One UTF-16 unit; a pair of them makes a character past the first plane.
+        if (end - p < 4)
+            return -1;
+        int unit = 0;
+        for (int i = 0; i < 4; ++i) {
+            const char c = p[i];
+            const int digit = c >= '0' && c <= '9'   ? c - '0'
+                              : c >= 'a' && c <= 'f' ? c - 'a' + 10
+                              : c >= 'A' && c <= 'F' ? c - 'A' + 10
+                                                     : -1;
+            if (digit < 0)
+                return -1;
+            unit = unit * 16 + digit;
+        }
+        p += 4;
+        return unit;
+    }
+    default:
+        return -1;
+    }
+}
+
+// jsonString for text with UTF-8 and escapes: runs between escapes are decoded whole.
+bool jsonStringWithUtf8(QByteArrayView body, QString &out)
+{
+    QString result;
+    result.reserve(body.size());
+    const char *p = body.data();
+    const char *const end = p + body.size();
+    while (p != end) {
+        const char *const run = p;
+        bool ascii = true;
+        while (p != end && *p != '\\' && *p != '"' && uchar(*p) >= 0x20) {
+            ascii = ascii && uchar(*p) < 0x80;
+            ++p;
+        }
+        if (p != run) {
+            const QByteArrayView piece(run, p - run);
+            if (ascii) {
+                result.append(QLatin1StringView(piece));
+            } else {
+                QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+                const QString decoded = utf8(piece);
+                result.append(decoded);
+                if (utf8.hasError())
+                    return false;
+            }
+        }
+        if (p == end)
+            break;
+        // A bare quote or control byte is not part of one string.
+        if (*p++ != '\\')
+            return false;
+        const int unit = escapedUnit(p, end);
+        if (unit < 0)
+            return false;
+        result.append(QChar(char16_t(unit)));
+    }
+    out = std::move(result);
+    return true;
+}
+
+} // namespace
+
+bool AnswerEventParser::jsonString(QByteArrayView body, QString &out, qsizetype maxBytes)
+{
+    if (maxBytes >= 0 && body.size() > maxBytes) {
+        // Cut where no escape or UTF-8 sequence is split, after checking all of it is one string.
+        const char *p = body.data();
+        const char *const end = p + body.size();
+        const char *cut = p;
+        while (p != end) {
+            const uchar c = uchar(*p);
+            if (c == '"' || c < 0x20)
+                return false;
+            if (c == '\\') {
+                ++p;
+                if (escapedUnit(p, end) < 0)
+                    return false;
+            } else {
+                ++p;
+            }
+            if (p - body.data() <= maxBytes && (p == end || (uchar(*p) & 0xc0) != 0x80))
+                cut = p;
+        }
+        body = QByteArrayView(body.data(), cut);
+    }
+    if (isPlainText(body)) {
+        QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+        QString decoded = utf8(body);
+        if (utf8.hasError())
+            return false;
+        out = std::move(decoded);
+        return true;
+    }
+    // ASCII with escapes (a long answer of lines): widened into place in one pass; the text is
+    // never longer than its bytes.
+    QString result(body.size(), Qt::Uninitialized);
+    char16_t *const first = reinterpret_cast<char16_t *>(result.data());
+    char16_t *to = first;
+    const char *p = body.data();
+    const char *const end = p + body.size();
+    while (p != end) {
+        const uchar c = uchar(*p);
+        if (c >= 0x20 && c < 0x80 && c != '"' && c != '\\') {
+            *to++ = c;
+            ++p;
+            continue;
+        }
+        if (c >= 0x80)
+            return jsonStringWithUtf8(body, out);
+        // A bare quote or control byte is not part of one string.
+        if (c != '\\')
+            return false;
+        ++p;
+        const int unit = escapedUnit(p, end);
+        if (unit < 0)
+            return false;
+        *to++ = char16_t(unit);
+    }
+    result.truncate(to - first);
+    out = std::move(result);
+    return true;
 }
 
 bool AnswerEventParser::stringFieldViaDocument(QByteArrayView data, QLatin1String key, QString &out)

@@ -21,6 +21,9 @@ public:
     using Sink = std::function<void(QByteArrayView name, QByteArrayView data)>;
 
     static constexpr qsizetype maxLineBytes = ResponseLimits::streamLineBytes;
+    // How much of one text of an assistant's answer is read: a view shows far less, and reading
+    // megabytes of it held the window up. The rest of the text is dropped.
+    static constexpr qsizetype maxTextBytes = qsizetype(512) << 10;
 
     explicit AnswerEventParser(Sink sink) : m_sink(std::move(sink)) {}
 
@@ -31,9 +34,17 @@ public:
 
     // Reads {"<key>": optional string} from an event's data: false when the data is not a JSON
     // object or holds another type there; an absent or null value gives a null string.
-    static bool stringField(QByteArrayView data, QLatin1String key, QString &out);
+    // Past `maxBytes` (when given) of the string's bytes, the rest is only checked to be part of
+    // the string (no bare quote, control byte or broken escape) and left out.
+    static bool stringField(QByteArrayView data, QLatin1String key, QString &out,
+                            qsizetype maxBytes = -1);
     // The same through the JSON document alone: the reference the fast path must agree with.
     static bool stringFieldViaDocument(QByteArrayView data, QLatin1String key, QString &out);
+    // The bytes between a JSON string's quotes read as that string, escapes and UTF-8 included,
+    // in one pass (a document takes many times longer over megabytes with escapes); false at
+    // anything the document would not read the same way (a bare quote or control byte, a broken
+    // escape, invalid UTF-8), for the caller to take the document instead.
+    static bool jsonString(QByteArrayView body, QString &out, qsizetype maxBytes = -1);
 
 private:
     void line(QByteArrayView line);

@@ -50,7 +50,10 @@ QVariant AskTurnsModel::data(const QModelIndex &index, int role) const
         return chips;
     }
     case ShowSourcesRole:
-        return !turn.sources.isEmpty() && !AskText::hasCitationMarker(turn.answer);
+        // Over the text kept for the view: read on every change of the turn, and a marker past
+        // the cut is not shown anyway.
+        return !turn.sources.isEmpty() &&
+               !AskText::hasCitationMarker(m_blocks[index.row()]->document().text());
     case CardsRole: {
         QVariantList cards;
         for (const AskCard &card : AskCard::of(turn.cards, m_scopeId))
