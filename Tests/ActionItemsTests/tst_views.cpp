@@ -12,6 +12,8 @@
 #include <QQuickWindow>
 #include <QTest>
 
+#include <functional>
+
 using TestSupport::QmlHarness;
 
 namespace {
@@ -250,10 +252,12 @@ void ActionItemsViewTests::editorWithEvidence()
     QmlHarness::click(QmlHarness::find(page, QStringLiteral("splitCancel")));
     QTRY_VERIFY(!evidence->showingConfirmation());
 
-    // A new item with a contact search, narrow (the open card turns to the new editor).
+    // A new item with a contact search, narrow (the new item gets a card of its own).
     page->window()->resize(600, 700);
     board->openCreate(QString());
     QTRY_VERIFY(board->editor()->creating() && !board->editor()->loading());
+    QTRY_VERIFY((editor = QmlHarness::find(page, QStringLiteral("actionItemEditor"))) &&
+                editor->property("editor").value<QObject *>() == board->editor());
     QTest::qWait(200);
     QmlHarness::click(QmlHarness::find(editor, QStringLiteral("modeChip-Contact")));
     board->editor()->setContactQuery(QStringLiteral("a"));
@@ -302,11 +306,45 @@ void ActionItemsViewTests::editorKeepsTheAssigneeInView()
     QVERIFY(QmlHarness::grab(page->window(),
                              output(QStringLiteral("actionitems-editor-assignee.png"))));
 
-    // For a new item, choosing how to assign brings the field into view.
+    // A new item opens a card of its own, at the top of its fields (nothing is assigned yet),
+    // wherever the last card was.
     board->openCreate(QString());
     QTRY_VERIFY(board->editor()->creating() && !board->editor()->loading());
-    board->editor()->setAssigneeMode(ActionItemEditorModel::AssigneeMode::Label);
-    QTRY_VERIFY(std::abs(gap()) <= 3);
+    QTRY_VERIFY(QmlHarness::find(page, QStringLiteral("editorFields")) &&
+                QmlHarness::find(page, QStringLiteral("editorFields"))->isVisible());
+    QTest::qWait(50);
+    QCOMPARE(contentY(), 0.0);
+
+    // A change of mode, a search that starts and results that change each bring the field
+    // back into view over a moment, never at once.
+    ActionItemEditorModel *editor = board->editor();
+    const auto easesBack = [&](const char *what, const std::function<void()> &change) {
+        QQuickItem *fields = QmlHarness::find(page, QStringLiteral("editorFields"));
+        fields->setProperty("contentY", 0.0);
+        change();
+        if (contentY() != 0.0)
+            return QStringLiteral("%1: jumped").arg(QLatin1String(what));
+        if (!QTest::qWaitFor([&] { return std::abs(gap()) <= 3 && contentY() > 0; }))
+            return QStringLiteral("%1: gap %2").arg(QLatin1String(what)).arg(gap());
+        return QString();
+    };
+    QString failure = easesBack(
+        "label mode", [&] { editor->setAssigneeMode(ActionItemEditorModel::AssigneeMode::Label); });
+    QVERIFY2(failure.isEmpty(), qPrintable(failure));
+    failure = easesBack("contact mode", [&] {
+        editor->setAssigneeMode(ActionItemEditorModel::AssigneeMode::Contact);
+    });
+    QVERIFY2(failure.isEmpty(), qPrintable(failure));
+    failure = easesBack("search", [&] { editor->setContactQuery(QStringLiteral("a")); });
+    QVERIFY2(failure.isEmpty(), qPrintable(failure));
+    QTRY_VERIFY(!editor->searching() && editor->contactResults()->rowCount() > 0);
+    QTest::qWait(300);
+    QVERIFY(QmlHarness::grab(page->window(),
+                             output(QStringLiteral("actionitems-editor-contact-results.png"))));
+    // A blank query empties the results without a search.
+    failure = easesBack("results cleared", [&] { editor->setContactQuery(QString()); });
+    QVERIFY2(failure.isEmpty(), qPrintable(failure));
+    QVERIFY(!editor->searching());
     QVERIFY2(qml.warnings().isEmpty(), qPrintable(qml.warnings().join(u'\n')));
 }
 

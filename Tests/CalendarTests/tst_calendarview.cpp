@@ -107,6 +107,19 @@ void CalendarViewTests::everyModeWideAndNarrow()
     QTRY_VERIFY(!QmlHarness::find(page, u"calendarRail"_s)->isVisible());
     grabMode(CalendarPageModel::Mode::Day, u"calendar-day-narrow.png"_s, u"dayView"_s);
     grabMode(CalendarPageModel::Mode::Week, u"calendar-week-narrow.png"_s, u"weekView"_s);
+    // A narrow column's card keeps its texts inside (a long word breaks rather than running over
+    // the card's right edge).
+    QVERIFY(!shownItems(page, u"weekCard"_s).isEmpty());
+    for (QQuickItem *card : shownItems(page, u"weekCard"_s))
+        for (const QString &name : {u"weekCardTitle"_s, u"weekCardTime"_s})
+            for (QQuickItem *text : shownItems(card, name)) {
+                const QRectF box = text->mapRectToItem(
+                    card, QRectF(0, 0, text->property("contentWidth").toReal(), text->height()));
+                QVERIFY2(box.right() <= card->width() - 8,
+                         qPrintable(text->property("text").toString() + u" ends at "_s +
+                                    QString::number(box.right()) + u" in "_s +
+                                    QString::number(card->width())));
+            }
     QmlHarness::click(QmlHarness::find(page, u"railButton"_s));
     QTRY_VERIFY(QmlHarness::find(page, u"calendarRail"_s)->isVisible());
     QVERIFY(QmlHarness::grab(page->window(), output(u"calendar-rail-drawer.png"_s)));

@@ -131,6 +131,180 @@ Column {
         QVERIFY2(qml.warnings().isEmpty(), qPrintable(qml.warnings().join(u'\n')));
     }
 
+    // Reached with Tab, a kit control shows a focus ring; focused by a click, it shows none. The
+    // ring lies outside the control, or just inside it where an item that clips would cut it.
+    void keyboardFocusShowsARing_data()
+    {
+        QTest::addColumn<QByteArray>("control");
+        QTest::addColumn<bool>("clipped");
+        const QList<std::pair<const char *, QByteArray>> controls = {
+            {"primary button", R"(MvPrimaryButton { title: "Save" })"},
+            {"secondary button", R"(MvSecondaryButton { title: "Cancel" })"},
+            {"icon button", R"(PeltoIconButton { iconName: "x" })"},
+            {"tab", R"(PeltoTab { title: "Details"; isSelected: true })"},
+            {"menu row", R"(DropdownMenuRow { width: 200; iconName: "mic"; label: "Record" })"},
+            {"filter option", R"(FilterOptionRow { width: 160; label: "Mine" })"},
+            {"filter trigger", R"(FilterPickerTrigger { iconName: "user"; label: "Anyone" })"},
+            {"rail item", R"(FoldedRailItem { iconName: "calendar"; label: "Calendar" })"},
+            {"sheet menu", R"(SheetMenu { width: 160; shownText: "English" })"},
+            {"switch", R"(MvSwitch { isOn: true })"},
+        };
+        for (const auto &[name, control] : controls) {
+            QTest::newRow(name) << control << false;
+            QTest::addRow("%s, clipped", name) << control << true;
+        }
+    }
+    void keyboardFocusShowsARing()
+    {
+        QFETCH(QByteArray, control);
+        QFETCH(bool, clipped);
+        QmlHarness qml;
+        const QByteArray name =
+            "focus-ring-" +
+            QByteArray(QTest::currentDataTag()).replace(", ", "-").replace(' ', '-');
+        // Clipped: the row cuts at the controls' edges (as a list or a scrolling column does).
+        const QByteArray box = clipped ? "clip: true" : "padding: 12";
+        QQuickItem *root =
+            load(qml, (name + "-start").constData(),
+                 "Row { spacing: 12; " + box +
+                     "\n"
+                     "  MvSecondaryButton { objectName: \"first\"; title: "
+                     "\"First\" }\n"
+                     "  " +
+                     QByteArray(control).replace("{", "{ objectName: \"control\";") + "\n}",
+                 QSize(420, 80));
+        QVERIFY(root);
+        QQuickItem *first = find(root, "first");
+        QQuickItem *target = find(root, "control");
+        QVERIFY(first && target);
+        first->forceActiveFocus(Qt::TabFocusReason);
+        QTest::keyClick(root->window(), Qt::Key_Tab);
+        QTRY_VERIFY(target->hasActiveFocus());
+        QQuickItem *ring = nullptr;
+        QTRY_VERIFY((ring = find(target, "focusRing")) && ring->isVisible());
+        QVERIFY(!find(first, "focusRing"));
+        // Around the shape it marks (a switch's pill), whole where it is drawn.
+        QQuickItem *shape = ring->parentItem();
+        const QRectF at = ring->mapRectToItem(shape, QRectF(0, 0, ring->width(), ring->height()));
+        const QRectF expected = clipped ? QRectF(0, 0, shape->width(), shape->height())
+                                        : QRectF(-3, -3, shape->width() + 6, shape->height() + 6);
+        QCOMPARE(at, expected);
+        const QRectF inRoot =
+            ring->mapRectToItem(root, QRectF(0, 0, ring->width(), ring->height()));
+        QVERIFY2(QRectF(0, 0, root->width(), root->height()).contains(inRoot),
+                 qPrintable(QStringLiteral("%1,%2 %3x%4")
+                                .arg(inRoot.x())
+                                .arg(inRoot.y())
+                                .arg(inRoot.width())
+                                .arg(inRoot.height())));
+        QTest::qWait(50);
+        QVERIFY(QmlHarness::grab(
+            root->window(),
+            TestSupport::outputPath(QStringLiteral("kit-%1.png")).arg(QString::fromLatin1(name))));
+        // Backtab leaves it without a ring; a click's focus shows none.
+        QTest::keyClick(root->window(), Qt::Key_Backtab);
+        QTRY_VERIFY(first->hasActiveFocus());
+        QVERIFY(!find(target, "focusRing"));
+        QVERIFY(find(first, "focusRing"));
+        target->forceActiveFocus(Qt::MouseFocusReason);
+        QTRY_VERIFY(target->hasActiveFocus());
+        QVERIFY(!find(target, "focusRing"));
+        QVERIFY2(qml.warnings().isEmpty(), qPrintable(qml.warnings().join(u'\n')));
+    }
+
+    // A sheet's pull-down opened from the keyboard takes the keyboard: Tab walks its choices,
+    // Escape closes it.
+    void sheetMenuOpensForTheKeyboard()
+    {
+        QmlHarness qml;
+        QQuickItem *root = load(qml, "sheet-menu-keyboard-start", R"(
+Item {
+    property string picked
+    SheetMenu {
+        objectName: "menu"; x: 12; y: 12; width: 200; shownText: "English"; current: "en"
+        options: [{value: "en", label: "English"}, {value: "de", label: "German"}]
+        onChosen: value => parent.picked = value
+    }
+})",
+                                QSize(260, 200));
+        QVERIFY(root);
+        QQuickItem *menu = find(root, "menu");
+        menu->forceActiveFocus(Qt::TabFocusReason);
+        QTest::keyClick(root->window(), Qt::Key_Space);
+        QQuickItem *row = nullptr;
+        const auto focusedRow = [&]() -> QQuickItem * {
+            QQuickItem *item = root->window()->activeFocusItem();
+            return item && item->property("label").isValid() ? item : nullptr;
+        };
+        QTest::keyClick(root->window(), Qt::Key_Tab);
+        QTRY_VERIFY((row = focusedRow()));
+        QCOMPARE(row->property("label").toString(), QStringLiteral("English"));
+        QTest::keyClick(root->window(), Qt::Key_Tab);
+        QTRY_VERIFY((row = focusedRow()) &&
+                    row->property("label").toString() == QStringLiteral("German"));
+        QTRY_VERIFY(find(row, "focusRing"));
+        QTest::qWait(50);
+        QVERIFY(QmlHarness::grab(root->window(), TestSupport::outputPath(QStringLiteral(
+                                                     "kit-sheet-menu-keyboard.png"))));
+        QTest::keyClick(root->window(), Qt::Key_Space);
+        QTRY_COMPARE(root->property("picked").toString(), QStringLiteral("de"));
+        QTRY_VERIFY(!focusedRow());
+
+        // Opened again, Escape closes it and picks nothing.
+        root->setProperty("picked", QString());
+        menu->forceActiveFocus(Qt::TabFocusReason);
+        QTest::keyClick(root->window(), Qt::Key_Space);
+        QTest::keyClick(root->window(), Qt::Key_Tab);
+        QTRY_VERIFY(focusedRow());
+        QTest::keyClick(root->window(), Qt::Key_Escape);
+        QTRY_VERIFY(!focusedRow());
+        QCOMPARE(root->property("picked").toString(), QString());
+        QVERIFY2(qml.warnings().isEmpty(), qPrintable(qml.warnings().join(u'\n')));
+    }
+
+    // Tab to a control below the fold of a scrolling column scrolls it into view, ring and all.
+    void tabBringsAControlIntoView()
+    {
+        QmlHarness qml;
+        QQuickItem *root = load(qml, "focus-into-view-start", R"(
+Flickable {
+    objectName: "view"; width: 300; height: 140; clip: true
+    contentHeight: column.height
+    Column {
+        id: column; x: 12; spacing: 40
+        Repeater { model: 6
+            delegate: MvSecondaryButton { required property int index
+                objectName: "button" + index; title: "Button " + index } }
+    }
+})",
+                                QSize(300, 140));
+        QVERIFY(root);
+        find(root, "button0")->forceActiveFocus(Qt::TabFocusReason);
+        for (int i = 1; i < 6; ++i) {
+            QTest::keyClick(root->window(), Qt::Key_Tab);
+            QQuickItem *button = find(root, qPrintable(QStringLiteral("button%1").arg(i)));
+            QTRY_VERIFY(button->hasActiveFocus());
+            QQuickItem *ring = nullptr;
+            QTRY_VERIFY((ring = find(button, "focusRing")));
+            const QRectF at =
+                ring->mapRectToItem(root, QRectF(0, 0, ring->width(), ring->height()));
+            QVERIFY2(
+                at.top() >= 0 && at.bottom() <= root->height(),
+                qPrintable(
+                    QStringLiteral("button %1 at %2..%3").arg(i).arg(at.top()).arg(at.bottom())));
+        }
+        QVERIFY(root->property("contentY").toReal() > 0);
+        QTest::qWait(50);
+        QVERIFY(QmlHarness::grab(
+            root->window(), TestSupport::outputPath(QStringLiteral("kit-focus-into-view.png"))));
+        // Back up to the first.
+        for (int i = 0; i < 5; ++i)
+            QTest::keyClick(root->window(), Qt::Key_Backtab);
+        QTRY_VERIFY(find(root, "button0")->hasActiveFocus());
+        QTRY_COMPARE(root->property("contentY").toReal(), 0.0);
+        QVERIFY2(qml.warnings().isEmpty(), qPrintable(qml.warnings().join(u'\n')));
+    }
+
     void buttons()
     {
         QmlHarness qml;

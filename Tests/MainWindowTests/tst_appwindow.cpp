@@ -137,6 +137,99 @@ private slots:
         QVERIFY(!app.chrome()->property("showProfileMenu").toBool());
         QVERIFY2(qml.warnings().isEmpty(), qPrintable(qml.warnings().join(u'\n')));
     }
+
+    // Tab walks each main page's controls: each one it reaches in the page shows the focus ring,
+    // whole and in view.
+    void tabWalksThePagesControls_data()
+    {
+        QTest::addColumn<int>("section");
+        QTest::addColumn<int>("settings");
+        QTest::newRow("today") << int(Section::Today) << -1;
+        QTest::newRow("meetings") << int(Section::Home) << -1;
+        QTest::newRow("calendar") << int(Section::Calendar) << -1;
+        QTest::newRow("action items") << int(Section::ActionItems) << -1;
+        QTest::newRow("account settings") << -1 << int(AccountSettingsTab::Desktop);
+        QTest::newRow("workspace settings") << -1 << int(TeamSettingsTab::General);
+    }
+    void tabWalksThePagesControls()
+    {
+        QFETCH(int, section);
+        QFETCH(int, settings);
+        auto service = TestSupport::startLocalService();
+        const QString base = service->baseUrl().toString();
+        Config::setAPIURL(base);
+        Config::setDashboardURL(base);
+        App::Services services;
+        services.openExternalUrl = [](const QUrl &) { return true; };
+        services.microphoneGranted = [] { return true; };
+        services.screenCaptureGranted = [] { return true; };
+        App app(UserDefaults::standard(), services);
+        AuthManager *auth = app.auth();
+        auth->signInViaWebsite();
+        auth->handleCallback(
+            TestSupport::signInCallback(auth->signInLink(), QStringLiteral("token=demo-token")));
+        QTRY_COMPARE(auth->state(), AuthManager::State::SignedIn);
+
+        QmlHarness qml;
+        qml.engine().addImportPath(QStringLiteral("qrc:/"));
+        QQuickWindow *window = qml.loadWindow(QUrl(QStringLiteral("qrc:/Mivra/Shell/Main.qml")));
+        QVERIFY(window);
+        window->resize(1280, 800);
+        QTRY_VERIFY(QmlHarness::find(window, QStringLiteral("sidebar")));
+        if (section >= 0)
+            app.navigator()->select(Section::Value(section));
+        else if (settings == int(AccountSettingsTab::Desktop))
+            app.navigator()->openAccountSettings(AccountSettingsTab::Desktop);
+        else
+            app.navigator()->openTeamSettings(TeamSettingsTab::Value(settings));
+        QQuickItem *card = QmlHarness::find(window, QStringLiteral("contentCard"));
+        QVERIFY(card);
+        // The page and what it loads settle first.
+        QTest::qWait(1500);
+
+        const auto inCard = [card](QQuickItem *item) {
+            for (QQuickItem *up = item; up; up = up->parentItem())
+                if (up == card)
+                    return true;
+            return false;
+        };
+        QList<QQuickItem *> reached;
+        QString path;
+        for (int press = 0; press < 150 && reached.size() < 6; ++press) {
+            QTest::keyClick(window, Qt::Key_Tab);
+            QQuickItem *item = window->activeFocusItem();
+            if (!item || !inCard(item) || reached.contains(item))
+                continue;
+            path += QString::fromLatin1(item->metaObject()->className()) + u' ' +
+                    item->objectName() + QStringLiteral("; ");
+            // A kit control (its focus ring's corner radius says so) shows its ring.
+            if (!item->property("focusRadius").isValid())
+                continue;
+            reached << item;
+            QQuickItem *ring = nullptr;
+            QTRY_VERIFY2((ring = QmlHarness::find(item, QStringLiteral("focusRing"))) &&
+                             ring->isVisible(),
+                         qPrintable(path));
+            const QRectF at =
+                ring->mapRectToItem(card, QRectF(0, 0, ring->width(), ring->height()));
+            QVERIFY2(QRectF(0, 0, card->width(), card->height()).contains(at),
+                     qPrintable(path + QStringLiteral(" ring at %1,%2 %3x%4")
+                                           .arg(at.x())
+                                           .arg(at.y())
+                                           .arg(at.width())
+                                           .arg(at.height())));
+            if (reached.size() == 3) {
+                QTest::qWait(50);
+                QVERIFY(QmlHarness::grab(
+                    window,
+                    TestSupport::outputPath(QStringLiteral("window-tab-%1.png")
+                                                .arg(QString::fromLatin1(QTest::currentDataTag())
+                                                         .replace(u' ', u'-')))));
+            }
+        }
+        QVERIFY2(reached.size() >= 3, qPrintable(path));
+        QVERIFY2(qml.warnings().isEmpty(), qPrintable(qml.warnings().join(u'\n')));
+    }
 };
 
 QTEST_MAIN(AppWindowTests)

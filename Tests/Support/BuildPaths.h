@@ -68,10 +68,11 @@ inline QString outputDir()
     return dir.isEmpty() ? buildPath(QStringLiteral("test-output")) : QString::fromLocal8Bit(dir);
 }
 
-// A file in outputDir().
+// A file in outputDir(); an empty name gives the folder with its closing separator, so that
+// `outputPath({}) + name` names a file inside it.
 inline QString outputPath(const QString &name)
 {
-    return QDir(outputDir()).filePath(name);
+    return name.isEmpty() ? QDir(outputDir()).path() + u'/' : QDir(outputDir()).filePath(name);
 }
 
 } // namespace TestSupport

@@ -15,6 +15,9 @@ Item {
     readonly property real columnX: (width - columnWidth) / 2
     // The trigger whose dropdown is open.
     property Item openTrigger: null
+    // The editor on screen: its card is made anew only when another editor shows.
+    readonly property ActionItemEditorModel shownEditor: pageModel.editorOpen ? pageModel.editor
+                                                                              : null
 
     Rectangle {
         anchors.fill: parent
@@ -199,10 +202,14 @@ Item {
         }
     }
 
-    // The editor over a dimmed board; a click beside the card or Escape closes it.
+    // The editor over a dimmed board; a click beside the card or Escape closes it. Each opened
+    // item, and each new one, gets a card of its own (its fields at the top, or at its assignee);
+    // an item changed under an open card (a split, a refresh) keeps that card.
     Repeater {
-        model: pageModel.editorOpen ? 1 : 0
+        model: root.shownEditor ? [root.shownEditor] : []
         delegate: Item {
+            id: sheet
+            required property ActionItemEditorModel modelData
             anchors.fill: parent
             MouseArea {
                 objectName: "editorBackdrop"
@@ -215,7 +222,7 @@ Item {
             }
             ActionItemEditor {
                 anchors.centerIn: parent
-                editor: pageModel.editor
+                editor: sheet.modelData
                 maxHeight: root.height - 40
                 onCloseRequested: pageModel.closeEditor()
             }

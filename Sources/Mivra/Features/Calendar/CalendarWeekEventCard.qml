@@ -42,10 +42,12 @@ PointerButtonStyle {
             }
             MvText {
                 id: title
+                objectName: "weekCardTitle"
                 x: 19
                 width: parent.width - x - (marks.visible ? marks.width + 6 : 0)
                 text: root.entry.title
-                wrapMode: Text.WordWrap
+                // A word longer than a narrow column breaks inside the card, not over its edge.
+                wrapMode: Text.WrapAtWordBoundaryOrAnywhere
                 maximumLineCount: 2
                 elide: Text.ElideRight
                 color: MvPalette.gray900
@@ -100,6 +102,7 @@ PointerButtonStyle {
 
             MvText {
                 id: time
+                objectName: "weekCardTime"
                 y: timeRow.besides ? (timeRow.height - time.implicitHeight) / 2 : 0
                 width: parent.width
                 wrapMode: Text.Wrap

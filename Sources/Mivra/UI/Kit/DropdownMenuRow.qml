@@ -4,6 +4,7 @@ import Mivra.Kit
 // One command row of a drop-down menu, with an optional Lucide icon or brand logo.
 PointerButtonStyle {
     id: root
+    focusRadius: 8
 
     property string iconName
     property string brandIcon

@@ -4,6 +4,7 @@ import Mivra.Kit
 // One selectable option of a filter list; the choice shows by colour and background only.
 PointerButtonStyle {
     id: root
+    focusRadius: 6
 
     property string label
     property bool isSelected: false

@@ -4,6 +4,7 @@ import Mivra.Kit
 // The button that shows a filter's current choice and opens or closes its option list.
 PointerButtonStyle {
     id: root
+    focusRadius: 8
 
     property string iconName
     property string label

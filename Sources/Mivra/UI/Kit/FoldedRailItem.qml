@@ -4,6 +4,7 @@ import Mivra.Kit
 // One icon button of a folded rail, with its name in a dark tooltip to its right while hovered.
 PointerButtonStyle {
     id: root
+    focusRadius: 10
 
     property string iconName
     property string label

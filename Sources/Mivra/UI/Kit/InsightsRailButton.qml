@@ -4,6 +4,7 @@ import Mivra.Kit
 // A button of the collapsed sidebar's rail: an icon with its section's name as the tooltip.
 PointerButtonStyle {
     id: root
+    focusRadius: 8
 
     property string iconName
     property string tip

@@ -4,6 +4,7 @@ import Mivra.Kit
 // The filled capsule of a page's or form's main action.
 PointerButtonStyle {
     id: root
+    focusRadius: height / 2
 
     property string title
     property string iconName

@@ -4,6 +4,7 @@ import Mivra.Kit
 // The white outlined capsule of the other actions (cancel, close, refresh ...).
 PointerButtonStyle {
     id: root
+    focusRadius: height / 2
 
     property string title
     property string iconName

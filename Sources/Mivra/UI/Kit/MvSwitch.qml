@@ -36,6 +36,14 @@ Switch {
             radius: 7
             color: "white"
         }
+
+        // Reached with the keyboard: a ring around the pill.
+        Repeater {
+            model: control.visualFocus ? 1 : 0
+            delegate: FocusRing {
+                shapeRadius: 9
+            }
+        }
     }
 
     HoverHandler {

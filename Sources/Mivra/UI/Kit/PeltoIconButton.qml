@@ -4,6 +4,7 @@ import Mivra.Kit
 // A circular icon-only button (header close buttons, toolbar).
 PointerButtonStyle {
     id: root
+    focusRadius: width / 2
 
     property string iconName
     property real size: 13

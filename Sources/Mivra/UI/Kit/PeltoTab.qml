@@ -4,6 +4,7 @@ import Mivra.Kit
 // One tab of PeltoTabBar: its title over a 2.5-point bar, the bar visible when selected.
 PointerButtonStyle {
     id: root
+    focusRadius: 4
 
     property var value
     property string title

@@ -1,13 +1,16 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Templates as T
 
 // The base of every clickable control: a plain button (no bezel, no padding of its own) whose whole
 // padded shape is clickable, with the pointing-hand cursor while the pointer is over it. Hover
-// colours, if any, are the control's own, read from `hovering`.
+// colours, if any, are the control's own, read from `hovering`. Reached with the keyboard, it shows
+// a focus ring around its shape (`focusRadius`, the shape's corner radius).
 T.AbstractButton {
     id: control
 
     readonly property bool hovering: control.hovered
+    property real focusRadius: 6
 
     hoverEnabled: true
     padding: 0
@@ -21,5 +24,13 @@ T.AbstractButton {
 
     HoverHandler {
         cursorShape: Qt.PointingHandCursor
+    }
+
+    // `visualFocus`: the active focus came from the keyboard.
+    Repeater {
+        model: control.visualFocus ? 1 : 0
+        delegate: FocusRing {
+            shapeRadius: control.focusRadius
+        }
     }
 }

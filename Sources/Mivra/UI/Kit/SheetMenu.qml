@@ -7,6 +7,7 @@ import Mivra.Kit
 // choices ([{value, label}]) opens below it, the current one checked when `checks` is set.
 PointerButtonStyle {
     id: root
+    focusRadius: 12
 
     property string shownText
     property var options: []
@@ -51,6 +52,8 @@ PointerButtonStyle {
         y: root.height + 4
         width: root.width
         padding: 0
+        // Opened from the keyboard, Tab walks the choices and Escape closes it.
+        focus: true
         background: Item {}
         DropdownPanel {
             panelWidth: popup.width
