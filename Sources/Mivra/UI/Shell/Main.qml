@@ -20,8 +20,9 @@ ApplicationWindow {
     RootView {
         objectName: "rootView"
         anchors.fill: parent
-        // Each page, layer and sheet is named by its file, so its module's views are read and
-        // compiled when it first shows, not before the window's first frame.
+        // Each page, layer and sheet is named by the shell's file that hands it the program's
+        // services, so its module's views are read and compiled when it first shows, not before
+        // the window's first frame.
         mainViewOptions: ({
             pages: {
                 [AppPage.Recorder]: "qrc:/Mivra/Shell/LiveRecorderScreen.qml",
@@ -29,7 +30,7 @@ ApplicationWindow {
                 [AppPage.Home]: "qrc:/Mivra/Home/MeetingsHomePage.qml",
                 [AppPage.Calendar]: "qrc:/Mivra/Calendar/CalendarPage.qml",
                 [AppPage.Meeting]: "qrc:/Mivra/MeetingPage/MeetingPage.qml",
-                [AppPage.Uploading]: "qrc:/Mivra/Uploads/UploadingView.qml",
+                [AppPage.Uploading]: "qrc:/Mivra/Shell/UploadsScreen.qml",
                 [AppPage.Status]: "qrc:/Mivra/Status/StatusPage.qml",
                 [AppPage.AccountSettings]: "qrc:/Mivra/Settings/AccountSettingsPage.qml",
                 [AppPage.TeamSettings]: "qrc:/Mivra/Settings/TeamSettingsPage.qml",
