@@ -31,7 +31,7 @@ ApplicationWindow {
                 [AppPage.Calendar]: "qrc:/Mivra/Calendar/CalendarPage.qml",
                 [AppPage.Meeting]: "qrc:/Mivra/MeetingPage/MeetingPage.qml",
                 [AppPage.Uploading]: "qrc:/Mivra/Shell/UploadsScreen.qml",
-                [AppPage.Status]: "qrc:/Mivra/Status/StatusPage.qml",
+                [AppPage.Status]: "qrc:/Mivra/Shell/StatusScreen.qml",
                 [AppPage.AccountSettings]: "qrc:/Mivra/Settings/AccountSettingsPage.qml",
                 [AppPage.TeamSettings]: "qrc:/Mivra/Settings/TeamSettingsPage.qml",
                 [AppPage.ActionItems]: "qrc:/Mivra/ActionItems/ActionItemsPage.qml"
