@@ -38,7 +38,7 @@ ApplicationWindow {
             },
             addLiveMeetingSheet: "qrc:/Mivra/Home/AddLiveMeetingSheet.qml",
             meetingDetailsPanel: "qrc:/Mivra/MeetingPanel/MeetingDetailsPanel.qml",
-            searchOverlay: "qrc:/Mivra/Search/SearchOverlay.qml",
+            searchOverlay: "qrc:/Mivra/Shell/SearchScreen.qml",
             askDockView: (App.askDock as AskDockModel) ? "qrc:/Mivra/Ask/AskDockView.qml" : null,
             askDockLauncher: (App.askDock as AskDockModel) ? askDockLauncher : null
         })
