@@ -34,7 +34,7 @@ ApplicationWindow {
                 [AppPage.Status]: "qrc:/Mivra/Shell/StatusScreen.qml",
                 [AppPage.AccountSettings]: "qrc:/Mivra/Settings/AccountSettingsPage.qml",
                 [AppPage.TeamSettings]: "qrc:/Mivra/Settings/TeamSettingsPage.qml",
-                [AppPage.ActionItems]: "qrc:/Mivra/ActionItems/ActionItemsPage.qml"
+                [AppPage.ActionItems]: "qrc:/Mivra/Shell/ActionItemsScreen.qml"
             },
             addLiveMeetingSheet: "qrc:/Mivra/Home/AddLiveMeetingSheet.qml",
             meetingDetailsPanel: "qrc:/Mivra/MeetingPanel/MeetingDetailsPanel.qml",
