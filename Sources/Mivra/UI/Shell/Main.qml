@@ -28,7 +28,7 @@ ApplicationWindow {
                 [AppPage.Recorder]: "qrc:/Mivra/Shell/LiveRecorderScreen.qml",
                 [AppPage.Today]: "qrc:/Mivra/Today/TodayPage.qml",
                 [AppPage.Home]: "qrc:/Mivra/Home/MeetingsHomePage.qml",
-                [AppPage.Calendar]: "qrc:/Mivra/Calendar/CalendarPage.qml",
+                [AppPage.Calendar]: "qrc:/Mivra/Shell/CalendarScreen.qml",
                 [AppPage.Meeting]: "qrc:/Mivra/MeetingPage/MeetingPage.qml",
                 [AppPage.Uploading]: "qrc:/Mivra/Shell/UploadsScreen.qml",
                 [AppPage.Status]: "qrc:/Mivra/Shell/StatusScreen.qml",
