@@ -26,7 +26,7 @@ ApplicationWindow {
         mainViewOptions: ({
             pages: {
                 [AppPage.Recorder]: "qrc:/Mivra/Shell/LiveRecorderScreen.qml",
-                [AppPage.Today]: "qrc:/Mivra/Today/TodayPage.qml",
+                [AppPage.Today]: "qrc:/Mivra/Shell/TodayScreen.qml",
                 [AppPage.Home]: "qrc:/Mivra/Home/MeetingsHomePage.qml",
                 [AppPage.Calendar]: "qrc:/Mivra/Shell/CalendarScreen.qml",
                 [AppPage.Meeting]: "qrc:/Mivra/MeetingPage/MeetingPage.qml",
