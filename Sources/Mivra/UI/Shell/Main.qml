@@ -27,7 +27,7 @@ ApplicationWindow {
             pages: {
                 [AppPage.Recorder]: "qrc:/Mivra/Shell/LiveRecorderScreen.qml",
                 [AppPage.Today]: "qrc:/Mivra/Shell/TodayScreen.qml",
-                [AppPage.Home]: "qrc:/Mivra/Home/MeetingsHomePage.qml",
+                [AppPage.Home]: "qrc:/Mivra/Shell/HomeScreen.qml",
                 [AppPage.Calendar]: "qrc:/Mivra/Shell/CalendarScreen.qml",
                 [AppPage.Meeting]: "qrc:/Mivra/MeetingPage/MeetingPage.qml",
                 [AppPage.Uploading]: "qrc:/Mivra/Shell/UploadsScreen.qml",
@@ -36,7 +36,7 @@ ApplicationWindow {
                 [AppPage.TeamSettings]: "qrc:/Mivra/Settings/TeamSettingsPage.qml",
                 [AppPage.ActionItems]: "qrc:/Mivra/Shell/ActionItemsScreen.qml"
             },
-            addLiveMeetingSheet: "qrc:/Mivra/Home/AddLiveMeetingSheet.qml",
+            addLiveMeetingSheet: "qrc:/Mivra/Shell/AddLiveMeetingScreen.qml",
             meetingDetailsPanel: "qrc:/Mivra/MeetingPanel/MeetingDetailsPanel.qml",
             searchOverlay: "qrc:/Mivra/Shell/SearchScreen.qml",
             askDockView: (App.askDock as AskDockModel) ? "qrc:/Mivra/Ask/AskDockView.qml" : null,
