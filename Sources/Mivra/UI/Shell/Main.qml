@@ -37,7 +37,7 @@ ApplicationWindow {
                 [AppPage.ActionItems]: "qrc:/Mivra/Shell/ActionItemsScreen.qml"
             },
             addLiveMeetingSheet: "qrc:/Mivra/Shell/AddLiveMeetingScreen.qml",
-            meetingDetailsPanel: "qrc:/Mivra/MeetingPanel/MeetingDetailsPanel.qml",
+            meetingDetailsPanel: "qrc:/Mivra/Shell/MeetingPanelScreen.qml",
             searchOverlay: "qrc:/Mivra/Shell/SearchScreen.qml",
             askDockView: (App.askDock as AskDockModel) ? "qrc:/Mivra/Ask/AskDockView.qml" : null,
             askDockLauncher: (App.askDock as AskDockModel) ? askDockLauncher : null
