@@ -29,7 +29,7 @@ ApplicationWindow {
                 [AppPage.Today]: "qrc:/Mivra/Shell/TodayScreen.qml",
                 [AppPage.Home]: "qrc:/Mivra/Shell/HomeScreen.qml",
                 [AppPage.Calendar]: "qrc:/Mivra/Shell/CalendarScreen.qml",
-                [AppPage.Meeting]: "qrc:/Mivra/MeetingPage/MeetingPage.qml",
+                [AppPage.Meeting]: "qrc:/Mivra/Shell/MeetingScreen.qml",
                 [AppPage.Uploading]: "qrc:/Mivra/Shell/UploadsScreen.qml",
                 [AppPage.Status]: "qrc:/Mivra/Shell/StatusScreen.qml",
                 [AppPage.AccountSettings]: "qrc:/Mivra/Settings/AccountSettingsPage.qml",
