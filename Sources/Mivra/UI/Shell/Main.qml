@@ -32,8 +32,8 @@ ApplicationWindow {
                 [AppPage.Meeting]: "qrc:/Mivra/Shell/MeetingScreen.qml",
                 [AppPage.Uploading]: "qrc:/Mivra/Shell/UploadsScreen.qml",
                 [AppPage.Status]: "qrc:/Mivra/Shell/StatusScreen.qml",
-                [AppPage.AccountSettings]: "qrc:/Mivra/Settings/AccountSettingsPage.qml",
-                [AppPage.TeamSettings]: "qrc:/Mivra/Settings/TeamSettingsPage.qml",
+                [AppPage.AccountSettings]: "qrc:/Mivra/Shell/AccountSettingsScreen.qml",
+                [AppPage.TeamSettings]: "qrc:/Mivra/Shell/TeamSettingsScreen.qml",
                 [AppPage.ActionItems]: "qrc:/Mivra/Shell/ActionItemsScreen.qml"
             },
             addLiveMeetingSheet: "qrc:/Mivra/Shell/AddLiveMeetingScreen.qml",
@@ -73,6 +73,6 @@ ApplicationWindow {
     Loader {
         objectName: "settingsWindowLoader"
         active: App.settingsWindowShown
-        source: "qrc:/Mivra/Settings/SettingsWindow.qml"
+        source: "qrc:/Mivra/Shell/SettingsWindowScreen.qml"
     }
 }
