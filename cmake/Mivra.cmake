@@ -83,6 +83,9 @@ set(MIVRA_FEATURE_COMPOSERS MivraMeetingPage)
 # its contract.
 set(MIVRA_RECORDING_FEATURES MivraRecorderScreen MivraLiveMeeting MivraOverlay)
 set(MIVRA_RECORDING_LIBRARIES MivraRecorder MivraRecording MivraPlatformAudio)
+# The program's centre is the shell's: a feature's views take the services they use as typed
+# properties from the window, never from the centre's module.
+set(MIVRA_CENTRE_MODULE Mivra.App)
 
 # The libraries TARGET links, directly or through others (our targets only; imported ones are
 # leaves), into OUT.
@@ -113,8 +116,9 @@ endfunction()
 
 # Fails the configuration when a feature reaches another feature, but for the composers: by
 # linking its library or its QML plugin, by naming its module among the QML dependencies, or by
-# importing it in one of its QML files; or when a feature other than the recording screens reaches
-# the recording engine or the sound server.
+# importing it in one of its QML files; when a feature other than the recording screens reaches
+# the recording engine or the sound server; or when one of a feature's QML files imports the
+# program's centre.
 function(mivra_check_feature_links)
     get_property(features GLOBAL PROPERTY MIVRA_FEATURES)
     set(faults "")
@@ -131,6 +135,10 @@ function(mivra_check_feature_links)
             foreach(line IN LISTS imports)
                 string(REGEX REPLACE "^import (Mivra\\.[A-Za-z]+).*" "\\1" uri "${line}")
                 list(APPEND imported ${uri})
+                if(uri STREQUAL MIVRA_CENTRE_MODULE)
+                    get_filename_component(file "${path}" NAME)
+                    list(APPEND faults "${feature} imports ${uri} in ${file}")
+                endif()
             endforeach()
         endforeach()
         if(NOT feature IN_LIST MIVRA_RECORDING_FEATURES)
@@ -155,8 +163,9 @@ function(mivra_check_feature_links)
     if(faults)
         list(JOIN faults "\n  " text)
         message(FATAL_ERROR "A feature reaches what it may not (move the shared piece down to the "
-            "kit, a rule library or the contracts; only the meeting page composes features, and "
-            "only the recording screens reach the recording engine):\n  ${text}")
+            "kit, a rule library or the contracts; only the meeting page composes features, "
+            "only the recording screens reach the recording engine, and a page takes the "
+            "window's services as typed properties the shell hands it):\n  ${text}")
     endif()
 endfunction()
 

@@ -28,7 +28,7 @@ ActionItemsPageModel *boardOf(QQuickItem *page)
     return qobject_cast<ActionItemsPageModel *>(page->property("boardModel").value<QObject *>());
 }
 
-QQuickItem *loadPage(QmlHarness &qml, QSize size)
+QQuickItem *loadPage(QmlHarness &qml, const WindowFixture &fixture, QSize size)
 {
     qml.engine().addImportPath(QStringLiteral("qrc:/"));
     for (const char *file :
@@ -39,7 +39,8 @@ QQuickItem *loadPage(QmlHarness &qml, QSize size)
                 QUrl(QStringLiteral("qrc:/Mivra/ActionItems/%1.qml").arg(QLatin1String(file)))))
             return nullptr;
     QQuickItem *page =
-        qml.loadItem(QUrl(QStringLiteral("qrc:/Mivra/ActionItems/ActionItemsPage.qml")), {}, size);
+        qml.loadItem(QUrl(QStringLiteral("qrc:/Mivra/ActionItems/ActionItemsPage.qml")),
+                     fixture.services({"api", "auth", "navigator", "saveKeeper"}), size);
     if (page)
         QmlHarness::fillWindow(page);
     return page;
@@ -51,7 +52,7 @@ void ActionItemsViewTests::boardWideAndNarrow()
 {
     WindowFixture fixture;
     QmlHarness qml;
-    QQuickItem *page = loadPage(qml, QSize(1100, 860));
+    QQuickItem *page = loadPage(qml, fixture, QSize(1100, 860));
     QVERIFY2(page, qPrintable(qml.warnings().join(u'\n')));
     ActionItemsPageModel *board = boardOf(page);
     QVERIFY(board);
@@ -136,7 +137,7 @@ void ActionItemsViewTests::headerStaysAboveTheRows()
     QFETCH(bool, flat);
     WindowFixture fixture;
     QmlHarness qml;
-    QQuickItem *page = loadPage(qml, QSize(1100, 700));
+    QQuickItem *page = loadPage(qml, fixture, QSize(1100, 700));
     QVERIFY2(page, qPrintable(qml.warnings().join(u'\n')));
     ActionItemsPageModel *board = boardOf(page);
     QTRY_VERIFY(!board->loading() && board->items().size() > 0);
@@ -185,7 +186,7 @@ void ActionItemsViewTests::aHugeTextIsCutInItsRow()
     item.insert(QStringLiteral("text"), huge);
     LocalService::put(*fixture.service, QStringLiteral("actionItems"), item);
     QmlHarness qml;
-    QQuickItem *page = loadPage(qml, QSize(1100, 860));
+    QQuickItem *page = loadPage(qml, fixture, QSize(1100, 860));
     QVERIFY2(page, qPrintable(qml.warnings().join(u'\n')));
     ActionItemsPageModel *board = boardOf(page);
     QTRY_VERIFY(!board->loading() && board->items().size() > 0);
@@ -213,7 +214,7 @@ void ActionItemsViewTests::editorWithEvidence()
 {
     WindowFixture fixture;
     QmlHarness qml;
-    QQuickItem *page = loadPage(qml, QSize(1100, 900));
+    QQuickItem *page = loadPage(qml, fixture, QSize(1100, 900));
     QVERIFY2(page, qPrintable(qml.warnings().join(u'\n')));
     ActionItemsPageModel *board = boardOf(page);
     QTRY_VERIFY(!board->loading() && board->items().size() > 0);
@@ -274,7 +275,7 @@ void ActionItemsViewTests::editorKeepsTheAssigneeInView()
 {
     WindowFixture fixture;
     QmlHarness qml;
-    QQuickItem *page = loadPage(qml, QSize(1000, 440));
+    QQuickItem *page = loadPage(qml, fixture, QSize(1000, 440));
     QVERIFY2(page, qPrintable(qml.warnings().join(u'\n')));
     ActionItemsPageModel *board = boardOf(page);
     QTRY_VERIFY(!board->loading() && board->items().size() > 0);
@@ -357,7 +358,7 @@ void ActionItemsViewTests::unsavedEditWithRetry()
                                               QStringLiteral("The item is locked"));
                               });
     QmlHarness qml;
-    QQuickItem *page = loadPage(qml, QSize(1100, 860));
+    QQuickItem *page = loadPage(qml, fixture, QSize(1100, 860));
     QVERIFY2(page, qPrintable(qml.warnings().join(u'\n')));
     ActionItemsPageModel *board = boardOf(page);
     QTRY_VERIFY(!board->loading() && board->items().size() > 0);

@@ -49,8 +49,9 @@ void CalendarViewTests::everyModeWideAndNarrow()
           "CalendarDayEventRow", "CalendarRail", "CalendarSyncBanner"})
         QVERIFY2(qml.compiles(QUrl(u"qrc:/Mivra/Calendar/%1.qml"_s.arg(QLatin1String(file)))),
                  file);
-    QQuickItem *page =
-        qml.loadItem(QUrl(u"qrc:/Mivra/Calendar/CalendarPage.qml"_s), {}, QSize(1400, 900));
+    QQuickItem *page = qml.loadItem(
+        QUrl(u"qrc:/Mivra/Calendar/CalendarPage.qml"_s),
+        fixture.services({"api", "auth", "recorder", "navigator", "chrome"}), QSize(1400, 900));
     QVERIFY(page);
     QmlHarness::fillWindow(page);
     auto *model = qobject_cast<CalendarPageModel *>(page->property("page").value<QObject *>());

@@ -79,8 +79,9 @@ void HomeViewTests::pageWideAndNarrow()
             qml.compiles(QUrl(QStringLiteral("qrc:/Mivra/Home/%1.qml").arg(QLatin1String(file)))),
             file);
     QVERIFY(qml.compiles(QUrl(QStringLiteral("qrc:/Mivra/Kit/MeetingSpeakerStack.qml"))));
-    QQuickItem *page = qml.loadItem(QUrl(QStringLiteral("qrc:/Mivra/Home/MeetingsHomePage.qml")),
-                                    {}, QSize(1360, 880));
+    QQuickItem *page = qml.loadItem(
+        QUrl(QStringLiteral("qrc:/Mivra/Home/MeetingsHomePage.qml")),
+        fixture.services({"api", "auth", "navigator", "chrome", "askDock"}), QSize(1360, 880));
     QVERIFY(page);
     QmlHarness::fillWindow(page);
     fixture.app->chrome()->setWindowWidth(1360);
@@ -230,8 +231,9 @@ void HomeViewTests::rowFactsStayClearOfTheActions()
     fixture.app->navigator()->select(Section::Home);
     QmlHarness qml;
     qml.engine().addImportPath(QStringLiteral("qrc:/"));
-    QQuickItem *page = qml.loadItem(QUrl(QStringLiteral("qrc:/Mivra/Home/MeetingsHomePage.qml")),
-                                    {}, QSize(1360, 880));
+    QQuickItem *page = qml.loadItem(
+        QUrl(QStringLiteral("qrc:/Mivra/Home/MeetingsHomePage.qml")),
+        fixture.services({"api", "auth", "navigator", "chrome", "askDock"}), QSize(1360, 880));
     QVERIFY(page);
     QmlHarness::fillWindow(page);
     fixture.app->chrome()->setWindowWidth(1360);
@@ -284,8 +286,9 @@ void HomeViewTests::addLiveMeetingCalendar()
     QmlHarness qml;
     qml.engine().addImportPath(QStringLiteral("qrc:/"));
     QVERIFY2(qml.compiles(QUrl(QStringLiteral("qrc:/Mivra/Home/CallAtField.qml"))), "");
-    QQuickItem *sheet = qml.loadItem(
-        QUrl(QStringLiteral("qrc:/Mivra/Home/AddLiveMeetingSheet.qml")), {}, QSize(500, 900));
+    QQuickItem *sheet =
+        qml.loadItem(QUrl(QStringLiteral("qrc:/Mivra/Home/AddLiveMeetingSheet.qml")),
+                     fixture.services({"api", "auth", "chrome"}), QSize(500, 900));
     QVERIFY(sheet);
     sheet->setSize(sheet->window()->size());
     auto *form = qobject_cast<AddLiveMeetingModel *>(sheet->property("form").value<QObject *>());
@@ -341,8 +344,9 @@ void HomeViewTests::addLiveMeetingSheet()
     QmlHarness qml;
     qml.engine().addImportPath(QStringLiteral("qrc:/"));
     QVERIFY2(qml.compiles(QUrl(QStringLiteral("qrc:/Mivra/Home/AddLiveMeetingSheet.qml"))), "");
-    QQuickItem *sheet = qml.loadItem(
-        QUrl(QStringLiteral("qrc:/Mivra/Home/AddLiveMeetingSheet.qml")), {}, QSize(500, 1100));
+    QQuickItem *sheet =
+        qml.loadItem(QUrl(QStringLiteral("qrc:/Mivra/Home/AddLiveMeetingSheet.qml")),
+                     fixture.services({"api", "auth", "chrome"}), QSize(500, 1100));
     QVERIFY(sheet);
     sheet->setSize(sheet->window()->size());
     auto *form = qobject_cast<AddLiveMeetingModel *>(sheet->property("form").value<QObject *>());

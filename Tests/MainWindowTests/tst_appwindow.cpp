@@ -135,6 +135,17 @@ private slots:
         // Escape closes the menu.
         QTest::keyClick(window, Qt::Key_Escape);
         QVERIFY(!app.chrome()->property("showProfileMenu").toBool());
+
+        // The tray's settings window is made while it is to show; closing it says so.
+        app.setSettingsWindowShown(true);
+        QQuickWindow *settings = nullptr;
+        QTRY_VERIFY(
+            (settings = qobject_cast<QQuickWindow *>(find(QStringLiteral("settingsWindowLoader"))
+                                                         ->property("item")
+                                                         .value<QObject *>())));
+        QTRY_VERIFY(settings->isVisible());
+        settings->close();
+        QTRY_VERIFY(!app.settingsWindowShown());
         QVERIFY2(qml.warnings().isEmpty(), qPrintable(qml.warnings().join(u'\n')));
     }
 

@@ -59,8 +59,11 @@ QQuickItem *openPage(WindowFixture &fixture, QmlHarness &qml, const QString &uri
     if (!record)
         return nullptr;
     fixture.app->navigator()->open(MeetingRecords::of(Review::fromJson(*record)));
-    QQuickItem *page =
-        qml.loadItem(QUrl(u"qrc:/Mivra/MeetingPage/MeetingPage.qml"_s), {}, QSize(1400, 900));
+    QQuickItem *page = qml.loadItem(
+        QUrl(u"qrc:/Mivra/MeetingPage/MeetingPage.qml"_s),
+        fixture.services({"api", "auth", "navigator", "chrome", "snapshots", "notesKeeper",
+                          "transcriptKeeper", "linkOpener", "askDock", "overlay"}),
+        QSize(1400, 900));
     if (page)
         QmlHarness::fillWindow(page);
     return page;
@@ -395,7 +398,18 @@ Item {
     }
     Component {
         id: page
-        MeetingPage {}
+        MeetingPage {
+            api: App.api
+            auth: App.auth
+            navigator: App.navigator
+            chrome: App.chrome
+            snapshots: App.snapshots
+            notesKeeper: App.notesKeeper
+            transcriptKeeper: App.transcriptKeeper
+            linkOpener: App.linkOpener
+            askDock: App.askDock
+            overlay: App.overlay
+        }
     }
 }
 )",

@@ -48,7 +48,9 @@ QQuickItem *openPanel(WindowFixture &fixture, QmlHarness &qml, const MeetingPane
                       QSize size)
 {
     fixture.app->chrome()->setMeetingPanel(QVariant::fromValue(target));
-    QQuickItem *panel = qml.loadItem(kPanel, {}, size);
+    QQuickItem *panel = qml.loadItem(
+        kPanel, fixture.services({"api", "auth", "recorder", "navigator", "chrome", "linkOpener"}),
+        size);
     if (panel)
         QmlHarness::fillWindow(panel);
     return panel;

@@ -110,6 +110,7 @@ struct ViewFixture {
         qml.engine().addImportPath(u"qrc:/"_s);
         qml.engine().rootContext()->setContextProperty(u"testDetail"_s, &detail);
         qml.engine().rootContext()->setContextProperty(u"testPrep"_s, &prep);
+        qml.engine().rootContext()->setContextProperty(u"testNavigator"_s, window.app->navigator());
         scene = qml.loadItemFromData(R"(
 import QtQuick
 import Mivra.Meeting
@@ -130,6 +131,7 @@ Rectangle {
             width: scene.paneWidth
             detail: testDetail
             prep: testPrep
+            navigator: testNavigator
             tab: scene.tab
             onTabRequested: tab => scene.tab = tab
             onSeekRequested: seconds => scene.seeks = scene.seeks.concat([seconds])

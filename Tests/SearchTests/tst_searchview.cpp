@@ -58,8 +58,9 @@ void SearchViewTests::overlayWideAndNarrow()
                              "FacetsPanel", "FacetRow", "SearchSectionLabel"})
         QVERIFY2(qml.compiles(QUrl(u"qrc:/Mivra/Search/%1.qml"_s.arg(QLatin1String(file)))), file);
     fixture.app->chrome()->setShowSearch(true);
-    QQuickItem *overlay =
-        qml.loadItem(QUrl(u"qrc:/Mivra/Search/SearchOverlay.qml"_s), {}, QSize(1360, 880));
+    QQuickItem *overlay = qml.loadItem(
+        QUrl(u"qrc:/Mivra/Search/SearchOverlay.qml"_s),
+        fixture.services({"api", "auth", "chrome", "navigator", "askDock"}), QSize(1360, 880));
     QVERIFY(overlay);
     QQuickWindow *window = overlay->window();
     QmlHarness::fillWindow(overlay);

@@ -95,7 +95,9 @@ void SettingsViewTests::accountTabsWideAndNarrow()
                  file);
     fixture.app->navigator()->openAccountSettings(AccountSettingsTab::Details);
     QQuickItem *page = qml.loadItem(
-        QUrl(QStringLiteral("qrc:/Mivra/Settings/AccountSettingsPage.qml")), {}, QSize(1100, 860));
+        QUrl(QStringLiteral("qrc:/Mivra/Settings/AccountSettingsPage.qml")),
+        fixture.services({"api", "auth", "linkOpener", "detector", "recorder", "navigator"}),
+        QSize(1100, 860));
     QVERIFY2(page, qPrintable(qml.warnings().join(u'\n')));
     QmlHarness::fillWindow(page);
     const QList<QPair<AccountSettingsTab::Value, QString>> tabs{
@@ -150,7 +152,9 @@ void SettingsViewTests::freshTokenOutlivesTheTab()
     qml.engine().addImportPath(QStringLiteral("qrc:/"));
     fixture.app->navigator()->openAccountSettings(AccountSettingsTab::ApiTokens);
     QQuickItem *page = qml.loadItem(
-        QUrl(QStringLiteral("qrc:/Mivra/Settings/AccountSettingsPage.qml")), {}, QSize(1100, 860));
+        QUrl(QStringLiteral("qrc:/Mivra/Settings/AccountSettingsPage.qml")),
+        fixture.services({"api", "auth", "linkOpener", "detector", "recorder", "navigator"}),
+        QSize(1100, 860));
     QVERIFY(page);
     QmlHarness::fillWindow(page);
     auto *tokens = qobject_cast<ApiTokensModel *>(page->property("tokensModel").value<QObject *>());
@@ -191,7 +195,9 @@ void SettingsViewTests::tokenRowsKeepTheirPlace()
     qml.engine().addImportPath(QStringLiteral("qrc:/"));
     fixture.app->navigator()->openAccountSettings(AccountSettingsTab::ApiTokens);
     QQuickItem *page = qml.loadItem(
-        QUrl(QStringLiteral("qrc:/Mivra/Settings/AccountSettingsPage.qml")), {}, QSize(1100, 860));
+        QUrl(QStringLiteral("qrc:/Mivra/Settings/AccountSettingsPage.qml")),
+        fixture.services({"api", "auth", "linkOpener", "detector", "recorder", "navigator"}),
+        QSize(1100, 860));
     QVERIFY(page);
     QmlHarness::fillWindow(page);
     auto *model = qobject_cast<ApiTokensModel *>(page->property("tokensModel").value<QObject *>());
@@ -235,8 +241,9 @@ void SettingsViewTests::teamTabsWideAndNarrow()
     QmlHarness qml;
     qml.engine().addImportPath(QStringLiteral("qrc:/"));
     fixture.app->navigator()->openTeamSettings(TeamSettingsTab::General);
-    QQuickItem *page = qml.loadItem(
-        QUrl(QStringLiteral("qrc:/Mivra/Settings/TeamSettingsPage.qml")), {}, QSize(1100, 860));
+    QQuickItem *page =
+        qml.loadItem(QUrl(QStringLiteral("qrc:/Mivra/Settings/TeamSettingsPage.qml")),
+                     fixture.services({"api", "auth", "navigator"}), QSize(1100, 860));
     QVERIFY2(page, qPrintable(qml.warnings().join(u'\n')));
     QmlHarness::fillWindow(page);
     const QList<QPair<TeamSettingsTab::Value, QString>> tabs{
@@ -263,8 +270,9 @@ void SettingsViewTests::phraseFieldCommitsAsTyped()
     QmlHarness qml;
     qml.engine().addImportPath(QStringLiteral("qrc:/"));
     fixture.app->navigator()->openTeamSettings(TeamSettingsTab::Topics);
-    QQuickItem *page = qml.loadItem(
-        QUrl(QStringLiteral("qrc:/Mivra/Settings/TeamSettingsPage.qml")), {}, QSize(1100, 900));
+    QQuickItem *page =
+        qml.loadItem(QUrl(QStringLiteral("qrc:/Mivra/Settings/TeamSettingsPage.qml")),
+                     fixture.services({"api", "auth", "navigator"}), QSize(1100, 900));
     QVERIFY(page);
     QmlHarness::fillWindow(page);
     QTRY_VERIFY(shown(page, QStringLiteral("phraseField")));
@@ -305,7 +313,8 @@ void SettingsViewTests::settingsWindowSignedInAndOut()
         QmlHarness qml;
         qml.engine().addImportPath(QStringLiteral("qrc:/"));
         QQuickWindow *window =
-            qml.loadWindow(QUrl(QStringLiteral("qrc:/Mivra/Settings/SettingsWindow.qml")));
+            qml.loadWindow(QUrl(QStringLiteral("qrc:/Mivra/Settings/SettingsWindow.qml")),
+                           fixture.services({"auth", "detector"}));
         QVERIFY2(window, qPrintable(qml.warnings().join(u'\n')));
         settlePictures();
         // Signed in: the account, the workspace picker and sign-out; signed out: only sign-in.

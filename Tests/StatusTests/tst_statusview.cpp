@@ -80,8 +80,9 @@ void StatusViewTests::pageWideAndNarrow()
         QVERIFY2(
             qml.compiles(QUrl(QStringLiteral("qrc:/Mivra/Status/%1.qml").arg(QLatin1String(file)))),
             file);
-    QQuickItem *page = qml.loadItem(QUrl(QStringLiteral("qrc:/Mivra/Status/StatusPage.qml")), {},
-                                    QSize(1100, 860));
+    QQuickItem *page =
+        qml.loadItem(QUrl(QStringLiteral("qrc:/Mivra/Status/StatusPage.qml")),
+                     fixture.services({"api", "auth", "navigator"}), QSize(1100, 860));
     QVERIFY(page);
     QmlHarness::fillWindow(page);
     StatusPageModel *model = statusModel(page);
@@ -152,8 +153,8 @@ void StatusViewTests::wholeColumnScrolls()
         LocalService::addStatusDemoMeetings(*fixture.service);
         QmlHarness qml;
         qml.engine().addImportPath(QStringLiteral("qrc:/"));
-        QQuickItem *page =
-            qml.loadItem(QUrl(QStringLiteral("qrc:/Mivra/Status/StatusPage.qml")), {}, size);
+        QQuickItem *page = qml.loadItem(QUrl(QStringLiteral("qrc:/Mivra/Status/StatusPage.qml")),
+                                        fixture.services({"api", "auth", "navigator"}), size);
         QVERIFY(page);
         QmlHarness::fillWindow(page);
         StatusPageModel *model = statusModel(page);

@@ -7,6 +7,7 @@
 #include "App/App.h"
 #include "Auth/AuthManager.h"
 #include "MivraAccounts/AccountStore.h"
+#include "PageServices.h"
 #include "Preferences/Config.h"
 #include "Preferences/UserDefaults.h"
 #include "SignInLink.h"
@@ -34,6 +35,12 @@ struct BenchCentre {
         app = std::make_unique<App>(defaults, services);
     }
     ~BenchCentre() { app.reset(); }
+
+    // The services a page takes from the window (`api`, `auth`, `navigator` ...).
+    QVariantMap services(std::initializer_list<const char *> names) const
+    {
+        return pageServices(*app, names);
+    }
 
     // Signs in with the demo token through the sign-in's own link; false when it has not ended
     // signed in with a workspace within 20 s.

@@ -64,8 +64,9 @@ QStringList QmlHarness::warnings() const
     return unique;
 }
 
-QQuickWindow *QmlHarness::loadWindow(const QUrl &url)
+QQuickWindow *QmlHarness::loadWindow(const QUrl &url, const QVariantMap &properties)
 {
+    m_engine.setInitialProperties(properties);
     m_engine.load(url);
     if (m_engine.rootObjects().isEmpty())
         return nullptr;

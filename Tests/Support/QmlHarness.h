@@ -23,8 +23,8 @@ public:
 
     QQmlApplicationEngine &engine() { return m_engine; }
 
-    // Loads a file that declares a window; null if it fails.
-    QQuickWindow *loadWindow(const QUrl &url);
+    // Loads a file that declares a window, with initial properties; null if it fails.
+    QQuickWindow *loadWindow(const QUrl &url, const QVariantMap &properties = {});
     // Creates a component (an Item) inside a fresh window of the given size, with initial
     // properties.
     QQuickItem *loadItem(const QUrl &url, const QVariantMap &properties = {},

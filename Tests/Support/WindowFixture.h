@@ -10,6 +10,7 @@
 #include "Auth/AuthManager.h"
 #include "LocalServiceFixture.h"
 #include "MivraAccounts/AccountStore.h"
+#include "PageServices.h"
 #include "Preferences/Config.h"
 #include "Preferences/UserDefaults.h"
 #include "SignInLink.h"
@@ -56,6 +57,11 @@ struct WindowFixture {
     ~WindowFixture() { app.reset(); }
 
     AuthManager *auth() const { return app->auth(); }
+    // The services a page takes from the window (`api`, `auth`, `navigator` ...).
+    QVariantMap services(std::initializer_list<const char *> names) const
+    {
+        return TestSupport::pageServices(*app, names);
+    }
     void signInWith(const QString &token)
     {
         auth()->signInViaWebsite();

@@ -64,8 +64,9 @@ void TodayViewTests::pageWideAndNarrow()
     QmlHarness qml;
     qml.engine().addImportPath(QStringLiteral("qrc:/"));
     QVERIFY(qml.compiles(QUrl(QStringLiteral("qrc:/Mivra/Today/TodayPage.qml"))));
-    QQuickItem *page =
-        qml.loadItem(QUrl(QStringLiteral("qrc:/Mivra/Today/TodayPage.qml")), {}, QSize(1360, 1400));
+    QQuickItem *page = qml.loadItem(
+        QUrl(QStringLiteral("qrc:/Mivra/Today/TodayPage.qml")),
+        fixture.services({"api", "auth", "recorder", "navigator", "chrome"}), QSize(1360, 1400));
     QVERIFY(page);
     QmlHarness::fillWindow(page);
     fixture.app->chrome()->setWindowWidth(1360);
@@ -157,8 +158,9 @@ void TodayViewTests::failedFirstLoadShowsTheErrorWithRetry()
     failActionItemsOnce(*fixture.service);
     QmlHarness qml;
     qml.engine().addImportPath(QStringLiteral("qrc:/"));
-    QQuickItem *page =
-        qml.loadItem(QUrl(QStringLiteral("qrc:/Mivra/Today/TodayPage.qml")), {}, QSize(1200, 800));
+    QQuickItem *page = qml.loadItem(
+        QUrl(QStringLiteral("qrc:/Mivra/Today/TodayPage.qml")),
+        fixture.services({"api", "auth", "recorder", "navigator", "chrome"}), QSize(1200, 800));
     QVERIFY(page);
     QmlHarness::fillWindow(page);
     auto *model = qobject_cast<TodayPageModel *>(page->property("todayModel").value<QObject *>());

@@ -276,8 +276,10 @@ private Q_SLOTS:
 
         QmlHarness qml;
         qml.engine().addImportPath(QStringLiteral("qrc:/"));
-        QQuickItem *page = qml.loadItemFromData("import QtQuick\nimport Mivra.Uploads\n"
-                                                "UploadingView { anchors.fill: parent }",
+        QQuickItem *page = qml.loadItemFromData("import QtQuick\nimport Mivra.App\n"
+                                                "import Mivra.Uploads\n"
+                                                "UploadingView { anchors.fill: parent; "
+                                                "uploads: App.uploads; recorder: App.recorder }",
                                                 QSize(1000, 720));
         QVERIFY2(page, qPrintable(qml.warnings().join('\n')));
         QVERIFY2(qml.warnings().isEmpty(), qPrintable(qml.warnings().join('\n')));

@@ -106,7 +106,8 @@ int main(int argc, char **argv)
     QQmlApplicationEngine engine;
     engine.addImportPath(u"qrc:/"_s);
     QQmlComponent component(&engine, QUrl(u"qrc:/Mivra/ActionItems/ActionItemsPage.qml"_s));
-    auto *page = qobject_cast<QQuickItem *>(component.create());
+    auto *page = qobject_cast<QQuickItem *>(component.createWithInitialProperties(
+        bench.services({"api", "auth", "navigator", "saveKeeper"})));
     if (!page) {
         QTextStream(stderr) << component.errorString() << Qt::endl;
         return 1;

@@ -121,7 +121,8 @@ int main(int argc, char **argv)
     QQmlApplicationEngine engine;
     engine.addImportPath(QStringLiteral("qrc:/"));
     QQmlComponent component(&engine, QUrl(QStringLiteral("qrc:/Mivra/Home/MeetingsHomePage.qml")));
-    auto *page = qobject_cast<QQuickItem *>(component.create());
+    auto *page = qobject_cast<QQuickItem *>(component.createWithInitialProperties(
+        bench.services({"api", "auth", "navigator", "chrome", "askDock"})));
     if (!page) {
         QTextStream(stderr) << component.errorString() << Qt::endl;
         return 1;

@@ -153,7 +153,9 @@ int main(int argc, char **argv)
     QElapsedTimer clock;
     clock.start();
     QQmlComponent component(&engine, QUrl(u"qrc:/Mivra/MeetingPage/MeetingPage.qml"_s));
-    auto *page = qobject_cast<QQuickItem *>(component.create());
+    auto *page = qobject_cast<QQuickItem *>(component.createWithInitialProperties(
+        bench.services({"api", "auth", "navigator", "chrome", "snapshots", "notesKeeper",
+                        "transcriptKeeper", "linkOpener", "askDock", "overlay"})));
     if (!page) {
         QTextStream(stderr) << component.errorString() << Qt::endl;
         return 1;

@@ -134,7 +134,9 @@ int main(int argc, char **argv)
     });
     heartbeat.start();
     QQmlComponent component(&engine, QUrl(u"qrc:/Mivra/MeetingPage/MeetingPage.qml"_s));
-    auto *page = qobject_cast<QQuickItem *>(component.create());
+    auto *page = qobject_cast<QQuickItem *>(component.createWithInitialProperties(
+        bench.services({"api", "auth", "navigator", "chrome", "snapshots", "notesKeeper",
+                        "transcriptKeeper", "linkOpener", "askDock", "overlay"})));
     createdAt = clock.elapsed();
     if (!page) {
         QTextStream(stderr) << component.errorString() << Qt::endl;

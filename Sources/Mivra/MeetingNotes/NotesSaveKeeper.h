@@ -13,12 +13,15 @@
 #include <QList>
 #include <QPointer>
 #include <QString>
+#include <QtQml/qqmlregistration.h>
 #include <optional>
 
 class PrepNotesModel;
 
 class NotesSaveKeeper : public SaveKeeperBase {
     Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("The window hands each page with notes the program's one.")
 public:
     explicit NotesSaveKeeper(QObject *parent = nullptr);
 

@@ -11,9 +11,12 @@
 #include "Models/SaveKeeperBase.h"
 
 #include <QList>
+#include <QtQml/qqmlregistration.h>
 
 class SaveKeeper : public SaveKeeperBase {
     Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("The window hands each page that saves the program's one.")
 public:
     explicit SaveKeeper(QObject *parent = nullptr);
 

@@ -13,6 +13,7 @@
 #include <QList>
 #include <QPointer>
 #include <QString>
+#include <QtQml/qqmlregistration.h>
 #include <functional>
 #include <optional>
 
@@ -20,6 +21,8 @@ class TranscriptDocument;
 
 class TranscriptSaveKeeper : public SaveKeeperBase {
     Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("The window hands each meeting page the program's one.")
 public:
     using SegmentOp = APIClient::SegmentOp;
 

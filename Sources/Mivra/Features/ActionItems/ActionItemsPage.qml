@@ -1,8 +1,10 @@
 pragma ComponentBehavior: Bound
 
 import QtQuick
-import Mivra.App
+import Mivra.Auth
+import Mivra.Contracts
 import Mivra.Kit
+import Mivra.Models
 import Mivra.ActionItems
 
 // The action items board: the header, the five filters, the error line and the board in one
@@ -10,6 +12,11 @@ import Mivra.ActionItems
 Item {
     id: root
 
+    // The window's services.
+    required property APIClient api
+    required property AuthManager auth
+    required property Navigator navigator
+    required property SaveKeeper saveKeeper
     readonly property ActionItemsPageModel boardModel: pageModel
     readonly property real columnWidth: Math.min(740, width)
     readonly property real columnX: (width - columnWidth) / 2
@@ -232,10 +239,10 @@ Item {
     // Declared last, so it goes after the views that read it.
     ActionItemsPageModel {
         id: pageModel
-        api: App.api
-        auth: App.auth
-        navigator: App.navigator
-        saveKeeper: App.saveKeeper
+        api: root.api
+        auth: root.auth
+        navigator: root.navigator
+        saveKeeper: root.saveKeeper
         active: true
         onOpenFilterChanged: if (pageModel.openFilter === ActionItemsPageModel.NoFilter)
                                  root.openTrigger = null

@@ -1,7 +1,9 @@
 pragma ComponentBehavior: Bound
 import QtQuick
-import Mivra.App
+import Mivra.Auth
+import Mivra.Contracts
 import Mivra.Kit
+import Mivra.Models
 import Mivra.Calendar
 
 // The calendar page: the sync banner, the header (title, previous and next, mode, today, sync,
@@ -11,6 +13,12 @@ import Mivra.Calendar
 Rectangle {
     id: root
 
+    // The window's services.
+    required property APIClient api
+    required property AuthManager auth
+    required property Recorder recorder
+    required property Navigator navigator
+    required property WindowChrome chrome
     readonly property CalendarPageModel page: pageModel
     // Seven week columns need about 830 pixels beside the rail's 341.
     readonly property bool railShown: root.width >= 1240
@@ -21,11 +29,11 @@ Rectangle {
 
     CalendarPageModel {
         id: pageModel
-        api: App.api
-        auth: App.auth
-        recorder: App.recorder
-        navigator: App.navigator
-        chrome: App.chrome
+        api: root.api
+        auth: root.auth
+        recorder: root.recorder
+        navigator: root.navigator
+        chrome: root.chrome
         active: true
     }
 
@@ -297,6 +305,7 @@ Rectangle {
                 y: root.railShown ? 20 : 56
                 width: 300
                 page: root.page
+                chrome: root.chrome
             }
         }
         CalendarIconButton {

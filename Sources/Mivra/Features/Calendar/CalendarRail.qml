@@ -1,6 +1,6 @@
 pragma ComponentBehavior: Bound
 import QtQuick
-import Mivra.App
+import Mivra.Contracts
 import Mivra.Kit
 import Mivra.Calendar
 
@@ -10,6 +10,7 @@ Column {
     id: root
 
     required property CalendarPageModel page
+    required property WindowChrome chrome
 
     spacing: 16
 
@@ -193,7 +194,7 @@ Column {
                     title: "Add live meeting"
                     iconName: "notebook-pen"
                     tint: MvPalette.gray700
-                    onClicked: App.chrome.showAddLiveMeeting = true
+                    onClicked: root.chrome.showAddLiveMeeting = true
                 }
                 CalendarScheduleButton {
                     objectName: "scheduleGoogle"

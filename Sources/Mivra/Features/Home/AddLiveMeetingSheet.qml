@@ -1,7 +1,9 @@
 pragma ComponentBehavior: Bound
 import QtQuick
-import Mivra.App
+import Mivra.Auth
+import Mivra.Contracts
 import Mivra.Kit
+import Mivra.Models
 import Mivra.Home
 
 // "Add live meeting": paste a meeting link, name it, pick when and how, and send the notetaker.
@@ -11,6 +13,10 @@ Rectangle {
     id: root
 
     objectName: "addLiveMeetingSheet"
+    // The window's services.
+    required property APIClient api
+    required property AuthManager auth
+    required property WindowChrome chrome
     property var dismiss: null
     property alias form: form
 
@@ -21,13 +27,13 @@ Rectangle {
         if (dismissDrawer)
             dismissDrawer()
         else
-            App.chrome.showAddLiveMeeting = false
+            root.chrome.showAddLiveMeeting = false
     }
 
     AddLiveMeetingModel {
         id: form
-        api: App.api
-        auth: App.auth
+        api: root.api
+        auth: root.auth
         onCloseRequested: root.close()
         Component.onCompleted: {
             form.start()

@@ -1,7 +1,7 @@
 pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
-import Mivra.App
+import Mivra.Contracts
 import Mivra.Kit
 import Mivra.Home
 
@@ -12,6 +12,7 @@ ListView {
     id: feed
 
     required property MeetingsViewModel home
+    required property Navigator navigator
     // The column: at most 900 wide, centred, 40 in from its sides.
     readonly property real columnWidth: Math.min(900, feed.width) - 80
     readonly property real columnX: (feed.width - Math.min(900, feed.width)) / 2 + 40
@@ -32,7 +33,7 @@ ListView {
         x: feed.columnX
         width: feed.columnWidth
         onToggleRequested: feed.home.toggleExpanded(row.reviewId)
-        onOpenRequested: App.navigator.open(feed.home.meetingRecord(row.reviewId))
+        onOpenRequested: feed.navigator.open(feed.home.meetingRecord(row.reviewId))
         onOpenOnWebRequested: KitLogic.openExternal(feed.home.meetingWebLink(row.uriId))
         onCopyLinkRequested: feed.home.copyMeetingLink(row.uriId)
     }

@@ -1,6 +1,6 @@
 import QtQuick
 import QtQuick.Controls
-import Mivra.App
+import Mivra.Contracts
 import Mivra.Kit
 import Mivra.Home
 
@@ -10,6 +10,8 @@ Rectangle {
     id: root
 
     required property MeetingsViewModel model
+    required property Navigator navigator
+    required property WindowChrome chrome
 
     color: Pelto.canvas
 
@@ -39,7 +41,7 @@ Rectangle {
                     RailCard {
                         objectName: "meetingPreferences"
                         width: parent.width
-                        onClicked: App.navigator.openTeamSettings(TeamSettingsTab.General)
+                        onClicked: root.navigator.openTeamSettings(TeamSettingsTab.General)
                         Item {
                             width: 32
                             height: 32
@@ -90,7 +92,7 @@ Rectangle {
                     RailCard {
                         objectName: "transcriptionLanguage"
                         width: parent.width
-                        onClicked: App.navigator.openTeamSettings(TeamSettingsTab.General)
+                        onClicked: root.navigator.openTeamSettings(TeamSettingsTab.General)
                         Item {
                             width: 32
                             height: 32
@@ -127,6 +129,8 @@ Rectangle {
                 topPadding: 20
                 bottomPadding: 20
                 model: root.model
+                navigator: root.navigator
+                chrome: root.chrome
             }
         }
     }
@@ -136,6 +140,6 @@ Rectangle {
         anchors.right: parent.right
         anchors.topMargin: 10
         anchors.rightMargin: 14
-        onClicked: App.chrome.homeRailCollapsed = true
+        onClicked: root.chrome.homeRailCollapsed = true
     }
 }

@@ -1,7 +1,9 @@
 pragma ComponentBehavior: Bound
 import QtQuick
-import Mivra.App
+import Mivra.Auth
+import Mivra.Contracts
 import Mivra.Kit
+import Mivra.Models
 import Mivra.Home
 
 // The meetings home: the feed of the workspace's meetings by day on the left, the quick-access
@@ -13,22 +15,28 @@ Rectangle {
     objectName: "meetingsHomePage"
     color: Pelto.canvas
 
+    // The window's services (the Ask dock may be missing).
+    required property APIClient api
+    required property AuthManager auth
+    required property Navigator navigator
+    required property WindowChrome chrome
+    required property AskDock askDock
     property alias homeModel: home
 
     MeetingsViewModel {
         id: home
-        api: App.api
-        auth: App.auth
-        searchQuery: App.chrome.searchQuery
+        api: root.api
+        auth: root.auth
+        searchQuery: root.chrome.searchQuery
         active: true
     }
 
-    readonly property bool railShown: !App.chrome.homeRailCollapsed && !App.chrome.isCompactWindow
-    readonly property bool dockOpen: App.askDock !== null && App.askDock.isOpen
+    readonly property bool railShown: !root.chrome.homeRailCollapsed && !root.chrome.isCompactWindow
+    readonly property bool dockOpen: root.askDock !== null && root.askDock.isOpen
 
     function closeDock() {
-        if (App.askDock)
-            App.askDock.isOpen = false
+        if (root.askDock)
+            root.askDock.isOpen = false
     }
 
     FeedListView {
@@ -38,18 +46,19 @@ Rectangle {
         anchors.bottom: parent.bottom
         anchors.right: root.railShown ? rule.left : parent.right
         home: home
+        navigator: root.navigator
     }
 
     CollapseButton {
         objectName: "expandRail"
-        visible: App.chrome.homeRailCollapsed && !App.chrome.isCompactWindow
+        visible: root.chrome.homeRailCollapsed && !root.chrome.isCompactWindow
         anchors.top: parent.top
         anchors.right: feed.right
         anchors.topMargin: 16
         anchors.rightMargin: 16
         outlined: true
         tip: "Expand sidebar"
-        onClicked: App.chrome.homeRailCollapsed = false
+        onClicked: root.chrome.homeRailCollapsed = false
     }
 
     Rectangle {
@@ -71,6 +80,8 @@ Rectangle {
         anchors.right: parent.right
         width: 370
         model: home
+        navigator: root.navigator
+        chrome: root.chrome
     }
 
     FoldedRail {
@@ -90,12 +101,12 @@ Rectangle {
         FoldedRailItem {
             iconName: "calendar-days"
             label: "Meeting preferences"
-            onClicked: { root.closeDock(); App.navigator.openTeamSettings(TeamSettingsTab.General) }
+            onClicked: { root.closeDock(); root.navigator.openTeamSettings(TeamSettingsTab.General) }
         }
         FoldedRailItem {
             iconName: "globe"
             label: "Transcription language"
-            onClicked: { root.closeDock(); App.navigator.openTeamSettings(TeamSettingsTab.General) }
+            onClicked: { root.closeDock(); root.navigator.openTeamSettings(TeamSettingsTab.General) }
         }
         FoldedRailItem {
             iconName: "video"

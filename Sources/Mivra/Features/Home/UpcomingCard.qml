@@ -1,6 +1,6 @@
 pragma ComponentBehavior: Bound
 import QtQuick
-import Mivra.App
+import Mivra.Contracts
 import Mivra.Kit
 import Mivra.Home
 
@@ -10,6 +10,8 @@ Column {
     id: root
 
     required property MeetingsViewModel model
+    required property Navigator navigator
+    required property WindowChrome chrome
 
     spacing: 16
 
@@ -91,13 +93,13 @@ Column {
             width: list.width
             onOpenRequested: {
                 if (row.kind === UpcomingListModel.Review) {
-                    App.navigator.open(root.model.upcomingMeeting(row.entryId))
+                    root.navigator.open(root.model.upcomingMeeting(row.entryId))
                 } else if (row.linkedUriId !== "") {
-                    App.navigator.openMeetingId(row.linkedUriId)
+                    root.navigator.openMeetingId(row.linkedUriId)
                 } else {
                     const target = root.model.panelTarget(row.entryId)
                     if (target)
-                        App.chrome.meetingPanel = target
+                        root.chrome.meetingPanel = target
                 }
             }
         }

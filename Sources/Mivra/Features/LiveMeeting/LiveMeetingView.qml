@@ -1,7 +1,9 @@
 import QtQuick
-import Mivra.App
+import Mivra.Auth
 import Mivra.Contracts
 import Mivra.Kit
+import Mivra.MeetingNotes
+import Mivra.Models
 import Mivra.NotesEditor
 import Mivra.LiveMeeting
 
@@ -14,11 +16,13 @@ Rectangle {
     objectName: "liveMeeting"
 
     required property Recorder recorder
-    property var api: null
-    property var auth: null
-    property var notesKeeper: null
-    // The program's owner of the call's assistant (the screen shows its model).
-    property var callAssistant: null
+    required property APIClient api
+    required property AuthManager auth
+    // The program's keeper of notes whose view closed; none: the notes' own saving only.
+    property NotesSaveKeeper notesKeeper: null
+    // The program's owner of the call's assistant (the screen shows its model); none: no
+    // assistant.
+    property CallAssistant callAssistant: null
     readonly property LiveMeetingModel model: screen
 
     color: "white"

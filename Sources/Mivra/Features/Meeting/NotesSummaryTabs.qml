@@ -1,7 +1,6 @@
 pragma ComponentBehavior: Bound
 import QtQuick
 import Mivra.Kit
-import Mivra.App
 import Mivra.MeetingDetail
 import Mivra.MeetingNotes
 import Mivra.Contracts
@@ -25,7 +24,8 @@ Column {
     required property PrepNotesModel prep
     property RecordingPlayer playback: null
     property int tab: MeetingTab.Summary
-    property Navigator navigator: App.navigator
+    // Where the action items board opens.
+    required property Navigator navigator
     // Where the page puts the other modules' views: the summary tab's (see SummaryTab) and, on
     // the notes tab, the findings banner's and the notes editor's.
     readonly property Item suggestionsBannerSlot: summaryTab.suggestionsBannerSlot

@@ -120,6 +120,7 @@ Item {
                 detail: root.page.model
                 prep: root.page.prep
                 playback: root.page.playback
+                navigator: root.page.navigator
                 tab: root.page.mainTab
                 onTabRequested: tab => root.page.mainTab = tab
                 onSeekRequested: seconds => root.page.scrollTranscriptTo(seconds)

@@ -1,9 +1,13 @@
 pragma ComponentBehavior: Bound
 import QtQuick
-import Mivra.App
+import Mivra.Auth
+import Mivra.Contracts
 import Mivra.Insights
 import Mivra.Kit
+import Mivra.MeetingNotes
 import Mivra.MeetingPage
+import Mivra.Models
+import Mivra.Transcript
 import Mivra.TranscriptPane
 import Mivra.SpeakerNaming
 
@@ -14,23 +18,34 @@ Item {
     id: root
     objectName: "meetingPage"
 
-    // The opened meeting; the window hands the navigator's. A test may hand a record.
-    property meetingRecord meeting: App.navigator.openedMeeting
+    // The window's services (the Ask dock may be missing).
+    required property APIClient api
+    required property AuthManager auth
+    required property Navigator navigator
+    required property WindowChrome chrome
+    required property LiveSnapshots snapshots
+    required property NotesSaveKeeper notesKeeper
+    required property TranscriptSaveKeeper transcriptKeeper
+    required property LinkOpener linkOpener
+    required property AskDock askDock
+    required property MeetingOverlay overlay
+    // The opened meeting: the navigator's. A test may hand a record.
+    property meetingRecord meeting: root.navigator.openedMeeting
     readonly property MeetingPageModel pageModel: MeetingPageModel {
-        api: App.api
-        session: App.auth
-        navigator: App.navigator
-        chrome: App.chrome
-        snapshots: App.snapshots
-        notesKeeper: App.notesKeeper
-        transcriptKeeper: App.transcriptKeeper
-        linkOpener: App.linkOpener
+        api: root.api
+        session: root.auth
+        navigator: root.navigator
+        chrome: root.chrome
+        snapshots: root.snapshots
+        notesKeeper: root.notesKeeper
+        transcriptKeeper: root.transcriptKeeper
+        linkOpener: root.linkOpener
         meeting: root.meeting
-        compactWindow: App.chrome.isCompactWindow
+        compactWindow: root.chrome.isCompactWindow
         areaWidth: area.width
-        askDock: App.askDock
-        overlay: App.overlay
-        askDockOpen: App.askDock ? App.askDock.isOpen : false
+        askDock: root.askDock
+        overlay: root.overlay
+        askDockOpen: root.askDock ? root.askDock.isOpen : false
     }
 
     Component.onDestruction: root.pageModel.leave()
@@ -159,6 +174,7 @@ Item {
                     width: 48
                     height: area.height
                     page: root.pageModel
+                    askDock: root.askDock
                 }
             }
         }

@@ -1,5 +1,5 @@
 import QtQuick
-import Mivra.App
+import Mivra.Contracts
 import Mivra.Kit
 import Mivra.MeetingPage
 import Mivra.TranscriptPane
@@ -10,13 +10,15 @@ FoldedRail {
     id: root
 
     required property MeetingPageModel page
+    // The window's Ask dock (may be missing).
+    required property AskDock askDock
 
     // `tab` is a TranscriptTab value; -1 keeps the tab shown.
     function showTranscript(tab: int) {
         if (tab >= 0)
             root.page.transcriptTab = tab
-        if (App.askDock)
-            App.askDock.isOpen = false
+        if (root.askDock)
+            root.askDock.isOpen = false
     }
 
     FoldedRailItem {

@@ -1,19 +1,30 @@
 pragma ComponentBehavior: Bound
 import QtQuick
-import Mivra.App
+import Mivra.Auth
+import Mivra.Contracts
 import Mivra.Kit
+import Mivra.Models
 import Mivra.MeetingPanel
 
 // The meeting details drawer's content: header, Details and Settings tabs over a scrolling
 // column, and the footer; the recurring-series questions and the link dialog open over it. The
-// drawer hands in `dismiss`; the panel's model decides when to close and what opens next.
+// drawer hands in `dismiss`; the panel's model decides when to close and what opens next. A
+// merged meeting and a recording to start go to the window (`replaceMeetingRequested`,
+// `startRecordingRequested`).
 Rectangle {
     id: root
 
     objectName: "meetingDetailsPanel"
+    // The window's services.
+    required property APIClient api
+    required property AuthManager auth
+    required property Recorder recorder
+    required property Navigator navigator
+    required property WindowChrome chrome
+    required property LinkOpener linkOpener
     property var dismiss: null
     // The opening target; the window's chrome holds it.
-    property var target: App.chrome.meetingPanel
+    property var target: root.chrome.meetingPanel
     property alias panel: panelModel
 
     color: "white"
@@ -23,19 +34,23 @@ Rectangle {
         if (dismissDrawer)
             dismissDrawer()
         else
-            App.chrome.meetingPanel = null
+            root.chrome.meetingPanel = null
     }
+    // The meeting was merged into `uriId`: the window shows that one instead.
+    signal replaceMeetingRequested(string uriId)
+    // The recorder was set up: the window starts it and shows the recorder.
+    signal startRecordingRequested
 
     MeetingDetailsPanelModel {
         id: panelModel
         target: root.target
-        api: App.api
-        auth: App.auth
-        recorder: App.recorder
+        api: root.api
+        auth: root.auth
+        recorder: root.recorder
         onCloseRequested: root.close()
-        onOpenMeetingRequested: uriId => App.navigator.openMeetingId(uriId)
-        onReplaceMeetingRequested: uriId => App.links.replaceOpenedMeeting(uriId)
-        onStartRecordingRequested: App.startRecordingAndOpen()
+        onOpenMeetingRequested: uriId => root.navigator.openMeetingId(uriId)
+        onReplaceMeetingRequested: uriId => root.replaceMeetingRequested(uriId)
+        onStartRecordingRequested: root.startRecordingRequested()
         Component.onCompleted: panelModel.start()
     }
 
@@ -116,6 +131,7 @@ Rectangle {
                     delegate: PanelDetailsTab {
                         width: content.width
                         panel: panelModel
+                        linkOpener: root.linkOpener
                     }
                 }
                 Repeater {

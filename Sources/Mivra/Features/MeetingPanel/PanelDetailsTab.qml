@@ -1,5 +1,5 @@
 import QtQuick
-import Mivra.App
+import Mivra.Contracts
 import Mivra.Kit
 import Mivra.MeetingPanel
 
@@ -9,6 +9,7 @@ Column {
     id: root
 
     required property MeetingDetailsPanelModel panel
+    required property LinkOpener linkOpener
     readonly property bool meeting: root.panel.shown === MeetingDetailsPanelModel.Meeting
 
     spacing: 22
@@ -129,7 +130,7 @@ Column {
         // Only a web link leaves the program; anything else does nothing.
         onClicked: {
             if (root.panel.linkUrl !== "")
-                App.linkOpener.open(root.panel.linkUrl)
+                root.linkOpener.open(root.panel.linkUrl)
         }
         contentItem: Row {
             spacing: 6

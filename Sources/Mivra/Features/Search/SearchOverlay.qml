@@ -1,6 +1,8 @@
 import QtQuick
-import Mivra.App
+import Mivra.Auth
+import Mivra.Contracts
 import Mivra.Kit
+import Mivra.Models
 import Mivra.Search
 
 // The meeting search: a dimmed backdrop under a floating card with the search field and, below
@@ -12,15 +14,21 @@ FocusScope {
     objectName: "searchOverlay"
     focus: true
 
+    // The window's services (the Ask dock may be missing).
+    required property APIClient api
+    required property AuthManager auth
+    required property WindowChrome chrome
+    required property Navigator navigator
+    required property AskDock askDock
     readonly property alias searchModel: overlay
 
     SearchOverlayModel {
         id: overlay
-        api: App.api
-        chrome: App.chrome
-        navigator: App.navigator
-        askDock: App.askDock
-        teamId: App.auth.activeTeamId
+        api: root.api
+        chrome: root.chrome
+        navigator: root.navigator
+        askDock: root.askDock
+        teamId: root.auth.activeTeamId
     }
 
     Keys.onEscapePressed: overlay.cancelCommand()

@@ -1,16 +1,23 @@
 pragma ComponentBehavior: Bound
 
 import QtQuick
-import Mivra.App
+import Mivra.Auth
+import Mivra.Contracts
+import Mivra.Models
 import Mivra.Settings
 
 // The signed-in user's own settings: five tabs, the selected one in the navigator. Each tab's view
 // is made afresh when its tab is chosen; the API tokens' model belongs to the page, so a token
 // created while another tab shows is still shown on coming back, and its secret is wiped when the
-// page closes.
+// page closes. The window hands in its services (`navigator` is the frame's).
 SettingsPageFrame {
     id: root
 
+    required property APIClient api
+    required property AuthManager auth
+    required property LinkOpener linkOpener
+    required property CallDetection detector
+    required property Recorder recorder
     readonly property ApiTokensModel tokensModel: tokens
 
     tabs: [{
@@ -29,39 +36,52 @@ SettingsPageFrame {
             value: AccountSettingsTab.Desktop,
             title: "Desktop App"
         }]
-    selection: App.navigator.accountTab
+    selection: root.navigator.accountTab
     scope: SettingsRoute.Account
-    onTabChosen: value => App.navigator.openAccountSettings(value)
+    onTabChosen: value => root.navigator.openAccountSettings(value)
 
     ApiTokensModel {
         id: tokens
-        api: App.api
-        auth: App.auth
-        links: App.linkOpener
+        api: root.api
+        auth: root.auth
+        links: root.linkOpener
     }
 
     Component.onDestruction: tokens.wipe()
 
     Repeater {
-        model: App.navigator.accountTab === AccountSettingsTab.Details ? 1 : 0
-        delegate: UserDetailsTab {}
+        model: root.navigator.accountTab === AccountSettingsTab.Details ? 1 : 0
+        delegate: UserDetailsTab {
+            api: root.api
+            auth: root.auth
+        }
     }
     Repeater {
-        model: App.navigator.accountTab === AccountSettingsTab.Integrations ? 1 : 0
-        delegate: IntegrationsTab {}
+        model: root.navigator.accountTab === AccountSettingsTab.Integrations ? 1 : 0
+        delegate: IntegrationsTab {
+            api: root.api
+            auth: root.auth
+            linkOpener: root.linkOpener
+        }
     }
     Repeater {
-        model: App.navigator.accountTab === AccountSettingsTab.ApiTokens ? 1 : 0
+        model: root.navigator.accountTab === AccountSettingsTab.ApiTokens ? 1 : 0
         delegate: ApiTokensTab {
             tokensModel: tokens
         }
     }
     Repeater {
-        model: App.navigator.accountTab === AccountSettingsTab.Security ? 1 : 0
-        delegate: SecurityTab {}
+        model: root.navigator.accountTab === AccountSettingsTab.Security ? 1 : 0
+        delegate: SecurityTab {
+            api: root.api
+            auth: root.auth
+        }
     }
     Repeater {
-        model: App.navigator.accountTab === AccountSettingsTab.Desktop ? 1 : 0
-        delegate: DesktopSettingsTab {}
+        model: root.navigator.accountTab === AccountSettingsTab.Desktop ? 1 : 0
+        delegate: DesktopSettingsTab {
+            detector: root.detector
+            recorder: root.recorder
+        }
     }
 }

@@ -1,5 +1,5 @@
 import QtQuick
-import Mivra.App
+import Mivra.Contracts
 import Mivra.Kit
 import Mivra.Settings
 
@@ -7,6 +7,9 @@ import Mivra.Settings
 Column {
     id: root
 
+    // The window's call detection and recorder, from the page.
+    required property CallDetection detector
+    required property Recorder recorder
     readonly property DesktopSettingsModel desktopModel: desktop
     readonly property DesktopPrefs prefs: desktop.prefs
 
@@ -15,8 +18,8 @@ Column {
 
     DesktopSettingsModel {
         id: desktop
-        detector: App.detector
-        recorder: App.recorder
+        detector: root.detector
+        recorder: root.recorder
     }
 
     Component.onCompleted: desktop.refresh()

@@ -1,5 +1,7 @@
 import QtQuick
-import Mivra.App
+import Mivra.Auth
+import Mivra.Contracts
+import Mivra.Models
 import Mivra.Settings
 
 // "Integrations": the calendars the user connected and the workspace's Slack; each row opens its
@@ -7,14 +9,18 @@ import Mivra.Settings
 Column {
     id: root
 
+    // The window's services, from the page.
+    required property APIClient api
+    required property AuthManager auth
+    required property LinkOpener linkOpener
     width: parent ? parent.width : implicitWidth
     spacing: 40
 
     IntegrationsModel {
         id: integrations
-        api: App.api
-        auth: App.auth
-        links: App.linkOpener
+        api: root.api
+        auth: root.auth
+        links: root.linkOpener
         active: true
     }
 

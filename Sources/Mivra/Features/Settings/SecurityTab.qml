@@ -1,5 +1,6 @@
 import QtQuick
-import Mivra.App
+import Mivra.Auth
+import Mivra.Models
 import Mivra.Kit
 import Mivra.Settings
 
@@ -7,13 +8,16 @@ import Mivra.Settings
 Column {
     id: root
 
+    // The window's services, from the page.
+    required property APIClient api
+    required property AuthManager auth
     width: parent ? parent.width : implicitWidth
     spacing: 40
 
     SecurityModel {
         id: security
-        api: App.api
-        auth: App.auth
+        api: root.api
+        auth: root.auth
         active: true
     }
 

@@ -1,6 +1,7 @@
 pragma ComponentBehavior: Bound
 
 import QtQuick
+import Mivra.Contracts
 import Mivra.Kit
 
 // The frame both settings pages share: the tab bar centred with the scope switch at its left, a
@@ -9,6 +10,8 @@ import Mivra.Kit
 Rectangle {
     id: root
 
+    // Where the scope switch goes.
+    required property Navigator navigator
     property var tabs: []
     property var selection
     property int scope
@@ -36,6 +39,7 @@ Rectangle {
             x: 24
             y: header.stacked ? 14 : 18 + (tabBar.height - height) / 2
             scope: root.scope
+            navigator: root.navigator
         }
 
         PeltoTabBar {

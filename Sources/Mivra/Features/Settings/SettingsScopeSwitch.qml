@@ -1,7 +1,7 @@
 pragma ComponentBehavior: Bound
 
 import QtQuick
-import Mivra.App
+import Mivra.Contracts
 import Mivra.Kit
 
 // "Account" / "Team" at the top of both settings pages. The other segment opens the other page on
@@ -9,6 +9,7 @@ import Mivra.Kit
 Rectangle {
     id: root
 
+    required property Navigator navigator
     property int scope: SettingsRoute.Account
 
     implicitWidth: segments.width + 6
@@ -48,9 +49,9 @@ Rectangle {
                     if (segment.active)
                         return;
                     if (segment.modelData.route === SettingsRoute.Team)
-                        App.navigator.openTeamSettings(TeamSettingsTab.General);
+                        root.navigator.openTeamSettings(TeamSettingsTab.General);
                     else
-                        App.navigator.openAccountSettings(AccountSettingsTab.Details);
+                        root.navigator.openAccountSettings(AccountSettingsTab.Details);
                 }
                 background: Rectangle {
                     radius: height / 2

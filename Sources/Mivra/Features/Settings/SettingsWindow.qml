@@ -2,15 +2,19 @@ pragma ComponentBehavior: Bound
 
 import QtQuick
 import QtQuick.Window
-import Mivra.App
+import Mivra.Auth
+import Mivra.Contracts
 import Mivra.Kit
 import Mivra.Settings
 
 // The separate settings window of the tray menu: the account (and workspace), call detection and
-// the service addresses for development. It works signed in or not.
+// the service addresses for development. It works signed in or not. The program hands in its
+// session and call detection, and learns of the closing from `closing`.
 Window {
     id: window
 
+    required property AuthManager auth
+    required property CallDetection detector
     readonly property SettingsWindowModel settingsModel: settings
 
     width: 480
@@ -23,11 +27,9 @@ Window {
     title: "mivra Settings"
     color: Pelto.canvas
 
-    onClosing: App.settingsWindowShown = false
-
     SettingsWindowModel {
         id: settings
-        auth: App.auth
+        auth: window.auth
     }
 
     component GroupTitle: MvText {
@@ -176,8 +178,8 @@ Window {
                         objectName: "detectionSwitch"
                         anchors.right: parent.right
                         anchors.verticalCenter: parent.verticalCenter
-                        isOn: App.detector.enabled
-                        onFlipped: on => App.detector.enabled = on
+                        isOn: window.detector.enabled
+                        onFlipped: on => window.detector.enabled = on
                     }
                 }
 

@@ -1,7 +1,8 @@
 pragma ComponentBehavior: Bound
 
 import QtQuick
-import Mivra.App
+import Mivra.Auth
+import Mivra.Models
 import Mivra.Kit
 import Mivra.Settings
 
@@ -10,6 +11,9 @@ import Mivra.Settings
 Column {
     id: root
 
+    // The window's services, from the page.
+    required property APIClient api
+    required property AuthManager auth
     readonly property TeamContactsModel contactsModel: contacts
     property bool showAddField: false
 
@@ -18,8 +22,8 @@ Column {
 
     TeamContactsModel {
         id: contacts
-        api: App.api
-        auth: App.auth
+        api: root.api
+        auth: root.auth
         active: true
         onContactAdded: {
             newName.text = "";

@@ -1,5 +1,6 @@
 import QtQuick
-import Mivra.App
+import Mivra.Auth
+import Mivra.Models
 import Mivra.Kit
 import Mivra.Settings
 
@@ -8,6 +9,9 @@ import Mivra.Settings
 Column {
     id: root
 
+    // The window's services, from the page.
+    required property APIClient api
+    required property AuthManager auth
     readonly property TeamGeneralModel generalModel: general
 
     width: parent ? parent.width : implicitWidth
@@ -15,8 +19,8 @@ Column {
 
     TeamGeneralModel {
         id: general
-        api: App.api
-        auth: App.auth
+        api: root.api
+        auth: root.auth
         active: true
     }
 

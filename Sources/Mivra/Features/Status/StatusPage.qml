@@ -1,7 +1,8 @@
 pragma ComponentBehavior: Bound
 
 import QtQuick
-import Mivra.App
+import Mivra.Auth
+import Mivra.Contracts
 import Mivra.Kit
 import Mivra.Models
 import Mivra.Status
@@ -12,6 +13,10 @@ import Mivra.Status
 Item {
     id: root
 
+    // The window's services.
+    required property APIClient api
+    required property AuthManager auth
+    required property Navigator navigator
     readonly property StatusPageModel statusModel: pageModel
     // "date", "status" or "" (no dropdown open).
     property string openFilter: ""
@@ -21,8 +26,8 @@ Item {
 
     StatusPageModel {
         id: pageModel
-        api: App.api
-        auth: App.auth
+        api: root.api
+        auth: root.auth
         active: true
     }
 
@@ -104,7 +109,7 @@ Item {
                 badgeLabel: entry.badgeLabel
                 badgeAlert: entry.badgeAlert
                 badgeTip: entry.badgeTip
-                onOpenRequested: App.navigator.open(pageModel.meeting(entry.reviewId))
+                onOpenRequested: root.navigator.open(pageModel.meeting(entry.reviewId))
             }
             Item {
                 objectName: "statusFooter"

@@ -1,7 +1,8 @@
 pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls.Basic as Basic
-import Mivra.App
+import Mivra.Auth
+import Mivra.Contracts
 import Mivra.Kit
 import Mivra.Models
 import Mivra.Today
@@ -15,26 +16,32 @@ Item {
 
     objectName: "todayPage"
 
+    // The window's services.
+    required property APIClient api
+    required property AuthManager auth
+    required property Recorder recorder
+    required property Navigator navigator
+    required property WindowChrome chrome
     property alias todayModel: today
     // One column in a small window, or wherever the page is left too little room beside the Ask
     // dock for the agenda and the side column together.
-    readonly property bool compact: App.chrome.isCompactWindow || root.width < 900
+    readonly property bool compact: root.chrome.isCompactWindow || root.width < 900
 
     TodayPageModel {
         id: today
-        api: App.api
-        auth: App.auth
-        recorder: App.recorder
-        navigator: App.navigator
+        api: root.api
+        auth: root.auth
+        recorder: root.recorder
+        navigator: root.navigator
         active: true
     }
 
     function openEvent(eventId: string, hasMeeting: bool) {
         const target = today.panelTarget(eventId)
         if (hasMeeting && target && target.reviewUriId !== "")
-            App.navigator.openMeetingId(target.reviewUriId)
+            root.navigator.openMeetingId(target.reviewUriId)
         else if (target)
-            App.chrome.meetingPanel = target
+            root.chrome.meetingPanel = target
     }
     function recordLocally(eventId: string) {
         today.actions.recordLocally(eventId)
@@ -44,10 +51,10 @@ Item {
             card.source = ""
         else if (card.status === Loader.Null)
             card.setSource(Qt.resolvedUrl("RecordingCard.qml"),
-                           { model: today, recorder: App.recorder })
+                           { model: today, recorder: root.recorder })
     }
     function openMeeting(reviewId: string) {
-        App.navigator.open(today.meeting(reviewId))
+        root.navigator.open(today.meeting(reviewId))
     }
 
     TodayBackground {
@@ -195,7 +202,7 @@ Item {
                             width: parent.width
                             title: "Agenda"
                             linkTitle: "Calendar"
-                            onLinkClicked: App.navigator.select(Section.Calendar)
+                            onLinkClicked: root.navigator.select(Section.Calendar)
                         }
                         TodaySurface {
                             width: parent.width
@@ -268,7 +275,7 @@ Item {
                         objectName: "nowSection"
                         width: parent.width
                         spacing: 14
-                        readonly property bool recording: App.recorder !== null && App.recorder.busy
+                        readonly property bool recording: root.recorder !== null && root.recorder.busy
                         readonly property bool hasContent: recording || today.liveBots.count > 0 || today.processing.count > 0
                         TodaySectionLabel {
                             width: parent.width
@@ -327,7 +334,7 @@ Item {
                                         target: card.item
                                         ignoreUnknownSignals: true
                                         function onOpenRecorder() {
-                                            App.navigator.openRecorder()
+                                            root.navigator.openRecorder()
                                         }
                                     }
                                 }
@@ -401,7 +408,7 @@ Item {
                             width: parent.width
                             title: "Recent summaries"
                             linkTitle: "All meetings"
-                            onLinkClicked: App.navigator.select(Section.Home)
+                            onLinkClicked: root.navigator.select(Section.Home)
                         }
                         TodaySurface {
                             width: parent.width
@@ -487,7 +494,7 @@ Item {
                     width: parent.width
                     title: "This week"
                     linkTitle: "Calendar"
-                    onLinkClicked: App.navigator.select(Section.Calendar)
+                    onLinkClicked: root.navigator.select(Section.Calendar)
                 }
                 TodaySurface {
                     width: parent.width
@@ -500,7 +507,7 @@ Item {
                         WeekStrip {
                             width: parent.width
                             days: today.weekDays
-                            onSelected: App.navigator.select(Section.Calendar)
+                            onSelected: root.navigator.select(Section.Calendar)
                         }
                         MvText {
                             objectName: "weekSentence"

@@ -2,23 +2,25 @@ pragma ComponentBehavior: Bound
 
 import QtQuick
 import QtQuick.Controls
-import Mivra.App
+import Mivra.Contracts
 import Mivra.Kit
 import Mivra.Uploads
 
 // The uploads page: the recordings that wait for the service, a card each, newest first, with
 // "Upload all", "Refresh" and a confirmation before a recording is deleted. Everything comes from
-// the page model over the application's pending uploads and recorder.
+// the page model over the pending uploads and the recorder the window hands in.
 Item {
     id: root
 
+    required property PendingUploads uploads
+    required property Recorder recorder
     readonly property UploadsPageModel model: pageModel
     readonly property real contentWidth: Math.min(820, Math.max(0, width - 56))
 
     UploadsPageModel {
         id: pageModel
-        uploads: App.uploads
-        recorder: App.recorder
+        uploads: root.uploads
+        recorder: root.recorder
     }
     Component.onCompleted: pageModel.refresh()
 

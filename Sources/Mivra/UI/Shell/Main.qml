@@ -20,24 +20,25 @@ ApplicationWindow {
     RootView {
         objectName: "rootView"
         anchors.fill: parent
-        // Each page, layer and sheet is named by its file, so its module's views are read and
-        // compiled when it first shows, not before the window's first frame.
+        // Each page, layer and sheet is named by the shell's file that hands it the program's
+        // services, so its module's views are read and compiled when it first shows, not before
+        // the window's first frame.
         mainViewOptions: ({
             pages: {
                 [AppPage.Recorder]: "qrc:/Mivra/Shell/LiveRecorderScreen.qml",
-                [AppPage.Today]: "qrc:/Mivra/Today/TodayPage.qml",
-                [AppPage.Home]: "qrc:/Mivra/Home/MeetingsHomePage.qml",
-                [AppPage.Calendar]: "qrc:/Mivra/Calendar/CalendarPage.qml",
-                [AppPage.Meeting]: "qrc:/Mivra/MeetingPage/MeetingPage.qml",
-                [AppPage.Uploading]: "qrc:/Mivra/Uploads/UploadingView.qml",
-                [AppPage.Status]: "qrc:/Mivra/Status/StatusPage.qml",
-                [AppPage.AccountSettings]: "qrc:/Mivra/Settings/AccountSettingsPage.qml",
-                [AppPage.TeamSettings]: "qrc:/Mivra/Settings/TeamSettingsPage.qml",
-                [AppPage.ActionItems]: "qrc:/Mivra/ActionItems/ActionItemsPage.qml"
+                [AppPage.Today]: "qrc:/Mivra/Shell/TodayScreen.qml",
+                [AppPage.Home]: "qrc:/Mivra/Shell/HomeScreen.qml",
+                [AppPage.Calendar]: "qrc:/Mivra/Shell/CalendarScreen.qml",
+                [AppPage.Meeting]: "qrc:/Mivra/Shell/MeetingScreen.qml",
+                [AppPage.Uploading]: "qrc:/Mivra/Shell/UploadsScreen.qml",
+                [AppPage.Status]: "qrc:/Mivra/Shell/StatusScreen.qml",
+                [AppPage.AccountSettings]: "qrc:/Mivra/Shell/AccountSettingsScreen.qml",
+                [AppPage.TeamSettings]: "qrc:/Mivra/Shell/TeamSettingsScreen.qml",
+                [AppPage.ActionItems]: "qrc:/Mivra/Shell/ActionItemsScreen.qml"
             },
-            addLiveMeetingSheet: "qrc:/Mivra/Home/AddLiveMeetingSheet.qml",
-            meetingDetailsPanel: "qrc:/Mivra/MeetingPanel/MeetingDetailsPanel.qml",
-            searchOverlay: "qrc:/Mivra/Search/SearchOverlay.qml",
+            addLiveMeetingSheet: "qrc:/Mivra/Shell/AddLiveMeetingScreen.qml",
+            meetingDetailsPanel: "qrc:/Mivra/Shell/MeetingPanelScreen.qml",
+            searchOverlay: "qrc:/Mivra/Shell/SearchScreen.qml",
             askDockView: (App.askDock as AskDockModel) ? "qrc:/Mivra/Ask/AskDockView.qml" : null,
             askDockLauncher: (App.askDock as AskDockModel) ? askDockLauncher : null
         })
@@ -72,6 +73,6 @@ ApplicationWindow {
     Loader {
         objectName: "settingsWindowLoader"
         active: App.settingsWindowShown
-        source: "qrc:/Mivra/Settings/SettingsWindow.qml"
+        source: "qrc:/Mivra/Shell/SettingsWindowScreen.qml"
     }
 }

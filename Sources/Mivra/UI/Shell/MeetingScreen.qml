@@ -1,0 +1,16 @@
+import Mivra.App
+import Mivra.MeetingPage
+
+// The opened meeting's page as the main window shows it.
+MeetingPage {
+    api: App.api
+    auth: App.auth
+    navigator: App.navigator
+    chrome: App.chrome
+    snapshots: App.snapshots
+    notesKeeper: App.notesKeeper
+    transcriptKeeper: App.transcriptKeeper
+    linkOpener: App.linkOpener
+    askDock: App.askDock
+    overlay: App.overlay
+}
