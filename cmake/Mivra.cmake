@@ -86,6 +86,7 @@ set(MIVRA_RECORDING_LIBRARIES MivraRecorder MivraRecording MivraPlatformAudio)
 # The program's centre is the shell's: a feature's views take the services they use as typed
 # properties from the window, never from the centre's module.
 set(MIVRA_CENTRE_MODULE Mivra.App)
+set(MIVRA_CENTRE_LIBRARIES MivraApp MivraAppplugin MivraCallPrompt MivraBootstrap)
 
 # The libraries TARGET links, directly or through others (our targets only; imported ones are
 # leaves), into OUT.
@@ -117,8 +118,8 @@ endfunction()
 # Fails the configuration when a feature reaches another feature, but for the composers: by
 # linking its library or its QML plugin, by naming its module among the QML dependencies, or by
 # importing it in one of its QML files; when a feature other than the recording screens reaches
-# the recording engine or the sound server; or when one of a feature's QML files imports the
-# program's centre.
+# the recording engine or the sound server; or when a feature links the program's centre, names
+# its module or one of its QML files imports it.
 function(mivra_check_feature_links)
     get_property(features GLOBAL PROPERTY MIVRA_FEATURES)
     set(faults "")
@@ -141,6 +142,14 @@ function(mivra_check_feature_links)
                 endif()
             endforeach()
         endforeach()
+        foreach(library IN LISTS MIVRA_CENTRE_LIBRARIES)
+            if(library IN_LIST linked)
+                list(APPEND faults "${feature} reaches ${library}")
+            endif()
+        endforeach()
+        if(MIVRA_CENTRE_MODULE IN_LIST dependencies)
+            list(APPEND faults "${feature} depends on ${MIVRA_CENTRE_MODULE}")
+        endif()
         if(NOT feature IN_LIST MIVRA_RECORDING_FEATURES)
             foreach(library IN LISTS MIVRA_RECORDING_LIBRARIES)
                 if(library IN_LIST linked)
