@@ -96,8 +96,12 @@ std::optional<RecordingError> SystemAudioCapture::start(const QString &screenVid
 
 QCoro::Task<std::optional<RecordingError>> SystemAudioCapture::startAsync(QString screenVideoPath)
 {
-    co_return co_await QtConcurrent::run(
-        [this, screenVideoPath] { return start(screenVideoPath); });
+    // The work is made in a statement of its own: g++ 12 destroys a temporary lambda inside a
+    // co_await expression twice, and this one holds the path (its text was released once too
+    // often, and the heap corrupted).
+    QFuture<std::optional<RecordingError>> starting =
+        QtConcurrent::run([this, screenVideoPath] { return start(screenVideoPath); });
+    co_return co_await starting;
 }
 
 void SystemAudioCapture::stop()
