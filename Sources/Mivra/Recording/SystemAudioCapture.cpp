@@ -64,6 +64,15 @@ std::optional<RecordingError> SystemAudioCapture::start(const QString &screenVid
         return RecordingError::platform(
             QStringLiteral("No audio output found for system audio capture."));
 
+    // The screen first: its video begins with its first picture, which takes a moment to come
+    // (longer on a busy machine); the sound, started once that is in, begins with it.
+    std::unique_ptr<ScreenRecorder> screen;
+    if (!screenVideoPath.isEmpty()) {
+        screen = std::make_unique<ScreenRecorder>(screenVideoPath);
+        if (const std::optional<QString> why = screen->start())
+            return RecordingError::platform(*why);
+    }
+
     SystemAudioCapture *self = this;
     std::weak_ptr<State> weak = m_state;
     // Each other program's stream on the default output, mixed in mono; the server converts
@@ -77,18 +86,12 @@ std::optional<RecordingError> SystemAudioCapture::start(const QString &screenVid
                 self->deliver(samples, frames, ch, rate);
         });
     if (std::optional<RecordingError> failed = m_state->startAndKeep(std::move(capture)))
-        return failed;
-    if (screenVideoPath.isEmpty())
+        return failed; // the video, if any, ends here (and goes with the recording's files)
+    if (!screen)
         return std::nullopt;
-
-    auto screen = std::make_unique<ScreenRecorder>(screenVideoPath);
-    if (const std::optional<QString> why = screen->start()) {
-        m_state->stop();
-        return RecordingError::platform(*why);
-    }
     std::lock_guard guard(m_state->lock);
     if (m_state->stopped)
-        screen->stop(); // stop() came while the video started
+        screen->stop(); // stop() came while the capture started
     else
         m_state->screen = std::move(screen);
     return std::nullopt;

@@ -44,11 +44,6 @@ bool ScreenRecorder::isAvailable(QString *why)
             *why = reason;
         return false;
     };
-    // Recording the screen corrupted this process's heap within seconds of starting (seen under
-    // Xvfb with the system audio captured beside it); until that is found and mended, the screen
-    // is not recorded and the setting says so.
-    if (!qEnvironmentVariableIsSet("MIVRA_SCREEN_VIDEO"))
-        return fail(QStringLiteral("Screen video is not recorded in this version."));
     if (qEnvironmentVariable("XDG_SESSION_TYPE") == u"wayland" ||
         !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
         return fail(QStringLiteral("Screen video needs an X11 session."));
@@ -107,6 +102,9 @@ std::optional<QString> ScreenRecorder::start()
         gst.gst_object_unref(pipeline);
         return text;
     }
+    // The video begins with its first picture: waiting until that has reached the file (a
+    // moment, longer on a busy machine) lets what is started next, the sound, begin with it.
+    gst.gst_element_get_state(pipeline, nullptr, nullptr, 5 * GST_SECOND);
     m_pipeline = pipeline;
     return std::nullopt;
 }
