@@ -634,13 +634,13 @@ private Q_SLOTS:
         QCOMPARE(video, LocalRecordingStore::screenMoviePath(uriId));
         QVERIFY(QFile::exists(video));
         QTest::qWait(3000);
-        // The video runs from before the recording showed as started until its stop returned
-        // (the stop ends the file). Measured by the clock, not by the sound written, which a
-        // busy machine's sound server can deliver short.
+        // The video runs from before the recording showed as started until after its stop, and
+        // is finished before the recording completes. Measured by the clock, not by the sound
+        // written, which a busy machine's sound server can deliver short.
         const double atLeast = sinceRecording.elapsed() / 1000.0;
         recorder().stop();
-        const double atMost = sinceStart.elapsed() / 1000.0;
         QTRY_COMPARE_WITH_TIMEOUT(recorder().phase(), Phase::Completed, 20000);
+        const double atMost = sinceStart.elapsed() / 1000.0;
 
         // Our own player opens it, finds pictures and plays it to its end.
         MediaPlayer player;

@@ -120,6 +120,21 @@ void SystemAudioCapture::stop()
         screen->stop();
 }
 
+QCoro::Task<> SystemAudioCapture::stopAsync()
+{
+    m_state->stop();
+    std::shared_ptr<ScreenRecorder> screen;
+    {
+        std::lock_guard guard(m_state->lock);
+        screen = std::move(m_state->screen);
+    }
+    if (!screen)
+        co_return;
+    // In a statement of its own, as in startAsync().
+    QFuture<void> ending = QtConcurrent::run([screen] { screen->stop(); });
+    co_await ending;
+}
+
 bool SystemAudioCapture::isRecordingScreen() const
 {
     std::lock_guard guard(m_state->lock);
