@@ -440,7 +440,7 @@ private slots:
     void detectedCallsRaiseThePromptOnlyWhenAllowed()
     {
         AppFixture f;
-        CallPrompt &calls = *f.app->callPrompt();
+        CallPromptService &calls = *f.app->callPrompt();
         QSignalSpy prompt(&calls, &CallPrompt::meetingPromptRequested);
         const DetectedMeeting zoom =
             detected(DetectedMeeting::Platform::zoom, QStringLiteral("Zoom Meeting"));

@@ -24,7 +24,7 @@ using TestSupport::QmlHarness;
 namespace {
 QString png(const QString &name)
 {
-    return TestSupport::outputPath(QStringLiteral("")) + name + QStringLiteral(".png");
+    return TestSupport::outputPath(name + QStringLiteral(".png"));
 }
 } // namespace
 

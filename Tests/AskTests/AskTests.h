@@ -53,6 +53,10 @@ private Q_SLOTS:
     void composerChipsGoWhole_data();
     void composerChipsGoWhole();
     void pastedLinksWaitAsPendingChips();
+    void mentionChips_data();
+    void mentionChips();
+    void questionChips_data();
+    void questionChips();
 };
 
 class AskViewTests : public QObject {
@@ -65,5 +69,6 @@ private Q_SLOTS:
     void panelPlacement();
     void panelsAndSharing();
     void composerGrowsAndSends();
+    void mentionChipsLook();
     void launcher();
 };

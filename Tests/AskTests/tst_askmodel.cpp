@@ -5,6 +5,8 @@
 #include "Features/Ask/AskSlackShareModel.h"
 #include "Features/Search/SearchOverlayModel.h"
 #include "ListModelChecker.h"
+#include "UI/AskViews/AskViewTypes.h"
+#include "UI/AskViews/MentionChips.h"
 #include "WindowFixture.h"
 
 #include <QAbstractItemModelTester>
@@ -14,6 +16,8 @@
 #include <QPointer>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTextCursor>
+#include <QTextDocument>
 #include <QTimer>
 #include <algorithm>
 
@@ -705,34 +709,45 @@ void AskModelTests::composer()
     c.setDock(&d.model);
     // A bare "@" dismissed with a space (nothing to pick yet) does not switch mentions off: the
     // next "@" with a word opens the picker again.
-    c.edited(u"@"_s, 1);
+    c.insertText(u"@"_s);
     QVERIFY(c.mentionOpen());
     QCOMPARE(c.mentionQuery(), QString());
-    c.edited(u"@ "_s, 2);
+    c.insertText(u" "_s);
     QVERIFY(!c.mentionOpen());
-    c.edited(u"@ and @we"_s, 9);
+    c.insertText(u"and @we"_s);
     QVERIFY(c.mentionOpen());
     QCOMPARE(c.mentionQuery(), u"we"_s);
     // "mail@example" is no query; a selection is none either.
     QVERIFY(!AskComposerController::queryBefore(u"mail@example"_s, 12));
     QVERIFY(AskComposerController::queryBefore(u"x\n@"_s, 3));
     QVERIFY(!AskComposerController::queryBefore(u"@"_s + u"a"_s.repeated(61), 62));
-    c.edited(u"@we"_s, 3, 2);
+    c.setText(u"@we"_s);
+    c.edited(3, 2, 1);
     QVERIFY(!c.mentionOpen());
 
-    // A picked meeting stands in the text as its token; the question carries it once, in text
-    // order, and drops it when the token is broken.
+    // A picked meeting is one chip, written into the question as its token; the question
+    // carries its mention once, however often it is tagged, and an "@" typed right after a
+    // chip opens a query of its own.
     c.clear();
-    c.edited(u"What did @wee"_s, 13);
+    c.insertText(u"What did @wee"_s);
     QTRY_VERIFY(d.model.meetingsLoaded());
     QTRY_VERIFY(!c.mentionOptions().isEmpty());
     QVERIFY(c.command(AskComposerController::Command::Tab));
-    QVERIFY(c.text().startsWith(u"What did @Weekly product sync"_s));
+    QVERIFY(c.text().startsWith(u"What did @Weekly product sync \u00B7 "_s));
+    QVERIFY(c.text().endsWith(u' '));
+    QCOMPARE(c.document()->length(), 11); // "What did ", the chip, its space
     QCOMPARE(c.mentions().size(), 1);
-    QCOMPARE(c.tokens().size(), 1);
-    c.edited(c.text() + u"and "_s + c.tokens().first() + u" decide?"_s, 200);
+    const QString token = u"@"_s + MentionChips::label(c.mentions().first());
+    c.edited(10); // right after the chip, before its space
+    c.insertText(u"@wee"_s);
+    QVERIFY(c.mentionOpen());
+    QCOMPARE(c.mentionQuery(), u"wee"_s);
+    QVERIFY(c.command(AskComposerController::Command::Send));
+    QCOMPARE(c.text().count(token), 2);
     QCOMPARE(c.mentions().size(), 1);
-    c.edited(u"What did @Weekly prod"_s, 21);
+    QCOMPARE(c.document()->chips().size(), 2);
+    // Typing the token by hand is text, not a mention.
+    c.setText(u"What did "_s + token + u" decide?"_s);
     QVERIFY(c.mentions().isEmpty());
 
     // "/meeting" and words open the scope picker with those words; choosing clears the command.
@@ -749,7 +764,7 @@ void AskModelTests::composer()
     // Escape: the query, then the picker, then the dock.
     QSignalSpy close(&c, &AskComposerController::closeRequested);
     c.clear();
-    c.edited(u"@x"_s, 2);
+    c.insertText(u"@x"_s);
     QVERIFY(c.command(AskComposerController::Command::Escape));
     QVERIFY(!c.mentionOpen() && close.isEmpty());
     c.setPickerOpen(true);
@@ -773,52 +788,58 @@ void AskModelTests::composer()
     QTRY_VERIFY(c.text().contains(u"@Weekly product sync"_s));
     QTRY_VERIFY(c.text().contains(u"@Ana"_s));
     QCOMPARE(c.mentions().size(), 2);
+    QCOMPARE(c.mentions().at(1).email, u"ana.ortiz@lumenlabs.example"_s);
 }
 
 void AskModelTests::composerChipsGoWhole_data()
 {
-    // The text "Ask <chip> now" with the caret at `caret` (counted from the chip's start; past
-    // its end: at its end), the key, and the text after it (empty: the key is left to the field).
+    // The text "Ask <chip> now" (the chip at position 4), a key at `caret` (or over the
+    // selection [caret, caret + selected)), and the question after it.
     QTest::addColumn<int>("caret");
-    QTest::addColumn<int>("command");
+    QTest::addColumn<int>("selected");
+    QTest::addColumn<bool>("backspace");
     QTest::addColumn<QString>("after");
     QTest::addColumn<bool>("mentionKept");
-    const int backspace = int(AskComposerController::Command::Backspace);
-    const int del = int(AskComposerController::Command::Delete);
-    QTest::newRow("backspace right after the chip") << 1000 << backspace << u"Ask  now"_s << false;
-    QTest::newRow("backspace inside the chip") << 5 << backspace << u"Ask  now"_s << false;
-    QTest::newRow("backspace before the chip") << 0 << backspace << QString() << true;
-    QTest::newRow("delete before the chip") << 0 << del << u"Ask  now"_s << false;
-    QTest::newRow("delete right after the chip") << 1000 << del << QString() << true;
+    QTest::newRow("backspace right after the chip") << 5 << 0 << true << u"Ask  now"_s << false;
+    QTest::newRow("backspace before the chip") << 4 << 0 << true << u"Ask<chip> now"_s << true;
+    QTest::newRow("delete before the chip") << 4 << 0 << false << u"Ask  now"_s << false;
+    QTest::newRow("delete right after the chip") << 5 << 0 << false << u"Ask <chip>now"_s << true;
+    QTest::newRow("a selection ending inside the word after it")
+        << 2 << 5 << true << u"Asow"_s << false;
 }
 
 void AskModelTests::composerChipsGoWhole()
 {
-    // One key removes a chip and its mention together, never a piece of it.
+    // A chip is one character: one key removes it and its mention together, never a piece of
+    // its token, and undo brings both back.
     QFETCH(int, caret);
-    QFETCH(int, command);
+    QFETCH(int, selected);
+    QFETCH(bool, backspace);
     QFETCH(QString, after);
     QFETCH(bool, mentionKept);
     AskComposerController c;
-    Dock d;
-    c.setDock(&d.model);
-    c.edited(u"Ask @wee"_s, 8);
-    QTRY_VERIFY(d.model.meetingsLoaded());
-    QTRY_VERIFY(!c.mentionOptions().isEmpty());
-    QVERIFY(c.command(AskComposerController::Command::Send));
-    const QString chip = c.tokens().value(0);
-    QVERIFY(chip.startsWith(u"@Weekly product sync"_s));
-    const QString text = u"Ask "_s + chip + u" now"_s;
-    c.edited(text, 4 + std::min(caret, int(chip.size())));
-    const bool used = c.command(AskComposerController::Command(command));
-    if (after.isEmpty()) {
-        QVERIFY(!used);
-        QCOMPARE(c.text(), text);
-    } else {
-        QVERIFY(used);
-        QCOMPARE(c.text(), after);
-    }
+    AssistantAskMention m;
+    m.kind = u"meeting"_s;
+    m.meetingId = u"weekly-product-sync-0224"_s;
+    m.label = u"Weekly product sync"_s;
+    m.callAt = u"2025-03-03T10:00:00Z"_s;
+    c.setText(u"Ask "_s);
+    c.document()->replace(4, 4, {{QString(), c.document()->newChip(m, false)}, {u" now"_s, {}}});
+    const QString token = u"@Weekly product sync \u00B7 Mar 3"_s;
+    QCOMPARE(c.text(), u"Ask "_s + token + u" now"_s);
+    QTextCursor cursor(c.document()->document());
+    cursor.setPosition(caret);
+    cursor.setPosition(caret + selected, QTextCursor::KeepAnchor);
+    if (backspace)
+        cursor.deletePreviousChar();
+    else
+        cursor.deleteChar();
+    QCOMPARE(c.text(), QString(after).replace(u"<chip>"_s, token));
     QCOMPARE(c.mentions().isEmpty(), !mentionKept);
+    QVERIFY(!c.text().contains(u"@Weekly"_s) || c.text().contains(token));
+    c.document()->document()->undo();
+    QCOMPARE(c.text(), u"Ask "_s + token + u" now"_s);
+    QCOMPARE(c.mentions(), QList{m});
 }
 
 void AskModelTests::pastedLinksWaitAsPendingChips()
@@ -826,32 +847,164 @@ void AskModelTests::pastedLinksWaitAsPendingChips()
     Dock d;
     AskComposerController c;
     c.setDock(&d.model);
+    // A link to a meeting the service has: a "Loading…" chip that takes the meeting's title and
+    // date in place; the text around it stays as pasted.
+    QVERIFY(c.paste(u"Recap /dashboard/meeting/weekly-product-sync-0224 please"_s));
+    QCOMPARE(c.text(), u"Recap @Loading\u2026  please"_s);
+    QCOMPARE(c.pendingChips(), 1);
+    QTRY_COMPARE(c.pendingChips(), 0);
+    QVERIFY2(c.text().startsWith(u"Recap @Weekly product sync \u00B7 "_s), qPrintable(c.text()));
+    QVERIFY(c.text().endsWith(u"  please"_s));
+    QCOMPARE(c.mentions().size(), 1);
+    // Prose with no link or address is left to the field; an object character copied out of a
+    // chip is dropped, never pasted as a broken chip.
+    QVERIFY(!c.paste(u"plain words"_s));
+    c.clear();
+    QVERIFY(c.paste(u"a \uFFFC b"_s));
+    QCOMPARE(c.text(), u"a  b"_s);
+    QVERIFY(c.document()->chips().isEmpty());
+
     // The meeting's lookup answers only when let go: meanwhile the chip is "Loading…".
     QList<LocalService::Reply> held;
     d.fixture.service->override(
         "GET", u"/team/:teamId/reviews/:id"_s,
         [&held](const LocalService::Request &, LocalService::Reply &reply) { held << reply; });
     // A paste over a selection takes its place.
-    c.edited(u"What about THIS?"_s, 15, 4, 11);
+    c.setText(u"What about THIS?"_s);
+    c.edited(15, 4, 11);
     QVERIFY(c.paste(u"https://app.example/dashboard/meeting/weekly-product-sync-0224"_s));
-    QVERIFY2(c.text().startsWith(u"What about @Loading\u2026"_s), qPrintable(c.text()));
-    QVERIFY(c.text().endsWith(u" ?"_s));
-    QVERIFY(!c.text().contains(u"THIS"_s));
-    QCOMPARE(c.pendingTokens().size(), 1);
+    QCOMPARE(c.text(), u"What about @Loading\u2026 ?"_s);
+    QCOMPARE(c.pendingChips(), 1);
     QCOMPARE(c.mentions().size(), 1);
-    QVERIFY(AskComposerController::isPending(c.mentions().first()));
-    // A second link waits apart from the first, though both read "Loading…".
-    c.edited(c.text(), int(c.text().size()));
+    QCOMPARE(c.mentions().first().meetingId, u"weekly-product-sync-0224"_s);
+    // A second and a third link wait apart from the first, though all read "Loading…"; the
+    // third is deleted before its lookup answers and stays deleted.
+    c.edited(c.document()->length());
     QVERIFY(c.paste(u" and https://app.example/dashboard/meeting/not-a-meeting-id"_s));
-    QCOMPARE(c.pendingTokens().size(), 2);
-    QTRY_COMPARE(held.size(), 2);
-    QCOMPARE(c.pendingTokens().size(), 2);
+    QVERIFY(c.paste(u" /dashboard/meeting/gone-before-it-answers"_s));
+    QCOMPARE(c.pendingChips(), 3);
+    QCOMPARE(c.mentions().size(), 3);
+    const int third = c.document()->length() - 2;
+    c.document()->replace(third, third + 2, {});
+    QCOMPARE(c.pendingChips(), 2);
+    QTRY_COMPARE(held.size(), 3);
+    QCOMPARE(c.pendingChips(), 2);
     // A meeting the service does not find keeps a usable chip: its id.
     for (LocalService::Reply &reply : held)
         reply.error(404, u"not_found"_s, u"No such meeting"_s);
-    QTRY_VERIFY(c.pendingTokens().isEmpty());
-    QVERIFY2(c.text().contains(u"@weekly-product-sync-0224"_s), qPrintable(c.text()));
-    QVERIFY(c.text().contains(u"@not-a-meeting-id"_s));
-    QVERIFY(!c.text().contains(QChar(0x2060)));
+    QTRY_COMPARE(c.pendingChips(), 0);
+    QCOMPARE(c.text(), u"What about @weekly-product-sync-0224 ? and @not-a-meeting-id  "_s);
     QCOMPARE(c.mentions().size(), 2);
+    QCOMPARE(c.document()->chips().size(), 2);
+}
+
+void AskModelTests::mentionChips_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<QString>("callAt");
+    QTest::addColumn<QString>("date");
+    QTest::addColumn<bool>("cut");
+    const QString longTitle =
+        u"Quarterly planning with the whole design, research and platform teams"_s;
+    QTest::newRow("meeting with a date")
+        << u"meeting"_s << u"Weekly sync"_s << u"2025-03-03T10:00:00Z"_s << u"Mar 3"_s << false;
+    QTest::newRow("meeting without a readable date")
+        << u"meeting"_s << u"Weekly sync"_s << u"soon"_s << QString() << false;
+    QTest::newRow("long meeting title: cut, the date whole")
+        << u"meeting"_s << longTitle << u"2025-12-14T10:00:00Z"_s << u"Dec 14"_s << true;
+    QTest::newRow("person") << u"person"_s << u"Ana Ortiz"_s << QString() << QString() << false;
+    QTest::newRow("long person name") << u"person"_s << longTitle << QString() << QString() << true;
+}
+
+void AskModelTests::mentionChips()
+{
+    // A chip is at most 240 px wide: a long title is cut with "…", a meeting's date never.
+    QFETCH(QString, kind);
+    QFETCH(QString, title);
+    QFETCH(QString, callAt);
+    QFETCH(QString, date);
+    QFETCH(bool, cut);
+    AssistantAskMention m;
+    m.kind = kind;
+    if (kind == u"meeting"_s) {
+        m.meetingId = u"m1"_s;
+        m.label = title;
+        m.callAt = callAt;
+    } else {
+        m.name = title;
+        m.email = u"ana@lumenlabs.example"_s;
+    }
+    QCOMPARE(MentionChips::label(m), date.isEmpty() ? title : title + u" \u00B7 "_s + date);
+    const MentionChips::Face face = MentionChips::faceOf(m);
+    QCOMPARE(face.kind, kind);
+    QCOMPARE(face.date, date);
+    const QSizeF size = MentionChips::size(face);
+    QVERIFY2(size.width() <= MentionChips::kMaxWidth, qPrintable(QString::number(size.width())));
+    QVERIFY(size.height() >= 16 && size.height() <= 24);
+    const QString shown = MentionChips::shownTitle(face);
+    QCOMPARE(shown.endsWith(u'\u2026'), cut);
+    if (cut) {
+        QVERIFY(title.startsWith(shown.chopped(1)));
+        QVERIFY(size.width() > MentionChips::kMaxWidth - 16);
+    } else {
+        QCOMPARE(shown, title);
+    }
+    // Each picture is drawn once per look and state; the pending one apart.
+    const int before = MentionChips::drawn();
+    const QImage image = MentionChips::image(face, false, 1);
+    QCOMPARE(image.size(), size.toSize());
+    QCOMPARE(MentionChips::image(face, false, 1), image);
+    const QImage pending = MentionChips::image(face, true, 1);
+    QCOMPARE(MentionChips::drawn(), before + 2);
+    QCOMPARE(MentionChips::image(face, true, 1), pending);
+    QCOMPARE(MentionChips::drawn(), before + 2);
+    // The pending chip is the same picture at 60 %.
+    const QPoint inside(int(size.width() / 2), 1);
+    QCOMPARE(image.pixelColor(inside), QColor(0xEF, 0xF6, 0xFF));
+    QVERIFY(qAbs(pending.pixelColor(inside).alphaF() - 0.6) < 0.01);
+    // Twice as many pixels at a scale of 2, the same size in layout.
+    const QImage sharp = MentionChips::image(face, false, 2);
+    QCOMPARE(sharp.size(), size.toSize() * 2);
+    QCOMPARE(sharp.deviceIndependentSize(), size);
+}
+
+void AskModelTests::questionChips_data()
+{
+    QTest::addColumn<QString>("question");
+    QTest::addColumn<QStringList>("labels");
+    // The pieces: text as it stands, a chip as "[label]".
+    QTest::addColumn<QStringList>("pieces");
+    QTest::newRow("no mentions") << u"What did we decide?"_s << QStringList()
+                                 << QStringList{u"What did we decide?"_s};
+    QTest::newRow("mentions, empty text") << QString() << QStringList{u"Design"_s} << QStringList();
+    QTest::newRow("a token that begins another")
+        << u"Compare @Design and @Design review now"_s
+        << QStringList{u"Design"_s, u"Design review"_s}
+        << QStringList{u"Compare "_s, u"[Design]"_s, u" and "_s, u"[Design review]"_s, u" now"_s};
+    QTest::newRow("the same token twice") << u"@Ana and @Ana"_s << QStringList{u"Ana"_s}
+                                          << QStringList{u"[Ana]"_s, u" and "_s, u"[Ana]"_s};
+    QTest::newRow("a token that no longer matches")
+        << u"Since @Weekly sync \u00B7 Mar 4?"_s << QStringList{u"Weekly sync \u00B7 Mar 3"_s}
+        << QStringList{u"Since @Weekly sync \u00B7 Mar 4?"_s};
+    QTest::newRow("markup stays text") << u"<b>@Ana</b>"_s << QStringList{u"Ana"_s}
+                                       << QStringList{u"<b>"_s, u"[Ana]"_s, u"</b>"_s};
+}
+
+void AskModelTests::questionChips()
+{
+    QFETCH(QString, question);
+    QFETCH(QStringList, labels);
+    QFETCH(QStringList, pieces);
+    QList<AssistantAskMention> mentions;
+    for (const QString &label : labels) {
+        AssistantAskMention m;
+        m.kind = u"person"_s;
+        m.name = label; // a person's token is "@" and the name, whatever it reads
+        mentions << m;
+    }
+    QStringList shown;
+    for (const AskViews::QuestionPiece &piece : AskViews::questionPieces(question, mentions))
+        shown << (piece.mention ? u"["_s + *piece.mention->name + u"]"_s : piece.text);
+    QCOMPARE(shown, pieces);
 }

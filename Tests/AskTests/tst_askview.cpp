@@ -6,14 +6,23 @@
 #include "Features/Ask/AskSlackShareModel.h"
 #include "QmlHarness.h"
 #include "UI/AskViews/AskPanelPlacement.h"
+#include "UI/AskViews/MentionChips.h"
+#include "UI/AskViews/MentionDocument.h"
 #include "WindowFixture.h"
 
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QQuickItem>
+#include <QQuickTextDocument>
 #include <QQuickWindow>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QTextLayout>
 
 using namespace Qt::Literals::StringLiterals;
 using TestSupport::QmlHarness;
@@ -22,7 +31,7 @@ namespace {
 
 QString output(const QString &name)
 {
-    return TestSupport::outputPath(QStringLiteral("")) + name;
+    return TestSupport::outputPath(name);
 }
 
 void settle(QQuickWindow *window)
@@ -138,7 +147,10 @@ void AskViewTests::dockWideAndNarrow()
     QTest::keyClick(window, Qt::Key_Return);
     for (const QChar c : u"about pricing?"_s)
         QTest::keyClick(window, c.toLatin1());
-    QVERIFY(field->property("text").toString().contains(u"@Weekly product sync"_s));
+    auto *composer = view->findChild<AskComposerController *>();
+    QVERIFY(composer);
+    QVERIFY(composer->text().contains(u"@Weekly product sync"_s));
+    QCOMPARE(composer->mentions().size(), 1);
     settle(window);
     QVERIFY(QmlHarness::grab(window, output(u"ask-composer-chips.png"_s)));
     // Return sends it with its mention; the answer streams in.
@@ -466,6 +478,137 @@ void AskViewTests::composerGrowsAndSends()
     QVERIFY2(question.startsWith(u"line 1\nline 2\n"_s), qPrintable(question));
     QVERIFY(question.endsWith(u"line 10\nend"_s));
     QTRY_COMPARE(scroll->height(), 24.0);
+    QVERIFY2(qml.warnings().isEmpty(), qPrintable(qml.warnings().join(u'\n')));
+}
+
+void AskViewTests::mentionChipsLook()
+{
+    // A mention is one chip in the composer and in the sent question: icon, title, a meeting's
+    // date in its own blue, cut at 240 px; a pasted link waits as a faded "@Loading…" chip; one
+    // Backspace takes a chip and its mention, and undo brings them back.
+    WindowFixture fixture;
+    AskDockModel dock(fixture.app->api(), fixture.app->auth(), fixture.app->navigator(),
+                      fixture.app->linkOpener(), fixture.defaults);
+    dock.setOpen(true);
+    dock.setPrivacyDismissed(true);
+    QList<LocalService::Reply> held;
+    fixture.service->override(
+        "GET", u"/team/:teamId/reviews/:id"_s,
+        [&held](const LocalService::Request &, LocalService::Reply &reply) { held << reply; });
+    QmlHarness qml;
+    qml.engine().addImportPath(u"qrc:/"_s);
+    QQuickItem *view = qml.loadItem(QUrl(u"qrc:/Mivra/Ask/AskDockView.qml"_s),
+                                    {{u"dock"_s, QVariant::fromValue(&dock)}}, QSize(400, 760));
+    QVERIFY(view);
+    view->setHeight(760);
+    QQuickWindow *window = view->window();
+    QQuickItem *field = QmlHarness::find(view, u"askComposer"_s);
+    auto *composer = view->findChild<AskComposerController *>();
+    QVERIFY(field && composer);
+    MentionDocument *document = composer->document();
+    QCOMPARE(document->document(),
+             field->property("textDocument").value<QQuickTextDocument *>()->textDocument());
+
+    AssistantAskMention meeting;
+    meeting.kind = u"meeting"_s;
+    meeting.meetingId = u"planning-q3"_s;
+    meeting.label = u"Quarterly planning with the whole design, research and platform teams"_s;
+    meeting.callAt = u"2025-12-14T10:00:00Z"_s;
+    AssistantAskMention person;
+    person.kind = u"person"_s;
+    person.name = u"Ben Ito"_s;
+    person.email = u"ben@lumenlabs.example"_s;
+    field->forceActiveFocus();
+    composer->setText(u"Compare "_s);
+    document->replace(8, 8,
+                      {{QString(), document->newChip(meeting, false)},
+                       {u" with "_s, std::nullopt},
+                       {QString(), document->newChip(person, false)},
+                       {u" and "_s, std::nullopt}});
+    composer->edited(document->length());
+    QVERIFY(composer->paste(u"https://app.example/dashboard/meeting/weekly-product-sync-0224"_s));
+    QCOMPARE(composer->pendingChips(), 1);
+    QCOMPARE(composer->mentions().size(), 3);
+    // Each chip is laid out at its own width, the long one at most 240 px.
+    const QTextBlock block = document->document()->firstBlock();
+    const auto chipWidth = [&block](int position) {
+        const QTextLine line = block.layout()->lineForTextPosition(position);
+        return line.cursorToX(position + 1) - line.cursorToX(position);
+    };
+    settle(window);
+    QCOMPARE(chipWidth(8), MentionChips::size(MentionChips::faceOf(meeting)).width());
+    QVERIFY(chipWidth(8) <= 240);
+    QVERIFY(chipWidth(8) > 200);
+    QCOMPARE(chipWidth(15), MentionChips::size(MentionChips::faceOf(person)).width());
+    QVERIFY(QmlHarness::grab(window, output(u"ask-chips-composer-wide.png"_s)));
+    window->resize(340, 760);
+    dock.resize(340);
+    settle(window);
+    QVERIFY(QmlHarness::grab(window, output(u"ask-chips-composer-narrow.png"_s)));
+
+    // Backspace right after the person's chip takes it whole; undo brings it back.
+    field->setProperty("cursorPosition", 16);
+    QTest::keyClick(window, Qt::Key_Backspace);
+    QCOMPARE(composer->mentions().size(), 2);
+    QVERIFY(!composer->text().contains(u"@Ben"_s));
+    QVERIFY(composer->text().contains(u" with  and "_s));
+    QTest::keyClick(window, Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(composer->mentions().size(), 3);
+    QVERIFY(composer->text().contains(u" with @Ben Ito and "_s));
+    // Typed right after a chip, text is text (it never joins the chip), and one undo takes it
+    // away again.
+    field->setProperty("cursorPosition", 16);
+    QTest::keyClick(window, Qt::Key_X);
+    QVERIFY(composer->text().contains(u" with @Ben Itox and "_s));
+    QCOMPARE(composer->document()->chips().size(), 3);
+    settle(window);
+    QVERIFY(QmlHarness::grab(window, output(u"ask-chips-typed-after.png"_s)));
+    QTest::keyClick(window, Qt::Key_Z, Qt::ControlModifier);
+    QVERIFY2(composer->text().contains(u" with @Ben Ito and "_s), qPrintable(composer->text()));
+    QCOMPARE(composer->mentions().size(), 3);
+
+    // Copy and Cut put chips on the clipboard as their tokens; Cut takes their mentions along.
+    QMetaObject::invokeMethod(field, "select", Q_ARG(int, 8), Q_ARG(int, 16));
+    QTest::keyClick(window, Qt::Key_C, Qt::ControlModifier);
+    const QString copied = u"@"_s + MentionChips::label(meeting) + u" with @Ben Ito"_s;
+    QCOMPARE(QGuiApplication::clipboard()->text(), copied);
+    QCOMPARE(composer->mentions().size(), 3);
+    QTest::keyClick(window, Qt::Key_X, Qt::ControlModifier);
+    QCOMPARE(QGuiApplication::clipboard()->text(), copied);
+    QCOMPARE(composer->mentions().size(), 1);
+    QVERIFY(!composer->text().contains(u"@Ben"_s));
+    QTest::keyClick(window, Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(composer->mentions().size(), 3);
+
+    // The pending chip takes its meeting's id when the lookup finds nothing.
+    QTRY_COMPARE(held.size(), 1);
+    held.first().error(404, u"not_found"_s, u"No such meeting"_s);
+    QTRY_COMPARE(composer->pendingChips(), 0);
+    QVERIFY(composer->text().contains(u"@weekly-product-sync-0224"_s));
+
+    // Sent: the question shows the same chips, selectable, nothing of their tokens as text.
+    AskTurn turn;
+    turn.id = u"T1"_s;
+    turn.question = u"Compare @"_s + MentionChips::label(meeting) +
+                    u" with @Ben Ito and "
+                    u"@Ben Ito again"_s;
+    turn.mentions = {meeting, person};
+    turn.answer = u"They agree on the plan."_s;
+    dock.turns()->setTurns({turn});
+    window->resize(640, 760);
+    dock.resize(640);
+    settle(window);
+    QQuickItem *question = QmlHarness::find(view, u"askQuestion"_s);
+    QVERIFY(question);
+    QTextDocument *sent =
+        question->property("textDocument").value<QQuickTextDocument *>()->textDocument();
+    QCOMPARE(sent->toPlainText(), u"Compare \uFFFC with \uFFFC and \uFFFC again"_s);
+    QVERIFY(question->property("selectByMouse").toBool());
+    QVERIFY(QmlHarness::grab(window, output(u"ask-chips-question-wide.png"_s)));
+    window->resize(340, 760);
+    dock.resize(340);
+    settle(window);
+    QVERIFY(QmlHarness::grab(window, output(u"ask-chips-question-narrow.png"_s)));
     QVERIFY2(qml.warnings().isEmpty(), qPrintable(qml.warnings().join(u'\n')));
 }
 

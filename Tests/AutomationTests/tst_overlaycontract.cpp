@@ -5,7 +5,7 @@
 
 #include "API/Models/MeetingRecords.h"
 #include "App/App.h"
-#include "App/CallPrompt.h"
+#include "App/CallPromptService.h"
 #include "AutomationHarness.h"
 #include "AutomationTests.h"
 #include "Await.h"
@@ -167,12 +167,12 @@ void OverlayContractTests::callPromptFollowsTheNotetaker()
     const DetectedMeeting call =
         AutomationHarness::call(QStringLiteral("Prompt call - Google Meet"), kPromptCallUrl);
     h.detected = call;
-    CallPrompt::Services services;
+    CallPromptService::Services services;
     services.api = f.api.get();
     services.auth = f.auth.get();
     services.recorder = [&h] { return &h.recorder; };
     services.overlay = [&h] { return h.automation.get(); };
-    CallPrompt prompt(services);
+    CallPromptService prompt(services);
     QSignalSpy prompted(&prompt, &CallPrompt::meetingPromptRequested);
     QSignalSpy followed(&prompt, &CallPrompt::botStatusChanged);
 
@@ -207,12 +207,12 @@ void OverlayContractTests::callPromptAsksTheNotetakerAgainBeforeInviting()
     });
     // Nothing polled yet: the automation's list does not know the notetaker's meeting.
     AutomationHarness h(f.api.get(), f.auth.get());
-    CallPrompt::Services services;
+    CallPromptService::Services services;
     services.api = f.api.get();
     services.auth = f.auth.get();
     services.recorder = [&h] { return &h.recorder; };
     services.overlay = [&h] { return h.automation.get(); };
-    CallPrompt prompt(services);
+    CallPromptService prompt(services);
 
     // The notetaker is in this call already: nothing is sent, its status answers.
     const DetectedMeeting call =

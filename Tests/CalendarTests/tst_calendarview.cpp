@@ -17,7 +17,7 @@ namespace {
 
 QString output(const QString &name)
 {
-    return TestSupport::outputPath(QStringLiteral("")) + name;
+    return TestSupport::outputPath(name);
 }
 
 // The shown items named `name` under `item`, in tree order.

@@ -35,7 +35,7 @@ QQuickItem *shownText(QQuickItem *item, const QString &name, const QString &text
 
 QString output(const QString &name)
 {
-    return TestSupport::outputPath(QStringLiteral("")) + name;
+    return TestSupport::outputPath(name);
 }
 
 // The right edge of what `item` draws, in scene coordinates: clipping ancestors cut it.

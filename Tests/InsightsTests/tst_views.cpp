@@ -35,7 +35,7 @@ const QString harborCall = u"harbor-discovery-call"_s;
 
 QString output(const QString &name)
 {
-    return TestSupport::outputPath(QStringLiteral("")) + name;
+    return TestSupport::outputPath(name);
 }
 
 // A meeting page's left column and the parts of its main pane these views go into.

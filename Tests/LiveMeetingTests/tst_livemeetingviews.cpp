@@ -185,12 +185,11 @@ private Q_SLOTS:
                     .endsWith(QStringLiteral(" - Design review")));
         QTRY_VERIFY_WITH_TIMEOUT(model->hasSummaryContent(), 5000);
         QTRY_COMPARE_WITH_TIMEOUT(model->lineCount(), 4, 5000);
-        QCOMPARE(model->questions().size(), 1);
-        QCOMPARE(model->topics().size(), 1);
+        QCOMPARE(model->questions()->count(), 1);
+        QCOMPARE(model->topics()->count(), 1);
         QVERIFY(shown(QmlHarness::find(view, QStringLiteral("autoUpdatingBanner"))));
-        QCOMPARE(model->actionItems().size(), 1);
-        QCOMPARE(model->actionItems().first().toMap().value(QStringLiteral("owner")),
-                 QVariant(QStringLiteral("Ben Ortiz")));
+        QCOMPARE(model->actionItems()->count(), 1);
+        QCOMPARE(model->actionItems()->at(0).owner, QStringLiteral("Ben Ortiz"));
         QVERIFY(shown(QmlHarness::find(view, QStringLiteral("liveActionItems"))));
         QVERIFY(QmlHarness::find(view, QStringLiteral("bannerSubtitle"))
                     ->property("text")
@@ -225,7 +224,7 @@ private Q_SLOTS:
             QJsonObject all = fx.service->state().value(QStringLiteral("summaries")).toObject();
             all.insert(uriId, changed);
             fx.service->state().insert(QStringLiteral("summaries"), all);
-            QTRY_COMPARE_WITH_TIMEOUT(model->topics().size(), 2, 5000);
+            QTRY_COMPARE_WITH_TIMEOUT(model->topics()->count(), 2, 5000);
             QCOMPARE(topics.count(), 1);
             QCOMPARE(summary.count(), 0);
             QCOMPARE(questions.count(), 0);

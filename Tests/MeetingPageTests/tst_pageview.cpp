@@ -27,7 +27,7 @@ namespace {
 
 QString output(const QString &name)
 {
-    return TestSupport::outputPath(QStringLiteral("")) + name;
+    return TestSupport::outputPath(name);
 }
 
 MeetingPageModel *pageModel(QQuickItem *page)

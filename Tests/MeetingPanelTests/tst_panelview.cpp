@@ -22,7 +22,7 @@ const QUrl kPanel(u"qrc:/Mivra/MeetingPanel/MeetingDetailsPanel.qml"_s);
 
 QString output(const QString &name)
 {
-    return TestSupport::outputPath(QStringLiteral("")) + name;
+    return TestSupport::outputPath(name);
 }
 
 MeetingDetailsPanelModel *modelOf(QQuickItem *panel)

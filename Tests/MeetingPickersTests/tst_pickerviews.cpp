@@ -64,7 +64,7 @@ void type(QWindow *window, const char *text)
 
 QString output(const QString &name)
 {
-    return TestSupport::outputPath(QStringLiteral("")) + name;
+    return TestSupport::outputPath(name);
 }
 
 struct Scene {

@@ -32,7 +32,7 @@ const QString weeklySync = u"weekly-product-sync-0224"_s;
 
 QString output(const QString &name)
 {
-    return TestSupport::outputPath(QStringLiteral("")) + name;
+    return TestSupport::outputPath(name);
 }
 
 QList<QQuickItem *> findAll(QQuickItem *root, const QString &name)

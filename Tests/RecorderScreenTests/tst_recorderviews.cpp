@@ -4,7 +4,7 @@
 // live transcript). Each view must load without a warning; pictures land in test-output.
 
 #include "../RecorderTests/RecorderFixture.h"
-#include "App/CallPrompt.h"
+#include "Contracts/CallPrompt.h"
 #include "BuildPaths.h"
 #include "Features/Recorder/MeetingPromptPanel.h"
 #include "Features/Recorder/RecorderPageModel.h"

@@ -16,7 +16,7 @@ namespace {
 
 QString output(const QString &name)
 {
-    return TestSupport::outputPath(QStringLiteral("")) + name;
+    return TestSupport::outputPath(name);
 }
 
 SearchOverlayModel *modelOf(QQuickItem *overlay)

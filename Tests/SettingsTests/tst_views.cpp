@@ -22,7 +22,7 @@ namespace {
 
 QString output(const QString &name)
 {
-    return TestSupport::outputPath(QStringLiteral("")) + name;
+    return TestSupport::outputPath(name);
 }
 
 // The first item named `name` that is shown.

@@ -53,11 +53,11 @@ void NamingModelsTests::bannerApprovesOneAtATime()
     banner.setDetail(&detail);
     QCOMPARE(banner.count(), 2);
     QCOMPARE(banner.countText(), u"suggestions: 2"_s);
-    const QVariantMap first = banner.rows().first().toMap();
-    QCOMPARE(first.value(u"currentName"_s).toString(), u"Tom Becker"_s);
-    QCOMPARE(first.value(u"proposedName"_s).toString(), u"Tom Becker"_s);
-    QCOMPARE(first.value(u"evidence"_s).toString(), u"Matched the calendar invitation"_s);
-    const QVariantList candidates = first.value(u"candidates"_s).toList();
+    const SuggestionRow first = banner.rows()->at(0);
+    QCOMPARE(first.currentName, u"Tom Becker"_s);
+    QCOMPARE(first.proposedName, u"Tom Becker"_s);
+    QCOMPARE(first.evidence, u"Matched the calendar invitation"_s);
+    const QVariantList candidates = first.candidates;
     QCOMPARE(candidates.size(), 1);
     QCOMPARE(candidates.first().toMap().value(u"title"_s).toString(),
              u"Tom Becker \u00B7 tom.becker@northwind.example  (contact)"_s);
@@ -67,11 +67,11 @@ void NamingModelsTests::bannerApprovesOneAtATime()
          QJsonObject{
              {u"contactId"_s, u"ct_tom"_s},
              {u"speaker"_s, QJsonObject{{u"name"_s, u"Tom B."_s}, {u"contactId"_s, u"ct_tom"_s}}}});
-    const QString id = first.value(u"id"_s).toString();
-    const QString secondId = banner.rows().at(1).toMap().value(u"id"_s).toString();
+    const QString id = first.suggestionId;
+    const QString secondId = banner.rows()->at(1).suggestionId;
     banner.approve(id, candidates.first().toMap().value(u"id"_s).toString());
     QCOMPARE(banner.busyId(), id);
-    QVERIFY(banner.rows().first().toMap().value(u"busy"_s).toBool());
+    QVERIFY(banner.rows()->at(0).busy);
     banner.approve(secondId);
     banner.dismiss(secondId);
     waitUntil([&] { return !banner.busy(); });
@@ -79,22 +79,15 @@ void NamingModelsTests::bannerApprovesOneAtATime()
     QCOMPARE(f.count(u"/dismiss"_s), 0);
     // The accepted speaker's rows go; the name is the service's.
     QCOMPARE(banner.count(), 1);
-    QCOMPARE(banner.rows().first().toMap().value(u"id"_s).toString(), secondId);
+    QCOMPARE(banner.rows()->at(0).suggestionId, secondId);
     QCOMPARE(detail.speakersMeta().value(u"spk_1"_s).name, std::optional<QString>(u"Tom B."_s));
 
     // A refused approval keeps the row and says why.
     f.server->override("POST", approvePattern, [](const Request &, Reply &reply) {
         reply.error(409, u"conflict"_s, u"Already linked"_s);
     });
-    banner.approve(secondId, banner.rows()
-                                 .first()
-                                 .toMap()
-                                 .value(u"candidates"_s)
-                                 .toList()
-                                 .first()
-                                 .toMap()
-                                 .value(u"id"_s)
-                                 .toString());
+    banner.approve(secondId,
+                   banner.rows()->at(0).candidates.first().toMap().value(u"id"_s).toString());
     waitUntil([&] { return !banner.busy(); });
     QCOMPARE(banner.count(), 1);
     QCOMPARE(detail.actionError(), u"Already linked"_s);
@@ -109,8 +102,7 @@ void NamingModelsTests::refusedDismissalComesBack()
     f.open(detail, northwind);
     SpeakerSuggestionsModel banner;
     banner.setDetail(&detail);
-    const QStringList before{banner.rows().at(0).toMap().value(u"id"_s).toString(),
-                             banner.rows().at(1).toMap().value(u"id"_s).toString()};
+    const QStringList before{banner.rows()->at(0).suggestionId, banner.rows()->at(1).suggestionId};
     f.server->override("POST", dismissPattern, [](const Request &, Reply &reply) {
         reply.after(200, [](Reply later) {
             later.error(500, u"server_error"_s, u"The service is having a moment"_s);
@@ -120,7 +112,7 @@ void NamingModelsTests::refusedDismissalComesBack()
     QCOMPARE(banner.count(), 1); // gone before the service answers
     waitUntil([&] { return !banner.busy(); });
     QCOMPARE(banner.count(), 2);
-    QCOMPARE(banner.rows().at(0).toMap().value(u"id"_s).toString(), before.first());
+    QCOMPARE(banner.rows()->at(0).suggestionId, before.first());
     QCOMPARE(detail.actionError(), u"The service is having a moment"_s);
 
     // The picker's dismiss leaves it open, and the same holds.
@@ -157,7 +149,7 @@ void NamingModelsTests::expiredSessionSignsOut()
         picker.setSearchDelay(0);
         SpeakerSuggestionsModel banner;
         banner.setDetail(&detail);
-        const QString suggestion = banner.rows().first().toMap().value(u"id"_s).toString();
+        const QString suggestion = banner.rows()->at(0).suggestionId;
         if (pattern.endsWith(u"dismiss"_s)) {
             banner.dismiss(suggestion);
         } else if (pattern.endsWith(u"approve"_s)) {
@@ -328,7 +320,7 @@ void NamingModelsTests::leavingThePageWhileRequestsRun()
     slow(f, "PATCH", u"/team/:teamId/reviews/:uriId/transcript"_s, 300, QJsonObject());
     slow(f, "GET", u"/team/:teamId/contacts/search"_s, 300, QJsonObject());
 
-    const QString first = banner->rows().first().toMap().value(u"id"_s).toString();
+    const QString first = banner->rows()->at(0).suggestionId;
     banner->approve(first);
     QVERIFY(picker->openFor(detail->transcriptDocument()->groups().first().id));
     picker->setSearchDelay(0);
@@ -337,7 +329,7 @@ void NamingModelsTests::leavingThePageWhileRequestsRun()
     other->setDetail(detail);
     QVERIFY(other->openFor(detail->transcriptDocument()->groups().at(1).id));
     other->renameSection(u"Zoe"_s);
-    other->dismissSuggestion(banner->rows().at(1).toMap().value(u"id"_s).toString());
+    other->dismissSuggestion(banner->rows()->at(1).suggestionId);
     QTest::qWait(50);
 
     delete banner;

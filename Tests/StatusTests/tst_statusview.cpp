@@ -18,7 +18,7 @@ namespace {
 
 QString output(const QString &name)
 {
-    return TestSupport::outputPath(QStringLiteral("")) + name;
+    return TestSupport::outputPath(name);
 }
 
 StatusPageModel *statusModel(QQuickItem *page)

@@ -41,6 +41,7 @@ private slots:
     void failedFirstLoadShowsAnErrorAndRetries();
     void failedRefreshKeepsTheDashboard();
     void confirmAsksTheScopeAndKeepsFailuresPerEvent();
+    void needButtonsActInTheModel();
     void markedMomentsShowSavedOnlyWhenTaken();
 };
 

@@ -56,7 +56,7 @@ void attach(TodayPageModel &model, WindowFixture &fixture)
     model.setRecorder(&fixture.recorder);
 }
 
-QStringList column(const TodayRowsModel *rows, const QString &role)
+QStringList column(const TypedListModel *rows, const QString &role)
 {
     QStringList values;
     for (int i = 0; i < rows->rowCount(); ++i)
@@ -107,15 +107,15 @@ void TodayModelTests::loadsTheDayInFiveRequests()
     QCOMPARE(statuses, (QStringList{"joining,waiting_room,in_call", "ready",
                                     "recorded,transcribing,transcribed,analyzing"}));
 
-    QCOMPARE(column(model.agenda(), QStringLiteral("id")).mid(0, 2).size(), 2);
-    QVERIFY(column(model.agenda(), QStringLiteral("id")).contains(QStringLiteral("soon")));
+    QCOMPARE(column(model.agenda(), QStringLiteral("eventId")).mid(0, 2).size(), 2);
+    QVERIFY(column(model.agenda(), QStringLiteral("eventId")).contains(QStringLiteral("soon")));
     QCOMPARE(model.agenda()->value(0, QStringLiteral("isNext")).toBool(), true);
     QVERIFY(model.recent()->rowCount() > 0);
     QVERIFY(model.recent()->rowCount() <= 6);
     QVERIFY(model.headerRecap().startsWith(QLatin1String("Next: ")));
     QCOMPARE(model.weekDays()->rowCount(), 7);
     // Both events have a link and no notetaker: two record needs first.
-    QCOMPARE(model.needs()->value(0, QStringLiteral("id")).toString(),
+    QCOMPARE(model.needs()->value(0, QStringLiteral("needId")).toString(),
              QStringLiteral("record-soon"));
 }
 
@@ -158,10 +158,12 @@ void TodayModelTests::workspaceSwitchMidLoadShowsOnlyTheNewWorkspace()
     // The switch empties the lists and shows loading until the sandbox's answer.
     QCOMPARE(model.recent()->rowCount(), 0);
     QTRY_VERIFY(!model.loading());
-    QCOMPARE(column(model.recent(), QStringLiteral("id")), QStringList{QStringLiteral("fresh")});
+    QCOMPARE(column(model.recent(), QStringLiteral("reviewId")),
+             QStringList{QStringLiteral("fresh")});
     // The old workspace's late answer changes nothing, and nothing failed on the way.
     QTest::qWait(800);
-    QCOMPARE(column(model.recent(), QStringLiteral("id")), QStringList{QStringLiteral("fresh")});
+    QCOMPARE(column(model.recent(), QStringLiteral("reviewId")),
+             QStringList{QStringLiteral("fresh")});
     QVERIFY(!model.loading());
     for (const QString &error : std::as_const(errors))
         QCOMPARE(error, QString());
@@ -206,7 +208,7 @@ void TodayModelTests::failedRefreshKeepsTheDashboard()
     TodayPageModel model;
     attach(model, fixture);
     await(model.refresh());
-    const QStringList recent = column(model.recent(), QStringLiteral("id"));
+    const QStringList recent = column(model.recent(), QStringLiteral("reviewId"));
     QVERIFY(!recent.isEmpty());
     fixture.service->override("GET", QStringLiteral("/calendar/events"),
                               [](const LocalService::Request &, LocalService::Reply &reply) {
@@ -214,8 +216,9 @@ void TodayModelTests::failedRefreshKeepsTheDashboard()
                                               QStringLiteral("Calendar busy"));
                               });
     await(model.refresh());
-    QCOMPARE(column(model.recent(), QStringLiteral("id")), recent);
-    QCOMPARE(column(model.agenda(), QStringLiteral("id")), QStringList{QStringLiteral("soon")});
+    QCOMPARE(column(model.recent(), QStringLiteral("reviewId")), recent);
+    QCOMPARE(column(model.agenda(), QStringLiteral("eventId")),
+             QStringList{QStringLiteral("soon")});
     QCOMPARE(model.errorText(), QStringLiteral("Calendar busy"));
     QCOMPARE(model.contentState(), ContentState::List);
     QVERIFY(!model.loading());
@@ -241,7 +244,7 @@ void TodayModelTests::confirmAsksTheScopeAndKeepsFailuresPerEvent()
     attach(model, fixture);
     await(model.refresh());
     auto rowOf = [&model](const QString &id) {
-        return int(column(model.agenda(), QStringLiteral("id")).indexOf(id));
+        return int(column(model.agenda(), QStringLiteral("eventId")).indexOf(id));
     };
 
     // A failure stays with its event and in the banner.
@@ -295,6 +298,70 @@ void TodayModelTests::confirmAsksTheScopeAndKeepsFailuresPerEvent()
     QCOMPARE(fixture.recorder.title(), QStringLiteral("Event plain"));
     QCOMPARE(fixture.recorder.callUrl(), QStringLiteral("https://meet.example/plain"));
     QVERIFY(fixture.recorder.calls.contains(QStringLiteral("start")));
+}
+
+// A need's button acts in the model: it sends the notetaker to its event, opens its meeting or
+// shows the action items.
+void TodayModelTests::needButtonsActInTheModel()
+{
+    WindowFixture fixture;
+    setCalendar(*fixture.service, {anaEvent(QStringLiteral("soon"), 60)});
+    // A summary ready just now and an open action item of nobody's from today.
+    const QString now = iso(QDateTime::currentDateTimeUtc());
+    fixture.service->override(
+        "GET", QStringLiteral("/team/:teamId/reviews"),
+        [now](const LocalService::Request &request, LocalService::Reply &reply) {
+            QJsonArray reviews;
+            if (request.query.queryItemValue(QStringLiteral("status")) == u"ready")
+                reviews.append(QJsonObject{{QStringLiteral("id"), QStringLiteral("fresh")},
+                                           {QStringLiteral("uriId"), QStringLiteral("fresh")},
+                                           {QStringLiteral("title"), QStringLiteral("Sandbox")},
+                                           {QStringLiteral("status"), QStringLiteral("ready")},
+                                           {QStringLiteral("callAt"), now}});
+            reply.envelope(QJsonObject{{QStringLiteral("reviews"), reviews}});
+        });
+    fixture.service->override("GET", QStringLiteral("/team/:teamId/action-items"),
+                              [now](const LocalService::Request &, LocalService::Reply &reply) {
+                                  reply.envelope(QJsonArray{QJsonObject{
+                                      {QStringLiteral("id"), QStringLiteral("ai_1")},
+                                      {QStringLiteral("text"), QStringLiteral("Ship")},
+                                      {QStringLiteral("status"), QStringLiteral("open")},
+                                      {QStringLiteral("createdAt"), now}}});
+                              });
+    TodayPageModel model;
+    attach(model, fixture);
+    Navigator *navigator = fixture.app->navigator();
+    model.setNavigator(navigator);
+    await(model.refresh());
+    auto needOf = [&model](TodayRules::NeedAction action) -> std::optional<NeedRowData> {
+        for (const NeedRowData &need : model.needs()->rows())
+            if (need.action == action)
+                return need;
+        return std::nullopt;
+    };
+
+    const std::optional<NeedRowData> record = needOf(TodayRules::NeedAction::Record);
+    QVERIFY(record);
+    QCOMPARE(record->targetId, QStringLiteral("soon"));
+    model.actOnNeed(record->needId);
+    QCOMPARE(model.actions()->confirmingEventId(), QStringLiteral("soon"));
+    QTRY_COMPARE(model.actions()->confirmingEventId(), QString());
+
+    const std::optional<NeedRowData> open = needOf(TodayRules::NeedAction::Open);
+    QVERIFY(open);
+    QCOMPARE(open->targetId, QStringLiteral("fresh"));
+    model.actOnNeed(open->needId);
+    QCOMPARE(navigator->openedMeeting().id(), open->targetId);
+    navigator->goBack();
+
+    const std::optional<NeedRowData> items = needOf(TodayRules::NeedAction::ActionItems);
+    QVERIFY(items);
+    model.actOnNeed(items->needId);
+    QCOMPARE(navigator->section(), Section::ActionItems);
+
+    // A need that is gone does nothing.
+    model.actOnNeed(QStringLiteral("no-such-need"));
+    QCOMPARE(navigator->section(), Section::ActionItems);
 }
 
 void TodayModelTests::markedMomentsShowSavedOnlyWhenTaken()

@@ -22,7 +22,7 @@ namespace {
 
 QString output(const QString &name)
 {
-    return TestSupport::outputPath(QStringLiteral("")) + name;
+    return TestSupport::outputPath(name);
 }
 
 QString isoTime(const QDateTime &date)
@@ -91,11 +91,11 @@ void TodayViewTests::pageWideAndNarrow()
 
     // The first event gets the notetaker (the refresh that follows keeps the page as it is).
     QQuickItem *row = QmlHarness::find(page, QStringLiteral("agendaRow-v1"));
-    QCOMPARE(row->property("statusKind").toString(), QStringLiteral("off"));
+    QCOMPARE(row->property("statusKind").toInt(), int(AgendaState::Off));
     model->actions()->requestConfirmation(QStringLiteral("v1"));
     QTRY_COMPARE(model->actions()->confirmingEventId(), QString());
     // The row shows it in place (its file is read when the list first gets rows).
-    QTRY_COMPARE(row->property("statusKind").toString(), QStringLiteral("bot"));
+    QTRY_COMPARE(row->property("statusKind").toInt(), int(AgendaState::Bot));
     QCOMPARE(QmlHarness::find(page, QStringLiteral("agendaRow-v1")), row);
     model->dismissMark();
 

@@ -67,7 +67,7 @@ const QByteArray scene = R"(
 
 QString output(const QString &name)
 {
-    return TestSupport::outputPath(QStringLiteral("")) + name;
+    return TestSupport::outputPath(name);
 }
 
 void settle(int ms = 150)

@@ -103,14 +103,14 @@ App::App(UserDefaults &defaults, Services services, QObject *parent)
     m_snapshots = new LiveSnapshots(this);
     connect(m_snapshots, &LiveSnapshots::changed, this, &App::meetingInProgressChanged);
     LiveSnapshotsFollow::followService(m_snapshots, m_api, m_auth);
-    CallPrompt::Services calls;
+    CallPromptService::Services calls;
     calls.api = m_api;
     calls.auth = m_auth;
     calls.navigator = m_navigator;
     calls.overlay = [this] { return overlay(); };
     calls.recorder = [this] { return recorder(); };
     calls.focusWindow = [this] { m_focus->focusMainWindow(false); };
-    m_callPrompt = new CallPrompt(std::move(calls), this);
+    m_callPrompt = new CallPromptService(std::move(calls), this);
     m_notesKeeper = new NotesSaveKeeper(this);
     m_linkOpener = new LinkOpener(
         [this](const QUrl &url) {
@@ -140,7 +140,7 @@ App::App(UserDefaults &defaults, Services services, QObject *parent)
         this);
 
     m_detector = new MeetingDetector(&m_defaults, this);
-    QPointer<CallPrompt> prompt(m_callPrompt);
+    QPointer<CallPromptService> prompt(m_callPrompt);
     m_detector->onDetect = [prompt](const DetectedMeeting &meeting) {
         if (prompt)
             prompt->meetingDetected(meeting);

@@ -16,7 +16,7 @@
 #include <functional>
 #include <memory>
 
-#include "App/CallPrompt.h"
+#include "App/CallPromptService.h"
 #include "App/DeepLinks.h"
 #include "App/ForeignTypes.h"
 #include "App/MeetingLinks.h"
@@ -130,7 +130,7 @@ public:
     CallAssistant *callAssistant() const;
     DeepLinks *links() const { return m_links; }
     WindowFocus *focus() const { return m_focus; }
-    CallPrompt *callPrompt() const { return m_callPrompt; }
+    CallPromptService *callPrompt() const { return m_callPrompt; }
     // `openExternal` for the models that open links.
     LinkOpener *linkOpener() const { return m_linkOpener; }
     // Finishes the saves of notes whose page closed, and keeps what it could not save.
@@ -205,7 +205,7 @@ private:
     QPointer<CallAssistant> m_callAssistant;
     WindowFocus *m_focus = nullptr;
     DeepLinks *m_links = nullptr;
-    CallPrompt *m_callPrompt = nullptr;
+    CallPromptService *m_callPrompt = nullptr;
     LinkOpener *m_linkOpener = nullptr;
     NotesSaveKeeper *m_notesKeeper = nullptr;
     TranscriptSaveKeeper *m_transcriptKeeper = nullptr;

@@ -5,7 +5,6 @@
 // (`api: App.api`). QML cannot create them.
 
 #include "API/APIClient.h"
-#include "App/CallPrompt.h"
 #include "Connectivity/ConnectivityMonitor.h"
 #include "MeetingDetection/MeetingDetector.h"
 #include "MeetingNotes/NotesSaveKeeper.h"
@@ -49,14 +48,6 @@ struct UpdateMonitorForeign {
     QML_FOREIGN(UpdateMonitor)
     QML_NAMED_ELEMENT(UpdateMonitor)
     QML_UNCREATABLE("The application's one is App.updateMonitor.")
-};
-
-// A call the detector found, for the meeting prompt's panel.
-struct CallPromptForeign {
-    Q_GADGET
-    QML_FOREIGN(CallPrompt)
-    QML_NAMED_ELEMENT(CallPrompt)
-    QML_UNCREATABLE("The application's call prompt is App.callPrompt.")
 };
 
 // The program's keeper of notes whose page closed, handed to each meeting page.

@@ -5,7 +5,7 @@
 // call link, else the platform and the words of the titles.
 
 #include "API/Models/CalendarEvent.h"
-#include "MeetingDetection/DetectedMeeting.h"
+#include "Contracts/DetectedMeeting.h"
 
 #include <QDateTime>
 #include <QSet>

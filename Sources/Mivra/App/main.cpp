@@ -1,6 +1,28 @@
 // The mivra program: one instance per user, the application's centre with its services, the main
 // window on the Qt Quick scene and the tray item. Every QML module is imported by the generated
 // mivra_qml_modules.cpp.
+//
+// What keeps the first frame short and small, in the order it happens:
+// - The heap grows once by 48 MiB advised for transparent huge pages (StartHeap: a page fault
+//   brings 2 MiB, blocks up to 4 MiB come from it, its unaligned head is populated in one call);
+//   every thread allocates from that one heap; 3 s in, freed memory at its top past 8 MiB goes
+//   back. The program's relative relocations are linked packed where the linker can.
+// - The window icon is the brand mark drawn ahead at the window manager's sizes, read as PNG by
+//   name, so no SVG or image plugin loads at start; avatars are read as the format their first
+//   bytes name (Kit::pictureFormat).
+// - AppBootstrap starts the requests of launching (the stored session's check) before the window
+//   loads; while they run, RootView compiles the signed-in window and its first page without
+//   building them. Shortcuts are made once the loop runs.
+// - Before its first frame the window builds only what that frame shows: pages, sheets, the search
+//   overlay, menus, the Ask dock's view, the prompt windows and the session screens come on first
+//   show; tooltips while hovered, the recording chip and banner while a recording runs; Today's
+//   rows are read by address when their list first gets a row.
+// - After the first frame (at most 2 s; at once with --background): the tray item, the mivra:
+//   link registration and the system network watch. A moment after the first page shows, the
+//   meeting page's files are compiled ahead of its first opening, and the player's GStreamer
+//   plugins load on a pool thread before the first stream (MediaPlayer::prepare).
+// - On X the window's picture shared with the server is populated in one call before a frame
+//   draws into a new one (Shell::WindowPictureMapping).
 
 #include "App/AppBootstrap.h"
 #include "App/StartHeap.h"

@@ -6,7 +6,7 @@
 
 #include "Contracts/Recorder.h"
 #include "Live/RemoteLiveSession.h"
-#include "MeetingDetection/DetectedMeeting.h"
+#include "Contracts/DetectedMeeting.h"
 
 #include <QPointer>
 #include <QString>

@@ -18,7 +18,7 @@
 #include "Automation/BotPromptOffer.h"
 #include "Automation/OverlayPresenter.h"
 #include "Contracts/MeetingOverlay.h"
-#include "MeetingDetection/DetectedMeeting.h"
+#include "Contracts/DetectedMeeting.h"
 
 #include <QCoro/QCoroTask>
 #include <QDateTime>

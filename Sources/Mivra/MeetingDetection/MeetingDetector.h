@@ -7,7 +7,7 @@
 // other than this one uses the microphone. Main thread only.
 
 #include "Contracts/CallDetection.h"
-#include "MeetingDetection/DetectedMeeting.h"
+#include "Contracts/DetectedMeeting.h"
 
 #include <QDateTime>
 #include <QHash>

@@ -37,3 +37,11 @@ QVariant TypedListModel::value(int row, const QString &role) const
     const int property = m_rowType.indexOfProperty(role.toLatin1().constData());
     return property < 0 ? QVariant() : m_rowType.property(property).readOnGadget(rowAt(row));
 }
+
+QStringList TypedListModel::column(const QString &role) const
+{
+    QStringList values;
+    for (int row = 0; row < size(); ++row)
+        values << value(row, role).toString();
+    return values;
+}

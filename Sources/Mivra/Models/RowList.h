@@ -37,6 +37,8 @@ public:
     int count() const { return int(size()); }
     // The value of the role named `role` in row `row` (tests and diagnostics).
     Q_INVOKABLE QVariant value(int row, const QString &role) const;
+    // The role's value in every row as text, in order (tests and diagnostics).
+    Q_INVOKABLE QStringList column(const QString &role) const;
 
 Q_SIGNALS:
     void countChanged();

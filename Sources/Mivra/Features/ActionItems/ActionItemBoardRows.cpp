@@ -44,11 +44,11 @@ QVariant ActionItemBoardRows::data(const QModelIndex &index, int role) const
     case AvatarUrlRole:
         return group.avatarUrl;
     case SpeakersRole:
-        return group.stack.value(u"speakers"_s, QVariantList());
+        return group.stack.speakers;
     case HiddenSpeakersRole:
-        return group.stack.value(u"hiddenCount"_s, 0);
+        return group.stack.hiddenCount;
     case SpeakerNamesRole:
-        return group.stack.value(u"names"_s, QString());
+        return group.stack.names;
     case CountLabelRole:
         return group.countLabel;
     case CollapsedRole:
@@ -143,7 +143,8 @@ void ActionItemBoardRows::appendTasks(std::vector<Entry> &out,
 
 void ActionItemBoardRows::showGroups(const QList<Rules::MeetingGroupRefs> &groups,
                                      const QSet<QString> &collapsed, const QList<ActionItem> &items,
-                                     const QHash<QString, QVariantMap> &stacks, bool inPlace)
+                                     const QHash<QString, Rules::SpeakerStack> &stacks,
+                                     bool inPlace)
 {
     Arrangement next;
     next.items = items;

@@ -79,7 +79,8 @@ public:
     // `inPlace`: the rows change where they differ (else they are all laid out again).
     void showGroups(const QList<ActionItemsRules::MeetingGroupRefs> &groups,
                     const QSet<QString> &collapsed, const QList<ActionItem> &items,
-                    const QHash<QString, QVariantMap> &stacks, bool inPlace = true);
+                    const QHash<QString, ActionItemsRules::SpeakerStack> &stacks,
+                    bool inPlace = true);
     // One flat card of the visible items (pointing into `items`).
     void showFlat(const QList<const ActionItem *> &visible, const QList<ActionItem> &items,
                   bool inPlace = true);
@@ -103,7 +104,7 @@ private:
         QString accessLevel;
         QString avatarLabel;
         QString avatarUrl;
-        QVariantMap stack;
+        ActionItemsRules::SpeakerStack stack;
         QString countLabel;
         bool collapsed = false;
         bool operator==(const Group &) const = default;

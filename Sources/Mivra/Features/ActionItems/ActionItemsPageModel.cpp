@@ -379,9 +379,8 @@ QCoro::Task<void> ActionItemsPageModel::load()
     m_reviews = std::move(byId);
     m_stacks.clear();
     for (const Review &review : std::as_const(m_reviews)) {
-        const QVariantMap stack = Rules::speakerStack(review);
-        if (!stack.isEmpty())
-            m_stacks.insert(review.id, stack);
+        if (std::optional<Rules::SpeakerStack> stack = Rules::speakerStack(review))
+            m_stacks.insert(review.id, std::move(*stack));
     }
     setItems(std::move(*items));
     setLoading(false);

@@ -213,7 +213,7 @@ private:
     QList<ActionItem> m_items;
     QHash<QString, Review> m_reviews;
     // The meeting cards' speaker stacks, made from the meetings when they arrive.
-    QHash<QString, QVariantMap> m_stacks;
+    QHash<QString, ActionItemsRules::SpeakerStack> m_stacks;
     QString m_loadedTeam;
     ActionItemsRules::Filters m_filters;
     BoardView m_view = BoardView::ByMeeting;

@@ -285,15 +285,16 @@ QString groupDateLabel(const QDateTime &date)
     return english.toString(date.toLocalTime(), u"ddd, MMM d, yyyy \u00B7 h:mm AP"_s);
 }
 
-QVariantMap speakerStack(const Review &review)
+std::optional<SpeakerStack> speakerStack(const Review &review)
 {
     QList<Kit::StackPerson> people;
     for (const ReviewSpeakerIdentity &identity : review.speakerIdentities())
         people.push_back({identity.id(), identity.name.value_or(u"Speaker"_s), identity.color,
                           identity.pictureUrl.value_or(QString()), std::nullopt});
     if (people.isEmpty())
-        return {};
-    return Kit::avatarStack(people, Kit::meetingsSpeakerStyle()).toVariant();
+        return std::nullopt;
+    const Kit::AvatarStack stack = Kit::avatarStack(people, Kit::meetingsSpeakerStyle());
+    return SpeakerStack{stack.shownList(), stack.hiddenCount, stack.names.join(u", "_s)};
 }
 
 QString taskCount(qsizetype count)

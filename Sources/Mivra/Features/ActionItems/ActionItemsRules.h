@@ -13,7 +13,7 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
-#include <QVariantMap>
+#include <QVariantList>
 #include <optional>
 
 namespace ActionItemsRules {
@@ -111,10 +111,17 @@ QList<MeetingGroupRefs> groupRefs(const QList<const ActionItem *> &visible,
 QString groupDateLabel(const QDateTime &date);
 // "1 Task", "3 Tasks".
 QString taskCount(qsizetype count);
-// A meeting card's avatars: the meeting's speakers as the kit's stack (the meetings list's
-// look), as {speakers, hiddenCount, hiddenNames, names}; no speakers, no stack (the card keeps
-// its one avatar).
-QVariantMap speakerStack(const Review &review);
+// A meeting card's avatars: the meeting's speakers as the kit's stack takes them (the meetings
+// list's look): the shown avatars ([{id, name, initials, pictureUrl, color}]), how many hide
+// behind the counter, and every name joined with ", ".
+struct SpeakerStack {
+    QVariantList speakers;
+    int hiddenCount = 0;
+    QString names;
+    bool operator==(const SpeakerStack &) const = default;
+};
+// No speakers, no stack (the card keeps its one avatar).
+std::optional<SpeakerStack> speakerStack(const Review &review);
 
 struct Sections {
     QList<ActionItem> open; // neither "completed" nor "dismissed"

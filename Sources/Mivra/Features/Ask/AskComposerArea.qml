@@ -1,10 +1,10 @@
 import QtQuick
 import Mivra.Kit
-import Mivra.AskViews
 import Mivra.Ask
 
 // The strip at the bottom of the dock: the privacy note, the composer card (mention button,
-// scope pill, the question with its mention chips, send or stop) and the disclaimer.
+// scope pill, the question with its mention chips (drawn in the field's text), send or stop)
+// and the disclaimer.
 Column {
     id: root
 
@@ -143,18 +143,21 @@ Column {
                     color: Pelto.text
                     selectByMouse: true
                     onCursorRectangleChanged: flick.follow(cursorRectangle)
-                    onTextChanged: root.composer.edited(text, cursorPosition,
-                                                        selectionEnd - selectionStart, selectionStart)
+                    Component.onCompleted: root.composer.document.attach(area.textDocument)
+                    onTextChanged: root.composer.edited(cursorPosition, selectionEnd - selectionStart,
+                                                        selectionStart)
                     onCursorPositionChanged: {
                         if (activeFocus)
-                            root.composer.edited(text, cursorPosition, selectionEnd - selectionStart,
+                            root.composer.edited(cursorPosition, selectionEnd - selectionStart,
                                                  selectionStart)
                     }
                     onSelectedTextChanged: {
                         if (activeFocus)
-                            root.composer.edited(text, cursorPosition, selectionEnd - selectionStart,
+                            root.composer.edited(cursorPosition, selectionEnd - selectionStart,
                                                  selectionStart)
                     }
+                    // A chip is one character: Backspace and Delete take it, and its mention,
+                    // whole.
                     Keys.onPressed: event => {
                         const shift = (event.modifiers & Qt.ShiftModifier) !== 0
                         let command = -1
@@ -168,11 +171,17 @@ Column {
                             command = AskComposerController.Tab
                         else if (event.key === Qt.Key_Escape)
                             command = AskComposerController.Escape
-                        else if (event.key === Qt.Key_Backspace && event.modifiers === Qt.NoModifier)
-                            command = AskComposerController.Backspace
-                        else if (event.key === Qt.Key_Delete && event.modifiers === Qt.NoModifier)
-                            command = AskComposerController.Delete
-                        else if (event.matches(StandardKey.Paste)) {
+                        else if ((event.matches(StandardKey.Copy) || event.matches(StandardKey.Cut))
+                                 && area.selectedText !== "") {
+                            // The clipboard gets chips as their tokens, not object characters.
+                            clipboardProbe.text = root.composer.selectedText()
+                            clipboardProbe.selectAll()
+                            clipboardProbe.copy()
+                            if (event.matches(StandardKey.Cut))
+                                area.remove(area.selectionStart, area.selectionEnd)
+                            event.accepted = true
+                            return
+                        } else if (event.matches(StandardKey.Paste)) {
                             clipboardProbe.text = ""
                             clipboardProbe.paste()
                             event.accepted = root.composer.paste(clipboardProbe.text)
@@ -180,11 +189,6 @@ Column {
                         }
                         if (command >= 0)
                             event.accepted = root.composer.command(command)
-                    }
-                    MentionHighlighter {
-                        document: area.textDocument
-                        tokens: root.composer.tokens
-                        pendingTokens: root.composer.pendingTokens
                     }
                     MvText {
                         visible: area.text.length === 0
@@ -236,9 +240,7 @@ Column {
     }
     Connections {
         target: root.composer
-        function onTextReplaced(text: string, cursor: int) {
-            if (area.text !== text)
-                area.text = text
+        function onCursorRequested(cursor: int) {
             area.cursorPosition = cursor
         }
     }

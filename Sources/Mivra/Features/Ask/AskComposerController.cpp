@@ -9,6 +9,7 @@
 #include <QRegularExpression>
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 using namespace Qt::StringLiterals;
 
@@ -46,24 +47,15 @@ QString trimPunctuation(const QString &piece)
     return piece.mid(begin, end - begin);
 }
 
-// A chip still being looked up reads "Loading…" (a person's, the address); invisible joiners
-// after it tell one pending chip from another until each takes its answer.
 const QString kLoading = u"Loading\u2026"_s;
-constexpr QChar kMark = QChar(0x2060);
-
-QString pendingMark(int serial)
-{
-    return QString(serial, kMark);
-}
-
-QString withoutMarks(QString text)
-{
-    return text.remove(kMark);
-}
 
 } // namespace
 
-AskComposerController::AskComposerController(QObject *parent) : QObject(parent) {}
+AskComposerController::AskComposerController(QObject *parent)
+    : QObject(parent), m_document(new MentionDocument(this))
+{
+    connect(m_document, &MentionDocument::changed, this, &AskComposerController::documentChanged);
+}
 
 void AskComposerController::setDock(AskDockModel *dock)
 {
@@ -81,52 +73,33 @@ void AskComposerController::setDock(AskDockModel *dock)
     Q_EMIT dockChanged();
 }
 
+QString AskComposerController::text() const
+{
+    return m_document->value();
+}
+
 bool AskComposerController::canSend() const
 {
-    return !m_text.trimmed().isEmpty() && m_dock && !m_dock->pending();
+    return !text().trimmed().isEmpty() && m_dock && !m_dock->pending();
 }
 
-QStringList AskComposerController::tokens() const
+QString AskComposerController::selectedText() const
 {
-    QStringList out;
-    for (const AssistantAskMention &m : mentions())
-        out << AskViews::mentionToken(m);
-    return out;
+    if (m_selectionLength == 0)
+        return {};
+    return m_document->value(m_selectionStart, m_selectionStart + m_selectionLength);
 }
 
-bool AskComposerController::isPending(const AssistantAskMention &mention)
+int AskComposerController::pendingChips() const
 {
-    return AskViews::mentionTitle(mention).endsWith(kMark);
-}
-
-QStringList AskComposerController::pendingTokens() const
-{
-    QStringList out;
-    for (const AssistantAskMention &m : mentions())
-        if (isPending(m))
-            out << AskViews::mentionToken(m);
-    return out;
+    const QList<MentionChips::Chip> chips = m_document->chips();
+    return int(std::count_if(chips.cbegin(), chips.cend(),
+                             [](const MentionChips::Chip &chip) { return chip.pending; }));
 }
 
 QList<AssistantAskMention> AskComposerController::mentions() const
 {
-    // In text order: each mention at its token's first place; a broken token drops it.
-    QList<QPair<qsizetype, AssistantAskMention>> found;
-    QStringList keys;
-    for (const AssistantAskMention &m : m_mentions) {
-        const QString key = AskViews::mentionKey(m);
-        const qsizetype at = m_text.indexOf(AskViews::mentionToken(m));
-        if (at < 0 || keys.contains(key))
-            continue;
-        keys << key;
-        found.push_back({at, m});
-    }
-    std::stable_sort(found.begin(), found.end(),
-                     [](const auto &a, const auto &b) { return a.first < b.first; });
-    QList<AssistantAskMention> out;
-    for (const auto &f : found)
-        out << f.second;
-    return out;
+    return m_document->mentions();
 }
 
 std::optional<QString> AskComposerController::queryBefore(const QString &text, int cursor)
@@ -139,27 +112,28 @@ std::optional<QString> AskComposerController::queryBefore(const QString &text, i
     return m.captured(1);
 }
 
-void AskComposerController::edited(const QString &text, int cursor, int selectionLength,
-                                   int selectionStart)
+void AskComposerController::documentChanged()
 {
-    const bool changed = text != m_text;
-    m_text = text;
-    m_cursor = std::clamp(cursor, 0, int(text.size()));
-    m_selectionLength = std::clamp(selectionLength, 0, int(text.size()));
+    m_textChanged = true;
+    followCommand();
+    Q_EMIT textChanged();
+}
+
+void AskComposerController::edited(int cursor, int selectionLength, int selectionStart)
+{
+    if (m_editing)
+        return; // the controller reports the caret itself once its edit is done
+    const bool changed = std::exchange(m_textChanged, false);
+    // A chip counts as a space: an "@" right after one opens a query, its own never does.
+    const QString flat = m_document->flatText();
+    const int size = int(flat.size());
+    m_cursor = std::clamp(cursor, 0, size);
+    m_selectionLength = std::clamp(selectionLength, 0, size);
     m_selectionStart = m_selectionLength > 0 && selectionStart >= 0
-                           ? std::clamp(selectionStart, 0, int(text.size()) - m_selectionLength)
+                           ? std::clamp(selectionStart, 0, size - m_selectionLength)
                            : m_cursor;
-    // A mention token counts as a chip, not as typed text: its "@" opens no query.
-    QString masked = text;
-    for (const AssistantAskMention &m : m_mentions) {
-        const QString token = AskViews::mentionToken(m);
-        for (qsizetype at = masked.indexOf(token); at >= 0; at = masked.indexOf(token, at + 1))
-            masked.replace(at, token.size(), QString(token.size(), QChar(0x00A0)));
-    }
     std::optional<QString> query =
-        selectionLength > 0 ? std::nullopt : queryBefore(masked, m_cursor);
-    if (query)
-        query = text.mid(m_cursor - query->size(), query->size());
+        m_selectionLength > 0 ? std::nullopt : queryBefore(flat, m_cursor);
     // A dismissed query stays closed while the text after its "@" still begins with it. An
     // empty dismissal (a bare "@") only lasts until something is typed after the "@", so it
     // never switches the search off for good.
@@ -184,10 +158,6 @@ void AskComposerController::edited(const QString &text, int cursor, int selectio
         m_mentionIndex = 0;
     m_query = query;
     m_queryStart = query ? int(m_cursor - query->size() - 1) : -1;
-    if (changed) {
-        followCommand();
-        Q_EMIT textChanged();
-    }
     if (queryChanged) {
         if (m_dock) {
             if (m_query) {
@@ -202,10 +172,13 @@ void AskComposerController::edited(const QString &text, int cursor, int selectio
 
 void AskComposerController::followCommand()
 {
-    const QRegularExpressionMatch m = meetingCommand().match(m_text);
-    if (!m.hasMatch() || !m_dock)
+    if (!m_dock)
         return;
-    m_dock->setPickerQuery(AskText::trimHorizontal(m_text.mid(m.capturedEnd())));
+    const QString question = text();
+    const QRegularExpressionMatch m = meetingCommand().match(question);
+    if (!m.hasMatch())
+        return;
+    m_dock->setPickerQuery(AskText::trimHorizontal(question.mid(m.capturedEnd())));
     setPickerOpen(true);
 }
 
@@ -228,7 +201,7 @@ void AskComposerController::chooseScope(const QString &uriId)
     if (m_dock)
         m_dock->chooseScope(uriId);
     setPickerOpen(false);
-    if (meetingCommand().match(m_text).hasMatch())
+    if (meetingCommand().match(text()).hasMatch())
         clear();
 }
 
@@ -309,22 +282,28 @@ QVariantList AskComposerController::mentionOptions() const
     return rows;
 }
 
-void AskComposerController::replace(const QString &text, int cursor)
+void AskComposerController::edit(int from, int to, const QList<MentionDocument::Piece> &pieces)
 {
-    // The view shows the text (and reports it back); without a view the edit is taken here.
-    Q_EMIT textReplaced(text, cursor);
-    edited(text, cursor);
+    m_editing = true;
+    const int caret = m_document->replace(from, to, pieces);
+    m_editing = false;
+    Q_EMIT cursorRequested(caret);
+    edited(caret);
+}
+
+void AskComposerController::insertText(const QString &text)
+{
+    edit(m_selectionStart, m_selectionStart + m_selectionLength, {{text, std::nullopt}});
 }
 
 void AskComposerController::insertMention(const AssistantAskMention &mention)
 {
-    m_mentions << mention;
-    const QString chip = AskViews::mentionToken(mention) + u' ';
-    const int start = m_query && m_queryStart >= 0 ? m_queryStart : m_cursor;
-    const int end = m_query && m_queryStart >= 0 ? m_cursor : m_cursor;
+    // In place of the "@" and its query, else of the selection; a space after the chip.
+    const bool inQuery = m_query && m_queryStart >= 0;
+    const int start = inQuery ? m_queryStart : m_selectionStart;
+    const int end = inQuery ? m_cursor : m_selectionStart + m_selectionLength;
     m_query.reset();
-    const QString next = m_text.left(start) + chip + m_text.mid(end);
-    replace(next, start + int(chip.size()));
+    edit(start, end, {{QString(), m_document->newChip(mention, false)}, {u" "_s, std::nullopt}});
     Q_EMIT mentionChanged();
 }
 
@@ -365,7 +344,7 @@ bool AskComposerController::command(Command command)
             setMentionIndex((m_mentionIndex - 1 + count) % count);
             return true;
         }
-        if (m_text.isEmpty() && m_dock && m_dock->turns()->rowCount() > 0) {
+        if (text().isEmpty() && m_dock && m_dock->turns()->rowCount() > 0) {
             setText(m_dock->turns()->turns().last().question);
             return true;
         }
@@ -376,9 +355,6 @@ bool AskComposerController::command(Command command)
             return true;
         }
         return false;
-    case Command::Backspace:
-    case Command::Delete:
-        return m_selectionLength == 0 && removeChipAt(m_cursor, command == Command::Backspace);
     case Command::Escape:
         if (m_query) {
             dismissQuery();
@@ -395,28 +371,6 @@ bool AskComposerController::command(Command command)
     return false;
 }
 
-bool AskComposerController::removeChipAt(int position, bool before)
-{
-    // A chip goes whole, with its mention: the key never leaves half a token behind as text.
-    for (const AssistantAskMention &m : mentions()) {
-        const QString token = AskViews::mentionToken(m);
-        for (qsizetype at = m_text.indexOf(token); at >= 0;
-             at = m_text.indexOf(token, at + token.size())) {
-            const qsizetype end = at + token.size();
-            const bool hit =
-                before ? at < position && position <= end : at <= position && position < end;
-            if (!hit)
-                continue;
-            const QString next = m_text.left(at) + m_text.mid(end);
-            if (!next.contains(token))
-                m_mentions.removeAll(m);
-            replace(next, int(at));
-            return true;
-        }
-    }
-    return false;
-}
-
 int AskComposerController::fieldHeight(double contentHeight)
 {
     if (!std::isfinite(contentHeight))
@@ -427,37 +381,30 @@ int AskComposerController::fieldHeight(double contentHeight)
 
 void AskComposerController::startMention()
 {
-    const QString insert =
-        m_text.isEmpty() || m_text.back().isSpace() || m_cursor == 0 ? u"@"_s : u" @"_s;
-    replace(m_text.left(m_cursor) + insert + m_text.mid(m_cursor), m_cursor + int(insert.size()));
+    const QString flat = m_document->flatText();
+    const bool spaced = m_selectionStart == 0 || flat.at(m_selectionStart - 1).isSpace();
+    insertText(spaced ? u"@"_s : u" @"_s);
 }
 
 void AskComposerController::sendDraft()
 {
-    if (m_text.trimmed().isEmpty() || !m_dock || m_dock->pending())
+    const QString question = text();
+    if (question.trimmed().isEmpty() || !m_dock || m_dock->pending())
         return;
-    // A chip still being looked up goes as it stands: its id or address, "Loading…" its label.
-    const QString question = withoutMarks(m_text);
-    QList<AssistantAskMention> sent = mentions();
-    for (AssistantAskMention &m : sent) {
-        if (m.label)
-            m.label = withoutMarks(*m.label);
-        if (m.name)
-            m.name = withoutMarks(*m.name);
-    }
+    // A chip still being looked up goes as it stands ("Loading…", or the address).
+    const QList<AssistantAskMention> sent = mentions();
     clear();
     m_dock->send(question, sent);
 }
 
 void AskComposerController::clear()
 {
-    m_mentions.clear();
-    replace(QString(), 0);
+    edit(0, m_document->length(), {});
 }
 
 void AskComposerController::setText(const QString &text)
 {
-    replace(text, int(text.size()));
+    edit(0, m_document->length(), {{text, std::nullopt}});
 }
 
 void AskComposerController::reassign(const QString &itemText)
@@ -471,18 +418,28 @@ bool AskComposerController::paste(const QString &text)
     const bool any = std::any_of(pieces.cbegin(), pieces.cend(), [](const QString &p) {
         return meetingLink().match(p).hasMatch() || isEmail(trimPunctuation(p));
     });
-    if (!any || !m_dock)
-        return false;
-    // Each link or address becomes a mention at once (labelled from the id or the address) and
-    // takes its title or name when the lookup answers, if its token still stands.
-    QString out;
-    // The pending chip, what it stands for when the lookup finds nothing, meeting or person.
-    struct Pending {
-        AssistantAskMention chip;
-        AssistantAskMention fallback;
+    if (!any || !m_dock) {
+        // An object character copied out of a chip is no chip: the rest is pasted as typed.
+        if (!text.contains(QChar::ObjectReplacementCharacter))
+            return false;
+        insertText(QString(text).remove(QChar::ObjectReplacementCharacter));
+        return true;
+    }
+    // Each link or address becomes a pending chip at once; it takes its meeting or person when
+    // the lookup answers, if it is still in the text.
+    struct Lookup {
+        int chipId = 0;
+        QString key;
         bool meeting = false;
     };
-    QList<Pending> pending;
+    QList<MentionDocument::Piece> out;
+    QList<Lookup> lookups;
+    const auto addText = [&out](const QString &piece) {
+        if (!out.isEmpty() && !out.last().chip)
+            out.last().text += piece;
+        else
+            out.push_back({piece, std::nullopt});
+    };
     static const QRegularExpression words(u"(\\s+)"_s);
     qsizetype at = 0;
     for (QRegularExpressionMatchIterator it = words.globalMatch(text);;) {
@@ -492,70 +449,60 @@ bool AskComposerController::paste(const QString &text)
         if (!word.isEmpty()) {
             const QRegularExpressionMatch link = meetingLink().match(word);
             const QString address = trimPunctuation(word).toLower();
+            AssistantAskMention m;
             if (link.hasMatch()) {
-                AssistantAskMention m;
                 m.kind = u"meeting"_s;
                 m.meetingId = link.captured(1);
-                AssistantAskMention fallback = m;
-                fallback.label = link.captured(1);
-                m.label = kLoading + pendingMark(++m_pendingSerial);
-                out += AskViews::mentionToken(m) + u' ';
-                pending.push_back({m, fallback, true});
-                m_mentions << m;
+                m.label = kLoading;
             } else if (isEmail(address)) {
-                AssistantAskMention m;
                 m.kind = u"person"_s;
+                m.name = address;
                 m.email = address;
-                AssistantAskMention fallback = m;
-                fallback.name = address;
-                m.name = address + pendingMark(++m_pendingSerial);
-                out += AskViews::mentionToken(m) + u' ';
-                pending.push_back({m, fallback, false});
-                m_mentions << m;
+            }
+            if (m.kind.isEmpty()) {
+                addText(word);
             } else {
-                out += word;
+                const MentionChips::Chip chip = m_document->newChip(m, true);
+                out.push_back({QString(), chip});
+                out.push_back({u" "_s, std::nullopt});
+                lookups.push_back({chip.id, m.meetingId.value_or(address), link.hasMatch()});
             }
         }
         if (!sep.hasMatch())
             break;
-        out += sep.captured(1);
+        addText(sep.captured(1));
         at = sep.capturedEnd();
     }
     // The paste takes the selection's place.
-    const int from = m_selectionLength > 0 ? m_selectionStart : m_cursor;
-    const int to = from + m_selectionLength;
-    replace(m_text.left(from) + out + m_text.mid(to), from + int(out.size()));
-    for (const Pending &p : pending)
-        resolveMention(p.chip, p.fallback, p.meeting);
+    edit(m_selectionStart, m_selectionStart + m_selectionLength, out);
+    for (const Lookup &lookup : lookups)
+        resolveMention(lookup.chipId, lookup.key, lookup.meeting);
     return true;
 }
 
-QCoro::Task<void> AskComposerController::resolveMention(AssistantAskMention placeholder,
-                                                        AssistantAskMention fallback, bool meeting)
+QCoro::Task<void> AskComposerController::resolveMention(int chipId, QString key, bool meeting)
 {
     QPointer<AskComposerController> self(this);
-    if (!m_dock)
-        co_return;
     QPointer<AskDockModel> dock = m_dock;
-    AssistantAskMention resolved = fallback;
+    if (!dock)
+        co_return;
+    // What a chip keeps when nothing is found: the meeting's id, the address.
+    AssistantAskMention resolved;
     if (meeting) {
-        if (const std::optional<AssistantAskMention> m =
-                co_await dock->resolveMeeting(*placeholder.meetingId))
+        resolved.kind = u"meeting"_s;
+        resolved.meetingId = key;
+        resolved.label = key;
+        if (const std::optional<AssistantAskMention> m = co_await dock->resolveMeeting(key))
             resolved = *m;
-    } else if (const std::optional<AskPerson> p =
-                   co_await dock->resolvePerson(*placeholder.email)) {
-        resolved.name = p->name;
+    } else {
+        resolved.kind = u"person"_s;
+        resolved.name = key;
+        resolved.email = key;
+        if (const std::optional<AskPerson> p = co_await dock->resolvePerson(key))
+            resolved.name = p->name;
     }
     if (!self)
         co_return;
-    const QString before = AskViews::mentionToken(placeholder);
-    const qsizetype found = m_text.indexOf(before);
-    if (found < 0)
-        co_return; // the chip was deleted meanwhile
-    m_mentions.removeOne(placeholder);
-    m_mentions << resolved;
-    const QString after = AskViews::mentionToken(resolved);
-    QString next = m_text;
-    next.replace(found, before.size(), after);
-    replace(next, m_cursor > found ? m_cursor + int(after.size() - before.size()) : m_cursor);
+    // A chip deleted (or sent) meanwhile stays gone.
+    m_document->resolve(chipId, resolved);
 }

@@ -1,11 +1,13 @@
 #pragma once
 
 // The Ask composer's controller: the question being written, the "@" query before the caret and
-// the mention picker's options, the mentions written into the text as tokens ("@Weekly sync ·
-// Mar 3"), the keys the composer hands over (send, up, down, tab, escape), pastes that carry
-// meeting links or e-mail addresses (resolved into mentions in the background), and "/m" that
-// opens the scope picker. The view reports every edit (`edited`) and sets the text the
-// controller asks for (`textReplaced`). A mention counts while its token stands whole in the text.
+// the mention picker's options, the mentions as chips in the text (one character each: Backspace
+// takes a chip and its mention together, undo brings both back), the keys the composer hands
+// over (send, up, down, tab, escape), pastes that carry meeting links or e-mail addresses (pending
+// chips, resolved into mentions in the background), and "/m" that opens the scope picker. The
+// text lives in the field's document (`document`, handed over by the view); the view reports the
+// caret after every change (`edited`) and puts it where the controller asks (`cursorRequested`).
+// The question goes out with each chip written as its token ("@Weekly sync · Mar 3").
 
 #include "API/Models/Ask.h"
 
@@ -18,6 +20,7 @@
 #include <optional>
 
 #include "Features/Ask/AskDockModel.h"
+#include "UI/AskViews/MentionDocument.h"
 
 // One row of the mention picker.
 class AskMentionOption {
@@ -43,10 +46,7 @@ class AskComposerController : public QObject {
     Q_PROPERTY(AskDockModel *dock READ dock WRITE setDock NOTIFY dockChanged)
     Q_PROPERTY(QString text READ text NOTIFY textChanged)
     Q_PROPERTY(bool canSend READ canSend NOTIFY textChanged)
-    // The mention tokens standing in the text, for the view's chip look.
-    Q_PROPERTY(QStringList tokens READ tokens NOTIFY textChanged)
-    // The tokens of chips still being looked up (drawn faded).
-    Q_PROPERTY(QStringList pendingTokens READ pendingTokens NOTIFY textChanged)
+    Q_PROPERTY(MentionDocument *document READ document CONSTANT)
     Q_PROPERTY(bool mentionOpen READ mentionOpen NOTIFY mentionChanged)
     Q_PROPERTY(QString mentionQuery READ mentionQuery NOTIFY mentionChanged)
     Q_PROPERTY(int mentionIndex READ mentionIndex WRITE setMentionIndex NOTIFY mentionChanged)
@@ -56,17 +56,17 @@ class AskComposerController : public QObject {
     // panels before it closes the dock.
     Q_PROPERTY(bool panelOpen MEMBER m_panelOpen NOTIFY pickerChanged)
 public:
-    // Backspace and Delete are used only at a chip: they remove the whole chip and its mention.
-    enum class Command { Send, Up, Down, Tab, Escape, Backspace, Delete };
+    enum class Command { Send, Up, Down, Tab, Escape };
     Q_ENUM(Command)
 
     explicit AskComposerController(QObject *parent = nullptr);
 
     AskDockModel *dock() const { return m_dock; }
     void setDock(AskDockModel *dock);
-    QString text() const { return m_text; }
+    // The question: the text with each chip as its token.
+    QString text() const;
     bool canSend() const;
-    QStringList tokens() const;
+    MentionDocument *document() const { return m_document; }
     bool mentionOpen() const { return m_query.has_value(); }
     QString mentionQuery() const { return m_query.value_or(QString()); }
     int mentionIndex() const { return m_mentionIndex; }
@@ -75,14 +75,15 @@ public:
     bool pickerOpen() const { return m_pickerOpen; }
     void setPickerOpen(bool open);
 
-    // The question as it goes out: the text, and the mentions whose tokens stand in it, in text
+    // The question as it goes out: the text, and the mentions of its chips, in text
     // order, each once.
     QList<AssistantAskMention> mentions() const;
 
-    // The view's text after an edit, with the caret (UTF-16 position) and the selection (its
-    // start, -1: it begins at the caret).
-    Q_INVOKABLE void edited(const QString &text, int cursor, int selectionLength = 0,
-                            int selectionStart = -1);
+    // The caret (a position in the document: a chip is one) after an edit or a move, and the
+    // selection (its start, -1: it begins at the caret).
+    Q_INVOKABLE void edited(int cursor, int selectionLength = 0, int selectionStart = -1);
+    // Typed text in place of the selection (the caret after it).
+    Q_INVOKABLE void insertText(const QString &text);
     // True when the key was used here.
     Q_INVOKABLE bool command(AskComposerController::Command command);
     Q_INVOKABLE void pickMention(int index);
@@ -91,12 +92,15 @@ public:
     Q_INVOKABLE void clear();
     // Replaces the whole text (the caret at its end).
     Q_INVOKABLE void setText(const QString &text);
-    // True when the paste was taken here (links or addresses in it became mentions); it takes
-    // the selection's place. A link or address shows as a pending "@Loading…" chip until its
-    // lookup answers.
+    // True when the paste was taken here (links or addresses in it became chips); it takes the
+    // selection's place. A meeting link shows as a pending "@Loading…" chip, an address as a
+    // pending chip of the address, until its lookup answers; a lookup that finds nothing leaves
+    // the meeting's id or the address.
     Q_INVOKABLE bool paste(const QString &text);
-    QStringList pendingTokens() const;
-    static bool isPending(const AssistantAskMention &mention);
+    // The selection as text, chips as their tokens (what Copy and Cut put on the clipboard).
+    Q_INVOKABLE QString selectedText() const;
+    // Chips whose lookup still runs.
+    int pendingChips() const;
     // The scope picker's choice ends a "/m" command in the text.
     Q_INVOKABLE void chooseScope(const QString &uriId);
     // The reassign action of an answer card.
@@ -116,34 +120,34 @@ Q_SIGNALS:
     void textChanged();
     void mentionChanged();
     void pickerChanged();
-    // The view shows this text with the caret at `cursor`.
-    void textReplaced(const QString &text, int cursor);
+    // The view puts its caret here (after an edit made by the controller).
+    void cursorRequested(int cursor);
     // The dock closes (Escape with nothing else to close).
     void closeRequested();
     void panelsCloseRequested();
 
 private:
     QList<AssistantAskMention> mentionCandidates() const;
-    void replace(const QString &text, int cursor);
+    // Puts `pieces` in place of [from, to), then the caret after them.
+    void edit(int from, int to, const QList<MentionDocument::Piece> &pieces);
+    void documentChanged();
     void insertMention(const AssistantAskMention &mention);
     void dismissQuery();
     void followCommand();
-    QCoro::Task<void> resolveMention(AssistantAskMention placeholder, AssistantAskMention fallback,
-                                     bool meeting);
-    // The chip whose token covers [from, to) of the text (touching counts at `touching` ends).
-    bool removeChipAt(int position, bool before);
+    // `key` is the meeting's id or the lower-case address.
+    QCoro::Task<void> resolveMention(int chipId, QString key, bool meeting);
 
     QPointer<AskDockModel> m_dock;
-    QString m_text;
+    MentionDocument *m_document = nullptr;
+    bool m_editing = false;     // an edit of the controller's own is under way
+    bool m_textChanged = false; // the text changed since the caret was last reported
     int m_cursor = 0;
     int m_selectionStart = 0;
     int m_selectionLength = 0;
-    int m_pendingSerial = 0;
     int m_queryStart = -1;
     std::optional<QString> m_query;
     std::optional<QString> m_dismissed;
     int m_mentionIndex = 0;
     bool m_pickerOpen = false;
     bool m_panelOpen = false;
-    QList<AssistantAskMention> m_mentions; // every mention inserted; the text decides which count
 };

@@ -1,6 +1,7 @@
 pragma ComponentBehavior: Bound
 import QtQuick
 import Mivra.Kit
+import Mivra.AskViews
 import Mivra.Ask
 
 // The "@" picker above the composer: meetings, then people, the highlighted row chosen with
@@ -61,46 +62,22 @@ Rectangle {
                     width: parent.width
                     height: 30
                     color: option.index === root.composer.mentionIndex ? MvPalette.gray100 : "transparent"
-                    Rectangle {
+                    MentionChipItem {
+                        id: chip
                         x: 12
                         anchors.verticalCenter: parent.verticalCenter
-                        width: chip.implicitWidth + 12
-                        height: 22
-                        radius: 6
-                        color: MvPalette.blue50
-                        Row {
-                            id: chip
-                            x: 6
-                            anchors.verticalCenter: parent.verticalCenter
-                            spacing: 4
-                            Lucide {
-                                anchors.verticalCenter: parent.verticalCenter
-                                name: option.modelData.kind === "meeting" ? "calendar-days" : "user"
-                                size: 12
-                                color: MvPalette.blue700
-                                opacity: 0.7
-                            }
-                            MvText {
-                                width: Math.min(implicitWidth, 180)
-                                elide: Text.ElideRight
-                                text: option.modelData.title
-                                font.pixelSize: 13
-                                color: MvPalette.blue700
-                            }
-                            MvText {
-                                visible: option.modelData.date !== ""
-                                text: option.modelData.date
-                                font.pixelSize: 13
-                                color: MvPalette.blue500
-                            }
-                        }
+                        width: implicitWidth
+                        height: implicitHeight
+                        kind: option.modelData.kind
+                        title: option.modelData.title
+                        date: option.modelData.date
                     }
                     MvText {
                         visible: option.modelData.email !== ""
                         anchors.right: parent.right
                         anchors.rightMargin: 12
                         anchors.verticalCenter: parent.verticalCenter
-                        width: Math.min(implicitWidth, 100)
+                        width: Math.min(implicitWidth, parent.width - chip.x - chip.width - 16)
                         elide: Text.ElideRight
                         text: option.modelData.email
                         font.pixelSize: 12

@@ -13,7 +13,7 @@ Column {
     required property AskDockModel dock
     required property int index
     required property string turnId
-    required property string questionHtml
+    required property askSentQuestion questionChips
     required property QtObject blocks
     required property bool pending
     required property bool hasAnswer
@@ -50,14 +50,22 @@ Column {
         }
     }
 
-    Text {
+    // The question as sent, each mention a chip; selectable.
+    TextEdit {
+        id: question
+        objectName: "askQuestion"
         width: root.width
-        textFormat: Text.RichText
-        wrapMode: Text.Wrap
+        readOnly: true
+        selectByMouse: true
+        textFormat: TextEdit.PlainText
+        wrapMode: TextEdit.Wrap
         font.pixelSize: 14
         font.weight: Font.Medium
         color: MvPalette.gray500
-        text: root.questionHtml
+        MentionQuestion {
+            textDocument: question.textDocument
+            question: root.questionChips
+        }
     }
     // Streaming: the answer so far with a blinking cursor, or the tool line.
     Column {

@@ -24,8 +24,8 @@ QVariant AskTurnsModel::data(const QModelIndex &index, int role) const
         return turn.id;
     case QuestionRole:
         return turn.question;
-    case QuestionHtmlRole:
-        return AskViews::questionHtml(turn.question, turn.mentions);
+    case QuestionChipsRole:
+        return QVariant::fromValue(AskSentQuestion{turn.question, turn.mentions});
     case BlocksRole:
         return QVariant::fromValue(static_cast<QObject *>(m_blocks[index.row()].get()));
     case PendingRole:
@@ -72,7 +72,7 @@ QHash<int, QByteArray> AskTurnsModel::roleNames() const
 {
     return {{TurnIdRole, "turnId"},
             {QuestionRole, "question"},
-            {QuestionHtmlRole, "questionHtml"},
+            {QuestionChipsRole, "questionChips"},
             {BlocksRole, "blocks"},
             {PendingRole, "pending"},
             {HasAnswerRole, "hasAnswer"},

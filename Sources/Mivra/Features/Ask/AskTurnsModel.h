@@ -21,7 +21,7 @@ public:
     enum Role {
         TurnIdRole = Qt::UserRole + 1,
         QuestionRole,
-        QuestionHtmlRole,
+        QuestionChipsRole, // AskSentQuestion: the question and its mentions
         BlocksRole,
         PendingRole,
         HasAnswerRole,

@@ -1,14 +1,15 @@
 pragma ComponentBehavior: Bound
 import QtQuick
 import Mivra.Kit
+import Mivra.Models
 
 // The light-blue box under the live summary listing its action items once more, each with its
 // owner. The items can be ticked off only once the meeting is done, so the boxes are drawn off.
 Rectangle {
     id: root
 
-    // [{text, owner}]
-    property var items: []
+    // The action items (text and owner).
+    property TypedListModel items
 
     implicitHeight: column.implicitHeight + 32
     height: implicitHeight
@@ -41,7 +42,8 @@ Rectangle {
                 delegate: Item {
                     id: row
 
-                    required property var modelData
+                    required property string text
+                    required property string owner
 
                     width: parent ? parent.width : 0
                     implicitHeight: Math.max(label.implicitHeight, 16)
@@ -60,8 +62,7 @@ Rectangle {
                         id: label
                         x: 28
                         width: row.width - 28
-                        text: (row.modelData.owner !== "" ? row.modelData.owner + " — " : "")
-                              + row.modelData.text
+                        text: (row.owner !== "" ? row.owner + " — " : "") + row.text
                         color: MvPalette.gray700
                         font.pixelSize: 14
                         wrapMode: Text.Wrap

@@ -246,7 +246,7 @@ Rectangle {
                 }
             }
             Rectangle {
-                visible: root.model.devices.length > 0
+                visible: root.model.devices.count > 0
                 width: entries.width
                 height: 9
                 color: "transparent"
@@ -261,14 +261,16 @@ Rectangle {
             Repeater {
                 model: root.model.devices
                 delegate: LiveMenuEntry {
-                    required property var modelData
-                    objectName: "deviceEntry-" + modelData.id
+                    id: deviceEntry
+                    required property string deviceId
+                    required property string name
+                    required selected
+                    objectName: "deviceEntry-" + deviceEntry.deviceId
                     width: entries.width
-                    title: modelData.name
-                    selected: modelData.selected
+                    title: deviceEntry.name
                     onClicked: {
                         root.menuOpen = false;
-                        root.model.selectInputDevice(modelData.id);
+                        root.model.selectInputDevice(deviceEntry.deviceId);
                     }
                 }
             }

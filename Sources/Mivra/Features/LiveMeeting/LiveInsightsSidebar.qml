@@ -100,7 +100,7 @@ Rectangle {
                 iconName: "users"
                 open: root.model.speakersOpen
                 count: root.model.hasSpeakerAnalytics ? root.model.speakerCards.length
-                                                      : root.model.heardSpeakers.length
+                                                      : root.model.heardSpeakers.count
                 onToggled: root.model.toggleSection(LiveMeetingModel.Speakers)
 
                 Column {
@@ -110,7 +110,7 @@ Rectangle {
 
                     LiveEmptyText {
                         visible: !root.model.hasSpeakerAnalytics
-                                 && root.model.heardSpeakers.length === 0
+                                 && root.model.heardSpeakers.count === 0
                         text: "Speakers appear as people talk."
                     }
                     Repeater {
@@ -125,10 +125,12 @@ Rectangle {
                         }
                     }
                     Repeater {
-                        model: root.model.hasSpeakerAnalytics ? [] : root.model.heardSpeakers
+                        model: root.model.hasSpeakerAnalytics ? null : root.model.heardSpeakers
                         delegate: Rectangle {
                             id: speakerRow
-                            required property var modelData
+                            required property string name
+                            required property string initials
+                            required property color tileColor
                             width: speakersList.width
                             height: 36
                             radius: 10
@@ -141,11 +143,11 @@ Rectangle {
                                 width: 22
                                 height: 22
                                 radius: 6
-                                color: speakerRow.modelData.color
+                                color: speakerRow.tileColor
 
                                 MvText {
                                     anchors.centerIn: parent
-                                    text: speakerRow.modelData.initials
+                                    text: speakerRow.initials
                                     color: "white"
                                     font.pixelSize: 10
                                     font.weight: Font.DemiBold
@@ -157,7 +159,7 @@ Rectangle {
                                 anchors.right: parent.right
                                 anchors.rightMargin: 10
                                 anchors.verticalCenter: parent.verticalCenter
-                                text: speakerRow.modelData.name
+                                text: speakerRow.name
                                 color: MvPalette.gray900
                                 font.pixelSize: 13
                                 elide: Text.ElideRight
@@ -177,7 +179,7 @@ Rectangle {
                 title: "Questions"
                 iconName: "message-square"
                 open: root.model.questionsOpen
-                count: root.model.questions.length
+                count: root.model.questions.count
                 onToggled: root.model.toggleSection(LiveMeetingModel.Questions)
 
                 Column {
@@ -186,17 +188,18 @@ Rectangle {
                     spacing: 6
 
                     LiveEmptyText {
-                        visible: root.model.questions.length === 0
+                        visible: root.model.questions.count === 0
                         text: "Questions will appear after summarization."
                     }
                     Repeater {
                         model: root.model.questions
                         delegate: LiveInsightCard {
-                            required property var modelData
+                            required property string question
+                            required property string askedBy
                             width: questionsList.width
-                            title: modelData.question
+                            title: question
                             strong: false
-                            detail: modelData.askedBy !== "" ? "Asked by " + modelData.askedBy : ""
+                            detail: askedBy !== "" ? "Asked by " + askedBy : ""
                             detailSize: 11.5
                             detailColor: MvPalette.gray400
                         }
@@ -214,7 +217,7 @@ Rectangle {
                 title: "Topics"
                 iconName: "book-open"
                 open: root.model.topicsOpen
-                count: root.model.topics.length
+                count: root.model.topics.count
                 onToggled: root.model.toggleSection(LiveMeetingModel.Topics)
 
                 Column {
@@ -223,17 +226,18 @@ Rectangle {
                     spacing: 6
 
                     LiveEmptyText {
-                        visible: root.model.topics.length === 0
+                        visible: root.model.topics.count === 0
                         text: "Topics will appear after summarization."
                     }
                     Repeater {
                         model: root.model.topics
                         delegate: LiveInsightCard {
-                            required property var modelData
+                            required property string topic
+                            required property string description
                             width: topicsList.width
-                            title: modelData.topic
+                            title: topic
                             strong: true
-                            detail: modelData.description
+                            detail: description
                             detailSize: 12.5
                             detailColor: MvPalette.gray500
                         }

@@ -29,11 +29,16 @@ QCoro::Task<QList<QPair<QString, QString>>> soundServerInputs()
 LiveMeetingModel::LiveMeetingModel(QObject *parent)
     : QObject(parent), m_prep(new PrepNotesModel(this)), m_scope(new NotesScopeModel(this)),
       m_style(new LiveStylePicker(this)), m_transcript(new TranscriptGroupsModel(this)),
+      m_sections(new RowList<LiveSectionRow>(this)),
+      m_actionItems(new RowList<LiveActionRow>(this)),
+      m_questions(new RowList<LiveQuestionRow>(this)), m_topics(new RowList<LiveTopicRow>(this)),
+      m_heard(new RowList<HeardSpeakerRow>(this)), m_deviceRows(new RowList<InputDeviceRow>(this)),
       m_openUrl([](const QUrl &url) { return QDesktopServices::openUrl(url); }),
       m_now([] { return QDateTime::currentDateTime(); }), m_listDevices(soundServerInputs),
       m_mainTab(MeetingTab::Summary), m_leftFraction(LiveMeetingRules::defaultFraction)
 {
     m_scope->setPrep(m_prep);
+    connect(this, &LiveMeetingModel::devicesChanged, this, &LiveMeetingModel::showDevices);
     refreshAiStatus();
 }
 
@@ -476,19 +481,19 @@ void LiveMeetingModel::refreshSummary()
                     continue;
                 bullets.append(text);
                 if (LiveMeetingRules::isActionBullet(bullet))
-                    next.actionItems.append(QVariantMap{
-                        {u"text"_s, text}, {u"owner"_s, LiveMeetingRules::actionOwner(bullet)}});
+                    next.actionItems.append({int(next.actionItems.size()), text,
+                                             LiveMeetingRules::actionOwner(bullet)});
             }
-            next.sections.append(QVariantMap{{u"heading"_s, section.heading.value_or(QString())},
-                                             {u"bullets"_s, bullets}});
+            next.sections.append(
+                {int(next.sections.size()), section.heading.value_or(QString()), bullets});
         }
         for (const LiveSummaryQuestion &q :
              content->questions.value_or(QList<LiveSummaryQuestion>()))
-            next.questions.append(QVariantMap{{u"question"_s, q.question.value_or(QString())},
-                                              {u"askedBy"_s, q.askedBy.value_or(QString())}});
+            next.questions.append({int(next.questions.size()), q.question.value_or(QString()),
+                                   q.askedBy.value_or(QString())});
         for (const LiveSummaryTopic &t : content->topics.value_or(QList<LiveSummaryTopic>()))
-            next.topics.append(QVariantMap{{u"topic"_s, t.topic.value_or(QString())},
-                                           {u"description"_s, t.description.value_or(QString())}});
+            next.topics.append({int(next.topics.size()), t.topic.value_or(QString()),
+                                t.description.value_or(QString())});
     }
     const bool body =
         next.hasContent != m_shownSummary.hasContent || next.overview != m_shownSummary.overview ||
@@ -496,6 +501,10 @@ void LiveMeetingModel::refreshSummary()
     const bool questions = next.questions != m_shownSummary.questions;
     const bool topics = next.topics != m_shownSummary.topics;
     m_shownSummary = std::move(next);
+    m_sections->setRows(m_shownSummary.sections);
+    m_actionItems->setRows(m_shownSummary.actionItems);
+    m_questions->setRows(m_shownSummary.questions);
+    m_topics->setRows(m_shownSummary.topics);
     if (body)
         emit summaryChanged();
     if (questions)
@@ -517,8 +526,7 @@ void LiveMeetingModel::refreshSpeakers()
             [r](std::optional<double> at) { return r->baseSpeakerName(at); });
         for (const QString &name : names) {
             const LiveSpeakerDisplay display = r->speakerDisplay(name);
-            next.heard.append(QVariantMap{
-                {u"name"_s, name}, {u"initials"_s, display.initials}, {u"color"_s, display.color}});
+            next.heard.append({name, display.initials, display.color});
         }
         next.lines = transcript->segmentCount() + transcript->interimCount();
     }
@@ -527,6 +535,7 @@ void LiveMeetingModel::refreshSpeakers()
     const bool heard = next.heard != m_shownSpeakers.heard;
     const bool lines = next.lines != m_shownSpeakers.lines;
     m_shownSpeakers = std::move(next);
+    m_heard->setRows(m_shownSpeakers.heard);
     if (cards)
         emit speakersChanged();
     if (heard)
@@ -601,15 +610,13 @@ void LiveMeetingModel::openSection(Section section)
     emit foldsChanged();
 }
 
-QVariantList LiveMeetingModel::devices() const
+void LiveMeetingModel::showDevices()
 {
     const QString selected = m_recorder ? m_recorder->selectedInputDeviceID() : QString();
-    QVariantList out;
+    QList<InputDeviceRow> rows;
     for (const auto &[id, name] : m_devices)
-        out.append(QVariantMap{{u"id"_s, id},
-                               {u"name"_s, name},
-                               {u"selected"_s, !selected.isEmpty() && id == selected}});
-    return out;
+        rows.append({id, name, !selected.isEmpty() && id == selected});
+    m_deviceRows->setRows(std::move(rows));
 }
 
 bool LiveMeetingModel::systemDefaultSelected() const

@@ -16,10 +16,12 @@
 #include "Auth/AuthManager.h"
 #include "Contracts/CallAssistant.h"
 #include "Contracts/Recorder.h"
+#include "Features/LiveMeeting/LiveMeetingRows.h"
 #include "Features/LiveMeeting/LiveStylePicker.h"
 #include "Live/MeetingAssistantModel.h"
 #include "MeetingNotes/NotesSaveKeeper.h"
 #include "MeetingNotes/PrepNotesModel.h"
+#include "Models/RowList.h"
 #include "Preferences/UserDefaults.h"
 #include "UI/LiveViews/TranscriptGroupsModel.h"
 #include "UI/NotesEditor/NotesScopeModel.h"
@@ -89,17 +91,16 @@ class LiveMeetingModel : public QObject {
     // views rebuild their rows on a signal, and a rebuilt row loses the text selected in it.
     Q_PROPERTY(bool hasSummaryContent READ hasSummaryContent NOTIFY summaryChanged)
     Q_PROPERTY(QStringList overview READ overview NOTIFY summaryChanged)
-    // [{heading, bullets: [text]}]
-    Q_PROPERTY(QVariantList sections READ sections NOTIFY summaryChanged)
-    // The action bullets of all sections, in order: [{text, owner}]
-    Q_PROPERTY(QVariantList actionItems READ actionItems NOTIFY summaryChanged)
-    // [{question, askedBy}] and [{topic, description}]
-    Q_PROPERTY(QVariantList questions READ questions NOTIFY questionsChanged)
-    Q_PROPERTY(QVariantList topics READ topics NOTIFY topicsChanged)
+    // The sections, the action bullets of all sections in order, the questions and the topics
+    // (`LiveMeetingRows.h`).
+    Q_PROPERTY(TypedListModel *sections READ sections CONSTANT)
+    Q_PROPERTY(TypedListModel *actionItems READ actionItems CONSTANT)
+    Q_PROPERTY(TypedListModel *questions READ questions CONSTANT)
+    Q_PROPERTY(TypedListModel *topics READ topics CONSTANT)
     Q_PROPERTY(bool hasSpeakerAnalytics READ hasSpeakerAnalytics NOTIFY speakersChanged)
-    // The statistics cards (LiveSpeakerStatsModel's) and the names heard: [{name, color, initials}]
+    // The statistics cards (LiveSpeakerStatsModel's) and the names heard.
     Q_PROPERTY(QVariantList speakerCards READ speakerCards NOTIFY speakersChanged)
-    Q_PROPERTY(QVariantList heardSpeakers READ heardSpeakers NOTIFY heardSpeakersChanged)
+    Q_PROPERTY(TypedListModel *heardSpeakers READ heardSpeakers CONSTANT)
     Q_PROPERTY(int lineCount READ lineCount NOTIFY lineCountChanged)
 
     // The screen's own choices.
@@ -111,8 +112,8 @@ class LiveMeetingModel : public QObject {
     Q_PROPERTY(bool questionsOpen READ questionsOpen NOTIFY foldsChanged)
     Q_PROPERTY(bool topicsOpen READ topicsOpen NOTIFY foldsChanged)
 
-    // The microphone picker: [{id, name, selected}] and whether "System default" is chosen.
-    Q_PROPERTY(QVariantList devices READ devices NOTIFY devicesChanged)
+    // The microphone picker's inputs and whether "System default" is chosen.
+    Q_PROPERTY(TypedListModel *devices READ devices CONSTANT)
     Q_PROPERTY(bool systemDefaultSelected READ systemDefaultSelected NOTIFY devicesChanged)
 
 public:
@@ -178,13 +179,13 @@ public:
 
     bool hasSummaryContent() const { return m_shownSummary.hasContent; }
     QStringList overview() const { return m_shownSummary.overview; }
-    QVariantList sections() const { return m_shownSummary.sections; }
-    QVariantList actionItems() const { return m_shownSummary.actionItems; }
-    QVariantList questions() const { return m_shownSummary.questions; }
-    QVariantList topics() const { return m_shownSummary.topics; }
+    RowList<LiveSectionRow> *sections() const { return m_sections; }
+    RowList<LiveActionRow> *actionItems() const { return m_actionItems; }
+    RowList<LiveQuestionRow> *questions() const { return m_questions; }
+    RowList<LiveTopicRow> *topics() const { return m_topics; }
     bool hasSpeakerAnalytics() const { return m_shownSpeakers.analytics; }
     QVariantList speakerCards() const { return m_shownSpeakers.cards; }
-    QVariantList heardSpeakers() const { return m_shownSpeakers.heard; }
+    RowList<HeardSpeakerRow> *heardSpeakers() const { return m_heard; }
     int lineCount() const { return m_shownSpeakers.lines; }
 
     int mainTab() const { return m_mainTab; }
@@ -197,7 +198,7 @@ public:
     bool topicsOpen() const { return sectionOpen(Section::Topics); }
     bool sectionOpen(Section section) const;
 
-    QVariantList devices() const;
+    RowList<InputDeviceRow> *devices() const { return m_deviceRows; }
     bool systemDefaultSelected() const;
 
     // The split: the main column's width in an area this wide, and a divider drag.
@@ -278,17 +279,24 @@ private:
     struct ShownSummary {
         bool hasContent = false;
         QStringList overview;
-        QVariantList sections;
-        QVariantList actionItems;
-        QVariantList questions;
-        QVariantList topics;
+        QList<LiveSectionRow> sections;
+        QList<LiveActionRow> actionItems;
+        QList<LiveQuestionRow> questions;
+        QList<LiveTopicRow> topics;
     };
     struct ShownSpeakers {
         bool analytics = false;
         QVariantList cards;
-        QVariantList heard;
+        QList<HeardSpeakerRow> heard;
         int lines = 0;
     };
+    void showDevices();
+    RowList<LiveSectionRow> *m_sections;
+    RowList<LiveActionRow> *m_actionItems;
+    RowList<LiveQuestionRow> *m_questions;
+    RowList<LiveTopicRow> *m_topics;
+    RowList<HeardSpeakerRow> *m_heard;
+    RowList<InputDeviceRow> *m_deviceRows;
     ShownSummary m_shownSummary;
     ShownSpeakers m_shownSpeakers;
     QString m_shownAiStatus;

@@ -152,24 +152,25 @@ Column {
         }
 
         Repeater {
-            model: root.model.hasSummaryContent ? root.model.sections : []
+            model: root.model.hasSummaryContent ? root.model.sections : null
             delegate: Column {
                 id: section
-                required property var modelData
+                required property string heading
+                required property var bullets // list<string>
                 width: root.width
                 spacing: 6
 
                 MvText {
                     width: section.width
-                    visible: section.modelData.heading !== ""
-                    text: section.modelData.heading
+                    visible: section.heading !== ""
+                    text: section.heading
                     color: MvPalette.gray900
                     font.pixelSize: 15
                     font.weight: Font.DemiBold
                     wrapMode: Text.Wrap
                 }
                 Repeater {
-                    model: section.modelData.bullets
+                    model: section.bullets
                     delegate: MvText {
                         required property string modelData
                         width: section.width
@@ -186,7 +187,7 @@ Column {
         LiveActionItemsBox {
             objectName: "liveActionItems"
             width: root.width
-            visible: root.model.actionItems.length > 0
+            visible: root.model.actionItems.count > 0
             items: root.model.actionItems
         }
     }

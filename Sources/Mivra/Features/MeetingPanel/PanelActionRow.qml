@@ -7,9 +7,11 @@ import Mivra.MeetingPanel
 Item {
     id: root
 
-    required property var row
-    // "open", "start" or "" for the record switch.
-    property string pill: ""
+    // The record switch, or the "Open" or "Start" pill.
+    enum Kind { Switch, OpenPill, StartPill }
+
+    required property panelActionRow row
+    property int kind: PanelActionRow.Switch
     signal pressed
 
     implicitHeight: Math.max(texts.implicitHeight, 28)
@@ -38,13 +40,13 @@ Item {
         id: control
         anchors.right: parent.right
         anchors.verticalCenter: parent.verticalCenter
-        width: root.pill === "" ? toggle.width : pillButton.width
+        width: root.kind === PanelActionRow.Switch ? toggle.width : pillButton.width
         height: 28
 
         RecordSwitch {
             id: toggle
             objectName: "recordSwitch"
-            visible: root.pill === ""
+            visible: root.kind === PanelActionRow.Switch
             anchors.verticalCenter: parent.verticalCenter
             isOn: root.row.switchOn
             enabled: root.row.enabled
@@ -52,8 +54,8 @@ Item {
         }
         PointerButtonStyle {
             id: pillButton
-            objectName: root.pill === "open" ? "openPill" : "startPill"
-            visible: root.pill !== ""
+            objectName: root.kind === PanelActionRow.OpenPill ? "openPill" : "startPill"
+            visible: root.kind !== PanelActionRow.Switch
             enabled: root.row.enabled
             height: 28
             leftPadding: 14
@@ -63,23 +65,23 @@ Item {
                 spacing: 6
                 Lucide {
                     anchors.verticalCenter: parent.verticalCenter
-                    name: root.pill === "open" ? "external-link" : "mic"
+                    name: root.kind === PanelActionRow.OpenPill ? "external-link" : "mic"
                     size: 12
-                    color: root.pill === "open" ? "white" : MvPalette.gray700
+                    color: root.kind === PanelActionRow.OpenPill ? "white" : MvPalette.gray700
                 }
                 MvText {
                     anchors.verticalCenter: parent.verticalCenter
-                    text: root.pill === "open" ? "Open" : "Start"
-                    color: root.pill === "open" ? "white" : MvPalette.gray700
+                    text: root.kind === PanelActionRow.OpenPill ? "Open" : "Start"
+                    color: root.kind === PanelActionRow.OpenPill ? "white" : MvPalette.gray700
                     font.pointSize: 12.5 * 0.75
                     font.weight: Font.DemiBold
                 }
             }
             background: Rectangle {
                 radius: height / 2
-                color: root.pill === "open" ? MvPalette.blue600 : "white"
-                opacity: root.pill === "open" && !root.row.enabled ? 0.45 : 1
-                border.width: root.pill === "open" ? 0 : 1
+                color: root.kind === PanelActionRow.OpenPill ? MvPalette.blue600 : "white"
+                opacity: root.kind === PanelActionRow.OpenPill && !root.row.enabled ? 0.45 : 1
+                border.width: root.kind === PanelActionRow.OpenPill ? 0 : 1
                 border.color: MvPalette.gray200
             }
         }

@@ -161,7 +161,7 @@ Column {
         visible: root.panel.notesRow.shown
         width: parent.width
         row: root.panel.notesRow
-        pill: "open"
+        kind: PanelActionRow.OpenPill
         onPressed: root.panel.openMeetingPage()
     }
     PanelActionRow {
@@ -169,7 +169,7 @@ Column {
         visible: root.panel.recordRow.shown
         width: parent.width
         row: root.panel.recordRow
-        pill: ""
+        kind: PanelActionRow.Switch
         onPressed: root.meeting ? root.panel.pressRecordSwitch() : root.panel.pressEventRecordSwitch()
     }
     PanelActionRow {
@@ -177,7 +177,7 @@ Column {
         visible: root.panel.recordLocallyRow.shown
         width: parent.width
         row: root.panel.recordLocallyRow
-        pill: "start"
+        kind: PanelActionRow.StartPill
         onPressed: root.panel.recordLocally()
     }
 }

@@ -1,7 +1,7 @@
 #include "MeetingPromptPanel.h"
 
 #include "API/APIError.h"
-#include "App/CallPrompt.h"
+#include "Contracts/CallPrompt.h"
 
 #include <QTimer>
 

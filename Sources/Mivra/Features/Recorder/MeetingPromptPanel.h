@@ -7,8 +7,8 @@
 // or a recording starts: the caller hands it the three actions. With `callPrompt` set it shows
 // the application's prompts with the call prompt's actions. Main thread only.
 
-#include "App/CallPrompt.h"
-#include "MeetingDetection/DetectedMeeting.h"
+#include "Contracts/CallPrompt.h"
+#include "Contracts/DetectedMeeting.h"
 #include "MivraMeetingSettings/BotMeetingLogic.h"
 
 #include <QCoro/QCoroTask>

@@ -15,6 +15,7 @@ Column {
     required property string pictureUrl
     required property string initials
     required property string source
+    required property int sourceKind // a ContactSource
     required property bool isMember
     required property int index
 
@@ -100,15 +101,15 @@ Column {
             anchors.verticalCenter: parent.verticalCenter
 
             StatusBadge {
-                visible: row.source !== ""
+                visible: row.sourceKind !== ContactSource.None
                 anchors.verticalCenter: parent.verticalCenter
                 text: row.source
-                textColor: row.source === "manual" ? MvPalette.gray600 : MvPalette.blue700
-                background: row.source === "manual" ? MvPalette.gray100 : MvPalette.blue50
+                textColor: row.sourceKind === ContactSource.Manual ? MvPalette.gray600 : MvPalette.blue700
+                background: row.sourceKind === ContactSource.Manual ? MvPalette.gray100 : MvPalette.blue50
             }
 
             MvText {
-                visible: row.source === ""
+                visible: row.sourceKind === ContactSource.None
                 anchors.verticalCenter: parent.verticalCenter
                 text: "—"
                 color: MvPalette.gray400

@@ -4,9 +4,7 @@
 #include "SettingsRules.h"
 
 TeamContactsModel::TeamContactsModel(QObject *parent)
-    : ScreenModel(parent),
-      m_visible(new RowListModel(
-          {"contactId", "name", "email", "pictureUrl", "initials", "source", "isMember"}, this))
+    : ScreenModel(parent), m_visible(new RowList<ContactRowData>(this))
 {
 }
 
@@ -56,17 +54,18 @@ void TeamContactsModel::clearData()
 
 void TeamContactsModel::rebuild()
 {
-    QList<QVariantMap> rows;
-    for (const TeamContact &contact : SettingsRules::visibleContacts(m_contacts, m_query))
-        rows.append(
-            {{QStringLiteral("contactId"), contact.id},
-             {QStringLiteral("name"), contact.resolvedName()},
-             {QStringLiteral("email"), contact.email ? *contact.email : QStringLiteral("—")},
-             {QStringLiteral("pictureUrl"), contact.pictureUrl.value_or(QString())},
-             {QStringLiteral("initials"), contact.initials()},
-             {QStringLiteral("source"), contact.source.value_or(QString())},
-             {QStringLiteral("isMember"), contact.userId.has_value()}});
-    m_visible->setRows(rows);
+    QList<ContactRowData> rows;
+    for (const TeamContact &contact : SettingsRules::visibleContacts(m_contacts, m_query)) {
+        const QString source = contact.source.value_or(QString());
+        rows.append({contact.id, contact.resolvedName(),
+                     contact.email ? *contact.email : QStringLiteral("—"),
+                     contact.pictureUrl.value_or(QString()), contact.initials(), source,
+                     source.isEmpty()                    ? ContactSource::None
+                     : source == QLatin1String("manual") ? ContactSource::Manual
+                                                         : ContactSource::Other,
+                     contact.userId.has_value()});
+    }
+    m_visible->setRows(std::move(rows));
     emit listChanged();
 }
 

@@ -6,8 +6,9 @@
 // runs are ignored. A failed reload keeps the list and says so; an answer for a workspace no
 // longer active is dropped; a cancelled request stays silent.
 
+#include "Models/RowList.h"
 #include "Models/ScreenModel.h"
-#include "RowListModel.h"
+#include "SettingsRowTypes.h"
 
 #include <QCoro/QCoroTask>
 #include <QtQml/qqmlregistration.h>
@@ -16,7 +17,7 @@ class TeamContactsModel : public ScreenModel {
     Q_OBJECT
     QML_ELEMENT
     // The contacts the search keeps, in list order.
-    Q_PROPERTY(RowListModel *visible READ visible CONSTANT)
+    Q_PROPERTY(TypedListModel *visible READ visible CONSTANT)
     Q_PROPERTY(int totalCount READ totalCount NOTIFY listChanged)
     Q_PROPERTY(QString query READ query WRITE setQuery NOTIFY listChanged)
     Q_PROPERTY(QString emptyTitle READ emptyTitle NOTIFY listChanged)
@@ -31,7 +32,7 @@ class TeamContactsModel : public ScreenModel {
 public:
     explicit TeamContactsModel(QObject *parent = nullptr);
 
-    RowListModel *visible() const { return m_visible; }
+    RowList<ContactRowData> *visible() const { return m_visible; }
     int totalCount() const { return int(m_contacts.size()); }
     QString query() const { return m_query; }
     void setQuery(const QString &query);
@@ -72,7 +73,7 @@ private:
     void fail(const std::exception_ptr &failure, const QString &prefix = {});
 
     QList<TeamContact> m_contacts;
-    RowListModel *m_visible;
+    RowList<ContactRowData> *m_visible;
     QString m_query;
     bool m_loading = true;
     bool m_busy = false;

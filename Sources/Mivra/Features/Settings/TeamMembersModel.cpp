@@ -6,12 +6,8 @@
 #include <QLocale>
 
 TeamMembersModel::TeamMembersModel(QObject *parent)
-    : ScreenModel(parent),
-      m_members(new RowListModel({"userId", "name", "email", "role", "roleLabel", "pictureUrl",
-                                  "initials", "googleConnected", "microsoftConnected", "joined",
-                                  "canRemove"},
-                                 this)),
-      m_invites(new RowListModel({"inviteId", "email", "sent"}, this))
+    : ScreenModel(parent), m_members(new RowList<MemberRow>(this)),
+      m_invites(new RowList<InviteRow>(this))
 {
 }
 
@@ -43,41 +39,40 @@ void TeamMembersModel::show(const TeamDetail &detail)
 {
     const bool admin = isAdmin();
     const QString me = auth() && auth()->user() ? auth()->user()->id : QString();
-    QList<QVariantMap> rows;
+    QList<MemberRow> rows;
     for (const TeamMemberUser &user : detail.users) {
         const QString name = user.displayName();
         const QString role = user.member && user.member->role ? *user.member->role : QString();
         QString initials;
         for (const QString &part : name.split(u' ', Qt::SkipEmptyParts).mid(0, 2))
             initials += part.at(0).toUpper();
-        rows.append(
-            {{QStringLiteral("userId"), user.id},
-             {QStringLiteral("name"), name},
-             {QStringLiteral("email"), user.email.value_or(QString())},
-             {QStringLiteral("role"), role},
-             {QStringLiteral("roleLabel"), SettingsRules::roleLabel(role)},
-             {QStringLiteral("pictureUrl"), user.pictureUrl.value_or(QString())},
-             {QStringLiteral("initials"), initials},
-             {QStringLiteral("googleConnected"), user.googleConnected.value_or(false)},
-             {QStringLiteral("microsoftConnected"), user.microsoftConnected.value_or(false)},
-             {QStringLiteral("joined"),
-              user.member && user.member->createdAt
-                  ? QLocale::c().toString(user.member->createdAt->date().date(),
-                                          QStringLiteral("MMM d, yyyy"))
-                  : QStringLiteral("—")},
-             {QStringLiteral("canRemove"), admin && user.id != me}});
+        MemberRow row;
+        row.userId = user.id;
+        row.name = name;
+        row.email = user.email.value_or(QString());
+        row.role = role.isEmpty()                   ? MemberRole::None
+                   : role == QLatin1String("admin") ? MemberRole::Admin
+                                                    : MemberRole::Member;
+        row.roleLabel = SettingsRules::roleLabel(role);
+        row.pictureUrl = user.pictureUrl.value_or(QString());
+        row.initials = initials;
+        row.googleConnected = user.googleConnected.value_or(false);
+        row.microsoftConnected = user.microsoftConnected.value_or(false);
+        row.joined = user.member && user.member->createdAt
+                         ? QLocale::c().toString(user.member->createdAt->date().date(),
+                                                 QStringLiteral("MMM d, yyyy"))
+                         : QStringLiteral("—");
+        row.canRemove = admin && user.id != me;
+        rows.append(std::move(row));
     }
-    m_members->setRows(rows);
-    QList<QVariantMap> invites;
+    m_members->setRows(std::move(rows));
+    QList<InviteRow> invites;
     for (const TeamInvite &invite : detail.invites)
-        invites.append(QVariantMap{
-            {QStringLiteral("inviteId"), invite.id},
-            {QStringLiteral("email"), invite.email.value_or(QString())},
-            {QStringLiteral("sent"),
-             invite.createdAt
-                 ? QLocale::c().toString(invite.createdAt->date().date(), QStringLiteral("MMM d"))
-                 : QString()}});
-    m_invites->setRows(invites);
+        invites.append({invite.id, invite.email.value_or(QString()),
+                        invite.createdAt ? QLocale::c().toString(invite.createdAt->date().date(),
+                                                                 QStringLiteral("MMM d"))
+                                         : QString()});
+    m_invites->setRows(std::move(invites));
 }
 
 QCoro::Task<void> TeamMembersModel::load()

@@ -6,8 +6,9 @@
 // shown and says so; an answer for a workspace no longer active is dropped; a cancelled request
 // stays silent.
 
+#include "Models/RowList.h"
 #include "Models/ScreenModel.h"
-#include "RowListModel.h"
+#include "SettingsRowTypes.h"
 
 #include <QCoro/QCoroTask>
 #include <QtQml/qqmlregistration.h>
@@ -15,8 +16,8 @@
 class TeamMembersModel : public ScreenModel {
     Q_OBJECT
     QML_ELEMENT
-    Q_PROPERTY(RowListModel *members READ members CONSTANT)
-    Q_PROPERTY(RowListModel *invites READ invites CONSTANT)
+    Q_PROPERTY(TypedListModel *members READ members CONSTANT)
+    Q_PROPERTY(TypedListModel *invites READ invites CONSTANT)
     Q_PROPERTY(bool loading READ loading NOTIFY stateChanged)
     Q_PROPERTY(bool actionBusy READ actionBusy NOTIFY stateChanged)
     Q_PROPERTY(QString error READ error NOTIFY stateChanged)
@@ -25,8 +26,8 @@ class TeamMembersModel : public ScreenModel {
 public:
     explicit TeamMembersModel(QObject *parent = nullptr);
 
-    RowListModel *members() const { return m_members; }
-    RowListModel *invites() const { return m_invites; }
+    RowList<MemberRow> *members() const { return m_members; }
+    RowList<InviteRow> *invites() const { return m_invites; }
     bool loading() const { return m_loading; }
     bool actionBusy() const { return m_busy; }
     QString error() const { return m_error; }
@@ -54,8 +55,8 @@ private:
     void show(const TeamDetail &detail);
     void fail(const std::exception_ptr &failure, const QString &prefix = {});
 
-    RowListModel *m_members;
-    RowListModel *m_invites;
+    RowList<MemberRow> *m_members;
+    RowList<InviteRow> *m_invites;
     bool m_loading = true;
     bool m_busy = false;
     QString m_error;

@@ -410,7 +410,7 @@ Column {
                     required property string userId
                     required property string name
                     required property string email
-                    required property string role
+                    required property int role // a MemberRole
                     required property string roleLabel
                     required property string pictureUrl
                     required property string initials
@@ -488,16 +488,16 @@ Column {
 
                             StatusBadge {
                                 objectName: "memberRole"
-                                visible: memberRow.role !== ""
+                                visible: memberRow.role !== MemberRole.None
                                 anchors.verticalCenter: parent.verticalCenter
                                 width: Math.min(implicitWidth, parent.width)
                                 text: memberRow.roleLabel
-                                textColor: memberRow.role === "admin" ? MvPalette.blue700 : MvPalette.gray600
-                                background: memberRow.role === "admin" ? MvPalette.blue50 : MvPalette.gray100
+                                textColor: memberRow.role === MemberRole.Admin ? MvPalette.blue700 : MvPalette.gray600
+                                background: memberRow.role === MemberRole.Admin ? MvPalette.blue50 : MvPalette.gray100
                             }
 
                             MvText {
-                                visible: memberRow.role === ""
+                                visible: memberRow.role === MemberRole.None
                                 anchors.verticalCenter: parent.verticalCenter
                                 text: "—"
                                 color: MvPalette.gray400

@@ -9,9 +9,8 @@ const QString broad = QStringLiteral("broad");
 } // namespace
 
 TopicTrackersModel::TopicTrackersModel(QObject *parent)
-    : ScreenModel(parent),
-      m_shown(new RowListModel({"trackerId", "name", "editable", "phrases"}, this)),
-      m_suggestions(new RowListModel({"trackerId", "name"}, this))
+    : ScreenModel(parent), m_shown(new RowList<TrackerRow>(this)),
+      m_suggestions(new RowList<TrackerPickRow>(this))
 {
     connect(this, &ScreenModel::teamChanged, this, [this] {
         rebuild();
@@ -65,25 +64,21 @@ bool TopicTrackersModel::canAdd() const
 void TopicTrackersModel::rebuild()
 {
     const bool admin = isAdmin();
-    QList<QVariantMap> rows;
+    QList<TrackerRow> rows;
     for (const TopicTracker &tracker : SettingsRules::trackersOfScope(m_trackers, m_tab)) {
         QVariantList phrases;
         for (const TopicTrackerPhrase &phrase : tracker.phrases)
             phrases.append(QVariantMap{{QStringLiteral("phraseId"), phrase.id},
                                        {QStringLiteral("phrase"), phrase.phrase}});
-        rows.append(QVariantMap{
-            {QStringLiteral("trackerId"), tracker.id},
-            {QStringLiteral("name"), tracker.name},
-            {QStringLiteral("editable"), SettingsRules::trackerEditable(tracker, admin)},
-            {QStringLiteral("phrases"), phrases}});
+        rows.append(
+            {tracker.id, tracker.name, SettingsRules::trackerEditable(tracker, admin), phrases});
     }
-    m_shown->setRows(rows);
-    QList<QVariantMap> picks;
+    m_shown->setRows(std::move(rows));
+    QList<TrackerPickRow> picks;
     for (const TopicTracker &tracker :
          SettingsRules::pickableTrackers(m_trackers, m_forWorkspace, m_name).mid(0, 8))
-        picks.append(
-            {{QStringLiteral("trackerId"), tracker.id}, {QStringLiteral("name"), tracker.name}});
-    m_suggestions->setRows(picks);
+        picks.append({tracker.id, tracker.name});
+    m_suggestions->setRows(std::move(picks));
     emit listChanged();
 }
 

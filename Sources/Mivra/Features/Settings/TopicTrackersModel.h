@@ -8,8 +8,9 @@
 // ignored. A failed reload keeps the list and says so; an answer for a workspace no longer active
 // is dropped; a cancelled request stays silent.
 
+#include "Models/RowList.h"
 #include "Models/ScreenModel.h"
-#include "RowListModel.h"
+#include "SettingsRowTypes.h"
 
 #include <QCoro/QCoroTask>
 #include <QtQml/qqmlregistration.h>
@@ -18,11 +19,11 @@ class TopicTrackersModel : public ScreenModel {
     Q_OBJECT
     QML_ELEMENT
     // The trackers of the list shown ("personal" or "team"), each with its phrases.
-    Q_PROPERTY(RowListModel *shown READ shown CONSTANT)
+    Q_PROPERTY(TypedListModel *shown READ shown CONSTANT)
     Q_PROPERTY(QString tab READ tab WRITE setTab NOTIFY listChanged)
     Q_PROPERTY(QString emptyText READ emptyText NOTIFY listChanged)
     // At most eight suggestions for the typed name.
-    Q_PROPERTY(RowListModel *suggestions READ suggestions CONSTANT)
+    Q_PROPERTY(TypedListModel *suggestions READ suggestions CONSTANT)
     Q_PROPERTY(QString name READ name WRITE setName NOTIFY formChanged)
     Q_PROPERTY(QStringList phrases READ phrases NOTIFY formChanged)
     Q_PROPERTY(QString phraseDraft READ phraseDraft NOTIFY formChanged)
@@ -34,8 +35,8 @@ class TopicTrackersModel : public ScreenModel {
 public:
     explicit TopicTrackersModel(QObject *parent = nullptr);
 
-    RowListModel *shown() const { return m_shown; }
-    RowListModel *suggestions() const { return m_suggestions; }
+    RowList<TrackerRow> *shown() const { return m_shown; }
+    RowList<TrackerPickRow> *suggestions() const { return m_suggestions; }
     QString tab() const { return m_tab; }
     void setTab(const QString &tab);
     QString emptyText() const;
@@ -93,8 +94,8 @@ private:
     void fail(const std::exception_ptr &failure);
 
     QList<TopicTracker> m_trackers;
-    RowListModel *m_shown;
-    RowListModel *m_suggestions;
+    RowList<TrackerRow> *m_shown;
+    RowList<TrackerPickRow> *m_suggestions;
     QString m_tab = QStringLiteral("personal");
     QString m_name;
     QStringList m_phrases;

@@ -80,8 +80,13 @@ Item {
                     model: bannerModel.rows
                     delegate: Column {
                         id: entry
-                        required property var modelData
                         required property int index
+                        required property string suggestionId
+                        required property string currentName
+                        required property string proposedName
+                        required property string evidence
+                        required property var candidates
+                        required property bool busy
                         width: rows.width
 
                         Rectangle {
@@ -92,10 +97,14 @@ Item {
                         }
                         SuggestionBannerRow {
                             width: entry.width
-                            row: entry.modelData
+                            currentName: entry.currentName
+                            proposedName: entry.proposedName
+                            evidence: entry.evidence
+                            candidates: entry.candidates
+                            busy: entry.busy
                             anyBusy: bannerModel.busy
-                            onApproveRequested: candidateId => bannerModel.approve(entry.modelData.id, candidateId)
-                            onDismissRequested: bannerModel.dismiss(entry.modelData.id)
+                            onApproveRequested: candidateId => bannerModel.approve(entry.suggestionId, candidateId)
+                            onDismissRequested: bannerModel.dismiss(entry.suggestionId)
                         }
                     }
                 }

@@ -6,7 +6,10 @@
 
 using namespace Qt::StringLiterals;
 
-SpeakerSuggestionsModel::SpeakerSuggestionsModel(QObject *parent) : QObject(parent) {}
+SpeakerSuggestionsModel::SpeakerSuggestionsModel(QObject *parent)
+    : QObject(parent), m_rows(new RowList<SuggestionRow>(this))
+{
+}
 
 void SpeakerSuggestionsModel::setDetail(MeetingDetailModel *detail)
 {
@@ -29,12 +32,12 @@ void SpeakerSuggestionsModel::setDetail(MeetingDetailModel *detail)
 
 QString SpeakerSuggestionsModel::countText() const
 {
-    return u"suggestions: %1"_s.arg(m_rows.size());
+    return u"suggestions: %1"_s.arg(m_rows->count());
 }
 
 void SpeakerSuggestionsModel::rebuild()
 {
-    QVariantList rows;
+    QList<SuggestionRow> rows;
     if (m_detail) {
         const SpeakerNaming::SpeakerMetaMap speakers = m_detail->speakersMeta();
         for (const SpeakerSuggestion &s : SpeakerNaming::pending(m_detail->speakerSuggestions())) {
@@ -42,18 +45,14 @@ void SpeakerSuggestionsModel::rebuild()
             for (const SpeakerSuggestionCandidate &c : s.candidates)
                 candidates.append(
                     QVariantMap{{u"id"_s, c.id}, {u"title"_s, SpeakerNaming::candidateTitle(c)}});
-            rows.append(
-                QVariantMap{{u"id"_s, s.id},
-                            {u"currentName"_s, SpeakerNaming::currentName(speakers, s.label)},
-                            {u"proposedName"_s, SpeakerNaming::proposedName(s)},
-                            {u"evidence"_s, s.evidence.value_or(QString())},
-                            {u"candidates"_s, candidates},
-                            {u"busy"_s, !m_busyId.isEmpty() && s.id == m_busyId}});
+            rows.append({s.id, SpeakerNaming::currentName(speakers, s.label),
+                         SpeakerNaming::proposedName(s), s.evidence.value_or(QString()), candidates,
+                         !m_busyId.isEmpty() && s.id == m_busyId});
         }
     }
-    if (rows == m_rows)
+    if (rows == m_rows->rows())
         return;
-    m_rows = rows;
+    m_rows->setRows(std::move(rows));
     Q_EMIT rowsChanged();
 }
 

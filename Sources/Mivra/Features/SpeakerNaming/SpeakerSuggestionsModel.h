@@ -7,18 +7,39 @@
 // and comes back with the failure when the service refuses.
 
 #include "MeetingDetail/MeetingDetailModel.h"
+#include "Models/RowList.h"
 
 #include <QObject>
 #include <QPointer>
 #include <QVariantList>
 #include <QtQml/qqmlregistration.h>
 
+// A suggestion waiting for an answer: the speaker's name now, the proposed one, the supporting
+// quote, the service's candidates ([{id, title}]) and whether its request runs.
+struct SuggestionRow {
+    Q_GADGET
+    Q_PROPERTY(QString suggestionId MEMBER suggestionId)
+    Q_PROPERTY(QString currentName MEMBER currentName)
+    Q_PROPERTY(QString proposedName MEMBER proposedName)
+    Q_PROPERTY(QString evidence MEMBER evidence)
+    Q_PROPERTY(QVariantList candidates MEMBER candidates)
+    Q_PROPERTY(bool busy MEMBER busy)
+public:
+    QString suggestionId;
+    QString currentName;
+    QString proposedName;
+    QString evidence;
+    QVariantList candidates;
+    bool busy = false;
+    const QString &key() const { return suggestionId; }
+    bool operator==(const SuggestionRow &) const = default;
+};
+
 class SpeakerSuggestionsModel : public QObject {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(MeetingDetailModel *detail READ detail WRITE setDetail NOTIFY detailChanged)
-    // [{id, currentName, proposedName, evidence, candidates: [{id, title}], busy}]
-    Q_PROPERTY(QVariantList rows READ rows NOTIFY rowsChanged)
+    Q_PROPERTY(TypedListModel *rows READ rows CONSTANT)
     Q_PROPERTY(int count READ count NOTIFY rowsChanged)
     Q_PROPERTY(QString countText READ countText NOTIFY rowsChanged)
     // The suggestion whose request runs; empty while none does.
@@ -29,8 +50,8 @@ public:
 
     MeetingDetailModel *detail() const { return m_detail; }
     void setDetail(MeetingDetailModel *detail);
-    QVariantList rows() const { return m_rows; }
-    int count() const { return int(m_rows.size()); }
+    RowList<SuggestionRow> *rows() const { return m_rows; }
+    int count() const { return m_rows->count(); }
     QString countText() const;
     QString busyId() const { return m_busyId; }
     bool busy() const { return !m_busyId.isEmpty(); }
@@ -52,6 +73,6 @@ private:
 
     QPointer<MeetingDetailModel> m_detail;
     QList<QMetaObject::Connection> m_connections;
-    QVariantList m_rows;
+    RowList<SuggestionRow> *m_rows;
     QString m_busyId;
 };

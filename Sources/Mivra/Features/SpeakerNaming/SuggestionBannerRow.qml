@@ -9,12 +9,17 @@ import Mivra.Kit
 Item {
     id: root
 
-    required property var row
+    required property string currentName
+    required property string proposedName
+    required property string evidence
+    // [{id, title}] of the service's candidates.
+    required property var candidates
+    // This suggestion's request runs.
+    required property bool busy
     property bool anyBusy: false
-    readonly property bool busy: root.row.busy
     readonly property bool wide: root.width >= 500 + 24
-    readonly property bool hasEvidence: root.row.evidence.length > 0
-    readonly property string quote: "\u201C" + root.row.evidence + "\u201D"
+    readonly property bool hasEvidence: root.evidence.length > 0
+    readonly property string quote: "\u201C" + root.evidence + "\u201D"
 
     signal approveRequested(string candidateId)
     signal dismissRequested()
@@ -24,13 +29,13 @@ Item {
 
     component CandidateControl: Item {
         id: control
-        implicitWidth: root.row.candidates.length === 0 ? useButton.implicitWidth : menuButton.implicitWidth
-        implicitHeight: root.row.candidates.length === 0 ? useButton.implicitHeight : menuButton.implicitHeight
+        implicitWidth: root.candidates.length === 0 ? useButton.implicitWidth : menuButton.implicitWidth
+        implicitHeight: root.candidates.length === 0 ? useButton.implicitHeight : menuButton.implicitHeight
 
         PointerButtonStyle {
             id: useButton
             objectName: "useSuggestionButton"
-            visible: root.row.candidates.length === 0
+            visible: root.candidates.length === 0
             enabled: !root.anyBusy
             leftPadding: 8
             rightPadding: 8
@@ -43,7 +48,7 @@ Item {
                 color: MvPalette.blue600
             }
             contentItem: MvText {
-                text: root.busy ? "Requesting..." : "Use " + root.row.proposedName
+                text: root.busy ? "Requesting..." : "Use " + root.proposedName
                 font.pixelSize: 11
                 font.weight: Font.Medium
                 color: "white"
@@ -54,7 +59,7 @@ Item {
         PointerButtonStyle {
             id: menuButton
             objectName: "candidateMenuButton"
-            visible: root.row.candidates.length > 0
+            visible: root.candidates.length > 0
             enabled: !root.anyBusy
             onClicked: menu.open()
             contentItem: Row {
@@ -62,7 +67,7 @@ Item {
                 MvText {
                     anchors.verticalCenter: parent.verticalCenter
                     width: Math.min(implicitWidth, Math.max(0, control.width - 15))
-                    text: root.row.proposedName
+                    text: root.proposedName
                     font.pixelSize: 13
                     font.weight: Font.DemiBold
                     color: Pelto.text
@@ -91,7 +96,7 @@ Item {
 
                 Column {
                     Repeater {
-                        model: root.row.candidates
+                        model: root.candidates
                         delegate: PointerButtonStyle {
                             id: item
                             required property var modelData
@@ -125,7 +130,7 @@ Item {
         objectName: "dismissSuggestionButton"
         padding: 6
         enabled: !root.anyBusy
-        Accessible.name: "Dismiss suggestion for " + root.row.currentName
+        Accessible.name: "Dismiss suggestion for " + root.currentName
         onClicked: root.dismissRequested()
         contentItem: Lucide {
             name: "x"
@@ -133,7 +138,7 @@ Item {
             color: MvPalette.gray500
         }
         MvToolTip {
-            text: "Dismiss suggestion for " + root.row.currentName
+            text: "Dismiss suggestion for " + root.currentName
             visible: dismiss.hovering
         }
     }
@@ -155,7 +160,7 @@ Item {
             MvText {
                 anchors.verticalCenter: parent.verticalCenter
                 width: 112
-                text: root.row.currentName
+                text: root.currentName
                 font.pixelSize: 12
                 color: MvPalette.gray500
                 elide: Text.ElideRight
@@ -205,7 +210,7 @@ Item {
                     id: compactName
                     anchors.verticalCenter: parent.verticalCenter
                     width: Math.min(implicitWidth, 90)
-                    text: root.row.currentName
+                    text: root.currentName
                     font.pixelSize: 12
                     color: MvPalette.gray500
                     elide: Text.ElideRight

@@ -1,13 +1,14 @@
 import QtQuick
 import Mivra.Kit
+import Mivra.Status
 
 // A meeting's display status as a grey capsule: indicator, label and, where the notetaker failed
 // or was kept out, an info icon whose tip says why. It only shows what it is given.
 Rectangle {
     id: root
 
-    // "check", "spinner", "pulse", "calendar" or "cross".
-    property string indicator
+    // A BadgeIndicator.
+    property int indicator: BadgeIndicator.Cross
     property string label
     property bool alert: false
     property string tip
@@ -26,10 +27,10 @@ Rectangle {
         Loader {
             anchors.verticalCenter: parent.verticalCenter
             // A new status starts its indicator afresh.
-            sourceComponent: root.indicator === "check" ? check
-                           : root.indicator === "spinner" ? spinner
-                           : root.indicator === "pulse" ? pulse
-                           : root.indicator === "calendar" ? calendar : cross
+            sourceComponent: root.indicator === BadgeIndicator.Check ? check
+                           : root.indicator === BadgeIndicator.Spinner ? spinner
+                           : root.indicator === BadgeIndicator.Pulse ? pulse
+                           : root.indicator === BadgeIndicator.Calendar ? calendar : cross
         }
         MvText {
             objectName: "badgeLabel"

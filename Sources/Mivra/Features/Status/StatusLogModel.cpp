@@ -3,6 +3,19 @@
 #include "UI/Kit/Logic/Colors.h"
 #include "UI/Kit/Logic/TextHelpers.h"
 
+BadgeIndicator::Value BadgeIndicator::of(const QString &name)
+{
+    if (name == QLatin1String("check"))
+        return Check;
+    if (name == QLatin1String("spinner"))
+        return Spinner;
+    if (name == QLatin1String("pulse"))
+        return Pulse;
+    if (name == QLatin1String("calendar"))
+        return Calendar;
+    return Cross;
+}
+
 StatusLogModel::StatusLogModel(QObject *parent) : QAbstractListModel(parent) {}
 
 int StatusLogModel::rowCount(const QModelIndex &parent) const
@@ -37,7 +50,7 @@ QVariant StatusLogModel::data(const QModelIndex &index, int role) const
     case BadgeLabelRole:
         return row.badge.label;
     case BadgeIndicatorRole:
-        return row.badge.indicator;
+        return int(BadgeIndicator::of(row.badge.indicator));
     case BadgeAlertRole:
         return row.badge.alert;
     case BadgeTipRole:

@@ -10,6 +10,16 @@
 #include <QAbstractListModel>
 #include <QtQml/qqmlregistration.h>
 
+// The mark at the start of a status badge, as QML compares it (`BadgeIndicator.Spinner`).
+namespace BadgeIndicator {
+Q_NAMESPACE
+QML_ELEMENT
+enum Value { Check, Spinner, Pulse, Calendar, Cross };
+Q_ENUM_NS(Value)
+// The badge rule's name of an indicator ("check", …); an unknown name is the cross.
+Value of(const QString &name);
+} // namespace BadgeIndicator
+
 class StatusLogModel : public QAbstractListModel {
     Q_OBJECT
     QML_ELEMENT

@@ -10,7 +10,7 @@ Item {
     required property string timeText
     required property string ownerInitials
     required property string ownerPicture
-    required property string badgeIndicator
+    required property int badgeIndicator // a BadgeIndicator
     required property string badgeLabel
     required property bool badgeAlert
     required property string badgeTip

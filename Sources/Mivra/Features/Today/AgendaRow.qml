@@ -16,7 +16,7 @@ PointerButtonStyle {
     required property bool isPast
     required property string platform
     required property bool recurring
-    required property string statusKind
+    required property int statusKind // an AgendaState
     required property string statusText
     required property bool notetaker
     required property bool hasMeeting
@@ -136,7 +136,7 @@ PointerButtonStyle {
                     width: Math.max(0, Math.min(implicitWidth, parent.width - x))
                     elide: Text.ElideRight
                     text: root.statusText
-                    color: root.statusKind === "off" ? TodayStyle.warn : MvPalette.emerald700
+                    color: root.statusKind === AgendaState.Off ? TodayStyle.warn : MvPalette.emerald700
                     font.pointSize: 12.5 * 0.75
                     font.weight: Font.DemiBold
                 }

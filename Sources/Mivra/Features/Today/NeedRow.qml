@@ -8,7 +8,7 @@ Item {
     id: root
 
     required property string needId
-    required property string tone
+    required property int tone // a NeedTone
     required property string icon
     required property string lead
     required property string rest
@@ -27,7 +27,7 @@ Item {
         y: 20
         name: root.icon
         size: 15
-        color: root.tone === "warn" ? TodayStyle.warn : root.tone === "ok" ? MvPalette.emerald700 : MvPalette.blue700
+        color: root.tone === NeedTone.Warn ? TodayStyle.warn : root.tone === NeedTone.Ok ? MvPalette.emerald700 : MvPalette.blue700
     }
     Column {
         id: column
@@ -49,7 +49,7 @@ Item {
         PointerButtonStyle {
             id: button
             objectName: "needButton"
-            readonly property bool chip: root.tone === "warn"
+            readonly property bool chip: root.tone === NeedTone.Warn
             leftPadding: chip ? 10 : 2
             rightPadding: chip ? 10 : 2
             topPadding: 5

@@ -204,7 +204,7 @@ Item {
                                 TodaySkeleton {
                                     objectName: "agendaSkeleton"
                                     visible: today.agenda.count === 0 && today.loading
-                                    style: "agenda"
+                                    style: TodaySkeleton.Agenda
                                     rows: 3
                                 }
                                 TodayEmptyState {
@@ -219,37 +219,42 @@ Item {
                                     delegate: Column {
                                         id: agendaEntry
                                         required property int index
-                                        required property var model
+                                        required property string eventId
+                                        required property string title
+                                        required property string timeText
+                                        required property string subText
+                                        required property bool isNext
+                                        required property bool isPast
+                                        required property string platform
+                                        required property bool recurring
+                                        required property int statusKind
+                                        required property string statusText
+                                        required property bool notetaker
+                                        required property bool hasMeeting
+                                        required property bool confirming
+                                        required property string failure
                                         width: mainColumn.width
                                         TodayDivider { visible: agendaEntry.index > 0 }
-                                        // The row's file is read when the list first gets a row.
-                                        Loader {
-                                            id: agendaRow
+                                        AgendaRow {
                                             width: parent.width
-                                            Component.onCompleted: setSource(Qt.resolvedUrl("AgendaRow.qml"), {
-                                                eventId: Qt.binding(() => agendaEntry.model.id),
-                                                title: Qt.binding(() => agendaEntry.model.title),
-                                                timeText: Qt.binding(() => agendaEntry.model.timeText),
-                                                subText: Qt.binding(() => agendaEntry.model.subText),
-                                                isNext: Qt.binding(() => agendaEntry.model.isNext),
-                                                isPast: Qt.binding(() => agendaEntry.model.isPast),
-                                                platform: Qt.binding(() => agendaEntry.model.platform),
-                                                recurring: Qt.binding(() => agendaEntry.model.recurring),
-                                                statusKind: Qt.binding(() => agendaEntry.model.statusKind),
-                                                statusText: Qt.binding(() => agendaEntry.model.statusText),
-                                                notetaker: Qt.binding(() => agendaEntry.model.notetaker),
-                                                hasMeeting: Qt.binding(() => agendaEntry.model.hasMeeting),
-                                                confirming: Qt.binding(() => agendaEntry.model.confirming),
-                                                failure: Qt.binding(() => agendaEntry.model.failure)
-                                            })
-                                            Connections {
-                                                target: agendaRow.item
-                                                ignoreUnknownSignals: true
-                                                function onClicked() { root.openEvent(agendaEntry.model.id, agendaEntry.model.hasMeeting) }
-                                                function onPrepare() { root.openEvent(agendaEntry.model.id, true) }
-                                                function onRecordWithBot() { today.actions.requestConfirmation(agendaEntry.model.id) }
-                                                function onRecordLocally() { root.recordLocally(agendaEntry.model.id) }
-                                            }
+                                            eventId: agendaEntry.eventId
+                                            title: agendaEntry.title
+                                            timeText: agendaEntry.timeText
+                                            subText: agendaEntry.subText
+                                            isNext: agendaEntry.isNext
+                                            isPast: agendaEntry.isPast
+                                            platform: agendaEntry.platform
+                                            recurring: agendaEntry.recurring
+                                            statusKind: agendaEntry.statusKind
+                                            statusText: agendaEntry.statusText
+                                            notetaker: agendaEntry.notetaker
+                                            hasMeeting: agendaEntry.hasMeeting
+                                            confirming: agendaEntry.confirming
+                                            failure: agendaEntry.failure
+                                            onClicked: root.openEvent(agendaEntry.eventId, agendaEntry.hasMeeting)
+                                            onPrepare: root.openEvent(agendaEntry.eventId, true)
+                                            onRecordWithBot: today.actions.requestConfirmation(agendaEntry.eventId)
+                                            onRecordLocally: root.recordLocally(agendaEntry.eventId)
                                         }
                                     }
                                 }
@@ -330,28 +335,26 @@ Item {
                                     model: today.liveBots
                                     delegate: Item {
                                         id: botEntry
-                                        required property var model
+                                        required property string reviewId
+                                        required property string title
+                                        required property bool isPrivate
+                                        required property string sinceText
+                                        required property bool inCall
+                                        required property string statusWire
                                         width: mainColumn.width
                                         height: botRow.implicitHeight + 16
-                                        // The row's file is read when the list first gets a row.
-                                        Loader {
+                                        BotRecordingRow {
                                             id: botRow
                                             x: 20
                                             y: 8
                                             width: parent.width - 40
-                                            Component.onCompleted: setSource(Qt.resolvedUrl("BotRecordingRow.qml"), {
-                                                reviewId: Qt.binding(() => botEntry.model.id),
-                                                title: Qt.binding(() => botEntry.model.title),
-                                                isPrivate: Qt.binding(() => botEntry.model.isPrivate),
-                                                sinceText: Qt.binding(() => botEntry.model.sinceText),
-                                                inCall: Qt.binding(() => botEntry.model.inCall),
-                                                statusWire: Qt.binding(() => botEntry.model.statusWire)
-                                            })
-                                            Connections {
-                                                target: botRow.item
-                                                ignoreUnknownSignals: true
-                                                function onClicked() { root.openMeeting(botEntry.model.id) }
-                                            }
+                                            reviewId: botEntry.reviewId
+                                            title: botEntry.title
+                                            isPrivate: botEntry.isPrivate
+                                            sinceText: botEntry.sinceText
+                                            inCall: botEntry.inCall
+                                            statusWire: botEntry.statusWire
+                                            onClicked: root.openMeeting(botEntry.reviewId)
                                         }
                                     }
                                 }
@@ -360,7 +363,10 @@ Item {
                                     delegate: Column {
                                         id: processingEntry
                                         required property int index
-                                        required property var model
+                                        required property string reviewId
+                                        required property string title
+                                        required property bool isPrivate
+                                        required property string statusLabel
                                         width: mainColumn.width
                                         TodayDivider {
                                             indent: 14
@@ -369,22 +375,15 @@ Item {
                                         Item {
                                             width: parent.width
                                             height: processingRow.implicitHeight
-                                            // The row's file is read when the list first gets a row.
-                                            Loader {
+                                            ProcessingRow {
                                                 id: processingRow
                                                 x: 6
                                                 width: parent.width - 12
-                                                Component.onCompleted: setSource(Qt.resolvedUrl("ProcessingRow.qml"), {
-                                                    reviewId: Qt.binding(() => processingEntry.model.id),
-                                                    title: Qt.binding(() => processingEntry.model.title),
-                                                    isPrivate: Qt.binding(() => processingEntry.model.isPrivate),
-                                                    statusLabel: Qt.binding(() => processingEntry.model.statusLabel)
-                                                })
-                                                Connections {
-                                                    target: processingRow.item
-                                                    ignoreUnknownSignals: true
-                                                    function onClicked() { root.openMeeting(processingEntry.model.id) }
-                                                }
+                                                reviewId: processingEntry.reviewId
+                                                title: processingEntry.title
+                                                isPrivate: processingEntry.isPrivate
+                                                statusLabel: processingEntry.statusLabel
+                                                onClicked: root.openMeeting(processingEntry.reviewId)
                                             }
                                         }
                                     }
@@ -410,7 +409,7 @@ Item {
                                 width: parent.width
                                 TodaySkeleton {
                                     visible: today.recent.count === 0 && today.loading
-                                    style: "summary"
+                                    style: TodaySkeleton.Summary
                                     rows: 3
                                 }
                                 TodayEmptyState {
@@ -425,33 +424,34 @@ Item {
                                     delegate: Column {
                                         id: recentEntry
                                         required property int index
-                                        required property var model
+                                        required property string reviewId
+                                        required property string title
+                                        required property string dateText
+                                        required property string accessLevel
+                                        required property string recordedBy
+                                        required property string preview
+                                        required property var speakers
+                                        required property int hiddenCount
+                                        required property string hiddenNames
+                                        required property string names
                                         width: mainColumn.width
                                         TodayDivider {
                                             indent: 120
                                             visible: recentEntry.index > 0
                                         }
-                                        // The row's file is read when the list first gets a row.
-                                        Loader {
-                                            id: recentRow
+                                        RecentSummaryRow {
                                             width: parent.width
-                                            Component.onCompleted: setSource(Qt.resolvedUrl("RecentSummaryRow.qml"), {
-                                                reviewId: Qt.binding(() => recentEntry.model.id),
-                                                title: Qt.binding(() => recentEntry.model.title),
-                                                dateText: Qt.binding(() => recentEntry.model.dateText),
-                                                accessLevel: Qt.binding(() => recentEntry.model.accessLevel),
-                                                recordedBy: Qt.binding(() => recentEntry.model.recordedBy),
-                                                preview: Qt.binding(() => recentEntry.model.preview),
-                                                speakers: Qt.binding(() => recentEntry.model.speakers),
-                                                hiddenCount: Qt.binding(() => recentEntry.model.hiddenCount),
-                                                hiddenNames: Qt.binding(() => recentEntry.model.hiddenNames),
-                                                names: Qt.binding(() => recentEntry.model.names)
-                                            })
-                                            Connections {
-                                                target: recentRow.item
-                                                ignoreUnknownSignals: true
-                                                function onClicked() { root.openMeeting(recentEntry.model.id) }
-                                            }
+                                            reviewId: recentEntry.reviewId
+                                            title: recentEntry.title
+                                            dateText: recentEntry.dateText
+                                            accessLevel: recentEntry.accessLevel
+                                            recordedBy: recentEntry.recordedBy
+                                            preview: recentEntry.preview
+                                            speakers: recentEntry.speakers
+                                            hiddenCount: recentEntry.hiddenCount
+                                            hiddenNames: recentEntry.hiddenNames
+                                            names: recentEntry.names
+                                            onClicked: root.openMeeting(recentEntry.reviewId)
                                         }
                                     }
                                 }
@@ -532,7 +532,7 @@ Item {
                         width: parent.width
                         TodaySkeleton {
                             visible: today.needs.count === 0 && today.loading
-                            style: "need"
+                            style: TodaySkeleton.Need
                             rows: 2
                         }
                         Item {
@@ -562,35 +562,25 @@ Item {
                             delegate: Column {
                                 id: needEntry
                                 required property int index
-                                required property var model
+                                required property string needId
+                                required property int tone
+                                required property string icon
+                                required property string lead
+                                required property string rest
+                                required property string html
+                                required property string actionTitle
                                 width: parent ? parent.width : 0
                                 TodayDivider { visible: needEntry.index > 0 }
-                                // The row's file is read when the list first gets a row.
-                                Loader {
-                                    id: needRow
+                                NeedRow {
                                     width: parent.width
-                                    Component.onCompleted: setSource(Qt.resolvedUrl("NeedRow.qml"), {
-                                        needId: Qt.binding(() => needEntry.model.id),
-                                        tone: Qt.binding(() => needEntry.model.tone),
-                                        icon: Qt.binding(() => needEntry.model.icon),
-                                        lead: Qt.binding(() => needEntry.model.lead),
-                                        rest: Qt.binding(() => needEntry.model.rest),
-                                        html: Qt.binding(() => needEntry.model.html),
-                                        actionTitle: Qt.binding(() => needEntry.model.actionTitle)
-                                    })
-                                    Connections {
-                                        target: needRow.item
-                                        ignoreUnknownSignals: true
-                                        function onActed() {
-                                            const action = needEntry.model.action
-                                            if (action === "record")
-                                                today.actions.requestConfirmation(needEntry.model.targetId)
-                                            else if (action === "open")
-                                                root.openMeeting(needEntry.model.targetId)
-                                            else
-                                                App.navigator.select(Section.ActionItems)
-                                        }
-                                    }
+                                    needId: needEntry.needId
+                                    tone: needEntry.tone
+                                    icon: needEntry.icon
+                                    lead: needEntry.lead
+                                    rest: needEntry.rest
+                                    html: needEntry.html
+                                    actionTitle: needEntry.actionTitle
+                                    onActed: today.actOnNeed(needEntry.needId)
                                 }
                             }
                         }

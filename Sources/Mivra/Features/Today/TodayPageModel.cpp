@@ -12,56 +12,43 @@ const QString kSummaryStatuses = QStringLiteral("ready");
 const QString kProcessingStatuses = QStringLiteral("recorded,transcribing,transcribed,analyzing");
 const QString kLiveBotStatuses = QStringLiteral("joining,waiting_room,in_call");
 
-QString toneName(Tone tone)
+NeedTone::Value toneOf(Tone tone)
 {
     switch (tone) {
     case Tone::Warn:
-        return QStringLiteral("warn");
+        return NeedTone::Warn;
     case Tone::Ok:
-        return QStringLiteral("ok");
+        return NeedTone::Ok;
     case Tone::Info:
         break;
     }
-    return QStringLiteral("info");
+    return NeedTone::Info;
 }
 
-QString actionName(NeedAction action)
-{
-    switch (action) {
-    case NeedAction::Record:
-        return QStringLiteral("record");
-    case NeedAction::ActionItems:
-        return QStringLiteral("actionItems");
-    case NeedAction::Open:
-        break;
-    }
-    return QStringLiteral("open");
-}
-
-QString dotName(Dot dot)
+WeekDot::Value dotOf(Dot dot)
 {
     switch (dot) {
     case Dot::Recorded:
-        return QStringLiteral("recorded");
+        return WeekDot::Recorded;
     case Dot::On:
-        return QStringLiteral("on");
+        return WeekDot::On;
     case Dot::Off:
         break;
     }
-    return QStringLiteral("off");
+    return WeekDot::Off;
 }
 
-QString statusKind(AgendaStatus status)
+AgendaState::Value stateOf(AgendaStatus status)
 {
     switch (status) {
     case AgendaStatus::SummaryReady:
-        return QStringLiteral("ready");
+        return AgendaState::Ready;
     case AgendaStatus::NotRecording:
-        return QStringLiteral("off");
+        return AgendaState::Off;
     case AgendaStatus::BotJoins:
         break;
     }
-    return QStringLiteral("bot");
+    return AgendaState::Bot;
 }
 
 // A load that failed gives none; the failure is kept for the load's outcome.
@@ -87,22 +74,10 @@ QCoro::Task<void> refreshOf(QPointer<TodayPageModel> model)
 } // namespace
 
 TodayPageModel::TodayPageModel(QObject *parent)
-    : ScreenModel(parent),
-      m_agenda(new TodayRowsModel({"id", "title", "timeText", "subText", "isNext", "isPast",
-                                   "platform", "recurring", "statusKind", "statusText", "notetaker",
-                                   "hasMeeting", "confirming", "failure"},
-                                  this)),
-      m_needs(new TodayRowsModel(
-          {"id", "tone", "icon", "lead", "rest", "html", "actionTitle", "action", "targetId"},
-          this)),
-      m_weekDays(
-          new TodayRowsModel({"id", "weekday", "dayNumber", "isToday", "isPast", "dots"}, this)),
-      m_liveBots(new TodayRowsModel(
-          {"id", "title", "isPrivate", "sinceText", "inCall", "statusWire"}, this)),
-      m_processing(new TodayRowsModel({"id", "title", "isPrivate", "statusLabel"}, this)),
-      m_recent(new TodayRowsModel({"id", "title", "dateText", "accessLevel", "recordedBy",
-                                   "preview", "speakers", "hiddenCount", "hiddenNames", "names"},
-                                  this))
+    : ScreenModel(parent), m_agenda(new RowList<AgendaEventRow>(this)),
+      m_needs(new RowList<NeedRowData>(this)), m_weekDays(new RowList<WeekDayRow>(this)),
+      m_liveBots(new RowList<LiveBotRow>(this)), m_processing(new RowList<ProcessingRowData>(this)),
+      m_recent(new RowList<RecentMeetingRow>(this))
 {
     setRefreshInterval(30000);
     connect(this, &PageModel::statusChanged, this, &TodayPageModel::listsChanged);
@@ -241,108 +216,108 @@ void TodayPageModel::derive()
 {
     const TodayClock now = clock();
 
-    QList<QVariantMap> agendaRows;
+    QList<AgendaEventRow> agendaRows;
     for (const AgendaEntry &entry : TodayRules::agenda(m_events, now)) {
         const CalendarEvent &event = entry.event;
         const std::optional<QDateTime> start = startOf(event);
-        agendaRows.push_back(
-            {{QStringLiteral("id"), event.id},
-             {QStringLiteral("title"), event.displayTitle()},
-             {QStringLiteral("timeText"),
-              entry.showsDay ? dayLabel(start, now) : timeText(start, now)},
-             {QStringLiteral("subText"), entry.showsDay
-                                             ? timeText(start, now)
-                                             : (start ? countdown(*start, now.now) : QString())},
-             {QStringLiteral("isNext"), entry.isNext},
-             {QStringLiteral("isPast"), isPast(event, now.now)},
-             {QStringLiteral("platform"), event.platformLabel()},
-             {QStringLiteral("recurring"), event.isRecurring},
-             {QStringLiteral("statusKind"), statusKind(agendaStatus(event))},
-             {QStringLiteral("statusText"), agendaStatusText(event, now)},
-             {QStringLiteral("notetaker"), notetakerPossible(event, now.now)},
-             {QStringLiteral("hasMeeting"), event.reviewUriId.has_value()},
-             {QStringLiteral("confirming"), m_actions->confirmingEventId() == event.id},
-             {QStringLiteral("failure"), m_actions->failureFor(event.id)}});
+        AgendaEventRow row;
+        row.eventId = event.id;
+        row.title = Kit::rowText(event.displayTitle());
+        row.timeText = entry.showsDay ? dayLabel(start, now) : timeText(start, now);
+        row.subText = entry.showsDay ? timeText(start, now)
+                                     : (start ? countdown(*start, now.now) : QString());
+        row.isNext = entry.isNext;
+        row.isPast = isPast(event, now.now);
+        row.platform = Kit::rowText(event.platformLabel());
+        row.recurring = event.isRecurring;
+        row.statusKind = stateOf(agendaStatus(event));
+        row.statusText = Kit::rowText(agendaStatusText(event, now));
+        row.notetaker = notetakerPossible(event, now.now);
+        row.hasMeeting = event.reviewUriId.has_value();
+        row.confirming = m_actions->confirmingEventId() == event.id;
+        row.failure = Kit::rowText(m_actions->failureFor(event.id));
+        agendaRows.push_back(std::move(row));
     }
-    m_agenda->setRows(agendaRows);
+    m_agenda->setRows(std::move(agendaRows));
 
     QString email;
     if (auth() && auth()->user())
         email = auth()->user()->email;
-    QList<QVariantMap> needRows;
+    QList<NeedRowData> needRows;
     for (const Need &need : TodayRules::needs(m_events, m_reviews, m_actionItems, email, now)) {
-        needRows.push_back({{QStringLiteral("id"), need.id},
-                            {QStringLiteral("tone"), toneName(need.tone)},
-                            {QStringLiteral("icon"), need.icon},
-                            {QStringLiteral("lead"), need.lead},
-                            {QStringLiteral("rest"), need.rest},
-                            {QStringLiteral("html"),
-                             QStringLiteral("<b>") + Kit::rowText(need.lead).toHtmlEscaped() +
-                                 QStringLiteral("</b>") + Kit::rowText(need.rest).toHtmlEscaped()},
-                            {QStringLiteral("actionTitle"), need.actionTitle},
-                            {QStringLiteral("action"), actionName(need.action)},
-                            {QStringLiteral("targetId"), need.targetId}});
+        NeedRowData row;
+        row.needId = need.id;
+        row.tone = toneOf(need.tone);
+        row.icon = need.icon;
+        row.lead = Kit::rowText(need.lead);
+        row.rest = Kit::rowText(need.rest);
+        row.html = QStringLiteral("<b>") + row.lead.toHtmlEscaped() + QStringLiteral("</b>") +
+                   row.rest.toHtmlEscaped();
+        row.actionTitle = Kit::rowText(need.actionTitle);
+        row.action = need.action;
+        row.targetId = need.targetId;
+        needRows.push_back(std::move(row));
     }
-    m_needs->setRows(needRows);
+    m_needs->setRows(std::move(needRows));
 
-    QList<QVariantMap> dayRows;
+    QList<WeekDayRow> dayRows;
     for (const WeekDay &day : TodayRules::weekDays(m_events, now)) {
-        QStringList dots;
+        WeekDayRow row;
+        row.date = day.date.toString(Qt::ISODate);
+        row.weekday = now.locale.toString(day.date, QStringLiteral("ddd")).toUpper();
+        row.dayNumber = day.date.day();
+        row.isToday = day.isToday;
+        row.isPast = day.isPast;
         for (Dot dot : day.dots)
-            dots << dotName(dot);
-        dayRows.push_back({{QStringLiteral("id"), day.date.toString(Qt::ISODate)},
-                           {QStringLiteral("weekday"),
-                            now.locale.toString(day.date, QStringLiteral("ddd")).toUpper()},
-                           {QStringLiteral("dayNumber"), day.date.day()},
-                           {QStringLiteral("isToday"), day.isToday},
-                           {QStringLiteral("isPast"), day.isPast},
-                           {QStringLiteral("dots"), dots}});
+            row.dots << dotOf(dot);
+        dayRows.push_back(std::move(row));
     }
-    m_weekDays->setRows(dayRows);
+    m_weekDays->setRows(std::move(dayRows));
 
-    QList<QVariantMap> botRows;
+    QList<LiveBotRow> botRows;
     for (const Review &review : TodayRules::liveBots(m_liveBotReviews)) {
-        const bool inCall = review.status == ReviewStatus::inCall;
-        botRows.push_back(
-            {{QStringLiteral("id"), review.id},
-             {QStringLiteral("title"), review.displayTitle()},
-             {QStringLiteral("isPrivate"), review.isPrivate()},
-             {QStringLiteral("sinceText"), review.callAt ? QStringLiteral("\u00B7 since ") +
-                                                               timeLabel(review.callAt->date(), now)
-                                                         : QString()},
-             {QStringLiteral("inCall"), inCall},
-             {QStringLiteral("statusWire"), ReviewStatuses::rawValue(review.status)}});
+        LiveBotRow row;
+        row.reviewId = review.id;
+        row.title = Kit::rowText(review.displayTitle());
+        row.isPrivate = review.isPrivate();
+        row.sinceText =
+            review.callAt ? QStringLiteral("\u00B7 since ") + timeLabel(review.callAt->date(), now)
+                          : QString();
+        row.inCall = review.status == ReviewStatus::inCall;
+        row.statusWire = ReviewStatuses::rawValue(review.status);
+        botRows.push_back(std::move(row));
     }
-    m_liveBots->setRows(botRows);
+    m_liveBots->setRows(std::move(botRows));
 
     const QList<Review> processingList = TodayRules::processing(m_reviews);
-    QList<QVariantMap> processingRows;
+    QList<ProcessingRowData> processingRows;
     for (qsizetype i = 0; i < std::min<qsizetype>(4, processingList.size()); ++i) {
         const Review &review = processingList[i];
-        processingRows.push_back(
-            {{QStringLiteral("id"), review.id},
-             {QStringLiteral("title"), review.displayTitle()},
-             {QStringLiteral("isPrivate"), review.isPrivate()},
-             {QStringLiteral("statusLabel"), ReviewStatuses::label(review.status)}});
+        processingRows.push_back({review.id, Kit::rowText(review.displayTitle()),
+                                  review.isPrivate(), ReviewStatuses::label(review.status)});
     }
-    m_processing->setRows(processingRows);
+    m_processing->setRows(std::move(processingRows));
 
     const QList<Review> recentList = TodayRules::recent(m_reviews);
-    QList<QVariantMap> recentRows;
+    QList<RecentMeetingRow> recentRows;
     for (qsizetype i = 0; i < std::min<qsizetype>(6, recentList.size()); ++i) {
         const Review &review = recentList[i];
-        QVariantMap row = speakerStack(review).toVariant();
-        row.insert(QStringLiteral("id"), review.id);
-        row.insert(QStringLiteral("title"), review.displayTitle());
-        row.insert(QStringLiteral("dateText"), TodayRules::dateLine(review.date(), now));
-        row.insert(QStringLiteral("accessLevel"), review.accessLevel.value_or(QString()));
-        row.insert(
-            QStringLiteral("recordedBy"),
+        const Kit::AvatarStack stack = speakerStack(review);
+        RecentMeetingRow row;
+        row.reviewId = review.id;
+        row.title = Kit::rowText(review.displayTitle());
+        row.dateText = TodayRules::dateLine(review.date(), now);
+        row.accessLevel = review.accessLevel.value_or(QString());
+        row.recordedBy = Kit::rowText(
             recordedByLabel(review.captures, review.recordedVia, review.owner).value_or(QString()));
-        row.insert(QStringLiteral("preview"), review.previewLine().value_or(QString()));
-        recentRows.push_back(row);
+        row.preview = Kit::rowText(review.previewLine().value_or(QString()));
+        row.speakers = stack.shownList();
+        row.hiddenCount = stack.hiddenCount;
+        row.hiddenNames = Kit::rowText(stack.hiddenNames.join(QStringLiteral(", ")));
+        row.names = Kit::rowText(stack.names.join(QStringLiteral(", ")));
+        recentRows.push_back(std::move(row));
     }
-    m_recent->setRows(recentRows);
+    m_recent->setRows(std::move(recentRows));
 
     m_headerRecap = TodayRules::headerRecap(nextMeeting(m_events, now), int(processingList.size()),
                                             int(recentList.size()), now);
@@ -350,6 +325,28 @@ void TodayPageModel::derive()
     m_weekLeft = TodayRules::weekLeftText(summary.left);
     m_weekRecorded = TodayRules::weekRecordedText(summary.recorded);
     emit listsChanged();
+}
+
+void TodayPageModel::actOnNeed(const QString &needId)
+{
+    for (const NeedRowData &need : m_needs->rows()) {
+        if (need.needId != needId)
+            continue;
+        switch (need.action) {
+        case NeedAction::Record:
+            m_actions->requestConfirmation(need.targetId);
+            break;
+        case NeedAction::Open:
+            if (m_navigator)
+                m_navigator->open(meeting(need.targetId));
+            break;
+        case NeedAction::ActionItems:
+            if (m_navigator)
+                m_navigator->select(Section::ActionItems);
+            break;
+        }
+        return;
+    }
 }
 
 MeetingRecord TodayPageModel::meeting(const QString &reviewId) const

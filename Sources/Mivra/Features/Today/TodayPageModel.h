@@ -19,8 +19,9 @@
 #include "Contracts/Navigator.h"
 #include "Contracts/Recorder.h"
 #include "Models/CalendarEventActions.h"
+#include "Models/RowList.h"
 #include "Models/ScreenModel.h"
-#include "TodayRowsModel.h"
+#include "TodayRowTypes.h"
 #include "TodayRules.h"
 
 #include <QCoro/QCoroTask>
@@ -39,12 +40,13 @@ class TodayPageModel : public ScreenModel {
     Q_PROPERTY(CalendarEventActions *actions READ actions CONSTANT)
     // Nothing of this workspace has arrived yet (the sections show their skeletons).
     Q_PROPERTY(bool loading READ loading NOTIFY listsChanged)
-    Q_PROPERTY(TodayRowsModel *agenda READ agenda CONSTANT)
-    Q_PROPERTY(TodayRowsModel *needs READ needs CONSTANT)
-    Q_PROPERTY(TodayRowsModel *weekDays READ weekDays CONSTANT)
-    Q_PROPERTY(TodayRowsModel *liveBots READ liveBots CONSTANT)
-    Q_PROPERTY(TodayRowsModel *processing READ processing CONSTANT)
-    Q_PROPERTY(TodayRowsModel *recent READ recent CONSTANT)
+    // The lists, each of one row type (`TodayRowTypes.h`).
+    Q_PROPERTY(TypedListModel *agenda READ agenda CONSTANT)
+    Q_PROPERTY(TypedListModel *needs READ needs CONSTANT)
+    Q_PROPERTY(TypedListModel *weekDays READ weekDays CONSTANT)
+    Q_PROPERTY(TypedListModel *liveBots READ liveBots CONSTANT)
+    Q_PROPERTY(TypedListModel *processing READ processing CONSTANT)
+    Q_PROPERTY(TypedListModel *recent READ recent CONSTANT)
     Q_PROPERTY(QString dateLine READ dateLine NOTIFY listsChanged)
     Q_PROPERTY(QString headerRecap READ headerRecap NOTIFY listsChanged)
     Q_PROPERTY(QString weekLeftText READ weekLeftText NOTIFY listsChanged)
@@ -70,12 +72,12 @@ public:
     void setNavigator(Navigator *navigator);
     CalendarEventActions *actions() const { return m_actions; }
     bool loading() const { return !m_loaded && status() != Status::Error; }
-    TodayRowsModel *agenda() const { return m_agenda; }
-    TodayRowsModel *needs() const { return m_needs; }
-    TodayRowsModel *weekDays() const { return m_weekDays; }
-    TodayRowsModel *liveBots() const { return m_liveBots; }
-    TodayRowsModel *processing() const { return m_processing; }
-    TodayRowsModel *recent() const { return m_recent; }
+    RowList<AgendaEventRow> *agenda() const { return m_agenda; }
+    RowList<NeedRowData> *needs() const { return m_needs; }
+    RowList<WeekDayRow> *weekDays() const { return m_weekDays; }
+    RowList<LiveBotRow> *liveBots() const { return m_liveBots; }
+    RowList<ProcessingRowData> *processing() const { return m_processing; }
+    RowList<RecentMeetingRow> *recent() const { return m_recent; }
     QString dateLine() const;
     QString headerRecap() const { return m_headerRecap; }
     QString weekLeftText() const { return m_weekLeft; }
@@ -103,6 +105,10 @@ public:
     // What the details panel shows for an event; null when the event is gone.
     Q_INVOKABLE QVariant panelTarget(const QString &eventId);
 
+    // A need's button: sends the notetaker to its event (asking first for a series), opens its
+    // meeting, or shows the action items.
+    Q_INVOKABLE void actOnNeed(const QString &needId);
+
     Q_INVOKABLE void markMoment();
     Q_INVOKABLE void saveMark();
     Q_INVOKABLE void dismissMark();
@@ -124,12 +130,12 @@ private:
     QPointer<Recorder> m_recorder;
     QPointer<Navigator> m_navigator;
     CalendarEventActions *m_actions;
-    TodayRowsModel *m_agenda;
-    TodayRowsModel *m_needs;
-    TodayRowsModel *m_weekDays;
-    TodayRowsModel *m_liveBots;
-    TodayRowsModel *m_processing;
-    TodayRowsModel *m_recent;
+    RowList<AgendaEventRow> *m_agenda;
+    RowList<NeedRowData> *m_needs;
+    RowList<WeekDayRow> *m_weekDays;
+    RowList<LiveBotRow> *m_liveBots;
+    RowList<ProcessingRowData> *m_processing;
+    RowList<RecentMeetingRow> *m_recent;
     QList<Review> m_reviews;
     QList<Review> m_liveBotReviews;
     QList<ActionItem> m_actionItems;

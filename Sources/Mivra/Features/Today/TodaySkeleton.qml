@@ -8,8 +8,8 @@ import Mivra.Today
 Column {
     id: root
 
-    // "agenda", "summary" or "need".
-    property string style: "agenda"
+    enum Style { Agenda, Summary, Need }
+    property int style: TodaySkeleton.Agenda
     property int rows: 3
 
     width: parent ? parent.width : implicitWidth
@@ -41,10 +41,10 @@ Column {
             }
             Item {
                 width: parent.width
-                height: root.style === "agenda" ? 74 : root.style === "summary" ? 111 : 100
+                height: root.style === TodaySkeleton.Agenda ? 74 : root.style === TodaySkeleton.Summary ? 111 : 100
 
                 Row {
-                    visible: root.style === "agenda"
+                    visible: root.style === TodaySkeleton.Agenda
                     x: 22
                     anchors.verticalCenter: parent.verticalCenter
                     spacing: 14
@@ -64,14 +64,14 @@ Column {
                     }
                 }
                 Bar {
-                    visible: root.style === "agenda"
+                    visible: root.style === TodaySkeleton.Agenda
                     anchors.right: parent.right
                     anchors.rightMargin: 22
                     anchors.verticalCenter: parent.verticalCenter
                     maxWidth: 96; height: 28; radius: 8
                 }
                 Row {
-                    visible: root.style === "summary"
+                    visible: root.style === TodaySkeleton.Summary
                     x: 22
                     y: 20
                     spacing: 12
@@ -99,7 +99,7 @@ Column {
                     }
                 }
                 Row {
-                    visible: root.style === "need"
+                    visible: root.style === TodaySkeleton.Need
                     x: 18
                     y: 18
                     spacing: 10

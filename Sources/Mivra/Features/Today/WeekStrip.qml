@@ -1,6 +1,7 @@
 pragma ComponentBehavior: Bound
 import QtQuick
 import Mivra.Kit
+import Mivra.Models
 import Mivra.Today
 
 // Seven day cells of this week: weekday, day number (today on a blue circle) and up to four dots
@@ -9,7 +10,7 @@ import Mivra.Today
 Row {
     id: root
 
-    property var days // the model's week days
+    property TypedListModel days // the model's week days
 
     signal selected()
 
@@ -60,13 +61,13 @@ Row {
                     Repeater {
                         model: cell.dots.slice(0, 4)
                         delegate: Rectangle {
-                            required property string modelData
+                            required property int modelData // a WeekDot
                             objectName: "weekDot"
                             width: 7
                             height: 7
                             radius: 3.5
-                            color: modelData === "recorded" ? MvPalette.emerald500
-                                 : modelData === "on" ? MvPalette.blue600 : MvPalette.gray300
+                            color: modelData === WeekDot.Recorded ? MvPalette.emerald500
+                                 : modelData === WeekDot.On ? MvPalette.blue600 : MvPalette.gray300
                         }
                     }
                 }

@@ -149,47 +149,37 @@ QString mentionToken(const AssistantAskMention &mention)
     return token;
 }
 
-QString questionHtml(const QString &question, const QList<AssistantAskMention> &mentions)
+QList<QuestionPiece> questionPieces(const QString &question,
+                                    const QList<AssistantAskMention> &mentions)
 {
-    // Longest token first, so "@Design review" is never split by "@Design".
-    QList<QPair<QString, const AssistantAskMention *>> tokens;
+    // Longest token first (a stable sort keeps the mentions' order among equals).
+    QList<QPair<QString, AssistantAskMention>> tokens;
     for (const AssistantAskMention &m : mentions)
-        tokens.push_back({mentionToken(m), &m});
+        tokens.push_back({mentionToken(m), m});
     std::stable_sort(tokens.begin(), tokens.end(),
                      [](const auto &a, const auto &b) { return a.first.size() > b.first.size(); });
-    QString html;
+    QList<QuestionPiece> pieces;
     qsizetype at = 0;
     while (at < question.size()) {
         qsizetype best = -1;
-        QString bestToken;
+        const QPair<QString, AssistantAskMention> *winner = nullptr;
         for (const auto &token : tokens) {
-            const qsizetype found = question.indexOf(token.first, at);
+            const qsizetype found = token.first.size() > 1 ? question.indexOf(token.first, at) : -1;
             if (found >= 0 && (best < 0 || found < best)) {
                 best = found;
-                bestToken = token.first;
+                winner = &token;
             }
         }
-        if (best < 0 || bestToken.isEmpty()) {
-            html += AskText::escape(question.mid(at));
+        if (!winner) {
+            pieces.push_back({question.mid(at), std::nullopt});
             break;
         }
-        html += AskText::escape(question.mid(at, best - at));
-        // The chip: its title (cut short, as a chip is at most 240 px wide) and a meeting's date
-        // in its own lighter blue.
-        const QString label = bestToken.mid(1);
-        const qsizetype dateAt = label.lastIndexOf(u" \u00B7 "_s);
-        const QString title = dateAt > 0 ? label.left(dateAt) : label;
-        const QString date = dateAt > 0 ? label.mid(dateAt) : QString();
-        html += u"<span style=\"white-space:pre-wrap;background-color:#EFF6FF;color:#1D4ED8\">"
-                u"\u2009"_s +
-                AskText::escape(AskText::shortened(title, kChipTitleCharacters)) +
-                (date.isEmpty()
-                     ? QString()
-                     : u"<span style=\"color:#3B82F6\">"_s + AskText::escape(date) + u"</span>"_s) +
-                u"\u2009</span>"_s;
-        at = best + bestToken.size();
+        if (best > at)
+            pieces.push_back({question.mid(at, best - at), std::nullopt});
+        pieces.push_back({QString(), winner->second});
+        at = best + winner->first.size();
     }
-    return html;
+    return pieces;
 }
 
 QString plainAnswer(const QString &answer, const QList<AssistantAskSource> &sources)

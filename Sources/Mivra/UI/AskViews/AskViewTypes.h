@@ -95,6 +95,17 @@ public:
                              Look look = Look::Dock);
 };
 
+// A question as sent, for the view that shows it with its mention chips.
+class AskSentQuestion {
+    Q_GADGET
+    QML_VALUE_TYPE(askSentQuestion)
+    Q_PROPERTY(QString text MEMBER text CONSTANT)
+public:
+    QString text;
+    QList<AssistantAskMention> mentions;
+    friend bool operator==(const AskSentQuestion &, const AskSentQuestion &) = default;
+};
+
 namespace AskViews {
 // 12 → "12", 12.25 → "12.3" (one decimal unless whole).
 QString minutes(double value);
@@ -111,10 +122,16 @@ std::optional<QString> mentionDate(const AssistantAskMention &mention);
 QString mentionKey(const AssistantAskMention &mention);
 // "@" and the chip's label ("@Weekly sync · Mar 3").
 QString mentionToken(const AssistantAskMention &mention);
-// As many characters of a chip's title as fit its 240 px at the question's size.
-constexpr int kChipTitleCharacters = 30;
-// The question as rich text: every mention token a tinted chip, the rest escaped.
-QString questionHtml(const QString &question, const QList<AssistantAskMention> &mentions);
+// One piece of a question: text, or the chip of a mention whose token stood there.
+struct QuestionPiece {
+    QString text;
+    std::optional<AssistantAskMention> mention;
+    friend bool operator==(const QuestionPiece &, const QuestionPiece &) = default;
+};
+// The question cut at its mention tokens: every occurrence of every token is a chip, the longest
+// token winning where two start at one place ("@Design review" is never split by "@Design").
+QList<QuestionPiece> questionPieces(const QString &question,
+                                    const QList<AssistantAskMention> &mentions);
 // An answer's copy form (markup gone, citations as their time, address or label): what a view
 // that shows an answer as plain text shows.
 QString plainAnswer(const QString &answer, const QList<AssistantAskSource> &sources);

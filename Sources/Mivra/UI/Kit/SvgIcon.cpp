@@ -101,13 +101,13 @@ void SvgIcon::reload()
     redraw();
 }
 
-QImage SvgIcon::picture(QSize pixels, qreal) const
+namespace {
+QImage draw(QByteArray svg, QSize pixels, const QColor &color, bool tinted)
 {
-    if (m_svg.isEmpty() || pixels.isEmpty())
+    if (svg.isEmpty() || pixels.isEmpty())
         return {};
-    QByteArray svg = m_svg;
-    if (m_template && !m_brand)
-        svg.replace("currentColor", m_color.name(QColor::HexRgb).toLatin1());
+    if (tinted)
+        svg.replace("currentColor", color.name(QColor::HexRgb).toLatin1());
     QSvgRenderer renderer(svg);
     if (!renderer.isValid())
         return {};
@@ -120,8 +120,19 @@ QImage SvgIcon::picture(QSize pixels, qreal) const
     size.scale(pixels.width(), pixels.height(), Qt::KeepAspectRatio);
     const QRectF target((pixels.width() - size.width()) / 2, (pixels.height() - size.height()) / 2,
                         size.width(), size.height());
-    if (m_template && !m_brand && m_color.alphaF() < 1)
-        painter.setOpacity(m_color.alphaF());
+    if (tinted && color.alphaF() < 1)
+        painter.setOpacity(color.alphaF());
     renderer.render(&painter, target);
     return image;
+}
+} // namespace
+
+QImage SvgIcon::picture(QSize pixels, qreal) const
+{
+    return draw(m_svg, pixels, m_color, m_template && !m_brand);
+}
+
+QImage SvgIcon::templateIcon(const QString &name, QSize pixels, const QColor &color)
+{
+    return draw(lookUp(lucideCache(), name + QStringLiteral("#true"), name), pixels, color, true);
 }

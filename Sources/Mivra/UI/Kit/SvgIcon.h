@@ -34,6 +34,9 @@ public:
 
     // File reads so far (each cache key is read once).
     static int fileReads();
+    // A Lucide icon drawn in `color` (its alpha as opacity) into `pixels`, fitted and centred,
+    // for pictures drawn in C++; null without a file.
+    static QImage templateIcon(const QString &name, QSize pixels, const QColor &color);
 
 Q_SIGNALS:
     void nameChanged();

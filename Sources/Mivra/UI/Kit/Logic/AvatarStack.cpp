@@ -11,6 +11,14 @@ namespace Kit {
 
 QVariantMap AvatarStack::toVariant() const
 {
+    return {{QStringLiteral("speakers"), shownList()},
+            {QStringLiteral("hiddenCount"), hiddenCount},
+            {QStringLiteral("hiddenNames"), hiddenNames.join(QStringLiteral(", "))},
+            {QStringLiteral("names"), names.join(QStringLiteral(", "))}};
+}
+
+QVariantList AvatarStack::shownList() const
+{
     QVariantList speakers;
     for (const StackAvatar &avatar : shown) {
         speakers.push_back(QVariantMap{{QStringLiteral("id"), avatar.id},
@@ -19,10 +27,7 @@ QVariantMap AvatarStack::toVariant() const
                                        {QStringLiteral("pictureUrl"), avatar.pictureUrl},
                                        {QStringLiteral("color"), avatar.color}});
     }
-    return {{QStringLiteral("speakers"), speakers},
-            {QStringLiteral("hiddenCount"), hiddenCount},
-            {QStringLiteral("hiddenNames"), hiddenNames.join(QStringLiteral(", "))},
-            {QStringLiteral("names"), names.join(QStringLiteral(", "))}};
+    return speakers;
 }
 
 AvatarStack avatarStack(const QList<StackPerson> &people, const AvatarStackStyle &style)

@@ -51,6 +51,8 @@ struct AvatarStack {
     // {speakers: [{id, name, initials, pictureUrl, color}], hiddenCount, hiddenNames, names}
     // as the kit's MeetingSpeakerStack takes them.
     QVariantMap toVariant() const;
+    // The stack's `speakers`: [{id, name, initials, pictureUrl, color}] of the shown avatars.
+    QVariantList shownList() const;
 };
 
 AvatarStack avatarStack(const QList<StackPerson> &people, const AvatarStackStyle &style);

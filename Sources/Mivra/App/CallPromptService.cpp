@@ -1,4 +1,4 @@
-#include "App/CallPrompt.h"
+#include "App/CallPromptService.h"
 
 #include "API/APIClient.h"
 #include "API/SignalWait.h"
@@ -12,30 +12,14 @@
 
 #include <memory>
 
-namespace {
-const char *const kNoTeam = "Select a team before inviting the notetaker.";
-const char *const kNoLink = "Could not find a meeting link. Open the meeting from a synced "
-                            "calendar event or paste its link in the recorder.";
-} // namespace
-
-QString MeetingInviteError::message() const
-{
-    return QString::fromUtf8(what());
-}
-
-const char *MeetingInviteError::what() const noexcept
-{
-    return kind == Kind::NoTeam ? kNoTeam : kNoLink;
-}
-
-CallPrompt::CallPrompt(Services services, QObject *parent)
-    : QObject(parent), m_api(services.api), m_auth(services.auth), m_navigator(services.navigator),
-      m_recorder(std::move(services.recorder)), m_focusWindow(std::move(services.focusWindow)),
-      m_overlay(std::move(services.overlay))
+CallPromptService::CallPromptService(Services services, QObject *parent)
+    : CallPrompt(parent), m_api(services.api), m_auth(services.auth),
+      m_navigator(services.navigator), m_recorder(std::move(services.recorder)),
+      m_focusWindow(std::move(services.focusWindow)), m_overlay(std::move(services.overlay))
 {
 }
 
-void CallPrompt::followOverlay()
+void CallPromptService::followOverlay()
 {
     MeetingOverlay *current = overlay();
     if (current == m_followed)
@@ -48,7 +32,7 @@ void CallPrompt::followOverlay()
                 &CallPrompt::botStatusChanged);
 }
 
-void CallPrompt::meetingDetected(const DetectedMeeting &meeting)
+void CallPromptService::meetingDetected(const DetectedMeeting &meeting)
 {
     // The notetaker meetings are fetched again for every call seen; the prompt follows the answer.
     followOverlay();
@@ -78,7 +62,7 @@ void CallPrompt::meetingDetected(const DetectedMeeting &meeting)
     Q_EMIT meetingPromptRequested(meeting, botStatus);
 }
 
-void CallPrompt::recordDetectedMeeting(const DetectedMeeting &meeting)
+void CallPromptService::recordDetectedMeeting(const DetectedMeeting &meeting)
 {
     Recorder *current = recorder();
     if (!current)
@@ -91,7 +75,7 @@ void CallPrompt::recordDetectedMeeting(const DetectedMeeting &meeting)
     current->start();
 }
 
-QCoro::Task<QString> CallPrompt::refreshedNotetakerStatus(DetectedMeeting meeting)
+QCoro::Task<QString> CallPromptService::refreshedNotetakerStatus(DetectedMeeting meeting)
 {
     MeetingOverlay *current = overlay();
     if (!current)
@@ -116,11 +100,11 @@ QCoro::Task<QString> CallPrompt::refreshedNotetakerStatus(DetectedMeeting meetin
     co_return answer->status;
 }
 
-QCoro::Task<QString> CallPrompt::inviteBot(DetectedMeeting meeting)
+QCoro::Task<QString> CallPromptService::inviteBot(DetectedMeeting meeting)
 {
     if (!m_auth)
         co_return QString();
-    QPointer<CallPrompt> self(this);
+    QPointer<CallPromptService> self(this);
     // The notetaker may be on its way already (another device, the calendar): asked afresh.
     const QString status = co_await refreshedNotetakerStatus(meeting);
     if (!self || !m_auth)

@@ -1,0 +1,90 @@
+#pragma once
+
+// The rows of the live screen's lists, one type a list; each property is a role of its list (a
+// `RowList`). Rows of the summary are keyed by their place: a new summary changes the rows in
+// place, so a row keeps the text selected in it while its text stays.
+
+#include <QColor>
+#include <QObject>
+#include <QString>
+#include <QStringList>
+
+// A section of the live summary: its heading (empty: none) and its bullets.
+struct LiveSectionRow {
+    Q_GADGET
+    Q_PROPERTY(QString heading MEMBER heading)
+    Q_PROPERTY(QStringList bullets MEMBER bullets)
+public:
+    int position = 0;
+    QString heading;
+    QStringList bullets;
+    int key() const { return position; }
+    bool operator==(const LiveSectionRow &) const = default;
+};
+
+// An action bullet of the summary with its owner (empty: none).
+struct LiveActionRow {
+    Q_GADGET
+    Q_PROPERTY(QString text MEMBER text)
+    Q_PROPERTY(QString owner MEMBER owner)
+public:
+    int position = 0;
+    QString text;
+    QString owner;
+    int key() const { return position; }
+    bool operator==(const LiveActionRow &) const = default;
+};
+
+// A question of the summary and who asked it (empty: unknown).
+struct LiveQuestionRow {
+    Q_GADGET
+    Q_PROPERTY(QString question MEMBER question)
+    Q_PROPERTY(QString askedBy MEMBER askedBy)
+public:
+    int position = 0;
+    QString question;
+    QString askedBy;
+    int key() const { return position; }
+    bool operator==(const LiveQuestionRow &) const = default;
+};
+
+// A topic of the summary with its description.
+struct LiveTopicRow {
+    Q_GADGET
+    Q_PROPERTY(QString topic MEMBER topic)
+    Q_PROPERTY(QString description MEMBER description)
+public:
+    int position = 0;
+    QString topic;
+    QString description;
+    int key() const { return position; }
+    bool operator==(const LiveTopicRow &) const = default;
+};
+
+// A name heard in the transcript, with its tile's initials and colour.
+struct HeardSpeakerRow {
+    Q_GADGET
+    Q_PROPERTY(QString name MEMBER name)
+    Q_PROPERTY(QString initials MEMBER initials)
+    Q_PROPERTY(QColor tileColor MEMBER tileColor)
+public:
+    QString name;
+    QString initials;
+    QColor tileColor;
+    const QString &key() const { return name; }
+    bool operator==(const HeardSpeakerRow &) const = default;
+};
+
+// A microphone of the picker; `selected` when the recorder records from it.
+struct InputDeviceRow {
+    Q_GADGET
+    Q_PROPERTY(QString deviceId MEMBER deviceId)
+    Q_PROPERTY(QString name MEMBER name)
+    Q_PROPERTY(bool selected MEMBER selected)
+public:
+    QString deviceId;
+    QString name;
+    bool selected = false;
+    const QString &key() const { return deviceId; }
+    bool operator==(const InputDeviceRow &) const = default;
+};
