@@ -20,6 +20,7 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThreadPool>
 #include <cmath>
 #include <csignal>
 #include <mutex>
@@ -336,6 +337,26 @@ private Q_SLOTS:
         QTRY_VERIFY_WITH_TIMEOUT(!MicUsageMonitor::meetingAppUsingMicrophone(), 5000);
         own.stop();
         QCOMPARE(MicUsageMonitor::meetingBundlePrefixes().size(), 17);
+    }
+
+    // The screen video's path handed to a start on the pool is copied and each copy let go once:
+    // afterwards the text is held by its two holders here, as before. (A copy let go twice freed
+    // the text while it was still in use, and the heap was corrupted.)
+    void anAsynchronousStartLetsGoOfItsPathOnce()
+    {
+        const QString path = m_files.filePath(QStringLiteral("screen.webm"));
+        QString held = path;
+        {
+            SystemAudioCapture capture([](const std::vector<float> &) {});
+            TestSupport::await(capture.startAsync(held));
+            capture.stop();
+        }
+        QThreadPool::globalInstance()->waitForDone(); // the pool lets go of the work it ran
+        const bool stillShared = !held.isDetached();
+        if (!stillShared)
+            new QString(held); // keeps the over-released text: the failure shows, not a crash
+        QVERIFY(stillShared);
+        QCOMPARE(held, path);
     }
 
     // Last but one: the output goes away under a running capture, which moves to the output that

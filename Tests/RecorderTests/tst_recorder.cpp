@@ -618,21 +618,29 @@ private Q_SLOTS:
         QString why;
         if (!screen.start(&why, false))
             QSKIP(qPrintable(QStringLiteral("no X server: ") + why));
-        if (!ScreenRecorder::isAvailable(&why))
-            QSKIP(qPrintable(QStringLiteral("screen video is off: ") + why));
+        // With an X display and the media framework's plugins (installed with the program),
+        // the screen can be recorded.
+        QVERIFY2(ScreenRecorder::isAvailable(&why), qPrintable(why));
         recorder().setCaptureMic(false);
         recorder().setRecordScreenVideo(true);
+        QElapsedTimer sinceStart;
+        sinceStart.start();
         QVERIFY(startRecording());
+        QElapsedTimer sinceRecording;
+        sinceRecording.start();
         const QString uriId = *recorder().reviewUriId();
         const QString video =
             QDir(LocalRecordingStore::folder()).filePath(uriId + QStringLiteral("-screen.webm"));
         QCOMPARE(video, LocalRecordingStore::screenMoviePath(uriId));
         QVERIFY(QFile::exists(video));
         QTest::qWait(3000);
+        // The video runs from before the recording showed as started until after its stop, and
+        // is finished before the recording completes. Measured by the clock, not by the sound
+        // written, which a busy machine's sound server can deliver short.
+        const double atLeast = sinceRecording.elapsed() / 1000.0;
         recorder().stop();
         QTRY_COMPARE_WITH_TIMEOUT(recorder().phase(), Phase::Completed, 20000);
-        const double seconds =
-            double(readFile(LocalRecordingStore::wavPath(uriId)).size() - 44) / 32000;
+        const double atMost = sinceStart.elapsed() / 1000.0;
 
         // Our own player opens it, finds pictures and plays it to its end.
         MediaPlayer player;
@@ -643,8 +651,13 @@ private Q_SLOTS:
         QSignalSpy ended(&player, &MediaPlayer::endOfStream);
         player.load(QUrl::fromLocalFile(video));
         QVERIFY(ready.wait(20000));
-        QVERIFY2(std::abs(player.duration() - seconds) < 1.0,
-                 qPrintable(QStringLiteral("%1 %2").arg(player.duration()).arg(seconds)));
+        // Half a second of slack at either end: frames come a fifteenth of a second apart, and
+        // on a busy machine the last may be taken a moment before the stop.
+        QVERIFY2(player.duration() > atLeast - 0.5 && player.duration() < atMost + 0.5,
+                 qPrintable(QStringLiteral("%1 not within %2..%3")
+                                .arg(player.duration())
+                                .arg(atLeast)
+                                .arg(atMost)));
         QCOMPARE(player.videoSize(), QSize(1280, 800));
         player.play(1.0);
         QVERIFY(ended.wait(20000));
@@ -658,8 +671,6 @@ private Q_SLOTS:
     // Without an X display the screen cannot be recorded: the start fails and leaves nothing.
     void screenVideoWithoutADisplayFailsTheStart()
     {
-        if (!qEnvironmentVariableIsSet("MIVRA_SCREEN_VIDEO"))
-            QSKIP("screen video is off in this version");
         const QByteArray display = qgetenv("DISPLAY");
         qunsetenv("DISPLAY");
         const auto restore = qScopeGuard([&] {

@@ -56,7 +56,14 @@ QCoro::Task<> RecordingController::stopSession(quint64 generation)
     QPointer<RecordingController> self(this);
     const auto stale = [&self, generation] { return !self || !self->current(generation); };
 
+    // The system audio ends at once; its screen video, if any, finishes on a worker while the
+    // window goes on (it is complete before the recording is).
+    std::shared_ptr<SystemAudioCapture> system = std::exchange(m_systemCapture, nullptr);
     stopCaptures();
+    if (system)
+        co_await system->stopAsync();
+    if (stale())
+        co_return;
     co_await QCoro::sleepFor(std::chrono::milliseconds(m_timings.drainMs));
     if (stale())
         co_return;

@@ -64,6 +64,15 @@ std::optional<RecordingError> SystemAudioCapture::start(const QString &screenVid
         return RecordingError::platform(
             QStringLiteral("No audio output found for system audio capture."));
 
+    // The screen first: its video begins with its first picture, which takes a moment to come
+    // (longer on a busy machine); the sound, started once that is in, begins with it.
+    std::unique_ptr<ScreenRecorder> screen;
+    if (!screenVideoPath.isEmpty()) {
+        screen = std::make_unique<ScreenRecorder>(screenVideoPath);
+        if (const std::optional<QString> why = screen->start())
+            return RecordingError::platform(*why);
+    }
+
     SystemAudioCapture *self = this;
     std::weak_ptr<State> weak = m_state;
     // Each other program's stream on the default output, mixed in mono; the server converts
@@ -77,18 +86,12 @@ std::optional<RecordingError> SystemAudioCapture::start(const QString &screenVid
                 self->deliver(samples, frames, ch, rate);
         });
     if (std::optional<RecordingError> failed = m_state->startAndKeep(std::move(capture)))
-        return failed;
-    if (screenVideoPath.isEmpty())
+        return failed; // the video, if any, ends here (and goes with the recording's files)
+    if (!screen)
         return std::nullopt;
-
-    auto screen = std::make_unique<ScreenRecorder>(screenVideoPath);
-    if (const std::optional<QString> why = screen->start()) {
-        m_state->stop();
-        return RecordingError::platform(*why);
-    }
     std::lock_guard guard(m_state->lock);
     if (m_state->stopped)
-        screen->stop(); // stop() came while the video started
+        screen->stop(); // stop() came while the capture started
     else
         m_state->screen = std::move(screen);
     return std::nullopt;
@@ -96,8 +99,12 @@ std::optional<RecordingError> SystemAudioCapture::start(const QString &screenVid
 
 QCoro::Task<std::optional<RecordingError>> SystemAudioCapture::startAsync(QString screenVideoPath)
 {
-    co_return co_await QtConcurrent::run(
-        [this, screenVideoPath] { return start(screenVideoPath); });
+    // The work is made in a statement of its own: g++ 12 destroys a temporary lambda inside a
+    // co_await expression twice, and this one holds the path (its text was released once too
+    // often, and the heap corrupted).
+    QFuture<std::optional<RecordingError>> starting =
+        QtConcurrent::run([this, screenVideoPath] { return start(screenVideoPath); });
+    co_return co_await starting;
 }
 
 void SystemAudioCapture::stop()
@@ -111,6 +118,21 @@ void SystemAudioCapture::stop()
     // The video ends with the sound: its file is complete when this returns.
     if (screen)
         screen->stop();
+}
+
+QCoro::Task<> SystemAudioCapture::stopAsync()
+{
+    m_state->stop();
+    std::shared_ptr<ScreenRecorder> screen;
+    {
+        std::lock_guard guard(m_state->lock);
+        screen = std::move(m_state->screen);
+    }
+    if (!screen)
+        co_return;
+    // In a statement of its own, as in startAsync().
+    QFuture<void> ending = QtConcurrent::run([screen] { screen->stop(); });
+    co_await ending;
 }
 
 bool SystemAudioCapture::isRecordingScreen() const

@@ -30,8 +30,13 @@ public:
     std::optional<RecordingError> start(const QString &screenVideoPath = QString());
     // Runs start() on a worker thread; the capture must outlive the task.
     QCoro::Task<std::optional<RecordingError>> startAsync(QString screenVideoPath = QString());
-    // Ends capture and finishes the screen video; harmless when not running.
+    // Ends capture and finishes the screen video; harmless when not running. Finishing the
+    // video (its last pictures encoded, its index written) takes a moment, longer on a busy
+    // machine: the window's thread uses stopAsync().
     void stop();
+    // Ends capture at once and finishes the screen video on a worker; the video's file is
+    // complete when the task ends. The capture must outlive the task.
+    QCoro::Task<> stopAsync();
     bool isRecordingScreen() const;
     // False before start, after stop, and while the output went away with none to move to.
     bool isCapturing() const;

@@ -21,6 +21,7 @@
     F(gst_element_get_bus)                                                                         \
     F(gst_bus_set_sync_handler)                                                                    \
     F(gst_element_set_state)                                                                       \
+    F(gst_element_get_state)                                                                       \
     F(gst_element_send_event)                                                                      \
     F(gst_element_factory_find)                                                                    \
     F(gst_event_new_eos)                                                                           \

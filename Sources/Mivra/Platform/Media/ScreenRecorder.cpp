@@ -9,12 +9,15 @@ namespace {
 constexpr const char *kElements[] = {"ximagesrc", "videoconvert", "queue",
                                      "vp8enc",    "webmmux",      "filesink"};
 
-// The screen at 15 frames a second at most, converted for the encoder, which runs in real time
-// (it keeps up with the screen instead of falling behind), into WebM.
+// The screen at 15 frames a second at most, converted for the encoder, which runs in real time,
+// into WebM. When the encoder cannot keep up (a busy machine), the oldest waiting pictures are
+// dropped: the screen is still taken on time, the newest pictures are kept, and the video ends
+// soon after its stop instead of seconds of pictures behind it.
 constexpr const char *kPipeline =
     "ximagesrc name=source use-damage=false show-pointer=true ! video/x-raw,framerate=15/1 ! "
-    "videoconvert ! queue max-size-buffers=30 ! vp8enc deadline=1 cpu-used=8 threads=2 "
-    "keyframe-max-dist=150 ! webmmux ! filesink name=sink";
+    "videoconvert ! queue max-size-buffers=4 max-size-bytes=0 max-size-time=0 leaky=downstream ! "
+    "vp8enc deadline=1 cpu-used=8 threads=2 keyframe-max-dist=150 ! webmmux ! "
+    "filesink name=sink";
 
 bool initialized()
 {
@@ -44,11 +47,6 @@ bool ScreenRecorder::isAvailable(QString *why)
             *why = reason;
         return false;
     };
-    // Recording the screen corrupted this process's heap within seconds of starting (seen under
-    // Xvfb with the system audio captured beside it); until that is found and mended, the screen
-    // is not recorded and the setting says so.
-    if (!qEnvironmentVariableIsSet("MIVRA_SCREEN_VIDEO"))
-        return fail(QStringLiteral("Screen video is not recorded in this version."));
     if (qEnvironmentVariable("XDG_SESSION_TYPE") == u"wayland" ||
         !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
         return fail(QStringLiteral("Screen video needs an X11 session."));
@@ -107,6 +105,9 @@ std::optional<QString> ScreenRecorder::start()
         gst.gst_object_unref(pipeline);
         return text;
     }
+    // The video begins with its first picture: waiting until that has reached the file (a
+    // moment, longer on a busy machine) lets what is started next, the sound, begin with it.
+    gst.gst_element_get_state(pipeline, nullptr, nullptr, 5 * GST_SECOND);
     m_pipeline = pipeline;
     return std::nullopt;
 }
@@ -123,7 +124,7 @@ void ScreenRecorder::stop()
     gst.gst_element_send_event(pipeline, gst.gst_event_new_eos());
     GstBus *bus = gst.gst_element_get_bus(pipeline);
     GstMessage *message = gst.gst_bus_timed_pop_filtered(
-        bus, 5 * GST_SECOND, GstMessageType(GST_MESSAGE_EOS | GST_MESSAGE_ERROR));
+        bus, 10 * GST_SECOND, GstMessageType(GST_MESSAGE_EOS | GST_MESSAGE_ERROR));
     if (!message)
         qCWarning(lcScreenRecorder) << "the screen video did not finish in time";
     else if (GST_MESSAGE_TYPE(message) == GST_MESSAGE_ERROR)

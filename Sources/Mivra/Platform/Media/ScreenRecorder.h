@@ -20,9 +20,10 @@ public:
     ScreenRecorder(const ScreenRecorder &) = delete;
     ScreenRecorder &operator=(const ScreenRecorder &) = delete;
 
-    // Starts capturing into the file; the reason when it cannot.
+    // Starts capturing into the file and waits (a few seconds at most) until the first picture
+    // is in it; the reason when it cannot. Not from the main thread.
     std::optional<QString> start();
-    // Ends the file and waits (a few seconds at most) until it is written; harmless when not
+    // Ends the file and waits (ten seconds at most) until it is written; harmless when not
     // running. Not from the main thread of a busy window: finishing the file takes a moment.
     void stop();
     bool isRecording() const { return m_pipeline != nullptr; }
