@@ -4,8 +4,8 @@
 // live transcript). Each view must load without a warning; pictures land in test-output.
 
 #include "../RecorderTests/RecorderFixture.h"
-#include "Contracts/CallPrompt.h"
 #include "BuildPaths.h"
+#include "Contracts/CallPrompt.h"
 #include "Features/Recorder/MeetingPromptPanel.h"
 #include "Features/Recorder/RecorderPageModel.h"
 #include "QmlHarness.h"

@@ -4,9 +4,9 @@
 // call seen on screen that nobody records yet. `key` tells two sources apart: the overlay shown
 // for one key stays as it is when asked again for the same key.
 
+#include "Contracts/DetectedMeeting.h"
 #include "Contracts/Recorder.h"
 #include "Live/RemoteLiveSession.h"
-#include "Contracts/DetectedMeeting.h"
 
 #include <QPointer>
 #include <QString>

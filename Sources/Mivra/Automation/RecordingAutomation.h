@@ -17,8 +17,8 @@
 #include "API/Models/Review.h"
 #include "Automation/BotPromptOffer.h"
 #include "Automation/OverlayPresenter.h"
-#include "Contracts/MeetingOverlay.h"
 #include "Contracts/DetectedMeeting.h"
+#include "Contracts/MeetingOverlay.h"
 
 #include <QCoro/QCoroTask>
 #include <QDateTime>
