@@ -22,12 +22,7 @@
 #include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTest>
-#include <QtQml/qqmlextensionplugin.h>
 
-Q_IMPORT_QML_PLUGIN(Mivra_KitPlugin)
-Q_IMPORT_QML_PLUGIN(Mivra_AppPlugin)
-Q_IMPORT_QML_PLUGIN(Mivra_LiveMeetingPlugin)
-Q_IMPORT_QML_PLUGIN(Mivra_OverlayPlugin)
 
 using TestSupport::QmlHarness;
 using Phase = RecordingController::Phase;

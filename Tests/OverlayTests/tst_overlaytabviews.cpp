@@ -17,11 +17,6 @@
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QSignalSpy>
-#include <QtQml/qqmlextensionplugin.h>
-
-Q_IMPORT_QML_PLUGIN(Mivra_KitPlugin)
-Q_IMPORT_QML_PLUGIN(Mivra_MeetingNotesPlugin)
-Q_IMPORT_QML_PLUGIN(Mivra_OverlayPlugin)
 
 using namespace Qt::StringLiterals;
 using TestSupport::QmlHarness;

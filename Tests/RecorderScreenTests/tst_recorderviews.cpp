@@ -20,14 +20,7 @@
 #include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTest>
-#include <QtQml/qqmlextensionplugin.h>
 
-Q_IMPORT_QML_PLUGIN(Mivra_KitPlugin)
-Q_IMPORT_QML_PLUGIN(Mivra_AppPlugin)
-Q_IMPORT_QML_PLUGIN(Mivra_MeetingPlugin)
-Q_IMPORT_QML_PLUGIN(Mivra_RecorderScreenPlugin)
-Q_IMPORT_QML_PLUGIN(Mivra_SessionPlugin)
-Q_IMPORT_QML_PLUGIN(Mivra_ShellPlugin)
 
 using TestSupport::QmlHarness;
 using Phase = RecordingController::Phase;
