@@ -55,4 +55,6 @@ class CalendarViewTests : public QObject {
     Q_OBJECT
 private slots:
     void everyModeWideAndNarrow();
+    void memberInitialsShowBesideTheNextDisc_data();
+    void memberInitialsShowBesideTheNextDisc();
 };

@@ -4,8 +4,11 @@
 #include "CalendarDemo.h"
 #include "Features/Calendar/CalendarPageModel.h"
 #include "QmlHarness.h"
+#include "UI/Kit/Logic/AvatarStack.h"
 #include "WindowFixture.h"
 
+#include <QFontMetricsF>
+#include <QGuiApplication>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QTest>
@@ -142,5 +145,52 @@ void CalendarViewTests::everyModeWideAndNarrow()
     QTRY_VERIFY(!model->busy());
     QmlHarness::click(QmlHarness::find(page, u"todayButton"_s));
     QCOMPARE(model->currentDay(), morning.date());
+    QVERIFY2(qml.warnings().isEmpty(), qPrintable(qml.warnings().join(u'\n')));
+}
+
+void CalendarViewTests::memberInitialsShowBesideTheNextDisc_data()
+{
+    QTest::addColumn<qreal>("diameter");
+    QTest::addColumn<QString>("initials");
+    // The month chip's, the week card's and the day row's stacks, with wide pairs of letters.
+    for (const qreal diameter : {12.0, 14.0, 18.0})
+        for (const QString &initials : {u"AO"_s, u"DM"_s, u"CW"_s})
+            QTest::addRow("%g %s", diameter, qPrintable(initials)) << diameter << initials;
+}
+
+// A disc the next one overlaps still shows both of its initials (shrunk a little at most), not
+// its first letter alone.
+void CalendarViewTests::memberInitialsShowBesideTheNextDisc()
+{
+    QFETCH(qreal, diameter);
+    QFETCH(QString, initials);
+    QmlHarness qml;
+    qml.engine().addImportPath(u"qrc:/"_s);
+    QQuickItem *stack = qml.loadItemFromData(
+        u"import QtQuick\nimport Mivra.Calendar\nCalendarMemberStack {\n"
+        "    diameter: %1\n    memberCount: 3\n    members: ["
+        "{id: 'a', name: 'A', initials: '%2', pictureUrl: '', color: '#2E5BFF'},"
+        "{id: 'b', name: 'B', initials: 'BC', pictureUrl: '', color: '#10B981'},"
+        "{id: 'c', name: 'C', initials: 'EF', pictureUrl: '', color: '#8B5CF6'}]\n}\n"_s
+            .arg(diameter)
+            .arg(initials)
+            .toUtf8(),
+        QSize(200, 60));
+    QVERIFY2(stack, qPrintable(qml.warnings().join(u'\n')));
+    const qreal size = stack->property("size").toReal();
+    const qreal step = stack->property("step").toReal();
+    const qreal ring = stack->property("ringWidth").toReal();
+    QFont font = QGuiApplication::font();
+    font.setPixelSize(int(stack->property("initialsPixelSize").toReal()));
+    font.setWeight(QFont::Bold);
+    const QFontMetricsF metrics(font);
+    const Kit::InitialsFit fit =
+        Kit::fitInitials(metrics.horizontalAdvance(initials),
+                         metrics.horizontalAdvance(initials.left(1)), size, step, ring);
+    QVERIFY2(!fit.firstOnly, qPrintable(u"scale %1"_s.arg(fit.scale)));
+    // The coloured disc is `diameter` wide inside its ring; neighbours overlap by 0.3 of it.
+    QCOMPARE(size - 2 * ring, diameter);
+    QCOMPARE(size - step, 0.3 * diameter);
+    QCOMPARE(stack->implicitWidth(), 2 * step + size);
     QVERIFY2(qml.warnings().isEmpty(), qPrintable(qml.warnings().join(u'\n')));
 }

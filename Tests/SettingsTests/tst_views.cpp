@@ -10,11 +10,14 @@
 
 #include <QClipboard>
 #include <QGuiApplication>
+#include <QImage>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QTest>
+
+#include <cmath>
 
 using TestSupport::QmlHarness;
 
@@ -43,6 +46,30 @@ void typeInto(QWindow *window, const QString &text)
 {
     for (const QChar c : text)
         QTest::keyClick(window, c.toLatin1());
+}
+
+// The hairline under the tab bar: shown, one whole pixel row inside the window, and drawn in its
+// colour across the grabbed window (left edge, middle, right edge).
+void verifyHairline(QQuickItem *page, const QImage &grab)
+{
+    QQuickItem *line = QmlHarness::find(page, QStringLiteral("settingsSeparator"));
+    QVERIFY(line);
+    QVERIFY(line->isVisible());
+    const QRectF box = line->mapRectToScene(QRectF(0, 0, line->width(), line->height()));
+    QCOMPARE(box.top(), std::round(box.top()));
+    QCOMPARE(box.height(), 1.0);
+    QCOMPARE(box.width(), qreal(page->window()->width()));
+    QVERIFY(box.top() >= 0 && box.bottom() <= page->window()->height());
+    const QRgb colour = line->property("color").value<QColor>().rgb();
+    const qreal ratio = grab.devicePixelRatio();
+    const int row = int(box.top() * ratio);
+    for (const qreal x : {1.0, box.width() / 2, box.width() - 2})
+        QVERIFY2(grab.pixel(int(x * ratio), row) == colour,
+                 qPrintable(QStringLiteral("%1 at (%2, %3), the hairline %4")
+                                .arg(QColor(grab.pixel(int(x * ratio), row)).name())
+                                .arg(x)
+                                .arg(box.top())
+                                .arg(QColor(colour).name())));
 }
 
 // Lets loads land and pictures settle before a grab.
@@ -111,9 +138,12 @@ void SettingsViewTests::accountTabsWideAndNarrow()
         for (const auto &[tab, name] : tabs) {
             fixture.app->navigator()->openAccountSettings(tab);
             settlePictures();
-            QVERIFY(QmlHarness::grab(
-                page->window(),
+            const QImage grab = page->window()->grabWindow();
+            QVERIFY(grab.save(
                 output(QStringLiteral("settings-account-%1-%2.png").arg(name).arg(size.width()))));
+            verifyHairline(page, grab);
+            if (QTest::currentTestFailed())
+                return;
             // The scope switch and the tabs never cover each other.
             const auto box = [page](const char *name) {
                 QQuickItem *item = QmlHarness::find(page, QString::fromLatin1(name));
@@ -256,9 +286,12 @@ void SettingsViewTests::teamTabsWideAndNarrow()
         for (const auto &[tab, name] : tabs) {
             fixture.app->navigator()->openTeamSettings(tab);
             settlePictures();
-            QVERIFY(QmlHarness::grab(
-                page->window(),
+            const QImage grab = page->window()->grabWindow();
+            QVERIFY(grab.save(
                 output(QStringLiteral("settings-team-%1-%2.png").arg(name).arg(size.width()))));
+            verifyHairline(page, grab);
+            if (QTest::currentTestFailed())
+                return;
         }
     }
     QVERIFY2(qml.warnings().isEmpty(), qPrintable(qml.warnings().join(u'\n')));

@@ -142,7 +142,7 @@ Item {
                             members: root.entry.members
                             memberCount: root.entry.memberCount
                             names: root.entry.memberNames
-                            size: 18
+                            diameter: 18
                         }
                         Row {
                             visible: root.entry.attendeeCount > 0

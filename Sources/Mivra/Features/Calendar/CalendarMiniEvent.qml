@@ -82,7 +82,7 @@ PointerButtonStyle {
                     members: root.entry.members
                     memberCount: root.entry.memberCount
                     names: root.entry.memberNames
-                    size: 12
+                    diameter: 12
                 }
             }
         }

@@ -120,7 +120,7 @@ PointerButtonStyle {
                 members: root.entry.members
                 memberCount: root.entry.memberCount
                 names: root.entry.memberNames
-                size: 14
+                diameter: 14
             }
         }
     }

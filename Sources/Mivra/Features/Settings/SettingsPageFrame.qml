@@ -31,7 +31,9 @@ Rectangle {
         readonly property bool beside: switchEnd + tabBar.width <= width - 16
         readonly property bool stacked: !header.beside
         width: root.width
-        height: tabBar.y + tabBar.height
+        // Whole pixels: the tabs are 25.5 high (their underline is 2.5), and a hairline on a
+        // half pixel is dropped by the software renderer when the window changes only its height.
+        height: Math.ceil(tabBar.y + tabBar.height)
 
         SettingsScopeSwitch {
             id: scopeSwitch
@@ -57,6 +59,7 @@ Rectangle {
 
     Rectangle {
         id: separator
+        objectName: "settingsSeparator"
         anchors.top: header.bottom
         width: root.width
         height: 1

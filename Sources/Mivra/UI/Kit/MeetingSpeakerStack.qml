@@ -28,6 +28,9 @@ Item {
     property color counterColor: MvPalette.gray600
     property color counterBorder: MvPalette.gray200
     property real counterPointSize: 11.5 * 0.75
+    // The "+N" text: its size and its gap after the avatars.
+    property real counterPixelSize: 0.55 * root.size
+    property real counterGap: 0.45 * root.size
     // A hovered avatar (or the counter, naming the hidden people) shows its own dark label.
     property bool bubbleLabels: false
     // Long lists: avatars without pictures or labels are drawn as one picture, not an item each.
@@ -43,7 +46,7 @@ Item {
     readonly property real lead: root.rightAligned ? Math.max(0, root.boxWidth - root.visibleWidth) : 0
 
     implicitWidth: root.rightAligned ? root.boxWidth
-                                     : root.visibleWidth + (counterText.visible ? counterText.implicitWidth + 0.45 * root.size : 0)
+                                     : root.visibleWidth + (counterText.visible ? counterText.implicitWidth + root.counterGap : 0)
     implicitHeight: root.size
 
     AvatarDiscs {
@@ -127,11 +130,11 @@ Item {
         id: counterText
         objectName: "speakerCounterText"
         visible: root.hiddenCount > 0 && root.counterAsText
-        x: root.lead + root.visibleWidth + 0.45 * root.size
+        x: root.lead + root.visibleWidth + root.counterGap
         anchors.verticalCenter: parent.verticalCenter
         text: "+" + root.hiddenCount
         color: root.counterColor
-        font.pixelSize: 0.55 * root.size
+        font.pixelSize: root.counterPixelSize
         font.weight: Font.Bold
     }
     HoverHandler {
