@@ -23,7 +23,6 @@
 #include <QStandardPaths>
 #include <QTest>
 
-
 using TestSupport::QmlHarness;
 using Phase = RecordingController::Phase;
 

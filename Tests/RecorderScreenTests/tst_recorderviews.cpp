@@ -21,7 +21,6 @@
 #include <QStandardPaths>
 #include <QTest>
 
-
 using TestSupport::QmlHarness;
 using Phase = RecordingController::Phase;
 using S = ScriptedTranscript;
