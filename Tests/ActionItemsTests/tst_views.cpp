@@ -59,7 +59,7 @@ void ActionItemsViewTests::boardWideAndNarrow()
     QTRY_VERIFY(QmlHarness::find(page, QStringLiteral("boardRow-ai_22")));
     QTRY_VERIFY(!board->loading());
 
-    QTest::qWait(200);
+    QVERIFY(QmlHarness::laidOut(page->window()));
     QVERIFY(QmlHarness::grab(page->window(), output(QStringLiteral("actionitems-wide.png"))));
 
     // The pointer over a dismissed row offers its restore button.
@@ -74,7 +74,7 @@ void ActionItemsViewTests::boardWideAndNarrow()
     QmlHarness::hover(QmlHarness::find(dismissed, QStringLiteral("rowText")));
     QTRY_VERIFY(restoreShown());
     QVERIFY(QmlHarness::find(dismissed, QStringLiteral("dismissedBadge"))->isVisible());
-    QTest::qWait(200);
+    QVERIFY(QmlHarness::laidOut(page->window()));
     QVERIFY(QmlHarness::grab(page->window(), output(QStringLiteral("actionitems-hover.png"))));
     board->setMeetingFilter(QString());
 
@@ -82,7 +82,7 @@ void ActionItemsViewTests::boardWideAndNarrow()
     QmlHarness::click(QmlHarness::find(page, QStringLiteral("ownerTrigger")));
     QQuickItem *dropdown = nullptr;
     QTRY_VERIFY((dropdown = QmlHarness::find(page, QStringLiteral("filterDropdown"))));
-    QTest::qWait(100);
+    QVERIFY(QmlHarness::laidOut(page->window()));
     QVERIFY(QmlHarness::grab(page->window(), output(QStringLiteral("actionitems-dropdown.png"))));
     // Escape closes it too, wherever the keyboard is; the trigger opens it again.
     QTest::keyClick(page->window(), Qt::Key_Escape);
@@ -106,16 +106,17 @@ void ActionItemsViewTests::boardWideAndNarrow()
 
     // Narrow, by meeting and then as one list.
     page->window()->resize(640, 760);
-    QTest::qWait(200);
+    QTRY_COMPARE(page->width(), 640.0);
+    QVERIFY(QmlHarness::laidOut(page->window()));
     QVERIFY(QmlHarness::grab(page->window(), output(QStringLiteral("actionitems-narrow.png"))));
     board->setBoardView(ActionItemsPageModel::BoardView::AllTasks);
-    QTest::qWait(200);
+    QVERIFY(QmlHarness::laidOut(page->window()));
     QVERIFY(
         QmlHarness::grab(page->window(), output(QStringLiteral("actionitems-narrow-flat.png"))));
     board->setStatusFilter(QStringLiteral("open"));
     board->setOwnerFilter(QStringLiteral("Nobody"));
     QTRY_VERIFY(QmlHarness::find(page, QStringLiteral("boardEmpty"))->isVisible());
-    QTest::qWait(100);
+    QVERIFY(QmlHarness::laidOut(page->window()));
     QVERIFY(QmlHarness::grab(page->window(), output(QStringLiteral("actionitems-empty.png"))));
     QVERIFY2(qml.warnings().isEmpty(), qPrintable(qml.warnings().join(u'\n')));
 }
@@ -154,21 +155,21 @@ void ActionItemsViewTests::headerStaysAboveTheRows()
     // Down the list, then the status filter changes every row.
     for (int i = 0; i < 12; ++i) {
         scrollTo(real("contentY") + list->height() / 2);
-        QTest::qWait(20);
+        QVERIFY(QmlHarness::laidOut(page->window()));
     }
     board->setStatusFilter(status);
-    QTest::qWait(100);
+    QVERIFY(QmlHarness::laidOut(page->window()));
     // Back up, as a wheel would, to the list's first pixel.
     for (int i = 0; i < 60 && real("contentY") > top(); ++i) {
         scrollTo(std::max(top(), real("contentY") - list->height() / 3));
-        QTest::qWait(20);
+        QVERIFY(QmlHarness::laidOut(page->window()));
     }
     QTRY_COMPARE(real("contentY"), top());
     const QPointF at = head->mapToItem(list, QPointF(0, 0));
     QCOMPARE(at.y(), 0.0);
     QVERIFY(head->isVisible());
     QVERIFY(QmlHarness::find(head, QStringLiteral("statusTrigger")));
-    QTest::qWait(100);
+    QVERIFY(QmlHarness::laidOut(page->window()));
     QVERIFY(QmlHarness::grab(page->window(),
                              output(QStringLiteral("actionitems-after-filter-%1%2.png")
                                         .arg(status, flat ? QStringLiteral("-flat") : QString()))));
@@ -201,7 +202,7 @@ void ActionItemsViewTests::aHugeTextIsCutInItsRow()
     QVERIFY(shown.startsWith(QStringLiteral("Decide xxx")));
     QVERIFY(shown.size() <= Kit::rowTextLimit + 1);
     QVERIFY(shown.endsWith(QChar(0x2026)));
-    QTest::qWait(100);
+    QVERIFY(QmlHarness::laidOut(page->window()));
     QVERIFY(QmlHarness::grab(page->window(), output(QStringLiteral("actionitems-huge-text.png"))));
 
     board->openItem(QStringLiteral("ai_18"));
@@ -242,13 +243,13 @@ void ActionItemsViewTests::editorWithEvidence()
     QTRY_VERIFY(scrolledToEnd());
     QmlHarness::click(tick);
     QCOMPARE(evidence->selectedCount(), 1);
-    QTest::qWait(200);
+    QVERIFY(QmlHarness::laidOut(page->window()));
     QVERIFY(QmlHarness::grab(page->window(), output(QStringLiteral("actionitems-editor.png"))));
     QTRY_VERIFY(scrolledToEnd() &&
                 QmlHarness::find(editor, QStringLiteral("splitButton"))->isEnabled());
     QmlHarness::click(QmlHarness::find(editor, QStringLiteral("splitButton")));
     QTRY_VERIFY(QmlHarness::find(page, QStringLiteral("splitConfirmation")));
-    QTest::qWait(100);
+    QVERIFY(QmlHarness::laidOut(page->window()));
     QVERIFY(QmlHarness::grab(page->window(), output(QStringLiteral("actionitems-split.png"))));
     QmlHarness::click(QmlHarness::find(page, QStringLiteral("splitCancel")));
     QTRY_VERIFY(!evidence->showingConfirmation());
@@ -259,10 +260,12 @@ void ActionItemsViewTests::editorWithEvidence()
     QTRY_VERIFY(board->editor()->creating() && !board->editor()->loading());
     QTRY_VERIFY((editor = QmlHarness::find(page, QStringLiteral("actionItemEditor"))) &&
                 editor->property("editor").value<QObject *>() == board->editor());
-    QTest::qWait(200);
+    QTRY_COMPARE(page->width(), 600.0);
+    QVERIFY(QmlHarness::laidOut(page->window()));
     QmlHarness::click(QmlHarness::find(editor, QStringLiteral("modeChip-Contact")));
     board->editor()->setContactQuery(QStringLiteral("a"));
     QTRY_VERIFY(!board->editor()->searching() && board->editor()->contactResults()->count() > 0);
+    // The fields ease to the assignee over 200 ms, and nothing tells when that is over.
     QTest::qWait(200);
     QVERIFY(QmlHarness::grab(page->window(), output(QStringLiteral("actionitems-editor-new.png"))));
     QVERIFY(!QmlHarness::find(editor, QStringLiteral("editorSave"))->isEnabled());
@@ -303,7 +306,7 @@ void ActionItemsViewTests::editorKeepsTheAssigneeInView()
     QTRY_VERIFY(board->editor() && !board->editor()->loading());
     QTRY_VERIFY(std::abs(gap()) <= 3);
     QVERIFY(contentY() > 0); // the fields are taller than the card allows
-    QTest::qWait(100);
+    QVERIFY(QmlHarness::laidOut(page->window()));
     QVERIFY(QmlHarness::grab(page->window(),
                              output(QStringLiteral("actionitems-editor-assignee.png"))));
 
@@ -313,6 +316,7 @@ void ActionItemsViewTests::editorKeepsTheAssigneeInView()
     QTRY_VERIFY(board->editor()->creating() && !board->editor()->loading());
     QTRY_VERIFY(QmlHarness::find(page, QStringLiteral("editorFields")) &&
                 QmlHarness::find(page, QStringLiteral("editorFields"))->isVisible());
+    // And stay there a moment (a late jump to the last card's place would show here).
     QTest::qWait(50);
     QCOMPARE(contentY(), 0.0);
 
@@ -339,6 +343,7 @@ void ActionItemsViewTests::editorKeepsTheAssigneeInView()
     failure = easesBack("search", [&] { editor->setContactQuery(QStringLiteral("a")); });
     QVERIFY2(failure.isEmpty(), qPrintable(failure));
     QTRY_VERIFY(!editor->searching() && editor->contactResults()->rowCount() > 0);
+    // The ease to the results runs 200 ms, and nothing tells when it is over.
     QTest::qWait(300);
     QVERIFY(QmlHarness::grab(page->window(),
                              output(QStringLiteral("actionitems-editor-contact-results.png"))));
@@ -370,10 +375,11 @@ void ActionItemsViewTests::unsavedEditWithRetry()
     QQuickItem *unsaved = nullptr;
     QTRY_VERIFY((unsaved = QmlHarness::find(page, QStringLiteral("unsaved-1"))));
     QVERIFY(QmlHarness::find(unsaved, QStringLiteral("retryUnsavedButton"))->isEnabled());
-    QTest::qWait(200);
+    QVERIFY(QmlHarness::laidOut(page->window()));
     QVERIFY(QmlHarness::grab(page->window(), output(QStringLiteral("actionitems-unsaved.png"))));
     page->window()->resize(600, 700);
-    QTest::qWait(200);
+    QTRY_COMPARE(page->width(), 600.0);
+    QVERIFY(QmlHarness::laidOut(page->window()));
     QVERIFY(
         QmlHarness::grab(page->window(), output(QStringLiteral("actionitems-unsaved-narrow.png"))));
     QmlHarness::click(QmlHarness::find(unsaved, QStringLiteral("discardUnsavedButton")));

@@ -71,7 +71,7 @@ void CalendarViewTests::everyModeWideAndNarrow()
         model->setMode(mode);
         QTRY_VERIFY(!model->busy());
         QTRY_VERIFY(QmlHarness::find(page, board));
-        QTest::qWait(150);
+        QVERIFY(QmlHarness::laidOut(page->window()));
         QVERIFY(QmlHarness::grab(page->window(), output(name)));
     };
     // Week: seven columns; a free day says so.
@@ -97,7 +97,7 @@ void CalendarViewTests::everyModeWideAndNarrow()
     if (!model->actions()->recordScopeEventId().isEmpty()) {
         QQuickItem *dialog = nullptr;
         QTRY_VERIFY((dialog = QmlHarness::find(page, u"scopeDialog"_s)));
-        QTest::qWait(100);
+        QVERIFY(QmlHarness::laidOut(page->window()));
         QVERIFY(QmlHarness::grab(page->window(), output(u"calendar-scope-dialog.png"_s)));
         QmlHarness::click(QmlHarness::find(dialog, u"scopeChoice0"_s));
         QTRY_VERIFY(!QmlHarness::find(page, u"scopeDialog"_s));

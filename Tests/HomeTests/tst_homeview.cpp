@@ -95,7 +95,7 @@ void HomeViewTests::pageWideAndNarrow()
     QTRY_VERIFY(QmlHarness::find(page, QStringLiteral("feedRow-rv_10")));
     QCOMPARE(QmlHarness::find(page, QStringLiteral("feedCount"))->property("text").toString(),
              QStringLiteral("9 shown"));
-    QTest::qWait(200);
+    QVERIFY(QmlHarness::laidOut(page->window()));
     QVERIFY(QmlHarness::grab(page->window(), output(QStringLiteral("home-wide.png"))));
 
     // A click on a row's body expands it and collapses the one before.
@@ -175,7 +175,8 @@ void HomeViewTests::pageWideAndNarrow()
     model->setSearchQuery(QStringLiteral("zzz"));
     QTRY_VERIFY(QmlHarness::find(page, QStringLiteral("contentNoMatch"))->isVisible());
     model->setSearchQuery({});
-    QTest::qWait(200);
+    QTRY_VERIFY(QmlHarness::find(page, QStringLiteral("feedRow-rv_10")));
+    QVERIFY(QmlHarness::laidOut(page->window()));
     QVERIFY(QmlHarness::grab(page->window(), output(QStringLiteral("home-narrow.png"))));
 
     // Collapsing the rail in a wide window leaves the expand button.
@@ -206,7 +207,7 @@ void HomeViewTests::pageWideAndNarrow()
     QTRY_VERIFY(QmlHarness::find(page, QStringLiteral("feedNoMeetings")) &&
                 QmlHarness::find(page, QStringLiteral("feedNoMeetings"))->isVisible());
     QCOMPARE(QmlHarness::find(page, QStringLiteral("feedList"))->property("count").toInt(), 0);
-    QTest::qWait(200);
+    QVERIFY(QmlHarness::laidOut(page->window()));
     QVERIFY(QmlHarness::grab(page->window(), output(QStringLiteral("home-empty.png"))));
     QVERIFY2(qml.warnings().isEmpty(), qPrintable(qml.warnings().join(u'\n')));
 }
@@ -248,7 +249,7 @@ void HomeViewTests::rowFactsStayClearOfTheActions()
         page->window()->resize(width, 880);
         fixture.app->chrome()->setWindowWidth(width);
         QTRY_COMPARE(page->width(), qreal(width));
-        QTest::qWait(200);
+        QVERIFY(QmlHarness::laidOut(page->window()));
         QVERIFY(QmlHarness::grab(page->window(),
                                  output(QStringLiteral("home-badges-%1.png").arg(width))));
         int badges = 0;
@@ -317,7 +318,7 @@ void HomeViewTests::addLiveMeetingCalendar()
     QmlHarness::click(
         QmlHarness::find(sheet->window()->contentItem(), QStringLiteral("nextMonth")));
     QCOMPARE(month->property("text").toString(), QStringLiteral("January 2027"));
-    QTest::qWait(150);
+    QVERIFY(QmlHarness::laidOut(sheet->window()));
     QVERIFY(
         QmlHarness::grab(sheet->window(), output(QStringLiteral("add-live-meeting-calendar.png"))));
     QQuickItem *day = QmlHarness::find(sheet->window()->contentItem(), QStringLiteral("day-21"));
@@ -332,7 +333,7 @@ void HomeViewTests::addLiveMeetingCalendar()
     QmlHarness::click(QmlHarness::find(sheet, QStringLiteral("startCapturing")));
     QTRY_VERIFY(QmlHarness::find(sheet, QStringLiteral("sheetError"))->isVisible());
     QVERIFY(!form->submitting());
-    QTest::qWait(150);
+    QVERIFY(QmlHarness::laidOut(sheet->window()));
     QVERIFY(
         QmlHarness::grab(sheet->window(), output(QStringLiteral("add-live-meeting-bad-date.png"))));
     QVERIFY2(qml.warnings().isEmpty(), qPrintable(qml.warnings().join(u'\n')));
@@ -358,7 +359,7 @@ void HomeViewTests::addLiveMeetingSheet()
         form->selectableMembers().first().toMap().value(QStringLiteral("value")).toString());
     QmlHarness::click(QmlHarness::find(sheet, QStringLiteral("startCapturing")));
     QTRY_VERIFY(QmlHarness::find(sheet, QStringLiteral("sheetError"))->isVisible());
-    QTest::qWait(150);
+    QVERIFY(QmlHarness::laidOut(sheet->window()));
     QVERIFY(QmlHarness::grab(sheet->window(), output(QStringLiteral("add-live-meeting.png"))));
     QVERIFY2(qml.warnings().isEmpty(), qPrintable(qml.warnings().join(u'\n')));
 }

@@ -51,7 +51,8 @@ class KitViewTests : public QObject {
             qWarning().noquote() << qml.warnings().join(u'\n');
             return nullptr;
         }
-        QTest::qWait(50);
+        if (!QmlHarness::laidOut(root->window()))
+            return nullptr;
         QmlHarness::grab(
             root->window(),
             TestSupport::outputPath(QStringLiteral("kit-%1.png")).arg(QLatin1String(name)));
@@ -197,7 +198,7 @@ Column {
                                 .arg(inRoot.y())
                                 .arg(inRoot.width())
                                 .arg(inRoot.height())));
-        QTest::qWait(50);
+        QVERIFY(QmlHarness::laidOut(root->window()));
         QVERIFY(QmlHarness::grab(
             root->window(),
             TestSupport::outputPath(QStringLiteral("kit-%1.png")).arg(QString::fromLatin1(name))));
@@ -243,7 +244,7 @@ Item {
         QTRY_VERIFY((row = focusedRow()) &&
                     row->property("label").toString() == QStringLiteral("German"));
         QTRY_VERIFY(find(row, "focusRing"));
-        QTest::qWait(50);
+        QVERIFY(QmlHarness::laidOut(root->window()));
         QVERIFY(QmlHarness::grab(root->window(), TestSupport::outputPath(QStringLiteral(
                                                      "kit-sheet-menu-keyboard.png"))));
         QTest::keyClick(root->window(), Qt::Key_Space);
@@ -294,7 +295,7 @@ Flickable {
                     QStringLiteral("button %1 at %2..%3").arg(i).arg(at.top()).arg(at.bottom())));
         }
         QVERIFY(root->property("contentY").toReal() > 0);
-        QTest::qWait(50);
+        QVERIFY(QmlHarness::laidOut(root->window()));
         QVERIFY(QmlHarness::grab(
             root->window(), TestSupport::outputPath(QStringLiteral("kit-focus-into-view.png"))));
         // Back up to the first.
@@ -397,7 +398,7 @@ Column {
         QCOMPARE(find(toggle, "toggleState")->property("text").toString(), QStringLiteral("Off"));
         QQuickItem *locked = find(root, "locked");
         QmlHarness::click(find(locked, "toggleSwitch"));
-        QTest::qWait(50);
+        QTest::qWait(50); // a moment in which a locked switch must not flip
         QCOMPARE(find(locked, "toggleState")->property("text").toString(), QStringLiteral("On"));
         QVERIFY2(qml.warnings().isEmpty(), qPrintable(qml.warnings().join(u'\n')));
     }
@@ -468,7 +469,7 @@ Item {
         auto *option = find(root, "option")->property("background").value<QQuickItem *>();
         const QColor selected = colorOf(option);
         QmlHarness::hover(find(root, "option"));
-        QTest::qWait(30);
+        QTest::qWait(30); // a moment in which the hover must not change the colour
         QCOMPARE(colorOf(option), selected); // hovering does not lighten the selection
         QVERIFY2(qml.warnings().isEmpty(), qPrintable(qml.warnings().join(u'\n')));
     }
@@ -842,7 +843,7 @@ Item {
         QCOMPARE(dialog->property("tab").toString(), u"summary"_s);
         QVERIFY(find(root, "downloadNotice")->isVisible());
         QVERIFY(!button->isEnabled());
-        QTest::qWait(50);
+        QVERIFY(QmlHarness::laidOut(root->window()));
         QmlHarness::grab(root->window(),
                          TestSupport::outputPath(QStringLiteral("kit-download-dialog-none.png")));
 
@@ -853,7 +854,8 @@ Item {
         QCOMPARE(button->property("contentItem").value<QObject *>()->property("text").toString(),
                  u"Downloading..."_s);
         root->window()->resize(380, 520);
-        QTest::qWait(50);
+        QTRY_COMPARE(root->window()->contentItem()->width(), 380.0);
+        QVERIFY(QmlHarness::laidOut(root->window()));
         QmlHarness::grab(root->window(),
                          TestSupport::outputPath(QStringLiteral("kit-download-dialog-narrow.png")));
 

@@ -18,6 +18,8 @@
 #include <QTest>
 #include <QTimer>
 #include <algorithm>
+#include <atomic>
+#include <memory>
 
 Q_DECLARE_METATYPE(DownloadKind)
 
@@ -43,6 +45,8 @@ struct DownloadFixture {
     QTemporaryDir folder;
     QString destination;
     MeetingDownloads downloads;
+    // How many times the slow file route was asked.
+    std::shared_ptr<std::atomic_int> fileRequests = std::make_shared<std::atomic_int>(0);
 
     explicit DownloadFixture(const QByteArray &contentType = "audio/wav")
     {
@@ -84,7 +88,8 @@ struct DownloadFixture {
     void slowFileRoute(int ms, QByteArray bytes, int status = 200)
     {
         server->override("GET", u"/download/:uploadId/file/:fileId"_s,
-                         [ms, bytes, status](const Request &, Reply &reply) {
+                         [ms, bytes, status, asked = fileRequests](const Request &, Reply &reply) {
+                             ++*asked;
                              reply.after(ms, [bytes, status](Reply later) {
                                  if (status == 200)
                                      later.send(200, bytes);
@@ -170,8 +175,9 @@ void DownloadsTests::cancelledDownloadKeepsTheOldFile()
         kind = DownloadKind::video;
     }
     QVERIFY(recording);
+    const int asked = *f.fileRequests;
     QVERIFY(f.downloads.start(*f.detail, *recording, kind, f.destination));
-    QTest::qWait(100);
+    QTRY_COMPARE(int(*f.fileRequests), asked + 1); // the transfer is under way
     f.downloads.cancelRecordingDownload();
     QVERIFY(!f.downloads.downloadingKind());
     QTest::qWait(800); // the transfer's answer arrives and is dropped
@@ -182,7 +188,7 @@ void DownloadsTests::cancelledDownloadKeepsTheOldFile()
 
     // A selection that changed under a running recording download makes it stale as well.
     QVERIFY(f.downloads.start(*f.detail, *recording, kind, f.destination));
-    QTest::qWait(100);
+    QTRY_COMPARE(int(*f.fileRequests), asked + 2);
     f.selection->canPlay = false;
     QTest::qWait(800);
     QVERIFY(finished.isEmpty());
@@ -200,7 +206,7 @@ void DownloadsTests::leavingMidDownloadIsSafe()
     const std::optional<ReviewDetailFile> file = f.fileFor(DownloadKind::summary);
     QVERIFY(file);
     QVERIFY(downloads->start(*f.detail, *file, DownloadKind::summary, f.destination));
-    QTest::qWait(50);
+    QTRY_COMPARE(int(*f.fileRequests), 1); // the transfer is under way
     delete downloads;
     QTest::qWait(800);
     QCOMPARE(f.destinationBytes(), oldBytes);

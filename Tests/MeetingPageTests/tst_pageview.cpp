@@ -124,7 +124,8 @@ void PageViewTests::pageWideAndNarrow()
                 ->property("text")
                 .toString()
                 .endsWith(u" - Northwind renewal negotiation"_s));
-    QTest::qWait(300);
+    QTRY_COMPARE(model->playback()->state(), MeetingPlaybackModel::State::Ready);
+    QVERIFY(QmlHarness::laidOut(page->window()));
     QVERIFY(QmlHarness::grab(page->window(), output(u"meeting-page-wide.png"_s)));
 
     // The title's pencil and the divider's line show only while the pointer is over them.
@@ -153,7 +154,8 @@ void PageViewTests::pageWideAndNarrow()
     QVERIFY(run("transcriptPane.paneModel.trackPopoverOpen = true;"
                 "transcriptPane.trackPhraseRequested('renewal', transcriptPane)"));
     QTRY_VERIFY(shown(page, u"trackPhrasePopover"_s));
-    QTest::qWait(100);
+    QTRY_VERIFY(shown(page, u"topicSuggestions"_s)); // the workspace's topics have come
+    QVERIFY(QmlHarness::laidOut(page->window()));
     QVERIFY(QmlHarness::grab(page->window(), output(u"meeting-page-track-phrase.png"_s)));
     QVERIFY(run("transcriptPane.trackPopoverDismissRequested()"));
     QTRY_VERIFY(!shown(page, u"trackPhrasePopover"_s));
@@ -172,12 +174,12 @@ void PageViewTests::pageWideAndNarrow()
     QmlHarness::click(QmlHarness::find(page, u"moreButton"_s));
     QTRY_VERIFY(shown(page->window(), u"deleteRow"_s));
     QVERIFY(!QmlHarness::find(page->window(), u"reprocessRow"_s)->isVisible()); // no reprocess
-    QTest::qWait(100);
+    QVERIFY(QmlHarness::laidOut(page->window()));
     QVERIFY(QmlHarness::grab(page->window(), output(u"meeting-page-more-menu.png"_s)));
     QmlHarness::click(QmlHarness::find(page->window(), u"deleteRow"_s));
     QTRY_VERIFY(shown(page, u"deleteDialog"_s));
     QTRY_VERIFY(!shown(page->window(), u"deleteRow"_s));
-    QTest::qWait(100);
+    QVERIFY(QmlHarness::laidOut(page->window()));
     QVERIFY(QmlHarness::grab(page->window(), output(u"meeting-page-delete.png"_s)));
     QmlHarness::click(QmlHarness::find(page, u"cancelDelete"_s));
     QTRY_VERIFY(!shown(page, u"deleteDialog"_s));
@@ -186,7 +188,7 @@ void PageViewTests::pageWideAndNarrow()
     // The download dialog offers what the meeting has.
     model->setShowDownloadDialog(true);
     QTRY_VERIFY(shown(page, u"downloadDialog"_s));
-    QTest::qWait(100);
+    QVERIFY(QmlHarness::laidOut(page->window()));
     QVERIFY(QmlHarness::grab(page->window(), output(u"meeting-page-downloads.png"_s)));
     // "Download" asks where, proposing the file's name; the answer replaces the file there once
     // the download is complete and shows it in the file manager.
@@ -231,7 +233,7 @@ void PageViewTests::pageWideAndNarrow()
     QmlHarness::hover(QmlHarness::find(page, u"meetingTitle"_s));
     QmlHarness::click(QmlHarness::find(page, u"editTitle"_s));
     QTRY_VERIFY(model->isEditingTitle());
-    QTest::qWait(100);
+    QVERIFY(QmlHarness::laidOut(page->window()));
     QVERIFY(QmlHarness::grab(page->window(), output(u"meeting-page-title-editor.png"_s)));
     QmlHarness::click(QmlHarness::find(page, u"cancelTitle"_s));
     QTRY_VERIFY(!model->isEditingTitle());
@@ -243,7 +245,7 @@ void PageViewTests::pageWideAndNarrow()
     QTRY_VERIFY(model->insightsCollapsed());
     QCOMPARE(model->paneSide(), MeetingPaneSide::Transcript);
     QVERIFY(model->mainPaneWidth() >= 280);
-    QTest::qWait(300);
+    QVERIFY(QmlHarness::laidOut(page->window()));
     QVERIFY(QmlHarness::grab(page->window(), output(u"meeting-page-narrow.png"_s)));
 
     // The Ask dock open: a folded rail stands for the transcript; its entries close the dock.
@@ -251,7 +253,7 @@ void PageViewTests::pageWideAndNarrow()
     QTRY_COMPARE(model->paneSide(), MeetingPaneSide::Rail);
     QVERIFY(shown(page, u"transcriptRail"_s));
     QVERIFY(!shown(page, u"transcriptPane"_s));
-    QTest::qWait(200);
+    QVERIFY(QmlHarness::laidOut(page->window()));
     QVERIFY(QmlHarness::grab(page->window(), output(u"meeting-page-rail.png"_s)));
     QmlHarness::click(QmlHarness::find(page, u"railHighlights"_s));
     QTRY_VERIFY(!fixture.dock.isOpen());
@@ -263,7 +265,7 @@ void PageViewTests::pageWideAndNarrow()
     QTRY_COMPARE(model->paneSide(), MeetingPaneSide::None);
     QVERIFY(!shown(page, u"insightsSidebar"_s));
     QVERIFY(!shown(page, u"transcriptPane"_s));
-    QTest::qWait(200);
+    QVERIFY(QmlHarness::laidOut(page->window()));
     QVERIFY(QmlHarness::grab(page->window(), output(u"meeting-page-fullscreen.png"_s)));
 
     QVERIFY2(qml.warnings().isEmpty(), qPrintable(qml.warnings().join(u'\n')));
@@ -303,7 +305,8 @@ void PageViewTests::assembledPage()
         QVERIFY2(shown(page, part), qPrintable(part));
     model->setInsightsCollapsed(false); // a stored preference an earlier page may have set
     const QString name = u"assembled-%1"_s.arg(uriId);
-    QTest::qWait(300);
+    QTRY_VERIFY(model->playback()->state() != MeetingPlaybackModel::State::Loading);
+    QVERIFY(QmlHarness::laidOut(page->window()));
     QVERIFY(QmlHarness::grab(page->window(), output(name + u"-wide.png"_s)));
     // One row, the style's name whole: other labels give way first.
     QVERIFY(toolbarIsOneRow(page));
@@ -319,7 +322,7 @@ void PageViewTests::assembledPage()
     QmlHarness::click(button);
     const QString layer = dropdown == u"styleButton"_s ? u"styleDropdown"_s : u"versionDropdown"_s;
     QTRY_VERIFY(shown(page, layer));
-    QTest::qWait(150);
+    QVERIFY(QmlHarness::laidOut(page->window()));
     QVERIFY(QmlHarness::grab(page->window(), output(name + u"-dropdown.png"_s)));
     QmlHarness::click(QmlHarness::find(page, u"moreButton"_s));
     QTRY_VERIFY(!shown(page, layer));
@@ -333,7 +336,7 @@ void PageViewTests::assembledPage()
     model->setMainTab(MeetingTab::Notes);
     QTRY_VERIFY(shown(page, u"notesTabContent"_s));
     QTRY_VERIFY(shown(page, u"notesToolbar"_s));
-    QTest::qWait(200);
+    QVERIFY(QmlHarness::laidOut(page->window()));
     QVERIFY(QmlHarness::grab(page->window(), output(name + u"-notes.png"_s)));
     // "@" in the notes offers the workspace's people and meetings.
     QTRY_VERIFY_WITH_TIMEOUT(
@@ -347,7 +350,7 @@ void PageViewTests::assembledPage()
     QVERIFY(mentionMenu);
     QTRY_VERIFY(mentionMenu->property("opened").toBool());
     QVERIFY(listLength(mentionMenu, "entries") > 0);
-    QTest::qWait(150);
+    QVERIFY(QmlHarness::laidOut(page->window()));
     QVERIFY(QmlHarness::grab(page->window(), output(name + u"-notes-mention.png"_s)));
     QTest::keyClick(page->window(), Qt::Key_Escape);
     QTRY_VERIFY(!mentionMenu->property("opened").toBool());
@@ -365,7 +368,7 @@ void PageViewTests::assembledPage()
     page->window()->resize(980, 700);
     QTRY_COMPARE(page->width(), 980.0);
     QTRY_VERIFY(model->insightsCollapsed());
-    QTest::qWait(300);
+    QVERIFY(QmlHarness::laidOut(page->window()));
     QVERIFY(QmlHarness::grab(page->window(), output(name + u"-narrow.png"_s)));
     // One row still: short of room the style's name is elided, but not below what shows it.
     QVERIFY(toolbarIsOneRow(page));
@@ -373,7 +376,7 @@ void PageViewTests::assembledPage()
     QVERIFY2(narrowShown >= qMin(whole, 72.0) - 1, qPrintable(QString::number(narrowShown)));
     QmlHarness::click(QmlHarness::find(page, dropdown));
     QTRY_VERIFY(shown(page, layer));
-    QTest::qWait(150);
+    QVERIFY(QmlHarness::laidOut(page->window()));
     QVERIFY(QmlHarness::grab(page->window(), output(name + u"-narrow-dropdown.png"_s)));
 
     QVERIFY2(qml.warnings().isEmpty(), qPrintable(qml.warnings().join(u'\n')));
@@ -458,6 +461,7 @@ Item {
     QmlHarness::click(QmlHarness::find(page, u"confirmDelete"_s));
     QTRY_VERIFY_WITH_TIMEOUT(!QmlHarness::find(scene, u"meetingPage"_s), 10000);
     QCOMPARE(fixture.requests(u"POST /team/tm_lumen/reviews/northwind-renewal/cancel 200"_s), 1);
+    // A warning from the page torn down would come late.
     QTest::qWait(300);
     QVERIFY2(qml.warnings().isEmpty(), qPrintable(qml.warnings().join(u'\n')));
 }

@@ -97,16 +97,17 @@ void MeetingPanelViewTests::meetingPanelWideAndNarrow()
         QVERIFY(model);
         QTRY_VERIFY(shown(panel, u"panelSpinner"_s));
         QTRY_VERIFY(!model->loading() && !model->busy());
-        QTest::qWait(50);
+        QVERIFY(QmlHarness::laidOut(panel->window()));
         QVERIFY(shown(panel, u"notesRow"_s));
         QVERIFY(QmlHarness::grab(panel->window(), output(u"meeting-panel-%1.png"_s.arg(name))));
         model->setTab(MeetingDetailsPanelModel::Tab::Settings);
         QTRY_VERIFY(shown(panel, u"savePanel"_s));
-        QTest::qWait(50);
+        QVERIFY(QmlHarness::laidOut(panel->window()));
         QVERIFY(QmlHarness::grab(panel->window(),
                                  output(u"meeting-panel-%1-settings.png"_s.arg(name))));
         panel->window()->resize(400, 760);
-        QTest::qWait(50);
+        QTRY_COMPARE(panel->width(), 400.0);
+        QVERIFY(QmlHarness::laidOut(panel->window()));
         QVERIFY(QmlHarness::grab(panel->window(),
                                  output(u"meeting-panel-%1-settings-narrow.png"_s.arg(name))));
     }
@@ -126,23 +127,24 @@ void MeetingPanelViewTests::eventPanelAndScopeQuestion()
     MeetingDetailsPanelModel *model = modelOf(panel);
     QTRY_VERIFY(model->eventVisibilityLoaded());
     QVERIFY(!shown(panel, u"savePanel"_s));
-    QTest::qWait(50);
+    QVERIFY(QmlHarness::laidOut(panel->window()));
     QVERIFY(QmlHarness::grab(panel->window(), output(u"event-panel.png"_s)));
     model->setTab(MeetingDetailsPanelModel::Tab::Settings);
     QTRY_VERIFY(shown(panel, u"eventVisibilityField"_s));
     QVERIFY(!shown(panel, u"savePanel"_s)); // an event alone has only Close
     model->chooseEventVisibility(u"private"_s);
     QTRY_VERIFY(!model->savingEventVisibility());
-    QTest::qWait(50);
+    QVERIFY(QmlHarness::laidOut(panel->window()));
     QVERIFY(QmlHarness::grab(panel->window(), output(u"event-panel-settings.png"_s)));
 
     // The recurring event asks first; "Not now" sends nothing.
     QmlHarness::click(shown(panel, u"eventSettingsSwitch"_s));
     QTRY_VERIFY(shown(panel, u"recordScopeDialog"_s));
-    QTest::qWait(50);
+    QVERIFY(QmlHarness::laidOut(panel->window()));
     QVERIFY(QmlHarness::grab(panel->window(), output(u"event-panel-scope.png"_s)));
     panel->window()->resize(400, 760);
-    QTest::qWait(50);
+    QTRY_COMPARE(panel->width(), 400.0);
+    QVERIFY(QmlHarness::laidOut(panel->window()));
     QVERIFY(QmlHarness::grab(panel->window(), output(u"event-panel-scope-narrow.png"_s)));
     QmlHarness::click(shown(panel, u"scopeCancel"_s));
     QTRY_VERIFY(!shown(panel, u"recordScopeDialog"_s));
@@ -180,16 +182,17 @@ void MeetingPanelViewTests::linkRecordingDialog()
     for (const char c : QByteArray("Weekly"))
         QTest::keyClick(panel->window(), c);
     QTRY_VERIFY(shown(dialog, u"linkResults"_s));
-    QTest::qWait(50);
+    QVERIFY(QmlHarness::laidOut(panel->window()));
     QVERIFY(QmlHarness::grab(panel->window(), output(u"link-recording-results.png"_s)));
     QQuickItem *results = shown(dialog, u"linkResults"_s);
     QmlHarness::click(results, QPointF(40, 12));
     QTRY_VERIFY(shown(dialog, u"canonicalCard"_s));
     QTRY_VERIFY(shown(dialog, u"linkSubmit"_s)->isEnabled());
-    QTest::qWait(50);
+    QVERIFY(QmlHarness::laidOut(panel->window()));
     QVERIFY(QmlHarness::grab(panel->window(), output(u"link-recording-chosen.png"_s)));
     panel->window()->resize(420, 760);
-    QTest::qWait(50);
+    QTRY_COMPARE(panel->width(), 420.0);
+    QVERIFY(QmlHarness::laidOut(panel->window()));
     QVERIFY(QmlHarness::grab(panel->window(), output(u"link-recording-chosen-narrow.png"_s)));
     QmlHarness::click(shown(dialog, u"linkCancel"_s));
     QTRY_VERIFY(!shown(panel, u"linkRecordingDialog"_s));
@@ -209,7 +212,13 @@ void MeetingPanelViewTests::windowOpensThePanelForItsTarget()
     QTRY_VERIFY((panel = QmlHarness::find(window, u"meetingDetailsPanel"_s)));
     MeetingDetailsPanelModel *model = modelOf(panel);
     QTRY_VERIFY(!model->loading() && !model->busy());
-    QTest::qWait(250); // the drawer has slid in
+    // The drawer has slid in and its backdrop has darkened.
+    QQuickItem *slid = panel;
+    while (slid && slid->objectName() != u"drawerPanel"_s)
+        slid = slid->parentItem();
+    QVERIFY(slid);
+    QTRY_COMPARE(slid->x(), slid->parentItem()->width() - slid->width());
+    QTRY_COMPARE(QmlHarness::find(slid->parentItem(), u"drawerBackdrop"_s)->opacity(), 0.25);
     QVERIFY(QmlHarness::grab(window, output(u"meeting-panel-window.png"_s)));
     // The call link leaves the program as a web link.
     QmlHarness::click(shown(panel, u"meetingLink"_s));

@@ -103,7 +103,8 @@ struct Scene {
     QPointF topLeftInPage(QQuickItem *item) const { return item->mapToItem(page, QPointF()); }
     bool grab(const QString &name) const
     {
-        QTest::qWait(150);
+        if (!QmlHarness::laidOut(page->window()))
+            return false;
         return QmlHarness::grab(page->window(), output(name));
     }
 };
@@ -335,7 +336,7 @@ void PickerViewTests::popoverMenu()
     QTRY_VERIFY(menu->property("visible").toBool());
     QCOMPARE(menu->property("width").toReal(), 176.0);
     QCOMPARE(menu->property("y").toReal(), 34.0);
-    QTest::qWait(100);
+    QVERIFY(QmlHarness::laidOut(page->window()));
     QVERIFY(QmlHarness::grab(page->window(), output(u"pickers-popover.png"_s)));
     // A click outside closes it and clears the owner's flag.
     QTest::mouseClick(page->window(), Qt::LeftButton, {}, QPoint(40, 350));

@@ -162,7 +162,8 @@ Rectangle {
 
     bool grab(const QString &name)
     {
-        QTest::qWait(120);
+        if (!QmlHarness::laidOut(scene->window()))
+            return false;
         return QmlHarness::grab(scene->window(), output(name));
     }
 

@@ -104,7 +104,7 @@ void StatusViewTests::pageWideAndNarrow()
     QTRY_VERIFY(tip->isVisible());
     QCOMPARE(QmlHarness::find(tip, QStringLiteral("badgeTipText"))->property("text").toString(),
              QStringLiteral("The notetaker was removed from the call"));
-    QTest::qWait(300);
+    QVERIFY(QmlHarness::laidOut(page->window()));
     QVERIFY(QmlHarness::grab(page->window(), output(QStringLiteral("status-wide.png"))));
     QTest::mouseMove(page->window(), QPoint(5, 5));
     QTRY_VERIFY(!tip->isVisible());
@@ -113,7 +113,7 @@ void StatusViewTests::pageWideAndNarrow()
     QmlHarness::click(QmlHarness::find(page, QStringLiteral("statusTrigger")));
     QQuickItem *dropdown = QmlHarness::find(page, QStringLiteral("filterDropdown"));
     QTRY_VERIFY(dropdown->isVisible());
-    QTest::qWait(100);
+    QVERIFY(QmlHarness::laidOut(page->window()));
     QVERIFY(QmlHarness::grab(page->window(), output(QStringLiteral("status-dropdown.png"))));
     QQuickItem *failed = QmlHarness::find(dropdown, QStringLiteral("option-Failed"));
     QVERIFY2(failed, qPrintable(qml.warnings().join(u'\n')));
@@ -129,12 +129,13 @@ void StatusViewTests::pageWideAndNarrow()
     model->selectDate(QStringLiteral("Today"));
     QTRY_COMPARE(model->contentState(), ContentState::Empty);
     QTRY_VERIFY(QmlHarness::find(page, QStringLiteral("statusMessage"))->isVisible());
-    QTest::qWait(200);
+    QTRY_COMPARE(page->width(), 720.0);
+    QVERIFY(QmlHarness::laidOut(page->window()));
     QVERIFY(QmlHarness::grab(page->window(), output(QStringLiteral("status-narrow-empty.png"))));
     model->selectDate({});
     model->selectStatus({});
     QTRY_VERIFY(QmlHarness::find(page, QStringLiteral("statusRow-sd_kicked")));
-    QTest::qWait(200);
+    QVERIFY(QmlHarness::laidOut(page->window()));
     QVERIFY(QmlHarness::grab(page->window(), output(QStringLiteral("status-narrow.png"))));
 
     // A title opens its meeting.
@@ -185,7 +186,7 @@ void StatusViewTests::wholeColumnScrolls()
         turnWheel(page->window(), list, middle, -3);
         QVERIFY2(sceneY(trigger) + trigger->height() < 0,
                  qPrintable(QString::number(sceneY(trigger))));
-        QTest::qWait(100);
+        QVERIFY(QmlHarness::laidOut(page->window()));
         QVERIFY(QmlHarness::grab(page->window(), output(name + QStringLiteral("-scrolled.png"))));
 
         // An open filter's dropdown hangs under its trigger as the column scrolls.
@@ -206,7 +207,7 @@ void StatusViewTests::wholeColumnScrolls()
         QTRY_VERIFY(!model->busy());
         QMetaObject::invokeMethod(list, "positionViewAtEnd");
         QTRY_VERIFY(shown(page, QStringLiteral("caughtUp")));
-        QTest::qWait(100);
+        QVERIFY(QmlHarness::laidOut(page->window()));
         QVERIFY(QmlHarness::grab(page->window(), output(name + QStringLiteral("-end.png"))));
         QVERIFY2(qml.warnings().isEmpty(), qPrintable(qml.warnings().join(u'\n')));
     }

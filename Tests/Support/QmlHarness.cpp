@@ -5,6 +5,7 @@
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QTest>
+#include <QtQuickTest/quicktest.h>
 
 namespace TestSupport {
 
@@ -165,6 +166,11 @@ void QmlHarness::hover(QQuickItem *item, QPointF at)
 bool QmlHarness::grab(QQuickWindow *window, const QString &pngPath)
 {
     return window->grabWindow().save(pngPath);
+}
+
+bool QmlHarness::laidOut(QQuickWindow *window)
+{
+    return QQuickTest::qWaitForPolish(window);
 }
 
 void QmlHarness::fillWindow(QQuickItem *item)

@@ -45,6 +45,9 @@ public:
     static void click(QQuickItem *item, QPointF at = QPointF(-1, -1));
     static void hover(QQuickItem *item, QPointF at = QPointF(-1, -1));
     static bool grab(QQuickWindow *window, const QString &pngPath);
+    // Waits until no item in the window waits to be laid out (its polish has run), as a frame
+    // would see it; false if that does not happen within the test's timeout.
+    static bool laidOut(QQuickWindow *window);
     // Keeps a loaded item the size of its window as the window is resized, as a page fills the
     // content card.
     static void fillWindow(QQuickItem *item);

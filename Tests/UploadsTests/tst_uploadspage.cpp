@@ -286,11 +286,12 @@ private Q_SLOTS:
         QTRY_VERIFY(QmlHarness::find(page, QStringLiteral("uploadRow-plain")));
         QVERIFY(QmlHarness::find(page, QStringLiteral("uploadAllButton"))->isVisible());
         QVERIFY(!QmlHarness::find(page, QStringLiteral("contentEmpty"))->isVisible());
-        QTest::qWait(50);
+        QVERIFY(QmlHarness::laidOut(page->window()));
         QVERIFY(QmlHarness::grab(page->window(),
                                  TestSupport::outputPath(QStringLiteral("uploads-wide.png"))));
         page->window()->resize(620, 720);
-        QTest::qWait(50);
+        QTRY_COMPARE(page->width(), 620.0);
+        QVERIFY(QmlHarness::laidOut(page->window()));
         QVERIFY(QmlHarness::grab(page->window(),
                                  TestSupport::outputPath(QStringLiteral("uploads-narrow.png"))));
         page->window()->resize(1000, 720);
