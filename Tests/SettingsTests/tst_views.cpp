@@ -28,6 +28,15 @@ QString output(const QString &name)
     return TestSupport::outputPath(name);
 }
 
+// The account settings page with the services the shell hands it, 1100 wide.
+QQuickItem *loadAccountPage(QmlHarness &qml, WindowFixture &fixture)
+{
+    return qml.loadItem(
+        QUrl(QStringLiteral("qrc:/Mivra/Settings/AccountSettingsPage.qml")),
+        fixture.services({"api", "auth", "linkOpener", "detector", "recorder", "navigator"}),
+        QSize(1100, 860));
+}
+
 // The first item named `name` that is shown.
 QQuickItem *shown(QQuickItem *item, const QString &name)
 {
@@ -121,10 +130,7 @@ void SettingsViewTests::accountTabsWideAndNarrow()
                      QUrl(QStringLiteral("qrc:/Mivra/Settings/%1.qml").arg(QLatin1String(file)))),
                  file);
     fixture.app->navigator()->openAccountSettings(AccountSettingsTab::Details);
-    QQuickItem *page = qml.loadItem(
-        QUrl(QStringLiteral("qrc:/Mivra/Settings/AccountSettingsPage.qml")),
-        fixture.services({"api", "auth", "linkOpener", "detector", "recorder", "navigator"}),
-        QSize(1100, 860));
+    QQuickItem *page = loadAccountPage(qml, fixture);
     QVERIFY2(page, qPrintable(qml.warnings().join(u'\n')));
     QmlHarness::fillWindow(page);
     const QList<QPair<AccountSettingsTab::Value, QString>> tabs{
@@ -181,10 +187,7 @@ void SettingsViewTests::freshTokenOutlivesTheTab()
     QmlHarness qml;
     qml.engine().addImportPath(QStringLiteral("qrc:/"));
     fixture.app->navigator()->openAccountSettings(AccountSettingsTab::ApiTokens);
-    QQuickItem *page = qml.loadItem(
-        QUrl(QStringLiteral("qrc:/Mivra/Settings/AccountSettingsPage.qml")),
-        fixture.services({"api", "auth", "linkOpener", "detector", "recorder", "navigator"}),
-        QSize(1100, 860));
+    QQuickItem *page = loadAccountPage(qml, fixture);
     QVERIFY(page);
     QmlHarness::fillWindow(page);
     auto *tokens = qobject_cast<ApiTokensModel *>(page->property("tokensModel").value<QObject *>());
@@ -224,10 +227,7 @@ void SettingsViewTests::tokenRowsKeepTheirPlace()
     QmlHarness qml;
     qml.engine().addImportPath(QStringLiteral("qrc:/"));
     fixture.app->navigator()->openAccountSettings(AccountSettingsTab::ApiTokens);
-    QQuickItem *page = qml.loadItem(
-        QUrl(QStringLiteral("qrc:/Mivra/Settings/AccountSettingsPage.qml")),
-        fixture.services({"api", "auth", "linkOpener", "detector", "recorder", "navigator"}),
-        QSize(1100, 860));
+    QQuickItem *page = loadAccountPage(qml, fixture);
     QVERIFY(page);
     QmlHarness::fillWindow(page);
     auto *model = qobject_cast<ApiTokensModel *>(page->property("tokensModel").value<QObject *>());
