@@ -109,8 +109,12 @@ void StatusModelTests::demoLogWithExactQueries()
     model.selectDate({});
     model.selectStatus(QStringLiteral("Processing"));
     QTRY_VERIFY(!model.busy());
-    QCOMPARE(listedIds(log),
-             (QStringList{"sd_joining", "sd_waiting", "sd_transcribing", "sd_analyzing", "rv_12"}));
+    // The notetaker's meetings lie minutes before now; rv_12 lies at its hour of today, so where it
+    // falls among them depends on the time of day the test runs.
+    QStringList processing = listedIds(log);
+    QCOMPARE(processing.removeAll(QStringLiteral("rv_12")), 1);
+    QCOMPARE(processing,
+             (QStringList{"sd_joining", "sd_waiting", "sd_transcribing", "sd_analyzing"}));
 
     // Nothing passes: the filters' empty text.
     model.selectDate(QStringLiteral("Yesterday"));
