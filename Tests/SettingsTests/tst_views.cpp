@@ -141,6 +141,7 @@ void SettingsViewTests::accountTabsWideAndNarrow()
         {AccountSettingsTab::Desktop, QStringLiteral("desktop")}};
     for (const QSize size : {QSize(1100, 860), QSize(720, 1000), QSize(540, 900)}) {
         page->window()->resize(size);
+        int tabIndex = 0;
         for (const auto &[tab, name] : tabs) {
             fixture.app->navigator()->openAccountSettings(tab);
             settlePictures();
@@ -156,6 +157,14 @@ void SettingsViewTests::accountTabsWideAndNarrow()
                 return item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
             };
             QVERIFY(!box("scopeSwitch").intersects(box("settingsTabBar")));
+            // The tab row ends on the page, scrolling when it is narrower than the tabs, and the
+            // selected tab is in view.
+            const QRectF strip = box("settingsTabStrip");
+            QVERIFY2(strip.right() <= size.width(), qPrintable(name));
+            QQuickItem *selected = QmlHarness::find(page, QStringLiteral("tab%1").arg(tabIndex++));
+            QTRY_VERIFY2(strip.contains(selected->mapRectToScene(
+                             QRectF(0, 0, selected->width(), selected->height()))),
+                         qPrintable(name));
         }
     }
     // The tab bar writes the navigator; the scope switch lands on the other page's first tab.

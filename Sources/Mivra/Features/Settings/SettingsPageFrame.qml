@@ -33,7 +33,7 @@ Rectangle {
         width: root.width
         // Whole pixels: the tabs are 25.5 high (their underline is 2.5), and a hairline on a
         // half pixel is dropped by the software renderer when the window changes only its height.
-        height: Math.ceil(tabBar.y + tabBar.height)
+        height: Math.ceil(tabStrip.y + tabStrip.height)
 
         SettingsScopeSwitch {
             id: scopeSwitch
@@ -44,16 +44,72 @@ Rectangle {
             navigator: root.navigator
         }
 
-        PeltoTabBar {
-            id: tabBar
-            objectName: "settingsTabBar"
+        // On a page too narrow for every tab the row scrolls sideways, keeping the selected tab
+        // in view, rather than running past the page's edge.
+        Flickable {
+            id: tabStrip
+            objectName: "settingsTabStrip"
             x: header.stacked ? Math.max(16, header.centredX)
                               : Math.max(header.centredX, header.switchEnd)
             y: header.stacked ? 14 + scopeSwitch.height + 8 : 18
-            tabs: root.tabs
-            selection: root.selection
-            accent: Pelto.blue
-            onSelected: value => root.tabChosen(value)
+            width: Math.min(tabBar.width, header.width - x - 16)
+            height: tabBar.height
+            contentWidth: tabBar.width
+            contentHeight: tabBar.height
+            flickableDirection: Flickable.HorizontalFlick
+            boundsBehavior: Flickable.StopAtBounds
+            interactive: contentWidth > width
+            clip: interactive
+
+            function showSelected() {
+                const tab = tabBar.selectedTab();
+                if (!tab || !tabStrip.interactive)
+                    return;
+                const end = Math.max(0, tabStrip.contentWidth - tabStrip.width);
+                if (tab.x < tabStrip.contentX)
+                    tabStrip.contentX = Math.max(0, tab.x - 16);
+                else if (tab.x + tab.width > tabStrip.contentX + tabStrip.width)
+                    tabStrip.contentX = Math.min(end, tab.x + tab.width + 16 - tabStrip.width);
+            }
+
+            onWidthChanged: Qt.callLater(showSelected)
+
+            PeltoTabBar {
+                id: tabBar
+                objectName: "settingsTabBar"
+                tabs: root.tabs
+                selection: root.selection
+                accent: Pelto.blue
+                onSelected: value => root.tabChosen(value)
+                // The tabs are rebuilt and placed anew when the selection changes.
+                onPositioningComplete: tabStrip.showSelected()
+            }
+        }
+
+        // Fades over a cut end of a scrolling tab row.
+        Repeater {
+            model: tabStrip.interactive ? 2 : 0
+
+            Rectangle {
+                required property int index
+                readonly property bool atEnd: index === 1
+                x: atEnd ? tabStrip.x + tabStrip.width - width : tabStrip.x
+                y: tabStrip.y
+                width: 28
+                height: tabStrip.height
+                visible: atEnd ? !tabStrip.atXEnd : !tabStrip.atXBeginning
+                gradient: Gradient {
+                    orientation: Gradient.Horizontal
+                    GradientStop {
+                        position: 0
+                        color: Qt.alpha(Pelto.canvas, index === 1 ? 0 : 1)
+                    }
+                    GradientStop {
+                        position: 1
+                        color: Qt.alpha(Pelto.canvas, index === 1 ? 1 : 0)
+                    }
+                }
+            }
         }
     }
 

@@ -18,9 +18,20 @@ Row {
         root.selected(value);
     }
 
+    // The selected tab's item, or null.
+    function selectedTab(): Item {
+        for (let i = 0; i < tabRepeater.count; ++i) {
+            const tab = tabRepeater.itemAt(i) as PeltoTab;
+            if (tab && tab.isSelected)
+                return tab;
+        }
+        return null;
+    }
+
     spacing: 26
 
     Repeater {
+        id: tabRepeater
         model: root.tabs.map(tab => ({
                     value: tab.value,
                     title: tab.title,
