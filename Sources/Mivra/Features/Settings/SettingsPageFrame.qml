@@ -91,6 +91,7 @@ Rectangle {
             model: tabStrip.interactive ? 2 : 0
 
             Rectangle {
+                id: fade
                 required property int index
                 readonly property bool atEnd: index === 1
                 x: atEnd ? tabStrip.x + tabStrip.width - width : tabStrip.x
@@ -102,11 +103,11 @@ Rectangle {
                     orientation: Gradient.Horizontal
                     GradientStop {
                         position: 0
-                        color: Qt.alpha(Pelto.canvas, index === 1 ? 0 : 1)
+                        color: Qt.alpha(Pelto.canvas, fade.atEnd ? 0 : 1)
                     }
                     GradientStop {
                         position: 1
-                        color: Qt.alpha(Pelto.canvas, index === 1 ? 1 : 0)
+                        color: Qt.alpha(Pelto.canvas, fade.atEnd ? 1 : 0)
                     }
                 }
             }
