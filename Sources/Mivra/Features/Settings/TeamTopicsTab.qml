@@ -27,39 +27,63 @@ Column {
     }
 
     Rectangle {
+        id: addCard
         objectName: "addTopicCard"
         width: root.width
-        height: form.height + 40
+        height: header.height + form.height + 40
         radius: 16
-        color: MvPalette.gray50
+        color: "white"
+        border.color: MvPalette.gray200
+
+        // The header band: a faint grey (gray 50 at 60 % over white) under the title, its top
+        // corners following the card's.
+        Rectangle {
+            x: 1
+            y: 1
+            width: addCard.width - 2
+            height: header.height - 1
+            radius: 15
+            color: Qt.tint("white", Qt.alpha(MvPalette.gray50, 0.6))
+
+            Rectangle {
+                y: parent.height - height
+                width: parent.width
+                height: parent.radius
+                color: parent.color
+            }
+        }
+
+        Column {
+            id: header
+            objectName: "addTopicHeader"
+            x: 20
+            width: addCard.width - 40
+            topPadding: 16
+            bottomPadding: 16
+            spacing: 4
+
+            MvText {
+                text: "Add a topic"
+                color: MvPalette.gray900
+                font.pixelSize: 15
+                font.weight: Font.DemiBold
+            }
+
+            MvText {
+                width: parent.width
+                text: "Name it, add phrases, then press Add. Hits show on the meeting transcript."
+                color: Pelto.secondary
+                font.pointSize: 12.5 * 0.75
+                wrapMode: Text.Wrap
+            }
+        }
 
         Column {
             id: form
             x: 20
-            y: 20
+            y: header.height + 20
             width: parent.width - 40
             spacing: 12
-
-            Column {
-                objectName: "addTopicHeader"
-                width: parent.width
-                spacing: 4
-
-                MvText {
-                    text: "Add a topic"
-                    color: MvPalette.gray900
-                    font.pixelSize: 15
-                    font.weight: Font.DemiBold
-                }
-
-                MvText {
-                    width: parent.width
-                    text: "Name it, add phrases, then press Add. Hits show on the meeting transcript."
-                    color: Pelto.secondary
-                    font.pointSize: 12.5 * 0.75
-                    wrapMode: Text.Wrap
-                }
-            }
 
             MvText {
                 text: "Topic name"
@@ -142,6 +166,7 @@ Column {
                     spacing: 6
 
                     Repeater {
+                        id: pendingPhrases
                         model: topics.phrases
 
                         delegate: Rectangle {
@@ -188,7 +213,9 @@ Column {
 
                     PhraseTokenField {
                         objectName: "phraseField"
-                        width: Math.max(200, phraseBox.width / 2)
+                        // The whole row while no phrase is pending, so the hint reads whole.
+                        width: pendingPhrases.count === 0 ? phraseBox.width
+                                                          : Math.max(200, phraseBox.width / 2)
                         height: 28
                         trackers: topics
                     }
