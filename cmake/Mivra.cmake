@@ -385,3 +385,19 @@ function(mivra_batch_compiled_qml)
         set_target_properties(${module} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 8)
     endforeach()
 endfunction()
+
+# mivra_trim_autogen(): the targets Qt makes beside each QML module (its resources, its compiled-QML
+# loader, its plugin's import unit) hold generated C++ that needs no moc, yet inherit AUTOMOC and
+# would each get a code-generator step of their own; about half of the tree's such steps.
+function(mivra_trim_autogen)
+    mivra_targets_below("${PROJECT_SOURCE_DIR}" targets)
+    set(trimmed 0)
+    foreach(target IN LISTS targets)
+        if(target MATCHES "(_resources_[0-9]+|_qmlcache|plugin_init)$")
+            set_target_properties(${target} PROPERTIES AUTOMOC OFF AUTOUIC OFF AUTORCC OFF)
+            math(EXPR trimmed "${trimmed} + 1")
+        endif()
+    endforeach()
+    message(STATUS "Code generators: ${trimmed} generated-code targets run none")
+endfunction()
+
