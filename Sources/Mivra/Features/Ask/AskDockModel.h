@@ -21,7 +21,6 @@
 #include <QPointer>
 #include <QStringList>
 #include <QTimer>
-#include <memory>
 #include <optional>
 
 class APIClient;
