@@ -59,6 +59,15 @@ private Q_SLOTS:
     void questionChips();
 };
 
+// The dock's chat and context on their own, against the local service.
+class AskPartsTests : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void contextChipsFollowTheScope();
+    void contextReadyWatchTellsOnce();
+    void chatAsksInItsScopeAndOpensEarlierChats();
+};
+
 class AskViewTests : public QObject {
     Q_OBJECT
 private Q_SLOTS:

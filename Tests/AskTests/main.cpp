@@ -6,5 +6,6 @@
 int main(int argc, char **argv)
 {
     QGuiApplication app(argc, argv);
-    return TestSupport::runSuites<AnswerTextTests, AskModelTests, AskViewTests>(argc, argv);
+    return TestSupport::runSuites<AnswerTextTests, AskModelTests, AskPartsTests, AskViewTests>(
+        argc, argv);
 }

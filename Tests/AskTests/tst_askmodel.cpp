@@ -40,11 +40,11 @@ struct Dock {
     WindowFixture fixture;
     AskDockModel model{fixture.app->api(), fixture.app->auth(), fixture.app->navigator(),
                        fixture.app->linkOpener(), fixture.defaults};
-    QAbstractItemModelTester turnsTester{model.turns(),
+    QAbstractItemModelTester turnsTester{model.chat()->turns(),
                                          QAbstractItemModelTester::FailureReportingMode::QtTest};
 
     explicit Dock(bool signIn = true) : fixture(signIn) {}
-    const AskTurn &turn(int row = 0) const { return model.turns()->turns().at(row); }
+    const AskTurn &turn(int row = 0) const { return model.chat()->turns()->turns().at(row); }
     // The stream route answers with `events` ({name, data}), then closes (or stays open).
     void streamWith(QList<QPair<QByteArray, QJsonObject>> events, bool close = true,
                     bool abort = false)
@@ -62,7 +62,7 @@ struct Dock {
                     stream->close();
             });
     }
-    void waitDone() { QTRY_VERIFY(!model.pending()); }
+    void waitDone() { QTRY_VERIFY(!model.chat()->pending()); }
 };
 
 AskTurn answeredTurn()
@@ -94,16 +94,16 @@ void AskModelTests::answerStreamsIntoTheTurn()
             bodies << r.body;
     });
     QStringList answers;
-    connect(d.model.turns(), &QAbstractItemModel::dataChanged, &d.model,
+    connect(d.model.chat()->turns(), &QAbstractItemModel::dataChanged, &d.model,
             [&] { answers << d.turn().answer; });
     d.model.setOpen(true);
-    d.model.send(u"  What did we decide about the Zephyr launch?\n"_s, {});
-    QCOMPARE(d.model.turns()->rowCount(), 1);
+    d.model.chat()->send(u"  What did we decide about the Zephyr launch?\n"_s, {});
+    QCOMPARE(d.model.chat()->turns()->rowCount(), 1);
     QVERIFY(d.turn().pending);
     QCOMPARE(d.turn().question, u"What did we decide about the Zephyr launch?"_s);
     // A second question while the first is on its way is ignored.
-    d.model.send(u"Another question"_s, {});
-    QCOMPARE(d.model.turns()->rowCount(), 1);
+    d.model.chat()->send(u"Another question"_s, {});
+    QCOMPARE(d.model.chat()->turns()->rowCount(), 1);
     d.waitDone();
     const AskTurn &t = d.turn();
     QVERIFY(t.error.isEmpty());
@@ -117,29 +117,29 @@ void AskModelTests::answerStreamsIntoTheTurn()
     QVERIFY2(t.answer.contains(QChar(0x201C)) && !t.answer.contains(QChar(0xE2)),
              qPrintable(t.answer));
     QVERIFY(t.followUps.size() <= 3);
-    QVERIFY(!d.model.activeChatId().isEmpty());
-    QCOMPARE(d.model.sessions()->chats().first().id, d.model.activeChatId());
+    QVERIFY(!d.model.chat()->activeChatId().isEmpty());
+    QCOMPARE(d.model.chat()->sessions()->chats().first().id, d.model.chat()->activeChatId());
     QVERIFY(!d.model.unread()); // answered while open
 
     // The next question continues the chat, scoped to a meeting; cards come with the answer.
     d.model.chooseScope(u"weekly-product-sync-0224"_s);
-    d.model.send(u"Which action items came out of the weekly product sync?"_s, {});
+    d.model.chat()->send(u"Which action items came out of the weekly product sync?"_s, {});
     d.waitDone();
     const QJsonObject second = QJsonDocument::fromJson(bodies.last()).object();
-    QCOMPARE(second.value(u"chatId"_s).toString(), d.model.activeChatId());
+    QCOMPARE(second.value(u"chatId"_s).toString(), d.model.chat()->activeChatId());
     QCOMPARE(second.value(u"meetingId"_s).toString(), u"weekly-product-sync-0224"_s);
     QCOMPARE(second.value(u"format"_s).toString(), u"rich"_s);
     QVERIFY(!second.contains(u"mentions"_s));
     QCOMPARE(d.turn(1).cards.first().kind, u"action_items"_s);
     // The stored chat keeps its meeting: a reopened chat comes back scoped.
-    d.model.startNewChat();
+    d.model.chat()->startNewChat();
     d.model.chooseScope(QString());
-    d.model.loadSessions();
-    QTRY_VERIFY(d.model.sessions()->chats().first().scope.has_value());
-    d.model.openSession(0);
-    QVERIFY(d.model.openingSession());
-    QTRY_VERIFY(!d.model.openingSession());
-    QCOMPARE(d.model.turns()->rowCount(), 2);
+    d.model.chat()->loadSessions();
+    QTRY_VERIFY(d.model.chat()->sessions()->chats().first().scope.has_value());
+    d.model.chat()->openSession(0);
+    QVERIFY(d.model.chat()->openingSession());
+    QTRY_VERIFY(!d.model.chat()->openingSession());
+    QCOMPARE(d.model.chat()->turns()->rowCount(), 2);
     QCOMPARE(d.model.scopeId(), u"weekly-product-sync-0224"_s);
 }
 
@@ -151,18 +151,18 @@ void AskModelTests::stopMidAnswer()
     d.streamWith({{"tool", {{u"name"_s, u"get_meeting"_s}}},
                   {"answer", {{u"text"_s, u"The launch moved"_s}}}},
                  false);
-    d.model.send(u"When is the launch?"_s, {});
+    d.model.chat()->send(u"When is the launch?"_s, {});
     QTRY_COMPARE(d.turn().answer, u"The launch moved"_s);
-    d.model.stop();
+    d.model.chat()->stop();
     QVERIFY(!d.turn().pending);
     QVERIFY(d.turn().error.isEmpty()); // a partial answer stays, without an error
-    QVERIFY(!d.model.pending());
+    QVERIFY(!d.model.chat()->pending());
 
     // Before any text: the turn says it stopped.
     d.streamWith({{"tool", {{u"name"_s, u"search_meetings"_s}}}}, false);
-    d.model.send(u"Again?"_s, {});
+    d.model.chat()->send(u"Again?"_s, {});
     QTRY_COMPARE(d.turn(1).status, u"Searching your meetings\u2026"_s);
-    d.model.stop();
+    d.model.chat()->stop();
     QCOMPARE(d.turn(1).error, u"Stopped before answering."_s);
     QVERIFY(d.turn(1).status.isEmpty());
 }
@@ -197,24 +197,24 @@ void AskModelTests::anEndedAnswerClosesItsConnection()
                 QJsonDocument::fromJson(r.body).object().value(u"question"_s).toString();
             stream->event(json({{u"text"_s, u"Part of "_s + question}}), "answer");
         });
-    d.model.send(u"first"_s, {});
+    d.model.chat()->send(u"first"_s, {});
     QTRY_COMPARE(d.turn().answer, u"Part of first"_s);
     if (how == u"stop"_s)
-        d.model.stop();
+        d.model.chat()->stop();
     else
-        d.model.startNewChat();
+        d.model.chat()->startNewChat();
     QTRY_COMPARE(closed, 1);
     QCOMPARE(open, 0);
 
-    d.model.send(u"second"_s, {});
-    const int row = d.model.turns()->rowCount() - 1;
+    d.model.chat()->send(u"second"_s, {});
+    const int row = d.model.chat()->turns()->rowCount() - 1;
     QTRY_COMPARE(d.turn(row).answer, u"Part of second"_s);
     QVERIFY(d.turn(row).pending);
     QCOMPARE(most, 1);
     QCOMPARE(open, 1);
     if (row > 0)
         QCOMPARE(d.turn(0).answer, u"Part of first"_s);
-    d.model.stop();
+    d.model.chat()->stop();
     QTRY_COMPARE(closed, 2);
 }
 
@@ -244,7 +244,7 @@ void AskModelTests::timersKeepTheProgramsPace()
                                                     {u"question"_s, u"What was decided?"_s}}}}});
         });
     live.model.setOpen(true);
-    QTRY_VERIFY(live.model.live());
+    QTRY_VERIFY(live.model.context()->live());
     QTest::qWait(300);
     QCOMPARE(asked, 1);
 }
@@ -265,14 +265,14 @@ void AskModelTests::staleAnswerIsDropped()
                 stream->close();
             });
         });
-    d.model.send(u"Slow question"_s, {});
-    d.model.startNewChat();
-    QCOMPARE(d.model.turns()->rowCount(), 0);
+    d.model.chat()->send(u"Slow question"_s, {});
+    d.model.chat()->startNewChat();
+    QCOMPARE(d.model.chat()->turns()->rowCount(), 0);
     QTest::qWait(600);
-    QCOMPARE(d.model.turns()->rowCount(), 0);
-    QVERIFY(d.model.activeChatId().isEmpty());
-    QVERIFY(d.model.sessions()->chats().isEmpty() ||
-            d.model.sessions()->chats().first().id != u"chat_old"_s);
+    QCOMPARE(d.model.chat()->turns()->rowCount(), 0);
+    QVERIFY(d.model.chat()->activeChatId().isEmpty());
+    QVERIFY(d.model.chat()->sessions()->chats().isEmpty() ||
+            d.model.chat()->sessions()->chats().first().id != u"chat_old"_s);
 
     // Two chats opened one after the other: only the second one's turns show.
     d.fixture.service->state().insert(
@@ -304,15 +304,15 @@ void AskModelTests::staleAnswerIsDropped()
                                            {u"turns"_s, chat.value(u"turns"_s)}});
             });
         });
-    d.model.loadSessions();
-    QTRY_COMPARE(d.model.sessions()->rowCount(), 2);
-    d.model.openSession(0);
-    d.model.openSession(1);
-    QTRY_VERIFY(!d.model.openingSession());
+    d.model.chat()->loadSessions();
+    QTRY_COMPARE(d.model.chat()->sessions()->rowCount(), 2);
+    d.model.chat()->openSession(0);
+    d.model.chat()->openSession(1);
+    QTRY_VERIFY(!d.model.chat()->openingSession());
     QTest::qWait(600);
-    QCOMPARE(d.model.turns()->rowCount(), 1);
+    QCOMPARE(d.model.chat()->turns()->rowCount(), 1);
     QCOMPARE(d.turn().question, u"q2"_s);
-    QCOMPARE(d.model.activeChatId(), u"c2"_s);
+    QCOMPARE(d.model.chat()->activeChatId(), u"c2"_s);
 }
 
 void AskModelTests::failuresShowInTheTurn_data()
@@ -363,11 +363,11 @@ void AskModelTests::failuresShowInTheTurn()
         d.streamWith({{"answer", half}}, false, true);
         break;
     }
-    d.model.send(u"Question"_s, {});
+    d.model.chat()->send(u"Question"_s, {});
     d.waitDone();
     QCOMPARE(d.turn().error, error);
     QCOMPARE(d.turn().answer, partial);
-    QVERIFY(d.model.activeChatId().isEmpty());
+    QVERIFY(d.model.chat()->activeChatId().isEmpty());
 }
 
 void AskModelTests::handOffs()
@@ -384,7 +384,7 @@ void AskModelTests::handOffs()
     // The dock opened, scoped to the meeting, and asks the newer question in a new chat.
     QVERIFY(d.model.isOpen());
     QCOMPARE(d.model.scopeId(), u"weekly-product-sync-0224"_s);
-    QTRY_COMPARE(d.model.turns()->rowCount(), 1);
+    QTRY_COMPARE(d.model.chat()->turns()->rowCount(), 1);
     QCOMPARE(d.turn().question, u"second"_s);
     QVERIFY(d.model.pendingQuestion().isEmpty());
     QTRY_COMPARE(d.model.scopeTitle(), u"Weekly product sync"_s);
@@ -398,7 +398,7 @@ void AskModelTests::handOffs()
     d.fixture.app->navigator()->open(
         MeetingRecord(u"rv_02"_s, u"harbor-discovery-call"_s, u"Discovery call"_s));
     search.askMivra(u"  what did Harbor ask for?  "_s);
-    QTRY_COMPARE(d.model.turns()->rowCount(), 1);
+    QTRY_COMPARE(d.model.chat()->turns()->rowCount(), 1);
     QCOMPARE(d.turn().question, u"what did Harbor ask for?"_s);
     QCOMPARE(d.model.scopeId(), u"harbor-discovery-call"_s);
     d.waitDone();
@@ -442,7 +442,7 @@ void AskModelTests::slackNeedsAWorkspace()
     turn.id = u"T"_s;
     turn.question = u"q"_s;
     turn.answer = u"a"_s;
-    d.model.turns()->setTurns({turn});
+    d.model.chat()->turns()->setTurns({turn});
     QSignalSpy finished(&d.model, &AskDockModel::slackPostFinished);
     d.model.shareToSlack(0, u"C01"_s);
     QTRY_COMPARE(finished.size(), 1);
@@ -453,7 +453,7 @@ void AskModelTests::slackNeedsAWorkspace()
 void AskModelTests::slackShare()
 {
     Dock d;
-    d.model.turns()->setTurns({answeredTurn()});
+    d.model.chat()->turns()->setTurns({answeredTurn()});
     QJsonObject sent;
     d.fixture.service->setObserver([&sent](const LocalService::Request &request) {
         if (request.path.endsWith(u"/slack/post"_s))
@@ -541,7 +541,7 @@ void AskModelTests::slackShareFailures()
     QFETCH(QString, error);
     QFETCH(bool, canRetry);
     Dock d(signedIn);
-    d.model.turns()->setTurns({answeredTurn()});
+    d.model.chat()->turns()->setTurns({answeredTurn()});
     // The route fails once, then answers.
     auto failures = std::make_shared<int>(1);
     if (!route.isEmpty())
@@ -603,7 +603,7 @@ void AskModelTests::actionItemsChangeInEveryAnswer()
     AskTurn b;
     b.id = u"B"_s;
     b.cards = {other, actions};
-    d.model.turns()->setTurns({a, b});
+    d.model.chat()->turns()->setTurns({a, b});
     QSignalSpy finished(&d.model, &AskDockModel::actionItemStatusFinished);
     d.model.setActionItemStatus(u"ai_01"_s, u"completed"_s);
     QTRY_COMPARE(finished.size(), 1);
@@ -628,7 +628,7 @@ void AskModelTests::linksAndSources()
     turn.sources = {AssistantAskSource{u"Sync"_s, {}, 125.0, u"m-page"_s},
                     AssistantAskSource{u"Other"_s, {}, 30.0, u"m-other"_s},
                     AssistantAskSource{u"Web"_s, QUrl(u"https://docs.example/x"_s), {}, {}}};
-    d.model.turns()->setTurns({turn});
+    d.model.chat()->turns()->setTurns({turn});
     // The page of m-page is on screen with its seek: its times play there.
     QList<double> seeks;
     QObject page;
@@ -674,7 +674,7 @@ void AskModelTests::dockState()
         d.model.acceptOffer();
         QVERIFY(!d.model.hasOffer() && d.model.pageLive());
         QCOMPARE(d.model.scopeTitle(), u"Board"_s);
-        QCOMPARE(d.model.startersTitle(), u"Happening now"_s);
+        QCOMPARE(d.model.context()->startersTitle(), u"Happening now"_s);
         d.model.setOpen(false);
         QCOMPARE(d.model.launcherLabel(), u"Ask about Board"_s);
         QVERIFY(d.fixture.defaults.boolean(u"mivraAskDockOpen"_s) == false);

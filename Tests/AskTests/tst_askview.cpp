@@ -112,14 +112,14 @@ void AskViewTests::dockWideAndNarrow()
     view->setHeight(760);
     QQuickWindow *window = view->window();
     // Empty: the workspace's context chips once they load.
-    QTRY_VERIFY(!dock.chipLabels().isEmpty());
+    QTRY_VERIFY(!dock.context()->chipLabels().isEmpty());
     settle(window);
     QVERIFY(QmlHarness::grab(window, output(u"ask-empty.png"_s)));
 
     // A long answer with cards and sources, then a streamed one from the local service.
     dock.chooseScope(u"weekly-product-sync-0224"_s);
     QTRY_COMPARE(dock.scopeTitle(), u"Weekly product sync"_s);
-    dock.turns()->setTurns({longTurn()});
+    dock.chat()->turns()->setTurns({longTurn()});
     dock.setPrivacyDismissed(true);
     dock.resize(640);
     window->resize(640, 900);
@@ -135,7 +135,7 @@ void AskViewTests::dockWideAndNarrow()
     dock.resize(400);
     window->resize(400, 760);
     view->setHeight(760);
-    dock.startNewChat();
+    dock.chat()->startNewChat();
     QQuickItem *field = QmlHarness::find(view, u"askComposer"_s);
     QVERIFY(field);
     field->forceActiveFocus();
@@ -155,9 +155,9 @@ void AskViewTests::dockWideAndNarrow()
     QVERIFY(QmlHarness::grab(window, output(u"ask-composer-chips.png"_s)));
     // Return sends it with its mention; the answer streams in.
     QTest::keyClick(window, Qt::Key_Return);
-    QTRY_COMPARE(dock.turns()->rowCount(), 1);
-    QCOMPARE(dock.turns()->turns().first().mentions.size(), 1);
-    QTRY_VERIFY(!dock.pending());
+    QTRY_COMPARE(dock.chat()->turns()->rowCount(), 1);
+    QCOMPARE(dock.chat()->turns()->turns().first().mentions.size(), 1);
+    QTRY_VERIFY(!dock.chat()->pending());
     QVERIFY(field->property("text").toString().isEmpty());
     // The chip's "@" is no query: after sending no picker stays open.
     QVERIFY(!QmlHarness::find(view, u"askMentionPicker"_s)->isVisible());
@@ -199,7 +199,7 @@ void AskViewTests::serviceTextIsNeverMarkup()
                                     {{u"dock"_s, QVariant::fromValue(&dock)}}, QSize(400, 760));
     QVERIFY(view);
     view->setHeight(760);
-    QTRY_VERIFY(!dock.chipLabels().isEmpty());
+    QTRY_VERIFY(!dock.context()->chipLabels().isEmpty());
     settle(view->window());
     QVERIFY(QmlHarness::grab(view->window(), output(u"ask-markup-chips.png"_s)));
 
@@ -209,7 +209,7 @@ void AskViewTests::serviceTextIsNeverMarkup()
     turn.answer = u"Nothing yet."_s;
     turn.followUps = {image(u"follow.png"_s)};
     turn.sources = {AssistantAskSource{image(u"source.png"_s), {}, 12.0, u"m_other"_s}};
-    dock.turns()->setTurns({turn});
+    dock.chat()->turns()->setTurns({turn});
     settle(view->window());
     QTest::qWait(300);
     QVERIFY(QmlHarness::grab(view->window(), output(u"ask-markup-answer.png"_s)));
@@ -239,7 +239,7 @@ void AskViewTests::conversationScrolling()
         turn.id = u"T%1"_s.arg(i);
         turns << turn;
     }
-    dock.turns()->setTurns(turns);
+    dock.chat()->turns()->setTurns(turns);
     QQuickItem *list = QmlHarness::find(view, u"askTurns"_s);
     QVERIFY(list);
     settle(view->window());
@@ -253,12 +253,12 @@ void AskViewTests::conversationScrolling()
     QVERIFY(scroll);
     const double top = list->property("contentY").toDouble();
     QSignalSpy ran(scroll, SIGNAL(runningChanged(bool)));
-    dock.sendQuestion(u"And then?"_s);
-    QCOMPARE(dock.turns()->rowCount(), 5);
+    dock.chat()->sendQuestion(u"And then?"_s);
+    QCOMPARE(dock.chat()->turns()->rowCount(), 5);
     QTRY_VERIFY(ran.size() >= 2); // started and finished
     QVERIFY(ran.first().first().toBool());
     QVERIFY(list->property("contentY").toDouble() > top + 100);
-    QTRY_VERIFY(!dock.pending());
+    QTRY_VERIFY(!dock.chat()->pending());
 }
 
 void AskViewTests::panelPlacement_data()
@@ -331,7 +331,7 @@ void AskViewTests::panelsAndSharing()
     turn.answer = u"We ship the beta on **March 10** [1]."_s;
     turn.cards.clear();
     turn.followUps.clear();
-    dock.turns()->setTurns({turn});
+    dock.chat()->turns()->setTurns({turn});
     settle(window);
     const QRectF dockRect(0, 0, view->width(), view->height());
     auto rectOf = [view](QQuickItem *item) {
@@ -397,7 +397,7 @@ void AskViewTests::panelsAndSharing()
     QVERIFY(QmlHarness::find(view, u"askSharePanel"_s));
     // A new chat takes the turn away, and its panel with it; the next click anywhere only
     // closes what was open.
-    dock.startNewChat();
+    dock.chat()->startNewChat();
     QTRY_VERIFY(!QmlHarness::find(view, u"askSharePanel"_s));
     QQuickItem *catcher = QmlHarness::find(view, u"askPanelCatcher"_s);
     QVERIFY(catcher->isVisible());
@@ -458,7 +458,7 @@ void AskViewTests::composerGrowsAndSends()
         for (const QChar c : u"line %1"_s.arg(line))
             QTest::keyClick(window, c.toLatin1());
         QTest::keyClick(window, Qt::Key_Return, Qt::ShiftModifier);
-        QCOMPARE(dock.turns()->rowCount(), 0);
+        QCOMPARE(dock.chat()->turns()->rowCount(), 0);
         heights << scroll->height();
     }
     for (const QChar c : u"end"_s)
@@ -473,8 +473,8 @@ void AskViewTests::composerGrowsAndSends()
     QVERIFY(QmlHarness::grab(window, output(u"ask-composer-tall.png"_s)));
     // Return sends the lines as one question, line breaks kept.
     QTest::keyClick(window, Qt::Key_Return);
-    QTRY_COMPARE(dock.turns()->rowCount(), 1);
-    const QString question = dock.turns()->turns().first().question;
+    QTRY_COMPARE(dock.chat()->turns()->rowCount(), 1);
+    const QString question = dock.chat()->turns()->turns().first().question;
     QVERIFY2(question.startsWith(u"line 1\nline 2\n"_s), qPrintable(question));
     QVERIFY(question.endsWith(u"line 10\nend"_s));
     QTRY_COMPARE(scroll->height(), 24.0);
@@ -594,7 +594,7 @@ void AskViewTests::mentionChipsLook()
                     u"@Ben Ito again"_s;
     turn.mentions = {meeting, person};
     turn.answer = u"They agree on the plan."_s;
-    dock.turns()->setTurns({turn});
+    dock.chat()->turns()->setTurns({turn});
     window->resize(640, 760);
     dock.resize(640);
     settle(window);

@@ -67,7 +67,7 @@ private slots:
         turn.id = u"T1"_s;
         turn.question = u"What did we ship?"_s;
         turn.answer = u"The beta."_s;
-        dock.turns()->setTurns({turn});
+        dock.chat()->turns()->setTurns({turn});
         QmlHarness qml;
         qml.engine().addImportPath(u"qrc:/"_s);
         QQuickItem *panel = qml.loadItem(

@@ -48,6 +48,15 @@ private slots:
     void emptiedSearchStopsTheSpinner();
 };
 
+// Each part of the panel on its own, over what it reads of the panel.
+class MeetingPanelPartsTests : public QObject {
+    Q_OBJECT
+private slots:
+    void draftHoldsTheSettingsAndSendsOnlyChanges();
+    void summaryTellsWhatIsShown();
+    void eventSettingsReadAndSendTheSeriesVisibility();
+};
+
 class MeetingPanelViewTests : public QObject {
     Q_OBJECT
 private slots:

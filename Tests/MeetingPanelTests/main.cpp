@@ -7,5 +7,5 @@ int main(int argc, char **argv)
 {
     QGuiApplication app(argc, argv);
     return TestSupport::runSuites<MeetingPanelRulesTests, MeetingPanelModelTests,
-                                  MeetingPanelViewTests>(argc, argv);
+                                  MeetingPanelPartsTests, MeetingPanelViewTests>(argc, argv);
 }

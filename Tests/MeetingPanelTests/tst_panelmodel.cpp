@@ -42,8 +42,8 @@ struct PanelFixture {
         panel->setApi(window.app->api());
         if (signedIn)
             panel->setAuth(window.auth());
-        panel->setTarget(QVariant::fromValue(MeetingPanelTarget::make(
-            std::move(uriId), std::move(event), [this] { ++changedCalls; })));
+        panel->setTarget(MeetingPanelTarget::make(std::move(uriId), std::move(event),
+                                                  [this] { ++changedCalls; }));
         panel->start();
     }
     bool settled() const { return !panel->isBusy() && !panel->busy(); }
@@ -98,22 +98,22 @@ void MeetingPanelModelTests::opensAMeetingAndFillsTheDraft()
     QVERIFY(f.panel->loading());
     QTRY_VERIFY(f.settled());
     QCOMPARE(f.panel->shown(), MeetingDetailsPanelModel::ShownItem::Meeting);
-    QCOMPARE(f.panel->title(), u"Harbor Freight pilot kickoff"_s);
-    QCOMPARE(f.panel->recordingMode(), u"video"_s);
-    QCOMPARE(f.panel->language(), u"en"_s);
-    QCOMPARE(f.panel->headerTitle(), u"Harbor Freight pilot kickoff"_s);
-    QVERIFY(f.panel->headerMeta().startsWith(u"Dana Moss · "_s));
-    QVERIFY(f.panel->recordRow().shown && f.panel->recordRow().switchOn);
-    QCOMPARE(f.panel->notesRow().title, u"Meeting page"_s);
-    QVERIFY(f.panel->isScheduled());
-    QVERIFY(!f.panel->linkUrl().isEmpty());
+    QCOMPARE(f.panel->draft()->title(), u"Harbor Freight pilot kickoff"_s);
+    QCOMPARE(f.panel->draft()->recordingMode(), u"video"_s);
+    QCOMPARE(f.panel->draft()->language(), u"en"_s);
+    QCOMPARE(f.panel->summary()->headerTitle(), u"Harbor Freight pilot kickoff"_s);
+    QVERIFY(f.panel->summary()->headerMeta().startsWith(u"Dana Moss · "_s));
+    QVERIFY(f.panel->summary()->recordRow().shown && f.panel->summary()->recordRow().switchOn);
+    QCOMPARE(f.panel->summary()->notesRow().title, u"Meeting page"_s);
+    QVERIFY(f.panel->draft()->isScheduled());
+    QVERIFY(!f.panel->summary()->linkUrl().isEmpty());
     QVERIFY(!f.panel->members().isEmpty());
     // The members are asked for once; a later load has them.
     await(f.panel->load());
     QCOMPARE(f.window.requests(u"GET /team/tm_lumen 200"_s), 1);
     // A title of spaces falls back to the meeting's own, and cannot be saved.
-    f.panel->setTitle(u"   "_s);
-    QCOMPARE(f.panel->headerTitle(), u"Harbor Freight pilot kickoff"_s);
+    f.panel->draft()->setTitle(u"   "_s);
+    QCOMPARE(f.panel->summary()->headerTitle(), u"Harbor Freight pilot kickoff"_s);
     QVERIFY(!f.panel->canSave());
 }
 
@@ -159,9 +159,9 @@ void MeetingPanelModelTests::saveSendsTheSmallestEdit()
     QTRY_VERIFY(f.settled());
     for (auto it = edits.begin(); it != edits.end(); ++it) {
         if (it.key() == u"viewer")
-            f.panel->addViewer(it.value().toString());
+            f.panel->draft()->addViewer(it.value().toString());
         else
-            QVERIFY(f.panel->setProperty(it.key().toLatin1(), it.value()));
+            QVERIFY(f.panel->draft()->setProperty(it.key().toLatin1(), it.value()));
     }
     QSignalSpy closed(f.panel.get(), &MeetingDetailsPanelModel::closeRequested);
     f.panel->save();
@@ -182,7 +182,7 @@ void MeetingPanelModelTests::clearedSettingsAreClearedOnTheService()
     f.open(kKickoff);
     QTRY_VERIFY(f.settled());
     // Only the style is sent: what the body leaves out stays as it was.
-    f.panel->setStyle(u"tm"_s);
+    f.panel->draft()->setStyle(u"tm"_s);
     f.panel->save();
     QTRY_COMPARE(f.changedCalls, 1);
     QJsonObject stored = f.stored(kKickoff);
@@ -193,8 +193,8 @@ void MeetingPanelModelTests::clearedSettingsAreClearedOnTheService()
     // Explicit nulls clear both, and the next opening shows the team's defaults.
     f.open(kKickoff);
     QTRY_VERIFY(f.settled());
-    f.panel->setLanguage(u"team-default"_s);
-    f.panel->setRecordingMode(u"teamDefault"_s);
+    f.panel->draft()->setLanguage(u"team-default"_s);
+    f.panel->draft()->setRecordingMode(u"teamDefault"_s);
     f.panel->save();
     QTRY_COMPARE(f.changedCalls, 2);
     stored = f.stored(kKickoff);
@@ -202,9 +202,9 @@ void MeetingPanelModelTests::clearedSettingsAreClearedOnTheService()
     QVERIFY(!stored.contains(u"recordVideo"_s));
     f.open(kKickoff);
     QTRY_VERIFY(f.settled());
-    QCOMPARE(f.panel->language(), u"team-default"_s);
-    QCOMPARE(f.panel->recordingMode(), u"teamDefault"_s);
-    QCOMPARE(f.panel->languageLabel(), u"Team default (English)"_s);
+    QCOMPARE(f.panel->draft()->language(), u"team-default"_s);
+    QCOMPARE(f.panel->draft()->recordingMode(), u"teamDefault"_s);
+    QCOMPARE(f.panel->draft()->languageLabel(), u"Team default (English)"_s);
 }
 
 void MeetingPanelModelTests::failedSaveKeepsTheDraftAndRetries()
@@ -221,13 +221,13 @@ void MeetingPanelModelTests::failedSaveKeepsTheDraftAndRetries()
     f.open(kKickoff);
     QTRY_VERIFY(f.settled());
     QSignalSpy closed(f.panel.get(), &MeetingDetailsPanelModel::closeRequested);
-    f.panel->setTitle(u"Renamed"_s);
+    f.panel->draft()->setTitle(u"Renamed"_s);
     f.panel->save();
     QVERIFY(f.panel->saving());
     QVERIFY(!f.panel->canSave()); // no second press while it runs
     QTRY_VERIFY(!f.panel->saving());
     QCOMPARE(f.panel->error(), u"Could not save"_s);
-    QCOMPARE(f.panel->title(), u"Renamed"_s);
+    QCOMPARE(f.panel->draft()->title(), u"Renamed"_s);
     QCOMPARE(closed.size(), 0);
     QCOMPARE(f.changedCalls, 0);
     // Save is the retry.
@@ -250,16 +250,16 @@ void MeetingPanelModelTests::stopAndRestoreWithinFourHours()
     QTRY_VERIFY(f.settled());
     QCOMPARE(f.sent(u"POST "_s),
              QStringList{u"POST /team/tm_lumen/reviews/%1/cancel {}"_s.arg(kKickoff)});
-    QCOMPARE(f.panel->reviewStatus(), u"deleted"_s);
+    QCOMPARE(f.panel->summary()->reviewStatus(), u"deleted"_s);
     QCOMPARE(f.changedCalls, 1);
-    QVERIFY(!f.panel->notesRow().enabled);
-    const PanelActionRow off = f.panel->recordRow();
+    QVERIFY(!f.panel->summary()->notesRow().enabled);
+    const PanelActionRow off = f.panel->summary()->recordRow();
     QVERIFY(off.shown && !off.switchOn && off.enabled);
     QCOMPARE(off.caption, u"Recording is off. Turn it back on and the notetaker will join."_s);
 
     // Once the meeting lies more than 4 hours back it stays off.
     f.panel->setClock([] { return QDateTime::currentDateTimeUtc().addDays(3); });
-    QVERIFY(!f.panel->recordRow().enabled);
+    QVERIFY(!f.panel->summary()->recordRow().enabled);
     f.panel->pressRecordSwitch();
     QVERIFY(f.sent(u"POST /team/tm_lumen/reviews/%1/restore"_s.arg(kKickoff)).isEmpty());
 
@@ -268,7 +268,7 @@ void MeetingPanelModelTests::stopAndRestoreWithinFourHours()
     QVERIFY(f.panel->restoring());
     QTRY_VERIFY(f.settled());
     QCOMPARE(f.sent(u"POST /team/tm_lumen/reviews/%1/restore"_s.arg(kKickoff)).size(), 1);
-    QCOMPARE(f.panel->reviewStatus(), u"scheduled"_s);
+    QCOMPARE(f.panel->summary()->reviewStatus(), u"scheduled"_s);
     QCOMPARE(f.changedCalls, 2);
 }
 
@@ -281,9 +281,9 @@ void MeetingPanelModelTests::confirmingAnEventTurnsThePanelIntoItsMeeting()
     QVERIFY(!f.panel->loading()); // an event alone never shows the spinner
     QTRY_VERIFY(f.settled());
     QCOMPARE(f.panel->shown(), MeetingDetailsPanelModel::ShownItem::Event);
-    QCOMPARE(f.panel->headerTitle(), u"Product launch webinar"_s);
-    QCOMPARE(f.panel->linkLabel(), u"Open in Zoom"_s);
-    QVERIFY(f.panel->eventSwitchEnabled());
+    QCOMPARE(f.panel->summary()->headerTitle(), u"Product launch webinar"_s);
+    QCOMPARE(f.panel->summary()->linkLabel(), u"Open in Zoom"_s);
+    QVERIFY(f.panel->eventSettings()->switchEnabled());
 
     f.panel->pressEventRecordSwitch();
     QTRY_VERIFY(f.settled());
@@ -291,7 +291,7 @@ void MeetingPanelModelTests::confirmingAnEventTurnsThePanelIntoItsMeeting()
              QStringList{u"POST /calendar/events/cd_webinar/confirm {\"teamId\":\"tm_lumen\"}"_s});
     QCOMPARE(f.changedCalls, 1);
     QCOMPARE(f.panel->shown(), MeetingDetailsPanelModel::ShownItem::Meeting);
-    QCOMPARE(f.panel->reviewStatus(), u"scheduled"_s);
+    QCOMPARE(f.panel->summary()->reviewStatus(), u"scheduled"_s);
     QVERIFY(f.panel->showSave() == false); // Details tab
     f.panel->setTab(MeetingDetailsPanelModel::Tab::Settings);
     QVERIFY(f.panel->showSave());
@@ -393,7 +393,7 @@ void MeetingPanelModelTests::workspaceSwitchMidLoadDropsTheStaleAnswer()
     QTRY_VERIFY(f.settled());
     QTest::qWait(500); // the late answer arrives and is dropped
     QCOMPARE(f.panel->shown(), MeetingDetailsPanelModel::ShownItem::Nothing);
-    QVERIFY(f.panel->title().isEmpty());
+    QVERIFY(f.panel->draft()->title().isEmpty());
     QVERIFY(!f.panel->loading());
 }
 
@@ -403,16 +403,16 @@ void MeetingPanelModelTests::eventVisibilitySavesAtOnceAndRollsBack()
     const CalendarEvent standup = f.event(u"cd_standup_ana_"_s + laterWeekday());
     QVERIFY(standup.meetingKey);
     f.open(std::nullopt, QVariant::fromValue(standup));
-    QTRY_VERIFY(f.panel->eventVisibilityLoaded());
+    QTRY_VERIFY(f.panel->eventSettings()->loaded());
     QTRY_VERIFY(!f.panel->members().isEmpty());
-    auto checker = TestSupport::checkListModel(f.panel->eventViewers());
-    QCOMPARE(f.panel->eventVisibility(), u"team"_s);
+    auto checker = TestSupport::checkListModel(f.panel->eventSettings()->viewers());
+    QCOMPARE(f.panel->eventSettings()->visibility(), u"team"_s);
 
-    f.panel->chooseEventVisibility(u"private"_s);
-    QVERIFY(f.panel->savingEventVisibility());
-    QTRY_VERIFY(!f.panel->savingEventVisibility());
-    f.panel->addEventViewer(u"u_ben"_s);
-    QTRY_VERIFY(!f.panel->savingEventVisibility());
+    f.panel->eventSettings()->chooseVisibility(u"private"_s);
+    QVERIFY(f.panel->eventSettings()->saving());
+    QTRY_VERIFY(!f.panel->eventSettings()->saving());
+    f.panel->eventSettings()->addViewer(u"u_ben"_s);
+    QTRY_VERIFY(!f.panel->eventSettings()->saving());
     const QString path = u"PUT /calendar/events/%1/visibility "_s.arg(standup.id);
     QCOMPARE(
         f.sent(u"PUT "_s),
@@ -421,17 +421,17 @@ void MeetingPanelModelTests::eventVisibilitySavesAtOnceAndRollsBack()
             path +
                 u"{\"teamId\":\"tm_lumen\",\"accessLevel\":\"private\",\"viewerUserIds\":[\"u_ben\"]}"_s}));
     QCOMPARE(f.changedCalls, 2);
-    QCOMPARE(f.panel->eventViewers()->rows().first().primary, u"Ben Clarke"_s);
+    QCOMPARE(f.panel->eventSettings()->viewers()->rows().first().primary, u"Ben Clarke"_s);
 
     // A refused change goes back to what was there and says why.
     f.window.service->override("PUT", u"/calendar/events/:eventId/visibility"_s,
                                [](const LocalService::Request &, LocalService::Reply &reply) {
                                    reply.error(500, u"server_error"_s, u"Try again later"_s);
                                });
-    f.panel->addEventViewer(u"u_chen"_s);
-    QCOMPARE(f.panel->eventViewerIds(), (QStringList{u"u_ben"_s, u"u_chen"_s}));
-    QTRY_VERIFY(!f.panel->savingEventVisibility());
-    QCOMPARE(f.panel->eventViewerIds(), QStringList{u"u_ben"_s});
+    f.panel->eventSettings()->addViewer(u"u_chen"_s);
+    QCOMPARE(f.panel->eventSettings()->viewerIds(), (QStringList{u"u_ben"_s, u"u_chen"_s}));
+    QTRY_VERIFY(!f.panel->eventSettings()->saving());
+    QCOMPARE(f.panel->eventSettings()->viewerIds(), QStringList{u"u_ben"_s});
     QCOMPARE(f.panel->error(), u"Try again later"_s);
     QCOMPARE(f.changedCalls, 2);
 }
@@ -460,9 +460,9 @@ void MeetingPanelModelTests::eventVisibilityOfTheWrongShape()
                                    reply.send(200, body);
                                });
     f.open(std::nullopt, QVariant::fromValue(standup));
-    QTRY_VERIFY(f.panel->eventVisibilityFailed());
-    QVERIFY(!f.panel->eventVisibilityLoaded());
-    QCOMPARE(f.panel->eventVisibility(), u"team"_s);
+    QTRY_VERIFY(f.panel->eventSettings()->failed());
+    QVERIFY(!f.panel->eventSettings()->loaded());
+    QCOMPARE(f.panel->eventSettings()->visibility(), u"team"_s);
 
     f.window.service->override("GET", u"/calendar/events/:eventId/visibility"_s,
                                [](const LocalService::Request &, LocalService::Reply &reply) {
@@ -470,12 +470,12 @@ void MeetingPanelModelTests::eventVisibilityOfTheWrongShape()
                                        QJsonObject{{u"accessLevel"_s, u"private"_s},
                                                    {u"viewerUserIds"_s, QJsonArray{u"u_ben"_s}}});
                                });
-    f.panel->retryEventVisibility();
-    QVERIFY(!f.panel->eventVisibilityFailed());
-    QTRY_VERIFY(f.panel->eventVisibilityLoaded());
-    QVERIFY(!f.panel->eventVisibilityFailed());
-    QCOMPARE(f.panel->eventVisibility(), u"private"_s);
-    QCOMPARE(f.panel->eventViewerIds(), QStringList{u"u_ben"_s});
+    f.panel->eventSettings()->retry();
+    QVERIFY(!f.panel->eventSettings()->failed());
+    QTRY_VERIFY(f.panel->eventSettings()->loaded());
+    QVERIFY(!f.panel->eventSettings()->failed());
+    QCOMPARE(f.panel->eventSettings()->visibility(), u"private"_s);
+    QCOMPARE(f.panel->eventSettings()->viewerIds(), QStringList{u"u_ben"_s});
 }
 
 void MeetingPanelModelTests::linkRecordingSearchesChoosesAndMerges()
@@ -483,7 +483,7 @@ void MeetingPanelModelTests::linkRecordingSearchesChoosesAndMerges()
     PanelFixture f;
     f.open(u"weekly-product-sync-0303"_s);
     QTRY_VERIFY(f.settled());
-    QCOMPARE(f.panel->linkBlockedReason(), QString());
+    QCOMPARE(f.panel->draft()->linkBlockedReason(), QString());
     LinkRecordingModel link;
     link.setSearchDelay(50);
     link.setPanel(f.panel.get());

@@ -48,9 +48,10 @@ QQuickItem *openPanel(WindowFixture &fixture, QmlHarness &qml, const MeetingPane
                       QSize size)
 {
     fixture.app->chrome()->setMeetingPanel(QVariant::fromValue(target));
-    QQuickItem *panel = qml.loadItem(
-        kPanel, fixture.services({"api", "auth", "recorder", "navigator", "chrome", "linkOpener"}),
-        size);
+    QVariantMap properties =
+        fixture.services({"api", "auth", "recorder", "navigator", "chrome", "linkOpener"});
+    properties.insert(u"target"_s, QVariant::fromValue(target));
+    QQuickItem *panel = qml.loadItem(kPanel, properties, size);
     if (panel)
         QmlHarness::fillWindow(panel);
     return panel;
@@ -125,15 +126,15 @@ void MeetingPanelViewTests::eventPanelAndScopeQuestion()
         openPanel(fixture, qml, MeetingPanelTarget::make({}, standup, {}), QSize(560, 900));
     QVERIFY(panel);
     MeetingDetailsPanelModel *model = modelOf(panel);
-    QTRY_VERIFY(model->eventVisibilityLoaded());
+    QTRY_VERIFY(model->eventSettings()->loaded());
     QVERIFY(!shown(panel, u"savePanel"_s));
     QVERIFY(QmlHarness::laidOut(panel->window()));
     QVERIFY(QmlHarness::grab(panel->window(), output(u"event-panel.png"_s)));
     model->setTab(MeetingDetailsPanelModel::Tab::Settings);
     QTRY_VERIFY(shown(panel, u"eventVisibilityField"_s));
     QVERIFY(!shown(panel, u"savePanel"_s)); // an event alone has only Close
-    model->chooseEventVisibility(u"private"_s);
-    QTRY_VERIFY(!model->savingEventVisibility());
+    model->eventSettings()->chooseVisibility(u"private"_s);
+    QTRY_VERIFY(!model->eventSettings()->saving());
     QVERIFY(QmlHarness::laidOut(panel->window()));
     QVERIFY(QmlHarness::grab(panel->window(), output(u"event-panel-settings.png"_s)));
 

@@ -113,27 +113,29 @@ int main(int argc, char **argv)
         lastBeat = now;
     });
     heartbeat.start();
-    dock.sendQuestion(u"List every point of the plan"_s);
+    dock.chat()->sendQuestion(u"List every point of the plan"_s);
     auto blocks = [&]() -> AskAnswerBlocks * {
-        if (dock.turns()->rowCount() == 0)
+        if (dock.chat()->turns()->rowCount() == 0)
             return nullptr;
         return qobject_cast<AskAnswerBlocks *>(
-            dock.turns()
-                ->data(dock.turns()->index(0), AskTurnsModel::BlocksRole)
+            dock.chat()
+                ->turns()
+                ->data(dock.chat()->turns()->index(0), AskTurnsModel::BlocksRole)
                 .value<QObject *>());
     };
     auto error = [&] {
-        return dock.turns()->rowCount() == 0
+        return dock.chat()->turns()->rowCount() == 0
                    ? QString()
-                   : dock.turns()
-                         ->data(dock.turns()->index(0), AskTurnsModel::ErrorRole)
+                   : dock.chat()
+                         ->turns()
+                         ->data(dock.chat()->turns()->index(0), AskTurnsModel::ErrorRole)
                          .toString();
     };
     const bool done = TestSupport::waitFor(
         [&] {
             window->requestUpdate();
             const AskAnswerBlocks *b = blocks();
-            return !dock.pending() &&
+            return !dock.chat()->pending() &&
                    (!error().isEmpty() || (b && b->answerRows() > 0 && b->unbuiltRows() == 0));
         },
         60000);

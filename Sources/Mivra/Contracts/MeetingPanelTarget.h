@@ -8,11 +8,13 @@
 
 #include <QObject>
 #include <QVariant>
+#include <QtQml/qqmlregistration.h>
 #include <functional>
 #include <optional>
 
 struct MeetingPanelTarget {
     Q_GADGET
+    QML_VALUE_TYPE(meetingPanelTarget)
     Q_PROPERTY(QString id MEMBER id CONSTANT)
     Q_PROPERTY(QString reviewUriId READ reviewUriIdText CONSTANT)
     Q_PROPERTY(QVariant event MEMBER event CONSTANT)

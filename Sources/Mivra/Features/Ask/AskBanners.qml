@@ -12,7 +12,7 @@ Column {
     signal accepted()
 
     Rectangle {
-        visible: (root.dock.live || root.dock.pageLive) && root.dock.hasScope
+        visible: (root.dock.context.live || root.dock.pageLive) && root.dock.hasScope
         width: root.width
         height: visible ? 30 : 0
         color: Qt.rgba(0.996, 0.949, 0.949, 0.7)

@@ -206,27 +206,27 @@ Column {
                     width: 32
                     height: 32
                     radius: 16
-                    color: root.dock.pending ? MvPalette.gray900
+                    color: root.dock.chat.pending ? MvPalette.gray900
                          : root.composer.canSend ? MvPalette.blue600 : MvPalette.gray100
                     Rectangle {
-                        visible: root.dock.pending
+                        visible: root.dock.chat.pending
                         anchors.centerIn: parent
                         width: 11
                         height: 11
                         radius: 2
                     }
                     Lucide {
-                        visible: !root.dock.pending
+                        visible: !root.dock.chat.pending
                         anchors.centerIn: parent
                         name: "arrow-up"
                         size: 16
                         color: root.composer.canSend ? "white" : MvPalette.gray400
                     }
                     TapHandler {
-                        onTapped: root.dock.pending ? root.dock.stop() : root.composer.sendDraft()
+                        onTapped: root.dock.chat.pending ? root.dock.chat.stop() : root.composer.sendDraft()
                     }
                     HoverHandler { id: sendHover; cursorShape: Qt.PointingHandCursor }
-                    MvToolTip { visible: sendHover.hovered; text: root.dock.pending ? "Stop" : "Send" }
+                    MvToolTip { visible: sendHover.hovered; text: root.dock.chat.pending ? "Stop" : "Send" }
                 }
             }
         }

@@ -61,14 +61,17 @@ void AskComposerController::setDock(AskDockModel *dock)
 {
     if (dock == m_dock)
         return;
-    if (m_dock)
+    if (m_dock) {
         disconnect(m_dock, nullptr, this, nullptr);
+        disconnect(m_dock->chat(), nullptr, this, nullptr);
+    }
     m_dock = dock;
     if (dock) {
         connect(dock, &AskDockModel::meetingsChanged, this, &AskComposerController::mentionChanged);
         connect(dock, &AskDockModel::peopleChanged, this, &AskComposerController::mentionChanged);
         connect(dock, &AskDockModel::mentionsChanged, this, &AskComposerController::mentionChanged);
-        connect(dock, &AskDockModel::turnsChanged, this, &AskComposerController::textChanged);
+        connect(dock->chat(), &AskChatModel::turnsChanged, this,
+                &AskComposerController::textChanged);
     }
     Q_EMIT dockChanged();
 }
@@ -80,7 +83,7 @@ QString AskComposerController::text() const
 
 bool AskComposerController::canSend() const
 {
-    return !text().trimmed().isEmpty() && m_dock && !m_dock->pending();
+    return !text().trimmed().isEmpty() && m_dock && !m_dock->chat()->pending();
 }
 
 QString AskComposerController::selectedText() const
@@ -344,8 +347,8 @@ bool AskComposerController::command(Command command)
             setMentionIndex((m_mentionIndex - 1 + count) % count);
             return true;
         }
-        if (text().isEmpty() && m_dock && m_dock->turns()->rowCount() > 0) {
-            setText(m_dock->turns()->turns().last().question);
+        if (text().isEmpty() && m_dock && m_dock->chat()->turns()->rowCount() > 0) {
+            setText(m_dock->chat()->turns()->turns().last().question);
             return true;
         }
         return false;
@@ -389,12 +392,12 @@ void AskComposerController::startMention()
 void AskComposerController::sendDraft()
 {
     const QString question = text();
-    if (question.trimmed().isEmpty() || !m_dock || m_dock->pending())
+    if (question.trimmed().isEmpty() || !m_dock || m_dock->chat()->pending())
         return;
     // A chip still being looked up goes as it stands ("Loading…", or the address).
     const QList<AssistantAskMention> sent = mentions();
     clear();
-    m_dock->send(question, sent);
+    m_dock->chat()->send(question, sent);
 }
 
 void AskComposerController::clear()

@@ -27,8 +27,8 @@ Item {
         anchors.rightMargin: 20
         topMargin: 8
         bottomMargin: 8
-        visible: root.dock.hasTurns
-        model: root.dock.turns
+        visible: root.dock.chat.hasTurns
+        model: root.dock.chat.turns
         spacing: 20
         boundsBehavior: Flickable.StopAtBounds
         delegate: AskTurnView {
@@ -56,7 +56,7 @@ Item {
             }
         }
         onContentHeightChanged: {
-            if (root.dock.pending && list.shownCount > 0 && !scroll.running)
+            if (root.dock.chat.pending && list.shownCount > 0 && !scroll.running)
                 list.positionViewAtEnd()
         }
         function scrollToEnd() {
@@ -77,7 +77,7 @@ Item {
             easing.type: Easing.OutCubic
             // The answer may have grown meanwhile: the end is where it is now.
             onFinished: {
-                if (root.dock.pending)
+                if (root.dock.chat.pending)
                     list.positionViewAtEnd()
             }
         }
@@ -85,7 +85,7 @@ Item {
 
     Column {
         id: empty
-        visible: !root.dock.hasTurns
+        visible: !root.dock.chat.hasTurns
         x: 20
         width: parent.width - 40
         anchors.bottom: parent.bottom
@@ -93,31 +93,31 @@ Item {
         spacing: 8
 
         Row {
-            visible: root.dock.openingSession
+            visible: root.dock.chat.openingSession
             spacing: 8
             topPadding: 12
             bottomPadding: 12
-            MvSpinner { size: 14; running: root.dock.openingSession }
+            MvSpinner { size: 14; running: root.dock.chat.openingSession }
             MvText { text: "Opening chat\u2026"; font.pixelSize: 14; color: MvPalette.gray400 }
         }
         MvText {
-            visible: !root.dock.openingSession && root.dock.startersAreChips
+            visible: !root.dock.chat.openingSession && root.dock.context.startersAreChips
             leftPadding: 4
-            text: root.dock.startersTitle.toUpperCase()
+            text: root.dock.context.startersTitle.toUpperCase()
             font.pixelSize: 12
             font.weight: Font.Medium
             color: MvPalette.gray400
         }
         Repeater {
-            model: root.dock.openingSession ? [] : root.dock.starters
+            model: root.dock.chat.openingSession ? [] : root.dock.context.starters
             delegate: SuggestionChip {
                 required property string modelData
                 required property int index
                 objectName: "askStarter" + index
                 text: modelData
-                tone: root.dock.startersAreChips ? "context" : "starter"
+                tone: root.dock.context.startersAreChips ? "context" : "starter"
                 maxWidth: empty.width
-                disabled: root.dock.pending
+                disabled: root.dock.chat.pending
                 onClicked: root.dock.askStarter(index)
             }
         }

@@ -57,12 +57,12 @@ Item {
                 MvSpinner {
                     anchors.centerIn: parent
                     size: 14
-                    visible: root.dock.pending
+                    visible: root.dock.chat.pending
                     running: visible
                 }
                 Lucide {
                     anchors.centerIn: parent
-                    visible: !root.dock.pending
+                    visible: !root.dock.chat.pending
                     name: "sparkles"
                     size: 14
                     color: MvPalette.blue600

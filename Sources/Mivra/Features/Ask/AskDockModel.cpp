@@ -1,5 +1,5 @@
 // The dock's state: opening and closing, width, scope and the page's meeting, the hand-over of a
-// question, the launcher's text and the scope picker's rows.
+// question, the launcher's text and the scope picker's rows; the chat and the context as parts.
 
 #include "Features/Ask/AskDockModel.h"
 
@@ -20,44 +20,22 @@ const QString kOpenKey = u"mivraAskDockOpen"_s;
 const QString kWidthKey = u"mivraAskDockWidth"_s;
 const QString kPrivacyKey = u"mivraAskDockPrivacyDismissed"_s;
 
-const QStringList kWorkspaceStarters{u"What did we decide last week?"_s,
-                                     u"Which action items of mine are still open?"_s,
-                                     u"Catch me up on the last standup"_s};
-const QStringList kMeetingStarters{u"What was decided in this meeting?"_s,
-                                   u"What am I expected to do after this?"_s,
-                                   u"Where did we talk about the budget?"_s};
-
 } // namespace
 
 AskDockModel::AskDockModel(APIClient *api, AuthManager *auth, Navigator *navigator,
                            LinkOpener *links, UserDefaults &defaults, QObject *parent)
     : AskDock(parent), m_api(api), m_auth(auth), m_navigator(navigator), m_links(links),
-      m_defaults(defaults), m_turns(new AskTurnsModel(this)), m_sessions(new AskSessionsModel(this))
+      m_defaults(defaults), m_chat(new AskChatModel(api, auth, this)),
+      m_context(new AskContextModel(api, auth, this))
 {
-    m_seenReadyAt = QDateTime::currentDateTimeUtc();
     m_open = m_defaults.boolean(kOpenKey).value_or(false);
     const double stored = m_defaults.number(kWidthKey).value_or(0);
     m_width = std::clamp(stored > 0 ? stored : double(kDefaultWidth), double(kMinWidth),
                          double(kMaxWidth));
     m_privacyDismissed = m_defaults.boolean(kPrivacyKey).value_or(false);
 
-    m_chipsTimer.setSingleShot(true);
-    m_chipsTimer.setInterval(kChipsEveryMs);
-    m_readyTimer.setSingleShot(true);
-    m_readyTimer.setInterval(kReadyFirstMs);
     m_mentionTimer.setSingleShot(true);
     m_mentionTimer.setInterval(kMentionWaitMs);
-    connect(&m_chipsTimer, &QTimer::timeout, this, [this] {
-        if (const std::optional<QString> team = teamId(); team && m_open)
-            runChips(*team, m_scope ? std::optional(m_scope->uriId) : std::nullopt,
-                     m_chipsGeneration);
-    });
-    connect(&m_readyTimer, &QTimer::timeout, this, [this] {
-        if (const std::optional<QString> team = teamId())
-            runReadyWatch(*team, m_readyGeneration);
-        else
-            m_readyTimer.start(m_readyEveryMs);
-    });
     connect(&m_mentionTimer, &QTimer::timeout, this, [this] {
         if (const std::optional<QString> team = teamId())
             runMentionSearch(*team, m_mentionQuery, m_mentionGeneration);
@@ -68,32 +46,46 @@ AskDockModel::AskDockModel(APIClient *api, AuthManager *auth, Navigator *navigat
             QMetaObject::invokeMethod(this, &AskDockModel::takeHandedQuestion,
                                       Qt::QueuedConnection);
     });
-    connect(m_turns, &QAbstractItemModel::modelReset, this, &AskDockModel::turnsChanged);
-    connect(m_turns, &QAbstractItemModel::rowsInserted, this, &AskDockModel::turnsChanged);
-    connect(m_turns, &QAbstractItemModel::dataChanged, this, &AskDockModel::turnsChanged);
-    connect(this, &AskDockModel::turnsChanged, this, &AskDockModel::launcherChanged);
+    connect(m_chat, &AskChatModel::turnsChanged, this, &AskDockModel::launcherChanged);
     connect(this, &AskDockModel::scopeChanged, this, &AskDockModel::launcherChanged);
-    connect(this, &AskDockModel::scopeChanged, this, &AskDockModel::chipsChanged);
     connect(this, &AskDockModel::scopeChanged, this, &AskDockModel::pickerChanged);
+    // An answer that came in while the dock was closed lights the launcher; the chips may have
+    // changed with it.
+    connect(m_chat, &AskChatModel::answered, this, [this] {
+        if (!m_open) {
+            m_unread = true;
+            Q_EMIT launcherChanged();
+        }
+        m_context->refresh();
+    });
+    // An earlier chat opened brings its meeting along.
+    connect(m_chat, &AskChatModel::scopeOpened, this, [this](const std::optional<AskScope> &scope) {
+        m_scope = scope;
+        applyScope();
+        Q_EMIT scopeChanged();
+    });
+    connect(m_context, &AskContextModel::meetingReady, this,
+            [this](const AskScope &meeting, const QString &text) {
+                setNudge(AskNudge{meeting, text});
+            });
     connect(this, &AskDockModel::meetingsChanged, this, &AskDockModel::pickerChanged);
     if (m_auth)
         connect(m_auth, &AuthManager::activeTeamIdChanged, this, [this] {
             // Another workspace: its chats, chips and meetings are another's.
-            startNewChat();
-            m_sessions->setChats({});
+            m_chat->forgetWorkspace();
             m_meetings.reset();
             m_people.clear();
-            setChips({}, false);
-            Q_EMIT sessionsChanged();
+            m_context->clear();
             Q_EMIT meetingsChanged();
             if (m_open) {
-                loadSessions();
-                refreshChips();
+                m_chat->loadSessions();
+                m_context->refresh();
                 loadSlackStatus();
             }
         });
-    if (!m_open)
-        startReadyWatch();
+    applyScope();
+    // Closed, the ready watch starts.
+    m_context->setOpen(m_open);
 }
 
 AskDockModel::~AskDockModel() = default;
@@ -107,18 +99,13 @@ std::optional<QString> AskDockModel::teamId() const
 
 void AskDockModel::setIntervals(int readyFirstMs, int readyEveryMs, int chipsEveryMs)
 {
-    // A test may only shorten the waits, never lengthen them or turn them into a busy loop.
-    m_readyFirstMs = std::clamp(readyFirstMs, 1, kReadyFirstMs);
-    m_readyEveryMs = std::clamp(readyEveryMs, 1, kReadyEveryMs);
-    m_chipsTimer.setInterval(std::clamp(chipsEveryMs, 1, kChipsEveryMs));
-    if (m_readyTimer.isActive())
-        m_readyTimer.start(m_readyFirstMs);
+    m_context->setIntervals(readyFirstMs, readyEveryMs, chipsEveryMs);
 }
 
 AskDockModel::Intervals AskDockModel::intervals() const
 {
-    return Intervals{m_readyFirstMs, m_readyEveryMs, m_chipsTimer.interval(),
-                     m_mentionTimer.interval()};
+    return Intervals{m_context->readyFirstMs(), m_context->readyEveryMs(),
+                     m_context->chipsEveryMs(), m_mentionTimer.interval()};
 }
 
 void AskDockModel::setOpen(bool open)
@@ -128,18 +115,15 @@ void AskDockModel::setOpen(bool open)
     m_defaults.setValue(kOpenKey, open);
     if (changed)
         Q_EMIT openChanged();
-    if (!open) {
-        startReadyWatch();
+    m_context->setOpen(open);
+    if (!open)
         return;
-    }
     m_unread = false;
     setNudge(std::nullopt);
-    ++m_readyGeneration;
-    m_readyTimer.stop();
-    refreshChips();
+    m_context->refresh();
     loadSlackStatus();
-    if (m_sessions->rowCount() == 0)
-        loadSessions();
+    if (m_chat->sessions()->rowCount() == 0)
+        m_chat->loadSessions();
     Q_EMIT launcherChanged();
 }
 
@@ -185,11 +169,11 @@ void AskDockModel::applyOpening(AskDock::Scope scope, const QString &meetingId, 
 {
     if (scope == Scope::Workspace) {
         m_scope.reset();
-        applyScopeToTurns();
+        applyScope();
         Q_EMIT scopeChanged();
     } else if (scope == Scope::Meeting) {
         m_scope = scopeForMeeting(meetingId);
-        applyScopeToTurns();
+        applyScope();
         Q_EMIT scopeChanged();
         // A meeting known only by its id gets its title from the service.
         if (m_scope->title == u"This meeting"_s)
@@ -197,7 +181,7 @@ void AskDockModel::applyOpening(AskDock::Scope scope, const QString &meetingId, 
                 runScopeTitle(*team, meetingId);
     }
     if (newChat)
-        startNewChat();
+        m_chat->startNewChat();
 }
 
 void AskDockModel::takeHandedQuestion()
@@ -206,7 +190,7 @@ void AskDockModel::takeHandedQuestion()
     if (handed.isEmpty())
         return;
     takePendingQuestion(handed.key());
-    send(handed.text(), {});
+    m_chat->send(handed.text(), {});
 }
 
 void AskDockModel::setScope(const std::optional<AskScope> &scope)
@@ -216,9 +200,9 @@ void AskDockModel::setScope(const std::optional<AskScope> &scope)
     if (m_scope.has_value() == scope.has_value() && before == after)
         return;
     m_scope = scope;
-    applyScopeToTurns();
+    applyScope();
     Q_EMIT scopeChanged();
-    refreshChips();
+    m_context->refresh();
 }
 
 void AskDockModel::chooseScope(const QString &uriId)
@@ -268,15 +252,17 @@ void AskDockModel::setPageMeeting(const AskPageMeeting &meeting)
     // A scope known only by its id takes the page's title.
     if (next && m_scope && m_scope->uriId == next->uriId && m_scope->title == u"This meeting"_s)
         m_scope->title = next->title;
-    applyScopeToTurns();
+    applyScope();
     Q_EMIT scopeChanged();
-    refreshChips();
+    m_context->refresh();
 }
 
-void AskDockModel::applyScopeToTurns()
+void AskDockModel::applyScope()
 {
     // Clock times link while a meeting can take them: the scope's, else the page's.
-    m_turns->setScope(scopeId(), m_scope.has_value() || m_pageMeeting.has_value());
+    const std::optional<QString> meetingId = m_scope ? std::optional(m_scope->uriId) : std::nullopt;
+    m_chat->setScope(meetingId, m_scope.has_value() || m_pageMeeting.has_value());
+    m_context->setScope(meetingId, pageLive());
 }
 
 std::optional<AskScope> AskDockModel::offer() const
@@ -292,59 +278,14 @@ bool AskDockModel::pageLive() const
            m_scope->uriId == m_pageMeeting->uriId;
 }
 
-bool AskDockModel::pending() const
-{
-    const QList<AskTurn> &turns = m_turns->turns();
-    return std::any_of(turns.cbegin(), turns.cend(), [](const AskTurn &t) { return t.pending; });
-}
-
-QString AskDockModel::headerTitle() const
-{
-    if (m_activeChatId.isEmpty())
-        return u"New chat"_s;
-    for (const AssistantChatSummary &chat : m_sessions->chats())
-        if (chat.id == m_activeChatId)
-            return chat.title && !chat.title->isEmpty() ? *chat.title : u"New chat"_s;
-    return u"New chat"_s;
-}
-
-QStringList AskDockModel::chipLabels() const
-{
-    QStringList labels;
-    for (const AssistantContextChip &chip : m_chips)
-        labels << chip.label;
-    return labels;
-}
-
-QStringList AskDockModel::starters() const
-{
-    if (!m_chips.isEmpty())
-        return chipLabels();
-    return m_scope ? kMeetingStarters : kWorkspaceStarters;
-}
-
 void AskDockModel::askStarter(int index)
 {
-    if (!m_chips.isEmpty()) {
-        if (index >= 0 && index < m_chips.size())
-            send(m_chips[index].question, {});
-        return;
-    }
-    const QStringList questions = m_scope ? kMeetingStarters : kWorkspaceStarters;
-    if (index >= 0 && index < questions.size())
-        send(questions[index], {});
-}
-
-QString AskDockModel::startersTitle() const
-{
-    if (m_live || pageLive())
-        return u"Happening now"_s;
-    return m_scope ? u"In this meeting"_s : u"Today"_s;
+    m_chat->send(m_context->starterQuestion(index), {});
 }
 
 QString AskDockModel::launcherLabel() const
 {
-    if (pending())
+    if (m_chat->pending())
         return u"Answering\u2026"_s;
     if (m_nudge)
         return AskText::shortened(m_nudge->text + u" \u00B7 ask about it"_s, 44);
@@ -355,12 +296,12 @@ QString AskDockModel::launcherLabel() const
 
 bool AskDockModel::launcherDot() const
 {
-    return !pending() && (m_nudge || m_unread);
+    return !m_chat->pending() && (m_nudge || m_unread);
 }
 
 bool AskDockModel::launcherHighlighted() const
 {
-    return m_nudge && !pending();
+    return m_nudge && !m_chat->pending();
 }
 
 void AskDockModel::setNudge(const std::optional<AskNudge> &nudge)
@@ -379,9 +320,9 @@ void AskDockModel::setPickerQuery(const QString &query)
     Q_EMIT pickerChanged();
 }
 
-QVariantList AskDockModel::pickerRows() const
+QList<AskMeetingRow> AskDockModel::pickerRows() const
 {
-    QVariantList rows;
+    QList<AskMeetingRow> rows;
     if (!m_meetings)
         return rows;
     const QString needle = AskText::trimHorizontal(m_pickerQuery).toLower();
@@ -398,7 +339,7 @@ QVariantList AskDockModel::pickerRows() const
         if (review.status == ReviewStatus::inCall)
             row.subtitle += u" \u00B7 live"_s;
         row.checked = m_scope && m_scope->uriId == review.uriId;
-        rows << QVariant::fromValue(row);
+        rows << row;
         if (rows.size() == 30)
             break;
     }

@@ -1,29 +1,26 @@
 #pragma once
 
 // The one Ask conversation of the program, behind the window's `AskDock`: whether the dock is
-// open and how wide, which meeting the chat is about, its turns (the streamed answers applied as
-// they come), earlier chats, context chips and the ready watch, mention lookups, answer actions
-// (status of action items, Slack, citations and time links) and the launcher's text.
+// open and how wide, which meeting the chat is about, the scope picker's rows, mention lookups,
+// answer actions (status of action items, Slack, citations and time links) and the launcher's
+// text. Its parts own the rest: `chat` (the turns with the streamed answer, earlier chats) and
+// `context` (the context chips and starters, and the ready watch behind the launcher's nudge).
 //
-// Every Ask request is scoped to the active workspace and does nothing without one. An answer
-// belongs to the chat it was asked in: a newer question, a stop, a new chat or another chat
-// opened advance the ask generation, and an answer of an older generation changes nothing.
-// Failures show where they happen (in the turn, the list's error text, the share panel); Ask never
-// signs anyone out. Main thread only.
+// Every Ask request is scoped to the active workspace and does nothing without one. Failures show
+// where they happen (in the turn, the list's error text, the share panel); Ask never signs anyone
+// out. Main thread only.
 
 #include "API/Models/Ask.h"
 #include "API/Models/Review.h"
 #include "API/Models/Slack.h"
 #include "Contracts/AskDock.h"
-#include "Features/Ask/AskSessionsModel.h"
-#include "Features/Ask/AskTurnsModel.h"
+#include "Features/Ask/AskChatModel.h"
+#include "Features/Ask/AskContextModel.h"
 
 #include <QCoro/QCoroTask>
 #include <QPointer>
 #include <QStringList>
 #include <QTimer>
-#include <QVariantList>
-#include <memory>
 #include <optional>
 
 class APIClient;
@@ -58,19 +55,8 @@ class AskDockModel : public AskDock {
     Q_PROPERTY(bool hasOffer READ hasOffer NOTIFY scopeChanged)
     Q_PROPERTY(QString offerTitle READ offerTitle NOTIFY scopeChanged)
     Q_PROPERTY(bool pageLive READ pageLive NOTIFY scopeChanged)
-    Q_PROPERTY(bool live READ live NOTIFY chipsChanged)
-    Q_PROPERTY(AskTurnsModel *turns READ turns CONSTANT)
-    Q_PROPERTY(bool hasTurns READ hasTurns NOTIFY turnsChanged)
-    Q_PROPERTY(bool pending READ pending NOTIFY turnsChanged)
-    Q_PROPERTY(AskSessionsModel *sessions READ sessions CONSTANT)
-    Q_PROPERTY(QString sessionsError READ sessionsError NOTIFY sessionsChanged)
-    Q_PROPERTY(QString activeChatId READ activeChatId NOTIFY sessionsChanged)
-    Q_PROPERTY(QString headerTitle READ headerTitle NOTIFY sessionsChanged)
-    Q_PROPERTY(bool openingSession READ openingSession NOTIFY turnsChanged)
-    Q_PROPERTY(QStringList chipLabels READ chipLabels NOTIFY chipsChanged)
-    Q_PROPERTY(QStringList starters READ starters NOTIFY chipsChanged)
-    Q_PROPERTY(bool startersAreChips READ startersAreChips NOTIFY chipsChanged)
-    Q_PROPERTY(QString startersTitle READ startersTitle NOTIFY chipsChanged)
+    Q_PROPERTY(AskChatModel *chat READ chat CONSTANT)
+    Q_PROPERTY(AskContextModel *context READ context CONSTANT)
     Q_PROPERTY(bool unread READ unread NOTIFY launcherChanged)
     Q_PROPERTY(bool hasNudge READ hasNudge NOTIFY launcherChanged)
     Q_PROPERTY(QString launcherLabel READ launcherLabel NOTIFY launcherChanged)
@@ -82,7 +68,7 @@ class AskDockModel : public AskDock {
     Q_PROPERTY(bool meetingsLoaded READ meetingsLoaded NOTIFY meetingsChanged)
     Q_PROPERTY(QString meetingsError READ meetingsError NOTIFY meetingsChanged)
     Q_PROPERTY(QString pickerQuery READ pickerQuery WRITE setPickerQuery NOTIFY pickerChanged)
-    Q_PROPERTY(QVariantList pickerRows READ pickerRows NOTIFY pickerChanged)
+    Q_PROPERTY(QList<AskMeetingRow> pickerRows READ pickerRows NOTIFY pickerChanged)
 public:
     AskDockModel(APIClient *api, AuthManager *auth, Navigator *navigator, LinkOpener *links,
                  UserDefaults &defaults, QObject *parent = nullptr);
@@ -110,20 +96,8 @@ public:
     bool hasOffer() const { return offer().has_value(); }
     QString offerTitle() const { return offer() ? offer()->title : QString(); }
     bool pageLive() const;
-    bool live() const { return m_live; }
-    AskTurnsModel *turns() const { return m_turns; }
-    bool hasTurns() const { return m_turns->rowCount() > 0; }
-    bool pending() const;
-    AskSessionsModel *sessions() const { return m_sessions; }
-    QString sessionsError() const { return m_sessionsError; }
-    QString activeChatId() const { return m_activeChatId; }
-    QString headerTitle() const;
-    bool openingSession() const { return m_openingSession; }
-    QStringList chipLabels() const;
-    const QList<AssistantContextChip> &chips() const { return m_chips; }
-    QStringList starters() const;
-    bool startersAreChips() const { return !m_chips.isEmpty(); }
-    QString startersTitle() const;
+    AskChatModel *chat() const { return m_chat; }
+    AskContextModel *context() const { return m_context; }
     bool unread() const { return m_unread; }
     bool hasNudge() const { return m_nudge.has_value(); }
     std::optional<AskNudge> nudge() const { return m_nudge; }
@@ -138,20 +112,14 @@ public:
     QString meetingsError() const { return m_meetingsError; }
     QString pickerQuery() const { return m_pickerQuery; }
     void setPickerQuery(const QString &query);
-    QVariantList pickerRows() const;
+    QList<AskMeetingRow> pickerRows() const;
     const QList<AskPerson> &people() const { return m_people; }
     const QList<AssistantAskMention> &searchedMentions() const { return m_searchedMentions; }
     bool mentionSearchPending() const { return m_mentionSearchPending; }
 
-    // Asking. `send` drops blank questions, a question while an answer is on its way, and any
-    // question without a workspace.
-    void send(const QString &question, const QList<AssistantAskMention> &mentions);
-    Q_INVOKABLE void sendQuestion(const QString &question) { send(question, {}); }
-    // The starter or context chip at `index` (a chip asks its question, not its label).
+    // The starter or context chip at `index` asked in the chat (a chip asks its question, not
+    // its label).
     Q_INVOKABLE void askStarter(int index);
-    Q_INVOKABLE void stop();
-    Q_INVOKABLE void startNewChat();
-    Q_INVOKABLE void askAgain(int row);
     void setScope(const std::optional<AskScope> &scope);
     // The picker's choice: a meeting's public id, or empty for the whole workspace.
     Q_INVOKABLE void chooseScope(const QString &uriId);
@@ -160,16 +128,8 @@ public:
     // The launcher's click: the nudged meeting in a new chat, else the dock as it was.
     Q_INVOKABLE void openFromLauncher();
 
-    // Earlier chats.
-    Q_INVOKABLE void loadSessions();
-    Q_INVOKABLE void openSession(int row);
-    Q_INVOKABLE void deleteSession(int row);
-
-    // Context chips (while open) and the ready watch (while closed).
-    Q_INVOKABLE void refreshChips();
-    void startReadyWatch();
-    // Test seams: the ready watch's first wait and later pauses, the live chips' pause. They
-    // only shorten the program's own waits.
+    // Test seams: the ready watch's first wait and later pauses (the context's), the live chips'
+    // pause. They only shorten the program's own waits.
     void setIntervals(int readyFirstMs, int readyEveryMs, int chipsEveryMs);
     struct Intervals {
         int readyFirstMs = 0;
@@ -211,18 +171,11 @@ public:
     static constexpr int kDefaultWidth = 400;
     static constexpr int kMinWidth = 340;
     static constexpr int kMaxWidth = 640;
-    // The ready watch asks this long after the dock closed, then at the longer pause; live chips
-    // follow their meeting every minute; a mention search waits for the typing to pause.
-    static constexpr int kReadyFirstMs = 15000;
-    static constexpr int kReadyEveryMs = 120000;
-    static constexpr int kChipsEveryMs = 60000;
+    // A mention search waits for the typing to pause.
     static constexpr int kMentionWaitMs = 200;
 
 Q_SIGNALS:
     void scopeChanged();
-    void turnsChanged();
-    void sessionsChanged();
-    void chipsChanged();
     void launcherChanged();
     void slackChanged();
     void privacyChanged();
@@ -241,25 +194,11 @@ protected:
 private:
     std::optional<QString> teamId() const;
     void takeHandedQuestion();
-    void setTurnsList(const QList<AskTurn> &turns);
-    void applyScopeToTurns();
-    // The answer on its way is no longer the chat's: its events change nothing and its
-    // connection closes.
-    void dropAnswer();
+    // The chat and the context follow the scope and the page's meeting.
+    void applyScope();
     void setNudge(const std::optional<AskNudge> &nudge);
-    void setChips(const QList<AssistantContextChip> &chips, bool live);
     AskScope scopeForMeeting(const QString &uriId) const;
 
-    QCoro::Task<void> runAnswer(QString teamId, std::optional<QString> meetingId, QString question,
-                                std::optional<QString> chatId, QList<AssistantAskMention> mentions,
-                                QString turnId, quint64 generation);
-    QCoro::Task<void> runSessions(QString teamId);
-    QCoro::Task<void> runOpenSession(QString teamId, AssistantChatSummary chat, quint64 generation);
-    QCoro::Task<void> runDeleteSession(QString teamId, QString chatId,
-                                       QList<AssistantChatSummary> before);
-    QCoro::Task<void> runChips(QString teamId, std::optional<QString> meetingId,
-                               quint64 generation);
-    QCoro::Task<void> runReadyWatch(QString teamId, quint64 generation);
     QCoro::Task<void> runMeetings(QString teamId);
     QCoro::Task<void> runPeople(QString teamId);
     QCoro::Task<void> runMentionSearch(QString teamId, QString query, quint64 generation);
@@ -281,13 +220,8 @@ private:
     double m_width = kDefaultWidth;
     std::optional<AskScope> m_scope;
     std::optional<AskScope> m_pageMeeting;
-    AskTurnsModel *m_turns = nullptr;
-    AskSessionsModel *m_sessions = nullptr;
-    QString m_sessionsError;
-    QString m_activeChatId;
-    bool m_openingSession = false;
-    QList<AssistantContextChip> m_chips;
-    bool m_live = false;
+    AskChatModel *m_chat = nullptr;
+    AskContextModel *m_context = nullptr;
     bool m_unread = false;
     std::optional<AskNudge> m_nudge;
     bool m_slackConnected = false;
@@ -298,19 +232,8 @@ private:
     bool m_mentionSearchPending = false;
     bool m_privacyDismissed = false;
     QString m_pickerQuery;
-    QDateTime m_seenReadyAt;
 
-    quint64 m_askGeneration = 0;
-    // Lives as long as the newest answer is wanted: its end closes that answer's connection.
-    std::unique_ptr<QObject> m_answerHolder;
-    quint64 m_openGeneration = 0;
-    quint64 m_chipsGeneration = 0;
-    quint64 m_readyGeneration = 0;
     quint64 m_mentionGeneration = 0;
-    QTimer m_chipsTimer;
-    QTimer m_readyTimer;
     QTimer m_mentionTimer;
     QString m_mentionQuery;
-    int m_readyFirstMs = kReadyFirstMs;
-    int m_readyEveryMs = kReadyEveryMs;
 };

@@ -29,8 +29,8 @@ Rectangle {
         onPanelsCloseRequested: root.closePanels()
     }
     Component.onCompleted: {
-        root.dock.loadSessions()
-        root.dock.refreshChips()
+        root.dock.chat.loadSessions()
+        root.dock.context.refresh()
         root.dock.loadSlackStatus()
         focusTimer.start()
     }
@@ -70,7 +70,7 @@ Rectangle {
                     anchors.verticalCenter: parent.verticalCenter
                     width: Math.min(implicitWidth, root.width - 170)
                     elide: Text.ElideRight
-                    text: root.dock.headerTitle
+                    text: root.dock.chat.headerTitle
                     font.pixelSize: 14
                     font.weight: Font.Medium
                     color: Pelto.text
@@ -126,7 +126,7 @@ Rectangle {
         anchors.bottom: parent.bottom
         width: parent.width
         Flickable {
-            visible: root.dock.hasTurns && root.dock.chipLabels.length > 0
+            visible: root.dock.chat.hasTurns && root.dock.context.chipLabels.length > 0
             width: parent.width
             height: visible ? chipRow.height + 12 : 0
             contentWidth: chipRow.width + 32
@@ -137,14 +137,14 @@ Rectangle {
                 y: 8
                 spacing: 6
                 Repeater {
-                    model: root.dock.chipLabels
+                    model: root.dock.context.chipLabels
                     delegate: SuggestionChip {
                         required property string modelData
                         required property int index
                         text: modelData
                         tone: "followUp"
                         small: true
-                        disabled: root.dock.pending
+                        disabled: root.dock.chat.pending
                         onClicked: root.dock.askStarter(index)
                     }
                 }
@@ -243,8 +243,8 @@ Rectangle {
     }
     // Sharing: fresh at every opening, drawn while its turn and its button are there.
     Repeater {
-        model: root.shareTurnId !== "" && root.shareAnchor !== null && root.dock.hasTurns
-               && root.dock.turns.indexOf(root.shareTurnId) >= 0 ? 1 : 0
+        model: root.shareTurnId !== "" && root.shareAnchor !== null && root.dock.chat.hasTurns
+               && root.dock.chat.turns.indexOf(root.shareTurnId) >= 0 ? 1 : 0
         delegate: AskSlackSharePanel {
             id: sharePanel
             objectName: "askSharePanel"
@@ -265,7 +265,7 @@ Rectangle {
     }
 
     function startNewChat() {
-        root.dock.startNewChat()
+        root.dock.chat.startNewChat()
         root.closePanels()
         composer.clear()
         composerArea.focusComposer()

@@ -43,21 +43,21 @@ Rectangle {
         }
         Rectangle { width: parent.width; height: 1; color: MvPalette.gray100 }
         MvText {
-            visible: root.dock.sessionsError !== "" || rows.count === 0
+            visible: root.dock.chat.sessionsError !== "" || rows.count === 0
             padding: 12
             width: parent.width
             wrapMode: Text.Wrap
-            text: root.dock.sessionsError !== "" ? root.dock.sessionsError
+            text: root.dock.chat.sessionsError !== "" ? root.dock.chat.sessionsError
                                                  : "Chats you start are kept here."
             font.pixelSize: 13
-            color: root.dock.sessionsError !== "" ? Pelto.red : MvPalette.gray400
+            color: root.dock.chat.sessionsError !== "" ? Pelto.red : MvPalette.gray400
         }
         ListView {
             id: rows
             width: parent.width
             height: Math.min(contentHeight, 320)
             clip: true
-            model: root.dock.sessions
+            model: root.dock.chat.sessions
             delegate: Rectangle {
                 id: row
                 required property int index
@@ -77,7 +77,7 @@ Rectangle {
                     MvText { width: parent.width; elide: Text.ElideRight; text: row.subtitle; font.pixelSize: 12; color: MvPalette.gray500 }
                     TapHandler {
                         onTapped: {
-                            root.dock.openSession(row.index)
+                            root.dock.chat.openSession(row.index)
                             root.opened()
                         }
                     }
@@ -90,7 +90,7 @@ Rectangle {
                     size: 14
                     color: MvPalette.gray300
                     opacity: rowHover.hovered ? 1 : 0
-                    TapHandler { onTapped: root.dock.deleteSession(row.index) }
+                    TapHandler { onTapped: root.dock.chat.deleteSession(row.index) }
                     HoverHandler { id: deleteHover }
                     MvToolTip { visible: deleteHover.hovered; text: "Delete chat" }
                 }

@@ -22,10 +22,11 @@ Column {
     required property string trail
     required property int stepCount
     required property string error
-    required property var sources
+    required property bool failed
+    required property list<askSourceChip> sources
     required property bool showSources
-    required property var cards
-    required property var followUps
+    required property list<askCard> cards
+    required property list<string> followUps
     required property bool isLast
     required property bool shortened
 
@@ -116,7 +117,7 @@ Column {
         }
     }
     MvText {
-        visible: root.error !== ""
+        visible: root.failed
         width: root.width
         wrapMode: Text.Wrap
         text: root.error
@@ -125,7 +126,7 @@ Column {
     }
     // Done.
     Column {
-        visible: !root.pending && root.error === ""
+        visible: !root.pending && !root.failed
         width: root.width
         spacing: 8
         AskAnswerView {
@@ -207,7 +208,7 @@ Column {
                 icon: root.copied ? "check" : "copy"
                 label: root.copied ? "Copied" : "Copy"
                 onClicked: {
-                    clipboard.text = root.dock.turns.copyText(root.index)
+                    clipboard.text = root.dock.chat.turns.copyText(root.index)
                     clipboard.selectAll()
                     clipboard.copy()
                     root.copied = true
@@ -217,8 +218,8 @@ Column {
             DockIconButton {
                 icon: "rotate-cw"
                 label: "Ask again"
-                enabledButton: !root.dock.pending
-                onClicked: root.dock.askAgain(root.index)
+                enabledButton: !root.dock.chat.pending
+                onClicked: root.dock.chat.askAgain(root.index)
             }
             DockIconButton {
                 id: shareButton
@@ -241,8 +242,8 @@ Column {
                     text: modelData
                     tone: "followUp"
                     maxWidth: root.width
-                    disabled: root.dock.pending
-                    onClicked: root.dock.sendQuestion(modelData)
+                    disabled: root.dock.chat.pending
+                    onClicked: root.dock.chat.sendQuestion(modelData)
                 }
             }
         }

@@ -43,23 +43,21 @@ QVariant AskTurnsModel::data(const QModelIndex &index, int role) const
         return int(turn.steps.size());
     case ErrorRole:
         return turn.error;
+    case FailedRole:
+        return !turn.error.isEmpty();
     case SourcesRole: {
-        QVariantList chips;
+        QList<AskSourceChip> chips;
         for (qsizetype i = 0; i < turn.sources.size(); ++i)
-            chips << QVariant::fromValue(AskSourceChip::of(turn.sources[i], int(i), m_scopeId));
-        return chips;
+            chips << AskSourceChip::of(turn.sources[i], int(i), m_scopeId);
+        return QVariant::fromValue(chips);
     }
     case ShowSourcesRole:
         // Over the text kept for the view: read on every change of the turn, and a marker past
         // the cut is not shown anyway.
         return !turn.sources.isEmpty() &&
                !AskText::hasCitationMarker(m_blocks[index.row()]->document().text());
-    case CardsRole: {
-        QVariantList cards;
-        for (const AskCard &card : AskCard::of(turn.cards, m_scopeId))
-            cards << QVariant::fromValue(card);
-        return cards;
-    }
+    case CardsRole:
+        return QVariant::fromValue(AskCard::of(turn.cards, m_scopeId));
     case FollowUpsRole:
         return turn.followUps;
     case ShortenedRole:
@@ -84,6 +82,7 @@ QHash<int, QByteArray> AskTurnsModel::roleNames() const
             {TrailRole, "trail"},
             {StepCountRole, "stepCount"},
             {ErrorRole, "error"},
+            {FailedRole, "failed"},
             {SourcesRole, "sources"},
             {ShowSourcesRole, "showSources"},
             {CardsRole, "cards"},

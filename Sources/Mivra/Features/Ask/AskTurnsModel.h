@@ -30,6 +30,7 @@ public:
         TrailRole,     // every step's done line, joined
         StepCountRole,
         ErrorRole,
+        FailedRole,      // the turn ended in an error
         SourcesRole,     // AskSourceChip list
         ShowSourcesRole, // sources shown as chips (the answer has no inline markers)
         CardsRole,       // AskCard list

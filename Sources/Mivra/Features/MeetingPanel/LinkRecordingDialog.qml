@@ -10,10 +10,12 @@ Item {
 
     objectName: "linkRecordingDialog"
     required property MeetingDetailsPanelModel panel
+    // Cancel, or the link was made: the panel hides the dialog.
+    signal closeRequested
     z: 20
 
     function close() {
-        root.panel.showLinkRecording = false
+        root.closeRequested()
     }
 
     LinkRecordingModel {
@@ -26,7 +28,7 @@ Item {
     component Card: Rectangle {
         id: card
         required property string caption
-        required property var meeting
+        required property linkMeetingCard meeting
         height: cardColumn.implicitHeight + 20
         radius: 8
         color: MvPalette.gray50
@@ -53,10 +55,11 @@ Item {
                 font.weight: Font.DemiBold
             }
             Repeater {
+                // An empty line takes no room.
                 model: [card.meeting.owner, card.meeting.dateText, card.meeting.recordingsText]
-                    .filter(line => line !== "")
                 delegate: MvText {
                     required property string modelData
+                    visible: modelData !== ""
                     width: cardColumn.width
                     text: modelData
                     elide: Text.ElideRight
@@ -120,7 +123,7 @@ Item {
                     onTextEdited: link.query = text
                     Component.onCompleted: forceActiveFocus()
                     MvText {
-                        visible: searchInput.text === ""
+                        visible: searchInput.length === 0
                         text: "Search meetings"
                         color: MvPalette.gray400
                         font: searchInput.font

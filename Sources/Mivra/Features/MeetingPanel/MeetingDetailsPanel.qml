@@ -23,9 +23,11 @@ Rectangle {
     required property WindowChrome chrome
     required property LinkOpener linkOpener
     property var dismiss: null
-    // The opening target; the window's chrome holds it.
-    property var target: root.chrome.meetingPanel
+    // What the panel was opened for (the window's chrome holds it while the drawer is open).
+    required property meetingPanelTarget target
     property alias panel: panelModel
+    // The "link to another meeting" dialog is open.
+    property bool showLinkRecording: false
 
     color: "white"
 
@@ -139,6 +141,7 @@ Rectangle {
                     delegate: PanelSettingsTab {
                         width: content.width
                         panel: panelModel
+                        onLinkRecordingClicked: root.showLinkRecording = true
                     }
                 }
             }
@@ -178,11 +181,12 @@ Rectangle {
         onChosen: index => panelModel.chooseRecordScope(index)
     }
     Repeater {
-        model: panelModel.showLinkRecording && panelModel.shown === MeetingDetailsPanelModel.Meeting ? 1 : 0
+        model: root.showLinkRecording && panelModel.shown === MeetingDetailsPanelModel.Meeting ? 1 : 0
         delegate: LinkRecordingDialog {
             width: root.width
             height: root.height
             panel: panelModel
+            onCloseRequested: root.showLinkRecording = false
         }
     }
 }

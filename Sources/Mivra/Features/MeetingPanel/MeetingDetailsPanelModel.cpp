@@ -2,7 +2,6 @@
 
 #include "API/APIError.h"
 #include "Features/MeetingPanel/MeetingPanelRules.h"
-#include "MivraMeetingSettings/MeetingLanguages.h"
 
 #include <QCoro/QCoroTimer>
 #include <chrono>
@@ -11,17 +10,6 @@ using namespace Qt::StringLiterals;
 namespace Rules = MeetingPanelRules;
 
 namespace {
-
-PanelPeopleModel::Row personRow(const Rules::Attendee &person)
-{
-    return {QString(), Rules::primaryLine(person), Rules::secondaryLine(person),
-            Rules::initials(person)};
-}
-
-QVariantMap option(const QString &value, const QString &label)
-{
-    return {{u"value"_s, value}, {u"label"_s, label}};
-}
 
 std::optional<MeetingRecurrenceScope> scopeOf(int index)
 {
@@ -34,16 +22,32 @@ std::optional<MeetingRecurrenceScope> scopeOf(int index)
 
 } // namespace
 
-MeetingDetailsPanelModel::MeetingDetailsPanelModel(QObject *parent) : ScreenModel(parent)
+MeetingDetailsPanelModel::MeetingDetailsPanelModel(QObject *parent)
+    : ScreenModel(parent), m_draft(*this), m_summary(*this, m_draft), m_eventSettings(*this)
 {
     connect(this, &ScreenModel::teamChanged, this, &MeetingDetailsPanelModel::changed);
+    // The parts show what the panel holds: every change of it is theirs too, and theirs the
+    // panel's (the header shows the typed title, Save waits for one).
+    connect(this, &MeetingDetailsPanelModel::changed, &m_summary, &PanelSummaryModel::changed);
+    connect(this, &MeetingDetailsPanelModel::changed, &m_draft, &PanelDraftModel::changed);
+    connect(this, &MeetingDetailsPanelModel::changed, &m_eventSettings,
+            &PanelEventSettingsModel::changed);
+    connect(&m_draft, &PanelDraftModel::edited, this, &MeetingDetailsPanelModel::changed);
+    connect(&m_eventSettings, &PanelEventSettingsModel::edited, this,
+            &MeetingDetailsPanelModel::changed);
+    connect(&m_eventSettings, &PanelEventSettingsModel::failedToSave, this,
+            [this](const QString &message) {
+                m_error = message;
+                emit changed();
+            });
+    connect(&m_eventSettings, &PanelEventSettingsModel::reloadRequested, this, [this] { load(); });
 }
 
-void MeetingDetailsPanelModel::setTarget(const QVariant &target)
+void MeetingDetailsPanelModel::setTarget(const MeetingPanelTarget &target)
 {
-    if (m_started || !target.canConvert<MeetingPanelTarget>())
+    if (m_started)
         return;
-    m_target = target.value<MeetingPanelTarget>();
+    m_target = target;
     m_resolvedUriId = m_target.reviewUriId;
     updateLists();
     emit changed();
@@ -78,7 +82,6 @@ void MeetingDetailsPanelModel::start()
     if (m_started)
         return;
     m_started = true;
-    m_applyToSeries = false;
     opening(m_openingDelay);
 }
 
@@ -105,21 +108,9 @@ void MeetingDetailsPanelModel::clearData()
     // Another workspace: nothing of the old one stays on screen.
     m_detail.reset();
     m_members.clear();
-    m_eventVisibility = MeetingVisibility::team;
-    m_eventViewerIds.clear();
-    m_eventVisibilityLoaded = false;
-    m_eventVisibilityFailed = false;
+    m_eventSettings.clear();
     updateLists();
     emit changed();
-}
-
-void MeetingDetailsPanelModel::retryEventVisibility()
-{
-    if (!m_eventVisibilityFailed)
-        return;
-    m_eventVisibilityFailed = false;
-    emit changed();
-    load();
 }
 
 QCoro::Task<void> MeetingDetailsPanelModel::load()
@@ -135,8 +126,19 @@ QCoro::Task<void> MeetingDetailsPanelModel::load()
         co_return;
     }
     const Token token = beginLoad();
+    const std::function<bool()> applies = [self, token] { return self && self->applies(token); };
     if (!m_resolvedUriId) {
-        co_await loadEventVisibility(teamId, token);
+        // An event alone: the visibility of its series, if the service knows one.
+        if (!m_eventSettings.hasSeries()) {
+            finishLoad(token, true);
+            co_return;
+        }
+        co_await m_eventSettings.load(teamId, applies);
+        if (!applies())
+            co_return;
+        co_await fetchMembers(teamId, token);
+        if (applies())
+            finishLoad(token, false);
         co_return;
     }
     const QString uriId = *m_resolvedUriId;
@@ -146,14 +148,14 @@ QCoro::Task<void> MeetingDetailsPanelModel::load()
     QPointer<APIClient> client = api();
     try {
         ReviewDetail detail = co_await client->getReview(teamId, uriId);
-        if (!self || !applies(token))
+        if (!applies())
             co_return;
-        fillDraft(detail);
+        m_draft.fill(detail);
         m_detail = std::move(detail);
         updateLists();
         emit changed();
     } catch (const MergedReviewRedirectError &redirect) {
-        if (!self || !applies(token))
+        if (!applies())
             co_return;
         if (!redirect.canonicalReviewUriId.isEmpty() && redirect.canonicalReviewUriId != uriId) {
             const QString canonical = redirect.canonicalReviewUriId;
@@ -168,12 +170,12 @@ QCoro::Task<void> MeetingDetailsPanelModel::load()
         m_error = MergedReviewRedirectError::description();
         emit changed();
     } catch (...) {
-        if (!self || !applies(token))
+        if (!applies())
             co_return;
         handle(std::current_exception());
     }
     co_await fetchMembers(teamId, token);
-    if (!self || !applies(token))
+    if (!applies())
         co_return;
     finishLoad(token, false);
     m_loading = false;
@@ -201,53 +203,6 @@ QCoro::Task<void> MeetingDetailsPanelModel::fetchMembers(QString teamId, Token t
     emit changed();
 }
 
-QCoro::Task<void> MeetingDetailsPanelModel::loadEventVisibility(QString teamId, Token token)
-{
-    QPointer<MeetingDetailsPanelModel> self(this);
-    const std::optional<CalendarEvent> shownEvent = event();
-    if (!shownEvent || !shownEvent->meetingKey) {
-        finishLoad(token, true);
-        co_return;
-    }
-    const QString eventId = shownEvent->id;
-    QPointer<APIClient> client = api();
-    try {
-        EventVisibility answer = co_await client->getCalendarEventVisibility(eventId, teamId);
-        if (!self || !applies(token))
-            co_return;
-        m_eventVisibility = meetingVisibility(answer.accessLevel);
-        m_eventViewerIds = answer.viewerUserIds.value_or(QStringList());
-        m_eventVisibilityLoaded = true;
-        m_eventVisibilityFailed = false;
-        updateLists();
-        emit changed();
-    } catch (...) {
-        // The field stays disabled on its first value and says it could not be read; a
-        // cancelled read says nothing.
-        if (self && applies(token) && !describeFailure(std::current_exception()).isCancelled) {
-            m_eventVisibilityFailed = true;
-            emit changed();
-        }
-    }
-    if (!self || !applies(token))
-        co_return;
-    co_await fetchMembers(teamId, token);
-    if (self && applies(token))
-        finishLoad(token, false);
-}
-
-void MeetingDetailsPanelModel::fillDraft(const ReviewDetail &detail)
-{
-    m_title = detail.title.value_or(QString());
-    m_recordingMode = meetingRecordingMode(detail.recordVideo);
-    m_language = detail.language.value_or(u"team-default"_s);
-    m_style = detail.style.value_or(u"general"_s);
-    m_visibility = meetingVisibility(detail.accessLevel);
-    m_viewerIds.clear();
-    for (const ReviewViewer &viewer : detail.viewers)
-        m_viewerIds << viewer.userId;
-}
-
 void MeetingDetailsPanelModel::handle(const std::exception_ptr &failure)
 {
     // A refused session was already reported by the client, which signs the account out.
@@ -258,184 +213,21 @@ void MeetingDetailsPanelModel::handle(const std::exception_ptr &failure)
     emit changed();
 }
 
-// ---- Header and details
-
-QString MeetingDetailsPanelModel::headerTitle() const
-{
-    const QString typed = m_title.trimmed();
-    if (!typed.isEmpty())
-        return typed;
-    if (m_detail)
-        return m_detail->displayTitle();
-    if (const auto e = event())
-        return e->displayTitle();
-    return u"Meeting details"_s;
-}
-
-QString MeetingDetailsPanelModel::headerMeta() const
-{
-    const std::optional<CalendarEvent> e = event();
-    QString organizer;
-    if (m_detail && m_detail->owner)
-        organizer = m_detail->owner->displayName();
-    else if (e && e->user)
-        organizer = e->user->displayName();
-    std::optional<QDateTime> date = m_detail ? m_detail->date() : std::nullopt;
-    if (!date && e && e->start)
-        date = e->start->date();
-    return Rules::headerMeta(organizer, date);
-}
-
-QString MeetingDetailsPanelModel::reviewStatus() const
-{
-    if (m_detail)
-        return rawValue(m_detail->status);
-    // An event shows the status of the meeting it has, if any.
-    const auto e = event();
-    return e ? e->reviewStatus.value_or(QString()) : QString();
-}
-
-QString MeetingDetailsPanelModel::eventBadgeText() const
-{
-    return eventRecordingOn() ? u"Recording on"_s : u"Not recording"_s;
-}
-
-bool MeetingDetailsPanelModel::eventRecordingOn() const
-{
-    const auto e = event();
-    return e && e->confirmed.value_or(false) && e->reviewStatus != u"deleted";
-}
-
-bool MeetingDetailsPanelModel::isRecurringMeeting() const
-{
-    if (m_detail)
-        return m_detail->isRecurring;
-    const auto e = event();
-    return e && e->isRecurring;
-}
-
-QString MeetingDetailsPanelModel::overviewText() const
-{
-    if (m_detail)
-        return m_detail->overviewText().value_or(QString());
-    if (const auto e = event())
-        return e->description.value_or(QString()).trimmed();
-    return QString();
-}
-
-QString MeetingDetailsPanelModel::dateText() const
-{
-    if (m_detail)
-        return Rules::dateText(m_detail->date());
-    const auto e = event();
-    if (e && e->start)
-        return Rules::dateText(e->start->date());
-    return Rules::dateText(std::nullopt);
-}
-
-std::optional<QString> MeetingDetailsPanelModel::callLink() const
-{
-    if (m_detail)
-        return m_detail->callUrl;
-    if (const auto e = event())
-        return e->hangoutLink;
-    return std::nullopt;
-}
-
-QString MeetingDetailsPanelModel::linkLabel() const
-{
-    return Rules::meetingLinkLabel(callLink().value_or(QString()));
-}
-
-QString MeetingDetailsPanelModel::linkUrl() const
-{
-    return Rules::openableLink(callLink());
-}
-
-namespace {
-PanelActionRow gadget(const Rules::ActionRow &row)
-{
-    return {row.shown, row.title, row.caption, row.switchOn, row.enabled};
-}
-} // namespace
-
-PanelActionRow MeetingDetailsPanelModel::notesRow() const
-{
-    return m_detail ? gadget(Rules::notesRow(m_detail->status)) : PanelActionRow();
-}
-
-PanelActionRow MeetingDetailsPanelModel::recordRow() const
-{
-    if (m_detail)
-        return gadget(
-            Rules::recordRow(m_detail->status, Rules::canRestore(*m_detail, now()), isBusy()));
-    if (const auto e = event())
-        return gadget(Rules::eventRecordRow(e->hangoutLink.has_value(),
-                                            Rules::eventIsPast(*e, now()), isBusy()));
-    return {};
-}
-
-PanelActionRow MeetingDetailsPanelModel::recordLocallyRow() const
-{
-    if (shown() == ShownItem::Nothing || !callLink())
-        return {};
-    return gadget(Rules::recordLocallyRow(isBusy()));
-}
-
 void MeetingDetailsPanelModel::updateLists()
 {
-    QList<Rules::Attendee> invited;
-    QList<Rules::Attendee> attended;
-    std::optional<Rules::Attendee> host;
-    if (m_detail) {
-        if (m_detail->calendarInfo)
-            invited = Rules::invitedFrom(m_detail->calendarInfo->attendees);
-        attended = Rules::attendedFrom(m_detail->transcriptSpeakers);
-        if (m_detail->owner)
-            host = Rules::Attendee{m_detail->owner->displayName(), m_detail->owner->email, {}};
-    } else if (const auto e = event()) {
-        invited = Rules::invitedFrom(e->attendees.value_or(QList<CalendarEventAttendee>()));
-        if (e->user)
-            host = Rules::Attendee{e->user->displayName(), e->user->email, {}};
-    }
-    const QList<Rules::Column> columns = Rules::participantColumns(invited, attended, host);
-    m_columnTitles.clear();
-    QList<PanelPeopleModel::Row> rows[2];
-    for (int i = 0; i < columns.size() && i < 2; ++i) {
-        m_columnTitles << columns[i].title;
-        for (const Rules::Attendee &person : columns[i].people)
-            rows[i] << personRow(person);
-    }
-    m_firstColumn.setRows(rows[0]);
-    m_secondColumn.setRows(rows[1]);
+    m_summary.updateColumns();
+    m_draft.updateLists();
+    m_eventSettings.updateLists();
+}
 
-    QList<PanelPeopleModel::Row> participants;
-    if (m_detail) {
-        for (const ReviewParticipant &p : m_detail->participants)
-            participants << PanelPeopleModel::Row{
-                p.userId, p.displayName() + u" — "_s + p.reasonLabel(), QString(), QString()};
-    }
-    m_participants.setRows(participants);
+// ---- What the parts read
 
-    QList<PanelPeopleModel::Row> viewers;
-    for (const QString &id : m_viewerIds) {
-        QString name = memberName(id);
-        if (m_detail) {
-            for (const ReviewViewer &viewer : m_detail->viewers) {
-                if (viewer.userId == id) {
-                    name = viewer.displayName();
-                    break;
-                }
-            }
-        }
-        viewers << PanelPeopleModel::Row{id, name, QString(), QString()};
-    }
-    m_viewers.setRows(viewers);
-
-    QList<PanelPeopleModel::Row> eventViewers;
-    for (const QString &id : m_eventViewerIds)
-        eventViewers << PanelPeopleModel::Row{id, memberName(id), QString(), QString()};
-    m_eventViewers.setRows(eventViewers);
+QStringList MeetingDetailsPanelModel::memberIds() const
+{
+    QStringList ids;
+    for (const TeamMemberUser &member : m_members)
+        ids << member.id;
+    return ids;
 }
 
 QString MeetingDetailsPanelModel::memberName(const QString &id) const
@@ -445,58 +237,6 @@ QString MeetingDetailsPanelModel::memberName(const QString &id) const
             return member.displayName();
     }
     return id;
-}
-
-// ---- Settings draft
-
-void MeetingDetailsPanelModel::setTitle(const QString &title)
-{
-    if (title == m_title)
-        return;
-    m_title = title;
-    emit changed();
-}
-
-void MeetingDetailsPanelModel::setRecordingMode(const QString &raw)
-{
-    const auto mode = meetingRecordingModeFromRawValue(raw);
-    if (!mode || *mode == m_recordingMode)
-        return;
-    m_recordingMode = *mode;
-    emit changed();
-}
-
-void MeetingDetailsPanelModel::setLanguage(const QString &code)
-{
-    if (code == m_language)
-        return;
-    m_language = code;
-    emit changed();
-}
-
-void MeetingDetailsPanelModel::setStyle(const QString &style)
-{
-    if (style == m_style)
-        return;
-    m_style = style;
-    emit changed();
-}
-
-void MeetingDetailsPanelModel::setVisibility(const QString &raw)
-{
-    const auto visibility = meetingVisibilityFromRawValue(raw);
-    if (!visibility || *visibility == m_visibility)
-        return;
-    m_visibility = *visibility;
-    emit changed();
-}
-
-void MeetingDetailsPanelModel::setApplyToSeries(bool on)
-{
-    if (on == m_applyToSeries)
-        return;
-    m_applyToSeries = on;
-    emit changed();
 }
 
 bool MeetingDetailsPanelModel::teamRecordVideo() const
@@ -511,99 +251,11 @@ std::optional<QString> MeetingDetailsPanelModel::teamLanguage() const
     return team ? team->language : std::nullopt;
 }
 
-QVariantList MeetingDetailsPanelModel::recordingOptions() const
-{
-    QVariantList options;
-    for (MeetingRecordingMode mode : allMeetingRecordingModes())
-        options << option(rawValue(mode), label(mode, teamRecordVideo()));
-    return options;
-}
-
-QVariantList MeetingDetailsPanelModel::languageOptions() const
-{
-    QVariantList options{
-        option(u"team-default"_s, Rules::languageLabel(u"team-default"_s, teamLanguage()))};
-    for (const MeetingLanguages::Language &language : MeetingLanguages::all())
-        options << option(language.code, language.label);
-    return options;
-}
-
-QVariantList MeetingDetailsPanelModel::styleOptions() const
-{
-    QVariantList options;
-    for (const MeetingSummaryStyles::Option &style : MeetingSummaryStyles::all())
-        options << option(style.value, style.label);
-    return options;
-}
-
-QVariantList MeetingDetailsPanelModel::visibilityOptions() const
-{
-    QVariantList options;
-    for (MeetingVisibility visibility : allMeetingVisibilities())
-        options << option(rawValue(visibility), Rules::visibilityOptionText(visibility));
-    return options;
-}
-
-QString MeetingDetailsPanelModel::recordingLabel() const
-{
-    return label(m_recordingMode, teamRecordVideo());
-}
-
-QString MeetingDetailsPanelModel::languageLabel() const
-{
-    return Rules::languageLabel(m_language, teamLanguage());
-}
-
-QString MeetingDetailsPanelModel::styleLabel() const
-{
-    return Rules::styleLabel(m_style);
-}
-
-QString MeetingDetailsPanelModel::visibilityLabel() const
-{
-    return Rules::visibilityOptionText(m_visibility);
-}
-
-bool MeetingDetailsPanelModel::isScheduled() const
-{
-    return m_detail && m_detail->status == ReviewStatus::scheduled;
-}
-
-bool MeetingDetailsPanelModel::canChangeStyle() const
-{
-    return m_detail && Rules::canChangeStyle(m_detail->status);
-}
-
-bool MeetingDetailsPanelModel::canManagePrivacy() const
-{
-    return !m_detail || m_detail->canManagePrivacy;
-}
-
-QVariantList MeetingDetailsPanelModel::selectableMembers() const
-{
-    QStringList memberIds;
-    for (const TeamMemberUser &member : m_members)
-        memberIds << member.id;
-    QStringList participantIds;
-    if (m_detail) {
-        for (const ReviewParticipant &p : m_detail->participants)
-            participantIds << p.userId;
-    }
-    QVariantList options;
-    for (const QString &id :
-         MeetingViewerSelection::selectable(memberIds, participantIds, m_viewerIds))
-        options << option(id, memberName(id));
-    return options;
-}
-
-QString MeetingDetailsPanelModel::linkBlockedReason() const
-{
-    return Rules::linkBlockedReason(m_detail ? &*m_detail : nullptr).value_or(QString());
-}
+// ---- The footer
 
 bool MeetingDetailsPanelModel::showSeriesCheckbox() const
 {
-    return m_tab == Tab::Settings && m_resolvedUriId && isRecurringMeeting();
+    return m_tab == Tab::Settings && m_resolvedUriId && m_summary.isRecurring();
 }
 
 bool MeetingDetailsPanelModel::showSave() const
@@ -613,136 +265,7 @@ bool MeetingDetailsPanelModel::showSave() const
 
 bool MeetingDetailsPanelModel::canSave() const
 {
-    return m_detail && !m_title.trimmed().isEmpty() && !isBusy();
-}
-
-void MeetingDetailsPanelModel::addViewer(const QString &id)
-{
-    if (id.isEmpty() || !canManagePrivacy() || editLocked())
-        return;
-    m_viewerIds << id;
-    updateLists();
-    emit changed();
-}
-
-void MeetingDetailsPanelModel::removeViewer(const QString &id)
-{
-    if (!canManagePrivacy() || editLocked() || !m_viewerIds.removeAll(id))
-        return;
-    updateLists();
-    emit changed();
-}
-
-// ---- Event settings
-
-QString MeetingDetailsPanelModel::eventTitle() const
-{
-    const auto e = event();
-    return e ? e->displayTitle() : QString();
-}
-
-QString MeetingDetailsPanelModel::teamRecordingLabel() const
-{
-    return label(MeetingRecordingMode::teamDefault, teamRecordVideo());
-}
-
-QString MeetingDetailsPanelModel::teamLanguageText() const
-{
-    return u"Team default (%1)"_s.arg(Rules::teamLanguageLabel(teamLanguage()));
-}
-
-bool MeetingDetailsPanelModel::eventSwitchEnabled() const
-{
-    const auto e = event();
-    return e && e->hangoutLink && !Rules::eventIsPast(*e, now()) && !isBusy();
-}
-
-bool MeetingDetailsPanelModel::eventHasSeries() const
-{
-    const auto e = event();
-    return e && e->meetingKey.has_value();
-}
-
-QString MeetingDetailsPanelModel::eventVisibilityLabel() const
-{
-    return Rules::visibilityOptionText(m_eventVisibility);
-}
-
-QVariantList MeetingDetailsPanelModel::eventSelectableMembers() const
-{
-    QStringList memberIds;
-    for (const TeamMemberUser &member : m_members)
-        memberIds << member.id;
-    QVariantList options;
-    for (const QString &id : MeetingViewerSelection::selectable(memberIds, {}, m_eventViewerIds))
-        options << option(id, memberName(id));
-    return options;
-}
-
-void MeetingDetailsPanelModel::chooseEventVisibility(const QString &raw)
-{
-    const auto visibility = meetingVisibilityFromRawValue(raw);
-    if (visibility && m_eventVisibilityLoaded && !m_savingEventVisibility)
-        saveEventVisibility(*visibility, m_eventViewerIds);
-}
-
-void MeetingDetailsPanelModel::addEventViewer(const QString &id)
-{
-    if (!id.isEmpty() && !m_savingEventVisibility)
-        saveEventVisibility(m_eventVisibility, m_eventViewerIds + QStringList{id});
-}
-
-void MeetingDetailsPanelModel::removeEventViewer(const QString &id)
-{
-    if (m_savingEventVisibility)
-        return;
-    QStringList ids = m_eventViewerIds;
-    ids.removeAll(id);
-    saveEventVisibility(m_eventVisibility, ids);
-}
-
-void MeetingDetailsPanelModel::saveEventVisibility(MeetingVisibility visibility,
-                                                   const QStringList &viewerIds)
-{
-    const auto e = event();
-    const QString teamId = activeTeamId();
-    if (!e || teamId.isEmpty() || !api())
-        return;
-    const MeetingVisibility previous = m_eventVisibility;
-    const QStringList previousIds = m_eventViewerIds;
-    m_eventVisibility = visibility;
-    m_eventViewerIds = viewerIds;
-    m_savingEventVisibility = true;
-    updateLists();
-    emit changed();
-    saveEventVisibilityTask(e->id, teamId, visibility, viewerIds, previous, previousIds,
-                            m_target.onChanged);
-}
-
-QCoro::Task<void> MeetingDetailsPanelModel::saveEventVisibilityTask(
-    QString eventId, QString teamId, MeetingVisibility visibility, QStringList viewerIds,
-    MeetingVisibility previous, QStringList previousIds, std::function<void()> onChanged)
-{
-    QPointer<MeetingDetailsPanelModel> self(this);
-    QPointer<APIClient> client = api();
-    const QString level = rawValue(visibility);
-    const QStringList submitted = submittedViewerIds(visibility, viewerIds);
-    try {
-        co_await client->setCalendarEventVisibility(eventId, teamId, level, submitted);
-        if (onChanged)
-            onChanged();
-        if (!self)
-            co_return;
-    } catch (...) {
-        if (!self)
-            co_return;
-        m_eventVisibility = previous;
-        m_eventViewerIds = previousIds;
-        updateLists();
-        handle(std::current_exception());
-    }
-    m_savingEventVisibility = false;
-    emit changed();
+    return m_detail && !m_draft.title().trimmed().isEmpty() && !isBusy();
 }
 
 // ---- Saving and the meeting actions
@@ -752,22 +275,7 @@ void MeetingDetailsPanelModel::save()
     const QString teamId = activeTeamId();
     if (teamId.isEmpty() || !m_detail || !m_resolvedUriId || !api())
         return;
-    MeetingSettingsDraft draft;
-    draft.title = m_title;
-    draft.recordingMode = m_recordingMode;
-    if (m_language != u"team-default")
-        draft.language = m_language;
-    draft.style = m_style;
-    draft.visibility = m_visibility;
-    draft.viewerIds = m_viewerIds;
-    draft.applyToSeries = m_applyToSeries;
-    QStringList originalViewers;
-    for (const ReviewViewer &viewer : m_detail->viewers)
-        originalViewers << viewer.userId;
-    const ReviewEditPayload payload = ReviewEditPayload::changes(
-        m_detail->title, m_detail->recordVideo, m_detail->language, m_detail->style,
-        m_detail->status == ReviewStatus::scheduled, m_detail->isRecurring, draft,
-        m_detail->accessLevel, m_detail->canManagePrivacy, originalViewers);
+    const ReviewEditPayload payload = m_draft.payload(*m_detail);
     if (payload.isEmpty()) {
         emit closeRequested();
         return;
@@ -822,7 +330,7 @@ void MeetingDetailsPanelModel::pressRecordSwitch()
 void MeetingDetailsPanelModel::pressEventRecordSwitch()
 {
     const auto e = event();
-    if (!e || m_detail || !eventSwitchEnabled())
+    if (!e || m_detail || !m_eventSettings.switchEnabled())
         return;
     if (e->isRecurring) {
         m_showRecordScope = true;
@@ -970,11 +478,11 @@ void MeetingDetailsPanelModel::openMeetingPage()
 
 void MeetingDetailsPanelModel::recordLocally()
 {
-    const std::optional<QString> link = callLink();
+    const std::optional<QString> link = m_summary.callLink();
     if (!link || isBusy())
         return;
     if (m_recorder) {
-        m_recorder->setTitle(m_detail ? m_detail->displayTitle() : eventTitle());
+        m_recorder->setTitle(m_detail ? m_detail->displayTitle() : m_eventSettings.eventTitle());
         m_recorder->setCallUrl(*link);
         m_recorder->setCaptureSystemAudio(true);
         m_recorder->setCaptureMic(true);
@@ -985,8 +493,6 @@ void MeetingDetailsPanelModel::recordLocally()
 
 void MeetingDetailsPanelModel::linkedTo(const QString &canonicalUriId)
 {
-    m_showLinkRecording = false;
-    emit changed();
     emit closeRequested();
     emit replaceMeetingRequested(canonicalUriId);
 }

@@ -16,7 +16,7 @@ Column {
 
     Rectangle {
         objectName: "panelUnavailable"
-        visible: root.panel.shown === MeetingDetailsPanelModel.Nothing && root.panel.error === ""
+        visible: root.panel.unavailable
         width: parent.width
         height: unavailable.implicitHeight + 24
         radius: 10
@@ -34,7 +34,7 @@ Column {
     }
 
     Column {
-        visible: root.panel.overviewText !== ""
+        visible: root.panel.summary.overviewText !== ""
         width: parent.width
         spacing: 8
         PanelFieldLabel {
@@ -54,7 +54,7 @@ Column {
                 x: 14
                 y: 14
                 width: parent.width - 28
-                text: root.panel.overviewText
+                text: root.panel.summary.overviewText
                 wrapMode: Text.Wrap
                 lineHeight: 1.25
                 color: MvPalette.gray600
@@ -65,20 +65,20 @@ Column {
 
     Row {
         objectName: "participantColumns"
-        visible: root.panel.firstColumnTitle !== ""
+        visible: root.panel.summary.firstColumnTitle !== ""
         width: parent.width
         spacing: 24
-        readonly property int columns: root.panel.secondColumnTitle !== "" ? 2 : 1
+        readonly property int columns: root.panel.summary.secondColumnTitle !== "" ? 2 : 1
         AttendeeColumn {
             width: (parent.width - (parent.columns - 1) * 24) / parent.columns
-            title: root.panel.firstColumnTitle
-            people: root.panel.firstColumn
+            title: root.panel.summary.firstColumnTitle
+            people: root.panel.summary.firstColumn
         }
         AttendeeColumn {
             visible: parent.columns === 2
             width: (parent.width - 24) / 2
-            title: root.panel.secondColumnTitle
-            people: root.panel.secondColumn
+            title: root.panel.summary.secondColumnTitle
+            people: root.panel.summary.secondColumn
         }
     }
 
@@ -109,7 +109,7 @@ Column {
                 MvText {
                     objectName: "panelDate"
                     anchors.verticalCenter: parent.verticalCenter
-                    text: root.panel.dateText
+                    text: root.panel.summary.dateText
                     color: MvPalette.gray900
                     font.pointSize: 14 * 0.75
                 }
@@ -119,18 +119,18 @@ Column {
                 anchors.right: parent.right
                 anchors.rightMargin: 14
                 anchors.verticalCenter: parent.verticalCenter
-                visible: root.panel.isRecurring
+                visible: root.panel.summary.isRecurring
             }
         }
     }
 
     PointerButtonStyle {
         objectName: "meetingLink"
-        visible: root.panel.hasLink
+        visible: root.panel.summary.hasLink
         // Only a web link leaves the program; anything else does nothing.
         onClicked: {
-            if (root.panel.linkUrl !== "")
-                root.linkOpener.open(root.panel.linkUrl)
+            if (root.panel.summary.linkUrl !== "")
+                root.linkOpener.open(root.panel.summary.linkUrl)
         }
         contentItem: Row {
             spacing: 6
@@ -142,7 +142,7 @@ Column {
             }
             MvText {
                 anchors.verticalCenter: parent.verticalCenter
-                text: root.panel.linkLabel
+                text: root.panel.summary.linkLabel
                 color: Pelto.blue
                 font.pointSize: 12.5 * 0.75
                 font.weight: Font.DemiBold
@@ -159,25 +159,25 @@ Column {
 
     PanelActionRow {
         objectName: "notesRow"
-        visible: root.panel.notesRow.shown
+        visible: root.panel.summary.notesRow.shown
         width: parent.width
-        row: root.panel.notesRow
+        row: root.panel.summary.notesRow
         kind: PanelActionRow.OpenPill
         onPressed: root.panel.openMeetingPage()
     }
     PanelActionRow {
         objectName: "recordRow"
-        visible: root.panel.recordRow.shown
+        visible: root.panel.summary.recordRow.shown
         width: parent.width
-        row: root.panel.recordRow
+        row: root.panel.summary.recordRow
         kind: PanelActionRow.Switch
         onPressed: root.meeting ? root.panel.pressRecordSwitch() : root.panel.pressEventRecordSwitch()
     }
     PanelActionRow {
         objectName: "recordLocallyRow"
-        visible: root.panel.recordLocallyRow.shown
+        visible: root.panel.summary.recordLocallyRow.shown
         width: parent.width
-        row: root.panel.recordLocallyRow
+        row: root.panel.summary.recordLocallyRow
         kind: PanelActionRow.StartPill
         onPressed: root.panel.recordLocally()
     }

@@ -11,23 +11,33 @@ Column {
 
     required property MeetingDetailsPanelModel panel
 
+    readonly property PanelEventSettingsModel settings: root.panel.eventSettings
+
     spacing: 22
 
-    // The settings a meeting of this event would get, as read-only fields. A series the service
-    // knows has its own live visibility field below instead of the preview's.
-    function previewFields(): var {
-        return [
-            { label: "Title", caption: "", value: root.panel.eventTitle, shown: true },
-            { label: "Recording",
-              caption: "Audio-only meetings still get transcripts, summaries and speaker detection, but no video playback.",
-              value: root.panel.teamRecordingLabel, shown: true },
-            { label: "Transcription language", caption: "", value: root.panel.teamLanguageText,
-              shown: true },
-            { label: "Summary style", caption: "", value: "General Summary", shown: true },
-            { label: "Visibility", caption: "",
-              value: "Team — anyone in the team can view this meeting",
-              shown: !root.panel.eventHasSeries }
-        ]
+    // One setting a meeting of this event would get, as a read-only field.
+    component PreviewField: Column {
+        id: field
+        property string label
+        property string caption
+        property string value
+        width: root.width
+        spacing: 8
+        PanelFieldLabel {
+            text: field.label
+        }
+        MvText {
+            visible: field.caption !== ""
+            width: parent.width
+            text: field.caption
+            wrapMode: Text.Wrap
+            color: MvPalette.gray500
+            font.pointSize: 13 * 0.75
+        }
+        SheetMenu {
+            width: parent.width
+            shownText: field.value
+        }
     }
 
     Rectangle {
@@ -49,7 +59,7 @@ Column {
             anchors.right: parent.right
             anchors.rightMargin: 12
             anchors.verticalCenter: parent.verticalCenter
-            enabled: root.panel.eventSwitchEnabled
+            enabled: root.settings.switchEnabled
             onClicked: root.panel.pressEventRecordSwitch()
         }
     }
@@ -61,36 +71,34 @@ Column {
         opacity: 0.55
         enabled: false
 
-        Repeater {
-            model: root.previewFields()
-            delegate: Column {
-                id: field
-                required property var modelData
-                visible: field.modelData.shown
-                width: root.width
-                spacing: 8
-                PanelFieldLabel {
-                    text: field.modelData.label
-                }
-                MvText {
-                    visible: field.modelData.caption !== ""
-                    width: parent.width
-                    text: field.modelData.caption
-                    wrapMode: Text.Wrap
-                    color: MvPalette.gray500
-                    font.pointSize: 13 * 0.75
-                }
-                SheetMenu {
-                    width: parent.width
-                    shownText: field.modelData.value
-                }
-            }
+        PreviewField {
+            label: "Title"
+            value: root.settings.eventTitle
+        }
+        PreviewField {
+            label: "Recording"
+            caption: "Audio-only meetings still get transcripts, summaries and speaker detection, but no video playback."
+            value: root.settings.teamRecordingLabel
+        }
+        PreviewField {
+            label: "Transcription language"
+            value: root.settings.teamLanguageText
+        }
+        PreviewField {
+            label: "Summary style"
+            value: "General Summary"
+        }
+        // A series the service knows has its own live visibility field below instead.
+        PreviewField {
+            visible: !root.settings.hasSeries
+            label: "Visibility"
+            value: "Team — anyone in the team can view this meeting"
         }
     }
 
     Column {
         objectName: "eventVisibilityField"
-        visible: root.panel.eventHasSeries
+        visible: root.settings.hasSeries
         width: parent.width
         spacing: 8
 
@@ -118,15 +126,15 @@ Column {
                 SheetMenu {
                     objectName: "eventVisibilityMenu"
                     width: parent.width
-                    enabled: root.panel.eventVisibilityLoaded && !root.panel.savingEventVisibility
-                    shownText: root.panel.eventVisibilityLabel
-                    options: root.panel.visibilityOptions
-                    current: root.panel.eventVisibility
-                    onChosen: value => root.panel.chooseEventVisibility(value)
+                    enabled: root.settings.loaded && !root.settings.saving
+                    shownText: root.settings.visibilityLabel
+                    options: root.settings.visibilityOptions
+                    current: root.settings.visibility
+                    onChosen: value => root.settings.chooseVisibility(value)
                 }
                 Item {
                     objectName: "eventVisibilityFailure"
-                    visible: root.panel.eventVisibilityFailed
+                    visible: root.settings.failed
                     width: parent.width
                     height: visible ? Math.max(failureText.implicitHeight, retryVisibility.implicitHeight) : 0
                     MvText {
@@ -147,12 +155,12 @@ Column {
                         color: MvPalette.blue600
                         font.pointSize: 12.5 * 0.75
                         font.weight: Font.Medium
-                        TapHandler { onTapped: root.panel.retryEventVisibility() }
+                        TapHandler { onTapped: root.settings.retry() }
                         HoverHandler { cursorShape: Qt.PointingHandCursor }
                     }
                 }
                 Column {
-                    visible: root.panel.eventVisibility === "private"
+                    visible: root.settings.isPrivate
                     width: parent.width
                     spacing: 4
                     MvText {
@@ -162,13 +170,13 @@ Column {
                         font.weight: Font.DemiBold
                     }
                     MvText {
-                        visible: root.panel.eventViewers.count === 0
+                        visible: root.settings.viewers.count === 0
                         text: "Nobody else has been added."
                         color: MvPalette.gray500
                         font.pointSize: 13 * 0.75
                     }
                     Repeater {
-                        model: root.panel.eventViewers
+                        model: root.settings.viewers
                         delegate: Item {
                             id: viewer
                             required property string personId
@@ -184,8 +192,8 @@ Column {
                             PointerButtonStyle {
                                 anchors.right: parent.right
                                 anchors.verticalCenter: parent.verticalCenter
-                                enabled: !root.panel.savingEventVisibility
-                                onClicked: root.panel.removeEventViewer(viewer.personId)
+                                enabled: !root.settings.saving
+                                onClicked: root.settings.removeViewer(viewer.personId)
                                 contentItem: MvText {
                                     text: "Remove"
                                     color: MvPalette.red600
@@ -195,13 +203,13 @@ Column {
                         }
                     }
                     SheetMenu {
-                        visible: root.panel.eventSelectableMembers.length > 0
+                        visible: root.settings.selectableMembers.length > 0
                         width: parent.width
-                        enabled: !root.panel.savingEventVisibility
+                        enabled: !root.settings.saving
                         checks: false
                         shownText: "Add someone from your team"
-                        options: root.panel.eventSelectableMembers
-                        onChosen: value => root.panel.addEventViewer(value)
+                        options: root.settings.selectableMembers
+                        onChosen: value => root.settings.addViewer(value)
                     }
                 }
             }

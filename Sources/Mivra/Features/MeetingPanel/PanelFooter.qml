@@ -20,7 +20,7 @@ Column {
         x: 24
         width: root.width - 48
         enabled: !root.panel.editLocked
-        onClicked: root.panel.applyToSeries = !root.panel.applyToSeries
+        onClicked: root.panel.draft.applyToSeries = !root.panel.draft.applyToSeries
         contentItem: Row {
             spacing: 10
             Rectangle {
@@ -28,12 +28,12 @@ Column {
                 width: 17
                 height: 17
                 radius: 4
-                color: root.panel.applyToSeries ? MvPalette.blue500 : "white"
+                color: root.panel.draft.applyToSeries ? MvPalette.blue500 : "white"
                 border.width: 1
-                border.color: root.panel.applyToSeries ? MvPalette.blue500 : MvPalette.gray200
+                border.color: root.panel.draft.applyToSeries ? MvPalette.blue500 : MvPalette.gray200
                 Lucide {
                     anchors.centerIn: parent
-                    visible: root.panel.applyToSeries
+                    visible: root.panel.draft.applyToSeries
                     name: "check"
                     size: 11
                     color: "white"

@@ -22,7 +22,7 @@ Item {
         MvText {
             objectName: "panelTitle"
             width: parent.width
-            text: root.panel.headerTitle
+            text: root.panel.summary.headerTitle
             maximumLineCount: 2
             wrapMode: Text.Wrap
             elide: Text.ElideRight
@@ -34,7 +34,7 @@ Item {
             objectName: "panelMeta"
             visible: text !== ""
             width: parent.width
-            text: root.panel.headerMeta
+            text: root.panel.summary.headerMeta
             elide: Text.ElideRight
             color: MvPalette.gray500
             font.pointSize: 12.5 * 0.75
@@ -52,15 +52,15 @@ Item {
             StatusBadge {
                 objectName: "panelStatus"
                 anchors.verticalCenter: parent.verticalCenter
-                reviewStatus: root.panel.reviewStatus
-                text: root.panel.eventBadgeText
-                textColor: root.panel.eventRecordingOn ? MvPalette.blue700 : MvPalette.gray500
-                background: root.panel.eventRecordingOn ? MvPalette.blue50 : MvPalette.gray100
+                reviewStatus: root.panel.summary.reviewStatus
+                text: root.panel.summary.eventBadgeText
+                textColor: root.panel.summary.eventRecordingOn ? MvPalette.blue700 : MvPalette.gray500
+                background: root.panel.summary.eventRecordingOn ? MvPalette.blue50 : MvPalette.gray100
             }
             RecurringBadge {
                 capsule: true
                 anchors.verticalCenter: parent.verticalCenter
-                visible: root.panel.isRecurring
+                visible: root.panel.summary.isRecurring
             }
         }
     }

@@ -11,6 +11,8 @@ Column {
     id: root
 
     required property MeetingDetailsPanelModel panel
+    // "Link to another meeting": the panel opens its dialog.
+    signal linkRecordingClicked
     readonly property bool meeting: root.panel.shown === MeetingDetailsPanelModel.Meeting
 
     spacing: 22
@@ -23,7 +25,7 @@ Column {
     }
 
     Rectangle {
-        visible: root.panel.shown === MeetingDetailsPanelModel.Nothing && root.panel.error === ""
+        visible: root.panel.unavailable
         width: parent.width
         height: 44
         radius: 10
@@ -59,15 +61,15 @@ Column {
                 x: 14
                 width: parent.width - 28
                 anchors.verticalCenter: parent.verticalCenter
-                text: root.panel.title
+                text: root.panel.draft.title
                 enabled: !root.panel.editLocked
                 clip: true
                 color: MvPalette.gray900
                 font.pointSize: 14 * 0.75
                 selectByMouse: true
-                onTextEdited: root.panel.title = text
+                onTextEdited: root.panel.draft.title = text
                 MvText {
-                    visible: titleInput.text === ""
+                    visible: titleInput.length === 0
                     text: "Meeting title"
                     color: MvPalette.gray400
                     font: titleInput.font
@@ -92,14 +94,14 @@ Column {
         SheetMenu {
             objectName: "recordingMenu"
             width: parent.width
-            enabled: root.panel.isScheduled && !root.panel.editLocked
-            shownText: root.panel.recordingLabel
-            options: root.panel.recordingOptions
-            current: root.panel.recordingMode
-            onChosen: value => root.panel.recordingMode = value
+            enabled: root.panel.draft.isScheduled && !root.panel.editLocked
+            shownText: root.panel.draft.recordingLabel
+            options: root.panel.draft.recordingOptions
+            current: root.panel.draft.recordingMode
+            onChosen: value => root.panel.draft.recordingMode = value
         }
         Locked {
-            visible: !root.panel.isScheduled
+            visible: !root.panel.draft.isScheduled
             text: "Recording mode is locked after the meeting starts."
         }
     }
@@ -113,14 +115,14 @@ Column {
         SheetMenu {
             objectName: "languageMenu"
             width: parent.width
-            enabled: root.panel.isScheduled && !root.panel.editLocked
-            shownText: root.panel.languageLabel
-            options: root.panel.languageOptions
-            current: root.panel.language
-            onChosen: value => root.panel.language = value
+            enabled: root.panel.draft.isScheduled && !root.panel.editLocked
+            shownText: root.panel.draft.languageLabel
+            options: root.panel.draft.languageOptions
+            current: root.panel.draft.language
+            onChosen: value => root.panel.draft.language = value
         }
         Locked {
-            visible: !root.panel.isScheduled
+            visible: !root.panel.draft.isScheduled
             text: "Language is locked after the meeting starts."
         }
     }
@@ -134,14 +136,14 @@ Column {
         SheetMenu {
             objectName: "styleMenu"
             width: parent.width
-            enabled: root.panel.canChangeStyle && !root.panel.editLocked
-            shownText: root.panel.styleLabel
-            options: root.panel.styleOptions
-            current: root.panel.style
-            onChosen: value => root.panel.style = value
+            enabled: root.panel.draft.canChangeStyle && !root.panel.editLocked
+            shownText: root.panel.draft.styleLabel
+            options: root.panel.draft.styleOptions
+            current: root.panel.draft.style
+            onChosen: value => root.panel.draft.style = value
         }
         Locked {
-            visible: !root.panel.canChangeStyle
+            visible: !root.panel.draft.canChangeStyle
             text: "Summary style is unavailable while processing or after a failure."
         }
     }
@@ -176,15 +178,15 @@ Column {
             anchors.right: parent.right
             y: 8 + (variantTexts.implicitHeight - height) / 2
             title: "Link to another meeting"
-            enabled: root.panel.linkBlockedReason === ""
+            enabled: root.panel.draft.canLink
             opacity: enabled ? 1 : 0.5
-            onClicked: root.panel.showLinkRecording = true
+            onClicked: root.linkRecordingClicked()
             HoverHandler {
                 id: linkHover
             }
             MvToolTip {
-                text: root.panel.linkBlockedReason !== "" ? root.panel.linkBlockedReason
-                                                          : "Link this meeting as a recording version"
+                text: root.panel.draft.canLink ? "Link this meeting as a recording version"
+                                               : root.panel.draft.linkBlockedReason
                 visible: linkHover.hovered
             }
         }

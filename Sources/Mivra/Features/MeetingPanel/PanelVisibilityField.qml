@@ -9,7 +9,7 @@ Column {
     id: root
 
     required property MeetingDetailsPanelModel panel
-    readonly property bool locked: !root.panel.canManagePrivacy || root.panel.editLocked
+    readonly property bool locked: !root.panel.draft.canManagePrivacy || root.panel.editLocked
 
     spacing: 8
 
@@ -46,13 +46,13 @@ Column {
                 objectName: "visibilityMenu"
                 width: parent.width
                 enabled: !root.locked
-                shownText: root.panel.visibilityLabel
-                options: root.panel.visibilityOptions
-                current: root.panel.visibility
-                onChosen: value => root.panel.visibility = value
+                shownText: root.panel.draft.visibilityLabel
+                options: root.panel.draft.visibilityOptions
+                current: root.panel.draft.visibility
+                onChosen: value => root.panel.draft.visibility = value
             }
             MvText {
-                visible: !root.panel.canManagePrivacy
+                visible: !root.panel.draft.canManagePrivacy
                 width: parent.width
                 text: "Only the people who took part in this meeting can change who can view it."
                 wrapMode: Text.Wrap
@@ -61,7 +61,7 @@ Column {
             }
             Column {
                 objectName: "privacyDetails"
-                visible: root.panel.visibility === "private"
+                visible: root.panel.draft.isPrivate
                 width: parent.width
                 spacing: 12
 
@@ -72,12 +72,12 @@ Column {
                         text: "Participants"
                     }
                     Line {
-                        visible: root.panel.participants.count === 0
+                        visible: root.panel.draft.participants.count === 0
                         text: "No participants could be identified for this meeting."
                         wrapMode: Text.Wrap
                     }
                     Repeater {
-                        model: root.panel.participants
+                        model: root.panel.draft.participants
                         delegate: Line {
                             required property string primary
                             text: primary
@@ -91,11 +91,11 @@ Column {
                         text: "Also visible to"
                     }
                     Line {
-                        visible: root.panel.viewers.count === 0
+                        visible: root.panel.draft.viewers.count === 0
                         text: "Nobody else has been added."
                     }
                     Repeater {
-                        model: root.panel.viewers
+                        model: root.panel.draft.viewers
                         delegate: Item {
                             id: viewer
                             required property string personId
@@ -112,11 +112,11 @@ Column {
                             }
                             PointerButtonStyle {
                                 objectName: "removeViewer"
-                                visible: root.panel.canManagePrivacy
+                                visible: root.panel.draft.canManagePrivacy
                                 enabled: !root.panel.editLocked
                                 anchors.right: parent.right
                                 anchors.verticalCenter: parent.verticalCenter
-                                onClicked: root.panel.removeViewer(viewer.personId)
+                                onClicked: root.panel.draft.removeViewer(viewer.personId)
                                 contentItem: MvText {
                                     text: "Remove"
                                     color: MvPalette.red600
@@ -128,13 +128,13 @@ Column {
                 }
                 SheetMenu {
                     objectName: "addViewerMenu"
-                    visible: root.panel.canManagePrivacy && root.panel.selectableMembers.length > 0
+                    visible: root.panel.draft.canManagePrivacy && root.panel.draft.selectableMembers.length > 0
                     width: parent.width
                     enabled: !root.panel.editLocked
                     checks: false
                     shownText: "Add someone from your team"
-                    options: root.panel.selectableMembers
-                    onChosen: value => root.panel.addViewer(value)
+                    options: root.panel.draft.selectableMembers
+                    onChosen: value => root.panel.draft.addViewer(value)
                 }
             }
         }

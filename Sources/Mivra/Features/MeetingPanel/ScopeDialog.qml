@@ -10,7 +10,7 @@ Item {
     property bool shown: false
     property string title
     property string message
-    property var choices: []
+    property list<string> choices
     property bool destructive: false
     property string cancelTitle
     signal chosen(int index)

@@ -1,12 +1,12 @@
-// Asking and the streamed answer, stopping, new chats and the earlier chats.
-
-#include "Features/Ask/AskDockModel.h"
+#include "Features/Ask/AskChatModel.h"
 
 #include "API/APIClient.h"
 #include "API/APIError.h"
+#include "Auth/AuthManager.h"
 #include "MivraAskText/AskLabels.h"
 
 #include <QUuid>
+#include <algorithm>
 
 using namespace Qt::StringLiterals;
 
@@ -36,12 +36,47 @@ AskScope scopeOf(const AssistantChatScope &scope)
 
 } // namespace
 
-void AskDockModel::setTurnsList(const QList<AskTurn> &turns)
+AskChatModel::AskChatModel(APIClient *api, AuthManager *auth, QObject *parent)
+    : QObject(parent), m_api(api), m_auth(auth), m_turns(new AskTurnsModel(this)),
+      m_sessions(new AskSessionsModel(this))
 {
-    m_turns->setTurns(turns);
+    connect(m_turns, &QAbstractItemModel::modelReset, this, &AskChatModel::turnsChanged);
+    connect(m_turns, &QAbstractItemModel::rowsInserted, this, &AskChatModel::turnsChanged);
+    connect(m_turns, &QAbstractItemModel::dataChanged, this, &AskChatModel::turnsChanged);
 }
 
-void AskDockModel::send(const QString &question, const QList<AssistantAskMention> &mentions)
+AskChatModel::~AskChatModel() = default;
+
+std::optional<QString> AskChatModel::teamId() const
+{
+    if (!m_auth || !m_api)
+        return std::nullopt;
+    return m_auth->activeTeamId();
+}
+
+void AskChatModel::setScope(const std::optional<QString> &meetingId, bool clockLinks)
+{
+    m_meetingId = meetingId;
+    m_turns->setScope(meetingId.value_or(QString()), clockLinks);
+}
+
+bool AskChatModel::pending() const
+{
+    const QList<AskTurn> &turns = m_turns->turns();
+    return std::any_of(turns.cbegin(), turns.cend(), [](const AskTurn &t) { return t.pending; });
+}
+
+QString AskChatModel::headerTitle() const
+{
+    if (m_activeChatId.isEmpty())
+        return u"New chat"_s;
+    for (const AssistantChatSummary &chat : m_sessions->chats())
+        if (chat.id == m_activeChatId)
+            return chat.title && !chat.title->isEmpty() ? *chat.title : u"New chat"_s;
+    return u"New chat"_s;
+}
+
+void AskChatModel::send(const QString &question, const QList<AssistantAskMention> &mentions)
 {
     const QString text = question.trimmed();
     if (text.isEmpty() || pending())
@@ -57,24 +92,23 @@ void AskDockModel::send(const QString &question, const QList<AssistantAskMention
     m_turns->append(turn);
     const std::optional<QString> chatId =
         m_activeChatId.isEmpty() ? std::nullopt : std::optional(m_activeChatId);
-    const std::optional<QString> meetingId = m_scope ? std::optional(m_scope->uriId) : std::nullopt;
     dropAnswer();
     m_answerHolder = std::make_unique<QObject>();
-    runAnswer(*team, meetingId, text, chatId, mentions, turn.id, m_askGeneration);
+    runAnswer(*team, m_meetingId, text, chatId, mentions, turn.id, m_askGeneration);
 }
 
-void AskDockModel::dropAnswer()
+void AskChatModel::dropAnswer()
 {
     ++m_askGeneration;
     m_answerHolder.reset();
 }
 
-QCoro::Task<void> AskDockModel::runAnswer(QString teamId, std::optional<QString> meetingId,
+QCoro::Task<void> AskChatModel::runAnswer(QString teamId, std::optional<QString> meetingId,
                                           QString question, std::optional<QString> chatId,
                                           QList<AssistantAskMention> mentions, QString turnId,
                                           quint64 generation)
 {
-    QPointer<AskDockModel> self(this);
+    QPointer<AskChatModel> self(this);
     // The events of this answer reach its turn only while the answer is still the chat's.
     auto current = [self, generation] { return self && self->m_askGeneration == generation; };
     auto onTool = [self, current, turnId](const QString &tool) {
@@ -118,11 +152,7 @@ QCoro::Task<void> AskDockModel::runAnswer(QString teamId, std::optional<QString>
             m_sessions->setActive(m_activeChatId);
             Q_EMIT sessionsChanged();
         }
-        if (!m_open) {
-            m_unread = true;
-            Q_EMIT launcherChanged();
-        }
-        refreshChips();
+        Q_EMIT answered();
     } catch (...) {
         if (!current())
             co_return;
@@ -135,7 +165,7 @@ QCoro::Task<void> AskDockModel::runAnswer(QString teamId, std::optional<QString>
     }
 }
 
-void AskDockModel::stop()
+void AskChatModel::stop()
 {
     dropAnswer();
     m_turns->updateAll([](AskTurn &t) {
@@ -148,32 +178,39 @@ void AskDockModel::stop()
     });
 }
 
-void AskDockModel::startNewChat()
+void AskChatModel::startNewChat()
 {
     dropAnswer();
     ++m_openGeneration;
     m_openingSession = false;
-    setTurnsList({});
+    m_turns->setTurns({});
     m_activeChatId.clear();
     m_sessions->setActive({});
     Q_EMIT sessionsChanged();
 }
 
-void AskDockModel::askAgain(int row)
+void AskChatModel::askAgain(int row)
 {
     if (row >= 0 && row < m_turns->turns().size())
         send(m_turns->turns().at(row).question, {});
 }
 
-void AskDockModel::loadSessions()
+void AskChatModel::forgetWorkspace()
+{
+    startNewChat();
+    m_sessions->setChats({});
+    Q_EMIT sessionsChanged();
+}
+
+void AskChatModel::loadSessions()
 {
     if (const std::optional<QString> team = teamId())
         runSessions(*team);
 }
 
-QCoro::Task<void> AskDockModel::runSessions(QString teamId)
+QCoro::Task<void> AskChatModel::runSessions(QString teamId)
 {
-    QPointer<AskDockModel> self(this);
+    QPointer<AskChatModel> self(this);
     try {
         const QList<AssistantChatSummary> chats = co_await m_api->assistantChats(teamId);
         if (!self || teamId != self->teamId())
@@ -188,7 +225,7 @@ QCoro::Task<void> AskDockModel::runSessions(QString teamId)
     Q_EMIT sessionsChanged();
 }
 
-void AskDockModel::openSession(int row)
+void AskChatModel::openSession(int row)
 {
     const std::optional<QString> team = teamId();
     if (!team || row < 0 || row >= m_sessions->chats().size())
@@ -198,19 +235,17 @@ void AskDockModel::openSession(int row)
     m_activeChatId = chat.id;
     m_sessions->setActive(chat.id);
     m_openingSession = true;
-    setTurnsList({});
-    m_scope = chat.scope ? std::optional(scopeOf(*chat.scope)) : std::nullopt;
-    applyScopeToTurns();
-    Q_EMIT scopeChanged();
+    m_turns->setTurns({});
+    Q_EMIT scopeOpened(chat.scope ? std::optional(scopeOf(*chat.scope)) : std::nullopt);
     Q_EMIT sessionsChanged();
     Q_EMIT turnsChanged();
     runOpenSession(*team, chat, ++m_openGeneration);
 }
 
-QCoro::Task<void> AskDockModel::runOpenSession(QString teamId, AssistantChatSummary chat,
+QCoro::Task<void> AskChatModel::runOpenSession(QString teamId, AssistantChatSummary chat,
                                                quint64 generation)
 {
-    QPointer<AskDockModel> self(this);
+    QPointer<AskChatModel> self(this);
     // A late answer for a chat that is no longer the open one is dropped.
     auto current = [self, generation] { return self && self->m_openGeneration == generation; };
     try {
@@ -227,10 +262,11 @@ QCoro::Task<void> AskDockModel::runOpenSession(QString teamId, AssistantChatSumm
             turn.mentions = stored.mentions.value_or(QList<AssistantAskMention>());
             turns.push_back(turn);
         }
-        m_scope = detail.scope ? std::optional(scopeOf(*detail.scope)) : std::nullopt;
-        applyScopeToTurns();
-        setTurnsList(turns);
-        Q_EMIT scopeChanged();
+        // The scope first, so the answers show with its meeting's moments.
+        const std::optional<AskScope> scope =
+            detail.scope ? std::optional(scopeOf(*detail.scope)) : std::nullopt;
+        Q_EMIT scopeOpened(scope);
+        m_turns->setTurns(turns);
     } catch (...) {
         if (!current())
             co_return;
@@ -238,13 +274,13 @@ QCoro::Task<void> AskDockModel::runOpenSession(QString teamId, AssistantChatSumm
         failed.id = QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper();
         failed.question = chat.title.value_or(QString());
         failed.error = u"Could not open this chat. Please try again."_s;
-        setTurnsList({failed});
+        m_turns->setTurns({failed});
     }
     m_openingSession = false;
     Q_EMIT turnsChanged();
 }
 
-void AskDockModel::deleteSession(int row)
+void AskChatModel::deleteSession(int row)
 {
     const std::optional<QString> team = teamId();
     if (!team || row < 0 || row >= m_sessions->chats().size())
@@ -260,10 +296,10 @@ void AskDockModel::deleteSession(int row)
     runDeleteSession(*team, chatId, before);
 }
 
-QCoro::Task<void> AskDockModel::runDeleteSession(QString teamId, QString chatId,
+QCoro::Task<void> AskChatModel::runDeleteSession(QString teamId, QString chatId,
                                                  QList<AssistantChatSummary> before)
 {
-    QPointer<AskDockModel> self(this);
+    QPointer<AskChatModel> self(this);
     try {
         co_await m_api->deleteAssistantChat(teamId, chatId);
     } catch (...) {

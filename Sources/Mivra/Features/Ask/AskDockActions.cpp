@@ -1,5 +1,5 @@
-// Context chips and the ready watch, mention lookups, and what an answer's actions do: action
-// items' status, Slack, citations, time links and web links.
+// Mention lookups, the scope's title, and what an answer's actions do: action items' status,
+// Slack, citations, time links and web links.
 
 #include "Features/Ask/AskDockModel.h"
 
@@ -32,74 +32,6 @@ AssistantAskMention meetingMention(const QString &uriId, const std::optional<QSt
 }
 
 } // namespace
-
-void AskDockModel::setChips(const QList<AssistantContextChip> &chips, bool live)
-{
-    if (chips == m_chips && live == m_live)
-        return;
-    m_chips = chips;
-    m_live = live;
-    Q_EMIT chipsChanged();
-}
-
-void AskDockModel::refreshChips()
-{
-    const std::optional<QString> team = teamId();
-    if (!team || !m_open)
-        return;
-    m_chipsTimer.stop();
-    runChips(*team, m_scope ? std::optional(m_scope->uriId) : std::nullopt, ++m_chipsGeneration);
-}
-
-QCoro::Task<void> AskDockModel::runChips(QString teamId, std::optional<QString> meetingId,
-                                         quint64 generation)
-{
-    QPointer<AskDockModel> self(this);
-    try {
-        const AssistantAskContext context = co_await m_api->assistantContext(teamId, meetingId);
-        if (!self || self->m_chipsGeneration != generation)
-            co_return;
-        setChips(context.chips.value_or(QList<AssistantContextChip>()).mid(0, 4),
-                 context.live.value_or(false));
-        // Something live: the chips follow it every minute.
-        if (m_live || pageLive())
-            m_chipsTimer.start();
-    } catch (...) {
-        // The chips shown stay; the loop ends.
-    }
-}
-
-void AskDockModel::startReadyWatch()
-{
-    ++m_readyGeneration;
-    m_readyTimer.start(m_readyFirstMs);
-}
-
-QCoro::Task<void> AskDockModel::runReadyWatch(QString teamId, quint64 generation)
-{
-    QPointer<AskDockModel> self(this);
-    try {
-        const AssistantAskContext context = co_await m_api->assistantContext(teamId);
-        if (!self || self->m_readyGeneration != generation || m_open)
-            co_return;
-        // Ready times are instants: "…:00Z" and "…:00.000+00:00" are the same moment.
-        if (context.recentlyReady) {
-            const std::optional<QDateTime> ready =
-                AskText::parseISODate(context.recentlyReady->readyAt);
-            if (ready && *ready > m_seenReadyAt) {
-                m_seenReadyAt = *ready;
-                const QString title = context.recentlyReady->title.value_or(u"Your meeting"_s);
-                setNudge(AskNudge{
-                    AskScope{context.recentlyReady->meetingId, title, std::nullopt, u"ready"_s},
-                    title + u" is ready"_s});
-            }
-        }
-    } catch (...) {
-        // Tried again at the next turn.
-    }
-    if (self && self->m_readyGeneration == generation && !self->m_open)
-        self->m_readyTimer.start(self->m_readyEveryMs);
-}
 
 void AskDockModel::loadMeetings()
 {
@@ -274,7 +206,7 @@ QCoro::Task<void> AskDockModel::runActionItemStatus(QString teamId, QString acti
     if (!self)
         co_return;
     // The item changes in every answer that lists it, in action-item cards only.
-    m_turns->updateAll([&](AskTurn &turn) {
+    m_chat->turns()->updateAll([&](AskTurn &turn) {
         for (AssistantAskCard &card : turn.cards) {
             if (card.kind != u"action_items"_s || !card.items)
                 continue;
@@ -308,9 +240,9 @@ QCoro::Task<void> AskDockModel::runSlackStatus(QString teamId)
 
 void AskDockModel::shareToSlack(int row, const QString &channelId)
 {
-    if (row < 0 || row >= m_turns->turns().size())
+    if (row < 0 || row >= m_chat->turns()->turns().size())
         return;
-    reportSlackPost(teamId(), channelId, m_turns->turns().at(row));
+    reportSlackPost(teamId(), channelId, m_chat->turns()->turns().at(row));
 }
 
 QCoro::Task<void> AskDockModel::reportSlackPost(std::optional<QString> teamId, QString channelId,
@@ -345,11 +277,11 @@ QCoro::Task<AskDockModel::SlackChannels> AskDockModel::slackChannels()
 
 QCoro::Task<QString> AskDockModel::postToSlack(QString turnId, QString channelId)
 {
-    const int row = m_turns->indexOf(turnId);
+    const int row = m_chat->turns()->indexOf(turnId);
     if (row < 0)
         co_return u"This answer is no longer in the chat."_s;
     const std::optional<QString> team = teamId();
-    const AskTurn turn = m_turns->turns().at(row);
+    const AskTurn turn = m_chat->turns()->turns().at(row);
     const QString error = co_await runSlackPost(team, channelId, turn);
     co_return error;
 }
@@ -395,9 +327,9 @@ void AskDockModel::seek(double seconds, const QString &meetingId)
 
 void AskDockModel::openSource(int row, int sourceIndex)
 {
-    if (row < 0 || row >= m_turns->turns().size())
+    if (row < 0 || row >= m_chat->turns()->turns().size())
         return;
-    const QList<AssistantAskSource> &sources = m_turns->turns().at(row).sources;
+    const QList<AssistantAskSource> &sources = m_chat->turns()->turns().at(row).sources;
     if (sourceIndex < 0 || sourceIndex >= sources.size())
         return;
     const AssistantAskSource &source = sources[sourceIndex];
@@ -420,7 +352,7 @@ void AskDockModel::openSource(int row, int sourceIndex)
 
 void AskDockModel::activateLink(int row, const QString &url)
 {
-    if (row < 0 || row >= m_turns->turns().size())
+    if (row < 0 || row >= m_chat->turns()->turns().size())
         return;
     AskText::LinkRoutes routes;
     routes.cite = [this, row](int citation) { openSource(row, citation - 1); };
@@ -433,7 +365,7 @@ void AskDockModel::activateLink(int row, const QString &url)
         if (m_links)
             m_links->open(address);
     };
-    AskText::followLink(url, int(m_turns->turns().at(row).sources.size()), routes);
+    AskText::followLink(url, int(m_chat->turns()->turns().at(row).sources.size()), routes);
 }
 
 void AskDockModel::openActionItem(const QString &actionItemId)

@@ -1,0 +1,104 @@
+#pragma once
+
+// The Ask dock's chat: its turns with the answer streamed into the newest, stopping, new chats
+// and the earlier chats (listed, opened, deleted).
+//
+// Every request is scoped to the active workspace and does nothing without one. An answer belongs
+// to the chat it was asked in: a newer question, a stop, a new chat or another chat opened advance
+// the ask generation, and an answer of an older generation changes nothing; its connection
+// closes. The dock hands in the meeting the chat is about (`setScope`); an earlier chat opened
+// hands its own back (`scopeOpened`).
+
+#include "API/Models/Ask.h"
+#include "Features/Ask/AskSessionsModel.h"
+#include "Features/Ask/AskTurnsModel.h"
+
+#include <QCoro/QCoroTask>
+#include <QObject>
+#include <QPointer>
+#include <QtQml/qqmlregistration.h>
+#include <memory>
+#include <optional>
+
+class APIClient;
+class AuthManager;
+
+class AskChatModel : public QObject {
+    Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("The Ask dock keeps its chat.")
+    Q_PROPERTY(AskTurnsModel *turns READ turns CONSTANT)
+    Q_PROPERTY(bool hasTurns READ hasTurns NOTIFY turnsChanged)
+    Q_PROPERTY(bool pending READ pending NOTIFY turnsChanged)
+    Q_PROPERTY(bool openingSession READ openingSession NOTIFY turnsChanged)
+    Q_PROPERTY(AskSessionsModel *sessions READ sessions CONSTANT)
+    Q_PROPERTY(QString sessionsError READ sessionsError NOTIFY sessionsChanged)
+    Q_PROPERTY(QString activeChatId READ activeChatId NOTIFY sessionsChanged)
+    Q_PROPERTY(QString headerTitle READ headerTitle NOTIFY sessionsChanged)
+public:
+    AskChatModel(APIClient *api, AuthManager *auth, QObject *parent = nullptr);
+    ~AskChatModel() override;
+
+    AskTurnsModel *turns() const { return m_turns; }
+    bool hasTurns() const { return m_turns->rowCount() > 0; }
+    // An answer is on its way.
+    bool pending() const;
+    bool openingSession() const { return m_openingSession; }
+    AskSessionsModel *sessions() const { return m_sessions; }
+    QString sessionsError() const { return m_sessionsError; }
+    QString activeChatId() const { return m_activeChatId; }
+    QString headerTitle() const;
+
+    // The meeting questions are asked about (none: the whole workspace), and whether clock times
+    // in answers link to a meeting.
+    void setScope(const std::optional<QString> &meetingId, bool clockLinks);
+
+    // Asking. `send` drops blank questions, a question while an answer is on its way, and any
+    // question without a workspace.
+    void send(const QString &question, const QList<AssistantAskMention> &mentions);
+    Q_INVOKABLE void sendQuestion(const QString &question) { send(question, {}); }
+    Q_INVOKABLE void askAgain(int row);
+    Q_INVOKABLE void stop();
+    Q_INVOKABLE void startNewChat();
+
+    // Earlier chats.
+    Q_INVOKABLE void loadSessions();
+    Q_INVOKABLE void openSession(int row);
+    Q_INVOKABLE void deleteSession(int row);
+    // Another workspace: a new chat and no earlier ones.
+    void forgetWorkspace();
+
+Q_SIGNALS:
+    void turnsChanged();
+    void sessionsChanged();
+    // An answer came in whole.
+    void answered();
+    // An earlier chat opened: its meeting (none for the whole workspace) is the chat's scope now.
+    void scopeOpened(const std::optional<AskScope> &scope);
+
+private:
+    std::optional<QString> teamId() const;
+    // The answer on its way is no longer the chat's: its events change nothing and its
+    // connection closes.
+    void dropAnswer();
+    QCoro::Task<void> runAnswer(QString teamId, std::optional<QString> meetingId, QString question,
+                                std::optional<QString> chatId, QList<AssistantAskMention> mentions,
+                                QString turnId, quint64 generation);
+    QCoro::Task<void> runSessions(QString teamId);
+    QCoro::Task<void> runOpenSession(QString teamId, AssistantChatSummary chat, quint64 generation);
+    QCoro::Task<void> runDeleteSession(QString teamId, QString chatId,
+                                       QList<AssistantChatSummary> before);
+
+    QPointer<APIClient> m_api;
+    QPointer<AuthManager> m_auth;
+    AskTurnsModel *m_turns = nullptr;
+    AskSessionsModel *m_sessions = nullptr;
+    std::optional<QString> m_meetingId;
+    QString m_sessionsError;
+    QString m_activeChatId;
+    bool m_openingSession = false;
+    quint64 m_askGeneration = 0;
+    // Lives as long as the newest answer is wanted: its end closes that answer's connection.
+    std::unique_ptr<QObject> m_answerHolder;
+    quint64 m_openGeneration = 0;
+};
