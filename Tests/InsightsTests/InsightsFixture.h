@@ -34,12 +34,12 @@ struct Fixture {
         QTRY_COMPARE(window.auth()->activeTeamId().value_or(QString()), u"tm_lumen"_s);
         detail.setApi(window.app->api());
         detail.setSession(window.auth());
-        MeetingDetailModel::Timings slow;
+        MeetingDetailPolls::Timings slow;
         slow.statusWatchMs = 60000;
         slow.topicHitsMs = 60000;
         slow.finalAssetMs = 60000;
         slow.finalAssetProcessingMs = 60000;
-        detail.setTimings(slow);
+        detail.polls()->setTimings(slow);
         window.service->setObserver([this](const Request &request) {
             seen.append(QString::fromLatin1(request.method) + u' ' + request.path);
             bodies.append(request.body);
@@ -59,7 +59,7 @@ struct Fixture {
     void open(const QString &uriId)
     {
         detail.setReview(Review::fromJson(stored(uriId)));
-        TestSupport::await(detail.load());
+        TestSupport::await(detail.loader()->load());
     }
 
     // Findings the in-call assistant left for the meeting: {kind, text} pairs, in order.

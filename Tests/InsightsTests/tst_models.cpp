@@ -426,7 +426,7 @@ void InsightsModelTests::sidebarOverALoadedMeeting()
     QVERIFY(sidebar.speakers()->value(0, "speaker").toMap().contains(u"talkTimePercent"_s));
     sidebar.toggleSpeaker(first);
     QVERIFY(sidebar.expandedSpeaker().isEmpty());
-    TestSupport::await(f.detail.load());
+    TestSupport::await(f.detail.loader()->load());
     QTRY_VERIFY(sidebar.speakers()->count() >= 2);
     QVERIFY(sidebar.expandedSpeaker().isEmpty());
     sidebar.toggleSpeaker(second);
@@ -469,7 +469,7 @@ void InsightsModelTests::sidebarOverALoadedMeeting()
     QCOMPARE(sidebar.topics()->value(2, "trackedHits").toInt(), 1); // the workspace's "Security"
     TestSupport::await(f.api().createTopicTracker(u"tm_lumen"_s, u"Security"_s, u"personal"_s,
                                                   {u"security"_s}, u"broad"_s));
-    QVERIFY(TestSupport::await(f.detail.refreshTopicHits()));
+    QVERIFY(TestSupport::await(f.detail.polls()->refreshTopicHits()));
     QCOMPARE(sidebar.topics()->value(2, "trackedHits").toInt(), 2);
 }
 

@@ -70,10 +70,10 @@ private Q_SLOTS:
 
         auto page = std::make_unique<MeetingPageModel>();
         page->setAppActive(true);
-        MeetingDetailModel::Timings timings;
+        MeetingDetailPolls::Timings timings;
         timings.finalAssetMs = 200;
         timings.finalAssetProcessingMs = 300;
-        page->model()->setTimings(timings);
+        page->model()->polls()->setTimings(timings);
         page->setSnapshots(fx.app->snapshots());
         page->setApi(fx.app->api());
         page->setSession(fx.app->auth());

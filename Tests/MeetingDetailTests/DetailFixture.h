@@ -34,14 +34,14 @@ struct Fixture {
     {
         model.setApi(&api);
         model.setTeamId(u"tm_lumen"_s);
-        MeetingDetailModel::Timings fast;
+        MeetingDetailPolls::Timings fast;
         fast.statusWatchMs = 40;
         fast.liveTranscriptMs = 250;
         fast.liveSummaryMs = 40;
         fast.topicHitsMs = 60000; // one fetch is enough here
         fast.finalAssetMs = 40;
         fast.finalAssetProcessingMs = 60;
-        model.setTimings(fast);
+        model.polls()->setTimings(fast);
         server->setObserver([this](const Request &request) {
             seen.append(QString::fromLatin1(request.method) + u' ' + request.path);
             bodies.append(request.body);
@@ -58,7 +58,7 @@ struct Fixture {
     void open(const QString &uriId)
     {
         model.setReview(reviewOf(uriId));
-        TestSupport::await(model.load());
+        TestSupport::await(model.loader()->load());
     }
 
     void setStatus(const QString &uriId, const QString &status)
@@ -135,6 +135,55 @@ struct Fixture {
         for (const QString &line : seen)
             n += line.contains(needle) ? 1 : 0;
         return n;
+    }
+};
+
+// The parts of a meeting's model on their own, without the model: the meeting's state and
+// transcript document, the content fetch, the polls (with pauses long enough that none passes by
+// itself), the load reporting to a page that notes what it is told, and the actions.
+struct NotedPage : MeetingDetailLoad::Page {
+    QStringList said; // "begin", "finish", "fail", "cancel", in order
+    PageModel::Token issued = 0;
+    PageModel::Token running = 0;
+    PageModel::Token beginPageLoad() override
+    {
+        said.append(u"begin"_s);
+        return running = ++issued;
+    }
+    bool pageLoadApplies(PageModel::Token token) const override { return token == running; }
+    void finishPageLoad(PageModel::Token) override { end(u"finish"_s); }
+    void failPageLoad(PageModel::Token, const std::exception_ptr &) override { end(u"fail"_s); }
+    void cancelPageLoad() override { end(u"cancel"_s); }
+    void end(const QString &word)
+    {
+        said.append(word);
+        running = 0;
+    }
+};
+
+struct Parts {
+    TranscriptDocument document;
+    MeetingDetailState state;
+    MeetingDetailFetch fetch{state};
+    MeetingDetailPolls polls{state, fetch};
+    NotedPage page;
+    MeetingDetailLoad load{state, fetch, polls, page};
+    MeetingDetailActions actions{state, fetch};
+
+    Parts(Fixture &f, const QString &uriId)
+    {
+        state.setApi(&f.api);
+        state.setTeamId(u"tm_lumen"_s);
+        state.setReview(f.reviewOf(uriId));
+        state.setDocument(&document);
+        document.setApi(&f.api);
+        document.setTeamId(u"tm_lumen"_s);
+        document.setReviewUriId(uriId);
+        MeetingDetailPolls::Timings slow;
+        slow.statusWatchMs = 40;
+        slow.liveTranscriptMs = slow.liveSummaryMs = slow.topicHitsMs = 60000;
+        slow.finalAssetMs = slow.finalAssetProcessingMs = 60000;
+        polls.setTimings(slow);
     }
 };
 

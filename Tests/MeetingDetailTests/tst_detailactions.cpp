@@ -27,6 +27,8 @@ private Q_SLOTS:
     void assistantFindings();
     void titleStyleAndDeletion();
     void withoutWorkspaceNothingIsSent();
+    void actionsAloneApplyOnlyToTheMeetingShown_data();
+    void actionsAloneApplyOnlyToTheMeetingShown();
 };
 
 void DetailActionsTest::togglesActionItems_data()
@@ -60,13 +62,13 @@ void DetailActionsTest::togglesActionItems()
     f.open(weekly);
     const int summaries = f.count(u"/summary"_s);
     if (byBullet)
-        TestSupport::await(f.model.toggleActionItem(
+        TestSupport::await(f.model.actions()->toggleActionItem(
             itemId, bulletStatus.isEmpty() ? std::nullopt : std::optional<QString>(bulletStatus)));
     else {
         const QList<ActionItem> items = f.model.actionItems(); // the toggle replaces the list
         for (const ActionItem &item : items)
             if (item.id == itemId)
-                TestSupport::await(f.model.toggleActionItem(item));
+                TestSupport::await(f.model.actions()->toggleActionItem(item));
     }
     const qsizetype patch = f.seen.indexOf(u"PATCH /team/tm_lumen/action-items"_s);
     QVERIFY(patch >= 0);
@@ -83,7 +85,7 @@ void DetailActionsTest::failedToggleAndFailedReload()
     f.open(weekly);
     f.breakRoute("PATCH", u"/team/:teamId/action-items"_s);
     const int reads = f.count(u"GET /team/tm_lumen/action-items"_s);
-    TestSupport::await(f.model.toggleActionItem(f.model.actionItems().first()));
+    TestSupport::await(f.model.actions()->toggleActionItem(f.model.actionItems().first()));
     QCOMPARE(f.model.actionError(), u"The service is having a moment"_s);
     QCOMPARE(statusOf(f.model.actionItems(), u"ai_01"_s), u"open"_s);
     QCOMPARE(f.count(u"GET /team/tm_lumen/action-items"_s), reads); // no reload
@@ -92,7 +94,7 @@ void DetailActionsTest::failedToggleAndFailedReload()
     Fixture g;
     g.open(weekly);
     g.breakRoute("GET", u"/team/:teamId/action-items"_s);
-    TestSupport::await(g.model.toggleActionItem(g.model.actionItems().first()));
+    TestSupport::await(g.model.actions()->toggleActionItem(g.model.actionItems().first()));
     QCOMPARE(g.model.actionItems().size(), 3);
     QCOMPARE(statusOf(g.model.actionItems(), u"ai_01"_s), u"open"_s);
     QCOMPARE(g.model.actionError(), u"The service is having a moment"_s);
@@ -104,13 +106,13 @@ void DetailActionsTest::failedSummaryRefreshKeepsTheSummary()
     f.open(weekly);
     const QStringList overview = f.model.overview();
     f.breakRoute("GET", u"/team/:teamId/reviews/:uriId/summary"_s);
-    TestSupport::await(f.model.refreshSummary());
+    TestSupport::await(f.model.actions()->refreshSummary());
     QCOMPARE(f.model.overview(), overview);
     QCOMPARE(f.model.actionItems().size(), 3);
     QVERIFY(!f.model.summaryRefreshing());
     QCOMPARE(f.model.actionError(), u"The service is having a moment"_s);
 
-    TestSupport::await(f.model.refreshSummaryAfterActionChange());
+    TestSupport::await(f.model.actions()->refreshSummaryAfterActionChange());
     QCOMPARE(f.model.overview(), overview);
 }
 
@@ -127,14 +129,14 @@ void DetailActionsTest::speakerSuggestions()
     // A refused approval changes nothing.
     SpeakerSuggestion unknown = suggestion;
     unknown.id = u"sug_unknown"_s;
-    TestSupport::await(m.approveSuggestion(unknown, std::nullopt));
+    TestSupport::await(m.actions()->approveSuggestion(unknown, std::nullopt));
     QCOMPARE(m.actionError(), u"Suggestion not found"_s);
     QCOMPARE(m.speakerSuggestions().size(), 1);
 
     const int version = m.transcriptVersion();
     const std::optional<QString> runId = m.transcriptMetadata()->runId;
     QVERIFY(runId);
-    TestSupport::await(m.approveSuggestion(suggestion, suggestion.candidates.first()));
+    TestSupport::await(m.actions()->approveSuggestion(suggestion, suggestion.candidates.first()));
     QVERIFY(m.speakerSuggestions().isEmpty());
     QCOMPARE(m.transcriptVersion(), version + 1);
     QCOMPARE(m.speakersMeta().value(suggestion.label).contactId,
@@ -149,7 +151,7 @@ void DetailActionsTest::speakerSuggestions()
     g.breakRoute("POST", u"/team/:teamId/reviews/:uriId/speaker-suggestions/:id/dismiss"_s);
     const SpeakerSuggestion refused = g.model.speakerSuggestions().first();
     QSignalSpy changes(&g.model, &MeetingDetailModel::speakerSuggestionsChanged);
-    TestSupport::await(g.model.dismissSuggestion(refused));
+    TestSupport::await(g.model.actions()->dismissSuggestion(refused));
     QCOMPARE(changes.size(), 2); // gone, then back
     QCOMPARE(g.model.speakerSuggestions().size(), 1);
     QCOMPARE(g.model.speakerSuggestions().first().id, refused.id);
@@ -160,7 +162,7 @@ void DetailActionsTest::speakerSuggestions()
     h.open(harbor);
     h.cancelRoute("POST", u"/team/:teamId/reviews/:uriId/speaker-suggestions/:id/dismiss"_s);
     const SpeakerSuggestion cancelled = h.model.speakerSuggestions().first();
-    TestSupport::await(h.model.dismissSuggestion(cancelled));
+    TestSupport::await(h.model.actions()->dismissSuggestion(cancelled));
     QCOMPARE(h.model.speakerSuggestions().size(), 1);
     QCOMPARE(h.model.speakerSuggestions().first().id, cancelled.id);
     QVERIFY(h.model.actionError().isEmpty());
@@ -174,10 +176,10 @@ void DetailActionsTest::summaryRefreshShowsTheNewestReadOfTheShownVersion()
     LocalService::addVersionDemoMeeting(*f.server);
     f.open(u"launch-readiness-review"_s);
     MeetingDetailModel &m = f.model;
-    TestSupport::await(m.selectVersion(u"run_launch-readiness-review_2"_s));
+    TestSupport::await(m.loader()->selectVersion(u"run_launch-readiness-review_2"_s));
     const QStringList second{u"The launch is on track; the store listing is the one blocker."_s};
     QCOMPARE(m.overview(), second);
-    TestSupport::await(m.refreshSummary());
+    TestSupport::await(m.actions()->refreshSummary());
     QCOMPARE(m.overview(), second);
     QVERIFY(m.actionError().isEmpty());
 
@@ -198,9 +200,9 @@ void DetailActionsTest::summaryRefreshShowsTheNewestReadOfTheShownVersion()
             reply.envelope(
                 service->state().value(u"summaries"_s).toObject().value(request.param(u"uriId"_s)));
         });
-    auto older = g.model.refreshSummary();
+    auto older = g.model.actions()->refreshSummary();
     QTRY_VERIFY(held.has_value());
-    TestSupport::await(g.model.refreshSummary());
+    TestSupport::await(g.model.actions()->refreshSummary());
     QCOMPARE(g.model.overview(), shown);
     held->envelope(QJsonObject{{u"overview"_s, QJsonArray{u"STALE"_s}}});
     TestSupport::await(std::move(older));
@@ -220,7 +222,7 @@ void DetailActionsTest::approvalKeepsSplitsAndBlocks()
     const SpeakerSuggestion suggestion = m.speakerSuggestions().first();
     const int speakerStats = f.count(u"/speakers"_s);
 
-    TestSupport::await(m.approveSuggestion(suggestion, std::nullopt));
+    TestSupport::await(m.actions()->approveSuggestion(suggestion, std::nullopt));
     const ReviewFileMetadata after = *m.transcriptMetadata();
     QCOMPARE(after.parts, before.parts);
     QCOMPARE(after.blocks, before.blocks);
@@ -279,26 +281,27 @@ void DetailActionsTest::assistantFindings()
     QCOMPARE(m.assistantFindings().size(), 3);
 
     const std::optional<AssistantFinding> classified =
-        TestSupport::await(m.classifyAssistantFinding(m.assistantFindings().first()));
+        TestSupport::await(m.actions()->classifyAssistantFinding(m.assistantFindings().first()));
     QVERIFY(classified && classified->actionable == true);
     QCOMPARE(m.assistantFindings().first().actionable, std::optional<bool>(true));
 
-    TestSupport::await(m.convertAssistantFinding(m.assistantFindings().first(), u"Send deck"_s));
+    TestSupport::await(
+        m.actions()->convertAssistantFinding(m.assistantFindings().first(), u"Send deck"_s));
     QCOMPARE(m.assistantFindings().size(), 2);
     QCOMPARE(m.actionItems().size(), 4);
     QCOMPARE(m.actionItems().last().text, u"Send deck"_s);
 
-    TestSupport::await(m.dismissAssistantFinding(m.assistantFindings().first()));
+    TestSupport::await(m.actions()->dismissAssistantFinding(m.assistantFindings().first()));
     QCOMPARE(m.assistantFindings().size(), 1);
 
     // Refusals: classify and convert report and keep the finding.
     AssistantFinding unknown = m.assistantFindings().first();
     unknown.id = u"fnd_unknown"_s;
-    QVERIFY(!TestSupport::await(m.classifyAssistantFinding(unknown)));
+    QVERIFY(!TestSupport::await(m.actions()->classifyAssistantFinding(unknown)));
     QCOMPARE(m.actionError(), u"Finding not found"_s);
-    m.dismissFinding(QString()); // no such finding: nothing happens
+    m.actions()->dismissFinding(QString()); // no such finding: nothing happens
     f.breakRoute("POST", u"/team/:teamId/reviews/:uriId/assistant-findings/:id/action-item"_s);
-    TestSupport::await(m.convertAssistantFinding(m.assistantFindings().first(), u"x"_s));
+    TestSupport::await(m.actions()->convertAssistantFinding(m.assistantFindings().first(), u"x"_s));
     QCOMPARE(m.assistantFindings().size(), 1);
     QCOMPARE(m.actionItems().size(), 4);
 }
@@ -309,14 +312,14 @@ void DetailActionsTest::titleStyleAndDeletion()
     f.open(weekly);
     MeetingDetailModel &m = f.model;
 
-    QVERIFY(TestSupport::await(m.updateTitle(u"  Renamed  "_s)));
+    QVERIFY(TestSupport::await(m.actions()->updateTitle(u"  Renamed  "_s)));
     QCOMPARE(m.currentTitle(), u"  Renamed  "_s);
     QCOMPARE(QString::fromUtf8(f.bodies.last()), uR"({"title":"  Renamed  "})"_s);
 
     // A ready meeting's summary is made again for the new style.
     const int summaries = f.count(u"/summary"_s);
     QSignalSpy refreshing(&m, &MeetingDetailModel::summaryRefreshingChanged);
-    TestSupport::await(m.updateStyle(u"sales"_s));
+    TestSupport::await(m.actions()->updateStyle(u"sales"_s));
     QCOMPARE(m.currentStyle(), u"sales"_s);
     QCOMPARE(refreshing.size(), 2);
     QVERIFY(!m.summaryRefreshing());
@@ -325,24 +328,24 @@ void DetailActionsTest::titleStyleAndDeletion()
 
     f.breakRoute("PATCH", u"/team/:teamId/reviews/:uriId"_s);
     const QStringList overview = m.overview();
-    QVERIFY(!TestSupport::await(m.updateTitle(u"Again"_s)));
+    QVERIFY(!TestSupport::await(m.actions()->updateTitle(u"Again"_s)));
     QCOMPARE(m.currentTitle(), u"  Renamed  "_s);
     QCOMPARE(m.actionError(), u"The service is having a moment"_s);
-    TestSupport::await(m.updateStyle(u"engineering"_s));
+    TestSupport::await(m.actions()->updateStyle(u"engineering"_s));
     QCOMPARE(m.currentStyle(), u"sales"_s);
     QCOMPARE(m.overview(), overview);
     QVERIFY(!m.summaryRefreshing());
 
-    QSignalSpy deleted(&m, &MeetingDetailModel::meetingDeleted);
-    m.remove();
+    QSignalSpy deleted(m.actions(), &MeetingDetailActions::meetingDeleted);
+    m.actions()->remove();
     QTRY_COMPARE(deleted.size(), 1);
     QCOMPARE(f.stored(weekly).value(u"status"_s).toString(), u"deleted"_s);
     QCOMPARE(QString::fromUtf8(f.bodies.last()), u"{}"_s);
     f.breakRoute("POST", u"/team/:teamId/reviews/:uriId/cancel"_s);
-    QSignalSpy failed(&m, &MeetingDetailModel::deleteFailed);
-    m.remove();
+    QSignalSpy failed(m.actions(), &MeetingDetailActions::deleteFailed);
+    m.actions()->remove();
     QTRY_COMPARE(failed.size(), 1);
-    QVERIFY(!TestSupport::await(m.deleteMeeting()));
+    QVERIFY(!TestSupport::await(m.actions()->deleteMeeting()));
     QCOMPARE(m.actionError(), u"The service is having a moment"_s);
 }
 
@@ -353,17 +356,59 @@ void DetailActionsTest::withoutWorkspaceNothingIsSent()
     const ActionItem item = f.model.actionItems().first();
     f.model.setTeamId(QString());
     const qsizetype sent = f.seen.size();
-    TestSupport::await(f.model.load());
-    TestSupport::await(f.model.toggleActionItem(item));
-    TestSupport::await(f.model.toggleActionItem(u"ai_01"_s, std::nullopt));
-    QVERIFY(!TestSupport::await(f.model.updateTitle(u"x"_s)));
-    QVERIFY(!TestSupport::await(f.model.deleteMeeting()));
-    QVERIFY(!TestSupport::await(f.model.classifyAssistantFinding(AssistantFinding{})));
-    TestSupport::await(f.model.updateStyle(u"sales"_s));
-    TestSupport::await(f.model.selectRecording(u"cap"_s));
-    TestSupport::await(f.model.pinSelectedVersion());
+    TestSupport::await(f.model.loader()->load());
+    TestSupport::await(f.model.actions()->toggleActionItem(item));
+    TestSupport::await(f.model.actions()->toggleActionItem(u"ai_01"_s, std::nullopt));
+    QVERIFY(!TestSupport::await(f.model.actions()->updateTitle(u"x"_s)));
+    QVERIFY(!TestSupport::await(f.model.actions()->deleteMeeting()));
+    QVERIFY(!TestSupport::await(f.model.actions()->classifyAssistantFinding(AssistantFinding{})));
+    TestSupport::await(f.model.actions()->updateStyle(u"sales"_s));
+    TestSupport::await(f.model.loader()->selectRecording(u"cap"_s));
+    TestSupport::await(f.model.loader()->pinSelectedVersion());
     QCOMPARE(f.seen.size(), sent);
     QVERIFY(f.model.actionError().isEmpty());
+}
+
+// The actions on their own, over a meeting's state: an answer changes the state, and says a
+// refusal, only while the meeting it was sent for is still shown.
+void DetailActionsTest::actionsAloneApplyOnlyToTheMeetingShown_data()
+{
+    QTest::addColumn<bool>("otherMeeting");
+    QTest::addColumn<bool>("refused");
+    QTest::newRow("saved") << false << false;
+    QTest::newRow("refused") << false << true;
+    QTest::newRow("saved for another meeting") << true << false;
+    QTest::newRow("refused for another meeting") << true << true;
+}
+
+void DetailActionsTest::actionsAloneApplyOnlyToTheMeetingShown()
+{
+    QFETCH(bool, otherMeeting);
+    QFETCH(bool, refused);
+    Fixture f;
+    Parts p(f, weekly);
+    p.state.setDetail(TestSupport::await(f.api.getReview(u"tm_lumen"_s, weekly)));
+    const QString shown = p.state.currentTitle();
+    std::optional<Reply> held;
+    f.server->override("PATCH", u"/team/:teamId/reviews/:uriId"_s,
+                       [&](const Request &, Reply &reply) { held = reply; });
+    QSignalSpy titles(&p.state, &MeetingDetailState::titleChanged);
+    QCoro::Task<bool> rename = p.actions.updateTitle(u"Renamed"_s);
+    QTRY_VERIFY(held.has_value());
+    QCOMPARE(QString::fromUtf8(f.bodies.last()), uR"({"title":"Renamed"})"_s);
+    if (otherMeeting)
+        p.state.renewEpoch();
+    if (refused)
+        held->error(500, u"server_error"_s, u"The service is having a moment"_s);
+    else
+        held->envelope(QJsonObject());
+    const bool saved = TestSupport::await(std::move(rename));
+    const bool applies = !otherMeeting && !refused;
+    QCOMPARE(saved, applies);
+    QCOMPARE(p.state.currentTitle(), applies ? u"Renamed"_s : shown);
+    QCOMPARE(titles.size(), applies ? 1 : 0);
+    QCOMPARE(p.state.actionError(),
+             refused && !otherMeeting ? u"The service is having a moment"_s : QString());
 }
 
 QTEST_GUILESS_MAIN(DetailActionsTest)

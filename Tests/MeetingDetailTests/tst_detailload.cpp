@@ -38,6 +38,8 @@ private Q_SLOTS:
     void versionsPinAndRecordingChoice();
     void finishedTranscriptIsTheEnginesGroups();
     void transcriptIsGroupedOnAPoolThread();
+    void loadAloneReportsToItsPage_data();
+    void loadAloneReportsToItsPage();
 };
 
 void DetailLoadTest::loadFillsThePage()
@@ -67,10 +69,10 @@ void DetailLoadTest::loadFillsThePage()
     QVERIFY(!m.speakers().isEmpty());
     QVERIFY(!m.teamMembers().isEmpty());
     QCOMPARE(m.recordingSelection().availability, RecordingAvailability::ready);
-    QVERIFY(m.isPollingTopicHits());
+    QVERIFY(m.polls()->isPollingTopicHits());
     // Nothing live to replace: no final-asset poll, no status watch.
-    QVERIFY(!m.isFinalAssetPolling());
-    QVERIFY(!m.isWatchingStatus());
+    QVERIFY(!m.polls()->isFinalAssetPolling());
+    QVERIFY(!m.polls()->isWatchingStatus());
     QCOMPARE(m.liveSource(), MeetingDetailModel::LiveSource::None);
     QCOMPARE(m.currentStyle(), m.detail()->style.value_or(u"general"_s));
 }
@@ -86,7 +88,7 @@ void DetailLoadTest::deletedMeetingStopsAtTheDetail()
     QVERIFY(!f.model.hasSummary());
     QVERIFY(f.model.actionItems().isEmpty());
     QCOMPARE(f.count(u"/summary"_s) + f.count(u"/action-items"_s) + f.count(u"/speakers"_s), 0);
-    QVERIFY(!f.model.isFinalAssetPolling());
+    QVERIFY(!f.model.polls()->isFinalAssetPolling());
 }
 
 // Meeting A's summary answers late; the page moved on to meeting B meanwhile.
@@ -95,11 +97,11 @@ void DetailLoadTest::answerForAnotherMeetingIsDropped()
     Fixture f;
     f.slowSummaryOf(weekly, 400);
     f.model.setReview(f.reviewOf(weekly));
-    QCoro::Task<void> first = f.model.load();
+    QCoro::Task<void> first = f.model.loader()->load();
     QTRY_COMPARE(f.count(weekly + u"/summary"_s), 1);
     f.model.setReview(f.reviewOf(harbor));
     QVERIFY(!f.model.hasDetail()); // the old meeting is gone at once
-    TestSupport::await(f.model.load());
+    TestSupport::await(f.model.loader()->load());
     TestSupport::await(std::move(first));
     QCOMPARE(f.model.detail()->uriId, harbor);
     QVERIFY(!f.model.overview().contains(u"STALE"_s));
@@ -109,10 +111,10 @@ void DetailLoadTest::answerForAnotherMeetingIsDropped()
 
     // Two loads of the same meeting: the older one's late answer does not overwrite the newer.
     f.slowSummaryOf(harbor, 400);
-    QCoro::Task<void> older = f.model.load();
+    QCoro::Task<void> older = f.model.loader()->load();
     QTRY_COMPARE(f.count(harbor + u"/summary"_s), 2);
     f.slowSummaryOf({}, 0);
-    TestSupport::await(f.model.load());
+    TestSupport::await(f.model.loader()->load());
     TestSupport::await(std::move(older));
     QVERIFY(!f.model.overview().contains(u"STALE"_s));
 }
@@ -122,7 +124,7 @@ void DetailLoadTest::workspaceSwitchDropsTheLoad()
     Fixture f;
     f.slowSummaryOf(weekly, 300);
     f.model.setReview(f.reviewOf(weekly));
-    QCoro::Task<void> load = f.model.load();
+    QCoro::Task<void> load = f.model.loader()->load();
     QTRY_COMPARE(f.count(weekly + u"/summary"_s), 1);
     f.model.setTeamId(u"tm_side"_s);
     TestSupport::await(std::move(load));
@@ -132,7 +134,7 @@ void DetailLoadTest::workspaceSwitchDropsTheLoad()
     QVERIFY(f.model.actionItems().isEmpty());
     QVERIFY(f.model.transcript().isEmpty());
     QVERIFY(f.model.errorText().isEmpty());
-    QVERIFY(!f.model.isPollingTopicHits());
+    QVERIFY(!f.model.polls()->isPollingTopicHits());
 }
 
 // The page goes away while the meeting is being fetched; the late answer (even a failure)
@@ -146,7 +148,7 @@ void DetailLoadTest::stoppedLoadStaysSilent()
     });
     f.model.setReview(f.reviewOf(weekly));
     QSignalSpy errors(&f.model, &PageModel::errorTextChanged);
-    QCoro::Task<void> load = f.model.load();
+    QCoro::Task<void> load = f.model.loader()->load();
     QCOMPARE(f.model.status(), Status::Loading);
     f.model.stop();
     TestSupport::await(std::move(load));
@@ -165,7 +167,7 @@ void DetailLoadTest::failedFirstLoadAndFailedReload()
     Review missing = f.reviewOf(weekly);
     missing.uriId = u"no-such-meeting"_s;
     f.model.setReview(missing);
-    TestSupport::await(f.model.load());
+    TestSupport::await(f.model.loader()->load());
     QCOMPARE(f.model.status(), Status::Error);
     QVERIFY(!f.model.errorText().isEmpty());
     QVERIFY(!f.model.loading());
@@ -177,7 +179,7 @@ void DetailLoadTest::failedFirstLoadAndFailedReload()
     const QStringList overview = f.model.overview();
     const int groups = int(f.model.transcript().size());
     f.breakRoute("GET", u"/team/:teamId/reviews/:uriId"_s);
-    TestSupport::await(f.model.load());
+    TestSupport::await(f.model.loader()->load());
     QCOMPARE(f.model.status(), Status::Ready);
     QCOMPARE(f.model.errorText(), u"The service is having a moment"_s);
     QVERIFY(f.model.hasDetail());
@@ -194,7 +196,7 @@ void DetailLoadTest::failedStatisticsRefreshKeepsThemShown()
     QVERIFY(std::any_of(shown.cbegin(), shown.cend(),
                         [](const SpeakerStat &stat) { return stat.talkTimePercent.has_value(); }));
     f.breakRoute("GET", u"/team/:teamId/reviews/:uriId/speakers"_s);
-    TestSupport::await(f.model.load());
+    TestSupport::await(f.model.loader()->load());
     QCOMPARE(f.model.status(), Status::Ready);
     QCOMPARE(f.model.speakers(), shown);
 }
@@ -208,7 +210,7 @@ void DetailLoadTest::cancelledVersionDownloadKeepsTheTranscript()
     QCOMPARE(m.transcriptState(), TranscriptState::Ready);
     const int groups = int(m.transcript().size());
     f.cancelRoute("GET", u"/download/:uploadId/file/:fileId"_s);
-    TestSupport::await(m.selectVersion(m.versions().first().id));
+    TestSupport::await(m.loader()->selectVersion(m.versions().first().id));
     QCOMPARE(m.transcriptState(), TranscriptState::Ready);
     QCOMPARE(int(m.transcript().size()), groups);
     QVERIFY(m.actionError().isEmpty());
@@ -263,15 +265,15 @@ void DetailLoadTest::localRecordingShowsItsSnapshotUntilTheFinalsArrive()
                                                                   request.param(u"uriId"_s));
                            reply.envelope(LocalService::reviewDetailJson(*s, *review, u"u_ana"_s));
                        });
-    TestSupport::await(m.load());
-    QVERIFY(m.isFinalAssetPolling());
+    TestSupport::await(m.loader()->load());
+    QVERIFY(m.polls()->isFinalAssetPolling());
     QCOMPARE(snapshots.count(), 1);
     f.putFinalAssets(harbor, finals);
     f.setStatus(harbor, u"ready"_s);
     QTRY_VERIFY(m.finalSummaryLoaded() && m.finalTranscriptLoaded());
     QVERIFY(!m.isUsingLiveSummaryFallback() && !m.isUsingLiveTranscriptFallback());
     QCOMPARE(snapshots.count(), 0);
-    QTRY_VERIFY(!m.isFinalAssetPolling());
+    QTRY_VERIFY(!m.polls()->isFinalAssetPolling());
 }
 
 // Reopened after its final summary (or transcript) was shown once, a meeting shows that half
@@ -328,15 +330,15 @@ void DetailLoadTest::versionsPinAndRecordingChoice()
     const QString versionId = m.versions().first().id;
 
     // Showing a version that is not in the list loads without one.
-    TestSupport::await(m.selectVersion(u"gone"_s));
+    TestSupport::await(m.loader()->selectVersion(u"gone"_s));
     QVERIFY(!m.selectedVersion());
     QCOMPARE(m.selectedVersionIdText(), u"gone"_s);
     QVERIFY(m.hasSummary());
     QCOMPARE(m.transcriptState(), TranscriptState::Ready);
-    TestSupport::await(m.selectVersion(versionId));
+    TestSupport::await(m.loader()->selectVersion(versionId));
     QCOMPARE(m.selectedVersion()->id, versionId);
 
-    TestSupport::await(m.pinSelectedVersion());
+    TestSupport::await(m.loader()->pinSelectedVersion());
     const qsizetype pin =
         f.seen.indexOf(u"POST /team/tm_lumen/reviews/"_s + weekly + u"/pin-version"_s);
     QVERIFY(pin >= 0);
@@ -346,22 +348,22 @@ void DetailLoadTest::versionsPinAndRecordingChoice()
     QVERIFY(m.actionError().isEmpty());
 
     f.breakRoute("POST", u"/team/:teamId/reviews/:uriId/pin-version"_s);
-    TestSupport::await(m.pinSelectedVersion());
+    TestSupport::await(m.loader()->pinSelectedVersion());
     QCOMPARE(m.actionError(), u"The service is having a moment"_s);
 
     // Another primary recording: the run is queued, the final assets are awaited again.
-    QSignalSpy selecting(&m, &MeetingDetailModel::selectingRecordingChanged);
-    TestSupport::await(m.selectRecording(u"cap_"_s + weekly));
+    QSignalSpy selecting(m.loader(), &MeetingDetailLoad::selectingRecordingChanged);
+    TestSupport::await(m.loader()->selectRecording(u"cap_"_s + weekly));
     QCOMPARE(selecting.size(), 2); // set while the request runs, cleared after
-    QVERIFY(m.selectingRecordingIdText().isEmpty());
+    QVERIFY(m.loader()->selectingRecordingIdText().isEmpty());
     QCOMPARE(m.meetingStatus(), u"analyzing"_s);
     QCOMPARE(m.finalSummaryState(), FinalSummaryState::Processing);
     QVERIFY(!m.finalSummaryLoaded());
-    QVERIFY(m.isFinalAssetPolling());
+    QVERIFY(m.polls()->isFinalAssetPolling());
 
-    TestSupport::await(m.selectRecording(u"no-such-recording"_s));
+    TestSupport::await(m.loader()->selectRecording(u"no-such-recording"_s));
     QCOMPARE(m.actionError(), u"No such recording"_s);
-    QVERIFY(m.selectingRecordingIdText().isEmpty());
+    QVERIFY(m.loader()->selectingRecordingIdText().isEmpty());
 }
 
 // Another client split a segment and laid out blocks; the page shows exactly what the transcript
@@ -443,7 +445,7 @@ void DetailLoadTest::transcriptIsGroupedOnAPoolThread()
                              ++files;
                      });
     f.model.setReview(f.reviewOf(weekly));
-    QCoro::Task<void> first = f.model.load();
+    QCoro::Task<void> first = f.model.loader()->load();
     QTRY_COMPARE(files, 1);
     QTest::qWait(50); // the file's reading waits for the pool
     pool->start([grouping] { grouping->acquire(); });
@@ -454,7 +456,7 @@ void DetailLoadTest::transcriptIsGroupedOnAPoolThread()
 
     // Another meeting meanwhile: the first meeting's blocks, grouped late, are dropped.
     f.model.setReview(f.reviewOf(harbor));
-    QCoro::Task<void> second = f.model.load();
+    QCoro::Task<void> second = f.model.loader()->load();
     QTRY_COMPARE(files, 2);
     grouping->release();
     TestSupport::await(std::move(second));
@@ -465,6 +467,65 @@ void DetailLoadTest::transcriptIsGroupedOnAPoolThread()
         QVERIFY2(group.id.startsWith(harbor), qPrintable(group.id));
     QCOMPARE(f.model.transcript(),
              TranscriptFormatter::groups(*f.model.rawTranscript(), f.model.transcriptMetadata()));
+}
+
+// The load on its own, over a meeting's state: what it tells its page of each outcome, and what
+// it leaves in the state.
+void DetailLoadTest::loadAloneReportsToItsPage_data()
+{
+    QTest::addColumn<QString>("uriId");
+    QTest::addColumn<QStringList>("said");
+    QTest::addColumn<QString>("redirect");
+    QTest::newRow("shown") << weekly << QStringList{u"begin"_s, u"finish"_s} << QString();
+    QTest::newRow("missing") << u"no-such-meeting"_s << QStringList{u"begin"_s, u"fail"_s}
+                             << QString();
+    QTest::newRow("merged into another")
+        << harbor << QStringList{u"begin"_s, u"cancel"_s} << weekly;
+}
+
+void DetailLoadTest::loadAloneReportsToItsPage()
+{
+    QFETCH(QString, uriId);
+    QFETCH(QStringList, said);
+    QFETCH(QString, redirect);
+    Fixture f;
+    if (!redirect.isEmpty()) {
+        QJsonObject merged = f.stored(uriId);
+        merged.insert(u"status"_s, u"merged"_s);
+        merged.insert(u"mergedInto"_s, redirect);
+        LocalService::put(*f.server, u"reviews"_s, merged);
+    }
+    Parts p(f, weekly);
+    Review review = f.reviewOf(weekly);
+    review.uriId = uriId;
+    p.state.setReview(review);
+    QSignalSpy redirected(&p.load, &MeetingDetailLoad::redirected);
+    TestSupport::await(p.load.load());
+    QCOMPARE(p.page.said, said);
+    QCOMPARE(redirected.size(), redirect.isEmpty() ? 0 : 1);
+    if (!redirect.isEmpty())
+        QCOMPARE(redirected.first().first().toString(), redirect);
+    QCOMPARE(p.state.loading(), !redirect.isEmpty()); // the page opens the other meeting
+    const bool shown = said.last() == u"finish"_s;
+    QCOMPARE(p.state.detail().has_value(), shown);
+    QCOMPARE(p.state.lists().actionItems().size(), shown ? 3 : 0);
+    QCOMPARE(p.state.transcriptState(), shown                ? TranscriptState::Ready
+                                        : redirect.isEmpty() ? TranscriptState::Unavailable
+                                                             : TranscriptState::Loading);
+    QCOMPARE(p.polls.isPollingTopicHits(), shown);
+    QVERIFY(!p.polls.isFinalAssetPolling());
+
+    // Another meeting meanwhile (the state's epoch renewed): a load's answers are not shown.
+    if (!shown)
+        return;
+    p.state.clear();
+    f.slowSummaryOf(weekly, 200);
+    QCoro::Task<void> late = p.load.load();
+    QTRY_VERIFY(f.count(weekly + u"/summary"_s) >= 2);
+    p.state.renewEpoch();
+    TestSupport::await(std::move(late));
+    QVERIFY(!p.state.summary());
+    QCOMPARE(p.page.said.last(), u"begin"_s); // never finished
 }
 
 QTEST_GUILESS_MAIN(DetailLoadTest)

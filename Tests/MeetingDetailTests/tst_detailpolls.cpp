@@ -4,6 +4,7 @@
 
 #include "DetailFixture.h"
 
+#include <QSignalSpy>
 #include <QTest>
 
 using namespace Qt::StringLiterals;
@@ -20,6 +21,9 @@ private Q_SLOTS:
     void pausingStopsTheFinalPoll();
     void anotherMeetingEndsThePolls();
     void reloadedLiveViewTakesNoOldAnswer();
+    void statusWatchAloneReportsAMove();
+    void finalPollFollowsWhatIsShown_data();
+    void finalPollFollowsWhatIsShown();
 };
 
 // A meeting still being analyzed shows the service's live material, polls, and swaps in the
@@ -61,14 +65,14 @@ void DetailPollsTest::processingMeetingFollowsToItsFinalAssets()
     QVERIFY(m.isUsingLiveSummaryFallback());
     QCOMPARE(m.overview(), QStringList{u"Live notes"_s});
     QCOMPARE(m.finalSummaryState(), FinalSummaryState::Processing);
-    QVERIFY(m.isFinalAssetPolling());
+    QVERIFY(m.polls()->isFinalAssetPolling());
 
     // Passes while nothing changed keep the live material.
     const QString fetch = u"GET /team/tm_lumen/reviews/"_s + harbor;
     const qsizetype before = f.seen.count(fetch);
     QTRY_VERIFY(f.seen.count(fetch) >= before + 2);
     QVERIFY(m.isUsingLiveTranscriptFallback());
-    QVERIFY(m.isFinalAssetPolling());
+    QVERIFY(m.polls()->isFinalAssetPolling());
 
     f.putFinalAssets(harbor, finals);
     f.setStatus(harbor, u"ready"_s);
@@ -78,7 +82,7 @@ void DetailPollsTest::processingMeetingFollowsToItsFinalAssets()
     QCOMPARE(m.finalSummaryState(), FinalSummaryState::Idle);
     QVERIFY(!m.overview().contains(u"Live notes"_s));
     QVERIFY(m.transcript().size() > 2);
-    QTRY_VERIFY(!m.isFinalAssetPolling());
+    QTRY_VERIFY(!m.polls()->isFinalAssetPolling());
     QCOMPARE(m.liveSource(), MeetingDetailModel::LiveSource::None);
     QCOMPARE(idsOf(m.actionItems()), (QStringList{u"ai_04"_s, u"ai_05"_s}));
 }
@@ -88,7 +92,7 @@ void DetailPollsTest::scheduledMeetingReloadsWhenItStarts()
     Fixture f;
     const QString scheduled = u"harbor-pilot-kickoff"_s;
     f.open(scheduled);
-    QVERIFY(f.model.isWatchingStatus());
+    QVERIFY(f.model.polls()->isWatchingStatus());
     QCOMPARE(f.model.transcriptMessage(),
              u"The transcript will appear here once the meeting starts."_s);
     // Unchanged status: fetched again and again, never reloaded.
@@ -97,7 +101,7 @@ void DetailPollsTest::scheduledMeetingReloadsWhenItStarts()
     f.setStatus(scheduled, u"joining"_s);
     QTRY_COMPARE(f.model.meetingStatus(), u"joining"_s);
     QTRY_COMPARE(f.count(scheduled + u"/speakers"_s), 2);
-    QVERIFY(!f.model.isWatchingStatus());
+    QVERIFY(!f.model.polls()->isWatchingStatus());
 }
 
 void DetailPollsTest::botCallEndsIntoTheFinalPoll()
@@ -106,21 +110,21 @@ void DetailPollsTest::botCallEndsIntoTheFinalPoll()
     const QString call = u"design-crit-0310"_s;
     f.open(call);
     MeetingDetailModel &m = f.model;
-    QVERIFY(m.isRemoteLive());
+    QVERIFY(m.polls()->isRemoteLive());
     QCOMPARE(m.liveSource(), MeetingDetailModel::LiveSource::RemoteBot);
     QTRY_VERIFY(m.isUsingLiveTranscriptFallback());
     QVERIFY(!m.transcript().isEmpty());
-    QVERIFY(!m.isFinalAssetPolling());
+    QVERIFY(!m.polls()->isFinalAssetPolling());
 
     f.setStatus(call, u"recorded"_s);
-    QTRY_VERIFY(!m.isRemoteLive());
+    QTRY_VERIFY(!m.polls()->isRemoteLive());
     // The last live answers are fetched, then the final poll takes over.
-    QTRY_VERIFY(m.isFinalAssetPolling());
+    QTRY_VERIFY(m.polls()->isFinalAssetPolling());
     QCOMPARE(m.finalSummaryState(), FinalSummaryState::Processing);
     QVERIFY(m.isUsingLiveTranscriptFallback());
     m.stop();
-    QVERIFY(!m.isFinalAssetPolling());
-    QVERIFY(!m.isPollingTopicHits());
+    QVERIFY(!m.polls()->isFinalAssetPolling());
+    QVERIFY(!m.polls()->isPollingTopicHits());
 }
 
 void DetailPollsTest::pausingStopsTheFinalPoll()
@@ -129,26 +133,26 @@ void DetailPollsTest::pausingStopsTheFinalPoll()
     f.takeFinalAssets(harbor);
     f.setStatus(harbor, u"transcribing"_s);
     f.open(harbor);
-    QVERIFY(f.model.isFinalAssetPolling());
-    f.model.setFinalAssetPollingPaused(true);
-    QVERIFY(!f.model.isFinalAssetPolling());
+    QVERIFY(f.model.polls()->isFinalAssetPolling());
+    f.model.polls()->setFinalAssetPollingPaused(true);
+    QVERIFY(!f.model.polls()->isFinalAssetPolling());
     QTest::qWait(100); // a pass under way finishes its request
     const QString fetch = u"GET /team/tm_lumen/reviews/"_s + harbor;
     const qsizetype fetches = f.seen.count(fetch);
     QTest::qWait(300);
     QCOMPARE(f.seen.count(fetch), fetches);
-    f.model.setFinalAssetPollingPaused(false);
-    QVERIFY(f.model.isFinalAssetPolling());
+    f.model.polls()->setFinalAssetPollingPaused(false);
+    QVERIFY(f.model.polls()->isFinalAssetPolling());
     // Restarting leaves one poll: its passes come at the pace of one.
-    f.model.setFinalAssetPollingPaused(false);
-    QVERIFY(f.model.isFinalAssetPolling());
+    f.model.polls()->setFinalAssetPollingPaused(false);
+    QVERIFY(f.model.polls()->isFinalAssetPolling());
 
     // A meeting with nothing live does not start one on resume.
     Fixture g;
     g.open(weekly);
-    g.model.setFinalAssetPollingPaused(true);
-    g.model.setFinalAssetPollingPaused(false);
-    QVERIFY(!g.model.isFinalAssetPolling());
+    g.model.polls()->setFinalAssetPollingPaused(true);
+    g.model.polls()->setFinalAssetPollingPaused(false);
+    QVERIFY(!g.model.polls()->isFinalAssetPolling());
 }
 
 // Opening another meeting ends every poll of the one before: apart from a pass of each already
@@ -159,11 +163,11 @@ void DetailPollsTest::anotherMeetingEndsThePolls()
     f.takeFinalAssets(harbor);
     f.setStatus(harbor, u"transcribing"_s);
     f.open(harbor);
-    QVERIFY(f.model.isFinalAssetPolling());
-    QVERIFY(f.model.isPollingTopicHits());
+    QVERIFY(f.model.polls()->isFinalAssetPolling());
+    QVERIFY(f.model.polls()->isPollingTopicHits());
     f.model.setReview(f.reviewOf(weekly));
-    QVERIFY(!f.model.isFinalAssetPolling());
-    QVERIFY(!f.model.isPollingTopicHits());
+    QVERIFY(!f.model.polls()->isFinalAssetPolling());
+    QVERIFY(!f.model.polls()->isPollingTopicHits());
     const int atStop = f.count(harbor);
     QTest::qWait(400); // ten passes' worth of pauses
     QVERIFY(f.count(harbor) <= atStop + 2);
@@ -201,16 +205,90 @@ void DetailPollsTest::reloadedLiveViewTakesNoOldAnswer()
                            reply.envelope(page(request.query.queryItemValue(u"after"_s)));
                        });
     f.open(call);
-    QVERIFY(f.model.isRemoteLive());
+    QVERIFY(f.model.polls()->isRemoteLive());
     QTRY_VERIFY(held.has_value());
-    TestSupport::await(f.model.load());
+    TestSupport::await(f.model.loader()->load());
     QTRY_COMPARE(f.model.transcript().size(), 2);
 
     held->envelope(page(u"0"_s));
     const int asked = f.count(u"/live-transcript"_s);
     QTRY_VERIFY(f.count(u"/live-transcript"_s) >= asked + 2); // the late answer has landed
     QCOMPARE(f.model.transcript().size(), 2);
-    QVERIFY(f.model.isRemoteLive());
+    QVERIFY(f.model.polls()->isRemoteLive());
+}
+
+// The polls on their own, over a meeting's state: the status watch reports a move once and
+// ends; a watch of a meeting no longer shown ends without a word.
+void DetailPollsTest::statusWatchAloneReportsAMove()
+{
+    Fixture f;
+    const QString scheduled = u"harbor-pilot-kickoff"_s;
+    Parts p(f, scheduled);
+    p.state.setDetail(TestSupport::await(f.api.getReview(u"tm_lumen"_s, scheduled)));
+    QSignalSpy moved(&p.polls, &MeetingDetailPolls::statusMoved);
+    p.polls.startStatusWatch();
+    QVERIFY(p.polls.isWatchingStatus());
+    const QString fetch = u"GET /team/tm_lumen/reviews/"_s + scheduled;
+    QTRY_VERIFY(f.seen.count(fetch) >= 2);
+    QCOMPARE(moved.size(), 0);
+    f.setStatus(scheduled, u"joining"_s);
+    QVERIFY(moved.wait());
+    QVERIFY(!p.polls.isWatchingStatus());
+
+    p.polls.startStatusWatch();
+    p.state.renewEpoch(); // another meeting shown
+    f.setStatus(scheduled, u"in_call"_s);
+    QTRY_VERIFY(!p.polls.isWatchingStatus());
+    QCOMPARE(moved.size(), 1);
+}
+
+// Whether the poll for the final summary and transcript runs, from what the state shows.
+void DetailPollsTest::finalPollFollowsWhatIsShown_data()
+{
+    using Source = MeetingDetailState::LiveSource;
+    QTest::addColumn<Source>("source");
+    QTest::addColumn<bool>("summaryShown");
+    QTest::addColumn<bool>("transcriptShown");
+    QTest::addColumn<QString>("status");
+    QTest::addColumn<bool>("paused");
+    QTest::addColumn<bool>("polls");
+    QTest::newRow("nothing live") << Source::None << false << false << u"ready"_s << false << false;
+    QTest::newRow("notetaker's material")
+        << Source::RemoteBot << false << false << u"analyzing"_s << false << true;
+    QTest::newRow("snapshot, transcript to come")
+        << Source::LocalRecording << true << false << u"ready"_s << false << true;
+    QTest::newRow("snapshot, both finals shown")
+        << Source::LocalRecording << true << true << u"ready"_s << false << false;
+    QTest::newRow("call still running")
+        << Source::RemoteBot << false << false << u"in_call"_s << false << false;
+    QTest::newRow("meeting failed")
+        << Source::RemoteBot << false << false << u"failed"_s << false << false;
+    QTest::newRow("paused") << Source::RemoteBot << false << false << u"analyzing"_s << true
+                            << false;
+}
+
+void DetailPollsTest::finalPollFollowsWhatIsShown()
+{
+    using Source = MeetingDetailState::LiveSource;
+    QFETCH(Source, source);
+    QFETCH(bool, summaryShown);
+    QFETCH(bool, transcriptShown);
+    QFETCH(QString, status);
+    QFETCH(bool, paused);
+    QFETCH(bool, polls);
+    Fixture f;
+    Parts p(f, weekly);
+    ReviewDetail detail = TestSupport::await(f.api.getReview(u"tm_lumen"_s, weekly));
+    detail.status = *ReviewStatuses::fromRawValue(status);
+    p.state.setDetail(detail);
+    p.state.setLiveSource(source);
+    p.state.setFinalLoaded(summaryShown, transcriptShown);
+    if (paused)
+        p.polls.setFinalAssetPollingPaused(true);
+    p.polls.followFinalAssets();
+    QCOMPARE(p.polls.isFinalAssetPolling(), polls);
+    p.polls.stopAll();
+    QVERIFY(!p.polls.isFinalAssetPolling());
 }
 
 QTEST_GUILESS_MAIN(DetailPollsTest)

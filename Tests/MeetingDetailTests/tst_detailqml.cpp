@@ -37,7 +37,7 @@ void DetailQmlTest::bindingsFollowALoad()
             readonly property int lanes: detail.speakerLanes.length
             readonly property int markers: detail.playbackMarkers.length
             readonly property bool transcriptReady:
-                detail.transcriptState === MeetingDetailModel.Ready
+                detail.transcriptState === MeetingDetailState.Ready
             // The editable transcript the page's editor works on.
             readonly property TranscriptDocument document: detail.transcriptDocument
             readonly property int blocks: document ? document.blocks.count : -1
@@ -54,7 +54,7 @@ void DetailQmlTest::bindingsFollowALoad()
     model->setApi(&f.api);
     model->setTeamId(u"tm_lumen"_s);
     model->setReview(f.reviewOf(u"weekly-product-sync-0224"_s));
-    TestSupport::await(model->load());
+    TestSupport::await(model->loader()->load());
     QVERIFY(root->property("blocks").toInt() > 0);
     QCOMPARE(root->property("blocks").toInt(), int(model->transcript().size()));
     QVERIFY(!root->property("waiting").toBool());

@@ -153,7 +153,7 @@ void PickerViewTests::dropdownsWideAndNarrow()
     QTRY_VERIFY(!s.find(u"recordingDropdown"_s)->isVisible());
 
     // Version, viewing one that is not pinned: the footer and the button's dot.
-    s.f.model.showVersion(u"run_launch-readiness-review_2"_s);
+    s.f.model.loader()->showVersion(u"run_launch-readiness-review_2"_s);
     QTRY_VERIFY(s.find(u"unpinnedDot"_s) && s.find(u"versionButton"_s));
     QmlHarness::click(s.find(u"versionButton"_s));
     QTRY_VERIFY(s.find(u"versionDropdown"_s)->isVisible());
@@ -178,7 +178,7 @@ void PickerViewTests::dropdownsWideAndNarrow()
     QCOMPARE(s.topLeftInPage(s.card(u"recordingDropdown"_s)).x(), 980.0 - 340 - 8);
     QVERIFY(s.grab(u"pickers-recording-narrow.png"_s));
     QTest::mouseClick(s.page->window(), Qt::LeftButton, {}, QPoint(40, 600));
-    s.f.model.showVersion(u"run_launch-readiness-review_1"_s);
+    s.f.model.loader()->showVersion(u"run_launch-readiness-review_1"_s);
     QTRY_VERIFY(s.find(u"styleButton"_s)->isEnabled());
     QmlHarness::click(s.find(u"styleButton"_s));
     QTRY_VERIFY(s.find(u"styleDropdown"_s)->isVisible());

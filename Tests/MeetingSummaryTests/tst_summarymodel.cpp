@@ -40,9 +40,9 @@ struct SummaryFixture {
     {
         detail.setApi(window.app->api());
         detail.setSession(window.auth());
-        MeetingDetailModel::Timings slow;
+        MeetingDetailPolls::Timings slow;
         slow.topicHitsMs = 60000;
-        detail.setTimings(slow);
+        detail.polls()->setTimings(slow);
         summary.setDetail(&detail);
         summary.setNavigator(window.app->navigator());
         window.service->setObserver([this](const Request &request) {
@@ -64,7 +64,7 @@ struct SummaryFixture {
     void open(const QString &uriId)
     {
         detail.setReview(reviewOf(uriId));
-        TestSupport::await(detail.load());
+        TestSupport::await(detail.loader()->load());
     }
 
     void setItemStatus(const QString &id, const QString &status)
@@ -252,7 +252,7 @@ void SummaryModelTests::placeholderFollowsTheOpenedMeetingThenTheDetail()
     QVERIFY(f.summary.showBottomPlaceholder());
     QCOMPARE(f.summary.placeholderTitle(), u"Preparing your notes"_s);
     QVERIFY(f.summary.loading());
-    TestSupport::await(f.detail.load());
+    TestSupport::await(f.detail.loader()->load());
     QVERIFY(!f.summary.loading());
     QVERIFY(!f.summary.showBottomPlaceholder());
     QVERIFY(!f.summary.showTopPlaceholder());

@@ -89,9 +89,9 @@ struct ViewFixture {
     {
         detail.setApi(window.app->api());
         detail.setSession(window.auth());
-        MeetingDetailModel::Timings slow;
+        MeetingDetailPolls::Timings slow;
         slow.topicHitsMs = 60000;
-        detail.setTimings(slow);
+        detail.polls()->setTimings(slow);
         prep.setApi(window.app->api());
         prep.setAuth(window.auth());
         PrepNotesModel::Timings quick;
@@ -213,7 +213,7 @@ void SummaryViewTests::readyMeetingWideAndNarrow()
     QVERIFY(!f.find(u"summaryTabContent"_s)->isVisible());
     QVERIFY(f.find(u"mainTabBar"_s)->isVisible());
 
-    TestSupport::await(f.detail.load());
+    TestSupport::await(f.detail.loader()->load());
     TestSupport::await(f.prep.load(weeklySync));
     QTRY_VERIFY(f.find(u"summaryTabContent"_s)->isVisible());
     QVERIFY(!f.find(u"loadingIndicator"_s)->isVisible());
@@ -267,7 +267,7 @@ void SummaryViewTests::rowCheckBoxTogglesThroughTheService()
 {
     ViewFixture f;
     f.detail.setReview(f.reviewOf(weeklySync));
-    TestSupport::await(f.detail.load());
+    TestSupport::await(f.detail.loader()->load());
     // The service takes its time with the change, so the spinner shows.
     f.window.service->override(
         "PATCH", u"/team/:teamId/action-items"_s,
@@ -307,7 +307,7 @@ void SummaryViewTests::notesTabShowsStatusAndScope()
     ViewFixture f;
     f.detail.setReview(f.reviewOf(weeklySync));
     QVERIFY2(f.load(QSize(1400, 900), 900), qPrintable(f.qml.warnings().join(u'\n')));
-    TestSupport::await(f.detail.load());
+    TestSupport::await(f.detail.loader()->load());
     QmlHarness::click(f.find(u"notesTabButton"_s));
     QTRY_COMPARE(f.scene->property("tab").toInt(), int(MeetingTab::Notes));
     QVERIFY(f.find(u"notesTabContent"_s)->isVisible());
@@ -354,7 +354,7 @@ void SummaryViewTests::placeholdersOfUnfinishedMeetings()
 {
     ViewFixture f;
     f.detail.setReview(f.reviewOf(u"board-prep-failed"_s));
-    TestSupport::await(f.detail.load());
+    TestSupport::await(f.detail.loader()->load());
     QVERIFY2(f.load(QSize(980, 700), 560), qPrintable(f.qml.warnings().join(u'\n')));
     QQuickItem *bottom = f.find(u"topPlaceholder"_s);
     QVERIFY(bottom->isVisible());
@@ -368,13 +368,13 @@ void SummaryViewTests::placeholdersOfUnfinishedMeetings()
 
     // Another style for a ready meeting: only the top placeholder with a spinner.
     f.detail.setReview(f.reviewOf(weeklySync));
-    TestSupport::await(f.detail.load());
+    TestSupport::await(f.detail.loader()->load());
     f.window.service->override(
         "PATCH", u"/team/:teamId/reviews/:uriId"_s,
         [](const LocalService::Request &, LocalService::Reply &reply) {
             reply.after(60000, [](LocalService::Reply later) { later.envelope(QJsonObject{}); });
         });
-    f.detail.changeStyle(u"standup"_s);
+    f.detail.actions()->changeStyle(u"standup"_s);
     QTRY_VERIFY(f.find(u"topPlaceholder"_s) && f.find(u"topPlaceholder"_s)->isVisible());
     QQuickItem *top = f.find(u"topPlaceholder"_s);
     QCOMPARE(QmlHarness::find(top, u"placeholderTitle"_s)->property("text").toString(),
@@ -407,7 +407,7 @@ void SummaryViewTests::oversizedSummaryIsCutAndSaysSo()
     summaries.insert(weeklySync, summary);
     f.window.service->state().insert(u"summaries"_s, summaries);
     f.detail.setReview(f.reviewOf(weeklySync));
-    TestSupport::await(f.detail.load());
+    TestSupport::await(f.detail.loader()->load());
     QVERIFY2(f.load(QSize(1400, 900), 900), qPrintable(f.qml.warnings().join(u'\n')));
 
     QQuickItem *note = f.find(u"summaryShortenedNote"_s);

@@ -45,11 +45,11 @@ struct Fixture {
     {
         model.setApi(&api);
         model.setTeamId(u"tm_lumen"_s);
-        MeetingDetailModel::Timings slow;
+        MeetingDetailPolls::Timings slow;
         slow.topicHitsMs = 600000;
-        model.setTimings(slow);
+        model.polls()->setTimings(slow);
         model.setReview(reviewOf(uriId));
-        TestSupport::await(model.load());
+        TestSupport::await(model.loader()->load());
     }
 
     int count(const QString &needle) const

@@ -355,7 +355,7 @@ void NamingViewsTests::bannerWideAndNarrow()
     QVERIFY2(harness.warnings().isEmpty(), qPrintable(harness.warnings().join(u'\n')));
 
     // Nothing pending: nothing drawn.
-    detail.dismissSpeakerSuggestion(detail.speakerSuggestions().first().id);
+    detail.actions()->dismissSpeakerSuggestion(detail.speakerSuggestions().first().id);
     QTRY_VERIFY(!QmlHarness::find(scene, u"banner"_s)->isVisible());
     QCOMPARE(QmlHarness::find(scene, u"banner"_s)->height(), 0.0);
     detail.stop();

@@ -34,7 +34,7 @@ struct Fixture {
     {
         const auto stored = LocalService::find(*server, u"reviews"_s, u"uriId"_s, uriId);
         detail.setReview(Review::fromJson(stored.value_or(QJsonObject())));
-        TestSupport::await(detail.load(), 60000);
+        TestSupport::await(detail.loader()->load(), 60000);
         detail.stop();
     }
 };

@@ -1,11 +1,9 @@
 // The page's actions on the meeting: action items, summary refreshes, speaker suggestions,
-// assistant findings, title, summary style and deletion. Each works in the workspace shown and
-// applies its answer only while the same meeting is still shown; a failure is put in
-// `actionError` (a cancelled request says nothing), and a failed refresh keeps what is shown.
+// assistant findings, title, style and deletion. Each works in the workspace shown and applies
+// its answer only while the same meeting is still shown; a failure is put in `actionError` (a
+// cancelled request says nothing), and a failed refresh keeps what is shown.
 
 #include "MeetingDetail/MeetingDetailActions.h"
-
-#include "MeetingDetail/MeetingDetailLoad.h"
 
 #include "API/APIError.h"
 #include "MivraMeetingSettings/MeetingSettings.h"
@@ -24,37 +22,43 @@ using L = MeetingDetailLists;
 
 } // namespace
 
-MeetingDetailActions::MeetingDetailActions(MeetingDetailModel &model) : QObject(&model), m(model) {}
+MeetingDetailActions::MeetingDetailActions(MeetingDetailState &state, MeetingDetailFetch &fetch,
+                                           QObject *parent)
+    : QObject(parent), m_state(state), m_fetch(fetch)
+{
+}
 
 MeetingDetailActions::Scope MeetingDetailActions::scope() const
 {
-    return Scope{&m, m.teamId(), m.m_api, m.m_epoch};
+    return Scope{const_cast<MeetingDetailActions *>(this), &m_state, m_state.teamId(),
+                 m_state.api(), m_state.epoch()};
 }
 
 void MeetingDetailActions::Scope::fail(const std::exception_ptr &failure) const
 {
     if (live())
-        self->reportFailure(failure);
+        state->reportFailure(failure);
 }
 
 // ---- Action items
 
 QCoro::Task<bool> MeetingDetailActions::reloadActionItems(QString team, Epoch epoch)
 {
-    QPointer<MeetingDetailModel> self(&m);
-    QPointer<APIClient> api = m.m_api;
+    QPointer<MeetingDetailActions> self(this);
+    MeetingDetailState &s = m_state;
+    QPointer<APIClient> api = s.api();
     if (!api)
         co_return false;
-    const quint64 ticket = m.m_lists->sendItemRead();
+    const quint64 ticket = s.lists().sendItemRead();
     try {
         const QList<ActionItem> items = co_await api->getActionItems(team);
-        if (!self || !m.current(epoch))
+        if (!self || !s.current(epoch))
             co_return false;
-        m.m_lists->publishActionItems(ticket, items, m.m_review.id);
+        s.lists().publishActionItems(ticket, items, s.review().id);
         co_return true;
     } catch (...) {
-        if (self && m.current(epoch))
-            m.reportFailure(std::current_exception());
+        if (self && s.current(epoch))
+            s.reportFailure(std::current_exception());
         co_return false;
     }
 }
@@ -64,6 +68,31 @@ QCoro::Task<void> MeetingDetailActions::toggleActionItem(ActionItem item)
     // (Converted here: the private coroutine takes it as it stands.)
     const std::optional<qint64> sortOrder = item.sortOrder.value_or(0);
     co_await toggleById(item.id, item.status, sortOrder);
+}
+
+QCoro::Task<void> MeetingDetailActions::toggleActionItem(QString itemId,
+                                                         std::optional<QString> currentStatus)
+{
+    // (A plain function: an argument converted at its call, a status given as none, is
+    // converted here, not at a coroutine's call.)
+    const std::optional<qint64> sortOrder;
+    return toggleById(std::move(itemId), std::move(currentStatus), sortOrder);
+}
+
+void MeetingDetailActions::toggleItem(const QString &itemId)
+{
+    if (const ActionItem *item = L::withId(m_state.lists().actionItems(), itemId))
+        toggleActionItem(*item);
+}
+
+void MeetingDetailActions::toggleBullet(const QString &itemId, const QString &currentStatus)
+{
+    if (itemId.isEmpty())
+        return; // a bullet that names no item has nothing to change
+    const std::optional<QString> status =
+        currentStatus.isEmpty() ? std::nullopt : std::optional<QString>(currentStatus);
+    const std::optional<qint64> sortOrder;
+    toggleById(itemId, status, sortOrder);
 }
 
 QCoro::Task<void> MeetingDetailActions::toggleById(QString itemId,
@@ -88,50 +117,52 @@ QCoro::Task<void> MeetingDetailActions::toggleById(QString itemId,
 
 QCoro::Task<void> MeetingDetailActions::refreshSummaryAfterActionChange()
 {
-    QPointer<MeetingDetailModel> self(&m);
-    if (!m.m_detail)
+    QPointer<MeetingDetailActions> self(this);
+    MeetingDetailState &s = m_state;
+    if (!s.detail())
         co_return;
-    const Epoch epoch = m.m_epoch;
+    const Epoch epoch = s.epoch();
     const quint64 ticket = ++m_summarySent;
-    const std::optional<QString> version = m.m_selectedVersionId;
+    const std::optional<QString> version = s.selectedVersionId();
     try {
-        const auto summary = co_await m.m_load->fetchSummary(*m.m_detail, m.selectedVersion());
+        const auto summary = co_await m_fetch.fetchSummary(*s.detail(), s.selectedVersion());
         // Only the newest re-read applies, and only to the version it was read for.
-        if (self && m.current(epoch) && MeetingDetailModel::hasContent(summary) &&
-            m.m_selectedVersionId == version && ticket > m_summaryShown) {
+        if (self && s.current(epoch) && MeetingDetailState::hasContent(summary) &&
+            s.selectedVersionId() == version && ticket > m_summaryShown) {
             m_summaryShown = ticket;
-            m.setSummary(summary);
+            s.setSummary(summary);
         }
     } catch (...) {
-        if (self && m.current(epoch))
-            m.reportFailure(std::current_exception());
+        if (self && s.current(epoch))
+            s.reportFailure(std::current_exception());
     }
 }
 
 QCoro::Task<void> MeetingDetailActions::refreshSummary()
 {
+    MeetingDetailState &s = m_state;
     const Scope call = scope();
     if (!call.ready()) {
-        m.setSummaryRefreshing(false);
+        s.setSummaryRefreshing(false);
         co_return;
     }
-    const QString uriId = m.m_review.uriId;
+    const QString uriId = s.review().uriId;
     auto valid = [&] { return call.live(); };
 
     // Issued together, applied in the order detail, summary, action items. The summary is the
     // shown version's, and only the newest read of it applies.
     auto detailTask = call.api->getReview(call.team, uriId);
     const quint64 summaryTicket = ++m_summarySent;
-    const std::optional<QString> version = m.m_selectedVersionId;
+    const std::optional<QString> version = s.selectedVersionId();
     auto summaryTask =
-        m.m_load->fetchSummary(m.m_detail.value_or(ReviewDetail()), m.selectedVersion());
-    const quint64 itemsTicket = m.m_lists->sendItemRead();
+        m_fetch.fetchSummary(s.detail().value_or(ReviewDetail()), s.selectedVersion());
+    const quint64 itemsTicket = s.lists().sendItemRead();
     auto itemsTask = call.api->getActionItems(call.team);
     try {
         ReviewDetail detail = co_await std::move(detailTask);
         if (!valid())
             co_return;
-        m.setDetail(std::move(detail));
+        s.setDetail(std::move(detail));
     } catch (...) {
         if (!valid())
             co_return;
@@ -140,38 +171,47 @@ QCoro::Task<void> MeetingDetailActions::refreshSummary()
         const auto summary = co_await std::move(summaryTask);
         if (!valid())
             co_return;
-        if (MeetingDetailModel::hasContent(summary) && m.m_selectedVersionId == version &&
+        if (MeetingDetailState::hasContent(summary) && s.selectedVersionId() == version &&
             summaryTicket > m_summaryShown) {
             m_summaryShown = summaryTicket;
-            m.setSummary(summary);
+            s.setSummary(summary);
         }
     } catch (...) {
         if (!valid())
             co_return;
-        m.reportFailure(std::current_exception());
+        s.reportFailure(std::current_exception());
     }
     try {
         const QList<ActionItem> items = co_await std::move(itemsTask);
         if (!valid())
             co_return;
-        m.m_lists->publishActionItems(itemsTicket, items, m.m_review.id);
+        s.lists().publishActionItems(itemsTicket, items, s.review().id);
     } catch (...) {
         if (!valid())
             co_return;
-        m.reportFailure(std::current_exception());
+        s.reportFailure(std::current_exception());
     }
-    m.setSummaryRefreshing(false);
+    s.setSummaryRefreshing(false);
 }
 
 // ---- Speaker suggestions
 
+QCoro::Task<void>
+MeetingDetailActions::approveSuggestion(SpeakerSuggestion suggestion,
+                                        std::optional<SpeakerSuggestionCandidate> candidate)
+{
+    // (A plain function: a candidate given as it stands is converted here.)
+    return approve(std::move(suggestion), std::move(candidate));
+}
+
 QCoro::Task<void> MeetingDetailActions::approve(SpeakerSuggestion suggestion,
                                                 std::optional<SpeakerSuggestionCandidate> candidate)
 {
+    MeetingDetailState &s = m_state;
     const Scope call = scope();
     if (!call.ready())
         co_return;
-    const QString uriId = m.m_review.uriId;
+    const QString uriId = s.review().uriId;
     // (No conditional expressions that make objects inside the coroutines here: the compiler
     // we build with destroys such temporaries twice.)
     std::optional<QString> candidateId;
@@ -199,36 +239,43 @@ QCoro::Task<void> MeetingDetailActions::approve(SpeakerSuggestion suggestion,
     }
     // Only the speaker's entry changes: the segment assignments, splits and blocks stay, and the
     // shown transcript follows the document's regrouping.
-    m.m_document->applySpeakerEntry(suggestion.label, entry);
-    m.m_lists->setSpeakerSuggestions(
-        L::without(m.speakerSuggestions(), &SpeakerSuggestion::label, suggestion.label));
+    s.document()->applySpeakerEntry(suggestion.label, entry);
+    s.lists().setSpeakerSuggestions(
+        L::without(s.lists().speakerSuggestions(), &SpeakerSuggestion::label, suggestion.label));
     // The statistics follow the new name.
-    co_await m.m_document->refreshSpeakerStats();
+    co_await s.document()->refreshSpeakerStats();
 }
 
 QCoro::Task<void> MeetingDetailActions::dismissSuggestion(SpeakerSuggestion suggestion)
 {
+    MeetingDetailLists &lists = m_state.lists();
     const Scope call = scope();
     if (!call.ready())
         co_return;
     // Gone at once; back in its place, with the reason, when the service refuses.
-    const qsizetype at = L::indexOfId(m.speakerSuggestions(), suggestion.id);
-    const qsizetype position = at < 0 ? m.speakerSuggestions().size() : at;
-    m.m_lists->setSpeakerSuggestions(
-        L::without(m.speakerSuggestions(), &SpeakerSuggestion::id, suggestion.id));
+    const qsizetype at = L::indexOfId(lists.speakerSuggestions(), suggestion.id);
+    const qsizetype position = at < 0 ? lists.speakerSuggestions().size() : at;
+    lists.setSpeakerSuggestions(
+        L::without(lists.speakerSuggestions(), &SpeakerSuggestion::id, suggestion.id));
     try {
-        co_await call.api->dismissSpeakerSuggestion(call.team, m.m_review.uriId, suggestion.id);
+        co_await call.api->dismissSpeakerSuggestion(call.team, m_state.review().uriId,
+                                                    suggestion.id);
     } catch (...) {
         const std::exception_ptr failure = std::current_exception();
         if (!call.live())
             co_return;
-        if (L::indexOfId(m.speakerSuggestions(), suggestion.id) < 0)
-            m.m_lists->setSpeakerSuggestions(
-                L::putBack(m.speakerSuggestions(), position, suggestion));
+        if (L::indexOfId(lists.speakerSuggestions(), suggestion.id) < 0)
+            lists.setSpeakerSuggestions(
+                L::putBack(lists.speakerSuggestions(), position, suggestion));
         // A cancelled dismissal only puts the suggestion back.
-        if (!describeFailure(failure).isCancelled)
-            m.reportFailure(failure);
+        call.fail(failure);
     }
+}
+
+void MeetingDetailActions::dismissSpeakerSuggestion(const QString &suggestionId)
+{
+    if (const SpeakerSuggestion *s = L::withId(m_state.lists().speakerSuggestions(), suggestionId))
+        dismissSuggestion(*s);
 }
 
 QCoro::Task<bool> MeetingDetailActions::linkSpeaker(QString label, std::optional<QString> userId,
@@ -241,7 +288,7 @@ QCoro::Task<bool> MeetingDetailActions::linkSpeaker(QString label, std::optional
     const std::optional<QString> sentName = name;
     AssignSpeakerResult result;
     try {
-        result = co_await call.api->assignSpeaker(call.team, m.m_review.uriId, label, userId,
+        result = co_await call.api->assignSpeaker(call.team, m_state.review().uriId, label, userId,
                                                   contactId, email, sentName);
     } catch (...) {
         call.fail(std::current_exception());
@@ -257,8 +304,9 @@ QCoro::Task<bool> MeetingDetailActions::linkSpeaker(QString label, std::optional
         entry.email = email;
     }
     // Only the speaker's entry changes; the transcript's splits, blocks and segment speakers stay.
-    m.m_document->applySpeakerEntry(label, entry);
-    co_await m.m_document->refreshSpeakerStats();
+    TranscriptDocument *document = m_state.document();
+    document->applySpeakerEntry(label, entry);
+    co_await document->refreshSpeakerStats();
     if (call.live())
         co_await refreshSummary();
     co_return true;
@@ -268,21 +316,22 @@ QCoro::Task<bool> MeetingDetailActions::linkSpeaker(QString label, std::optional
 
 QCoro::Task<void> MeetingDetailActions::dismissAssistantFinding(AssistantFinding finding)
 {
+    MeetingDetailLists &lists = m_state.lists();
     const Scope call = scope();
     if (!call.ready())
         co_return;
     // Out of the list at once; a refusal puts it back where it was and says why, so a finding
     // the service still holds open never silently disappears until the next load (one the
     // service no longer has stays out).
-    const qsizetype at = L::indexOfId(m.assistantFindings(), finding.id);
+    const qsizetype at = L::indexOfId(lists.assistantFindings(), finding.id);
     if (at < 0)
         co_return;
-    const AssistantFinding shown = m.assistantFindings().at(at);
-    m.m_lists->setAssistantFindings(
-        L::without(m.assistantFindings(), &AssistantFinding::id, finding.id));
+    const AssistantFinding shown = lists.assistantFindings().at(at);
+    lists.setAssistantFindings(
+        L::without(lists.assistantFindings(), &AssistantFinding::id, finding.id));
     std::exception_ptr dismissRefused;
     try {
-        co_await call.api->dismissAssistantFinding(call.team, m.m_review.uriId, finding.id);
+        co_await call.api->dismissAssistantFinding(call.team, m_state.review().uriId, finding.id);
     } catch (const APIError &error) {
         // The service no longer holds it: nothing to put back.
         if (error.status == 404)
@@ -294,10 +343,16 @@ QCoro::Task<void> MeetingDetailActions::dismissAssistantFinding(AssistantFinding
     if (dismissRefused) {
         if (!call.live())
             co_return;
-        if (L::indexOfId(m.assistantFindings(), finding.id) < 0)
-            m.m_lists->setAssistantFindings(L::putBack(m.assistantFindings(), at, shown));
+        if (L::indexOfId(lists.assistantFindings(), finding.id) < 0)
+            lists.setAssistantFindings(L::putBack(lists.assistantFindings(), at, shown));
         call.fail(dismissRefused);
     }
+}
+
+void MeetingDetailActions::dismissFinding(const QString &findingId)
+{
+    if (const AssistantFinding *f = L::withId(m_state.lists().assistantFindings(), findingId))
+        dismissAssistantFinding(*f);
 }
 
 QCoro::Task<std::optional<AssistantFinding>>
@@ -308,21 +363,21 @@ MeetingDetailActions::classifyAssistantFinding(AssistantFinding finding)
         co_return std::nullopt;
     AssistantFinding updated;
     try {
-        updated =
-            co_await call.api->classifyAssistantFinding(call.team, m.m_review.uriId, finding.id);
+        updated = co_await call.api->classifyAssistantFinding(call.team, m_state.review().uriId,
+                                                              finding.id);
     } catch (...) {
         call.fail(std::current_exception());
         co_return std::nullopt;
     }
     if (!call.live())
         co_return std::nullopt;
-    for (qsizetype i = 0; i < m.assistantFindings().size(); ++i)
-        if (m.assistantFindings().at(i).id == updated.id) {
-            QList<AssistantFinding> findings = m.assistantFindings();
-            findings.replace(i, updated);
-            m.m_lists->setAssistantFindings(findings);
-            break;
-        }
+    MeetingDetailLists &lists = m_state.lists();
+    const qsizetype at = L::indexOfId(lists.assistantFindings(), updated.id);
+    if (at >= 0) {
+        QList<AssistantFinding> findings = lists.assistantFindings();
+        findings.replace(at, updated);
+        lists.setAssistantFindings(findings);
+    }
     co_return updated;
 }
 
@@ -333,7 +388,7 @@ QCoro::Task<void> MeetingDetailActions::convertAssistantFinding(AssistantFinding
     if (!call.ready())
         co_return;
     try {
-        co_await call.api->convertAssistantFinding(call.team, m.m_review.uriId, finding.id,
+        co_await call.api->convertAssistantFinding(call.team, m_state.review().uriId, finding.id,
                                                    std::optional<QString>(text));
     } catch (...) {
         call.fail(std::current_exception());
@@ -341,8 +396,9 @@ QCoro::Task<void> MeetingDetailActions::convertAssistantFinding(AssistantFinding
     }
     if (!call.live())
         co_return;
-    m.m_lists->setAssistantFindings(
-        L::without(m.assistantFindings(), &AssistantFinding::id, finding.id));
+    MeetingDetailLists &lists = m_state.lists();
+    lists.setAssistantFindings(
+        L::without(lists.assistantFindings(), &AssistantFinding::id, finding.id));
     co_await reloadActionItems(call.team, call.epoch);
 }
 
@@ -356,51 +412,52 @@ QCoro::Task<bool> MeetingDetailActions::updateTitle(QString title)
     ReviewEditPayload payload;
     payload.title = title;
     try {
-        co_await call.api->editReview(call.team, m.m_review.uriId, payload);
+        co_await call.api->editReview(call.team, m_state.review().uriId, payload);
     } catch (...) {
         call.fail(std::current_exception());
         co_return false;
     }
     if (!call.live())
         co_return false;
-    m.setEditedTitle(title);
+    m_state.setEditedTitle(title);
     co_return true;
 }
 
 QCoro::Task<void> MeetingDetailActions::updateStyle(QString style)
 {
+    MeetingDetailState &s = m_state;
     const Scope call = scope();
     if (!call.ready())
         co_return;
-    const ReviewStatus status = m.m_detail ? m.m_detail->status : m.m_review.status;
+    const ReviewStatus status = s.detail() ? s.detail()->status : s.review().status;
     const bool ready = status == ReviewStatus::ready;
-    const std::optional<QString> previousStyle = m.m_editedStyle;
-    const std::optional<LiveSummaryContent> previousSummary = m.m_summary;
-    m.setEditedStyle(style);
+    const std::optional<QString> previousStyle = s.editedStyle();
+    const std::optional<LiveSummaryContent> previousSummary = s.summary();
+    s.setEditedStyle(style);
     if (ready) {
-        m.setSummary(std::nullopt);
-        m.setSummaryRefreshing(true);
+        s.setSummary(std::nullopt);
+        s.setSummaryRefreshing(true);
     }
-    m.setActionError({});
+    s.setActionError({});
     ReviewEditPayload payload;
     payload.style = style;
     try {
-        co_await call.api->editReview(call.team, m.m_review.uriId, payload);
+        co_await call.api->editReview(call.team, s.review().uriId, payload);
     } catch (...) {
         if (!call.live())
             co_return;
-        m.setEditedStyle(previousStyle);
-        m.setSummary(previousSummary);
-        m.setSummaryRefreshing(false);
-        m.reportFailure(std::current_exception());
+        s.setEditedStyle(previousStyle);
+        s.setSummary(previousSummary);
+        s.setSummaryRefreshing(false);
+        s.reportFailure(std::current_exception());
         co_return;
     }
     if (!call.live() || !ready)
         co_return;
     co_await refreshSummary();
     // A refresh that brought no summary puts back the one shown before the change.
-    if (call.live() && !m.m_summary && previousSummary)
-        m.setSummary(previousSummary);
+    if (call.live() && !s.summary() && previousSummary)
+        s.setSummary(previousSummary);
 }
 
 QCoro::Task<bool> MeetingDetailActions::deleteMeeting()
@@ -409,7 +466,7 @@ QCoro::Task<bool> MeetingDetailActions::deleteMeeting()
     if (!call.ready())
         co_return false;
     try {
-        co_await call.api->cancelReview(call.team, m.m_review.uriId);
+        co_await call.api->cancelReview(call.team, m_state.review().uriId);
     } catch (...) {
         call.fail(std::current_exception());
         co_return false;
@@ -417,23 +474,20 @@ QCoro::Task<bool> MeetingDetailActions::deleteMeeting()
     co_return true;
 }
 
-// ---- Deletion for views
-
 namespace {
-QCoro::Task<void> removeTask(QPointer<MeetingDetailModel> model,
-                             QPointer<MeetingDetailActions> actions)
+QCoro::Task<void> removeTask(QPointer<MeetingDetailActions> actions)
 {
     const bool ok = co_await actions->deleteMeeting();
-    if (!model)
+    if (!actions)
         co_return;
     if (ok)
-        emit model->meetingDeleted();
+        emit actions->meetingDeleted();
     else
-        emit model->deleteFailed();
+        emit actions->deleteFailed();
 }
 } // namespace
 
 void MeetingDetailActions::remove()
 {
-    removeTask(&m, this);
+    removeTask(this);
 }

@@ -1,56 +1,80 @@
 #pragma once
 
-// The load of an opened meeting, a part of `MeetingDetailModel`: the meeting, then its summary,
-// action items, speakers, members, suggestions, findings and topic hits (asked together,
-// applied one after another, each only while its load is still the model's), then the
-// transcript. It also seeds the page from the local recording's snapshot or the notetaker's
-// live material while the final files are being made, keeps the versions, and switches the
-// version or the primary recording shown.
+// The load of an opened meeting: the meeting, then its summary, action items, speakers,
+// members, suggestions, findings and topic hits (asked together, applied one after another,
+// each only while its load is still the newest), then the transcript. It seeds the page from
+// the local recording's snapshot or the notetaker's live material while the final files are
+// being made, starts the polls the meeting needs, and switches the version or the primary
+// recording shown. Its progress is the page's status (`Page`, the model's).
 
-#include "MeetingDetail/MeetingDetailModel.h"
+#include "MeetingDetail/MeetingDetailFetch.h"
+#include "MeetingDetail/MeetingDetailPolls.h"
+#include "MeetingDetail/MeetingDetailState.h"
+#include "Models/PageModel.h"
 
 #include <QObject>
+#include <QtQml/qqmlregistration.h>
 
 class MeetingDetailLoad : public QObject {
     Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("The load belongs to its MeetingDetailModel.")
+    // The recording being made the primary one, while the request runs.
+    Q_PROPERTY(
+        QString selectingRecordingId READ selectingRecordingIdText NOTIFY selectingRecordingChanged)
 public:
-    explicit MeetingDetailLoad(MeetingDetailModel &model);
+    // Where a load reports its progress: only the newest load applies, a failed first load is
+    // an error, a failed refresh keeps what is shown.
+    class Page {
+    public:
+        virtual PageModel::Token beginPageLoad() = 0;
+        virtual bool pageLoadApplies(PageModel::Token token) const = 0;
+        virtual void finishPageLoad(PageModel::Token token) = 0;
+        virtual void failPageLoad(PageModel::Token token, const std::exception_ptr &failure) = 0;
+        virtual void cancelPageLoad() = 0;
+
+    protected:
+        ~Page() = default;
+    };
+
+    MeetingDetailLoad(MeetingDetailState &state, MeetingDetailFetch &fetch,
+                      MeetingDetailPolls &polls, Page &page, QObject *parent = nullptr);
 
     // The full (re)load; stops the polls first.
     QCoro::Task<void> load();
+    // After the meeting's settings were saved elsewhere: forgets the edited title and style.
     QCoro::Task<void> reloadMeetingSettings();
+    // The meeting in full, fetched already by whoever opened it: the next load shows it instead
+    // of asking for it again (once; another meeting or workspace drops it).
+    void setFetchedDetail(const ReviewDetail &detail) { m_fetchedDetail = detail; }
+    // Another meeting or workspace: what the load kept goes.
+    void reset();
+
     QCoro::Task<void> selectVersion(QString id);
     QCoro::Task<void> pinSelectedVersion();
     QCoro::Task<void> selectRecording(QString recordingId);
+    Q_INVOKABLE void showVersion(const QString &id) { selectVersion(id); }
+    Q_INVOKABLE void makePrimaryRecording(const QString &id) { selectRecording(id); }
 
-    // Starts the final poll when the recording is still processing, or a live stand-in is shown
-    // without both final halves and the meeting has not settled.
-    void applyFinalAssetRule();
-    void applyFinalSummary(const LiveSummaryContent &summary);
-    void markFinalTranscript();
-    // Live transcript segments shown as the transcript until the final one arrives.
-    void applyLiveTranscript(const QList<LiveTranscriptSegmentData> &segments,
-                             const SpeakerMetaMap &speakers);
-    // The meeting was deleted: the live stand-ins, their snapshot and the polls go.
-    void clearLiveFallback();
-    void updateVersions(const ReviewDetail &detail);
-    // The summary to show for the version; throws on failure. None when the meeting is not
-    // ready.
-    QCoro::Task<std::optional<LiveSummaryContent>> fetchSummary(ReviewDetail detail,
-                                                                std::optional<MeetingVersion> v);
-    // The same, with every failure read as none.
-    QCoro::Task<std::optional<LiveSummaryContent>> loadSummary(ReviewDetail detail,
-                                                               std::optional<MeetingVersion> v);
-    // Downloads the version's (or the meeting's) finished transcript into the document; true
-    // when it is shown. A newer transcript load wins over this one.
-    QCoro::Task<bool> loadTranscript(ReviewDetail detail, std::optional<MeetingVersion> version);
+    const std::optional<QString> &selectingRecordingId() const { return m_selectingRecordingId; }
+    QString selectingRecordingIdText() const { return m_selectingRecordingId.value_or(QString()); }
+
+Q_SIGNALS:
+    void selectingRecordingChanged();
+    // The meeting was merged into another one: the page opens that one instead.
+    void redirected(const QString &canonicalUriId);
 
 private:
-    using Epoch = MeetingDetailModel::Epoch;
+    using Epoch = MeetingDetailState::Epoch;
     void seedFromSnapshot();
     QCoro::Task<void> loadPersistedLiveFallback(QString teamId, Epoch epoch);
+    void setSelectingRecordingId(std::optional<QString> id);
 
-    MeetingDetailModel &m;
-    quint64 m_versionGen = 0;    // the newest version switch
-    quint64 m_transcriptGen = 0; // the newest transcript download
+    MeetingDetailState &m_state;
+    MeetingDetailFetch &m_fetch;
+    MeetingDetailPolls &m_polls;
+    Page &m_page;
+    std::optional<ReviewDetail> m_fetchedDetail;
+    std::optional<QString> m_selectingRecordingId;
+    quint64 m_versionGen = 0; // the newest version switch
 };

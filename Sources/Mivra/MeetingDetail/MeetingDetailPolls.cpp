@@ -1,21 +1,21 @@
 // Keeping an open meeting current: the status watch of a scheduled meeting, the live view of a
 // call the notetaker records, the topic hits, and the poll that waits for the final summary and
-// transcript. Each step holds the model weakly and applies an answer only while its run is
-// current and the model still shows the meeting it started with.
+// transcript. Each step holds the polls weakly and applies an answer only while its run is
+// current and the meeting shown is still the one it started with.
 
 #include "MeetingDetail/MeetingDetailPolls.h"
 
 #include "API/APIError.h"
-#include "MeetingDetail/MeetingDetailLoad.h"
 
 #include <algorithm>
 
 using namespace Qt::StringLiterals;
-using LiveSource = MeetingDetailModel::LiveSource;
-using FinalSummaryState = MeetingDetailModel::FinalSummaryState;
-using TranscriptState = MeetingDetailModel::TranscriptState;
+using LiveSource = MeetingDetailState::LiveSource;
+using FinalSummaryState = MeetingDetailState::FinalSummaryState;
 
-MeetingDetailPolls::MeetingDetailPolls(MeetingDetailModel &model) : QObject(&model), m(model)
+MeetingDetailPolls::MeetingDetailPolls(MeetingDetailState &state, MeetingDetailFetch &fetch,
+                                       QObject *parent)
+    : QObject(parent), m_state(state), m_fetch(fetch)
 {
     // A refused session ends the final poll (the client has already reported it); any other
     // failure is tried again after the next pause.
@@ -30,6 +30,14 @@ MeetingDetailPolls::MeetingDetailPolls(MeetingDetailModel &model) : QObject(&mod
     });
 }
 
+void MeetingDetailPolls::setRemoteLive(bool live)
+{
+    if (live == m_remoteLive)
+        return;
+    m_remoteLive = live;
+    emit remoteLiveChanged();
+}
+
 void MeetingDetailPolls::stopLiveUpdates()
 {
     m_statusWatch.stop();
@@ -37,7 +45,13 @@ void MeetingDetailPolls::stopLiveUpdates()
     m_liveSummary.stop();
     m_topicHits.stop();
     ++m_liveRound;
-    m.setRemoteLive(false);
+    setRemoteLive(false);
+}
+
+void MeetingDetailPolls::stopAll()
+{
+    stopFinalAssets();
+    stopLiveUpdates();
 }
 
 void MeetingDetailPolls::setFinalAssetPollingPaused(bool paused)
@@ -47,38 +61,52 @@ void MeetingDetailPolls::setFinalAssetPollingPaused(bool paused)
         stopFinalAssets();
         return;
     }
-    m.m_load->applyFinalAssetRule();
+    followFinalAssets();
+}
+
+void MeetingDetailPolls::followFinalAssets()
+{
+    const MeetingDetailState &s = m_state;
+    if (s.recordingProcessing()) {
+        startFinalAssets();
+        return;
+    }
+    const bool bothShown = s.finalSummaryLoaded() && s.finalTranscriptLoaded();
+    const bool settled = s.detail() && (s.detail()->status == ReviewStatus::failed ||
+                                        s.detail()->status == ReviewStatus::inCall);
+    if (s.liveSource() != LiveSource::None && !bothShown && !settled)
+        startFinalAssets();
 }
 
 // ---- Status watch
 
 void MeetingDetailPolls::startStatusWatch()
 {
-    const Epoch epoch = m.m_epoch;
+    const Epoch epoch = m_state.epoch();
     m_statusWatch.start(
-        PollLoop::First::Pause, [this] { return Ms(m.m_timings.statusWatchMs); },
+        PollLoop::First::Pause, [this] { return Ms(m_timings.statusWatchMs); },
         [this, epoch](Run run) { return statusStep(run, epoch); });
 }
 
 QCoro::Task<bool> MeetingDetailPolls::statusStep(Run run, Epoch epoch)
 {
-    QPointer<MeetingDetailModel> self(&m);
-    const QString team = m.teamId();
-    QPointer<APIClient> api = m.m_api;
+    QPointer<MeetingDetailPolls> self(this);
+    const QString team = m_state.teamId();
+    QPointer<APIClient> api = m_state.api();
     if (team.isEmpty() || !api)
         co_return false;
     std::optional<ReviewDetail> fetched;
     try {
-        fetched = co_await api->getReview(team, m.m_review.uriId);
+        fetched = co_await api->getReview(team, m_state.review().uriId);
     } catch (...) {
         // Failures and merged meetings: try again after the next pause.
     }
-    if (!self || !run.current() || !m.current(epoch))
+    if (!self || !run.current() || !m_state.current(epoch))
         co_return false;
-    if (!fetched || (m.m_detail && m.m_detail->status == fetched->status))
+    if (!fetched || (m_state.detail() && m_state.detail()->status == fetched->status))
         co_return true;
     // The status moved on: the page loads the meeting again (which ends this watch).
-    m.m_load->load();
+    emit statusMoved();
     co_return false;
 }
 
@@ -86,39 +114,39 @@ QCoro::Task<bool> MeetingDetailPolls::statusStep(Run run, Epoch epoch)
 
 void MeetingDetailPolls::startRemoteLive()
 {
-    const QString team = m.teamId();
-    if (team.isEmpty() || !m.m_api)
+    const QString team = m_state.teamId();
+    if (team.isEmpty() || !m_state.api())
         return;
-    m.setRemoteLive(true);
+    setRemoteLive(true);
     ++m_liveRound;
     m_liveCursor = u"0"_s;
     m_liveSegments.clear();
     m_liveInterims.clear();
     m_liveSpeakers.clear();
     m_liveStatus.reset();
-    const Epoch epoch = m.m_epoch;
-    const QString uriId = m.m_review.uriId;
+    const Epoch epoch = m_state.epoch();
+    const QString uriId = m_state.review().uriId;
     m_liveTranscript.start(
-        PollLoop::First::Step, [this] { return Ms(std::max(m.m_timings.liveTranscriptMs, 250)); },
+        PollLoop::First::Step, [this] { return Ms(std::max(m_timings.liveTranscriptMs, 250)); },
         [this, epoch, team, uriId](Run run) {
             return liveTranscriptStep(run, epoch, team, uriId);
         });
     m_liveSummary.start(
-        PollLoop::First::Step, [this] { return Ms(m.m_timings.liveSummaryMs); },
+        PollLoop::First::Step, [this] { return Ms(m_timings.liveSummaryMs); },
         [this, team, uriId](Run run) { return liveSummaryStep(run, team, uriId); });
     startTopicHits();
 }
 
 QCoro::Task<bool> MeetingDetailPolls::fetchLiveTranscript(QString team, QString uriId)
 {
-    QPointer<MeetingDetailModel> self(&m);
-    QPointer<APIClient> api = m.m_api;
-    const Epoch epoch = m.m_epoch;
+    QPointer<MeetingDetailPolls> self(this);
+    QPointer<APIClient> api = m_state.api();
+    const Epoch epoch = m_state.epoch();
     const quint64 round = m_liveRound;
     if (!api)
         co_return false;
     const LiveTranscriptData data = co_await api->liveTranscript(team, uriId, m_liveCursor);
-    if (!self || !m.current(epoch) || round != m_liveRound)
+    if (!self || !m_state.current(epoch) || round != m_liveRound)
         co_return false;
     m_liveSegments += data.segments;
     m_liveInterims.clear();
@@ -130,7 +158,7 @@ QCoro::Task<bool> MeetingDetailPolls::fetchLiveTranscript(QString team, QString 
         m_liveCursor = data.cursor;
     if (data.speakers)
         m_liveSpeakers = *data.speakers;
-    m.m_load->applyLiveTranscript(m_liveSegments + m_liveInterims, m_liveSpeakers);
+    m_state.applyLiveTranscript(m_liveSegments + m_liveInterims, m_liveSpeakers);
     // A status other than the last one reported: the call may be over.
     const bool changed = data.status && data.status != m_liveStatus;
     if (data.status)
@@ -138,16 +166,16 @@ QCoro::Task<bool> MeetingDetailPolls::fetchLiveTranscript(QString team, QString 
     if (!changed)
         co_return false;
     const std::optional<ReviewStatus> status = ReviewStatuses::fromRawValue(*data.status);
-    co_return !(status && MeetingDetailModel::isInCallPhase(*status));
+    co_return !(status && MeetingDetailState::isInCallPhase(*status));
 }
 
 QCoro::Task<bool> MeetingDetailPolls::liveTranscriptStep(Run run, Epoch epoch, QString team,
                                                          QString uriId)
 {
-    QPointer<MeetingDetailModel> self(&m);
+    QPointer<MeetingDetailPolls> self(this);
     // A failure is tried again at the next poll; a refused session is the client's to report.
     const bool ended = co_await fetchLiveTranscript(team, uriId);
-    if (!self || !run.current() || !m.current(epoch))
+    if (!self || !run.current() || !m_state.current(epoch))
         co_return false;
     if (!ended)
         co_return true;
@@ -157,19 +185,16 @@ QCoro::Task<bool> MeetingDetailPolls::liveTranscriptStep(Run run, Epoch epoch, Q
 
 QCoro::Task<void> MeetingDetailPolls::fetchLiveSummary(QString team, QString uriId)
 {
-    QPointer<MeetingDetailModel> self(&m);
-    QPointer<APIClient> api = m.m_api;
-    const Epoch epoch = m.m_epoch;
+    QPointer<MeetingDetailPolls> self(this);
+    QPointer<APIClient> api = m_state.api();
+    const Epoch epoch = m_state.epoch();
     const quint64 round = m_liveRound;
     if (!api)
         co_return;
     const LiveSummaryData live = co_await api->liveSummary(team, uriId);
-    if (!self || !m.current(epoch) || round != m_liveRound)
+    if (!self || !m_state.current(epoch) || round != m_liveRound)
         co_return;
-    if (MeetingDetailModel::hasContent(live.summary) && !m.m_finalSummaryLoaded) {
-        m.setSummary(live.summary);
-        m.setLiveFallback(true, m.m_usingLiveTranscript);
-    }
+    m_state.applyLiveSummary(live.summary);
 }
 
 QCoro::Task<bool> MeetingDetailPolls::liveSummaryStep(Run, QString team, QString uriId)
@@ -180,34 +205,34 @@ QCoro::Task<bool> MeetingDetailPolls::liveSummaryStep(Run, QString team, QString
 
 QCoro::Task<void> MeetingDetailPolls::finishRemoteLive()
 {
-    QPointer<MeetingDetailModel> self(&m);
-    if (!m.m_remoteLive || m.teamId().isEmpty())
+    QPointer<MeetingDetailPolls> self(this);
+    if (!m_remoteLive || m_state.teamId().isEmpty())
         co_return;
-    const Epoch epoch = m.m_epoch;
-    const QString team = m.teamId();
-    const QString uriId = m.m_review.uriId;
+    const Epoch epoch = m_state.epoch();
+    const QString team = m_state.teamId();
+    const QString uriId = m_state.review().uriId;
     // The live polls end; their last answers are fetched here.
     m_liveTranscript.stop();
     m_liveSummary.stop();
-    m.setRemoteLive(false);
+    setRemoteLive(false);
     const quint64 round = m_liveRound;
     try {
         co_await fetchLiveTranscript(team, uriId);
     } catch (...) {
     }
-    if (!self || !m.current(epoch) || round != m_liveRound)
+    if (!self || !m_state.current(epoch) || round != m_liveRound)
         co_return;
     m_liveSegments += m_liveInterims;
     m_liveInterims.clear();
-    m.m_load->applyLiveTranscript(m_liveSegments, m_liveSpeakers);
+    m_state.applyLiveTranscript(m_liveSegments, m_liveSpeakers);
     try {
         co_await fetchLiveSummary(team, uriId);
     } catch (...) {
     }
-    if (!self || !m.current(epoch) || round != m_liveRound)
+    if (!self || !m_state.current(epoch) || round != m_liveRound)
         co_return;
-    if (!m.m_finalSummaryLoaded)
-        m.setFinalSummaryState(FinalSummaryState::Processing);
+    if (!m_state.finalSummaryLoaded())
+        m_state.setFinalSummaryState(FinalSummaryState::Processing);
     startFinalAssets();
 }
 
@@ -215,43 +240,43 @@ QCoro::Task<void> MeetingDetailPolls::finishRemoteLive()
 
 void MeetingDetailPolls::startTopicHits()
 {
-    const Epoch epoch = m.m_epoch;
-    const QString team = m.teamId();
-    const QString uriId = m.m_review.uriId;
+    const Epoch epoch = m_state.epoch();
+    const QString team = m_state.teamId();
+    const QString uriId = m_state.review().uriId;
     m_topicHits.start(
-        PollLoop::First::Step, [this] { return Ms(m.m_timings.topicHitsMs); },
+        PollLoop::First::Step, [this] { return Ms(m_timings.topicHitsMs); },
         [this, epoch, team, uriId](Run run) { return topicHitStep(run, epoch, team, uriId); });
 }
 
 QCoro::Task<bool> MeetingDetailPolls::topicHitStep(Run run, Epoch epoch, QString team,
                                                    QString uriId)
 {
-    QPointer<MeetingDetailModel> self(&m);
-    QPointer<APIClient> api = m.m_api;
+    QPointer<MeetingDetailPolls> self(this);
+    QPointer<APIClient> api = m_state.api();
     if (!api)
         co_return false;
     // A failure keeps the last good hits.
     const TopicHits hits = co_await api->topicHits(team, uriId);
-    if (!self || !run.current() || !m.current(epoch))
+    if (!self || !run.current() || !m_state.current(epoch))
         co_return false;
-    m.m_lists->setTopicHits(hits);
+    m_state.lists().setTopicHits(hits);
     co_return true;
 }
 
 QCoro::Task<bool> MeetingDetailPolls::refreshTopicHits()
 {
-    QPointer<MeetingDetailModel> self(&m);
-    const Epoch epoch = m.m_epoch;
-    const QString team = m.teamId();
-    const QString uriId = m.m_review.uriId;
-    QPointer<APIClient> api = m.m_api;
+    QPointer<MeetingDetailPolls> self(this);
+    const Epoch epoch = m_state.epoch();
+    const QString team = m_state.teamId();
+    const QString uriId = m_state.review().uriId;
+    QPointer<APIClient> api = m_state.api();
     if (!api || team.isEmpty() || uriId.isEmpty())
         co_return false;
     try {
         const TopicHits hits = co_await api->topicHits(team, uriId);
-        if (!self || !m.current(epoch))
+        if (!self || !m_state.current(epoch))
             co_return false;
-        m.m_lists->setTopicHits(hits);
+        m_state.lists().setTopicHits(hits);
         co_return true;
     } catch (...) {
         // The poll brings them later; what is shown stays.
@@ -266,12 +291,12 @@ void MeetingDetailPolls::startFinalAssets()
     stopFinalAssets();
     if (m_finalPaused)
         return;
-    const Epoch epoch = m.m_epoch;
+    const Epoch epoch = m_state.epoch();
     m_finalAssets.start(
         PollLoop::First::Pause,
         [this] {
-            return Ms(m.recordingProcessing() ? m.m_timings.finalAssetProcessingMs
-                                              : m.m_timings.finalAssetMs);
+            return Ms(m_state.recordingProcessing() ? m_timings.finalAssetProcessingMs
+                                                    : m_timings.finalAssetMs);
         },
         [this, epoch](Run run) { return finalAssetStep(run, epoch); });
 }
@@ -284,37 +309,38 @@ QCoro::Task<bool> MeetingDetailPolls::finalAssetStep(Run run, Epoch epoch)
 
 QCoro::Task<bool> MeetingDetailPolls::pollFinalAssets(Run run, Epoch epoch)
 {
-    QPointer<MeetingDetailModel> self(&m);
-    const QString team = m.teamId();
-    QPointer<APIClient> api = m.m_api;
+    QPointer<MeetingDetailPolls> self(this);
+    MeetingDetailState &s = m_state;
+    const QString team = s.teamId();
+    QPointer<APIClient> api = s.api();
     if (team.isEmpty() || !api)
         co_return true;
-    auto running = [&] { return self && run.current() && m.current(epoch); };
+    auto running = [&] { return self && run.current() && s.current(epoch); };
     // A failure here goes to the loop's failure handler.
-    const ReviewDetail detail = co_await api->getReview(team, m.m_review.uriId);
+    const ReviewDetail detail = co_await api->getReview(team, s.review().uriId);
     if (!running())
         co_return true;
-    MeetingDetailLoad &load = *m.m_load;
-    m.setDetail(detail);
+    s.setDetail(detail);
     if (detail.status == ReviewStatus::deleted) {
-        load.clearLiveFallback();
+        s.clearLiveFallback();
+        stopAll();
         co_return true;
     }
-    load.updateVersions(detail);
+    s.updateVersions(detail);
 
-    if (!m.m_finalSummaryLoaded) {
-        const auto summary = co_await load.loadSummary(detail, m.selectedVersion());
+    if (!s.finalSummaryLoaded()) {
+        const auto summary = co_await m_fetch.loadSummary(detail, s.selectedVersion());
         if (!running())
             co_return true;
-        if (MeetingDetailModel::hasContent(summary)) {
-            load.applyFinalSummary(*summary);
-            MeetingDetailLists &lists = *m.m_lists;
+        if (MeetingDetailState::hasContent(summary)) {
+            s.applyFinalSummary(*summary);
+            MeetingDetailLists &lists = s.lists();
             const quint64 ticket = lists.sendItemRead();
             try {
                 const QList<ActionItem> items = co_await api->getActionItems(team);
                 if (!running())
                     co_return true;
-                lists.publishActionItems(ticket, items, m.m_review.id);
+                lists.publishActionItems(ticket, items, s.review().id);
             } catch (...) {
                 // A failed read keeps the items shown (an earlier read still on its way may
                 // show its own); the transcript below is still looked for.
@@ -323,37 +349,37 @@ QCoro::Task<bool> MeetingDetailPolls::pollFinalAssets(Run run, Epoch epoch)
             }
         }
     }
-    if (!m.m_finalTranscriptLoaded) {
-        const bool shown = co_await load.loadTranscript(detail, m.selectedVersion());
+    if (!s.finalTranscriptLoaded()) {
+        const bool shown = co_await m_fetch.loadTranscript(detail, s.selectedVersion());
         if (!running())
             co_return true;
         if (shown)
-            load.markFinalTranscript();
+            s.markFinalTranscript();
     }
 
-    const bool settled = !m.recordingProcessing();
+    const bool settled = !s.recordingProcessing();
     // A meeting the service finished (ready with its transcript file) or gave up has given all
     // it will: a summary or transcript that is still empty is its final one. The kept snapshot
     // goes, and with it the account lock; what is on screen stays.
     const bool finished = (detail.status == ReviewStatus::ready && detail.transcriptFile()) ||
                           detail.status == ReviewStatus::failed;
-    if (settled && finished && m.m_snapshots) {
-        m.m_snapshots->markFinalSummaryResolved(m.m_review.uriId);
-        m.m_snapshots->markFinalTranscriptResolved(m.m_review.uriId);
+    if (settled && finished && s.snapshots()) {
+        s.snapshots()->markFinalSummaryResolved(s.review().uriId);
+        s.snapshots()->markFinalTranscriptResolved(s.review().uriId);
     }
-    if (!m.m_finalSummaryLoaded && detail.status == ReviewStatus::failed) {
-        m.setFinalSummaryState(FinalSummaryState::Failed);
+    if (!s.finalSummaryLoaded() && detail.status == ReviewStatus::failed) {
+        s.setFinalSummaryState(FinalSummaryState::Failed);
         co_return settled;
     }
-    if (m.m_finalSummaryLoaded && m.m_finalTranscriptLoaded) {
-        m.m_liveSource = LiveSource::None;
+    if (s.finalSummaryLoaded() && s.finalTranscriptLoaded()) {
+        s.setLiveSource(LiveSource::None);
         co_return settled;
     }
     if (detail.status == ReviewStatus::failed)
         co_return settled;
     if (settled && finished) {
-        m.m_liveSource = LiveSource::None;
+        s.setLiveSource(LiveSource::None);
         co_return true;
     }
-    co_return settled &&m.m_liveSource == LiveSource::None;
+    co_return settled &&s.liveSource() == LiveSource::None;
 }

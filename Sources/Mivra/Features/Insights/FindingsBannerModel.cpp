@@ -122,7 +122,7 @@ QCoro::Task<void> FindingsBannerModel::addActionItemAsync(QString findingId)
     begin(findingId);
     AssistantFinding asked = *shown;
     const std::optional<AssistantFinding> classified =
-        co_await detail->classifyAssistantFinding(asked);
+        co_await detail->actions()->classifyAssistantFinding(asked);
     if (!self)
         co_return;
     end(findingId);
@@ -139,7 +139,7 @@ QCoro::Task<void> FindingsBannerModel::dismissAsync(QString findingId)
     if (!detail || !shown || !begin(findingId))
         co_return;
     AssistantFinding dismissed = *shown;
-    co_await detail->dismissAssistantFinding(dismissed);
+    co_await detail->actions()->dismissAssistantFinding(dismissed);
     if (self)
         end(findingId);
 }
@@ -158,7 +158,7 @@ QCoro::Task<void> FindingsBannerModel::createAsync()
     if (!detail || !shown || !begin(findingId))
         co_return;
     AssistantFinding converted = *shown;
-    co_await detail->convertAssistantFinding(converted, text);
+    co_await detail->actions()->convertAssistantFinding(converted, text);
     if (self)
         end(findingId);
 }

@@ -222,7 +222,7 @@ QCoro::Task<bool> TrackPhraseModel::addAsync()
     if (opening == m_opening)
         close();
     if (detail)
-        co_await detail->refreshTopicHits();
+        co_await detail->polls()->refreshTopicHits();
     co_return true;
 }
 

@@ -173,7 +173,7 @@ QCoro::Task<void> MeetingSummaryModel::toggle(QString itemId)
         co_return;
     const ActionItem item = *shown;
     m_rows->setBusy(itemId, true);
-    co_await detail->toggleActionItem(item);
+    co_await detail->actions()->toggleActionItem(item);
     if (self)
         m_rows->setBusy(itemId, false);
 }
@@ -181,7 +181,7 @@ QCoro::Task<void> MeetingSummaryModel::toggle(QString itemId)
 void MeetingSummaryModel::toggleBullet(const QString &itemId, const QString &currentStatus)
 {
     if (m_detail)
-        m_detail->toggleBullet(itemId, currentStatus);
+        m_detail->actions()->toggleBullet(itemId, currentStatus);
 }
 
 void MeetingSummaryModel::seek(const QVariant &seconds)

@@ -149,7 +149,7 @@ QCoro::Task<void> MeetingPageModel::runTitleSave(QString title)
 {
     QPointer<MeetingPageModel> self(this);
     QPointer<MeetingDetailModel> model = m_model;
-    const bool saved = co_await model->updateTitle(title);
+    const bool saved = co_await model->actions()->updateTitle(title);
     if (!self)
         co_return;
     m_savingTitle = false;
@@ -198,7 +198,7 @@ bool MeetingPageModel::showJoinButton() const
 
 bool MeetingPageModel::showOverlayButton() const
 {
-    return m_model->isRemoteLive();
+    return m_model->polls()->isRemoteLive();
 }
 
 void MeetingPageModel::openMoreMenu()
@@ -248,7 +248,7 @@ void MeetingPageModel::openMeetingSettings()
     const MeetingPanelTarget target = MeetingPanelTarget::make(
         m_review.uriId, QVariant(), [model = QPointer<MeetingDetailModel>(m_model)] {
             if (model)
-                model->reloadMeetingSettings();
+                model->loader()->reloadMeetingSettings();
         });
     m_chrome->setMeetingPanel(QVariant::fromValue(target));
 }
@@ -284,7 +284,7 @@ QCoro::Task<void> MeetingPageModel::runDelete()
 {
     QPointer<MeetingPageModel> self(this);
     QPointer<MeetingDetailModel> model = m_model;
-    const bool deleted = co_await model->deleteMeeting();
+    const bool deleted = co_await model->actions()->deleteMeeting();
     if (!self)
         co_return;
     m_deleting = false;

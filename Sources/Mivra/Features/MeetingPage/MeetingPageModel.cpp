@@ -69,12 +69,13 @@ MeetingPageModel::MeetingPageModel(QObject *parent)
     });
     // A meeting merged into another: the navigator opens the one it became (the page and the
     // window's address follow it), keeping a time still waiting to be shown for this meeting.
-    connect(m_model, &MeetingDetailModel::redirected, this, [this](const QString &canonicalUriId) {
-        if (!m_navigator)
-            return;
-        m_navigator->openMeetingId(
-            canonicalUriId, m_navigator->takePendingSearchSeek(m_meeting.id(), m_meeting.uriId()));
-    });
+    connect(m_model->loader(), &MeetingDetailLoad::redirected, this,
+            [this](const QString &canonicalUriId) {
+                if (!m_navigator)
+                    return;
+                m_navigator->openMeetingId(canonicalUriId, m_navigator->takePendingSearchSeek(
+                                                               m_meeting.id(), m_meeting.uriId()));
+            });
 }
 
 void MeetingPageModel::connectModelSignals()
@@ -82,10 +83,12 @@ void MeetingPageModel::connectModelSignals()
     for (auto signal :
          {&MeetingDetailModel::detailChanged, &MeetingDetailModel::titleChanged,
           &MeetingDetailModel::styleChanged, &MeetingDetailModel::versionsChanged,
-          &MeetingDetailModel::summaryChanged, &MeetingDetailModel::remoteLiveChanged,
-          &MeetingDetailModel::finalSummaryStateChanged, &MeetingDetailModel::transcriptChanged,
-          &MeetingDetailModel::loadingChanged, &MeetingDetailModel::reviewChanged})
+          &MeetingDetailModel::summaryChanged, &MeetingDetailModel::finalSummaryStateChanged,
+          &MeetingDetailModel::transcriptChanged, &MeetingDetailModel::loadingChanged,
+          &MeetingDetailModel::reviewChanged})
         connect(m_model, signal, this, &MeetingPageModel::meetingChanged);
+    connect(m_model->polls(), &MeetingDetailPolls::remoteLiveChanged, this,
+            &MeetingPageModel::meetingChanged);
     connect(m_playback, &MeetingPlaybackModel::stateChanged, this,
             &MeetingPageModel::meetingChanged);
     connect(m_playback, &MeetingPlaybackModel::loadedChanged, this,
@@ -155,7 +158,7 @@ void MeetingPageModel::setAppActive(bool active)
         return;
     m_appActive = active;
     if (!m_review.id.isEmpty())
-        m_model->setFinalAssetPollingPaused(!active);
+        m_model->polls()->setFinalAssetPollingPaused(!active);
 }
 
 void MeetingPageModel::setCompactWindow(bool compact)
@@ -449,10 +452,10 @@ void MeetingPageModel::open(const Review &review,
     m_model->setReview(review);
     tellAskDock();
     if (fetched)
-        m_model->setFetchedDetail(*fetched);
+        m_model->loader()->setFetchedDetail(*fetched);
     if (!m_appActive)
-        m_model->setFinalAssetPollingPaused(true);
-    m_model->load();
+        m_model->polls()->setFinalAssetPollingPaused(true);
+    m_model->loader()->load();
     if (!m_prep)
         return;
     m_prep->setScopeName(storedNotesScope());
@@ -695,7 +698,7 @@ QCoro::Task<void> MeetingPageModel::runReprocess(QString teamId, QString reviewU
         co_return;
     if (reload) {
         QPointer<MeetingDetailModel> model = m_model;
-        co_await m_model->load();
+        co_await m_model->loader()->load();
         if (!self || !model)
             co_return;
     }

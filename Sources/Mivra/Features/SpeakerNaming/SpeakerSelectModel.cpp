@@ -295,7 +295,7 @@ void SpeakerSelectModel::dismissSuggestion(const QString &suggestionId)
 {
     // The picker stays open; the model drops the row (and restores it on a failure).
     if (!m_busy && m_detail)
-        m_detail->dismissSpeakerSuggestion(suggestionId);
+        m_detail->actions()->dismissSpeakerSuggestion(suggestionId);
 }
 
 QCoro::Task<void> SpeakerSelectModel::run(Operation operation)
@@ -317,12 +317,12 @@ QCoro::Task<void> SpeakerSelectModel::run(Operation operation)
         QString label = m_group.speakerCode;
         if (!m_group.segmentIds.isEmpty())
             label = detail->currentCode(m_group.segmentIds, m_group.speakerCode);
-        co_await detail->linkSpeaker(label, operation.userId, operation.contactId, operation.email,
-                                     operation.name);
+        co_await detail->actions()->linkSpeaker(label, operation.userId, operation.contactId,
+                                                operation.email, operation.name);
         break;
     }
     case Kind::Approve:
-        co_await detail->approveSuggestion(*operation.suggestion, operation.candidate);
+        co_await detail->actions()->approveSuggestion(*operation.suggestion, operation.candidate);
         break;
     }
     // The picker, its page or the meeting may be gone by now.

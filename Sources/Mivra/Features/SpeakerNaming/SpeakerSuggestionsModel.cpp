@@ -96,9 +96,9 @@ QCoro::Task<void> SpeakerSuggestionsModel::run(QString suggestionId, bool approv
     QPointer<MeetingDetailModel> detail = m_detail;
     setBusyId(suggestionId);
     if (approve)
-        co_await detail->approveSuggestion(*suggestion, candidate);
+        co_await detail->actions()->approveSuggestion(*suggestion, candidate);
     else
-        co_await detail->dismissSuggestion(*suggestion);
+        co_await detail->actions()->dismissSuggestion(*suggestion);
     // The banner (or the page) may have gone meanwhile.
     if (self)
         self->setBusyId({});

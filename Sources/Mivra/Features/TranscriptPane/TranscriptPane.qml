@@ -22,7 +22,7 @@ Item {
     readonly property TranscriptPaneModel paneModel: paneState
     // While editing, the page lays the naming module's editing surface over the pane's body.
     readonly property bool editorShown: root.tab === TranscriptTab.Transcript
-                                        && paneState.transcriptState === MeetingDetailModel.TranscriptState.Ready && paneState.editing
+                                        && paneState.transcriptState === MeetingDetailState.TranscriptState.Ready && paneState.editing
     readonly property Item editingArea: body
 
     signal tabRequested(int tab)
@@ -147,7 +147,7 @@ Item {
 
         Rectangle {
             objectName: "searchField"
-            visible: root.tab === TranscriptTab.Transcript && paneState.transcriptState === MeetingDetailModel.TranscriptState.Ready
+            visible: root.tab === TranscriptTab.Transcript && paneState.transcriptState === MeetingDetailState.TranscriptState.Ready
             width: parent.width
             height: 32
             radius: 6
@@ -235,7 +235,7 @@ Item {
 
         Flickable {
             objectName: "mentionRow"
-            visible: root.tab === TranscriptTab.Transcript && paneState.transcriptState === MeetingDetailModel.TranscriptState.Ready
+            visible: root.tab === TranscriptTab.Transcript && paneState.transcriptState === MeetingDetailState.TranscriptState.Ready
                      && paneState.mentionRowShown
             width: parent.width
             height: 26
@@ -309,7 +309,7 @@ Item {
             objectName: "transcriptList"
             width: parent.width
             height: parent.height
-            visible: root.tab === TranscriptTab.Transcript && paneState.transcriptState === MeetingDetailModel.TranscriptState.Ready
+            visible: root.tab === TranscriptTab.Transcript && paneState.transcriptState === MeetingDetailState.TranscriptState.Ready
                      && !paneState.editing
             topMargin: 20
             bottomMargin: 60
@@ -347,7 +347,7 @@ Item {
 
         MvSpinner {
             objectName: "transcriptLoading"
-            visible: root.tab === TranscriptTab.Transcript && paneState.transcriptState === MeetingDetailModel.TranscriptState.Loading
+            visible: root.tab === TranscriptTab.Transcript && paneState.transcriptState === MeetingDetailState.TranscriptState.Loading
             running: visible
             anchors.horizontalCenter: parent.horizontalCenter
             y: 60 + 20
@@ -355,7 +355,7 @@ Item {
         }
         MvText {
             objectName: "transcriptUnavailable"
-            visible: root.tab === TranscriptTab.Transcript && paneState.transcriptState === MeetingDetailModel.TranscriptState.Unavailable
+            visible: root.tab === TranscriptTab.Transcript && paneState.transcriptState === MeetingDetailState.TranscriptState.Unavailable
             x: 20
             y: 40
             width: parent.width - 40

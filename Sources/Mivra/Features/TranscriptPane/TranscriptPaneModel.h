@@ -44,7 +44,7 @@ class TranscriptPaneModel : public QObject {
     Q_PROPERTY(TranscriptPlaybackTracker *tracker READ tracker CONSTANT)
 
     // Loading (also without a meeting), Unavailable or Ready.
-    Q_PROPERTY(MeetingDetailModel::TranscriptState transcriptState READ transcriptState NOTIFY
+    Q_PROPERTY(MeetingDetailState::TranscriptState transcriptState READ transcriptState NOTIFY
                    transcriptStateChanged)
     Q_PROPERTY(QString transcriptMessage READ transcriptMessage NOTIFY transcriptStateChanged)
     // Every block, whatever the search keeps.

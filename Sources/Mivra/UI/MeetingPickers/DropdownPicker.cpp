@@ -15,11 +15,14 @@ void DropdownPicker::setDetail(MeetingDetailModel *detail)
     if (detail) {
         for (auto signal :
              {&MeetingDetailModel::detailChanged, &MeetingDetailModel::styleChanged,
-              &MeetingDetailModel::versionsChanged, &MeetingDetailModel::selectingRecordingChanged,
-              &MeetingDetailModel::reviewChanged, &MeetingDetailModel::liveFallbackChanged,
-              &MeetingDetailModel::summaryChanged, &MeetingDetailModel::transcriptStateChanged,
+              &MeetingDetailModel::versionsChanged, &MeetingDetailModel::reviewChanged,
+              &MeetingDetailModel::liveFallbackChanged, &MeetingDetailModel::summaryChanged,
+              &MeetingDetailModel::transcriptStateChanged,
               &MeetingDetailModel::finalSummaryStateChanged})
             m_connections.append(connect(detail, signal, this, &DropdownPicker::changed));
+        m_connections.append(connect(detail->loader(),
+                                     &MeetingDetailLoad::selectingRecordingChanged, this,
+                                     &DropdownPicker::changed));
     }
     emit detailChanged();
     emit changed();

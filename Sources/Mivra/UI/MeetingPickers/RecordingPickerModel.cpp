@@ -15,14 +15,14 @@ QVariantList RecordingPickerModel::rowList() const
     if (!detail())
         return out;
     for (const PickerRow &row :
-         RecordingRows::rows(detail()->detail(), detail()->selectingRecordingId()))
+         RecordingRows::rows(detail()->detail(), detail()->loader()->selectingRecordingId()))
         out.append(row.toVariant());
     return out;
 }
 
 bool RecordingPickerModel::switching() const
 {
-    return detail() && detail()->selectingRecordingId().has_value();
+    return detail() && detail()->loader()->selectingRecordingId().has_value();
 }
 
 void RecordingPickerModel::choose(const QString &recordingId)
@@ -30,11 +30,11 @@ void RecordingPickerModel::choose(const QString &recordingId)
     if (!detail())
         return;
     const QList<PickerRow> rows =
-        RecordingRows::rows(detail()->detail(), detail()->selectingRecordingId());
+        RecordingRows::rows(detail()->detail(), detail()->loader()->selectingRecordingId());
     const auto row = std::find_if(rows.begin(), rows.end(),
                                   [&](const PickerRow &r) { return r.id == recordingId; });
     if (row == rows.end() || !row->enabled)
         return;
     close();
-    detail()->makePrimaryRecording(recordingId);
+    detail()->loader()->makePrimaryRecording(recordingId);
 }

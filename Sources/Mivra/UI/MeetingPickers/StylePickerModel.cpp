@@ -84,5 +84,5 @@ void StylePickerModel::choose(const QString &value)
     close();
     emit summaryTabRequested();
     if (detail())
-        detail()->changeStyle(value);
+        detail()->actions()->changeStyle(value);
 }

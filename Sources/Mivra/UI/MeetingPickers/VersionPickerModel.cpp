@@ -43,7 +43,7 @@ void VersionPickerModel::choose(const QString &versionId)
 {
     close();
     if (detail())
-        detail()->showVersion(versionId);
+        detail()->loader()->showVersion(versionId);
 }
 
 void VersionPickerModel::pin()
@@ -59,7 +59,7 @@ QCoro::Task<void> VersionPickerModel::runPin()
     QPointer<VersionPickerModel> self(this);
     QPointer<MeetingDetailModel> model = detail();
     setPinning(true);
-    co_await model->pinSelectedVersion();
+    co_await model->loader()->pinSelectedVersion();
     if (self)
         self->setPinning(false);
 }

@@ -1,0 +1,31 @@
+#pragma once
+
+// The summary and the finished transcript of the version an opened meeting shows, fetched for
+// the load, the polls and the actions alike. A transcript download puts the file into the
+// meeting's transcript document and shows its groups; a newer download wins over an older one.
+
+#include "MeetingDetail/MeetingDetailState.h"
+
+#include <QCoro/QCoroTask>
+#include <QObject>
+
+class MeetingDetailFetch : public QObject {
+    Q_OBJECT
+public:
+    explicit MeetingDetailFetch(MeetingDetailState &state, QObject *parent = nullptr);
+
+    // The summary to show for the version; throws on failure. None when the meeting is not
+    // ready.
+    QCoro::Task<std::optional<LiveSummaryContent>> fetchSummary(ReviewDetail detail,
+                                                                std::optional<MeetingVersion> v);
+    // The same, with every failure read as none.
+    QCoro::Task<std::optional<LiveSummaryContent>> loadSummary(ReviewDetail detail,
+                                                               std::optional<MeetingVersion> v);
+    // Downloads the version's (or the meeting's) finished transcript into the document; true
+    // when it is shown.
+    QCoro::Task<bool> loadTranscript(ReviewDetail detail, std::optional<MeetingVersion> version);
+
+private:
+    MeetingDetailState &m_state;
+    quint64 m_transcriptGen = 0; // the newest transcript download
+};

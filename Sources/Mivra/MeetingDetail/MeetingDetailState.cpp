@@ -1,0 +1,300 @@
+#include "MeetingDetail/MeetingDetailState.h"
+
+#include "API/APIError.h"
+
+using namespace Qt::StringLiterals;
+
+MeetingDetailState::MeetingDetailState(QObject *parent)
+    : QObject(parent), m_lists(new MeetingDetailLists(this))
+{
+}
+
+// ---- Writers that notify
+
+void MeetingDetailState::setLoading(bool loading)
+{
+    if (loading == m_loading)
+        return;
+    m_loading = loading;
+    emit loadingChanged();
+}
+
+void MeetingDetailState::setDetail(std::optional<ReviewDetail> detail)
+{
+    const QString oldTitle = currentTitle();
+    const QString oldStyle = currentStyle();
+    m_detail = std::move(detail);
+    emit detailChanged();
+    if (currentTitle() != oldTitle)
+        emit titleChanged();
+    if (currentStyle() != oldStyle)
+        emit styleChanged();
+}
+
+void MeetingDetailState::setSummary(std::optional<LiveSummaryContent> summary)
+{
+    m_summary = std::move(summary);
+    emit summaryChanged();
+}
+
+void MeetingDetailState::setSummaryRefreshing(bool refreshing)
+{
+    if (refreshing == m_summaryRefreshing)
+        return;
+    m_summaryRefreshing = refreshing;
+    emit summaryRefreshingChanged();
+}
+
+void MeetingDetailState::setFinalSummaryState(FinalSummaryState state)
+{
+    if (state == m_finalSummaryState)
+        return;
+    m_finalSummaryState = state;
+    emit finalSummaryStateChanged();
+}
+
+void MeetingDetailState::setTranscript(TranscriptGroups groups, bool newVersion, bool fromDocument)
+{
+    if (newVersion)
+        ++m_transcriptVersion;
+    m_transcript = std::move(groups);
+    m_transcriptFromDocument = fromDocument;
+    m_speakerLanes = TranscriptLanes::lanes(m_transcript, speakersMeta());
+    emit transcriptChanged();
+}
+
+void MeetingDetailState::followDocument()
+{
+    if (m_transcriptFromDocument)
+        setTranscript(m_document->groups(), true, true);
+}
+
+void MeetingDetailState::setTranscriptState(TranscriptState state, const QString &message)
+{
+    if (state == m_transcriptState && message == m_transcriptMessage)
+        return;
+    m_transcriptState = state;
+    m_transcriptMessage = message;
+    emit transcriptStateChanged();
+}
+
+void MeetingDetailState::setEditingTranscript(bool editing)
+{
+    if (editing == m_editingTranscript)
+        return;
+    m_editingTranscript = editing;
+    emit editingTranscriptChanged();
+}
+
+void MeetingDetailState::setLiveFallback(bool summary, bool transcript)
+{
+    if (summary == m_usingLiveSummary && transcript == m_usingLiveTranscript)
+        return;
+    m_usingLiveSummary = summary;
+    m_usingLiveTranscript = transcript;
+    emit liveFallbackChanged();
+}
+
+void MeetingDetailState::setFinalLoaded(bool summary, bool transcript)
+{
+    m_finalSummaryLoaded = summary;
+    m_finalTranscriptLoaded = transcript;
+}
+
+void MeetingDetailState::setSelectedVersionId(std::optional<QString> id)
+{
+    if (id == m_selectedVersionId)
+        return;
+    m_selectedVersionId = std::move(id);
+    emit versionsChanged();
+}
+
+void MeetingDetailState::updateVersions(const ReviewDetail &detail)
+{
+    m_versions = MeetingVersions::ofPrimaryRecording(detail);
+    MeetingVersions::LiveKind live = MeetingVersions::LiveKind::none;
+    if (m_liveSource == LiveSource::LocalRecording)
+        live = MeetingVersions::LiveKind::localRecording;
+    else if (m_liveSource == LiveSource::RemoteBot)
+        live = MeetingVersions::LiveKind::remoteBot;
+    m_selectedVersionId =
+        MeetingVersions::chooseSelection(m_versions, detail.status, live, m_selectedVersionId,
+                                         m_snapshot ? m_snapshot->recordingFileId : std::nullopt);
+    emit versionsChanged();
+}
+
+void MeetingDetailState::setEditedTitle(std::optional<QString> title)
+{
+    const QString old = currentTitle();
+    m_editedTitle = std::move(title);
+    if (currentTitle() != old)
+        emit titleChanged();
+}
+
+void MeetingDetailState::setEditedStyle(std::optional<QString> style)
+{
+    const QString old = currentStyle();
+    m_editedStyle = std::move(style);
+    if (currentStyle() != old)
+        emit styleChanged();
+}
+
+void MeetingDetailState::setActionError(const QString &text)
+{
+    if (text == m_actionError)
+        return;
+    m_actionError = text;
+    emit actionErrorChanged();
+}
+
+void MeetingDetailState::reportFailure(const std::exception_ptr &failure)
+{
+    const FailureText text = describeFailure(failure);
+    if (!text.isCancelled)
+        setActionError(text.message);
+}
+
+// ---- Shared changes
+
+void MeetingDetailState::applyFinalSummary(const LiveSummaryContent &summary)
+{
+    setSummary(summary);
+    m_finalSummaryLoaded = true;
+    setFinalSummaryState(FinalSummaryState::Idle);
+    setLiveFallback(false, m_usingLiveTranscript);
+    if (m_snapshots)
+        m_snapshots->markFinalSummaryResolved(m_review.uriId);
+}
+
+void MeetingDetailState::markFinalTranscript()
+{
+    m_finalTranscriptLoaded = true;
+    if (m_snapshots)
+        m_snapshots->markFinalTranscriptResolved(m_review.uriId);
+}
+
+void MeetingDetailState::applyLiveSummary(const std::optional<LiveSummaryContent> &summary)
+{
+    if (!hasContent(summary) || m_finalSummaryLoaded)
+        return;
+    setSummary(summary);
+    setLiveFallback(true, m_usingLiveTranscript);
+}
+
+void MeetingDetailState::applyLiveTranscript(const QList<LiveTranscriptSegmentData> &segments,
+                                             const SpeakerMetaMap &speakers)
+{
+    if (m_finalTranscriptLoaded)
+        return;
+    TranscriptGroups groups = TranscriptFormatter::groupsFromLive(segments, speakers);
+    if (groups.isEmpty())
+        return;
+    setTranscript(std::move(groups), true);
+    setTranscriptState(TranscriptState::Ready);
+    setLiveFallback(m_usingLiveSummary, true);
+}
+
+void MeetingDetailState::clearLiveFallback()
+{
+    if (m_usingLiveSummary)
+        setSummary(std::nullopt);
+    if (m_usingLiveTranscript) {
+        setTranscript({}, true);
+        setTranscriptState(TranscriptState::Unavailable, u"This meeting was deleted."_s);
+    }
+    setLiveFallback(false, false);
+    setFinalSummaryState(FinalSummaryState::Idle);
+    m_liveSource = LiveSource::None;
+    // Marking both halves resolved drops the snapshot and the meeting's marks.
+    if (m_snapshots && m_snapshot) {
+        m_snapshots->markFinalSummaryResolved(m_review.uriId);
+        m_snapshots->markFinalTranscriptResolved(m_review.uriId);
+    }
+    m_snapshot.reset();
+}
+
+void MeetingDetailState::clear()
+{
+    setDetail(std::nullopt);
+    setSummary(std::nullopt);
+    m_lists->clear();
+    setTranscript({}, false);
+    m_versions.clear();
+    setSelectedVersionId(std::nullopt);
+    emit versionsChanged();
+    setLoading(true);
+    setTranscriptState(TranscriptState::Loading);
+    setSummaryRefreshing(false);
+    setFinalSummaryState(FinalSummaryState::Idle);
+    setLiveFallback(false, false);
+    setEditingTranscript(false);
+    setActionError({});
+    setEditedTitle(std::nullopt);
+    setEditedStyle(std::nullopt);
+    m_liveSource = LiveSource::None;
+    m_snapshot.reset();
+    setFinalLoaded(false, false);
+}
+
+// ---- Derived
+
+QString MeetingDetailState::currentTitle() const
+{
+    if (m_editedTitle)
+        return *m_editedTitle;
+    if (m_detail && m_detail->title)
+        return *m_detail->title;
+    return {};
+}
+
+QString MeetingDetailState::currentStyle() const
+{
+    if (m_editedStyle)
+        return *m_editedStyle;
+    if (m_detail && m_detail->style)
+        return *m_detail->style;
+    return u"general"_s;
+}
+
+SpeakerMetaMap MeetingDetailState::speakersMeta() const
+{
+    const std::optional<ReviewFileMetadata> &overlay = m_document->metadata();
+    return overlay && overlay->speakers ? *overlay->speakers : SpeakerMetaMap{};
+}
+
+std::optional<MeetingVersion> MeetingDetailState::selectedVersion() const
+{
+    return MeetingVersions::find(m_versions, m_selectedVersionId);
+}
+
+std::optional<MeetingVersion> MeetingDetailState::pinnedVersion() const
+{
+    return MeetingVersions::pinned(m_versions);
+}
+
+RecordingSelection MeetingDetailState::recordingSelection() const
+{
+    if (!m_detail)
+        return RecordingSelection(QString(), false, {}, {}, std::nullopt, std::nullopt,
+                                  std::nullopt, true);
+    const auto version = selectedVersion();
+    return m_detail->recordingSelection(version ? version->recordingFileId : std::nullopt,
+                                        version ? version->recordingId : std::nullopt);
+}
+
+bool MeetingDetailState::recordingProcessing() const
+{
+    return recordingSelection().availability == RecordingAvailability::processing;
+}
+
+bool MeetingDetailState::hasContent(const std::optional<LiveSummaryContent> &summary)
+{
+    return summary && ((summary->overview && !summary->overview->isEmpty()) ||
+                       (summary->sections && !summary->sections->isEmpty()));
+}
+
+bool MeetingDetailState::isInCallPhase(ReviewStatus status)
+{
+    return status == ReviewStatus::joining || status == ReviewStatus::waitingRoom ||
+           status == ReviewStatus::inCall;
+}
