@@ -220,10 +220,13 @@ private Q_SLOTS:
         QFETCH(QStringList, page);
         const auto shown = [](StylePickerModel &picker) {
             QStringList out;
-            for (const QVariant &group : picker.groupList())
-                for (const QVariant &item : group.toMap().value("items").toList())
-                    out.append(group.toMap().value("name").toString() + ":" +
-                               item.toMap().value("label").toString());
+            QString group;
+            for (const StyleListRow &row : picker.rowList()) {
+                if (row.header)
+                    group = row.title;
+                else
+                    out.append(group + ":" + row.title);
+            }
             return out;
         };
         LiveStylePicker livePicker;

@@ -55,8 +55,6 @@ private Q_SLOTS:
 class PageModelTests : public QObject {
     Q_OBJECT
 private Q_SLOTS:
-    void menuFlags_data();
-    void menuFlags();
     void linksOpenOnlyWebAddresses_data();
     void linksOpenOnlyWebAddresses();
     void titleEditing();
@@ -91,4 +89,6 @@ private Q_SLOTS:
     void assembledPage_data();
     void assembledPage();
     void controlsThatLeaveThePage();
+    void moreMenuFlag_data();
+    void moreMenuFlag();
 };

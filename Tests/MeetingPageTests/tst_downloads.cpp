@@ -367,27 +367,25 @@ void DownloadsTests::freshPageKeepsStoredPreferences()
         // A first launch: insights expanded, the video shown, the shared notes.
         MeetingPageModel page;
         page.setDefaults(&defaults);
-        QCOMPARE(page.insightsCollapsed(), false);
-        QCOMPARE(page.showVideo(), true);
-        QCOMPARE(page.storedNotesScope(), u"shared"_s);
-        page.setInsightsCollapsed(true);
-        page.setShowVideo(false);
-        page.setStoredNotesScope(u"personal"_s);
-        page.setStoredNotesScope(u"../elsewhere"_s); // not a scope: ignored
+        QCOMPARE(page.preferences()->insightsCollapsed(), false);
+        QCOMPARE(page.preferences()->showVideo(), true);
+        QCOMPARE(page.preferences()->notesScope(), u"shared"_s);
+        page.preferences()->setInsightsCollapsed(true);
+        page.preferences()->setShowVideo(false);
+        page.preferences()->setNotesScope(u"personal"_s);
+        page.preferences()->setNotesScope(u"../elsewhere"_s); // not a scope: ignored
         page.setMainTab(MeetingTab::Notes);
         page.setLeftFraction(0.4);
-        page.setShowDownloadDialog(true);
     }
     // The next meeting's page starts with fresh view state and the stored choices.
     MeetingPageModel page;
     page.setDefaults(&defaults);
-    QCOMPARE(page.insightsCollapsed(), true);
-    QCOMPARE(page.showVideo(), false);
-    QCOMPARE(page.storedNotesScope(), u"personal"_s);
+    QCOMPARE(page.preferences()->insightsCollapsed(), true);
+    QCOMPARE(page.preferences()->showVideo(), false);
+    QCOMPARE(page.preferences()->notesScope(), u"personal"_s);
     QCOMPARE(page.mainTab(), MeetingTab::Summary);
     QCOMPARE(page.transcriptTab(), TranscriptTab::Transcript);
     QCOMPARE(page.leftFraction(), 0.7);
-    QCOMPARE(page.showDownloadDialog(), false);
     QCOMPARE(page.reprocessing(), false);
 }
 

@@ -85,30 +85,6 @@ struct PageFixture {
 
 } // namespace
 
-void PageModelTests::menuFlags_data()
-{
-    // The toolbar's dropdowns are the pickers' own; the page keeps the More menu.
-    QTest::addColumn<QStringList>("presses");
-    QTest::addColumn<bool>("open");
-    QTest::newRow("more") << QStringList{u"more"_s} << true;
-    QTest::newRow("more is set, not toggled") << QStringList{u"more"_s, u"more"_s} << true;
-    QTest::newRow("settings closes more") << QStringList{u"more"_s, u"settings"_s} << false;
-}
-
-void PageModelTests::menuFlags()
-{
-    QFETCH(QStringList, presses);
-    QFETCH(bool, open);
-    MeetingPageModel page;
-    for (const QString &press : presses) {
-        if (press == u"more")
-            page.openMoreMenu();
-        else
-            page.openMeetingSettings();
-    }
-    QCOMPARE(page.property("showMoreMenu").toBool(), open);
-}
-
 void PageModelTests::linksOpenOnlyWebAddresses_data()
 {
     QTest::addColumn<QString>("callUrl");
@@ -156,20 +132,22 @@ void PageModelTests::titleEditing()
     PageFixture f;
     QTRY_VERIFY_WITH_TIMEOUT(f.loaded(), 20000);
     const QString listed = f.page->breadcrumbTitle();
-    f.page->startEditingTitle();
-    QVERIFY(f.page->isEditingTitle());
-    QCOMPARE(f.page->property("titleDraft").toString(), f.page->shownTitle());
-    f.page->setProperty("titleDraft", u" \t "_s);
-    QVERIFY(!f.page->canSaveTitle());
-    f.page->saveTitle(); // blank: nothing sent, the editor stays
-    QVERIFY(!f.page->savingTitle());
-    f.page->setProperty("titleDraft", u"  Renewal, final round  "_s);
-    f.page->saveTitle();
-    QVERIFY(f.page->savingTitle());
-    QVERIFY(!f.page->canSaveTitle());
-    QTRY_VERIFY_WITH_TIMEOUT(!f.page->savingTitle(), 10000);
-    QVERIFY(!f.page->isEditingTitle());
+    MeetingTitleEditor *editor = f.page->titleEditor();
+    editor->start();
+    QVERIFY(editor->editing());
+    QCOMPARE(editor->draft(), f.page->shownTitle());
+    editor->setDraft(u" \t "_s);
+    QVERIFY(!editor->canSave());
+    editor->save(); // blank: nothing sent, the editor stays
+    QVERIFY(!editor->saving());
+    editor->setDraft(u"  Renewal, final round  "_s);
+    editor->save();
+    QVERIFY(editor->saving());
+    QVERIFY(!editor->canSave());
+    QTRY_VERIFY_WITH_TIMEOUT(!editor->saving(), 10000);
+    QVERIFY(!editor->editing());
     QCOMPARE(f.page->shownTitle(), u"Renewal, final round"_s);
+    QCOMPARE(f.page->header().shownTitle, u"Renewal, final round"_s);
     QCOMPARE(f.page->breadcrumbTitle(), listed); // the title the page was opened with
 
     // A save the service refuses keeps the editor open with the typed text and says why.
@@ -177,38 +155,31 @@ void PageModelTests::titleEditing()
                        [](const Request &, Reply &reply) {
                            reply.error(422, u"invalid"_s, u"Title is too long"_s);
                        });
-    f.page->startEditingTitle();
-    f.page->setProperty("titleDraft", u"Another"_s);
-    f.page->saveTitle();
-    QTRY_VERIFY_WITH_TIMEOUT(!f.page->savingTitle(), 10000);
-    QVERIFY(f.page->isEditingTitle());
-    QCOMPARE(f.page->property("titleDraft").toString(), u"Another"_s);
+    editor->start();
+    editor->setDraft(u"Another"_s);
+    editor->save();
+    QTRY_VERIFY_WITH_TIMEOUT(!editor->saving(), 10000);
+    QVERIFY(editor->editing());
+    QCOMPARE(editor->draft(), u"Another"_s);
     QCOMPARE(f.page->errorLine(), u"Title is too long"_s);
     // Cancel throws the text away; the next edit starts from the shown title.
-    f.page->cancelEditingTitle();
-    QVERIFY(!f.page->isEditingTitle());
-    f.page->startEditingTitle();
-    QCOMPARE(f.page->property("titleDraft").toString(), u"Renewal, final round"_s);
+    editor->cancel();
+    QVERIFY(!editor->editing());
+    editor->start();
+    QCOMPARE(editor->draft(), u"Renewal, final round"_s);
 }
 
 void PageModelTests::deleteLeavesThePage()
 {
     PageFixture f;
     QTRY_VERIFY_WITH_TIMEOUT(f.loaded(), 20000);
-    f.page->openMoreMenu();
-    f.page->askToDelete();
-    QVERIFY(f.page->confirmDelete());
-    QVERIFY(!f.page->property("showMoreMenu").toBool());
-    // "Cancel" sends nothing.
-    f.page->cancelDelete();
-    QVERIFY(!f.page->confirmDelete());
+    // Nothing is sent before the confirmation's "Delete" (the menu and the confirmation are the
+    // view's: PageViewTests).
     QTest::qWait(100);
     QCOMPARE(f.count(u"/cancel"_s), 0);
 
-    f.page->askToDelete();
     f.page->deleteMeeting();
     QVERIFY(f.page->deleting());
-    QVERIFY(!f.page->confirmDelete());
     f.page->deleteMeeting(); // a second "Delete" while one runs sends nothing more
     QTRY_VERIFY_WITH_TIMEOUT(!f.navigator.openedMeeting().isValid(), 10000);
     QVERIFY(!f.page->deleting());
@@ -248,7 +219,6 @@ void PageModelTests::rejectedDeleteKeepsThePage()
                        [](const Request &, Reply &reply) {
                            reply.error(403, u"forbidden"_s, u"Only the owner can delete"_s);
                        });
-    f.page->askToDelete();
     f.page->deleteMeeting();
     QTRY_VERIFY_WITH_TIMEOUT(!f.page->deleting(), 10000);
     QVERIFY(f.navigator.openedMeeting().isValid());
@@ -260,7 +230,6 @@ void PageModelTests::withoutWorkspaceNothingIsSent()
     PageFixture f(QString{});
     QTest::qWait(200);
     f.seen.clear();
-    f.page->askToDelete();
     f.page->deleteMeeting();
     QTRY_VERIFY(!f.page->deleting());
     f.page->reprocess();
@@ -293,15 +262,11 @@ void PageModelTests::copySummary()
     PageFixture f;
     QTRY_VERIFY_WITH_TIMEOUT(f.loaded() && f.page->model()->hasSummary(), 20000);
     QGuiApplication::clipboard()->setText(u"before"_s);
-    f.page->copySummary();
-    QVERIFY(f.page->copied());
+    // The copy button's check mark is the toolbar's (PageViewTests::pageWideAndNarrow).
+    QVERIFY(f.page->copySummary());
     const QString copied = QGuiApplication::clipboard()->text();
     QVERIFY(copied != u"before"_s);
     QVERIFY2(copied.contains(u"\n• "_s), qPrintable(copied));
-    // Each copy clears the mark 1.5 s after itself.
-    QTest::qWait(1000);
-    f.page->copySummary();
-    QTRY_VERIFY_WITH_TIMEOUT(!f.page->copied(), 1000);
 }
 
 void PageModelTests::leavingWhileRequestsRunIsSafe()
@@ -317,8 +282,8 @@ void PageModelTests::leavingWhileRequestsRunIsSafe()
             reply.after(300, [](Reply later) { later.error(500, u"slow"_s, u"Slow"_s); });
         });
     f.page->deleteMeeting();
-    f.page->setProperty("titleDraft", u"Late"_s);
-    f.page->saveTitle();
+    f.page->titleEditor()->setDraft(u"Late"_s);
+    f.page->titleEditor()->save();
     f.page->reprocess();
     f.page->leave();
     f.page.reset();

@@ -35,6 +35,18 @@ MeetingPageModel *pageModel(QQuickItem *page)
     return qobject_cast<MeetingPageModel *>(page->property("pageModel").value<QObject *>());
 }
 
+// How the page splits its area now.
+MeetingPaneLayout paneLayout(QQuickItem *page)
+{
+    return page->property("paneLayout").value<MeetingPaneLayout>();
+}
+
+// The toolbar's More menu is open.
+bool moreMenuOpen(QQuickItem *page)
+{
+    return QmlHarness::find(page, u"meetingToolbar"_s)->property("showMoreMenu").toBool();
+}
+
 // The length of a list property, whether QML holds it as a JavaScript array or a variant list.
 qsizetype listLength(QObject *object, const char *name)
 {
@@ -108,7 +120,7 @@ void PageViewTests::pageWideAndNarrow()
     MeetingPageModel *model = pageModel(page);
     QVERIFY(model);
     QTRY_VERIFY_WITH_TIMEOUT(model->model()->hasDetail() && !model->model()->loading(), 20000);
-    QCOMPARE(model->paneSide(), MeetingPaneSide::Transcript);
+    QCOMPARE(paneLayout(page).side, MeetingPaneSide::Transcript);
     for (const QString &part : {u"insightsSidebar"_s, u"transcriptPane"_s, u"notesSummary"_s,
                                 u"splitDivider"_s, u"mainPane"_s, u"styleButton"_s})
         QVERIFY2(shown(page, part), qPrintable(part));
@@ -178,15 +190,18 @@ void PageViewTests::pageWideAndNarrow()
     QVERIFY(QmlHarness::grab(page->window(), output(u"meeting-page-more-menu.png"_s)));
     QmlHarness::click(QmlHarness::find(page->window(), u"deleteRow"_s));
     QTRY_VERIFY(shown(page, u"deleteDialog"_s));
+    QVERIFY(page->property("confirmDelete").toBool());
+    QVERIFY(!moreMenuOpen(page));
     QTRY_VERIFY(!shown(page->window(), u"deleteRow"_s));
     QVERIFY(QmlHarness::laidOut(page->window()));
     QVERIFY(QmlHarness::grab(page->window(), output(u"meeting-page-delete.png"_s)));
     QmlHarness::click(QmlHarness::find(page, u"cancelDelete"_s));
     QTRY_VERIFY(!shown(page, u"deleteDialog"_s));
+    QVERIFY(!page->property("confirmDelete").toBool());
     QCOMPARE(fixture.requests(u"POST /team/tm_lumen/reviews/northwind-renewal/cancel"_s), 0);
 
     // The download dialog offers what the meeting has.
-    model->setShowDownloadDialog(true);
+    page->setProperty("showDownloadDialog", true);
     QTRY_VERIFY(shown(page, u"downloadDialog"_s));
     QVERIFY(QmlHarness::laidOut(page->window()));
     QVERIFY(QmlHarness::grab(page->window(), output(u"meeting-page-downloads.png"_s)));
@@ -224,33 +239,33 @@ void PageViewTests::pageWideAndNarrow()
         QVERIFY(saved.readAll() != "the user's own file");
     }
     QCOMPARE(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden).size(), 1);
-    QVERIFY(model->showDownloadDialog()); // the dialog stays for another download
+    QVERIFY(page->property("showDownloadDialog").toBool()); // the dialog stays for another one
     QmlHarness::click(QmlHarness::find(page, u"closeDownloadDialog"_s));
-    QTRY_VERIFY(!model->showDownloadDialog());
+    QTRY_VERIFY(!page->property("showDownloadDialog").toBool());
     QTRY_VERIFY(!QmlHarness::find(page, u"downloadDialog"_s));
 
     // The title editor.
     QmlHarness::hover(QmlHarness::find(page, u"meetingTitle"_s));
     QmlHarness::click(QmlHarness::find(page, u"editTitle"_s));
-    QTRY_VERIFY(model->isEditingTitle());
+    QTRY_VERIFY(model->titleEditor()->editing());
     QVERIFY(QmlHarness::laidOut(page->window()));
     QVERIFY(QmlHarness::grab(page->window(), output(u"meeting-page-title-editor.png"_s)));
     QmlHarness::click(QmlHarness::find(page, u"cancelTitle"_s));
-    QTRY_VERIFY(!model->isEditingTitle());
+    QTRY_VERIFY(!model->titleEditor()->editing());
 
     // Narrow: the transcript pane keeps its 390 points beside the main pane.
     fixture.app->chrome()->setWindowWidth(980); // a compact window folds the insights
     page->window()->resize(980, 700);
     QTRY_COMPARE(page->width(), 980.0);
-    QTRY_VERIFY(model->insightsCollapsed());
-    QCOMPARE(model->paneSide(), MeetingPaneSide::Transcript);
-    QVERIFY(model->mainPaneWidth() >= 280);
+    QTRY_VERIFY(model->preferences()->insightsCollapsed());
+    QCOMPARE(paneLayout(page).side, MeetingPaneSide::Transcript);
+    QVERIFY(paneLayout(page).mainWidth >= 280);
     QVERIFY(QmlHarness::laidOut(page->window()));
     QVERIFY(QmlHarness::grab(page->window(), output(u"meeting-page-narrow.png"_s)));
 
     // The Ask dock open: a folded rail stands for the transcript; its entries close the dock.
     fixture.dock.setOpen(true);
-    QTRY_COMPARE(model->paneSide(), MeetingPaneSide::Rail);
+    QTRY_COMPARE(paneLayout(page).side, MeetingPaneSide::Rail);
     QVERIFY(shown(page, u"transcriptRail"_s));
     QVERIFY(!shown(page, u"transcriptPane"_s));
     QVERIFY(QmlHarness::laidOut(page->window()));
@@ -258,15 +273,27 @@ void PageViewTests::pageWideAndNarrow()
     QmlHarness::click(QmlHarness::find(page, u"railHighlights"_s));
     QTRY_VERIFY(!fixture.dock.isOpen());
     QCOMPARE(model->transcriptTab(), TranscriptTab::Highlights);
-    QTRY_COMPARE(model->paneSide(), MeetingPaneSide::Transcript);
+    QTRY_COMPARE(paneLayout(page).side, MeetingPaneSide::Transcript);
 
     // Fullscreen: the main pane alone, no sidebar.
     QmlHarness::click(QmlHarness::find(page, u"fullscreenToggle"_s));
-    QTRY_COMPARE(model->paneSide(), MeetingPaneSide::None);
+    QTRY_COMPARE(paneLayout(page).side, MeetingPaneSide::None);
     QVERIFY(!shown(page, u"insightsSidebar"_s));
     QVERIFY(!shown(page, u"transcriptPane"_s));
     QVERIFY(QmlHarness::laidOut(page->window()));
     QVERIFY(QmlHarness::grab(page->window(), output(u"meeting-page-fullscreen.png"_s)));
+
+    // The copy button copies the summary and shows a check; each burst of copies clears the
+    // check 1.5 s after its first.
+    QQuickItem *toolbar = QmlHarness::find(page, u"meetingToolbar"_s);
+    QTRY_VERIFY(model->model()->hasSummary());
+    QmlHarness::click(QmlHarness::find(page, u"copySummaryButton"_s));
+    QVERIFY(toolbar->property("copied").toBool());
+    QCOMPARE(QmlHarness::find(page, u"copySummaryButton"_s)->property("iconName").toString(),
+             u"check"_s);
+    QTest::qWait(1000);
+    QmlHarness::click(QmlHarness::find(page, u"copySummaryButton"_s));
+    QTRY_VERIFY_WITH_TIMEOUT(!toolbar->property("copied").toBool(), 1000);
 
     QVERIFY2(qml.warnings().isEmpty(), qPrintable(qml.warnings().join(u'\n')));
 }
@@ -303,7 +330,8 @@ void PageViewTests::assembledPage()
     for (const QString &part :
          {u"insightsSidebar"_s, u"transcriptPane"_s, u"notesSummary"_s, u"summaryTabContent"_s})
         QVERIFY2(shown(page, part), qPrintable(part));
-    model->setInsightsCollapsed(false); // a stored preference an earlier page may have set
+    model->preferences()->setInsightsCollapsed(
+        false); // a stored preference an earlier page may have set
     const QString name = u"assembled-%1"_s.arg(uriId);
     QTRY_VERIFY(model->playback()->state() != MeetingPlaybackModel::State::Loading);
     QVERIFY(QmlHarness::laidOut(page->window()));
@@ -326,11 +354,11 @@ void PageViewTests::assembledPage()
     QVERIFY(QmlHarness::grab(page->window(), output(name + u"-dropdown.png"_s)));
     QmlHarness::click(QmlHarness::find(page, u"moreButton"_s));
     QTRY_VERIFY(!shown(page, layer));
-    QVERIFY(!model->property("showMoreMenu").toBool());
+    QVERIFY(!moreMenuOpen(page));
     QmlHarness::click(QmlHarness::find(page, u"moreButton"_s));
     QTRY_VERIFY(shown(page->window(), u"deleteRow"_s));
     QTest::keyClick(page->window(), Qt::Key_Escape);
-    QTRY_VERIFY(!model->property("showMoreMenu").toBool());
+    QTRY_VERIFY(!moreMenuOpen(page));
 
     // The notes tab.
     model->setMainTab(MeetingTab::Notes);
@@ -367,7 +395,7 @@ void PageViewTests::assembledPage()
     fixture.app->chrome()->setWindowWidth(980);
     page->window()->resize(980, 700);
     QTRY_COMPARE(page->width(), 980.0);
-    QTRY_VERIFY(model->insightsCollapsed());
+    QTRY_VERIFY(model->preferences()->insightsCollapsed());
     QVERIFY(QmlHarness::laidOut(page->window()));
     QVERIFY(QmlHarness::grab(page->window(), output(name + u"-narrow.png"_s)));
     // One row still: short of room the style's name is elided, but not below what shows it.
@@ -459,9 +487,39 @@ Item {
     QmlHarness::click(QmlHarness::find(scene->window(), u"deleteRow"_s));
     QTRY_VERIFY(shown(page, u"confirmDelete"_s));
     QmlHarness::click(QmlHarness::find(page, u"confirmDelete"_s));
+    QVERIFY(!page->property("confirmDelete").toBool()); // "Delete" closes the confirmation
     QTRY_VERIFY_WITH_TIMEOUT(!QmlHarness::find(scene, u"meetingPage"_s), 10000);
     QCOMPARE(fixture.requests(u"POST /team/tm_lumen/reviews/northwind-renewal/cancel 200"_s), 1);
     // A warning from the page torn down would come late.
     QTest::qWait(300);
+    QVERIFY2(qml.warnings().isEmpty(), qPrintable(qml.warnings().join(u'\n')));
+}
+
+void PageViewTests::moreMenuFlag_data()
+{
+    // The toolbar's dropdowns are the pickers' own; the toolbar keeps the More menu.
+    QTest::addColumn<QStringList>("presses");
+    QTest::addColumn<bool>("open");
+    QTest::newRow("more") << QStringList{u"moreButton"_s} << true;
+    QTest::newRow("more is set, not toggled")
+        << QStringList{u"moreButton"_s, u"moreButton"_s} << true;
+    QTest::newRow("settings closes more")
+        << QStringList{u"moreButton"_s, u"settingsButton"_s} << false;
+}
+
+void PageViewTests::moreMenuFlag()
+{
+    QFETCH(QStringList, presses);
+    QFETCH(bool, open);
+    WindowFixture fixture;
+    QmlHarness qml;
+    qml.engine().addImportPath(u"qrc:/"_s);
+    QQuickItem *page = openPage(fixture, qml, u"northwind-renewal"_s);
+    QVERIFY(page);
+    QVERIFY(!moreMenuOpen(page));
+    for (const QString &press : presses)
+        QmlHarness::click(QmlHarness::find(page, press));
+    QTRY_COMPARE(moreMenuOpen(page), open);
+    QTRY_COMPARE(shown(page->window(), u"deleteRow"_s), open);
     QVERIFY2(qml.warnings().isEmpty(), qPrintable(qml.warnings().join(u'\n')));
 }

@@ -20,29 +20,28 @@ const QString demo = u"launch-readiness-review"_s;
 const QString firstRun = u"run_launch-readiness-review_1"_s;
 const QString thirdRun = u"run_launch-readiness-review_3"_s;
 
-// The current flag of every style row, by value.
+// The current flag of every style row the dropdown lists, by value.
 QStringList currentRows(const StylePickerModel &picker)
 {
     QStringList out;
-    for (const QVariant &group : picker.groupList())
-        for (const QVariant &item : group.toMap().value(u"items"_s).toList())
-            if (item.toMap().value(u"current"_s).toBool())
-                out.append(item.toMap().value(u"value"_s).toString());
+    for (const StyleListRow &row : picker.rows()->rows())
+        if (!row.header && row.current)
+            out.append(row.value);
     return out;
 }
 
-// "id[+check][+badge][ disabled]" per row.
-QStringList marks(const QVariantList &rows)
+// "id[+check][+badge][ disabled]" per row the dropdown lists.
+QStringList marks(const TypedListModel *list)
 {
+    const auto &rows = static_cast<const RowList<PickerListRow> *>(list)->rows();
     QStringList out;
-    for (const QVariant &value : rows) {
-        const QVariantMap row = value.toMap();
-        QString text = row.value(u"id"_s).toString();
-        if (row.value(u"selected"_s).toBool())
+    for (const PickerListRow &row : rows) {
+        QString text = row.rowId;
+        if (row.selected)
             text += u"+check"_s;
-        if (!row.value(u"badge"_s).toString().isEmpty())
-            text += u"+"_s + row.value(u"badge"_s).toString();
-        if (!row.value(u"enabled"_s).toBool())
+        if (!row.badge.isEmpty())
+            text += u"+"_s + row.badge;
+        if (!row.choosable)
             text += u" disabled"_s;
         out.append(text);
     }
@@ -117,14 +116,14 @@ void PickerServiceTests::showsAndPinsAVersion()
     QVERIFY(versions.available());
     QCOMPARE(versions.buttonLabel(), u"Version 1"_s);
     QVERIFY(!versions.unpinned());
-    QCOMPARE(marks(versions.rowList()), (QStringList{thirdRun, u"run_launch-readiness-review_2"_s,
-                                                     firstRun + u"+check+Pinned"_s}));
+    QCOMPARE(marks(versions.rows()), (QStringList{thirdRun, u"run_launch-readiness-review_2"_s,
+                                                  firstRun + u"+check+Pinned"_s}));
     // Recorded by the notetaker without a person: the source is the title, not repeated below.
-    const QVariantMap newest = versions.rowList().first().toMap();
-    QCOMPARE(newest.value(u"title"_s).toString(), u"mivra Notetaker"_s);
-    QVERIFY(newest.value(u"subtitle"_s).toString().startsWith(u"Version 3 · "_s));
-    QVERIFY(newest.value(u"subtitle"_s).toString().endsWith(u" · Latest"_s));
-    QCOMPARE(newest.value(u"icon"_s).toString(), u"notebook-pen"_s);
+    const PickerListRow newest = versions.rows()->rows().first();
+    QCOMPARE(newest.title, u"mivra Notetaker"_s);
+    QVERIFY(newest.subtitle.startsWith(u"Version 3 · "_s));
+    QVERIFY(newest.subtitle.endsWith(u" · Latest"_s));
+    QCOMPARE(newest.icon, u"notebook-pen"_s);
 
     versions.toggle();
     versions.choose(thirdRun);
@@ -136,7 +135,7 @@ void PickerServiceTests::showsAndPinsAVersion()
     QTRY_COMPARE(f.model.transcriptState(), MeetingDetailModel::TranscriptState::Ready);
     QTRY_COMPARE(f.model.overview(),
                  QStringList{u"One blocker remains before launch: the store listing."_s});
-    QCOMPARE(marks(versions.rowList()),
+    QCOMPARE(marks(versions.rows()),
              (QStringList{thirdRun + u"+check"_s, u"run_launch-readiness-review_2"_s,
                           firstRun + u"+Pinned"_s}));
 
@@ -151,9 +150,8 @@ void PickerServiceTests::showsAndPinsAVersion()
     QCOMPARE(f.stored(demo).value(u"pinnedRunId"_s).toString(), thirdRun);
     QVERIFY(!versions.unpinned());
     QCOMPARE(versions.buttonLabel(), u"Version 3"_s);
-    QCOMPARE(
-        marks(versions.rowList()),
-        (QStringList{thirdRun + u"+check+Pinned"_s, u"run_launch-readiness-review_2"_s, firstRun}));
+    QCOMPARE(marks(versions.rows()), (QStringList{thirdRun + u"+check+Pinned"_s,
+                                                  u"run_launch-readiness-review_2"_s, firstRun}));
     QVERIFY(styles.canChange());
 }
 
@@ -216,17 +214,16 @@ void PickerServiceTests::choosesTheRecording()
     QVERIFY(recordings.available());
     // The discarded recording is not listed; the failed one is, dimmed; a processing one may not
     // be chosen.
-    QCOMPARE(marks(recordings.rowList()),
+    QCOMPARE(marks(recordings.rows()),
              (QStringList{u"cap_launch_bot+check+Primary disabled"_s, u"cap_launch_mac"_s,
                           u"cap_launch_ext"_s, u"cap_launch_late disabled"_s,
                           u"cap_launch_failed disabled"_s}));
-    const QVariantList rows = recordings.rowList();
-    QCOMPARE(rows.at(1).toMap().value(u"title"_s).toString(), u"Ana Ortiz"_s);
-    QCOMPARE(rows.at(1).toMap().value(u"subtitle"_s).toString(),
-             u"macOS app · 59 min · Process recording"_s);
-    QCOMPARE(rows.at(0).toMap().value(u"subtitle"_s).toString(), u"mivra Notetaker · 1h 0m"_s);
-    QVERIFY(rows.at(4).toMap().value(u"dimmed"_s).toBool());
-    QVERIFY(!rows.at(3).toMap().value(u"dimmed"_s).toBool());
+    const QList<PickerListRow> rows = recordings.rows()->rows();
+    QCOMPARE(rows.at(1).title, u"Ana Ortiz"_s);
+    QCOMPARE(rows.at(1).subtitle, u"macOS app · 59 min · Process recording"_s);
+    QCOMPARE(rows.at(0).subtitle, u"mivra Notetaker · 1h 0m"_s);
+    QVERIFY(rows.at(4).dimmed);
+    QVERIFY(!rows.at(3).dimmed);
 
     // Rows that may not be chosen do nothing.
     recordings.toggle();
@@ -239,12 +236,12 @@ void PickerServiceTests::choosesTheRecording()
     recordings.choose(u"cap_launch_ext"_s);
     QVERIFY(!recordings.isOpen());
     QVERIFY(recordings.switching());
-    for (const QString &row : marks(recordings.rowList()))
+    for (const QString &row : marks(recordings.rows()))
         QVERIFY2(row.endsWith(u" disabled"_s), qPrintable(row));
     QTRY_VERIFY(!recordings.switching());
     QCOMPARE(f.count(u"/primary-recording"_s), 1);
     QCOMPARE(f.model.detail()->primaryRecordingId, std::optional<QString>(u"cap_launch_ext"_s));
-    QCOMPARE(marks(recordings.rowList()).at(2), u"cap_launch_ext+check+Primary disabled"_s);
+    QCOMPARE(marks(recordings.rows()).at(2), u"cap_launch_ext+check+Primary disabled"_s);
     QVERIFY(f.model.actionError().isEmpty());
     // The service analyses the meeting again from that recording; the open page follows it to
     // ready on its own and shows that recording's transcript and summary.
@@ -253,7 +250,6 @@ void PickerServiceTests::choosesTheRecording()
     QTRY_VERIFY(!f.model.loading());
     QCOMPARE(f.model.transcriptState(), MeetingDetailModel::TranscriptState::Ready);
     QVERIFY(f.model.hasSummary());
-    QCOMPARE(marks(recordings.rowList()).at(2), u"cap_launch_ext+check+Primary disabled"_s);
-    QCOMPARE(recordings.rowList().at(2).toMap().value(u"subtitle"_s).toString(),
-             u"Chrome extension · 21 min"_s);
+    QCOMPARE(marks(recordings.rows()).at(2), u"cap_launch_ext+check+Primary disabled"_s);
+    QCOMPARE(recordings.rows()->rows().at(2).subtitle, u"Chrome extension · 21 min"_s);
 }

@@ -267,7 +267,8 @@ void SummaryRulesTests::rowsChangeInPlaceAndKeepTheirBusyMark()
     const auto at = [&rows](int row, MeetingActionRows::Role role) {
         return rows.data(rows.index(row), role);
     };
-    QCOMPARE(at(1, MeetingActionRows::LookRole).toString(), u"dismissed"_s);
+    QCOMPARE(at(1, MeetingActionRows::LookRole).value<MeetingActionRows::Look>(),
+             MeetingActionRows::Dismissed);
     QVERIFY(at(1, MeetingActionRows::EditedRole).toBool()); // an empty original still marks it
     QVERIFY(!at(0, MeetingActionRows::EditedRole).toBool());
 
@@ -278,7 +279,8 @@ void SummaryRulesTests::rowsChangeInPlaceAndKeepTheirBusyMark()
     rows.replace({item(u"a"_s, u"completed"_s), item(u"b"_s, u"dismissed"_s)}, {});
     QCOMPARE(resets.size(), 0);
     QCOMPARE(changes.size(), 1);
-    QCOMPARE(at(0, MeetingActionRows::LookRole).toString(), u"completed"_s);
+    QCOMPARE(at(0, MeetingActionRows::LookRole).value<MeetingActionRows::Look>(),
+             MeetingActionRows::Completed);
     QVERIFY(at(0, MeetingActionRows::BusyRole).toBool());
     // Another list: reset, and the mark stays with its id.
     rows.replace({item(u"c"_s, u"open"_s), item(u"a"_s, u"completed"_s)}, {});

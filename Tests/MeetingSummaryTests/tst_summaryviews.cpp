@@ -290,11 +290,12 @@ void SummaryViewTests::rowCheckBoxTogglesThroughTheService()
     QVERIFY(!QmlHarness::find(row, u"actionSpinner"_s)->isVisible());
     QmlHarness::click(QmlHarness::find(row, u"actionCheckbox"_s));
     QTRY_VERIFY(QmlHarness::find(row, u"actionSpinner"_s)->isVisible());
-    QCOMPARE(row->property("look").toString(), u"open"_s); // nothing changes before the answer
+    QCOMPARE(row->property("look").toInt(),
+             int(MeetingActionRows::Open)); // nothing before the answer
     QVERIFY(f.grab(u"summary-row-busy.png"_s));
     // A second click while it runs sends nothing more.
     QmlHarness::click(QmlHarness::find(row, u"actionCheckbox"_s));
-    QTRY_COMPARE(row->property("look").toString(), u"completed"_s);
+    QTRY_COMPARE(row->property("look").toInt(), int(MeetingActionRows::Completed));
     QTRY_VERIFY(!QmlHarness::find(row, u"actionSpinner"_s)->isVisible());
     QCOMPARE(f.window.requests(u"PATCH /team/tm_lumen/action-items 200"_s), 1);
     QVERIFY(QmlHarness::find(row, u"actionCheck"_s)->isVisible());

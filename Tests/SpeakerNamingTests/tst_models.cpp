@@ -57,9 +57,9 @@ void NamingModelsTests::bannerApprovesOneAtATime()
     QCOMPARE(first.currentName, u"Tom Becker"_s);
     QCOMPARE(first.proposedName, u"Tom Becker"_s);
     QCOMPARE(first.evidence, u"Matched the calendar invitation"_s);
-    const QVariantList candidates = first.candidates;
-    QCOMPARE(candidates.size(), 1);
-    QCOMPARE(candidates.first().toMap().value(u"title"_s).toString(),
+    QCOMPARE(first.candidateIds.size(), 1);
+    QCOMPARE(first.candidateTitles.size(), 1);
+    QCOMPARE(first.candidateTitles.first(),
              u"Tom Becker \u00B7 tom.becker@northwind.example  (contact)"_s);
 
     // While one request runs, every other start is ignored.
@@ -69,7 +69,7 @@ void NamingModelsTests::bannerApprovesOneAtATime()
              {u"speaker"_s, QJsonObject{{u"name"_s, u"Tom B."_s}, {u"contactId"_s, u"ct_tom"_s}}}});
     const QString id = first.suggestionId;
     const QString secondId = banner.rows()->at(1).suggestionId;
-    banner.approve(id, candidates.first().toMap().value(u"id"_s).toString());
+    banner.approve(id, first.candidateIds.first());
     QCOMPARE(banner.busyId(), id);
     QVERIFY(banner.rows()->at(0).busy);
     banner.approve(secondId);
@@ -86,8 +86,7 @@ void NamingModelsTests::bannerApprovesOneAtATime()
     f.server->override("POST", approvePattern, [](const Request &, Reply &reply) {
         reply.error(409, u"conflict"_s, u"Already linked"_s);
     });
-    banner.approve(secondId,
-                   banner.rows()->at(0).candidates.first().toMap().value(u"id"_s).toString());
+    banner.approve(secondId, banner.rows()->at(0).candidateIds.first());
     waitUntil([&] { return !banner.busy(); });
     QCOMPARE(banner.count(), 1);
     QCOMPARE(detail.actionError(), u"Already linked"_s);
@@ -180,16 +179,16 @@ void NamingModelsTests::pickerListsAndSearchesContacts()
     const MeetingTranscriptGroup block = detail.transcriptDocument()->groups().first();
     QVERIFY(picker.openFor(block.id));
     QCOMPARE(picker.input(), u"Ana Ortiz"_s);
-    QCOMPARE(picker.speakers().size(), 1);
-    QVERIFY(picker.speakers().first().toMap().value(u"current"_s).toBool());
+    QCOMPARE(picker.speakers()->rows().size(), 1);
+    QVERIFY(picker.speakers()->rows().first().current);
     QVERIFY(!picker.offersCustomName());
-    QCOMPARE(picker.members().size(), 1);
+    QCOMPARE(picker.members()->rows().size(), 1);
     QVERIFY(picker.showsContacts());
     QVERIFY(picker.searchingContacts());
     QTRY_VERIFY(!picker.searchingContacts());
     QCOMPARE(f.count(u"/contacts/search"_s), 1);
-    QCOMPARE(picker.contacts().size(), 1);
-    QVERIFY(picker.contacts().first().toMap().value(u"isMember"_s).toBool());
+    QCOMPARE(picker.contacts()->rows().size(), 1);
+    QVERIFY(picker.contacts()->rows().first().isMember);
 
     // Quick typing sends one search, for the last text.
     picker.setInput(u"L"_s);
@@ -198,8 +197,8 @@ void NamingModelsTests::pickerListsAndSearchesContacts()
     QVERIFY(picker.searchingContacts());
     QTRY_VERIFY(!picker.searchingContacts());
     QCOMPARE(f.count(u"/contacts/search"_s), 2);
-    QCOMPARE(picker.contacts().size(), 1);
-    QCOMPARE(picker.contacts().first().toMap().value(u"name"_s).toString(), u"Lea Vogel"_s);
+    QCOMPARE(picker.contacts()->rows().size(), 1);
+    QCOMPARE(picker.contacts()->rows().first().personName, u"Lea Vogel"_s);
     QVERIFY(picker.noMatchingSpeakers());
     QVERIFY(picker.offersCustomName());
     QCOMPARE(picker.customLabel(), u"Add \"Lea\""_s);
@@ -211,12 +210,12 @@ void NamingModelsTests::pickerListsAndSearchesContacts()
     QTest::qWait(250);
     picker.setInput(u"  \n"_s); // blank: empty at once, no request
     QVERIFY(!picker.searchingContacts());
-    QVERIFY(picker.contacts().isEmpty());
+    QVERIFY(picker.contacts()->rows().isEmpty());
     QVERIFY(!picker.showsContacts());
-    QCOMPARE(picker.speakers().size(), 3);
-    QCOMPARE(picker.members().size(), int(detail.teamMembers().size()));
+    QCOMPARE(picker.speakers()->rows().size(), 3);
+    QCOMPARE(picker.members()->rows().size(), int(detail.teamMembers().size()));
     QTest::qWait(500);
-    QVERIFY(picker.contacts().isEmpty());
+    QVERIFY(picker.contacts()->rows().isEmpty());
     QVERIFY(!picker.searchingContacts());
 
     // The end of editing closes the picker.
@@ -281,8 +280,8 @@ void NamingModelsTests::pickerRenamesAndLinks()
     QVERIFY(picker.openFor(second.id));
     picker.setSearchDelay(0);
     picker.setInput(u"Lea"_s);
-    QTRY_COMPARE(picker.contacts().size(), 1);
-    picker.assignContact(picker.contacts().first().toMap().value(u"id"_s).toString());
+    QTRY_COMPARE(picker.contacts()->rows().size(), 1);
+    picker.assignContact(picker.contacts()->rows().first().personId);
     QTRY_VERIFY(!picker.isOpen());
     const QJsonObject contactBody = lastBody(f, u"/speakers/assign"_s);
     QVERIFY(contactBody.contains(u"contactId"_s));

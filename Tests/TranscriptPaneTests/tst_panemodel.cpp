@@ -81,8 +81,8 @@ void TranscriptPaneModelTests::chipsCompleteTheQuery()
     QSignalSpy mentions(&pane, &TranscriptPaneModel::mentionsChanged);
     pane.setQuery(u"checklist @be"_s);
     QVERIFY(pane.mentionRowShown());
-    QCOMPARE(pane.mentionChips().size(), 1);
-    QCOMPARE(pane.mentionChips().first().toMap().value(u"name"_s).toString(), u"Ben Clarke"_s);
+    QCOMPARE(pane.mentionChips()->rows().size(), 1);
+    QCOMPARE(pane.mentionChips()->rows().first().name, u"Ben Clarke"_s);
     pane.completeSpeaker(u"Ben Clarke"_s);
     QCOMPARE(pane.query(), u"checklist @Ben @Clarke "_s);
     QVERIFY(!pane.mentionRowShown());

@@ -8,7 +8,8 @@ Rectangle {
 
     property var actions: []
     property bool seekable: false
-    property var durationHint: null
+    // The recording's length in seconds (0 while unknown): times past it are read again.
+    property real durationHint: 0
 
     signal seekRequested(var seconds)
 

@@ -11,15 +11,15 @@ Item {
 
     required property string itemId
     required property string text
-    // "open", "completed" or "dismissed"
-    required property string look
+    // A MeetingActionRows.Look.
+    required property int look
     required property string assignee
     required property bool edited
     required property string originalText
     required property bool busy
 
-    readonly property bool completed: root.look === "completed"
-    readonly property bool dismissed: root.look === "dismissed"
+    readonly property bool completed: root.look === MeetingActionRows.Completed
+    readonly property bool dismissed: root.look === MeetingActionRows.Dismissed
 
     // The check box was clicked (the model ignores it for a dismissed or busy item).
     signal toggleRequested

@@ -6,17 +6,17 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-QString lookName(SummaryTabRules::ActionLook look)
+MeetingActionRows::Look lookOf(SummaryTabRules::ActionLook look)
 {
     switch (look) {
     case SummaryTabRules::ActionLook::Completed:
-        return u"completed"_s;
+        return MeetingActionRows::Completed;
     case SummaryTabRules::ActionLook::Dismissed:
-        return u"dismissed"_s;
+        return MeetingActionRows::Dismissed;
     case SummaryTabRules::ActionLook::Open:
         break;
     }
-    return u"open"_s;
+    return MeetingActionRows::Open;
 }
 
 QStringList idsOf(const QList<ActionItem> &items)
@@ -47,7 +47,7 @@ QVariant MeetingActionRows::data(const QModelIndex &index, int role) const
     case StatusRole:
         return item.status;
     case LookRole:
-        return lookName(SummaryTabRules::actionLook(item.status));
+        return QVariant::fromValue(lookOf(SummaryTabRules::actionLook(item.status)));
     case AssigneeRole:
         return item.assigneeText();
     case EditedRole:

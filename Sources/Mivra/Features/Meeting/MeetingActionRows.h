@@ -22,7 +22,7 @@ public:
         ItemIdRole = Qt::UserRole + 1,
         TextRole,
         StatusRole,
-        // "open", "completed" or "dismissed"
+        // A `Look`.
         LookRole,
         AssigneeRole,
         EditedRole,
@@ -30,6 +30,9 @@ public:
         BusyRole,
     };
     Q_ENUM(Role)
+    // How a row looks: struck through and inert when dismissed, checked when completed.
+    enum Look { Open, Completed, Dismissed };
+    Q_ENUM(Look)
 
     using QAbstractListModel::QAbstractListModel;
 

@@ -132,10 +132,10 @@ bool MeetingSummaryModel::shortened() const
     return m_detail && m_detail->summary() && m_detail->summary()->shortened;
 }
 
-QVariant MeetingSummaryModel::durationHint() const
+double MeetingSummaryModel::durationHint() const
 {
     if (!m_playback || !(m_playback->duration() > 0) || !std::isfinite(m_playback->duration()))
-        return QVariant::fromValue(nullptr);
+        return 0;
     return m_playback->duration();
 }
 

@@ -47,14 +47,14 @@ class MeetingSummaryModel : public QObject {
     // for the recordings card.
     Q_PROPERTY(QVariant recordingsReview READ recordingsReview NOTIFY changed)
 
-    Q_PROPERTY(QStringList overview READ overview NOTIFY summaryChanged)
+    Q_PROPERTY(QList<QString> overview READ overview NOTIFY summaryChanged)
     // The sections as the summary views read them: {heading, timeRange, bullets}.
     Q_PROPERTY(QVariantList sections READ sections NOTIFY summaryChanged)
     // The service's summary was longer than is kept, and what shows is cut short.
     Q_PROPERTY(bool shortened READ shortened NOTIFY summaryChanged)
     Q_PROPERTY(MeetingActionRows *actionRows READ actionRows CONSTANT)
-    // The recording's length in seconds while known, else null.
-    Q_PROPERTY(QVariant durationHint READ durationHint NOTIFY durationHintChanged)
+    // The recording's length in seconds while known, else 0.
+    Q_PROPERTY(double durationHint READ durationHint NOTIFY durationHintChanged)
 
 public:
     explicit MeetingSummaryModel(QObject *parent = nullptr);
@@ -84,7 +84,7 @@ public:
     QVariantList sections() const { return m_sections; }
     bool shortened() const;
     MeetingActionRows *actionRows() const { return m_rows; }
-    QVariant durationHint() const;
+    double durationHint() const;
 
     // The card's check box: completes or reopens the item; ignored while its toggle runs and for
     // a dismissed item. Finishes when the detail model has re-read the items and the summary.

@@ -1,16 +1,24 @@
 import QtQuick
-import Mivra.Kit
+import Mivra.Meeting
 
 // One bullet of a summary section: a check box (action bullets) or a coloured dot, then the
 // bullet's text, with a kind badge when the section has a single kind.
 Item {
     id: root
 
-    // {bullet, kind, several, seekable, toggleable, openable, durationHint}
-    property var row: ({})
+    // The bullet (the summary's own record) and its kind.
+    property var bullet: ({})
+    property string kind
+    // The section has several kinds: no kind badge on the row.
+    property bool several: false
+    property bool seekable: false
+    property bool toggleable: false
+    property bool openable: false
+    // The recording's length in seconds (0 while unknown).
+    property real durationHint: 0
 
-    readonly property bool isAction: root.row.kind === "action"
-    readonly property var actionItem: root.row.bullet && root.row.bullet.actionItem ? root.row.bullet.actionItem : null
+    readonly property bool isAction: SummaryViewRules.isAction(root.kind)
+    readonly property var actionItem: root.bullet && root.bullet.actionItem ? root.bullet.actionItem : null
 
     signal seekRequested(var seconds)
     signal toggleActionRequested(var item)
@@ -23,9 +31,8 @@ Item {
         objectName: "bulletCheckbox"
         y: 3
         visible: root.isAction
-        isChecked: root.actionItem !== null && root.actionItem.status === "completed"
-        isEnabled: root.actionItem !== null && !!root.actionItem.id && root.actionItem.status !== "dismissed"
-                   && root.row.toggleable === true
+        isChecked: SummaryViewRules.isChecked(root.actionItem)
+        isEnabled: SummaryViewRules.isToggleable(root.actionItem) && root.toggleable
         onClicked: root.toggleActionRequested(root.actionItem)
     }
 
@@ -37,7 +44,7 @@ Item {
         width: 6
         height: 6
         radius: 3
-        color: KitLogic.kindMeta(root.row.kind).dotColor
+        color: SummaryViewRules.kindLook(root.kind).dotColor
     }
 
     SummaryKindBadge {
@@ -45,19 +52,19 @@ Item {
         objectName: "bulletKindBadge"
         x: 26
         y: 2
-        visible: root.row.several !== true
-        kind: root.row.kind
+        visible: !root.several
+        kind: root.kind
     }
 
     SummaryBulletText {
         id: bulletText
         x: 26 + (kindBadge.visible ? kindBadge.width + 8 : 0)
         width: root.width - x
-        bullet: root.row.bullet
+        bullet: root.bullet
         showOwner: root.isAction
-        seekable: root.row.seekable === true
-        openable: root.isAction && root.row.openable === true
-        durationHint: root.row.durationHint
+        seekable: root.seekable
+        openable: root.isAction && root.openable
+        durationHint: root.durationHint
         onSeekRequested: seconds => root.seekRequested(seconds)
         onOpenActionRequested: item => root.openActionRequested(item)
     }

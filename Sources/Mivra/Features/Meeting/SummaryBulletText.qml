@@ -13,7 +13,8 @@ Item {
     property bool seekable: false
     // The open button shows only when the host handles `openActionRequested`.
     property bool openable: false
-    property var durationHint: null
+    // The recording's length in seconds (0 while unknown): times past it are read again.
+    property real durationHint: 0
 
     readonly property var actionItem: root.bullet && root.bullet.actionItem ? root.bullet.actionItem : null
     readonly property bool dismissed: KitLogic.isDismissed(root.bullet)

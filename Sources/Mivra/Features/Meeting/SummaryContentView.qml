@@ -11,9 +11,10 @@ Column {
     property var content: ({})
     property bool showActionItems: false
     property bool seekable: false
-    property var durationHint: null
+    // The recording's length in seconds (0 while unknown): times past it are read again.
+    property real durationHint: 0
 
-    readonly property var overview: root.content && root.content.overview ? root.content.overview : []
+    readonly property list<string> overview: root.content && root.content.overview ? root.content.overview : []
     readonly property var sections: root.content && root.content.sections ? root.content.sections : []
     readonly property var actionBullets: KitLogic.actionBullets(root.content)
 

@@ -1,13 +1,22 @@
 pragma ComponentBehavior: Bound
 import QtQuick
 import Mivra.Kit
+import Mivra.Meeting
 
 // The bullets of one kind inside a summary section, labelled when the section has several kinds.
 Column {
     id: root
 
-    // {kind, bullets, several, seekable, toggleable, openable, durationHint}
-    property var group: ({})
+    // The bullets' kind and the bullets (the summary's own records).
+    property string kind
+    property var bullets: []
+    // The section has several kinds: the group is labelled, its rows are not.
+    property bool several: false
+    property bool seekable: false
+    property bool toggleable: false
+    property bool openable: false
+    // The recording's length in seconds (0 while unknown).
+    property real durationHint: 0
 
     // A long list is built over the next frames, a few rows at a time: each turn builds rows
     // until it has taken a few milliseconds (a bullet can take several to lay out), so the window
@@ -15,15 +24,6 @@ Column {
     // rows grows, so the rows already there stay as they are.
     readonly property int firstRows: 3
     readonly property int turnMs: 6
-    readonly property var rows: (root.group.bullets || []).map(bullet => ({
-                bullet: bullet,
-                kind: root.group.kind,
-                several: root.group.several === true,
-                seekable: root.group.seekable === true,
-                toggleable: root.group.toggleable === true,
-                openable: root.group.openable === true,
-                durationHint: root.group.durationHint
-            }))
 
     signal seekRequested(var seconds)
     signal toggleActionRequested(var item)
@@ -34,8 +34,8 @@ Column {
     Text {
         objectName: "groupLabel"
         textFormat: Text.PlainText
-        visible: root.group.several === true
-        text: KitLogic.kindMeta(root.group.kind).label.toUpperCase()
+        visible: root.several
+        text: SummaryViewRules.kindLook(root.kind).label.toUpperCase()
         color: MvPalette.gray500
         font.pixelSize: 12
         font.weight: Font.DemiBold
@@ -48,16 +48,16 @@ Column {
     }
 
     function buildUpTo(count) {
-        const target = Math.min(count, root.rows.length);
+        const target = Math.min(count, root.bullets.length);
         while (builtRows.count < target)
             builtRows.append({});
-        if (builtRows.count < root.rows.length)
+        if (builtRows.count < root.bullets.length)
             turns.start();
     }
 
-    onRowsChanged: {
-        if (builtRows.count > root.rows.length)
-            builtRows.remove(root.rows.length, builtRows.count - root.rows.length);
+    onBulletsChanged: {
+        if (builtRows.count > root.bullets.length)
+            builtRows.remove(root.bullets.length, builtRows.count - root.bullets.length);
         root.buildUpTo(root.firstRows);
     }
     Component.onCompleted: root.buildUpTo(root.firstRows)
@@ -71,8 +71,8 @@ Column {
             const started = Date.now();
             do {
                 root.buildUpTo(builtRows.count + 1);
-            } while (builtRows.count < root.rows.length && Date.now() - started < root.turnMs);
-            if (builtRows.count >= root.rows.length)
+            } while (builtRows.count < root.bullets.length && Date.now() - started < root.turnMs);
+            if (builtRows.count >= root.bullets.length)
                 turns.stop();
         }
     }
@@ -89,7 +89,13 @@ Column {
                 required property int index
 
                 width: parent ? parent.width : 0
-                row: root.rows[index]
+                bullet: root.bullets[index]
+                kind: root.kind
+                several: root.several
+                seekable: root.seekable
+                toggleable: root.toggleable
+                openable: root.openable
+                durationHint: root.durationHint
                 onSeekRequested: seconds => root.seekRequested(seconds)
                 onToggleActionRequested: item => root.toggleActionRequested(item)
                 onOpenActionRequested: item => root.openActionRequested(item)

@@ -1,13 +1,14 @@
 import QtQuick
-import Mivra.Kit
+import Mivra.Meeting
 
 // The small coloured capsule that names a summary bullet's kind.
 Rectangle {
     id: root
 
-    property var kind
+    // The bullets' kind ("decision", "action" ...).
+    property string kind
 
-    readonly property var meta: KitLogic.kindMeta(root.kind)
+    readonly property summaryKindLook meta: SummaryViewRules.kindLook(root.kind)
 
     implicitWidth: label.implicitWidth + 12
     implicitHeight: 20

@@ -1,16 +1,16 @@
 pragma Singleton
 import QtQuick
 import Mivra.Kit
+import Mivra.Meeting
 
 // What a click on a link in summary text does: a "mivra-seek" link seeks (and is swallowed when
 // seeking is off); a web link opens in the browser; anything else is ignored.
 QtObject {
     function activate(link: string, seekable: bool, seek: var) {
-        const kind = KitLogic.linkKind(link);
-        if (kind === "seek") {
+        if (SummaryViewRules.isSeekLink(link)) {
             if (seekable)
                 seek(KitLogic.seekSeconds(link));
-        } else if (kind === "web") {
+        } else if (SummaryViewRules.isWebLink(link)) {
             KitLogic.openExternal(link);
         }
     }

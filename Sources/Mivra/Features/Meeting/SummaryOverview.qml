@@ -6,7 +6,7 @@ import Mivra.Kit
 Column {
     id: root
 
-    property var lines: []
+    property list<string> lines
 
     spacing: 12
 
@@ -14,12 +14,12 @@ Column {
         model: root.lines
 
         delegate: Text {
-            required property var modelData
+            required property string modelData
 
             objectName: "overviewLine"
 
             width: root.width
-            text: KitLogic.resolveSpeakerTokens(String(modelData))
+            text: KitLogic.resolveSpeakerTokens(modelData)
             textFormat: Text.PlainText
             wrapMode: Text.Wrap
             color: MvPalette.gray700

@@ -11,7 +11,8 @@ Column {
     // Check boxes of action items are clickable only when the host handles toggling.
     property bool actionsToggleable: false
     property bool actionsOpenable: false
-    property var durationHint: null
+    // The recording's length in seconds (0 while unknown): times past it are read again.
+    property real durationHint: 0
 
     readonly property var groups: KitLogic.groupBullets(root.section ? root.section.bullets : [])
 
@@ -48,15 +49,7 @@ Column {
         spacing: 16
 
         Repeater {
-            model: root.groups.map(group => ({
-                        kind: group.kind,
-                        bullets: group.bullets,
-                        several: root.groups.length > 1,
-                        seekable: root.seekable,
-                        toggleable: root.actionsToggleable,
-                        openable: root.actionsOpenable,
-                        durationHint: root.durationHint
-                    }))
+            model: root.groups
             onItemAdded: (index, item) => {
                 item.seekRequested.connect(root.seekRequested);
                 item.toggleActionRequested.connect(root.toggleActionRequested);
@@ -67,7 +60,13 @@ Column {
                 required property var modelData
 
                 width: parent ? parent.width : 0
-                group: modelData
+                kind: modelData.kind
+                bullets: modelData.bullets
+                several: root.groups.length > 1
+                seekable: root.seekable
+                toggleable: root.actionsToggleable
+                openable: root.actionsOpenable
+                durationHint: root.durationHint
             }
         }
     }

@@ -41,7 +41,7 @@ Item {
             objectName: "breadcrumbTitle"
             anchors.verticalCenter: parent.verticalCenter
             width: Math.min(implicitWidth, parent.width - back.width - 20 - (privacy.visible ? privacy.width + 6 : 0))
-            text: root.page.breadcrumbTitle
+            text: root.page.header.breadcrumbTitle
             elide: Text.ElideRight
             maximumLineCount: 1
             font.pixelSize: 13
@@ -51,7 +51,7 @@ Item {
         MeetingPrivacyBadge {
             id: privacy
             anchors.verticalCenter: parent.verticalCenter
-            accessLevel: root.page.isPrivate ? "private" : "team"
+            accessLevel: root.page.header.isPrivate ? "private" : "team"
         }
     }
 

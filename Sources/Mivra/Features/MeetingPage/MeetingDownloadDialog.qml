@@ -20,7 +20,7 @@ Item {
 
     function choose(kind) {
         const name = root.page.prepareDownload(kind)
-        if (name === "")
+        if (name.length === 0)
             return
         root.choosing = kind
         root.proposedName = name

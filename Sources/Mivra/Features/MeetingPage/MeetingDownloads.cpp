@@ -4,6 +4,10 @@
 #include "API/APIError.h"
 #include "MeetingExportRules.h"
 
+#include <QDBusConnection>
+#include <QDBusConnectionInterface>
+#include <QDBusMessage>
+#include <QDesktopServices>
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
@@ -124,4 +128,22 @@ QCoro::Task<void> MeetingDownloads::run(quint64 request, ReviewDetail detail, Re
         clear();
     if (placed)
         Q_EMIT finished(destination);
+}
+
+void MeetingDownloads::revealInFileManager(const QString &path)
+{
+    // The desktop's file manager selects the file; without one the folder opens.
+    const QUrl file = QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath());
+    QDBusMessage call = QDBusMessage::createMethodCall(
+        u"org.freedesktop.FileManager1"_s, u"/org/freedesktop/FileManager1"_s,
+        u"org.freedesktop.FileManager1"_s, u"ShowItems"_s);
+    call << QStringList{file.toString(QUrl::FullyEncoded)} << QString();
+    const QDBusConnection bus = QDBusConnection::sessionBus();
+    const QDBusConnectionInterface *names = bus.isConnected() ? bus.interface() : nullptr;
+    const bool present =
+        names && (names->isServiceRegistered(call.service()).value() ||
+                  names->activatableServiceNames().value().contains(call.service()));
+    if (present && bus.send(call))
+        return;
+    QDesktopServices::openUrl(QUrl::fromLocalFile(QFileInfo(path).absolutePath()));
 }

@@ -54,6 +54,8 @@ public:
     // The name the partial file of a download to `destination` gets: beside it, hidden, unique,
     // and short whatever the destination's name, so a long name still leaves room for it.
     static QString partialPath(const QString &destination);
+    // Shows a saved file in the desktop's file manager, selected; without one its folder opens.
+    static void revealInFileManager(const QString &path);
 
 Q_SIGNALS:
     void downloadingChanged();

@@ -18,8 +18,13 @@ Item {
     required property MeetingPageModel page
     // The area the toolbar's dropdowns lie over (the page).
     property Item overlayParent
+    // The page shows the main pane alone.
+    property bool fullscreen: false
 
     signal downloadDialogRequested
+    signal fullscreenToggled
+    // "Delete meeting" in the More menu: the confirmation is wanted.
+    signal deleteRequested
 
     Flickable {
         id: scroll
@@ -86,6 +91,8 @@ Item {
             MeetingTitleRow {
                 width: column.width
                 page: root.page
+                fullscreen: root.fullscreen
+                onFullscreenToggled: root.fullscreenToggled()
             }
             Item {
                 width: 1
@@ -101,9 +108,11 @@ Item {
             }
             MeetingToolbar {
                 id: toolbar
+                objectName: "meetingToolbar"
                 width: column.width
                 page: root.page
                 overlayParent: root.overlayParent
+                onDeleteRequested: root.deleteRequested()
             }
             Item {
                 width: 1
@@ -217,10 +226,10 @@ Item {
         playback: root.page.playback
         markers: root.page.model.playbackMarkers
         speakerLanes: root.page.model.speakerLanes
-        showVideo: root.page.showVideo
+        showVideo: root.page.preferences.showVideo
         handlesDownload: true
         handlesMarkerSeek: true
-        onVideoToggleRequested: root.page.showVideo = !root.page.showVideo
+        onVideoToggleRequested: root.page.preferences.showVideo = !root.page.preferences.showVideo
         onDownloadRequested: root.downloadDialogRequested()
         onMarkerSeekRequested: seconds => root.page.jumpToTranscript(seconds)
     }

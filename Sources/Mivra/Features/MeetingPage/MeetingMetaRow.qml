@@ -19,16 +19,16 @@ Item {
 
         AvatarView {
             objectName: "ownerAvatar"
-            visible: root.page.hasOwner
+            visible: root.page.header.hasOwner
             size: 24
             cornerRadius: 6
-            pictureUrl: root.page.ownerPictureUrl !== "" ? root.page.ownerPictureUrl : undefined
-            initials: root.page.ownerInitials
+            pictureUrl: root.page.header.ownerPictureUrl !== "" ? root.page.header.ownerPictureUrl : undefined
+            initials: root.page.header.ownerInitials
         }
         MvText {
             objectName: "ownerName"
-            visible: root.page.hasOwner
-            text: root.page.ownerName
+            visible: root.page.header.hasOwner
+            text: root.page.header.ownerName
             height: 24
             verticalAlignment: Text.AlignVCenter
             font.pixelSize: 14
@@ -44,7 +44,7 @@ Item {
         MvText {
             objectName: "meetingDate"
             visible: text !== ""
-            text: root.page.meetingDateText
+            text: root.page.header.meetingDateText
             height: 24
             verticalAlignment: Text.AlignVCenter
             font.pixelSize: 14
@@ -52,19 +52,19 @@ Item {
         }
         Item {
             objectName: "recordedByBadge"
-            visible: root.page.recordedBy !== ""
+            visible: root.page.header.recordedBy !== ""
             width: recordedBy.implicitWidth
             height: 24
             MvBadge {
                 id: recordedBy
                 anchors.verticalCenter: parent.verticalCenter
-                text: root.page.recordedBy
+                text: root.page.header.recordedBy
                 accent: true
             }
         }
         Item {
             objectName: "extensionBadge"
-            visible: root.page.fromExtension
+            visible: root.page.header.fromExtension
             width: extension.implicitWidth
             height: 24
             MvBadge {

@@ -10,11 +10,12 @@ DropdownPopover {
 
     required property MeetingPageModel page
 
+    signal reprocessChosen
+    signal deleteChosen
+
     // Its right edge under the button's (the button ends the toolbar), kept 8 inside the window.
     x: root.parent ? root.parent.width - root.width : 0
     margins: 8
-    presented: root.page.showMoreMenu
-    onDismissed: root.page.showMoreMenu = false
 
     DropdownMenuRow {
         objectName: "reprocessRow"
@@ -24,10 +25,7 @@ DropdownPopover {
         label: root.page.reprocessing ? "Reprocessing..." : "Reprocess meeting"
         tint: Pelto.text
         enabled: !root.page.reprocessing
-        onClicked: {
-            root.page.showMoreMenu = false
-            root.page.reprocess()
-        }
+        onClicked: root.reprocessChosen()
     }
     DropdownMenuRow {
         objectName: "deleteRow"
@@ -36,6 +34,6 @@ DropdownPopover {
         label: "Delete meeting"
         tint: MvPalette.red600
         enabled: !root.page.deleting
-        onClicked: root.page.askToDelete()
+        onClicked: root.deleteChosen()
     }
 }

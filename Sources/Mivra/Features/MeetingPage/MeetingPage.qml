@@ -42,11 +42,18 @@ Item {
         linkOpener: root.linkOpener
         meeting: root.meeting
         compactWindow: root.chrome.isCompactWindow
-        areaWidth: area.width
         askDock: root.askDock
         overlay: root.overlay
-        askDockOpen: root.askDock ? root.askDock.isOpen : false
     }
+    // The main pane alone, without the sidebar and the transcript (the title row's toggle).
+    property bool fullscreen: false
+    // The dialogs in front of the page.
+    property bool showDownloadDialog: false
+    property bool confirmDelete: false
+    // How the area right of the sidebar is split now.
+    readonly property meetingPaneLayout paneLayout: root.pageModel.paneLayout(
+        area.width, root.pageModel.leftFraction, root.askDock ? root.askDock.isOpen : false,
+        root.fullscreen)
 
     Component.onDestruction: root.pageModel.leave()
 
@@ -61,13 +68,13 @@ Item {
         InsightsSidebar {
             id: insights
             objectName: "insightsSidebar"
-            visible: !root.pageModel.fullscreen
-            width: visible ? (root.pageModel.insightsCollapsed ? 48 : 288) : 0
+            visible: !root.fullscreen
+            width: visible ? (root.pageModel.preferences.insightsCollapsed ? 48 : 288) : 0
             height: parent.height
             detail: root.pageModel.model
             playback: root.pageModel.playback
-            collapsed: root.pageModel.insightsCollapsed
-            onCollapseToggled: root.pageModel.insightsCollapsed = !root.pageModel.insightsCollapsed
+            collapsed: root.pageModel.preferences.insightsCollapsed
+            onCollapseToggled: root.pageModel.preferences.insightsCollapsed = !root.pageModel.preferences.insightsCollapsed
             onSeekRequested: seconds => root.pageModel.jumpToTranscript(seconds)
         }
         Rectangle {
@@ -86,18 +93,21 @@ Item {
             MeetingMainPane {
                 id: mainPane
                 objectName: "mainPane"
-                width: root.pageModel.mainPaneWidth
+                width: root.paneLayout.mainWidth
                 height: parent.height
                 page: root.pageModel
                 overlayParent: root
-                onDownloadDialogRequested: root.pageModel.showDownloadDialog = true
+                fullscreen: root.fullscreen
+                onFullscreenToggled: root.fullscreen = !root.fullscreen
+                onDownloadDialogRequested: root.showDownloadDialog = true
+                onDeleteRequested: root.confirmDelete = true
             }
 
             // The divider: a drag sets the split.
             SplitDivider {
                 id: divider
                 objectName: "splitDivider"
-                visible: root.pageModel.paneSide === MeetingPaneSide.Transcript
+                visible: root.paneLayout.transcriptShown
                 x: mainPane.width
                 width: 5
                 height: parent.height
@@ -110,7 +120,7 @@ Item {
             TranscriptPane {
                 id: transcriptPane
                 objectName: "transcriptPane"
-                visible: root.pageModel.paneSide === MeetingPaneSide.Transcript
+                visible: root.paneLayout.transcriptShown
                 x: divider.x + divider.width
                 width: Math.max(0, area.width - x)
                 height: parent.height
@@ -159,7 +169,7 @@ Item {
             }
 
             Rectangle {
-                visible: root.pageModel.paneSide === MeetingPaneSide.Rail
+                visible: root.paneLayout.railShown
                 x: mainPane.width
                 width: 1
                 height: parent.height
@@ -167,7 +177,7 @@ Item {
             }
             // Built only while the Ask dock folds the pane.
             Repeater {
-                model: root.pageModel.paneSide === MeetingPaneSide.Rail ? 1 : 0
+                model: root.paneLayout.railShown ? 1 : 0
                 delegate: MeetingTranscriptRail {
                     objectName: "transcriptRail"
                     x: mainPane.width + 1
@@ -182,23 +192,26 @@ Item {
 
     // The dialogs are built only while they are open.
     Repeater {
-        model: root.pageModel.showDownloadDialog ? 1 : 0
+        model: root.showDownloadDialog ? 1 : 0
         delegate: MeetingDownloadDialog {
             objectName: "downloadDialog"
             width: root.width
             height: root.height
             page: root.pageModel
-            onCloseRequested: root.pageModel.showDownloadDialog = false
+            onCloseRequested: root.showDownloadDialog = false
         }
     }
     Repeater {
-        model: root.pageModel.confirmDelete ? 1 : 0
+        model: root.confirmDelete ? 1 : 0
         delegate: MeetingDeleteDialog {
             objectName: "deleteDialog"
             width: root.width
             height: root.height
-            onDeleteRequested: root.pageModel.deleteMeeting()
-            onCancelRequested: root.pageModel.cancelDelete()
+            onDeleteRequested: {
+                root.confirmDelete = false
+                root.pageModel.deleteMeeting()
+            }
+            onCancelRequested: root.confirmDelete = false
         }
     }
 }

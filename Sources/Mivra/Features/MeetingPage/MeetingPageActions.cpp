@@ -16,7 +16,6 @@
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QLocale>
-#include <QTimer>
 
 using namespace Qt::StringLiterals;
 
@@ -114,35 +113,26 @@ bool MeetingPageModel::fromExtension() const
     return via == u"extension"_s;
 }
 
-bool MeetingPageModel::canSaveTitle() const
+void MeetingPageModel::refreshHeader()
 {
-    return !m_savingTitle && MeetingPageRules::titleDraftSavable(m_titleDraft);
-}
-
-void MeetingPageModel::startEditingTitle()
-{
-    m_titleDraft = shownTitle();
-    m_isEditingTitle = true;
-    Q_EMIT viewStateChanged();
-}
-
-void MeetingPageModel::cancelEditingTitle()
-{
-    if (m_savingTitle)
+    MeetingHeader header;
+    header.breadcrumbTitle = breadcrumbTitle();
+    header.isPrivate = isPrivate();
+    header.titlePrefix = titlePrefix();
+    header.shownTitle = shownTitle();
+    header.hasOwner = hasOwner();
+    header.ownerName = ownerName();
+    header.ownerInitials = ownerInitials();
+    header.ownerPictureUrl = ownerPictureUrl();
+    header.meetingDateText = meetingDateText();
+    header.recordedBy = recordedBy();
+    header.fromExtension = fromExtension();
+    header.showJoinButton = showJoinButton();
+    header.showOverlayButton = showOverlayButton();
+    if (header == m_header)
         return;
-    m_titleDraft = shownTitle();
-    m_isEditingTitle = false;
-    Q_EMIT viewStateChanged();
-}
-
-void MeetingPageModel::saveTitle()
-{
-    const QString title = m_titleDraft.trimmed();
-    if (title.isEmpty() || m_savingTitle)
-        return;
-    m_savingTitle = true;
-    Q_EMIT viewStateChanged();
-    runTitleSave(title);
+    m_header = std::move(header);
+    Q_EMIT headerChanged();
 }
 
 QCoro::Task<void> MeetingPageModel::runTitleSave(QString title)
@@ -152,10 +142,7 @@ QCoro::Task<void> MeetingPageModel::runTitleSave(QString title)
     const bool saved = co_await model->actions()->updateTitle(title);
     if (!self)
         co_return;
-    m_savingTitle = false;
-    if (saved)
-        m_isEditingTitle = false;
-    Q_EMIT viewStateChanged();
+    m_titleEditor->finishSave(saved);
 }
 
 void MeetingPageModel::goBack()
@@ -201,12 +188,6 @@ bool MeetingPageModel::showOverlayButton() const
     return m_model->polls()->isRemoteLive();
 }
 
-void MeetingPageModel::openMoreMenu()
-{
-    m_showMoreMenu = true;
-    Q_EMIT viewStateChanged();
-}
-
 void MeetingPageModel::openActionItems()
 {
     if (!m_navigator)
@@ -220,28 +201,20 @@ void MeetingPageModel::join()
         openExternal(*url);
 }
 
-void MeetingPageModel::copySummary()
+bool MeetingPageModel::copySummary()
 {
     const std::optional<QString> text = MeetingPageRules::summaryText(m_model->summary());
     if (!text)
-        return;
+        return false;
     if (QClipboard *clipboard = QGuiApplication::clipboard()) {
         clipboard->clear();
         clipboard->setText(*text);
     }
-    m_copied = true;
-    Q_EMIT viewStateChanged();
-    // Each copy clears the mark 1.5 s after itself.
-    QTimer::singleShot(1500, this, [this] {
-        m_copied = false;
-        Q_EMIT viewStateChanged();
-    });
+    return true;
 }
 
 void MeetingPageModel::openMeetingSettings()
 {
-    m_showMoreMenu = false;
-    Q_EMIT viewStateChanged();
     if (!m_chrome || m_review.uriId.isEmpty())
         return;
     // The panel outlives the page: a change it reports after the page closed reaches nothing.
@@ -255,26 +228,10 @@ void MeetingPageModel::openMeetingSettings()
 
 // ---- More menu
 
-void MeetingPageModel::askToDelete()
-{
-    m_showMoreMenu = false;
-    m_confirmDelete = true;
-    Q_EMIT viewStateChanged();
-}
-
-void MeetingPageModel::cancelDelete()
-{
-    m_confirmDelete = false;
-    Q_EMIT viewStateChanged();
-}
-
 void MeetingPageModel::deleteMeeting()
 {
-    m_confirmDelete = false;
-    if (m_deleting) {
-        Q_EMIT viewStateChanged();
+    if (m_deleting)
         return;
-    }
     m_deleting = true;
     Q_EMIT viewStateChanged();
     runDelete();

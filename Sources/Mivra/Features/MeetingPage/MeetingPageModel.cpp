@@ -13,12 +13,8 @@
 #include "Preferences/Config.h"
 #include "UI/Kit/Logic/DownloadDialog.h"
 
-#include <QDBusConnection>
-#include <QDBusConnectionInterface>
-#include <QDBusMessage>
 #include <QDesktopServices>
 #include <QDir>
-#include <QFileInfo>
 #include <QGuiApplication>
 #include <QStandardPaths>
 #include <algorithm>
@@ -29,10 +25,13 @@ using namespace Qt::StringLiterals;
 MeetingPageModel::MeetingPageModel(QObject *parent)
     : QObject(parent), m_model(new MeetingDetailModel(this)), m_prep(new PrepNotesModel(this)),
       m_mentions(new PrepMentionSource(this)), m_playback(new MeetingPlaybackModel(this)),
-      m_downloads(new MeetingDownloads(this)), m_reprocessEnabled(Config::reprocessEnabled())
+      m_downloads(new MeetingDownloads(this)),
+      m_titleEditor(new MeetingTitleEditor([this] { return shownTitle(); }, this)),
+      m_preferences(new MeetingPagePreferences(this)),
+      m_reprocessEnabled(Config::reprocessEnabled())
 {
     m_openUrl = [](const QUrl &url) { return QDesktopServices::openUrl(url); };
-    m_reveal = &MeetingPageModel::revealInFileManager;
+    m_reveal = &MeetingDownloads::revealInFileManager;
     m_downloads->setSelectionSource([model = QPointer<MeetingDetailModel>(m_model)] {
         return model && model->hasDetail() ? std::optional(model->recordingSelection())
                                            : std::nullopt;
@@ -62,7 +61,10 @@ MeetingPageModel::MeetingPageModel(QObject *parent)
             gui, &QGuiApplication::applicationStateChanged, this,
             [this](Qt::ApplicationState state) { setAppActive(state == Qt::ApplicationActive); });
     }
-    connect(this, &MeetingPageModel::viewStateChanged, this, &MeetingPageModel::layoutChanged);
+    connect(this, &MeetingPageModel::meetingChanged, this, &MeetingPageModel::refreshHeader);
+    connect(m_titleEditor, &MeetingTitleEditor::saveRequested, this,
+            [this](const QString &title) { runTitleSave(title); });
+    refreshHeader();
     connect(this, &MeetingPageModel::overlayRequested, this, [this] {
         if (m_overlay && !m_review.id.isEmpty())
             m_overlay->showFor(m_review.id);
@@ -93,7 +95,8 @@ void MeetingPageModel::connectModelSignals()
             &MeetingPageModel::meetingChanged);
     connect(m_playback, &MeetingPlaybackModel::loadedChanged, this,
             &MeetingPageModel::meetingChanged);
-    connect(this, &MeetingPageModel::preferencesChanged, this, &MeetingPageModel::meetingChanged);
+    connect(m_preferences, &MeetingPagePreferences::changed, this,
+            &MeetingPageModel::meetingChanged);
     // The error line shows the newest failure: the load's own, or an action's.
     connect(m_model, &MeetingDetailModel::actionErrorChanged, this,
             [this] { setErrorLine(m_model->actionError()); });
@@ -167,7 +170,7 @@ void MeetingPageModel::setCompactWindow(bool compact)
         return;
     m_compactWindow = compact;
     if (compact)
-        setInsightsCollapsed(true);
+        m_preferences->setInsightsCollapsed(true);
     Q_EMIT dependenciesChanged();
 }
 
@@ -285,14 +288,6 @@ void MeetingPageModel::scrollTranscriptTo(double seconds)
     Q_EMIT scrollTargetChanged();
 }
 
-void MeetingPageModel::setAreaWidth(double width)
-{
-    if (!std::isfinite(width) || qFuzzyCompare(width, m_areaWidth))
-        return;
-    m_areaWidth = width;
-    Q_EMIT layoutChanged();
-}
-
 void MeetingPageModel::setAskDock(AskDock *dock)
 {
     if (dock == m_askDock)
@@ -358,33 +353,30 @@ void MeetingPageModel::ask(const QString &prompt)
     emit askRequested(prompt, m_review.uriId);
 }
 
-void MeetingPageModel::setAskDockOpen(bool open)
-{
-    if (open == m_askDockOpen)
-        return;
-    m_askDockOpen = open;
-    Q_EMIT layoutChanged();
-}
-
-MeetingPaneSide::Value MeetingPageModel::paneSide() const
+MeetingPaneLayout MeetingPageModel::paneLayout(double width, double leftFraction, bool askDockOpen,
+                                               bool fullscreen) const
 {
     using Side = MeetingPageRules::PaneLayout::Side;
-    switch (MeetingPageRules::paneLayout(m_areaWidth, m_leftFraction, m_askDockOpen, m_fullscreen)
-                .side) {
+    if (!std::isfinite(width))
+        width = 0;
+    if (!std::isfinite(leftFraction))
+        leftFraction = m_leftFraction;
+    const MeetingPageRules::PaneLayout layout =
+        MeetingPageRules::paneLayout(width, leftFraction, askDockOpen, fullscreen);
+    MeetingPaneLayout shown;
+    shown.mainWidth = layout.mainWidth;
+    switch (layout.side) {
     case Side::Transcript:
-        return MeetingPaneSide::Transcript;
+        shown.side = MeetingPaneSide::Transcript;
+        break;
     case Side::Rail:
-        return MeetingPaneSide::Rail;
+        shown.side = MeetingPaneSide::Rail;
+        break;
     case Side::None:
+        shown.side = MeetingPaneSide::None;
         break;
     }
-    return MeetingPaneSide::None;
-}
-
-double MeetingPageModel::mainPaneWidth() const
-{
-    return MeetingPageRules::paneLayout(m_areaWidth, m_leftFraction, m_askDockOpen, m_fullscreen)
-        .mainWidth;
+    return shown;
 }
 
 void MeetingPageModel::dragDivider(double x, double width)
@@ -392,55 +384,9 @@ void MeetingPageModel::dragDivider(double x, double width)
     setLeftFraction(MeetingPageRules::dragFraction(x, width));
 }
 
-UserDefaults &MeetingPageModel::defaults() const
-{
-    return m_defaults ? *m_defaults : UserDefaults::standard();
-}
-
 void MeetingPageModel::setDefaults(UserDefaults *defaults)
 {
-    m_defaults = defaults;
-    Q_EMIT preferencesChanged();
-}
-
-bool MeetingPageModel::insightsCollapsed() const
-{
-    return defaults().boolean(u"meetingInsightsCollapsed"_s).value_or(false);
-}
-
-void MeetingPageModel::setInsightsCollapsed(bool collapsed)
-{
-    if (collapsed == insightsCollapsed())
-        return;
-    defaults().setValue(u"meetingInsightsCollapsed"_s, collapsed);
-    Q_EMIT preferencesChanged();
-}
-
-bool MeetingPageModel::showVideo() const
-{
-    return defaults().boolean(u"meetingShowVideo"_s).value_or(true);
-}
-
-void MeetingPageModel::setShowVideo(bool show)
-{
-    if (show == showVideo())
-        return;
-    defaults().setValue(u"meetingShowVideo"_s, show);
-    Q_EMIT preferencesChanged();
-}
-
-QString MeetingPageModel::storedNotesScope() const
-{
-    const QString scope = defaults().string(u"notesScope"_s).value_or(u"shared"_s);
-    return scope == u"personal"_s ? scope : u"shared"_s;
-}
-
-void MeetingPageModel::setStoredNotesScope(const QString &scope)
-{
-    if ((scope != u"shared"_s && scope != u"personal"_s) || scope == storedNotesScope())
-        return;
-    defaults().setValue(u"notesScope"_s, scope);
-    Q_EMIT preferencesChanged();
+    m_preferences->setDefaults(defaults);
 }
 
 void MeetingPageModel::open(const Review &review,
@@ -458,7 +404,7 @@ void MeetingPageModel::open(const Review &review,
     m_model->loader()->load();
     if (!m_prep)
         return;
-    m_prep->setScopeName(storedNotesScope());
+    m_prep->setScopeName(m_preferences->notesScope());
     if (m_session)
         m_prep->open(review.uriId);
     loadMentionsIfShown();
@@ -512,14 +458,6 @@ void MeetingPageModel::setLeftFraction(double fraction)
     if (qFuzzyCompare(fraction, m_leftFraction))
         return;
     m_leftFraction = fraction;
-    Q_EMIT viewStateChanged();
-}
-
-void MeetingPageModel::setShowDownloadDialog(bool show)
-{
-    if (show == m_showDownloadDialog)
-        return;
-    m_showDownloadDialog = show;
     Q_EMIT viewStateChanged();
 }
 
@@ -605,16 +543,16 @@ bool MeetingPageModel::requestDownload(const QString &kind, const QString &desti
     return m_downloads->start(*m_model->detail(), *file, *k, destination);
 }
 
-QVariantMap MeetingPageModel::downloadFileTypes() const
+MeetingDownloadTypes MeetingPageModel::downloadFileTypes() const
 {
-    QVariantMap types;
+    MeetingDownloadTypes types;
     if (!m_model->hasDetail())
         return types;
     for (DownloadKind kind : allDownloadKinds()) {
         const std::optional<ReviewDetailFile> file =
             MeetingExportRules::fileFor(*m_model->detail(), currentSelection(), kind);
         if (file)
-            types.insert(rawValue(kind), Kit::DownloadDialog::fileType(file->name, kind));
+            types.set(kind, Kit::DownloadDialog::fileType(file->name, kind));
     }
     return types;
 }
@@ -649,24 +587,6 @@ bool MeetingPageModel::saveDownload(const QString &kind, const QUrl &destination
         return false;
     }
     return requestDownload(kind, destination.toLocalFile());
-}
-
-void MeetingPageModel::revealInFileManager(const QString &path)
-{
-    // The desktop's file manager selects the file; without one the folder opens.
-    const QUrl file = QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath());
-    QDBusMessage call = QDBusMessage::createMethodCall(
-        u"org.freedesktop.FileManager1"_s, u"/org/freedesktop/FileManager1"_s,
-        u"org.freedesktop.FileManager1"_s, u"ShowItems"_s);
-    call << QStringList{file.toString(QUrl::FullyEncoded)} << QString();
-    const QDBusConnection bus = QDBusConnection::sessionBus();
-    const QDBusConnectionInterface *names = bus.isConnected() ? bus.interface() : nullptr;
-    const bool present =
-        names && (names->isServiceRegistered(call.service()).value() ||
-                  names->activatableServiceNames().value().contains(call.service()));
-    if (present && bus.send(call))
-        return;
-    QDesktopServices::openUrl(QUrl::fromLocalFile(QFileInfo(path).absolutePath()));
 }
 
 void MeetingPageModel::reprocess()

@@ -1,10 +1,11 @@
 #pragma once
 
 // The state of one opened meeting page: the models it owns for as long as it shows that meeting
-// (the meeting's detail, its notes, the recording's playback, the exports) and the view state its
-// panes, toolbar and dialogs share. Another meeting gets a fresh page model. Destroying the page
-// mid-request is safe: the owned models are destroyed with it and every answer that arrives later
-// finds them gone.
+// (the meeting's detail, its notes, the recording's playback, the exports, the title editor), what
+// its header shows and the view state its panes share; what only one view draws (menus, dialogs,
+// the copied mark, fullscreen) is that view's. Another meeting gets a fresh page model. Destroying
+// the page mid-request is safe: the owned models are destroyed with it and every answer that
+// arrives later finds them gone.
 
 #include "API/APIClient.h"
 #include "API/Models/Review.h"
@@ -23,6 +24,9 @@
 #include "MeetingNotes/NotesSaveKeeper.h"
 #include "MeetingNotes/PrepMentionSource.h"
 #include "MeetingNotes/PrepNotesModel.h"
+#include "MeetingPagePreferences.h"
+#include "MeetingPageTypes.h"
+#include "MeetingTitleEditor.h"
 #include "MivraMeetingSettings/DownloadExport.h"
 #include "MivraMeetingSettings/RecordingSelection.h"
 #include "Preferences/UserDefaults.h"
@@ -38,16 +42,6 @@
 #include <QtQml/qqmlregistration.h>
 #include <functional>
 #include <optional>
-
-// What shows right of the main pane (a namespace of its own, so the values never shadow a model's
-// in QML: MeetingPaneSide.Rail). Transcript: the divider and the transcript pane. Rail: the Ask
-// dock is open, the transcript folds into a rail. None: the main pane alone.
-namespace MeetingPaneSide {
-Q_NAMESPACE
-QML_ELEMENT
-enum Value { Transcript, Rail, None };
-Q_ENUM_NS(Value)
-} // namespace MeetingPaneSide
 
 class MeetingPageModel : public QObject {
     Q_OBJECT
@@ -81,78 +75,38 @@ class MeetingPageModel : public QObject {
     Q_PROPERTY(PrepMentionSource *mentions READ mentions CONSTANT)
     Q_PROPERTY(MeetingPlaybackModel *playback READ playback CONSTANT)
     Q_PROPERTY(MeetingDownloads *downloads READ downloads CONSTANT)
+    // The title row's editor that renames the meeting.
+    Q_PROPERTY(MeetingTitleEditor *titleEditor READ titleEditor CONSTANT)
+    // What the header rows and the toolbar show.
+    Q_PROPERTY(MeetingHeader header READ header NOTIFY headerChanged)
     Q_PROPERTY(MeetingTab::Value mainTab READ mainTab WRITE setMainTab NOTIFY viewStateChanged)
     Q_PROPERTY(TranscriptTab::Value transcriptTab READ transcriptTab WRITE setTranscriptTab NOTIFY
                    viewStateChanged)
     // The left pane's share of the width, kept within 0.3 and 0.7.
     Q_PROPERTY(double leftFraction READ leftFraction WRITE setLeftFraction NOTIFY viewStateChanged)
-    Q_PROPERTY(bool showDownloadDialog READ showDownloadDialog WRITE setShowDownloadDialog NOTIFY
-                   viewStateChanged)
     Q_PROPERTY(bool reprocessing READ reprocessing NOTIFY reprocessingChanged)
     Q_PROPERTY(bool reprocessEnabled READ reprocessEnabled CONSTANT)
     Q_PROPERTY(bool deleting READ deleting NOTIFY viewStateChanged)
-    Q_PROPERTY(bool confirmDelete READ confirmDelete NOTIFY viewStateChanged)
     // The transcript group the transcript pane scrolls to; empty for none.
     Q_PROPERTY(QString scrollTarget READ scrollTarget NOTIFY scrollTargetChanged)
-    Q_PROPERTY(bool fullscreen MEMBER m_fullscreen NOTIFY viewStateChanged)
-    // The title editor: open, its text, a save in flight, whether the text may be saved.
-    Q_PROPERTY(bool isEditingTitle READ isEditingTitle NOTIFY viewStateChanged)
-    Q_PROPERTY(QString titleDraft MEMBER m_titleDraft NOTIFY viewStateChanged)
-    Q_PROPERTY(bool savingTitle READ savingTitle NOTIFY viewStateChanged)
-    Q_PROPERTY(bool canSaveTitle READ canSaveTitle NOTIFY viewStateChanged)
-    // The toolbar's More menu (the pickers keep their own dropdowns).
-    Q_PROPERTY(bool showMoreMenu MEMBER m_showMoreMenu NOTIFY viewStateChanged)
-    Q_PROPERTY(bool copied READ copied NOTIFY viewStateChanged)
 
-    // What the header shows.
-    Q_PROPERTY(QString breadcrumbTitle READ breadcrumbTitle NOTIFY meetingChanged)
-    Q_PROPERTY(bool isPrivate READ isPrivate NOTIFY meetingChanged)
-    Q_PROPERTY(QString titlePrefix READ titlePrefix NOTIFY meetingChanged)
-    Q_PROPERTY(QString shownTitle READ shownTitle NOTIFY meetingChanged)
-    // The meeting's owner: the detail's, else the listing's; none hides the avatar and name.
-    Q_PROPERTY(bool hasOwner READ hasOwner NOTIFY meetingChanged)
-    Q_PROPERTY(QString ownerName READ ownerName NOTIFY meetingChanged)
-    Q_PROPERTY(QString ownerInitials READ ownerInitials NOTIFY meetingChanged)
-    Q_PROPERTY(QString ownerPictureUrl READ ownerPictureUrl NOTIFY meetingChanged)
-    Q_PROPERTY(QDateTime meetingDate READ meetingDate NOTIFY meetingChanged)
-    // The date as the meta row shows it, in the user's locale ("Tue, Mar 4, 3:05 PM").
-    Q_PROPERTY(QString meetingDateText READ meetingDateText NOTIFY meetingChanged)
-    Q_PROPERTY(QString recordedBy READ recordedBy NOTIFY meetingChanged)
-    Q_PROPERTY(bool fromExtension READ fromExtension NOTIFY meetingChanged)
-    // What the toolbar shows.
-    Q_PROPERTY(bool showJoinButton READ showJoinButton NOTIFY meetingChanged)
-    Q_PROPERTY(bool showOverlayButton READ showOverlayButton NOTIFY meetingChanged)
     // What the main pane shows: the recording's notice (empty for none), the video row, the
     // playback bar, the error line (the newest failure of the load or of an action).
     Q_PROPERTY(QString recordingNotice READ recordingNotice NOTIFY meetingChanged)
     Q_PROPERTY(bool showVideoRow READ showVideoRow NOTIFY meetingChanged)
     Q_PROPERTY(bool showPlaybackBar READ showPlaybackBar NOTIFY meetingChanged)
     Q_PROPERTY(QString errorLine READ errorLine NOTIFY errorLineChanged)
-    // The kinds the download dialog offers now ("transcript", "summary", "video", "audio").
-    Q_PROPERTY(QStringList downloadableKinds READ downloadableKinds NOTIFY meetingChanged)
-    // The download dialog's file type per kind that has a file ({"transcript": "JSON" ...}).
-    Q_PROPERTY(QVariantMap downloadFileTypes READ downloadFileTypes NOTIFY meetingChanged)
+    // The download dialog's file type per kind that has a file.
+    Q_PROPERTY(MeetingDownloadTypes downloadFileTypes READ downloadFileTypes NOTIFY meetingChanged)
     // Where the save dialog opens.
     Q_PROPERTY(QUrl downloadFolder READ downloadFolder CONSTANT)
-    // The split of the area right of the sidebar (`areaWidth` wide): "transcript" (the main pane
-    // beside the divider and the transcript pane), "rail" (the Ask dock is open: the folded
-    // rail) or "none" (the main pane alone), and the main pane's width.
-    Q_PROPERTY(double areaWidth READ areaWidth WRITE setAreaWidth NOTIFY layoutChanged)
     // The program's Ask dock, where the notes editor's "Ask" goes (without one the editor offers
     // no Ask).
     Q_PROPERTY(AskDock *askDock READ askDock WRITE setAskDock NOTIFY dependenciesChanged)
     // The program's live overlay, which the overlay button asks for this meeting.
     Q_PROPERTY(MeetingOverlay *overlay READ overlay WRITE setOverlay NOTIFY dependenciesChanged)
-    Q_PROPERTY(bool askDockOpen READ askDockOpen WRITE setAskDockOpen NOTIFY layoutChanged)
-    Q_PROPERTY(MeetingPaneSide::Value paneSide READ paneSide NOTIFY layoutChanged)
-    Q_PROPERTY(double mainPaneWidth READ mainPaneWidth NOTIFY layoutChanged)
-    // Stored preferences, shared by every meeting page and kept across restarts.
-    Q_PROPERTY(bool insightsCollapsed READ insightsCollapsed WRITE setInsightsCollapsed NOTIFY
-                   preferencesChanged)
-    Q_PROPERTY(bool showVideo READ showVideo WRITE setShowVideo NOTIFY preferencesChanged)
-    // "shared" or "personal"; the live meeting screen and the overlay read the same key.
-    Q_PROPERTY(QString storedNotesScope READ storedNotesScope WRITE setStoredNotesScope NOTIFY
-                   preferencesChanged)
+    // The stored preferences, shared by every meeting page and kept across restarts.
+    Q_PROPERTY(MeetingPagePreferences *preferences READ preferences CONSTANT)
 public:
     explicit MeetingPageModel(QObject *parent = nullptr);
     ~MeetingPageModel() override;
@@ -202,12 +156,7 @@ public:
     // The "--enable-reprocess" switch (tests set it).
     void setReprocessEnabled(bool enabled) { m_reprocessEnabled = enabled; }
 
-    bool insightsCollapsed() const;
-    void setInsightsCollapsed(bool collapsed);
-    bool showVideo() const;
-    void setShowVideo(bool show);
-    QString storedNotesScope() const;
-    void setStoredNotesScope(const QString &scope);
+    MeetingPagePreferences *preferences() const { return m_preferences; }
     QString teamId() const;
 
     MeetingDetailModel *model() const { return m_model; }
@@ -215,6 +164,8 @@ public:
     PrepMentionSource *mentions() const { return m_mentions; }
     MeetingPlaybackModel *playback() const { return m_playback; }
     MeetingDownloads *downloads() const { return m_downloads; }
+    MeetingTitleEditor *titleEditor() const { return m_titleEditor; }
+    MeetingHeader header() const { return m_header; }
 
     const Review &review() const { return m_review; }
     // Shows `review`: the detail loads (from `fetched` when the opening fetched it in full), the
@@ -231,17 +182,10 @@ public:
     void setTranscriptTab(TranscriptTab::Value tab);
     double leftFraction() const { return m_leftFraction; }
     void setLeftFraction(double fraction);
-    bool showDownloadDialog() const { return m_showDownloadDialog; }
-    void setShowDownloadDialog(bool show);
     bool reprocessing() const { return m_reprocessing; }
     bool reprocessEnabled() const { return m_reprocessEnabled; }
     bool deleting() const { return m_deleting; }
-    bool confirmDelete() const { return m_confirmDelete; }
     QString scrollTarget() const { return m_scrollTarget.value_or(QString()); }
-    bool isEditingTitle() const { return m_isEditingTitle; }
-    bool savingTitle() const { return m_savingTitle; }
-    bool canSaveTitle() const;
-    bool copied() const { return m_copied; }
 
     QString breadcrumbTitle() const;
     bool isPrivate() const { return m_review.isPrivate(); }
@@ -263,18 +207,16 @@ public:
     QString errorLine() const { return m_errorLine; }
 
     // ---- Layout
-    double areaWidth() const { return m_areaWidth; }
-    void setAreaWidth(double width);
     AskDock *askDock() const { return m_askDock; }
     void setAskDock(AskDock *dock);
     MeetingOverlay *overlay() const { return m_overlay; }
     void setOverlay(MeetingOverlay *overlay);
     // The notes editor's "Ask": the Ask dock opens with the question about this meeting.
     Q_INVOKABLE void ask(const QString &prompt);
-    bool askDockOpen() const { return m_askDockOpen; }
-    void setAskDockOpen(bool open);
-    MeetingPaneSide::Value paneSide() const;
-    double mainPaneWidth() const;
+    // How an area `width` wide splits with the left pane's share `leftFraction`, the Ask dock open
+    // or not, in fullscreen or not.
+    Q_INVOKABLE MeetingPaneLayout paneLayout(double width, double leftFraction, bool askDockOpen,
+                                             bool fullscreen) const;
     // A drag of the divider to `x` from the area's left edge.
     Q_INVOKABLE void dragDivider(double x, double width);
     // Seeks the recording (when it is ready) and scrolls the transcript to `seconds`.
@@ -283,23 +225,18 @@ public:
     Q_INVOKABLE void scrollTranscriptTo(double seconds);
 
     // ---- Header
-    Q_INVOKABLE void startEditingTitle();
-    Q_INVOKABLE void cancelEditingTitle();
-    Q_INVOKABLE void saveTitle();
     Q_INVOKABLE void goBack();
     Q_INVOKABLE void openOnWeb();
     Q_INVOKABLE void openCalendar();
 
     // ---- Toolbar
-    Q_INVOKABLE void openMoreMenu();
     Q_INVOKABLE void openActionItems();
     Q_INVOKABLE void join();
-    Q_INVOKABLE void copySummary();
+    // The summary as text on the clipboard; false when there is none to copy.
+    Q_INVOKABLE bool copySummary();
     Q_INVOKABLE void openMeetingSettings();
 
     // ---- More menu
-    Q_INVOKABLE void askToDelete();
-    Q_INVOKABLE void cancelDelete();
     // "Delete" in the confirmation: the meeting is removed and the page closes.
     Q_INVOKABLE void deleteMeeting();
 
@@ -308,7 +245,8 @@ public:
     // download checks after the dialog that neither the file nor the recording changed
     // meanwhile. Empty when the kind cannot be downloaded now or a download runs.
     Q_INVOKABLE QString prepareDownload(const QString &kind);
-    QVariantMap downloadFileTypes() const;
+    MeetingDownloadTypes downloadFileTypes() const;
+    // The kinds that can be downloaded now ("transcript", "summary", "video", "audio").
     QStringList downloadableKinds() const;
     QUrl downloadFolder() const;
     // The save dialog's proposed file: `name` in the download folder.
@@ -333,13 +271,12 @@ Q_SIGNALS:
     void meetingChanged();
     void scrollTargetChanged();
     void errorLineChanged();
-    void layoutChanged();
+    void headerChanged();
     // The overlay button: the live overlay for this meeting is wanted.
     void overlayRequested();
     // A question about this meeting (`meetingId`) for the Ask dock.
     void askRequested(const QString &prompt, const QString &meetingId);
     void viewStateChanged();
-    void preferencesChanged();
     void reprocessingChanged();
     // The text of a failed export or reprocess, for the main pane's error line.
     void actionFailed(const QString &message);
@@ -356,6 +293,7 @@ private:
     QCoro::Task<void> runTitleSave(QString title);
     QCoro::Task<void> runDelete();
     void connectModelSignals();
+    void refreshHeader();
     void setErrorLine(const QString &text);
     bool openExternal(const QUrl &url) const;
     ReviewStatus status() const;
@@ -363,16 +301,14 @@ private:
     std::optional<QDateTime> shownDate() const;
     // The call link the join button opens, when it shows.
     std::optional<QUrl> joinUrl() const;
-    static void revealInFileManager(const QString &path);
     void selectionMayHaveChanged();
-    UserDefaults &defaults() const;
+    bool showVideo() const { return m_preferences->showVideo(); }
     void applyPendingSearchSeek();
     void loadMentionsIfShown();
 
     QPointer<APIClient> m_api;
     QPointer<AuthManager> m_session;
     QString m_teamId;
-    QPointer<UserDefaults> m_defaults;
     QPointer<Navigator> m_navigator;
     QPointer<WindowChrome> m_chrome;
     QPointer<LinkOpener> m_linkOpener;
@@ -381,8 +317,6 @@ private:
     FileRevealer m_reveal;
     bool m_compactWindow = false;
     bool m_appActive = true;
-    double m_areaWidth = 0;
-    bool m_askDockOpen = false;
     QPointer<AskDock> m_askDock;
     QPointer<MeetingOverlay> m_overlay;
     MeetingDetailModel *m_model;
@@ -393,6 +327,9 @@ private:
     QPointer<TranscriptSaveKeeper> m_transcriptKeeper;
     MeetingPlaybackModel *m_playback;
     MeetingDownloads *m_downloads;
+    MeetingTitleEditor *m_titleEditor;
+    MeetingPagePreferences *m_preferences;
+    MeetingHeader m_header;
     Review m_review;
     QString m_askStatus;                   // the status Ask was told for this meeting
     std::optional<QString> m_detailStatus; // the loaded detail's last status
@@ -400,18 +337,10 @@ private:
     MeetingTab::Value m_mainTab = MeetingTab::Summary;
     TranscriptTab::Value m_transcriptTab = TranscriptTab::Transcript;
     double m_leftFraction = 0.7;
-    bool m_showDownloadDialog = false;
     bool m_reprocessing = false;
     bool m_reprocessEnabled;
     bool m_deleting = false;
-    bool m_confirmDelete = false;
     std::optional<QString> m_scrollTarget;
-    bool m_fullscreen = false;
-    bool m_isEditingTitle = false;
-    QString m_titleDraft;
-    bool m_savingTitle = false;
-    bool m_showMoreMenu = false;
-    bool m_copied = false;
     QString m_errorLine;
     // The download the save dialog is open for: its kind, file and recording selection.
     struct PreparedDownload {

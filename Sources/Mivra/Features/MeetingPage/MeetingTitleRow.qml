@@ -8,8 +8,13 @@ Item {
     id: root
 
     required property MeetingPageModel page
+    readonly property MeetingTitleEditor titleEditor: root.page.titleEditor
+    // The page shows the main pane alone; the toggle asks for the other way.
+    property bool fullscreen: false
 
-    implicitHeight: root.page.isEditingTitle ? editor.implicitHeight : viewing.implicitHeight
+    signal fullscreenToggled
+
+    implicitHeight: root.titleEditor.editing ? editor.implicitHeight : viewing.implicitHeight
     height: implicitHeight
 
     HoverHandler {
@@ -18,7 +23,7 @@ Item {
 
     Item {
         id: viewing
-        visible: !root.page.isEditingTitle
+        visible: !root.titleEditor.editing
         width: parent.width
         implicitHeight: Math.max(title.implicitHeight, edit.implicitHeight)
 
@@ -28,7 +33,7 @@ Item {
             anchors.left: parent.left
             anchors.right: edit.left
             anchors.rightMargin: 8
-            text: root.page.titlePrefix + " - " + root.page.shownTitle
+            text: root.page.header.titlePrefix + " - " + root.page.header.shownTitle
             wrapMode: Text.Wrap
             font.pixelSize: 20
             font.weight: Font.Medium
@@ -43,21 +48,21 @@ Item {
             iconSize: 14
             tip: "Edit meeting title"
             opacity: hover.hovered ? 1 : 0
-            onClicked: root.page.startEditingTitle()
+            onClicked: root.titleEditor.start()
         }
         MeetingIconButton {
             id: fullscreen
             objectName: "fullscreenToggle"
             anchors.right: parent.right
-            iconName: root.page.fullscreen ? "minimize" : "maximize"
-            tip: root.page.fullscreen ? "Exit fullscreen" : "Fullscreen"
-            onClicked: root.page.fullscreen = !root.page.fullscreen
+            iconName: root.fullscreen ? "minimize" : "maximize"
+            tip: root.fullscreen ? "Exit fullscreen" : "Fullscreen"
+            onClicked: root.fullscreenToggled()
         }
     }
 
     Row {
         id: editor
-        visible: root.page.isEditingTitle
+        visible: root.titleEditor.editing
         width: parent.width
         spacing: 8
         // The field opens showing the start of the title.
@@ -66,7 +71,7 @@ Item {
         MvText {
             id: prefix
             anchors.verticalCenter: parent.verticalCenter
-            text: root.page.titlePrefix + " -"
+            text: root.page.header.titlePrefix + " -"
             font.pixelSize: 20
             font.weight: Font.Medium
             color: MvPalette.gray900
@@ -88,19 +93,19 @@ Item {
                 anchors.rightMargin: 10
                 verticalAlignment: TextInput.AlignVCenter
                 clip: true
-                enabled: !root.page.savingTitle
-                text: root.page.titleDraft
-                onTextEdited: root.page.titleDraft = text
+                enabled: !root.titleEditor.saving
+                text: root.titleEditor.draft
+                onTextEdited: root.titleEditor.draft = text
                 font.pixelSize: 20
                 font.weight: Font.Medium
                 color: MvPalette.gray900
                 selectByMouse: true
-                Keys.onReturnPressed: root.page.saveTitle()
-                Keys.onEnterPressed: root.page.saveTitle()
-                Keys.onEscapePressed: root.page.cancelEditingTitle()
+                Keys.onReturnPressed: root.titleEditor.save()
+                Keys.onEnterPressed: root.titleEditor.save()
+                Keys.onEscapePressed: root.titleEditor.cancel()
 
                 MvText {
-                    visible: field.text === ""
+                    visible: field.length === 0
                     anchors.verticalCenter: parent.verticalCenter
                     text: "Meeting title"
                     font: field.font
@@ -115,9 +120,9 @@ Item {
             iconName: "check"
             iconColor: MvPalette.blue600
             tip: "Save title"
-            enabled: root.page.canSaveTitle
+            enabled: root.titleEditor.canSave
             opacity: enabled ? 1 : 0.5
-            onClicked: root.page.saveTitle()
+            onClicked: root.titleEditor.save()
         }
         MeetingIconButton {
             id: cancel
@@ -125,8 +130,8 @@ Item {
             anchors.verticalCenter: parent.verticalCenter
             iconName: "x"
             tip: "Cancel"
-            enabled: !root.page.savingTitle
-            onClicked: root.page.cancelEditingTitle()
+            enabled: !root.titleEditor.saving
+            onClicked: root.titleEditor.cancel()
         }
     }
 }

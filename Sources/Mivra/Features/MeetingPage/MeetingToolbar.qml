@@ -19,41 +19,71 @@ Item {
     property Item overlayParent
     // The style's name is shown at least this wide (or whole) while other labels can give way.
     readonly property real styleMinimum: 72
+    // The More menu is open (the pickers keep their own dropdowns).
+    property bool showMoreMenu: false
+    // The summary was just copied: the copy button shows a check.
+    property bool copied: false
 
-    // Which labels give way to their icons (by object name) and the style name's widest
-    // (negative: whole; 0: the star alone).
-    readonly property var labelFit: {
-        const others = [overlay, join, actionItems, recording.toolbarButton, version.toolbarButton]
-        const styleButton = style.toolbarButton
-        // Everything but the labels (and the gap before each): the buttons' chrome, the icons and
-        // the gaps between the row's controls.
-        let taken = styleButton.chromeWidth + icons.width + flow.spacing
+    // "Delete meeting" in the More menu.
+    signal deleteRequested
+
+    // The controls whose labels give way to their icons, in the order they do.
+    readonly property list<ToolbarDropdownButton> giveWay: [
+        overlay, join, actionItems, recording.toolbarButton, version.toolbarButton
+    ]
+    // The room left for the style's name with every label shown: everything but the labels (and
+    // the gap before each), that is the buttons' chrome, the icons and the gaps between the row's
+    // controls, is taken, less a pixel of slack against rounding.
+    readonly property real styleRoom: {
+        let taken = style.toolbarButton.chromeWidth + icons.width + flow.spacing
         let labels = 0
-        for (const control of others) {
+        for (let i = 0; i < root.giveWay.length; ++i) {
+            const control = root.giveWay[i]
             if (control.visible) {
                 taken += control.chromeWidth + flow.spacing
                 labels += control.labelNaturalWidth + 8
             }
         }
-        // A pixel of slack against rounding.
-        let styleRoom = flow.width - 1 - taken - labels - 8
-        const wanted = Math.min(styleButton.labelNaturalWidth, root.styleMinimum)
-        const iconsOnly = []
-        for (const control of others) {
-            if (styleRoom >= wanted)
-                break
+        return flow.width - 1 - taken - labels - 8
+    }
+    // How many of the shown controls of `giveWay`, from its start, show their icons alone: as
+    // many as the style's name needs to show `styleMinimum` of itself (or all of a shorter name).
+    readonly property int iconsOnlyCount: {
+        const wanted = Math.min(style.toolbarButton.labelNaturalWidth, root.styleMinimum)
+        let room = root.styleRoom
+        let count = 0
+        for (let i = 0; i < root.giveWay.length && room < wanted; ++i) {
+            const control = root.giveWay[i]
             if (control.visible) {
-                iconsOnly.push(control.objectName)
-                styleRoom += control.labelNaturalWidth + 8
+                count += 1
+                room += control.labelNaturalWidth + 8
             }
         }
-        return {
-            iconsOnly: iconsOnly,
-            styleWidth: styleRoom >= styleButton.labelNaturalWidth ? -1 : (styleRoom >= 24 ? styleRoom : 0)
+        return count
+    }
+    // The style name's widest: negative shows it whole, 0 the star alone.
+    readonly property real styleWidth: {
+        let room = root.styleRoom
+        let left = root.iconsOnlyCount
+        for (let i = 0; i < root.giveWay.length && left > 0; ++i) {
+            const control = root.giveWay[i]
+            if (control.visible) {
+                left -= 1
+                room += control.labelNaturalWidth + 8
+            }
         }
+        return room >= style.toolbarButton.labelNaturalWidth ? -1 : (room >= 24 ? room : 0)
     }
     function labelWidth(control: Item): real {
-        return root.labelFit.iconsOnly.indexOf(control.objectName) >= 0 ? 0 : -1
+        let shownBefore = 0
+        for (let i = 0; i < root.giveWay.length; ++i) {
+            const other = root.giveWay[i]
+            if (other === control)
+                return control.visible && shownBefore < root.iconsOnlyCount ? 0 : -1
+            if (other.visible)
+                shownBefore += 1
+        }
+        return -1
     }
 
     implicitHeight: flow.implicitHeight
@@ -66,7 +96,14 @@ Item {
                 picker.close()
         }
         if (keep !== more)
-            root.page.showMoreMenu = false
+            root.showMoreMenu = false
+    }
+
+    // The copy's check clears 1.5 s after the first copy that set it.
+    Timer {
+        id: copiedTimer
+        interval: 1500
+        onTriggered: root.copied = false
     }
 
     Flow {
@@ -76,7 +113,7 @@ Item {
 
         SummaryStylePicker {
             id: style
-            labelMaximumWidth: root.labelFit.styleWidth
+            labelMaximumWidth: root.styleWidth
             detail: root.page.model
             overlayParent: root.overlayParent
             onOpened: root.closeOthers(style)
@@ -109,7 +146,7 @@ Item {
             id: join
             labelMaximumWidth: root.labelWidth(join)
             objectName: "joinButton"
-            visible: root.page.showJoinButton
+            visible: root.page.header.showJoinButton
             iconName: "video"
             label: "Join"
             showChevron: false
@@ -119,7 +156,7 @@ Item {
             id: overlay
             labelMaximumWidth: root.labelWidth(overlay)
             objectName: "overlayButton"
-            visible: root.page.showOverlayButton
+            visible: root.page.header.showOverlayButton
             iconName: "app-window"
             label: "Overlay"
             showChevron: false
@@ -134,12 +171,17 @@ Item {
             MeetingIconButton {
                 objectName: "copySummaryButton"
                 anchors.verticalCenter: parent.verticalCenter
-                iconName: root.page.copied ? "check" : "copy"
+                iconName: root.copied ? "check" : "copy"
                 iconSize: 15
                 inset: 7
-                iconColor: root.page.copied ? MvPalette.blue600 : MvPalette.gray400
+                iconColor: root.copied ? MvPalette.blue600 : MvPalette.gray400
                 tip: "Copy summary"
-                onClicked: root.page.copySummary()
+                onClicked: {
+                    if (!root.page.copySummary())
+                        return
+                    root.copied = true
+                    copiedTimer.start()
+                }
             }
             MeetingIconButton {
                 objectName: "settingsButton"
@@ -149,9 +191,9 @@ Item {
                 inset: 7
                 tip: "Meeting settings"
                 onClicked: {
-                root.closeOthers(null)
-                root.page.openMeetingSettings()
-            }
+                    root.closeOthers(null)
+                    root.page.openMeetingSettings()
+                }
             }
             MeetingIconButton {
                 id: more
@@ -162,12 +204,22 @@ Item {
                 inset: 7
                 onClicked: {
                     root.closeOthers(more)
-                    root.page.openMoreMenu()
+                    root.showMoreMenu = true
                 }
 
                 MeetingMoreMenu {
                     objectName: "moreMenu"
                     page: root.page
+                    presented: root.showMoreMenu
+                    onDismissed: root.showMoreMenu = false
+                    onReprocessChosen: {
+                        root.showMoreMenu = false
+                        root.page.reprocess()
+                    }
+                    onDeleteChosen: {
+                        root.showMoreMenu = false
+                        root.deleteRequested()
+                    }
                 }
             }
         }

@@ -1,6 +1,7 @@
 pragma ComponentBehavior: Bound
 import QtQuick
 import Mivra.Kit
+import Mivra.Models
 import Mivra.Transcript
 import Mivra.SpeakerNaming
 
@@ -35,17 +36,18 @@ Item {
     // Rectangles in the text's coordinates (the text stands `textX` in), tinted behind it.
     component Tint: Repeater {
         id: tint
-        property var rects
+        property TypedListModel rects
         property color color
         property real textX
         model: tint.rects
         delegate: Component {
             Rectangle {
-                required property var modelData
-                x: tint.textX + modelData.x
-                y: modelData.y
-                width: modelData.width
-                height: modelData.height
+                id: tintLine
+                required property rect area
+                x: tint.textX + tintLine.area.x
+                y: tintLine.area.y
+                width: tintLine.area.width
+                height: tintLine.area.height
                 color: tint.color
             }
         }

@@ -13,7 +13,11 @@ using SegmentEditing::SegmentLayout;
 using SegmentEditing::SegmentOp;
 using SegmentEditing::Slice;
 
-SegmentEditorController::SegmentEditorController(QObject *parent) : QObject(parent) {}
+SegmentEditorController::SegmentEditorController(QObject *parent)
+    : QObject(parent), m_segmentLines(new RowList<TintLine>(this)),
+      m_wordLines(new RowList<TintLine>(this)), m_hoverLines(new RowList<TintLine>(this))
+{
+}
 
 SegmentEditorController::~SegmentEditorController()
 {
@@ -341,9 +345,9 @@ void SegmentEditorController::hoverAt(int position)
     refreshHighlights();
 }
 
-QVariantList SegmentEditorController::rectsFor(int start, int end) const
+QList<QRectF> SegmentEditorController::rectsFor(int start, int end) const
 {
-    QVariantList out;
+    QList<QRectF> out;
     if (!m_textEdit)
         return out;
     // While an edit is being taken in, the ranges may be ahead of the text the view lays out.
@@ -357,10 +361,7 @@ QVariantList SegmentEditorController::rectsFor(int start, int end) const
                                   Q_ARG(int, position));
         return r;
     };
-    const auto append = [&out](const QRectF &r) {
-        out.append(QVariantMap{
-            {u"x"_s, r.x()}, {u"y"_s, r.y()}, {u"width"_s, r.width()}, {u"height"_s, r.height()}});
-    };
+    const auto append = [&out](const QRectF &r) { out.append(r); };
     // One rectangle per visual line the range covers.
     QRectF line;
     QRectF here = rectAt(start);
@@ -386,7 +387,7 @@ QVariantList SegmentEditorController::rectsFor(int start, int end) const
 
 void SegmentEditorController::refreshHighlights()
 {
-    QVariantList segment, word, hover;
+    QList<QRectF> segment, word, hover;
     if (m_loaded && m_textEdit && m_textEdit->hasActiveFocus()) {
         if (const auto found = m_layout.wordAndSegment(m_text, caret())) {
             segment = rectsFor(found->segment.start, found->segment.end);
@@ -400,5 +401,14 @@ void SegmentEditorController::refreshHighlights()
     m_segmentRects = segment;
     m_wordRects = word;
     m_hoverRects = hover;
+    const auto lines = [](const QList<QRectF> &rects) {
+        QList<TintLine> out;
+        for (qsizetype i = 0; i < rects.size(); ++i)
+            out.append(TintLine{int(i), rects.at(i)});
+        return out;
+    };
+    m_segmentLines->setRows(lines(m_segmentRects));
+    m_wordLines->setRows(lines(m_wordRects));
+    m_hoverLines->setRows(lines(m_hoverRects));
     Q_EMIT highlightsChanged();
 }

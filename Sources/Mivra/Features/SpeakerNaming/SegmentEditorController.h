@@ -15,16 +15,30 @@
 
 #include "Features/SpeakerNaming/SegmentLayout.h"
 #include "Features/SpeakerNaming/TranscriptEditFocus.h"
+#include "Models/RowList.h"
 #include "Transcript/TranscriptDocument.h"
 #include "Transcript/TranscriptSearchModel.h"
 
 #include <QObject>
 #include <QPointer>
 #include <QQuickItem>
+#include <QRectF>
 #include <QVariantList>
 #include <QtQml/qqmlregistration.h>
 
 class QTextDocument;
+
+// One visual line of a tinted range, in the TextEdit's coordinates.
+class TintLine {
+    Q_GADGET
+    Q_PROPERTY(QRectF area MEMBER area)
+public:
+    int line = 0;
+    QRectF area;
+
+    int key() const { return line; }
+    bool operator==(const TintLine &) const = default;
+};
 
 class SegmentEditorController : public QObject {
     Q_OBJECT
@@ -40,10 +54,10 @@ class SegmentEditorController : public QObject {
     // The block's segments as the blocks model gives them: [{id, text, ...}].
     Q_PROPERTY(QVariantList slices READ slices WRITE setSlices NOTIFY slicesChanged)
     Q_PROPERTY(int version READ version WRITE setVersion NOTIFY versionChanged)
-    // [{x, y, width, height}] in the TextEdit's coordinates.
-    Q_PROPERTY(QVariantList segmentRects READ segmentRects NOTIFY highlightsChanged)
-    Q_PROPERTY(QVariantList wordRects READ wordRects NOTIFY highlightsChanged)
-    Q_PROPERTY(QVariantList hoverRects READ hoverRects NOTIFY highlightsChanged)
+    // The lines of the segment and the word at the caret, and of the word under the pointer.
+    Q_PROPERTY(TypedListModel *segmentRects READ segmentRects CONSTANT)
+    Q_PROPERTY(TypedListModel *wordRects READ wordRects CONSTANT)
+    Q_PROPERTY(TypedListModel *hoverRects READ hoverRects CONSTANT)
 public:
     explicit SegmentEditorController(QObject *parent = nullptr);
     ~SegmentEditorController() override;
@@ -62,9 +76,9 @@ public:
     void setSlices(const QVariantList &slices);
     int version() const { return m_version; }
     void setVersion(int version);
-    QVariantList segmentRects() const { return m_segmentRects; }
-    QVariantList wordRects() const { return m_wordRects; }
-    QVariantList hoverRects() const { return m_hoverRects; }
+    RowList<TintLine> *segmentRects() const { return m_segmentLines; }
+    RowList<TintLine> *wordRects() const { return m_wordLines; }
+    RowList<TintLine> *hoverRects() const { return m_hoverLines; }
 
     // Return, Backspace and the arrow keys; true when the key was used here.
     Q_INVOKABLE bool handleKey(int key, int modifiers);
@@ -99,7 +113,7 @@ private:
     void takeFocusTarget();
     void registerHere();
     QList<SegmentEditing::Slice> currentSlices() const;
-    QVariantList rectsFor(int start, int end) const;
+    QList<QRectF> rectsFor(int start, int end) const;
     int caret() const;
     // The block shown `step` rows from this one (empty for none), as the document has it now.
     QString neighbour(int step) const;
@@ -121,9 +135,12 @@ private:
     QString m_sentText; // the text as last synced or saved
     SegmentEditing::SegmentLayout m_layout;
     std::optional<SegmentEditing::Range> m_hoverWord;
-    QVariantList m_segmentRects;
-    QVariantList m_wordRects;
-    QVariantList m_hoverRects;
+    QList<QRectF> m_segmentRects;
+    QList<QRectF> m_wordRects;
+    QList<QRectF> m_hoverRects;
+    RowList<TintLine> *m_segmentLines;
+    RowList<TintLine> *m_wordLines;
+    RowList<TintLine> *m_hoverLines;
     QMetaObject::Connection m_focusTargetConnection;
     QMetaObject::Connection m_resetConnection;
 };

@@ -4,8 +4,19 @@
 
 using namespace Qt::StringLiterals;
 
-SpeakerSelectModel::SpeakerSelectModel(QObject *parent) : QObject(parent)
+SpeakerSelectModel::SpeakerSelectModel(QObject *parent)
+    : QObject(parent), m_speakerRows(new RowList<SpeakerPickRow>(this)),
+      m_memberRows(new RowList<PersonPickRow>(this)),
+      m_contactRows(new RowList<PersonPickRow>(this))
 {
+    // The contact rows follow the newest search.
+    connect(this, &SpeakerSelectModel::contactsChanged, this, [this] {
+        QList<PersonPickRow> rows;
+        for (const TeamContact &c : std::as_const(m_contacts))
+            rows.append(PersonPickRow{c.id, c.resolvedName(), c.email.value_or(QString()),
+                                      c.email.has_value(), c.userId.has_value()});
+        m_contactRows->setRows(std::move(rows));
+    });
     m_searchTimer.setSingleShot(true);
     m_searchTimer.setInterval(150);
     connect(&m_searchTimer, &QTimer::timeout, this,
@@ -134,7 +145,9 @@ void SpeakerSelectModel::setBusy(bool busy)
 
 void SpeakerSelectModel::rebuild()
 {
-    QVariantList suggestionRows, speakerRows, memberRows;
+    QVariantList suggestionRows;
+    QList<SpeakerPickRow> speakerRows;
+    QList<PersonPickRow> memberRows;
     m_predefined.clear();
     if (m_detail) {
         const QString query = SpeakerNaming::queryOf(m_input);
@@ -160,25 +173,21 @@ void SpeakerSelectModel::rebuild()
         m_predefined = SpeakerNaming::predefinedSpeakers(m_detail->speakersMeta());
         for (const SpeakerNaming::PredefinedSpeaker &p :
              SpeakerNaming::filterSpeakers(m_predefined, query))
-            speakerRows.append(QVariantMap{{u"code"_s, p.code},
-                                           {u"name"_s, p.name},
-                                           {u"email"_s, p.email.value_or(QString())},
-                                           {u"current"_s, p.name == m_group.speakerName}});
+            speakerRows.append(SpeakerPickRow{p.code, p.name, p.email.value_or(QString()),
+                                              p.name == m_group.speakerName});
         for (const TeamMemberUser &m : SpeakerNaming::filterMembers(m_detail->teamMembers(), query))
-            memberRows.append(QVariantMap{{u"id"_s, m.id},
-                                          {u"name"_s, m.displayName()},
-                                          {u"email"_s, m.email.value_or(QString())},
-                                          {u"hasEmail"_s, m.email.has_value()}});
+            memberRows.append(PersonPickRow{m.id, m.displayName(), m.email.value_or(QString()),
+                                            m.email.has_value(), true});
     }
     m_suggestionRows = suggestionRows;
-    m_speakerRows = speakerRows;
-    m_memberRows = memberRows;
+    m_speakerRows->setRows(std::move(speakerRows));
+    m_memberRows->setRows(std::move(memberRows));
     Q_EMIT listsChanged();
 }
 
 bool SpeakerSelectModel::noMatchingSpeakers() const
 {
-    return !SpeakerNaming::queryOf(m_input).isEmpty() && m_speakerRows.isEmpty();
+    return !SpeakerNaming::queryOf(m_input).isEmpty() && m_speakerRows->count() == 0;
 }
 
 bool SpeakerSelectModel::offersCustomName() const
@@ -189,18 +198,6 @@ bool SpeakerSelectModel::offersCustomName() const
 QString SpeakerSelectModel::customLabel() const
 {
     return u"Add \""_s + m_input.trimmed() + u'"';
-}
-
-QVariantList SpeakerSelectModel::contacts() const
-{
-    QVariantList out;
-    for (const TeamContact &c : m_contacts)
-        out.append(QVariantMap{{u"id"_s, c.id},
-                               {u"name"_s, c.resolvedName()},
-                               {u"email"_s, c.email.value_or(QString())},
-                               {u"hasEmail"_s, c.email.has_value()},
-                               {u"isMember"_s, c.userId.has_value()}});
-    return out;
 }
 
 bool SpeakerSelectModel::noMatchingContacts() const

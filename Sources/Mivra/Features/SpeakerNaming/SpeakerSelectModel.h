@@ -10,12 +10,50 @@
 
 #include "Features/SpeakerNaming/SpeakerNamingRules.h"
 #include "MeetingDetail/MeetingDetailModel.h"
+#include "Models/RowList.h"
 
 #include <QObject>
 #include <QPointer>
 #include <QTimer>
 #include <QVariantList>
 #include <QtQml/qqmlregistration.h>
+
+// A speaker already named in the transcript; `current` is the block's own.
+class SpeakerPickRow {
+    Q_GADGET
+    Q_PROPERTY(QString code MEMBER code)
+    Q_PROPERTY(QString name MEMBER name)
+    Q_PROPERTY(QString email MEMBER email)
+    Q_PROPERTY(bool current MEMBER current)
+public:
+    QString code;
+    QString name;
+    QString email;
+    bool current = false;
+
+    QString key() const { return code; }
+    bool operator==(const SpeakerPickRow &) const = default;
+};
+
+// A workspace member or a contact the speaker may be linked to.
+class PersonPickRow {
+    Q_GADGET
+    Q_PROPERTY(QString personId MEMBER personId)
+    Q_PROPERTY(QString personName MEMBER personName)
+    Q_PROPERTY(QString personEmail MEMBER personEmail)
+    Q_PROPERTY(bool hasEmail MEMBER hasEmail)
+    // A contact that is a member's.
+    Q_PROPERTY(bool isMember MEMBER isMember)
+public:
+    QString personId;
+    QString personName;
+    QString personEmail;
+    bool hasEmail = false;
+    bool isMember = false;
+
+    QString key() const { return personId; }
+    bool operator==(const PersonPickRow &) const = default;
+};
 
 class SpeakerSelectModel : public QObject {
     Q_OBJECT
@@ -32,16 +70,14 @@ class SpeakerSelectModel : public QObject {
     // [{id, title, evidence, candidates: [{id, name, email, kind}]}]; a suggestion without
     // candidates offers itself as one, of kind "SUGGESTED".
     Q_PROPERTY(QVariantList suggestions READ suggestions NOTIFY listsChanged)
-    // [{code, name, email, current}]
-    Q_PROPERTY(QVariantList speakers READ speakers NOTIFY listsChanged)
+    Q_PROPERTY(TypedListModel *speakers READ speakers CONSTANT)
     Q_PROPERTY(bool noMatchingSpeakers READ noMatchingSpeakers NOTIFY listsChanged)
     Q_PROPERTY(bool offersCustomName READ offersCustomName NOTIFY listsChanged)
     Q_PROPERTY(QString customLabel READ customLabel NOTIFY listsChanged)
-    // [{id, name, email}]
-    Q_PROPERTY(QVariantList members READ members NOTIFY listsChanged)
+    Q_PROPERTY(TypedListModel *members READ members CONSTANT)
     Q_PROPERTY(bool showsContacts READ showsContacts NOTIFY listsChanged)
-    // [{id, name, email, isMember}]
-    Q_PROPERTY(QVariantList contacts READ contacts NOTIFY contactsChanged)
+    // The contacts the newest search found.
+    Q_PROPERTY(TypedListModel *contacts READ contacts CONSTANT)
     Q_PROPERTY(bool noMatchingContacts READ noMatchingContacts NOTIFY contactsChanged)
 public:
     explicit SpeakerSelectModel(QObject *parent = nullptr);
@@ -58,13 +94,13 @@ public:
     bool busy() const { return m_busy; }
     bool searchingContacts() const { return m_searching; }
     QVariantList suggestions() const { return m_suggestionRows; }
-    QVariantList speakers() const { return m_speakerRows; }
+    RowList<SpeakerPickRow> *speakers() const { return m_speakerRows; }
     bool noMatchingSpeakers() const;
     bool offersCustomName() const;
     QString customLabel() const;
-    QVariantList members() const { return m_memberRows; }
+    RowList<PersonPickRow> *members() const { return m_memberRows; }
     bool showsContacts() const { return !m_input.trimmed().isEmpty(); }
-    QVariantList contacts() const;
+    RowList<PersonPickRow> *contacts() const { return m_contactRows; }
     bool noMatchingContacts() const;
 
     // Opens on the block with that id (else the first block of that speaker code); the input
@@ -130,7 +166,8 @@ private:
     QTimer m_searchTimer;
     quint64 m_searchGeneration = 0;
     QVariantList m_suggestionRows;
-    QVariantList m_speakerRows;
+    RowList<SpeakerPickRow> *m_speakerRows;
     QList<SpeakerNaming::PredefinedSpeaker> m_predefined;
-    QVariantList m_memberRows;
+    RowList<PersonPickRow> *m_memberRows;
+    RowList<PersonPickRow> *m_contactRows;
 };

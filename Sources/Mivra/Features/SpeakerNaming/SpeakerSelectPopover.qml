@@ -295,14 +295,17 @@ Item {
                                 model: picker.speakers
                                 delegate: Rectangle {
                                     id: speaker
-                                    required property var modelData
+                                    required property string code
+                                    required property string name
+                                    required property string email
+                                    required property bool current
                                     objectName: "predefinedSpeaker"
                                     width: sections.width
                                     height: speakerColumn.implicitHeight + 10
                                     radius: 6
-                                    color: speaker.modelData.current ? Qt.rgba(0.937, 0.965, 1, 0.6) : "transparent"
+                                    color: speaker.current ? Qt.rgba(0.937, 0.965, 1, 0.6) : "transparent"
                                     border.width: 1
-                                    border.color: speaker.modelData.current ? Qt.rgba(0.859, 0.918, 0.996, 0.7) : "transparent"
+                                    border.color: speaker.current ? Qt.rgba(0.859, 0.918, 0.996, 0.7) : "transparent"
 
                                     Column {
                                         id: speakerColumn
@@ -315,7 +318,7 @@ Item {
                                             objectName: "predefinedSpeakerButton"
                                             width: speakerColumn.width
                                             enabled: !picker.busy
-                                            onClicked: picker.renameSection(speaker.modelData.name, speaker.modelData.code)
+                                            onClicked: picker.renameSection(speaker.name, speaker.code)
                                             contentItem: Item {
                                                 implicitHeight: children[1].implicitHeight
                                                 Lucide {
@@ -330,7 +333,7 @@ Item {
                                                     spacing: 1
                                                     MvText {
                                                         width: parent.width
-                                                        text: speaker.modelData.name
+                                                        text: speaker.name
                                                         font.pixelSize: 13
                                                         color: Pelto.text
                                                         elide: Text.ElideRight
@@ -338,8 +341,8 @@ Item {
                                                     }
                                                     MvText {
                                                         width: parent.width
-                                                        visible: speaker.modelData.email.length > 0
-                                                        text: speaker.modelData.email
+                                                        visible: speaker.email.length > 0
+                                                        text: speaker.email
                                                         font.pixelSize: 12
                                                         color: MvPalette.gray400
                                                         elide: Text.ElideRight
@@ -349,7 +352,7 @@ Item {
                                                 Lucide {
                                                     objectName: "currentSpeakerCheck"
                                                     anchors.right: parent.right
-                                                    visible: speaker.modelData.current
+                                                    visible: speaker.current
                                                     name: "check"
                                                     size: 15
                                                     color: Pelto.text
@@ -360,7 +363,7 @@ Item {
                                             objectName: "renameAllButton"
                                             x: 23
                                             enabled: !picker.busy
-                                            onClicked: picker.renameAll(speaker.modelData.name, speaker.modelData.code)
+                                            onClicked: picker.renameAll(speaker.name, speaker.code)
                                             contentItem: MvText {
                                                 text: "Rename all to this"
                                                 font.pixelSize: 12
@@ -404,25 +407,28 @@ Item {
                             Item {
                                 width: 1
                                 height: 12
-                                visible: picker.members.length > 0
+                                visible: picker.members.count > 0
                             }
                             SpeakerMenuHeader {
-                                visible: picker.members.length > 0
+                                visible: picker.members.count > 0
                                 text: "Team members"
                             }
                             Repeater {
                                 model: picker.members
                                 delegate: SpeakerMenuRow {
                                     id: member
-                                    required property var modelData
+                                    required property string personId
+                                    required property string personName
+                                    required property string personEmail
+                                    required property bool hasEmail
                                     objectName: "memberRow"
                                     width: sections.width
                                     enabled: !picker.busy
-                                    title: member.modelData.name
-                                    email: member.modelData.email
-                                    showEmail: member.modelData.hasEmail
+                                    title: member.personName
+                                    email: member.personEmail
+                                    showEmail: member.hasEmail
                                     tag: "MEMBER"
-                                    onClicked: picker.assignMember(member.modelData.id)
+                                    onClicked: picker.assignMember(member.personId)
                                 }
                             }
 
@@ -437,18 +443,22 @@ Item {
                                 text: "Contacts"
                             }
                             Repeater {
-                                model: picker.showsContacts ? picker.contacts : []
+                                model: picker.showsContacts ? picker.contacts : null
                                 delegate: SpeakerMenuRow {
                                     id: contact
-                                    required property var modelData
+                                    required property string personId
+                                    required property string personName
+                                    required property string personEmail
+                                    required property bool hasEmail
+                                    required property bool isMember
                                     objectName: "contactRow"
                                     width: sections.width
                                     enabled: !picker.busy
-                                    title: contact.modelData.name
-                                    email: contact.modelData.email
-                                    showEmail: contact.modelData.hasEmail
-                                    tag: contact.modelData.isMember ? "MEMBER" : ""
-                                    onClicked: picker.assignContact(contact.modelData.id)
+                                    title: contact.personName
+                                    email: contact.personEmail
+                                    showEmail: contact.hasEmail
+                                    tag: contact.isMember ? "MEMBER" : ""
+                                    onClicked: picker.assignContact(contact.personId)
                                 }
                             }
                             MvText {

@@ -85,7 +85,8 @@ Item {
                         required property string currentName
                         required property string proposedName
                         required property string evidence
-                        required property var candidates
+                        required property list<string> candidateIds
+                        required property list<string> candidateTitles
                         required property bool busy
                         width: rows.width
 
@@ -100,7 +101,8 @@ Item {
                             currentName: entry.currentName
                             proposedName: entry.proposedName
                             evidence: entry.evidence
-                            candidates: entry.candidates
+                            candidateIds: entry.candidateIds
+                            candidateTitles: entry.candidateTitles
                             busy: entry.busy
                             anyBusy: bannerModel.busy
                             onApproveRequested: candidateId => bannerModel.approve(entry.suggestionId, candidateId)

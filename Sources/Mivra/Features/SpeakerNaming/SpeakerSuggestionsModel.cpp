@@ -2,8 +2,6 @@
 
 #include "Features/SpeakerNaming/SpeakerNamingRules.h"
 
-#include <QVariantMap>
-
 using namespace Qt::StringLiterals;
 
 SpeakerSuggestionsModel::SpeakerSuggestionsModel(QObject *parent)
@@ -41,13 +39,14 @@ void SpeakerSuggestionsModel::rebuild()
     if (m_detail) {
         const SpeakerNaming::SpeakerMetaMap speakers = m_detail->speakersMeta();
         for (const SpeakerSuggestion &s : SpeakerNaming::pending(m_detail->speakerSuggestions())) {
-            QVariantList candidates;
-            for (const SpeakerSuggestionCandidate &c : s.candidates)
-                candidates.append(
-                    QVariantMap{{u"id"_s, c.id}, {u"title"_s, SpeakerNaming::candidateTitle(c)}});
+            QStringList ids, titles;
+            for (const SpeakerSuggestionCandidate &c : s.candidates) {
+                ids.append(c.id);
+                titles.append(SpeakerNaming::candidateTitle(c));
+            }
             rows.append({s.id, SpeakerNaming::currentName(speakers, s.label),
-                         SpeakerNaming::proposedName(s), s.evidence.value_or(QString()), candidates,
-                         !m_busyId.isEmpty() && s.id == m_busyId});
+                         SpeakerNaming::proposedName(s), s.evidence.value_or(QString()), ids,
+                         titles, !m_busyId.isEmpty() && s.id == m_busyId});
         }
     }
     if (rows == m_rows->rows())

@@ -11,25 +11,28 @@
 
 #include <QObject>
 #include <QPointer>
-#include <QVariantList>
+#include <QStringList>
 #include <QtQml/qqmlregistration.h>
 
 // A suggestion waiting for an answer: the speaker's name now, the proposed one, the supporting
-// quote, the service's candidates ([{id, title}]) and whether its request runs.
+// quote, the service's candidates (their ids and, in the same order, their titles) and whether
+// its request runs.
 struct SuggestionRow {
     Q_GADGET
     Q_PROPERTY(QString suggestionId MEMBER suggestionId)
     Q_PROPERTY(QString currentName MEMBER currentName)
     Q_PROPERTY(QString proposedName MEMBER proposedName)
     Q_PROPERTY(QString evidence MEMBER evidence)
-    Q_PROPERTY(QVariantList candidates MEMBER candidates)
+    Q_PROPERTY(QStringList candidateIds MEMBER candidateIds)
+    Q_PROPERTY(QStringList candidateTitles MEMBER candidateTitles)
     Q_PROPERTY(bool busy MEMBER busy)
 public:
     QString suggestionId;
     QString currentName;
     QString proposedName;
     QString evidence;
-    QVariantList candidates;
+    QStringList candidateIds;
+    QStringList candidateTitles;
     bool busy = false;
     const QString &key() const { return suggestionId; }
     bool operator==(const SuggestionRow &) const = default;

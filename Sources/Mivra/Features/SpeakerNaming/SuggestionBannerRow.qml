@@ -12,8 +12,9 @@ Item {
     required property string currentName
     required property string proposedName
     required property string evidence
-    // [{id, title}] of the service's candidates.
-    required property var candidates
+    // The service's candidates: their ids and, in the same order, their titles.
+    required property list<string> candidateIds
+    required property list<string> candidateTitles
     // This suggestion's request runs.
     required property bool busy
     property bool anyBusy: false
@@ -29,13 +30,13 @@ Item {
 
     component CandidateControl: Item {
         id: control
-        implicitWidth: root.candidates.length === 0 ? useButton.implicitWidth : menuButton.implicitWidth
-        implicitHeight: root.candidates.length === 0 ? useButton.implicitHeight : menuButton.implicitHeight
+        implicitWidth: root.candidateIds.length === 0 ? useButton.implicitWidth : menuButton.implicitWidth
+        implicitHeight: root.candidateIds.length === 0 ? useButton.implicitHeight : menuButton.implicitHeight
 
         PointerButtonStyle {
             id: useButton
             objectName: "useSuggestionButton"
-            visible: root.candidates.length === 0
+            visible: root.candidateIds.length === 0
             enabled: !root.anyBusy
             leftPadding: 8
             rightPadding: 8
@@ -59,7 +60,7 @@ Item {
         PointerButtonStyle {
             id: menuButton
             objectName: "candidateMenuButton"
-            visible: root.candidates.length > 0
+            visible: root.candidateIds.length > 0
             enabled: !root.anyBusy
             onClicked: menu.open()
             contentItem: Row {
@@ -96,10 +97,11 @@ Item {
 
                 Column {
                     Repeater {
-                        model: root.candidates
+                        model: root.candidateTitles
                         delegate: PointerButtonStyle {
                             id: item
-                            required property var modelData
+                            required property int index
+                            required property string modelData
                             objectName: "candidateItem"
                             leftPadding: 10
                             rightPadding: 10
@@ -107,14 +109,14 @@ Item {
                             bottomPadding: 6
                             onClicked: {
                                 menu.close();
-                                root.approveRequested(item.modelData.id);
+                                root.approveRequested(root.candidateIds[item.index]);
                             }
                             background: Rectangle {
                                 radius: 4
                                 color: item.hovering ? MvPalette.gray100 : "transparent"
                             }
                             contentItem: MvText {
-                                text: item.modelData.title
+                                text: item.modelData
                                 font.pixelSize: 13
                                 color: Pelto.text
                             }

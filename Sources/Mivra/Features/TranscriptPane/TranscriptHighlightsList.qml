@@ -21,7 +21,12 @@ ListView {
 
     delegate: PointerButtonStyle {
         id: card
-        required property var modelData
+        required property string category
+        required property color badgeColor
+        required property color badgeBackground
+        required property color badgeBorder
+        required property string timestamp
+        required property string body
         required property int index
         objectName: "highlightCard"
         width: root.width - root.leftMargin - root.rightMargin
@@ -46,14 +51,14 @@ ListView {
                     width: badgeText.implicitWidth + 16
                     height: parent.height
                     radius: 6
-                    color: card.modelData.badgeBackground
+                    color: card.badgeBackground
                     border.width: 1
-                    border.color: card.modelData.badgeBorder
+                    border.color: card.badgeBorder
                     MvText {
                         id: badgeText
                         anchors.centerIn: parent
-                        text: card.modelData.category
-                        color: card.modelData.badgeColor
+                        text: card.category
+                        color: card.badgeColor
                         font.pixelSize: 12
                         font.weight: Font.Medium
                     }
@@ -62,8 +67,8 @@ ListView {
                     objectName: "highlightTime"
                     anchors.right: parent.right
                     anchors.verticalCenter: parent.verticalCenter
-                    visible: card.modelData.timestamp !== ""
-                    text: card.modelData.timestamp
+                    visible: card.timestamp !== ""
+                    text: card.timestamp
                     color: MvPalette.slate400
                     font.pixelSize: 12
                 }
@@ -71,7 +76,7 @@ ListView {
             MvText {
                 objectName: "highlightText"
                 width: parent.width
-                text: card.modelData.text
+                text: card.body
                 color: MvPalette.slate800
                 font.pixelSize: 15
                 wrapMode: Text.Wrap

@@ -251,7 +251,8 @@ Item {
                     model: paneState.mentionChips
                     delegate: PointerButtonStyle {
                         id: chip
-                        required property var modelData
+                        required property string name
+                        required property color color
                         objectName: "mentionChip"
                         leftPadding: 8
                         rightPadding: 8
@@ -270,17 +271,17 @@ Item {
                                 width: 10
                                 height: 10
                                 radius: 3
-                                color: chip.modelData.color
+                                color: chip.color
                             }
                             MvText {
-                                text: chip.modelData.name
+                                text: chip.name
                                 color: Pelto.text
                                 font.pixelSize: 12
                                 font.weight: Font.Medium
                                 maximumLineCount: 1
                             }
                         }
-                        onClicked: paneState.completeSpeaker(chip.modelData.name)
+                        onClicked: paneState.completeSpeaker(chip.name)
                     }
                 }
             }

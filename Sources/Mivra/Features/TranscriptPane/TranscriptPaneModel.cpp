@@ -8,7 +8,9 @@ using namespace TranscriptPaneRules;
 
 TranscriptPaneModel::TranscriptPaneModel(QObject *parent)
     : QObject(parent), m_blocks(new TranscriptBlocksModel(this)),
-      m_results(new TranscriptSearchModel(this)), m_tracker(new TranscriptPlaybackTracker(this))
+      m_results(new TranscriptSearchModel(this)), m_tracker(new TranscriptPlaybackTracker(this)),
+      m_highlightRows(new RowList<TranscriptHighlightRow>(this)),
+      m_chipRows(new RowList<TranscriptChipRow>(this))
 {
     m_results->setSource(m_blocks);
     m_tracker->setTranscript(m_blocks);
@@ -143,32 +145,6 @@ void TranscriptPaneModel::refreshNoMatches()
         return;
     m_noMatches = none;
     Q_EMIT noMatchesChanged();
-}
-
-QVariantList TranscriptPaneModel::highlights() const
-{
-    QVariantList out;
-    out.reserve(m_highlights.size());
-    for (const Highlight &h : m_highlights) {
-        const BadgeColors colors = badgeColors(h.kind);
-        out.append(QVariantMap{{QStringLiteral("id"), h.id},
-                               {QStringLiteral("category"), categoryText(h.kind)},
-                               {QStringLiteral("badgeColor"), colors.text},
-                               {QStringLiteral("badgeBackground"), colors.background},
-                               {QStringLiteral("badgeBorder"), colors.border},
-                               {QStringLiteral("timestamp"), h.timestamp.value_or(QString())},
-                               {QStringLiteral("text"), h.text}});
-    }
-    return out;
-}
-
-QVariantList TranscriptPaneModel::mentionChips() const
-{
-    QVariantList out;
-    for (const SpeakerChip &chip : m_chips)
-        out.append(QVariantMap{{QStringLiteral("name"), chip.name},
-                               {QStringLiteral("color"), chip.color}});
-    return out;
 }
 
 bool TranscriptPaneModel::editToggleShown() const
@@ -346,6 +322,15 @@ void TranscriptPaneModel::adoptSummary()
     if (next == m_highlights)
         return;
     m_highlights = std::move(next);
+    QList<TranscriptHighlightRow> rows;
+    rows.reserve(m_highlights.size());
+    for (const Highlight &h : m_highlights) {
+        const BadgeColors colors = badgeColors(h.kind);
+        rows.append(TranscriptHighlightRow{h.id, categoryText(h.kind), colors.text,
+                                           colors.background, colors.border,
+                                           h.timestamp.value_or(QString()), h.text});
+    }
+    m_highlightRows->setRows(std::move(rows));
     Q_EMIT highlightsChanged();
 }
 
@@ -357,6 +342,10 @@ void TranscriptPaneModel::refreshMentions()
         return;
     m_mention = std::move(context);
     m_chips = std::move(chips);
+    QList<TranscriptChipRow> rows;
+    for (const SpeakerChip &chip : m_chips)
+        rows.append(TranscriptChipRow{chip.name, chip.color});
+    m_chipRows->setRows(std::move(rows));
     Q_EMIT mentionsChanged();
 }
 

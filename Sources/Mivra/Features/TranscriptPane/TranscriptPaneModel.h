@@ -10,13 +10,14 @@
 #include "Contracts/RecordingPlayer.h"
 #include "Features/TranscriptPane/TranscriptPaneRules.h"
 #include "MeetingDetail/MeetingDetailModel.h"
+#include "Models/RowList.h"
 #include "Transcript/TranscriptBlocksModel.h"
 #include "Transcript/TranscriptPlaybackTracker.h"
 #include "Transcript/TranscriptSearchModel.h"
 
+#include <QColor>
 #include <QObject>
 #include <QPointer>
-#include <QVariantList>
 #include <QtQml/qqmlregistration.h>
 
 // The transcript pane's two tabs (a namespace of its own, so the values never shadow a model's in
@@ -27,6 +28,43 @@ QML_ELEMENT
 enum Value { Transcript, Highlights };
 Q_ENUM_NS(Value)
 } // namespace TranscriptTab
+
+// A card of the Highlights tab: its badge (`category` in its colours), the summary's time text
+// (empty for none) and the text.
+class TranscriptHighlightRow {
+    Q_GADGET
+    Q_PROPERTY(QString highlightId MEMBER highlightId)
+    Q_PROPERTY(QString category MEMBER category)
+    Q_PROPERTY(QColor badgeColor MEMBER badgeColor)
+    Q_PROPERTY(QColor badgeBackground MEMBER badgeBackground)
+    Q_PROPERTY(QColor badgeBorder MEMBER badgeBorder)
+    Q_PROPERTY(QString timestamp MEMBER timestamp)
+    Q_PROPERTY(QString body MEMBER body)
+public:
+    QString highlightId;
+    QString category;
+    QColor badgeColor;
+    QColor badgeBackground;
+    QColor badgeBorder;
+    QString timestamp;
+    QString body;
+
+    QString key() const { return highlightId; }
+    bool operator==(const TranscriptHighlightRow &) const = default;
+};
+
+// A speaker chip under the search field.
+class TranscriptChipRow {
+    Q_GADGET
+    Q_PROPERTY(QString name MEMBER name)
+    Q_PROPERTY(QColor color MEMBER color)
+public:
+    QString name;
+    QColor color;
+
+    QString key() const { return name; }
+    bool operator==(const TranscriptChipRow &) const = default;
+};
 #include <QtQml/qqmlregistration.h>
 
 class TranscriptPaneModel : public QObject {
@@ -51,12 +89,12 @@ class TranscriptPaneModel : public QObject {
     Q_PROPERTY(int groupCount READ groupCount NOTIFY groupCountChanged)
     Q_PROPERTY(bool noMatches READ noMatches NOTIFY noMatchesChanged)
 
-    Q_PROPERTY(QVariantList highlights READ highlights NOTIFY highlightsChanged)
+    Q_PROPERTY(TypedListModel *highlights READ highlights CONSTANT)
     Q_PROPERTY(int highlightCount READ highlightCount NOTIFY highlightsChanged)
 
-    // The chip row under the search field: shown while `mentionRowShown`, with [{name, color}].
+    // The chip row under the search field: shown while `mentionRowShown`.
     Q_PROPERTY(bool mentionRowShown READ mentionRowShown NOTIFY mentionsChanged)
-    Q_PROPERTY(QVariantList mentionChips READ mentionChips NOTIFY mentionsChanged)
+    Q_PROPERTY(TypedListModel *mentionChips READ mentionChips CONSTANT)
 
     Q_PROPERTY(bool editToggleShown READ editToggleShown NOTIFY editStateChanged)
     Q_PROPERTY(bool editing READ editing NOTIFY editStateChanged)
@@ -93,11 +131,11 @@ public:
     QString transcriptMessage() const;
     int groupCount() const { return m_blocks->count(); }
     bool noMatches() const;
-    QVariantList highlights() const;
+    RowList<TranscriptHighlightRow> *highlights() const { return m_highlightRows; }
     int highlightCount() const { return int(m_highlights.size()); }
     const QList<TranscriptPaneRules::Highlight> &highlightList() const { return m_highlights; }
     bool mentionRowShown() const { return m_mention.has_value(); }
-    QVariantList mentionChips() const;
+    RowList<TranscriptChipRow> *mentionChips() const { return m_chipRows; }
     const std::optional<TranscriptPaneRules::MentionContext> &mention() const { return m_mention; }
     bool editToggleShown() const;
     bool editing() const;
@@ -183,6 +221,8 @@ private:
     TranscriptTab::Value m_tab = TranscriptTab::Transcript;
     QString m_query;
     QList<TranscriptPaneRules::Highlight> m_highlights;
+    RowList<TranscriptHighlightRow> *m_highlightRows;
+    RowList<TranscriptChipRow> *m_chipRows;
     QList<TranscriptPaneRules::SpeakerChip> m_speakers;
     std::optional<TranscriptPaneRules::MentionContext> m_mention;
     QList<TranscriptPaneRules::SpeakerChip> m_chips;

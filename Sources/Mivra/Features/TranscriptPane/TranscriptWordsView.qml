@@ -57,7 +57,7 @@ Item {
         TapHandler {
             acceptedButtons: Qt.LeftButton
             onTapped: (eventPoint, button) => {
-                if (tapCount === 1 && edit.selectedText.trim() === "")
+                if (tapCount === 1 && edit.selectedText.trim().length === 0)
                     words.clickAt(root.characterAt(eventPoint.position.x, eventPoint.position.y))
             }
         }
@@ -94,7 +94,7 @@ Item {
 
     function reportSelection() {
         const phrase = edit.selectedText.trim()
-        if (phrase === "")
+        if (phrase.length === 0)
             return
         const first = edit.positionToRectangle(edit.selectionStart)
         const last = edit.positionToRectangle(edit.selectionEnd)

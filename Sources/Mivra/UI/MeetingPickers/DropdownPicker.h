@@ -4,7 +4,7 @@
 // dropdown is open, and where its card goes below the button. A dropdown is open only while its
 // flag is set; every way of closing it clears the flag, and nothing else of it outlives a close.
 // The pickers never keep a copy of the meeting: everything they show is read from the meeting's
-// model when asked, and `changed` tells the views to ask again.
+// model, when asked or (their row lists) at each `changed`, which tells the views to ask again.
 
 #include "MeetingDetail/MeetingDetailModel.h"
 

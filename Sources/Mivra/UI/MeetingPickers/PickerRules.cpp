@@ -27,19 +27,19 @@ std::optional<QString> personInitials(const Person &person)
 
 } // namespace
 
-QVariantMap PickerRow::toVariant() const
+PickerListRow PickerRow::shown() const
 {
-    return QVariantMap{{u"id"_s, id},
-                       {u"title"_s, title},
-                       {u"subtitle"_s, subtitle},
-                       {u"pictureUrl"_s, pictureUrl.value_or(QString())},
-                       {u"hasAvatar"_s, initials.has_value()},
-                       {u"initials"_s, initials.value_or(QString())},
-                       {u"icon"_s, icon},
-                       {u"selected"_s, selected},
-                       {u"badge"_s, badge.value_or(QString())},
-                       {u"enabled"_s, enabled},
-                       {u"dimmed"_s, dimmed}};
+    return PickerListRow{id,
+                         title,
+                         subtitle,
+                         pictureUrl.value_or(QString()),
+                         initials.has_value(),
+                         initials.value_or(QString()),
+                         icon,
+                         selected,
+                         badge.value_or(QString()),
+                         enabled,
+                         dimmed};
 }
 
 // ---- Placement

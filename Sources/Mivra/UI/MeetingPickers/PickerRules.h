@@ -13,8 +13,41 @@
 #include <QPointF>
 #include <QRectF>
 #include <QString>
-#include <QVariantMap>
+#include <QtQml/qqmlregistration.h>
 #include <optional>
+
+// A row of the recording or version list as the dropdown shows it: an avatar (a picture, else
+// `initials`) when `hasAvatar`, else the `icon` tile; `badge` empty for none; a row that is not
+// `choosable` is disabled.
+class PickerListRow {
+    Q_GADGET
+    Q_PROPERTY(QString rowId MEMBER rowId)
+    Q_PROPERTY(QString title MEMBER title)
+    Q_PROPERTY(QString subtitle MEMBER subtitle)
+    Q_PROPERTY(QString pictureUrl MEMBER pictureUrl)
+    Q_PROPERTY(bool hasAvatar MEMBER hasAvatar)
+    Q_PROPERTY(QString initials MEMBER initials)
+    Q_PROPERTY(QString icon MEMBER icon)
+    Q_PROPERTY(bool selected MEMBER selected)
+    Q_PROPERTY(QString badge MEMBER badge)
+    Q_PROPERTY(bool choosable MEMBER choosable)
+    Q_PROPERTY(bool dimmed MEMBER dimmed)
+public:
+    QString rowId;
+    QString title;
+    QString subtitle;
+    QString pictureUrl;
+    bool hasAvatar = false;
+    QString initials;
+    QString icon;
+    bool selected = false;
+    QString badge;
+    bool choosable = true;
+    bool dimmed = false;
+
+    QString key() const { return rowId; }
+    bool operator==(const PickerListRow &) const = default;
+};
 
 // One two-line row of the recording or version list (the one-line style rows are `StyleItem`s).
 struct PickerRow {
@@ -30,7 +63,7 @@ struct PickerRow {
     bool enabled = true;
     bool dimmed = false;
 
-    QVariantMap toVariant() const;
+    PickerListRow shown() const;
 };
 
 namespace DropdownPlacement {

@@ -75,21 +75,38 @@ Item {
 
                     Repeater {
                         model: recordingPicker.rows
-                        delegate: VersionPickerItemRow {
-                            required property var modelData
-                            objectName: "recordingRow-" + modelData.id
+                        delegate: Item {
+                            id: row
+                            required property string rowId
+                            required property string title
+                            required property string subtitle
+                            required property string pictureUrl
+                            required property bool hasAvatar
+                            required property string initials
+                            required property string icon
+                            required property bool selected
+                            required property string badge
+                            required property bool choosable
+                            required property bool dimmed
                             width: rowList.width
-                            title: modelData.title
-                            subtitle: modelData.subtitle
-                            pictureUrl: modelData.pictureUrl
-                            hasAvatar: modelData.hasAvatar
-                            initials: modelData.initials
-                            fallbackIcon: modelData.icon
-                            isSelected: modelData.selected
-                            badgeLabel: modelData.badge
-                            enabled: modelData.enabled
-                            opacity: modelData.dimmed ? 0.55 : 1
-                            onClicked: recordingPicker.choose(modelData.id)
+                            height: item.height
+
+                            VersionPickerItemRow {
+                                id: item
+                                objectName: "recordingRow-" + row.rowId
+                                width: row.width
+                                title: row.title
+                                subtitle: row.subtitle
+                                pictureUrl: row.pictureUrl
+                                hasAvatar: row.hasAvatar
+                                initials: row.initials
+                                fallbackIcon: row.icon
+                                isSelected: row.selected
+                                badgeLabel: row.badge
+                                enabled: row.choosable
+                                opacity: row.dimmed ? 0.55 : 1
+                                onClicked: recordingPicker.choose(row.rowId)
+                            }
                         }
                     }
                 }

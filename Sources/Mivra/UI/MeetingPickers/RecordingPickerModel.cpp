@@ -2,21 +2,25 @@
 
 #include "UI/MeetingPickers/PickerRules.h"
 
-RecordingPickerModel::RecordingPickerModel(QObject *parent) : DropdownPicker(parent) {}
+RecordingPickerModel::RecordingPickerModel(QObject *parent)
+    : DropdownPicker(parent), m_rows(new RowList<PickerListRow>(this))
+{
+    connect(this, &DropdownPicker::changed, this, [this] { m_rows->setRows(rowList()); });
+}
 
 bool RecordingPickerModel::available() const
 {
     return detail() && RecordingRows::usableCount(detail()->detail()) > 1 && contentFinal();
 }
 
-QVariantList RecordingPickerModel::rowList() const
+QList<PickerListRow> RecordingPickerModel::rowList() const
 {
-    QVariantList out;
+    QList<PickerListRow> out;
     if (!detail())
         return out;
     for (const PickerRow &row :
          RecordingRows::rows(detail()->detail(), detail()->loader()->selectingRecordingId()))
-        out.append(row.toVariant());
+        out.append(row.shown());
     return out;
 }
 

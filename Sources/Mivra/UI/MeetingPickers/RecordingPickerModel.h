@@ -4,27 +4,30 @@
 // each, its length and processing state; the primary one marked; a choice asks the meeting's model
 // to make another recording primary. While a switch runs, every row is disabled.
 
+#include "Models/RowList.h"
 #include "UI/MeetingPickers/DropdownPicker.h"
-
-#include <QVariantList>
+#include "UI/MeetingPickers/PickerRules.h"
 
 class RecordingPickerModel : public DropdownPicker {
     Q_OBJECT
     QML_ELEMENT
     // The toolbar button is shown: two recordings or more are usable and the contents are final.
     Q_PROPERTY(bool available READ available NOTIFY changed)
-    // [{id, title, subtitle, pictureUrl, hasAvatar, initials, icon, selected, badge, enabled,
-    //   dimmed}]
-    Q_PROPERTY(QVariantList rows READ rowList NOTIFY changed)
+    Q_PROPERTY(TypedListModel *rows READ rows CONSTANT)
     Q_PROPERTY(bool switching READ switching NOTIFY changed)
 
 public:
     explicit RecordingPickerModel(QObject *parent = nullptr);
 
     bool available() const;
-    QVariantList rowList() const;
+    // The rows as the meeting's model has them now; `rows` follows them.
+    QList<PickerListRow> rowList() const;
+    RowList<PickerListRow> *rows() const { return m_rows; }
     bool switching() const;
 
     // A row that may be chosen: closes and starts the switch; any other id does nothing.
     Q_INVOKABLE void choose(const QString &recordingId);
+
+private:
+    RowList<PickerListRow> *m_rows;
 };

@@ -11,9 +11,12 @@ SummaryStyles::Search searchOf(bool values)
 }
 } // namespace
 
-StylePickerModel::StylePickerModel(QObject *parent) : DropdownPicker(parent)
+StylePickerModel::StylePickerModel(QObject *parent)
+    : DropdownPicker(parent), m_rows(new RowList<StyleListRow>(this))
 {
     connect(this, &DropdownPicker::changed, this, &StylePickerModel::listChanged);
+    connect(this, &StylePickerModel::listChanged, this, [this] { m_rows->setRows(rowList()); });
+    m_rows->setRows(rowList());
 }
 
 double StylePickerModel::cardWidth() const
@@ -30,17 +33,15 @@ void StylePickerModel::setQuery(const QString &query)
     emit listChanged();
 }
 
-QVariantList StylePickerModel::groupList() const
+QList<StyleListRow> StylePickerModel::rowList() const
 {
     const QString current = currentStyle();
-    QVariantList out;
+    QList<StyleListRow> out;
     for (const StyleGroup &group : SummaryStyles::filtered(m_query, searchOf(searchesValues()))) {
-        QVariantList items;
+        out.append(StyleListRow{group.name, true, group.name, QString(), false});
         for (const StyleItem &item : group.items)
-            items.append(QVariantMap{{u"label"_s, item.label},
-                                     {u"value"_s, item.value},
-                                     {u"current"_s, item.value == current}});
-        out.append(QVariantMap{{u"name"_s, group.name}, {u"items"_s, items}});
+            out.append(StyleListRow{group.name + u'/' + item.value, false, item.label, item.value,
+                                    item.value == current});
     }
     return out;
 }
@@ -74,8 +75,11 @@ void StylePickerModel::toggle()
     if (!isOpen() && !canChange())
         return;
     const bool opening = !isOpen();
-    if (opening)
+    if (opening) {
         setQuery({});
+        // Read again as it opens: a subclass's style and search hold from here on.
+        m_rows->setRows(rowList());
+    }
     setOpen(opening);
 }
 

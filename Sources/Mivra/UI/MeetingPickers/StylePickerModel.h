@@ -4,16 +4,34 @@
 // in force marked, and a choice handed to the meeting's model (which shows it at once and puts the
 // old style back when the service refuses). Each opening starts with an empty search.
 
+#include "Models/RowList.h"
 #include "UI/MeetingPickers/DropdownPicker.h"
 
-#include <QVariantList>
+// A line of the style list: a group's name (`header`), or a style of the group above it with its
+// label, its value and whether it is the one in force.
+class StyleListRow {
+    Q_GADGET
+    Q_PROPERTY(bool header MEMBER header)
+    Q_PROPERTY(QString title MEMBER title)
+    Q_PROPERTY(QString value MEMBER value)
+    Q_PROPERTY(bool current MEMBER current)
+public:
+    QString rowKey; // the group's name, then the style's value for a style
+    bool header = false;
+    QString title;
+    QString value;
+    bool current = false;
+
+    QString key() const { return rowKey; }
+    bool operator==(const StyleListRow &) const = default;
+};
 
 class StylePickerModel : public DropdownPicker {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(QString query READ query WRITE setQuery NOTIFY queryChanged)
-    // [{name, items: [{label, value, current}]}], narrowed by `query`.
-    Q_PROPERTY(QVariantList groups READ groupList NOTIFY listChanged)
+    // The groups and their styles, narrowed by `query`.
+    Q_PROPERTY(TypedListModel *rows READ rows CONSTANT)
     Q_PROPERTY(bool hasResults READ hasResults NOTIFY listChanged)
     Q_PROPERTY(QString currentStyle READ currentStyle NOTIFY changed)
     Q_PROPERTY(QString currentLabel READ currentLabel NOTIFY changed)
@@ -25,7 +43,9 @@ public:
     double cardWidth() const override;
     QString query() const { return m_query; }
     void setQuery(const QString &query);
-    QVariantList groupList() const;
+    // The lines as the meeting's model and the search have them now; `rows` follows them.
+    QList<StyleListRow> rowList() const;
+    RowList<StyleListRow> *rows() const { return m_rows; }
     bool hasResults() const;
     virtual QString currentStyle() const;
     QString currentLabel() const;
@@ -46,4 +66,5 @@ Q_SIGNALS:
 
 private:
     QString m_query;
+    RowList<StyleListRow> *m_rows;
 };

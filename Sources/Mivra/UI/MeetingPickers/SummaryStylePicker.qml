@@ -114,7 +114,7 @@ Item {
 
                         MvText {
                             anchors.verticalCenter: parent.verticalCenter
-                            visible: search.text === ""
+                            visible: search.length === 0
                             text: "Search"
                             color: MvPalette.gray400
                             font: search.font
@@ -156,32 +156,38 @@ Item {
                         }
 
                         Repeater {
-                            model: root.picker.groups
+                            model: root.picker.rows
                             delegate: Column {
-                                id: group
-                                required property var modelData
+                                id: entry
+                                required property bool header
+                                required property string title
+                                required property string value
+                                required property bool current
                                 width: rows.width
 
-                                MvText {
-                                    objectName: "styleGroup-" + group.modelData.name
-                                    leftPadding: 10
-                                    rightPadding: 10
-                                    topPadding: 8
-                                    bottomPadding: 4
-                                    text: group.modelData.name
-                                    color: MvPalette.gray500
-                                    font.pointSize: 12 * 0.75
-                                    font.weight: Font.Medium
+                                // A line builds only its kind's part.
+                                Repeater {
+                                    model: entry.header ? 1 : 0
+                                    delegate: MvText {
+                                        objectName: "styleGroup-" + entry.title
+                                        leftPadding: 10
+                                        rightPadding: 10
+                                        topPadding: 8
+                                        bottomPadding: 4
+                                        text: entry.title
+                                        color: MvPalette.gray500
+                                        font.pointSize: 12 * 0.75
+                                        font.weight: Font.Medium
+                                    }
                                 }
                                 Repeater {
-                                    model: group.modelData.items
+                                    model: entry.header ? 0 : 1
                                     delegate: StylePickerItemRow {
-                                        required property var modelData
-                                        objectName: "styleRow-" + modelData.value
-                                        width: group.width
-                                        label: modelData.label
-                                        isCurrent: modelData.current
-                                        onClicked: root.picker.choose(modelData.value)
+                                        objectName: "styleRow-" + entry.value
+                                        width: entry.width
+                                        label: entry.title
+                                        isCurrent: entry.current
+                                        onClicked: root.picker.choose(entry.value)
                                     }
                                 }
                             }

@@ -22,7 +22,7 @@ PointerButtonStyle {
     // The label's whole width, and what the button takes besides its label and the gap before
     // it (a row that shares out room among labels reads these, not the button's width, which
     // follows the share).
-    readonly property real labelNaturalWidth: root.label === "" ? 0 : Math.ceil(labelText.implicitWidth)
+    readonly property real labelNaturalWidth: root.label.length === 0 ? 0 : Math.ceil(labelText.implicitWidth)
     readonly property real chromeWidth: root.leftPadding + root.rightPadding + 15
                                         + (root.showDot ? 8 + 6 : 0)
                                         + (root.showChevron ? 8 + 13 : 0)

@@ -77,19 +77,34 @@ Item {
 
                     Repeater {
                         model: versionPicker.rows
-                        delegate: VersionPickerItemRow {
-                            required property var modelData
-                            objectName: "versionRow-" + modelData.id
+                        delegate: Item {
+                            id: row
+                            required property string rowId
+                            required property string title
+                            required property string subtitle
+                            required property string pictureUrl
+                            required property bool hasAvatar
+                            required property string initials
+                            required property string icon
+                            required property bool selected
+                            required property string badge
                             width: rowList.width
-                            title: modelData.title
-                            subtitle: modelData.subtitle
-                            pictureUrl: modelData.pictureUrl
-                            hasAvatar: modelData.hasAvatar
-                            initials: modelData.initials
-                            fallbackIcon: modelData.icon
-                            isSelected: modelData.selected
-                            badgeLabel: modelData.badge
-                            onClicked: versionPicker.choose(modelData.id)
+                            height: item.height
+
+                            VersionPickerItemRow {
+                                id: item
+                                objectName: "versionRow-" + row.rowId
+                                width: row.width
+                                title: row.title
+                                subtitle: row.subtitle
+                                pictureUrl: row.pictureUrl
+                                hasAvatar: row.hasAvatar
+                                initials: row.initials
+                                fallbackIcon: row.icon
+                                isSelected: row.selected
+                                badgeLabel: row.badge
+                                onClicked: versionPicker.choose(row.rowId)
+                            }
                         }
                     }
                 }

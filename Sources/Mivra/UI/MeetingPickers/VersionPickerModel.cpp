@@ -2,7 +2,11 @@
 
 #include "UI/MeetingPickers/PickerRules.h"
 
-VersionPickerModel::VersionPickerModel(QObject *parent) : DropdownPicker(parent) {}
+VersionPickerModel::VersionPickerModel(QObject *parent)
+    : DropdownPicker(parent), m_rows(new RowList<PickerListRow>(this))
+{
+    connect(this, &DropdownPicker::changed, this, [this] { m_rows->setRows(rowList()); });
+}
 
 bool VersionPickerModel::available() const
 {
@@ -23,9 +27,9 @@ bool VersionPickerModel::unpinned() const
     return detail() && !detail()->isViewingPinnedVersion();
 }
 
-QVariantList VersionPickerModel::rowList() const
+QList<PickerListRow> VersionPickerModel::rowList() const
 {
-    QVariantList out;
+    QList<PickerListRow> out;
     if (!detail())
         return out;
     const std::optional<MeetingVersion> selected = detail()->selectedVersion();
@@ -35,7 +39,7 @@ QVariantList VersionPickerModel::rowList() const
     for (const PickerRow &row : VersionRows::rows(
              detail()->versions(), selected ? std::optional<QString>(selected->id) : std::nullopt,
              pinned ? std::optional<QString>(pinned->id) : std::nullopt, recorder))
-        out.append(row.toVariant());
+        out.append(row.shown());
     return out;
 }
 

@@ -5,10 +5,11 @@
 // version, and the footer pins the version on show for everybody. The pin button stays disabled
 // until the pin (and the reload after it) has finished.
 
+#include "Models/RowList.h"
 #include "UI/MeetingPickers/DropdownPicker.h"
+#include "UI/MeetingPickers/PickerRules.h"
 
 #include <QCoro/QCoroTask>
-#include <QVariantList>
 
 class VersionPickerModel : public DropdownPicker {
     Q_OBJECT
@@ -19,7 +20,7 @@ class VersionPickerModel : public DropdownPicker {
     Q_PROPERTY(QString buttonLabel READ buttonLabel NOTIFY changed)
     // The version on show is not the pinned one: the button's dot and the card's pin footer.
     Q_PROPERTY(bool unpinned READ unpinned NOTIFY changed)
-    Q_PROPERTY(QVariantList rows READ rowList NOTIFY changed)
+    Q_PROPERTY(TypedListModel *rows READ rows CONSTANT)
     Q_PROPERTY(bool pinning READ pinning NOTIFY pinningChanged)
 
 public:
@@ -28,7 +29,9 @@ public:
     bool available() const;
     QString buttonLabel() const;
     bool unpinned() const;
-    QVariantList rowList() const;
+    // The rows as the meeting's model has them now; `rows` follows them.
+    QList<PickerListRow> rowList() const;
+    RowList<PickerListRow> *rows() const { return m_rows; }
     bool pinning() const { return m_pinning; }
 
     // Closes and shows the version (the one already shown is loaded again).
@@ -43,4 +46,5 @@ private:
     QCoro::Task<void> runPin();
     void setPinning(bool pinning);
     bool m_pinning = false;
+    RowList<PickerListRow> *m_rows;
 };

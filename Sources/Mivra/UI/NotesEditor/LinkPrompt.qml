@@ -69,7 +69,7 @@ Popup {
             MvText {
                 anchors.fill: field
                 verticalAlignment: Text.AlignVCenter
-                visible: field.text === ""
+                visible: field.length === 0
                 text: "https://"
                 font.pointSize: 13 * 0.75
                 color: MvPalette.slate400

@@ -6,7 +6,16 @@ namespace {
 const QString scopeKey = u"notesScope"_s;
 }
 
-NotesScopeModel::NotesScopeModel(QObject *parent) : QObject(parent) {}
+NotesScopeModel::NotesScopeModel(QObject *parent)
+    : QObject(parent), m_options(new RowList<NotesScopeOption>(this))
+{
+    QList<NotesScopeOption> options;
+    for (const NotesScopeRules::ScopeOption &option : NotesScopeRules::scopeOptions())
+        options.append(NotesScopeOption{
+            NotesScopeChoice::of(notesScopeFromRawValue(option.value).value_or(NotesScope::shared)),
+            option.value, option.label, option.help});
+    m_options->setRows(std::move(options));
+}
 
 void NotesScopeModel::setPrep(PrepNotesModel *prep)
 {
@@ -57,19 +66,6 @@ bool NotesScopeModel::scopeEnabled() const
 {
     // Loaded (a failed load counts as not loaded: nothing to switch away from) and not switching.
     return m_prep && m_prep->editable();
-}
-
-QVariantList NotesScopeModel::options() const
-{
-    QVariantList out;
-    for (const NotesScopeRules::ScopeOption &option : NotesScopeRules::scopeOptions())
-        out.append(QVariantMap{
-            {u"scope"_s, int(NotesScopeChoice::of(
-                             notesScopeFromRawValue(option.value).value_or(NotesScope::shared)))},
-            {u"name"_s, option.value},
-            {u"label"_s, option.label},
-            {u"help"_s, option.help}});
-    return out;
 }
 
 void NotesScopeModel::choose(NotesScopeChoice::Value scope)

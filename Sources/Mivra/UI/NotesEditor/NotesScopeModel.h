@@ -8,12 +8,12 @@
 // that is not switching already; the picker follows the document, not the stored choice.
 
 #include "MeetingNotes/PrepNotesModel.h"
+#include "Models/RowList.h"
 #include "Preferences/UserDefaults.h"
 
 #include <QCoro/QCoroTask>
 #include <QObject>
 #include <QPointer>
-#include <QVariantList>
 #include <QtQml/qqmlregistration.h>
 
 namespace NotesScopeRules {
@@ -35,6 +35,23 @@ const QList<ScopeOption> &scopeOptions();
 
 } // namespace NotesScopeRules
 
+// One choice of the scope picker; `name` is the scope's raw value.
+class NotesScopeOption {
+    Q_GADGET
+    Q_PROPERTY(NotesScopeChoice::Value scope MEMBER scope)
+    Q_PROPERTY(QString name MEMBER name)
+    Q_PROPERTY(QString label MEMBER label)
+    Q_PROPERTY(QString help MEMBER help)
+public:
+    NotesScopeChoice::Value scope = NotesScopeChoice::Shared;
+    QString name;
+    QString label;
+    QString help;
+
+    QString key() const { return name; }
+    bool operator==(const NotesScopeOption &) const = default;
+};
+
 class NotesScopeModel : public QObject {
     Q_OBJECT
     QML_ELEMENT
@@ -46,8 +63,8 @@ class NotesScopeModel : public QObject {
     // The document's scope (Shared without a document).
     Q_PROPERTY(NotesScopeChoice::Value scope READ scope NOTIFY changed)
     Q_PROPERTY(bool scopeEnabled READ scopeEnabled NOTIFY changed)
-    // [{scope, name, label, help}] in the picker's order (`name` is the scope's raw value).
-    Q_PROPERTY(QVariantList options READ options CONSTANT)
+    // The choices in the picker's order.
+    Q_PROPERTY(TypedListModel *options READ options CONSTANT)
 public:
     explicit NotesScopeModel(QObject *parent = nullptr);
 
@@ -62,7 +79,7 @@ public:
     bool saveFailed() const;
     NotesScopeChoice::Value scope() const;
     bool scopeEnabled() const;
-    QVariantList options() const;
+    RowList<NotesScopeOption> *options() const { return m_options; }
 
     Q_INVOKABLE void choose(NotesScopeChoice::Value scope);
     // Finishes when the document's switch has ended (true when nothing was refused).
@@ -78,4 +95,5 @@ private:
     QPointer<PrepNotesModel> m_prep;
     QString m_reviewUriId;
     QPointer<UserDefaults> m_defaults;
+    RowList<NotesScopeOption> *m_options;
 };

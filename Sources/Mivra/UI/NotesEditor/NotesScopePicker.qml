@@ -27,20 +27,23 @@ Rectangle {
             delegate: PointerButtonStyle {
                 id: option
 
-                required property var modelData
-                readonly property bool selected: root.notes.scope === option.modelData.scope
+                required property int scope
+                required property string name
+                required property string label
+                required property string help
+                readonly property bool selected: root.notes.scope === option.scope
 
-                objectName: "scope-" + option.modelData.name
+                objectName: "scope-" + option.name
                 enabled: root.notes.scopeEnabled
                 opacity: !option.enabled ? 0.5 : (option.down ? 0.7 : 1)
                 leftPadding: 10
                 rightPadding: 10
                 topPadding: 3
                 bottomPadding: 3
-                onClicked: root.notes.choose(option.modelData.scope)
+                onClicked: root.notes.choose(option.scope)
 
                 Accessible.role: Accessible.RadioButton
-                Accessible.name: option.modelData.label
+                Accessible.name: option.label
                 Accessible.checked: option.selected
 
                 background: Rectangle {
@@ -49,7 +52,7 @@ Rectangle {
                 }
 
                 contentItem: MvText {
-                    text: option.modelData.label
+                    text: option.label
                     color: option.selected ? MvPalette.blue600 : MvPalette.gray500
                     font.pixelSize: 11
                     font.weight: option.selected ? Font.DemiBold : Font.Normal
@@ -57,7 +60,7 @@ Rectangle {
 
                 MvToolTip {
                     visible: option.hovering
-                    text: option.modelData.help
+                    text: option.help
                 }
             }
         }

@@ -99,7 +99,7 @@ Column {
 
         MvText {
             objectName: "placeholder"
-            visible: root.prep.text === "" && !root.prep.loadFailed
+            visible: root.prep.text.length === 0 && !root.prep.loadFailed
             width: parent.width
             wrapMode: Text.Wrap
             enabled: false
