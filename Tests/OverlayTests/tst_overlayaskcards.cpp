@@ -237,8 +237,8 @@ void OverlayAskCardsTests::questionMentionsBecomeChips()
     QVERIFY(call.answered(question));
     QStringList shown;
     for (const QVariant &chip : call.ask()->index(0).data(OverlayAskModel::MentionsRole).toList())
-        shown << chip.toMap().value(u"kind"_s).toString() + u':' +
-                     chip.toMap().value(u"text"_s).toString();
+        shown << (chip.value<OverlayAskMention>().meeting ? u"meeting"_s : u"person"_s) + u':' +
+                     chip.value<OverlayAskMention>().text;
     QCOMPARE(shown, chips);
 }
 

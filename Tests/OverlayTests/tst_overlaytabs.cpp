@@ -403,7 +403,7 @@ void OverlayTabsTests::anAnswersSourcesAndCopy()
     const QVariantList sources = ask->index(0).data(OverlayAskModel::SourcesRole).toList();
     QVERIFY(!sources.isEmpty());
     const auto moment = std::find_if(sources.cbegin(), sources.cend(), [](const QVariant &v) {
-        return v.toMap().value(u"kind"_s).toInt() == int(OverlayAskModel::SourceKind::ThisMeeting);
+        return v.value<OverlayAskSource>().kind == int(OverlayAskModel::SourceKind::ThisMeeting);
     });
     QVERIFY(moment != sources.cend());
     ask->openSource(0, int(moment - sources.cbegin()));

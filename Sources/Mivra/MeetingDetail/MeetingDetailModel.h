@@ -24,6 +24,7 @@
 // small lists: action items, speakers, members, suggestions, findings, topic hits).
 
 #include "API/APIClient.h"
+#include "API/Models/LiveMeetingSnapshot.h"
 #include "Auth/AuthManager.h"
 #include "Contracts/LiveSnapshots.h"
 #include "MeetingDetail/MeetingDetailLists.h"
@@ -31,7 +32,6 @@
 #include "MeetingDetail/PlaybackMarkers.h"
 #include "MeetingDetail/TranscriptLanes.h"
 #include "Models/PageModel.h"
-#include "Recorder/LiveMeetingSnapshot.h"
 #include "Transcript/TranscriptDocument.h"
 
 #include <QCoro/QCoroTask>

@@ -9,7 +9,6 @@
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QTimer>
-#include <QVariantMap>
 
 using namespace Qt::StringLiterals;
 
@@ -177,10 +176,8 @@ QVariant OverlayAskModel::data(const QModelIndex &index, int role) const
         for (const AssistantAskSource &source : exchange.sources) {
             const OverlayTabRules::AskSourceChip chip = OverlayTabRules::askSourceChip(
                 source, m_assistant->notes()->statusReviewUriId(), Config::dashboardURL());
-            sources.append(QVariantMap{{u"kind"_s, int(chip.kind)},
-                                       {u"time"_s, chip.time},
-                                       {u"label"_s, chip.label},
-                                       {u"tip"_s, chip.tip}});
+            sources.append(QVariant::fromValue(
+                OverlayAskSource{int(chip.kind), chip.time, chip.label, chip.tip}));
         }
         return sources;
     }
@@ -191,9 +188,9 @@ QVariant OverlayAskModel::data(const QModelIndex &index, int role) const
             // A mention with nothing to show would be an empty chip.
             if (text.isEmpty())
                 continue;
-            mentions.append(
-                QVariantMap{{u"kind"_s, mention.kind == u"meeting"_s ? u"meeting"_s : u"person"_s},
-                            {u"text"_s, text}});
+            const bool meeting = mention.kind == u"meeting"_s;
+            mentions.append(QVariant::fromValue(
+                OverlayAskMention{meeting, meeting ? u"calendar-days"_s : u"user"_s, text}));
         }
         return mentions;
     }

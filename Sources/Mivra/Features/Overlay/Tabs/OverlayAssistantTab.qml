@@ -63,7 +63,7 @@ Item {
                     onTextEdited: root.model.header.objective = text
                     MvText {
                         width: parent.width
-                        visible: objective.text === ""
+                        visible: objective.text.length === 0
                         text: "Objective (optional) — e.g. “get a decision on pricing”"
                         color: OverlayTheme.textMuted
                         font.pixelSize: 13
@@ -81,7 +81,7 @@ Item {
                 wrapMode: Text.Wrap
             }
             Column {
-                visible: root.model.emptyText === ""
+                visible: root.model.emptyText.length === 0
                 width: parent.width
                 spacing: 10
 
