@@ -46,10 +46,10 @@ void CallAssistantHostTests::followsTheCallUnderWay()
     QPointer<MeetingAssistantModel> remote = host.model();
     QVERIFY(remote);
     QCOMPARE(remote->reviewUriId(), QStringLiteral("weekly-sync-77"));
-    QCOMPARE(remote->activeBrainName(), QStringLiteral("cloud"));
-    QCOMPARE(remote->voiceStatus(),
+    QCOMPARE(remote->checks()->activeBrainName(), QStringLiteral("cloud"));
+    QCOMPARE(remote->ask()->voiceStatus(),
              QStringLiteral("Voice: on-device listening off; using the live transcript"));
-    QVERIFY(!remote->ownMicrophoneOpen());
+    QVERIFY(!remote->ask()->ownMicrophoneOpen());
     QCOMPARE(changed.count(), 1);
 
     // A recording starts (the automation drops the watched call): no assistant until its meeting
@@ -63,7 +63,7 @@ void CallAssistantHostTests::followsTheCallUnderWay()
     QPointer<MeetingAssistantModel> local = host.model();
     QVERIFY(local);
     QCOMPARE(local->reviewUriId(), QStringLiteral("design-review-1"));
-    QTRY_COMPARE(local->statusReviewUriIdText(), QStringLiteral("design-review-1"));
+    QTRY_COMPARE(local->notes()->statusReviewUriIdText(), QStringLiteral("design-review-1"));
 
     // The same recording again (a pause, a resume): the same model, no change.
     const int before = changed.count();

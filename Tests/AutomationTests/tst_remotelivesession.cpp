@@ -10,6 +10,7 @@
 #include "SignedInService.h"
 #include "UI/LiveViews/LiveTranscriptModel.h"
 
+#include <QColor>
 #include <QJsonArray>
 #include <QSignalSpy>
 #include <QTest>
@@ -257,6 +258,6 @@ void SpeakerDisplayTests::speakerDisplay()
     const LiveSpeakerDisplay display = m_session->speakerDisplay(segment);
     QCOMPARE(display.name, name);
     QCOMPARE(display.initials, initials);
-    QCOMPARE(display.color.name(), color);
+    QCOMPARE(QColor::fromRgba(display.rgb).name(), color);
     QCOMPARE(display.pictureUrl.value_or(QString()), picture);
 }

@@ -186,25 +186,25 @@ private Q_SLOTS:
 
         MeetingAssistantModel assistant;
         QVERIFY(begin(assistant, &transcript));
-        QCOMPARE(assistant.activeBrainName(), u"cloud"_s);
+        QCOMPARE(assistant.checks()->activeBrainName(), u"cloud"_s);
         // The feed weighs texts with the sentence embedding's distance: none here, so 2.
-        QVERIFY(assistant.feed().similarityDistance);
-        QCOMPARE(assistant.feed().similarityDistance(u"budget"_s, u"budget"_s), 2.0);
+        QVERIFY(assistant.feed()->feed().similarityDistance);
+        QCOMPARE(assistant.feed()->feed().similarityDistance(u"budget"_s, u"budget"_s), 2.0);
 
-        await(assistant.step());
+        await(assistant.checks()->step());
         QCOMPARE(ticks, QStringList{u"-"_s});
-        QCOMPARE(assistant.checksRun(), 1);
-        QCOMPARE(assistant.failureCount(), 0);
-        QCOMPARE(assistant.transcriptCursor(), 4);
-        QCOMPARE(assistant.serverTranscriptCursor(), std::optional<QString>(u"4"_s));
-        QVERIFY(!assistant.promiseList().isEmpty()); // the promise made in the call
-        QVERIFY(!assistant.suggestions().isEmpty());
-        QVERIFY(!assistant.bubble().isEmpty());
+        QCOMPARE(assistant.checks()->checksRun(), 1);
+        QCOMPARE(assistant.checks()->failureCount(), 0);
+        QCOMPARE(assistant.checks()->transcriptCursor(), 4);
+        QCOMPARE(assistant.checks()->serverTranscriptCursor(), std::optional<QString>(u"4"_s));
+        QVERIFY(!assistant.feed()->promiseLines().isEmpty()); // the promise made in the call
+        QVERIFY(!assistant.feed()->suggestions().isEmpty());
+        QVERIFY(!assistant.feed()->bubble().isEmpty());
 
         // Nothing new: no call.
         now = now.addSecs(2);
-        await(assistant.step());
-        QCOMPARE(assistant.checksRun(), 1);
+        await(assistant.checks()->step());
+        QCOMPARE(assistant.checks()->checksRun(), 1);
 
         // New lines 3 s after the last call wait; 6 s after it they go, from the service's
         // cursor.
@@ -216,13 +216,13 @@ private Q_SLOTS:
         transcript.start(api.get(), team(), meeting, 0.25);
         QTRY_COMPARE(transcript.segmentCount(), 5);
         now = now.addSecs(1);
-        await(assistant.step());
-        QCOMPARE(assistant.checksRun(), 1);
+        await(assistant.checks()->step());
+        QCOMPARE(assistant.checks()->checksRun(), 1);
         now = now.addSecs(3);
-        await(assistant.step());
-        QCOMPARE(assistant.checksRun(), 2);
+        await(assistant.checks()->step());
+        QCOMPARE(assistant.checks()->checksRun(), 2);
         QCOMPARE(ticks, (QStringList{u"-"_s, u"4"_s}));
-        QCOMPARE(assistant.transcriptCursor(), 5);
+        QCOMPARE(assistant.checks()->transcriptCursor(), 5);
     }
 
     void aTranscriptThatStartsAgainShorterIsReadAgain()
@@ -235,8 +235,8 @@ private Q_SLOTS:
         QTRY_COMPARE(transcript.segmentCount(), 3);
         MeetingAssistantModel assistant;
         QVERIFY(begin(assistant, &transcript));
-        await(assistant.step());
-        QCOMPARE(assistant.transcriptCursor(), 3);
+        await(assistant.checks()->step());
+        QCOMPARE(assistant.checks()->transcriptCursor(), 3);
 
         // The live feed starts again with one line: the assistant reads it rather than waiting
         // for the transcript to pass three lines again.
@@ -244,9 +244,9 @@ private Q_SLOTS:
         transcript.start(api.get(), team(), meeting, 0.25);
         QTRY_COMPARE(transcript.segmentCount(), 1);
         now = now.addSecs(20);
-        await(assistant.step());
-        QCOMPARE(assistant.checksRun(), 2);
-        QCOMPARE(assistant.transcriptCursor(), 1);
+        await(assistant.checks()->step());
+        QCOMPARE(assistant.checks()->checksRun(), 2);
+        QCOMPARE(assistant.checks()->transcriptCursor(), 1);
     }
 
     void threeFailuresPauseTheCalls()
@@ -262,19 +262,19 @@ private Q_SLOTS:
         MeetingAssistantModel assistant;
         QVERIFY(begin(assistant, &transcript));
         for (int i = 0; i < 3; ++i) {
-            await(assistant.step());
+            await(assistant.checks()->step());
             now = now.addSecs(16); // past the trigger's longest wait
         }
-        QCOMPARE(assistant.failureCount(), 3);
-        QVERIFY(assistant.paused());
-        QVERIFY(!assistant.lastErrorText().isEmpty());
-        QCOMPARE(assistant.transcriptCursor(), 0); // a failed call consumes nothing
-        await(assistant.step());
-        QCOMPARE(assistant.checksRun(), 3); // paused: no call
+        QCOMPARE(assistant.checks()->failureCount(), 3);
+        QVERIFY(assistant.checks()->paused());
+        QVERIFY(!assistant.checks()->lastErrorText().isEmpty());
+        QCOMPARE(assistant.checks()->transcriptCursor(), 0); // a failed call consumes nothing
+        await(assistant.checks()->step());
+        QCOMPARE(assistant.checks()->checksRun(), 3); // paused: no call
         now = now.addSecs(60);
-        await(assistant.step());
-        QCOMPARE(assistant.checksRun(), 4);
-        QVERIFY(!assistant.paused() || assistant.failureCount() == 4);
+        await(assistant.checks()->step());
+        QCOMPARE(assistant.checks()->checksRun(), 4);
+        QVERIFY(!assistant.checks()->paused() || assistant.checks()->failureCount() == 4);
     }
 
     // A question spoken after the wake phrase (heard through the live transcript here) is sent
@@ -290,27 +290,28 @@ private Q_SLOTS:
         MeetingAssistantModel::Timings timings;
         timings.askTickMs = 20;
         QVERIFY(begin(assistant, &transcript, timings));
-        assistant.observeAskSegments();
-        QCOMPARE(assistant.askPhase(), MeetingAssistantModel::AskPhase::Listening);
-        QVERIFY(assistant.askQuestion().contains(u"budget"_s));
+        assistant.ask()->observeAskSegments();
+        QCOMPARE(assistant.ask()->phase(), AssistantAskModel::Phase::Listening);
+        QVERIFY(assistant.ask()->question().contains(u"budget"_s));
         now = now.addSecs(3); // the pause that ends the question
-        QTRY_COMPARE(assistant.askHistory().size(), 1);
-        QCOMPARE(assistant.askPhase(), MeetingAssistantModel::AskPhase::Idle);
-        QVERIFY(!assistant.askHistory().first().answer.isEmpty());
-        QVERIFY(!assistant.askHistory().first().question.contains(u"mivra"_s, Qt::CaseInsensitive));
-        QVERIFY(!assistant.suggestions().isEmpty()); // the answer is a card too
+        QTRY_COMPARE(assistant.ask()->history().size(), 1);
+        QCOMPARE(assistant.ask()->phase(), AssistantAskModel::Phase::Idle);
+        QVERIFY(!assistant.ask()->history().first().answer.isEmpty());
+        QVERIFY(
+            !assistant.ask()->history().first().question.contains(u"mivra"_s, Qt::CaseInsensitive));
+        QVERIFY(!assistant.feed()->suggestions().isEmpty()); // the answer is a card too
 
-        assistant.submitTypedQuestion(u"hey mivra who owns the launch checklist"_s);
-        QCOMPARE(assistant.askPhase(), MeetingAssistantModel::AskPhase::Thinking);
-        QCOMPARE(assistant.askQuestion(), u"who owns the launch checklist"_s);
-        QTRY_COMPARE(assistant.askHistory().size(), 2);
+        assistant.ask()->submitTypedQuestion(u"hey mivra who owns the launch checklist"_s);
+        QCOMPARE(assistant.ask()->phase(), AssistantAskModel::Phase::Thinking);
+        QCOMPARE(assistant.ask()->question(), u"who owns the launch checklist"_s);
+        QTRY_COMPARE(assistant.ask()->history().size(), 2);
 
         // A late answer to a closed panel is dropped.
-        assistant.submitTypedQuestion(u"and the budget owner?"_s);
-        assistant.dismissAsk();
+        assistant.ask()->submitTypedQuestion(u"and the budget owner?"_s);
+        assistant.ask()->dismiss();
         QTest::qWait(300);
-        QCOMPARE(assistant.askHistory().size(), 2);
-        QCOMPARE(assistant.askPhase(), MeetingAssistantModel::AskPhase::Closed);
+        QCOMPARE(assistant.ask()->history().size(), 2);
+        QCOMPARE(assistant.ask()->phase(), AssistantAskModel::Phase::Closed);
     }
 
     // Finished items stay out of the brief and the open tasks, however they are spelt.
@@ -329,14 +330,14 @@ private Q_SLOTS:
         assistant.setNow([this] { return now; });
         assistant.start(api.get(), auth.get(), meeting, {}, {}, nullptr, nullptr);
         assistant.stop();
-        assistant.setContextLevel(AssistantContextLevel::Everything);
-        await(assistant.rebuildContextBrief());
-        QVERIFY(!assistant.openActionItems().isEmpty());
-        for (const AssistantActionItemCandidate &item : assistant.openActionItems()) {
+        assistant.tuning()->setContextLevel(AssistantContextLevel::Everything);
+        await(assistant.briefing()->rebuildContextBrief());
+        QVERIFY(!assistant.briefing()->openActionItems().isEmpty());
+        for (const AssistantActionItemCandidate &item : assistant.briefing()->openActionItems()) {
             QVERIFY2(item.status != u"complete"_s && item.status != u"completed"_s,
                      qPrintable(item.text));
         }
-        QVERIFY(!assistant.contextBrief().contains(u"small-screen layout bugs"_s));
+        QVERIFY(!assistant.briefing()->contextBrief().contains(u"small-screen layout bugs"_s));
     }
 
     // The brief's two requests are in flight together, and a rebuild that a newer one overtook
@@ -375,19 +376,19 @@ private Q_SLOTS:
         assistant.setNow([this] { return now; });
         assistant.start(api.get(), auth.get(), meeting, {}, {}, nullptr, nullptr);
         assistant.stop();
-        QSignalSpy briefed(&assistant, &MeetingAssistantModel::carryoversChanged);
+        QSignalSpy briefed(assistant.briefing(), &AssistantBriefingModel::carryoversChanged);
         // A new reach rebuilds the brief (its items answer late); then another rebuild.
-        assistant.setContextLevel(AssistantContextLevel::Everything);
+        assistant.tuning()->setContextLevel(AssistantContextLevel::Everything);
         QTRY_COMPARE(*itemsAsked, 1);
-        await(assistant.rebuildContextBrief());
+        await(assistant.briefing()->rebuildContextBrief());
         const int applied = briefed.count();
-        QVERIFY(!assistant.openActionItems().isEmpty());
+        QVERIFY(!assistant.briefing()->openActionItems().isEmpty());
         QTest::qWait(1800); // the first rebuild's late answer arrives
         QVERIFY(*askedTogether);
         QCOMPARE(briefed.count(), applied);
-        for (const AssistantActionItemCandidate &item : assistant.openActionItems())
+        for (const AssistantActionItemCandidate &item : assistant.briefing()->openActionItems())
             QVERIFY2(!item.text.startsWith(u"Stale"_s), qPrintable(item.text));
-        QVERIFY(!assistant.contextBrief().contains(u"Stale"_s));
+        QVERIFY(!assistant.briefing()->contextBrief().contains(u"Stale"_s));
     }
 
     // A meeting with no overview yet (one being recorded) is briefed from its shared notes.
@@ -440,18 +441,18 @@ private Q_SLOTS:
         {
             MeetingAssistantModel first;
             QVERIFY(begin(first, &transcript));
-            QCOMPARE(first.statusReviewUriId(), std::optional<QString>(meeting));
-            QCOMPARE(first.briefingSummary(), u"Meeting: Weekly product sync"_s);
+            QCOMPARE(first.notes()->statusReviewUriId(), std::optional<QString>(meeting));
+            QCOMPARE(first.briefing()->summary(), u"Meeting: Weekly product sync"_s);
             QStringList agenda;
-            for (const AssistantPreparedItem &item : first.sharedAgendaItems())
+            for (const AssistantPreparedItem &item : first.briefing()->sharedAgendaItems())
                 agenda << item.sourceLine;
             QCOMPARE(agenda, (QStringList{u"Launch budget"_s, u"Hiring plan for **Q3**"_s}));
-            first.setMeetingTypeName(u"sales"_s);
-            first.setSide(seat);
-            first.setObjective(u"Agree the budget"_s);
+            first.tuning()->setMeetingTypeName(u"sales"_s);
+            first.tuning()->setSide(seat);
+            first.tuning()->setObjective(u"Agree the budget"_s);
             now = now.addSecs(30);
-            await(first.step());
-            QVERIFY(!first.suggestions().isEmpty());
+            await(first.checks()->step());
+            QVERIFY(!first.feed()->suggestions().isEmpty());
             first.stop(); // writes the section and saves it, after the model is gone too
         }
         QTRY_VERIFY_WITH_TIMEOUT(personalNotesText().contains(AssistantStatusReport::heading),
@@ -463,10 +464,10 @@ private Q_SLOTS:
 
         MeetingAssistantModel second;
         QVERIFY(begin(second, &transcript));
-        QCOMPARE(second.meetingType(), AssistantMeetingType::Sales);
-        QCOMPARE(second.side(), seat);
-        QCOMPARE(second.serverTranscriptCursor(), std::optional<QString>(u"3"_s));
-        QCOMPARE(second.suggestions().size(), stored.openItems.size());
+        QCOMPARE(second.tuning()->meetingType(), AssistantMeetingType::Sales);
+        QCOMPARE(second.tuning()->side(), seat);
+        QCOMPARE(second.checks()->serverTranscriptCursor(), std::optional<QString>(u"3"_s));
+        QCOMPARE(second.feed()->suggestions().size(), stored.openItems.size());
         say({u"Let us go through the launch budget before Friday."_s,
              u"I will send the revised budget to finance after the call."_s,
              u"Can we move the event spend into next quarter?"_s,
@@ -475,7 +476,7 @@ private Q_SLOTS:
         QTRY_COMPARE(transcript.segmentCount(), 4);
         ticks.clear();
         now = now.addSecs(30);
-        await(second.step());
+        await(second.checks()->step());
         QCOMPARE(ticks, QStringList{u"3"_s});
     }
 
@@ -522,14 +523,14 @@ private Q_SLOTS:
         QTRY_COMPARE(transcript.segmentCount(), 1);
         MeetingAssistantModel assistant;
         QVERIFY(begin(assistant, &transcript));
-        QCOMPARE(assistant.meetingType(), expectedType);
-        QCOMPARE(assistant.side() == seat, seatKept);
-        QCOMPARE(assistant.serverTranscriptCursor(),
+        QCOMPARE(assistant.tuning()->meetingType(), expectedType);
+        QCOMPARE(assistant.tuning()->side() == seat, seatKept);
+        QCOMPARE(assistant.checks()->serverTranscriptCursor(),
                  firstAfter == u"-"_s ? std::nullopt : std::optional<QString>(cursor));
-        QVERIFY(assistant.suggestions().isEmpty()); // nothing open was stored
+        QVERIFY(assistant.feed()->suggestions().isEmpty()); // nothing open was stored
         ticks.clear();
         now = now.addSecs(30);
-        await(assistant.step());
+        await(assistant.checks()->step());
         QCOMPARE(ticks, QStringList{firstAfter});
         QVERIFY(personalNotesText().startsWith(u"My own line"_s)); // the user's text stays
     }
@@ -595,18 +596,19 @@ private Q_SLOTS:
         const AssistantPrepContext notes{u"Ask about pricing\nBring the renewal numbers"_s,
                                          u"Launch budget\nHiring plan"_s, true,
                                          AssistantPrepPriority::PersonalFirst};
-        QCOMPARE(assistant.briefingSummary(), summary);
-        QCOMPARE(titles(assistant.personalTalkingPoints()),
+        QCOMPARE(assistant.briefing()->summary(), summary);
+        QCOMPARE(titles(assistant.briefing()->personalTalkingPoints()),
                  personal == QStringList{u"fromNotes"_s}
                      ? titles(AssistantPrepDisplay::items(notes.personalText,
                                                           AssistantPrepScope::Personal))
                      : personal);
         QCOMPARE(
-            titles(assistant.sharedAgendaItems()),
+            titles(assistant.briefing()->sharedAgendaItems()),
             agenda == QStringList{u"fromNotes"_s}
                 ? titles(AssistantPrepDisplay::items(notes.sharedText, AssistantPrepScope::Shared))
                 : agenda);
-        QCOMPARE(assistant.talkingPoints().size(), assistant.personalTalkingPoints().size());
+        QCOMPARE(assistant.briefing()->talkingPoints().size(),
+                 assistant.briefing()->personalTalkingPoints().size());
     }
 
     // The service is asked again only when the notes or the brief changed, or the last
@@ -618,18 +620,19 @@ private Q_SLOTS:
         QVERIFY(begin(assistant, nullptr));
         auto asked = [this] { return bodiesTo(u"/assistant/briefing"_s).size(); };
         QCOMPARE(asked(), 1);
-        await(assistant.rebuildContextBrief());
+        await(assistant.briefing()->rebuildContextBrief());
         QCOMPARE(asked(), 1);
 
         service->override("POST", u"/team/:teamId/reviews/:uriId/assistant/briefing"_s,
                           [](const LocalService::Request &, LocalService::Reply &reply) {
                               reply.error(500, u"internal"_s, u"Try again"_s);
                           });
-        assistant.sharedNotes()->setText(u"Launch budget\nHiring plan"_s);
-        await(assistant.rebuildContextBrief());
+        assistant.notes()->sharedNotes()->setText(u"Launch budget\nHiring plan"_s);
+        await(assistant.briefing()->rebuildContextBrief());
         QCOMPARE(asked(), 2);
-        QVERIFY(!assistant.sharedAgendaItems().isEmpty()); // the notes' items stay shown
-        await(assistant.rebuildContextBrief());
+        QVERIFY(
+            !assistant.briefing()->sharedAgendaItems().isEmpty()); // the notes' items stay shown
+        await(assistant.briefing()->rebuildContextBrief());
         QCOMPARE(asked(), 3); // the failed one is asked again
     }
 
@@ -639,21 +642,21 @@ private Q_SLOTS:
         writeSharedNotes({u"Launch budget"_s});
         MeetingAssistantModel assistant;
         QVERIFY(begin(assistant, nullptr));
-        QCOMPARE(assistant.briefingSummary(), u"Meeting: Weekly product sync"_s);
+        QCOMPARE(assistant.briefing()->summary(), u"Meeting: Weekly product sync"_s);
         service->override("POST", u"/team/:teamId/reviews/:uriId/assistant/briefing"_s,
                           [](const LocalService::Request &, LocalService::Reply &reply) {
                               reply.after(2000, [](LocalService::Reply later) {
                                   later.envelope(QJsonObject{{u"understanding"_s, u"Stale"_s}});
                               });
                           });
-        QSignalSpy refreshed(&assistant, &MeetingAssistantModel::briefingRefreshed);
+        QSignalSpy refreshed(assistant.briefing(), &AssistantBriefingModel::briefingRefreshed);
         const qsizetype asked = bodiesTo(u"/assistant/briefing"_s).size();
-        assistant.sharedNotes()->setText(u"Launch budget\nHiring plan"_s);
-        assistant.rebuildContextBrief();
+        assistant.notes()->sharedNotes()->setText(u"Launch budget\nHiring plan"_s);
+        assistant.briefing()->rebuildContextBrief();
         QTRY_VERIFY(bodiesTo(u"/assistant/briefing"_s).size() > asked);
-        assistant.sharedNotes()->setText(u"Launch budget\nHiring plan\nOffsite"_s);
+        assistant.notes()->sharedNotes()->setText(u"Launch budget\nHiring plan\nOffsite"_s);
         QVERIFY(refreshed.wait(10000));
-        QCOMPARE(assistant.briefingSummary(), u"Meeting: Weekly product sync"_s);
+        QCOMPARE(assistant.briefing()->summary(), u"Meeting: Weekly product sync"_s);
     }
 
     // Without the meeting's details, or when the status section cannot be saved, no step runs.
@@ -690,24 +693,24 @@ private Q_SLOTS:
         QTRY_COMPARE(transcript.segmentCount(), 2);
         MeetingAssistantModel assistant;
         QVERIFY(begin(assistant, &transcript));
-        const QString written = assistant.personalNotes()->text();
+        const QString written = assistant.notes()->personalNotes()->text();
         QVERIFY(written.contains(AssistantStatusReport::heading));
 
-        now = now.addSecs(5);    // 5 s after the preparation's write
-        assistant.bookmark(6.0); // a reminder card at the promise
-        QCOMPARE(assistant.suggestions().size(), 1);
-        assistant.writeStatusIfNeeded();
-        QVERIFY(assistant.statusDirty()); // held back
-        QCOMPARE(assistant.personalNotes()->text(), written);
+        now = now.addSecs(5);            // 5 s after the preparation's write
+        assistant.feed()->bookmark(6.0); // a reminder card at the promise
+        QCOMPARE(assistant.feed()->suggestions().size(), 1);
+        assistant.notes()->writeStatusIfNeeded();
+        QVERIFY(assistant.notes()->statusDirty()); // held back
+        QCOMPARE(assistant.notes()->personalNotes()->text(), written);
         now = now.addSecs(15);
-        assistant.writeStatusIfNeeded();
-        QVERIFY(!assistant.statusDirty());
-        QVERIFY(assistant.personalNotes()->text() != written);
+        assistant.notes()->writeStatusIfNeeded();
+        QVERIFY(!assistant.notes()->statusDirty());
+        QVERIFY(assistant.notes()->personalNotes()->text() != written);
 
         // A step that moves the service's cursor writes at once.
         now = now.addSecs(1);
-        await(assistant.step());
-        QVERIFY(!assistant.statusDirty());
+        await(assistant.checks()->step());
+        QVERIFY(!assistant.notes()->statusDirty());
         // The reminder with its moment and speaker; nothing of other kinds.
         auto promise = [this]() -> std::optional<QJsonObject> {
             for (const QJsonObject &body : bodiesTo(u"/assistant-findings"_s))
@@ -729,13 +732,14 @@ private Q_SLOTS:
         QCOMPARE(finding.value(u"sourceSpeaker"_s).toString(), u"Ben Ortiz"_s);
 
         // Marked dirty without a change of content: no rewrite, the 20 s clock stays.
-        QTRY_VERIFY(!assistant.personalNotes()->isDirty()); // saved
-        const QString current = assistant.personalNotes()->text();
+        QTRY_VERIFY(!assistant.notes()->personalNotes()->isDirty()); // saved
+        const QString current = assistant.notes()->personalNotes()->text();
         now = now.addSecs(30);
-        assistant.setPrepLineCovered(u"shared"_s, u"no such line"_s, true);
-        QVERIFY(!assistant.statusDirty());
-        QCOMPARE(assistant.personalNotes()->text(), current);
-        QVERIFY(!assistant.personalNotes()->isDirty());
+        assistant.briefing()->setPrepLineCovered(AssistantPrepScope::Shared, u"no such line"_s,
+                                                 true);
+        QVERIFY(!assistant.notes()->statusDirty());
+        QCOMPARE(assistant.notes()->personalNotes()->text(), current);
+        QVERIFY(!assistant.notes()->personalNotes()->isDirty());
     }
 
     void theLiveNotesReadAsText()
@@ -748,9 +752,9 @@ private Q_SLOTS:
         first.text = u"Finance wants regions"_s;
         section.bullets = QList<LiveSummaryBullet>{first, LiveSummaryBullet{}};
         content.sections = QList<LiveSummarySection>{section};
-        QCOMPARE(MeetingAssistantModel::renderSummary(content),
+        QCOMPARE(AssistantCall::renderSummary(content),
                  u"The launch is on track.\nBudget\n- Finance wants regions\n- "_s);
-        QCOMPARE(MeetingAssistantModel::renderSummary(std::nullopt), QString());
+        QCOMPARE(AssistantCall::renderSummary(std::nullopt), QString());
     }
 
     // A new type moves the seat to the type's first one and marks the section; the same type
@@ -764,31 +768,32 @@ private Q_SLOTS:
         QTRY_COMPARE(transcript.segmentCount(), 1);
         MeetingAssistantModel assistant;
         QVERIFY(begin(assistant, &transcript));
-        QVERIFY(!assistant.statusDirty());
-        assistant.setMeetingType(AssistantMeetingType::General);
-        assistant.setSide(assistant.side());
-        QVERIFY(!assistant.statusDirty());
-        assistant.setMeetingType(AssistantMeetingType::Interview);
-        QCOMPARE(assistant.side(),
+        QVERIFY(!assistant.notes()->statusDirty());
+        assistant.tuning()->setMeetingType(AssistantMeetingType::General);
+        assistant.tuning()->setSide(assistant.tuning()->side());
+        QVERIFY(!assistant.notes()->statusDirty());
+        assistant.tuning()->setMeetingType(AssistantMeetingType::Interview);
+        QCOMPARE(assistant.tuning()->side(),
                  AssistantMeetingTypes::sides(AssistantMeetingType::Interview).first().value);
-        QVERIFY(assistant.statusDirty());
+        QVERIFY(assistant.notes()->statusDirty());
 
-        const AssistantKindSet before = assistant.disabledKinds();
-        assistant.toggleKind(AssistantSuggestionKind::Question);
-        QVERIFY(assistant.disabledKinds().contains(AssistantSuggestionKind::Question));
-        assistant.setMeetingType(AssistantMeetingType::General);
-        assistant.setMeetingType(AssistantMeetingType::Interview); // the pair's choice is kept
-        QVERIFY(assistant.disabledKinds().contains(AssistantSuggestionKind::Question));
+        const AssistantKindSet before = assistant.tuning()->disabledKinds();
+        assistant.tuning()->toggleKind(AssistantSuggestionKind::Question);
+        QVERIFY(assistant.tuning()->disabledKinds().contains(AssistantSuggestionKind::Question));
+        assistant.tuning()->setMeetingType(AssistantMeetingType::General);
+        assistant.tuning()->setMeetingType(
+            AssistantMeetingType::Interview); // the pair's choice is kept
+        QVERIFY(assistant.tuning()->disabledKinds().contains(AssistantSuggestionKind::Question));
 
         now = now.addSecs(30);
-        await(assistant.step());
+        await(assistant.checks()->step());
         const QJsonArray disabled =
             bodiesTo(u"/assistant/tick"_s).last().value(u"disabledKinds"_s).toArray();
         QVERIFY(disabled.contains(u"question"_s));
-        for (const AssistantSuggestionItem &card : assistant.suggestions())
+        for (const AssistantSuggestionItem &card : assistant.feed()->suggestions())
             QVERIFY(card.kind != AssistantSuggestionKind::Question);
-        assistant.toggleKind(AssistantSuggestionKind::Question);
-        QCOMPARE(assistant.disabledKinds(), before);
+        assistant.tuning()->toggleKind(AssistantSuggestionKind::Question);
+        QCOMPARE(assistant.tuning()->disabledKinds(), before);
     }
 
     // Names heard in the transcript join the call's people: generic labels do not, spaces go.
@@ -821,13 +826,13 @@ private Q_SLOTS:
         });
         QVERIFY(begin(assistant, &transcript));
         now = now.addSecs(30);
-        await(assistant.step());
-        QCOMPARE(assistant.observedSpeakerNames(),
+        await(assistant.checks()->step());
+        QCOMPARE(assistant.call().observedNames,
                  (QSet<QString>{u"Dana Lee"_s, u"Ben Ortiz"_s, u"Eve Park"_s}));
 
-        assistant.submitTypedQuestion(
+        assistant.ask()->submitTypedQuestion(
             u"what did @dana lee say in https://app.mivra.example/dashboard/meeting/abcdef12"_s);
-        QTRY_COMPARE(assistant.askHistory().size(), 1);
+        QTRY_COMPARE(assistant.ask()->history().size(), 1);
         const QJsonArray mentions =
             bodiesTo(u"/assistant/ask"_s).last().value(u"mentions"_s).toArray();
         QCOMPARE(mentions.size(), 2);
@@ -835,7 +840,7 @@ private Q_SLOTS:
         QCOMPARE(mentions[0].toObject().value(u"meetingId"_s).toString(), u"abcdef12"_s);
         QCOMPARE(mentions[1].toObject().value(u"kind"_s).toString(), u"person"_s);
         QCOMPARE(mentions[1].toObject().value(u"name"_s).toString(), u"Dana Lee"_s);
-        QCOMPARE(assistant.askHistory().first().mentions.size(), 2);
+        QCOMPARE(assistant.ask()->history().first().mentions.size(), 2);
     }
 
     // After an answer the chips are fetched again; an item's status changed from an answer card
@@ -844,17 +849,17 @@ private Q_SLOTS:
     {
         MeetingAssistantModel assistant;
         QVERIFY(begin(assistant, nullptr));
-        QVERIFY(assistant.askChips().isEmpty());
-        assistant.submitTypedQuestion(u"which action items are still open?"_s);
-        QTRY_COMPARE(assistant.askHistory().size(), 1);
-        QTRY_COMPARE(assistant.askChips().size(), 2);
-        const QList<AssistantAskCard> cards = assistant.askHistory().first().cards;
+        QVERIFY(assistant.ask()->chips().isEmpty());
+        assistant.ask()->submitTypedQuestion(u"which action items are still open?"_s);
+        QTRY_COMPARE(assistant.ask()->history().size(), 1);
+        QTRY_COMPARE(assistant.ask()->chips().size(), 2);
+        const QList<AssistantAskCard> cards = assistant.ask()->history().first().cards;
         QVERIFY(!cards.isEmpty() && cards.first().items && !cards.first().items->isEmpty());
         const QString id = cards.first().items->first().actionItemId;
         QVERIFY(cards.first().items->first().status != u"completed"_s);
 
-        QVERIFY(await(assistant.setActionItemStatus(id, u"completed"_s)));
-        QCOMPARE(assistant.askHistory().first().cards.first().items->first().status,
+        QVERIFY(await(assistant.ask()->setActionItemStatus(id, u"completed"_s)));
+        QCOMPARE(assistant.ask()->history().first().cards.first().items->first().status,
                  u"completed"_s);
         for (const QJsonValue &item : service->state().value(u"actionItems"_s).toArray())
             if (item.toObject().value(u"id"_s) == id)
@@ -864,9 +869,9 @@ private Q_SLOTS:
                           [](const LocalService::Request &, LocalService::Reply &reply) {
                               reply.error(500, u"internal"_s, u"Try again"_s);
                           });
-        const QList<AssistantAskCard> changed = assistant.askHistory().first().cards;
-        QVERIFY(!await(assistant.setActionItemStatus(id, u"open"_s)));
-        QCOMPARE(assistant.askHistory().first().cards, changed);
+        const QList<AssistantAskCard> changed = assistant.ask()->history().first().cards;
+        QVERIFY(!await(assistant.ask()->setActionItemStatus(id, u"open"_s)));
+        QCOMPARE(assistant.ask()->history().first().cards, changed);
     }
 
     // The computer's own model is the brain when the user prefers it and it answers; otherwise
@@ -898,11 +903,11 @@ private Q_SLOTS:
         QTRY_COMPARE(transcript.segmentCount(), 1);
         MeetingAssistantModel assistant;
         QVERIFY(begin(assistant, &transcript));
-        QCOMPARE(assistant.activeBrainName(), brain);
+        QCOMPARE(assistant.checks()->activeBrainName(), brain);
         now = now.addSecs(30);
-        await(assistant.step());
+        await(assistant.checks()->step());
         // The service brain takes 50 new characters; the own model waits for 250.
-        QCOMPARE(assistant.checksRun(), brain == u"cloud"_s ? 1 : 0);
+        QCOMPARE(assistant.checks()->checksRun(), brain == u"cloud"_s ? 1 : 0);
     }
 
     // A service brain that fails into a pause hands over to the own model when it answers.
@@ -920,18 +925,18 @@ private Q_SLOTS:
                           });
         MeetingAssistantModel assistant;
         QVERIFY(begin(assistant, &transcript));
-        QCOMPARE(assistant.activeBrainName(), u"cloud"_s);
+        QCOMPARE(assistant.checks()->activeBrainName(), u"cloud"_s);
         for (int i = 0; i < 3; ++i) {
             now = now.addSecs(16);
-            await(assistant.step());
+            await(assistant.checks()->step());
         }
-        QCOMPARE(assistant.failureCount(), 3);
-        QCOMPARE(assistant.activeBrainName(), u"apple"_s);
-        QVERIFY(!assistant.paused());
+        QCOMPARE(assistant.checks()->failureCount(), 3);
+        QCOMPARE(assistant.checks()->activeBrainName(), u"apple"_s);
+        QVERIFY(!assistant.checks()->paused());
         now = now.addSecs(16);
-        await(assistant.step());
-        QCOMPARE(assistant.checksRun(), 4);
-        QCOMPARE(assistant.failureCount(), 3);
+        await(assistant.checks()->step());
+        QCOMPARE(assistant.checks()->checksRun(), 4);
+        QCOMPARE(assistant.checks()->failureCount(), 3);
         QCOMPARE(service->state()
                      .value(u"modelServer"_s)
                      .toObject()
@@ -948,10 +953,10 @@ private Q_SLOTS:
         DesktopPrefs::shared().setVoiceWakeOnDevice(false);
         MeetingAssistantModel assistant;
         QVERIFY(begin(assistant, nullptr));
-        assistant.attachVoice(std::make_shared<MicSampleFanout>());
-        QCOMPARE(assistant.voiceStatus(),
+        assistant.ask()->attachVoice(std::make_shared<MicSampleFanout>());
+        QCOMPARE(assistant.ask()->voiceStatus(),
                  u"Voice: on-device listening off; using the live transcript"_s);
-        QVERIFY(!assistant.voiceListener());
+        QVERIFY(!assistant.ask()->voiceListener());
         DesktopPrefs::shared().setVoiceWakeOnDevice(true);
 
         // Switched on, the recogniser starts a moment after the microphone is attached.
@@ -959,10 +964,10 @@ private Q_SLOTS:
         MeetingAssistantModel::Timings timings;
         timings.voiceStartMs = 50;
         QVERIFY(begin(listening, nullptr, timings));
-        listening.attachVoice(std::make_shared<MicSampleFanout>());
-        QTRY_VERIFY(listening.voiceStatus() != u"Voice: starting\u2026"_s);
-        QCOMPARE(bool(listening.voiceListener()),
-                 listening.voiceStatus().startsWith(u"Voice: on-device ("_s));
+        listening.ask()->attachVoice(std::make_shared<MicSampleFanout>());
+        QTRY_VERIFY(listening.ask()->voiceStatus() != u"Voice: starting\u2026"_s);
+        QCOMPARE(bool(listening.ask()->voiceListener()),
+                 listening.ask()->voiceStatus().startsWith(u"Voice: on-device ("_s));
     }
 
     void theDiagnosticLogIsTheOwnersAndHoldsNoToken()

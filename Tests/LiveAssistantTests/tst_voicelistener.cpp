@@ -158,24 +158,24 @@ private Q_SLOTS:
 
         // On-device listening off: the microphone stays closed.
         DesktopPrefs::shared().setVoiceWakeOnDevice(false);
-        assistant.attachVoiceFromOwnMicrophone();
+        assistant.ask()->attachVoiceFromOwnMicrophone();
         QTest::qWait(300);
-        QVERIFY(!assistant.ownMicrophoneOpen());
-        QCOMPARE(assistant.voiceStatus(),
+        QVERIFY(!assistant.ask()->ownMicrophoneOpen());
+        QCOMPARE(assistant.ask()->voiceStatus(),
                  QStringLiteral("Voice: on-device listening off; using the live transcript"));
         QCOMPARE(recordingStreams(), streams);
         DesktopPrefs::shared().setVoiceWakeOnDevice(true);
 
-        assistant.attachVoiceFromOwnMicrophone();
-        QTRY_VERIFY_WITH_TIMEOUT(assistant.ownMicrophoneOpen(), 5000);
-        QTRY_VERIFY_WITH_TIMEOUT(assistant.voiceListener(), 5000);
-        QCOMPARE(assistant.voiceStatus(), QStringLiteral("Voice: on-device (en-US)"));
+        assistant.ask()->attachVoiceFromOwnMicrophone();
+        QTRY_VERIFY_WITH_TIMEOUT(assistant.ask()->ownMicrophoneOpen(), 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(assistant.ask()->voiceListener(), 5000);
+        QCOMPARE(assistant.ask()->voiceStatus(), QStringLiteral("Voice: on-device (en-US)"));
         QCOMPARE(recordingStreams(), streams + 1);
 
         QString heard; // the longest question the ask panel showed
-        connect(&assistant, &MeetingAssistantModel::askChanged, this, [&] {
-            if (assistant.askQuestion().size() > heard.size())
-                heard = assistant.askQuestion();
+        connect(assistant.ask(), &AssistantAskModel::changed, this, [&] {
+            if (assistant.ask()->question().size() > heard.size())
+                heard = assistant.ask()->question();
         });
         const QString wav = m_dir.filePath(QStringLiteral("own.wav"));
         QVERIFY(writeWav(wav, FliteSpeech::silence(0.5) +
@@ -199,8 +199,8 @@ private Q_SLOTS:
 
         // The session ends: the microphone is released.
         assistant.stop();
-        QVERIFY(!assistant.ownMicrophoneOpen());
-        QVERIFY(!assistant.voiceListener());
+        QVERIFY(!assistant.ask()->ownMicrophoneOpen());
+        QVERIFY(!assistant.ask()->voiceListener());
         QTRY_COMPARE(recordingStreams(), streams);
     }
 };

@@ -153,7 +153,7 @@ private Q_SLOTS:
             QSKIP("pocketsphinx or its model missing");
         auto fanout = std::make_shared<MicSampleFanout>();
         MeetingAssistantModel assistant;
-        AssistantVoiceListener listener(&assistant, fanout, {u"Priya Raman"_s});
+        AssistantVoiceListener listener(assistant.ask(), fanout, {u"Priya Raman"_s});
         QCOMPARE(listener.hints(), QStringList{u"Priya Raman"_s});
         QTRY_VERIFY_WITH_TIMEOUT(listener.isLoaded(), 20000);
         QVERIFY(listener.isListening());

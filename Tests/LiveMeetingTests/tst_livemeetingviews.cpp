@@ -237,7 +237,7 @@ private Q_SLOTS:
         QCOMPARE(overlay.assistant(), assistant.data());
         QCOMPARE(host.model(), assistant.data());
         QTRY_VERIFY_WITH_TIMEOUT(assistant->running(), 10000);
-        QCOMPARE(assistant->activeBrainName(), QStringLiteral("cloud"));
+        QCOMPARE(assistant->checks()->activeBrainName(), QStringLiteral("cloud"));
         QTest::qWait(1000);
         const auto briefings = [&fx, &uriId] {
             return std::count_if(fx.seen.cbegin(), fx.seen.cend(), [&uriId](const auto &r) {

@@ -152,7 +152,7 @@ private Q_SLOTS:
         QVERIFY(first);
         QCOMPARE(first->transcript.size(), 1);
         QCOMPARE(first->transcript.first().speaker.name, u"Priya Raman"_s);
-        QCOMPARE(first->transcript.first().speaker.color, QColor(0x12, 0x34, 0x56));
+        QCOMPARE(QColor::fromRgba(first->transcript.first().speaker.rgb), QColor(0x12, 0x34, 0x56));
         QVERIFY(first->summary);
         // The statistics outlive the stop; the reset clears them.
         QCOMPARE(feeds->speakerStats()->count(), 1);

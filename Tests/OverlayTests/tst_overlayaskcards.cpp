@@ -53,9 +53,9 @@ struct Call {
             QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
         assistant.start(askCardsFixture->api.get(), askCardsFixture->auth.get(),
                         OverlayTabsFixture::meeting, {}, people, live->transcription(), nullptr);
-        TestSupport::await(assistant.step());
+        TestSupport::await(assistant.checks()->step());
         content.setAssistant(&assistant);
-        assistant.openAsk();
+        assistant.ask()->open();
     }
     ~Call() { assistant.stop(); }
     OverlayAskModel *ask() const { return content.ask(); }
@@ -64,7 +64,7 @@ struct Call {
     bool answered(const QString &question)
     {
         const int before = ask()->rowCount();
-        assistant.submitTypedQuestion(question);
+        assistant.ask()->submitTypedQuestion(question);
         QDeadlineTimer deadline(10000);
         while (ask()->rowCount() == before && !deadline.hasExpired())
             QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
@@ -237,8 +237,8 @@ void OverlayAskCardsTests::questionMentionsBecomeChips()
     QVERIFY(call.answered(question));
     QStringList shown;
     for (const QVariant &chip : call.ask()->index(0).data(OverlayAskModel::MentionsRole).toList())
-        shown << chip.toMap().value(u"kind"_s).toString() + u':' +
-                     chip.toMap().value(u"text"_s).toString();
+        shown << (chip.value<OverlayAskMention>().meeting ? u"meeting"_s : u"person"_s) + u':' +
+                     chip.value<OverlayAskMention>().text;
     QCOMPARE(shown, chips);
 }
 

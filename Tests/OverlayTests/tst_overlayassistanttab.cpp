@@ -259,7 +259,7 @@ void OverlayAssistantTabTests::headerChoicesReachTheAssistant()
 
     MeetingAssistantModel assistant;
     assistant.setDefaults(assistantTabFixture->defaults.get());
-    assistant.setSide(u"host"_s);
+    assistant.tuning()->setSide(u"host"_s);
     OverlayAssistantHeader header;
     header.setAssistant(&assistant);
     const auto checker = TestSupport::checkListModel(header.seats());
@@ -270,10 +270,10 @@ void OverlayAssistantTabTests::headerChoicesReachTheAssistant()
     else
         header.chooseContextLevel(value);
 
-    QCOMPARE(assistant.meetingTypeName(), type);
-    QCOMPARE(assistant.side(), side);
-    QCOMPARE(assistant.contextLevelName(), context);
-    QCOMPARE(assistant.themeWasCustomized(), customized);
+    QCOMPARE(assistant.tuning()->meetingTypeName(), type);
+    QCOMPARE(assistant.tuning()->side(), side);
+    QCOMPARE(assistant.tuning()->contextLevelName(), context);
+    QCOMPARE(assistant.tuning()->wasCustomized(), customized);
     QCOMPARE(labels(*header.seats()), seats);
     QCOMPARE(header.seatTitle(), QString(seats.filter(u"*"_s).value(0)).remove(u'*'));
     QCOMPARE(header.meetingTypeTitle(), label(*fromRawValue<AssistantMeetingType>(type)));
@@ -282,8 +282,8 @@ void OverlayAssistantTabTests::headerChoicesReachTheAssistant()
 
     // The objective is handed over as typed.
     header.setObjective(u" get a decision on pricing "_s);
-    QCOMPARE(assistant.objective(), u" get a decision on pricing "_s);
-    QCOMPARE(header.objective(), assistant.objective());
+    QCOMPARE(assistant.tuning()->objective(), u" get a decision on pricing "_s);
+    QCOMPARE(header.objective(), assistant.tuning()->objective());
 }
 
 void OverlayAssistantTabTests::legendHidesAndBringsBackAKind()
@@ -299,7 +299,7 @@ void OverlayAssistantTabTests::legendHidesAndBringsBackAKind()
     tab.setAssistant(&assistant);
     const auto checker = TestSupport::checkListModel(&tab);
     const auto legendChecker = TestSupport::checkListModel(tab.header()->legend());
-    TestSupport::await(assistant.step());
+    TestSupport::await(assistant.checks()->step());
     QVERIFY(tab.rowCount() > 0);
     QCOMPARE(tab.header()->legend()->count(), 7);
 
@@ -310,13 +310,13 @@ void OverlayAssistantTabTests::legendHidesAndBringsBackAKind()
         return out;
     };
     const QStringList before = ids();
-    const AssistantSuggestionKind kind = assistant.suggestions().first().kind;
-    const int others =
-        int(std::count_if(assistant.suggestions().cbegin(), assistant.suggestions().cend(),
-                          [&](const AssistantSuggestionItem &card) { return card.kind != kind; }));
+    const AssistantSuggestionKind kind = assistant.feed()->suggestions().first().kind;
+    const int others = int(std::count_if(
+        assistant.feed()->suggestions().cbegin(), assistant.feed()->suggestions().cend(),
+        [&](const AssistantSuggestionItem &card) { return card.kind != kind; }));
 
     tab.header()->toggleKind(rawValue(kind));
-    QVERIFY(assistant.disabledKinds().contains(kind));
+    QVERIFY(assistant.tuning()->disabledKinds().contains(kind));
     QCOMPARE(tab.rowCount(), others);
     QCOMPARE(tab.emptyText(), others ? QString() : u"No suggestions yet."_s);
     const int row = int(allCases<AssistantSuggestionKind>().indexOf(kind));
@@ -325,8 +325,8 @@ void OverlayAssistantTabTests::legendHidesAndBringsBackAKind()
     QCOMPARE(chip.help, OverlayAssistantRules::legendToolTip(kind, false));
     QVERIFY(chip.help.startsWith(u"Turn on "_s));
     // Kept for this type and seat.
-    QVERIFY(assistantTabFixture->defaults->contains(
-        AssistantKindPreferences::storageKey(assistant.meetingType(), assistant.side())));
+    QVERIFY(assistantTabFixture->defaults->contains(AssistantKindPreferences::storageKey(
+        assistant.tuning()->meetingType(), assistant.tuning()->side())));
 
     tab.header()->toggleKind(rawValue(kind));
     QCOMPARE(ids(), before); // back, each at its place
@@ -462,8 +462,8 @@ void OverlayAssistantTabTests::briefingFallsBackToTheNotesAndFlipsMarks()
     briefing.toggleAgendaItem(at);
     QVERIFY(briefing.sharedAgenda()->rows().at(at).covered);
     QCOMPARE(briefing.sharedAgendaStat(), u"1/%1"_s.arg(rows.size()));
-    QVERIFY(std::any_of(assistant.sharedAgendaLines().cbegin(),
-                        assistant.sharedAgendaLines().cend(),
+    QVERIFY(std::any_of(assistant.feed()->sharedAgendaLines().cbegin(),
+                        assistant.feed()->sharedAgendaLines().cend(),
                         [](const AssistantCoverageLine &line) { return line.covered; }));
     briefing.toggleAgendaItem(at);
     QCOMPARE(briefing.sharedAgendaStat(), u"0/%1"_s.arg(rows.size()));
@@ -483,18 +483,18 @@ void OverlayAssistantTabTests::askChipsAreFetchedOnOpeningAndAsked()
     const int fetched = assistantTabFixture->count("GET", u"/assistant/context"_s);
     QCOMPARE(ask.contextChips()->count(), 0);
 
-    assistant.openAsk();
+    assistant.ask()->open();
     QTRY_COMPARE(ask.contextChips()->count(), 2);
     QCOMPARE(assistantTabFixture->count("GET", u"/assistant/context"_s), fetched + 1);
     QCOMPARE(labels(*ask.contextChips()), (QStringList{u"Summary"_s, u"Action items"_s}));
     // Each opening asks the service again.
-    assistant.dismissAsk();
-    assistant.openAsk();
+    assistant.ask()->dismiss();
+    assistant.ask()->open();
     QTRY_COMPARE(assistantTabFixture->count("GET", u"/assistant/context"_s), fetched + 2);
 
     // A chip shows its label and asks its question.
     ask.ask(ask.contextChips()->choices().first().value);
-    QCOMPARE(assistant.askQuestion(), u"Summarize this meeting"_s);
+    QCOMPARE(assistant.ask()->question(), u"Summarize this meeting"_s);
     QCOMPARE(ask.phase(), OverlayAskModel::Phase::Thinking);
     QTRY_COMPARE_WITH_TIMEOUT(ask.rowCount(), 1, 10000);
     assistant.stop();
@@ -541,7 +541,7 @@ void OverlayAssistantTabTests::tabPictures()
     MeetingAssistantModel assistant;
     start(assistant, OverlayTabsFixture::meeting, live->transcription());
     waitPrepared(assistant);
-    assistant.setObjective(u"Get a <b>decision</b> on pricing"_s);
+    assistant.tuning()->setObjective(u"Get a <b>decision</b> on pricing"_s);
     content.setAssistant(&assistant);
     QCOMPARE(content.assistantTab()->briefing()->state(), BriefingState::Shown);
 
@@ -587,9 +587,9 @@ void OverlayAssistantTabTests::tabPictures()
     view->setSize(QSizeF(980, 560));
     // Picking an item reaches the assistant.
     QmlHarness::click(option(window, u"Sales call"_s));
-    QCOMPARE(assistant.meetingType(), AssistantMeetingType::Sales);
-    QCOMPARE(assistant.side(), u"seller"_s);
-    QVERIFY(assistant.themeWasCustomized());
+    QCOMPARE(assistant.tuning()->meetingType(), AssistantMeetingType::Sales);
+    QCOMPARE(assistant.tuning()->side(), u"seller"_s);
+    QVERIFY(assistant.tuning()->wasCustomized());
     QTRY_COMPARE(QmlHarness::find(view, u"seatChip"_s)->property("title").toString(), u"Seller"_s);
 
     // A section's header folds it and the choice is kept.
@@ -605,18 +605,18 @@ void OverlayAssistantTabTests::tabPictures()
     objective->forceActiveFocus();
     QTest::keyClick(window, 'o');
     QTest::keyClick(window, 'k');
-    QCOMPARE(assistant.objective(), u"ok"_s);
+    QCOMPARE(assistant.tuning()->objective(), u"ok"_s);
 
     // The Ask sidebar before a first question: the hint and the meeting's suggested questions.
     window->resize(980, 560);
     view->setSize(QSizeF(980, 560));
-    assistant.openAsk();
+    assistant.ask()->open();
     QTRY_VERIFY(QmlHarness::find(view, u"askContextChips"_s)->isVisible());
     QTest::qWait(300);
     QVERIFY(QmlHarness::grab(
         window, TestSupport::outputPath(QStringLiteral("overlay-assistant-ask-chips.png"))));
     QmlHarness::click(QmlHarness::find(view, u"askContextChip"_s));
-    QCOMPARE(assistant.askQuestion(), u"Summarize this meeting"_s);
+    QCOMPARE(assistant.ask()->question(), u"Summarize this meeting"_s);
 
     QVERIFY2(qml.warnings().isEmpty(), qPrintable(qml.warnings().join(u'\n')));
     assistant.stop();

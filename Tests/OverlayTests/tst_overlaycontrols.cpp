@@ -442,7 +442,8 @@ private slots:
         QCOMPARE(host.model(), assistant.data());
         // Started for that meeting: it prepares from the meeting's notes (this one has none on the
         // service, so its steps never run).
-        QTRY_COMPARE(assistant->statusReviewUriIdText(), QStringLiteral("design-review-1"));
+        QTRY_COMPARE(assistant->notes()->statusReviewUriIdText(),
+                     QStringLiteral("design-review-1"));
         QVERIFY(overlay.toolbar()->hasAssistant());
         // Again for the same call: the same assistant.
         overlay.show(OverlaySource::local(&recorder));
@@ -450,7 +451,7 @@ private slots:
 
         // An Ask opens the panel of a collapsed overlay.
         overlay.state()->setExpanded(false);
-        assistant->openAsk();
+        assistant->ask()->open();
         QVERIFY(overlay.state()->expanded());
 
         // The mark button now bookmarks into the assistant's feed, with the tick.
@@ -458,8 +459,9 @@ private slots:
         overlay.toolbar()->mark();
         QVERIFY(!overlay.toolbar()->markPopupOpen());
         QCOMPARE(overlay.toolbar()->markState(), Mark::Marked);
-        QCOMPARE(assistant->suggestions().size(), 1);
-        QCOMPARE(assistant->suggestions().first().text, QStringLiteral("Bookmarked at 1:35"));
+        QCOMPARE(assistant->feed()->suggestions().size(), 1);
+        QCOMPARE(assistant->feed()->suggestions().first().text,
+                 QStringLiteral("Bookmarked at 1:35"));
         QCOMPARE(overlay.toolbar()->bubbleText(), QStringLiteral("Bookmarked at 1:35"));
 
         // Hidden: no longer shown, still the call's. Shown again: the same one.
@@ -522,7 +524,7 @@ private slots:
                 leftWithItsWords = bubble->isVisible() && bubble->property("line").toString() ==
                                                               QStringLiteral("Bookmarked at 0:30");
         });
-        assistant->bookmark(30);
+        assistant->feed()->bookmark(30);
         QVERIFY(bubble->property("shown").toReal() < 1);
         QTRY_VERIFY(highest > 1.1);
         QTRY_COMPARE(chip->scale(), 1.0);
@@ -531,7 +533,7 @@ private slots:
         QTRY_VERIFY(!bubble->isVisible());
 
         window->hide();
-        assistant->bookmark(120);
+        assistant->feed()->bookmark(120);
         QCOMPARE(bubble->property("shown").toReal(), 1.0);
         QCOMPARE(bubble->property("line").toString(), QStringLiteral("Bookmarked at 2:00"));
         QTest::qWait(100);
@@ -550,7 +552,7 @@ private slots:
         host.setRecorder(&recorder);
         overlay.show(OverlaySource::local(&recorder));
         QVERIFY(overlay.assistant());
-        overlay.assistant()->bookmark(30);
+        overlay.assistant()->feed()->bookmark(30);
         QTRY_VERIFY(overlay.toolbarWindow()->width() > 300);
         // Once the bubble is in place.
         QTRY_COMPARE(QmlHarness::find(overlay.toolbarWindow()->contentItem(),

@@ -259,12 +259,12 @@ void OverlayTabsTests::assistantTabFollowsTheAssistant()
     QCOMPARE(tab->statusText(), u"Listening for the conversation"_s);
     QCOMPARE(tab->emptyText(), u"Suggestions appear here as the conversation unfolds."_s);
 
-    TestSupport::await(assistant.step());
+    TestSupport::await(assistant.checks()->step());
     QVERIFY(tab->rowCount() > 0);
     QCOMPARE(tab->emptyText(), QString());
     QCOMPARE(tab->statusText(), u"Checked just now"_s);
     now = now.addSecs(75);
-    emit assistant.checksChanged(); // the text is read again with the next change
+    emit assistant.checks()->changed(); // the text is read again with the next change
     QCOMPARE(tab->statusText(), u"Checked 1:15 ago"_s);
 
     const int before = tab->rowCount();
@@ -319,7 +319,7 @@ void OverlayTabsTests::askComposerSendsTheTrimmedDraft()
     content.setAssistant(&assistant);
     OverlayAskModel *ask = content.ask();
     QVERIFY(!ask->open());
-    assistant.openAsk();
+    assistant.ask()->open();
     QVERIFY(ask->open());
     QCOMPARE(ask->phase(), OverlayAskModel::Phase::Idle);
     QCOMPARE(ask->people(), (QStringList{u"Zoe"_s, u"adam"_s}));
@@ -393,17 +393,17 @@ void OverlayTabsTests::anAnswersSourcesAndCopy()
     MeetingAssistantModel assistant;
     assistant.start(fx->api.get(), fx->auth.get(), OverlayTabsFixture::meeting, {},
                     {u"Priya Raman"_s, u"Ben Ortiz"_s}, live->transcription(), nullptr);
-    TestSupport::await(assistant.step());
+    TestSupport::await(assistant.checks()->step());
     content.setAssistant(&assistant);
     OverlayAskModel *ask = content.ask();
-    assistant.openAsk();
-    assistant.submitTypedQuestion(u"What about the budget?"_s);
+    assistant.ask()->open();
+    assistant.ask()->submitTypedQuestion(u"What about the budget?"_s);
     QTRY_COMPARE_WITH_TIMEOUT(ask->rowCount(), 1, 10000);
 
     const QVariantList sources = ask->index(0).data(OverlayAskModel::SourcesRole).toList();
     QVERIFY(!sources.isEmpty());
     const auto moment = std::find_if(sources.cbegin(), sources.cend(), [](const QVariant &v) {
-        return v.toMap().value(u"kind"_s).toInt() == int(OverlayAskModel::SourceKind::ThisMeeting);
+        return v.value<OverlayAskSource>().kind == int(OverlayAskModel::SourceKind::ThisMeeting);
     });
     QVERIFY(moment != sources.cend());
     ask->openSource(0, int(moment - sources.cbegin()));

@@ -210,7 +210,7 @@ void OverlayTabViewsTests::pictures()
         assistant.start(tabViewsFixture->api.get(), tabViewsFixture->auth.get(),
                         OverlayTabsFixture::meeting, {}, {u"Priya Raman"_s, u"Ben Ortiz"_s},
                         live->transcription(), nullptr);
-        TestSupport::await(assistant.step());
+        TestSupport::await(assistant.checks()->step());
         content.setAssistant(&assistant);
         Panel panel;
         QVERIFY(panel.load(&content, QSize(980, 420)));
@@ -226,8 +226,8 @@ void OverlayTabViewsTests::pictures()
         // A search with a marked word, and the Ask sidebar with an answered question.
         state.setTab(Tab::Transcript);
         content.transcript()->setQuery(u"budget"_s);
-        assistant.openAsk();
-        assistant.submitTypedQuestion(u"What did Ben ask about the event?"_s);
+        assistant.ask()->open();
+        assistant.ask()->submitTypedQuestion(u"What did Ben ask about the event?"_s);
         QTRY_COMPARE_WITH_TIMEOUT(content.ask()->rowCount(), 1, 10000);
         content.ask()->setDraft(u"And the budget?"_s);
         for (const int width : {980, 460}) {

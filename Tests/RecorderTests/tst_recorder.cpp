@@ -599,9 +599,9 @@ private Q_SLOTS:
         }
         QCOMPARE(names, (QStringList{"Ana Ortiz", "Ben Clarke", "Ben Clarke", "Speaker"}));
         QCOMPARE(initials, (QStringList{"AO", "BC", "BC", "S"}));
-        QCOMPARE(snapshot->transcript.at(0).speaker.color, QColor(0x25, 0x63, 0xEB));
-        QCOMPARE(snapshot->transcript.at(1).speaker.color,
-                 snapshot->transcript.at(2).speaker.color);
+        QCOMPARE(QColor::fromRgba(snapshot->transcript.at(0).speaker.rgb),
+                 QColor(0x25, 0x63, 0xEB));
+        QCOMPARE(snapshot->transcript.at(1).speaker.rgb, snapshot->transcript.at(2).speaker.rgb);
 
         // The window returns to its empty state only after the result was shown.
         recorder().reset();

@@ -4,7 +4,7 @@
 
 #include "tst_transcriptrules.h"
 
-#include "Recorder/LiveMeetingSnapshot.h"
+#include "API/Models/LiveMeetingSnapshot.h"
 #include "Transcript/MeetingTime.h"
 #include "Transcript/TranscriptGroups.h"
 #include "Transcript/TranscriptOps.h"
@@ -225,8 +225,9 @@ void TranscriptRulesTests::liveRuns()
     LiveMeetingSnapshot snapshot;
     for (const auto &[id, name, text] :
          {std::tuple{"1", "Ana", a}, {"2", "Ana", a}, {"3", "Ana", c + u'c'}, {"4", "Ben", a}})
-        snapshot.transcript.append(
-            {seg(id, text, {}), false, {QString::fromLatin1(name), {}, {}, QColor(Qt::red)}});
+        snapshot.transcript.append({seg(id, text, {}),
+                                    false,
+                                    {QString::fromLatin1(name), {}, {}, QColor(Qt::red).rgba()}});
     const TranscriptGroups frozen = TranscriptFormatter::groups(snapshot);
     QCOMPARE(frozen.size(), 3); // 321 characters start a new run
     QCOMPARE(frozen[0].speakerCode, u"Ana"_s);

@@ -107,12 +107,12 @@ void CallAssistantHost::update()
                          summary);
             // Spoken questions: the recorder's microphone, heard by the program's recogniser.
             if (engine)
-                model->attachVoice(engine->micSampleFanout());
+                model->ask()->attachVoice(engine->micSampleFanout());
         } else {
             model->start(m_api, m_auth, meeting, session->callUrl(), {}, session->transcription(),
                          session->liveSummary());
             // Nothing records here: the user's own microphone brings spoken questions.
-            model->attachVoiceFromOwnMicrophone();
+            model->ask()->attachVoiceFromOwnMicrophone();
         }
         m_model = model;
     }

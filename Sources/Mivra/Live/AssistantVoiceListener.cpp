@@ -1,7 +1,7 @@
 #include "AssistantVoiceListener.h"
 
+#include "Live/AssistantAskModel.h"
 #include "Live/AssistantDiag.h"
-#include "Live/MeetingAssistantModel.h"
 #include "Live/SpeechGate.h"
 #include "Platform/Speech/WakeRecognizer.h"
 #include "Recorder/MicSampleFanout.h"
@@ -65,7 +65,7 @@ std::optional<QString> AssistantVoiceListener::otherLanguage(const std::optional
     return language;
 }
 
-AssistantVoiceListener::AssistantVoiceListener(MeetingAssistantModel *assistant,
+AssistantVoiceListener::AssistantVoiceListener(AssistantAskModel *assistant,
                                                std::shared_ptr<MicSampleFanout> fanout,
                                                const QStringList &names, QObject *parent)
     : QObject(parent), m_assistant(assistant), m_fanout(std::move(fanout)),
@@ -109,9 +109,9 @@ AssistantVoiceListener::AssistantVoiceListener(MeetingAssistantModel *assistant,
     connect(r, &WakeRecognizer::stopped, this, [this] {
         AssistantDiag::log(u"voice: stop phrase"_s);
         if (m_assistant)
-            m_assistant->dismissAsk();
+            m_assistant->dismiss();
     });
-    connect(assistant, &MeetingAssistantModel::askSettled, this, [this] {
+    connect(assistant, &AssistantAskModel::settled, this, [this] {
         if (m_recognizer) {
             ++m_restarts;
             m_recognizer->restart();

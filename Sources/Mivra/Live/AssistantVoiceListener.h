@@ -18,7 +18,7 @@
 #include <memory>
 #include <optional>
 
-class MeetingAssistantModel;
+class AssistantAskModel;
 class MicSampleFanout;
 class WakeRecognizer;
 
@@ -31,9 +31,8 @@ public:
 
     // Listens to `fanout` for `assistant` (which it follows; both must outlive the listener's
     // attachment, which its destructor ends), with the people's names as hints.
-    AssistantVoiceListener(MeetingAssistantModel *assistant,
-                           std::shared_ptr<MicSampleFanout> fanout, const QStringList &names = {},
-                           QObject *parent = nullptr);
+    AssistantVoiceListener(AssistantAskModel *assistant, std::shared_ptr<MicSampleFanout> fanout,
+                           const QStringList &names = {}, QObject *parent = nullptr);
     ~AssistantVoiceListener() override;
 
     // The hints made of names: each trimmed of spaces and tabs, blanks dropped, each once, at
@@ -61,7 +60,7 @@ Q_SIGNALS:
 private:
     void scheduleRestart();
 
-    QPointer<MeetingAssistantModel> m_assistant;
+    QPointer<AssistantAskModel> m_assistant;
     std::shared_ptr<MicSampleFanout> m_fanout;
     std::shared_ptr<WakeRecognizer> m_recognizer;
     QUuid m_sink;

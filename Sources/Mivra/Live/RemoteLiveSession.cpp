@@ -148,7 +148,7 @@ LiveSpeakerDisplay RemoteLiveSession::speakerDisplay(const TranscriptSegment &se
     const QString code = segment.speaker.value_or(QString()).trimmed();
     if (code.isEmpty())
         return LiveSpeakerDisplay{QStringLiteral("Speaker"), QStringLiteral("S"), std::nullopt,
-                                  QColor(QRgb(kSpeakerColor))};
+                                  quint32(QColor(QRgb(kSpeakerColor)).rgba())};
     const QMap<QString, ReviewSpeakerMeta> &speakers = m_transcription->speakers();
     auto entry = speakers.constFind(code);
     if (entry == speakers.cend()) // a line may carry the speaker's name instead of the code
@@ -159,8 +159,9 @@ LiveSpeakerDisplay RemoteLiveSession::speakerDisplay(const TranscriptSegment &se
     LiveSpeakerDisplay display;
     display.name = guestLabel(label);
     display.initials = initialsOf(display.name);
-    display.color = known && entry->color ? Kit::colorFromHex(*entry->color, kSpeakerColor)
-                                          : fallbackColor(code);
+    const QColor color = known && entry->color ? Kit::colorFromHex(*entry->color, kSpeakerColor)
+                                               : fallbackColor(code);
+    display.rgb = color.rgba();
     if (known)
         display.pictureUrl = entry->pictureUrl;
     return display;

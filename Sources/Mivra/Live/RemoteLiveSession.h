@@ -5,9 +5,9 @@
 // keeps the notetaker's status; `ended` says the call is over for the notetaker (or the service
 // refused the session). The automation owns one while the user watches that call.
 
+#include "API/Models/LiveMeetingSnapshot.h"
 #include "API/Models/Review.h"
 #include "MivraMeetingSettings/BotMeetingLogic.h"
-#include "Recorder/LiveMeetingSnapshot.h"
 
 #include <QCoro/QCoroTask>
 #include <QDateTime>

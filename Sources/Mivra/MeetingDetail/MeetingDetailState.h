@@ -13,7 +13,7 @@
 #include "MeetingDetail/MeetingDetailLists.h"
 #include "MeetingDetail/MeetingVersions.h"
 #include "MeetingDetail/TranscriptLanes.h"
-#include "Recorder/LiveMeetingSnapshot.h"
+#include "API/Models/LiveMeetingSnapshot.h"
 #include "Transcript/TranscriptDocument.h"
 
 #include <QObject>

@@ -28,7 +28,7 @@ RecorderLiveFeeds::RecorderLiveFeeds(RecordingController *recorder, APIClient *a
     });
     m_speakerStats->setSpeakerDisplay([recorder = m_recorder](const SpeakerStat &stat) {
         if (!recorder)
-            return LiveSpeakerDisplay{stat.name.value_or(stat.code), {}, {}, QColor()};
+            return LiveSpeakerDisplay{stat.name.value_or(stat.code), {}, {}, 0};
         QString name = recorder->liveSpeakerName(stat.code);
         if (name == stat.code && stat.name && !stat.name->trimmed().isEmpty())
             name = stat.name->trimmed();

@@ -15,12 +15,12 @@
 // start or a stop leaves no capture running and no file behind.
 
 #include "API/Models/CalendarEvent.h"
+#include "API/Models/LiveMeetingSnapshot.h"
 #include "API/Models/LiveSummary.h"
 #include "API/Models/LiveTranscript.h"
 #include "API/Models/Notes.h"
 #include "API/Models/RecordingLifecycle.h"
 #include "Contracts/Recorder.h"
-#include "Recorder/LiveMeetingSnapshot.h"
 #include "Recorder/MicSampleFanout.h"
 #include "Recorder/Mixer.h"
 #include "Recorder/RecorderModels.h"

@@ -138,7 +138,7 @@ LiveSpeakerDisplay RecordingController::speakerDisplay(const QString &name)
     } else {
         display.initials = initials(name);
     }
-    display.color = speakerColor(name);
+    display.rgb = speakerColor(name).rgba();
     return display;
 }
 

@@ -1,10 +1,11 @@
 #include "Transcript/TranscriptGroups.h"
 
-#include "Recorder/LiveMeetingSnapshot.h"
+#include "API/Models/LiveMeetingSnapshot.h"
 #include "UI/Kit/Logic/Colors.h"
 #include "UI/Kit/Logic/Tokens.h"
 #include "ViewLogic/IncrementalGroupingCache.h"
 
+#include <QColor>
 #include <QHash>
 #include <QTextBoundaryFinder>
 #include <QVarLengthArray>
@@ -399,7 +400,7 @@ TranscriptGroups groups(const LiveMeetingSnapshot &snapshot)
             continue;
         lines.append({line.segment.id, seconds(line.segment.startMs), seconds(line.segment.endMs),
                       text, characterCount(line.segment.text), line.speaker.name,
-                      line.speaker.color, std::nullopt});
+                      QColor::fromRgba(line.speaker.rgb), std::nullopt});
     }
     return runsToGroups(lines, false);
 }

@@ -526,7 +526,7 @@ void LiveMeetingModel::refreshSpeakers()
             [r](std::optional<double> at) { return r->baseSpeakerName(at); });
         for (const QString &name : names) {
             const LiveSpeakerDisplay display = r->speakerDisplay(name);
-            next.heard.append({name, display.initials, display.color});
+            next.heard.append({name, display.initials, QColor::fromRgba(display.rgb)});
         }
         next.lines = transcript->segmentCount() + transcript->interimCount();
     }

@@ -89,7 +89,7 @@ Window {
 
                     MvText {
                         anchors.verticalCenter: parent.verticalCenter
-                        visible: field.text === ""
+                        visible: field.text.length === 0
                         text: "Add a note (optional)…"
                         color: OverlayTheme.textMuted
                         font.pixelSize: 13

@@ -330,17 +330,17 @@ void MeetingOverlayController::followAssistant()
     m_toolbar->setAssistant(model);
     m_content->setAssistant(model);
     if (model)
-        m_askLink = connect(model, &MeetingAssistantModel::askChanged, this,
+        m_askLink = connect(model->ask(), &AssistantAskModel::changed, this,
                             &MeetingOverlayController::followAsk);
 }
 
 void MeetingOverlayController::followAsk()
 {
-    if (!m_assistant || m_assistant->askPhase() == MeetingAssistantModel::AskPhase::Closed)
+    if (!m_assistant || m_assistant->ask()->phase() == AssistantAskModel::Phase::Closed)
         return;
     if (!m_state->expanded())
         m_state->setExpanded(true);
-    if (m_assistant->askPhase() != MeetingAssistantModel::AskPhase::Idle || !m_contentWindow ||
+    if (m_assistant->ask()->phase() != AssistantAskModel::Phase::Idle || !m_contentWindow ||
         m_contentWindow->isActive())
         return;
     // The Ask waits for a typed question: its panel takes the keyboard once it is on screen.

@@ -17,7 +17,7 @@ PointerButtonStyle {
     topPadding: 5
     bottomPadding: 5
     onHoveredChanged: {
-        if (!chip.tips || chip.tipText === "")
+        if (!chip.tips || chip.tipText.length === 0)
             return
         if (chip.hovered)
             chip.tips.point(chip, chip.tipText)
@@ -46,7 +46,7 @@ PointerButtonStyle {
         }
         MvText {
             anchors.centerIn: parent
-            visible: chip.iconName === ""
+            visible: chip.iconName.length === 0
             text: chip.title
             color: chip.highlighted ? OverlayTheme.textPrimary : OverlayTheme.textSecondary
             font.pixelSize: 12

@@ -46,7 +46,7 @@ Window {
         interval: 500
         onTriggered: {
             // A hidden pill keeps its last hover: a tip it asks for then is not shown.
-            if (!tip.target || tip.text === "" || tip.target.Window.visibility === Window.Hidden)
+            if (!tip.target || tip.text.length === 0 || tip.target.Window.visibility === Window.Hidden)
                 return
             const at = tip.target.mapToGlobal(tip.target.width / 2, tip.target.height)
             // Kept on the pill's screen: the pill sits at its right edge by default.

@@ -107,21 +107,29 @@ Item {
                 anchors.verticalCenter: parent.verticalCenter
                 spacing: 2
 
-                Repeater {
-                    model: [
-                        { tab: MeetingOverlayState.LiveNotes, title: "Summary", name: "summaryTab" },
-                        { tab: MeetingOverlayState.Transcript, title: "Transcript", name: "transcriptTab" },
-                        { tab: MeetingOverlayState.MeetingNotes, title: "Notes", name: "notesTab" }
-                    ]
-                    delegate: OverlayChip {
-                        required property var modelData
-                        objectName: modelData.name
-                        anchors.verticalCenter: parent.verticalCenter
-                        title: modelData.title
-                        highlighted: root.toolbar.state.expanded
-                                     && root.toolbar.state.tab === modelData.tab
-                        onClicked: root.toolbar.selectTab(modelData.tab)
-                    }
+                OverlayChip {
+                    objectName: "summaryTab"
+                    anchors.verticalCenter: parent.verticalCenter
+                    title: "Summary"
+                    highlighted: root.toolbar.state.expanded
+                                 && root.toolbar.state.tab === MeetingOverlayState.LiveNotes
+                    onClicked: root.toolbar.selectTab(MeetingOverlayState.LiveNotes)
+                }
+                OverlayChip {
+                    objectName: "transcriptTab"
+                    anchors.verticalCenter: parent.verticalCenter
+                    title: "Transcript"
+                    highlighted: root.toolbar.state.expanded
+                                 && root.toolbar.state.tab === MeetingOverlayState.Transcript
+                    onClicked: root.toolbar.selectTab(MeetingOverlayState.Transcript)
+                }
+                OverlayChip {
+                    objectName: "notesTab"
+                    anchors.verticalCenter: parent.verticalCenter
+                    title: "Notes"
+                    highlighted: root.toolbar.state.expanded
+                                 && root.toolbar.state.tab === MeetingOverlayState.MeetingNotes
+                    onClicked: root.toolbar.selectTab(MeetingOverlayState.MeetingNotes)
                 }
 
                 AssistantTabButton {

@@ -84,11 +84,11 @@ void OverlayToolbarModel::setAssistant(MeetingAssistantModel *assistant)
     m_assistant = assistant;
     if (assistant) {
         m_assistantLinks = {
-            connect(assistant, &MeetingAssistantModel::feedChanged, this,
+            connect(assistant->feed(), &AssistantFeedModel::changed, this,
                     &OverlayToolbarModel::assistantChanged),
-            connect(assistant, &MeetingAssistantModel::askChanged, this,
+            connect(assistant->ask(), &AssistantAskModel::changed, this,
                     &OverlayToolbarModel::assistantChanged),
-            connect(assistant, &MeetingAssistantModel::bubbleChanged, this,
+            connect(assistant->feed(), &AssistantFeedModel::bubbleChanged, this,
                     &OverlayToolbarModel::bubbleChanged),
             // A card the assistant drops before the pill goes.
             connect(assistant, &QObject::destroyed, this,
@@ -136,24 +136,24 @@ RecordingController *OverlayToolbarModel::engine() const
 
 int OverlayToolbarModel::unreadCount() const
 {
-    return m_assistant ? m_assistant->unreadCount() : 0;
+    return m_assistant ? m_assistant->feed()->unreadCount() : 0;
 }
 
 int OverlayToolbarModel::pulse() const
 {
-    return m_assistant ? m_assistant->pulse() : 0;
+    return m_assistant ? m_assistant->feed()->pulse() : 0;
 }
 
 bool OverlayToolbarModel::askOpen() const
 {
-    return m_assistant && m_assistant->askPhase() != MeetingAssistantModel::AskPhase::Closed;
+    return m_assistant && m_assistant->ask()->phase() != AssistantAskModel::Phase::Closed;
 }
 
 QString OverlayToolbarModel::bubbleText() const
 {
     if (!m_assistant || isActive(Tab::Assistant))
         return {};
-    return m_assistant->bubble();
+    return m_assistant->feed()->bubble();
 }
 
 QString OverlayToolbarModel::clockText() const
@@ -227,7 +227,7 @@ void OverlayToolbarModel::selectTab(Tab tab)
     m_state->setTab(tab);
     m_state->setExpanded(true);
     if (tab == Tab::Assistant && m_assistant)
-        m_assistant->markAllRead();
+        m_assistant->feed()->markAllRead();
 }
 
 void OverlayToolbarModel::toggleAsk()
@@ -235,10 +235,10 @@ void OverlayToolbarModel::toggleAsk()
     if (!m_assistant)
         return;
     if (askOpen() && m_state->expanded()) {
-        m_assistant->dismissAsk();
+        m_assistant->ask()->dismiss();
         return;
     }
-    m_assistant->openAsk();
+    m_assistant->ask()->open();
     m_state->setExpanded(true);
 }
 
@@ -247,7 +247,7 @@ void OverlayToolbarModel::openAssistantTab()
     m_state->setTab(Tab::Assistant);
     m_state->setExpanded(true);
     if (m_assistant)
-        m_assistant->markAllRead();
+        m_assistant->feed()->markAllRead();
 }
 
 void OverlayToolbarModel::openApp()
@@ -278,7 +278,7 @@ void OverlayToolbarModel::mark()
         return;
     }
     if (m_assistant) {
-        m_assistant->bookmark(double(r->elapsedSeconds()));
+        m_assistant->feed()->bookmark(double(r->elapsedSeconds()));
         showTick();
         return;
     }

@@ -3,6 +3,7 @@
 #include "API/APIClient.h"
 #include "API/APIError.h"
 
+#include <QColor>
 #include <QCoro/QCoroTimer>
 #include <chrono>
 
@@ -146,7 +147,7 @@ QVariantList LiveSpeakerStatsModel::cards() const
         if (m_display) {
             const LiveSpeakerDisplay display = m_display(stat);
             card.insert(QStringLiteral("name"), display.name);
-            card.insert(QStringLiteral("color"), display.color.name());
+            card.insert(QStringLiteral("color"), QColor::fromRgba(display.rgb).name());
         }
         text("pictureUrl", stat.pictureUrl);
         number("wpm", stat.wpm);

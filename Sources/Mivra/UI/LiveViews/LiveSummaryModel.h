@@ -9,7 +9,7 @@
 #include "API/Models/Speakers.h"
 
 #include "API/APIClient.h"
-#include "Recorder/LiveMeetingSnapshot.h"
+#include "API/Models/LiveMeetingSnapshot.h"
 
 #include <QCoro/QCoroTask>
 #include <QDateTime>

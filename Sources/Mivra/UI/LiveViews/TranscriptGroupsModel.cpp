@@ -2,13 +2,14 @@
 
 #include "UI/LiveViews/TranscriptGroupText.h"
 
+#include <QColor>
 #include <QStringList>
 
 namespace {
 
 LiveSpeakerDisplay fallbackDisplay(const QString &name)
 {
-    return LiveSpeakerDisplay{name, name.left(1).toUpper(), std::nullopt, QColor(0x64748B)};
+    return LiveSpeakerDisplay{name, name.left(1).toUpper(), std::nullopt, 0xFF64748B};
 }
 
 } // namespace
@@ -183,7 +184,7 @@ QVariant TranscriptGroupsModel::data(const QModelIndex &index, int role) const
     case PictureUrlRole:
         return group.speaker.pictureUrl.value_or(QString());
     case SpeakerColorRole:
-        return group.speaker.color;
+        return QColor::fromRgba(group.speaker.rgb);
     case ClockRole:
         return TranscriptGroupText::clock(group.segments.first().startSeconds).value_or(QString());
     case TextRole:

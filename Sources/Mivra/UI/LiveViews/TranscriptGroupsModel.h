@@ -7,7 +7,7 @@
 // the rows are updated in place so the list keeps its place. A search keeps the groups holding
 // it and highlights it. Main thread only.
 
-#include "Recorder/LiveMeetingSnapshot.h"
+#include "API/Models/LiveMeetingSnapshot.h"
 #include "UI/LiveViews/LiveTranscriptModel.h"
 #include "ViewLogic/IncrementalGroupingCache.h"
 

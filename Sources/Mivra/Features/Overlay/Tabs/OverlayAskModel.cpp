@@ -9,7 +9,6 @@
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QTimer>
-#include <QVariantMap>
 
 using namespace Qt::StringLiterals;
 
@@ -23,12 +22,13 @@ void OverlayAskModel::setAssistant(MeetingAssistantModel *assistant)
     if (assistant == m_assistant)
         return;
     if (m_assistant)
-        disconnect(m_assistant, nullptr, this, nullptr);
+        for (QObject *source : std::initializer_list<QObject *>{m_assistant, m_assistant->ask()})
+            disconnect(source, nullptr, this, nullptr);
     m_assistant = assistant;
     m_wasOpen = false;
     if (assistant) {
-        connect(assistant, &MeetingAssistantModel::askChanged, this, &OverlayAskModel::refresh);
-        connect(assistant, &MeetingAssistantModel::askChipsChanged, this,
+        connect(assistant->ask(), &AssistantAskModel::changed, this, &OverlayAskModel::refresh);
+        connect(assistant->ask(), &AssistantAskModel::chipsChanged, this,
                 &OverlayAskModel::refreshChips);
         connect(assistant, &QObject::destroyed, this, &OverlayAskModel::refresh,
                 Qt::QueuedConnection);
@@ -41,7 +41,7 @@ void OverlayAskModel::refreshChips()
 {
     QList<OverlayChoiceList::Choice> chips;
     if (m_assistant)
-        for (const AssistantContextChip &chip : m_assistant->askChips())
+        for (const AssistantContextChip &chip : m_assistant->ask()->chips())
             chips.append({chip.question, chip.label});
     m_chips->setChoices(chips);
 }
@@ -50,8 +50,8 @@ OverlayAskModel::Phase OverlayAskModel::phase() const
 {
     if (!m_assistant)
         return Phase::Closed;
-    using AskPhase = MeetingAssistantModel::AskPhase;
-    switch (m_assistant->askPhase()) {
+    using AskPhase = AssistantAskModel::Phase;
+    switch (m_assistant->ask()->phase()) {
     case AskPhase::Closed:
         return Phase::Closed;
     case AskPhase::Idle:
@@ -68,12 +68,12 @@ OverlayAskModel::Phase OverlayAskModel::phase() const
 
 QString OverlayAskModel::question() const
 {
-    return m_assistant ? m_assistant->askQuestion() : QString();
+    return m_assistant ? m_assistant->ask()->question() : QString();
 }
 
 QString OverlayAskModel::errorText() const
 {
-    return m_assistant ? m_assistant->askError() : QString();
+    return m_assistant ? m_assistant->ask()->error() : QString();
 }
 
 void OverlayAskModel::setDraft(const QString &draft)
@@ -91,15 +91,15 @@ bool OverlayAskModel::canSend() const
 
 QStringList OverlayAskModel::people() const
 {
-    return m_assistant ? OverlayTabRules::people(m_assistant->baseAttendeeNames(),
-                                                 m_assistant->observedSpeakerNames().values())
+    return m_assistant ? OverlayTabRules::people(m_assistant->call().attendees,
+                                                 m_assistant->call().observedNames.values())
                        : QStringList();
 }
 
 void OverlayAskModel::close()
 {
     if (m_assistant)
-        m_assistant->dismissAsk();
+        m_assistant->ask()->dismiss();
     // The sidebar goes, and its draft with it.
     setDraft(QString());
 }
@@ -107,7 +107,7 @@ void OverlayAskModel::close()
 void OverlayAskModel::clearHistory()
 {
     if (m_assistant)
-        m_assistant->clearAskHistory();
+        m_assistant->ask()->clearHistory();
 }
 
 void OverlayAskModel::insertPerson(const QString &name)
@@ -121,18 +121,18 @@ void OverlayAskModel::send()
     if (question.isEmpty() || !m_assistant)
         return;
     setDraft(QString());
-    m_assistant->submitTypedQuestion(question);
+    m_assistant->ask()->submitTypedQuestion(question);
 }
 
 void OverlayAskModel::ask(const QString &question)
 {
     if (m_assistant)
-        m_assistant->submitTypedQuestion(question);
+        m_assistant->ask()->submitTypedQuestion(question);
 }
 
 void OverlayAskModel::refresh()
 {
-    const int rows = m_assistant ? int(m_assistant->askHistory().size()) : 0;
+    const int rows = m_assistant ? int(m_assistant->ask()->history().size()) : 0;
     beginResetModel();
     m_rows = rows;
     endResetModel();
@@ -143,7 +143,7 @@ void OverlayAskModel::refresh()
     m_wasOpen = open();
     emit askChanged();
     if (opening)
-        m_assistant->refreshAskChips();
+        m_assistant->ask()->refreshChips();
 }
 
 int OverlayAskModel::rowCount(const QModelIndex &parent) const
@@ -155,9 +155,9 @@ QVariant OverlayAskModel::data(const QModelIndex &index, int role) const
 {
     if (!m_assistant ||
         !checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid) ||
-        index.row() >= m_assistant->askHistory().size())
+        index.row() >= m_assistant->ask()->history().size())
         return {};
-    const MeetingAssistantModel::AskExchange &exchange = m_assistant->askHistory().at(index.row());
+    const AssistantAskModel::Exchange &exchange = m_assistant->ask()->history().at(index.row());
     const bool last = index.row() == m_rows - 1;
     switch (role) {
     case QuestionRole:
@@ -175,11 +175,9 @@ QVariant OverlayAskModel::data(const QModelIndex &index, int role) const
         QVariantList sources;
         for (const AssistantAskSource &source : exchange.sources) {
             const OverlayTabRules::AskSourceChip chip = OverlayTabRules::askSourceChip(
-                source, m_assistant->statusReviewUriId(), Config::dashboardURL());
-            sources.append(QVariantMap{{u"kind"_s, int(chip.kind)},
-                                       {u"time"_s, chip.time},
-                                       {u"label"_s, chip.label},
-                                       {u"tip"_s, chip.tip}});
+                source, m_assistant->notes()->statusReviewUriId(), Config::dashboardURL());
+            sources.append(QVariant::fromValue(
+                OverlayAskSource{int(chip.kind), chip.time, chip.label, chip.tip}));
         }
         return sources;
     }
@@ -190,17 +188,17 @@ QVariant OverlayAskModel::data(const QModelIndex &index, int role) const
             // A mention with nothing to show would be an empty chip.
             if (text.isEmpty())
                 continue;
-            mentions.append(
-                QVariantMap{{u"kind"_s, mention.kind == u"meeting"_s ? u"meeting"_s : u"person"_s},
-                            {u"text"_s, text}});
+            const bool meeting = mention.kind == u"meeting"_s;
+            mentions.append(QVariant::fromValue(
+                OverlayAskMention{meeting, meeting ? u"calendar-days"_s : u"user"_s, text}));
         }
         return mentions;
     }
     case CardsRole: {
         QVariantList cards;
-        for (const AskCard &card :
-             AskCard::of(exchange.cards, m_assistant->statusReviewUriId().value_or(QString()),
-                         AskCard::Look::Overlay))
+        for (const AskCard &card : AskCard::of(
+                 exchange.cards, m_assistant->notes()->statusReviewUriId().value_or(QString()),
+                 AskCard::Look::Overlay))
             cards.append(QVariant::fromValue(card));
         return cards;
     }
@@ -219,9 +217,9 @@ QHash<int, QByteArray> OverlayAskModel::roleNames() const
 
 void OverlayAskModel::copyAnswer(int row)
 {
-    if (!m_assistant || row < 0 || row >= m_assistant->askHistory().size())
+    if (!m_assistant || row < 0 || row >= m_assistant->ask()->history().size())
         return;
-    const MeetingAssistantModel::AskExchange &exchange = m_assistant->askHistory().at(row);
+    const AssistantAskModel::Exchange &exchange = m_assistant->ask()->history().at(row);
     QGuiApplication::clipboard()->setText(AskViews::plainAnswer(exchange.answer, exchange.sources));
     const QString id = exchange.id.toString(QUuid::WithoutBraces);
     m_copied = id;
@@ -237,13 +235,13 @@ void OverlayAskModel::copyAnswer(int row)
 
 void OverlayAskModel::openSource(int row, int source)
 {
-    if (!m_assistant || row < 0 || row >= m_assistant->askHistory().size())
+    if (!m_assistant || row < 0 || row >= m_assistant->ask()->history().size())
         return;
-    const QList<AssistantAskSource> &sources = m_assistant->askHistory().at(row).sources;
+    const QList<AssistantAskSource> &sources = m_assistant->ask()->history().at(row).sources;
     if (source < 0 || source >= sources.size())
         return;
     const OverlayTabRules::AskSourceChip chip = OverlayTabRules::askSourceChip(
-        sources.at(source), m_assistant->statusReviewUriId(), Config::dashboardURL());
+        sources.at(source), m_assistant->notes()->statusReviewUriId(), Config::dashboardURL());
     switch (chip.kind) {
     case OverlayTabRules::AskSourceChip::Kind::ThisMeeting:
         emit navigateRequested(chip.seconds);
@@ -262,7 +260,7 @@ void OverlayAskModel::toggleActionItem(const QString &actionItemId)
     if (!m_assistant || !m_busyItem.isEmpty())
         return;
     std::optional<QString> status;
-    for (const MeetingAssistantModel::AskExchange &exchange : m_assistant->askHistory())
+    for (const AssistantAskModel::Exchange &exchange : m_assistant->ask()->history())
         for (const AssistantAskCard &card : exchange.cards) {
             if (card.kind != u"action_items"_s || !card.items)
                 continue;
@@ -283,7 +281,7 @@ QCoro::Task<> OverlayAskModel::changeItemStatus(QString actionItemId, QString st
     m_busyItem = actionItemId;
     m_failedItem.clear();
     emit itemStatusChanged();
-    const bool changed = co_await assistant->setActionItemStatus(actionItemId, status);
+    const bool changed = co_await assistant->ask()->setActionItemStatus(actionItemId, status);
     if (!self)
         co_return;
     m_busyItem.clear();

@@ -18,6 +18,34 @@
 #include <QStringList>
 #include <QtQml/qqmlregistration.h>
 
+// One source chip of an answer: `kind` is an `OverlayAskModel::SourceKind`.
+class OverlayAskSource {
+    Q_GADGET
+    QML_VALUE_TYPE(overlayAskSource)
+    Q_PROPERTY(int kind MEMBER kind CONSTANT)
+    Q_PROPERTY(QString time MEMBER time CONSTANT)
+    Q_PROPERTY(QString label MEMBER label CONSTANT)
+    Q_PROPERTY(QString tip MEMBER tip CONSTANT)
+public:
+    int kind = 0;
+    QString time;
+    QString label;
+    QString tip;
+};
+
+// One person or meeting a question named, as a chip with its icon.
+class OverlayAskMention {
+    Q_GADGET
+    QML_VALUE_TYPE(overlayAskMention)
+    Q_PROPERTY(bool meeting MEMBER meeting CONSTANT)
+    Q_PROPERTY(QString iconName MEMBER iconName CONSTANT)
+    Q_PROPERTY(QString text MEMBER text CONSTANT)
+public:
+    bool meeting = false;
+    QString iconName;
+    QString text;
+};
+
 class OverlayAskModel : public QAbstractListModel {
     Q_OBJECT
     QML_ELEMENT
@@ -47,9 +75,9 @@ public:
         FollowUpsRole,
         IsLastRole,
         ExchangeIdRole,
-        // [{kind (SourceKind), time, label, tip}], one per source of the answer.
+        // [overlayAskSource], one per source of the answer.
         SourcesRole,
-        // [{kind: "meeting" or "person", text}], the people and meetings the question named.
+        // [overlayAskMention], the people and meetings the question named.
         MentionsRole,
         // [askCard], the answer's action items and talk time.
         CardsRole

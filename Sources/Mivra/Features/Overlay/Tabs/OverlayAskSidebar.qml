@@ -124,7 +124,7 @@ Rectangle {
                     required property string exchangeId
                     required property string question
                     required property string answer
-                    required property var followUps
+                    required property list<string> followUps
                     required property var sources
                     required property var mentions
                     required property var cards
@@ -150,7 +150,7 @@ Rectangle {
                             model: exchange.mentions
                             delegate: Rectangle {
                                 id: mention
-                                required property var modelData
+                                required property overlayAskMention modelData
                                 objectName: "askMentionChip"
                                 width: Math.min(mentionRow.implicitWidth + 10, column.width)
                                 height: mentionRow.implicitHeight + 4
@@ -164,7 +164,7 @@ Rectangle {
                                     spacing: 3
                                     Lucide {
                                         anchors.verticalCenter: parent.verticalCenter
-                                        name: mention.modelData.kind === "meeting" ? "calendar-days" : "user"
+                                        name: mention.modelData.iconName
                                         size: 9
                                         color: MvPalette.blue400
                                     }
@@ -212,7 +212,7 @@ Rectangle {
                             model: exchange.sources
                             delegate: OverlayAskSourceChip {
                                 required property int index
-                                required property var modelData
+                                required property overlayAskSource modelData
                                 source: modelData
                                 maxWidth: column.width
                                 onClicked: root.model.openSource(exchange.index, index)
@@ -481,7 +481,7 @@ Rectangle {
                 onTextEdited: root.model.draft = text
                 onAccepted: root.model.send()
                 MvText {
-                    visible: draft.text === ""
+                    visible: draft.text.length === 0
                     text: "Ask, @ a person, paste a meeting link…"
                     color: OverlayTheme.textMuted
                     font.pixelSize: 12

@@ -7,8 +7,8 @@ import Mivra.Overlay
 PointerButtonStyle {
     id: chip
 
-    // {kind, time, label, tip} as the sidebar's model gives it.
-    required property var source
+    // As the sidebar's model gives it.
+    required property overlayAskSource source
     property real maxWidth: 240
     readonly property bool isLink: chip.source.kind === OverlayAskModel.Link
 

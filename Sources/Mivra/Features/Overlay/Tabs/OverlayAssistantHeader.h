@@ -53,7 +53,7 @@ Q_SIGNALS:
 private:
     void refresh();
 
-    QPointer<MeetingAssistantModel> m_assistant;
+    QPointer<AssistantTuning> m_tuning;
     OverlayChoiceList *m_types;
     OverlayChoiceList *m_seats;
     OverlayChoiceList *m_levels;

@@ -9,7 +9,8 @@ using Kind = AssistantSuggestionKind;
 
 OverlayAssistantModel::OverlayAssistantModel(QObject *parent)
     : QAbstractListModel(parent), m_now([] { return QDateTime::currentDateTime(); }),
-      m_header(new OverlayAssistantHeader(this)), m_briefing(new OverlayBriefingModel(this))
+      m_header(new OverlayAssistantHeader(this)), m_briefing(new OverlayBriefingModel(this)),
+      m_promises(new RowList<OverlayPromiseRow>(this))
 {
 }
 
@@ -23,11 +24,11 @@ void OverlayAssistantModel::setAssistant(MeetingAssistantModel *assistant)
     m_header->setAssistant(assistant);
     m_briefing->setAssistant(assistant);
     if (assistant) {
-        connect(assistant, &MeetingAssistantModel::feedChanged, this,
+        connect(assistant->feed(), &AssistantFeedModel::changed, this,
                 &OverlayAssistantModel::refresh);
-        connect(assistant, &MeetingAssistantModel::themeChanged, this,
+        connect(assistant->tuning(), &AssistantTuning::changed, this,
                 &OverlayAssistantModel::refresh);
-        connect(assistant, &MeetingAssistantModel::checksChanged, this,
+        connect(assistant->checks(), &AssistantChecks::changed, this,
                 &OverlayAssistantModel::refresh);
         connect(assistant, &QObject::destroyed, this, &OverlayAssistantModel::refresh,
                 Qt::QueuedConnection);
@@ -80,52 +81,55 @@ QString OverlayAssistantModel::kindIcon(Kind kind)
 QString OverlayAssistantModel::statusText() const
 {
     std::optional<QDateTime> checked;
-    if (m_assistant && m_assistant->lastCheckAt().isValid())
-        checked = m_assistant->lastCheckAt();
+    if (m_assistant && m_assistant->checks()->lastCheckAt().isValid())
+        checked = m_assistant->checks()->lastCheckAt();
     return OverlayTabRules::assistantStatus(checked, m_now());
 }
 
 QString OverlayAssistantModel::emptyText() const
 {
-    if (!m_assistant || m_assistant->suggestions().isEmpty())
+    if (!m_assistant || m_assistant->feed()->suggestions().isEmpty())
         return u"Suggestions appear here as the conversation unfolds."_s;
     return m_cards.isEmpty() ? u"No suggestions yet."_s : QString();
 }
 
 bool OverlayAssistantModel::paused() const
 {
-    return m_assistant && m_assistant->paused();
+    return m_assistant && m_assistant->checks()->paused();
 }
 
 QString OverlayAssistantModel::errorText() const
 {
-    return m_assistant && m_assistant->failureCount() >= 1 ? m_assistant->lastErrorText()
-                                                           : QString();
-}
-
-QVariantList OverlayAssistantModel::promises() const
-{
-    return m_assistant ? m_assistant->promiseList() : QVariantList();
+    return m_assistant && m_assistant->checks()->failureCount() >= 1
+               ? m_assistant->checks()->lastErrorText()
+               : QString();
 }
 
 void OverlayAssistantModel::done(const QString &id)
 {
     if (m_assistant)
-        m_assistant->resolve(id);
+        m_assistant->feed()->resolve(id);
 }
 
 void OverlayAssistantModel::dismiss(const QString &id)
 {
     if (m_assistant)
-        m_assistant->dismissSuggestion(id);
+        m_assistant->feed()->dismiss(id);
 }
 
 void OverlayAssistantModel::refresh()
 {
     const QList<AssistantSuggestionItem> cards =
-        m_assistant ? AssistantSuggestionPresentation::visible(
-                          m_assistant->suggestions(), std::nullopt, m_assistant->disabledKinds())
-                    : QList<AssistantSuggestionItem>();
+        m_assistant
+            ? AssistantSuggestionPresentation::visible(m_assistant->feed()->suggestions(),
+                                                       std::nullopt,
+                                                       m_assistant->tuning()->disabledKinds())
+            : QList<AssistantSuggestionItem>();
+    QList<OverlayPromiseRow> promises;
+    if (m_assistant)
+        for (const AssistantCoverageLine &line : m_assistant->feed()->promiseLines())
+            promises.append({line.line, line.covered});
+    m_promises->setRows(promises);
     if (cards != m_cards) {
         // Cards are keyed by id: a card keeps its row while others come and go.
         beginResetModel();

@@ -13,13 +13,25 @@
 #include "Features/Overlay/Tabs/OverlayBriefingModel.h"
 #include "Live/MeetingAssistantModel.h"
 #include "MivraAssistant/AssistantTypes.h"
+#include "Models/RowList.h"
 
 #include <QAbstractListModel>
 #include <QDateTime>
 #include <QPointer>
-#include <QVariantList>
 #include <QtQml/qqmlregistration.h>
 #include <functional>
+
+// One promise made in this call, ticked once kept.
+struct OverlayPromiseRow {
+    Q_GADGET
+    Q_PROPERTY(QString line MEMBER line)
+    Q_PROPERTY(bool covered MEMBER covered)
+public:
+    QString line;
+    bool covered = false;
+    QString key() const { return line; }
+    friend bool operator==(const OverlayPromiseRow &, const OverlayPromiseRow &) = default;
+};
 
 class OverlayAssistantModel : public QAbstractListModel {
     Q_OBJECT
@@ -32,8 +44,8 @@ class OverlayAssistantModel : public QAbstractListModel {
     Q_PROPERTY(QString emptyText READ emptyText NOTIFY changed)
     Q_PROPERTY(bool paused READ paused NOTIFY changed)
     Q_PROPERTY(QString errorText READ errorText NOTIFY changed)
-    // [{line, covered}] of the promises made in this call.
-    Q_PROPERTY(QVariantList promises READ promises NOTIFY changed)
+    // The promises made in this call.
+    Q_PROPERTY(TypedListModel *promises READ promises CONSTANT)
     Q_PROPERTY(OverlayAssistantHeader *header READ header CONSTANT)
     Q_PROPERTY(OverlayBriefingModel *briefing READ briefing CONSTANT)
 public:
@@ -67,7 +79,7 @@ public:
     QString emptyText() const;
     bool paused() const;
     QString errorText() const;
-    QVariantList promises() const;
+    RowList<OverlayPromiseRow> *promises() const { return m_promises; }
     const QList<AssistantSuggestionItem> &cards() const { return m_cards; }
 
     static QString kindLabel(AssistantSuggestionKind kind);
@@ -94,4 +106,5 @@ private:
     QList<AssistantSuggestionItem> m_cards;
     OverlayAssistantHeader *m_header;
     OverlayBriefingModel *m_briefing;
+    RowList<OverlayPromiseRow> *m_promises;
 };

@@ -63,7 +63,7 @@ Item {
                     onTextEdited: root.model.header.objective = text
                     MvText {
                         width: parent.width
-                        visible: objective.text === ""
+                        visible: objective.text.length === 0
                         text: "Objective (optional) — e.g. “get a decision on pricing”"
                         color: OverlayTheme.textMuted
                         font.pixelSize: 13
@@ -81,7 +81,7 @@ Item {
                 wrapMode: Text.Wrap
             }
             Column {
-                visible: root.model.emptyText === ""
+                visible: root.model.emptyText.length === 0
                 width: parent.width
                 spacing: 10
 
@@ -235,7 +235,7 @@ Item {
                 briefing: root.model.briefing
             }
             Column {
-                visible: root.model.promises.length > 0
+                visible: root.model.promises.count > 0
                 width: parent.width
                 spacing: 7
                 MvText {
@@ -248,21 +248,22 @@ Item {
                     model: root.model.promises
                     delegate: Row {
                         id: promise
-                        required property var modelData
+                        required property string line
+                        required property bool covered
                         width: body.width
                         spacing: 8
                         Lucide {
                             y: 3
-                            name: promise.modelData.covered ? "circle-check" : "circle"
+                            name: promise.covered ? "circle-check" : "circle"
                             size: 12
-                            color: promise.modelData.covered ? MvPalette.blue400 : OverlayTheme.textMuted
+                            color: promise.covered ? MvPalette.blue400 : OverlayTheme.textMuted
                         }
                         MvText {
                             width: parent.width - 20
-                            text: promise.modelData.line
-                            color: promise.modelData.covered ? OverlayTheme.textMuted
+                            text: promise.line
+                            color: promise.covered ? OverlayTheme.textMuted
                                                              : OverlayTheme.textSecondary
-                            font.strikeout: promise.modelData.covered
+                            font.strikeout: promise.covered
                             font.pixelSize: 13
                             wrapMode: Text.Wrap
                         }

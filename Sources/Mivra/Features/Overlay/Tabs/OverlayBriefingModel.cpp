@@ -57,13 +57,18 @@ void OverlayBriefingModel::setAssistant(MeetingAssistantModel *assistant)
     if (assistant == m_assistant)
         return;
     if (m_assistant)
-        disconnect(m_assistant, nullptr, this, nullptr);
+        for (QObject *source : std::initializer_list<QObject *>{
+                 m_assistant, m_assistant->briefing(), m_assistant->feed()})
+            disconnect(source, nullptr, this, nullptr);
     m_assistant = assistant;
     if (assistant) {
         for (auto signal :
-             {&MeetingAssistantModel::briefingChanged, &MeetingAssistantModel::carryoversChanged,
-              &MeetingAssistantModel::coverageChanged, &MeetingAssistantModel::preparedChanged})
-            connect(assistant, signal, this, &OverlayBriefingModel::refresh);
+             {&AssistantBriefingModel::briefingChanged, &AssistantBriefingModel::carryoversChanged})
+            connect(assistant->briefing(), signal, this, &OverlayBriefingModel::refresh);
+        connect(assistant->feed(), &AssistantFeedModel::coverageChanged, this,
+                &OverlayBriefingModel::refresh);
+        connect(assistant, &MeetingAssistantModel::preparedChanged, this,
+                &OverlayBriefingModel::refresh);
         connect(assistant, &QObject::destroyed, this, &OverlayBriefingModel::refresh,
                 Qt::QueuedConnection);
     }
@@ -95,22 +100,22 @@ bool OverlayBriefingModel::understoodShown() const
 
 QString OverlayBriefingModel::understood() const
 {
-    return m_assistant ? m_assistant->briefingSummary() : QString();
+    return m_assistant ? m_assistant->briefing()->summary() : QString();
 }
 
 bool OverlayBriefingModel::talkingPointsShown() const
 {
-    return m_assistant && (!m_assistant->personalTalkingPoints().isEmpty() ||
-                           !m_assistant->personalPrepAvailable());
+    return m_assistant && (!m_assistant->briefing()->personalTalkingPoints().isEmpty() ||
+                           !m_assistant->briefing()->personalPrepAvailable());
 }
 
 QString OverlayBriefingModel::talkingPointsStat() const
 {
     if (!m_assistant)
         return {};
-    return OverlayAssistantRules::coverageStat(m_assistant->personalTalkingPoints(),
-                                               m_assistant->personalPrepLines(),
-                                               m_assistant->sharedAgendaLines())
+    return OverlayAssistantRules::coverageStat(m_assistant->briefing()->personalTalkingPoints(),
+                                               m_assistant->feed()->personalPrepLines(),
+                                               m_assistant->feed()->sharedAgendaLines())
         .value_or(QString());
 }
 
@@ -118,41 +123,44 @@ QString OverlayBriefingModel::talkingPointsNote() const
 {
     if (!m_assistant)
         return {};
-    if (!m_assistant->personalPrepAvailable())
+    if (!m_assistant->briefing()->personalPrepAvailable())
         return u"Personal preparation is unavailable"_s;
-    return m_assistant->usesSharedFallback() ? u"Suggested from shared agenda"_s : QString();
+    return m_assistant->briefing()->usesSharedFallback() ? u"Suggested from shared agenda"_s
+                                                         : QString();
 }
 
 bool OverlayBriefingModel::talkingPointsFromAgenda() const
 {
-    return m_assistant && m_assistant->personalPrepAvailable() && m_assistant->usesSharedFallback();
+    return m_assistant && m_assistant->briefing()->personalPrepAvailable() &&
+           m_assistant->briefing()->usesSharedFallback();
 }
 
 bool OverlayBriefingModel::sharedAgendaShown() const
 {
-    return m_assistant && !m_assistant->sharedAgendaItems().isEmpty();
+    return m_assistant && !m_assistant->briefing()->sharedAgendaItems().isEmpty();
 }
 
 QString OverlayBriefingModel::sharedAgendaStat() const
 {
     if (!m_assistant)
         return {};
-    return OverlayAssistantRules::coverageStat(m_assistant->sharedAgendaItems(),
-                                               m_assistant->personalPrepLines(),
-                                               m_assistant->sharedAgendaLines())
+    return OverlayAssistantRules::coverageStat(m_assistant->briefing()->sharedAgendaItems(),
+                                               m_assistant->feed()->personalPrepLines(),
+                                               m_assistant->feed()->sharedAgendaLines())
         .value_or(QString());
 }
 
 bool OverlayBriefingModel::previousMeetingsShown() const
 {
-    return m_assistant && !m_assistant->carryovers().isEmpty();
+    return m_assistant && !m_assistant->briefing()->carryovers().isEmpty();
 }
 
 QString OverlayBriefingModel::previousMeetingsStat() const
 {
     if (!previousMeetingsShown())
         return {};
-    return QString::number(std::min<qsizetype>(m_assistant->carryovers().size(), shownCarryovers));
+    return QString::number(
+        std::min<qsizetype>(m_assistant->briefing()->carryovers().size(), shownCarryovers));
 }
 
 QList<Row> OverlayBriefingModel::prepRows(const QList<AssistantPreparedItem> &items) const
@@ -162,8 +170,8 @@ QList<Row> OverlayBriefingModel::prepRows(const QList<AssistantPreparedItem> &it
         rows.append({item.id(),
                      item.title,
                      item.details,
-                     OverlayAssistantRules::covered(item, m_assistant->personalPrepLines(),
-                                                    m_assistant->sharedAgendaLines()),
+                     OverlayAssistantRules::covered(item, m_assistant->feed()->personalPrepLines(),
+                                                    m_assistant->feed()->sharedAgendaLines()),
                      {}});
     return rows;
 }
@@ -172,9 +180,10 @@ void OverlayBriefingModel::refresh()
 {
     QList<Row> points, agenda, carried;
     if (m_assistant) {
-        points = prepRows(m_assistant->personalTalkingPoints());
-        agenda = prepRows(m_assistant->sharedAgendaItems());
-        for (const AssistantCarryover &c : m_assistant->carryovers().mid(0, shownCarryovers)) {
+        points = prepRows(m_assistant->briefing()->personalTalkingPoints());
+        agenda = prepRows(m_assistant->briefing()->sharedAgendaItems());
+        for (const AssistantCarryover &c :
+             m_assistant->briefing()->carryovers().mid(0, shownCarryovers)) {
             QStringList sources;
             for (const AssistantCarryoverSource &source : c.sources.mid(0, shownSources))
                 sources << OverlayAssistantRules::carryoverSourceLabel(source);
@@ -189,21 +198,21 @@ void OverlayBriefingModel::refresh()
 
 void OverlayBriefingModel::toggle(const AssistantPreparedItem &item, AssistantPrepScope scope)
 {
-    const bool ticked = OverlayAssistantRules::covered(item, m_assistant->personalPrepLines(),
-                                                       m_assistant->sharedAgendaLines());
-    m_assistant->setPrepLineCovered(rawValue(scope), item.sourceLine, !ticked);
+    const bool ticked = OverlayAssistantRules::covered(
+        item, m_assistant->feed()->personalPrepLines(), m_assistant->feed()->sharedAgendaLines());
+    m_assistant->briefing()->setPrepLineCovered(scope, item.sourceLine, !ticked);
 }
 
 void OverlayBriefingModel::toggleTalkingPoint(int row)
 {
-    if (m_assistant && row >= 0 && row < m_assistant->personalTalkingPoints().size()) {
-        const AssistantPreparedItem item = m_assistant->personalTalkingPoints().at(row);
+    if (m_assistant && row >= 0 && row < m_assistant->briefing()->personalTalkingPoints().size()) {
+        const AssistantPreparedItem item = m_assistant->briefing()->personalTalkingPoints().at(row);
         toggle(item, item.sourceScope);
     }
 }
 
 void OverlayBriefingModel::toggleAgendaItem(int row)
 {
-    if (m_assistant && row >= 0 && row < m_assistant->sharedAgendaItems().size())
-        toggle(m_assistant->sharedAgendaItems().at(row), AssistantPrepScope::Shared);
+    if (m_assistant && row >= 0 && row < m_assistant->briefing()->sharedAgendaItems().size())
+        toggle(m_assistant->briefing()->sharedAgendaItems().at(row), AssistantPrepScope::Shared);
 }

@@ -142,7 +142,7 @@ Column {
             delegate: Column {
                 id: carried
                 required property string title
-                required property var sources
+                required property list<string> sources
 
                 objectName: "carryoverRow"
                 width: root.width

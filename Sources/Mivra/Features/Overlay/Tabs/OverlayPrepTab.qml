@@ -138,7 +138,7 @@ Item {
         }
         MvText {
             objectName: "prepPlaceholder"
-            visible: root.model.editorText === ""
+            visible: root.model.editorText.length === 0
             x: 14
             y: 14
             width: editorArea.width - 28

@@ -7,6 +7,7 @@
 #include "ViewLogic/TranscriptNavigation.h"
 
 #include <QClipboard>
+#include <QColor>
 #include <QGuiApplication>
 #include <QSet>
 
@@ -165,7 +166,7 @@ QColor OverlayTranscriptModel::speakerColor(const QString &name) const
 {
     for (const Group &group : m_groups->rows())
         if (group.speaker.name == name)
-            return group.speaker.color;
+            return QColor::fromRgba(group.speaker.rgb);
     return QColor(0x64748B);
 }
 
@@ -360,7 +361,7 @@ QVariant OverlayTranscriptModel::data(const QModelIndex &index, int role) const
     case SpeakerNameRole:
         return group.speaker.name;
     case SpeakerColorRole:
-        return group.speaker.color;
+        return QColor::fromRgba(group.speaker.rgb);
     case ClockRole:
         return TranscriptGroupText::clock(group.segments.first().startSeconds).value_or(QString());
     case TextRole:

@@ -63,7 +63,7 @@ Item {
                     Keys.onEscapePressed: root.model.clearQuery()
 
                     MvText {
-                        visible: search.text === ""
+                        visible: search.text.length === 0
                         text: "Search transcript or @speaker…"
                         color: OverlayTheme.textMuted
                         font.pixelSize: 13

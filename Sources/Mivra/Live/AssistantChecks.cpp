@@ -1,18 +1,20 @@
-// One step of the call's assistant: whether a brain call is due, what the brain is given, and
-// what its answer changes; failures, the pause after three, and the hand-over from a failing
-// service brain to the computer's own model.
-
-#include "Live/MeetingAssistantModel.h"
+#include "Live/AssistantChecks.h"
 
 #include "API/APIError.h"
+#include "Live/AssistantBriefingModel.h"
 #include "Live/AssistantDiag.h"
+#include "Live/AssistantFeedModel.h"
+#include "Live/AssistantStatusNotes.h"
+#include "Live/AssistantTuning.h"
 #include "Live/CloudBrain.h"
+#include "MivraAssistant/AssistantContext.h"
 #include "MivraAssistant/AssistantNames.h"
 #include "MivraAssistant/AssistantSeatProfile.h"
 #include "MivraAssistant/AssistantSuggestionPolicy.h"
 #include "MivraAssistant/AssistantText.h"
 #include "MivraAssistant/AssistantUnicode.h"
 #include "MivraAssistantEngine/FoundationModelsBrain.h"
+#include "Preferences/UserDefaults.h"
 
 #include <QElapsedTimer>
 #include <QLoggingCategory>
@@ -39,45 +41,114 @@ QString describe(const std::exception_ptr &error)
 
 } // namespace
 
-std::optional<QString> MeetingAssistantModel::speakerOf(const TranscriptSegment &segment) const
+AssistantChecks::AssistantChecks(AssistantCall &call, const AssistantTuning &tuning,
+                                 AssistantFeedModel &feed, AssistantBriefingModel &briefing,
+                                 AssistantStatusNotes &notes, QObject *parent)
+    : QObject(parent), m_call(call), m_tuning(tuning), m_feed(feed), m_briefing(briefing),
+      m_notes(notes)
 {
-    if (segment.speaker)
-        return m_speakerName(*segment.speaker);
-    return m_speakerAt ? m_speakerAt(segment.startSeconds) : std::nullopt;
 }
 
-QCoro::Task<> MeetingAssistantModel::step()
+AssistantChecks::~AssistantChecks() = default;
+
+void AssistantChecks::chooseBrain(const OnDeviceModelConfig &onDevice)
 {
-    QPointer<MeetingAssistantModel> self(this);
-    const quint64 session = m_session;
-    if (m_transcriptAsks)
-        observeAskSegments();
+    m_onDevice = onDevice;
+    // The own model counts as there when it is set up; the session asks it before preparing.
+    pickBrain(m_onDevice.isUsable());
+}
+
+void AssistantChecks::pickBrain(bool onDeviceAnswers)
+{
+    m_brain.reset();
+    m_cloud = nullptr;
+    m_activeBrainName.clear();
+    const bool prefersOwn = AssistantBrainPreferences::resolve(m_call.preferences().string(
+                                u"assistantPreferredBrain"_s)) == AssistantBrainPreference::Apple;
+    const std::optional<QString> team = m_call.teamId();
+    const bool cloud = m_call.api && team && !m_call.reviewUriId.isEmpty();
+    if (onDeviceAnswers && (prefersOwn || !cloud)) {
+        m_brain = std::make_shared<FoundationModelsBrain>(m_call.userName, m_onDevice);
+        m_activeBrainName = u"apple"_s;
+        m_trigger = AssistantTrigger(250, 25, 60);
+    } else if (cloud) {
+        auto brain =
+            std::make_shared<CloudBrain>(m_call.api, *team, m_call.reviewUriId, m_call.userName);
+        m_cloud = brain.get();
+        m_brain = brain;
+        m_activeBrainName = u"cloud"_s;
+        m_trigger = AssistantTrigger::snappy();
+    }
+}
+
+QCoro::Task<bool> AssistantChecks::confirmBrain()
+{
+    QPointer<AssistantChecks> self(this);
+    const quint64 session = m_call.session;
+    if (m_activeBrainName != u"apple"_s)
+        co_return bool(m_brain);
+    const bool answers = co_await FoundationModelsBrain::isAvailable(m_onDevice);
+    if (!self || session != m_call.session)
+        co_return false;
+    if (!answers) {
+        qCInfo(lcAssistant) << "MeetingAssistant: the on-device model does not answer";
+        pickBrain(false);
+        emit changed();
+    }
+    co_return bool(m_brain);
+}
+
+void AssistantChecks::reset()
+{
+    m_pauser = AssistantPauser();
+    m_paused = false;
+    m_transcriptCursor = 0;
+    m_serverCursor.reset();
+    m_lastPrepWakeAt = QDateTime();
+    m_lastPrepWakeKey.clear();
+    m_ticksSinceBriefRefresh = 0;
+    emit changed();
+}
+
+void AssistantChecks::restoreCursor(const std::optional<QString> &cursor)
+{
+    m_serverCursor = cursor;
+    static const QRegularExpression digits(u"^\\d+$"_s);
+    if (m_cloud && m_serverCursor && digits.match(*m_serverCursor).hasMatch())
+        m_cloud->setTranscriptCursor(*m_serverCursor);
+}
+
+void AssistantChecks::stop()
+{
+    m_brain.reset();
+    m_cloud = nullptr;
+    m_inFlight = false;
+}
+
+QCoro::Task<> AssistantChecks::step()
+{
+    QPointer<AssistantChecks> self(this);
+    const quint64 session = m_call.session;
     if (!m_brain || m_inFlight)
         co_return;
     if (++m_ticksSinceBriefRefresh >= 60) {
         m_ticksSinceBriefRefresh = 0;
-        co_await rebuildContextBrief();
-        if (!self || session != m_session || !m_brain || m_inFlight)
+        co_await m_briefing.rebuildContextBrief();
+        if (!self || session != m_call.session || !m_brain || m_inFlight)
             co_return;
     }
 
     // Promises left open for 15 minutes come back.
-    const QList<AssistantSuggestionItem> back = m_feed.resurfaceStaleCommitments(m_now(), 900);
-    if (!back.isEmpty()) {
-        m_statusDirty = true;
-        ++m_pulse;
-        emit feedChanged();
-        showBubble(AssistantText::truncated(back.first().text, 80));
-    }
+    m_feed.resurfaceStaleCommitments();
 
     const bool wasPaused = m_paused;
-    m_paused = m_pauser.isPaused(m_now());
+    m_paused = m_pauser.isPaused(m_call.now());
     if (m_paused != wasPaused)
-        emit checksChanged();
-    if (m_paused || !m_transcription)
+        emit changed();
+    if (m_paused || !m_call.transcription)
         co_return;
 
-    const QList<TranscriptSegment> segments = m_transcription->segments();
+    const QList<TranscriptSegment> segments = m_call.transcription->segments();
     const int count = int(segments.size());
     if (count < m_transcriptCursor) {
         // The live transcript started again (a new feed, a restarted recording): read it from
@@ -95,7 +166,7 @@ QCoro::Task<> MeetingAssistantModel::step()
     QStringList windowLines;
     for (int i = m_transcriptCursor; i < count; ++i) {
         const TranscriptSegment &s = segments[i];
-        const std::optional<QString> speaker = speakerOf(s);
+        const std::optional<QString> speaker = m_call.speakerOf(s);
         pairs.append({speaker, s.text});
         sources.append({speaker, s.text, s.startSeconds});
         windowLines << speaker.value_or(u"Speaker"_s) + u" - "_s + s.text;
@@ -104,34 +175,35 @@ QCoro::Task<> MeetingAssistantModel::step()
 
     // The names heard so far join the expected attendees (generic labels are no names).
     static const QRegularExpression generic(u"^Speaker \\d+$"_s);
-    const qsizetype known = m_observedNames.size();
+    const qsizetype known = m_call.observedNames.size();
     for (const AssistantSpeakerLine &pair : std::as_const(pairs)) {
         if (!pair.speaker)
             continue;
         const QString name = AssistantUnicode::trimmedBlanks(*pair.speaker);
         if (!name.isEmpty() && !generic.match(name).hasMatch())
-            m_observedNames.insert(name);
+            m_call.observedNames.insert(name);
     }
-    if (m_observedNames.size() != known)
-        m_meeting.attendeeNames = peopleNames();
+    if (m_call.observedNames.size() != known)
+        m_call.meeting.attendeeNames = m_call.peopleNames();
 
-    const AssistantSeatProfile profile = AssistantSeatProfile::profile(m_meetingType, m_side);
-    const AssistantPrepContext prep = currentPrepContext(profile.prepPriority);
+    const AssistantMeetingType type = m_tuning.meetingType();
+    const AssistantSeatProfile profile = AssistantSeatProfile::profile(type, m_tuning.side());
+    const AssistantPrepContext prep = m_notes.prepContext(profile.prepPriority);
     QStringList prepParts;
     for (const QString &part : {prep.personalText, prep.sharedText})
         if (!part.isEmpty())
             prepParts << part;
     const QString prepNotes = prepParts.join(u'\n');
-    const bool allowUnnamed = AssistantDirection::allowUnnamedAsked(pairs, m_userName);
-    const QDateTime now = m_now();
+    const bool allowUnnamed = AssistantDirection::allowUnnamedAsked(pairs, m_call.userName);
+    const QDateTime now = m_call.now();
     const QString windowKey = AssistantText::normalized(window);
+    const QString &brief = m_briefing.contextBrief();
 
     // Speech that touches the user's prep calls the brain at once (once per window, 15 s apart).
     bool due = false;
     if ((!m_lastPrepWakeAt.isValid() || m_lastPrepWakeAt.secsTo(now) >= 15) &&
         windowKey != m_lastPrepWakeKey &&
-        AssistantPrepWake::shouldWake(window, prepNotes, m_userName, allowUnnamed,
-                                      m_contextBrief)) {
+        AssistantPrepWake::shouldWake(window, prepNotes, m_call.userName, allowUnnamed, brief)) {
         m_lastPrepWakeAt = now;
         m_lastPrepWakeKey = windowKey;
         due = true;
@@ -140,11 +212,10 @@ QCoro::Task<> MeetingAssistantModel::step()
         co_return;
     m_trigger.recordRun(now);
     m_feed.setPrep(prep.personalText, prep.sharedText);
-    publishCoverage();
 
     QList<AssistantSourceSegment> earlier;
     for (int i = std::max(0, m_transcriptCursor - 40); i < m_transcriptCursor; ++i)
-        earlier.append({speakerOf(segments[i]), segments[i].text, segments[i].startSeconds});
+        earlier.append({m_call.speakerOf(segments[i]), segments[i].text, segments[i].startSeconds});
     QStringList prior;
     const QList<AssistantSuggestionItem> &cards = m_feed.suggestions();
     for (int i = 0; i < std::min<int>(8, int(cards.size())); ++i) {
@@ -155,24 +226,26 @@ QCoro::Task<> MeetingAssistantModel::step()
     }
     const QStringList topics =
         profile.includesResponsibilities
-            ? AssistantResponsibilities::ranked(AssistantResponsibilities::remaining(
-                                                    m_responsibilityTopics, m_feed.resolvedTexts()),
-                                                window)
+            ? AssistantResponsibilities::ranked(
+                  AssistantResponsibilities::remaining(m_briefing.responsibilityTopics(),
+                                                       m_feed.feed().resolvedTexts()),
+                  window)
             : QStringList();
     const QStringList tasks =
         profile.includesTeamTasks
-            ? AssistantResponsibilities::teamTaskLines(m_openItems, 12, m_meeting.attendeeNames)
+            ? AssistantResponsibilities::teamTaskLines(m_briefing.openActionItems(), 12,
+                                                       m_call.meeting.attendeeNames)
             : QStringList();
-    const AssistantTickInput input(prep, summaryText(), AssistantText::capped(window, 2500), prior,
-                                   profile.includesBackground ? m_contextBrief : QString(),
-                                   assistantThemeInstruction(m_meetingType, m_side, m_objective),
-                                   allowUnnamed, topics, tasks,
-                                   AssistantKindPreferences::allowedKinds(m_disabledKinds),
-                                   AssistantSuggestionPolicy::recentWindow(earlier), {}, {});
+    const AssistantTickInput input(
+        prep, m_call.summaryText(), AssistantText::capped(window, 2500), prior,
+        profile.includesBackground ? brief : QString(),
+        assistantThemeInstruction(type, m_tuning.side(), m_tuning.objective()), allowUnnamed,
+        topics, tasks, AssistantKindPreferences::allowedKinds(m_tuning.disabledKinds()),
+        AssistantSuggestionPolicy::recentWindow(earlier), {}, {});
 
     m_inFlight = true;
     ++m_checksRun;
-    emit checksChanged();
+    emit changed();
     QElapsedTimer took;
     took.start();
     std::shared_ptr<AssistantBrain> brain = m_brain;
@@ -184,17 +257,17 @@ QCoro::Task<> MeetingAssistantModel::step()
     } catch (...) {
         failure = std::current_exception();
     }
-    if (!self || session != m_session)
+    if (!self || session != m_call.session)
         co_return; // stopped meanwhile: nothing of it applies
     if (failure) {
         ++m_failureCount;
         m_lastErrorText = describe(failure);
         qCWarning(lcAssistant).noquote() << "MeetingAssistant tick failed:" << m_lastErrorText;
-        m_pauser.recordFailure(m_now());
-        m_paused = m_pauser.isPaused(m_now());
-        emit checksChanged();
+        m_pauser.recordFailure(m_call.now());
+        m_paused = m_pauser.isPaused(m_call.now());
+        emit changed();
         co_await swapBrainIfCurrentKeepsFailing(session);
-        if (!self || session != m_session)
+        if (!self || session != m_call.session)
             co_return;
         m_inFlight = false;
         emit stepped();
@@ -202,7 +275,7 @@ QCoro::Task<> MeetingAssistantModel::step()
     }
     m_inFlight = false;
     m_lastTickSeconds = double(took.elapsed()) / 1000;
-    m_lastCheckAt = m_now();
+    m_lastCheckAt = m_call.now();
     m_pauser.recordSuccess();
     m_lastErrorText.clear();
     QList<AssistantSourceSegment> feedSources = sources;
@@ -212,15 +285,14 @@ QCoro::Task<> MeetingAssistantModel::step()
         if (cloud->transcriptCursor() && cloud->transcriptCursor() != m_serverCursor) {
             m_serverCursor = cloud->transcriptCursor();
             // The status section records the cursor: written without waiting.
-            m_statusDirty = true;
-            m_lastStatusWrite = QDateTime();
+            m_notes.markDirtyNow();
         }
         if (!cloud->lastSegments().isEmpty())
             feedSources = cloud->lastSegments();
     } else {
         m_transcriptCursor = count;
     }
-    const QList<AssistantSuggestionItem> accepted = m_feed.accept(output, feedSources, m_now());
+    const QList<AssistantSuggestionItem> accepted = m_feed.accept(output, feedSources);
     qCInfo(lcAssistant).noquote()
         << u"MeetingAssistant tick succeeded: duration=%1s cursor=%2 catchingUp=%3 "
            u"suggestions=%4 accepted=%5"_s.arg(*m_lastTickSeconds, 0, 'f', 2)
@@ -228,38 +300,26 @@ QCoro::Task<> MeetingAssistantModel::step()
                .arg(cloud && cloud->catchingUp() ? u"true"_s : u"false"_s)
                .arg(output.suggestions.size())
                .arg(accepted.size());
-    if (!accepted.isEmpty() || !output.coveredPrepLines.isEmpty() ||
-        !output.coveredPersonalLines.isEmpty() || !output.coveredSharedLines.isEmpty() ||
-        !output.newCommitments.isEmpty())
-        m_statusDirty = true;
-    emit feedChanged();
-    publishCoverage();
-    if (m_statusReviewUriId)
-        writeStatusIfNeeded();
-    if (!accepted.isEmpty()) {
-        ++m_pulse;
-        showBubble(AssistantText::truncated(accepted.first().text, 80));
-        emit feedChanged();
-    }
-    emit checksChanged();
+    m_notes.writeStatusIfNeeded();
+    emit changed();
     emit stepped();
 }
 
-QCoro::Task<> MeetingAssistantModel::swapBrainIfCurrentKeepsFailing(quint64 session)
+QCoro::Task<> AssistantChecks::swapBrainIfCurrentKeepsFailing(quint64 session)
 {
-    QPointer<MeetingAssistantModel> self(this);
+    QPointer<AssistantChecks> self(this);
     if (!m_paused || !m_cloud || !m_onDevice.isUsable())
         co_return;
     const bool answers = co_await FoundationModelsBrain::isAvailable(m_onDevice);
-    if (!self || session != m_session || !answers || !m_cloud)
+    if (!self || session != m_call.session || !answers || !m_cloud)
         co_return;
     // The trigger keeps the service brain's pace; the cursor stays where the service left it.
-    m_brain = std::make_shared<FoundationModelsBrain>(m_userName, m_onDevice);
+    m_brain = std::make_shared<FoundationModelsBrain>(m_call.userName, m_onDevice);
     m_cloud = nullptr;
     m_activeBrainName = u"apple"_s;
     m_pauser = AssistantPauser();
     m_paused = false;
     qCInfo(lcAssistant) << "MeetingAssistant: cloud brain kept failing, fell back to the "
                            "on-device model";
-    emit checksChanged();
+    emit changed();
 }

@@ -1,12 +1,12 @@
 #pragma once
 
 // What the recorder froze of a just-completed recording, so the finished meeting can be shown at
-// once while the service still works on its own transcript and summary. A plain value.
+// once while the service still works on its own transcript and summary. A plain value, read by
+// the recorder, the live views, the transcript engine and the meeting's detail.
 
 #include "API/Models/LiveSummary.h"
 #include "API/Models/LiveTranscript.h"
 
-#include <QColor>
 #include <QDateTime>
 #include <QList>
 #include <QString>
@@ -17,7 +17,8 @@ struct LiveSpeakerDisplay {
     QString name;
     QString initials;
     std::optional<QString> pictureUrl; // only for the signed-in user
-    QColor color;
+    // 0xAARRGGBB (a QRgb; 0 when none), made a colour where it is drawn.
+    quint32 rgb = 0;
     bool operator==(const LiveSpeakerDisplay &other) const = default;
 };
 

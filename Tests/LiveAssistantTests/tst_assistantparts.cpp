@@ -1,0 +1,337 @@
+// The parts of the call's assistant, each on its own over one shared call: the tuning (what a
+// change touches, the kinds kept per type and seat), the feed (announcements and what the status
+// section records), and against the local service the meeting's notes with the status section,
+// the background and briefing, the checks and the ask exchange.
+
+#include "API/APIClient.h"
+#include "Auth/AuthManager.h"
+#include "Await.h"
+#include "Live/AssistantAskModel.h"
+#include "Live/AssistantBriefingModel.h"
+#include "Live/AssistantCall.h"
+#include "Live/AssistantChecks.h"
+#include "Live/AssistantFeedModel.h"
+#include "Live/AssistantStatusNotes.h"
+#include "Live/AssistantTuning.h"
+#include "LocalServiceFixture.h"
+#include "MivraAccounts/AccountStore.h"
+#include "MivraAssistant/AssistantStatusReport.h"
+#include "MivraAssistantEngine/OnDeviceLanguageModel.h"
+#include "Preferences/UserDefaults.h"
+#include "SignInLink.h"
+
+#include <QJsonArray>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace Qt::StringLiterals;
+using TestSupport::await;
+
+namespace {
+
+const QString meeting = u"weekly-product-sync-0224"_s;
+
+// One call's parts as the session wires them.
+struct Parts {
+    explicit Parts(AssistantCall &call)
+        : tuning(call), feed(call), notes(call, feed), briefing(call, tuning, feed, notes),
+          checks(call, tuning, feed, briefing, notes), ask(call, feed, briefing, notes)
+    {
+        QObject::connect(&feed, &AssistantFeedModel::touched, &notes,
+                         &AssistantStatusNotes::markDirty);
+        QObject::connect(&tuning, &AssistantTuning::touched, &notes,
+                         &AssistantStatusNotes::markDirty);
+        notes.setStanding([this] {
+            return AssistantStatusNotes::Standing{briefing.usesSharedFallback(),
+                                                  tuning.meetingTypeName(), tuning.side(),
+                                                  tuning.objective(), std::nullopt};
+        });
+    }
+    AssistantTuning tuning;
+    AssistantFeedModel feed;
+    AssistantStatusNotes notes;
+    AssistantBriefingModel briefing;
+    AssistantChecks checks;
+    AssistantAskModel ask;
+};
+
+} // namespace
+
+class AssistantPartsTest : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<LocalService::Server> service;
+    std::unique_ptr<UserDefaults> defaults;
+    std::unique_ptr<APIClient> api;
+    std::unique_ptr<AuthManager> auth;
+    QTemporaryDir dir;
+    QList<LocalService::Request> sent;
+    QDateTime now = QDateTime(QDate(2026, 3, 2), QTime(10, 0), Qt::UTC);
+
+    // A call of the seeded meeting with the test's clock and preferences.
+    void fill(AssistantCall &call, bool signedIn = true)
+    {
+        call.defaults = defaults.get();
+        call.now = [this] { return now; };
+        if (!signedIn)
+            return;
+        call.api = api.get();
+        call.auth = auth.get();
+        call.reviewUriId = meeting;
+        call.meeting.uriId = meeting;
+        ++call.session;
+    }
+    // The user's personal notes of the meeting, as the service keeps them.
+    QString storedPersonalNotes()
+    {
+        PrepNotesModel notes;
+        notes.setApi(api.get());
+        notes.setAuth(auth.get());
+        notes.setScope(NotesScope::personal);
+        await(notes.load(meeting));
+        return notes.text();
+    }
+    int requestsTo(const QString &suffix) const
+    {
+        int count = 0;
+        for (const LocalService::Request &r : sent)
+            count += r.path.endsWith(suffix);
+        return count;
+    }
+
+private Q_SLOTS:
+    void init()
+    {
+        sent.clear();
+        now = QDateTime(QDate(2026, 3, 2), QTime(10, 0), Qt::UTC);
+        service = TestSupport::startLocalService();
+        service->setObserver([this](const LocalService::Request &request) { sent << request; });
+        defaults = std::make_unique<UserDefaults>(dir.filePath(u"defaults.json"_s));
+        defaults->remove(u"assistantPreferredBrain"_s);
+        defaults->remove(QLatin1StringView(OnDeviceModelConfig::endpointKey));
+        const QUrl base = service->baseUrl();
+        api = std::make_unique<APIClient>([base] { return base; });
+        auth = std::make_unique<AuthManager>(
+            api.get(), *defaults,
+            std::make_shared<MivraAccounts::AccountStore>(dir.filePath(u"acc"_s)));
+        AuthManager *session = auth.get();
+        api->setTokenProvider([session] { return session->token(); });
+        auth->signInViaWebsite();
+        auth->handleCallback(
+            TestSupport::signInCallback(auth->signInLink(), u"token=demo-token"_s));
+        QTRY_VERIFY_WITH_TIMEOUT(auth->isSignedIn() && auth->activeTeamId(), 10000);
+    }
+    void cleanup()
+    {
+        auth.reset();
+        api.reset();
+        service.reset();
+    }
+
+    // A change is touched (the status section records it) only when something changed; a new
+    // type moves the seat to its first one; the kinds switched off are kept per type and seat.
+    void theTuningTouchesOnlyRealChanges()
+    {
+        AssistantCall call;
+        fill(call, false);
+        AssistantTuning tuning(call);
+        tuning.reset();
+        QSignalSpy touched(&tuning, &AssistantTuning::touched);
+        QSignalSpy reach(&tuning, &AssistantTuning::contextLevelChanged);
+
+        tuning.setMeetingType(AssistantMeetingType::General);
+        tuning.setSide(tuning.side());
+        tuning.setObjective(QString());
+        tuning.setContextLevel(tuning.contextLevel());
+        tuning.setMeetingTypeName(u"no such type"_s);
+        QCOMPARE(touched.size(), 0);
+        QCOMPARE(reach.size(), 0);
+
+        tuning.setMeetingType(AssistantMeetingType::Interview);
+        QVERIFY(touched.size() > 0);
+        QCOMPARE(tuning.side(),
+                 AssistantMeetingTypes::sides(AssistantMeetingType::Interview).value(0).value);
+        tuning.setContextLevelName(u"everything"_s);
+        QCOMPARE(reach.size(), 1);
+        QCOMPARE(tuning.contextLevel(), AssistantContextLevel::Everything);
+
+        const bool wasOff = tuning.disabledKinds().contains(AssistantSuggestionKind::Question);
+        tuning.toggleKindName(rawValue(AssistantSuggestionKind::Question));
+        QCOMPARE(tuning.disabledKinds().contains(AssistantSuggestionKind::Question), !wasOff);
+        QCOMPARE(tuning.disabledKindNames().contains(rawValue(AssistantSuggestionKind::Question)),
+                 !wasOff);
+        // Another tuning over the same defaults finds the pair's choice.
+        AssistantTuning again(call);
+        again.setMeetingType(AssistantMeetingType::Interview);
+        QCOMPARE(again.disabledKinds(), tuning.disabledKinds());
+    }
+
+    // An answer is a card that is announced (bubble and pulse) and recorded; the bubble goes
+    // after its time; taking off a card the feed does not hold changes no card; a brain's answer
+    // that brings nothing is not recorded.
+    void theFeedAnnouncesAndRecords()
+    {
+        AssistantCall call;
+        fill(call, false);
+        call.timings.bubbleMs = 50;
+        AssistantFeedModel feed(call);
+        feed.reset();
+        QSignalSpy touched(&feed, &AssistantFeedModel::touched);
+        QSignalSpy bubble(&feed, &AssistantFeedModel::bubbleChanged);
+
+        feed.accept(AssistantTickOutput{}, {});
+        QCOMPARE(touched.size(), 0);
+        QCOMPARE(feed.pulse(), 0);
+
+        feed.addAnswer(u"Who owns the budget?"_s, u"Priya owns the launch budget."_s, {},
+                       std::nullopt);
+        QCOMPARE(touched.size(), 1);
+        QCOMPARE(feed.pulse(), 1);
+        QCOMPARE(feed.suggestions().size(), 1);
+        QCOMPARE(feed.unreadCount(), 1);
+        QVERIFY(!feed.bubble().isEmpty());
+        QTRY_VERIFY(feed.bubble().isEmpty());
+
+        feed.dismiss(QUuid::createUuid().toString());
+        QCOMPARE(feed.suggestions().size(), 1);
+        feed.markAllRead();
+        QCOMPARE(feed.unreadCount(), 0);
+        feed.resolve(feed.suggestions().first().id.toString());
+        QVERIFY(feed.feed().resolvedTexts().size() == 1);
+        QVERIFY(feed.suggestions().isEmpty());
+        // Without a transcript a bookmark holds its moment; the same moment again adds nothing.
+        feed.bookmark(3.0);
+        QCOMPARE(feed.suggestions().size(), 1);
+        QCOMPARE(feed.suggestions().first().kind, AssistantSuggestionKind::Reminder);
+        QCOMPARE(feed.pulse(), 2);
+        feed.bookmark(3.0);
+        QCOMPARE(feed.suggestions().size(), 1);
+    }
+
+    // The notes load for the meeting; the status section is written at most every 20 s unless
+    // asked at once, and a stop saves what is left into the personal notes on the service.
+    void theStatusSectionIsWrittenAndSaved()
+    {
+        AssistantCall call;
+        fill(call);
+        Parts parts(call);
+        parts.notes.attach(api.get(), auth.get());
+        parts.feed.reset();
+        QVERIFY(await(parts.notes.load(meeting)));
+        QCOMPARE(parts.notes.statusReviewUriIdText(), meeting);
+
+        parts.tuning.setObjective(u"Agree the budget"_s);
+        QVERIFY(parts.notes.statusDirty());
+        parts.notes.writeStatusIfNeeded();
+        QVERIFY(!parts.notes.statusDirty());
+        QVERIFY(parts.notes.personalNotes()->text().contains(u"Agree the budget"_s));
+
+        parts.tuning.setObjective(u"Agree the hiring plan"_s);
+        parts.notes.writeStatusIfNeeded();
+        QVERIFY(parts.notes.statusDirty()); // held back: less than 20 s since the last
+        now = now.addSecs(21);
+        parts.notes.writeStatusIfNeeded();
+        QVERIFY(!parts.notes.statusDirty());
+
+        parts.tuning.setObjective(u"Close the launch"_s);
+        parts.notes.stop();
+        QTRY_VERIFY_WITH_TIMEOUT(storedPersonalNotes().contains(u"Close the launch"_s), 10000);
+        QVERIFY(AssistantStatusReport::parse(storedPersonalNotes()).themeType.has_value());
+    }
+
+    // The background and briefing: at this meeting's reach no background is asked for and the
+    // notes themselves are the briefing; at the widest the workspace's open items come. A ticked
+    // briefing line is covered and recorded at once.
+    void theBriefingReadsTheNotesAndTheWorkspace()
+    {
+        AssistantCall call;
+        fill(call);
+        Parts parts(call);
+        parts.notes.attach(api.get(), auth.get());
+        parts.feed.reset();
+        QVERIFY(await(parts.notes.load(meeting)));
+        parts.notes.sharedNotes()->setText(u"Launch budget\nHiring plan"_s);
+
+        parts.tuning.setContextLevel(AssistantContextLevel::ThisMeeting);
+        const int listed = requestsTo(u"/action-items"_s);
+        await(parts.briefing.rebuildContextBrief());
+        QCOMPARE(requestsTo(u"/action-items"_s), listed);
+        QVERIFY(parts.briefing.contextBrief().isEmpty());
+        QVERIFY(!parts.briefing.sharedAgendaItems().isEmpty());
+
+        parts.tuning.setContextLevel(AssistantContextLevel::Everything);
+        await(parts.briefing.rebuildContextBrief());
+        QVERIFY(!parts.briefing.openActionItems().isEmpty());
+        QVERIFY(!parts.briefing.contextBrief().isEmpty());
+
+        parts.feed.setPrep(QString(), parts.notes.prepContext({}).sharedText);
+        const QString line = parts.feed.sharedAgendaLines().value(0).line;
+        QVERIFY(!line.isEmpty());
+        parts.briefing.setPrepLineCovered(AssistantPrepScope::Shared, line, true);
+        QVERIFY(parts.feed.sharedAgendaLines().value(0).covered);
+        QVERIFY(!parts.notes.statusDirty()); // written at once
+    }
+
+    // The checks: no brain without a workspace (and no own model), the service's with one; a
+    // step without a brain or without new speech asks nothing.
+    void theChecksPickTheirBrain()
+    {
+        AssistantCall signedOut;
+        fill(signedOut, false);
+        Parts offline(signedOut);
+        offline.checks.chooseBrain(OnDeviceModelConfig());
+        QVERIFY(!offline.checks.hasBrain());
+        QVERIFY(offline.checks.activeBrainName().isEmpty());
+        await(offline.checks.step());
+        QCOMPARE(offline.checks.checksRun(), 0);
+
+        AssistantCall call;
+        fill(call);
+        Parts parts(call);
+        parts.checks.chooseBrain(OnDeviceModelConfig());
+        QVERIFY(await(parts.checks.confirmBrain()));
+        QCOMPARE(parts.checks.activeBrainName(), u"cloud"_s);
+        parts.checks.reset();
+        await(parts.checks.step()); // no transcript: nothing to judge
+        QCOMPARE(parts.checks.checksRun(), 0);
+        QCOMPARE(requestsTo(u"/assistant/tick"_s), 0);
+    }
+
+    // The ask exchange: without a prepared meeting a typed question fails plainly; with one it is
+    // answered, the answer becomes a card, and clearing forgets the chat.
+    void theAskExchangeAnswers()
+    {
+        AssistantCall call;
+        fill(call);
+        Parts parts(call);
+        parts.feed.reset();
+        parts.ask.open();
+        QCOMPARE(parts.ask.phase(), AssistantAskModel::Phase::Idle);
+        parts.ask.submitTypedQuestion(u"hey mivra who owns the budget?"_s);
+        QCOMPARE(parts.ask.phase(), AssistantAskModel::Phase::Failed);
+        QCOMPARE(parts.ask.error(), u"Not connected to a meeting."_s);
+        parts.ask.dismiss();
+        QCOMPARE(parts.ask.phase(), AssistantAskModel::Phase::Closed);
+
+        parts.notes.attach(api.get(), auth.get());
+        QVERIFY(await(parts.notes.load(meeting)));
+        QSignalSpy settled(&parts.ask, &AssistantAskModel::settled);
+        parts.ask.submitTypedQuestion(u"which action items are still open?"_s);
+        QCOMPARE(parts.ask.question(), u"which action items are still open?"_s);
+        QVERIFY(settled.wait(10000));
+        QCOMPARE(parts.ask.phase(), AssistantAskModel::Phase::Idle);
+        QCOMPARE(parts.ask.history().size(), 1);
+        QVERIFY(parts.ask.chatId());
+        QCOMPARE(parts.feed.suggestions().size(), 1);
+        QCOMPARE(parts.feed.suggestions().first().kind, AssistantSuggestionKind::Answer);
+        QTRY_VERIFY(!parts.ask.chips().isEmpty());
+
+        parts.ask.clearHistory();
+        QVERIFY(parts.ask.history().isEmpty());
+        QVERIFY(!parts.ask.chatId());
+    }
+};
+
+QTEST_MAIN(AssistantPartsTest)
+#include "tst_assistantparts.moc"
