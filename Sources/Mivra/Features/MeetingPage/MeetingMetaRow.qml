@@ -22,7 +22,7 @@ Item {
             visible: root.page.hasOwner
             size: 24
             cornerRadius: 6
-            pictureUrl: root.page.ownerPictureUrl !== "" ? root.page.ownerPictureUrl : undefined
+            pictureUrl: root.page.ownerPictureUrl
             initials: root.page.ownerInitials
         }
         MvText {

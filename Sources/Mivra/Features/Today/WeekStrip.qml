@@ -24,7 +24,7 @@ Row {
             required property int dayNumber
             required property bool isToday
             required property bool isPast
-            required property var dots
+            required property list<int> dots
             objectName: "weekDay"
             width: (root.width - 6 * root.spacing) / 7
             topPadding: 6

@@ -10,8 +10,8 @@ import Mivra.Kit
 Item {
     id: root
 
-    // [{id, name, pictureUrl, color, initials}] of the shown avatars (Kit::avatarStack).
-    property var speakers: []
+    // The shown avatars (Kit::avatarStack).
+    property list<stackAvatar> speakers
     property int hiddenCount: 0
     // Every name, and the hidden ones, each joined with ", ".
     property string names
@@ -65,7 +65,7 @@ Item {
         model: root.drawnAsOne ? [] : root.speakers
         delegate: MeetingSpeakerBubble {
             id: bubble
-            required property var modelData
+            required property stackAvatar modelData
             required property int index
             objectName: "speakerBubble"
             x: root.lead + root.step * index
