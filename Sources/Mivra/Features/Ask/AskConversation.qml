@@ -115,7 +115,7 @@ Item {
                 required property int index
                 objectName: "askStarter" + index
                 text: modelData
-                tone: root.dock.startersAreChips ? "context" : "starter"
+                tone: root.dock.startersAreChips ? SuggestionTone.Context : SuggestionTone.Starter
                 maxWidth: empty.width
                 disabled: root.dock.pending
                 onClicked: root.dock.askStarter(index)
