@@ -8,7 +8,7 @@ Rectangle {
     id: root
 
     // The filter's labels in their order.
-    property list<string> options
+    property var options: []
     property string selected
     signal chosen(string label)
 

@@ -9,7 +9,7 @@ Item {
 
     property string eventTitle
     // The choices' labels; chosen() gives the index of the one pressed.
-    property list<string> choices
+    property var choices: []
 
     signal chosen(int index)
     signal cancelled()
