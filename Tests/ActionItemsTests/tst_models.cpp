@@ -152,10 +152,11 @@ void ActionItemsModelTests::boardLoadsArrangesAndTakesTheLinks()
     QCOMPARE(entries(board.rows()), (QStringList{"G:rv_08", "T:ai_13", "T:ai_14", "T:ai_20",
                                                  "S:1 Dismissed", "T:ai_21", "N:rv_08"}));
     // The card shows the meeting's speakers, as the meetings list has them.
-    const QVariantList speakers =
-        board.rows()->data(board.rows()->index(0), ActionItemBoardRows::SpeakersRole).toList();
+    const auto speakers = board.rows()
+                              ->data(board.rows()->index(0), ActionItemBoardRows::SpeakersRole)
+                              .value<QList<Kit::StackAvatar>>();
     QVERIFY(!speakers.isEmpty());
-    QVERIFY(!speakers.first().toMap().value(QStringLiteral("initials")).toString().isEmpty());
+    QVERIFY(!speakers.first().initials.isEmpty());
     QVERIFY(!board.rows()
                  ->data(board.rows()->index(0), ActionItemBoardRows::SpeakerNamesRole)
                  .toString()

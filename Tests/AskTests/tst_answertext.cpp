@@ -332,7 +332,7 @@ void AnswerTextTests::timesOutOfRange()
     record.seconds = seconds;
     const AskSourceChip chip = AskSourceChip::of(record, 0, QString());
     QCOMPARE(chip.clock, clock);
-    QCOMPARE(chip.look, clock.isEmpty() ? u"plain"_s : u"moment"_s);
+    QCOMPARE(chip.look, clock.isEmpty() ? AskChipLook::Plain : AskChipLook::Moment);
 
     AskText::Context context;
     context.sources = {source(u"Design crit"_s, seconds)};

@@ -484,11 +484,11 @@ void CalendarModelTests::schedulingOpensOnlyWebLinks()
     // Ana connected Google but not Outlook: Outlook asks nothing.
     QVERIFY(f.model.googleConnected() && !f.model.microsoftConnected());
     f.model.scheduleOutlook();
-    QVERIFY(f.model.schedulingProvider().isEmpty());
+    QCOMPARE(f.model.schedulingProvider(), CalendarPageModel::Provider::NoProvider);
     f.model.scheduleGoogle();
-    QCOMPARE(f.model.schedulingProvider(), u"google"_s);
+    QCOMPARE(f.model.schedulingProvider(), CalendarPageModel::Provider::Google);
     f.model.scheduleOutlook(); // one at a time (and Outlook is not connected)
-    QTRY_VERIFY(f.model.schedulingProvider().isEmpty());
+    QTRY_COMPARE(f.model.schedulingProvider(), CalendarPageModel::Provider::NoProvider);
     QCOMPARE(f.opened.size(), 1);
     QCOMPARE(f.opened.first().host(), u"calendar.google.com"_s);
 
@@ -497,7 +497,7 @@ void CalendarModelTests::schedulingOpensOnlyWebLinks()
                                    reply.json(QJsonObject{{u"url"_s, u"javascript:alert(1)"_s}});
                                });
     f.model.scheduleGoogle();
-    QTRY_VERIFY(f.model.schedulingProvider().isEmpty());
+    QTRY_COMPARE(f.model.schedulingProvider(), CalendarPageModel::Provider::NoProvider);
     QCOMPARE(f.model.actionError(), u"Calendar returned an invalid scheduling URL."_s);
     QCOMPARE(f.opened.size(), 1);
 

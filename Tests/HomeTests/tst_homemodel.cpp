@@ -313,8 +313,8 @@ void HomeModelTests::addLiveMeetingSendsTheForm()
     QCOMPARE(form.languageLabel(), QStringLiteral("English"));
     // The signed-in user is never offered; the others are, in roster order.
     QStringList offered;
-    for (const QVariant &member : form.selectableMembers())
-        offered << member.toMap().value(QStringLiteral("label")).toString();
+    for (const Kit::Choice &member : form.selectableMembers())
+        offered << member.label;
     QCOMPARE(offered.size(), 3);
     QVERIFY(!offered.join(u',').contains(QStringLiteral("Ana")));
 
@@ -330,8 +330,7 @@ void HomeModelTests::addLiveMeetingSendsTheForm()
     form.setCallAt(QDateTime(QDate(2030, 5, 6), QTime(7, 8, 9, 500), Qt::UTC));
     form.setRecordingMode(QStringLiteral("audio"));
     form.setVisibility(QStringLiteral("private"));
-    const QString viewer =
-        form.selectableMembers().first().toMap().value(QStringLiteral("value")).toString();
+    const QString viewer = form.selectableMembers().first().value;
     form.addViewer(viewer);
     form.addViewer(viewer);
     form.submit();
@@ -388,8 +387,8 @@ void HomeModelTests::addLiveMeetingFollowsTheWorkspace()
     });
     const auto offeredIds = [](const AddLiveMeetingModel &form) {
         QStringList ids;
-        for (const QVariant &member : form.selectableMembers())
-            ids << member.toMap().value(QStringLiteral("value")).toString();
+        for (const Kit::Choice &member : form.selectableMembers())
+            ids << member.value;
         return ids;
     };
     AddLiveMeetingModel form;

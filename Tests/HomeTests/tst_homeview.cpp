@@ -355,8 +355,7 @@ void HomeViewTests::addLiveMeetingSheet()
     QTRY_COMPARE(form->rosterStatus(), AddLiveMeetingModel::RosterStatus::RosterLoaded);
     QVERIFY(QmlHarness::find(sheet, QStringLiteral("nameInput"))->hasActiveFocus());
     form->setVisibility(QStringLiteral("private"));
-    form->addViewer(
-        form->selectableMembers().first().toMap().value(QStringLiteral("value")).toString());
+    form->addViewer(form->selectableMembers().first().value);
     QmlHarness::click(QmlHarness::find(sheet, QStringLiteral("startCapturing")));
     QTRY_VERIFY(QmlHarness::find(sheet, QStringLiteral("sheetError"))->isVisible());
     QVERIFY(QmlHarness::laidOut(sheet->window()));

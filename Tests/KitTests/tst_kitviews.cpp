@@ -5,6 +5,7 @@
 #include "LocalServiceFixture.h"
 #include "QmlHarness.h"
 #include "UI/Kit/FlowLayout.h"
+#include "UI/Kit/Logic/AvatarStack.h"
 #include "UI/Kit/Logic/Tokens.h"
 #include "UI/Kit/SvgIcon.h"
 
@@ -685,24 +686,40 @@ Item {
         SplitDivider { objectName: "divider"; x: 150; height: parent.height; reference: area
             onDragged: x => root.dragged = x }
     }
+    // Each stack's avatars are handed in below, as a page's model hands them.
     Column { y: 110; spacing: 8
-        MeetingSpeakerStack { objectName: "stack"; names: "Ana, Ben, Cem, Dana"; hiddenCount: 1
-            speakers: [{ name: "Ana", initials: "A", pictureUrl: "", color: Pelto.blue },
-                       { name: "Ben", initials: "B", pictureUrl: "", color: MvPalette.amber500 },
-                       { name: "Cem", initials: "C", pictureUrl: "", color: MvPalette.violet500 }] }
-        MeetingSpeakerStack { objectName: "aligned"; rightAligned: true
-            speakers: [{ name: "Ana", initials: "A", pictureUrl: "", color: Pelto.blue }] }
+        MeetingSpeakerStack { objectName: "stack"; names: "Ana, Ben, Cem, Dana"; hiddenCount: 1 }
+        MeetingSpeakerStack { objectName: "aligned"; rightAligned: true }
         // The calendar's look: smaller avatars, the overflow as text after them.
         MeetingSpeakerStack { objectName: "textCounter"; size: 20; step: 14; counterAsText: true
-            hiddenCount: 2
-            speakers: [{ name: "Ana", initials: "A", pictureUrl: "", color: Pelto.blue }] }
+            hiddenCount: 2 }
         // Today's look: a hovered avatar names itself above it.
         MeetingSpeakerStack { objectName: "labelled"; bubbleLabels: true; hiddenNames: "Dana, Eli"
-            hiddenCount: 2
-            speakers: [{ name: "Ana", initials: "A", pictureUrl: "", color: Pelto.blue }] }
+            hiddenCount: 2 }
     }
 })");
         QVERIFY(root);
+        const Kit::StackAvatar ana{
+            {}, QStringLiteral("Ana"), QStringLiteral("A"), {}, QColor(Kit::Pelto::blue)};
+        find(root, "stack")
+            ->setProperty("speakers", QVariant::fromValue(QList<Kit::StackAvatar>{
+                                          ana,
+                                          {{},
+                                           QStringLiteral("Ben"),
+                                           QStringLiteral("B"),
+                                           {},
+                                           QColor(Kit::Palette::amber500)},
+                                          {{},
+                                           QStringLiteral("Cem"),
+                                           QStringLiteral("C"),
+                                           {},
+                                           QColor(Kit::Palette::violet500)}}));
+        for (const char *name : {"aligned", "textCounter", "labelled"})
+            find(root, name)
+                ->setProperty("speakers", QVariant::fromValue(QList<Kit::StackAvatar>{ana}));
+        QVERIFY(QmlHarness::laidOut(root->window()));
+        QmlHarness::grab(root->window(),
+                         TestSupport::outputPath(QStringLiteral("kit-divider-stack.png")));
         QQuickItem *divider = find(root, "divider");
         QCOMPARE(divider->width(), 5.0);
         QQuickItem *line = divider->childItems().first();
@@ -786,7 +803,7 @@ Row {
     AvatarView { objectName: "none"; pictureUrl: ""; initials: "AL"; size: 40; cornerRadius: 8 }
     AvatarView { objectName: "picture"; pictureUrl: ")" +
                                     picture + R"("; initials: "GH"; size: 40; cornerRadius: 8 }
-    CircleAvatar { objectName: "circle"; pictureUrl: null; initials: "KL"; size: 32 }
+    CircleAvatar { objectName: "circle"; pictureUrl: ""; initials: "KL"; size: 32 }
     CachedAsyncImage { objectName: "plain"; width: 40; height: 40; url: ")" +
                                     picture + R"(" }
 })");

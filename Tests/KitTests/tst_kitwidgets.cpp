@@ -5,6 +5,7 @@
 #include "QmlHarness.h"
 #include "UI/Kit/BlurredShape.h"
 #include "UI/Kit/Logic/Tokens.h"
+#include "UI/Kit/MarkdownEditorController.h"
 
 #include <QImage>
 #include <QQmlExtensionPlugin>
@@ -164,9 +165,9 @@ Rectangle {
         QCOMPARE(box->parentItem()->width(), 14.0);
         // A wrapped quote gets one bar piece per visual line, each 4 points shorter than it.
         auto *controller = editor->property("controller").value<QObject *>();
-        const QVariantList bars = controller->property("quoteBars").toList();
+        const auto bars = controller->property("quoteBars").value<QList<EditorQuoteBar>>();
         QVERIFY2(bars.size() >= 2, qPrintable(QString::number(bars.size())));
-        QCOMPARE(bars.first().toMap().value("height").toReal(), 21.0 - 4);
+        QCOMPARE(bars.first().height, 21.0 - 4);
         QmlHarness::click(box); // read-only: nothing changes
         QTest::qWait(50);
         QVERIFY(edit->property("text").toString().contains(QStringLiteral("\u2610 send deck")));

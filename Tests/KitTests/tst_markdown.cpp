@@ -482,29 +482,28 @@ private slots:
     void menuEntries()
     {
         QCOMPARE(slashMenuEntries(false).size(), 8);
-        const QVariantList withAsk = slashMenuEntries(true);
+        const QList<MenuEntry> withAsk = slashMenuEntries(true);
         QCOMPARE(withAsk.size(), 11);
-        QCOMPARE(withAsk[8].toMap().value("kind").toString(), QStringLiteral("separator"));
-        QVERIFY(withAsk[9].toMap().value("value").toString().endsWith("under \"Talking points\"."));
+        QCOMPARE(withAsk[8].kind, MenuKind::Separator);
+        QVERIFY(withAsk[9].value.endsWith("under \"Talking points\"."));
 
         QVariantList people;
         for (int i = 0; i < 20; ++i)
             people.push_back(QVariantMap{
                 {"kind", "person"}, {"label", QString::number(i)}, {"insertion", "@p"}});
-        QVariantList entries = mentionMenuEntries(people);
+        QList<MenuEntry> entries = mentionMenuEntries(people);
         QCOMPARE(entries.size(), 13);
-        QCOMPARE(entries[0].toMap().value("title").toString(), QStringLiteral("People"));
+        QCOMPARE(entries[0].title, QStringLiteral("People"));
         people.push_front(QVariantMap{
             {"kind", "meeting"}, {"label", "Standup"}, {"detail", "Mon"}, {"insertion", "@m"}});
         people.push_front(QVariantMap{
             {"kind", "meeting"}, {"label", "Retro"}, {"detail", ""}, {"insertion", "@r"}});
         entries = mentionMenuEntries(people);
         QCOMPARE(entries.size(), 13 + 1 + 3);
-        QCOMPARE(entries[13].toMap().value("kind").toString(), QStringLiteral("separator"));
-        QCOMPARE(entries[14].toMap().value("title").toString(), QStringLiteral("Meetings"));
-        QCOMPARE(entries[15].toMap().value("title").toString(), QStringLiteral("Retro"));
-        QCOMPARE(entries[16].toMap().value("title").toString(),
-                 QStringLiteral("Standup  \u2014  Mon"));
+        QCOMPARE(entries[13].kind, MenuKind::Separator);
+        QCOMPARE(entries[14].title, QStringLiteral("Meetings"));
+        QCOMPARE(entries[15].title, QStringLiteral("Retro"));
+        QCOMPARE(entries[16].title, QStringLiteral("Standup  \u2014  Mon"));
     }
 };
 

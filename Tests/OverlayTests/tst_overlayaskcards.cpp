@@ -110,9 +110,9 @@ QString shownStatus(const OverlayAskModel *ask, const QString &id)
     const QVariantList cards =
         ask->index(ask->rowCount() - 1).data(OverlayAskModel::CardsRole).toList();
     for (const QVariant &card : cards)
-        for (const QVariant &item : card.value<AskCard>().items)
-            if (item.value<AskCardItem>().actionItemId == id)
-                return item.value<AskCardItem>().status;
+        for (const AskCardItem &item : card.value<AskCard>().items)
+            if (item.actionItemId == id)
+                return item.status;
     return {};
 }
 
@@ -202,10 +202,10 @@ void OverlayAskCardsTests::aCallWithoutItemsIsOfferedTheOpenOnes()
     QVERIFY(call.answered(u"What are the open action items?"_s));
     const QVariantList cards = call.ask()->index(0).data(OverlayAskModel::CardsRole).toList();
     QCOMPARE(cards.size(), 1);
-    const QVariantList items = cards.first().value<AskCard>().items;
+    const QList<AskCardItem> items = cards.first().value<AskCard>().items;
     QVERIFY(!items.isEmpty());
-    for (const QVariant &item : items)
-        QCOMPARE(item.value<AskCardItem>().status, u"open"_s);
+    for (const AskCardItem &item : items)
+        QCOMPARE(item.status, u"open"_s);
 }
 
 void OverlayAskCardsTests::questionMentionsBecomeChips_data()

@@ -307,12 +307,12 @@ void SearchModelTests::filtersSortAndCount()
     QCOMPARE(o.model.resultsState(), ContentState::Empty);
     QCOMPARE(o.model.countText(), u"0 results"_s);
     // The facets keep every meeting and count; only the ticks change.
-    const QVariantList meetings = o.model.meetingFacets();
+    const QList<SearchFacet> meetings = o.model.meetingFacets();
     QCOMPARE(meetings.size(), 2);
-    QCOMPARE(meetings[0].toMap().value(u"key"_s).toString(), u"b"_s);
-    QCOMPARE(meetings[0].toMap().value(u"count"_s).toInt(), 2);
-    QVERIFY(!meetings[0].toMap().value(u"selected"_s).toBool());
-    QVERIFY(meetings[1].toMap().value(u"selected"_s).toBool());
+    QCOMPARE(meetings[0].key, u"b"_s);
+    QCOMPARE(meetings[0].count, 2);
+    QVERIFY(!meetings[0].selected);
+    QVERIFY(meetings[1].selected);
     o.model.toggleMeetingFilter(u"a"_s);
     QCOMPARE(o.shownIds(), (QStringList{u"1"_s, u"3"_s}));
     o.model.toggleKindFilter(u"transcript"_s);

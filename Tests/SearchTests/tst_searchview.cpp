@@ -116,12 +116,12 @@ void SearchViewTests::overlayWideAndNarrow()
 
     // Ticking a source and a meeting that never meet leaves the no-results view, which then
     // suggests adjusting the filters.
-    const QVariantList meetings = model->meetingFacets();
+    const QList<SearchFacet> meetings = model->meetingFacets();
     QVERIFY(meetings.size() >= 1);
-    const QString uri = meetings.last().toMap().value(u"key"_s).toString();
+    const QString uri = meetings.last().key;
     QString otherKind;
-    for (const QVariant &kind : model->kindFacets()) {
-        const QString key = kind.toMap().value(u"key"_s).toString();
+    for (const SearchFacet &kind : model->kindFacets()) {
+        const QString key = kind.key;
         bool together = false;
         for (const MeetingSearchMatch &m : model->matches())
             together |= m.reviewUriId == uri && m.kind == key;

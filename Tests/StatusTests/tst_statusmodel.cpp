@@ -76,12 +76,12 @@ void StatusModelTests::demoLogWithExactQueries()
     QCOMPARE(asked, QStringList{"/team/tm_lumen/reviews?callAtBefore=" + nowMs});
     QCOMPARE(model.contentState(), ContentState::List);
     QVERIFY(model.hasMore());
-    QCOMPARE(model.footerState(), QString());
+    QCOMPARE(model.footerState(), StatusPageModel::Footer::NoFooter);
     // The second page goes out as "page=2", ahead of the other items.
     model.loadMore();
     QTRY_VERIFY(!model.hasMore());
     QCOMPARE(asked.last(), "/team/tm_lumen/reviews?page=2&callAtBefore=" + nowMs);
-    QCOMPARE(model.footerState(), QStringLiteral("caughtUp"));
+    QCOMPARE(model.footerState(), StatusPageModel::Footer::CaughtUp);
     // The demo workspace has every state: the status column tells them apart.
     QSet<QString> statuses;
     const StatusLogModel *log = model.log();
@@ -170,7 +170,7 @@ void StatusModelTests::pagesThroughPagesWithNothingListed()
     QTRY_VERIFY(!model.hasMore());
     QCOMPARE(pages, (QStringList{"1", "2", "3", "4"}));
     QCOMPARE(listedIds(model.log()), (QStringList{"done", "older"}));
-    QCOMPARE(model.footerState(), QStringLiteral("caughtUp"));
+    QCOMPARE(model.footerState(), StatusPageModel::Footer::CaughtUp);
     model.loadMore();
     QTest::qWait(100);
     QCOMPARE(pages.size(), 4);
@@ -257,7 +257,7 @@ void StatusModelTests::failedPagesShowTheErrorLine()
     QVERIFY(model.errorText().isEmpty());
     // A later page fails: the log stays, the error line goes under it, the page is asked again.
     model.loadMore();
-    QTRY_COMPARE(model.footerState(), QStringLiteral("error"));
+    QTRY_COMPARE(model.footerState(), StatusPageModel::Footer::Failed);
     QCOMPARE(model.errorText(), QStringLiteral("Try again shortly"));
     QCOMPARE(model.contentState(), ContentState::List);
     QCOMPARE(listedIds(model.log()), QStringList{"p1"});
@@ -266,7 +266,7 @@ void StatusModelTests::failedPagesShowTheErrorLine()
     QTRY_COMPARE(listedIds(model.log()), (QStringList{"p1", "p2"}));
     QCOMPARE(pages, (QStringList{"1", "1", "2", "2"}));
     QVERIFY(model.errorText().isEmpty());
-    QCOMPARE(model.footerState(), QStringLiteral("caughtUp"));
+    QCOMPARE(model.footerState(), StatusPageModel::Footer::CaughtUp);
 }
 
 void StatusModelTests::workspaceSwitchDropsTheStaleAnswer()

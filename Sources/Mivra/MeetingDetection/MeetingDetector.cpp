@@ -46,11 +46,6 @@ void MeetingDetector::start()
     m_timer->start();
 }
 
-QVariant MeetingDetector::currentVariant() const
-{
-    return m_current ? QVariant::fromValue(*m_current) : QVariant();
-}
-
 void MeetingDetector::setEnabled(bool enabled)
 {
     m_defaults->setValue(enabledKey, enabled);

@@ -26,7 +26,6 @@ class WindowList;
 
 class MeetingDetector : public CallDetection {
     Q_OBJECT
-    Q_PROPERTY(QVariant current READ currentVariant NOTIFY currentChanged)
     Q_PROPERTY(bool available READ isAvailable NOTIFY availableChanged)
 
 public:
@@ -41,7 +40,6 @@ public:
     void start();
 
     std::optional<DetectedMeeting> current() const { return m_current; }
-    QVariant currentVariant() const;
     bool enabled() const override { return m_enabled; }
     void setEnabled(bool enabled) override;
     std::optional<Call> currentCall() const override;

@@ -44,7 +44,7 @@ QVariant ActionItemBoardRows::data(const QModelIndex &index, int role) const
     case AvatarUrlRole:
         return group.avatarUrl;
     case SpeakersRole:
-        return group.stack.speakers;
+        return QVariant::fromValue(group.stack.speakers);
     case HiddenSpeakersRole:
         return group.stack.hiddenCount;
     case SpeakerNamesRole:

@@ -67,16 +67,14 @@ QVariant ActionEvidenceCards::data(const QModelIndex &index, int role) const
     case StateLabelRole:
         return ActionEvidenceDisplay::state(e);
     case QuotesRole: {
-        QVariantList quotes;
+        QList<EvidenceQuote> quotes;
         if (hasQuotes)
             for (const ActionEvidenceItem::Quote &q : *e.quotes)
-                quotes.append(QVariantMap{
-                    {u"time"_s, q.seconds ? Rules::evidenceClock(*q.seconds) : QString()},
-                    {u"seconds"_s, q.seconds.value_or(0)},
-                    {u"canOpen"_s, q.seconds.has_value() && !uriId.isEmpty()},
-                    {u"speaker"_s, q.speaker.value_or(u"Speaker"_s)},
-                    {u"text"_s, q.text.value_or(QString())}});
-        return quotes;
+                quotes.append({q.seconds ? Rules::evidenceClock(*q.seconds) : QString(),
+                               double(q.seconds.value_or(0)),
+                               q.seconds.has_value() && !uriId.isEmpty(),
+                               q.speaker.value_or(u"Speaker"_s), q.text.value_or(QString())});
+        return QVariant::fromValue(quotes);
     }
     case SaidAroundRole:
         return !hasQuotes && e.tsStart && !e.tsStart->isEmpty() && !uriId.isEmpty();

@@ -21,8 +21,32 @@
 #include <QObject>
 #include <QPointer>
 #include <QSet>
-#include <QtQml/qqmlregistration.h>
+#include <QtQml/qqml.h>
 #include <optional>
+
+// A quote of a piece of evidence: who said what, and when (`canOpen`: its recording opens there).
+struct EvidenceQuote {
+    Q_GADGET
+    QML_VALUE_TYPE(evidenceQuote)
+    Q_PROPERTY(QString time MEMBER time)
+    Q_PROPERTY(double seconds MEMBER seconds)
+    Q_PROPERTY(bool canOpen MEMBER canOpen)
+    Q_PROPERTY(QString speaker MEMBER speaker)
+    Q_PROPERTY(QString text MEMBER text)
+public:
+    QString time;
+    double seconds = 0;
+    bool canOpen = false;
+    QString speaker;
+    QString text;
+};
+
+struct EvidenceQuoteListForeign {
+    Q_GADGET
+    QML_FOREIGN(QList<EvidenceQuote>)
+    QML_ANONYMOUS
+    QML_SEQUENTIAL_CONTAINER(EvidenceQuote)
+};
 
 // The evidence cards in page order.
 class ActionEvidenceCards : public QAbstractListModel {

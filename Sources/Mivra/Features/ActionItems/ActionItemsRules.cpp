@@ -294,7 +294,7 @@ std::optional<SpeakerStack> speakerStack(const Review &review)
     if (people.isEmpty())
         return std::nullopt;
     const Kit::AvatarStack stack = Kit::avatarStack(people, Kit::meetingsSpeakerStyle());
-    return SpeakerStack{stack.shownList(), stack.hiddenCount, stack.names.join(u", "_s)};
+    return SpeakerStack{stack.shown, stack.hiddenCount, stack.names.join(u", "_s)};
 }
 
 QString taskCount(qsizetype count)

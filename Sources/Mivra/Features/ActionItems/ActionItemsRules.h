@@ -7,6 +7,7 @@
 #include "API/Models/ActionItem.h"
 #include "API/Models/Review.h"
 #include "API/Models/Workspace.h"
+#include "UI/Kit/Logic/AvatarStack.h"
 
 #include <QDateTime>
 #include <QHash>
@@ -112,10 +113,10 @@ QString groupDateLabel(const QDateTime &date);
 // "1 Task", "3 Tasks".
 QString taskCount(qsizetype count);
 // A meeting card's avatars: the meeting's speakers as the kit's stack takes them (the meetings
-// list's look): the shown avatars ([{id, name, initials, pictureUrl, color}]), how many hide
-// behind the counter, and every name joined with ", ".
+// list's look): the shown avatars, how many hide behind the counter, and every name joined
+// with ", ".
 struct SpeakerStack {
-    QVariantList speakers;
+    QList<Kit::StackAvatar> speakers;
     int hiddenCount = 0;
     QString names;
     bool operator==(const SpeakerStack &) const = default;

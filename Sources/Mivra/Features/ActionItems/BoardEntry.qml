@@ -21,7 +21,7 @@ Item {
     required property string accessLevel
     required property string avatarLabel
     required property string avatarUrl
-    required property var speakers
+    required property list<stackAvatar> speakers
     required property int hiddenSpeakers
     required property string speakerNames
     required property string countLabel

@@ -15,12 +15,12 @@ Rectangle {
     required property bool selectable
     required property bool selected
     required property string stateLabel
-    required property var quotes
+    required property list<evidenceQuote> quotes
     required property bool saidAround
     required property string stampStart
     required property string stampEnd
     required property string sourceLine
-    required property var chips
+    required property list<string> chips
     required property string meetingUriId
     required property ActionItemEvidenceModel evidence
 
@@ -103,7 +103,7 @@ Rectangle {
                     model: root.quotes
                     delegate: Item {
                         id: quote
-                        required property var modelData
+                        required property evidenceQuote modelData
                         width: quoteColumn.width
                         height: quoteText.implicitHeight
                         Rectangle {

@@ -115,7 +115,7 @@ Item {
                 required property int index
                 objectName: "askStarter" + index
                 text: modelData
-                tone: root.dock.context.startersAreChips ? "context" : "starter"
+                tone: root.dock.context.startersAreChips ? SuggestionTone.Context : SuggestionTone.Starter
                 maxWidth: empty.width
                 disabled: root.dock.chat.pending
                 onClicked: root.dock.askStarter(index)

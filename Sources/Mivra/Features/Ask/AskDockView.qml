@@ -142,7 +142,7 @@ Rectangle {
                         required property string modelData
                         required property int index
                         text: modelData
-                        tone: "followUp"
+                        tone: SuggestionTone.FollowUp
                         small: true
                         disabled: root.dock.chat.pending
                         onClicked: root.dock.askStarter(index)

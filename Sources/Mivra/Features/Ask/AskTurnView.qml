@@ -14,7 +14,7 @@ Column {
     required property int index
     required property string turnId
     required property askSentQuestion questionChips
-    required property QtObject blocks
+    required property AskAnswerBlocks blocks
     required property bool pending
     required property bool hasAnswer
     required property string timeline
@@ -240,7 +240,7 @@ Column {
                 delegate: SuggestionChip {
                     required property string modelData
                     text: modelData
-                    tone: "followUp"
+                    tone: SuggestionTone.FollowUp
                     maxWidth: root.width
                     disabled: root.dock.chat.pending
                     onClicked: root.dock.chat.sendQuestion(modelData)

@@ -8,7 +8,7 @@ Item {
     id: root
 
     required property CalendarPageModel page
-    property var entry
+    property calendarEntry entry
 
     readonly property bool scheduling: root.page.actions.confirmingEventId === root.entry.id
 

@@ -107,7 +107,7 @@ Item {
             model: root.page.agenda
             delegate: Item {
                 id: rowItem
-                required property var entry
+                required property calendarEntry entry
                 required property int index
                 width: ListView.view.width
                 height: row.implicitHeight + 1

@@ -48,7 +48,7 @@ QVariant CalendarDayListModel::data(const QModelIndex &index, int role) const
     case EntryCountRole:
         return d.entryCount;
     case EntriesRole:
-        return d.entries;
+        return QVariant::fromValue(d.entries);
     case MoreTextRole:
         return d.entryCount > 3 ? u"+%1 more"_s.arg(d.entryCount - 3) : QString();
     }

@@ -6,15 +6,17 @@
 // and one group of filter chips (`CalendarFilterListModel`). Each is replaced whole by the page
 // model.
 
+#include "UI/Kit/Logic/AvatarStack.h"
+
 #include <QAbstractListModel>
 #include <QColor>
 #include <QDate>
-#include <QVariantList>
-#include <QtQml/qqmlregistration.h>
+#include <QtQml/qqml.h>
 
 // One meeting as the boards show it (its representative copy, with the group's facts).
 struct CalendarEntryView {
     Q_GADGET
+    QML_VALUE_TYPE(calendarEntry)
     Q_PROPERTY(QString id MEMBER id CONSTANT)
     Q_PROPERTY(QString title MEMBER title CONSTANT)
     Q_PROPERTY(QString timeRange MEMBER timeRange CONSTANT)
@@ -30,8 +32,10 @@ struct CalendarEntryView {
     Q_PROPERTY(QColor statusBackground MEMBER statusBackground CONSTANT)
     Q_PROPERTY(bool recurring MEMBER recurring CONSTANT)
     Q_PROPERTY(QString accessLevel MEMBER accessLevel CONSTANT)
-    // [{initials, color}] of the first three members; the rest counted in moreMembers.
-    Q_PROPERTY(QVariantList members MEMBER members CONSTANT)
+    // Only its participants see it: the boards mark it with a lock.
+    Q_PROPERTY(bool isPrivate READ isPrivate CONSTANT)
+    // The first three members' avatars; the rest counted in moreMembers.
+    Q_PROPERTY(QList<Kit::StackAvatar> members MEMBER members CONSTANT)
     Q_PROPERTY(int memberCount MEMBER memberCount CONSTANT)
     Q_PROPERTY(QString memberNames MEMBER memberNames CONSTANT)
     Q_PROPERTY(int attendeeCount MEMBER attendeeCount CONSTANT)
@@ -54,7 +58,7 @@ public:
     QColor statusBackground;
     bool recurring = false;
     QString accessLevel;
-    QVariantList members;
+    QList<Kit::StackAvatar> members;
     int memberCount = 0;
     QString memberNames;
     int attendeeCount = 0;
@@ -62,7 +66,16 @@ public:
     QString joinUrl;
     bool showsRecord = false;
 
+    bool isPrivate() const { return accessLevel == QLatin1String("private"); }
+
     friend bool operator==(const CalendarEntryView &, const CalendarEntryView &) = default;
+};
+
+struct CalendarEntryViewListForeign {
+    Q_GADGET
+    QML_FOREIGN(QList<CalendarEntryView>)
+    QML_ANONYMOUS
+    QML_SEQUENTIAL_CONTAINER(CalendarEntryView)
 };
 
 struct CalendarDay {
@@ -72,7 +85,7 @@ struct CalendarDay {
     bool selected = false;
     bool hasRecording = false;
     int entryCount = 0;
-    QVariantList entries; // CalendarEntryView; the month grid keeps the first three
+    QList<CalendarEntryView> entries; // the month grid keeps the first three
 };
 
 class CalendarDayListModel : public QAbstractListModel {

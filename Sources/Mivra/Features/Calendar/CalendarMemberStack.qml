@@ -8,8 +8,8 @@ import Mivra.Kit
 MeetingSpeakerStack {
     id: root
 
-    // [{id, name, initials, pictureUrl, color}] of the shown members.
-    property var members: []
+    // The shown members' avatars.
+    property list<stackAvatar> members
     property int memberCount: 0
     // The coloured disc inside the ring; every other measure is a fraction of it.
     property real diameter: 14

@@ -7,7 +7,7 @@ import Mivra.Calendar
 PointerButtonStyle {
     id: root
 
-    property var entry
+    property calendarEntry entry
 
     readonly property color accent: root.entry.accent
 
@@ -59,7 +59,7 @@ PointerButtonStyle {
 
             // Only a private meeting has the badge (a month shows many chips).
             Repeater {
-                model: root.entry.accessLevel === "private" ? 1 : 0
+                model: root.entry.isPrivate ? 1 : 0
                 delegate: MeetingPrivacyBadge {
                     anchors.verticalCenter: tail.verticalCenter
                     accessLevel: root.entry.accessLevel

@@ -82,7 +82,7 @@ Item {
                         required property bool selected
                         required property bool hasRecording
                         required property int entryCount
-                        required property var entries
+                        required property list<calendarEntry> entries
                         required property string moreText
                         required property int index
 
@@ -144,7 +144,7 @@ Item {
                                 Repeater {
                                     model: cell.entries
                                     delegate: CalendarMiniEvent {
-                                        required property var modelData
+                                        required property calendarEntry modelData
                                         objectName: "monthChip"
                                         width: chips.width
                                         entry: modelData

@@ -462,8 +462,7 @@ CalendarEntryView CalendarPageModel::entryView(const CalendarEventIndex::Entry &
                        {},
                        Kit::initialsFor(first, last, m.email.value_or(QString()))});
     }
-    v.members =
-        Kit::avatarStack(people, memberStackStyle()).toVariant().value(u"speakers"_s).toList();
+    v.members = Kit::avatarStack(people, memberStackStyle()).shown;
     v.memberCount = int(members.size());
     v.memberNames = Kit::rowText(CalendarRules::memberNames(members));
     v.attendeeCount = e.attendees ? int(e.attendees->size()) : 0;
@@ -513,7 +512,7 @@ void CalendarPageModel::buildBoard(Mode mode)
             const CalendarEventIndex::Entry &entry = m_index.entries()[i];
             day.hasRecording = day.hasRecording || entry.recordingOn;
             if (day.entries.size() < keep)
-                day.entries.append(QVariant::fromValue(entryView(entry, now, validUntil)));
+                day.entries.append(entryView(entry, now, validUntil));
         }
         return day;
     };
@@ -611,25 +610,25 @@ bool CalendarPageModel::microsoftConnected() const
     return auth() && auth()->connectedServices()->microsoftConnected();
 }
 
-void CalendarPageModel::schedule(const QString &provider)
+void CalendarPageModel::schedule(Provider provider)
 {
-    if (!m_schedulingProvider.isEmpty() || !api())
+    if (m_schedulingProvider != Provider::NoProvider || !api())
         return;
-    if (provider == u"google"_s ? !googleConnected() : !microsoftConnected())
+    if (provider == Provider::Google ? !googleConnected() : !microsoftConnected())
         return;
     m_schedulingProvider = provider;
     emit actionStateChanged();
     runSchedule(provider);
 }
 
-QCoro::Task<void> CalendarPageModel::runSchedule(QString provider)
+QCoro::Task<void> CalendarPageModel::runSchedule(Provider provider)
 {
     QPointer<CalendarPageModel> self(this);
     const QString zone = QString::fromUtf8(QTimeZone::systemTimeZoneId());
     QString failure;
     try {
         QString text;
-        if (provider == u"outlook"_s)
+        if (provider == Provider::Outlook)
             text = co_await api()->generateTeamsURL(zone);
         else
             text = co_await api()->generateMeetURL(zone);
@@ -650,7 +649,7 @@ QCoro::Task<void> CalendarPageModel::runSchedule(QString provider)
     }
     if (!failure.isEmpty())
         setActionError(failure);
-    m_schedulingProvider.clear();
+    m_schedulingProvider = Provider::NoProvider;
     emit actionStateChanged();
 }
 

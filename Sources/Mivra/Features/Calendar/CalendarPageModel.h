@@ -53,8 +53,8 @@ class CalendarPageModel : public ScreenModel {
     // The first load of the workspace runs (the board waits behind a spinner).
     Q_PROPERTY(bool loading READ loading NOTIFY viewChanged)
     Q_PROPERTY(bool syncing READ syncing NOTIFY actionStateChanged)
-    // "google" or "outlook" while its scheduling link is fetched; empty otherwise.
-    Q_PROPERTY(QString schedulingProvider READ schedulingProvider NOTIFY actionStateChanged)
+    // The calendar whose scheduling link is fetched, or none.
+    Q_PROPERTY(Provider schedulingProvider READ schedulingProvider NOTIFY actionStateChanged)
     Q_PROPERTY(bool googleConnected READ googleConnected NOTIFY servicesChanged)
     Q_PROPERTY(bool microsoftConnected READ microsoftConnected NOTIFY servicesChanged)
     // The failure of a resync, a scheduling link or a notetaker request (the load's own failure is
@@ -64,6 +64,8 @@ class CalendarPageModel : public ScreenModel {
 public:
     enum class Mode { Month, Week, Day };
     Q_ENUM(Mode)
+    enum class Provider { NoProvider, Google, Outlook };
+    Q_ENUM(Provider)
 
     explicit CalendarPageModel(QObject *parent = nullptr);
 
@@ -100,7 +102,7 @@ public:
     bool hasEvents() const { return !m_index.events().isEmpty(); }
     bool loading() const { return status() == Status::Loading && !hasEvents(); }
     bool syncing() const { return m_syncing; }
-    QString schedulingProvider() const { return m_schedulingProvider; }
+    Provider schedulingProvider() const { return m_schedulingProvider; }
     bool googleConnected() const;
     bool microsoftConnected() const;
     QString actionError() const { return m_actionError; }
@@ -129,8 +131,8 @@ public:
     Q_INVOKABLE void toggleStatus(const QString &key);
     Q_INVOKABLE void resetFilters();
     Q_INVOKABLE void sync();
-    Q_INVOKABLE void scheduleGoogle() { schedule(u"google"_qs); }
-    Q_INVOKABLE void scheduleOutlook() { schedule(u"outlook"_qs); }
+    Q_INVOKABLE void scheduleGoogle() { schedule(Provider::Google); }
+    Q_INVOKABLE void scheduleOutlook() { schedule(Provider::Outlook); }
     Q_INVOKABLE void openWebCalendar();
     Q_INVOKABLE void openIntegrations();
     Q_INVOKABLE void openJoinLink(const QString &eventId);
@@ -150,8 +152,8 @@ private:
     QCoro::Task<void> load();
     QCoro::Task<void> loadEvents();
     QCoro::Task<void> runSync();
-    QCoro::Task<void> runSchedule(QString provider);
-    void schedule(const QString &provider);
+    QCoro::Task<void> runSchedule(Provider provider);
+    void schedule(Provider provider);
     void startLoadEvents();
     void reloadIfOutsideLoadedWindow();
     void applyEvents(QList<CalendarEvent> events, const CalendarRules::Window &window);
@@ -184,7 +186,7 @@ private:
     CalendarEventIndex m_index;
     std::optional<CalendarRules::Window> m_loadedWindow;
     bool m_syncing = false;
-    QString m_schedulingProvider;
+    Provider m_schedulingProvider = Provider::NoProvider;
     QString m_actionError;
 
     // What each mode's board was built from: the views' generation (bumped by every change they

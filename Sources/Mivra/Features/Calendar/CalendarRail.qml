@@ -199,21 +199,21 @@ Column {
                 CalendarScheduleButton {
                     objectName: "scheduleGoogle"
                     width: parent.width
-                    readonly property bool busy: root.page.schedulingProvider === "google"
+                    readonly property bool busy: root.page.schedulingProvider === CalendarPageModel.Google
                     title: busy ? "Opening Google Calendar..." : "Schedule in Google Calendar"
                     iconName: "brand:google-calendar"
                     loading: busy
-                    unavailable: !root.page.googleConnected || root.page.schedulingProvider === "outlook"
+                    unavailable: !root.page.googleConnected || root.page.schedulingProvider === CalendarPageModel.Outlook
                     onClicked: root.page.scheduleGoogle()
                 }
                 CalendarScheduleButton {
                     objectName: "scheduleOutlook"
                     width: parent.width
-                    readonly property bool busy: root.page.schedulingProvider === "outlook"
+                    readonly property bool busy: root.page.schedulingProvider === CalendarPageModel.Outlook
                     title: busy ? "Opening Outlook..." : "Schedule in Outlook"
                     iconName: "brand:microsoft"
                     loading: busy
-                    unavailable: !root.page.microsoftConnected || root.page.schedulingProvider === "google"
+                    unavailable: !root.page.microsoftConnected || root.page.schedulingProvider === CalendarPageModel.Google
                     onClicked: root.page.scheduleOutlook()
                 }
             }

@@ -8,7 +8,7 @@ import Mivra.Calendar
 PointerButtonStyle {
     id: root
 
-    property var entry
+    property calendarEntry entry
 
     readonly property color accent: root.entry.accent
 
@@ -63,7 +63,7 @@ PointerButtonStyle {
 
                 // Only a private meeting has the badge (a week shows many cards).
                 Repeater {
-                    model: root.entry.accessLevel === "private" ? 1 : 0
+                    model: root.entry.isPrivate ? 1 : 0
                     delegate: MeetingPrivacyBadge {
                         accessLevel: root.entry.accessLevel
                         compact: true

@@ -22,7 +22,7 @@ Row {
             required property bool isToday
             required property bool selected
             required property int entryCount
-            required property var entries
+            required property list<calendarEntry> entries
 
             objectName: "weekColumn"
             width: (root.width - 6 * root.spacing) / 7
@@ -125,7 +125,7 @@ Row {
                         cacheBuffer: 0
                         model: column.entries
                         delegate: CalendarWeekEventCard {
-                            required property var modelData
+                            required property calendarEntry modelData
                             objectName: "weekCard"
                             width: cards.width
                             entry: modelData

@@ -23,9 +23,9 @@ const QStringList &linkPlaceholders()
     return links;
 }
 
-QVariantMap option(const QString &value, const QString &label)
+Kit::Choice option(const QString &value, const QString &label)
 {
-    return {{QStringLiteral("value"), value}, {QStringLiteral("label"), label}};
+    return {value, label};
 }
 
 QString visibilityText(MeetingVisibility visibility)
@@ -185,33 +185,33 @@ bool AddLiveMeetingModel::teamRecordVideo() const
     return team ? team->recordVideo : true;
 }
 
-QVariantList AddLiveMeetingModel::recordingOptions() const
+QList<Kit::Choice> AddLiveMeetingModel::recordingOptions() const
 {
-    QVariantList options;
+    QList<Kit::Choice> options;
     for (MeetingRecordingMode mode : allMeetingRecordingModes())
         options << option(rawValue(mode), label(mode, teamRecordVideo()));
     return options;
 }
 
-QVariantList AddLiveMeetingModel::styleOptions() const
+QList<Kit::Choice> AddLiveMeetingModel::styleOptions() const
 {
-    QVariantList options;
+    QList<Kit::Choice> options;
     for (const MeetingSummaryStyles::Option &style : MeetingSummaryStyles::all())
         options << option(style.value, style.label);
     return options;
 }
 
-QVariantList AddLiveMeetingModel::languageOptions() const
+QList<Kit::Choice> AddLiveMeetingModel::languageOptions() const
 {
-    QVariantList options;
+    QList<Kit::Choice> options;
     for (const MeetingLanguages::Language &language : MeetingLanguages::all())
         options << option(language.code, language.label);
     return options;
 }
 
-QVariantList AddLiveMeetingModel::visibilityOptions() const
+QList<Kit::Choice> AddLiveMeetingModel::visibilityOptions() const
 {
-    QVariantList options;
+    QList<Kit::Choice> options;
     for (MeetingVisibility visibility : allMeetingVisibilities())
         options << option(rawValue(visibility), visibilityText(visibility));
     return options;
@@ -259,11 +259,11 @@ QString AddLiveMeetingModel::memberName(const QString &id) const
     return id;
 }
 
-QVariantList AddLiveMeetingModel::viewers() const
+QList<Kit::Choice> AddLiveMeetingModel::viewers() const
 {
-    QVariantList rows;
+    QList<Kit::Choice> rows;
     for (const QString &id : m_viewerIds)
-        rows << QVariantMap{{QStringLiteral("id"), id}, {QStringLiteral("name"), memberName(id)}};
+        rows << option(id, memberName(id));
     return rows;
 }
 
@@ -278,12 +278,11 @@ QStringList AddLiveMeetingModel::selectableIds() const
     return MeetingViewerSelection::selectable(memberIds, participants, m_viewerIds);
 }
 
-QVariantList AddLiveMeetingModel::selectableMembers() const
+QList<Kit::Choice> AddLiveMeetingModel::selectableMembers() const
 {
-    QVariantList rows;
+    QList<Kit::Choice> rows;
     for (const QString &id : selectableIds())
-        rows << QVariantMap{{QStringLiteral("value"), id},
-                            {QStringLiteral("label"), memberName(id)}};
+        rows << option(id, memberName(id));
     return rows;
 }
 

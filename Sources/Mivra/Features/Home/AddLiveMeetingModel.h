@@ -11,12 +11,12 @@
 #include "Auth/AuthManager.h"
 #include "CallAtDaysModel.h"
 #include "Models/ScreenModel.h"
+#include "UI/Kit/Logic/Choice.h"
 
 #include <QCoro/QCoroTask>
 #include <QDateTime>
 #include <QPointer>
 #include <QTimer>
-#include <QVariantList>
 #include <QtQml/qqmlregistration.h>
 
 #include "API/Models/Workspace.h"
@@ -45,19 +45,19 @@ class AddLiveMeetingModel : public ScreenModel {
     Q_PROPERTY(QString recordingMode READ recordingMode WRITE setRecordingMode NOTIFY changed)
     Q_PROPERTY(QString summaryStyle READ summaryStyle WRITE setSummaryStyle NOTIFY changed)
     Q_PROPERTY(QString visibility READ visibility WRITE setVisibility NOTIFY changed)
-    Q_PROPERTY(QVariantList recordingOptions READ recordingOptions NOTIFY changed)
-    Q_PROPERTY(QVariantList styleOptions READ styleOptions CONSTANT)
-    Q_PROPERTY(QVariantList languageOptions READ languageOptions CONSTANT)
-    Q_PROPERTY(QVariantList visibilityOptions READ visibilityOptions CONSTANT)
+    Q_PROPERTY(QList<Kit::Choice> recordingOptions READ recordingOptions NOTIFY changed)
+    Q_PROPERTY(QList<Kit::Choice> styleOptions READ styleOptions CONSTANT)
+    Q_PROPERTY(QList<Kit::Choice> languageOptions READ languageOptions CONSTANT)
+    Q_PROPERTY(QList<Kit::Choice> visibilityOptions READ visibilityOptions CONSTANT)
     Q_PROPERTY(QString recordingLabel READ recordingLabel NOTIFY changed)
     Q_PROPERTY(QString styleLabel READ styleLabel NOTIFY changed)
     Q_PROPERTY(QString languageLabel READ languageLabel NOTIFY changed)
     Q_PROPERTY(QString visibilityLabel READ visibilityLabel NOTIFY changed)
     Q_PROPERTY(bool isPrivate READ isPrivate NOTIFY changed)
-    // [{id, name}] of the chosen viewers, in the order added.
-    Q_PROPERTY(QVariantList viewers READ viewers NOTIFY changed)
-    // [{value, label}] the add-viewer menu offers.
-    Q_PROPERTY(QVariantList selectableMembers READ selectableMembers NOTIFY changed)
+    // The chosen viewers (value: the member's id, label: the name), in the order added.
+    Q_PROPERTY(QList<Kit::Choice> viewers READ viewers NOTIFY changed)
+    // The members the add-viewer menu offers.
+    Q_PROPERTY(QList<Kit::Choice> selectableMembers READ selectableMembers NOTIFY changed)
     Q_PROPERTY(QString pickerLabel READ pickerLabel NOTIFY changed)
     Q_PROPERTY(bool pickerDisabled READ pickerDisabled NOTIFY changed)
     Q_PROPERTY(RosterStatus rosterStatus READ rosterStatus NOTIFY changed)
@@ -92,17 +92,17 @@ public:
     void setSummaryStyle(const QString &style);
     QString visibility() const;
     void setVisibility(const QString &raw);
-    QVariantList recordingOptions() const;
-    QVariantList styleOptions() const;
-    QVariantList languageOptions() const;
-    QVariantList visibilityOptions() const;
+    QList<Kit::Choice> recordingOptions() const;
+    QList<Kit::Choice> styleOptions() const;
+    QList<Kit::Choice> languageOptions() const;
+    QList<Kit::Choice> visibilityOptions() const;
     QString recordingLabel() const;
     QString styleLabel() const;
     QString languageLabel() const;
     QString visibilityLabel() const;
     bool isPrivate() const { return m_private; }
-    QVariantList viewers() const;
-    QVariantList selectableMembers() const;
+    QList<Kit::Choice> viewers() const;
+    QList<Kit::Choice> selectableMembers() const;
     QString pickerLabel() const;
     bool pickerDisabled() const;
     RosterStatus rosterStatus() const { return m_roster; }

@@ -24,17 +24,14 @@ FeedItem FeedItem::from(const Review &review)
     item.statusWire = item.ready ? QString() : ReviewStatuses::rawValue(review.status);
     item.extension = review.recordedVia == QStringLiteral("extension");
     for (const FeedSummaryLine &line : HomeRules::summaryLines(review)) {
-        item.summaryLines.push_back(QVariantMap{
-            {QStringLiteral("emoji"), line.emoji.isEmpty() ? QStringLiteral("\u2022") : line.emoji},
-            {QStringLiteral("label"), line.label},
-            {QStringLiteral("text"), line.text},
-            {QStringLiteral("html"), HomeRules::summaryLineHtml(line)}});
+        item.summaryLines.push_back({line.emoji.isEmpty() ? QStringLiteral("\u2022") : line.emoji,
+                                     HomeRules::summaryLineHtml(line)});
     }
-    const QVariantMap stack =
-        Kit::avatarStack(speakerPeople(review), Kit::meetingsSpeakerStyle()).toVariant();
-    item.speakers = stack.value(QStringLiteral("speakers")).toList();
-    item.hiddenSpeakers = stack.value(QStringLiteral("hiddenCount")).toInt();
-    item.speakerNames = stack.value(QStringLiteral("names")).toString();
+    const Kit::AvatarStack stack =
+        Kit::avatarStack(speakerPeople(review), Kit::meetingsSpeakerStyle());
+    item.speakers = stack.shown;
+    item.hiddenSpeakers = stack.hiddenCount;
+    item.speakerNames = stack.names.join(QStringLiteral(", "));
     return item;
 }
 
@@ -124,9 +121,9 @@ QVariant FeedListModel::data(const QModelIndex &index, int role) const
     case ExpandedRole:
         return !m_expandedId.isEmpty() && item.review.id == m_expandedId;
     case SummaryLinesRole:
-        return item.summaryLines;
+        return QVariant::fromValue(item.summaryLines);
     case SpeakersRole:
-        return item.speakers;
+        return QVariant::fromValue(item.speakers);
     case HiddenSpeakersRole:
         return item.hiddenSpeakers;
     case SpeakerNamesRole:

@@ -7,12 +7,32 @@
 // reload that brings back the same meetings: unchanged rows announce nothing.
 
 #include "HomeRules.h"
+#include "UI/Kit/Logic/AvatarStack.h"
 
 #include <QAbstractListModel>
 #include <QDate>
 #include <QHash>
-#include <QtQml/qqmlregistration.h>
+#include <QtQml/qqml.h>
 #include <memory>
+
+// A summary line of an expanded row: its emoji and the label with its text as rich text.
+struct FeedSummaryLineView {
+    Q_GADGET
+    QML_VALUE_TYPE(feedSummaryLine)
+    Q_PROPERTY(QString emoji MEMBER emoji)
+    Q_PROPERTY(QString html MEMBER html)
+public:
+    QString emoji;
+    QString html;
+    bool operator==(const FeedSummaryLineView &) const = default;
+};
+
+struct FeedSummaryLineViewListForeign {
+    Q_GADGET
+    QML_FOREIGN(QList<FeedSummaryLineView>)
+    QML_ANONYMOUS
+    QML_SEQUENTIAL_CONTAINER(FeedSummaryLineView)
+};
 
 // One loaded meeting with everything its row shows.
 struct FeedItem {
@@ -25,8 +45,8 @@ struct FeedItem {
     QString recordedBy;
     QString statusWire; // empty for a ready meeting: no badge
     bool extension = false;
-    QVariantList summaryLines; // [{emoji, label, text}]
-    QVariantList speakers;     // the shown ones: [{id, name, pictureUrl, color, initials}]
+    QList<FeedSummaryLineView> summaryLines;
+    QList<Kit::StackAvatar> speakers; // the shown ones
     int hiddenSpeakers = 0;
     QString speakerNames;
     // What a search looks in, worked out once and case-folded (folding the needle too finds

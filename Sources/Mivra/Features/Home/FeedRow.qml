@@ -23,8 +23,8 @@ Item {
     required property string status
     required property string preview
     required property bool expanded
-    required property var summaryLines
-    required property var speakers
+    required property list<feedSummaryLine> summaryLines
+    required property list<stackAvatar> speakers
     required property int hiddenSpeakers
     required property string speakerNames
 
@@ -225,7 +225,7 @@ Item {
                 model: root.expanded ? root.summaryLines : []
                 delegate: Item {
                     id: line
-                    required property var modelData
+                    required property feedSummaryLine modelData
                     width: summary.width
                     height: Math.max(22, body.implicitHeight)
                     MvText {

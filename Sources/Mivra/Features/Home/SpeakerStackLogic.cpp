@@ -6,7 +6,7 @@ QVariantMap SpeakerStackLogic::stackOf(const QVariant &review) const
 {
     const FeedItem item =
         FeedItem::from(review.canConvert<Review>() ? review.value<Review>() : Review());
-    return {{QStringLiteral("speakers"), item.speakers},
+    return {{QStringLiteral("speakers"), QVariant::fromValue(item.speakers)},
             {QStringLiteral("hiddenCount"), item.hiddenSpeakers},
             {QStringLiteral("names"), item.speakerNames}};
 }

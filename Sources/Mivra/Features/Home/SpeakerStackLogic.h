@@ -14,7 +14,7 @@ class SpeakerStackLogic : public QObject {
 public:
     using QObject::QObject;
 
-    // {speakers: [{id, name, pictureUrl, color, initials}], hiddenCount, names} of a `Review`.
+    // {speakers (the shown avatars), hiddenCount, names} of a `Review`.
     Q_INVOKABLE QVariantMap stackOf(const QVariant &review) const;
     // The colour of the speaker at `index` when the service sends none.
     Q_INVOKABLE QColor fallbackColor(int index) const;

@@ -48,12 +48,12 @@ Column {
             model: root.form.viewers
             delegate: Item {
                 id: viewer
-                required property var modelData
+                required property choice modelData
                 width: root.width
                 height: 24
                 MvText {
                     anchors.verticalCenter: parent.verticalCenter
-                    text: viewer.modelData.name
+                    text: viewer.modelData.label
                     color: MvPalette.gray900
                     font.pixelSize: 13
                 }
@@ -61,7 +61,7 @@ Column {
                     anchors.right: parent.right
                     anchors.verticalCenter: parent.verticalCenter
                     enabled: !root.form.submitting
-                    onClicked: root.form.removeViewer(viewer.modelData.id)
+                    onClicked: root.form.removeViewer(viewer.modelData.value)
                     contentItem: MvText {
                         text: "Remove"
                         color: MvPalette.red600

@@ -156,7 +156,7 @@ Column {
             delegate: Column {
                 id: section
                 required property string heading
-                required property var bullets // list<string>
+                required property list<string> bullets
                 width: root.width
                 spacing: 6
 

@@ -22,7 +22,7 @@ Item {
             visible: root.page.header.hasOwner
             size: 24
             cornerRadius: 6
-            pictureUrl: root.page.header.ownerPictureUrl !== "" ? root.page.header.ownerPictureUrl : undefined
+            pictureUrl: root.page.header.ownerPictureUrl
             initials: root.page.header.ownerInitials
         }
         MvText {

@@ -38,7 +38,7 @@ Column {
         Repeater {
             model: root.search.meetingFacets
             delegate: FacetRow {
-                required property var modelData
+                required property searchFacet modelData
                 objectName: "meetingFacet-" + modelData.key
                 width: root.width
                 title: modelData.title
@@ -68,7 +68,7 @@ Column {
         Repeater {
             model: root.search.kindFacets
             delegate: FacetRow {
-                required property var modelData
+                required property searchFacet modelData
                 objectName: "kindFacet-" + modelData.key
                 width: root.width
                 title: modelData.title

@@ -26,14 +26,11 @@ QStringList storedRecent(const UserDefaults &defaults)
     return list;
 }
 
-QVariantList facetMaps(const QList<SearchRules::Facet> &facets, const QSet<QString> &selected)
+QList<SearchFacet> facetsOf(const QList<SearchRules::Facet> &facets, const QSet<QString> &selected)
 {
-    QVariantList list;
+    QList<SearchFacet> list;
     for (const SearchRules::Facet &facet : facets)
-        list.push_back(QVariantMap{{u"key"_s, facet.key},
-                                   {u"title"_s, facet.title},
-                                   {u"count"_s, facet.count},
-                                   {u"selected"_s, selected.contains(facet.key)}});
+        list.push_back({facet.key, facet.title, facet.count, selected.contains(facet.key)});
     return list;
 }
 
@@ -138,14 +135,14 @@ void SearchOverlayModel::setSortOpen(bool open)
     Q_EMIT sortChanged();
 }
 
-QVariantList SearchOverlayModel::meetingFacets() const
+QList<SearchFacet> SearchOverlayModel::meetingFacets() const
 {
-    return facetMaps(SearchRules::meetingFacets(m_matches), m_meetingFilter);
+    return facetsOf(SearchRules::meetingFacets(m_matches), m_meetingFilter);
 }
 
-QVariantList SearchOverlayModel::kindFacets() const
+QList<SearchFacet> SearchOverlayModel::kindFacets() const
 {
-    return facetMaps(SearchRules::kindFacets(m_matches), m_kindFilter);
+    return facetsOf(SearchRules::kindFacets(m_matches), m_kindFilter);
 }
 
 QList<MeetingSearchMatch> SearchOverlayModel::visible() const

@@ -20,10 +20,31 @@
 #include <QCoro/QCoroTask>
 #include <QPointer>
 #include <QSet>
-#include <QVariantList>
-#include <QtQml/qqmlregistration.h>
+#include <QtQml/qqml.h>
 
 class UserDefaults;
+
+// A facet of the results (a meeting or a source) with its count, ticked when it filters them.
+struct SearchFacet {
+    Q_GADGET
+    QML_VALUE_TYPE(searchFacet)
+    Q_PROPERTY(QString key MEMBER key)
+    Q_PROPERTY(QString title MEMBER title)
+    Q_PROPERTY(int count MEMBER count)
+    Q_PROPERTY(bool selected MEMBER selected)
+public:
+    QString key;
+    QString title;
+    int count = 0;
+    bool selected = false;
+};
+
+struct SearchFacetListForeign {
+    Q_GADGET
+    QML_FOREIGN(QList<SearchFacet>)
+    QML_ANONYMOUS
+    QML_SEQUENTIAL_CONTAINER(SearchFacet)
+};
 
 class SearchOverlayModel : public PageModel {
     Q_OBJECT
@@ -53,9 +74,8 @@ class SearchOverlayModel : public PageModel {
     Q_PROPERTY(QString sortLabel READ sortLabel NOTIFY sortChanged)
     Q_PROPERTY(QStringList sortLabels READ sortLabels CONSTANT)
     Q_PROPERTY(bool sortOpen READ sortOpen WRITE setSortOpen NOTIFY sortChanged)
-    // Facets as maps {key, title, count, selected}.
-    Q_PROPERTY(QVariantList meetingFacets READ meetingFacets NOTIFY resultsChanged)
-    Q_PROPERTY(QVariantList kindFacets READ kindFacets NOTIFY resultsChanged)
+    Q_PROPERTY(QList<SearchFacet> meetingFacets READ meetingFacets NOTIFY resultsChanged)
+    Q_PROPERTY(QList<SearchFacet> kindFacets READ kindFacets NOTIFY resultsChanged)
     Q_PROPERTY(bool hasFilters READ hasFilters NOTIFY resultsChanged)
     // The id of the result row under the pointer; empty when none.
     Q_PROPERTY(QString hoveredRow READ hoveredRow NOTIFY hoveredRowChanged)
@@ -91,8 +111,8 @@ public:
     QStringList sortLabels() const;
     bool sortOpen() const { return m_sortOpen; }
     void setSortOpen(bool open);
-    QVariantList meetingFacets() const;
-    QVariantList kindFacets() const;
+    QList<SearchFacet> meetingFacets() const;
+    QList<SearchFacet> kindFacets() const;
     bool hasFilters() const { return !m_meetingFilter.isEmpty() || !m_kindFilter.isEmpty(); }
     QString hoveredRow() const { return m_hoveredRow; }
 

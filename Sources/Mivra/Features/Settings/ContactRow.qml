@@ -44,7 +44,7 @@ Column {
 
             AvatarView {
                 anchors.verticalCenter: parent.verticalCenter
-                pictureUrl: row.pictureUrl === "" ? undefined : row.pictureUrl
+                pictureUrl: row.pictureUrl
                 initials: row.initials
                 size: 32
             }

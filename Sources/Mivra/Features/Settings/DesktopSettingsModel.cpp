@@ -147,19 +147,24 @@ DesktopSettingsModel::DotColour DesktopSettingsModel::statusColour() const
     return DotColour(int(statusOf(m_detector, m_screenAvailable).colour));
 }
 
-QString DesktopSettingsModel::notice() const
+DesktopSettingsModel::Notice DesktopSettingsModel::notice() const
 {
-    return SettingsRules::notificationNotice(m_prefs->eventReminders(),
-                                             m_prefs->notifyBotJoinFailures(),
-                                             NotificationAuthState::shared().permission());
+    const QString notice = SettingsRules::notificationNotice(
+        m_prefs->eventReminders(), m_prefs->notifyBotJoinFailures(),
+        NotificationAuthState::shared().permission());
+    if (notice == QStringLiteral("denied"))
+        return Notice::Denied;
+    if (notice == QStringLiteral("notRequested"))
+        return Notice::NotRequested;
+    return Notice::NoNotice;
 }
 
 QString DesktopSettingsModel::noticeText() const
 {
-    const QString kind = notice();
-    if (kind == QStringLiteral("denied"))
+    const Notice kind = notice();
+    if (kind == Notice::Denied)
         return QStringLiteral("No notification server is running, so mivra can't show reminders.");
-    if (kind == QStringLiteral("notRequested"))
+    if (kind == Notice::NotRequested)
         return QStringLiteral("mivra hasn't been granted notification permission yet, so "
                               "reminders can't be shown.");
     return {};
@@ -167,8 +172,8 @@ QString DesktopSettingsModel::noticeText() const
 
 QString DesktopSettingsModel::noticeButton() const
 {
-    return notice() == QStringLiteral("denied") ? QStringLiteral("Check again")
-                                                : QStringLiteral("Enable notifications");
+    return notice() == Notice::Denied ? QStringLiteral("Check again")
+                                      : QStringLiteral("Enable notifications");
 }
 
 QString DesktopSettingsModel::brainLabel() const
@@ -176,12 +181,11 @@ QString DesktopSettingsModel::brainLabel() const
     return label(AssistantBrainPreferences::resolve(defaults().string(brainKey)));
 }
 
-QVariantList DesktopSettingsModel::brainOptions() const
+QList<Kit::Choice> DesktopSettingsModel::brainOptions() const
 {
-    QVariantList out;
+    QList<Kit::Choice> out;
     for (AssistantBrainPreference brain : allCases<AssistantBrainPreference>())
-        out.append(QVariantMap{{QStringLiteral("value"), rawValue(brain)},
-                               {QStringLiteral("label"), label(brain)}});
+        out.append(Kit::Choice{rawValue(brain), label(brain)});
     return out;
 }
 
@@ -194,12 +198,11 @@ QString DesktopSettingsModel::contextLabel() const
     return label(AssistantContextLevel::Related);
 }
 
-QVariantList DesktopSettingsModel::contextOptions() const
+QList<Kit::Choice> DesktopSettingsModel::contextOptions() const
 {
-    QVariantList out;
+    QList<Kit::Choice> out;
     for (AssistantContextLevel level : allCases<AssistantContextLevel>())
-        out.append(QVariantMap{{QStringLiteral("value"), rawValue(level)},
-                               {QStringLiteral("label"), label(level)}});
+        out.append(Kit::Choice{rawValue(level), label(level)});
     return out;
 }
 
@@ -237,7 +240,7 @@ void DesktopSettingsModel::selectContext(const QString &raw)
 
 void DesktopSettingsModel::answerNotice()
 {
-    if (notice() == QStringLiteral("notRequested"))
+    if (notice() == Notice::NotRequested)
         AppNotifier::shared().requestAuthorization();
     NotificationAuthState::shared().refresh();
 }

@@ -9,6 +9,7 @@
 #include "Contracts/CallDetection.h"
 #include "Contracts/Recorder.h"
 #include "Preferences/DesktopPrefs.h"
+#include "UI/Kit/Logic/Choice.h"
 
 #include <QObject>
 #include <QPointer>
@@ -42,17 +43,20 @@ class DesktopSettingsModel : public QObject {
                    screenVideoChanged)
     Q_PROPERTY(bool screenVideoAvailable READ screenVideoAvailable NOTIFY screenVideoChanged)
     Q_PROPERTY(QString screenVideoText READ screenVideoText NOTIFY screenVideoChanged)
-    // "", "denied" or "notRequested", and what the notice says.
-    Q_PROPERTY(QString notice READ notice NOTIFY noticeChanged)
+    // The notice over the notification switches (none, no server, no permission asked yet), and
+    // what it says.
+    Q_PROPERTY(Notice notice READ notice NOTIFY noticeChanged)
     Q_PROPERTY(QString noticeText READ noticeText NOTIFY noticeChanged)
     Q_PROPERTY(QString noticeButton READ noticeButton NOTIFY noticeChanged)
     Q_PROPERTY(QString brainLabel READ brainLabel NOTIFY assistantChanged)
-    Q_PROPERTY(QVariantList brainOptions READ brainOptions CONSTANT)
+    Q_PROPERTY(QList<Kit::Choice> brainOptions READ brainOptions CONSTANT)
     Q_PROPERTY(QString contextLabel READ contextLabel NOTIFY assistantChanged)
-    Q_PROPERTY(QVariantList contextOptions READ contextOptions CONSTANT)
+    Q_PROPERTY(QList<Kit::Choice> contextOptions READ contextOptions CONSTANT)
 public:
     enum class DotColour { Muted, Amber, Green };
     Q_ENUM(DotColour)
+    enum class Notice { NoNotice, Denied, NotRequested };
+    Q_ENUM(Notice)
 
     // `prefs` and `defaults` null: the process's own.
     explicit DesktopSettingsModel(QObject *parent = nullptr);
@@ -72,13 +76,13 @@ public:
     void setRecordScreenVideo(bool on);
     bool screenVideoAvailable() const { return m_screenVideoAvailable; }
     QString screenVideoText() const;
-    QString notice() const;
+    Notice notice() const;
     QString noticeText() const;
     QString noticeButton() const;
     QString brainLabel() const;
-    QVariantList brainOptions() const;
+    QList<Kit::Choice> brainOptions() const;
     QString contextLabel() const;
-    QVariantList contextOptions() const;
+    QList<Kit::Choice> contextOptions() const;
 
     // The tab came on screen: reads the display and the notification server again.
     Q_INVOKABLE void refresh();

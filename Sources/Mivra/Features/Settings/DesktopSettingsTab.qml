@@ -150,7 +150,7 @@ Column {
 
         Row {
             objectName: "notificationNotice"
-            visible: desktop.notice !== ""
+            visible: desktop.notice !== DesktopSettingsModel.NoNotice
             width: parent.width
             spacing: 10
             bottomPadding: 8
@@ -159,7 +159,7 @@ Column {
                 width: parent.width - noticeButton.width - 10
                 anchors.verticalCenter: parent.verticalCenter
                 text: desktop.noticeText
-                color: desktop.notice === "denied" ? Pelto.red : Pelto.amber
+                color: desktop.notice === DesktopSettingsModel.Denied ? Pelto.red : Pelto.amber
                 font.pixelSize: 12
                 wrapMode: Text.Wrap
             }

@@ -4,13 +4,13 @@ import QtQuick
 import QtQuick.Controls.Basic
 import Mivra.Kit
 
-// A capsule that opens a menu of options ({value, label}); choosing one reports its value, also
+// A capsule that opens a menu of options; choosing one reports its value, also
 // when it is the one shown. The caller passes the label of its current value.
 PointerButtonStyle {
     id: root
 
     property string label
-    property var options: []
+    property list<choice> options
 
     signal optionSelected(string value)
 
@@ -65,7 +65,7 @@ PointerButtonStyle {
                 delegate: PointerButtonStyle {
                     id: entry
 
-                    required property var modelData
+                    required property choice modelData
 
                     objectName: "option-" + modelData.value
                     width: Math.max(160, implicitWidth)

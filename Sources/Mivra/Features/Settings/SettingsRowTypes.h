@@ -3,10 +3,10 @@
 // The rows of the settings tabs' lists (members, invitations, contacts, topics), one type a list;
 // each property is a role of its list (a `RowList`).
 
+#include <QList>
 #include <QObject>
 #include <QString>
-#include <QVariantList>
-#include <QtQml/qqmlregistration.h>
+#include <QtQml/qqml.h>
 
 // A member's role in the workspace as its badge shows it (`MemberRole.Admin`).
 namespace MemberRole {
@@ -94,18 +94,37 @@ public:
     bool operator==(const ContactRowData &) const = default;
 };
 
-// A topic tracker with its phrases ([{phraseId, phrase}]).
+// One phrase of a topic tracker, as its chip shows it.
+struct TrackerPhrase {
+    Q_GADGET
+    QML_VALUE_TYPE(trackerPhrase)
+    Q_PROPERTY(QString phraseId MEMBER phraseId)
+    Q_PROPERTY(QString phrase MEMBER phrase)
+public:
+    QString phraseId;
+    QString phrase;
+    bool operator==(const TrackerPhrase &) const = default;
+};
+
+struct TrackerPhraseListForeign {
+    Q_GADGET
+    QML_FOREIGN(QList<TrackerPhrase>)
+    QML_ANONYMOUS
+    QML_SEQUENTIAL_CONTAINER(TrackerPhrase)
+};
+
+// A topic tracker with its phrases.
 struct TrackerRow {
     Q_GADGET
     Q_PROPERTY(QString trackerId MEMBER trackerId)
     Q_PROPERTY(QString name MEMBER name)
     Q_PROPERTY(bool editable MEMBER editable)
-    Q_PROPERTY(QVariantList phrases MEMBER phrases)
+    Q_PROPERTY(QList<TrackerPhrase> phrases MEMBER phrases)
 public:
     QString trackerId;
     QString name;
     bool editable = false;
-    QVariantList phrases;
+    QList<TrackerPhrase> phrases;
     const QString &key() const { return trackerId; }
     bool operator==(const TrackerRow &) const = default;
 };

@@ -72,13 +72,12 @@ int SettingsWindowModel::teamIndex() const
     return 0;
 }
 
-QVariantList SettingsWindowModel::teamOptions() const
+QList<Kit::Choice> SettingsWindowModel::teamOptions() const
 {
-    QVariantList options;
+    QList<Kit::Choice> options;
     const QStringList names = teamNames();
     for (qsizetype row = 0; row < names.size(); ++row)
-        options.append(QVariantMap{{QStringLiteral("value"), QString::number(row)},
-                                   {QStringLiteral("label"), names.at(row)}});
+        options.append(Kit::Choice{QString::number(row), names.at(row)});
     return options;
 }
 

@@ -6,6 +6,7 @@
 // http to this computer only) is kept but not used, and the window says so.
 
 #include "Auth/AuthManager.h"
+#include "UI/Kit/Logic/Choice.h"
 
 #include <QObject>
 #include <QPointer>
@@ -22,7 +23,7 @@ class SettingsWindowModel : public QObject {
     Q_PROPERTY(QString email READ email NOTIFY accountChanged)
     Q_PROPERTY(QStringList teamNames READ teamNames NOTIFY accountChanged)
     Q_PROPERTY(int teamIndex READ teamIndex NOTIFY accountChanged)
-    Q_PROPERTY(QVariantList teamOptions READ teamOptions NOTIFY accountChanged)
+    Q_PROPERTY(QList<Kit::Choice> teamOptions READ teamOptions NOTIFY accountChanged)
     Q_PROPERTY(bool showTeamPicker READ showTeamPicker NOTIFY accountChanged)
     Q_PROPERTY(QString signInLabel READ signInLabel CONSTANT)
     Q_PROPERTY(bool screenAvailable READ screenAvailable NOTIFY screenChanged)
@@ -45,7 +46,7 @@ public:
     // The picker's row: the active workspace, else the first.
     int teamIndex() const;
     // The picker's choices: {value: the row as text, label: the workspace's name}.
-    QVariantList teamOptions() const;
+    QList<Kit::Choice> teamOptions() const;
     bool showTeamPicker() const;
     QString signInLabel() const;
     bool screenAvailable() const { return m_screenAvailable; }

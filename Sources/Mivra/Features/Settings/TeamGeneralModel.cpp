@@ -130,21 +130,19 @@ bool TeamGeneralModel::isAdmin() const
     return auth() && SettingsRules::isAdmin(auth()->teams(), activeTeamId());
 }
 
-QVariantList TeamGeneralModel::languageOptions() const
+QList<Kit::Choice> TeamGeneralModel::languageOptions() const
 {
-    QVariantList out;
+    QList<Kit::Choice> out;
     for (const SettingsRules::Option &option : SettingsRules::languages())
-        out.append(QVariantMap{{QStringLiteral("value"), option.value},
-                               {QStringLiteral("label"), option.label}});
+        out.append(Kit::Choice{option.value, option.label});
     return out;
 }
 
-QVariantList TeamGeneralModel::recordingOptions() const
+QList<Kit::Choice> TeamGeneralModel::recordingOptions() const
 {
-    QVariantList out;
+    QList<Kit::Choice> out;
     for (const SettingsRules::Option &option : SettingsRules::recordingModes())
-        out.append(QVariantMap{{QStringLiteral("value"), option.value},
-                               {QStringLiteral("label"), option.label}});
+        out.append(Kit::Choice{option.value, option.label});
     return out;
 }
 

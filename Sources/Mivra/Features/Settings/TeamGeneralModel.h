@@ -10,6 +10,7 @@
 
 #include "Models/ScreenModel.h"
 #include "SettingsClock.h"
+#include "UI/Kit/Logic/Choice.h"
 
 #include <QCoro/QCoroTask>
 #include <QDateTime>
@@ -46,8 +47,8 @@ class TeamGeneralModel : public ScreenModel {
     Q_PROPERTY(bool saved READ saved NOTIFY saveStateChanged)
     Q_PROPERTY(QString saveError READ saveError NOTIFY saveStateChanged)
     // (value, label) pairs of the two dropdowns.
-    Q_PROPERTY(QVariantList languageOptions READ languageOptions CONSTANT)
-    Q_PROPERTY(QVariantList recordingOptions READ recordingOptions CONSTANT)
+    Q_PROPERTY(QList<Kit::Choice> languageOptions READ languageOptions CONSTANT)
+    Q_PROPERTY(QList<Kit::Choice> recordingOptions READ recordingOptions CONSTANT)
 public:
     // The three rows of the auto-join selector.
     enum class AutoJoinOption { EveryTeamMeeting, MeetingsIOrganize, OnlyWhenInvited };
@@ -72,8 +73,8 @@ public:
     bool saved() const { return m_savedAt.isValid(); }
     QDateTime savedAt() const { return m_savedAt; }
     QString saveError() const { return m_error.value_or(QString()); }
-    QVariantList languageOptions() const;
-    QVariantList recordingOptions() const;
+    QList<Kit::Choice> languageOptions() const;
+    QList<Kit::Choice> recordingOptions() const;
 
     Q_INVOKABLE void selectLanguage(const QString &code);
     Q_INVOKABLE void selectRecordingMode(const QString &value);

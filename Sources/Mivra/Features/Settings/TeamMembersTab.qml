@@ -446,7 +446,7 @@ Column {
                             AvatarView {
                                 id: avatar
                                 anchors.verticalCenter: parent.verticalCenter
-                                pictureUrl: memberRow.pictureUrl === "" ? undefined : memberRow.pictureUrl
+                                pictureUrl: memberRow.pictureUrl
                                 initials: memberRow.initials
                                 size: 32
                             }

@@ -14,7 +14,7 @@ Rectangle {
     required property string trackerId
     required property string name
     required property bool editable
-    required property var phrases
+    required property list<trackerPhrase> phrases
 
     objectName: "tracker-" + trackerId
     height: column.height + 32
@@ -64,7 +64,7 @@ Rectangle {
                 delegate: Rectangle {
                     id: chip
 
-                    required property var modelData
+                    required property trackerPhrase modelData
 
                     objectName: "chip-" + modelData.phrase
                     width: chipRow.width + 16

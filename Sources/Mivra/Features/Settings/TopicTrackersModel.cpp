@@ -66,10 +66,9 @@ void TopicTrackersModel::rebuild()
     const bool admin = isAdmin();
     QList<TrackerRow> rows;
     for (const TopicTracker &tracker : SettingsRules::trackersOfScope(m_trackers, m_tab)) {
-        QVariantList phrases;
+        QList<TrackerPhrase> phrases;
         for (const TopicTrackerPhrase &phrase : tracker.phrases)
-            phrases.append(QVariantMap{{QStringLiteral("phraseId"), phrase.id},
-                                       {QStringLiteral("phrase"), phrase.phrase}});
+            phrases.append({phrase.id, phrase.phrase});
         rows.append(
             {tracker.id, tracker.name, SettingsRules::trackerEditable(tracker, admin), phrases});
     }

@@ -18,9 +18,7 @@ Item {
     required property AuthManager auth
     required property Navigator navigator
     readonly property StatusPageModel statusModel: pageModel
-    // "date", "status" or "" (no dropdown open).
-    property string openFilter: ""
-    // The trigger whose dropdown is open.
+    // The trigger whose dropdown is open (the date's or the status'), or null.
     property Item openTrigger: null
     readonly property real columnWidth: Math.max(0, Math.min(740, width) - 56)
 
@@ -113,7 +111,7 @@ Item {
             }
             Item {
                 objectName: "statusFooter"
-                visible: entry.isLast && pageModel.footerState !== ""
+                visible: entry.isLast && pageModel.footerState !== StatusPageModel.NoFooter
                 width: parent.width
                 height: visible ? 48 + 24 + Math.max(footerText.implicitHeight, caughtUp.height) - 22 : 0
 
@@ -124,9 +122,10 @@ Item {
                     y: 48 - 22
                     width: Math.min(implicitWidth, parent.width)
                     wrapMode: Text.WordWrap
-                    visible: pageModel.footerState === "loading" || pageModel.footerState === "error"
-                    text: pageModel.footerState === "loading" ? "Loading more..." : pageModel.errorText
-                    color: pageModel.footerState === "error" ? Pelto.red : "#8A94A6"
+                    visible: pageModel.footerState === StatusPageModel.LoadingMore
+                             || pageModel.footerState === StatusPageModel.Failed
+                    text: pageModel.footerState === StatusPageModel.LoadingMore ? "Loading more..." : pageModel.errorText
+                    color: pageModel.footerState === StatusPageModel.Failed ? Pelto.red : "#8A94A6"
                     font.pointSize: 13 * 0.75
                 }
                 Rectangle {
@@ -134,7 +133,7 @@ Item {
                     objectName: "caughtUp"
                     anchors.horizontalCenter: parent.horizontalCenter
                     y: 48 - 22
-                    visible: pageModel.footerState === "caughtUp"
+                    visible: pageModel.footerState === StatusPageModel.CaughtUp
                     width: caughtUpText.implicitWidth + 32
                     height: caughtUpText.implicitHeight + 16
                     radius: 12
@@ -200,16 +199,16 @@ Item {
                     objectName: "dateTrigger"
                     iconName: "calendar-days"
                     label: pageModel.dateFilter === "" ? "Date" : pageModel.dateFilter
-                    isOpen: root.openFilter === "date"
-                    onClicked: root.toggle("date", dateTrigger)
+                    isOpen: root.openTrigger === dateTrigger
+                    onClicked: root.toggle(dateTrigger)
                 }
                 FilterPickerTrigger {
                     id: statusTrigger
                     objectName: "statusTrigger"
                     iconName: "activity"
                     label: pageModel.statusFilter === "" ? "Status" : pageModel.statusFilter
-                    isOpen: root.openFilter === "status"
-                    onClicked: root.toggle("status", statusTrigger)
+                    isOpen: root.openTrigger === statusTrigger
+                    onClicked: root.toggle(statusTrigger)
                 }
             }
             Item {
@@ -233,7 +232,7 @@ Item {
             MvText {
                 objectName: "statusLoadingMore"
                 visible: pageModel.contentState === ContentState.List && list.count === 0
-                         && pageModel.footerState === "loading"
+                         && pageModel.footerState === StatusPageModel.LoadingMore
                 width: parent.width
                 topPadding: 48
                 horizontalAlignment: Text.AlignHCenter
@@ -249,40 +248,39 @@ Item {
         objectName: "dropdownDismiss"
         z: 9
         anchors.fill: parent
-        visible: root.openFilter !== ""
-        onClicked: root.openFilter = ""
+        visible: root.openTrigger !== null
+        onClicked: root.openTrigger = null
     }
     StatusFilterDropdown {
         id: dropdown
         objectName: "filterDropdown"
         z: 10
-        visible: root.openFilter !== ""
-        options: root.openFilter === "date" ? pageModel.dateFilters : pageModel.statusFilters
-        selected: root.openFilter === "date" ? pageModel.dateFilter : pageModel.statusFilter
+        visible: root.openTrigger !== null
+        options: root.openTrigger === dateTrigger ? pageModel.dateFilters : pageModel.statusFilters
+        selected: root.openTrigger === dateTrigger ? pageModel.dateFilter : pageModel.statusFilter
         onChosen: label => {
-            const which = root.openFilter;
-            root.openFilter = "";
-            if (which === "date")
+            const dates = root.openTrigger === dateTrigger;
+            root.openTrigger = null;
+            if (dates)
                 pageModel.selectDate(label);
             else
                 pageModel.selectStatus(label);
         }
     }
 
-    function toggle(which: string, trigger: Item) {
-        if (root.openFilter === which) {
-            root.openFilter = "";
+    function toggle(trigger: Item) {
+        if (root.openTrigger === trigger) {
+            root.openTrigger = null;
             return;
         }
         root.openTrigger = trigger;
-        root.openFilter = which;
         root.placeDropdown();
     }
 
     // 4 below the open trigger, left-aligned with it, kept 8 from the right edge (not at the cost
     // of the left one).
     function placeDropdown() {
-        if (root.openFilter === "" || !root.openTrigger)
+        if (!root.openTrigger)
             return;
         const trigger = root.openTrigger;
         const bounds = trigger.mapToItem(root, 0, 0, trigger.width, trigger.height);

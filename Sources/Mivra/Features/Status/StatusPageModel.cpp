@@ -36,15 +36,15 @@ ContentState::Value StatusPageModel::currentContentState() const
     return ContentState::List;
 }
 
-QString StatusPageModel::footerState() const
+StatusPageModel::Footer StatusPageModel::footerState() const
 {
     if (busy())
-        return QStringLiteral("loading");
+        return Footer::LoadingMore;
     if (!errorText().isEmpty())
-        return QStringLiteral("error");
+        return Footer::Failed;
     if (!m_hasMore && !m_reviews.isEmpty())
-        return QStringLiteral("caughtUp");
-    return {};
+        return Footer::CaughtUp;
+    return Footer::NoFooter;
 }
 
 QString StatusPageModel::emptyText() const

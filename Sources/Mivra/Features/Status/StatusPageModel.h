@@ -36,10 +36,13 @@ class StatusPageModel : public ScreenModel {
     Q_PROPERTY(bool loading READ busy NOTIFY busyChanged)
     Q_PROPERTY(bool hasMore READ hasMore NOTIFY viewStateChanged)
     Q_PROPERTY(int loadedCount READ loadedCount NOTIFY viewStateChanged)
-    // "loading", "error", "caughtUp" or "" under the list.
-    Q_PROPERTY(QString footerState READ footerState NOTIFY viewStateChanged)
+    // What shows under the list: nothing, "Loading more...", the error, or the caught-up mark.
+    Q_PROPERTY(Footer footerState READ footerState NOTIFY viewStateChanged)
     Q_PROPERTY(QString emptyText READ emptyText NOTIFY viewStateChanged)
 public:
+    enum class Footer { NoFooter, LoadingMore, Failed, CaughtUp };
+    Q_ENUM(Footer)
+
     explicit StatusPageModel(QObject *parent = nullptr);
 
     QString dateFilter() const;
@@ -52,7 +55,7 @@ public:
     std::optional<double> nextPage() const { return m_nextPage; }
     int loadedCount() const { return int(m_reviews.size()); }
     const QList<Review> &reviews() const { return m_reviews; }
-    QString footerState() const;
+    Footer footerState() const;
     QString emptyText() const;
 
     // Chooses a filter (an empty or unknown label is "All") and loads the first page again,

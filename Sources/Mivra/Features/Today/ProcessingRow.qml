@@ -49,7 +49,7 @@ PointerButtonStyle {
                 }
                 MeetingPrivacyBadge {
                     anchors.verticalCenter: parent.verticalCenter
-                    accessLevel: root.isPrivate ? "private" : null
+                    accessLevel: root.isPrivate ? "private" : ""
                     compact: true
                 }
             }

@@ -13,7 +13,7 @@ PointerButtonStyle {
     required property string accessLevel
     required property string recordedBy
     required property string preview
-    required property var speakers
+    required property list<stackAvatar> speakers
     required property int hiddenCount
     required property string hiddenNames
     required property string names

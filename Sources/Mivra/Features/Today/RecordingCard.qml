@@ -12,7 +12,7 @@ Item {
     id: root
 
     required property TodayPageModel model
-    required property var recorder
+    required property Recorder recorder
 
     signal openRecorder()
 

@@ -311,7 +311,7 @@ void TodayPageModel::derive()
         row.recordedBy = Kit::rowText(
             recordedByLabel(review.captures, review.recordedVia, review.owner).value_or(QString()));
         row.preview = Kit::rowText(review.previewLine().value_or(QString()));
-        row.speakers = stack.shownList();
+        row.speakers = stack.shown;
         row.hiddenCount = stack.hiddenCount;
         row.hiddenNames = Kit::rowText(stack.hiddenNames.join(QStringLiteral(", ")));
         row.names = Kit::rowText(stack.names.join(QStringLiteral(", ")));

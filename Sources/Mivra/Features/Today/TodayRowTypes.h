@@ -4,6 +4,7 @@
 // `RowList`). Texts are what a row shows: the service's texts come cut to a row's length.
 
 #include "TodayRules.h"
+#include "UI/Kit/Logic/AvatarStack.h"
 
 #include <QList>
 #include <QObject>
@@ -161,7 +162,7 @@ struct RecentMeetingRow {
     Q_PROPERTY(QString accessLevel MEMBER accessLevel)
     Q_PROPERTY(QString recordedBy MEMBER recordedBy)
     Q_PROPERTY(QString preview MEMBER preview)
-    Q_PROPERTY(QVariantList speakers MEMBER speakers)
+    Q_PROPERTY(QList<Kit::StackAvatar> speakers MEMBER speakers)
     Q_PROPERTY(int hiddenCount MEMBER hiddenCount)
     Q_PROPERTY(QString hiddenNames MEMBER hiddenNames)
     Q_PROPERTY(QString names MEMBER names)
@@ -172,7 +173,7 @@ public:
     QString accessLevel;
     QString recordedBy;
     QString preview;
-    QVariantList speakers;
+    QList<Kit::StackAvatar> speakers;
     int hiddenCount = 0;
     QString hiddenNames;
     QString names;

@@ -24,7 +24,7 @@ Row {
             required property int dayNumber
             required property bool isToday
             required property bool isPast
-            required property var dots
+            required property list<int> dots
             objectName: "weekDay"
             width: (root.width - 6 * root.spacing) / 7
             topPadding: 6
@@ -59,15 +59,16 @@ Row {
                     height: 8
                     spacing: 3
                     Repeater {
-                        model: cell.dots.slice(0, 4)
+                        model: Math.min(cell.dots.length, 4)
                         delegate: Rectangle {
-                            required property int modelData // a WeekDot
+                            required property int index
+                            readonly property int dot: cell.dots[index] // a WeekDot
                             objectName: "weekDot"
                             width: 7
                             height: 7
                             radius: 3.5
-                            color: modelData === WeekDot.Recorded ? MvPalette.emerald500
-                                 : modelData === WeekDot.On ? MvPalette.blue600 : MvPalette.gray300
+                            color: dot === WeekDot.Recorded ? MvPalette.emerald500
+                                 : dot === WeekDot.On ? MvPalette.blue600 : MvPalette.gray300
                         }
                     }
                 }

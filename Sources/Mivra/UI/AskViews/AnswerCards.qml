@@ -37,7 +37,7 @@ Column {
             id: card
             required property askCard modelData
             width: root.width
-            height: (card.modelData.kind === "talk" ? talk.height + (root.dark ? 16 : 20)
+            height: (card.modelData.kind === AskCardKind.Talk ? talk.height + (root.dark ? 16 : 20)
                                                     : actions.height)
             radius: root.dark ? 8 : 12
             color: root.dark ? root.darkField : "white"
@@ -47,10 +47,10 @@ Column {
 
             Column {
                 id: actions
-                visible: card.modelData.kind === "actions"
+                visible: card.modelData.kind === AskCardKind.Actions
                 width: parent.width
                 Repeater {
-                    model: card.modelData.kind === "actions" ? card.modelData.items : []
+                    model: card.modelData.kind === AskCardKind.Actions ? card.modelData.items : []
                     delegate: Item {
                         id: row
                         required property askCardItem modelData
@@ -93,7 +93,7 @@ Column {
                                     anchors.verticalCenter: parent.verticalCenter
                                     color: root.dark ? root.darkField
                                          : row.modelData.done ? MvPalette.emerald50
-                                         : row.modelData.status === "dismissed" ? MvPalette.gray100
+                                         : row.modelData.dismissed ? MvPalette.gray100
                                          : MvPalette.blue50
                                     Text {
                                         id: pill
@@ -106,7 +106,7 @@ Column {
                                         color: root.dark ? (row.modelData.isOpen ? MvPalette.blue400
                                                                                  : root.darkSecondary)
                                              : row.modelData.done ? MvPalette.emerald700
-                                             : row.modelData.status === "dismissed" ? MvPalette.gray500
+                                             : row.modelData.dismissed ? MvPalette.gray500
                                              : MvPalette.blue700
                                     }
                                 }
@@ -223,7 +223,7 @@ Column {
             }
             Column {
                 id: talk
-                visible: card.modelData.kind === "talk"
+                visible: card.modelData.kind === AskCardKind.Talk
                 x: root.dark ? 8 : 12
                 y: root.dark ? 8 : 10
                 width: parent.width - 2 * talk.x
@@ -238,7 +238,7 @@ Column {
                     elide: Text.ElideRight
                 }
                 Repeater {
-                    model: card.modelData.kind === "talk" ? card.modelData.speakers : []
+                    model: card.modelData.kind === AskCardKind.Talk ? card.modelData.speakers : []
                     delegate: Row {
                         id: speaker
                         required property askSpeakerRow modelData

@@ -1,6 +1,7 @@
 pragma ComponentBehavior: Bound
 import QtQuick
 import Mivra.Kit
+import Mivra.AskViews
 
 // An answer's pieces: headings, paragraphs and list items as rich text built from escaped service
 // text, whose only links are citations, times and web addresses. A click on a link is reported;
@@ -13,11 +14,11 @@ Column {
     id: root
 
     // The answer's rows (a list with the roles item, heading, html, ordered, marker, gap).
-    property var blocks: null
+    property AskAnswerBlocks blocks: null
     readonly property int firstRows: 3
     readonly property int turnMs: 6
     // The rows repeated: the answer's once it builds them stepwise.
-    property var shown: null
+    property AskAnswerBlocks shown: null
 
     signal linkActivated(string link)
 

@@ -29,14 +29,14 @@ AskSourceChip AskSourceChip::of(const AssistantAskSource &source, int index, con
     else
         chip.help = source.url->toString();
     if (other) {
-        chip.look = u"other"_s;
+        chip.look = AskChipLook::Other;
     } else if (finite) {
-        chip.look = u"moment"_s;
+        chip.look = AskChipLook::Moment;
         chip.showLabel = !source.label.isEmpty() && source.label.toLower() != u"this meeting"_s;
     } else if (source.url) {
-        chip.look = u"web"_s;
+        chip.look = AskChipLook::Web;
     } else {
-        chip.look = u"plain"_s;
+        chip.look = AskChipLook::Plain;
     }
     return chip;
 }
@@ -48,7 +48,7 @@ QList<AskCard> AskCard::of(const QList<AssistantAskCard> &cards, const QString &
     for (const AssistantAskCard &card : cards) {
         AskCard view;
         if (card.kind == u"action_items"_s && card.items && !card.items->isEmpty()) {
-            view.kind = u"actions"_s;
+            view.kind = AskCardKind::Actions;
             for (const AssistantAskCardActionItem &item : *card.items) {
                 AskCardItem row;
                 row.actionItemId = item.actionItemId;
@@ -59,10 +59,11 @@ QList<AskCard> AskCard::of(const QList<AssistantAskCard> &cards, const QString &
                     row.note = AskViews::meetingNote(item, scopeId);
                 row.isOpen = item.status == u"open"_s;
                 row.done = AskViews::isDone(item.status);
-                view.items.push_back(QVariant::fromValue(row));
+                row.dismissed = item.status == u"dismissed"_s;
+                view.items.push_back(row);
             }
         } else if (card.kind == u"speakers"_s && card.speakers && !card.speakers->isEmpty()) {
-            view.kind = u"talk"_s;
+            view.kind = AskCardKind::Talk;
             view.header =
                 (card.title && !overlay ? u"Talk time \u00B7 "_s + *card.title : u"Talk time"_s)
                     .toUpper();
@@ -78,7 +79,7 @@ QList<AskCard> AskCard::of(const QList<AssistantAskCard> &cards, const QString &
                 row.figures = QString::number(speaker.talkTimePercent) + u"%"_s;
                 if (!overlay)
                     row.figures += u" \u00B7 "_s + AskViews::minutes(speaker.minutes) + u"m"_s;
-                view.speakers.push_back(QVariant::fromValue(row));
+                view.speakers.push_back(row);
             }
         } else {
             continue;

@@ -5,13 +5,47 @@
 // dock and the overlay's sidebar both build these, so their views are shared.
 
 #include "API/Models/Ask.h"
+#include "MivraAskText/AskAnswerBlocks.h"
 
 #include <QDateTime>
 #include <QList>
 #include <QString>
-#include <QVariantList>
-#include <QtQml/qqmlregistration.h>
+#include <QtQml/qqml.h>
 #include <optional>
+
+// An answer's rows as the answer view repeats them (`AskAnswerBlocks`).
+struct AskAnswerBlocksForeign {
+    Q_GADGET
+    QML_FOREIGN(AskAnswerBlocks)
+    QML_NAMED_ELEMENT(AskAnswerBlocks)
+    QML_UNCREATABLE("An answer's rows belong to its turn.")
+};
+
+// How a source chip reads: another meeting (label, then clock), a moment of this one (clock, then
+// label), a web page (label ↗), or the label alone (`AskChipLook.Web`).
+namespace AskChipLook {
+Q_NAMESPACE
+QML_ELEMENT
+enum Value { Other, Moment, Web, Plain };
+Q_ENUM_NS(Value)
+} // namespace AskChipLook
+
+// What an answer card shows: action items or talk time (`AskCardKind.Talk`).
+namespace AskCardKind {
+Q_NAMESPACE
+QML_ELEMENT
+enum Value { Actions, Talk };
+Q_ENUM_NS(Value)
+} // namespace AskCardKind
+
+// A suggested question's colours: a starter, one from the context, or a follow-up
+// (`SuggestionTone.Context`).
+namespace SuggestionTone {
+Q_NAMESPACE
+QML_ELEMENT
+enum Value { Starter, Context, FollowUp };
+Q_ENUM_NS(Value)
+} // namespace SuggestionTone
 
 // One cited source as a chip.
 class AskSourceChip {
@@ -20,9 +54,8 @@ class AskSourceChip {
     Q_PROPERTY(int index MEMBER index CONSTANT)
     Q_PROPERTY(QString label MEMBER label CONSTANT)
     Q_PROPERTY(QString clock MEMBER clock CONSTANT)
-    // "other" (another meeting: label, then clock), "moment" (clock, then label), "web" (label ↗),
-    // "plain" (label).
-    Q_PROPERTY(QString look MEMBER look CONSTANT)
+    // An `AskChipLook` (QML reads a value type's enum property as its number).
+    Q_PROPERTY(int look READ lookValue CONSTANT)
     Q_PROPERTY(bool showLabel MEMBER showLabel CONSTANT)
     Q_PROPERTY(bool clickable MEMBER clickable CONSTANT)
     Q_PROPERTY(QString help MEMBER help CONSTANT)
@@ -30,10 +63,12 @@ public:
     int index = 0; // position in the answer's sources
     QString label;
     QString clock;
-    QString look;
+    AskChipLook::Value look = AskChipLook::Plain;
     bool showLabel = true;
     bool clickable = false;
     QString help;
+
+    int lookValue() const { return look; }
 
     static AskSourceChip of(const AssistantAskSource &source, int index, const QString &scopeId);
 };
@@ -50,6 +85,7 @@ class AskCardItem {
     Q_PROPERTY(bool isOpen MEMBER isOpen CONSTANT)
     // Done: "completed", or the service's "complete".
     Q_PROPERTY(bool done MEMBER done CONSTANT)
+    Q_PROPERTY(bool dismissed MEMBER dismissed CONSTANT)
 public:
     QString actionItemId;
     QString text;
@@ -58,6 +94,14 @@ public:
     QString note;
     bool isOpen = false;
     bool done = false;
+    bool dismissed = false;
+};
+
+struct AskCardItemListForeign {
+    Q_GADGET
+    QML_FOREIGN(QList<AskCardItem>)
+    QML_ANONYMOUS
+    QML_SEQUENTIAL_CONTAINER(AskCardItem)
 };
 
 class AskSpeakerRow {
@@ -74,21 +118,32 @@ public:
     QString figures;     // "42% · 12m"
 };
 
-// One answer card: "actions" (items), "talk" (speakers); cards of other kinds or without rows
-// are never built. The dock's cards say more (the item's meeting, each speaker's minutes); the
-// call's overlay, narrow and dark, shows the assignee alone and the first five speakers by share.
+struct AskSpeakerRowListForeign {
+    Q_GADGET
+    QML_FOREIGN(QList<AskSpeakerRow>)
+    QML_ANONYMOUS
+    QML_SEQUENTIAL_CONTAINER(AskSpeakerRow)
+};
+
+// One answer card: action items (`items`) or talk time (`speakers`); cards of other kinds or
+// without rows are never built. The dock's cards say more (the item's meeting, each speaker's
+// minutes); the call's overlay, narrow and dark, shows the assignee alone and the first five
+// speakers by share.
 class AskCard {
     Q_GADGET
     QML_VALUE_TYPE(askCard)
-    Q_PROPERTY(QString kind MEMBER kind CONSTANT)
+    // An `AskCardKind` (QML reads a value type's enum property as its number).
+    Q_PROPERTY(int kind READ kindValue CONSTANT)
     Q_PROPERTY(QString header MEMBER header CONSTANT)
-    Q_PROPERTY(QVariantList items MEMBER items CONSTANT)
-    Q_PROPERTY(QVariantList speakers MEMBER speakers CONSTANT)
+    Q_PROPERTY(QList<AskCardItem> items MEMBER items CONSTANT)
+    Q_PROPERTY(QList<AskSpeakerRow> speakers MEMBER speakers CONSTANT)
 public:
-    QString kind;
+    AskCardKind::Value kind = AskCardKind::Actions;
     QString header;
-    QVariantList items;    // AskCardItem
-    QVariantList speakers; // AskSpeakerRow
+    QList<AskCardItem> items;
+    QList<AskSpeakerRow> speakers;
+
+    int kindValue() const { return kind; }
 
     enum class Look { Dock, Overlay };
     static QList<AskCard> of(const QList<AssistantAskCard> &cards, const QString &scopeId,

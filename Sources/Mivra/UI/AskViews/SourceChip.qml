@@ -21,7 +21,7 @@ Rectangle {
         anchors.centerIn: parent
         spacing: 4
         Text {
-            visible: root.chip.look === "moment" && root.chip.clock !== ""
+            visible: root.chip.look === AskChipLook.Moment && root.chip.clock !== ""
             text: root.chip.clock
             textFormat: Text.PlainText
             font.pixelSize: 12
@@ -35,10 +35,10 @@ Rectangle {
             width: Math.min(implicitWidth, 220)
             elide: Text.ElideRight
             font.pixelSize: 12
-            color: root.chip.look === "web" ? MvPalette.blue700 : MvPalette.gray700
+            color: root.chip.look === AskChipLook.Web ? MvPalette.blue700 : MvPalette.gray700
         }
         Text {
-            visible: root.chip.look === "other" && root.chip.clock !== ""
+            visible: root.chip.look === AskChipLook.Other && root.chip.clock !== ""
             text: root.chip.clock
             textFormat: Text.PlainText
             font.pixelSize: 12
@@ -46,7 +46,7 @@ Rectangle {
             color: MvPalette.blue700
         }
         Text {
-            visible: root.chip.look === "web"
+            visible: root.chip.look === AskChipLook.Web
             text: "\u2197"
             font.pixelSize: 12
             color: MvPalette.blue700

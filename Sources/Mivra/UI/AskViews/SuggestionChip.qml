@@ -1,13 +1,14 @@
 import QtQuick
 import Mivra.Kit
+import Mivra.AskViews
 
-// A question asked with one click: "starter", "context" or "followUp" colours, "regular" (up to
-// three lines) or "small" (one line).
+// A question asked with one click: a starter's, a context question's or a follow-up's colours,
+// regular (up to three lines) or small (one line).
 Rectangle {
     id: root
 
     property string text
-    property string tone: "starter"
+    property int tone: SuggestionTone.Starter
     property bool small: false
     property bool disabled: false
     // The widest the chip may grow before it wraps.
@@ -21,12 +22,12 @@ Rectangle {
     implicitHeight: label.height + (root.small ? 8 : 16)
     radius: Math.min(height / 2, 18)
     opacity: root.disabled ? 0.5 : 1
-    color: root.tone === "starter" ? (root.hovering ? MvPalette.gray100 : MvPalette.gray50)
-         : root.tone === "context" ? (root.hovering ? MvPalette.blue100
+    color: root.tone === SuggestionTone.Starter ? (root.hovering ? MvPalette.gray100 : MvPalette.gray50)
+         : root.tone === SuggestionTone.Context ? (root.hovering ? MvPalette.blue100
                                                     : Qt.rgba(0.937, 0.965, 1, 0.6))
          : (root.hovering ? MvPalette.gray50 : "transparent")
-    border.width: root.tone === "starter" ? 0 : 1
-    border.color: root.tone === "context" ? MvPalette.blue100
+    border.width: root.tone === SuggestionTone.Starter ? 0 : 1
+    border.color: root.tone === SuggestionTone.Context ? MvPalette.blue100
                 : (root.hovering ? MvPalette.gray300 : MvPalette.gray200)
 
     Text {
@@ -41,8 +42,8 @@ Rectangle {
         elide: Text.ElideRight
         font.pixelSize: root.small ? 12 : 13
         font.weight: root.small ? Font.Normal : Font.Medium
-        color: root.tone === "context" ? MvPalette.blue900
-             : root.tone === "starter" && root.hovering ? MvPalette.gray900 : MvPalette.gray700
+        color: root.tone === SuggestionTone.Context ? MvPalette.blue900
+             : root.tone === SuggestionTone.Starter && root.hovering ? MvPalette.gray900 : MvPalette.gray700
     }
     HoverHandler {
         id: hover

@@ -13,17 +13,11 @@ using namespace Qt::StringLiterals;
 
 AvatarDiscs::AvatarDiscs(QQuickItem *parent) : PictureItem(parent) {}
 
-void AvatarDiscs::setPeople(const QVariantList &people)
+void AvatarDiscs::setPeople(const QList<Kit::StackAvatar> &people)
 {
     if (people == m_people)
         return;
     m_people = people;
-    m_discs.clear();
-    for (const QVariant &person : people) {
-        const QVariantMap map = person.toMap();
-        m_discs.append(
-            {map.value(u"initials"_s).toString(), QColor(map.value(u"color"_s).value<QColor>())});
-    }
     changed();
 }
 
@@ -75,7 +69,7 @@ void AvatarDiscs::setLastCovered(bool covered)
 
 QImage AvatarDiscs::picture(QSize pixels, qreal ratio) const
 {
-    if (m_discs.isEmpty())
+    if (m_people.isEmpty())
         return {};
     QImage image(pixels, QImage::Format_ARGB32_Premultiplied);
     image.setDevicePixelRatio(ratio);
@@ -87,14 +81,14 @@ QImage AvatarDiscs::picture(QSize pixels, qreal ratio) const
     font.setWeight(QFont::Bold);
     painter.setFont(font);
     const qreal ring = std::max<qreal>(0, m_ringWidth);
-    for (qsizetype i = 0; i < m_discs.size(); ++i) {
+    for (qsizetype i = 0; i < m_people.size(); ++i) {
         const QRectF disc(qreal(i) * m_step, 0, m_size, m_size);
         painter.setPen(Qt::NoPen);
-        painter.setBrush(m_discs[i].color);
+        painter.setBrush(m_people[i].color);
         painter.drawEllipse(disc);
         painter.setPen(Qt::white);
-        const bool covered = i + 1 < m_discs.size() || m_lastCovered;
-        const QString &initials = m_discs[i].initials;
+        const bool covered = i + 1 < m_people.size() || m_lastCovered;
+        const QString &initials = m_people[i].initials;
         const QString first = Kit::firstGrapheme(initials);
         const QFontMetricsF metrics(font);
         const Kit::InitialsFit fit =

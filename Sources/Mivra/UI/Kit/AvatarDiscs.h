@@ -6,17 +6,17 @@
 // Long lists show a stack per row; one item draws what would otherwise take five items an avatar.
 
 #include "PictureItem.h"
+#include "UI/Kit/Logic/AvatarStack.h"
 
 #include <QColor>
 #include <QList>
-#include <QVariantList>
 #include <QtQml/qqmlregistration.h>
 
 class AvatarDiscs : public PictureItem {
     Q_OBJECT
     QML_ELEMENT
-    // [{initials, color}], first drawn first.
-    Q_PROPERTY(QVariantList people READ people WRITE setPeople NOTIFY lookChanged)
+    // The avatars' initials and colours, first drawn first.
+    Q_PROPERTY(QList<Kit::StackAvatar> people READ people WRITE setPeople NOTIFY lookChanged)
     Q_PROPERTY(qreal size READ size WRITE setSize NOTIFY lookChanged)
     Q_PROPERTY(qreal step READ step WRITE setStep NOTIFY lookChanged)
     Q_PROPERTY(qreal ringWidth READ ringWidth WRITE setRingWidth NOTIFY lookChanged)
@@ -27,8 +27,8 @@ class AvatarDiscs : public PictureItem {
 public:
     explicit AvatarDiscs(QQuickItem *parent = nullptr);
 
-    QVariantList people() const { return m_people; }
-    void setPeople(const QVariantList &people);
+    QList<Kit::StackAvatar> people() const { return m_people; }
+    void setPeople(const QList<Kit::StackAvatar> &people);
     qreal size() const { return m_size; }
     void setSize(qreal size);
     qreal step() const { return m_step; }
@@ -47,14 +47,9 @@ protected:
     QImage picture(QSize pixels, qreal ratio) const override;
 
 private:
-    struct Disc {
-        QString initials;
-        QColor color;
-    };
     void changed();
 
-    QVariantList m_people;
-    QList<Disc> m_discs;
+    QList<Kit::StackAvatar> m_people;
     qreal m_size = 32;
     qreal m_step = 18;
     qreal m_ringWidth = 2;

@@ -5,13 +5,13 @@ import Mivra.Kit
 Item {
     id: root
 
-    property var pictureUrl
+    // The picture's address; "" or anything but an address shows the initials.
+    property string pictureUrl
     property string initials
     property real size: 32
     property real cornerRadius: 8
 
-    readonly property bool hasPicture: typeof root.pictureUrl === "string"
-                                       && /^[A-Za-z][A-Za-z0-9+.-]*:\/\/./.test(root.pictureUrl)
+    readonly property bool hasPicture: /^[A-Za-z][A-Za-z0-9+.-]*:\/\/./.test(root.pictureUrl)
     readonly property bool showingPicture: picture.hasImage && root.hasPicture
 
     implicitWidth: root.size

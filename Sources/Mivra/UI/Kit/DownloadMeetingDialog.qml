@@ -93,7 +93,7 @@ Item {
                         model: KitLogic.downloadKinds()
                         delegate: PointerButtonStyle {
                             id: tabButton
-                            required property var modelData
+                            required property choice modelData
                             readonly property bool selected: root.tab === tabButton.modelData.value
                             objectName: "downloadTab-" + tabButton.modelData.value
                             bottomPadding: 14

@@ -3,22 +3,20 @@ import QtQuick
 import QtQuick.Controls.Basic
 import Mivra.Kit
 
-// The pop-up of the notes editor's slash and mention menus. Entries are maps {title, kind, value,
-// tooltip}; "header" entries are disabled, "separator" entries draw a line. Up, Down and Return
-// work as in a menu.
+// The pop-up of the notes editor's slash and mention menus. Header entries are disabled,
+// separators draw a line. Up, Down and Return work as in a menu.
 Popup {
     id: root
 
-    property var entries: []
+    property list<editorMenuEntry> entries
     property int currentIndex: -1
 
-    // An "insert" or "item" entry was chosen (its value), or an "ask" entry (its prompt).
+    // An insertion or mention was chosen (its value), or an ask entry (its prompt).
     signal inserted(string value)
     signal asked(string prompt)
 
     function choosable(index: int): bool {
-        const entry = root.entries[index];
-        return entry !== undefined && (entry.kind === "insert" || entry.kind === "item" || entry.kind === "ask");
+        return index >= 0 && index < root.entries.length && root.entries[index].choosable;
     }
 
     function step(delta: int) {
@@ -35,7 +33,7 @@ Popup {
             return;
         const entry = root.entries[index];
         root.close();
-        if (entry.kind === "ask")
+        if (entry.asks)
             root.asked(entry.value);
         else
             root.inserted(entry.value);
@@ -66,21 +64,17 @@ Popup {
         Keys.onEnterPressed: root.choose(root.currentIndex)
 
         Repeater {
-            model: root.entries.map((entry, index) => ({
-                        title: entry.title,
-                        kind: entry.kind,
-                        tooltip: entry.tooltip || "",
-                        index: index,
-                        current: index === root.currentIndex
-                    }))
+            model: root.entries
             onItemAdded: (index, item) => item.chosen.connect(root.choose)
 
             delegate: EditorMenuEntry {
-                required property var modelData
+                required property editorMenuEntry modelData
+                required index
 
-                objectName: "menuEntry" + modelData.index
+                objectName: "menuEntry" + index
                 width: 300
                 entry: modelData
+                current: index === root.currentIndex
             }
         }
     }

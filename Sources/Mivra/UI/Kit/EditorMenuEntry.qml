@@ -5,25 +5,23 @@ import Mivra.Kit
 Item {
     id: root
 
-    // {title, kind, tooltip, index, current}
-    property var entry: ({})
-
-    readonly property bool choosable: root.entry.kind === "insert" || root.entry.kind === "item"
-                                      || root.entry.kind === "ask"
+    property editorMenuEntry entry
+    property int index: -1
+    property bool current: false
 
     signal chosen(int index)
 
-    height: root.entry.kind === "separator" ? 9 : 28
+    height: root.entry.separator ? 9 : 28
 
     Rectangle {
         anchors.fill: parent
         radius: 6
-        visible: root.choosable && (hover.hovered || root.entry.current === true)
+        visible: root.entry.choosable && (hover.hovered || root.current)
         color: Pelto.hover
     }
 
     Rectangle {
-        visible: root.entry.kind === "separator"
+        visible: root.entry.separator
         anchors.verticalCenter: parent.verticalCenter
         width: parent.width
         height: 1
@@ -32,31 +30,31 @@ Item {
 
     Text {
         textFormat: Text.PlainText
-        visible: root.entry.kind !== "separator"
+        visible: !root.entry.separator
         anchors.verticalCenter: parent.verticalCenter
-        x: root.entry.kind === "item" ? 22 : 10
+        x: root.entry.indented ? 22 : 10
         width: parent.width - x - 10
-        text: root.entry.title || ""
+        text: root.entry.title
         elide: Text.ElideRight
-        color: root.entry.kind === "header" ? Pelto.muted : Pelto.text
+        color: root.entry.header ? Pelto.muted : Pelto.text
         font.pointSize: 13 * 0.75
-        font.weight: root.entry.kind === "header" ? Font.DemiBold : Font.Normal
+        font.weight: root.entry.header ? Font.DemiBold : Font.Normal
     }
 
     HoverHandler {
         id: hover
-        enabled: root.choosable
+        enabled: root.entry.choosable
         cursorShape: Qt.PointingHandCursor
     }
 
     TapHandler {
-        enabled: root.choosable
-        onTapped: root.chosen(root.entry.index)
+        enabled: root.entry.choosable
+        onTapped: root.chosen(root.index)
     }
 
     MvToolTip {
         visible: hover.hovered && root.entry.tooltip !== ""
-        text: root.entry.tooltip || ""
+        text: root.entry.tooltip
         delay: 600
     }
 }

@@ -51,13 +51,10 @@ QString KitLogic::firstCharacter(const QString &text) const
     return Kit::firstGrapheme(text);
 }
 
-QVariantMap KitLogic::fitInitials(qreal width, qreal firstWidth, qreal size, qreal uncovered,
-                                  qreal ring) const
+Kit::InitialsFit KitLogic::fitInitials(qreal width, qreal firstWidth, qreal size, qreal uncovered,
+                                       qreal ring) const
 {
-    const Kit::InitialsFit fit = Kit::fitInitials(width, firstWidth, size, uncovered, ring);
-    return {{QStringLiteral("centerX"), fit.centerX},
-            {QStringLiteral("scale"), fit.scale},
-            {QStringLiteral("firstOnly"), fit.firstOnly}};
+    return Kit::fitInitials(width, firstWidth, size, uncovered, ring);
 }
 
 QString KitLogic::formatDuration(qint64 seconds) const
@@ -80,12 +77,9 @@ QString KitLogic::roundedInteger(double value) const
     return Kit::roundedInteger(value);
 }
 
-QVariantMap KitLogic::statusBadge(const QString &wireStatus) const
+Kit::Summary::StatusLook KitLogic::statusBadge(const QString &wireStatus) const
 {
-    const Kit::Summary::StatusLook look = Kit::Summary::statusBadge(wireStatus);
-    return {{QStringLiteral("text"), look.text},
-            {QStringLiteral("color"), look.color},
-            {QStringLiteral("background"), look.background}};
+    return Kit::Summary::statusBadge(wireStatus);
 }
 
 QVariantMap KitLogic::kindMeta(const QVariant &kind) const
@@ -154,12 +148,11 @@ bool KitLogic::openExternal(const QString &url) const
     return Kit::openExternalUrl(QUrl(url));
 }
 
-QVariantList KitLogic::downloadKinds() const
+QList<Kit::Choice> KitLogic::downloadKinds() const
 {
-    QVariantList kinds;
+    QList<Kit::Choice> kinds;
     for (DownloadKind kind : allDownloadKinds())
-        kinds.push_back(QVariantMap{{QStringLiteral("value"), rawValue(kind)},
-                                    {QStringLiteral("label"), label(kind)}});
+        kinds.push_back({rawValue(kind), label(kind)});
     return kinds;
 }
 

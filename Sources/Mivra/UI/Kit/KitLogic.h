@@ -3,6 +3,10 @@
 // The kit's rules for QML: colour parsing, initials, status and kind looks, summary text and
 // links. Everything is computed by MivraKitLogic; this only converts to QML values.
 
+#include "UI/Kit/Logic/AvatarStack.h"
+#include "UI/Kit/Logic/Choice.h"
+#include "UI/Kit/Logic/SummaryLogic.h"
+
 #include <QColor>
 #include <QObject>
 #include <QVariant>
@@ -20,16 +24,15 @@ public:
     Q_INVOKABLE QString initialsFor(const QVariant &firstName, const QVariant &lastName,
                                     const QVariant &email) const;
     Q_INVOKABLE QString firstCharacter(const QString &text) const;
-    // Kit::fitInitials as {centerX, scale, firstOnly}.
-    Q_INVOKABLE QVariantMap fitInitials(qreal width, qreal firstWidth, qreal size, qreal uncovered,
-                                        qreal ring) const;
+    Q_INVOKABLE Kit::InitialsFit fitInitials(qreal width, qreal firstWidth, qreal size,
+                                             qreal uncovered, qreal ring) const;
     Q_INVOKABLE QString formatDuration(qint64 seconds) const;
     Q_INVOKABLE QString resolveSpeakerTokens(const QString &text) const;
     Q_INVOKABLE QString durationLabel(double seconds) const;
     Q_INVOKABLE QString roundedInteger(double value) const;
 
-    // {text, color, background} of a meeting status wire string.
-    Q_INVOKABLE QVariantMap statusBadge(const QString &wireStatus) const;
+    // The badge of a meeting status wire string.
+    Q_INVOKABLE Kit::Summary::StatusLook statusBadge(const QString &wireStatus) const;
     // {label, textColor, backgroundColor, borderColor, dotColor}; undefined/null is no kind.
     Q_INVOKABLE QVariantMap kindMeta(const QVariant &kind) const;
     // [{kind, bullets}] in display order.
@@ -48,8 +51,7 @@ public:
     // Opens http/https links in the browser; anything else is refused.
     Q_INVOKABLE bool openExternal(const QString &url) const;
 
-    // The download dialog's tabs, [{value, label}] in order, and its text for a kind without a
-    // file.
-    Q_INVOKABLE QVariantList downloadKinds() const;
+    // The download dialog's tabs in order, and its text for a kind without a file.
+    Q_INVOKABLE QList<Kit::Choice> downloadKinds() const;
     Q_INVOKABLE QString downloadNotice(const QString &kind) const;
 };

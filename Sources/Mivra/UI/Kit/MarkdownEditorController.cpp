@@ -193,12 +193,13 @@ void MarkdownEditorController::toggleTodo(int line)
     m_core->toggleTodo(line);
 }
 
-QVariantList MarkdownEditorController::slashMenuEntries(bool withAsk) const
+QList<Kit::Markdown::MenuEntry> MarkdownEditorController::slashMenuEntries(bool withAsk) const
 {
     return Kit::Markdown::slashMenuEntries(withAsk);
 }
 
-QVariantList MarkdownEditorController::mentionMenuEntries(const QVariantList &candidates) const
+QList<Kit::Markdown::MenuEntry>
+MarkdownEditorController::mentionMenuEntries(const QVariantList &candidates) const
 {
     return Kit::Markdown::mentionMenuEntries(candidates);
 }
@@ -232,8 +233,8 @@ void MarkdownEditorController::scheduleDecorations()
 
 void MarkdownEditorController::updateDecorations()
 {
-    QVariantList boxes;
-    QVariantList bars;
+    QList<EditorTodoBox> boxes;
+    QList<EditorQuoteBar> bars;
     if (m_core && m_textEdit) {
         QTextDocument *document = m_core->document();
         const auto appearance = coreAppearance();
@@ -255,12 +256,8 @@ void MarkdownEditorController::updateDecorations()
                 const QTextLine line = layout->lineForTextPosition(0);
                 const qreal baseline = origin.y() + line.y() + line.ascent();
                 const qreal centre = baseline - capHeight / 2;
-                boxes.push_back(QVariantMap{{QStringLiteral("x"), origin.x() + line.cursorToX(0)},
-                                            {QStringLiteral("y"), centre - side / 2},
-                                            {QStringLiteral("size"), side},
-                                            {QStringLiteral("done"), first == u'\u2611'},
-                                            {QStringLiteral("line"), block.position()},
-                                            {QStringLiteral("overlay"), m_appearance == Overlay}});
+                boxes.push_back({origin.x() + line.cursorToX(0), centre - side / 2, side,
+                                 first == u'\u2611', block.position(), m_appearance == Overlay});
                 continue;
             }
             // A line's slot is the block's fixed line height; QTextLine reports only the glyphs'.
@@ -270,11 +267,8 @@ void MarkdownEditorController::updateDecorations()
                 const qreal slot = format.lineHeightType() == QTextBlockFormat::FixedHeight
                                        ? format.lineHeight()
                                        : line.height();
-                bars.push_back(QVariantMap{{QStringLiteral("x"), left + document->documentMargin()},
-                                           {QStringLiteral("y"), origin.y() + line.y() + 2},
-                                           {QStringLiteral("width"), 2},
-                                           {QStringLiteral("height"), slot - 4},
-                                           {QStringLiteral("overlay"), m_appearance == Overlay}});
+                bars.push_back({left + document->documentMargin(), origin.y() + line.y() + 2, 2,
+                                slot - 4, m_appearance == Overlay});
             }
         }
     }

@@ -9,14 +9,67 @@
 // the transcript's segment editor that does so.
 
 #include "UI/Kit/Logic/EditorCore.h"
+#include "UI/Kit/Logic/MenuEntries.h"
 
 #include <QObject>
 #include <QPointer>
 #include <QQuickItem>
 #include <QRectF>
 #include <QVariantList>
-#include <QtQml/qqmlregistration.h>
+#include <QtQml/qqml.h>
 #include <memory>
+
+// A to-do line's check box, in the TextEdit's coordinates; `line` is the box character's position.
+struct EditorTodoBox {
+    Q_GADGET
+    QML_VALUE_TYPE(editorTodoBox)
+    Q_PROPERTY(qreal x MEMBER x)
+    Q_PROPERTY(qreal y MEMBER y)
+    Q_PROPERTY(qreal size MEMBER size)
+    Q_PROPERTY(bool done MEMBER done)
+    Q_PROPERTY(int line MEMBER line)
+    Q_PROPERTY(bool overlay MEMBER overlay)
+public:
+    qreal x = 0;
+    qreal y = 0;
+    qreal size = 0;
+    bool done = false;
+    int line = 0;
+    bool overlay = false;
+    bool operator==(const EditorTodoBox &) const = default;
+};
+
+// One piece of a quote's bar, one per visual line of the quote.
+struct EditorQuoteBar {
+    Q_GADGET
+    QML_VALUE_TYPE(editorQuoteBar)
+    Q_PROPERTY(qreal x MEMBER x)
+    Q_PROPERTY(qreal y MEMBER y)
+    Q_PROPERTY(qreal width MEMBER width)
+    Q_PROPERTY(qreal height MEMBER height)
+    Q_PROPERTY(bool overlay MEMBER overlay)
+public:
+    qreal x = 0;
+    qreal y = 0;
+    qreal width = 0;
+    qreal height = 0;
+    bool overlay = false;
+    bool operator==(const EditorQuoteBar &) const = default;
+};
+
+struct EditorTodoBoxListForeign {
+    Q_GADGET
+    QML_FOREIGN(QList<EditorTodoBox>)
+    QML_ANONYMOUS
+    QML_SEQUENTIAL_CONTAINER(EditorTodoBox)
+};
+
+struct EditorQuoteBarListForeign {
+    Q_GADGET
+    QML_FOREIGN(QList<EditorQuoteBar>)
+    QML_ANONYMOUS
+    QML_SEQUENTIAL_CONTAINER(EditorQuoteBar)
+};
 
 class MarkdownEditorController : public QObject {
     Q_OBJECT
@@ -25,10 +78,8 @@ class MarkdownEditorController : public QObject {
     Q_PROPERTY(QString text READ text WRITE setText NOTIFY textChanged)
     Q_PROPERTY(Appearance appearance READ appearance WRITE setAppearance NOTIFY appearanceChanged)
     Q_PROPERTY(bool editable READ editable WRITE setEditable NOTIFY editableChanged)
-    // [{x, y, size, done, line}] in the TextEdit's coordinates; `line` is the box's position.
-    Q_PROPERTY(QVariantList todoBoxes READ todoBoxes NOTIFY decorationsChanged)
-    // [{x, y, width, height}], one piece per visual line of a quote.
-    Q_PROPERTY(QVariantList quoteBars READ quoteBars NOTIFY decorationsChanged)
+    Q_PROPERTY(QList<EditorTodoBox> todoBoxes READ todoBoxes NOTIFY decorationsChanged)
+    Q_PROPERTY(QList<EditorQuoteBar> quoteBars READ quoteBars NOTIFY decorationsChanged)
 public:
     enum Appearance { Standard, Overlay };
     Q_ENUM(Appearance)
@@ -44,8 +95,8 @@ public:
     void setAppearance(Appearance appearance);
     bool editable() const { return m_editable; }
     void setEditable(bool editable);
-    QVariantList todoBoxes() const { return m_boxes; }
-    QVariantList quoteBars() const { return m_bars; }
+    QList<EditorTodoBox> todoBoxes() const { return m_boxes; }
+    QList<EditorQuoteBar> quoteBars() const { return m_bars; }
 
     // A formatting command ("bold", "italic", "link", "h2", "bullet", "todo", "quote", "code"),
     // applied on the next turn of the event loop; dropped when the editor is read-only.
@@ -53,8 +104,9 @@ public:
     // Return, Backspace, undo/redo and paste; true when handled.
     Q_INVOKABLE bool handleKey(int key, int modifiers);
     Q_INVOKABLE void toggleTodo(int line);
-    Q_INVOKABLE QVariantList slashMenuEntries(bool withAsk) const;
-    Q_INVOKABLE QVariantList mentionMenuEntries(const QVariantList &candidates) const;
+    Q_INVOKABLE QList<Kit::Markdown::MenuEntry> slashMenuEntries(bool withAsk) const;
+    Q_INVOKABLE QList<Kit::Markdown::MenuEntry>
+    mentionMenuEntries(const QVariantList &candidates) const;
     Q_INVOKABLE void insertFromMenu(const QString &insertion);
     Q_INVOKABLE void askFromMenu(const QString &prompt);
 
@@ -91,6 +143,6 @@ private:
     bool m_pushing = false;
     bool m_userEditPending = false;
     bool m_decorationsPending = false;
-    QVariantList m_boxes;
-    QVariantList m_bars;
+    QList<EditorTodoBox> m_boxes;
+    QList<EditorQuoteBar> m_bars;
 };

@@ -68,7 +68,7 @@ Item {
             model: controller.quoteBars
 
             delegate: Rectangle {
-                required property var modelData
+                required property editorQuoteBar modelData
 
                 x: modelData.x
                 y: modelData.y
@@ -86,7 +86,7 @@ Item {
             onItemAdded: (index, item) => item.toggleRequested.connect(controller.toggleTodo)
 
             delegate: TodoBox {
-                required property var modelData
+                required property editorTodoBox modelData
 
                 x: modelData.x
                 y: modelData.y

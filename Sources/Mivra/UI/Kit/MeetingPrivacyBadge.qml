@@ -7,7 +7,8 @@ import Mivra.Kit
 Rectangle {
     id: root
 
-    property var accessLevel
+    // The meeting's access level as the service words it ("private", "team" ...); "" unknown.
+    property string accessLevel
     property bool compact: false
 
     readonly property bool isPrivate: root.accessLevel === "private"

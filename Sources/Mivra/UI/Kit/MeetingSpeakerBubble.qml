@@ -40,7 +40,7 @@ Item {
         }
         MvText {
             id: initialsText
-            readonly property var fit: KitLogic.fitInitials(whole.advanceWidth, first.advanceWidth,
+            readonly property initialsFit fit: KitLogic.fitInitials(whole.advanceWidth, first.advanceWidth,
                                                             root.width, root.uncovered,
                                                             root.ringWidth)
             objectName: "initials"

@@ -10,8 +10,8 @@ import Mivra.Kit
 Item {
     id: root
 
-    // [{id, name, pictureUrl, color, initials}] of the shown avatars (Kit::avatarStack).
-    property var speakers: []
+    // The shown avatars (Kit::avatarStack).
+    property list<stackAvatar> speakers
     property int hiddenCount: 0
     // Every name, and the hidden ones, each joined with ", ".
     property string names
@@ -36,14 +36,21 @@ Item {
     // Long lists: avatars without pictures or labels are drawn as one picture, not an item each.
     property bool flat: false
 
-    readonly property bool drawnAsOne: root.flat && !root.bubbleLabels
-                                       && !root.speakers.some(s => /^https?:\/\/./.test(s.pictureUrl))
+    readonly property bool drawnAsOne: root.flat && !root.bubbleLabels && !root.anyPicture()
 
     readonly property int slots: root.speakers.length + (root.hiddenCount > 0 && !root.counterAsText ? 1 : 0)
     readonly property real visibleWidth: root.slots === 0 ? (root.counterAsText ? 0 : root.size)
                                                            : (root.slots - 1) * root.step + root.size
     readonly property real boxWidth: root.size + root.maxShown * root.step
     readonly property real lead: root.rightAligned ? Math.max(0, root.boxWidth - root.visibleWidth) : 0
+
+    function anyPicture(): bool {
+        for (let i = 0; i < root.speakers.length; ++i) {
+            if (/^https?:\/\/./.test(root.speakers[i].pictureUrl))
+                return true;
+        }
+        return false;
+    }
 
     implicitWidth: root.rightAligned ? root.boxWidth
                                      : root.visibleWidth + (counterText.visible ? counterText.implicitWidth + root.counterGap : 0)
@@ -65,7 +72,7 @@ Item {
         model: root.drawnAsOne ? [] : root.speakers
         delegate: MeetingSpeakerBubble {
             id: bubble
-            required property var modelData
+            required property stackAvatar modelData
             required property int index
             objectName: "speakerBubble"
             x: root.lead + root.step * index

@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import Mivra.Kit
 
@@ -23,25 +24,23 @@ Item {
         rotation: root.step * 30
 
         Repeater {
-            model: Array.from({ length: 12 }, (_, i) => ({
-                        index: i, side: root.size, tint: root.color
-                    }))
+            model: 12
 
             delegate: Rectangle {
                 id: spoke
-                required property var modelData
+                required property int index
 
-                x: (spoke.modelData.side - spoke.width) / 2
-                width: Math.max(1.5, spoke.modelData.side * 0.12)
-                height: spoke.modelData.side * 0.3
+                x: (root.size - spoke.width) / 2
+                width: Math.max(1.5, root.size * 0.12)
+                height: root.size * 0.3
                 radius: spoke.width / 2
                 antialiasing: true
-                color: spoke.modelData.tint
-                opacity: 1 - 0.85 * spoke.modelData.index / 12
+                color: root.color
+                opacity: 1 - 0.85 * spoke.index / 12
                 transform: Rotation {
                     origin.x: spoke.width / 2
-                    origin.y: spoke.modelData.side / 2
-                    angle: -spoke.modelData.index * 30
+                    origin.y: root.size / 2
+                    angle: -spoke.index * 30
                 }
             }
         }

@@ -10,6 +10,7 @@ PointerButtonStyle {
     focusRadius: 12
 
     property string shownText
+    // Choices as `choice` values or as maps with the same fields (the meeting panel's lists).
     property var options: []
     property string current
     property bool checks: true

@@ -12,20 +12,20 @@ Rectangle {
     property string reviewStatus
 
     readonly property bool fromStatus: root.reviewStatus !== ""
-    readonly property var look: KitLogic.statusBadge(root.reviewStatus)
+    readonly property statusLook look: KitLogic.statusBadge(root.reviewStatus)
 
     implicitWidth: label.implicitWidth + 16
     implicitHeight: label.implicitHeight + 6
     radius: height / 2
-    color: root.fromStatus ? root.look["background"] : root.background
+    color: root.fromStatus ? root.look.background : root.background
 
     Text {
         id: label
         textFormat: Text.PlainText
         anchors.centerIn: parent
         objectName: "statusText"
-        text: root.fromStatus ? root.look["text"] : root.text
-        color: root.fromStatus ? root.look["color"] : root.textColor
+        text: root.fromStatus ? root.look.text : root.text
+        color: root.fromStatus ? root.look.color : root.textColor
         font.pixelSize: 11
         font.weight: Font.Medium
     }

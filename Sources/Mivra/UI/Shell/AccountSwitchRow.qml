@@ -29,7 +29,7 @@ Item {
         x: 10
         anchors.verticalCenter: parent.verticalCenter
         size: 28
-        pictureUrl: root.picture !== "" ? root.picture : undefined
+        pictureUrl: root.picture
         initials: KitLogic.initialsFor(root.name, "", root.email)
     }
     Column {

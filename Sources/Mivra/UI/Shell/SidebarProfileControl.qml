@@ -39,7 +39,7 @@ Item {
         x: root.collapsed ? (root.width - width) / 2 : 10
         anchors.verticalCenter: parent.verticalCenter
         size: 32
-        pictureUrl: root.user.pictureUrl !== "" ? root.user.pictureUrl : undefined
+        pictureUrl: root.user.pictureUrl
         initials: root.user.present ? KitLogic.initialsFor(root.user.firstName, root.user.lastName,
                                                           root.user.email)
                                     : "?"

@@ -9,27 +9,6 @@
 
 namespace Kit {
 
-QVariantMap AvatarStack::toVariant() const
-{
-    return {{QStringLiteral("speakers"), shownList()},
-            {QStringLiteral("hiddenCount"), hiddenCount},
-            {QStringLiteral("hiddenNames"), hiddenNames.join(QStringLiteral(", "))},
-            {QStringLiteral("names"), names.join(QStringLiteral(", "))}};
-}
-
-QVariantList AvatarStack::shownList() const
-{
-    QVariantList speakers;
-    for (const StackAvatar &avatar : shown) {
-        speakers.push_back(QVariantMap{{QStringLiteral("id"), avatar.id},
-                                       {QStringLiteral("name"), avatar.name},
-                                       {QStringLiteral("initials"), avatar.initials},
-                                       {QStringLiteral("pictureUrl"), avatar.pictureUrl},
-                                       {QStringLiteral("color"), avatar.color}});
-    }
-    return speakers;
-}
-
 AvatarStack avatarStack(const QList<StackPerson> &people, const AvatarStackStyle &style)
 {
     AvatarStack stack;

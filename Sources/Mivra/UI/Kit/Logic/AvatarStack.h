@@ -7,9 +7,9 @@
 
 #include <QColor>
 #include <QList>
+#include <QObject>
 #include <QString>
 #include <QStringList>
-#include <QVariantMap>
 
 #include <optional>
 
@@ -33,7 +33,16 @@ struct AvatarStackStyle {
     int maxShown = 3;
 };
 
+// One drawn avatar of a stack, as the kit's MeetingSpeakerStack and AvatarDiscs take it (QML's
+// `stackAvatar`).
 struct StackAvatar {
+    Q_GADGET
+    Q_PROPERTY(QString id MEMBER id)
+    Q_PROPERTY(QString name MEMBER name)
+    Q_PROPERTY(QString initials MEMBER initials)
+    Q_PROPERTY(QString pictureUrl MEMBER pictureUrl)
+    Q_PROPERTY(QColor color MEMBER color)
+public:
     QString id;
     QString name;
     QString initials;
@@ -47,12 +56,6 @@ struct AvatarStack {
     int hiddenCount = 0;
     QStringList hiddenNames;
     QStringList names; // everyone, in order
-
-    // {speakers: [{id, name, initials, pictureUrl, color}], hiddenCount, hiddenNames, names}
-    // as the kit's MeetingSpeakerStack takes them.
-    QVariantMap toVariant() const;
-    // The stack's `speakers`: [{id, name, initials, pictureUrl, color}] of the shown avatars.
-    QVariantList shownList() const;
 };
 
 AvatarStack avatarStack(const QList<StackPerson> &people, const AvatarStackStyle &style);
@@ -67,7 +70,13 @@ QString nameInitials(const QString &name);
 // then shrink (to 70 % at most); what still would not fit shows its first letter alone, shrunk
 // as far as needed. The widths are those of the whole initials and of their first letter at the
 // full size.
+// QML's `initialsFit`.
 struct InitialsFit {
+    Q_GADGET
+    Q_PROPERTY(qreal centerX MEMBER centerX)
+    Q_PROPERTY(qreal scale MEMBER scale)
+    Q_PROPERTY(bool firstOnly MEMBER firstOnly)
+public:
     qreal centerX = 0; // from the disc's left edge
     qreal scale = 1;
     bool firstOnly = false;

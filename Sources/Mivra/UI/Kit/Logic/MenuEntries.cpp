@@ -5,20 +5,17 @@
 namespace Kit::Markdown {
 
 namespace {
-QVariantMap entry(const QString &title, const QString &kind, const QString &value,
-                  const QString &tooltip = {})
+MenuEntry entry(const QString &title, MenuKind::Value kind, const QString &value,
+                const QString &tooltip = {})
 {
-    return {{QStringLiteral("title"), title},
-            {QStringLiteral("kind"), kind},
-            {QStringLiteral("value"), value},
-            {QStringLiteral("tooltip"), tooltip}};
+    return {title, kind, value, tooltip};
 }
 } // namespace
 
-QVariantList slashMenuEntries(bool withAsk)
+QList<MenuEntry> slashMenuEntries(bool withAsk)
 {
-    const QString insert = QStringLiteral("insert");
-    QVariantList entries = {
+    const MenuKind::Value insert = MenuKind::Insert;
+    QList<MenuEntry> entries = {
         entry(QStringLiteral("Text"), insert, QString()),
         entry(QStringLiteral("Heading"), insert, QStringLiteral("# ")),
         entry(QStringLiteral("Bulleted list"), insert, QStringLiteral("\u2022 ")),
@@ -30,29 +27,29 @@ QVariantList slashMenuEntries(bool withAsk)
               QStringLiteral("Paste an email or thread here; Ask mivra reads it when drafting")),
     };
     if (withAsk) {
-        entries.push_back(entry(QString(), QStringLiteral("separator"), QString()));
+        entries.push_back(entry(QString(), MenuKind::Separator, QString()));
         entries.push_back(
-            entry(QStringLiteral("Ask mivra: draft my talking points"), QStringLiteral("ask"),
+            entry(QStringLiteral("Ask mivra: draft my talking points"), MenuKind::Ask,
                   QStringLiteral(
                       "Prepare my talking points for this meeting from the previous "
                       "occurrence, my open action items and anything relevant from recent "
                       "meetings, and add them to my personal notes under \"Talking points\".")));
         entries.push_back(entry(
-            QStringLiteral("Ask mivra: add my open action items"), QStringLiteral("ask"),
+            QStringLiteral("Ask mivra: add my open action items"), MenuKind::Ask,
             QStringLiteral("Add my open action items that matter for this meeting to my personal "
                            "notes under \"Open items\", one line each with the owner and date.")));
     }
     return entries;
 }
 
-QVariantList mentionMenuEntries(const QVariantList &candidates)
+QList<MenuEntry> mentionMenuEntries(const QVariantList &candidates)
 {
-    QVariantList entries;
+    QList<MenuEntry> entries;
     const QList<QPair<QString, QString>> sections = {
         {QStringLiteral("person"), QStringLiteral("People")},
         {QStringLiteral("meeting"), QStringLiteral("Meetings")}};
     for (const auto &[kind, title] : sections) {
-        QVariantList items;
+        QList<MenuEntry> items;
         for (const QVariant &value : candidates) {
             const QVariantMap candidate = value.toMap();
             if (candidate.value(QStringLiteral("kind")).toString() != kind)
@@ -61,15 +58,15 @@ QVariantList mentionMenuEntries(const QVariantList &candidates)
                 break;
             const QString label = candidate.value(QStringLiteral("label")).toString();
             const QString detail = candidate.value(QStringLiteral("detail")).toString();
-            items.push_back(entry(
-                detail.isEmpty() ? label : label + QStringLiteral("  \u2014  ") + detail,
-                QStringLiteral("item"), candidate.value(QStringLiteral("insertion")).toString()));
+            items.push_back(
+                entry(detail.isEmpty() ? label : label + QStringLiteral("  \u2014  ") + detail,
+                      MenuKind::Item, candidate.value(QStringLiteral("insertion")).toString()));
         }
         if (items.isEmpty())
             continue;
         if (!entries.isEmpty())
-            entries.push_back(entry(QString(), QStringLiteral("separator"), QString()));
-        entries.push_back(entry(title, QStringLiteral("header"), QString()));
+            entries.push_back(entry(QString(), MenuKind::Separator, QString()));
+        entries.push_back(entry(title, MenuKind::Header, QString()));
         entries.append(items);
     }
     return entries;

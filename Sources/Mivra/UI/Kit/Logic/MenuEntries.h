@@ -1,14 +1,58 @@
 #pragma once
 
-// The entries of the notes editor's slash and mention menus, as lists QML shows directly:
-// each entry a map {title, kind ("insert", "ask", "header", "item", "separator"), value, tooltip}.
+// The entries of the notes editor's slash and mention menus, as lists QML shows directly.
 
+#include <QList>
+#include <QObject>
+#include <QString>
 #include <QVariantList>
 
-namespace Kit::Markdown {
+namespace Kit {
+namespace Markdown {
 
-QVariantList slashMenuEntries(bool withAsk);
+// What a menu line is: a choosable insertion, an "Ask mivra" prompt or a mention (`Item`,
+// indented), or a section header (disabled) or a separator line.
+namespace MenuKind {
+Q_NAMESPACE
+enum Value { Insert, Ask, Header, Item, Separator };
+Q_ENUM_NS(Value)
+} // namespace MenuKind
+
+// One line of a menu (QML's `editorMenuEntry`): `value` is what an insertion or mention inserts,
+// or an ask entry's prompt.
+struct MenuEntry {
+    Q_GADGET
+    Q_PROPERTY(QString title MEMBER title)
+    Q_PROPERTY(Kit::Markdown::MenuKind::Value kind MEMBER kind)
+    Q_PROPERTY(QString value MEMBER value)
+    Q_PROPERTY(QString tooltip MEMBER tooltip)
+    Q_PROPERTY(bool choosable READ choosable)
+    // What the menu's line draws: a separator line, a header, an indented mention, or an entry
+    // whose choice asks rather than inserts.
+    Q_PROPERTY(bool separator READ separator)
+    Q_PROPERTY(bool header READ header)
+    Q_PROPERTY(bool indented READ indented)
+    Q_PROPERTY(bool asks READ asks)
+public:
+    QString title;
+    MenuKind::Value kind = MenuKind::Insert;
+    QString value;
+    QString tooltip;
+
+    bool choosable() const
+    {
+        return kind == MenuKind::Insert || kind == MenuKind::Item || kind == MenuKind::Ask;
+    }
+    bool separator() const { return kind == MenuKind::Separator; }
+    bool header() const { return kind == MenuKind::Header; }
+    bool indented() const { return kind == MenuKind::Item; }
+    bool asks() const { return kind == MenuKind::Ask; }
+    bool operator==(const MenuEntry &) const = default;
+};
+
+QList<MenuEntry> slashMenuEntries(bool withAsk);
 // Candidates are maps {kind: "person" | "meeting", label, detail, insertion}.
-QVariantList mentionMenuEntries(const QVariantList &candidates);
+QList<MenuEntry> mentionMenuEntries(const QVariantList &candidates);
 
-} // namespace Kit::Markdown
+} // namespace Markdown
+} // namespace Kit

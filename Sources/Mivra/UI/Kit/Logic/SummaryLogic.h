@@ -6,6 +6,7 @@
 
 #include <QColor>
 #include <QList>
+#include <QObject>
 #include <QPair>
 #include <QString>
 #include <QStringList>
@@ -60,7 +61,13 @@ QString bulletHtml(const QVariantMap &bullet, bool showOwner, std::optional<doub
 // Every bullet of every section whose kind is exactly "action", in order.
 QVariantList actionBullets(const QVariantMap &content);
 
+// QML's `statusLook`.
 struct StatusLook {
+    Q_GADGET
+    Q_PROPERTY(QString text MEMBER text)
+    Q_PROPERTY(QColor color MEMBER color)
+    Q_PROPERTY(QColor background MEMBER background)
+public:
     QString text;
     QColor color;
     QColor background;
