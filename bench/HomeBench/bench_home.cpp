@@ -31,11 +31,6 @@
 #include <ctime>
 #include <vector>
 
-Q_IMPORT_QML_PLUGIN(Mivra_KitPlugin)
-Q_IMPORT_QML_PLUGIN(Mivra_AppPlugin)
-Q_IMPORT_QML_PLUGIN(Mivra_MeetingPlugin)
-Q_IMPORT_QML_PLUGIN(Mivra_HomePlugin)
-
 namespace {
 
 void seed(LocalService::Server &service, int count)
