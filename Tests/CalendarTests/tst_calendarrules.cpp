@@ -2,7 +2,7 @@
 
 #include "Features/Calendar/CalendarEventIndex.h"
 #include "Features/Calendar/CalendarRules.h"
-#include "UI/Kit/Logic/Tokens.h"
+#include "Look/Tokens.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -207,7 +207,7 @@ void CalendarRulesTests::statusStyle_data()
     QTest::addColumn<QByteArray>("json");
     QTest::addColumn<QString>("label");
     QTest::addColumn<QRgb>("foreground");
-    using namespace Kit::Palette;
+    using namespace Look::Palette;
     QTest::newRow("cancelled beats confirmed")
         << QByteArray(R"({"id":"e","reviewStatus":"deleted","confirmed":true})") << u"Cancelled"_s
         << red700;
@@ -244,7 +244,7 @@ void CalendarRulesTests::presentation_data()
     QTest::addColumn<QString>("status");
     QTest::addColumn<QRgb>("accent");
     QTest::addColumn<CalendarRules::PlatformMark>("mark");
-    using namespace Kit::Palette;
+    using namespace Look::Palette;
     using Mark = CalendarRules::PlatformMark;
     QTest::newRow("Outlook calendar, Teams link")
         << QByteArray(
@@ -261,7 +261,7 @@ void CalendarRulesTests::presentation_data()
         << u"platform"_s << u"Video call"_s << u"unscheduled"_s << gray500 << Mark::other;
     QTest::newRow("an unknown platform without a link, confirmed")
         << QByteArray(R"({"id":"e","meetingPlatform":"webex","confirmed":true})") << u"google"_s
-        << u"No link"_s << u"scheduled"_s << Kit::Pelto::blue << Mark::other;
+        << u"No link"_s << u"scheduled"_s << Look::Pelto::blue << Mark::other;
     QTest::newRow("neither link nor platform")
         << QByteArray(R"({"id":"e","confirmed":false})") << u"google"_s << QString()
         << u"unscheduled"_s << gray400 << Mark::other;
@@ -337,7 +337,7 @@ void CalendarRulesTests::pastAndMembers()
                                         false, now));
 
     QCOMPARE(CalendarRules::memberColor(6), CalendarRules::memberColor(0));
-    QCOMPARE(CalendarRules::memberColor(1).rgb() & 0xFFFFFF, Kit::Palette::emerald500);
+    QCOMPARE(CalendarRules::memberColor(1).rgb() & 0xFFFFFF, Look::Palette::emerald500);
     QList<CalendarEvent::EventUser> members(2);
     members[0].firstName = u"Ana"_s;
     members[0].lastName = u"Ortiz"_s;

@@ -4,8 +4,8 @@
 
 #include "Features/Home/HomeRules.h"
 #include "Features/Home/UpcomingListModel.h"
+#include "Look/Tokens.h"
 #include "MivraMeetingDisplay/PlatformColors.h"
-#include "UI/Kit/Logic/Tokens.h"
 
 #include <QJsonArray>
 #include <QJsonObject>
@@ -300,12 +300,12 @@ void HomeRulesTests::upcomingEntries()
     const int linked = rail.roleNames().key("linkedUriId");
     QCOMPARE(rail.data(rail.index(0), linked).toString(), QStringLiteral("uri-linked"));
     QCOMPARE(rail.data(rail.index(1), linked).toString(), QString());
-    QCOMPARE(Kit::color(eventPlatformColor(QStringLiteral("ZOOM"))),
-             Kit::color(Kit::Palette::blue500));
-    QCOMPARE(Kit::color(eventPlatformColor(QStringLiteral("google_meet"))),
-             Kit::color(Kit::Palette::gray300));
-    QCOMPARE(Kit::color(reviewPlatformColor(QStringLiteral("https://teams.zoom.example"))),
-             Kit::color(Kit::Palette::indigo700));
+    QCOMPARE(Look::color(eventPlatformColor(QStringLiteral("ZOOM"))),
+             Look::color(Look::Palette::blue500));
+    QCOMPARE(Look::color(eventPlatformColor(QStringLiteral("google_meet"))),
+             Look::color(Look::Palette::gray300));
+    QCOMPARE(Look::color(reviewPlatformColor(QStringLiteral("https://teams.zoom.example"))),
+             Look::color(Look::Palette::indigo700));
     QCOMPARE(languageName(QStringLiteral("de")), QStringLiteral("German"));
     QCOMPARE(languageName(QStringLiteral("zz")), std::nullopt);
 }
@@ -342,9 +342,9 @@ void HomeRulesTests::speakerColoursAndPlaceholder()
     const QList<MeetingSpeaker> none = speakersOf(meeting(QStringLiteral("m"), kNow));
     QCOMPARE(none.size(), 1);
     QCOMPARE(none[0].name, QStringLiteral("Speaker"));
-    QCOMPARE(none[0].color, Kit::color(Kit::Pelto::blue));
-    QCOMPARE(fallbackSpeakerColor(5), Kit::color(Kit::Pelto::blue));
-    QCOMPARE(fallbackSpeakerColor(4), Kit::color(Kit::Palette::cyan700));
+    QCOMPARE(none[0].color, Look::color(Look::Pelto::blue));
+    QCOMPARE(fallbackSpeakerColor(5), Look::color(Look::Pelto::blue));
+    QCOMPARE(fallbackSpeakerColor(4), Look::color(Look::Palette::cyan700));
 }
 
 void HomeRulesTests::captures_data()

@@ -1,11 +1,12 @@
 // Colour parsing, initials, text helpers and the summary rules of the UI kit, without a window.
 
+#include "Look/Colors.h"
+#include "Look/Tokens.h"
 #include "UI/Kit/Logic/AvatarStack.h"
-#include "UI/Kit/Logic/Colors.h"
 #include "UI/Kit/Logic/DownloadDialog.h"
 #include "UI/Kit/Logic/SummaryLogic.h"
 #include "UI/Kit/Logic/TextHelpers.h"
-#include "UI/Kit/Logic/Tokens.h"
+#include "ViewLogic/ServiceTime.h"
 
 #include <QTest>
 #include <QTextDocument>
@@ -13,6 +14,7 @@
 using namespace Qt::StringLiterals;
 
 using namespace Kit;
+using namespace Look;
 
 namespace {
 QVariantMap bullet(const QVariant &kind, const QString &text = QStringLiteral("x"))
@@ -50,7 +52,7 @@ private slots:
         QFETCH(QString, text);
         QFETCH(bool, parses);
         const QColor colour = colorFromHex(text, 0x64748B);
-        QCOMPARE(colour, parses ? QColor(0x2E, 0x9E, 0x62) : color(Palette::speaker));
+        QCOMPARE(colour, parses ? QColor(0x2E, 0x9E, 0x62) : color(Look::Palette::speaker));
         QCOMPARE(colour.alpha(), 255);
     }
 
@@ -173,10 +175,10 @@ private slots:
         for (const auto &[name, value] : palette)
             names.insert(name);
         QCOMPARE(names.size(), 67);
-        QCOMPARE(Palette::blue600, QRgb(0x2563EB));
-        QCOMPARE(Palette::speaker, Palette::slate500);
+        QCOMPARE(Look::Palette::blue600, QRgb(0x2563EB));
+        QCOMPARE(Look::Palette::speaker, Look::Palette::slate500);
         QCOMPARE(peltoTokens().size(), 19);
-        QCOMPARE(Pelto::borderLight, Pelto::hover);
+        QCOMPARE(Look::Pelto::borderLight, Look::Pelto::hover);
     }
 
     void formatDuration_data()
@@ -307,19 +309,20 @@ private slots:
     {
         using Summary::kindMeta;
         QCOMPARE(kindMeta(QStringLiteral("pain")).label, QStringLiteral("Pain point"));
-        QCOMPARE(kindMeta(QStringLiteral("pain")).textColor, color(Palette::red700));
+        QCOMPARE(kindMeta(QStringLiteral("pain")).textColor, color(Look::Palette::red700));
         QCOMPARE(kindMeta(QStringLiteral("followup")).label, QStringLiteral("Follow-up"));
-        QCOMPARE(kindMeta(QStringLiteral("followup")).dotColor, color(Palette::teal500));
-        QCOMPARE(kindMeta(QStringLiteral("key-point")).backgroundColor, color(Palette::indigo50));
-        QCOMPARE(kindMeta(QStringLiteral("decision")).borderColor, color(Palette::green200));
+        QCOMPARE(kindMeta(QStringLiteral("followup")).dotColor, color(Look::Palette::teal500));
+        QCOMPARE(kindMeta(QStringLiteral("key-point")).backgroundColor,
+                 color(Look::Palette::indigo50));
+        QCOMPARE(kindMeta(QStringLiteral("decision")).borderColor, color(Look::Palette::green200));
         const auto overview = kindMeta(QStringLiteral("overview"));
         const auto note = kindMeta(QStringLiteral("note"));
-        QCOMPARE(overview.textColor, color(Palette::gray500));
+        QCOMPARE(overview.textColor, color(Look::Palette::gray500));
         QCOMPARE(overview.backgroundColor, note.backgroundColor);
         QCOMPARE(overview.dotColor, note.dotColor);
         const auto capital = kindMeta(QStringLiteral("Decision"));
         QCOMPARE(capital.label, QStringLiteral("Decision"));
-        QCOMPARE(capital.textColor, color(Palette::gray600));
+        QCOMPARE(capital.textColor, color(Look::Palette::gray600));
         QCOMPARE(kindMeta(QString()).label, QStringLiteral("Note"));
         QCOMPARE(kindMeta(QStringLiteral("")).label, QString());
         QCOMPARE(Summary::kindOrder().size(), 25);
@@ -378,7 +381,7 @@ private slots:
         QFETCH(QVariant, hint);
         QFETCH(QString, clock);
         QFETCH(QString, url);
-        const auto seconds = Summary::healedSeconds(
+        const auto seconds = ServiceTime::healedSeconds(
             raw, hint.isValid() ? std::optional<double>(hint.toDouble()) : std::nullopt);
         QCOMPARE(Summary::clock(seconds), clock);
         QCOMPARE(seconds ? Summary::seekUrl(*seconds) : QString(), url);
@@ -479,20 +482,23 @@ private slots:
         QTest::addColumn<QString>("text");
         QTest::addColumn<QRgb>("colour");
         QTest::addColumn<QRgb>("background");
-        QTest::newRow("scheduled") << "scheduled"
-                                   << "Scheduled" << Palette::blue700 << Palette::blue50;
+        QTest::newRow("scheduled")
+            << "scheduled"
+            << "Scheduled" << Look::Palette::blue700 << Look::Palette::blue50;
         QTest::newRow("waiting") << "waiting_room"
-                                 << "Waiting room" << Palette::amber700 << Palette::amber50;
+                                 << "Waiting room" << Look::Palette::amber700
+                                 << Look::Palette::amber50;
         QTest::newRow("in call") << "in_call"
-                                 << "In call" << Palette::red700 << Palette::red50;
+                                 << "In call" << Look::Palette::red700 << Look::Palette::red50;
         QTest::newRow("ready") << "ready"
-                               << "Ready" << Palette::green700 << Palette::green50;
+                               << "Ready" << Look::Palette::green700 << Look::Palette::green50;
         QTest::newRow("failed") << "failed"
-                                << "Failed" << Palette::red700 << Palette::red50;
+                                << "Failed" << Look::Palette::red700 << Look::Palette::red50;
         QTest::newRow("unknown") << "unknown"
-                                 << "Unknown" << Palette::gray500 << Palette::gray100;
-        QTest::newRow("unheard of") << "paused"
-                                    << "Unknown" << Palette::gray500 << Palette::gray100;
+                                 << "Unknown" << Look::Palette::gray500 << Look::Palette::gray100;
+        QTest::newRow("unheard of")
+            << "paused"
+            << "Unknown" << Look::Palette::gray500 << Look::Palette::gray100;
     }
     void statusBadges()
     {

@@ -3,10 +3,10 @@
 
 #include "BuildPaths.h"
 #include "LocalServiceFixture.h"
+#include "Look/Tokens.h"
 #include "QmlHarness.h"
 #include "UI/Kit/FlowLayout.h"
 #include "UI/Kit/Logic/AvatarStack.h"
-#include "UI/Kit/Logic/Tokens.h"
 #include "UI/Kit/SvgIcon.h"
 
 #include <QElapsedTimer>
@@ -88,10 +88,10 @@ Rectangle {
         auto *palette = root->property("palette").value<QObject *>();
         auto *pelto = root->property("pelto").value<QObject *>();
         QVERIFY(palette && pelto);
-        for (const auto &[name, rgb] : Kit::paletteTokens())
-            QCOMPARE(colorOf(palette, qPrintable(name)), Kit::color(rgb));
-        for (const auto &[name, rgb] : Kit::peltoTokens())
-            QCOMPARE(colorOf(pelto, qPrintable(name)), Kit::color(rgb));
+        for (const auto &[name, rgb] : Look::paletteTokens())
+            QCOMPARE(colorOf(palette, qPrintable(name)), Look::color(rgb));
+        for (const auto &[name, rgb] : Look::peltoTokens())
+            QCOMPARE(colorOf(pelto, qPrintable(name)), Look::color(rgb));
         QVERIFY2(qml.warnings().isEmpty(), qPrintable(qml.warnings().join(u'\n')));
     }
 
@@ -327,7 +327,7 @@ Row {
         QCOMPARE(primary->width(), textWidth + 32);
         QQuickItem *background = primary->property("background").value<QQuickItem *>();
         const QColor rest = colorOf(background);
-        QCOMPARE(rest, Kit::color(Kit::Pelto::blue));
+        QCOMPARE(rest, Look::color(Look::Pelto::blue));
         QmlHarness::hover(primary);
         QTRY_COMPARE(colorOf(background).alphaF(), 0.88f);
         QmlHarness::click(primary, QPointF(3, primary->height() / 2)); // the padding is clickable
@@ -340,15 +340,15 @@ Row {
                      .value<QObject *>()
                      ->property("color")
                      .value<QColor>(),
-                 Kit::color(Kit::Pelto::border));
+                 Look::color(Look::Pelto::border));
         QmlHarness::hover(secondary);
-        QTRY_COMPARE(colorOf(secondaryBackground), Kit::color(Kit::Pelto::hover));
+        QTRY_COMPARE(colorOf(secondaryBackground), Look::color(Look::Pelto::hover));
         auto *tintedBackground = find(root, "tinted")->property("background").value<QQuickItem *>();
         QCOMPARE(tintedBackground->property("border")
                      .value<QObject *>()
                      ->property("color")
                      .value<QColor>(),
-                 Kit::color(Kit::Pelto::red));
+                 Look::color(Look::Pelto::red));
 
         QQuickItem *close = find(root, "close");
         QCOMPARE(close->width(), 30.0);
@@ -425,10 +425,10 @@ Column {
         QmlHarness::click(second);
         QTRY_COMPARE(tabs->property("selection").toString(), QStringLiteral("tokens"));
         QCOMPARE(selected.size(), 1);
-        QCOMPARE(colorOf(find(find(tabs, "tab1"), "tabBar")), Kit::color(Kit::Pelto::blue));
+        QCOMPARE(colorOf(find(find(tabs, "tab1"), "tabBar")), Look::color(Look::Pelto::blue));
         QCOMPARE(find(tabs, "tab0")->height(), firstHeight); // selection never shifts the row
         QCOMPARE(colorOf(find(find(tabs, "tab0"), "tabBar")).alpha(), 0);
-        QCOMPARE(colorOf(find(find(root, "green"), "tabBar")), Kit::color(Kit::Pelto::green));
+        QCOMPARE(colorOf(find(find(root, "green"), "tabBar")), Look::color(Look::Pelto::green));
         QVERIFY2(qml.warnings().isEmpty(), qPrintable(qml.warnings().join(u'\n')));
     }
 
@@ -452,11 +452,11 @@ Item {
         auto *triggerBackground = trigger->property("background").value<QQuickItem *>();
         QCOMPARE(colorOf(triggerBackground).alpha(), 0);
         QmlHarness::hover(trigger);
-        QTRY_COMPARE(colorOf(triggerBackground), Kit::color(Kit::Palette::gray50));
+        QTRY_COMPARE(colorOf(triggerBackground), Look::color(Look::Palette::gray50));
         QmlHarness::hover(find(root, "open"));
         QTRY_COMPARE(colorOf(triggerBackground).alpha(), 0);
         QCOMPARE(colorOf(find(root, "open")->property("background").value<QQuickItem *>()),
-                 Kit::color(Kit::Palette::gray50));
+                 Look::color(Look::Palette::gray50));
 
         QQuickItem *panel = find(root, "panel");
         QQuickItem *row = find(root, "row");
@@ -532,7 +532,7 @@ Column {
         QVERIFY(root);
         QCOMPARE(find(find(root, "waiting"), "statusText")->property("text").toString(),
                  QStringLiteral("Waiting room"));
-        QCOMPARE(colorOf(find(root, "waiting")), Kit::color(Kit::Palette::amber50));
+        QCOMPARE(colorOf(find(root, "waiting")), Look::color(Look::Palette::amber50));
         QCOMPARE(find(find(root, "custom"), "statusText")->property("text").toString(),
                  QStringLiteral("Custom"));
         QVERIFY(find(root, "private")->width() > find(root, "compact")->width());
@@ -700,7 +700,7 @@ Item {
 })");
         QVERIFY(root);
         const Kit::StackAvatar ana{
-            {}, QStringLiteral("Ana"), QStringLiteral("A"), {}, QColor(Kit::Pelto::blue)};
+            {}, QStringLiteral("Ana"), QStringLiteral("A"), {}, QColor(Look::Pelto::blue)};
         find(root, "stack")
             ->setProperty("speakers", QVariant::fromValue(QList<Kit::StackAvatar>{
                                           ana,
@@ -708,12 +708,12 @@ Item {
                                            QStringLiteral("Ben"),
                                            QStringLiteral("B"),
                                            {},
-                                           QColor(Kit::Palette::amber500)},
+                                           QColor(Look::Palette::amber500)},
                                           {{},
                                            QStringLiteral("Cem"),
                                            QStringLiteral("C"),
                                            {},
-                                           QColor(Kit::Palette::violet500)}}));
+                                           QColor(Look::Palette::violet500)}}));
         for (const char *name : {"aligned", "textCounter", "labelled"})
             find(root, name)
                 ->setProperty("speakers", QVariant::fromValue(QList<Kit::StackAvatar>{ana}));

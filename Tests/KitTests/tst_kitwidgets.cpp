@@ -2,9 +2,9 @@
 // clean loads, sizes, clicks, keys and hover; PNGs of each land in the test output folder.
 
 #include "BuildPaths.h"
+#include "Look/Tokens.h"
 #include "QmlHarness.h"
 #include "UI/Kit/BlurredShape.h"
-#include "UI/Kit/Logic/Tokens.h"
 #include "UI/Kit/MarkdownEditorController.h"
 
 #include <QImage>

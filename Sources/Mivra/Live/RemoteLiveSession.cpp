@@ -1,7 +1,7 @@
 #include "RemoteLiveSession.h"
 
 #include "API/APIClient.h"
-#include "UI/Kit/Logic/Colors.h"
+#include "Look/Colors.h"
 #include "UI/LiveViews/LiveSummaryModel.h"
 #include "UI/LiveViews/LiveTranscriptModel.h"
 
@@ -25,10 +25,10 @@ QString initialsOf(const QString &name)
     static const QRegularExpression space(QStringLiteral("\\s+"));
     const QStringList parts = name.split(space, Qt::SkipEmptyParts);
     if (parts.size() >= 2)
-        return (Kit::firstGrapheme(parts.at(0)) + Kit::firstGrapheme(parts.at(1))).toUpper();
+        return (Look::firstGrapheme(parts.at(0)) + Look::firstGrapheme(parts.at(1))).toUpper();
     if (parts.isEmpty())
         return QStringLiteral("S");
-    return Kit::firstGrapheme(parts.at(0)).toUpper();
+    return Look::firstGrapheme(parts.at(0)).toUpper();
 }
 
 } // namespace
@@ -159,7 +159,7 @@ LiveSpeakerDisplay RemoteLiveSession::speakerDisplay(const TranscriptSegment &se
     LiveSpeakerDisplay display;
     display.name = guestLabel(label);
     display.initials = initialsOf(display.name);
-    const QColor color = known && entry->color ? Kit::colorFromHex(*entry->color, kSpeakerColor)
+    const QColor color = known && entry->color ? Look::colorFromHex(*entry->color, kSpeakerColor)
                                                : fallbackColor(code);
     display.rgb = color.rgba();
     if (known)

@@ -2,8 +2,8 @@
 // completed one.
 
 #include "Auth/AuthManager.h"
+#include "Look/Colors.h"
 #include "Recorder/RecordingController.h"
-#include "UI/Kit/Logic/Colors.h"
 
 #include <QRandomGenerator>
 #include <QRegularExpression>
@@ -100,7 +100,7 @@ QColor RecordingController::speakerColor(const QString &name)
     if (const std::optional<QString> code = canonicalSpeakerCode(name)) {
         const std::optional<QString> color = m_liveSpeakers.value(*code).color;
         if (color && !color->trimmed().isEmpty()) {
-            const QColor chosen = Kit::colorFromHex(*color, unknownServiceColor);
+            const QColor chosen = Look::colorFromHex(*color, unknownServiceColor);
             m_speakerColorByName.insert(name, chosen);
             return chosen;
         }
@@ -120,10 +120,10 @@ QString RecordingController::initials(const QString &name)
 {
     const QStringList parts = words(name);
     if (parts.size() >= 2)
-        return (Kit::firstGrapheme(parts.at(0)) + Kit::firstGrapheme(parts.at(1))).toUpper();
+        return (Look::firstGrapheme(parts.at(0)) + Look::firstGrapheme(parts.at(1))).toUpper();
     if (name.isEmpty())
         return QStringLiteral("S");
-    return Kit::firstGrapheme(name).toUpper();
+    return Look::firstGrapheme(name).toUpper();
 }
 
 LiveSpeakerDisplay RecordingController::speakerDisplay(const QString &name)
@@ -132,8 +132,8 @@ LiveSpeakerDisplay RecordingController::speakerDisplay(const QString &name)
     display.name = name;
     if (name == localSpeakerName() && m_auth && m_auth->user()) {
         const AuthUser &user = *m_auth->user();
-        display.initials = Kit::initialsFor(user.firstName.value_or(QString()),
-                                            user.lastName.value_or(QString()), user.email);
+        display.initials = Look::initialsFor(user.firstName.value_or(QString()),
+                                             user.lastName.value_or(QString()), user.email);
         display.pictureUrl = user.pictureUrl;
     } else {
         display.initials = initials(name);

@@ -1,6 +1,6 @@
 #include "Transcript/MeetingTime.h"
 
-#include "UI/Kit/Logic/SummaryLogic.h"
+#include "ViewLogic/ServiceTime.h"
 
 #include <algorithm>
 #include <cmath>
@@ -11,7 +11,7 @@ std::optional<double> seconds(const std::optional<QString> &text)
 {
     if (!text)
         return std::nullopt;
-    return Kit::Summary::seconds(*text);
+    return ServiceTime::seconds(*text);
 }
 
 std::optional<QString> clock(std::optional<double> seconds)
@@ -32,7 +32,7 @@ std::optional<double> healedSeconds(const std::optional<QString> &text,
 {
     if (!text)
         return std::nullopt;
-    return Kit::Summary::healedSeconds(*text, durationHint);
+    return ServiceTime::healedSeconds(*text, durationHint);
 }
 
 } // namespace MeetingTime

@@ -1,8 +1,8 @@
 #include "Transcript/TranscriptGroups.h"
 
 #include "API/Models/LiveMeetingSnapshot.h"
-#include "UI/Kit/Logic/Colors.h"
-#include "UI/Kit/Logic/Tokens.h"
+#include "Look/Colors.h"
+#include "Look/Tokens.h"
 #include "ViewLogic/IncrementalGroupingCache.h"
 
 #include <QColor>
@@ -21,12 +21,12 @@ constexpr quint32 defaultSpeakerColor = 0x64748B;
 
 QColor paletteSpeaker()
 {
-    return QColor::fromRgb(Kit::Palette::speaker);
+    return QColor::fromRgb(Look::Palette::speaker);
 }
 
 QColor colorOf(const ReviewSpeakerMeta &meta)
 {
-    return Kit::colorFromHex(meta.color.value_or(QString()), defaultSpeakerColor);
+    return Look::colorFromHex(meta.color.value_or(QString()), defaultSpeakerColor);
 }
 
 bool isHorizontalSpace(QChar c)

@@ -3,10 +3,10 @@
 #include "API/APIError.h"
 #include "Auth/AccountModels.h"
 #include "Contracts/MeetingPanelTarget.h"
+#include "Look/Colors.h"
 #include "MivraMeetingDisplay/WebAddresses.h"
 #include "Preferences/Config.h"
 #include "UI/Kit/Logic/AvatarStack.h"
-#include "UI/Kit/Logic/Colors.h"
 #include "UI/Kit/Logic/Links.h"
 #include "UI/Kit/Logic/TextHelpers.h"
 
@@ -396,11 +396,12 @@ void CalendarPageModel::rebuildMembers()
     QList<CalendarMemberChip> chips;
     for (qsizetype i = 0; i < m_team.size() && i < kVisibleMembers; ++i) {
         const TeamMemberUser &u = m_team[i];
-        chips.append({u.id, u.displayName(),
-                      Kit::initialsFor(u.firstName.value_or(QString()),
-                                       u.lastName.value_or(QString()), u.email.value_or(QString())),
-                      u.pictureUrl.value_or(QString()), CalendarRules::memberColor(i),
-                      m_selectedUserIds.contains(u.id)});
+        chips.append(
+            {u.id, u.displayName(),
+             Look::initialsFor(u.firstName.value_or(QString()), u.lastName.value_or(QString()),
+                               u.email.value_or(QString())),
+             u.pictureUrl.value_or(QString()), CalendarRules::memberColor(i),
+             m_selectedUserIds.contains(u.id)});
     }
     m_members->replace(std::move(chips));
 }
@@ -460,7 +461,7 @@ CalendarEntryView CalendarPageModel::entryView(const CalendarEventIndex::Entry &
                        (first + u' ' + last).trimmed(),
                        colorForMemberId(m.id).name(),
                        {},
-                       Kit::initialsFor(first, last, m.email.value_or(QString()))});
+                       Look::initialsFor(first, last, m.email.value_or(QString()))});
     }
     v.members = Kit::avatarStack(people, memberStackStyle()).shown;
     v.memberCount = int(members.size());

@@ -1,8 +1,8 @@
 #include "CalendarRules.h"
 
+#include "Look/Tokens.h"
 #include "MivraMeetingSettings/MeetingListLogic.h"
 #include "UI/Kit/Logic/Links.h"
-#include "UI/Kit/Logic/Tokens.h"
 
 #include <QLocale>
 
@@ -265,7 +265,7 @@ bool isOrganizerCopy(const CalendarEvent &event)
 
 StatusStyle statusStyle(const CalendarEvent &event)
 {
-    using namespace Kit::Palette;
+    using namespace Look::Palette;
     struct Row {
         const char16_t *status;
         const char16_t *label;
@@ -325,7 +325,7 @@ QString timeRangeLabel(const CalendarEvent &event)
 
 QColor accentColor(const CalendarEvent &event)
 {
-    using namespace Kit::Palette;
+    using namespace Look::Palette;
     if (const std::optional<QString> app = appKey(event)) {
         if (*app == u"Google Meet"_s)
             return rgb(emerald500);
@@ -336,7 +336,7 @@ QColor accentColor(const CalendarEvent &event)
         if (*app == u"Video call"_s)
             return rgb(gray500);
     }
-    return event.confirmed.value_or(false) ? rgb(Kit::Pelto::blue) : rgb(gray400);
+    return event.confirmed.value_or(false) ? rgb(Look::Pelto::blue) : rgb(gray400);
 }
 
 PlatformMark platformIcon(const CalendarEvent &event)
@@ -368,10 +368,10 @@ bool showsRecord(const CalendarEvent &event, bool groupRecordingOn, const QDateT
 const QList<FilterOption> &sourceOptions()
 {
     static const QList<FilterOption> options{
-        {u"google"_s, u"Google"_s, PlatformMark::googleCalendar, rgb(Kit::Pelto::blue)},
-        {u"microsoft"_s, u"Outlook"_s, PlatformMark::outlook, rgb(Kit::Pelto::blue)},
-        {u"platform"_s, u"mivra"_s, PlatformMark::mivra, rgb(Kit::Pelto::blue)},
-        {u"zoom"_s, u"Zoom"_s, PlatformMark::zoom, rgb(Kit::Pelto::blue)},
+        {u"google"_s, u"Google"_s, PlatformMark::googleCalendar, rgb(Look::Pelto::blue)},
+        {u"microsoft"_s, u"Outlook"_s, PlatformMark::outlook, rgb(Look::Pelto::blue)},
+        {u"platform"_s, u"mivra"_s, PlatformMark::mivra, rgb(Look::Pelto::blue)},
+        {u"zoom"_s, u"Zoom"_s, PlatformMark::zoom, rgb(Look::Pelto::blue)},
     };
     return options;
 }
@@ -379,10 +379,10 @@ const QList<FilterOption> &sourceOptions()
 const QList<FilterOption> &appOptions()
 {
     static const QList<FilterOption> options{
-        {u"Google Meet"_s, u"Google Meet"_s, PlatformMark::googleMeet, rgb(Kit::Pelto::blue)},
-        {u"Teams"_s, u"Teams"_s, PlatformMark::teams, rgb(Kit::Pelto::blue)},
-        {u"Zoom"_s, u"Zoom"_s, PlatformMark::zoom, rgb(Kit::Pelto::blue)},
-        {u"Video call"_s, u"Other"_s, PlatformMark::other, rgb(Kit::Pelto::blue)},
+        {u"Google Meet"_s, u"Google Meet"_s, PlatformMark::googleMeet, rgb(Look::Pelto::blue)},
+        {u"Teams"_s, u"Teams"_s, PlatformMark::teams, rgb(Look::Pelto::blue)},
+        {u"Zoom"_s, u"Zoom"_s, PlatformMark::zoom, rgb(Look::Pelto::blue)},
+        {u"Video call"_s, u"Other"_s, PlatformMark::other, rgb(Look::Pelto::blue)},
     };
     return options;
 }
@@ -390,17 +390,17 @@ const QList<FilterOption> &appOptions()
 const QList<FilterOption> &statusOptions()
 {
     static const QList<FilterOption> options{
-        {u"scheduled"_s, u"Recording on"_s, std::nullopt, rgb(Kit::Pelto::blue)},
-        {u"unscheduled"_s, u"Not recording"_s, std::nullopt, rgb(Kit::Palette::gray500)},
+        {u"scheduled"_s, u"Recording on"_s, std::nullopt, rgb(Look::Pelto::blue)},
+        {u"unscheduled"_s, u"Not recording"_s, std::nullopt, rgb(Look::Palette::gray500)},
     };
     return options;
 }
 
 QColor memberColor(qsizetype teamIndex)
 {
-    static const QRgb colors[] = {Kit::Pelto::blue,        Kit::Palette::emerald500,
-                                  Kit::Palette::violet500, Kit::Palette::amber500,
-                                  Kit::Palette::cyan700,   Kit::Palette::red500};
+    static const QRgb colors[] = {Look::Pelto::blue,        Look::Palette::emerald500,
+                                  Look::Palette::violet500, Look::Palette::amber500,
+                                  Look::Palette::cyan700,   Look::Palette::red500};
     return rgb(colors[std::max<qsizetype>(teamIndex, 0) % 6]);
 }
 

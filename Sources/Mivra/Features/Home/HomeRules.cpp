@@ -1,10 +1,10 @@
 #include "HomeRules.h"
 
+#include "Look/Colors.h"
+#include "Look/Tokens.h"
 #include "MivraMeetingDisplay/DayLabels.h"
 #include "MivraMeetingSettings/MeetingListLogic.h"
 #include "MivraModelText/ModelText.h"
-#include "UI/Kit/Logic/Colors.h"
-#include "UI/Kit/Logic/Tokens.h"
 
 #include <QLocale>
 #include <QRegularExpression>
@@ -237,7 +237,7 @@ QList<FeedSummaryLine> summaryLines(const Review &review)
 QColor fallbackSpeakerColor(int index)
 {
     const QList<quint32> &palette = Kit::meetingsSpeakerStyle().palette;
-    return Kit::color(palette[std::max(0, index) % palette.size()]);
+    return Look::color(palette[std::max(0, index) % palette.size()]);
 }
 
 QList<Kit::StackPerson> speakerPeople(const Review &review)
@@ -399,16 +399,16 @@ std::optional<QString> captureDurationLabel(std::optional<qint64> seconds)
 CaptureChip captureChip(const ReviewCapture &capture)
 {
     if (capture.isPrimary)
-        return {QStringLiteral("Primary"), Kit::color(Kit::Pelto::blue),
-                Kit::color(Kit::Pelto::blueSoft)};
+        return {QStringLiteral("Primary"), Look::color(Look::Pelto::blue),
+                Look::color(Look::Pelto::blueSoft)};
     if (capture.status == u"failed")
-        return {QStringLiteral("Failed to join"), Kit::color(Kit::Pelto::amber),
-                Kit::color(0xFEF6E7)};
+        return {QStringLiteral("Failed to join"), Look::color(Look::Pelto::amber),
+                Look::color(0xFEF6E7)};
     if (capture.status == u"recording")
-        return {QStringLiteral("Recording"), Kit::color(Kit::Pelto::red),
-                Kit::color(Kit::Pelto::redSoft)};
-    return {QStringLiteral("Backup"), Kit::color(Kit::Pelto::secondary),
-            Kit::color(Kit::Pelto::hover)};
+        return {QStringLiteral("Recording"), Look::color(Look::Pelto::red),
+                Look::color(Look::Pelto::redSoft)};
+    return {QStringLiteral("Backup"), Look::color(Look::Pelto::secondary),
+            Look::color(Look::Pelto::hover)};
 }
 
 } // namespace HomeRules

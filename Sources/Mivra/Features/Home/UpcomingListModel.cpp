@@ -1,9 +1,9 @@
 #include "UpcomingListModel.h"
 
+#include "Look/Tokens.h"
 #include "MivraMeetingDisplay/PlatformColors.h"
 #include "MivraMeetingSettings/MeetingListLogic.h"
 #include "UI/Kit/Logic/TextHelpers.h"
-#include "UI/Kit/Logic/Tokens.h"
 
 using namespace HomeRules;
 
@@ -73,11 +73,11 @@ UpcomingListModel::Row UpcomingListModel::rowFor(const UpcomingEntry &entry, boo
         row.title = event.displayTitle();
         row.accessLevel = event.reviewAccessLevel.value_or(QString());
         row.detail = event.start ? upcomingTime(event.start->date()) : QString();
-        row.platformColor = Kit::color(MeetingDisplay::eventPlatformColor(event.meetingPlatform));
+        row.platformColor = Look::color(MeetingDisplay::eventPlatformColor(event.meetingPlatform));
         row.recurring = event.isRecurring;
         row.dotShown = CalendarEventPresentation::showsBotScheduled(event.status, event.confirmed,
                                                                     event.reviewStatus);
-        row.dotColor = Kit::color(Kit::Pelto::green);
+        row.dotColor = Look::color(Look::Pelto::green);
         row.dotTip = QStringLiteral("mivra scheduled");
         // A deleted meeting is no longer there to open: its event opens the details panel.
         if (event.reviewStatus != QLatin1String("deleted"))
@@ -96,10 +96,10 @@ UpcomingListModel::Row UpcomingListModel::rowFor(const UpcomingEntry &entry, boo
     const QString code = review.language.value_or(teamLanguage);
     pieces << languageName(code).value_or(code.toUpper());
     row.detail = pieces.join(QStringLiteral(" \u00B7 "));
-    row.platformColor = Kit::color(MeetingDisplay::reviewPlatformColor(review.callUrl));
+    row.platformColor = Look::color(MeetingDisplay::reviewPlatformColor(review.callUrl));
     row.dotShown = true;
     const bool inCall = review.status == ReviewStatus::inCall;
-    row.dotColor = Kit::color(inCall ? Kit::Pelto::red : Kit::Pelto::green);
+    row.dotColor = Look::color(inCall ? Look::Pelto::red : Look::Pelto::green);
     row.dotTip = inCall ? QStringLiteral("Bot in call") : QStringLiteral("Bot scheduled");
     return row;
 }

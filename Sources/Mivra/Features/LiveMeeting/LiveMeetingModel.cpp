@@ -1,10 +1,10 @@
 #include "LiveMeetingModel.h"
 
 #include "Features/LiveMeeting/LiveMeetingRules.h"
+#include "Look/Colors.h"
 #include "Recorder/RecorderLiveFeeds.h"
 #include "Recorder/RecordingController.h"
 #include "Recording/MicCapture.h"
-#include "UI/Kit/Logic/Colors.h"
 #include "UI/Kit/Logic/SummaryLogic.h"
 #include "UI/NotesEditor/MeetingTab.h"
 
@@ -404,8 +404,8 @@ QString LiveMeetingModel::authorInitials() const
     if (!hasAuthor())
         return u"?"_s;
     const AuthUser &user = *m_auth->user();
-    return Kit::initialsFor(user.firstName.value_or(QString()), user.lastName.value_or(QString()),
-                            user.email);
+    return Look::initialsFor(user.firstName.value_or(QString()), user.lastName.value_or(QString()),
+                             user.email);
 }
 
 QString LiveMeetingModel::authorPictureUrl() const

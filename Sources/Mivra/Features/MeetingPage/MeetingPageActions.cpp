@@ -7,11 +7,11 @@
 #include "Contracts/MeetingPanelTarget.h"
 #include "Contracts/Navigator.h"
 #include "Contracts/WindowChrome.h"
+#include "Look/Colors.h"
 #include "MeetingDetail/MeetingDetailModel.h"
 #include "MeetingPageRules.h"
 #include "MivraMeetingDisplay/WebAddresses.h"
 #include "Preferences/Config.h"
-#include "UI/Kit/Logic/Colors.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
@@ -68,9 +68,9 @@ QString MeetingPageModel::ownerName() const
 QString MeetingPageModel::ownerInitials() const
 {
     const std::optional<Person> person = owner();
-    return person ? Kit::initialsFor(person->firstName.value_or(QString()),
-                                     person->lastName.value_or(QString()),
-                                     person->email.value_or(QString()))
+    return person ? Look::initialsFor(person->firstName.value_or(QString()),
+                                      person->lastName.value_or(QString()),
+                                      person->email.value_or(QString()))
                   : QString();
 }
 

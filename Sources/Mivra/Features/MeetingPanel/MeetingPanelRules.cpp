@@ -1,8 +1,8 @@
 #include "Features/MeetingPanel/MeetingPanelRules.h"
 
+#include "Look/Colors.h"
 #include "MivraMeetingSettings/MeetingLanguages.h"
 #include "MivraMeetingSettings/MeetingMerge.h"
-#include "UI/Kit/Logic/Colors.h"
 #include "UI/Kit/Logic/Links.h"
 
 #include <QLocale>
@@ -58,8 +58,8 @@ QString secondaryLine(const Attendee &person)
 
 QString initials(const Attendee &person)
 {
-    const QString text = Kit::initialsFor(person.name.value_or(QString()), QString(),
-                                          person.email.value_or(QString()));
+    const QString text = Look::initialsFor(person.name.value_or(QString()), QString(),
+                                           person.email.value_or(QString()));
     return text.isEmpty() ? u"?"_s : text.left(1);
 }
 

@@ -1,8 +1,8 @@
 #include "AccountFormModels.h"
 
 #include "API/APIError.h"
+#include "Look/Colors.h"
 #include "SettingsRules.h"
-#include "UI/Kit/Logic/Colors.h"
 
 UserDetailsModel::UserDetailsModel(QObject *parent) : ScreenModel(parent)
 {
@@ -61,8 +61,8 @@ QString UserDetailsModel::initials() const
     const auto &user = auth() ? auth()->user() : std::nullopt;
     if (!user)
         return QStringLiteral("?");
-    return Kit::initialsFor(user->firstName.value_or(QString()), user->lastName.value_or(QString()),
-                            user->email);
+    return Look::initialsFor(user->firstName.value_or(QString()),
+                             user->lastName.value_or(QString()), user->email);
 }
 
 void UserDetailsModel::reload()

@@ -1,6 +1,6 @@
 #include "StatusLogModel.h"
 
-#include "UI/Kit/Logic/Colors.h"
+#include "Look/Colors.h"
 #include "UI/Kit/Logic/TextHelpers.h"
 
 BadgeIndicator::Value BadgeIndicator::of(const QString &name)
@@ -40,9 +40,9 @@ QVariant StatusLogModel::data(const QModelIndex &index, int role) const
     case OwnerInitialsRole:
         if (!owner)
             return QStringLiteral("?");
-        return Kit::initialsFor(owner->firstName.value_or(QString()),
-                                owner->lastName.value_or(QString()),
-                                owner->email.value_or(QString()));
+        return Look::initialsFor(owner->firstName.value_or(QString()),
+                                 owner->lastName.value_or(QString()),
+                                 owner->email.value_or(QString()));
     case OwnerPictureRole:
         return owner ? owner->pictureUrl.value_or(QString()) : QString();
     case StatusRole:

@@ -1,7 +1,7 @@
 #include "AvatarDiscs.h"
 
+#include "Look/Colors.h"
 #include "UI/Kit/Logic/AvatarStack.h"
-#include "UI/Kit/Logic/Colors.h"
 
 #include <QFont>
 #include <QFontMetricsF>
@@ -89,7 +89,7 @@ QImage AvatarDiscs::picture(QSize pixels, qreal ratio) const
         painter.setPen(Qt::white);
         const bool covered = i + 1 < m_people.size() || m_lastCovered;
         const QString &initials = m_people[i].initials;
-        const QString first = Kit::firstGrapheme(initials);
+        const QString first = Look::firstGrapheme(initials);
         const QFontMetricsF metrics(font);
         const Kit::InitialsFit fit =
             Kit::fitInitials(metrics.horizontalAdvance(initials), metrics.horizontalAdvance(first),

@@ -1,7 +1,7 @@
 #include "KitLogic.h"
 
+#include "Look/Colors.h"
 #include "UI/Kit/Logic/AvatarStack.h"
-#include "UI/Kit/Logic/Colors.h"
 #include "UI/Kit/Logic/DownloadDialog.h"
 #include "UI/Kit/Logic/Links.h"
 #include "UI/Kit/Logic/SummaryLogic.h"
@@ -37,18 +37,18 @@ QVariantMap mapOf(const QVariant &value)
 
 QColor KitLogic::colorFromHex(const QVariant &hexString, uint fallback) const
 {
-    return Kit::colorFromHex(optionalText(hexString), fallback);
+    return Look::colorFromHex(optionalText(hexString), fallback);
 }
 
 QString KitLogic::initialsFor(const QVariant &firstName, const QVariant &lastName,
                               const QVariant &email) const
 {
-    return Kit::initialsFor(optionalText(firstName), optionalText(lastName), optionalText(email));
+    return Look::initialsFor(optionalText(firstName), optionalText(lastName), optionalText(email));
 }
 
 QString KitLogic::firstCharacter(const QString &text) const
 {
-    return Kit::firstGrapheme(text);
+    return Look::firstGrapheme(text);
 }
 
 Kit::InitialsFit KitLogic::fitInitials(qreal width, qreal firstWidth, qreal size, qreal uncovered,

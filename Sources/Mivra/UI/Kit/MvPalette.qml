@@ -1,7 +1,7 @@
 pragma Singleton
 import QtQuick
 
-// The fixed colours of the interface (same values as Kit::Palette in C++).
+// The fixed colours of the interface (same values as Look::Palette in C++).
 QtObject {
     readonly property color slate50: "#F8FAFC"
     readonly property color slate100: "#F1F5F9"

@@ -1,7 +1,7 @@
 pragma Singleton
 import QtQuick
 
-// The fixed colours of the interface (same values as Kit::Pelto in C++).
+// The fixed colours of the interface (same values as Look::Pelto in C++).
 QtObject {
     readonly property color blue: "#2563EB"
     readonly property color blueSoft: "#EEF2FF"

@@ -1,6 +1,6 @@
 #include "UI/MeetingPickers/PickerRules.h"
 
-#include "UI/Kit/Logic/Colors.h"
+#include "Look/Colors.h"
 
 #include <QLocale>
 #include <algorithm>
@@ -21,8 +21,8 @@ QString personTitle(const Person &person)
 
 std::optional<QString> personInitials(const Person &person)
 {
-    return Kit::initialsFor(person.firstName.value_or(QString()),
-                            person.lastName.value_or(QString()), person.email.value_or(QString()));
+    return Look::initialsFor(person.firstName.value_or(QString()),
+                             person.lastName.value_or(QString()), person.email.value_or(QString()));
 }
 
 } // namespace

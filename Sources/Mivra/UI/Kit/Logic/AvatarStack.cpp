@@ -1,7 +1,7 @@
 #include "AvatarStack.h"
 
-#include "Colors.h"
-#include "Tokens.h"
+#include "Look/Colors.h"
+#include "Look/Tokens.h"
 
 #include <algorithm>
 
@@ -22,9 +22,10 @@ AvatarStack avatarStack(const QList<StackPerson> &people, const AvatarStackStyle
         }
         const quint32 byPosition =
             style.palette.isEmpty() ? 0x2E5BFF : style.palette[i % style.palette.size()];
-        const QColor tint = person.colorHex ? colorFromHex(*person.colorHex,
-                                                           style.unusableColor.value_or(byPosition))
-                                            : color(byPosition);
+        const QColor tint =
+            person.colorHex
+                ? Look::colorFromHex(*person.colorHex, style.unusableColor.value_or(byPosition))
+                : Look::color(byPosition);
         stack.shown.push_back({person.id, person.name,
                                person.initials.value_or(nameInitials(person.name)),
                                person.pictureUrl, tint});
@@ -39,11 +40,11 @@ QString nameInitials(const QString &name)
     const QStringList words = name.split(separators, Qt::SkipEmptyParts);
     QString result;
     if (words.size() >= 2)
-        result = firstGrapheme(words[0]) + firstGrapheme(words[1]);
+        result = Look::firstGrapheme(words[0]) + Look::firstGrapheme(words[1]);
     else if (words.size() == 1)
-        result = firstGrapheme(words[0]);
+        result = Look::firstGrapheme(words[0]);
     else
-        result = firstGrapheme(name);
+        result = Look::firstGrapheme(name);
     return result.toUpper();
 }
 
@@ -67,10 +68,11 @@ InitialsFit fitInitials(qreal width, qreal firstWidth, qreal size, qreal uncover
 
 const AvatarStackStyle &meetingsSpeakerStyle()
 {
-    static const AvatarStackStyle style{
-        {Pelto::blue, Palette::amber500, Palette::violet500, Palette::emerald500, Palette::cyan700},
-        0x2E5BFF,
-        3};
+    static const AvatarStackStyle style{{Look::Pelto::blue, Look::Palette::amber500,
+                                         Look::Palette::violet500, Look::Palette::emerald500,
+                                         Look::Palette::cyan700},
+                                        0x2E5BFF,
+                                        3};
     return style;
 }
 

@@ -1,6 +1,6 @@
 #include "MarkdownStyler.h"
 
-#include "Tokens.h"
+#include "Look/Tokens.h"
 
 #include <QFontDatabase>
 #include <QFontMetricsF>
@@ -29,11 +29,12 @@ QColor white(qreal alpha)
 
 QColor textColor(Appearance a)
 {
-    return standard(a) ? Kit::color(Palette::slate800) : white(0.95);
+    return standard(a) ? Look::color(Look::Palette::slate800) : white(0.95);
 }
 QColor mutedColor(Appearance a)
 {
-    return standard(a) ? Kit::color(Palette::slate400) : Kit::color(Pelto::overlayMuted);
+    return standard(a) ? Look::color(Look::Palette::slate400)
+                       : Look::color(Look::Pelto::overlayMuted);
 }
 
 const QRegularExpression &numberedPattern()
@@ -145,7 +146,8 @@ void styleInline(LineFormats &formats, const QString &line, Appearance a)
     auto link = linkPattern().globalMatch(line);
     while (link.hasNext()) {
         const auto match = link.next();
-        const QColor blue = Kit::color(standard(a) ? Palette::blue600 : Palette::blue400);
+        const QColor blue =
+            Look::color(standard(a) ? Look::Palette::blue600 : Look::Palette::blue400);
         QTextCharFormat f;
         f.setForeground(blue);
         f.setUnderlineStyle(QTextCharFormat::SingleUnderline);
@@ -312,7 +314,7 @@ QList<QTextLayout::FormatRange> lineFormats(const QString &line, Appearance a)
         QTextCharFormat f;
         f.setFontPointSize(pointsFromPixels(m.headingSize));
         f.setFontWeight(QFont::DemiBold);
-        f.setForeground(standard(a) ? Kit::color(Palette::slate950) : white(0.95));
+        f.setForeground(standard(a) ? Look::color(Look::Palette::slate950) : white(0.95));
         f.setFontLetterSpacingType(QFont::AbsoluteSpacing);
         f.setFontLetterSpacing(-0.5);
         formats.apply(0, length, f);
@@ -324,7 +326,7 @@ QList<QTextLayout::FormatRange> lineFormats(const QString &line, Appearance a)
         f.setFontFamilies({QFontDatabase::systemFont(QFontDatabase::FixedFont).family()});
         f.setFontFixedPitch(true);
         f.setFontPointSize(pointsFromPixels(m.codeSize));
-        f.setBackground(standard(a) ? Kit::color(Palette::slate50) : white(0.09));
+        f.setBackground(standard(a) ? Look::color(Look::Palette::slate50) : white(0.09));
         formats.apply(0, length, f);
         QTextCharFormat marker;
         marker.setFontPointSize(0.1);
@@ -375,8 +377,8 @@ QList<QTextLayout::FormatRange> lineFormats(const QString &line, Appearance a)
     }
     case LineKind::Quote: {
         QTextCharFormat f;
-        f.setForeground(standard(a) ? Kit::color(Palette::slate600)
-                                    : Kit::color(Pelto::overlaySecondary));
+        f.setForeground(standard(a) ? Look::color(Look::Palette::slate600)
+                                    : Look::color(Look::Pelto::overlaySecondary));
         f.setProperty(QuoteBarProperty, true);
         formats.apply(0, length, f);
         QTextCharFormat marker;

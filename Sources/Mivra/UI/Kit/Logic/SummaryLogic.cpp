@@ -1,7 +1,8 @@
 #include "SummaryLogic.h"
 
+#include "Look/Tokens.h"
 #include "TextHelpers.h"
-#include "Tokens.h"
+#include "ViewLogic/ServiceTime.h"
 
 #include <QHash>
 #include <QLocale>
@@ -16,12 +17,14 @@ namespace {
 
 KindMeta family(const QString &label, QRgb text, QRgb background, QRgb border, QRgb dot)
 {
-    return {label, color(text), color(background), color(border), color(dot)};
+    return {label, Look::color(text), Look::color(background), Look::color(border),
+            Look::color(dot)};
 }
 
 KindMeta gray(const QString &label)
 {
-    return family(label, Palette::gray600, Palette::gray50, Palette::gray200, Palette::gray400);
+    return family(label, Look::Palette::gray600, Look::Palette::gray50, Look::Palette::gray200,
+                  Look::Palette::gray400);
 }
 
 QVariantMap mapOf(const QVariant &value)
@@ -45,31 +48,19 @@ QString escaped(const QString &text)
 
 QString colorCss(QRgb rgb)
 {
-    return color(rgb).name();
-}
-
-// A text that is wholly a decimal or exponent-form number: no white space, no group separators.
-std::optional<double> strictDouble(const QString &text)
-{
-    if (text.isEmpty() || text.front().isSpace() || text.back().isSpace())
-        return std::nullopt;
-    QLocale c = QLocale::c();
-    c.setNumberOptions(QLocale::RejectGroupSeparator);
-    bool ok = false;
-    const double value = c.toDouble(text, &ok);
-    return ok ? std::optional<double>(value) : std::nullopt;
+    return Look::color(rgb).name();
 }
 
 // One time of a summary: blue and underlined, a seek link when it can be read and seeking is on.
 QString timeRun(const QString &raw, std::optional<double> durationHint, bool seekable,
                 const QString &fontCss)
 {
-    const std::optional<double> secs = healedSeconds(raw, durationHint);
+    const std::optional<double> secs = ServiceTime::healedSeconds(raw, durationHint);
     QString label = clock(secs);
     if (label.isEmpty())
         label = raw;
     const QString style = QStringLiteral("color:%1;text-decoration:underline;%2")
-                              .arg(colorCss(Palette::blue700), fontCss);
+                              .arg(colorCss(Look::Palette::blue700), fontCss);
     const QString url = seekable && secs ? seekUrl(*secs) : QString();
     if (!url.isEmpty())
         return QStringLiteral("<a href=\"%1\" style=\"%2\">%3</a>")
@@ -86,36 +77,36 @@ KindMeta kindMeta(const QString &kind)
     static const QHash<QString, KindMeta> table = [] {
         QHash<QString, KindMeta> t;
         auto green = [](const char *l) {
-            return family(QString::fromUtf8(l), Palette::green700, Palette::green50,
-                          Palette::green200, Palette::green500);
+            return family(QString::fromUtf8(l), Look::Palette::green700, Look::Palette::green50,
+                          Look::Palette::green200, Look::Palette::green500);
         };
         auto blue = [](const char *l) {
-            return family(QString::fromUtf8(l), Palette::blue700, Palette::blue50, Palette::blue200,
-                          Palette::blue500);
+            return family(QString::fromUtf8(l), Look::Palette::blue700, Look::Palette::blue50,
+                          Look::Palette::blue200, Look::Palette::blue500);
         };
         auto amber = [](const char *l) {
-            return family(QString::fromUtf8(l), Palette::amber700, Palette::amber50,
-                          Palette::amber200, Palette::amber500);
+            return family(QString::fromUtf8(l), Look::Palette::amber700, Look::Palette::amber50,
+                          Look::Palette::amber200, Look::Palette::amber500);
         };
         auto red = [](const char *l) {
-            return family(QString::fromUtf8(l), Palette::red700, Palette::red50, Palette::red200,
-                          Palette::red500);
+            return family(QString::fromUtf8(l), Look::Palette::red700, Look::Palette::red50,
+                          Look::Palette::red200, Look::Palette::red500);
         };
         auto teal = [](const char *l) {
-            return family(QString::fromUtf8(l), Palette::teal700, Palette::teal50, Palette::teal200,
-                          Palette::teal500);
+            return family(QString::fromUtf8(l), Look::Palette::teal700, Look::Palette::teal50,
+                          Look::Palette::teal200, Look::Palette::teal500);
         };
         auto indigo = [](const char *l) {
-            return family(QString::fromUtf8(l), Palette::indigo700, Palette::indigo50,
-                          Palette::indigo200, Palette::indigo500);
+            return family(QString::fromUtf8(l), Look::Palette::indigo700, Look::Palette::indigo50,
+                          Look::Palette::indigo200, Look::Palette::indigo500);
         };
         auto purple = [](const char *l) {
-            return family(QString::fromUtf8(l), Palette::purple700, Palette::purple50,
-                          Palette::purple200, Palette::purple500);
+            return family(QString::fromUtf8(l), Look::Palette::purple700, Look::Palette::purple50,
+                          Look::Palette::purple200, Look::Palette::purple500);
         };
         auto sky = [](const char *l) {
-            return family(QString::fromUtf8(l), Palette::sky700, Palette::sky50, Palette::sky200,
-                          Palette::sky500);
+            return family(QString::fromUtf8(l), Look::Palette::sky700, Look::Palette::sky50,
+                          Look::Palette::sky200, Look::Palette::sky500);
         };
         t.insert(QStringLiteral("decision"), green("Decision"));
         t.insert(QStringLiteral("progress"), green("Progress"));
@@ -142,8 +133,8 @@ KindMeta kindMeta(const QString &kind)
         t.insert(QStringLiteral("slide"), gray(QStringLiteral("Slide")));
         t.insert(QStringLiteral("note"), gray(QStringLiteral("Note")));
         t.insert(QStringLiteral("overview"),
-                 family(QStringLiteral("Overview"), Palette::gray500, Palette::gray50,
-                        Palette::gray200, Palette::gray400));
+                 family(QStringLiteral("Overview"), Look::Palette::gray500, Look::Palette::gray50,
+                        Look::Palette::gray200, Look::Palette::gray400));
         return t;
     }();
     const auto it = table.constFind(kind);
@@ -188,41 +179,6 @@ QList<QPair<QString, QVariantList>> groupBullets(const QVariantList &bullets)
     return groups;
 }
 
-std::optional<double> seconds(const QString &text)
-{
-    if (text.isNull())
-        return std::nullopt;
-    QList<double> numbers;
-    for (const QString &piece : text.split(u':', Qt::SkipEmptyParts)) {
-        if (const std::optional<double> value = strictDouble(piece))
-            numbers.push_back(*value);
-    }
-    switch (numbers.size()) {
-    case 1:
-        return numbers[0];
-    case 2:
-        return numbers[0] * 60 + numbers[1];
-    case 3:
-        return numbers[0] * 3600 + numbers[1] * 60 + numbers[2];
-    default:
-        return std::nullopt;
-    }
-}
-
-std::optional<double> healedSeconds(const QString &text, std::optional<double> durationHint)
-{
-    const std::optional<double> value = seconds(text);
-    if (!value || !durationHint || *durationHint <= 0 || *value <= *durationHint + 120)
-        return value;
-    const QStringList pieces = text.split(u':', Qt::SkipEmptyParts);
-    if (pieces.size() != 2)
-        return value;
-    const std::optional<double> decimal = strictDouble(pieces[0] + u'.' + pieces[1]);
-    if (decimal && *decimal <= *durationHint + 120)
-        return decimal;
-    return value;
-}
-
 QString clock(std::optional<double> value)
 {
     if (!value || !std::isfinite(*value) || std::fabs(*value) > 9e18)
@@ -265,7 +221,7 @@ std::optional<double> seekSeconds(const QString &url)
     const qsizetype stop = host.indexOf(QRegularExpression(QStringLiteral("[/?#]")));
     if (stop >= 0)
         host.truncate(stop);
-    return strictDouble(host);
+    return ServiceTime::strictNumber(host);
 }
 
 QString displayText(const QVariantMap &bullet)
@@ -291,7 +247,7 @@ QString headingHtml(const QVariantMap &section, std::optional<double> durationHi
     const std::optional<QString> heading = textOf(section, QStringLiteral("heading"));
     QString html =
         QStringLiteral("<span style=\"color:%1\">%2</span>")
-            .arg(colorCss(Palette::gray900),
+            .arg(colorCss(Look::Palette::gray900),
                  escaped(resolveSpeakerTokens(heading.value_or(QStringLiteral("Untitled")))));
     const QVariantMap range = mapOf(section.value(QStringLiteral("timeRange")));
     const QString start = textOf(range, QStringLiteral("start")).value_or(QString());
@@ -299,7 +255,7 @@ QString headingHtml(const QVariantMap &section, std::optional<double> durationHi
         return html;
     const QString regular = QStringLiteral("font-size:16px;font-weight:400;");
     const QString punct = QStringLiteral("<span style=\"color:%1;%2\">%3</span>");
-    const QString gray = colorCss(Palette::gray500);
+    const QString gray = colorCss(Look::Palette::gray500);
     html += punct.arg(gray, regular, QStringLiteral(" ("));
     html += timeRun(start, durationHint, seekable, regular);
     const QString end = textOf(range, QStringLiteral("end")).value_or(QString());
@@ -352,23 +308,25 @@ StatusLook statusBadge(const QString &wireStatus)
         QRgb background;
     };
     static const Row rows[] = {
-        {"scheduled", "Scheduled", Palette::blue700, Palette::blue50},
-        {"joining", "Joining", Palette::amber700, Palette::amber50},
-        {"waiting_room", "Waiting room", Palette::amber700, Palette::amber50},
-        {"in_call", "In call", Palette::red700, Palette::red50},
-        {"recorded", "Recorded", Palette::amber700, Palette::amber50},
-        {"transcribing", "Transcribing", Palette::amber700, Palette::amber50},
-        {"transcribed", "Transcribed", Palette::amber700, Palette::amber50},
-        {"analyzing", "Analyzing", Palette::amber700, Palette::amber50},
-        {"ready", "Ready", Palette::green700, Palette::green50},
-        {"failed", "Failed", Palette::red700, Palette::red50},
-        {"deleted", "Deleted", Palette::red700, Palette::red50},
+        {"scheduled", "Scheduled", Look::Palette::blue700, Look::Palette::blue50},
+        {"joining", "Joining", Look::Palette::amber700, Look::Palette::amber50},
+        {"waiting_room", "Waiting room", Look::Palette::amber700, Look::Palette::amber50},
+        {"in_call", "In call", Look::Palette::red700, Look::Palette::red50},
+        {"recorded", "Recorded", Look::Palette::amber700, Look::Palette::amber50},
+        {"transcribing", "Transcribing", Look::Palette::amber700, Look::Palette::amber50},
+        {"transcribed", "Transcribed", Look::Palette::amber700, Look::Palette::amber50},
+        {"analyzing", "Analyzing", Look::Palette::amber700, Look::Palette::amber50},
+        {"ready", "Ready", Look::Palette::green700, Look::Palette::green50},
+        {"failed", "Failed", Look::Palette::red700, Look::Palette::red50},
+        {"deleted", "Deleted", Look::Palette::red700, Look::Palette::red50},
     };
     for (const Row &row : rows) {
         if (wireStatus == QLatin1String(row.wire))
-            return {QString::fromUtf8(row.text), color(row.color), color(row.background)};
+            return {QString::fromUtf8(row.text), Look::color(row.color),
+                    Look::color(row.background)};
     }
-    return {QStringLiteral("Unknown"), color(Palette::gray500), color(Palette::gray100)};
+    return {QStringLiteral("Unknown"), Look::color(Look::Palette::gray500),
+            Look::color(Look::Palette::gray100)};
 }
 
 } // namespace Kit::Summary

@@ -33,11 +33,6 @@ const QStringList &kindOrder();
 // code-point order. A bullet without kind belongs to "note".
 QList<QPair<QString, QVariantList>> groupBullets(const QVariantList &bullets);
 
-// Raw service times: seconds, "m:ss" or "h:mm:ss"; null for an absent or unreadable text.
-std::optional<double> seconds(const QString &text);
-// `seconds`, but a two-part time far beyond the meeting's length is read once more as a decimal
-// (the service sometimes writes 12.3 s as "12:30").
-std::optional<double> healedSeconds(const QString &text, std::optional<double> durationHint);
 // "%02d:%02d" below one hour, else "%d:%02d:%02d"; empty for no value or a value not finite.
 QString clock(std::optional<double> seconds);
 

@@ -1,6 +1,6 @@
-#include "Tokens.h"
+#include "Look/Tokens.h"
 
-namespace Kit {
+namespace Look {
 
 #define KIT_TOKEN(ns, name)                                                                        \
     {                                                                                              \
@@ -65,4 +65,4 @@ QList<QPair<QString, QRgb>> peltoTokens()
 
 #undef KIT_TOKEN
 
-} // namespace Kit
+} // namespace Look

@@ -1,8 +1,8 @@
-#include "Colors.h"
+#include "Look/Colors.h"
 
 #include <QTextBoundaryFinder>
 
-namespace Kit {
+namespace Look {
 
 QColor colorFromHex(const QString &hexString, quint32 fallback)
 {
@@ -50,4 +50,4 @@ QString initialsFor(const QString &firstName, const QString &lastName, const QSt
     return QStringLiteral("?");
 }
 
-} // namespace Kit
+} // namespace Look

@@ -9,7 +9,7 @@
 #include <QPair>
 #include <QString>
 
-namespace Kit {
+namespace Look {
 
 namespace Palette {
 // Values of the Tailwind CSS v3 default palette.
@@ -61,4 +61,4 @@ inline QColor color(QRgb rgb)
 QList<QPair<QString, QRgb>> paletteTokens();
 QList<QPair<QString, QRgb>> peltoTokens();
 
-} // namespace Kit
+} // namespace Look

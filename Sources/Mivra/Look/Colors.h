@@ -3,7 +3,7 @@
 #include <QColor>
 #include <QString>
 
-namespace Kit {
+namespace Look {
 
 // A six-digit hex colour sent by the service ("#2E9E62"); anything else gives `fallback`
 // (0xRRGGBB). A null string stands for an absent text.
@@ -15,4 +15,4 @@ QString initialsFor(const QString &firstName, const QString &lastName, const QSt
 // The first user-perceived character (grapheme cluster) of a text, or an empty text.
 QString firstGrapheme(const QString &text);
 
-} // namespace Kit
+} // namespace Look
