@@ -9,11 +9,11 @@
 // it; the model reads it for the page.
 
 #include "API/APIClient.h"
+#include "API/Models/LiveMeetingSnapshot.h"
 #include "Contracts/LiveSnapshots.h"
 #include "MeetingDetail/MeetingDetailLists.h"
 #include "MeetingDetail/MeetingVersions.h"
 #include "MeetingDetail/TranscriptLanes.h"
-#include "API/Models/LiveMeetingSnapshot.h"
 #include "Transcript/TranscriptDocument.h"
 
 #include <QObject>
