@@ -72,7 +72,7 @@ Rectangle {
                     tabStrip.contentX = Math.min(end, tab.x + tab.width + 16 - tabStrip.width);
             }
 
-            onWidthChanged: Qt.callLater(showSelected)
+            onWidthChanged: showSelected()
 
             PeltoTabBar {
                 id: tabBar
