@@ -42,6 +42,8 @@ private Q_SLOTS:
     void scrollTarget_data();
     void scrollTarget();
     void header();
+    void headerSources_data();
+    void headerSources();
     void metaDate_data();
     void metaDate();
     void externalLinks_data();

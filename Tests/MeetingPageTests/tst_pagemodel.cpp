@@ -111,7 +111,7 @@ void PageModelTests::linksOpenOnlyWebAddresses()
                                                                     {u"status"_s, u"scheduled"_s},
                                                                     {u"callUrl"_s, callUrl}})));
     QCOMPARE(page.review().uriId, u"a/b?c"_s);
-    QCOMPARE(page.showJoinButton(), joins);
+    QCOMPARE(page.header().showJoinButton, joins);
     page.join();
     QCOMPARE(opened.size(), joins ? 1 : 0);
     if (joins)
@@ -131,11 +131,11 @@ void PageModelTests::titleEditing()
 {
     PageFixture f;
     QTRY_VERIFY_WITH_TIMEOUT(f.loaded(), 20000);
-    const QString listed = f.page->breadcrumbTitle();
+    const QString listed = f.page->header().breadcrumbTitle;
     MeetingTitleEditor *editor = f.page->titleEditor();
     editor->start();
     QVERIFY(editor->editing());
-    QCOMPARE(editor->draft(), f.page->shownTitle());
+    QCOMPARE(editor->draft(), f.page->header().shownTitle);
     editor->setDraft(u" \t "_s);
     QVERIFY(!editor->canSave());
     editor->save(); // blank: nothing sent, the editor stays
@@ -146,9 +146,8 @@ void PageModelTests::titleEditing()
     QVERIFY(!editor->canSave());
     QTRY_VERIFY_WITH_TIMEOUT(!editor->saving(), 10000);
     QVERIFY(!editor->editing());
-    QCOMPARE(f.page->shownTitle(), u"Renewal, final round"_s);
     QCOMPARE(f.page->header().shownTitle, u"Renewal, final round"_s);
-    QCOMPARE(f.page->breadcrumbTitle(), listed); // the title the page was opened with
+    QCOMPARE(f.page->header().breadcrumbTitle, listed); // the title the page was opened with
 
     // A save the service refuses keeps the editor open with the typed text and says why.
     f.server->override("PATCH", u"/team/:teamId/reviews/:uriId"_s,

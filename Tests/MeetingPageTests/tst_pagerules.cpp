@@ -131,6 +131,78 @@ void PageRulesTests::header()
              u"https://app.example.com/a%2Fb/dashboard/calendar"_s);
 }
 
+void PageRulesTests::headerSources_data()
+{
+    QTest::addColumn<QString>("detail"); // JSON; empty before the detail loads
+    QTest::addColumn<std::optional<QString>>("edited");
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<QString>("owner"); // name and initials; empty for none
+    QTest::addColumn<QString>("date");
+    QTest::addColumn<QString>("recordedBy");
+    QTest::addColumn<bool>("fromExtension");
+    QTest::addColumn<bool>("joins");
+    const std::optional<QString> none;
+    const QString loaded =
+        uR"({"id":"rv_1","uriId":"u1","title":"Loaded","callAt":"2025-03-05T09:00:00Z",
+             "status":"ready","owner":{"email":"bo@example.com"},"recordedVia":"bot"})"_s;
+    QTest::newRow("listed only") << QString() << none << u"Listed"_s << u"Ana Ortiz AO"_s
+                                 << u"Tue, Mar 4, 3:05 PM"_s << u"Recorded by Ana Ortiz"_s << true
+                                 << true;
+    QTest::newRow("the detail over the listing")
+        << loaded << none << u"Loaded"_s << u"bo@example.com B"_s << u"Wed, Mar 5, 9:00 AM"_s
+        << u"Recorded by mivra Notetaker"_s << false << false;
+    QTest::newRow("the edited title over the loaded one")
+        << loaded << std::optional(u"Renamed"_s) << u"Renamed"_s << u"bo@example.com B"_s
+        << u"Wed, Mar 5, 9:00 AM"_s << u"Recorded by mivra Notetaker"_s << false << false;
+    // What the detail leaves out comes from the listing; its status still decides the join.
+    QTest::newRow("a sparse detail")
+        << uR"({"id":"rv_1","uriId":"u1","status":"in_call"})"_s << none << u"Listed"_s
+        << u"Ana Ortiz AO"_s << u"Tue, Mar 4, 3:05 PM"_s << u"Recorded by Ana Ortiz"_s << true
+        << true;
+    QTest::newRow("a sparse detail that ended")
+        << uR"({"id":"rv_1","uriId":"u1","status":"ready"})"_s << none << u"Listed"_s
+        << u"Ana Ortiz AO"_s << u"Tue, Mar 4, 3:05 PM"_s << u"Recorded by Ana Ortiz"_s << true
+        << false;
+}
+
+void PageRulesTests::headerSources()
+{
+    QFETCH(QString, detail);
+    QFETCH(std::optional<QString>, edited);
+    const Review listed = Review::fromJson(QJsonDocument::fromJson(R"({
+        "id":"rv_1","uriId":"u1","title":"  Listed ","callAt":"2025-03-04T15:05:00Z",
+        "status":"scheduled","callUrl":"https://meet.example.com/l","accessLevel":"private",
+        "owner":{"firstName":"Ana","lastName":"Ortiz","pictureUrl":"https://img.example.com/a"},
+        "recordedVia":"extension"})")
+                                               .object());
+    std::optional<ReviewDetail> loaded;
+    if (!detail.isEmpty())
+        loaded = ReviewDetail::fromJson(QJsonDocument::fromJson(detail.toUtf8()).object());
+    const MeetingHeader shown =
+        MeetingPageRules::header(listed, loaded, edited, QLocale(u"en_US"_s));
+    QCOMPARE(shown.breadcrumbTitle, u"Listed"_s); // always the title the page was opened with
+    QVERIFY(shown.isPrivate);
+    QTEST(shown.shownTitle, "title");
+    QTEST(shown.hasOwner ? shown.ownerName + u' ' + shown.ownerInitials : QString(), "owner");
+    QCOMPARE(shown.ownerPictureUrl,
+             shown.ownerName == u"Ana Ortiz"_s ? u"https://img.example.com/a"_s : QString());
+    QTEST(shown.meetingDateText, "date");
+    QTEST(shown.recordedBy, "recordedBy");
+    QTEST(shown.fromExtension, "fromExtension");
+    QTEST(shown.showJoinButton, "joins");
+    QVERIFY(!shown.titlePrefix.isEmpty());
+    QVERIFY(!shown.showOverlayButton); // the live meeting's, set by the page
+
+    // Nothing known but the ids: no owner, date or recorder, "Untitled".
+    const MeetingHeader bare = MeetingPageRules::header(
+        Review::fromJson(QJsonObject{{u"id"_s, u"rv_2"_s}, {u"uriId"_s, u"u2"_s}}), std::nullopt,
+        std::nullopt);
+    QCOMPARE(bare.shownTitle, u"Untitled"_s);
+    QVERIFY(!bare.hasOwner && bare.ownerName.isEmpty() && bare.ownerInitials.isEmpty());
+    QVERIFY(bare.meetingDateText.isEmpty() && bare.recordedBy.isEmpty());
+    QVERIFY(!bare.fromExtension && !bare.showJoinButton && !bare.isPrivate);
+}
+
 void PageRulesTests::metaDate_data()
 {
     QTest::addColumn<QString>("locale");

@@ -7,7 +7,6 @@
 #include "Contracts/MeetingPanelTarget.h"
 #include "Contracts/Navigator.h"
 #include "Contracts/WindowChrome.h"
-#include "Look/Colors.h"
 #include "MeetingDetail/MeetingDetailModel.h"
 #include "MeetingPageRules.h"
 #include "MivraMeetingDisplay/WebAddresses.h"
@@ -15,120 +14,16 @@
 
 #include <QClipboard>
 #include <QGuiApplication>
-#include <QLocale>
 
 using namespace Qt::StringLiterals;
 
 // ---- Header
 
-ReviewStatus MeetingPageModel::status() const
-{
-    return m_model->hasDetail() ? m_model->detail()->status : m_review.status;
-}
-
-QString MeetingPageModel::breadcrumbTitle() const
-{
-    return m_review.displayTitle();
-}
-
-std::optional<QDateTime> MeetingPageModel::shownDate() const
-{
-    std::optional<QDateTime> date = m_model->hasDetail() ? m_model->detail()->date() : std::nullopt;
-    return date ? date : m_review.date();
-}
-
-QString MeetingPageModel::titlePrefix() const
-{
-    return MeetingPageRules::titlePrefix(shownDate().value_or(QDateTime::currentDateTime()));
-}
-
-QString MeetingPageModel::shownTitle() const
-{
-    std::optional<QString> current;
-    if (m_model->editedTitle())
-        current = m_model->editedTitle();
-    else if (m_model->hasDetail() && m_model->detail()->title)
-        current = m_model->detail()->title;
-    return MeetingPageRules::shownTitle(current, m_review.title);
-}
-
-std::optional<Person> MeetingPageModel::owner() const
-{
-    if (m_model->hasDetail() && m_model->detail()->owner)
-        return m_model->detail()->owner;
-    return m_review.owner;
-}
-
-QString MeetingPageModel::ownerName() const
-{
-    const std::optional<Person> person = owner();
-    return person ? person->displayName() : QString();
-}
-
-QString MeetingPageModel::ownerInitials() const
-{
-    const std::optional<Person> person = owner();
-    return person ? Look::initialsFor(person->firstName.value_or(QString()),
-                                      person->lastName.value_or(QString()),
-                                      person->email.value_or(QString()))
-                  : QString();
-}
-
-QString MeetingPageModel::ownerPictureUrl() const
-{
-    const std::optional<Person> person = owner();
-    return person ? person->pictureUrl.value_or(QString()) : QString();
-}
-
-QDateTime MeetingPageModel::meetingDate() const
-{
-    return shownDate().value_or(QDateTime());
-}
-
-QString MeetingPageModel::meetingDateText() const
-{
-    const QDateTime date = meetingDate().toLocalTime();
-    if (!date.isValid())
-        return {};
-    return MeetingPageRules::metaDate(date, QLocale());
-}
-
-QString MeetingPageModel::recordedBy() const
-{
-    std::optional<QString> label;
-    if (m_model->hasDetail()) {
-        const ReviewDetail &d = *m_model->detail();
-        label = recordedByLabel(d.captures, d.recordedVia, d.owner);
-    }
-    if (!label)
-        label = recordedByLabel(m_review.captures, m_review.recordedVia, m_review.owner);
-    return label.value_or(QString());
-}
-
-bool MeetingPageModel::fromExtension() const
-{
-    const std::optional<QString> via = m_model->hasDetail() && m_model->detail()->recordedVia
-                                           ? m_model->detail()->recordedVia
-                                           : m_review.recordedVia;
-    return via == u"extension"_s;
-}
-
 void MeetingPageModel::refreshHeader()
 {
-    MeetingHeader header;
-    header.breadcrumbTitle = breadcrumbTitle();
-    header.isPrivate = isPrivate();
-    header.titlePrefix = titlePrefix();
-    header.shownTitle = shownTitle();
-    header.hasOwner = hasOwner();
-    header.ownerName = ownerName();
-    header.ownerInitials = ownerInitials();
-    header.ownerPictureUrl = ownerPictureUrl();
-    header.meetingDateText = meetingDateText();
-    header.recordedBy = recordedBy();
-    header.fromExtension = fromExtension();
-    header.showJoinButton = showJoinButton();
-    header.showOverlayButton = showOverlayButton();
+    MeetingHeader header =
+        MeetingPageRules::header(m_review, m_model->detail(), m_model->editedTitle());
+    header.showOverlayButton = m_model->polls()->isRemoteLive();
     if (header == m_header)
         return;
     m_header = std::move(header);
@@ -171,23 +66,6 @@ bool MeetingPageModel::openExternal(const QUrl &url) const
 
 // ---- Toolbar
 
-std::optional<QUrl> MeetingPageModel::joinUrl() const
-{
-    const std::optional<QString> detailLink =
-        m_model->hasDetail() ? m_model->detail()->callUrl : std::nullopt;
-    return MeetingPageRules::joinUrl(detailLink, m_review.callUrl, status());
-}
-
-bool MeetingPageModel::showJoinButton() const
-{
-    return joinUrl().has_value();
-}
-
-bool MeetingPageModel::showOverlayButton() const
-{
-    return m_model->polls()->isRemoteLive();
-}
-
 void MeetingPageModel::openActionItems()
 {
     if (!m_navigator)
@@ -197,7 +75,7 @@ void MeetingPageModel::openActionItems()
 
 void MeetingPageModel::join()
 {
-    if (const std::optional<QUrl> url = joinUrl())
+    if (const std::optional<QUrl> url = MeetingPageRules::joinUrl(m_review, m_model->detail()))
         openExternal(*url);
 }
 

@@ -26,7 +26,7 @@ MeetingPageModel::MeetingPageModel(QObject *parent)
     : QObject(parent), m_model(new MeetingDetailModel(this)), m_prep(new PrepNotesModel(this)),
       m_mentions(new PrepMentionSource(this)), m_playback(new MeetingPlaybackModel(this)),
       m_downloads(new MeetingDownloads(this)),
-      m_titleEditor(new MeetingTitleEditor([this] { return shownTitle(); }, this)),
+      m_titleEditor(new MeetingTitleEditor([this] { return m_header.shownTitle; }, this)),
       m_preferences(new MeetingPagePreferences(this)),
       m_reprocessEnabled(Config::reprocessEnabled())
 {

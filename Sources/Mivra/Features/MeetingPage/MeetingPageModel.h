@@ -187,20 +187,6 @@ public:
     bool deleting() const { return m_deleting; }
     QString scrollTarget() const { return m_scrollTarget.value_or(QString()); }
 
-    QString breadcrumbTitle() const;
-    bool isPrivate() const { return m_review.isPrivate(); }
-    QString titlePrefix() const;
-    QString shownTitle() const;
-    bool hasOwner() const { return owner().has_value(); }
-    QString ownerName() const;
-    QString ownerInitials() const;
-    QString ownerPictureUrl() const;
-    QDateTime meetingDate() const;
-    QString meetingDateText() const;
-    QString recordedBy() const;
-    bool fromExtension() const;
-    bool showJoinButton() const;
-    bool showOverlayButton() const;
     QString recordingNotice() const;
     bool showVideoRow() const;
     bool showPlaybackBar() const;
@@ -282,7 +268,6 @@ Q_SIGNALS:
     void actionFailed(const QString &message);
 
 private:
-    std::optional<Person> owner() const;
     // Tells the Ask dock the meeting on screen and where its times play.
     void tellAskDock();
     // Takes the seek handler back, and the page meeting while it is still this page's.
@@ -296,11 +281,6 @@ private:
     void refreshHeader();
     void setErrorLine(const QString &text);
     bool openExternal(const QUrl &url) const;
-    ReviewStatus status() const;
-    // The meeting's date: the loaded detail's, else the listed meeting's.
-    std::optional<QDateTime> shownDate() const;
-    // The call link the join button opens, when it shows.
-    std::optional<QUrl> joinUrl() const;
     void selectionMayHaveChanged();
     bool showVideo() const { return m_preferences->showVideo(); }
     void applyPendingSearchSeek();

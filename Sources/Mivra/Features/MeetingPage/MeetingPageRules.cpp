@@ -1,5 +1,6 @@
 #include "MeetingPageRules.h"
 
+#include "Look/Colors.h"
 #include "MivraMeetingSettings/MeetingViewPolicy.h"
 #include "UI/Kit/Logic/Links.h"
 
@@ -95,6 +96,53 @@ std::optional<QUrl> externalUrl(const QString &text)
     if (!Kit::isWebLink(url))
         return std::nullopt;
     return url;
+}
+
+MeetingHeader header(const Review &listed, const std::optional<ReviewDetail> &detail,
+                     const std::optional<QString> &editedTitle, const QLocale &locale)
+{
+    MeetingHeader header;
+    header.breadcrumbTitle = listed.displayTitle();
+    header.isPrivate = listed.isPrivate();
+
+    const std::optional<QDateTime> date = detail && detail->date() ? detail->date() : listed.date();
+    header.titlePrefix = titlePrefix(date.value_or(QDateTime::currentDateTime()));
+    if (date && date->isValid())
+        header.meetingDateText = metaDate(date->toLocalTime(), locale);
+
+    const std::optional<QString> current = editedTitle ? editedTitle
+                                           : detail    ? detail->title
+                                                       : std::nullopt;
+    header.shownTitle = shownTitle(current, listed.title);
+
+    const std::optional<Person> owner = detail && detail->owner ? detail->owner : listed.owner;
+    header.hasOwner = owner.has_value();
+    if (owner) {
+        header.ownerName = owner->displayName();
+        header.ownerInitials = Look::initialsFor(owner->firstName.value_or(QString()),
+                                                 owner->lastName.value_or(QString()),
+                                                 owner->email.value_or(QString()));
+        header.ownerPictureUrl = owner->pictureUrl.value_or(QString());
+    }
+
+    std::optional<QString> recorded;
+    if (detail)
+        recorded = recordedByLabel(detail->captures, detail->recordedVia, detail->owner);
+    if (!recorded)
+        recorded = recordedByLabel(listed.captures, listed.recordedVia, listed.owner);
+    header.recordedBy = recorded.value_or(QString());
+    const std::optional<QString> via =
+        detail && detail->recordedVia ? detail->recordedVia : listed.recordedVia;
+    header.fromExtension = via == u"extension"_s;
+
+    header.showJoinButton = joinUrl(listed, detail).has_value();
+    return header;
+}
+
+std::optional<QUrl> joinUrl(const Review &listed, const std::optional<ReviewDetail> &detail)
+{
+    return joinUrl(detail ? detail->callUrl : std::nullopt, listed.callUrl,
+                   detail ? detail->status : listed.status);
 }
 
 std::optional<QUrl> joinUrl(const std::optional<QString> &detailCallUrl,

@@ -7,6 +7,7 @@
 #include "API/Models/LiveSummary.h"
 #include "API/Models/Review.h"
 #include "API/Models/ReviewDetail.h"
+#include "MeetingPageTypes.h"
 #include "Transcript/TranscriptGroups.h"
 
 #include <QDateTime>
@@ -56,6 +57,12 @@ QString shownTitle(const std::optional<QString> &current, const std::optional<QS
 bool titleDraftSavable(const QString &draft);
 // An address the user may be sent to from the page: http or https with a host.
 std::optional<QUrl> externalUrl(const QString &text);
+// What the header rows and the toolbar's join button show of the `listed` meeting: the loaded
+// `detail`'s status, date, title, owner and recording over the listing's, the title being edited
+// over both; the meta row's date in `locale`. The breadcrumb keeps the listed title. The overlay
+// button follows the live meeting, which this leaves to the caller.
+MeetingHeader header(const Review &listed, const std::optional<ReviewDetail> &detail,
+                     const std::optional<QString> &editedTitle, const QLocale &locale = QLocale());
 
 // ---- Toolbar
 
@@ -63,6 +70,8 @@ std::optional<QUrl> externalUrl(const QString &text);
 // the statuses that accept joining and only when it is an http(s) address.
 std::optional<QUrl> joinUrl(const std::optional<QString> &detailCallUrl,
                             const std::optional<QString> &listedCallUrl, ReviewStatus status);
+// The same for the `listed` meeting and its loaded `detail` (none before it loads).
+std::optional<QUrl> joinUrl(const Review &listed, const std::optional<ReviewDetail> &detail);
 
 // The summary as plain text: the overview lines, then per section an empty line and its
 // heading, and "• " with each bullet's text. None when there is nothing to copy.
