@@ -167,7 +167,7 @@ private Q_SLOTS:
         auto *model = view->property("model").value<LiveMeetingModel *>();
         QVERIFY(model);
         QList<QUrl> opened;
-        model->setUrlOpener([&](const QUrl &url) {
+        model->header()->setUrlOpener([&](const QUrl &url) {
             opened.append(url);
             return true;
         });
@@ -318,9 +318,9 @@ private Q_SLOTS:
         model->setMainTab(MeetingTab::Notes);
         model->prep()->setEditableText(QStringLiteral("Budget: ask finance about Q3"));
         resize(view, QSize(900, 760));
-        model->setInsightsCollapsed(true);
+        model->folds()->setCollapsed(true);
         picture(view, QStringLiteral("notes-narrow"));
-        model->setInsightsCollapsed(false);
+        model->folds()->setCollapsed(false);
         QVERIFY2(qml->warnings().isEmpty(), qPrintable(qml->warnings().join(u'\n')));
 
         // The screen goes at once: the edit is still saved.

@@ -25,7 +25,7 @@ Column {
         MvText {
             objectName: "liveTitle"
             width: parent.width - fullscreen.width - 8
-            text: root.model.titleText
+            text: root.model.header.titleText
             color: MvPalette.gray900
             font.pixelSize: 20
             font.weight: Font.Medium
@@ -72,30 +72,30 @@ Column {
 
                 MvText {
                     anchors.centerIn: parent
-                    text: root.model.authorInitials
+                    text: root.model.header.authorInitials
                     color: "white"
                     font.pixelSize: 10
                     font.weight: Font.DemiBold
                 }
                 CachedImage {
                     anchors.fill: parent
-                    visible: root.model.authorPictureUrl !== ""
+                    visible: root.model.header.authorPictureUrl !== ""
                     crop: true
                     radius: 6
-                    url: root.model.authorPictureUrl
+                    url: root.model.header.authorPictureUrl
                 }
             }
             MvText {
                 objectName: "liveAuthor"
                 anchors.verticalCenter: parent.verticalCenter
-                text: root.model.authorName
+                text: root.model.header.authorName
                 color: MvPalette.gray600
                 font.pixelSize: 14
             }
             MvText {
                 objectName: "liveStarted"
                 anchors.verticalCenter: parent.verticalCenter
-                text: root.model.startedText
+                text: root.model.header.startedText
                 color: MvPalette.gray500
                 font.pixelSize: 12
             }
@@ -113,7 +113,7 @@ Column {
             LiveHeaderChip {
                 objectName: "scheduledChip"
                 anchors.verticalCenter: parent.verticalCenter
-                visible: root.model.scheduled
+                visible: root.model.header.scheduled
                 iconName: "calendar-days"
                 text: "Scheduled"
                 foreground: MvPalette.blue700
@@ -123,7 +123,7 @@ Column {
             LiveHeaderChip {
                 objectName: "callChip"
                 anchors.verticalCenter: parent.verticalCenter
-                visible: root.model.joinedFromCall
+                visible: root.model.header.joinedFromCall
                 iconName: "video"
                 text: "Joined from call"
                 foreground: MvPalette.amber700
@@ -151,14 +151,14 @@ Column {
 
                     MvSpinner {
                         anchors.verticalCenter: parent.verticalCenter
-                        visible: root.model.generating
+                        visible: root.model.header.generating
                         running: visible
                         size: 12
                         color: MvPalette.blue600
                     }
                     Lucide {
                         anchors.verticalCenter: parent.verticalCenter
-                        visible: !root.model.generating
+                        visible: !root.model.header.generating
                         name: "sparkles"
                         size: 12
                         color: MvPalette.blue600
@@ -166,7 +166,7 @@ Column {
                     MvText {
                         objectName: "aiStatusText"
                         anchors.verticalCenter: parent.verticalCenter
-                        text: root.model.aiStatusText
+                        text: root.model.header.aiStatusText
                         color: MvPalette.blue700
                         font.pixelSize: 11
                         font.weight: Font.Medium
@@ -176,7 +176,7 @@ Column {
                     id: aiHover
                 }
                 MvToolTip {
-                    text: root.model.summarySource
+                    text: root.model.header.summarySource
                     visible: aiHover.hovered
                 }
             }
@@ -209,10 +209,10 @@ Column {
         ToolbarDropdownButton {
             showChevron: false
             objectName: "joinButton"
-            visible: root.model.canJoin
+            visible: root.model.header.canJoin
             iconName: "link-2"
             label: "Join"
-            onClicked: root.model.join()
+            onClicked: root.model.header.join()
         }
     }
 }

@@ -23,7 +23,7 @@ Rectangle {
         MvText {
             x: 12
             anchors.verticalCenter: parent.verticalCenter
-            visible: !root.model.insightsCollapsed
+            visible: !root.model.folds.collapsed
             text: "Insights"
             color: MvPalette.gray900
             font.pixelSize: 14
@@ -31,15 +31,15 @@ Rectangle {
         }
         PointerButtonStyle {
             objectName: "insightsPanelButton"
-            x: parent.width - width - (root.model.insightsCollapsed ? 6 : 12)
+            x: parent.width - width - (root.model.folds.collapsed ? 6 : 12)
             anchors.verticalCenter: parent.verticalCenter
             padding: 6
             contentItem: Lucide {
-                name: root.model.insightsCollapsed ? "panel-left" : "panel-left-close"
+                name: root.model.folds.collapsed ? "panel-left" : "panel-left-close"
                 size: 16
                 color: MvPalette.gray400
             }
-            onClicked: root.model.insightsCollapsed = !root.model.insightsCollapsed
+            onClicked: root.model.folds.collapsed = !root.model.folds.collapsed
         }
         Rectangle {
             anchors.bottom: parent.bottom
@@ -54,28 +54,28 @@ Rectangle {
         y: header.height + 8
         width: root.width
         spacing: 4
-        visible: root.model.insightsCollapsed
+        visible: root.model.folds.collapsed
 
         InsightsRailButton {
             objectName: "railSpeakers"
             anchors.horizontalCenter: parent.horizontalCenter
             iconName: "users"
             tip: "Speakers"
-            onClicked: root.model.openSection(LiveMeetingModel.Speakers)
+            onClicked: root.model.folds.openSection(LiveInsightFolds.Speakers)
         }
         InsightsRailButton {
             objectName: "railQuestions"
             anchors.horizontalCenter: parent.horizontalCenter
             iconName: "message-square"
             tip: "Questions"
-            onClicked: root.model.openSection(LiveMeetingModel.Questions)
+            onClicked: root.model.folds.openSection(LiveInsightFolds.Questions)
         }
         InsightsRailButton {
             objectName: "railTopics"
             anchors.horizontalCenter: parent.horizontalCenter
             iconName: "book-open"
             tip: "Topics"
-            onClicked: root.model.openSection(LiveMeetingModel.Topics)
+            onClicked: root.model.folds.openSection(LiveInsightFolds.Topics)
         }
     }
 
@@ -84,7 +84,7 @@ Rectangle {
         y: header.height
         width: root.width
         height: root.height - y
-        visible: !root.model.insightsCollapsed
+        visible: !root.model.folds.collapsed
         contentHeight: sections.implicitHeight
         boundsBehavior: Flickable.StopAtBounds
         clip: true
@@ -98,10 +98,10 @@ Rectangle {
                 width: sections.width
                 title: "Speakers"
                 iconName: "users"
-                open: root.model.speakersOpen
+                open: root.model.folds.speakersOpen
                 count: root.model.hasSpeakerAnalytics ? root.model.speakerCards.length
                                                       : root.model.heardSpeakers.count
-                onToggled: root.model.toggleSection(LiveMeetingModel.Speakers)
+                onToggled: root.model.folds.toggleSection(LiveInsightFolds.Speakers)
 
                 Column {
                     id: speakersList
@@ -178,9 +178,9 @@ Rectangle {
                 width: sections.width
                 title: "Questions"
                 iconName: "message-square"
-                open: root.model.questionsOpen
+                open: root.model.folds.questionsOpen
                 count: root.model.questions.count
-                onToggled: root.model.toggleSection(LiveMeetingModel.Questions)
+                onToggled: root.model.folds.toggleSection(LiveInsightFolds.Questions)
 
                 Column {
                     id: questionsList
@@ -216,9 +216,9 @@ Rectangle {
                 width: sections.width
                 title: "Topics"
                 iconName: "book-open"
-                open: root.model.topicsOpen
+                open: root.model.folds.topicsOpen
                 count: root.model.topics.count
-                onToggled: root.model.toggleSection(LiveMeetingModel.Topics)
+                onToggled: root.model.folds.toggleSection(LiveInsightFolds.Topics)
 
                 Column {
                     id: topicsList

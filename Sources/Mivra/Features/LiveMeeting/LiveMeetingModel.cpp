@@ -1,15 +1,11 @@
 #include "LiveMeetingModel.h"
 
 #include "Features/LiveMeeting/LiveMeetingRules.h"
-#include "Look/Colors.h"
 #include "Recorder/RecorderLiveFeeds.h"
 #include "Recorder/RecordingController.h"
 #include "Recording/MicCapture.h"
 #include "UI/Kit/Logic/SummaryLogic.h"
 #include "UI/NotesEditor/MeetingTab.h"
-
-#include <QDesktopServices>
-#include <QLocale>
 
 using namespace Qt::StringLiterals;
 
@@ -29,17 +25,16 @@ QCoro::Task<QList<QPair<QString, QString>>> soundServerInputs()
 LiveMeetingModel::LiveMeetingModel(QObject *parent)
     : QObject(parent), m_prep(new PrepNotesModel(this)), m_scope(new NotesScopeModel(this)),
       m_style(new LiveStylePicker(this)), m_transcript(new TranscriptGroupsModel(this)),
+      m_header(new LiveHeaderModel(this)), m_folds(new LiveInsightFolds(this)),
       m_sections(new RowList<LiveSectionRow>(this)),
       m_actionItems(new RowList<LiveActionRow>(this)),
       m_questions(new RowList<LiveQuestionRow>(this)), m_topics(new RowList<LiveTopicRow>(this)),
       m_heard(new RowList<HeardSpeakerRow>(this)), m_deviceRows(new RowList<InputDeviceRow>(this)),
-      m_openUrl([](const QUrl &url) { return QDesktopServices::openUrl(url); }),
-      m_now([] { return QDateTime::currentDateTime(); }), m_listDevices(soundServerInputs),
-      m_mainTab(MeetingTab::Summary), m_leftFraction(LiveMeetingRules::defaultFraction)
+      m_listDevices(soundServerInputs), m_mainTab(MeetingTab::Summary),
+      m_leftFraction(LiveMeetingRules::defaultFraction)
 {
     m_scope->setPrep(m_prep);
     connect(this, &LiveMeetingModel::devicesChanged, this, &LiveMeetingModel::showDevices);
-    refreshAiStatus();
 }
 
 LiveMeetingModel::~LiveMeetingModel()
@@ -79,15 +74,11 @@ void LiveMeetingModel::setAuth(AuthManager *auth)
 {
     if (auth == m_auth)
         return;
-    if (m_auth)
-        disconnect(m_auth, nullptr, this, nullptr);
     m_auth = auth;
     m_prep->setAuth(auth);
     m_style->setServices(m_api, m_auth);
-    if (m_auth)
-        connect(m_auth, &AuthManager::userChanged, this, &LiveMeetingModel::headerChanged);
+    m_header->setAuth(auth);
     emit servicesChanged();
-    emit headerChanged();
     meetingChanged();
 }
 
@@ -105,7 +96,7 @@ void LiveMeetingModel::setDefaults(UserDefaults *defaults)
 {
     m_defaults = defaults;
     m_scope->setDefaults(defaults);
-    emit foldsChanged();
+    m_folds->setDefaults(defaults);
 }
 
 UserDefaults &LiveMeetingModel::defaults() const
@@ -116,8 +107,8 @@ UserDefaults &LiveMeetingModel::defaults() const
 void LiveMeetingModel::attach()
 {
     m_transcript->setSource(nullptr);
+    m_header->setRecorder(m_recorder);
     if (!m_recorder) {
-        refreshAiStatus();
         refreshSummary();
         refreshSpeakers();
         meetingChanged();
@@ -141,7 +132,6 @@ void LiveMeetingModel::attach()
         emit recorderStateChanged();
         followAssistant();
     };
-    auto header = [this] { emit headerChanged(); };
     m_connections = {
         connect(r, &Recorder::phaseChanged, this, state),
         connect(r, &Recorder::pausedChanged, this, state),
@@ -153,20 +143,10 @@ void LiveMeetingModel::attach()
         connect(r, &RecordingController::sessionChanged, this,
                 [this] {
                     emit recorderStateChanged();
-                    emit headerChanged();
                     meetingChanged();
                 }),
-        connect(r, &Recorder::pausedChanged, this, header),
-        connect(r, &Recorder::titleChanged, this, header),
-        connect(r, &Recorder::callUrlChanged, this, header),
-        connect(r, &Recorder::attachedMeetingChanged, this, header),
-        // The status chip's "Updated … ago" is read again with every tick of the clock; only the
-        // chip hears of it, and only when its text moved.
         connect(r->clock(), &RecordingClockModel::elapsedSecondsChanged, this,
-                [this] {
-                    emit clockChanged();
-                    refreshAiStatus();
-                }),
+                &LiveMeetingModel::clockChanged),
         connect(r->meter(), &RecordingMeterModel::levelChanged, this,
                 &LiveMeetingModel::meterChanged),
         connect(r->transfer(), &RecordingTransferModel::uploadedBytesChanged, this,
@@ -175,10 +155,6 @@ void LiveMeetingModel::attach()
                 &LiveMeetingModel::transferChanged),
         connect(feeds->summary(), &LiveSummaryModel::contentChanged, this,
                 &LiveMeetingModel::refreshSummary),
-        connect(feeds->summary(), &LiveSummaryModel::statusChanged, this,
-                &LiveMeetingModel::refreshAiStatus),
-        connect(feeds->summary(), &LiveSummaryModel::updatedAtChanged, this,
-                &LiveMeetingModel::refreshAiStatus),
         connect(feeds->speakerStats(), &LiveSpeakerStatsModel::speakersChanged, this,
                 &LiveMeetingModel::refreshSpeakers),
         connect(feeds->transcription(), &LiveTranscriptModel::segmentsChanged, this,
@@ -191,9 +167,7 @@ void LiveMeetingModel::attach()
     if (m_shown)
         m_recorder->setMeterVisible(true);
     emit recorderStateChanged();
-    emit headerChanged();
     emit clockChanged();
-    refreshAiStatus();
     refreshSummary();
     refreshSpeakers();
     emit devicesChanged();
@@ -372,96 +346,6 @@ bool LiveMeetingModel::synced() const
                                                   m_recorder->transfer()->recordedBytesForViews());
 }
 
-QString LiveMeetingModel::titleText() const
-{
-    const QDateTime start =
-        m_recorder && m_recorder->startedAt() ? *m_recorder->startedAt() : m_now();
-    const QString title = m_recorder ? LiveMeetingRules::sessionTitle(
-                                           m_recorder->attachedMeetingTitle(), m_recorder->title())
-                                     : LiveMeetingRules::sessionTitle({}, {});
-    return LiveMeetingRules::titlePrefix(start) + u" - "_s + title;
-}
-
-QString LiveMeetingModel::startedText() const
-{
-    const QDateTime start =
-        m_recorder && m_recorder->startedAt() ? *m_recorder->startedAt() : m_now();
-    return QLocale::c().toString(start.toLocalTime(), u"ddd, MMM d, h:mm AP"_s);
-}
-
-bool LiveMeetingModel::hasAuthor() const
-{
-    return m_auth && m_auth->user().has_value();
-}
-
-QString LiveMeetingModel::authorName() const
-{
-    return hasAuthor() ? m_auth->user()->displayName() : u"Unknown recorder"_s;
-}
-
-QString LiveMeetingModel::authorInitials() const
-{
-    if (!hasAuthor())
-        return u"?"_s;
-    const AuthUser &user = *m_auth->user();
-    return Look::initialsFor(user.firstName.value_or(QString()), user.lastName.value_or(QString()),
-                             user.email);
-}
-
-QString LiveMeetingModel::authorPictureUrl() const
-{
-    if (!hasAuthor())
-        return {};
-    const QUrl url(m_auth->user()->pictureUrl.value_or(QString()));
-    return url.isValid() && !url.isEmpty() ? url.toString() : QString();
-}
-
-bool LiveMeetingModel::scheduled() const
-{
-    return m_recorder && m_recorder->attachedToScheduledMeeting();
-}
-
-bool LiveMeetingModel::joinedFromCall() const
-{
-    return m_recorder && !m_recorder->callUrl().trimmed().isEmpty();
-}
-
-bool LiveMeetingModel::canJoin() const
-{
-    return m_recorder && LiveMeetingRules::joinLink(m_recorder->callUrl()).has_value();
-}
-
-void LiveMeetingModel::join()
-{
-    if (!m_recorder)
-        return;
-    if (const std::optional<QUrl> link = LiveMeetingRules::joinLink(m_recorder->callUrl()))
-        m_openUrl(*link);
-}
-
-QString LiveMeetingModel::aiStatusText() const
-{
-    return m_shownAiStatus;
-}
-
-bool LiveMeetingModel::generating() const
-{
-    return m_shownGenerating;
-}
-
-void LiveMeetingModel::refreshAiStatus()
-{
-    const LiveSummaryModel *summary = m_recorder ? m_recorder->liveFeeds()->summary() : nullptr;
-    const bool generating = summary && summary->status() == LiveSummaryModel::Status::Generating;
-    const QString text = LiveMeetingRules::aiStatusLabel(
-        generating, summary ? summary->updatedAt() : std::nullopt, m_now());
-    if (text == m_shownAiStatus && generating == m_shownGenerating)
-        return;
-    m_shownAiStatus = text;
-    m_shownGenerating = generating;
-    emit aiStatusChanged();
-}
-
 void LiveMeetingModel::refreshSummary()
 {
     ShownSummary next;
@@ -564,50 +448,6 @@ void LiveMeetingModel::dragDivider(double areaX, double areaWidth, double pointe
         return;
     m_leftFraction = fraction;
     emit leftFractionChanged();
-}
-
-bool LiveMeetingModel::insightsCollapsed() const
-{
-    return defaults().boolean(u"liveInsightsCollapsed"_s).value_or(false);
-}
-
-void LiveMeetingModel::setInsightsCollapsed(bool collapsed)
-{
-    if (collapsed == insightsCollapsed())
-        return;
-    defaults().setValue(u"liveInsightsCollapsed"_s, collapsed);
-    emit foldsChanged();
-}
-
-QString LiveMeetingModel::foldKey(Section section)
-{
-    switch (section) {
-    case Section::Speakers:
-        return u"liveInsightsSpeakersOpen"_s;
-    case Section::Questions:
-        return u"liveInsightsQuestionsOpen"_s;
-    case Section::Topics:
-        break;
-    }
-    return u"liveInsightsTopicsOpen"_s;
-}
-
-bool LiveMeetingModel::sectionOpen(Section section) const
-{
-    return defaults().boolean(foldKey(section)).value_or(true);
-}
-
-void LiveMeetingModel::toggleSection(Section section)
-{
-    defaults().setValue(foldKey(section), !sectionOpen(section));
-    emit foldsChanged();
-}
-
-void LiveMeetingModel::openSection(Section section)
-{
-    defaults().setValue(foldKey(section), true);
-    defaults().setValue(u"liveInsightsCollapsed"_s, false);
-    emit foldsChanged();
 }
 
 void LiveMeetingModel::showDevices()

@@ -4,7 +4,8 @@
 // and is saved. It reads the recorder (phase, pause, mute, inputs, clock, meter, transfer) and
 // its live feeds (transcript, summary, speaker statistics), and keeps the screen's own state:
 // the meeting's notes document in the chosen scope, the summary style, the split, the insights
-// sidebar's folds (stored under "liveInsights…"), the tab and the input device list.
+// sidebar's folds, the tab and the input device list. The header and the folds are parts of
+// their own (`LiveHeaderModel`, `LiveInsightFolds`).
 //
 // Lifecycle: while `shown`, the control bar's meter runs, and once the recording's meeting exists
 // its notes load and follow live changes. A load that a newer meeting or a removal overtook never
@@ -16,6 +17,8 @@
 #include "Auth/AuthManager.h"
 #include "Contracts/CallAssistant.h"
 #include "Contracts/Recorder.h"
+#include "Features/LiveMeeting/LiveHeaderModel.h"
+#include "Features/LiveMeeting/LiveInsightFolds.h"
 #include "Features/LiveMeeting/LiveMeetingRows.h"
 #include "Features/LiveMeeting/LiveStylePicker.h"
 #include "Live/MeetingAssistantModel.h"
@@ -27,10 +30,8 @@
 #include "UI/NotesEditor/NotesScopeModel.h"
 
 #include <QCoro/QCoroTask>
-#include <QDateTime>
 #include <QObject>
 #include <QPointer>
-#include <QUrl>
 #include <QVariantList>
 #include <QtQml/qqmlregistration.h>
 #include <functional>
@@ -53,6 +54,10 @@ class LiveMeetingModel : public QObject {
     Q_PROPERTY(NotesScopeModel *notesScope READ notesScope CONSTANT)
     Q_PROPERTY(LiveStylePicker *stylePicker READ stylePicker CONSTANT)
     Q_PROPERTY(TranscriptGroupsModel *transcript READ transcript CONSTANT)
+    // The header (title, author, how it was joined, the summary's status chip) and the insights
+    // sidebar's folds.
+    Q_PROPERTY(LiveHeaderModel *header READ header CONSTANT)
+    Q_PROPERTY(LiveInsightFolds *folds READ folds CONSTANT)
     // The owner of the call's assistant (the program's), and its model while it runs for this
     // screen's recording (null otherwise: the assistant is not running).
     Q_PROPERTY(CallAssistant *callAssistant READ callAssistant WRITE setCallAssistant NOTIFY
@@ -73,20 +78,6 @@ class LiveMeetingModel : public QObject {
     // Notes the service has not confirmed yet.
     Q_PROPERTY(int unsentNoteCount READ unsentNoteCount NOTIFY recorderStateChanged)
 
-    // The header.
-    Q_PROPERTY(QString titleText READ titleText NOTIFY headerChanged)
-    Q_PROPERTY(QString startedText READ startedText NOTIFY headerChanged)
-    Q_PROPERTY(bool hasAuthor READ hasAuthor NOTIFY headerChanged)
-    Q_PROPERTY(QString authorName READ authorName NOTIFY headerChanged)
-    Q_PROPERTY(QString authorInitials READ authorInitials NOTIFY headerChanged)
-    Q_PROPERTY(QString authorPictureUrl READ authorPictureUrl NOTIFY headerChanged)
-    Q_PROPERTY(bool scheduled READ scheduled NOTIFY headerChanged)
-    Q_PROPERTY(bool joinedFromCall READ joinedFromCall NOTIFY headerChanged)
-    Q_PROPERTY(bool canJoin READ canJoin NOTIFY headerChanged)
-    Q_PROPERTY(QString aiStatusText READ aiStatusText NOTIFY aiStatusChanged)
-    Q_PROPERTY(bool generating READ generating NOTIFY aiStatusChanged)
-    Q_PROPERTY(QString summarySource READ summarySource CONSTANT)
-
     // The summary tab and the insights. Each part signals only when what it shows changed: the
     // views rebuild their rows on a signal, and a rebuilt row loses the text selected in it.
     Q_PROPERTY(bool hasSummaryContent READ hasSummaryContent NOTIFY summaryChanged)
@@ -106,20 +97,12 @@ class LiveMeetingModel : public QObject {
     // The screen's own choices.
     Q_PROPERTY(int mainTab READ mainTab WRITE setMainTab NOTIFY mainTabChanged)
     Q_PROPERTY(double leftFraction READ leftFraction NOTIFY leftFractionChanged)
-    Q_PROPERTY(bool insightsCollapsed READ insightsCollapsed WRITE setInsightsCollapsed NOTIFY
-                   foldsChanged)
-    Q_PROPERTY(bool speakersOpen READ speakersOpen NOTIFY foldsChanged)
-    Q_PROPERTY(bool questionsOpen READ questionsOpen NOTIFY foldsChanged)
-    Q_PROPERTY(bool topicsOpen READ topicsOpen NOTIFY foldsChanged)
 
     // The microphone picker's inputs and whether "System default" is chosen.
     Q_PROPERTY(TypedListModel *devices READ devices CONSTANT)
     Q_PROPERTY(bool systemDefaultSelected READ systemDefaultSelected NOTIFY devicesChanged)
 
 public:
-    enum class Section { Speakers, Questions, Topics };
-    Q_ENUM(Section)
-
     explicit LiveMeetingModel(QObject *parent = nullptr);
     ~LiveMeetingModel() override;
 
@@ -135,10 +118,6 @@ public:
     void setCallAssistant(CallAssistant *assistant);
     // Where the folds and the notes scope are stored (the program's standard defaults unless set).
     void setDefaults(UserDefaults *defaults);
-    // How outside links are opened (the browser by default; tests watch).
-    void setUrlOpener(std::function<bool(const QUrl &)> opener) { m_openUrl = std::move(opener); }
-    // The time "Updated … ago" is measured against (the wall clock by default).
-    void setNow(std::function<QDateTime()> now) { m_now = std::move(now); }
     // How the input devices are listed (the sound server's by default).
     using DeviceLister = std::function<QCoro::Task<QList<QPair<QString, QString>>>()>;
     void setDeviceLister(DeviceLister lister) { m_listDevices = std::move(lister); }
@@ -150,6 +129,8 @@ public:
     NotesScopeModel *notesScope() const { return m_scope; }
     LiveStylePicker *stylePicker() const { return m_style; }
     TranscriptGroupsModel *transcript() const { return m_transcript; }
+    LiveHeaderModel *header() const { return m_header; }
+    LiveInsightFolds *folds() const { return m_folds; }
     MeetingAssistantModel *assistant() const;
 
     bool running() const;
@@ -163,19 +144,6 @@ public:
     double meterLevel() const;
     bool synced() const;
     int unsentNoteCount() const;
-
-    QString titleText() const;
-    QString startedText() const;
-    bool hasAuthor() const;
-    QString authorName() const;
-    QString authorInitials() const;
-    QString authorPictureUrl() const;
-    bool scheduled() const;
-    bool joinedFromCall() const;
-    bool canJoin() const;
-    QString aiStatusText() const;
-    bool generating() const;
-    QString summarySource() const { return QStringLiteral("Live summary"); }
 
     bool hasSummaryContent() const { return m_shownSummary.hasContent; }
     QStringList overview() const { return m_shownSummary.overview; }
@@ -191,12 +159,6 @@ public:
     int mainTab() const { return m_mainTab; }
     void setMainTab(int tab);
     double leftFraction() const { return m_leftFraction; }
-    bool insightsCollapsed() const;
-    void setInsightsCollapsed(bool collapsed);
-    bool speakersOpen() const { return sectionOpen(Section::Speakers); }
-    bool questionsOpen() const { return sectionOpen(Section::Questions); }
-    bool topicsOpen() const { return sectionOpen(Section::Topics); }
-    bool sectionOpen(Section section) const;
 
     RowList<InputDeviceRow> *devices() const { return m_deviceRows; }
     bool systemDefaultSelected() const;
@@ -204,11 +166,6 @@ public:
     // The split: the main column's width in an area this wide, and a divider drag.
     Q_INVOKABLE double mainPaneWidth(double areaWidth) const;
     Q_INVOKABLE void dragDivider(double areaX, double areaWidth, double pointerX);
-    Q_INVOKABLE void toggleSection(LiveMeetingModel::Section section);
-    // A rail button: opens the section, then the sidebar.
-    Q_INVOKABLE void openSection(LiveMeetingModel::Section section);
-    // Opens the call link in the browser (http and https only).
-    Q_INVOKABLE void join();
 
     // The control bar.
     Q_INVOKABLE void refreshDevices();
@@ -229,8 +186,6 @@ Q_SIGNALS:
     void clockChanged();
     void meterChanged();
     void transferChanged();
-    void headerChanged();
-    void aiStatusChanged();
     void summaryChanged();
     void questionsChanged();
     void topicsChanged();
@@ -239,7 +194,6 @@ Q_SIGNALS:
     void lineCountChanged();
     void mainTabChanged();
     void leftFractionChanged();
-    void foldsChanged();
     void devicesChanged();
     // The notes of the meeting loaded (or failed to) and, unless overtaken, started following.
     void notesFollowed();
@@ -251,14 +205,12 @@ private:
     void meetingChanged();
     void followAssistant();
     // Read the recorder's feeds again and signal only the parts that changed.
-    void refreshAiStatus();
     void refreshSummary();
     void refreshSpeakers();
     QCoro::Task<> loadNotes(quint64 generation, QString reviewUriId);
     void leave();
     QCoro::Task<> listDevices(quint64 generation);
     UserDefaults &defaults() const;
-    static QString foldKey(Section section);
 
     QPointer<RecordingController> m_recorder;
     QPointer<APIClient> m_api;
@@ -269,11 +221,11 @@ private:
     NotesScopeModel *m_scope;
     LiveStylePicker *m_style;
     TranscriptGroupsModel *m_transcript;
+    LiveHeaderModel *m_header;
+    LiveInsightFolds *m_folds;
     QPointer<CallAssistant> m_callAssistant;
     QPointer<MeetingAssistantModel> m_assistant; // as shown
     QList<QMetaObject::Connection> m_connections;
-    std::function<bool(const QUrl &)> m_openUrl;
-    std::function<QDateTime()> m_now;
     DeviceLister m_listDevices;
 
     struct ShownSummary {
@@ -299,8 +251,6 @@ private:
     RowList<InputDeviceRow> *m_deviceRows;
     ShownSummary m_shownSummary;
     ShownSpeakers m_shownSpeakers;
-    QString m_shownAiStatus;
-    bool m_shownGenerating = false;
 
     bool m_shown = false;
     bool m_left = false;

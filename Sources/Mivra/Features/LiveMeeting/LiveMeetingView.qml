@@ -42,7 +42,7 @@ Rectangle {
     LiveInsightsSidebar {
         id: sidebar
         objectName: "liveInsights"
-        width: screen.insightsCollapsed ? 48 : 288
+        width: screen.folds.collapsed ? 48 : 288
         height: parent.height
         model: screen
     }

@@ -38,7 +38,7 @@ Column {
                 MvSpinner {
                     objectName: "bannerSpinner"
                     anchors.centerIn: parent
-                    visible: root.model.generating
+                    visible: root.model.header.generating
                     running: visible
                     size: 12
                     color: MvPalette.blue600
@@ -46,7 +46,7 @@ Column {
                 Lucide {
                     objectName: "bannerSparkles"
                     anchors.centerIn: parent
-                    visible: !root.model.generating
+                    visible: !root.model.header.generating
                     name: "sparkles"
                     size: 13
                     color: MvPalette.blue600
@@ -68,7 +68,7 @@ Column {
                 MvText {
                     objectName: "bannerSubtitle"
                     width: parent.width
-                    text: root.model.aiStatusText + " · Notes refresh as the conversation continues."
+                    text: root.model.header.aiStatusText + " · Notes refresh as the conversation continues."
                     color: MvPalette.gray500
                     font.pixelSize: 12
                     wrapMode: Text.Wrap
@@ -100,7 +100,7 @@ Column {
             Lucide {
                 objectName: "listeningIcon"
                 anchors.centerIn: parent
-                name: root.model.generating ? "audio-lines" : "sparkles"
+                name: root.model.header.generating ? "audio-lines" : "sparkles"
                 size: 24
                 color: MvPalette.blue600
             }
@@ -108,7 +108,7 @@ Column {
         MvText {
             objectName: "listeningTitle"
             anchors.horizontalCenter: parent.horizontalCenter
-            text: root.model.generating ? "Preparing live summary…" : "Listening for the conversation"
+            text: root.model.header.generating ? "Preparing live summary…" : "Listening for the conversation"
             color: MvPalette.gray900
             font.pixelSize: 14
             font.weight: Font.Medium
