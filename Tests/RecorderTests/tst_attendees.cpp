@@ -56,7 +56,7 @@ private Q_SLOTS:
     {
         QFETCH(QString, link);
         QFETCH(std::optional<QString>, normalized);
-        QCOMPARE(RecordingController::normalizeMeetingUrl(link), normalized);
+        QCOMPARE(RecordingAttendees::normalizeMeetingUrl(link), normalized);
     }
 
     void matchedEvent_data()
@@ -103,7 +103,7 @@ private Q_SLOTS:
         QFETCH(QList<CalendarEvent>, events);
         QFETCH(QString, link);
         QFETCH(QString, chosen);
-        const std::optional<CalendarEvent> found = RecordingController::matchEvent(
+        const std::optional<CalendarEvent> found = RecordingAttendees::matchEvent(
             events, link.isEmpty() ? std::nullopt : std::optional<QString>(link), kNow);
         QCOMPARE(found ? found->id : QString(), chosen);
     }

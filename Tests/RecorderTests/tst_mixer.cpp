@@ -110,7 +110,7 @@ private Q_SLOTS:
     {
         QFETCH(QString, name);
         QFETCH(QString, initials);
-        QCOMPARE(RecordingController::initials(name), initials);
+        QCOMPARE(RecordingSpeakers::initials(name), initials);
     }
 
     void liveNotesGiveTheirActionBullets()

@@ -216,7 +216,7 @@ private Q_SLOTS:
         QCOMPARE(recorder().completedSnapshot()->reviewUriId, uriId);
         QCOMPARE(recorder().completedSnapshot()->title, QStringLiteral("Design review"));
         QVERIFY(!recorder().reviewUriId()); // the session is cleared
-        QVERIFY(!recorder().speakerSpans().isEmpty());
+        QVERIFY(!recorder().speakers()->speakerSpans().isEmpty());
     }
 
     void aPauseIsNotRecorded()
@@ -482,7 +482,7 @@ private Q_SLOTS:
                     reply.envelope(QJsonObject{{QStringLiteral("blocks"), QJsonArray()}});
             });
         QCOMPARE(recorder().addNote(QStringLiteral("no session, no note")), QString());
-        QCOMPARE(recorder().unsentNoteCount(), 0);
+        QCOMPARE(recorder().notes()->unsentCount(), 0);
         QSignalSpy sent(&recorder(), &RecordingController::noteSent);
         recorder().setCaptureMic(false);
         recorder().setCaptureSystemAudio(false);
@@ -492,11 +492,11 @@ private Q_SLOTS:
         Recorder &contract = recorder();
         const QString noteId = contract.addNote(QStringLiteral("  Agenda & <goals>\n"));
         QVERIFY(!noteId.isEmpty());
-        QCOMPARE(recorder().unsentNoteCount(), 1);
+        QCOMPARE(recorder().notes()->unsentCount(), 1);
         QVERIFY(m_fx.requests("PATCH", QStringLiteral("/notes")).isEmpty());
 
         QTRY_COMPARE_WITH_TIMEOUT(sent.size(), 1, 10000);
-        QCOMPARE(recorder().unsentNoteCount(), 0);
+        QCOMPARE(recorder().notes()->unsentCount(), 0);
         const QList<SeenRequest> patches = m_fx.requests("PATCH", QStringLiteral("/notes"));
         QCOMPARE(patches.size(), 2); // refused once, then sent again as the same block
         const QJsonObject first = QJsonDocument::fromJson(patches.at(0).body)

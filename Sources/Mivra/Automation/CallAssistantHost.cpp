@@ -91,14 +91,14 @@ void CallAssistantHost::update()
             if (engine) {
                 QPointer<RecordingController> named = engine;
                 model->setSpeakerNames([named](const QString &code) {
-                    return named ? named->liveSpeakerName(code) : code;
+                    return named ? named->speakers()->liveSpeakerName(code) : code;
                 });
                 // Lines without a speaker code: who the recorder saw speaking then (not its
                 // bare fallback).
                 model->setSpeakerAt([named](std::optional<double> at) -> std::optional<QString> {
                     if (!named)
                         return std::nullopt;
-                    const QString name = named->baseSpeakerName(at);
+                    const QString name = named->speakers()->baseSpeakerName(at);
                     return name == u"Speaker"_s ? std::nullopt : std::optional<QString>(name);
                 });
             }

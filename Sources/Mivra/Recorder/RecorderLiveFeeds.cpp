@@ -24,15 +24,15 @@ RecorderLiveFeeds::RecorderLiveFeeds(RecordingController *recorder, APIClient *a
     });
     connect(m_summary, &LiveSummaryModel::contentChanged, this, [this] {
         if (m_recorder && !(m_runningMeeting.isEmpty() && m_finishingMeeting.isEmpty()))
-            m_recorder->setLiveSummary(m_summary->content());
+            m_recorder->speakers()->setLiveSummary(m_summary->content());
     });
     m_speakerStats->setSpeakerDisplay([recorder = m_recorder](const SpeakerStat &stat) {
         if (!recorder)
             return LiveSpeakerDisplay{stat.name.value_or(stat.code), {}, {}, 0};
-        QString name = recorder->liveSpeakerName(stat.code);
+        QString name = recorder->speakers()->liveSpeakerName(stat.code);
         if (name == stat.code && stat.name && !stat.name->trimmed().isEmpty())
             name = stat.name->trimmed();
-        return recorder->speakerDisplay(name);
+        return recorder->speakers()->speakerDisplay(name);
     });
     follow();
 }
@@ -58,9 +58,9 @@ void RecorderLiveFeeds::handOverTranscript()
         }
         return out;
     };
-    m_recorder->setLiveTranscript(convert(m_transcription->segments()),
-                                  convert(m_transcription->interims()),
-                                  m_transcription->speakers());
+    m_recorder->speakers()->setLiveTranscript(convert(m_transcription->segments()),
+                                              convert(m_transcription->interims()),
+                                              m_transcription->speakers());
 }
 
 void RecorderLiveFeeds::setPeriods(const Periods &periods)

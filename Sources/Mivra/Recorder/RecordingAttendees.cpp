@@ -1,9 +1,6 @@
-// The people a recording expects: the calendar event the call belongs to, found by the call's
-// link or else by the time, gives its participants when nobody named them before the start.
+#include "Recorder/RecordingAttendees.h"
 
 #include "API/APIClient.h"
-#include "API/Models/CalendarEvent.h"
-#include "Recorder/RecordingController.h"
 
 #include <cmath>
 #include <limits>
@@ -32,7 +29,12 @@ const CalendarEvent *nearest(const QList<const CalendarEvent *> &events, double 
 
 } // namespace
 
-std::optional<QString> RecordingController::normalizeMeetingUrl(const QString &text)
+RecordingAttendees::RecordingAttendees(APIClient *api, QObject *parent)
+    : QObject(parent), m_api(api)
+{
+}
+
+std::optional<QString> RecordingAttendees::normalizeMeetingUrl(const QString &text)
 {
     QString link = text.trimmed().toLower();
     if (link.isEmpty())
@@ -50,9 +52,9 @@ std::optional<QString> RecordingController::normalizeMeetingUrl(const QString &t
     return link;
 }
 
-std::optional<CalendarEvent> RecordingController::matchEvent(const QList<CalendarEvent> &events,
-                                                             const std::optional<QString> &url,
-                                                             const QDateTime &now)
+std::optional<CalendarEvent> RecordingAttendees::matchEvent(const QList<CalendarEvent> &events,
+                                                            const std::optional<QString> &url,
+                                                            const QDateTime &now)
 {
     const double nowMs = double(now.toMSecsSinceEpoch());
     if (url && !url->isEmpty()) {
@@ -78,20 +80,17 @@ std::optional<CalendarEvent> RecordingController::matchEvent(const QList<Calenda
     return std::nullopt;
 }
 
-void RecordingController::resolveExpectedAttendees(const QString &callUrl)
+void RecordingAttendees::lookUp(const QString &callUrl, quint64 generation)
 {
-    if (!expectedAttendees().isEmpty())
-        return;
-    lookUpAttendees(normalizeMeetingUrl(callUrl));
+    lookUpTask(normalizeMeetingUrl(callUrl), generation);
 }
 
-QCoro::Task<> RecordingController::lookUpAttendees(std::optional<QString> url)
+QCoro::Task<> RecordingAttendees::lookUpTask(std::optional<QString> url, quint64 generation)
 {
-    QPointer<RecordingController> self(this);
+    QPointer<RecordingAttendees> self(this);
     QPointer<APIClient> api = m_api;
     if (!api)
         co_return;
-    const quint64 generation = m_generation;
     QList<CalendarEvent> events;
     try {
         const std::optional<bool> anyTime;
@@ -107,10 +106,6 @@ QCoro::Task<> RecordingController::lookUpAttendees(std::optional<QString> url)
     if (!event)
         co_return;
     const QStringList roster = event->participantRoster();
-    // A recording stopped or given up meanwhile, or attendees named by someone else, stay as
-    // they are.
-    if (roster.isEmpty() || !self->current(generation) || self->m_phase != Phase::Recording ||
-        !self->expectedAttendees().isEmpty())
-        co_return;
-    self->setExpectedAttendees(roster);
+    if (!roster.isEmpty())
+        Q_EMIT self->found(generation, roster);
 }

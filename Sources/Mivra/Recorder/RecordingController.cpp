@@ -26,7 +26,8 @@ RecordingController::RecordingController(APIClient *api, AuthManager *auth, QObj
       m_micMuteFlag(std::make_shared<AtomicFlag>()), m_meterLevel(std::make_shared<AtomicLevel>()),
       m_micSamples(std::make_shared<MicSampleFanout>()), m_uploadTimer(new QTimer(this)),
       m_elapsedTimer(new QTimer(this)), m_meterTimer(new QTimer(this)),
-      m_noteTimer(new QTimer(this))
+      m_speakers(new RecordingSpeakers(this, auth, this)), m_notes(new RecordingNotes(api, this)),
+      m_attendees(new RecordingAttendees(api, this))
 {
     // The interface's clock and transfer follow the models.
     connect(m_clock, &RecordingClockModel::elapsedSecondsChanged, this, &Recorder::elapsedChanged);
@@ -37,11 +38,16 @@ RecordingController::RecordingController(APIClient *api, AuthManager *auth, QObj
     connect(m_uploadTimer, &QTimer::timeout, this, [this] { pumpUpload(); });
     connect(m_elapsedTimer, &QTimer::timeout, this, &RecordingController::clockTick);
     connect(m_meterTimer, &QTimer::timeout, this, &RecordingController::meterTick);
-    m_noteTimer->setSingleShot(true);
-    connect(m_noteTimer, &QTimer::timeout, this, [this] {
-        for (auto it = m_notes.keyBegin(); it != m_notes.keyEnd(); ++it)
-            sendNote(*it);
-    });
+    m_notes->setRetryMs(m_timings.noteRetryMs);
+    connect(m_notes, &RecordingNotes::sent, this, &Recorder::noteSent);
+    // Attendees found for a recording stopped or given up meanwhile, or named by someone else
+    // meanwhile, are not kept.
+    connect(m_attendees, &RecordingAttendees::found, this,
+            [this](quint64 generation, const QStringList &roster) {
+                if (current(generation) && m_phase == Phase::Recording &&
+                    expectedAttendees().isEmpty())
+                    setExpectedAttendees(roster);
+            });
 }
 
 void RecordingController::recoverAfterCrash()
@@ -121,24 +127,13 @@ void RecordingController::setMicMuted(bool muted)
     }
 }
 
-void RecordingController::setCurrentSpeakerName(const std::optional<QString> &name)
-{
-    if (name != m_currentSpeakerName) {
-        m_currentSpeakerName = name;
-        Q_EMIT currentSpeakerNameChanged();
-    }
-}
-
 void RecordingController::start()
 {
     if (isBusy())
         return;
     m_completedSnapshot.reset();
     // Nothing the last recording heard belongs to this one.
-    m_liveSegments.clear();
-    m_liveInterims.clear();
-    m_liveSpeakers.clear();
-    m_liveSummary.reset();
+    m_speakers->clearLive();
     const quint64 generation = ++m_generation;
     setPhase(Phase::Starting);
     startSession(generation);
@@ -178,9 +173,9 @@ void RecordingController::discard()
         LocalRecordingStore::deleteRecording(*m_reviewUriId);
     // Notes of a meeting given up go with it; those of a finished one are still sent.
     if (isBusy(was))
-        dropSessionNotes(discarded, true);
+        m_notes->dropSession(discarded, true);
     clearSession();
-    m_speakerSpans.clear();
+    m_speakers->clearSpans();
     setPhase(Phase::Idle);
 }
 
@@ -209,7 +204,7 @@ void RecordingController::reset()
     m_completedSnapshot.reset();
     setTitle({});
     setCallUrl({});
-    m_speakerSpans.clear();
+    m_speakers->clearSpans();
 }
 
 void RecordingController::setMeterVisible(bool visible)
@@ -245,10 +240,7 @@ void RecordingController::clearSession()
     m_meterLevel = std::make_shared<AtomicLevel>();
     m_pausedAt.reset();
     m_pausedAccumulated = 0;
-    m_audioCursorSeconds = 0;
-    m_speakerTimeline.reset();
-    setCurrentSpeakerName(std::nullopt);
-    m_speakerColorByName.clear();
+    m_speakers->endSession();
     setExpectedAttendees({});
     Q_EMIT sessionChanged();
 }
@@ -288,17 +280,7 @@ void RecordingController::deliverBlock(quint64 generation, const MixedBlock &blo
     if (m_wavWriter)
         m_wavWriter->appendAsync(block.samples);
     m_liveStreamer->append(block.samples);
-    recordSpeakerActivity(block.micRMS, block.systemRMS, 0.5);
-}
-
-void RecordingController::recordSpeakerActivity(float micRMS, float systemRMS, double duration)
-{
-    const double start = m_audioCursorSeconds;
-    m_audioCursorSeconds = start + duration;
-    if (!m_speakerTimeline)
-        return;
-    setCurrentSpeakerName(m_speakerTimeline->record(micRMS, systemRMS, remoteSpeakerName(), start,
-                                                    m_audioCursorSeconds));
+    m_speakers->recordActivity(block.micRMS, block.systemRMS, 0.5);
 }
 
 QCoro::Task<> RecordingController::pumpUpload()

@@ -24,8 +24,10 @@
 #include "Recorder/MicSampleFanout.h"
 #include "Recorder/Mixer.h"
 #include "Recorder/RecorderModels.h"
+#include "Recorder/RecordingAttendees.h"
+#include "Recorder/RecordingNotes.h"
+#include "Recorder/RecordingSpeakers.h"
 #include "Recording/AudioPrimitives.h"
-#include "Recording/ChannelSpeakerTimeline.h"
 
 #include <QColor>
 #include <QCoro/QCoroTask>
@@ -67,9 +69,9 @@ class RecordingController : public Recorder {
     Q_PROPERTY(QString teamId READ teamIdText NOTIFY sessionChanged)
     Q_PROPERTY(QString reviewUriId READ reviewUriIdText NOTIFY sessionChanged)
     Q_PROPERTY(QDateTime startedAt READ startedAtValue NOTIFY sessionChanged)
-    Q_PROPERTY(
-        QString currentSpeakerName READ currentSpeakerNameText NOTIFY currentSpeakerNameChanged)
-    Q_PROPERTY(int unsentNoteCount READ unsentNoteCount NOTIFY unsentNoteCountChanged)
+    // Who speaks, and the live lines they are shown with; the notes on their way to the meeting.
+    Q_PROPERTY(RecordingSpeakers *speakers READ speakers CONSTANT)
+    Q_PROPERTY(RecordingNotes *notes READ notes CONSTANT)
     // The live transcript, notes and speaker statistics of the recording under way.
     Q_PROPERTY(RecorderLiveFeeds *liveFeeds READ liveFeeds CONSTANT)
 
@@ -99,7 +101,11 @@ public:
     RecorderLiveFeeds *liveFeeds();
 
     const Timings &timings() const { return m_timings; }
-    void setTimings(const Timings &timings) { m_timings = timings; }
+    void setTimings(const Timings &timings)
+    {
+        m_timings = timings;
+        m_notes->setRetryMs(timings.noteRetryMs);
+    }
 
     // The recorder's interface.
     Phase phase() const override { return m_phase; }
@@ -135,14 +141,12 @@ public:
     const std::optional<QString> &teamId() const { return m_teamId; }
     const std::optional<QString> &reviewUriId() const { return m_reviewUriId; }
     const std::optional<QDateTime> &startedAt() const { return m_startedAt; }
-    const std::optional<QString> &currentSpeakerName() const { return m_currentSpeakerName; }
-    const QList<SpeakerSpan> &speakerSpans() const { return m_speakerSpans; }
+    RecordingSpeakers *speakers() const { return m_speakers; }
+    RecordingNotes *notes() const { return m_notes; }
     const std::optional<LiveMeetingSnapshot> &completedSnapshot() const
     {
         return m_completedSnapshot;
     }
-    // Notes that the service has not confirmed yet (waiting for the meeting, or to be retried).
-    int unsentNoteCount() const { return int(m_notes.size()); }
     // Every microphone block that is not muted, for the meeting assistant's listeners.
     MicSampleFanout &micSamples() { return *m_micSamples; }
     std::shared_ptr<MicSampleFanout> micSampleFanout() const { return m_micSamples; }
@@ -155,40 +159,7 @@ public:
     Q_INVOKABLE void selectInputDevice(const QString &deviceId);
     QString addNote(const QString &text) override;
 
-    // Speaker names and colours of the live recording.
-    QString localSpeakerName() const;
-    QString remoteSpeakerName() const;
-    std::optional<QString> singleSourceSpeakerName() const;
-    QString baseSpeakerName(std::optional<double> at) const;
-    LiveSpeakerDisplay speakerDisplay(const QString &name);
-    QColor speakerColor(const QString &name);
-    std::optional<QString> canonicalSpeakerCode(const QString &name) const;
-    static QString initials(const QString &name);
     std::optional<LiveMeetingSnapshot> makeCompletedSnapshot();
-
-    // Expected attendees from the calendar: the event of the call's link, else the one running
-    // now. The start asks once; the answer is kept only while this recording still runs and
-    // nobody named the attendees meanwhile.
-    void resolveExpectedAttendees(const QString &callUrl);
-    // The comparable form of a meeting link: no scheme, query or trailing slashes, lower case.
-    static std::optional<QString> normalizeMeetingUrl(const QString &text);
-    static std::optional<CalendarEvent> matchEvent(const QList<CalendarEvent> &events,
-                                                   const std::optional<QString> &url,
-                                                   const QDateTime &now);
-
-    // The live transcript and notes of the running or last recording, as the live views show
-    // them (the live feeds hand them over as they change) or as fetched once more at the stop.
-    // A start empties them.
-    const QList<LiveTranscriptSegmentData> &liveSegments() const { return m_liveSegments; }
-    const std::optional<LiveSummaryContent> &liveSummary() const { return m_liveSummary; }
-    const QMap<QString, ReviewSpeakerMeta> &liveSpeakers() const { return m_liveSpeakers; }
-    void setLiveTranscript(const QList<LiveTranscriptSegmentData> &segments,
-                           const QList<LiveTranscriptSegmentData> &interims,
-                           const QMap<QString, ReviewSpeakerMeta> &speakers);
-    void setLiveSummary(const std::optional<LiveSummaryContent> &summary);
-    // The name a live line's speaker is shown under: the name the service gave its speaker code,
-    // else the code itself.
-    QString liveSpeakerName(const QString &code) const;
 
     static QString phaseName(Phase phase);
 
@@ -196,43 +167,28 @@ Q_SIGNALS:
     void micMutedChanged();
     void selectedInputDeviceIDChanged();
     void sessionChanged();
-    void currentSpeakerNameChanged();
-    void unsentNoteCountChanged();
 
 private:
-    struct Note {
-        quint64 generation = 0; // the session it was added in
-        std::optional<QString> teamId;
-        std::optional<QString> reviewUriId;
-        NotePatch patch;
-        bool inFlight = false;
-    };
-
     void setPhase(Phase phase, const QString &payload = {});
     bool current(quint64 generation) const { return generation == m_generation; }
     QString teamIdText() const { return m_teamId.value_or(QString()); }
     QString reviewUriIdText() const { return m_reviewUriId.value_or(QString()); }
     QDateTime startedAtValue() const { return m_startedAt.value_or(QDateTime()); }
-    QString currentSpeakerNameText() const { return m_currentSpeakerName.value_or(QString()); }
     void setPaused(bool paused);
     void setMicMuted(bool muted);
-    void setCurrentSpeakerName(const std::optional<QString> &name);
 
     // Session start and its undo.
     QCoro::Task<> startSession(quint64 generation);
     void abortSession();
     void failStart(const std::exception_ptr &error);
-    void startSpeakerTimeline();
     QCoro::Task<std::optional<QString>> startMicCapture(quint64 generation);
     QString chooseTitle() const;
-    QCoro::Task<> lookUpAttendees(std::optional<QString> url);
 
     // Mixer and timers.
     void startTimers();
     void stopTimers();
     void deliverBlock(quint64 generation, const MixedBlock &block);
     void drainIntoFile();
-    void recordSpeakerActivity(float micRMS, float systemRMS, double duration);
     QCoro::Task<> pumpUpload();
     void clockTick();
     void meterTick();
@@ -242,7 +198,6 @@ private:
     // Stop and completion.
     QCoro::Task<> stopSession(quint64 generation);
     void stopCaptures();
-    void finishSpeakerTimeline();
     QCoro::Task<bool> waitForServerRecording(quint64 generation, QString teamId,
                                              QString reviewUriId);
     QCoro::Task<> fetchLiveContent(quint64 generation, QString teamId, QString reviewUriId);
@@ -255,14 +210,6 @@ private:
                                          std::optional<QString> uploadUriId,
                                          std::optional<QString> reviewUriId);
     qint64 recordedSeconds() const;
-
-    // Notes.
-    void sendNote(quint64 id);
-    QCoro::Task<> sendNoteTask(quint64 id);
-    void releaseWaitingNotes();
-    // Forgets the notes of a session whose meeting is gone; `all` false keeps those that already
-    // know their meeting.
-    void dropSessionNotes(quint64 generation, bool all);
 
     QPointer<APIClient> m_api;
     RecorderLiveFeeds *m_liveFeeds = nullptr;
@@ -281,8 +228,6 @@ private:
     RecordingTransferModel *m_transfer;
     bool m_attachedToScheduledMeeting = false;
     std::optional<QString> m_attachedMeetingTitle;
-    std::optional<QString> m_currentSpeakerName;
-    QList<SpeakerSpan> m_speakerSpans;
     std::optional<LiveMeetingSnapshot> m_completedSnapshot;
     LiveAudioStreamer *m_liveStreamer;
 
@@ -301,7 +246,6 @@ private:
     QTimer *m_uploadTimer;
     QTimer *m_elapsedTimer;
     QTimer *m_meterTimer;
-    QTimer *m_noteTimer;
     bool m_meterVisible = false;
 
     quint64 m_generation = 0;
@@ -314,15 +258,7 @@ private:
     std::optional<QString> m_fileId;
     std::optional<QDateTime> m_pausedAt;
     double m_pausedAccumulated = 0;
-    double m_audioCursorSeconds = 0;
-    std::optional<ChannelSpeakerTimeline> m_speakerTimeline;
-    QHash<QString, QColor> m_speakerColorByName;
-
-    QList<LiveTranscriptSegmentData> m_liveSegments;
-    QList<LiveTranscriptSegmentData> m_liveInterims;
-    QMap<QString, ReviewSpeakerMeta> m_liveSpeakers;
-    std::optional<LiveSummaryContent> m_liveSummary;
-
-    QMap<quint64, Note> m_notes; // by their own number, in the order they were added
-    quint64 m_nextNoteId = 0;
+    RecordingSpeakers *m_speakers;
+    RecordingNotes *m_notes;
+    RecordingAttendees *m_attendees;
 };

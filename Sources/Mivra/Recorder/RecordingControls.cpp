@@ -1,12 +1,8 @@
 // What the user does while a recording runs: pause and resume, mute, another microphone, notes.
 
-#include "API/APIClient.h"
 #include "Recorder/RecordingController.h"
 #include "Recording/MicCapture.h"
 #include "Recording/SystemMicMute.h"
-
-#include <QTimer>
-#include <QUuid>
 
 void RecordingController::pause()
 {
@@ -66,86 +62,5 @@ QString RecordingController::addNote(const QString &text)
     // While the meeting is still being created the note waits for its id.
     if ((!m_teamId || !m_reviewUriId) && m_phase != Phase::Starting)
         return {};
-    QString html = trimmed;
-    html.replace(QLatin1Char('&'), QStringLiteral("&amp;"))
-        .replace(QLatin1Char('<'), QStringLiteral("&lt;"))
-        .replace(QLatin1Char('>'), QStringLiteral("&gt;"));
-    Note note;
-    note.generation = m_generation;
-    note.teamId = m_teamId;
-    note.reviewUriId = m_reviewUriId;
-    note.patch.op = QStringLiteral("insert");
-    note.patch.blockId = QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper();
-    note.patch.type = QStringLiteral("p");
-    note.patch.html = html;
-    note.patch.sortOrder = double(QDateTime::currentMSecsSinceEpoch());
-    const quint64 id = m_nextNoteId++;
-    m_notes.insert(id, note);
-    Q_EMIT unsentNoteCountChanged();
-    sendNote(id);
-    return note.patch.blockId;
-}
-
-void RecordingController::releaseWaitingNotes()
-{
-    for (auto it = m_notes.begin(); it != m_notes.end(); ++it) {
-        if (it->generation == m_generation && !it->reviewUriId) {
-            it->teamId = m_teamId;
-            it->reviewUriId = m_reviewUriId;
-        }
-    }
-    for (auto it = m_notes.keyBegin(); it != m_notes.keyEnd(); ++it)
-        sendNote(*it);
-}
-
-void RecordingController::dropSessionNotes(quint64 generation, bool all)
-{
-    const qsizetype before = m_notes.size();
-    for (auto it = m_notes.begin(); it != m_notes.end();) {
-        if (it->generation == generation && (all || !it->reviewUriId))
-            it = m_notes.erase(it);
-        else
-            ++it;
-    }
-    if (m_notes.size() != before)
-        Q_EMIT unsentNoteCountChanged();
-}
-
-void RecordingController::sendNote(quint64 id)
-{
-    auto it = m_notes.find(id);
-    if (it == m_notes.end() || it->inFlight || !it->teamId || !it->reviewUriId || !m_api)
-        return;
-    it->inFlight = true;
-    sendNoteTask(id);
-}
-
-QCoro::Task<> RecordingController::sendNoteTask(quint64 id)
-{
-    QPointer<RecordingController> self(this);
-    QPointer<APIClient> api = m_api;
-    const Note note = m_notes.value(id);
-    const QList<NotePatch> patches{note.patch};
-    bool sent = false;
-    try {
-        // The block id stays the same on every try, so a retry of a note that did arrive only
-        // writes the same block again.
-        co_await api->patchNotes(*note.teamId, *note.reviewUriId, patches);
-        sent = true;
-    } catch (...) {
-    }
-    if (!self)
-        co_return;
-    auto it = self->m_notes.find(id);
-    if (it == self->m_notes.end())
-        co_return; // dropped meanwhile with its session
-    if (sent) {
-        self->m_notes.erase(it);
-        Q_EMIT self->unsentNoteCountChanged();
-        Q_EMIT self->noteSent(note.patch.blockId);
-        co_return;
-    }
-    it->inFlight = false;
-    if (!self->m_noteTimer->isActive())
-        self->m_noteTimer->start(self->m_timings.noteRetryMs);
+    return m_notes->add(trimmed, m_generation, m_teamId, m_reviewUriId);
 }

@@ -35,7 +35,7 @@ QCoro::Task<> RecordingController::startSession(quint64 generation)
 
     const std::optional<QString> teamId = m_auth ? m_auth->activeTeamId() : std::nullopt;
     if (!teamId || !m_auth->isSignedIn()) {
-        dropSessionNotes(generation, true);
+        m_notes->dropSession(generation, true);
         setPhase(Phase::Failed, RecordingError::notSignedIn().description());
         co_return;
     }
@@ -85,7 +85,7 @@ QCoro::Task<> RecordingController::startSession(quint64 generation)
         m_attachedMeetingTitle = review.attached ? review.title : std::nullopt;
         Q_EMIT attachedMeetingChanged();
         Q_EMIT sessionChanged();
-        releaseWaitingNotes();
+        m_notes->release(generation, m_teamId, m_reviewUriId);
 
         // The meeting's id names the files, so it must be a plain file name.
         const QString path = LocalRecordingStore::wavPath(review.uriId);
@@ -121,7 +121,7 @@ QCoro::Task<> RecordingController::startSession(quint64 generation)
 
         m_micRing->removeAll();
         m_systemRing->removeAll();
-        startSpeakerTimeline();
+        m_speakers->startTimeline();
 
         if (captureMic()) {
             const std::optional<QString> micError = co_await startMicCapture(generation);
@@ -156,7 +156,8 @@ QCoro::Task<> RecordingController::startSession(quint64 generation)
         m_clock->setElapsedSeconds(0);
         m_transfer->reset();
         Q_EMIT sessionChanged();
-        resolveExpectedAttendees(m_sessionCallLink);
+        if (expectedAttendees().isEmpty())
+            m_attendees->lookUp(m_sessionCallLink, generation);
         startTimers();
         setPhase(Phase::Recording);
         updateMeterTimer();
@@ -183,22 +184,9 @@ void RecordingController::abortSession()
     if (m_reviewUriId)
         LocalRecordingStore::deleteRecording(*m_reviewUriId);
     // Notes that never learnt their meeting have nowhere to go; the others keep their meeting.
-    dropSessionNotes(m_generation, false);
+    m_notes->dropSession(m_generation, false);
     clearSession();
-    m_speakerSpans.clear();
-}
-
-void RecordingController::startSpeakerTimeline()
-{
-    m_audioCursorSeconds = 0;
-    setCurrentSpeakerName(std::nullopt);
-    m_speakerSpans.clear();
-    ChannelSpeakerTimeline::Options options;
-    options.localName = localSpeakerName();
-    options.remoteName = remoteSpeakerName();
-    options.localEnabled = captureMic();
-    options.remoteEnabled = captureSystemAudio() || recordScreenVideo();
-    m_speakerTimeline.emplace(options);
+    m_speakers->clearSpans();
 }
 
 QCoro::Task<std::optional<QString>> RecordingController::startMicCapture(quint64 generation)

@@ -36,21 +36,6 @@ void RecordingController::stopCaptures()
         system->stop();
 }
 
-void RecordingController::finishSpeakerTimeline()
-{
-    QList<SpeakerSpan> spans;
-    if (m_speakerTimeline)
-        spans = m_speakerTimeline->finish(m_audioCursorSeconds);
-    if (spans.isEmpty() && m_audioCursorSeconds > 0) {
-        if (const std::optional<QString> name = singleSourceSpeakerName())
-            spans = {SpeakerSpan{
-                *name, 0, ChannelSpeakerTimeline::roundedToMilliseconds(m_audioCursorSeconds)}};
-    }
-    m_speakerSpans = spans;
-    m_speakerTimeline.reset();
-    setCurrentSpeakerName(std::nullopt);
-}
-
 QCoro::Task<> RecordingController::stopSession(quint64 generation)
 {
     QPointer<RecordingController> self(this);
@@ -71,7 +56,7 @@ QCoro::Task<> RecordingController::stopSession(quint64 generation)
     // Everything mixed or captured still belongs in the file: deliver it before the file closes
     // instead of dropping it at a closed writer.
     drainIntoFile();
-    finishSpeakerTimeline();
+    m_speakers->finishTimeline();
     if (m_wavWriter)
         m_wavWriter->close();
     co_await m_liveStreamer->finish();
@@ -145,6 +130,22 @@ QCoro::Task<> RecordingController::stopSession(quint64 generation)
     clearSession();
 }
 
+std::optional<LiveMeetingSnapshot> RecordingController::makeCompletedSnapshot()
+{
+    if (!m_reviewId || !m_reviewUriId)
+        return std::nullopt;
+    LiveMeetingSnapshot snapshot;
+    snapshot.reviewId = *m_reviewId;
+    snapshot.reviewUriId = *m_reviewUriId;
+    const QString attached = m_attachedMeetingTitle.value_or(QString()).trimmed();
+    snapshot.title = attached.isEmpty() ? title().trimmed() : attached;
+    snapshot.recordingFileId = m_fileId;
+    snapshot.recordingStartedAt = m_startedAt;
+    snapshot.transcript = m_speakers->transcriptLines();
+    snapshot.summary = m_speakers->liveSummary();
+    return snapshot;
+}
+
 void RecordingController::finishFailed(const QString &message)
 {
     if (m_reviewUriId)
@@ -211,12 +212,12 @@ QCoro::Task<> RecordingController::fetchLiveContent(quint64 generation, QString 
             co_await api->liveTranscript(teamId, reviewUriId, QString());
         if (!self || !self->current(generation))
             co_return;
-        self->m_liveSegments = transcript.segments;
-        self->m_liveInterims = transcript.interimSegments.value_or(
+        const QList<LiveTranscriptSegmentData> interims = transcript.interimSegments.value_or(
             transcript.interim ? QList<LiveTranscriptSegmentData>{*transcript.interim}
                                : QList<LiveTranscriptSegmentData>());
-        if (transcript.speakers)
-            self->m_liveSpeakers = *transcript.speakers;
+        RecordingSpeakers *speakers = self->m_speakers;
+        speakers->setLiveTranscript(transcript.segments, interims,
+                                    transcript.speakers.value_or(speakers->liveSpeakers()));
     } catch (...) {
     }
     if (!self || !api)
@@ -226,7 +227,7 @@ QCoro::Task<> RecordingController::fetchLiveContent(quint64 generation, QString 
         if (!self || !self->current(generation))
             co_return;
         if (summary.summary)
-            self->m_liveSummary = summary.summary;
+            self->m_speakers->setLiveSummary(summary.summary);
     } catch (...) {
     }
 }

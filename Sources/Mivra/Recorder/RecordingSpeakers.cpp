@@ -1,9 +1,8 @@
-// Names, initials and colours of the speakers of the running recording, and the snapshot of the
-// completed one.
+#include "Recorder/RecordingSpeakers.h"
 
 #include "Auth/AuthManager.h"
+#include "Contracts/Recorder.h"
 #include "Look/Colors.h"
-#include "Recorder/RecordingController.h"
 
 #include <QRandomGenerator>
 #include <QRegularExpression>
@@ -35,7 +34,12 @@ QStringList words(const QString &name)
 
 } // namespace
 
-QString RecordingController::localSpeakerName() const
+RecordingSpeakers::RecordingSpeakers(const Recorder *recorder, AuthManager *auth, QObject *parent)
+    : QObject(parent), m_recorder(recorder), m_auth(auth)
+{
+}
+
+QString RecordingSpeakers::localSpeakerName() const
 {
     if (m_auth && m_auth->user()) {
         const QString name = m_auth->user()->displayName().trimmed();
@@ -45,22 +49,22 @@ QString RecordingController::localSpeakerName() const
     return QStringLiteral("Me");
 }
 
-QString RecordingController::remoteSpeakerName() const
+QString RecordingSpeakers::remoteSpeakerName() const
 {
-    return captureMic() ? QStringLiteral("Speaker 2") : QStringLiteral("Speaker 1");
+    return m_recorder->captureMic() ? QStringLiteral("Speaker 2") : QStringLiteral("Speaker 1");
 }
 
-std::optional<QString> RecordingController::singleSourceSpeakerName() const
+std::optional<QString> RecordingSpeakers::singleSourceSpeakerName() const
 {
-    const bool system = captureSystemAudio() || recordScreenVideo();
-    if (captureMic() && !system)
+    const bool system = m_recorder->captureSystemAudio() || m_recorder->recordScreenVideo();
+    if (m_recorder->captureMic() && !system)
         return localSpeakerName();
-    if (!captureMic() && system)
+    if (!m_recorder->captureMic() && system)
         return remoteSpeakerName();
     return std::nullopt;
 }
 
-QString RecordingController::baseSpeakerName(std::optional<double> at) const
+QString RecordingSpeakers::baseSpeakerName(std::optional<double> at) const
 {
     if (!at || !std::isfinite(*at)) {
         if (m_currentSpeakerName)
@@ -82,7 +86,7 @@ QString RecordingController::baseSpeakerName(std::optional<double> at) const
     return m_currentSpeakerName.value_or(QStringLiteral("Speaker"));
 }
 
-std::optional<QString> RecordingController::canonicalSpeakerCode(const QString &name) const
+std::optional<QString> RecordingSpeakers::canonicalSpeakerCode(const QString &name) const
 {
     const QString target = normalised(name);
     if (target.isEmpty())
@@ -95,7 +99,7 @@ std::optional<QString> RecordingController::canonicalSpeakerCode(const QString &
     return std::nullopt;
 }
 
-QColor RecordingController::speakerColor(const QString &name)
+QColor RecordingSpeakers::speakerColor(const QString &name)
 {
     if (const std::optional<QString> code = canonicalSpeakerCode(name)) {
         const std::optional<QString> color = m_liveSpeakers.value(*code).color;
@@ -116,7 +120,7 @@ QColor RecordingController::speakerColor(const QString &name)
     return chosen;
 }
 
-QString RecordingController::initials(const QString &name)
+QString RecordingSpeakers::initials(const QString &name)
 {
     const QStringList parts = words(name);
     if (parts.size() >= 2)
@@ -126,7 +130,7 @@ QString RecordingController::initials(const QString &name)
     return Look::firstGrapheme(name).toUpper();
 }
 
-LiveSpeakerDisplay RecordingController::speakerDisplay(const QString &name)
+LiveSpeakerDisplay RecordingSpeakers::speakerDisplay(const QString &name)
 {
     LiveSpeakerDisplay display;
     display.name = name;
@@ -142,21 +146,21 @@ LiveSpeakerDisplay RecordingController::speakerDisplay(const QString &name)
     return display;
 }
 
-void RecordingController::setLiveTranscript(const QList<LiveTranscriptSegmentData> &segments,
-                                            const QList<LiveTranscriptSegmentData> &interims,
-                                            const QMap<QString, ReviewSpeakerMeta> &speakers)
+void RecordingSpeakers::setLiveTranscript(const QList<LiveTranscriptSegmentData> &segments,
+                                          const QList<LiveTranscriptSegmentData> &interims,
+                                          const QMap<QString, ReviewSpeakerMeta> &speakers)
 {
     m_liveSegments = segments;
     m_liveInterims = interims;
     m_liveSpeakers = speakers;
 }
 
-void RecordingController::setLiveSummary(const std::optional<LiveSummaryContent> &summary)
+void RecordingSpeakers::setLiveSummary(const std::optional<LiveSummaryContent> &summary)
 {
     m_liveSummary = summary;
 }
 
-QString RecordingController::liveSpeakerName(const QString &code) const
+QString RecordingSpeakers::liveSpeakerName(const QString &code) const
 {
     const auto meta = m_liveSpeakers.constFind(code);
     if (meta != m_liveSpeakers.cend() && meta->name && !meta->name->trimmed().isEmpty())
@@ -164,19 +168,19 @@ QString RecordingController::liveSpeakerName(const QString &code) const
     return code;
 }
 
-std::optional<LiveMeetingSnapshot> RecordingController::makeCompletedSnapshot()
+void RecordingSpeakers::clearLive()
 {
-    if (!m_reviewId || !m_reviewUriId)
-        return std::nullopt;
-    LiveMeetingSnapshot snapshot;
-    snapshot.reviewId = *m_reviewId;
-    snapshot.reviewUriId = *m_reviewUriId;
-    const QString attached = m_attachedMeetingTitle.value_or(QString()).trimmed();
-    snapshot.title = attached.isEmpty() ? title().trimmed() : attached;
-    snapshot.recordingFileId = m_fileId;
-    snapshot.recordingStartedAt = m_startedAt;
-    const auto addLines = [this, &snapshot](const QList<LiveTranscriptSegmentData> &segments,
-                                            bool interim) {
+    m_liveSegments.clear();
+    m_liveInterims.clear();
+    m_liveSpeakers.clear();
+    m_liveSummary.reset();
+}
+
+QList<LiveMeetingSnapshot::TranscriptLine> RecordingSpeakers::transcriptLines()
+{
+    QList<LiveMeetingSnapshot::TranscriptLine> lines;
+    const auto addLines = [this, &lines](const QList<LiveTranscriptSegmentData> &segments,
+                                         bool interim) {
         for (const LiveTranscriptSegmentData &segment : segments) {
             const QString own = segment.speaker.value_or(QString()).trimmed();
             const std::optional<double> start =
@@ -184,11 +188,64 @@ std::optional<LiveMeetingSnapshot> RecordingController::makeCompletedSnapshot()
                                 : std::nullopt;
             // Named as the live view named the line, so both show one name in one colour.
             const QString name = own.isEmpty() ? baseSpeakerName(start) : liveSpeakerName(own);
-            snapshot.transcript.append({segment, interim, speakerDisplay(name)});
+            lines.append({segment, interim, speakerDisplay(name)});
         }
     };
     addLines(m_liveSegments, false);
     addLines(m_liveInterims, true);
-    snapshot.summary = m_liveSummary;
-    return snapshot;
+    return lines;
+}
+
+void RecordingSpeakers::setCurrentSpeakerName(const std::optional<QString> &name)
+{
+    if (name != m_currentSpeakerName) {
+        m_currentSpeakerName = name;
+        Q_EMIT currentSpeakerNameChanged();
+    }
+}
+
+void RecordingSpeakers::startTimeline()
+{
+    m_audioCursorSeconds = 0;
+    setCurrentSpeakerName(std::nullopt);
+    m_speakerSpans.clear();
+    ChannelSpeakerTimeline::Options options;
+    options.localName = localSpeakerName();
+    options.remoteName = remoteSpeakerName();
+    options.localEnabled = m_recorder->captureMic();
+    options.remoteEnabled = m_recorder->captureSystemAudio() || m_recorder->recordScreenVideo();
+    m_speakerTimeline.emplace(options);
+}
+
+void RecordingSpeakers::recordActivity(float micRMS, float systemRMS, double duration)
+{
+    const double start = m_audioCursorSeconds;
+    m_audioCursorSeconds = start + duration;
+    if (!m_speakerTimeline)
+        return;
+    setCurrentSpeakerName(m_speakerTimeline->record(micRMS, systemRMS, remoteSpeakerName(), start,
+                                                    m_audioCursorSeconds));
+}
+
+void RecordingSpeakers::finishTimeline()
+{
+    QList<SpeakerSpan> spans;
+    if (m_speakerTimeline)
+        spans = m_speakerTimeline->finish(m_audioCursorSeconds);
+    if (spans.isEmpty() && m_audioCursorSeconds > 0) {
+        if (const std::optional<QString> name = singleSourceSpeakerName())
+            spans = {SpeakerSpan{
+                *name, 0, ChannelSpeakerTimeline::roundedToMilliseconds(m_audioCursorSeconds)}};
+    }
+    m_speakerSpans = spans;
+    m_speakerTimeline.reset();
+    setCurrentSpeakerName(std::nullopt);
+}
+
+void RecordingSpeakers::endSession()
+{
+    m_audioCursorSeconds = 0;
+    m_speakerTimeline.reset();
+    setCurrentSpeakerName(std::nullopt);
+    m_speakerColorByName.clear();
 }

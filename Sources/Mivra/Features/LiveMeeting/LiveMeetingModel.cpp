@@ -120,11 +120,13 @@ void LiveMeetingModel::attach()
     m_transcript->setSource(feeds->transcription());
     m_transcript->setSpeakerDisplays(
         [recorder](std::optional<double> at) {
-            return recorder ? recorder->speakerDisplay(recorder->baseSpeakerName(at))
+            return recorder ? recorder->speakers()->speakerDisplay(
+                                  recorder->speakers()->baseSpeakerName(at))
                             : LiveSpeakerDisplay{};
         },
         [recorder](const QString &code) {
-            return recorder ? recorder->speakerDisplay(recorder->liveSpeakerName(code))
+            return recorder ? recorder->speakers()->speakerDisplay(
+                                  recorder->speakers()->liveSpeakerName(code))
                             : LiveSpeakerDisplay{};
         });
 
@@ -137,7 +139,7 @@ void LiveMeetingModel::attach()
         connect(r, &Recorder::pausedChanged, this, state),
         connect(r, &Recorder::captureChanged, this, state),
         connect(r, &RecordingController::micMutedChanged, this, state),
-        connect(r, &RecordingController::unsentNoteCountChanged, this, state),
+        connect(r->notes(), &RecordingNotes::unsentCountChanged, this, state),
         connect(r, &RecordingController::selectedInputDeviceIDChanged, this,
                 &LiveMeetingModel::devicesChanged),
         connect(r, &RecordingController::sessionChanged, this,
@@ -406,10 +408,11 @@ void LiveMeetingModel::refreshSpeakers()
         next.cards = stats->cards();
         const LiveTranscriptModel *transcript = r->liveFeeds()->transcription();
         const QStringList names = LiveMeetingRules::heardSpeakers(
-            transcript->segments(), [r](const QString &code) { return r->liveSpeakerName(code); },
-            [r](std::optional<double> at) { return r->baseSpeakerName(at); });
+            transcript->segments(),
+            [r](const QString &code) { return r->speakers()->liveSpeakerName(code); },
+            [r](std::optional<double> at) { return r->speakers()->baseSpeakerName(at); });
         for (const QString &name : names) {
-            const LiveSpeakerDisplay display = r->speakerDisplay(name);
+            const LiveSpeakerDisplay display = r->speakers()->speakerDisplay(name);
             next.heard.append({name, display.initials, QColor::fromRgba(display.rgb)});
         }
         next.lines = transcript->segmentCount() + transcript->interimCount();
@@ -515,5 +518,5 @@ bool LiveMeetingModel::addNote(const QString &text)
 
 int LiveMeetingModel::unsentNoteCount() const
 {
-    return m_recorder ? m_recorder->unsentNoteCount() : 0;
+    return m_recorder ? m_recorder->notes()->unsentCount() : 0;
 }

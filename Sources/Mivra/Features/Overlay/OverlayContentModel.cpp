@@ -150,11 +150,13 @@ void OverlayContentModel::attachLocal(RecordingController *recorder)
     // A line's trimmed speaker label names it; without one, whoever the recorder heard then.
     m_transcript->setSpeakerDisplays(
         [named](std::optional<double> at) {
-            return named ? named->speakerDisplay(named->baseSpeakerName(at)) : LiveSpeakerDisplay{};
+            return named ? named->speakers()->speakerDisplay(named->speakers()->baseSpeakerName(at))
+                         : LiveSpeakerDisplay{};
         },
         [named](const QString &code) {
-            return named ? named->speakerDisplay(named->liveSpeakerName(code))
-                         : LiveSpeakerDisplay{};
+            return named
+                       ? named->speakers()->speakerDisplay(named->speakers()->liveSpeakerName(code))
+                       : LiveSpeakerDisplay{};
         });
     m_sourceConnections.append(connect(recorder, &RecordingController::sessionChanged, this,
                                        &OverlayContentModel::meetingIdChanged));

@@ -34,13 +34,15 @@ void RecorderPageModel::attach()
         QPointer<RecordingController> recorder = m_recorder;
         m_transcript->setSpeakerDisplays(
             [recorder](std::optional<double> at) {
-                return recorder ? recorder->speakerDisplay(recorder->baseSpeakerName(at))
+                return recorder ? recorder->speakers()->speakerDisplay(
+                                      recorder->speakers()->baseSpeakerName(at))
                                 : LiveSpeakerDisplay{};
             },
             // Live lines name their speaker by the service's code; the recorder names it from
             // the live speaker table, as the finished meeting's snapshot does.
             [recorder](const QString &code) {
-                return recorder ? recorder->speakerDisplay(recorder->liveSpeakerName(code))
+                return recorder ? recorder->speakers()->speakerDisplay(
+                                      recorder->speakers()->liveSpeakerName(code))
                                 : LiveSpeakerDisplay{};
             });
         connect(m_recorder, &RecordingController::phaseChanged, this,

@@ -1,0 +1,108 @@
+#include "Recorder/RecordingNotes.h"
+
+#include "API/APIClient.h"
+
+#include <QDateTime>
+#include <QTimer>
+#include <QUuid>
+
+RecordingNotes::RecordingNotes(APIClient *api, QObject *parent)
+    : QObject(parent), m_api(api), m_retryTimer(new QTimer(this))
+{
+    m_retryTimer->setSingleShot(true);
+    connect(m_retryTimer, &QTimer::timeout, this, &RecordingNotes::sendAll);
+}
+
+QString RecordingNotes::add(const QString &text, quint64 generation,
+                            const std::optional<QString> &teamId,
+                            const std::optional<QString> &reviewUriId)
+{
+    QString html = text;
+    html.replace(QLatin1Char('&'), QStringLiteral("&amp;"))
+        .replace(QLatin1Char('<'), QStringLiteral("&lt;"))
+        .replace(QLatin1Char('>'), QStringLiteral("&gt;"));
+    Note note;
+    note.generation = generation;
+    note.teamId = teamId;
+    note.reviewUriId = reviewUriId;
+    note.patch.op = QStringLiteral("insert");
+    note.patch.blockId = QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper();
+    note.patch.type = QStringLiteral("p");
+    note.patch.html = html;
+    note.patch.sortOrder = double(QDateTime::currentMSecsSinceEpoch());
+    const quint64 id = m_nextId++;
+    m_notes.insert(id, note);
+    Q_EMIT unsentCountChanged();
+    send(id);
+    return note.patch.blockId;
+}
+
+void RecordingNotes::release(quint64 generation, const std::optional<QString> &teamId,
+                             const std::optional<QString> &reviewUriId)
+{
+    for (auto it = m_notes.begin(); it != m_notes.end(); ++it) {
+        if (it->generation == generation && !it->reviewUriId) {
+            it->teamId = teamId;
+            it->reviewUriId = reviewUriId;
+        }
+    }
+    sendAll();
+}
+
+void RecordingNotes::dropSession(quint64 generation, bool all)
+{
+    const qsizetype before = m_notes.size();
+    for (auto it = m_notes.begin(); it != m_notes.end();) {
+        if (it->generation == generation && (all || !it->reviewUriId))
+            it = m_notes.erase(it);
+        else
+            ++it;
+    }
+    if (m_notes.size() != before)
+        Q_EMIT unsentCountChanged();
+}
+
+void RecordingNotes::sendAll()
+{
+    for (auto it = m_notes.keyBegin(); it != m_notes.keyEnd(); ++it)
+        send(*it);
+}
+
+void RecordingNotes::send(quint64 id)
+{
+    auto it = m_notes.find(id);
+    if (it == m_notes.end() || it->inFlight || !it->teamId || !it->reviewUriId || !m_api)
+        return;
+    it->inFlight = true;
+    sendTask(id);
+}
+
+QCoro::Task<> RecordingNotes::sendTask(quint64 id)
+{
+    QPointer<RecordingNotes> self(this);
+    QPointer<APIClient> api = m_api;
+    const Note note = m_notes.value(id);
+    const QList<NotePatch> patches{note.patch};
+    bool sent = false;
+    try {
+        // The block id stays the same on every try, so a retry of a note that did arrive only
+        // writes the same block again.
+        co_await api->patchNotes(*note.teamId, *note.reviewUriId, patches);
+        sent = true;
+    } catch (...) {
+    }
+    if (!self)
+        co_return;
+    auto it = self->m_notes.find(id);
+    if (it == self->m_notes.end())
+        co_return; // dropped meanwhile with its session
+    if (sent) {
+        self->m_notes.erase(it);
+        Q_EMIT self->unsentCountChanged();
+        Q_EMIT self->sent(note.patch.blockId);
+        co_return;
+    }
+    it->inFlight = false;
+    if (!self->m_retryTimer->isActive())
+        self->m_retryTimer->start(self->m_retryMs);
+}

@@ -1,0 +1,64 @@
+#pragma once
+
+// The notes typed while a recording runs, on their way to the meeting's notes: each waits for its
+// meeting while the meeting is still being created, is sent, and is sent again after a pause
+// until the service takes it. Owned by the recorder; main thread only.
+
+#include "API/Models/Notes.h"
+
+#include <QCoro/QCoroTask>
+#include <QMap>
+#include <QObject>
+#include <QPointer>
+#include <optional>
+
+class APIClient;
+class QTimer;
+
+class RecordingNotes : public QObject {
+    Q_OBJECT
+    // Notes that the service has not confirmed yet (waiting for the meeting, or to be retried).
+    Q_PROPERTY(int unsentCount READ unsentCount NOTIFY unsentCountChanged)
+
+public:
+    RecordingNotes(APIClient *api, QObject *parent);
+
+    int unsentCount() const { return int(m_notes.size()); }
+    // The pause before a note the service did not take is sent again.
+    void setRetryMs(int ms) { m_retryMs = ms; }
+
+    // Queues `text` (plain, trimmed, not empty) for the meeting of the recording session
+    // `generation`; without its ids yet, it waits for `release`. Returns the note's id.
+    QString add(const QString &text, quint64 generation, const std::optional<QString> &teamId,
+                const std::optional<QString> &reviewUriId);
+    // The session's meeting is known: its waiting notes go to it.
+    void release(quint64 generation, const std::optional<QString> &teamId,
+                 const std::optional<QString> &reviewUriId);
+    // Forgets the notes of a session whose meeting is gone; `all` false keeps those that already
+    // know their meeting.
+    void dropSession(quint64 generation, bool all);
+
+Q_SIGNALS:
+    void unsentCountChanged();
+    // The service took the note `add` returned this id for.
+    void sent(const QString &noteId);
+
+private:
+    struct Note {
+        quint64 generation = 0; // the session it was added in
+        std::optional<QString> teamId;
+        std::optional<QString> reviewUriId;
+        NotePatch patch;
+        bool inFlight = false;
+    };
+
+    void sendAll();
+    void send(quint64 id);
+    QCoro::Task<> sendTask(quint64 id);
+
+    QPointer<APIClient> m_api;
+    QTimer *m_retryTimer;
+    int m_retryMs = 5000;
+    QMap<quint64, Note> m_notes; // by their own number, in the order they were added
+    quint64 m_nextId = 0;
+};
