@@ -12,6 +12,8 @@ private slots:
     void timeLinks_data();
     void timeLinks();
     void topicRangeEnd();
+    void silentSpeakersShowNoCard_data();
+    void silentSpeakersShowNoCard();
     void chipsGroupByTracker();
     void stripStepsThroughMatches();
     void stripAfterRefresh();

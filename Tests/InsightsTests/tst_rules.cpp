@@ -412,3 +412,33 @@ void InsightsRulesTests::placement()
     // Before the card was measured it is placed as 320 × 260.
     QCOMPARE(popoverOrigin(anchor, defaultPopoverSize(), pane), origin);
 }
+
+void InsightsRulesTests::silentSpeakersShowNoCard_data()
+{
+    QTest::addColumn<SpeakerStat>("speaker");
+    QTest::addColumn<bool>("shown");
+    SpeakerStat silent;
+    silent.code = u"Speaker 1"_s;
+    silent.wpm = 0;
+    silent.talkTimePercent = 0;
+    silent.totalWords = 0;
+    silent.totalDuration = 0;
+    SpeakerStat named;
+    named.code = u"ana"_s;
+    named.name = u"Ana Ortiz"_s;
+    SpeakerStat spoke = silent;
+    spoke.totalWords = 15;
+    SpeakerStat partly = silent;
+    partly.totalDuration = std::nullopt;
+    QTest::newRow("every figure zero: an empty recording") << silent << false;
+    QTest::newRow("a name without figures") << named << true;
+    QTest::newRow("one figure above zero") << spoke << true;
+    QTest::newRow("a figure missing") << partly << true;
+}
+
+void InsightsRulesTests::silentSpeakersShowNoCard()
+{
+    QFETCH(SpeakerStat, speaker);
+    QFETCH(bool, shown);
+    QCOMPARE(showsSpeaker(speaker), shown);
+}

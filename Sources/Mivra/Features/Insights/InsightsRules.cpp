@@ -47,6 +47,14 @@ QString personLine(const QString &prefix, const std::optional<QString> &name)
     return prefix + *name;
 }
 
+bool showsSpeaker(const SpeakerStat &speaker)
+{
+    const std::optional<double> figures[] = {speaker.wpm, speaker.talkTimePercent,
+                                             speaker.totalWords, speaker.totalDuration};
+    return std::any_of(std::begin(figures), std::end(figures),
+                       [](const std::optional<double> &value) { return !value || *value != 0; });
+}
+
 // ---- Topic tracker strip
 
 QList<Chip> chips(const QList<TopicHit> &hits)

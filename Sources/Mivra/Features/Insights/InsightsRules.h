@@ -6,6 +6,7 @@
 // and placement. Pure: the models over them hold the state.
 
 #include "API/Models/AssistantRecords.h"
+#include "API/Models/Speakers.h"
 #include "API/Models/TopicTrackers.h"
 #include "API/Models/Workspace.h"
 
@@ -40,6 +41,9 @@ TimeLink timeLink(const std::optional<QString> &text, std::optional<double> dura
 QString rangeEnd(const QString &end, std::optional<double> durationHint);
 // "Asked by Ana" for a present, non-empty name; empty otherwise.
 QString personLine(const QString &prefix, const std::optional<QString> &name);
+// Whether a speaker gets a card: not when every figure is there and zero (a speaker of a recording
+// in which nobody spoke); a speaker known only by name, without figures, keeps its card.
+bool showsSpeaker(const SpeakerStat &speaker);
 
 // ---- Topic tracker strip
 

@@ -203,8 +203,9 @@ void InsightsSidebarModel::rebuildSpeakers()
     QList<SpeakerCardRow> rows;
     if (m_detail)
         for (const SpeakerStat &s : m_detail->speakers())
-            rows.append({s.code, cardRecord(s),
-                         !m_expandedSpeaker.isEmpty() && s.code == m_expandedSpeaker});
+            if (InsightsRules::showsSpeaker(s))
+                rows.append({s.code, cardRecord(s),
+                             !m_expandedSpeaker.isEmpty() && s.code == m_expandedSpeaker});
     m_speakers->setRows(std::move(rows));
 }
 
