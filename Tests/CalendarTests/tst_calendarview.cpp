@@ -111,6 +111,30 @@ void CalendarViewTests::everyModeWideAndNarrow()
     QTRY_VERIFY(!QmlHarness::find(page, u"calendarRail"_s)->isVisible());
     grabMode(CalendarPageModel::Mode::Day, u"calendar-day-narrow.png"_s, u"dayView"_s);
     grabMode(CalendarPageModel::Mode::Week, u"calendar-week-narrow.png"_s, u"weekView"_s);
+    // A board too narrow for seven readable columns scrolls sideways, and the selected day, even
+    // the week's last, is in view.
+    QQuickItem *week = QmlHarness::find(page, u"weekView"_s);
+    QVERIFY(week->property("contentWidth").toReal() > week->width());
+    const QDate sunday = morning.date().addDays(7 - morning.date().dayOfWeek());
+    model->selectDay(sunday);
+    QTRY_VERIFY(!model->busy());
+    QVERIFY(QmlHarness::laidOut(page->window()));
+    const QList<QQuickItem *> columns = shownItems(page, u"weekColumn"_s);
+    QCOMPARE(columns.size(), 7);
+    int selectedColumns = 0;
+    for (QQuickItem *column : columns) {
+        QVERIFY2(column->width() >= 128, qPrintable(QString::number(column->width())));
+        if (!column->property("selected").toBool())
+            continue;
+        ++selectedColumns;
+        const QRectF box = column->mapRectToItem(week, QRectF(0, 0, column->width(), 1));
+        QVERIFY2(box.left() >= 0 && box.right() <= week->width(),
+                 qPrintable(u"selected column at %1..%2 of %3"_s.arg(box.left())
+                                .arg(box.right())
+                                .arg(week->width())));
+    }
+    QCOMPARE(selectedColumns, 1);
+    QVERIFY(QmlHarness::grab(page->window(), output(u"calendar-week-narrow-scrolled.png"_s)));
     // A narrow column's card keeps its texts inside (a long word breaks rather than running over
     // the card's right edge).
     QVERIFY(!shownItems(page, u"weekCard"_s).isEmpty());

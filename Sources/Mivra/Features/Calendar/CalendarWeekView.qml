@@ -1,146 +1,199 @@
 pragma ComponentBehavior: Bound
 import QtQuick
+import QtQuick.Controls
 import Mivra.Kit
 import Mivra.Calendar
 
 // Seven day columns, Monday first: each a header with the weekday and day number over its
 // meeting cards (or "Free day"); a click in a column selects its day, a card opens the meeting.
-Row {
+// A board too narrow for seven readable columns (beside the Ask dock, a narrow window) scrolls
+// sideways instead, with the selected day kept in view.
+Flickable {
     id: root
 
     required property CalendarPageModel page
 
-    spacing: 10
+    // Below this a card's title and time break into single letters.
+    readonly property real minimumColumnWidth: 128
+    readonly property real spacing: 10
+    readonly property real columnWidth: Math.max(root.minimumColumnWidth,
+                                                 (root.width - 6 * root.spacing) / 7)
 
-    Repeater {
-        model: root.page.weekDays
-        delegate: Item {
-            id: column
-            required property date date
-            required property int dayNumber
-            required property string weekday
-            required property bool isToday
-            required property bool selected
-            required property int entryCount
-            required property list<calendarEntry> entries
+    contentWidth: days.width
+    contentHeight: height
+    flickableDirection: Flickable.HorizontalFlick
+    boundsBehavior: Flickable.StopAtBounds
+    interactive: contentWidth > width
+    clip: interactive
+    ScrollBar.horizontal: ScrollBar {
+        objectName: "weekScrollBar"
+        policy: root.interactive ? ScrollBar.AlwaysOn : ScrollBar.AlwaysOff
+    }
 
-            objectName: "weekColumn"
-            width: (root.width - 6 * root.spacing) / 7
-            height: root.height
+    // The selected day's column, kept in view when it changes or the board's width does.
+    property Item selectedColumn: null
 
-            // A faint edge below the column (blurred shadows of seven columns cost a frame).
-            Rectangle {
-                anchors.fill: parent
-                anchors.topMargin: 2
-                anchors.bottomMargin: column.selected ? -4 : -2
-                radius: 12
-                color: Qt.rgba(0, 0, 0, column.selected ? 0.06 : 0.035)
-            }
-            Rectangle {
-                anchors.fill: parent
-                radius: 12
-                color: "white"
-                clip: true
+    function showSelected() {
+        const column = root.selectedColumn;
+        if (!root.interactive || column === null) {
+            root.contentX = 0;
+            return;
+        }
+        const end = root.contentWidth - root.width;
+        if (column.x < root.contentX)
+            root.contentX = Math.max(0, column.x - root.spacing);
+        else if (column.x + column.width > root.contentX + root.width)
+            root.contentX = Math.min(end, column.x + column.width + root.spacing - root.width);
+    }
+    onWidthChanged: root.showSelected()
+    onSelectedColumnChanged: root.showSelected()
 
-                TapHandler {
-                    onTapped: root.page.selectDay(column.date)
+    Row {
+        id: days
+        spacing: root.spacing
+        height: root.height
+
+        Repeater {
+            model: root.page.weekDays
+            delegate: Item {
+                id: column
+                required property date date
+                required property int dayNumber
+                required property string weekday
+                required property bool isToday
+                required property bool selected
+                required property int entryCount
+                required property list<calendarEntry> entries
+
+                objectName: "weekColumn"
+                width: root.columnWidth
+                height: root.height
+                onSelectedChanged: column.claimSelection()
+                onXChanged: column.claimSelection()
+                Component.onCompleted: column.claimSelection()
+                function claimSelection() {
+                    if (column.selected)
+                        root.selectedColumn = column;
+                    else if (root.selectedColumn === column)
+                        root.selectedColumn = null;
+                    if (column.selected)
+                        root.showSelected();
+                }
+
+                // A faint edge below the column (blurred shadows of seven columns cost a frame).
+                Rectangle {
+                    anchors.fill: parent
+                    anchors.topMargin: 2
+                    anchors.bottomMargin: column.selected ? -4 : -2
+                    radius: 12
+                    color: Qt.rgba(0, 0, 0, column.selected ? 0.06 : 0.035)
                 }
                 Rectangle {
-                    id: head
-                    width: parent.width
-                    height: 86
+                    anchors.fill: parent
                     radius: 12
-                    color: column.isToday ? Qt.rgba(0.937, 0.965, 1, 0.55) : "white"
+                    color: "white"
+                    clip: true
 
-                    Column {
-                        anchors.horizontalCenter: parent.horizontalCenter
-                        y: 12
-                        spacing: 7
+                    TapHandler {
+                        onTapped: root.page.selectDay(column.date)
+                    }
+                    Rectangle {
+                        id: head
+                        width: parent.width
+                        height: 86
+                        radius: 12
+                        color: column.isToday ? Qt.rgba(0.937, 0.965, 1, 0.55) : "white"
 
-                        MvText {
+                        Column {
                             anchors.horizontalCenter: parent.horizontalCenter
-                            text: column.weekday
-                            color: MvPalette.gray400
-                            font.pointSize: 10.5 * 0.75
-                            font.weight: Font.Bold
-                            font.letterSpacing: 1.1
-                        }
-                        Rectangle {
-                            anchors.horizontalCenter: parent.horizontalCenter
-                            width: 34
-                            height: 34
-                            radius: 17
-                            color: column.isToday ? Pelto.blue : "transparent"
+                            y: 12
+                            spacing: 7
+
                             MvText {
-                                anchors.centerIn: parent
-                                text: column.dayNumber
-                                color: column.isToday ? "white" : MvPalette.gray900
-                                font.pixelSize: 15
+                                anchors.horizontalCenter: parent.horizontalCenter
+                                text: column.weekday
+                                color: MvPalette.gray400
+                                font.pointSize: 10.5 * 0.75
                                 font.weight: Font.Bold
+                                font.letterSpacing: 1.1
+                            }
+                            Rectangle {
+                                anchors.horizontalCenter: parent.horizontalCenter
+                                width: 34
+                                height: 34
+                                radius: 17
+                                color: column.isToday ? Pelto.blue : "transparent"
+                                MvText {
+                                    anchors.centerIn: parent
+                                    text: column.dayNumber
+                                    color: column.isToday ? "white" : MvPalette.gray900
+                                    font.pixelSize: 15
+                                    font.weight: Font.Bold
+                                }
+                            }
+                        }
+                    }
+                    Rectangle {
+                        id: rule
+                        anchors.top: head.bottom
+                        width: parent.width
+                        height: 1
+                        color: MvPalette.gray200
+                    }
+                    Rectangle {
+                        anchors.top: rule.bottom
+                        anchors.bottom: parent.bottom
+                        width: parent.width
+                        color: column.isToday ? Qt.rgba(0.937, 0.965, 1, 0.16) : "white"
+
+                        Column {
+                            anchors.centerIn: parent
+                            visible: column.entryCount === 0
+                            spacing: 7
+
+                            Lucide {
+                                anchors.horizontalCenter: parent.horizontalCenter
+                                name: "calendar-days"
+                                size: 17
+                                color: MvPalette.gray300
+                            }
+                            MvText {
+                                text: "Free day"
+                                color: MvPalette.gray300
+                                font.pixelSize: 10
+                                font.weight: Font.Bold
+                                font.letterSpacing: 0.8
+                            }
+                        }
+                        // Only the cards in view are built.
+                        ListView {
+                            id: cards
+                            anchors.fill: parent
+                            anchors.margins: 10
+                            visible: column.entryCount > 0
+                            spacing: 8
+                            clip: true
+                            boundsBehavior: Flickable.StopAtBounds
+                            cacheBuffer: 0
+                            model: column.entries
+                            delegate: CalendarWeekEventCard {
+                                required property calendarEntry modelData
+                                objectName: "weekCard"
+                                width: cards.width
+                                entry: modelData
+                                onClicked: root.page.openEvent(modelData.id)
                             }
                         }
                     }
                 }
                 Rectangle {
-                    id: rule
-                    anchors.top: head.bottom
-                    width: parent.width
-                    height: 1
-                    color: MvPalette.gray200
+                    anchors.fill: parent
+                    radius: 12
+                    color: "transparent"
+                    border.width: column.selected ? 1.5 : 1
+                    border.color: column.selected ? Qt.rgba(0.145, 0.388, 0.922, 0.65)
+                                                  : MvPalette.gray200
                 }
-                Rectangle {
-                    anchors.top: rule.bottom
-                    anchors.bottom: parent.bottom
-                    width: parent.width
-                    color: column.isToday ? Qt.rgba(0.937, 0.965, 1, 0.16) : "white"
-
-                    Column {
-                        anchors.centerIn: parent
-                        visible: column.entryCount === 0
-                        spacing: 7
-
-                        Lucide {
-                            anchors.horizontalCenter: parent.horizontalCenter
-                            name: "calendar-days"
-                            size: 17
-                            color: MvPalette.gray300
-                        }
-                        MvText {
-                            text: "Free day"
-                            color: MvPalette.gray300
-                            font.pixelSize: 10
-                            font.weight: Font.Bold
-                            font.letterSpacing: 0.8
-                        }
-                    }
-                    // Only the cards in view are built.
-                    ListView {
-                        id: cards
-                        anchors.fill: parent
-                        anchors.margins: 10
-                        visible: column.entryCount > 0
-                        spacing: 8
-                        clip: true
-                        boundsBehavior: Flickable.StopAtBounds
-                        cacheBuffer: 0
-                        model: column.entries
-                        delegate: CalendarWeekEventCard {
-                            required property calendarEntry modelData
-                            objectName: "weekCard"
-                            width: cards.width
-                            entry: modelData
-                            onClicked: root.page.openEvent(modelData.id)
-                        }
-                    }
-                }
-            }
-            Rectangle {
-                anchors.fill: parent
-                radius: 12
-                color: "transparent"
-                border.width: column.selected ? 1.5 : 1
-                border.color: column.selected ? Qt.rgba(0.145, 0.388, 0.922, 0.65)
-                                              : MvPalette.gray200
             }
         }
     }
