@@ -4,6 +4,8 @@
 
 #include "ClientFixture.h"
 
+#include "API/AssistantApi.h"
+
 #include <QElapsedTimer>
 #include <QPointer>
 #include <QTest>
@@ -49,7 +51,7 @@ void serve(ClientFixture &f, int status, const QByteArray &contentType,
 Run ask(ClientFixture &f, const QString &question = u"What did Harbor Freight need?"_s)
 {
     Run run;
-    auto task = f.client.assistantAskStream(
+    auto task = f.client.assistant().assistantAskStream(
         team, std::nullopt, question, std::nullopt, {},
         [&run](const QString &name) { run.calls << u"tool:"_s + name; },
         [&run](const QString &text) { run.calls << u"text:"_s + text; });
@@ -91,7 +93,8 @@ private slots:
         QCOMPARE(f.received.header("accept"), QByteArray("text/event-stream"));
         QCOMPARE(f.received.header("content-type"), QByteArray("application/json"));
         // The chat is stored.
-        const AssistantChatDetail chat = f.run(f.client.assistantChat(team, run.answer->chat->id));
+        const AssistantChatDetail chat =
+            f.run(f.client.assistant().assistantChat(team, run.answer->chat->id));
         QCOMPARE(chat.turns->size(), 1);
     }
 
@@ -290,11 +293,12 @@ private slots:
                                });
                            });
         clock.start();
-        const AssistantAskResponse answer = TestSupport::await(f.client.assistantAskStream(
-            team, std::nullopt, u"Q"_s, std::nullopt, {}, {}, [&](const QString &) {
-                if (firstText < 0)
-                    firstText = clock.elapsed();
-            }));
+        const AssistantAskResponse answer =
+            TestSupport::await(f.client.assistant().assistantAskStream(
+                team, std::nullopt, u"Q"_s, std::nullopt, {}, {}, [&](const QString &) {
+                    if (firstText < 0)
+                        firstText = clock.elapsed();
+                }));
         QCOMPARE(*answer.answer, u"Done"_s);
         QVERIFY2(firstText >= 0 && firstText < 300, qPrintable(QString::number(firstText)));
         QVERIFY(clock.elapsed() >= 400);
@@ -325,10 +329,10 @@ private slots:
                     });
             });
         QStringList a, b;
-        auto first = f.client.assistantAskStream(team, std::nullopt, u"A"_s, std::nullopt, {}, {},
-                                                 [&a](const QString &t) { a << t; });
-        auto second = f.client.assistantAskStream(team, std::nullopt, u"B"_s, std::nullopt, {}, {},
-                                                  [&b](const QString &t) { b << t; });
+        auto first = f.client.assistant().assistantAskStream(
+            team, std::nullopt, u"A"_s, std::nullopt, {}, {}, [&a](const QString &t) { a << t; });
+        auto second = f.client.assistant().assistantAskStream(
+            team, std::nullopt, u"B"_s, std::nullopt, {}, {}, [&b](const QString &t) { b << t; });
         QCOMPARE(*TestSupport::await(std::move(first)).answer, u"A"_s);
         QCOMPARE(*TestSupport::await(std::move(second)).answer, u"B"_s);
         QCOMPARE(a, (QStringList{u"A0"_s, u"A1"_s, u"A2"_s, u"A3"_s, u"A4"_s}));
@@ -355,8 +359,8 @@ private slots:
             mentions.push_back({u"meeting"_s, u"m%1"_s.arg(i), std::nullopt, std::nullopt,
                                 std::nullopt, std::nullopt});
         const QString question = QString(650, u'q');
-        TestSupport::await(f.client.assistantAskStream(team, std::nullopt, question, std::nullopt,
-                                                       mentions, {}, {}));
+        TestSupport::await(f.client.assistant().assistantAskStream(team, std::nullopt, question,
+                                                                   std::nullopt, mentions, {}, {}));
         const QJsonObject body = f.receivedJson();
         QCOMPARE(body.value(u"question"_s).toString().size(), 600);
         QCOMPARE(body.value(u"mentions"_s).toArray().size(), 10);
@@ -366,8 +370,8 @@ private slots:
         QVERIFY(!body.contains(u"chatId"_s));
         QVERIFY(f.received.body.startsWith("{\"question\":\""));
 
-        TestSupport::await(
-            f.client.assistantAskStream(team, u"m1"_s, u"Why?"_s, u"chat_1"_s, {}, {}, {}));
+        TestSupport::await(f.client.assistant().assistantAskStream(team, u"m1"_s, u"Why?"_s,
+                                                                   u"chat_1"_s, {}, {}, {}));
         const QJsonObject second = f.receivedJson();
         QVERIFY(!second.contains(u"mentions"_s));
         QCOMPARE(second.value(u"meetingId"_s).toString(), u"m1"_s);

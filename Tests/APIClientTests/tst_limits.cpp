@@ -4,6 +4,10 @@
 #include "ClientFixture.h"
 #include "FloodServer.h"
 
+#include "API/AssistantApi.h"
+#include "API/FilesApi.h"
+#include "API/MeetingsApi.h"
+#include "API/NotesApi.h"
 #include "API/NotesStream.h"
 #include "API/ResponseLimits.h"
 
@@ -61,12 +65,13 @@ private slots:
         QFETCH(QString, teamId);
         QFETCH(QString, reviewId);
         ClientFixture f;
-        const std::optional<APIError> read = f.error(f.client.getReview(teamId, reviewId));
+        const std::optional<APIError> read =
+            f.error(f.client.meetings().getReview(teamId, reviewId));
         QVERIFY(read);
         QCOMPARE(read->code, u"invalid_id"_s);
         // A meeting link opens the notes feed too, whose query carries the token.
         const std::optional<APIError> feed =
-            f.error(f.client.notesStream(teamId, reviewId, u"0"_s));
+            f.error(f.client.notes().notesStream(teamId, reviewId, u"0"_s));
         QVERIFY(feed);
         QCOMPARE(feed->code, u"invalid_id"_s);
         QCOMPARE(f.hits, 0);
@@ -109,7 +114,7 @@ private slots:
                                seen = r.param(u"id"_s);
                                reply.error(404, u"not_found"_s, u"No such meeting"_s);
                            });
-        const std::optional<APIError> error = f.error(f.client.getReview(team, id));
+        const std::optional<APIError> error = f.error(f.client.meetings().getReview(team, id));
         QCOMPARE(error->status, 404);
         QCOMPARE(f.hits, 1);
         QCOMPARE(seen, id);
@@ -137,7 +142,7 @@ private slots:
                                                     160 * MiB, written);
                            });
         const std::optional<APIError> error =
-            f.error(f.client.getReview(team, u"weekly-product-sync-0303"_s));
+            f.error(f.client.meetings().getReview(team, u"weekly-product-sync-0303"_s));
         QVERIFY(error);
         QCOMPARE(error->code, u"response_too_large"_s);
         QCOMPARE(error->status, status);
@@ -208,21 +213,21 @@ private slots:
         }
         std::optional<APIError> error;
         if (kind == u"answer"_s) {
-            error = f.error(f.client.getReview(team, u"weekly-product-sync-0303"_s));
+            error = f.error(f.client.meetings().getReview(team, u"weekly-product-sync-0303"_s));
         } else if (kind == u"posted answer"_s) {
-            error = f.error(f.client.downloadToken(u"weekly-product-sync-0303"_s));
+            error = f.error(f.client.files().downloadToken(u"weekly-product-sync-0303"_s));
         } else if (kind == u"notes"_s) {
             try {
                 std::unique_ptr<NotesStream> stream = TestSupport::await(
-                    f.client.notesStream(team, u"weekly-product-sync-0303"_s, u"0"_s));
+                    f.client.notes().notesStream(team, u"weekly-product-sync-0303"_s, u"0"_s));
                 while (!TestSupport::await(stream->read()).isEmpty()) {
                 }
             } catch (const APIError &e) {
                 error = e;
             }
         } else {
-            error = f.error(f.client.assistantAskStream(team, std::nullopt, u"Why?"_s, std::nullopt,
-                                                        {}, {}, {}));
+            error = f.error(f.client.assistant().assistantAskStream(team, std::nullopt, u"Why?"_s,
+                                                                    std::nullopt, {}, {}, {}));
         }
         QVERIFY(error);
         QCOMPARE(error->code, u"response_too_large"_s);
@@ -247,7 +252,7 @@ private slots:
                            });
         QTemporaryDir dir;
         const QString destination = dir.filePath(u"call.ogg"_s);
-        TestSupport::await(f.client.downloadFile(u"u_1"_s, u"f_1"_s, u"t"_s, destination));
+        TestSupport::await(f.client.files().downloadFile(u"u_1"_s, u"f_1"_s, u"t"_s, destination));
         QCOMPARE(QFile(destination).size(), 80 * MiB);
     }
 };

@@ -3,6 +3,14 @@
 
 #include "ClientFixture.h"
 
+#include "API/AccountApi.h"
+#include "API/ActionItemsApi.h"
+#include "API/CalendarApi.h"
+#include "API/FilesApi.h"
+#include "API/MeetingsApi.h"
+#include "API/NotesApi.h"
+#include "API/TopicsApi.h"
+#include "API/TranscriptApi.h"
 #include "MivraMeetingSettings/MeetingSettings.h"
 
 #include <QJsonArray>
@@ -31,12 +39,12 @@ private slots:
         QFETCH(QString, expected);
         ClientFixture f;
         if (expected.isEmpty())
-            f.run(f.client.listReviews(team));
+            f.run(f.client.meetings().listReviews(team));
         else if (expected == u"page=2"_s)
-            f.run(f.client.listReviews(team, 2.0));
+            f.run(f.client.meetings().listReviews(team, 2.0));
         else
-            f.run(f.client.listReviews(team, 3.0, u"scheduled,joining"_s, u"CALL_KICKED"_s, 1000,
-                                       2000));
+            f.run(f.client.meetings().listReviews(team, 3.0, u"scheduled,joining"_s,
+                                                  u"CALL_KICKED"_s, 1000, 2000));
         QCOMPARE(f.received.path, u"/team/tm_lumen/reviews"_s);
         QCOMPARE(f.receivedQuery(), expected);
     }
@@ -44,13 +52,14 @@ private slots:
     void listAndReadTheDemoMeetings()
     {
         ClientFixture f;
-        const ReviewsPage ready = f.run(f.client.listReviews(team, {}, u"ready"_s));
+        const ReviewsPage ready = f.run(f.client.meetings().listReviews(team, {}, u"ready"_s));
         QCOMPARE(ready.reviews.size(), 9); // the private interview debrief is not hers
         QVERIFY(!ready.nextPage);
         for (qsizetype i = 1; i < ready.reviews.size(); ++i)
             QVERIFY(ready.reviews[i - 1].callAt->date() >= ready.reviews[i].callAt->date());
 
-        const ReviewDetail detail = f.run(f.client.getReview(team, u"weekly-product-sync-0303"_s));
+        const ReviewDetail detail =
+            f.run(f.client.meetings().getReview(team, u"weekly-product-sync-0303"_s));
         QCOMPARE(detail.uriId, u"weekly-product-sync-0303"_s);
         QCOMPARE(detail.title, u"Weekly product sync"_s);
         QVERIFY(!detail.files.isEmpty());
@@ -92,7 +101,7 @@ private slots:
             }
             f.server->state().insert(u"calendarEvents"_s, events);
         }
-        const ReviewDetail detail = f.run(f.client.getReview(team, meeting));
+        const ReviewDetail detail = f.run(f.client.meetings().getReview(team, meeting));
         if (attendees < 0) {
             QVERIFY(!detail.calendarInfo);
             return;
@@ -122,57 +131,62 @@ private slots:
         QFETCH(QString, token);
         ClientFixture f;
         f.token = token;
-        const ReviewsPage page = f.run(f.client.listReviews(team));
+        const ReviewsPage page = f.run(f.client.meetings().listReviews(team));
         QVERIFY(page.reviews.size() >= 11);
         int files = 0;
         for (const Review &row : page.reviews) {
-            const ReviewDetail detail = f.run(f.client.getReview(team, row.uriId));
+            const ReviewDetail detail = f.run(f.client.meetings().getReview(team, row.uriId));
             for (const ReviewDetailFile &file : detail.files) {
                 if (file.type != u"transcript"_s && file.type != u"summary"_s)
                     continue;
-                const QString download = f.run(f.client.downloadToken(row.uriId));
+                const QString download = f.run(f.client.files().downloadToken(row.uriId));
                 if (file.type == u"transcript"_s)
-                    QVERIFY(!f.run(f.client.transcriptFile(*file.uploadId, file.id, download))
-                                 .segments.isEmpty());
-                else
                     QVERIFY(
-                        f.run(f.client.summaryFile(*file.uploadId, file.id, download)).overview);
+                        !f.run(f.client.files().transcriptFile(*file.uploadId, file.id, download))
+                             .segments.isEmpty());
+                else
+                    QVERIFY(f.run(f.client.files().summaryFile(*file.uploadId, file.id, download))
+                                .overview);
                 ++files;
             }
-            f.run(f.client.topicHits(team, row.uriId));
-            f.run(f.client.speakerStatsWithFeatures(team, row.uriId));
-            f.run(f.client.getNotes(team, row.uriId));
+            f.run(f.client.topics().topicHits(team, row.uriId));
+            f.run(f.client.transcript().speakerStatsWithFeatures(team, row.uriId));
+            f.run(f.client.notes().getNotes(team, row.uriId));
         }
         QVERIFY(files >= 16);
-        QVERIFY(!f.run(f.client.getActionItems(team)).isEmpty());
-        QVERIFY(!f.run(f.client.calendarEvents(std::nullopt, 500)).isEmpty());
-        QCOMPARE(f.run(f.client.getTeamDetail(team)).users.size(), 4);
+        QVERIFY(!f.run(f.client.actionItems().getActionItems(team)).isEmpty());
+        QVERIFY(!f.run(f.client.calendar().calendarEvents(std::nullopt, 500)).isEmpty());
+        QCOMPARE(f.run(f.client.account().getTeamDetail(team)).users.size(), 4);
     }
 
     void initBodies()
     {
         ClientFixture f;
-        const InitReviewData created = f.run(f.client.initReview(team, u"Standup"_s, std::nullopt));
+        const InitReviewData created =
+            f.run(f.client.meetings().initReview(team, u"Standup"_s, std::nullopt));
         QCOMPARE(
             f.received.body,
             QByteArray(R"({"title":"Standup","dispatchBot":false,"live":true,"source":"macos"})"));
         QVERIFY(!created.uriId.isEmpty());
-        QCOMPARE(f.run(f.client.getReview(team, created.uriId)).title, u"Standup"_s);
+        QCOMPARE(f.run(f.client.meetings().getReview(team, created.uriId)).title, u"Standup"_s);
 
-        f.run(f.client.inviteBot(team, u"Sync"_s, u"https://meet.google.com/abc-defg-hij"_s));
+        f.run(f.client.meetings().inviteBot(team, u"Sync"_s,
+                                            u"https://meet.google.com/abc-defg-hij"_s));
         QCOMPARE(f.received.body,
                  QByteArray("{\"title\":\"Sync\",\"callUrl\":\"https://meet.google.com/"
                             "abc-defg-hij\",\"dispatchBot\":true}"));
 
         const QDateTime at(QDate(2025, 3, 4), QTime(15, 0, 0, 250), Qt::UTC);
-        f.run(f.client.scheduleBotMeeting(team, u"Pilot"_s, u"https://zoom.us/j/1"_s, at,
-                                          std::nullopt, std::nullopt, u"general"_s, u"team"_s, {}));
+        f.run(f.client.meetings().scheduleBotMeeting(team, u"Pilot"_s, u"https://zoom.us/j/1"_s, at,
+                                                     std::nullopt, std::nullopt, u"general"_s,
+                                                     u"team"_s, {}));
         QCOMPARE(f.received.body,
                  QByteArray("{\"title\":\"Pilot\",\"callUrl\":\"https://zoom.us/j/"
                             "1\",\"callAt\":\"2025-03-04T15:00:00Z\",\"style\":\"general\","
                             "\"accessLevel\":\"team\",\"viewerUserIds\":[]}"));
-        f.run(f.client.scheduleBotMeeting(team, u"Pilot"_s, u"https://zoom.us/j/1"_s, at, u"de"_s,
-                                          false, u"general"_s, u"private"_s, {u"u_ben"_s}));
+        f.run(f.client.meetings().scheduleBotMeeting(team, u"Pilot"_s, u"https://zoom.us/j/1"_s, at,
+                                                     u"de"_s, false, u"general"_s, u"private"_s,
+                                                     {u"u_ben"_s}));
         QCOMPARE(f.received.body,
                  QByteArray("{\"title\":\"Pilot\",\"callUrl\":\"https://zoom.us/j/"
                             "1\",\"callAt\":\"2025-03-04T15:00:00Z\",\"language\":\"de\","
@@ -184,83 +198,85 @@ private slots:
     {
         ClientFixture f;
         const QList<MeetingSearchMatch> hits =
-            f.run(f.client.searchReviews(team, u"pilot"_s, u"hybrid"_s));
+            f.run(f.client.meetings().searchReviews(team, u"pilot"_s, u"hybrid"_s));
         QCOMPARE(f.receivedQuery(), u"q=pilot&mode=search&strategy=hybrid"_s);
         QVERIFY(!hits.isEmpty());
-        f.run(f.client.searchReviews(team, u"sync"_s, u"lexical"_s, u"title"_s));
+        f.run(f.client.meetings().searchReviews(team, u"sync"_s, u"lexical"_s, u"title"_s));
         QCOMPARE(f.receivedQuery(), u"q=sync&mode=search&strategy=lexical&kind=title"_s);
     }
 
     void mergedMeetingRedirects()
     {
         ClientFixture f;
-        f.run(f.client.mergeReview(team, u"eng-standup-0303"_s, u"weekly-product-sync-0303"_s));
+        f.run(f.client.meetings().mergeReview(team, u"eng-standup-0303"_s,
+                                              u"weekly-product-sync-0303"_s));
         QCOMPARE(f.received.body,
                  QByteArray(R"({"canonical_review_id":"weekly-product-sync-0303"})"));
         try {
-            f.run(f.client.getReview(team, u"eng-standup-0303"_s));
+            f.run(f.client.meetings().getReview(team, u"eng-standup-0303"_s));
             QFAIL("expected a redirect");
         } catch (const MergedReviewRedirectError &redirect) {
             QCOMPARE(redirect.canonicalReviewUriId, u"weekly-product-sync-0303"_s);
         }
         f.answerJson("GET", u"/team/:t/reviews/:u"_s,
                      R"({"success":true,"data":{"status":"merged"}})");
-        QCOMPARE(f.error(f.client.getReview(team, u"x"_s))->code, u"decode_error"_s);
+        QCOMPARE(f.error(f.client.meetings().getReview(team, u"x"_s))->code, u"decode_error"_s);
     }
 
     void changeBodies()
     {
         ClientFixture f;
         const QString uri = u"customer-support-triage"_s;
-        f.run(f.client.cancelReview(team, uri));
+        f.run(f.client.meetings().cancelReview(team, uri));
         QCOMPARE(f.received.body, QByteArray("{}"));
         QCOMPARE(f.received.header("content-type"), QByteArray("application/json"));
-        QCOMPARE(f.run(f.client.getReview(team, uri)).status, ReviewStatus::deleted);
+        QCOMPARE(f.run(f.client.meetings().getReview(team, uri)).status, ReviewStatus::deleted);
 
-        f.run(f.client.restoreReview(team, uri));
+        f.run(f.client.meetings().restoreReview(team, uri));
         QVERIFY(f.received.body.isEmpty());
         QVERIFY(!f.received.headers.contains("content-type"));
-        QCOMPARE(f.run(f.client.getReview(team, uri)).status, ReviewStatus::ready);
+        QCOMPARE(f.run(f.client.meetings().getReview(team, uri)).status, ReviewStatus::ready);
 
-        f.run(f.client.cancelReview(team, uri, u"capture"_s));
+        f.run(f.client.meetings().cancelReview(team, uri, u"capture"_s));
         QCOMPARE(f.received.body, QByteArray(R"({"scope":"capture"})"));
-        f.run(f.client.cancelReview(team, uri, std::nullopt, false));
+        f.run(f.client.meetings().cancelReview(team, uri, std::nullopt, false));
         QCOMPARE(f.received.body, QByteArray(R"({"applyToSeries":false})"));
 
-        f.run(f.client.reprocessReview(team, uri));
+        f.run(f.client.meetings().reprocessReview(team, uri));
         QCOMPARE(f.received.body, QByteArray("{}"));
 
         ReviewEditPayload payload;
         payload.title = u"Support triage (weekly)"_s;
         payload.language = JSONNullable<QString>::null();
-        f.run(f.client.editReview(team, uri, payload));
+        f.run(f.client.meetings().editReview(team, uri, payload));
         QCOMPARE(f.received.method, QByteArray("PATCH"));
         QCOMPARE(f.received.body,
                  QByteArray("{\"title\":\"Support triage (weekly)\",\"language\":null}"));
-        QCOMPARE(*f.run(f.client.getReview(team, uri)).title, u"Support triage (weekly)"_s);
+        QCOMPARE(*f.run(f.client.meetings().getReview(team, uri)).title,
+                 u"Support triage (weekly)"_s);
     }
 
     void versionAndPrimaryRecording()
     {
         ClientFixture f;
         const QString uri = u"roadmap-q2-planning"_s;
-        const APIClient::PinVersionResult pinned =
-            f.run(f.client.pinVersion(team, uri, u"f_roadmap-q2-planning_t"_s));
+        const MeetingsApi::PinVersionResult pinned =
+            f.run(f.client.meetings().pinVersion(team, uri, u"f_roadmap-q2-planning_t"_s));
         QCOMPARE(pinned.summaryFileId, u"f_roadmap-q2-planning_s"_s);
         QVERIFY(pinned.runId);
 
         f.answerJson(
             "POST", u"/team/:t/reviews/:u/pin-version"_s,
             R"({"success":true,"data":{"transcriptFileId":"a","summaryFileId":"b","runId":null}})");
-        QVERIFY(!f.run(f.client.pinVersion(team, uri, u"a"_s)).runId);
+        QVERIFY(!f.run(f.client.meetings().pinVersion(team, uri, u"a"_s)).runId);
 
-        const APIClient::SelectPrimaryRecordingResult primary =
-            f.run(f.client.selectPrimaryRecording(team, uri, u"cap_roadmap-q2-planning"_s));
+        const MeetingsApi::SelectPrimaryRecordingResult primary = f.run(
+            f.client.meetings().selectPrimaryRecording(team, uri, u"cap_roadmap-q2-planning"_s));
         QCOMPARE(f.received.body, QByteArray(R"({"recording_id":"cap_roadmap-q2-planning"})"));
         QVERIFY(primary.queued);
         f.answerJson("POST", u"/team/:t/reviews/:u/primary-recording"_s,
                      R"({"success":true,"data":{"recording_id":"r"}})");
-        QCOMPARE(f.error(f.client.selectPrimaryRecording(team, uri, u"r"_s))->code,
+        QCOMPARE(f.error(f.client.meetings().selectPrimaryRecording(team, uri, u"r"_s))->code,
                  u"decode_error"_s);
     }
 
@@ -268,9 +284,10 @@ private slots:
     {
         ClientFixture f;
         f.answerJson("POST", u"/team/:t/reviews/:u/restore"_s, R"({"success":false})");
-        f.run(f.client.restoreReview(team, u"x"_s));
+        f.run(f.client.meetings().restoreReview(team, u"x"_s));
         f.answerJson("POST", u"/team/:t/reviews/:u/reprocess"_s, R"({})");
-        QCOMPARE(f.error(f.client.reprocessReview(team, u"x"_s))->code, u"decode_error"_s);
+        QCOMPARE(f.error(f.client.meetings().reprocessReview(team, u"x"_s))->code,
+                 u"decode_error"_s);
     }
 
     void othersPrivateMeetingIsNotFound()
@@ -278,10 +295,10 @@ private slots:
         ClientFixture f;
         f.token = u"ben-token"_s;
         const std::optional<APIError> error =
-            f.error(f.client.getReview(team, u"one-on-one-ana-ben"_s));
+            f.error(f.client.meetings().getReview(team, u"one-on-one-ana-ben"_s));
         QVERIFY(!error); // Ben was in it
         const std::optional<APIError> hidden =
-            f.error(f.client.getReview(team, u"harbor-discovery-call"_s));
+            f.error(f.client.meetings().getReview(team, u"harbor-discovery-call"_s));
         QVERIFY(hidden);
         QCOMPARE(hidden->status, 404);
     }

@@ -2,6 +2,7 @@
 
 #include "ClientFixture.h"
 
+#include "API/NotesApi.h"
 #include "API/NotesStream.h"
 
 #include <QPointer>
@@ -45,8 +46,8 @@ private slots:
     void documentAndPatches()
     {
         ClientFixture f;
-        QVERIFY(f.run(f.client.getNotes(team, uri)).blocks.isEmpty());
-        const NotesSnapshot after = f.run(f.client.patchNotes(
+        QVERIFY(f.run(f.client.notes().getNotes(team, uri)).blocks.isEmpty());
+        const NotesSnapshot after = f.run(f.client.notes().patchNotes(
             team, uri, {insert(u"b1"_s, u"Agenda"_s, 0), insert(u"b2"_s, u"Risks"_s, 1)}));
         QCOMPARE(after.blocks.size(), 2);
         QCOMPARE(after.cursor, u"2"_s);
@@ -56,35 +57,36 @@ private slots:
         check.op = u"update"_s;
         check.blockId = u"b1"_s;
         check.checked = false;
-        f.run(f.client.patchNotes(team, uri, {check}));
+        f.run(f.client.notes().patchNotes(team, uri, {check}));
         QCOMPARE(
             f.received.body,
             QByteArray("{\"patches\":[{\"op\":\"update\",\"blockId\":\"b1\",\"checked\":false}]}"));
 
-        f.run(f.client.patchNotes(team, uri, {}));
+        f.run(f.client.notes().patchNotes(team, uri, {}));
         QCOMPARE(f.received.body, QByteArray("{\"patches\":[]}"));
 
-        const NotePatchesPage page = f.run(f.client.notePatches(team, uri, u"1"_s));
+        const NotePatchesPage page = f.run(f.client.notes().notePatches(team, uri, u"1"_s));
         QCOMPARE(page.patches.size(), 2);
         QCOMPARE(f.receivedQuery(), u"after=1"_s);
 
         // Personal notes are another document; "shared" is no scope at all.
-        QVERIFY(f.run(f.client.getNotes(team, uri, u"personal"_s)).blocks.isEmpty());
+        QVERIFY(f.run(f.client.notes().getNotes(team, uri, u"personal"_s)).blocks.isEmpty());
         QCOMPARE(f.receivedQuery(), u"scope=personal"_s);
-        QCOMPARE(f.run(f.client.getNotes(team, uri, u"shared"_s)).blocks.size(), 2);
+        QCOMPARE(f.run(f.client.notes().getNotes(team, uri, u"shared"_s)).blocks.size(), 2);
         QCOMPARE(f.receivedQuery(), QString());
     }
 
     void versionConflictKeepsTheServiceCode()
     {
         ClientFixture f;
-        f.run(f.client.patchNotes(team, uri, {insert(u"b1"_s, u"Agenda"_s, 0)}));
+        f.run(f.client.notes().patchNotes(team, uri, {insert(u"b1"_s, u"Agenda"_s, 0)}));
         NotePatch stale;
         stale.op = u"update"_s;
         stale.blockId = u"b1"_s;
         stale.html = u"Old"_s;
         stale.baseVersion = 7;
-        const std::optional<APIError> error = f.error(f.client.patchNotes(team, uri, {stale}));
+        const std::optional<APIError> error =
+            f.error(f.client.notes().patchNotes(team, uri, {stale}));
         QCOMPARE(error->status, 409);
         QCOMPARE(*error->code, u"notes_conflict"_s);
     }
@@ -93,7 +95,7 @@ private slots:
     {
         ClientFixture f;
         std::unique_ptr<NotesStream> stream =
-            f.run(f.client.notesStream(team, uri, u"0"_s, u"personal"_s));
+            f.run(f.client.notes().notesStream(team, uri, u"0"_s, u"personal"_s));
         QCOMPARE(f.received.query.queryItemValue(u"after"_s), u"0"_s);
         QCOMPARE(f.received.query.queryItemValue(u"token"_s), u"demo-token"_s);
         QCOMPARE(f.received.query.queryItemValue(u"scope"_s), u"personal"_s);
@@ -103,7 +105,8 @@ private slots:
         // The log never shows the query, which holds the token.
         QVERIFY(!f.server->requestLog().join(u'\n').contains(u"demo-token"_s));
 
-        f.run(f.client.patchNotes(team, uri, {insert(u"p1"_s, u"Mine"_s, 0)}, u"personal"_s));
+        f.run(
+            f.client.notes().patchNotes(team, uri, {insert(u"p1"_s, u"Mine"_s, 0)}, u"personal"_s));
         const QByteArray bytes = TestSupport::await(readUntil(stream.get(), "\n\n"));
         QCOMPARE(bytes,
                  QByteArray("event: patch\ndata: {\"actorUserId\":\"u_ana\",\"id\":\"1\"}\n\n"));
@@ -114,7 +117,8 @@ private slots:
         ClientFixture f;
         f.token.reset();
         const int before = f.hits;
-        const std::optional<APIError> error = f.error(f.client.notesStream(team, uri, u"0"_s));
+        const std::optional<APIError> error =
+            f.error(f.client.notes().notesStream(team, uri, u"0"_s));
         QCOMPARE(error->status, 401);
         QCOMPARE(*error->code, u"no_token"_s);
         QCOMPARE(error->message, u"Not signed in"_s);
@@ -136,7 +140,8 @@ private slots:
         QFETCH(QByteArray, body);
         ClientFixture f;
         f.answer("GET", u"/team/:t/reviews/:u/notes/stream"_s, status, body);
-        const std::optional<APIError> error = f.error(f.client.notesStream(team, uri, u"0"_s));
+        const std::optional<APIError> error =
+            f.error(f.client.notes().notesStream(team, uri, u"0"_s));
         QCOMPARE(error->status, status);
         QVERIFY(!error->code);
         QCOMPARE(error->message, u"Notes stream rejected"_s);
@@ -152,7 +157,8 @@ private slots:
                                stream->write("event: patch\ndata: {\"id\":\"4");
                                QTimer::singleShot(30, stream, [stream] { stream->abort(); });
                            });
-        std::unique_ptr<NotesStream> stream = f.run(f.client.notesStream(team, uri, u"0"_s));
+        std::unique_ptr<NotesStream> stream =
+            f.run(f.client.notes().notesStream(team, uri, u"0"_s));
         QByteArray got;
         try {
             for (;;) {
@@ -188,7 +194,8 @@ private slots:
                                stream->close();
                            });
         for (int round = 0; round < 20; ++round) {
-            std::unique_ptr<NotesStream> stream = f.run(f.client.notesStream(team, uri, u"0"_s));
+            std::unique_ptr<NotesStream> stream =
+                f.run(f.client.notes().notesStream(team, uri, u"0"_s));
             QCOMPARE(TestSupport::await(readUntil(stream.get(), "never")), body);
             QVERIFY(stream->isEnded());
             QVERIFY(!stream->error());
@@ -221,7 +228,8 @@ private slots:
                            [=](const LocalService::Request &, LocalService::Reply &reply) {
                                ClientFixture::flood(reply.stream(), chunk, limit, written);
                            });
-        std::unique_ptr<NotesStream> stream = f.run(f.client.notesStream(team, uri, u"0"_s));
+        std::unique_ptr<NotesStream> stream =
+            f.run(f.client.notes().notesStream(team, uri, u"0"_s));
         if (!reading)
             QTRY_VERIFY_WITH_TIMEOUT(stream->isEnded(), 20000);
         try {

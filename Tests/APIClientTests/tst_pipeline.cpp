@@ -4,6 +4,11 @@
 
 #include "ClientFixture.h"
 
+#include "API/AccountApi.h"
+#include "API/ActionItemsApi.h"
+#include "API/AssistantApi.h"
+#include "API/UploadsApi.h"
+
 #include <QSignalSpy>
 #include <QTest>
 #include <atomic>
@@ -238,7 +243,7 @@ private slots:
         });
         int answered = 0;
         for (int i = 0; i < 30; ++i) {
-            f.run(f.client.getTeamDetail(u"tm_lumen"_s));
+            f.run(f.client.account().getTeamDetail(u"tm_lumen"_s));
             ++answered;
         }
         stop = true;
@@ -273,7 +278,7 @@ private slots:
         ClientFixture f;
         f.token = u"stolen"_s;
         const std::optional<APIError> error =
-            f.error(f.client.deleteUpload(u"tm_lumen"_s, u"u_1"_s));
+            f.error(f.client.uploads().deleteUpload(u"tm_lumen"_s, u"u_1"_s));
         QVERIFY(error);
         QVERIFY(error->isAuthFailure());
     }
@@ -285,23 +290,24 @@ private slots:
         ClientFixture f;
         f.token = u"stolen"_s;
         QSignalSpy rejected(&f.client, &APIClient::sessionRejected);
-        QCoro::Task<TeamDetail> first = f.client.getTeamDetail(u"tm_lumen"_s);
-        QCoro::Task<QList<ActionItem>> second = f.client.getActionItems(u"tm_lumen"_s);
+        QCoro::Task<TeamDetail> first = f.client.account().getTeamDetail(u"tm_lumen"_s);
+        QCoro::Task<QList<ActionItem>> second =
+            f.client.actionItems().getActionItems(u"tm_lumen"_s);
         QVERIFY(f.error(std::move(first))->isAuthFailure());
         QVERIFY(f.error(std::move(second))->isAuthFailure());
         QCOMPARE(rejected.size(), 1);
-        QVERIFY(f.error(f.client.getTeamDetail(u"tm_lumen"_s)));
+        QVERIFY(f.error(f.client.account().getTeamDetail(u"tm_lumen"_s)));
         QCOMPARE(rejected.size(), 1);
 
         // The next account's token is a new session: its refusal is reported again.
         f.token = u"stolen-too"_s;
-        QVERIFY(f.error(f.client.getTeamDetail(u"tm_lumen"_s)));
+        QVERIFY(f.error(f.client.account().getTeamDetail(u"tm_lumen"_s)));
         QCOMPARE(rejected.size(), 2);
 
         // The streamed answer reads its refusal on its own road.
         f.token = u"stolen-three"_s;
-        QVERIFY(f.error(f.client.assistantAskStream(u"tm_lumen"_s, std::nullopt, u"Q"_s,
-                                                    std::nullopt, {}, {}, {}))
+        QVERIFY(f.error(f.client.assistant().assistantAskStream(u"tm_lumen"_s, std::nullopt, u"Q"_s,
+                                                                std::nullopt, {}, {}, {}))
                     ->isAuthFailure());
         QCOMPARE(rejected.size(), 3);
     }
@@ -311,13 +317,13 @@ private slots:
         ClientFixture f;
         QSignalSpy rejected(&f.client, &APIClient::sessionRejected);
         // The session check tests a token of its own; its caller decides.
-        QVERIFY(f.error(f.client.authInfo(u"expired"_s))->isAuthFailure());
+        QVERIFY(f.error(f.client.account().authInfo(u"expired"_s))->isAuthFailure());
         // A plain 403 and a 401 are not the service refusing the session.
         f.answer("GET", u"/team/:t"_s, 403, R"({"error":{"code":"forbidden","message":"No"}})");
-        QVERIFY(f.error(f.client.getTeamDetail(u"tm_lumen"_s)));
+        QVERIFY(f.error(f.client.account().getTeamDetail(u"tm_lumen"_s)));
         f.answer("GET", u"/team/:t"_s, 401,
                  R"({"error":{"code":"auth_session_expired","message":"No"}})");
-        QVERIFY(f.error(f.client.getTeamDetail(u"tm_lumen"_s)));
+        QVERIFY(f.error(f.client.account().getTeamDetail(u"tm_lumen"_s)));
         // The refusal arrives after the account changed: the old token is no longer in use.
         f.server->override("GET", u"/team/:t"_s,
                            [](const LocalService::Request &, LocalService::Reply &reply) {
@@ -325,7 +331,7 @@ private slots:
                                    later.error(403, u"auth_session_expired"_s, u"Expired"_s);
                                });
                            });
-        QCoro::Task<TeamDetail> slow = f.client.getTeamDetail(u"tm_lumen"_s);
+        QCoro::Task<TeamDetail> slow = f.client.account().getTeamDetail(u"tm_lumen"_s);
         f.token = u"ben-token"_s;
         QVERIFY(f.error(std::move(slow))->isAuthFailure());
         QCOMPARE(rejected.size(), 0);
@@ -452,7 +458,7 @@ private slots:
             "POST", u"/team/:teamId/uploads/:u/finalize"_s,
             [](const LocalService::Request &, LocalService::Reply &reply) { reply.drop(); });
         try {
-            f.run(f.client.finalizeUpload(u"tm_lumen"_s, u"u_1"_s));
+            f.run(f.client.uploads().finalizeUpload(u"tm_lumen"_s, u"u_1"_s));
             QFAIL("expected a transport error");
         } catch (const TransportError &error) {
             QVERIFY(error.isConnectionLost());

@@ -3,6 +3,11 @@
 
 #include "ClientFixture.h"
 
+#include "API/FilesApi.h"
+#include "API/LiveApi.h"
+#include "API/MeetingsApi.h"
+#include "API/UploadsApi.h"
+
 #include <QFile>
 #include <QNetworkReply>
 #include <QScopeGuard>
@@ -24,9 +29,9 @@ private slots:
     void uploadRoundTrip()
     {
         ClientFixture f;
-        const InitReviewData review =
-            f.run(f.client.initReview(team, u"Quick sync"_s, u"https://meet.google.com/abc"_s));
-        const InitUploadData upload = f.run(f.client.initUpload(
+        const InitReviewData review = f.run(f.client.meetings().initReview(
+            team, u"Quick sync"_s, u"https://meet.google.com/abc"_s));
+        const InitUploadData upload = f.run(f.client.uploads().initUpload(
             team, review.id, u"Quick sync"_s, u"recording.wav"_s, u"audio/wav"_s));
         QCOMPARE(f.received.body, QByteArray("{\"reviewId\":\"" + review.id.toUtf8() +
                                              "\",\"title\":\"Quick "
@@ -36,43 +41,44 @@ private slots:
         const QString fileId = upload.files.first().id;
 
         const QByteArray first(70000, 'a'), second(12, 'b');
-        f.run(f.client.uploadChunk(team, upload.uriId, fileId, 0, first));
+        f.run(f.client.uploads().uploadChunk(team, upload.uriId, fileId, 0, first));
         QCOMPARE(f.received.header("x-tavrel-index"), QByteArray("0"));
         QCOMPARE(f.received.header("content-type"), QByteArray("application/octet-stream"));
         QCOMPARE(f.received.body, first);
         // A retried chunk carries the same index and replaces the first try.
-        f.run(f.client.uploadChunk(team, upload.uriId, fileId, 0, first));
-        f.run(f.client.uploadChunk(team, upload.uriId, fileId, 1, second));
+        f.run(f.client.uploads().uploadChunk(team, upload.uriId, fileId, 0, first));
+        f.run(f.client.uploads().uploadChunk(team, upload.uriId, fileId, 1, second));
         // A gap is refused with the service's code.
         const std::optional<APIError> gap =
-            f.error(f.client.uploadChunk(team, upload.uriId, fileId, 12, second));
+            f.error(f.client.uploads().uploadChunk(team, upload.uriId, fileId, 12, second));
         QCOMPARE(gap->status, 409);
         QCOMPARE(*gap->code, u"chunk_out_of_order"_s);
 
-        f.run(f.client.finalizeFile(team, upload.uriId, fileId));
+        f.run(f.client.uploads().finalizeFile(team, upload.uriId, fileId));
         QVERIFY(f.received.body.isEmpty());
         QVERIFY(!f.received.headers.contains("content-type"));
-        f.run(f.client.finalizeUpload(team, upload.uriId));
+        f.run(f.client.uploads().finalizeUpload(team, upload.uriId));
 
         const QDateTime started(QDate(2025, 3, 4), QTime(9, 15), Qt::UTC);
         const std::optional<QString> meeting =
-            f.run(f.client.completeRecording(team, upload.uriId, fileId, started, {}));
+            f.run(f.client.uploads().completeRecording(team, upload.uriId, fileId, started, {}));
         QCOMPARE(f.received.body, QByteArray("{\"speakers\":[],\"startedAt\":\"2025-03-04T09:15:00."
                                              "000Z\",\"source\":\"macos\"}"));
         QCOMPARE(meeting, review.uriId);
-        QCOMPARE(f.run(f.client.getReview(team, review.uriId)).status, ReviewStatus::transcribing);
+        QCOMPARE(f.run(f.client.meetings().getReview(team, review.uriId)).status,
+                 ReviewStatus::transcribing);
 
         // The service now serves the bytes it was sent.
-        const QString token = f.run(f.client.downloadToken(review.uriId));
+        const QString token = f.run(f.client.files().downloadToken(review.uriId));
         QTemporaryDir dir;
         const QString target = dir.filePath(u"call.wav"_s);
-        f.run(f.client.downloadFile(upload.uriId, fileId, token, target));
+        f.run(f.client.files().downloadFile(upload.uriId, fileId, token, target));
         QFile saved(target);
         QVERIFY(saved.open(QIODevice::ReadOnly));
         QCOMPARE(saved.readAll(), first + second);
 
-        f.run(f.client.deleteUpload(team, upload.uriId));
-        QCOMPARE(f.error(f.client.finalizeUpload(team, upload.uriId))->status, 404);
+        f.run(f.client.uploads().deleteUpload(team, upload.uriId));
+        QCOMPARE(f.error(f.client.uploads().finalizeUpload(team, upload.uriId))->status, 404);
     }
 
     void completionAnswers_data()
@@ -89,7 +95,7 @@ private slots:
         QFETCH(bool, hasMeeting);
         ClientFixture f;
         f.answerJson("POST", u"/team/:t/uploads/:u/file/:f/complete-recording"_s, body);
-        const std::optional<QString> id = f.run(f.client.completeRecording(
+        const std::optional<QString> id = f.run(f.client.uploads().completeRecording(
             team, u"u"_s, u"f"_s, QDateTime::currentDateTimeUtc(), {{u"Me"_s, 0.5, 2}}));
         QCOMPARE(id.has_value(), hasMeeting);
         QVERIFY(f.received.body.startsWith(
@@ -100,9 +106,10 @@ private slots:
     {
         ClientFixture f;
         f.answerJson("POST", u"/team/:t/uploads/:u/finalize"_s, "{\"success\":false}");
-        f.run(f.client.finalizeUpload(team, u"u"_s));
+        f.run(f.client.uploads().finalizeUpload(team, u"u"_s));
         f.answer("POST", u"/team/:t/uploads/:u/delete"_s, 200, QByteArray());
-        const std::optional<APIError> error = f.error(f.client.deleteUpload(team, u"u"_s));
+        const std::optional<APIError> error =
+            f.error(f.client.uploads().deleteUpload(team, u"u"_s));
         QCOMPARE(*error->code, u"decode_error"_s);
         QCOMPARE(error->status, 200);
     }
@@ -112,8 +119,8 @@ private slots:
         ClientFixture f;
         f.answer("POST", u"/team/:t/uploads/:u/file/:f/complete-recording"_s, 504,
                  "<html>Gateway Timeout</html>", "text/html");
-        const std::optional<APIError> error = f.error(
-            f.client.completeRecording(team, u"u"_s, u"f"_s, QDateTime::currentDateTimeUtc(), {}));
+        const std::optional<APIError> error = f.error(f.client.uploads().completeRecording(
+            team, u"u"_s, u"f"_s, QDateTime::currentDateTimeUtc(), {}));
         QCOMPARE(error->status, 504);
         QCOMPARE(error->message, u"Request failed (504)"_s);
     }
@@ -122,53 +129,55 @@ private slots:
     {
         ClientFixture f;
         const QString uri = u"design-crit-0310"_s;
-        const LiveTranscriptData all = f.run(f.client.liveTranscript(team, uri, u"0"_s));
+        const LiveTranscriptData all = f.run(f.client.live().liveTranscript(team, uri, u"0"_s));
         QCOMPARE(f.receivedQuery(), u"after=0"_s);
         QCOMPARE(all.segments.size(), 3);
-        const LiveTranscriptData more = f.run(f.client.liveTranscript(team, uri, all.cursor));
+        const LiveTranscriptData more =
+            f.run(f.client.live().liveTranscript(team, uri, all.cursor));
         QVERIFY(more.segments.isEmpty());
         QCOMPARE(f.received.query.queryItemValue(u"after"_s), all.cursor);
 
-        QCOMPARE(f.run(f.client.liveSummary(team, uri)).status, u"processing"_s);
+        QCOMPARE(f.run(f.client.live().liveSummary(team, uri)).status, u"processing"_s);
         QCOMPARE(f.received.path, u"/team/tm_lumen/reviews/design-crit-0310/live-summary"_s);
-        QVERIFY(f.run(f.client.getSummary(team, u"roadmap-q2-planning"_s)).sections);
+        QVERIFY(f.run(f.client.live().getSummary(team, u"roadmap-q2-planning"_s)).sections);
         QCOMPARE(f.received.path, u"/team/tm_lumen/reviews/roadmap-q2-planning/summary"_s);
 
-        const APIClient::LiveSessionData session = f.run(f.client.liveSession(team, uri));
+        const LiveApi::LiveSessionData session = f.run(f.client.live().liveSession(team, uri));
         QVERIFY(f.received.body.isEmpty());
         QVERIFY(!f.received.headers.contains("content-type"));
         QVERIFY(session.url.startsWith(u"ws://"_s));
 
         f.answerJson("POST", u"/team/:t/reviews/:u/live-session"_s,
                      "{\"success\":true,\"data\":{\"url\":\"wss://x\",\"meetingId\":\"m\"}}");
-        QCOMPARE(*f.error(f.client.liveSession(team, uri))->code, u"decode_error"_s);
+        QCOMPARE(*f.error(f.client.live().liveSession(team, uri))->code, u"decode_error"_s);
         f.answerJson("GET", u"/team/:t/reviews/:u/live-transcript"_s,
                      "{\"success\":true,\"data\":{\"segments\":[]}}");
-        QCOMPARE(*f.error(f.client.liveTranscript(team, uri, u"0"_s))->code, u"decode_error"_s);
+        QCOMPARE(*f.error(f.client.live().liveTranscript(team, uri, u"0"_s))->code,
+                 u"decode_error"_s);
         f.answerJson("GET", u"/team/:t/reviews/:u/summary"_s, "{\"success\":true}");
-        QCOMPARE(*f.error(f.client.getSummary(team, uri))->code, u"empty_data"_s);
+        QCOMPARE(*f.error(f.client.live().getSummary(team, uri))->code, u"empty_data"_s);
     }
 
     void meetingFiles()
     {
         ClientFixture f;
         const QString uri = u"northwind-renewal"_s;
-        const QString token = f.run(f.client.downloadToken(uri));
+        const QString token = f.run(f.client.files().downloadToken(uri));
         QCOMPARE(f.received.body, QByteArray("{\"mode\":\"download\"}"));
         QVERIFY(f.received.query.isEmpty());
-        const QString renewed = f.run(f.client.downloadToken(uri, token));
+        const QString renewed = f.run(f.client.files().downloadToken(uri, token));
         QCOMPARE(f.received.body, QByteArray("{\"mode\":\"download\",\"renew\":true}"));
         QCOMPARE(f.received.query.queryItemValue(u"token"_s), token);
         QVERIFY(renewed != token);
 
-        const TranscriptFilePayload transcript =
-            f.run(f.client.transcriptFile(u"up_"_s + uri, u"f_"_s + uri + u"_t"_s, renewed));
+        const TranscriptFilePayload transcript = f.run(
+            f.client.files().transcriptFile(u"up_"_s + uri, u"f_"_s + uri + u"_t"_s, renewed));
         QCOMPARE(transcript.segments.size(), 6);
         const LiveSummaryContent summary =
-            f.run(f.client.summaryFile(u"up_"_s + uri, u"f_"_s + uri + u"_s"_s, renewed));
+            f.run(f.client.files().summaryFile(u"up_"_s + uri, u"f_"_s + uri + u"_s"_s, renewed));
         QCOMPARE(*summary.title, u"Northwind renewal negotiation"_s);
         f.answerJson("GET", u"/download/:u/file/:f"_s, "{}");
-        QVERIFY(!f.run(f.client.summaryFile(u"a"_s, u"b"_s, renewed)).title);
+        QVERIFY(!f.run(f.client.files().summaryFile(u"a"_s, u"b"_s, renewed)).title);
     }
 
     // A long meeting's file takes a while to read: that happens on a pool thread, never the
@@ -178,7 +187,7 @@ private slots:
     {
         ClientFixture f;
         const QString uri = u"northwind-renewal"_s;
-        const QString token = f.run(f.client.downloadToken(uri));
+        const QString token = f.run(f.client.files().downloadToken(uri));
         QThreadPool *pool = QThreadPool::globalInstance();
         const int threads = pool->maxThreadCount();
         pool->setMaxThreadCount(1);
@@ -198,7 +207,7 @@ private slots:
                          });
         auto segments = std::make_shared<std::optional<qsizetype>>();
         QCoro::Task<TranscriptFilePayload> reading =
-            f.client.transcriptFile(u"up_"_s + uri, u"f_"_s + uri + u"_t"_s, token);
+            f.client.files().transcriptFile(u"up_"_s + uri, u"f_"_s + uri + u"_t"_s, token);
         reading.then([segments](const TranscriptFilePayload &payload) {
             *segments = payload.segments.size();
         });
@@ -210,11 +219,11 @@ private slots:
 
         f.answerJson("GET", u"/download/:u/file/:f"_s, "{\"segments\": [{}, ");
         const std::optional<APIError> broken =
-            f.error(f.client.transcriptFile(u"a"_s, u"b"_s, token));
+            f.error(f.client.files().transcriptFile(u"a"_s, u"b"_s, token));
         QCOMPARE(broken->code, u"decode_error"_s);
         f.answerJson("GET", u"/download/:u/file/:f"_s, "{\"message\": \"gone\"}", 404);
         const std::optional<APIError> missing =
-            f.error(f.client.transcriptFile(u"a"_s, u"b"_s, token));
+            f.error(f.client.files().transcriptFile(u"a"_s, u"b"_s, token));
         QCOMPARE(missing->status, 404);
         QCOMPARE(missing->message, u"gone"_s);
     }
@@ -223,7 +232,7 @@ private slots:
     {
         ClientFixture f;
         const QString uri = u"northwind-renewal"_s;
-        const QString token = f.run(f.client.downloadToken(uri));
+        const QString token = f.run(f.client.files().downloadToken(uri));
         QTemporaryDir dir;
         const QString target = dir.filePath(u"recording.wav"_s);
         {
@@ -232,8 +241,8 @@ private slots:
             old.write("previous file");
         }
         // Rejected (a stale token): the old file stays, nothing is left beside it.
-        const std::optional<APIError> rejected = f.error(
-            f.client.downloadFile(u"up_"_s + uri, u"f_"_s + uri + u"_rec"_s, u"stale"_s, target));
+        const std::optional<APIError> rejected = f.error(f.client.files().downloadFile(
+            u"up_"_s + uri, u"f_"_s + uri + u"_rec"_s, u"stale"_s, target));
         QCOMPARE(rejected->status, 403);
         QVERIFY(!rejected->code);
         QCOMPARE(rejected->message, u"Download failed"_s);
@@ -244,7 +253,8 @@ private slots:
         QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{u"recording.wav"_s});
 
         // Accepted: replaced by the recording.
-        f.run(f.client.downloadFile(u"up_"_s + uri, u"f_"_s + uri + u"_rec"_s, token, target));
+        f.run(f.client.files().downloadFile(u"up_"_s + uri, u"f_"_s + uri + u"_rec"_s, token,
+                                            target));
         QVERIFY(kept.open(QIODevice::ReadOnly));
         QVERIFY(kept.readAll().startsWith("RIFF"));
         QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{u"recording.wav"_s});
@@ -257,7 +267,8 @@ private slots:
                                stream->abort();
                            });
         try {
-            f.run(f.client.downloadFile(u"up_"_s + uri, u"f_"_s + uri + u"_rec"_s, token, target));
+            f.run(f.client.files().downloadFile(u"up_"_s + uri, u"f_"_s + uri + u"_rec"_s, token,
+                                                target));
             QFAIL("expected a transfer error");
         } catch (const TransportError &) {
         }

@@ -1,5 +1,6 @@
 #include "ActionItemsTests.h"
 
+#include "API/ActionItemsApi.h"
 #include "Contracts/Navigator.h"
 #include "Features/ActionItems/ActionItemsPageModel.h"
 #include "ListModelChecker.h"
@@ -346,8 +347,9 @@ void ActionItemsModelTests::editorClearsWithNullAndOmittedStaysUnchanged()
     APIClient *api = f.app->api();
     bool done = false;
     [](APIClient *api, bool &done) -> QCoro::Task<void> {
-        co_await api->updateActionItem(team, QStringLiteral("ai_18"), QStringLiteral("Renamed"),
-                                       std::nullopt, std::nullopt, std::nullopt, std::nullopt);
+        co_await api->actionItems().updateActionItem(team, QStringLiteral("ai_18"),
+                                                     QStringLiteral("Renamed"), std::nullopt,
+                                                     std::nullopt, std::nullopt, std::nullopt);
         done = true;
     }(api, done);
     QTRY_VERIFY(done);

@@ -3,6 +3,7 @@
 
 #include "SessionFixture.h"
 
+#include "API/AccountApi.h"
 #include "Await.h"
 #include "ListModelChecker.h"
 
@@ -553,8 +554,8 @@ private slots:
         // A screen that still reports the refusal itself, after the manager heard of it.
         QObject::connect(&f.api, &APIClient::sessionRejected, &f.auth,
                          [&f] { f.auth.sessionRejected(); });
-        QCoro::Task<TeamDetail> first = f.api.getTeamDetail(QStringLiteral("tm_lumen"));
-        QCoro::Task<TeamDetail> second = f.api.getTeamDetail(QStringLiteral("tm_lumen"));
+        QCoro::Task<TeamDetail> first = f.api.account().getTeamDetail(QStringLiteral("tm_lumen"));
+        QCoro::Task<TeamDetail> second = f.api.account().getTeamDetail(QStringLiteral("tm_lumen"));
         for (QCoro::Task<TeamDetail> *task : {&first, &second}) {
             try {
                 TestSupport::await(std::move(*task));

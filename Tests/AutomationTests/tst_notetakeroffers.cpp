@@ -2,6 +2,7 @@
 // offers the user turned down, the offer's 30 s, the poll every 20 ticks, and a notetaker meeting
 // of the local service offered, watched and closed.
 
+#include "API/MeetingsApi.h"
 #include "AutomationHarness.h"
 #include "AutomationTests.h"
 #include "Await.h"
@@ -249,9 +250,11 @@ void NotetakerOfferTests::aLiveMeetingIsOfferedWatchedAndClosed()
     QVERIFY(f.ready());
     f.service->notetaker().setOptions({100, 1200});
     const QString title = QStringLiteral("Roadmap review with the notetaker");
-    await(f.api->inviteBot(f.team(), title, kOfferCallUrl));
+    await(f.api->meetings().inviteBot(f.team(), title, kOfferCallUrl));
     QTRY_VERIFY_WITH_TIMEOUT(
-        titled(await(f.api->listReviews(f.team(), {}, QStringLiteral("in_call"))).reviews, title),
+        titled(
+            await(f.api->meetings().listReviews(f.team(), {}, QStringLiteral("in_call"))).reviews,
+            title),
         10000);
     AutomationHarness h(f.api.get(), f.auth.get());
     h.now = QDateTime::currentDateTimeUtc();

@@ -3,6 +3,7 @@
 // meeting page's "Overlay" button, the call prompt's notetaker status (asked afresh before an
 // invite), and a recording started here that takes the live notetaker meeting's call.
 
+#include "API/MeetingsApi.h"
 #include "API/Models/MeetingRecords.h"
 #include "App/App.h"
 #include "App/CallPromptService.h"
@@ -33,12 +34,12 @@ const QString kPromptCallUrl = QStringLiteral("https://meet.google.com/ovl-abcd-
 // A notetaker meeting of the local service, in the call (recording) once this returns.
 std::optional<Review> notetakerInCall(APIClient &api, const QString &team, const QString &title)
 {
-    await(api.inviteBot(team, title, kPromptCallUrl));
+    await(api.meetings().inviteBot(team, title, kPromptCallUrl));
     std::optional<Review> found;
     (void)QTest::qWaitFor(
         [&] {
             for (const Review &review :
-                 await(api.listReviews(team, {}, QStringLiteral("in_call"))).reviews)
+                 await(api.meetings().listReviews(team, {}, QStringLiteral("in_call"))).reviews)
                 if (review.displayTitle() == title && RecordingAutomation::isLiveReview(review))
                     found = review;
             return found.has_value();

@@ -2,6 +2,7 @@
 // hears the call line by line and leaves; the session follows the status, ends with the call (or a
 // refused session), asks for the speaker list while it runs, and draws each line's speaker.
 
+#include "API/MeetingsApi.h"
 #include "Automation/RecordingAutomation.h"
 #include "AutomationTests.h"
 #include "Await.h"
@@ -76,10 +77,11 @@ void RemoteLiveSessionTests::followsTheNotetakerFromJoiningToTheEnd()
             ++speakerLists;
     });
     const QString title = QStringLiteral("Launch sync with the notetaker");
-    await(
-        f.api->inviteBot(f.team(), title, QStringLiteral("https://meet.google.com/abc-defg-hij")));
+    await(f.api->meetings().inviteBot(f.team(), title,
+                                      QStringLiteral("https://meet.google.com/abc-defg-hij")));
     const std::optional<Review> invited = findTitled(
-        await(f.api->listReviews(f.team(), {}, QStringLiteral("joining"))).reviews, title);
+        await(f.api->meetings().listReviews(f.team(), {}, QStringLiteral("joining"))).reviews,
+        title);
     QVERIFY(invited);
     QVERIFY(!RecordingAutomation::isLiveReview(*invited)); // joining, no capture yet
 
@@ -96,7 +98,8 @@ void RemoteLiveSessionTests::followsTheNotetakerFromJoiningToTheEnd()
     QVERIFY(ended.isEmpty());
     // In the call the notetaker records with a capture of its own: the meeting counts as live.
     const std::optional<Review> inCall = findTitled(
-        await(f.api->listReviews(f.team(), {}, QStringLiteral("in_call"))).reviews, title);
+        await(f.api->meetings().listReviews(f.team(), {}, QStringLiteral("in_call"))).reviews,
+        title);
     QVERIFY(inCall && RecordingAutomation::isLiveReview(*inCall));
 
     QTRY_COMPARE_WITH_TIMEOUT(ended.size(), 1, 20000);
@@ -119,8 +122,9 @@ void RemoteLiveSessionTests::followsTheNotetakerFromJoiningToTheEnd()
     QCOMPARE(ended.size(), 1);
 
     // The service goes on to a ready meeting with the transcript it heard.
-    QTRY_VERIFY_WITH_TIMEOUT(
-        await(f.api->getReview(f.team(), invited->uriId)).status == ReviewStatus::ready, 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(await(f.api->meetings().getReview(f.team(), invited->uriId)).status ==
+                                 ReviewStatus::ready,
+                             10000);
 }
 
 void RemoteLiveSessionTests::refusedSessionEndsIt()
@@ -151,12 +155,13 @@ void SpeakerDisplayTests::initTestCase()
     // A notetaker meeting that never gets further than joining; its live transcript is set here.
     m_service->service->notetaker().setOptions({600000, 600000});
     const QString title = QStringLiteral("Speakers of a notetaker call");
-    await(m_service->api->inviteBot(m_service->team(), title,
-                                    QStringLiteral("https://meet.google.com/spk-abcd-efg")));
-    const std::optional<Review> review = findTitled(
-        await(m_service->api->listReviews(m_service->team(), {}, QStringLiteral("joining")))
-            .reviews,
-        title);
+    await(m_service->api->meetings().inviteBot(
+        m_service->team(), title, QStringLiteral("https://meet.google.com/spk-abcd-efg")));
+    const std::optional<Review> review =
+        findTitled(await(m_service->api->meetings().listReviews(m_service->team(), {},
+                                                                QStringLiteral("joining")))
+                       .reviews,
+                   title);
     QVERIFY(review);
     const auto speaker = [](const char *name, const char *color) {
         QJsonObject meta{{QStringLiteral("name"), QString::fromUtf8(name)}};

@@ -1,5 +1,6 @@
 #include "HomeTests.h"
 
+#include "API/AccountApi.h"
 #include "Await.h"
 #include "Features/Home/AddLiveMeetingModel.h"
 #include "Features/Home/MeetingsViewModel.h"
@@ -409,7 +410,7 @@ void HomeModelTests::addLiveMeetingFollowsTheWorkspace()
     LocalService::put(*fixture.service, QStringLiteral("teams"), sandbox);
     QStringList side;
     for (const TeamMemberUser &member :
-         await(fixture.app->api()->getTeamDetail(QStringLiteral("tm_side"))).users)
+         await(fixture.app->api()->account().getTeamDetail(QStringLiteral("tm_side"))).users)
         if (member.id != fixture.auth()->user()->id)
             side << member.id;
     QCOMPARE(side, QStringList{QStringLiteral("u_dana")});

@@ -5,7 +5,7 @@
 // exactly the requests it causes. Helpers seed findings, give a meeting's summary time stamps and
 // a tracked topic, and slow or break one route.
 
-#include "API/APIClient.h"
+#include "API/AssistantApi.h"
 #include "Await.h"
 #include "MeetingDetail/MeetingDetailModel.h"
 #include "RouteHelpers.h"
@@ -68,7 +68,7 @@ struct Fixture {
         QList<AssistantFindingDraft> drafts;
         for (const auto &[kind, text] : findings)
             drafts.append(AssistantFindingDraft{kind, text, 185.9, {}, u"Ben Clarke"_s});
-        TestSupport::await(api().upsertAssistantFindings(u"tm_lumen"_s, uriId, drafts));
+        TestSupport::await(api().assistant().upsertAssistantFindings(u"tm_lumen"_s, uriId, drafts));
     }
 
     // The meeting's summary gains time stamps and the topics given (title, start, end).

@@ -3,6 +3,7 @@
 // administrators, the request, no duplicate adds, a failed add) and the sidebar over a loaded
 // meeting.
 
+#include "API/TopicsApi.h"
 #include "Features/Insights/FindingsBannerModel.h"
 #include "Features/Insights/InsightsSidebarModel.h"
 #include "Features/Insights/TrackPhraseModel.h"
@@ -252,8 +253,8 @@ void InsightsModelTests::trackPhraseSuggestionsAndScope()
 {
     Fixture f;
     for (int i = 1; i <= 8; ++i)
-        TestSupport::await(f.api().createTopicTracker(u"tm_lumen"_s, u"Sales CRM %1"_s.arg(i),
-                                                      u"personal"_s, {u"crm"_s}, u"broad"_s));
+        TestSupport::await(f.api().topics().createTopicTracker(
+            u"tm_lumen"_s, u"Sales CRM %1"_s.arg(i), u"personal"_s, {u"crm"_s}, u"broad"_s));
     f.open(harbor);
     TrackPhraseModel track;
     auto checker = TestSupport::checkListModel(track.suggestions());
@@ -467,8 +468,8 @@ void InsightsModelTests::sidebarOverALoadedMeeting()
 
     // Hits of another tracker with the same name arriving later add to the mark.
     QCOMPARE(sidebar.topics()->value(2, "trackedHits").toInt(), 1); // the workspace's "Security"
-    TestSupport::await(f.api().createTopicTracker(u"tm_lumen"_s, u"Security"_s, u"personal"_s,
-                                                  {u"security"_s}, u"broad"_s));
+    TestSupport::await(f.api().topics().createTopicTracker(
+        u"tm_lumen"_s, u"Security"_s, u"personal"_s, {u"security"_s}, u"broad"_s));
     QVERIFY(TestSupport::await(f.detail.polls()->refreshTopicHits()));
     QCOMPARE(sidebar.topics()->value(2, "trackedHits").toInt(), 2);
 }

@@ -2,6 +2,7 @@
 // the banner with its sheet and the track-phrase card over a loaded meeting, wide and narrow,
 // with pictures under build/test-output/.
 
+#include "API/TopicsApi.h"
 #include "BuildPaths.h"
 #include "Features/Insights/FindingsBannerModel.h"
 #include "Features/Insights/TrackPhraseModel.h"
@@ -148,8 +149,8 @@ void prepare(Fixture &f)
                    QJsonObject{{u"topic"_s, u"Planning today"_s},
                                {u"description"_s, u"A spreadsheet, and notes get lost"_s},
                                {u"time_range"_s, QJsonObject{{u"start"_s, u"0:10"_s}}}}});
-    TestSupport::await(f.api().createTopicTracker(u"tm_lumen"_s, u"Seats"_s, u"personal"_s,
-                                                  {u"seats"_s}, u"broad"_s));
+    TestSupport::await(f.api().topics().createTopicTracker(u"tm_lumen"_s, u"Seats"_s, u"personal"_s,
+                                                           {u"seats"_s}, u"broad"_s));
     f.seedFindings(harborCall, {{u"reminder"_s, u"Ben will send the deck to Priya"_s},
                                 {u"your_area"_s, u"Security questionnaire for procurement"_s}});
     f.open(harborCall);

@@ -5,7 +5,7 @@
 // choices, questions with their mentions, chips and answer cards, the computer's own model as
 // the brain, and the diagnostic log that holds the call's speech.
 
-#include "API/APIClient.h"
+#include "API/AssistantApi.h"
 #include "Auth/AuthManager.h"
 #include "Await.h"
 #include "Live/AssistantDiag.h"
@@ -418,7 +418,7 @@ private Q_SLOTS:
                 {u"seq"_s, 2}});
         service->state().insert(u"notes"_s, notes);
         const AssistantBriefingResponse briefing =
-            await(api->assistantBriefing(team(), meeting, QString()));
+            await(api->assistant().assistantBriefing(team(), meeting, QString()));
         QCOMPARE(briefing.summary, std::optional<QString>(u"Launch budget"_s));
         QVERIFY(briefing.talkingPoints);
         QCOMPARE(briefing.talkingPoints->size(), 2);

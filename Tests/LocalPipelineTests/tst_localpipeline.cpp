@@ -10,12 +10,16 @@
 #include "SpeechRecognizer.h"
 #include "WavFile.h"
 
-#include "API/APIClient.h"
+#include "API/FilesApi.h"
+#include "API/LiveApi.h"
+#include "API/MeetingsApi.h"
 #include "API/Models/LiveSummary.h"
 #include "API/Models/LiveTranscript.h"
 #include "API/Models/ReviewDetail.h"
 #include "API/Models/Speakers.h"
 #include "API/Models/Transcript.h"
+#include "API/TranscriptApi.h"
+#include "API/UploadsApi.h"
 #include "Recording/LiveAudioStreamer.h"
 
 #include <QJsonArray>
@@ -154,7 +158,7 @@ class LocalPipelineTest : public QObject {
 
     LiveTranscriptData liveTranscript(const QString &uriId)
     {
-        return await(m_api->liveTranscript(team, uriId, u"0"_s));
+        return await(m_api->live().liveTranscript(team, uriId, u"0"_s));
     }
 
     static QString joined(const QList<LiveTranscriptSegmentData> &segments)
@@ -169,15 +173,15 @@ class LocalPipelineTest : public QObject {
     void uploadAndComplete(const InitReviewData &review, const QByteArray &wav,
                            const QList<SpeakerSpan> &spans)
     {
-        const InitUploadData upload = await(m_api->initUpload(team, review.id, u"Budget review"_s,
-                                                              u"recording.wav"_s, u"audio/wav"_s));
+        const InitUploadData upload = await(m_api->uploads().initUpload(
+            team, review.id, u"Budget review"_s, u"recording.wav"_s, u"audio/wav"_s));
         const QString fileId = upload.files.first().id;
         const qsizetype half = wav.size() / 2;
-        await(m_api->uploadChunk(team, upload.uriId, fileId, 0, wav.left(half)));
-        await(m_api->uploadChunk(team, upload.uriId, fileId, 1, wav.mid(half)));
-        await(m_api->finalizeFile(team, upload.uriId, fileId));
-        await(m_api->finalizeUpload(team, upload.uriId));
-        const std::optional<QString> meeting = await(m_api->completeRecording(
+        await(m_api->uploads().uploadChunk(team, upload.uriId, fileId, 0, wav.left(half)));
+        await(m_api->uploads().uploadChunk(team, upload.uriId, fileId, 1, wav.mid(half)));
+        await(m_api->uploads().finalizeFile(team, upload.uriId, fileId));
+        await(m_api->uploads().finalizeUpload(team, upload.uriId));
+        const std::optional<QString> meeting = await(m_api->uploads().completeRecording(
             team, upload.uriId, fileId, QDateTime::currentDateTimeUtc(), spans));
         QCOMPARE(meeting, review.uriId);
     }
@@ -189,7 +193,7 @@ class LocalPipelineTest : public QObject {
         QDeadlineTimer deadline(60000);
         while (!deadline.hasExpired()) {
             const QString status =
-                ReviewStatuses::rawValue(await(m_api->getReview(team, uriId)).status);
+                ReviewStatuses::rawValue(await(m_api->meetings().getReview(team, uriId)).status);
             if (seen.isEmpty() || seen.last() != status)
                 seen.append(status);
             if (status == u"ready"_s)
@@ -205,8 +209,9 @@ class LocalPipelineTest : public QObject {
         for (const ReviewDetailFile &file : detail.files) {
             if (file.type != u"transcript"_s)
                 continue;
-            const QString token = await(m_api->downloadToken(detail.uriId));
-            return await(m_api->transcriptFile(file.uploadId.value_or(QString()), file.id, token))
+            const QString token = await(m_api->files().downloadToken(detail.uriId));
+            return await(m_api->files().transcriptFile(file.uploadId.value_or(QString()), file.id,
+                                                       token))
                 .segments;
         }
         return {};
@@ -228,7 +233,7 @@ private Q_SLOTS:
             QSKIP("espeak-ng is not installed");
         startService(true);
         const InitReviewData review =
-            await(m_api->initReview(team, u"Budget review"_s, std::nullopt));
+            await(m_api->meetings().initReview(team, u"Budget review"_s, std::nullopt));
 
         // The socket also tells who speaks when; an unnamed span among them names nobody.
         LiveAudioStreamer streamer;
@@ -248,12 +253,14 @@ private Q_SLOTS:
             QVERIFY(live.speakers->contains(segment.speaker.value_or(QString())));
         }
         // Asking from the cursor gives nothing new.
-        QVERIFY(await(m_api->liveTranscript(team, review.uriId, live.cursor)).segments.isEmpty());
-        const LiveSummaryData notes = await(m_api->liveSummary(team, review.uriId));
+        QVERIFY(await(m_api->live().liveTranscript(team, review.uriId, live.cursor))
+                    .segments.isEmpty());
+        const LiveSummaryData notes = await(m_api->live().liveSummary(team, review.uriId));
         QCOMPARE(notes.status, u"generating"_s);
         QVERIFY(notes.summary && notes.summary->overview && !notes.summary->overview->isEmpty());
 
-        const QList<SpeakerStat> stats = await(m_api->speakerStats(team, review.uriId));
+        const QList<SpeakerStat> stats =
+            await(m_api->transcript().speakerStats(team, review.uriId));
         QCOMPARE(stats.size(), 1);
         QCOMPARE(stats.first().name, u"Ana Ortiz"_s);
         QVERIFY(stats.first().totalWords.value_or(0) >= 5);
@@ -263,7 +270,7 @@ private Q_SLOTS:
         await(streamer.finish());
         QTRY_VERIFY_WITH_TIMEOUT(
             !m_server->pipeline().liveEntry(review.uriId).value(u"streaming"_s).toBool(), 20000);
-        QCOMPARE(await(m_api->liveSummary(team, review.uriId)).status, u"ready"_s);
+        QCOMPARE(await(m_api->live().liveSummary(team, review.uriId)).status, u"ready"_s);
         QVERIFY(!liveTranscript(review.uriId).interim);
     }
 
@@ -287,7 +294,7 @@ private Q_SLOTS:
         // Without a recogniser: recognition asked for, but its model is not there.
         startService(true, recognition ? QString() : u"/nonexistent/model"_s);
         const InitReviewData review =
-            await(m_api->initReview(team, u"Budget review"_s, std::nullopt));
+            await(m_api->meetings().initReview(team, u"Budget review"_s, std::nullopt));
         QString heardLive;
         if (live) {
             stream(review.uriId, *samples);
@@ -303,12 +310,13 @@ private Q_SLOTS:
                 10);
             QVERIFY(heardLive.isEmpty());
             // Talk time still comes from the audio's level.
-            const QList<SpeakerStat> stats = await(m_api->speakerStats(team, review.uriId));
+            const QList<SpeakerStat> stats =
+                await(m_api->transcript().speakerStats(team, review.uriId));
             QCOMPARE(stats.size(), 1);
             QCOMPARE(stats.first().talkTimePercent.value_or(0), 100.0);
             QVERIFY(stats.first().totalDuration.value_or(0) > 5);
             QCOMPARE(stats.first().totalWords.value_or(-1), 0.0);
-            QCOMPARE(await(m_api->liveSummary(team, review.uriId)).status, u"processing"_s);
+            QCOMPARE(await(m_api->live().liveSummary(team, review.uriId)).status, u"processing"_s);
         }
         const double seconds = double(samples->size()) / 16000;
         uploadAndComplete(
@@ -317,9 +325,9 @@ private Q_SLOTS:
 
         QCOMPARE(statusesUntilReady(review.uriId),
                  (QStringList{u"transcribing"_s, u"analyzing"_s, u"ready"_s}));
-        const ReviewDetail detail = await(m_api->getReview(team, review.uriId));
+        const ReviewDetail detail = await(m_api->meetings().getReview(team, review.uriId));
         const QList<RawTranscriptSegment> transcript = finalTranscript(detail);
-        const LiveSummaryContent summary = await(m_api->getSummary(team, review.uriId));
+        const LiveSummaryContent summary = await(m_api->live().getSummary(team, review.uriId));
         QVERIFY(summary.overview && !summary.overview->isEmpty());
         if (!recognition) {
             QVERIFY(transcript.isEmpty());
@@ -358,10 +366,10 @@ private Q_SLOTS:
             QSKIP("no speech recogniser or model in this build");
         startService(true);
         const InitReviewData review =
-            await(m_api->initReview(team, u"Budget review"_s, std::nullopt));
+            await(m_api->meetings().initReview(team, u"Budget review"_s, std::nullopt));
         uploadAndComplete(review, wavOf(std::vector<int16_t>(44100, 1000), 44100), {});
         QCOMPARE(statusesUntilReady(review.uriId).last(), u"ready"_s);
-        QVERIFY(finalTranscript(await(m_api->getReview(team, review.uriId))).isEmpty());
+        QVERIFY(finalTranscript(await(m_api->meetings().getReview(team, review.uriId))).isEmpty());
     }
 
     void notesComeFromWhatWasSaid()

@@ -7,6 +7,9 @@
 #include "Pipeline.h"
 #include "SpeechRecognizer.h"
 
+#include "API/FilesApi.h"
+#include "API/LiveApi.h"
+#include "API/MeetingsApi.h"
 #include "API/Models/LiveSummary.h"
 #include "API/Models/LiveTranscript.h"
 #include "API/Models/ReviewDetail.h"
@@ -97,7 +100,7 @@ private Q_SLOTS:
         auto heardLive = [&] {
             QStringList texts;
             for (const LiveTranscriptSegmentData &segment :
-                 await(m_fx.api->liveTranscript(team(), uriId, u"0"_s)).segments)
+                 await(m_fx.api->live().liveTranscript(team(), uriId, u"0"_s)).segments)
                 texts.append(segment.text);
             return texts.join(u' ');
         };
@@ -118,21 +121,22 @@ private Q_SLOTS:
 
         // Then the meeting is processed, and is ready with a transcript and notes.
         QTRY_COMPARE_WITH_TIMEOUT(
-            ReviewStatuses::rawValue(await(m_fx.api->getReview(team(), uriId)).status), u"ready"_s,
-            30000);
-        const ReviewDetail detail = await(m_fx.api->getReview(team(), uriId));
+            ReviewStatuses::rawValue(await(m_fx.api->meetings().getReview(team(), uriId)).status),
+            u"ready"_s, 30000);
+        const ReviewDetail detail = await(m_fx.api->meetings().getReview(team(), uriId));
         QStringList transcript;
         for (const ReviewDetailFile &file : detail.files) {
             if (file.type != u"transcript"_s)
                 continue;
-            const QString token = await(m_fx.api->downloadToken(uriId));
+            const QString token = await(m_fx.api->files().downloadToken(uriId));
             for (const RawTranscriptSegment &segment :
-                 await(m_fx.api->transcriptFile(file.uploadId.value_or(QString()), file.id, token))
+                 await(m_fx.api->files().transcriptFile(file.uploadId.value_or(QString()), file.id,
+                                                        token))
                      .segments)
                 transcript.append(segment.text);
         }
         QVERIFY2(heardWords(transcript.join(u' ')) >= 2, qPrintable(transcript.join(u" | "_s)));
-        const LiveSummaryContent summary = await(m_fx.api->getSummary(team(), uriId));
+        const LiveSummaryContent summary = await(m_fx.api->live().getSummary(team(), uriId));
         QVERIFY(summary.overview && !summary.overview->isEmpty());
         for (const QString &sentence : *summary.overview)
             QVERIFY2(transcript.contains(sentence), qPrintable(sentence));

@@ -4,7 +4,7 @@
 // "Lumen Labs", with the polls' pauses cut to a few milliseconds. Helpers open a seeded meeting,
 // slow or break one route for one meeting, and change what the service holds.
 
-#include "API/APIClient.h"
+#include "API/TranscriptApi.h"
 #include "Await.h"
 #include "LocalServiceFixture.h"
 #include "MeetingDetail/MeetingDetailModel.h"
@@ -212,10 +212,10 @@ inline QString statusOf(const QList<ActionItem> &items, const QString &id)
 inline const QString s01 = harbor + u"-s01"_s, s02 = harbor + u"-s02"_s, right = s01 + u"b"_s;
 inline void splitAndJoin(Fixture &f)
 {
-    TestSupport::await(
-        f.api.editTranscriptSegments(u"tm_lumen"_s, harbor,
-                                     {APIClient::SegmentOp{u"split"_s, s01, {}, 41, right},
-                                      APIClient::SegmentOp{u"merge"_s, s02, {}, {}, {}}}));
+    TestSupport::await(f.api.transcript().editTranscriptSegments(
+        u"tm_lumen"_s, harbor,
+        {TranscriptApi::SegmentOp{u"split"_s, s01, {}, 41, right},
+         TranscriptApi::SegmentOp{u"merge"_s, s02, {}, {}, {}}}));
 }
 
 } // namespace DetailTest

@@ -2,6 +2,8 @@
 // refreshes, speaker suggestions and links, assistant findings, title, style and deletion, each
 // with its failure, and nothing sent without a workspace.
 
+#include "API/AssistantApi.h"
+#include "API/MeetingsApi.h"
 #include "DetailFixture.h"
 #include "Transcript/TranscriptSaveKeeper.h"
 #include "VersionDemo.h"
@@ -270,7 +272,7 @@ void DetailActionsTest::handedOverTranscriptLeavesTheModel()
 void DetailActionsTest::assistantFindings()
 {
     Fixture f;
-    TestSupport::await(f.api.upsertAssistantFindings(
+    TestSupport::await(f.api.assistant().upsertAssistantFindings(
         u"tm_lumen"_s, weekly,
         QList<AssistantFindingDraft>{
             AssistantFindingDraft{u"commitment"_s, u"Ben will send the deck"_s, {}, {}, {}},
@@ -387,7 +389,7 @@ void DetailActionsTest::actionsAloneApplyOnlyToTheMeetingShown()
     QFETCH(bool, refused);
     Fixture f;
     Parts p(f, weekly);
-    p.state.setDetail(TestSupport::await(f.api.getReview(u"tm_lumen"_s, weekly)));
+    p.state.setDetail(TestSupport::await(f.api.meetings().getReview(u"tm_lumen"_s, weekly)));
     const QString shown = p.state.currentTitle();
     std::optional<Reply> held;
     f.server->override("PATCH", u"/team/:teamId/reviews/:uriId"_s,

@@ -3,6 +3,8 @@
 // what a failed load leaves on screen, the local recording's stand-ins, the versions and the
 // primary recording, and the finished transcript as the engine groups it.
 
+#include "API/FilesApi.h"
+#include "API/MeetingsApi.h"
 #include "DetailFixture.h"
 #include "MeetingJson.h"
 
@@ -376,12 +378,13 @@ void DetailLoadTest::finishedTranscriptIsTheEnginesGroups()
     MeetingDetailModel &m = f.model;
     QCOMPARE(m.transcriptState(), TranscriptState::Ready);
 
-    const ReviewDetail detail = TestSupport::await(f.api.getReview(u"tm_lumen"_s, harbor));
+    const ReviewDetail detail =
+        TestSupport::await(f.api.meetings().getReview(u"tm_lumen"_s, harbor));
     const ReviewDetailFile file = *detail.transcriptFile();
     QVERIFY(file.metadata && file.metadata->blocks && file.metadata->parts);
-    const QString token = TestSupport::await(f.api.downloadToken(harbor));
+    const QString token = TestSupport::await(f.api.files().downloadToken(harbor));
     const TranscriptFilePayload payload =
-        TestSupport::await(f.api.transcriptFile(*file.uploadId, file.id, token));
+        TestSupport::await(f.api.files().transcriptFile(*file.uploadId, file.id, token));
     const TranscriptGroups engine = TranscriptFormatter::groups(payload, file.metadata);
     QCOMPARE(m.transcript(), engine);
     QCOMPARE(m.transcript(), m.transcriptDocument()->groups());

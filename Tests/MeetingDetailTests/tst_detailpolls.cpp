@@ -4,6 +4,8 @@
 
 #include "DetailFixture.h"
 
+#include "API/MeetingsApi.h"
+
 #include <QSignalSpy>
 #include <QTest>
 
@@ -224,7 +226,7 @@ void DetailPollsTest::statusWatchAloneReportsAMove()
     Fixture f;
     const QString scheduled = u"harbor-pilot-kickoff"_s;
     Parts p(f, scheduled);
-    p.state.setDetail(TestSupport::await(f.api.getReview(u"tm_lumen"_s, scheduled)));
+    p.state.setDetail(TestSupport::await(f.api.meetings().getReview(u"tm_lumen"_s, scheduled)));
     QSignalSpy moved(&p.polls, &MeetingDetailPolls::statusMoved);
     p.polls.startStatusWatch();
     QVERIFY(p.polls.isWatchingStatus());
@@ -278,7 +280,7 @@ void DetailPollsTest::finalPollFollowsWhatIsShown()
     QFETCH(bool, polls);
     Fixture f;
     Parts p(f, weekly);
-    ReviewDetail detail = TestSupport::await(f.api.getReview(u"tm_lumen"_s, weekly));
+    ReviewDetail detail = TestSupport::await(f.api.meetings().getReview(u"tm_lumen"_s, weekly));
     detail.status = *ReviewStatuses::fromRawValue(status);
     p.state.setDetail(detail);
     p.state.setLiveSource(source);

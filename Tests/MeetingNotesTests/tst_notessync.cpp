@@ -3,6 +3,7 @@
 
 #include "NotesFixture.h"
 
+#include "API/NotesApi.h"
 #include "Await.h"
 #include "MeetingNotes/NotesSaveKeeper.h"
 #include "MeetingNotes/PrepMentionSource.h"
@@ -62,7 +63,7 @@ class NotesSyncTest : public QObject {
     QString serviceText(NotesClient &client)
     {
         const NotesSnapshot snapshot =
-            await(client.api->getNotes(*client.auth->activeTeamId(), meeting));
+            await(client.api->notes().getNotes(*client.auth->activeTeamId(), meeting));
         QList<NoteBlock> blocks = snapshot.blocks;
         return NotesText::render(blocks);
     }
@@ -224,11 +225,11 @@ private Q_SLOTS:
         // Another writer deletes Z; Ana, not following changes, inserts 150 lines and edits Z,
         // so her second batch (50 inserts and the update of Z) is refused.
         const QString team = *ben.auth->activeTeamId();
-        const NotesSnapshot before = await(ben.api->getNotes(team, meeting));
+        const NotesSnapshot before = await(ben.api->notes().getNotes(team, meeting));
         NotePatch remove;
         remove.op = u"delete"_s;
         remove.blockId = before.blocks.last().id;
-        await(ben.api->patchNotes(team, meeting, {remove}));
+        await(ben.api->notes().patchNotes(team, meeting, {remove}));
 
         auto failing = std::make_shared<bool>(rereadFails);
         failSnapshotReads(failing);

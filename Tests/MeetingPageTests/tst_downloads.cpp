@@ -1,6 +1,6 @@
 #include "MeetingPageTests.h"
 
-#include "API/APIClient.h"
+#include "API/MeetingsApi.h"
 #include "Await.h"
 #include "Features/MeetingPage/MeetingDownloads.h"
 #include "Features/MeetingPage/MeetingExportRules.h"
@@ -57,7 +57,7 @@ struct DownloadFixture {
         QByteArray recording = contentType.startsWith("video/") ? mp4Start : QByteArray("RIFF");
         recording.append(QByteArray(4096, '\x01'));
         LocalService::putRecording(*server, northwindMeeting, recording, contentType);
-        detail = TestSupport::await(api.getReview(lumenTeam, northwindMeeting));
+        detail = TestSupport::await(api.meetings().getReview(lumenTeam, northwindMeeting));
         selection = detail->recordingSelection(std::nullopt, std::nullopt);
         destination = folder.filePath(u"export.bin"_s);
         QFile file(destination);

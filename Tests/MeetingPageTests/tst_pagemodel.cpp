@@ -1,8 +1,8 @@
 #include "MeetingPageTests.h"
 
 #include "../MeetingNotesTests/NotesFixture.h"
-#include "API/APIClient.h"
 #include "API/Models/MeetingRecords.h"
+#include "API/NotesApi.h"
 #include "App/DeepLinks.h"
 #include "AppStandIns.h"
 #include "Await.h"
@@ -341,7 +341,7 @@ struct SignedInPage {
     QString serviceNotes()
     {
         const NotesSnapshot snapshot =
-            TestSupport::await(ana.api->getNotes(*ana.auth->activeTeamId(), meeting));
+            TestSupport::await(ana.api->notes().getNotes(*ana.auth->activeTeamId(), meeting));
         return NotesText::render(snapshot.blocks);
     }
 };

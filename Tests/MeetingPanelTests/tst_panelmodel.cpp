@@ -1,5 +1,6 @@
 #include "MeetingPanelTests.h"
 
+#include "API/MeetingsApi.h"
 #include "Await.h"
 #include "CalendarDemo.h"
 #include "Features/MeetingPanel/LinkRecordingModel.h"
@@ -359,8 +360,8 @@ void MeetingPanelModelTests::stoppingTheSeriesStopsItsLaterMeetings()
 void MeetingPanelModelTests::mergedMeetingOpensTheCanonicalOne()
 {
     PanelFixture f;
-    await(f.window.app->api()->mergeReview(u"tm_lumen"_s, u"design-review-settings"_s,
-                                           u"northwind-renewal"_s));
+    await(f.window.app->api()->meetings().mergeReview(u"tm_lumen"_s, u"design-review-settings"_s,
+                                                      u"northwind-renewal"_s));
     f.open(u"design-review-settings"_s);
     QSignalSpy closed(f.panel.get(), &MeetingDetailsPanelModel::closeRequested);
     QSignalSpy replaced(f.panel.get(), &MeetingDetailsPanelModel::replaceMeetingRequested);

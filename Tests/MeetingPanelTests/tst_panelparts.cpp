@@ -1,6 +1,8 @@
 #include "MeetingPanelTests.h"
 
 #include "API/APIError.h"
+#include "API/AccountApi.h"
+#include "API/MeetingsApi.h"
 #include "Await.h"
 #include "CalendarDemo.h"
 #include "Features/MeetingPanel/PanelDraftModel.h"
@@ -93,8 +95,8 @@ void MeetingPanelPartsTests::draftHoldsTheSettingsAndSendsOnlyChanges()
     Subject panel;
     const QString lumen = u"tm_lumen"_s;
     const QString kickoff = u"harbor-pilot-kickoff"_s;
-    panel.meeting = await(window.app->api()->getReview(lumen, kickoff));
-    panel.members = await(window.app->api()->getTeamDetail(lumen)).users;
+    panel.meeting = await(window.app->api()->meetings().getReview(lumen, kickoff));
+    panel.members = await(window.app->api()->account().getTeamDetail(lumen)).users;
     PanelDraftModel draft(panel);
     QSignalSpy edited(&draft, &PanelDraftModel::edited);
     draft.fill(*panel.meeting);
@@ -174,7 +176,7 @@ void MeetingPanelPartsTests::summaryTellsWhatIsShown()
 
     const QString lumen = u"tm_lumen"_s;
     const QString kickoff = u"harbor-pilot-kickoff"_s;
-    panel.meeting = await(window.app->api()->getReview(lumen, kickoff));
+    panel.meeting = await(window.app->api()->meetings().getReview(lumen, kickoff));
     summary.updateColumns();
     QCOMPARE(summary.headerTitle(), u"Harbor Freight pilot kickoff"_s);
     QCOMPARE(summary.reviewStatus(), u"scheduled"_s);
@@ -192,7 +194,7 @@ void MeetingPanelPartsTests::eventSettingsReadAndSendTheSeriesVisibility()
     panel.api = window.app->api();
     const QString lumen = u"tm_lumen"_s;
     panel.teamId = lumen;
-    panel.members = await(window.app->api()->getTeamDetail(lumen)).users;
+    panel.members = await(window.app->api()->account().getTeamDetail(lumen)).users;
     panel.shownEvent = laterStandup(*window.service);
     QVERIFY(panel.shownEvent->meetingKey);
     PanelEventSettingsModel settings(panel);

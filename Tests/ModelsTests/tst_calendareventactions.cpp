@@ -3,6 +3,7 @@
 // then records), one request at a time held until the owner's refresh is in, a failure kept for
 // its own event, and recording on this computer through the recorder.
 
+#include "API/CalendarApi.h"
 #include "Await.h"
 #include "CalendarDemo.h"
 #include "Models/CalendarEventActions.h"
@@ -42,10 +43,10 @@ struct Fixture {
         const std::optional<bool> upcoming;
         const std::optional<qint64> limit = 500;
         const QStringList everyone{u"u_ana"_s, u"u_ben"_s, u"u_chen"_s, u"u_dana"_s};
-        const std::optional<APIClient::TimeWindow> around =
-            APIClient::TimeWindow{now.addDays(-30), now.addDays(30)};
+        const std::optional<CalendarApi::TimeWindow> around =
+            CalendarApi::TimeWindow{now.addDays(-30), now.addDays(30)};
         events = TestSupport::await(
-            window.app->api()->calendarEvents(upcoming, limit, everyone, around));
+            window.app->api()->calendar().calendarEvents(upcoming, limit, everyone, around));
         actions.setEvents(events);
     }
     CalendarEvent find(const QString &id) const

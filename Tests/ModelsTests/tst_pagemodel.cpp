@@ -2,7 +2,7 @@
 // which answers apply, what a workspace switch and a cancellation drop, what a failed refresh
 // leaves on screen, and how failures read.
 
-#include "API/APIClient.h"
+#include "API/AccountApi.h"
 #include "Await.h"
 #include "ListModelChecker.h"
 #include "LocalServiceFixture.h"
@@ -31,7 +31,7 @@ public:
         QPointer<MembersPage> self(this);
         const Token token = beginLoad();
         try {
-            const TeamDetail team = co_await m_api->getTeamDetail(teamId());
+            const TeamDetail team = co_await m_api->account().getTeamDetail(teamId());
             if (!self || !applies(token))
                 co_return;
             QStringList rows;

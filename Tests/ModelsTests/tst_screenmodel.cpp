@@ -2,6 +2,7 @@
 // only while shown, follows the workspace (dropping what is shown and what is in flight), refreshes
 // after each load while shown, and says what it shows.
 
+#include "API/AccountApi.h"
 #include "Await.h"
 #include "Models/ScreenModel.h"
 #include "WindowFixture.h"
@@ -42,7 +43,7 @@ private:
         QPointer<MembersScreen> self(this);
         const Token token = beginLoad();
         try {
-            const TeamDetail detail = co_await api()->getTeamDetail(team);
+            const TeamDetail detail = co_await api()->account().getTeamDetail(team);
             if (!self || !applies(token))
                 co_return;
             names.clear();

@@ -3,7 +3,7 @@
 // The demo service with a recording of our own for its "northwind-renewal" meeting, a client
 // signed in as Ana, the meeting as loaded and the recording selection the page would play.
 
-#include "API/APIClient.h"
+#include "API/MeetingsApi.h"
 #include "Await.h"
 #include "Features/Playback/MeetingPlaybackModel.h"
 #include "LocalServiceFixture.h"
@@ -39,7 +39,7 @@ struct PlaybackFixture {
                             (r.query.hasQueryItem(u"token"_s) && r.method == "POST" ? u" renewing"_s
                                                                                     : QString()));
         });
-        detail = TestSupport::await(api.getReview(team, meeting));
+        detail = TestSupport::await(api.meetings().getReview(team, meeting));
         selection = detail->recordingSelection(std::nullopt, std::nullopt);
     }
 

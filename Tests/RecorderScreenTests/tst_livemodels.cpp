@@ -1,6 +1,7 @@
 // The live transcript, notes and statistics against the local service over HTTP, the speaker
 // groups built from a polled transcript, and the meeting prompt's card with a real invitation.
 
+#include "API/MeetingsApi.h"
 #include "Await.h"
 #include "Features/Recorder/MeetingPromptPanel.h"
 #include "ListModelChecker.h"
@@ -595,8 +596,8 @@ private Q_SLOTS:
                             std::nullopt, false},
             std::nullopt,
             [api, outcome]() -> QCoro::Task<MeetingBotInviteResult> {
-                co_await api->inviteBot(S::team, QStringLiteral("Zoom Meeting"),
-                                        QStringLiteral("https://zoom.us/j/1"));
+                co_await api->meetings().inviteBot(S::team, QStringLiteral("Zoom Meeting"),
+                                                   QStringLiteral("https://zoom.us/j/1"));
                 co_return outcome == QLatin1String("already")
                     ? MeetingBotInviteResult::alreadyInvited(BotMeetingStatus::scheduled)
                     : MeetingBotInviteResult::invited();

@@ -4,6 +4,7 @@
 // live transcript). Each view must load without a warning; pictures land in test-output.
 
 #include "../RecorderTests/RecorderFixture.h"
+#include "API/MeetingsApi.h"
 #include "BuildPaths.h"
 #include "Contracts/CallPrompt.h"
 #include "Features/Recorder/MeetingPromptPanel.h"
@@ -155,8 +156,9 @@ private Q_SLOTS:
                             std::nullopt, true},
             std::nullopt,
             [api]() -> QCoro::Task<MeetingBotInviteResult> {
-                co_await api->inviteBot(S::team, QStringLiteral("Standup"),
-                                        QStringLiteral("https://teams.microsoft.com/l/1"));
+                co_await api->meetings().inviteBot(
+                    S::team, QStringLiteral("Standup"),
+                    QStringLiteral("https://teams.microsoft.com/l/1"));
                 co_return MeetingBotInviteResult::invited();
             },
             [&] { ++recorded; }, {});

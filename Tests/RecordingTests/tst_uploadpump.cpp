@@ -1,8 +1,8 @@
 // Chunk upload of a growing recording file against the local service's upload routes: sizes and
 // numbering, flushing, one pass at a time, and the retry policy.
 
-#include "API/APIClient.h"
 #include "API/APIError.h"
+#include "API/UploadsApi.h"
 #include "Await.h"
 #include "LocalServiceFixture.h"
 #include "Recording/UploadPump.h"
@@ -17,9 +17,9 @@ const QString kChunkRoute = QStringLiteral("/team/:teamId/uploads/:uploadUriId/f
 
 QCoro::Task<InitUploadData> openUpload(APIClient *api)
 {
-    return api->initUpload(QStringLiteral("tm_lumen"), QStringLiteral("rev_pump"),
-                           QStringLiteral("Pump"), QStringLiteral("audio.wav"),
-                           QStringLiteral("audio/wav"));
+    return api->uploads().initUpload(QStringLiteral("tm_lumen"), QStringLiteral("rev_pump"),
+                                     QStringLiteral("Pump"), QStringLiteral("audio.wav"),
+                                     QStringLiteral("audio/wav"));
 }
 } // namespace
 

@@ -4,6 +4,7 @@
 // account list), a pending-upload manager over it, and helpers that lay recordings into the
 // test's private recordings folder.
 
+#include "API/MeetingsApi.h"
 #include "Await.h"
 #include "Recording/LocalRecordingStore.h"
 #include "Uploads/PendingUploadManager.h"
@@ -92,6 +93,6 @@ struct UploadsFixture : WindowFixture {
     InitReviewData createMeeting(const QString &title = QStringLiteral("Call"))
     {
         return TestSupport::await(
-            app->api()->initReview(QStringLiteral("tm_lumen"), title, std::nullopt));
+            app->api()->meetings().initReview(QStringLiteral("tm_lumen"), title, std::nullopt));
     }
 };

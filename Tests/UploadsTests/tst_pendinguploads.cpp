@@ -3,7 +3,7 @@
 // file, the re-upload (new meeting only when the old one is gone), the queue and the reasons a
 // recording is refused.
 
-#include "API/APIClient.h"
+#include "API/MeetingsApi.h"
 #include "Auth/AuthManager.h"
 #include "BuildPaths.h"
 #include "Uploads/UploadRules.h"
@@ -250,10 +250,10 @@ private Q_SLOTS:
         f.addRecording(m);
         if (initAnswer == QLatin1String("deleted")) {
             TestSupport::await(
-                f.app->api()->cancelReview(QStringLiteral("tm_lumen"), meeting.uriId));
+                f.app->api()->meetings().cancelReview(QStringLiteral("tm_lumen"), meeting.uriId));
         } else if (initAnswer == QLatin1String("404")) {
             // The stored meeting lives in another workspace: this one answers "not found".
-            const InitReviewData elsewhere = TestSupport::await(f.app->api()->initReview(
+            const InitReviewData elsewhere = TestSupport::await(f.app->api()->meetings().initReview(
                 QStringLiteral("tm_side"), QStringLiteral("Elsewhere"), std::nullopt));
             m.reviewId = elsewhere.id;
             LocalRecordingStore::save(m);

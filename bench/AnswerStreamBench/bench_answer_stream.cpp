@@ -4,8 +4,8 @@
 // lines, per-event JSON, callbacks) in memory; each figure is the median of several runs. The
 // target is on the parser: its cost against the raw read of the same bytes. Prints one line.
 
-#include "API/APIClient.h"
 #include "API/AnswerEvents.h"
+#include "API/AssistantApi.h"
 #include "Await.h"
 #include "LocalServiceFixture.h"
 
@@ -41,8 +41,9 @@ QList<QByteArray> streamBody()
 QCoro::Task<int> viaClient(APIClient *client)
 {
     int events = 0;
-    co_await client->assistantAskStream(u"tm_lumen"_s, std::nullopt, u"Summarize"_s, std::nullopt,
-                                        {}, {}, [&events](const QString &) { ++events; });
+    co_await client->assistant().assistantAskStream(u"tm_lumen"_s, std::nullopt, u"Summarize"_s,
+                                                    std::nullopt, {}, {},
+                                                    [&events](const QString &) { ++events; });
     co_return events;
 }
 

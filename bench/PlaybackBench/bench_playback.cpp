@@ -5,7 +5,7 @@
 // tick costs the playback bar (its bindings: the progress, the time label and the markers the
 // clock is inside) with 500 markers.
 
-#include "API/APIClient.h"
+#include "API/MeetingsApi.h"
 #include "Await.h"
 #include "Features/Playback/MeetingPlaybackModel.h"
 #include "LocalServiceFixture.h"
@@ -102,7 +102,7 @@ int main(int argc, char **argv)
     const QUrl base = server->baseUrl();
     APIClient api([base] { return base; }, [] { return std::optional<QString>(u"demo-token"_s); });
     const ReviewDetail detail =
-        TestSupport::await(api.getReview(u"tm_lumen"_s, u"northwind-renewal"_s));
+        TestSupport::await(api.meetings().getReview(u"tm_lumen"_s, u"northwind-renewal"_s));
     const std::optional<RecordingSelection> selection =
         detail.recordingSelection(std::nullopt, std::nullopt);
 

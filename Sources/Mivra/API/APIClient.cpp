@@ -1,6 +1,17 @@
 #include "APIClient.h"
 
+#include "API/AccountApi.h"
+#include "API/ActionItemsApi.h"
+#include "API/AssistantApi.h"
+#include "API/CalendarApi.h"
+#include "API/FilesApi.h"
+#include "API/LiveApi.h"
+#include "API/MeetingsApi.h"
+#include "API/NotesApi.h"
+#include "API/TopicsApi.h"
+#include "API/TranscriptApi.h"
 #include "API/Transfer.h"
+#include "API/UploadsApi.h"
 #include "MivraMeetingSettings/PathSegment.h"
 
 #include <QCoro/QCoroSignal>
@@ -60,9 +71,25 @@ APIClient::Path APIClient::Path::fromText(const QString &text)
     return path;
 }
 
+APIClient::Path APIClient::teamPath(const QString &teamId, std::initializer_list<QString> rest)
+{
+    Path path = Path::of({QStringLiteral("team"), teamId});
+    for (const QString &segment : rest)
+        path = path + Path::of({segment});
+    return path;
+}
+
 APIClient::APIClient(BaseUrlProvider baseUrl, TokenProvider tokenProvider, QObject *parent)
     : QObject(parent), m_tokenProvider(std::move(tokenProvider)), m_baseUrl(std::move(baseUrl)),
-      m_session(new QNetworkAccessManager(this))
+      m_session(new QNetworkAccessManager(this)), m_meetings(std::make_unique<MeetingsApi>(*this)),
+      m_live(std::make_unique<LiveApi>(*this)),
+      m_transcript(std::make_unique<TranscriptApi>(*this)),
+      m_notes(std::make_unique<NotesApi>(*this)), m_files(std::make_unique<FilesApi>(*this)),
+      m_calendar(std::make_unique<CalendarApi>(*this)),
+      m_uploads(std::make_unique<UploadsApi>(*this)),
+      m_actionItems(std::make_unique<ActionItemsApi>(*this)),
+      m_account(std::make_unique<AccountApi>(*this)), m_topics(std::make_unique<TopicsApi>(*this)),
+      m_assistant(std::make_unique<AssistantApi>(*this))
 {
     // Redirects are checked per hop by Transfer; the session never follows one on its own.
     m_session->setRedirectPolicy(QNetworkRequest::UserVerifiedRedirectPolicy);

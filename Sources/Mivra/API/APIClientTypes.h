@@ -2,7 +2,7 @@
 
 // The small records that belong to the client's own operations (not to the service's record
 // set): results of a few meeting and live-call operations, and the transcript edits the editor
-// sends. APIClient names them as its nested types (APIClient::SegmentOp ...).
+// sends. The operations' classes name them as their nested types (TranscriptApi::SegmentOp ...).
 
 #include "API/Models/ReviewDetailFile.h"
 

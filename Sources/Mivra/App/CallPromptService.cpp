@@ -1,6 +1,7 @@
 #include "App/CallPromptService.h"
 
-#include "API/APIClient.h"
+#include "API/CalendarApi.h"
+#include "API/MeetingsApi.h"
 #include "API/SignalWait.h"
 #include "App/MeetingInviteRules.h"
 #include "Auth/AuthManager.h"
@@ -117,11 +118,12 @@ QCoro::Task<QString> CallPromptService::inviteBot(DetectedMeeting meeting)
     QPointer<APIClient> api = m_api;
     std::exception_ptr earlier;
     try {
-        const QList<CalendarEvent> events = co_await api->calendarEvents(std::nullopt, 500);
+        const QList<CalendarEvent> events =
+            co_await api->calendar().calendarEvents(std::nullopt, 500);
         if (const auto event = MeetingInviteRules::matchingCalendarEvent(
                 meeting, events, QDateTime::currentDateTimeUtc())) {
             if (api)
-                co_await api->confirmCalendarEvent(event->id, *teamId);
+                co_await api->calendar().confirmCalendarEvent(event->id, *teamId);
             co_return QString();
         }
     } catch (...) {
@@ -133,6 +135,6 @@ QCoro::Task<QString> CallPromptService::inviteBot(DetectedMeeting meeting)
     if (!meeting.callUrl || meeting.callUrl->isEmpty())
         throw MeetingInviteError(MeetingInviteError::Kind::NoMeetingLink);
     if (api)
-        co_await api->inviteBot(*teamId, meeting.windowTitle, *meeting.callUrl);
+        co_await api->meetings().inviteBot(*teamId, meeting.windowTitle, *meeting.callUrl);
     co_return QString();
 }

@@ -3,8 +3,8 @@
 
 #include "App/DeepLinks.h"
 
-#include "API/APIClient.h"
 #include "API/APIError.h"
+#include "API/MeetingsApi.h"
 #include "API/Models/MeetingRecords.h"
 #include "App/WindowFocus.h"
 #include "Auth/AuthManager.h"
@@ -70,7 +70,7 @@ QCoro::Task<void> DeepLinks::openMeetingTask(QString uriId, quint64 generation)
     };
 
     try {
-        const ReviewsPage page = co_await m_api->listReviews(*teamId);
+        const ReviewsPage page = co_await m_api->meetings().listReviews(*teamId);
         if (!current())
             co_return;
         for (const Review &review : page.reviews) {
@@ -89,7 +89,7 @@ QCoro::Task<void> DeepLinks::openMeetingTask(QString uriId, quint64 generation)
     std::optional<QString> canonical;
     bool failed = false;
     try {
-        const ReviewDetail detail = co_await m_api->getReview(*teamId, uriId);
+        const ReviewDetail detail = co_await m_api->meetings().getReview(*teamId, uriId);
         if (!current())
             co_return;
         const MeetingRecord record = MeetingRecords::of(detail);

@@ -1,7 +1,7 @@
 #include "App/LiveSnapshotsFollow.h"
 
-#include "API/APIClient.h"
 #include "API/APIError.h"
+#include "API/MeetingsApi.h"
 #include "Auth/AuthManager.h"
 #include "Contracts/LiveSnapshots.h"
 
@@ -22,7 +22,7 @@ QCoro::Task<> lookAtKeptMeetings(QPointer<LiveSnapshots> snapshots, QPointer<API
     for (const QString &uriId : kept) {
         bool finished = false;
         try {
-            const ReviewDetail detail = co_await api->getReview(*team, uriId);
+            const ReviewDetail detail = co_await api->meetings().getReview(*team, uriId);
             // Ready with its transcript, or given up: nothing more will come to wait for.
             finished = (detail.status == ReviewStatus::ready && detail.transcriptFile()) ||
                        detail.status == ReviewStatus::failed ||

@@ -1,6 +1,6 @@
 #include "App/MeetingLinks.h"
 
-#include "API/APIClient.h"
+#include "API/CalendarApi.h"
 #include "Auth/AuthManager.h"
 #include "UI/Kit/Logic/Links.h"
 
@@ -36,9 +36,9 @@ QCoro::Task<> MeetingLinks::run(bool google, QString timeZone, quint64 generatio
         try {
             // g++ 12 miscompiles co_await inside a conditional expression: keep them apart.
             if (google)
-                link = co_await m_api->generateMeetURL(timeZone);
+                link = co_await m_api->calendar().generateMeetURL(timeZone);
             else
-                link = co_await m_api->generateTeamsURL(timeZone);
+                link = co_await m_api->calendar().generateTeamsURL(timeZone);
         } catch (const APIError &error) {
             rejected = error.isAuthFailure();
         } catch (...) {

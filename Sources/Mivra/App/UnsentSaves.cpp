@@ -1,6 +1,6 @@
 #include "App/UnsentSaves.h"
 
-#include "API/APIClient.h"
+#include "API/TranscriptApi.h"
 #include "Auth/AuthManager.h"
 #include "MeetingNotes/NotesSaveKeeper.h"
 #include "MeetingNotes/PrepNotesModel.h"
@@ -25,7 +25,7 @@ Q_LOGGING_CATEGORY(lcUnsentSaves, "mivra.saves")
 namespace {
 
 using Key = SaveKeeperBase::Key;
-using SegmentOp = APIClient::SegmentOp;
+using SegmentOp = TranscriptApi::SegmentOp;
 
 constexpr int formatVersion = 1;
 

@@ -1,6 +1,6 @@
 #include "Auth/AuthManager.h"
 
-#include "API/APIClient.h"
+#include "API/AccountApi.h"
 #include "MivraConnectivity/Connectivity.h"
 #include "Preferences/Config.h"
 #include "Preferences/UserDefaults.h"
@@ -42,7 +42,7 @@ QCoro::Task<AuthInfoOutcome> fetchAuthInfo(APIClient *api, QString token)
 {
     AuthInfoOutcome outcome;
     try {
-        outcome.answer = co_await api->authInfo(token);
+        outcome.answer = co_await api->account().authInfo(token);
     } catch (...) {
         outcome.error = std::current_exception();
     }
@@ -429,7 +429,7 @@ QCoro::Task<void> AuthManager::confirmTeam(QString teamId, qint64 generation, bo
     std::optional<QString> confirmed;
     std::exception_ptr error;
     try {
-        confirmed = co_await m_api->setActiveTeam(teamId);
+        confirmed = co_await m_api->account().setActiveTeam(teamId);
     } catch (...) {
         error = std::current_exception();
     }

@@ -1,6 +1,6 @@
 #include "RecordingAutomation.h"
 
-#include "API/APIClient.h"
+#include "API/MeetingsApi.h"
 #include "Auth/AuthManager.h"
 #include "Contracts/Recorder.h"
 #include "Live/RemoteLiveSession.h"
@@ -356,7 +356,7 @@ QCoro::Task<QList<Review>> RecordingAutomation::fetchBotReviews(QPointer<APIClie
     do {
         if (!api)
             throw std::runtime_error("no service client");
-        const ReviewsPage answer = co_await api->listReviews(teamId, page, statuses);
+        const ReviewsPage answer = co_await api->meetings().listReviews(teamId, page, statuses);
         all.append(answer.reviews);
         page = answer.nextPage;
     } while (page);

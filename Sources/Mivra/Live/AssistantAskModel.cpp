@@ -6,6 +6,8 @@
 #include "Live/AssistantStatusNotes.h"
 
 #include "API/APIError.h"
+#include "API/ActionItemsApi.h"
+#include "API/AssistantApi.h"
 #include "Live/AssistantVoiceListener.h"
 #include "MivraAskText/AskAnswerText.h"
 #include "MivraAssistant/AssistantAskTags.h"
@@ -258,8 +260,8 @@ QCoro::Task<> AssistantAskModel::submit(QString question, QString source,
     std::optional<AssistantAskResponse> response;
     QString failure;
     try {
-        response = co_await api->assistantAsk(teamId, question, brief, source, meeting, chat,
-                                              mentions.mid(0, 10));
+        response = co_await api->assistant().assistantAsk(teamId, question, brief, source, meeting,
+                                                          chat, mentions.mid(0, 10));
     } catch (const APIError &e) {
         failure = e.message;
     } catch (const std::exception &e) {
@@ -354,7 +356,7 @@ QCoro::Task<> AssistantAskModel::fetchChips(quint64 session)
     const std::optional<QString> meeting = m_notes.statusReviewUriId();
     std::optional<AssistantAskContext> context;
     try {
-        context = co_await api->assistantContext(teamId, meeting);
+        context = co_await api->assistant().assistantContext(teamId, meeting);
     } catch (...) {
     }
     // A failed fetch keeps the chips shown; a newer session's are not replaced by an older one's.
@@ -374,7 +376,7 @@ QCoro::Task<bool> AssistantAskModel::setActionItemStatus(QString actionItemId, Q
     const QString teamId = *team;
     QString failure;
     try {
-        co_await api->setActionItemStatus(teamId, actionItemId, status);
+        co_await api->actionItems().setActionItemStatus(teamId, actionItemId, status);
     } catch (const APIError &e) {
         failure = e.message.isEmpty() ? u"request failed"_s : e.message;
     } catch (const std::exception &e) {

@@ -1,6 +1,9 @@
 #include "Live/AssistantBriefingModel.h"
 
 #include "API/APIError.h"
+#include "API/ActionItemsApi.h"
+#include "API/AssistantApi.h"
+#include "API/MeetingsApi.h"
 #include "Live/AssistantFeedModel.h"
 #include "Live/AssistantStatusNotes.h"
 #include "Live/AssistantTuning.h"
@@ -57,7 +60,7 @@ QCoro::Task<QList<ActionItem>> workspaceActionItems(QPointer<APIClient> api, QSt
 {
     try {
         if (api)
-            co_return co_await api->getActionItems(teamId);
+            co_return co_await api->actionItems().getActionItems(teamId);
     } catch (...) {
     }
     co_return QList<ActionItem>();
@@ -68,8 +71,8 @@ QCoro::Task<QList<Review>> recentReadyMeetings(QPointer<APIClient> api, QString 
 {
     try {
         if (api)
-            co_return (
-                co_await api->listReviews(teamId, std::nullopt, u"ready"_s, std::nullopt, since))
+            co_return (co_await api->meetings().listReviews(teamId, std::nullopt, u"ready"_s,
+                                                            std::nullopt, since))
                 .reviews;
     } catch (...) {
     }
@@ -248,7 +251,7 @@ QCoro::Task<> AssistantBriefingModel::refreshStartupBriefing(QString teamId)
     const QString brief = m_contextBrief;
     std::optional<AssistantBriefingResponse> response;
     try {
-        response = co_await api->assistantBriefing(teamId, meeting, brief);
+        response = co_await api->assistant().assistantBriefing(teamId, meeting, brief);
     } catch (const APIError &e) {
         qCWarning(lcAssistant).noquote() << "MeetingAssistant briefing failed:" << e.message;
     } catch (const std::exception &e) {

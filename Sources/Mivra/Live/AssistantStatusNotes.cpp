@@ -1,5 +1,6 @@
 #include "Live/AssistantStatusNotes.h"
 
+#include "API/AssistantApi.h"
 #include "Live/AssistantFeedModel.h"
 #include "MivraAssistant/AssistantStatusReport.h"
 
@@ -154,7 +155,7 @@ QCoro::Task<> AssistantStatusNotes::sendFindings(QString teamId, QString reviewU
     if (!api)
         co_return;
     try {
-        co_await api->upsertAssistantFindings(teamId, reviewUriId, drafts);
+        co_await api->assistant().upsertAssistantFindings(teamId, reviewUriId, drafts);
     } catch (...) {
         // The next rewrite of the status section sends the whole list again.
     }

@@ -1,6 +1,7 @@
 #include "CloudBrain.h"
 
 #include "API/APIError.h"
+#include "API/AssistantApi.h"
 #include "MivraAssistantEngine/AssistantPromptBuilder.h"
 
 CloudBrain::CloudBrain(APIClient *api, QString teamId, QString reviewUriId,
@@ -14,7 +15,7 @@ QCoro::Task<AssistantTickOutput> CloudBrain::tick(AssistantTickInput input)
 {
     if (!m_api)
         throw std::runtime_error("no service client");
-    const AssistantTickResponse response = co_await m_api->assistantTick(
+    const AssistantTickResponse response = co_await m_api->assistant().assistantTick(
         m_teamId, m_reviewUriId, m_cursor, input.contextBrief, input.responsibilityTopics,
         input.openTeamTasks, input.allowUnnamedAsked, input.allowedKinds);
     if (response.cursor)

@@ -1,5 +1,6 @@
 #include "MeetingAssistantModel.h"
 
+#include "API/MeetingsApi.h"
 #include "MivraAssistant/AssistantContext.h"
 #include "MivraAssistant/AssistantSeatProfile.h"
 #include "MivraAssistant/AssistantStatusReport.h"
@@ -173,7 +174,7 @@ QCoro::Task<bool> MeetingAssistantModel::prepareSessionContext(quint64 session)
     const QString teamId = *team;
     std::optional<ReviewDetail> details;
     try {
-        details = co_await api->getReview(teamId, id);
+        details = co_await api->meetings().getReview(teamId, id);
     } catch (...) {
     }
     if (!self || session != m_call.session || !details)

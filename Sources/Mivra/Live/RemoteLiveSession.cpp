@@ -1,6 +1,6 @@
 #include "RemoteLiveSession.h"
 
-#include "API/APIClient.h"
+#include "API/TranscriptApi.h"
 #include "Look/Colors.h"
 #include "UI/LiveViews/LiveSummaryModel.h"
 #include "UI/LiveViews/LiveTranscriptModel.h"
@@ -104,7 +104,7 @@ QCoro::Task<> RemoteLiveSession::speakerListLoop(quint64 generation, QPointer<AP
     QPointer<RemoteLiveSession> self(this);
     while (self && generation == self->m_generation && api) {
         try {
-            co_await api->speakerStats(teamId, reviewUriId);
+            co_await api->transcript().speakerStats(teamId, reviewUriId);
         } catch (...) {
             // Only enriches the call: a failure waits for the next turn.
         }

@@ -6,6 +6,10 @@
 #include "MeetingDetail/MeetingDetailActions.h"
 
 #include "API/APIError.h"
+#include "API/ActionItemsApi.h"
+#include "API/AssistantApi.h"
+#include "API/MeetingsApi.h"
+#include "API/TranscriptApi.h"
 #include "MivraMeetingSettings/MeetingSettings.h"
 
 using namespace Qt::StringLiterals;
@@ -51,7 +55,7 @@ QCoro::Task<bool> MeetingDetailActions::reloadActionItems(QString team, Epoch ep
         co_return false;
     const quint64 ticket = s.lists().sendItemRead();
     try {
-        const QList<ActionItem> items = co_await api->getActionItems(team);
+        const QList<ActionItem> items = co_await api->actionItems().getActionItems(team);
         if (!self || !s.current(epoch))
             co_return false;
         s.lists().publishActionItems(ticket, items, s.review().id);
@@ -103,7 +107,8 @@ QCoro::Task<void> MeetingDetailActions::toggleById(QString itemId,
     if (!call.ready())
         co_return;
     try {
-        co_await call.api->patchActionItem(call.team, itemId, toggled(currentStatus), sortOrder);
+        co_await call.api->actionItems().patchActionItem(call.team, itemId, toggled(currentStatus),
+                                                         sortOrder);
     } catch (...) {
         call.fail(std::current_exception());
         co_return;
@@ -151,13 +156,13 @@ QCoro::Task<void> MeetingDetailActions::refreshSummary()
 
     // Issued together, applied in the order detail, summary, action items. The summary is the
     // shown version's, and only the newest read of it applies.
-    auto detailTask = call.api->getReview(call.team, uriId);
+    auto detailTask = call.api->meetings().getReview(call.team, uriId);
     const quint64 summaryTicket = ++m_summarySent;
     const std::optional<QString> version = s.selectedVersionId();
     auto summaryTask =
         m_fetch.fetchSummary(s.detail().value_or(ReviewDetail()), s.selectedVersion());
     const quint64 itemsTicket = s.lists().sendItemRead();
-    auto itemsTask = call.api->getActionItems(call.team);
+    auto itemsTask = call.api->actionItems().getActionItems(call.team);
     try {
         ReviewDetail detail = co_await std::move(detailTask);
         if (!valid())
@@ -219,8 +224,8 @@ QCoro::Task<void> MeetingDetailActions::approve(SpeakerSuggestion suggestion,
         candidateId = candidate->id;
     AssignSpeakerResult result;
     try {
-        result = co_await call.api->approveSpeakerSuggestion(call.team, uriId, suggestion.id,
-                                                             candidateId);
+        result = co_await call.api->transcript().approveSpeakerSuggestion(
+            call.team, uriId, suggestion.id, candidateId);
     } catch (...) {
         call.fail(std::current_exception());
         co_return;
@@ -258,8 +263,8 @@ QCoro::Task<void> MeetingDetailActions::dismissSuggestion(SpeakerSuggestion sugg
     lists.setSpeakerSuggestions(
         L::without(lists.speakerSuggestions(), &SpeakerSuggestion::id, suggestion.id));
     try {
-        co_await call.api->dismissSpeakerSuggestion(call.team, m_state.review().uriId,
-                                                    suggestion.id);
+        co_await call.api->transcript().dismissSpeakerSuggestion(call.team, m_state.review().uriId,
+                                                                 suggestion.id);
     } catch (...) {
         const std::exception_ptr failure = std::current_exception();
         if (!call.live())
@@ -288,8 +293,8 @@ QCoro::Task<bool> MeetingDetailActions::linkSpeaker(QString label, std::optional
     const std::optional<QString> sentName = name;
     AssignSpeakerResult result;
     try {
-        result = co_await call.api->assignSpeaker(call.team, m_state.review().uriId, label, userId,
-                                                  contactId, email, sentName);
+        result = co_await call.api->transcript().assignSpeaker(
+            call.team, m_state.review().uriId, label, userId, contactId, email, sentName);
     } catch (...) {
         call.fail(std::current_exception());
         co_return false;
@@ -331,7 +336,8 @@ QCoro::Task<void> MeetingDetailActions::dismissAssistantFinding(AssistantFinding
         L::without(lists.assistantFindings(), &AssistantFinding::id, finding.id));
     std::exception_ptr dismissRefused;
     try {
-        co_await call.api->dismissAssistantFinding(call.team, m_state.review().uriId, finding.id);
+        co_await call.api->assistant().dismissAssistantFinding(call.team, m_state.review().uriId,
+                                                               finding.id);
     } catch (const APIError &error) {
         // The service no longer holds it: nothing to put back.
         if (error.status == 404)
@@ -363,8 +369,8 @@ MeetingDetailActions::classifyAssistantFinding(AssistantFinding finding)
         co_return std::nullopt;
     AssistantFinding updated;
     try {
-        updated = co_await call.api->classifyAssistantFinding(call.team, m_state.review().uriId,
-                                                              finding.id);
+        updated = co_await call.api->assistant().classifyAssistantFinding(
+            call.team, m_state.review().uriId, finding.id);
     } catch (...) {
         call.fail(std::current_exception());
         co_return std::nullopt;
@@ -388,8 +394,8 @@ QCoro::Task<void> MeetingDetailActions::convertAssistantFinding(AssistantFinding
     if (!call.ready())
         co_return;
     try {
-        co_await call.api->convertAssistantFinding(call.team, m_state.review().uriId, finding.id,
-                                                   std::optional<QString>(text));
+        co_await call.api->assistant().convertAssistantFinding(
+            call.team, m_state.review().uriId, finding.id, std::optional<QString>(text));
     } catch (...) {
         call.fail(std::current_exception());
         co_return;
@@ -412,7 +418,7 @@ QCoro::Task<bool> MeetingDetailActions::updateTitle(QString title)
     ReviewEditPayload payload;
     payload.title = title;
     try {
-        co_await call.api->editReview(call.team, m_state.review().uriId, payload);
+        co_await call.api->meetings().editReview(call.team, m_state.review().uriId, payload);
     } catch (...) {
         call.fail(std::current_exception());
         co_return false;
@@ -442,7 +448,7 @@ QCoro::Task<void> MeetingDetailActions::updateStyle(QString style)
     ReviewEditPayload payload;
     payload.style = style;
     try {
-        co_await call.api->editReview(call.team, s.review().uriId, payload);
+        co_await call.api->meetings().editReview(call.team, s.review().uriId, payload);
     } catch (...) {
         if (!call.live())
             co_return;
@@ -466,7 +472,7 @@ QCoro::Task<bool> MeetingDetailActions::deleteMeeting()
     if (!call.ready())
         co_return false;
     try {
-        co_await call.api->cancelReview(call.team, m_state.review().uriId);
+        co_await call.api->meetings().cancelReview(call.team, m_state.review().uriId);
     } catch (...) {
         call.fail(std::current_exception());
         co_return false;

@@ -1,6 +1,8 @@
 #include "MeetingDetail/MeetingDetailFetch.h"
 
 #include "API/APIError.h"
+#include "API/FilesApi.h"
+#include "API/LiveApi.h"
 
 using namespace Qt::StringLiterals;
 using LiveSource = MeetingDetailState::LiveSource;
@@ -22,13 +24,13 @@ MeetingDetailFetch::fetchSummary(ReviewDetail detail, std::optional<MeetingVersi
     const std::optional<MeetingVersion> pinned = m_state.pinnedVersion();
     if (m_state.liveSource() == LiveSource::None && version && pinned &&
         version->id != pinned->id && version->summaryFile && version->summaryFile->uploadId) {
-        const QString token = co_await api->downloadToken(detail.uriId);
+        const QString token = co_await api->files().downloadToken(detail.uriId);
         if (!api)
             co_return std::nullopt;
-        co_return co_await api->summaryFile(*version->summaryFile->uploadId,
-                                            version->summaryFile->id, token);
+        co_return co_await api->files().summaryFile(*version->summaryFile->uploadId,
+                                                    version->summaryFile->id, token);
     }
-    co_return co_await api->getSummary(team, detail.uriId);
+    co_return co_await api->live().getSummary(team, detail.uriId);
 }
 
 QCoro::Task<std::optional<LiveSummaryContent>>
@@ -66,14 +68,15 @@ QCoro::Task<bool> MeetingDetailFetch::loadTranscript(ReviewDetail detail,
 
     TranscriptFilePayload payload;
     try {
-        const QString token = co_await api->downloadToken(detail.uriId);
+        const QString token = co_await api->files().downloadToken(detail.uriId);
         if (stale() || !api)
             co_return false;
         // A named list: a temporary made in the co_await's own expression is not safe here.
         QList<ReviewTranscriptBlock> layout;
         if (file->metadata && file->metadata->blocks)
             layout = *file->metadata->blocks;
-        payload = co_await api->transcriptFile(*file->uploadId, file->id, token, std::move(layout));
+        payload = co_await api->files().transcriptFile(*file->uploadId, file->id, token,
+                                                       std::move(layout));
     } catch (...) {
         const std::exception_ptr failure = std::current_exception();
         if (stale() || describeFailure(failure).isCancelled)

@@ -5,6 +5,13 @@
 #include "MeetingDetail/MeetingDetailLoad.h"
 
 #include "API/APIError.h"
+#include "API/AccountApi.h"
+#include "API/ActionItemsApi.h"
+#include "API/AssistantApi.h"
+#include "API/LiveApi.h"
+#include "API/MeetingsApi.h"
+#include "API/TopicsApi.h"
+#include "API/TranscriptApi.h"
 
 #include <utility>
 
@@ -90,7 +97,7 @@ QCoro::Task<void> MeetingDetailLoad::load()
         fetched = std::move(given);
     } else {
         try {
-            fetched = co_await api->getReview(team, review.uriId);
+            fetched = co_await api->meetings().getReview(team, review.uriId);
         } catch (const MergedReviewRedirectError &merged) {
             redirect = merged.canonicalReviewUriId;
             failure = std::current_exception();
@@ -159,12 +166,12 @@ QCoro::Task<void> MeetingDetailLoad::load()
     auto summaryTask = m_fetch.loadSummary(detail, version);
     MeetingDetailLists &lists = s.lists();
     const quint64 itemsTicket = lists.sendItemRead();
-    auto itemsTask = attempt(api->getActionItems(team));
-    auto statsTask = attempt(api->speakerStatsWithFeatures(team, review.uriId));
-    auto teamTask = attempt(api->getTeamDetail(team));
-    auto suggestionsTask = attempt(api->speakerSuggestions(team, review.uriId));
-    auto findingsTask = attempt(api->getAssistantFindings(team, review.uriId));
-    auto hitsTask = attempt(api->topicHits(team, review.uriId));
+    auto itemsTask = attempt(api->actionItems().getActionItems(team));
+    auto statsTask = attempt(api->transcript().speakerStatsWithFeatures(team, review.uriId));
+    auto teamTask = attempt(api->account().getTeamDetail(team));
+    auto suggestionsTask = attempt(api->transcript().speakerSuggestions(team, review.uriId));
+    auto findingsTask = attempt(api->assistant().getAssistantFindings(team, review.uriId));
+    auto hitsTask = attempt(api->topics().topicHits(team, review.uriId));
 
     const std::optional<LiveSummaryContent> summary = co_await std::move(summaryTask);
     if (!valid())
@@ -307,7 +314,7 @@ QCoro::Task<void> MeetingDetailLoad::loadPersistedLiveFallback(QString team, Epo
     QPointer<APIClient> api = s.api();
     const QString uriId = s.review().uriId;
     try {
-        const LiveTranscriptData data = co_await api->liveTranscript(team, uriId, u"0"_s);
+        const LiveTranscriptData data = co_await api->live().liveTranscript(team, uriId, u"0"_s);
         if (!self || !s.current(epoch))
             co_return;
         QList<LiveTranscriptSegmentData> segments = data.segments;
@@ -321,7 +328,7 @@ QCoro::Task<void> MeetingDetailLoad::loadPersistedLiveFallback(QString team, Epo
         co_return;
     s.setFinalSummaryState(FinalSummaryState::Processing);
     try {
-        const LiveSummaryData live = co_await api->liveSummary(team, uriId);
+        const LiveSummaryData live = co_await api->live().liveSummary(team, uriId);
         if (!self || !s.current(epoch))
             co_return;
         s.applyLiveSummary(live.summary);
@@ -374,7 +381,7 @@ QCoro::Task<void> MeetingDetailLoad::pinSelectedVersion()
         co_return;
     const Epoch epoch = s.epoch();
     try {
-        co_await api->pinVersion(team, s.review().uriId, version->transcriptFile.id);
+        co_await api->meetings().pinVersion(team, s.review().uriId, version->transcriptFile.id);
     } catch (...) {
         if (self && s.current(epoch))
             s.reportFailure(std::current_exception());
@@ -398,8 +405,8 @@ QCoro::Task<void> MeetingDetailLoad::selectRecording(QString recordingId)
     auto live = [&] { return self && s.current(epoch); };
     setSelectingRecordingId(recordingId);
     try {
-        const APIClient::SelectPrimaryRecordingResult result =
-            co_await api->selectPrimaryRecording(team, s.review().uriId, recordingId);
+        const MeetingsApi::SelectPrimaryRecordingResult result =
+            co_await api->meetings().selectPrimaryRecording(team, s.review().uriId, recordingId);
         if (!live())
             co_return;
         s.setSelectedVersionId(std::nullopt);

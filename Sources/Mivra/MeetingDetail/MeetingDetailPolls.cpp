@@ -6,6 +6,10 @@
 #include "MeetingDetail/MeetingDetailPolls.h"
 
 #include "API/APIError.h"
+#include "API/ActionItemsApi.h"
+#include "API/LiveApi.h"
+#include "API/MeetingsApi.h"
+#include "API/TopicsApi.h"
 
 #include <algorithm>
 
@@ -97,7 +101,7 @@ QCoro::Task<bool> MeetingDetailPolls::statusStep(Run run, Epoch epoch)
         co_return false;
     std::optional<ReviewDetail> fetched;
     try {
-        fetched = co_await api->getReview(team, m_state.review().uriId);
+        fetched = co_await api->meetings().getReview(team, m_state.review().uriId);
     } catch (...) {
         // Failures and merged meetings: try again after the next pause.
     }
@@ -145,7 +149,7 @@ QCoro::Task<bool> MeetingDetailPolls::fetchLiveTranscript(QString team, QString 
     const quint64 round = m_liveRound;
     if (!api)
         co_return false;
-    const LiveTranscriptData data = co_await api->liveTranscript(team, uriId, m_liveCursor);
+    const LiveTranscriptData data = co_await api->live().liveTranscript(team, uriId, m_liveCursor);
     if (!self || !m_state.current(epoch) || round != m_liveRound)
         co_return false;
     m_liveSegments += data.segments;
@@ -191,7 +195,7 @@ QCoro::Task<void> MeetingDetailPolls::fetchLiveSummary(QString team, QString uri
     const quint64 round = m_liveRound;
     if (!api)
         co_return;
-    const LiveSummaryData live = co_await api->liveSummary(team, uriId);
+    const LiveSummaryData live = co_await api->live().liveSummary(team, uriId);
     if (!self || !m_state.current(epoch) || round != m_liveRound)
         co_return;
     m_state.applyLiveSummary(live.summary);
@@ -256,7 +260,7 @@ QCoro::Task<bool> MeetingDetailPolls::topicHitStep(Run run, Epoch epoch, QString
     if (!api)
         co_return false;
     // A failure keeps the last good hits.
-    const TopicHits hits = co_await api->topicHits(team, uriId);
+    const TopicHits hits = co_await api->topics().topicHits(team, uriId);
     if (!self || !run.current() || !m_state.current(epoch))
         co_return false;
     m_state.lists().setTopicHits(hits);
@@ -273,7 +277,7 @@ QCoro::Task<bool> MeetingDetailPolls::refreshTopicHits()
     if (!api || team.isEmpty() || uriId.isEmpty())
         co_return false;
     try {
-        const TopicHits hits = co_await api->topicHits(team, uriId);
+        const TopicHits hits = co_await api->topics().topicHits(team, uriId);
         if (!self || !m_state.current(epoch))
             co_return false;
         m_state.lists().setTopicHits(hits);
@@ -317,7 +321,7 @@ QCoro::Task<bool> MeetingDetailPolls::pollFinalAssets(Run run, Epoch epoch)
         co_return true;
     auto running = [&] { return self && run.current() && s.current(epoch); };
     // A failure here goes to the loop's failure handler.
-    const ReviewDetail detail = co_await api->getReview(team, s.review().uriId);
+    const ReviewDetail detail = co_await api->meetings().getReview(team, s.review().uriId);
     if (!running())
         co_return true;
     s.setDetail(detail);
@@ -337,7 +341,7 @@ QCoro::Task<bool> MeetingDetailPolls::pollFinalAssets(Run run, Epoch epoch)
             MeetingDetailLists &lists = s.lists();
             const quint64 ticket = lists.sendItemRead();
             try {
-                const QList<ActionItem> items = co_await api->getActionItems(team);
+                const QList<ActionItem> items = co_await api->actionItems().getActionItems(team);
                 if (!running())
                     co_return true;
                 lists.publishActionItems(ticket, items, s.review().id);

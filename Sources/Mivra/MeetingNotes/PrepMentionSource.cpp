@@ -1,6 +1,6 @@
 #include "MeetingNotes/PrepMentionSource.h"
 
-#include "API/APIClient.h"
+#include "API/AssistantApi.h"
 #include "Auth/AuthManager.h"
 #include "MivraMeetingDisplay/WebAddresses.h"
 #include "Preferences/Config.h"
@@ -80,7 +80,7 @@ QCoro::Task<void> PrepMentionSource::load()
     auto peopleTask = [](QPointer<APIClient> api, QString teamId) -> QCoro::Task<QList<AskPerson>> {
         try {
             if (api)
-                co_return co_await api->askPeople(teamId);
+                co_return co_await api->assistant().askPeople(teamId);
         } catch (...) {
         }
         co_return {};
@@ -88,7 +88,7 @@ QCoro::Task<void> PrepMentionSource::load()
     auto meetingsTask = [](QPointer<APIClient> api, QString teamId) -> QCoro::Task<QList<Review>> {
         try {
             if (api)
-                co_return co_await api->askableMeetings(teamId);
+                co_return co_await api->assistant().askableMeetings(teamId);
         } catch (...) {
         }
         co_return {};

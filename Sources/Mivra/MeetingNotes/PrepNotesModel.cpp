@@ -4,8 +4,8 @@
 #include "MeetingNotes/NotesEventReader.h"
 #include "MeetingNotes/NotesText.h"
 
-#include "API/APIClient.h"
 #include "API/APIError.h"
+#include "API/NotesApi.h"
 #include "API/NotesStream.h"
 #include "API/SignalWait.h"
 #include "Auth/AuthManager.h"
@@ -264,7 +264,8 @@ QCoro::Task<void> PrepNotesModel::load(QString reviewUriId)
     const Stamp s = stamp();
     const Token token = beginLoad();
     try {
-        NotesSnapshot snapshot = co_await m_api->getNotes(*team, reviewUriId, queryValue(s.scope));
+        NotesSnapshot snapshot =
+            co_await m_api->notes().getNotes(*team, reviewUriId, queryValue(s.scope));
         if (!self || !stillCurrent(s))
             co_return;
         setBlocks(sortedBlocks(std::move(snapshot.blocks)));
@@ -457,7 +458,7 @@ QCoro::Task<bool> PrepNotesModel::performFlush(QString reviewUriId)
         std::exception_ptr failure;
         try {
             const NotesSnapshot snapshot =
-                co_await api->getNotes(*team, reviewUriId, queryValue(s.scope));
+                co_await api->notes().getNotes(*team, reviewUriId, queryValue(s.scope));
             if (!self || !stillCurrent(s))
                 co_return false;
             adopt(snapshot, m_rendered);
@@ -486,8 +487,8 @@ QCoro::Task<bool> PrepNotesModel::performFlush(QString reviewUriId)
     std::exception_ptr failure;
     for (qsizetype from = 0; from < patches.size(); from += batchSize) {
         try {
-            reply = co_await api->patchNotes(*team, reviewUriId, patches.mid(from, batchSize),
-                                             queryValue(s.scope));
+            reply = co_await api->notes().patchNotes(
+                *team, reviewUriId, patches.mid(from, batchSize), queryValue(s.scope));
         } catch (...) {
             failure = std::current_exception();
         }
@@ -516,7 +517,7 @@ QCoro::Task<bool> PrepNotesModel::performFlush(QString reviewUriId)
         co_return false;
     try {
         const NotesSnapshot snapshot =
-            co_await api->getNotes(*team, reviewUriId, queryValue(s.scope));
+            co_await api->notes().getNotes(*team, reviewUriId, queryValue(s.scope));
         if (!self || !stillCurrent(s))
             co_return false;
         adopt(snapshot, m_rendered);
@@ -574,8 +575,8 @@ QCoro::Task<void> PrepNotesModel::streamOnce(quint64 liveGeneration, QString rev
     std::unique_ptr<NotesStream> stream;
     try {
         // The address carries the session token: neither it nor the error's address is logged.
-        stream = co_await m_api->notesStream(*team, reviewUriId, m_cursor.value_or(u"0"_s),
-                                             queryValue(m_scope));
+        stream = co_await m_api->notes().notesStream(*team, reviewUriId, m_cursor.value_or(u"0"_s),
+                                                     queryValue(m_scope));
     } catch (...) {
         co_return;
     }
@@ -628,7 +629,7 @@ QCoro::Task<void> PrepNotesModel::checkPatchLog(QString reviewUriId)
     const Stamp s = stamp();
     bool refresh = false;
     try {
-        const NotePatchesPage page = co_await m_api->notePatches(
+        const NotePatchesPage page = co_await m_api->notes().notePatches(
             *team, reviewUriId, m_cursor.value_or(u"0"_s), queryValue(s.scope));
         if (!self || !stillCurrent(s) || page.patches.isEmpty())
             co_return;
@@ -660,7 +661,7 @@ QCoro::Task<void> PrepNotesModel::refreshFromServer(QString reviewUriId)
         const quint64 revision = m_snapshotRevision;
         NotesSnapshot snapshot;
         try {
-            snapshot = co_await m_api->getNotes(*team, reviewUriId, queryValue(s.scope));
+            snapshot = co_await m_api->notes().getNotes(*team, reviewUriId, queryValue(s.scope));
         } catch (...) {
             co_return;
         }

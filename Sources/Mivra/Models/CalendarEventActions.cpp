@@ -1,6 +1,7 @@
 #include "Models/CalendarEventActions.h"
 
 #include "API/APIError.h"
+#include "API/CalendarApi.h"
 #include "MivraMeetingSettings/MeetingSettings.h"
 
 CalendarEventActions::CalendarEventActions(QObject *parent) : QObject(parent) {}
@@ -94,7 +95,7 @@ QCoro::Task<void> CalendarEventActions::run(CalendarEvent event, QString teamId,
     std::exception_ptr failure;
     try {
         const QString id = event.id;
-        co_await m_api->confirmCalendarEvent(id, teamId, applyToSeries);
+        co_await m_api->calendar().confirmCalendarEvent(id, teamId, applyToSeries);
     } catch (...) {
         failure = std::current_exception();
     }

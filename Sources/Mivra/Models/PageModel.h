@@ -5,7 +5,7 @@
 //
 //     const PageModel::Token token = beginLoad();
 //     try {
-//         auto page = co_await api->listReviews(teamId());
+//         auto page = co_await api->meetings().listReviews(teamId());
 //         if (!self || !applies(token)) // gone, superseded, cancelled or another workspace
 //             co_return;
 //         m_rows = ...;

@@ -1,6 +1,7 @@
 #include "Notifications/BackgroundNotifier.h"
 
-#include "API/APIClient.h"
+#include "API/CalendarApi.h"
+#include "API/MeetingsApi.h"
 #include "Auth/AuthManager.h"
 #include "Notifications/AppNotifier.h"
 #include "Preferences/DesktopPrefs.h"
@@ -92,7 +93,7 @@ QCoro::Task<void> BackgroundNotifier::remindUpcomingEvents()
     QPointer<BackgroundNotifier> self(this);
     QList<CalendarEvent> events;
     try {
-        events = co_await m_api->calendarEvents(true, 15);
+        events = co_await m_api->calendar().calendarEvents(true, 15);
     } catch (...) {
         events.clear(); // a failed request counts as no upcoming events
     }
@@ -148,7 +149,7 @@ QCoro::Task<void> BackgroundNotifier::reportBotJoinFailures()
         co_return;
     ReviewsPage page;
     try {
-        page = co_await m_api->listReviews(*teamId);
+        page = co_await m_api->meetings().listReviews(*teamId);
     } catch (...) {
         co_return;
     }

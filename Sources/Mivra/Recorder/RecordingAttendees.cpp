@@ -1,6 +1,6 @@
 #include "Recorder/RecordingAttendees.h"
 
-#include "API/APIClient.h"
+#include "API/CalendarApi.h"
 
 #include <cmath>
 #include <limits>
@@ -95,7 +95,7 @@ QCoro::Task<> RecordingAttendees::lookUpTask(std::optional<QString> url, quint64
     try {
         const std::optional<bool> anyTime;
         const std::optional<qint64> limit = eventLimit;
-        events = co_await api->calendarEvents(anyTime, limit);
+        events = co_await api->calendar().calendarEvents(anyTime, limit);
     } catch (...) {
         co_return; // no attendees is the answer to any failure
     }

@@ -1,7 +1,8 @@
 #include "Recorder/RecordingController.h"
 
-#include "API/APIClient.h"
 #include "API/APIError.h"
+#include "API/MeetingsApi.h"
+#include "API/UploadsApi.h"
 #include "Auth/AuthManager.h"
 #include "Recorder/RecorderLiveFeeds.h"
 #include "Recording/LiveAudioStreamer.h"
@@ -186,12 +187,12 @@ QCoro::Task<> RecordingController::forgetOnService(QPointer<APIClient> api, QStr
     // Errors are ignored: the recording is given up either way.
     try {
         if (api && uploadUriId)
-            co_await api->deleteUpload(teamId, *uploadUriId);
+            co_await api->uploads().deleteUpload(teamId, *uploadUriId);
     } catch (...) {
     }
     try {
         if (api && reviewUriId)
-            co_await api->cancelReview(teamId, *reviewUriId, QStringLiteral("capture"));
+            co_await api->meetings().cancelReview(teamId, *reviewUriId, QStringLiteral("capture"));
     } catch (...) {
     }
 }

@@ -1,6 +1,6 @@
 #include "Recorder/RecordingNotes.h"
 
-#include "API/APIClient.h"
+#include "API/NotesApi.h"
 
 #include <QDateTime>
 #include <QTimer>
@@ -87,7 +87,7 @@ QCoro::Task<> RecordingNotes::sendTask(quint64 id)
     try {
         // The block id stays the same on every try, so a retry of a note that did arrive only
         // writes the same block again.
-        co_await api->patchNotes(*note.teamId, *note.reviewUriId, patches);
+        co_await api->notes().patchNotes(*note.teamId, *note.reviewUriId, patches);
         sent = true;
     } catch (...) {
     }

@@ -1,8 +1,9 @@
 // The start of a recording: sign-in check, the meeting and the upload with the service, the local
 // files, the live socket, the captures and the timers; and the undo of a start that failed.
 
-#include "API/APIClient.h"
 #include "API/APIError.h"
+#include "API/MeetingsApi.h"
+#include "API/UploadsApi.h"
 #include "Auth/AuthManager.h"
 #include "Recorder/RecorderDisk.h"
 #include "Recorder/RecorderErrors.h"
@@ -60,14 +61,15 @@ QCoro::Task<> RecordingController::startSession(quint64 generation)
         std::optional<QString> reviewLink;
         if (!m_sessionCallLink.isEmpty())
             reviewLink = m_sessionCallLink;
-        const InitReviewData review = co_await api->initReview(*teamId, title, reviewLink);
+        const InitReviewData review =
+            co_await api->meetings().initReview(*teamId, title, reviewLink);
         if (stale()) {
             forgetOnService(api, *teamId, std::nullopt, review.uriId);
             co_return;
         }
-        const InitUploadData upload =
-            co_await api->initUpload(*teamId, review.id, title, QStringLiteral("recording.wav"),
-                                     QStringLiteral("audio/wav"));
+        const InitUploadData upload = co_await api->uploads().initUpload(
+            *teamId, review.id, title, QStringLiteral("recording.wav"),
+            QStringLiteral("audio/wav"));
         if (stale()) {
             forgetOnService(api, *teamId, upload.uriId, review.uriId);
             co_return;

@@ -2,8 +2,10 @@
 // file and the upload closed with the service and the recording completed, with a wait for proof
 // when the completion was cut off.
 
-#include "API/APIClient.h"
 #include "API/APIError.h"
+#include "API/LiveApi.h"
+#include "API/MeetingsApi.h"
+#include "API/UploadsApi.h"
 #include "Auth/AuthManager.h"
 #include "MivraUploadCompletion/UploadCompletionPolicy.h"
 #include "Recorder/RecorderDisk.h"
@@ -85,15 +87,15 @@ QCoro::Task<> RecordingController::stopSession(quint64 generation)
                 co_return;
             m_transfer->setUploadedBytes(pump->uploadedBytes());
         }
-        co_await api->finalizeFile(*teamId, *uploadUriId, *fileId);
+        co_await api->uploads().finalizeFile(*teamId, *uploadUriId, *fileId);
         if (stale())
             co_return;
-        co_await api->finalizeUpload(*teamId, *uploadUriId);
+        co_await api->uploads().finalizeUpload(*teamId, *uploadUriId);
         if (stale())
             co_return;
         std::exception_ptr completionError;
         try {
-            meetingId = co_await api->completeRecording(
+            meetingId = co_await api->uploads().completeRecording(
                 *teamId, *uploadUriId, *fileId,
                 m_startedAt.value_or(QDateTime::currentDateTimeUtc()), {});
         } catch (...) {
@@ -180,7 +182,8 @@ QCoro::Task<bool> RecordingController::waitForServerRecording(quint64 generation
         if (!self || !self->current(generation) || !self->m_api)
             co_return false;
         try {
-            const ReviewDetail review = co_await self->m_api->getReview(teamId, reviewUriId);
+            const ReviewDetail review =
+                co_await self->m_api->meetings().getReview(teamId, reviewUriId);
             const bool past = review.status == ReviewStatus::recorded ||
                               review.status == ReviewStatus::transcribing ||
                               review.status == ReviewStatus::transcribed ||
@@ -209,7 +212,7 @@ QCoro::Task<> RecordingController::fetchLiveContent(quint64 generation, QString 
         co_return;
     try {
         const LiveTranscriptData transcript =
-            co_await api->liveTranscript(teamId, reviewUriId, QString());
+            co_await api->live().liveTranscript(teamId, reviewUriId, QString());
         if (!self || !self->current(generation))
             co_return;
         const QList<LiveTranscriptSegmentData> interims = transcript.interimSegments.value_or(
@@ -223,7 +226,7 @@ QCoro::Task<> RecordingController::fetchLiveContent(quint64 generation, QString 
     if (!self || !api)
         co_return;
     try {
-        const LiveSummaryData summary = co_await api->liveSummary(teamId, reviewUriId);
+        const LiveSummaryData summary = co_await api->live().liveSummary(teamId, reviewUriId);
         if (!self || !self->current(generation))
             co_return;
         if (summary.summary)

@@ -1,7 +1,7 @@
 #include "Recording/LiveAudioStreamer.h"
 
-#include "API/APIClient.h"
 #include "API/APIError.h"
+#include "API/LiveApi.h"
 
 #include <QCoro/QCoroTimer>
 #include <QJsonArray>
@@ -78,7 +78,7 @@ LiveAudioStreamer::requestSession(QPointer<APIClient> api, QString teamId, QStri
     if (!api)
         co_return outcome;
     try {
-        outcome.session = co_await api->liveSession(teamId, reviewUriId);
+        outcome.session = co_await api->live().liveSession(teamId, reviewUriId);
     } catch (const APIError &error) {
         outcome.serviceError = true;
         outcome.status = int(error.status);

@@ -1,7 +1,7 @@
 #include "Recording/UploadPump.h"
 
-#include "API/APIClient.h"
 #include "API/APIError.h"
+#include "API/UploadsApi.h"
 
 #include <QCoro/QCoroTimer>
 #include <QFile>
@@ -126,7 +126,7 @@ QCoro::Task<> UploadPump::uploadWithRetry(QByteArray chunk, qint64 index)
         try {
             if (!m_api)
                 throw APIError(0, QStringLiteral("upload_failed"), QStringLiteral("No service"));
-            co_await m_api->uploadChunk(m_teamId, m_uploadUriId, m_fileId, index, chunk);
+            co_await m_api->uploads().uploadChunk(m_teamId, m_uploadUriId, m_fileId, index, chunk);
             if (self)
                 m_throttleMs = 0;
             co_return;

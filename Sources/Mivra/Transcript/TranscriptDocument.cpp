@@ -1,6 +1,10 @@
 #include "Transcript/TranscriptDocument.h"
 
 #include "API/APIError.h"
+#include "API/AccountApi.h"
+#include "API/FilesApi.h"
+#include "API/MeetingsApi.h"
+#include "API/TranscriptApi.h"
 #include "Transcript/TranscriptOps.h"
 #include "Transcript/TranscriptSaveKeeper.h"
 
@@ -360,7 +364,7 @@ QCoro::Task<bool> TranscriptDocument::load(std::optional<QString> fileId)
     if (!m_raw)
         setState(TranscriptState::Loading);
     try {
-        const ReviewDetail detail = co_await api->getReview(team, review);
+        const ReviewDetail detail = co_await api->meetings().getReview(team, review);
         if (!self || !applies(token))
             co_return false;
         const std::optional<QString> wanted = fileId ? fileId : m_fileId;
@@ -387,14 +391,14 @@ QCoro::Task<bool> TranscriptDocument::load(std::optional<QString> fileId)
                 setState(TranscriptState::Unavailable, noTranscriptText(detail.status));
             co_return false;
         }
-        const QString downloadToken = co_await api->downloadToken(review);
+        const QString downloadToken = co_await api->files().downloadToken(review);
         if (!self || !applies(token))
             co_return false;
         // A named list: a temporary made in the co_await's own expression is not safe here.
         QList<ReviewTranscriptBlock> layout;
         if (file->metadata && file->metadata->blocks)
             layout = *file->metadata->blocks;
-        TranscriptFilePayload payload = co_await api->transcriptFile(
+        TranscriptFilePayload payload = co_await api->files().transcriptFile(
             *file->uploadId, file->id, downloadToken, std::move(layout));
         if (!self || !applies(token))
             co_return false;
@@ -498,8 +502,8 @@ QCoro::Task<void> TranscriptDocument::drainSaves()
         Q_EMIT savesChanged();
         bool refused = false;
         try {
-            const APIClient::SegmentEditResult answer =
-                co_await api->editTranscriptSegments(team, review, ops);
+            const TranscriptApi::SegmentEditResult answer =
+                co_await api->transcript().editTranscriptSegments(team, review, ops);
             if (!self || generation != m_generation)
                 co_return;
             m_inFlight = false;
@@ -559,7 +563,7 @@ QCoro::Task<bool> TranscriptDocument::selectSpeaker(QStringList segmentIds,
     const QMap<QString, ReviewSpeakerMeta> known =
         m_shown && m_shown->speakers ? *m_shown->speakers : QMap<QString, ReviewSpeakerMeta>();
     QString target;
-    QMap<QString, APIClient::SpeakerPatch> patches;
+    QMap<QString, TranscriptApi::SpeakerPatch> patches;
     if (code && known.contains(*code)) {
         target = *code;
     } else {
@@ -579,7 +583,7 @@ QCoro::Task<bool> TranscriptDocument::selectSpeaker(QStringList segmentIds,
     setAssigning(true);
     try {
         const TranscriptEditResult answer =
-            co_await m_api->editTranscript(teamId(), m_reviewUriId, patches, moves);
+            co_await m_api->transcript().editTranscript(teamId(), m_reviewUriId, patches, moves);
         if (!self || generation != m_generation)
             co_return false;
         setAssigning(false);
@@ -675,7 +679,7 @@ QCoro::Task<QList<TeamContact>> TranscriptDocument::searchContacts(QString query
     if (!m_api || teamId().isEmpty())
         co_return {};
     try {
-        co_return co_await m_api->searchContacts(teamId(), query);
+        co_return co_await m_api->account().searchContacts(teamId(), query);
     } catch (...) {
         co_return {};
     }
@@ -688,8 +692,8 @@ QCoro::Task<void> TranscriptDocument::refreshSpeakerStats()
     QPointer<TranscriptDocument> self(this);
     const quint64 generation = m_generation;
     try {
-        const APIClient::SpeakerStatsWithFeatures stats =
-            co_await m_api->speakerStatsWithFeatures(teamId(), m_reviewUriId);
+        const TranscriptApi::SpeakerStatsWithFeatures stats =
+            co_await m_api->transcript().speakerStatsWithFeatures(teamId(), m_reviewUriId);
         if (!self || generation != m_generation)
             co_return;
         m_speakerStats = stats.speakers;

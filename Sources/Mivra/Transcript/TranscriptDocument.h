@@ -12,7 +12,7 @@
 // `TranscriptSaveKeeper`, which lets it finish them; edits it could not save come back, waiting
 // for a retry, when the same meeting's transcript shows again.
 
-#include "API/APIClient.h"
+#include "API/TranscriptApi.h"
 #include "Models/PageModel.h"
 #include "Transcript/TranscriptBlocksModel.h"
 
@@ -55,7 +55,7 @@ class TranscriptDocument : public PageModel {
 public:
     enum class TranscriptState { Loading, Ready, Unavailable };
     Q_ENUM(TranscriptState)
-    using SegmentOp = APIClient::SegmentOp;
+    using SegmentOp = TranscriptApi::SegmentOp;
 
     explicit TranscriptDocument(QObject *parent = nullptr);
     ~TranscriptDocument() override;

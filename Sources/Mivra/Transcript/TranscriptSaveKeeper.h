@@ -7,7 +7,7 @@
 // (the transcript itself is let go): the next time the same account shows the same meeting's
 // transcript, its document takes them back, shown as refused with Retry and Discard.
 
-#include "API/APIClient.h"
+#include "API/TranscriptApi.h"
 #include "Models/SaveKeeperBase.h"
 
 #include <QList>
@@ -24,7 +24,7 @@ class TranscriptSaveKeeper : public SaveKeeperBase {
     QML_ELEMENT
     QML_UNCREATABLE("The window hands each meeting page the program's one.")
 public:
-    using SegmentOp = APIClient::SegmentOp;
+    using SegmentOp = TranscriptApi::SegmentOp;
 
     explicit TranscriptSaveKeeper(QObject *parent = nullptr);
 

@@ -1,7 +1,8 @@
 #include "Uploads/PendingUploadManager.h"
 
-#include "API/APIClient.h"
 #include "API/APIError.h"
+#include "API/MeetingsApi.h"
+#include "API/UploadsApi.h"
 #include "Auth/AuthManager.h"
 #include "Recording/UploadPump.h"
 
@@ -224,7 +225,7 @@ QCoro::Task<bool> PendingUploadManager::reconcileWithServer(QString reviewUriId,
         co_return false;
     std::optional<ReviewDetail> review;
     try {
-        review = co_await m_api->getReview(teamId, reviewUriId);
+        review = co_await m_api->meetings().getReview(teamId, reviewUriId);
     } catch (...) {
         co_return false;
     }
@@ -271,7 +272,7 @@ QCoro::Task<void> PendingUploadManager::verifyPass(QList<LocalRecording> recordi
         if (m_api) {
             try {
                 const ReviewDetail review =
-                    co_await m_api->getReview(teamId, recording.reviewUriId);
+                    co_await m_api->meetings().getReview(teamId, recording.reviewUriId);
                 if (!self)
                     co_return;
                 meta.reviewId = review.id;
@@ -472,7 +473,8 @@ QCoro::Task<void> PendingUploadManager::performRetry(LocalRecording recording, Q
     std::optional<InitUploadData> upload;
     if (meta && meta->reviewId && !meta->reviewId->isEmpty()) {
         try {
-            upload = co_await api->initUpload(teamId, *meta->reviewId, title, fileName, mimeType);
+            upload = co_await api->uploads().initUpload(teamId, *meta->reviewId, title, fileName,
+                                                        mimeType);
         } catch (const APIError &error) {
             // Only a meeting the service no longer has is replaced; any other failure leaves
             // the recording pending for the next try, so retries never make a second meeting.
@@ -485,7 +487,8 @@ QCoro::Task<void> PendingUploadManager::performRetry(LocalRecording recording, Q
     if (m_auth && m_auth->user())
         uid = m_auth->user()->id;
     if (!upload) {
-        const InitReviewData review = co_await api->initReview(teamId, title, std::nullopt);
+        const InitReviewData review =
+            co_await api->meetings().initReview(teamId, title, std::nullopt);
         gone();
         const QString reviewId = requireId(review.id, "meeting");
         changeMeta(recording.reviewUriId, [&](LocalRecordingMeta &m) {
@@ -495,7 +498,7 @@ QCoro::Task<void> PendingUploadManager::performRetry(LocalRecording recording, Q
             if (!m.userId)
                 m.userId = uid;
         });
-        upload = co_await api->initUpload(teamId, reviewId, title, fileName, mimeType);
+        upload = co_await api->uploads().initUpload(teamId, reviewId, title, fileName, mimeType);
         gone();
     }
     if (upload->files.isEmpty())
@@ -530,11 +533,11 @@ QCoro::Task<void> PendingUploadManager::performRetry(LocalRecording recording, Q
 
     m_finalizing = true;
     Q_EMIT changed();
-    co_await api->finalizeFile(teamId, uploadUriId, fileId);
+    co_await api->uploads().finalizeFile(teamId, uploadUriId, fileId);
     gone();
-    co_await api->finalizeUpload(teamId, uploadUriId);
+    co_await api->uploads().finalizeUpload(teamId, uploadUriId);
     gone();
-    co_await api->completeRecording(teamId, uploadUriId, fileId,
-                                    UploadRules::startDate(recording, meta), {});
+    co_await api->uploads().completeRecording(teamId, uploadUriId, fileId,
+                                              UploadRules::startDate(recording, meta), {});
     gone();
 }

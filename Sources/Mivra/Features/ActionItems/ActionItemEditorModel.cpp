@@ -1,7 +1,9 @@
 #include "ActionItemEditorModel.h"
 
-#include "API/APIClient.h"
 #include "API/APIError.h"
+#include "API/AccountApi.h"
+#include "API/ActionItemsApi.h"
+#include "API/MeetingsApi.h"
 #include "Auth/AuthManager.h"
 
 using namespace Qt::StringLiterals;
@@ -170,7 +172,7 @@ QCoro::Task<void> ActionItemEditorModel::searchContacts(quint64 generation, QStr
     QList<TeamContact> found;
     if (!team.isEmpty() && m_api) {
         try {
-            found = co_await m_api->searchContacts(team, query);
+            found = co_await m_api->account().searchContacts(team, query);
         } catch (...) {
             found.clear(); // no message: the list stays empty
         }
@@ -248,8 +250,8 @@ QCoro::Task<void> ActionItemEditorModel::loadContext()
     APIClient *client = m_api;
     const std::optional<double> firstPage;
     const std::optional<QString> linkable = kLinkableStatuses;
-    auto workspace = quietRead(client->getTeamDetail(team));
-    auto meetings = quietRead(client->listReviews(team, firstPage, linkable));
+    auto workspace = quietRead(client->account().getTeamDetail(team));
+    auto meetings = quietRead(client->meetings().listReviews(team, firstPage, linkable));
     const std::optional<TeamDetail> detail = co_await std::move(workspace);
     const std::optional<ReviewsPage> page = co_await std::move(meetings);
     if (!self)
@@ -313,7 +315,7 @@ QCoro::Task<void> ActionItemEditorModel::saveNow()
             const QString query = member->email.value_or(QString());
             QList<TeamContact> contacts;
             try {
-                contacts = co_await client->searchContacts(team, query);
+                contacts = co_await client->account().searchContacts(team, query);
             } catch (...) {
                 contacts.clear();
             }
@@ -330,9 +332,9 @@ QCoro::Task<void> ActionItemEditorModel::saveNow()
         if (original) {
             ActionItemEdit edit = Rules::editBody(*original, fields);
             savedId = original->id;
-            co_await client->updateActionItem(team, savedId, std::move(edit));
+            co_await client->actionItems().updateActionItem(team, savedId, std::move(edit));
         } else {
-            savedId = co_await client->createActionItem(
+            savedId = co_await client->actionItems().createActionItem(
                 team, fields.reviewId, fields.text, fields.description, fields.assigneeContactId,
                 fields.assigneeLabel);
         }
@@ -345,7 +347,7 @@ QCoro::Task<void> ActionItemEditorModel::saveNow()
     // it was before. The save stands when only this read fails: the item is then what was sent.
     std::optional<ActionItem> readBack;
     if (failure.isEmpty() && !savedId.isEmpty())
-        readBack = co_await quietRead(client->getActionItem(team, savedId));
+        readBack = co_await quietRead(client->actionItems().getActionItem(team, savedId));
     if (!self)
         co_return;
     m_saving = false;

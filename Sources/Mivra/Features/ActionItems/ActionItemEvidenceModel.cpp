@@ -1,7 +1,8 @@
 #include "ActionItemEvidenceModel.h"
 
-#include "API/APIClient.h"
 #include "API/APIError.h"
+#include "API/ActionItemsApi.h"
+#include "API/MeetingsApi.h"
 #include "Auth/AuthManager.h"
 #include "Contracts/Navigator.h"
 
@@ -250,7 +251,7 @@ QCoro::Task<void> ActionItemEvidenceModel::load()
     std::optional<ActionEvidencePage> page;
     std::exception_ptr failure;
     try {
-        page = co_await client->getActionEvidence(team, item.id, false, kPageSize, 0);
+        page = co_await client->actionItems().getActionEvidence(team, item.id, false, kPageSize, 0);
     } catch (...) {
         failure = std::current_exception();
     }
@@ -268,7 +269,7 @@ QCoro::Task<void> ActionItemEvidenceModel::load()
     if (item.review && item.review->uriId) {
         const QString uriId = *item.review->uriId;
         try {
-            const ReviewDetail detail = co_await client->getReview(team, uriId);
+            const ReviewDetail detail = co_await client->meetings().getReview(team, uriId);
             canSplit = detail.canEdit;
         } catch (...) {
             canSplit = false;
@@ -304,7 +305,7 @@ QCoro::Task<void> ActionItemEvidenceModel::toggleHistoryNow()
     std::optional<ActionEvidencePage> page;
     std::exception_ptr failure;
     try {
-        page = co_await client->getActionEvidence(team, itemId, true, kPageSize, 0);
+        page = co_await client->actionItems().getActionEvidence(team, itemId, true, kPageSize, 0);
     } catch (...) {
         failure = std::current_exception();
     }
@@ -339,7 +340,8 @@ QCoro::Task<void> ActionItemEvidenceModel::loadMoreNow()
     std::exception_ptr failure;
     const qint64 offset = base.items.size();
     try {
-        next = co_await client->getActionEvidence(team, itemId, history, kPageSize, offset);
+        next = co_await client->actionItems().getActionEvidence(team, itemId, history, kPageSize,
+                                                                offset);
     } catch (...) {
         failure = std::current_exception();
     }
@@ -407,8 +409,8 @@ QCoro::Task<void> ActionItemEvidenceModel::submitNow()
     std::optional<SplitActionEvidenceResult> result;
     std::exception_ptr failure;
     try {
-        result = co_await client->splitActionEvidence(team, itemId, request.candidateIds,
-                                                      request.idempotencyKey);
+        result = co_await client->actionItems().splitActionEvidence(
+            team, itemId, request.candidateIds, request.idempotencyKey);
     } catch (...) {
         failure = std::current_exception();
     }
@@ -419,8 +421,8 @@ QCoro::Task<void> ActionItemEvidenceModel::submitNow()
         std::optional<ActionItem> source, created;
         std::optional<ActionEvidencePage> page;
         try {
-            auto sourceTask = client->getActionItem(team, result->sourceActionItemId);
-            auto createdTask = client->getActionItem(team, result->newActionItemId);
+            auto sourceTask = client->actionItems().getActionItem(team, result->sourceActionItemId);
+            auto createdTask = client->actionItems().getActionItem(team, result->newActionItemId);
             std::exception_ptr readFailure;
             try {
                 source = co_await std::move(sourceTask);
@@ -436,7 +438,8 @@ QCoro::Task<void> ActionItemEvidenceModel::submitNow()
             if (readFailure)
                 std::rethrow_exception(readFailure);
             const QString sourceId = source->id;
-            page = co_await client->getActionEvidence(team, sourceId, false, kPageSize, 0);
+            page = co_await client->actionItems().getActionEvidence(team, sourceId, false,
+                                                                    kPageSize, 0);
         } catch (...) {
             page.reset();
         }
@@ -489,9 +492,9 @@ ActionItemEvidenceModel::refreshAfterConflict(QString team, QString itemId, quin
     std::optional<ActionItem> item;
     std::optional<ActionEvidencePage> page;
     std::exception_ptr failure;
-    auto pageTask = client->getActionEvidence(team, itemId, false, kPageSize, 0);
+    auto pageTask = client->actionItems().getActionEvidence(team, itemId, false, kPageSize, 0);
     try {
-        item = co_await client->getActionItem(team, itemId);
+        item = co_await client->actionItems().getActionItem(team, itemId);
     } catch (...) {
         failure = std::current_exception();
     }

@@ -1,6 +1,8 @@
 #include "ActionItemsPageModel.h"
 
 #include "API/APIError.h"
+#include "API/ActionItemsApi.h"
+#include "API/MeetingsApi.h"
 #include "Auth/AuthManager.h"
 #include "Contracts/Navigator.h"
 
@@ -349,11 +351,11 @@ QCoro::Task<void> ActionItemsPageModel::load()
     APIClient *client = api();
     const std::optional<double> firstPage;
     const std::optional<QString> anyStatus;
-    auto meetings = quietly(client->listReviews(team, firstPage));
+    auto meetings = quietly(client->meetings().listReviews(team, firstPage));
     std::optional<QList<ActionItem>> items;
     std::exception_ptr failure;
     try {
-        items = co_await client->getActionItems(team, anyStatus);
+        items = co_await client->actionItems().getActionItems(team, anyStatus);
     } catch (...) {
         failure = std::current_exception();
     }
@@ -412,7 +414,7 @@ QCoro::Task<void> ActionItemsPageModel::updateStatus(ActionItem item, QString st
     const std::optional<qint64> sortOrder = item.sortOrder.value_or(0);
     QString failure;
     try {
-        co_await client->patchActionItem(team, item.id, status, sortOrder);
+        co_await client->actionItems().patchActionItem(team, item.id, status, sortOrder);
     } catch (const APIError &error) {
         failure = error.message;
     } catch (...) {

@@ -1,7 +1,7 @@
 #include "Features/Ask/AskChatModel.h"
 
-#include "API/APIClient.h"
 #include "API/APIError.h"
+#include "API/AssistantApi.h"
 #include "Auth/AuthManager.h"
 #include "MivraAskText/AskLabels.h"
 
@@ -129,7 +129,7 @@ QCoro::Task<void> AskChatModel::runAnswer(QString teamId, std::optional<QString>
     };
     try {
         QPointer<QObject> holder(m_answerHolder.get());
-        const AssistantAskResponse response = co_await m_api->assistantAskStream(
+        const AssistantAskResponse response = co_await m_api->assistant().assistantAskStream(
             teamId, meetingId, question, chatId, mentions, onTool, onText, holder);
         if (!current())
             co_return;
@@ -212,7 +212,8 @@ QCoro::Task<void> AskChatModel::runSessions(QString teamId)
 {
     QPointer<AskChatModel> self(this);
     try {
-        const QList<AssistantChatSummary> chats = co_await m_api->assistantChats(teamId);
+        const QList<AssistantChatSummary> chats =
+            co_await m_api->assistant().assistantChats(teamId);
         if (!self || teamId != self->teamId())
             co_return;
         m_sessions->setChats(chats);
@@ -249,7 +250,8 @@ QCoro::Task<void> AskChatModel::runOpenSession(QString teamId, AssistantChatSumm
     // A late answer for a chat that is no longer the open one is dropped.
     auto current = [self, generation] { return self && self->m_openGeneration == generation; };
     try {
-        const AssistantChatDetail detail = co_await m_api->assistantChat(teamId, chat.id);
+        const AssistantChatDetail detail =
+            co_await m_api->assistant().assistantChat(teamId, chat.id);
         if (!current())
             co_return;
         QList<AskTurn> turns;
@@ -301,7 +303,7 @@ QCoro::Task<void> AskChatModel::runDeleteSession(QString teamId, QString chatId,
 {
     QPointer<AskChatModel> self(this);
     try {
-        co_await m_api->deleteAssistantChat(teamId, chatId);
+        co_await m_api->assistant().deleteAssistantChat(teamId, chatId);
     } catch (...) {
         if (!self || teamId != self->teamId())
             co_return;

@@ -1,6 +1,6 @@
 #include "Features/Ask/AskContextModel.h"
 
-#include "API/APIClient.h"
+#include "API/AssistantApi.h"
 #include "Auth/AuthManager.h"
 #include "MivraAskText/AskLabels.h"
 
@@ -134,7 +134,8 @@ QCoro::Task<void> AskContextModel::runChips(QString teamId, std::optional<QStrin
 {
     QPointer<AskContextModel> self(this);
     try {
-        const AssistantAskContext context = co_await m_api->assistantContext(teamId, meetingId);
+        const AssistantAskContext context =
+            co_await m_api->assistant().assistantContext(teamId, meetingId);
         if (!self || self->m_chipsGeneration != generation)
             co_return;
         setChips(context.chips.value_or(QList<AssistantContextChip>()).mid(0, 4),
@@ -157,7 +158,7 @@ QCoro::Task<void> AskContextModel::runReadyWatch(QString teamId, quint64 generat
 {
     QPointer<AskContextModel> self(this);
     try {
-        const AssistantAskContext context = co_await m_api->assistantContext(teamId);
+        const AssistantAskContext context = co_await m_api->assistant().assistantContext(teamId);
         if (!self || self->m_readyGeneration != generation || m_open)
             co_return;
         // Ready times are instants: "…:00Z" and "…:00.000+00:00" are the same moment.

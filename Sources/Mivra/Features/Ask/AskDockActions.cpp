@@ -3,8 +3,10 @@
 
 #include "Features/Ask/AskDockModel.h"
 
-#include "API/APIClient.h"
 #include "API/APIError.h"
+#include "API/ActionItemsApi.h"
+#include "API/AssistantApi.h"
+#include "API/MeetingsApi.h"
 #include "API/Models/ReviewDetail.h"
 #include "Contracts/LinkOpener.h"
 #include "Contracts/Navigator.h"
@@ -45,7 +47,7 @@ QCoro::Task<void> AskDockModel::runMeetings(QString teamId)
 {
     QPointer<AskDockModel> self(this);
     try {
-        const QList<Review> meetings = co_await m_api->askableMeetings(teamId);
+        const QList<Review> meetings = co_await m_api->assistant().askableMeetings(teamId);
         if (!self || teamId != self->teamId())
             co_return;
         m_meetings = meetings;
@@ -70,7 +72,7 @@ QCoro::Task<void> AskDockModel::runPeople(QString teamId)
 {
     QPointer<AskDockModel> self(this);
     try {
-        const QList<AskPerson> people = co_await m_api->askPeople(teamId);
+        const QList<AskPerson> people = co_await m_api->assistant().askPeople(teamId);
         if (!self || teamId != self->teamId())
             co_return;
         m_people = people;
@@ -103,7 +105,7 @@ QCoro::Task<void> AskDockModel::runMentionSearch(QString teamId, QString query, 
     QPointer<AskDockModel> self(this);
     QList<MeetingSearchMatch> matches;
     try {
-        matches = co_await m_api->searchReviews(teamId, query, u"lexical"_s, u"title"_s);
+        matches = co_await m_api->meetings().searchReviews(teamId, query, u"lexical"_s, u"title"_s);
     } catch (...) {
     }
     if (!self || self->m_mentionGeneration != generation)
@@ -132,7 +134,7 @@ QCoro::Task<std::optional<AssistantAskMention>> AskDockModel::resolveMeeting(QSt
             if (review.uriId == id)
                 co_return meetingMention(review.uriId, review.title, review.date());
     try {
-        const ReviewDetail detail = co_await m_api->getReview(*team, id);
+        const ReviewDetail detail = co_await m_api->meetings().getReview(*team, id);
         co_return meetingMention(detail.uriId, detail.title,
                                  detail.callAt ? std::optional(detail.callAt->date())
                                                : std::nullopt);
@@ -149,7 +151,7 @@ QCoro::Task<std::optional<AskPerson>> AskDockModel::resolvePerson(QString email)
     QPointer<AskDockModel> self(this);
     if (m_people.isEmpty()) {
         try {
-            const QList<AskPerson> people = co_await m_api->askPeople(*team);
+            const QList<AskPerson> people = co_await m_api->assistant().askPeople(*team);
             if (!self)
                 co_return std::nullopt;
             m_people = people;
@@ -169,7 +171,7 @@ QCoro::Task<void> AskDockModel::runScopeTitle(QString teamId, QString uriId)
 {
     QPointer<AskDockModel> self(this);
     try {
-        const ReviewDetail detail = co_await m_api->getReview(teamId, uriId);
+        const ReviewDetail detail = co_await m_api->meetings().getReview(teamId, uriId);
         if (!self || !self->m_scope || self->m_scope->uriId != uriId)
             co_return;
         m_scope->title = detail.title && !detail.title->trimmed().isEmpty()
@@ -197,7 +199,7 @@ QCoro::Task<void> AskDockModel::runActionItemStatus(QString teamId, QString acti
 {
     QPointer<AskDockModel> self(this);
     try {
-        co_await m_api->setActionItemStatus(teamId, actionItemId, status);
+        co_await m_api->actionItems().setActionItemStatus(teamId, actionItemId, status);
     } catch (...) {
         if (self)
             Q_EMIT self->actionItemStatusFinished(actionItemId, false);
@@ -229,7 +231,7 @@ QCoro::Task<void> AskDockModel::runSlackStatus(QString teamId)
     QPointer<AskDockModel> self(this);
     bool connected = false;
     try {
-        connected = (co_await m_api->teamSlackStatus(teamId)).connected;
+        connected = (co_await m_api->assistant().teamSlackStatus(teamId)).connected;
     } catch (...) {
     }
     if (!self || teamId != self->teamId() || connected == m_slackConnected)
@@ -263,7 +265,7 @@ QCoro::Task<AskDockModel::SlackChannels> AskDockModel::slackChannels()
         co_return out;
     }
     try {
-        out.channels = co_await m_api->slackChannels(*team);
+        out.channels = co_await m_api->assistant().slackChannels(*team);
         out.outcome = SlackChannels::Outcome::Loaded;
     } catch (const APIError &failure) {
         out.outcome = failure.code == u"slack_not_connected"_s
@@ -303,7 +305,7 @@ QCoro::Task<QString> AskDockModel::runSlackPost(std::optional<QString> teamId, Q
             source.seconds, source.meetingId});
     QString error;
     try {
-        co_await m_api->postAnswerToSlack(*teamId, post);
+        co_await m_api->assistant().postAnswerToSlack(*teamId, post);
     } catch (const APIError &failure) {
         error = failure.message.isEmpty() ? u"Could not post to Slack."_s : failure.message;
     } catch (...) {

@@ -1,6 +1,8 @@
 #include "CalendarPageModel.h"
 
 #include "API/APIError.h"
+#include "API/AccountApi.h"
+#include "API/CalendarApi.h"
 #include "Auth/AccountModels.h"
 #include "Contracts/MeetingPanelTarget.h"
 #include "Look/Colors.h"
@@ -234,7 +236,7 @@ QCoro::Task<void> CalendarPageModel::load()
     // The members and who is shown first; a failed team load leaves the team empty.
     QList<TeamMemberUser> users;
     try {
-        const TeamDetail detail = co_await api()->getTeamDetail(team);
+        const TeamDetail detail = co_await api()->account().getTeamDetail(team);
         users = detail.users;
     } catch (...) {
     }
@@ -283,10 +285,10 @@ QCoro::Task<void> CalendarPageModel::loadEvents()
         // Arguments of their exact types: none is converted at the call.
         const std::optional<bool> upcoming;
         const std::optional<qint64> limit = kEventLimit;
-        const std::optional<APIClient::TimeWindow> requested =
-            APIClient::TimeWindow{window.start, window.end};
+        const std::optional<CalendarApi::TimeWindow> requested =
+            CalendarApi::TimeWindow{window.start, window.end};
         QList<CalendarEvent> events =
-            co_await api()->calendarEvents(upcoming, limit, userIds, requested);
+            co_await api()->calendar().calendarEvents(upcoming, limit, userIds, requested);
         if (!self || !applies(token) || team != activeTeamId())
             co_return;
         applyEvents(std::move(events), window);
@@ -584,7 +586,7 @@ QCoro::Task<void> CalendarPageModel::runSync()
     m_syncing = true;
     emit actionStateChanged();
     try {
-        co_await api()->calendarSync();
+        co_await api()->calendar().calendarSync();
         if (!self)
             co_return;
         co_await loadEvents();
@@ -630,9 +632,9 @@ QCoro::Task<void> CalendarPageModel::runSchedule(Provider provider)
     try {
         QString text;
         if (provider == Provider::Outlook)
-            text = co_await api()->generateTeamsURL(zone);
+            text = co_await api()->calendar().generateTeamsURL(zone);
         else
-            text = co_await api()->generateMeetURL(zone);
+            text = co_await api()->calendar().generateMeetURL(zone);
         if (!self)
             co_return;
         const QUrl url(text, QUrl::StrictMode);

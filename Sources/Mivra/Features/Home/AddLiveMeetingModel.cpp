@@ -1,7 +1,8 @@
 #include "AddLiveMeetingModel.h"
 
-#include "API/APIClient.h"
 #include "API/APIError.h"
+#include "API/AccountApi.h"
+#include "API/MeetingsApi.h"
 #include "Auth/AuthManager.h"
 #include "MivraMeetingSettings/MeetingLanguages.h"
 #include "MivraMeetingSettings/MeetingSettings.h"
@@ -348,7 +349,7 @@ QCoro::Task<void> AddLiveMeetingModel::loadRoster()
     QPointer<AddLiveMeetingModel> self(this);
     const Token token = beginLoad();
     try {
-        const TeamDetail detail = co_await api()->getTeamDetail(team);
+        const TeamDetail detail = co_await api()->account().getTeamDetail(team);
         if (!self || !applies(token))
             co_return;
         m_members = detail.users;
@@ -413,7 +414,7 @@ QCoro::Task<void> AddLiveMeetingModel::send()
         m_private ? MeetingVisibility::private_ : MeetingVisibility::team;
     QPointer<AddLiveMeetingModel> self(this);
     try {
-        co_await api()->scheduleBotMeeting(
+        co_await api()->meetings().scheduleBotMeeting(
             team, name.isEmpty() ? QStringLiteral("Untitled Meeting") : name, link, m_callAt,
             m_language, recordVideo(allMeetingRecordingModes().at(m_recordingMode)), m_style,
             rawValue(visibility), submittedViewerIds(visibility, m_viewerIds));

@@ -1,6 +1,7 @@
 #include "MeetingsViewModel.h"
 
-#include "API/APIClient.h"
+#include "API/CalendarApi.h"
+#include "API/MeetingsApi.h"
 #include "API/Models/MeetingRecords.h"
 #include "Auth/AuthManager.h"
 #include "MivraMeetingDisplay/WebAddresses.h"
@@ -299,7 +300,7 @@ QCoro::Task<QList<CalendarEvent>> MeetingsViewModel::calendarEventsOrNone()
     // A calendar that cannot be read counts as an empty one; nothing is reported.
     QPointer<APIClient> client = api();
     try {
-        co_return co_await client->calendarEvents(true, 30);
+        co_return co_await client->calendar().calendarEvents(true, 30);
     } catch (...) {
         co_return QList<CalendarEvent>();
     }
@@ -327,9 +328,9 @@ QCoro::Task<void> MeetingsViewModel::refresh()
 
     APIClient *client = api();
     auto events = calendarEventsOrNone();
-    auto hidden = client->listReviews(team, {}, kHiddenStatuses);
-    auto upcoming = client->listReviews(team, {}, kUpcomingStatuses, {}, after, before);
-    auto finished = client->listReviews(team, {}, kSummaryStatuses);
+    auto hidden = client->meetings().listReviews(team, {}, kHiddenStatuses);
+    auto upcoming = client->meetings().listReviews(team, {}, kUpcomingStatuses, {}, after, before);
+    auto finished = client->meetings().listReviews(team, {}, kSummaryStatuses);
     // Every request is awaited, so none outlives this load unobserved.
     std::exception_ptr failure;
     ReviewsPage finishedPage, hiddenPage, upcomingPage;
@@ -381,9 +382,9 @@ QCoro::Task<void> MeetingsViewModel::refreshUpcoming()
     const QDateTime weekAhead = now.addDays(7).isValid() ? now.addDays(7) : now;
 
     auto events = calendarEventsOrNone();
-    auto upcoming =
-        api()->listReviews(team, {}, kUpcomingStatuses, {}, now.toMSecsSinceEpoch() - 14'400'000,
-                           weekAhead.toMSecsSinceEpoch());
+    auto upcoming = api()->meetings().listReviews(team, {}, kUpcomingStatuses, {},
+                                                  now.toMSecsSinceEpoch() - 14'400'000,
+                                                  weekAhead.toMSecsSinceEpoch());
     std::optional<ReviewsPage> page;
     try {
         page = co_await upcoming;
@@ -412,7 +413,8 @@ QCoro::Task<void> MeetingsViewModel::loadMore()
     QPointer<MeetingsViewModel> self(this);
     const Token token = beginLoad();
     try {
-        const ReviewsPage page = co_await api()->listReviews(team, m_nextPage, kSummaryStatuses);
+        const ReviewsPage page =
+            co_await api()->meetings().listReviews(team, m_nextPage, kSummaryStatuses);
         if (!self || !applies(token) || team != teamId())
             co_return;
         QSet<QString> known;

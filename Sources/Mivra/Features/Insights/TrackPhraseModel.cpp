@@ -1,5 +1,6 @@
 #include "TrackPhraseModel.h"
 
+#include "API/TopicsApi.h"
 #include "InsightsRules.h"
 
 using namespace Qt::StringLiterals;
@@ -178,7 +179,7 @@ QCoro::Task<void> TrackPhraseModel::loadOptions()
     const quint64 load = ++m_optionsLoad;
     QList<TopicTracker> trackers;
     try {
-        trackers = co_await api->topicTrackers(team);
+        trackers = co_await api->topics().topicTrackers(team);
     } catch (...) {
         trackers.clear();
     }
@@ -209,7 +210,7 @@ QCoro::Task<bool> TrackPhraseModel::addAsync()
     const QString phrase = request->phrase;
     const QString mode = u"broad"_s;
     try {
-        co_await api->trackPhraseFromMeeting(team, uriId, name, scope, phrase, mode);
+        co_await api->topics().trackPhraseFromMeeting(team, uriId, name, scope, phrase, mode);
     } catch (...) {
         // Refused or not sent: the card stays open with what was typed, to try again.
         if (self)

@@ -1,5 +1,6 @@
 #include "LiveStylePicker.h"
 
+#include "API/MeetingsApi.h"
 #include "MivraMeetingSettings/MeetingSettings.h"
 
 LiveStylePicker::LiveStylePicker(QObject *parent) : StylePickerModel(parent) {}
@@ -42,7 +43,7 @@ QCoro::Task<> LiveStylePicker::send(QString team, QString reviewUriId, QString s
     payload.style = style;
     bool ok = true;
     try {
-        co_await m_api->editReview(team, reviewUriId, payload);
+        co_await m_api->meetings().editReview(team, reviewUriId, payload);
     } catch (...) {
         ok = false;
     }

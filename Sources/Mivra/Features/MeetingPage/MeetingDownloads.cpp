@@ -1,7 +1,7 @@
 #include "MeetingDownloads.h"
 
-#include "API/APIClient.h"
 #include "API/APIError.h"
+#include "API/FilesApi.h"
 #include "MeetingExportRules.h"
 
 #include <QDBusConnection>
@@ -99,11 +99,11 @@ QCoro::Task<void> MeetingDownloads::run(quint64 request, ReviewDetail detail, Re
     try {
         if (isCurrent(request, snapshot) && api) {
             const QString uriId = detail.uriId;
-            const QString token = co_await api->downloadToken(uriId);
+            const QString token = co_await api->files().downloadToken(uriId);
             if (self && api && isCurrent(request, snapshot)) {
                 const QString uploadId = *file.uploadId;
                 const QString fileId = file.id;
-                co_await api->downloadFile(uploadId, fileId, token, partial, transfer);
+                co_await api->files().downloadFile(uploadId, fileId, token, partial, transfer);
                 if (self && isCurrent(request, snapshot)) {
                     // rename(2) replaces the destination in one step: the old file stays until
                     // the new one is complete and in its place.

@@ -1,7 +1,7 @@
 #include "MeetingPageModel.h"
 
-#include "API/APIClient.h"
 #include "API/APIError.h"
+#include "API/MeetingsApi.h"
 #include "API/Models/MeetingRecords.h"
 #include "Auth/AuthManager.h"
 #include "Features/Playback/MeetingPlaybackModel.h"
@@ -605,7 +605,7 @@ QCoro::Task<void> MeetingPageModel::runReprocess(QString teamId, QString reviewU
     QPointer<APIClient> api = m_api;
     bool reload = false;
     try {
-        co_await api->reprocessReview(teamId, reviewUriId);
+        co_await api->meetings().reprocessReview(teamId, reviewUriId);
         reload = true;
     } catch (...) {
         if (!self)

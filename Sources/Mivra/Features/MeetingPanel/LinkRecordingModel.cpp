@@ -1,6 +1,7 @@
 #include "Features/MeetingPanel/LinkRecordingModel.h"
 
 #include "API/APIError.h"
+#include "API/MeetingsApi.h"
 #include "Features/MeetingPanel/MeetingDetailsPanelModel.h"
 #include "Features/MeetingPanel/MeetingPanelRules.h"
 #include "MivraMeetingSettings/MeetingMerge.h"
@@ -111,7 +112,7 @@ QCoro::Task<void> LinkRecordingModel::search(quint64 generation, QString teamId,
     emit changed();
     try {
         const QList<MeetingSearchMatch> found =
-            co_await client->searchReviews(teamId, text, u"lexical"_s);
+            co_await client->meetings().searchReviews(teamId, text, u"lexical"_s);
         if (!self || generation != m_generation)
             co_return;
         QList<MergeTargetEvidence> evidence;
@@ -159,7 +160,7 @@ QCoro::Task<void> LinkRecordingModel::chooseTask(QString teamId, QString uriId)
     QPointer<LinkRecordingModel> self(this);
     QPointer<APIClient> client = m_api;
     try {
-        ReviewDetail candidate = co_await client->getReview(teamId, uriId);
+        ReviewDetail candidate = co_await client->meetings().getReview(teamId, uriId);
         if (!self)
             co_return;
         m_targetError = MeetingMergeEligibility::disabledReason(
@@ -192,7 +193,7 @@ QCoro::Task<void> LinkRecordingModel::mergeTask(QString teamId, QString sourceUr
     QPointer<LinkRecordingModel> self(this);
     QPointer<APIClient> client = m_api;
     try {
-        co_await client->mergeReview(teamId, sourceUriId, canonicalUriId);
+        co_await client->meetings().mergeReview(teamId, sourceUriId, canonicalUriId);
         if (!self)
             co_return;
         emit dismissRequested();

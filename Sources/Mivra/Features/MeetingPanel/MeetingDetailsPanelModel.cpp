@@ -1,6 +1,9 @@
 #include "Features/MeetingPanel/MeetingDetailsPanelModel.h"
 
 #include "API/APIError.h"
+#include "API/AccountApi.h"
+#include "API/CalendarApi.h"
+#include "API/MeetingsApi.h"
 #include "Features/MeetingPanel/MeetingPanelRules.h"
 
 #include <QCoro/QCoroTimer>
@@ -147,7 +150,7 @@ QCoro::Task<void> MeetingDetailsPanelModel::load()
     emit changed();
     QPointer<APIClient> client = api();
     try {
-        ReviewDetail detail = co_await client->getReview(teamId, uriId);
+        ReviewDetail detail = co_await client->meetings().getReview(teamId, uriId);
         if (!applies())
             co_return;
         m_draft.fill(detail);
@@ -189,7 +192,7 @@ QCoro::Task<void> MeetingDetailsPanelModel::fetchMembers(QString teamId, Token t
     QPointer<MeetingDetailsPanelModel> self(this);
     QPointer<APIClient> client = api();
     try {
-        TeamDetail team = co_await client->getTeamDetail(teamId);
+        TeamDetail team = co_await client->account().getTeamDetail(teamId);
         if (!self || !applies(token))
             co_return;
         m_members = team.users;
@@ -293,7 +296,7 @@ QCoro::Task<void> MeetingDetailsPanelModel::saveTask(QString teamId, QString uri
     QPointer<MeetingDetailsPanelModel> self(this);
     QPointer<APIClient> client = api();
     try {
-        co_await client->editReview(teamId, uriId, payload);
+        co_await client->meetings().editReview(teamId, uriId, payload);
         if (onChanged)
             onChanged();
         if (!self)
@@ -377,7 +380,7 @@ QCoro::Task<void> MeetingDetailsPanelModel::stopTask(QString teamId, QString uri
     QPointer<MeetingDetailsPanelModel> self(this);
     QPointer<APIClient> client = api();
     try {
-        co_await client->cancelReview(teamId, uriId, std::nullopt, series);
+        co_await client->meetings().cancelReview(teamId, uriId, std::nullopt, series);
         if (self)
             co_await load();
         if (onChanged)
@@ -409,7 +412,7 @@ QCoro::Task<void> MeetingDetailsPanelModel::restoreTask(QString teamId, QString 
     QPointer<MeetingDetailsPanelModel> self(this);
     QPointer<APIClient> client = api();
     try {
-        co_await client->restoreReview(teamId, uriId);
+        co_await client->meetings().restoreReview(teamId, uriId);
         if (self)
             co_await load();
         if (onChanged)
@@ -447,7 +450,7 @@ QCoro::Task<void> MeetingDetailsPanelModel::confirmTask(QString eventId, QString
     QPointer<APIClient> client = api();
     try {
         const std::optional<QString> uriId =
-            co_await client->confirmCalendarEvent(eventId, teamId, series);
+            co_await client->calendar().confirmCalendarEvent(eventId, teamId, series);
         if (onChanged)
             onChanged();
         if (self && uriId) {

@@ -1,7 +1,7 @@
 #include "Features/MeetingPanel/PanelEventSettingsModel.h"
 
-#include "API/APIClient.h"
 #include "API/APIError.h"
+#include "API/CalendarApi.h"
 #include "Features/MeetingPanel/MeetingPanelRules.h"
 
 #include <QPointer>
@@ -89,7 +89,8 @@ QCoro::Task<void> PanelEventSettingsModel::load(QString teamId, std::function<bo
     if (!shown || !client)
         co_return;
     try {
-        EventVisibility answer = co_await client->getCalendarEventVisibility(shown->id, teamId);
+        EventVisibility answer =
+            co_await client->calendar().getCalendarEventVisibility(shown->id, teamId);
         if (!self || !applies())
             co_return;
         m_visibility = meetingVisibility(answer.accessLevel);
@@ -167,7 +168,7 @@ PanelEventSettingsModel::saveTask(QString eventId, QString teamId, MeetingVisibi
     const QString level = rawValue(visibility);
     const QStringList submitted = submittedViewerIds(visibility, viewerIds);
     try {
-        co_await client->setCalendarEventVisibility(eventId, teamId, level, submitted);
+        co_await client->calendar().setCalendarEventVisibility(eventId, teamId, level, submitted);
         if (onChanged)
             onChanged();
         if (!self)

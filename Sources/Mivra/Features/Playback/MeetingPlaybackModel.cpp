@@ -1,5 +1,6 @@
 #include "Features/Playback/MeetingPlaybackModel.h"
 
+#include "API/FilesApi.h"
 #include "API/RecordingStreamProbe.h"
 
 #include <QCoro/QCoroSignal>
@@ -38,7 +39,7 @@ QCoro::Task<void> renewToken(QPointer<APIClient> api, QString reviewUriId, QStri
     if (!api)
         throw std::runtime_error("no service");
     std::optional<QString> renewing = token;
-    co_await api->downloadToken(reviewUriId, renewing);
+    co_await api->files().downloadToken(reviewUriId, renewing);
 }
 
 } // namespace
@@ -301,7 +302,7 @@ QCoro::Task<void> MeetingPlaybackModel::runCandidates(std::shared_ptr<LoadTask> 
             if (!m_api)
                 throw std::runtime_error("no service");
             const QString uriId = detail.uriId;
-            token = co_await m_api->downloadToken(uriId);
+            token = co_await m_api->files().downloadToken(uriId);
         } catch (...) {
             ok = false;
         }

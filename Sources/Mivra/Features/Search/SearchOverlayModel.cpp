@@ -1,6 +1,7 @@
 #include "SearchOverlayModel.h"
 
 #include "API/APIError.h"
+#include "API/MeetingsApi.h"
 #include "Preferences/UserDefaults.h"
 #include "Transcript/MeetingTime.h"
 
@@ -184,7 +185,8 @@ QCoro::Task<void> SearchOverlayModel::search(QString teamId, QString text)
     const Token token = beginLoad();
     const QString strategy = u"hybrid"_s;
     try {
-        const QList<MeetingSearchMatch> hits = co_await api->searchReviews(teamId, text, strategy);
+        const QList<MeetingSearchMatch> hits =
+            co_await api->meetings().searchReviews(teamId, text, strategy);
         if (!self || !applies(token) || this->teamId() != teamId)
             co_return;
         m_matches = hits;

@@ -1,6 +1,7 @@
 #include "AccountFormModels.h"
 
 #include "API/APIError.h"
+#include "API/AccountApi.h"
 #include "Look/Colors.h"
 #include "SettingsRules.h"
 
@@ -90,7 +91,7 @@ QCoro::Task<void> UserDetailsModel::saveProfile()
     QPointer<APIClient> client = api();
     std::exception_ptr failure;
     try {
-        co_await client->patchUser(first, last);
+        co_await client->account().patchUser(first, last);
     } catch (...) {
         failure = std::current_exception();
     }
@@ -141,7 +142,7 @@ QCoro::Task<void> SecurityModel::sendResetLink()
     const QString email = user->email;
     std::exception_ptr failure;
     try {
-        co_await client->requestPasswordReset(email);
+        co_await client->account().requestPasswordReset(email);
     } catch (...) {
         failure = std::current_exception();
     }

@@ -1,6 +1,7 @@
 #include "ApiTokensModel.h"
 
 #include "API/APIError.h"
+#include "API/AccountApi.h"
 #include "IntegrationsModel.h"
 #include "Preferences/Config.h"
 #include "SettingsRules.h"
@@ -107,7 +108,7 @@ QCoro::Task<void> ApiTokensModel::load()
     const quint64 generation = ++m_loadGeneration;
     QPointer<APIClient> client = api();
     try {
-        QList<ApiToken> tokens = co_await client->listApiTokens();
+        QList<ApiToken> tokens = co_await client->account().listApiTokens();
         if (!self || generation != m_loadGeneration)
             co_return;
         m_list->setTokens(std::move(tokens));
@@ -135,7 +136,7 @@ QCoro::Task<void> ApiTokensModel::createToken()
     std::optional<CreatedApiToken> created;
     std::exception_ptr failure;
     try {
-        created = co_await client->createApiToken(name);
+        created = co_await client->account().createApiToken(name);
     } catch (...) {
         failure = std::current_exception();
     }
@@ -144,7 +145,7 @@ QCoro::Task<void> ApiTokensModel::createToken()
         if (created && client) {
             const QString id = created->id;
             created->token.fill(u'\0');
-            client->revokeApiToken(id);
+            client->account().revokeApiToken(id);
         }
         co_return;
     }
@@ -173,7 +174,7 @@ QCoro::Task<void> ApiTokensModel::revokeToken(QString id)
     QPointer<ApiTokensModel> self(this);
     QPointer<APIClient> client = api();
     try {
-        co_await client->revokeApiToken(id);
+        co_await client->account().revokeApiToken(id);
     } catch (...) {
         if (self)
             setError(std::current_exception());

@@ -1,5 +1,6 @@
 #include "IntegrationsModel.h"
 
+#include "API/AssistantApi.h"
 #include "Preferences/Config.h"
 #include "SettingsRules.h"
 #include "UI/Kit/Logic/Links.h"
@@ -64,7 +65,7 @@ QCoro::Task<void> IntegrationsModel::loadSlack()
     const quint64 generation = ++m_generation;
     std::optional<SlackIntegrationStatus> status;
     try {
-        status = co_await client->teamSlackStatus(team);
+        status = co_await client->assistant().teamSlackStatus(team);
     } catch (...) {
         // Read as not connected; nothing to say.
     }

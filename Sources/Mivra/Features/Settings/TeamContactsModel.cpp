@@ -1,6 +1,7 @@
 #include "TeamContactsModel.h"
 
 #include "API/APIError.h"
+#include "API/AccountApi.h"
 #include "SettingsRules.h"
 
 TeamContactsModel::TeamContactsModel(QObject *parent)
@@ -95,7 +96,7 @@ QCoro::Task<void> TeamContactsModel::fetch(QString teamId, bool afterChange)
     QPointer<APIClient> client = api();
     const quint64 generation = ++m_generation;
     try {
-        QList<TeamContact> contacts = co_await client->listContacts(teamId);
+        QList<TeamContact> contacts = co_await client->account().listContacts(teamId);
         if (!self || generation != m_generation || teamId != activeTeamId())
             co_return;
         m_contacts = std::move(contacts);
@@ -139,7 +140,7 @@ QCoro::Task<bool> TeamContactsModel::create(QString name, std::optional<QString>
     emit editChanged();
     std::exception_ptr failure;
     try {
-        co_await client->createContact(team, name, email);
+        co_await client->account().createContact(team, name, email);
     } catch (...) {
         failure = std::current_exception();
     }
@@ -202,7 +203,7 @@ QCoro::Task<bool> TeamContactsModel::rename(QString contactId, QString name)
     emit editChanged();
     std::exception_ptr failure;
     try {
-        co_await client->renameContact(team, contactId, name);
+        co_await client->account().renameContact(team, contactId, name);
     } catch (...) {
         failure = std::current_exception();
     }

@@ -1,6 +1,7 @@
 #include "TeamGeneralModel.h"
 
 #include "API/APIError.h"
+#include "API/AccountApi.h"
 #include "SettingsRules.h"
 
 TeamGeneralSettings TeamGeneralSettings::of(const std::optional<Team> &team)
@@ -54,8 +55,8 @@ persistTeamSettings(QPointer<APIClient> api, TeamGeneralSettings settings,
                 recapArg = settings.emailRecap;
             std::exception_ptr failure;
             try {
-                co_await api->patchTeam(teamId, nameArg, languageArg, videoArg, autoJoinArg,
-                                        recapArg);
+                co_await api->account().patchTeam(teamId, nameArg, languageArg, videoArg,
+                                                  autoJoinArg, recapArg);
             } catch (...) {
                 failure = std::current_exception();
             }
@@ -74,7 +75,7 @@ persistTeamSettings(QPointer<APIClient> api, TeamGeneralSettings settings,
             co_return std::pair{result, std::optional<QString>(QStringLiteral("Not connected"))};
         std::exception_ptr failure;
         try {
-            co_await api->patchMemberSettings(teamId, settings.memberAutoJoin);
+            co_await api->account().patchMemberSettings(teamId, settings.memberAutoJoin);
         } catch (...) {
             failure = std::current_exception();
         }

@@ -1,6 +1,7 @@
 #include "TeamMembersModel.h"
 
 #include "API/APIError.h"
+#include "API/AccountApi.h"
 #include "SettingsRules.h"
 
 #include <QLocale>
@@ -93,7 +94,7 @@ QCoro::Task<void> TeamMembersModel::fetch(QString teamId, Fetch kind)
     QPointer<APIClient> client = api();
     const quint64 generation = ++m_generation;
     try {
-        const TeamDetail detail = co_await client->getTeamDetail(teamId);
+        const TeamDetail detail = co_await client->account().getTeamDetail(teamId);
         // Only the newest answer for the workspace still shown applies.
         if (!self || generation != m_generation || teamId != activeTeamId())
             co_return;
@@ -130,7 +131,7 @@ QCoro::Task<bool> TeamMembersModel::invite(QString email)
     emit stateChanged();
     std::exception_ptr failure;
     try {
-        co_await client->inviteUser(team, email);
+        co_await client->account().inviteUser(team, email);
     } catch (...) {
         failure = std::current_exception();
     }
@@ -164,7 +165,7 @@ QCoro::Task<void> TeamMembersModel::revokeInvite(QString inviteId)
     emit stateChanged();
     std::exception_ptr failure;
     try {
-        co_await client->deleteInvite(inviteId);
+        co_await client->account().deleteInvite(inviteId);
     } catch (...) {
         failure = std::current_exception();
     }
@@ -192,7 +193,7 @@ QCoro::Task<void> TeamMembersModel::removeMember(QString userId)
     emit stateChanged();
     std::exception_ptr failure;
     try {
-        co_await client->removeMember(team, userId);
+        co_await client->account().removeMember(team, userId);
     } catch (...) {
         failure = std::current_exception();
     }

@@ -1,6 +1,7 @@
 #include "TopicTrackersModel.h"
 
 #include "API/APIError.h"
+#include "API/TopicsApi.h"
 #include "MivraMeetingSettings/TopicPhraseInput.h"
 #include "SettingsRules.h"
 
@@ -144,7 +145,7 @@ QCoro::Task<void> TopicTrackersModel::fetch(QString teamId, bool afterChange)
     QPointer<APIClient> client = api();
     const quint64 generation = ++m_generation;
     try {
-        QList<TopicTracker> trackers = co_await client->topicTrackers(teamId);
+        QList<TopicTracker> trackers = co_await client->topics().topicTrackers(teamId);
         if (!self || generation != m_generation || teamId != activeTeamId())
             co_return;
         m_trackers = std::move(trackers);
@@ -206,7 +207,7 @@ QCoro::Task<bool> TopicTrackersModel::addTracker(QString name, QStringList phras
         const QString trackerId = existing->id;
         for (const QString &phrase : phrases) {
             try {
-                co_await client->addTopicTrackerPhrase(team, trackerId, phrase, broad);
+                co_await client->topics().addTopicTrackerPhrase(team, trackerId, phrase, broad);
             } catch (...) {
                 failure = std::current_exception();
             }
@@ -217,7 +218,7 @@ QCoro::Task<bool> TopicTrackersModel::addTracker(QString name, QStringList phras
         }
     } else {
         try {
-            co_await client->createTopicTracker(team, trimmed, scope, phrases, broad);
+            co_await client->topics().createTopicTracker(team, trimmed, scope, phrases, broad);
         } catch (...) {
             failure = std::current_exception();
         }
@@ -242,7 +243,7 @@ QCoro::Task<void> TopicTrackersModel::addPhrase(QString trackerId, QString text)
     QPointer<TopicTrackersModel> self(this);
     QPointer<APIClient> client = api();
     try {
-        co_await client->addTopicTrackerPhrase(team, trackerId, phrase, broad);
+        co_await client->topics().addTopicTrackerPhrase(team, trackerId, phrase, broad);
     } catch (...) {
         if (self)
             fail(std::current_exception());
@@ -260,7 +261,7 @@ QCoro::Task<void> TopicTrackersModel::deletePhrase(QString trackerId, QString ph
     QPointer<TopicTrackersModel> self(this);
     QPointer<APIClient> client = api();
     try {
-        co_await client->deleteTopicTrackerPhrase(team, trackerId, phraseId);
+        co_await client->topics().deleteTopicTrackerPhrase(team, trackerId, phraseId);
     } catch (...) {
         if (self)
             fail(std::current_exception());
@@ -278,7 +279,7 @@ QCoro::Task<void> TopicTrackersModel::deleteTracker(QString trackerId)
     QPointer<TopicTrackersModel> self(this);
     QPointer<APIClient> client = api();
     try {
-        co_await client->deleteTopicTracker(team, trackerId);
+        co_await client->topics().deleteTopicTracker(team, trackerId);
     } catch (...) {
         if (self)
             fail(std::current_exception());

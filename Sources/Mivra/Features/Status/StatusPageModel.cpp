@@ -1,5 +1,6 @@
 #include "StatusPageModel.h"
 
+#include "API/MeetingsApi.h"
 #include "API/Models/MeetingRecords.h"
 
 #include <QSet>
@@ -131,9 +132,9 @@ QCoro::Task<void> StatusPageModel::fetch(std::optional<double> page)
     const StatusRules::LogQuery query = StatusRules::logQuery(page, m_date, m_status, now());
     APIClient *client = api();
     try {
-        const ReviewsPage answer =
-            co_await client->listReviews(team, query.page, query.status, query.exitReason,
-                                         query.callAtAfter, query.callAtBefore);
+        const ReviewsPage answer = co_await client->meetings().listReviews(
+            team, query.page, query.status, query.exitReason, query.callAtAfter,
+            query.callAtBefore);
         if (!self || !applies(token) || team != activeTeamId() || team != teamId())
             co_return;
         if (!page) {

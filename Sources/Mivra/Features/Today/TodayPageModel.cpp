@@ -1,5 +1,8 @@
 #include "TodayPageModel.h"
 
+#include "API/ActionItemsApi.h"
+#include "API/CalendarApi.h"
+#include "API/MeetingsApi.h"
 #include "API/Models/MeetingRecords.h"
 #include "Contracts/MeetingPanelTarget.h"
 #include "UI/Kit/Logic/TextHelpers.h"
@@ -172,15 +175,17 @@ QCoro::Task<void> TodayPageModel::refresh()
     const std::optional<double> firstPage;
     const std::optional<bool> anyTime;
     const std::optional<qint64> limit = 200;
-    const std::optional<APIClient::TimeWindow> span =
-        APIClient::TimeWindow{window.start, window.end};
+    const std::optional<CalendarApi::TimeWindow> span =
+        CalendarApi::TimeWindow{window.start, window.end};
     const std::optional<QString> anyStatus;
     std::exception_ptr failure;
-    auto summary = attempt(client->listReviews(team, firstPage, summaryStatus), failure);
-    auto processing = attempt(client->listReviews(team, firstPage, processingStatus), failure);
-    auto live = attempt(client->listReviews(team, firstPage, liveStatus), failure);
-    auto items = attempt(client->getActionItems(team, anyStatus), failure);
-    auto events = attempt(client->calendarEvents(anyTime, limit, QStringList(), span), failure);
+    auto summary = attempt(client->meetings().listReviews(team, firstPage, summaryStatus), failure);
+    auto processing =
+        attempt(client->meetings().listReviews(team, firstPage, processingStatus), failure);
+    auto live = attempt(client->meetings().listReviews(team, firstPage, liveStatus), failure);
+    auto items = attempt(client->actionItems().getActionItems(team, anyStatus), failure);
+    auto events =
+        attempt(client->calendar().calendarEvents(anyTime, limit, QStringList(), span), failure);
     // Every request is awaited, so none outlives this load unobserved.
     const std::optional<ReviewsPage> summaryPage = co_await std::move(summary);
     const std::optional<ReviewsPage> processingPage = co_await std::move(processing);

@@ -1,7 +1,8 @@
 #include "UI/LiveViews/LiveSummaryModel.h"
 
-#include "API/APIClient.h"
 #include "API/APIError.h"
+#include "API/LiveApi.h"
+#include "API/TranscriptApi.h"
 
 #include <QColor>
 #include <QCoro/QCoroTimer>
@@ -79,7 +80,7 @@ QCoro::Task<bool> LiveSummaryModel::poll(quint64 generation, QPointer<APIClient>
     if (!api)
         co_return true;
     try {
-        const LiveSummaryData answer = co_await api->liveSummary(teamId, reviewUriId);
+        const LiveSummaryData answer = co_await api->live().liveSummary(teamId, reviewUriId);
         if (!self || generation != self->m_generation)
             co_return true;
         if (answer.summary) {
@@ -182,7 +183,8 @@ QCoro::Task<> LiveSpeakerStatsModel::pollLoop(quint64 generation, QPointer<APICl
     while (self && generation == self->m_generation) {
         if (api) {
             try {
-                const QList<SpeakerStat> speakers = co_await api->speakerStats(teamId, reviewUriId);
+                const QList<SpeakerStat> speakers =
+                    co_await api->transcript().speakerStats(teamId, reviewUriId);
                 if (!self || generation != self->m_generation)
                     co_return;
                 if (speakers != self->m_speakers) {

@@ -1,7 +1,7 @@
 #include "UI/LiveViews/LiveTranscriptModel.h"
 
-#include "API/APIClient.h"
 #include "API/APIError.h"
+#include "API/LiveApi.h"
 
 #include <QCoro/QCoroTimer>
 #include <algorithm>
@@ -122,7 +122,7 @@ QCoro::Task<bool> LiveTranscriptModel::poll(quint64 generation, QPointer<APIClie
         co_return true;
     try {
         const LiveTranscriptData answer =
-            co_await api->liveTranscript(teamId, reviewUriId, m_cursor);
+            co_await api->live().liveTranscript(teamId, reviewUriId, m_cursor);
         if (self && generation == self->m_generation)
             self->merge(answer);
     } catch (const APIError &error) {

@@ -1,17 +1,14 @@
 // A meeting's files under "/download/": the download token, decoded transcript and summary
 // files, and saving any file to disk.
 
-#include "APIClient.h"
+#include "FilesApi.h"
 
-#include "API/Models/JsonSpans.h"
 #include "API/Models/JsonWriter.h"
 #include "API/Transfer.h"
 
-#include <QCoreApplication>
 #include <QCoro/QCoroFuture>
 #include <QCoro/QCoroSignal>
 #include <QSaveFile>
-#include <QThreadPool>
 #include <QtConcurrent/QtConcurrentRun>
 
 #ifdef __GLIBC__
@@ -49,82 +46,9 @@ DecodedTranscript decodeTranscript(APIClient::Answer answer,
     return out;
 }
 
-struct DecodedSummary {
-    std::optional<LiveSummaryContent> summary;
-    std::exception_ptr failure;
-};
-
-// The record inside {"success": <bool>, "data": <record>}, every other member checked; empty
-// when the envelope cannot be followed piece by piece or carries no record.
-std::optional<QByteArrayView> envelopedRecord(QByteArrayView body)
-{
-    const std::optional<QList<Json::MemberSpan>> members = Json::objectMembers(body);
-    if (!members)
-        return std::nullopt;
-    std::optional<QByteArrayView> success, record;
-    for (const Json::MemberSpan &member : *members) {
-        const QByteArrayView value = member.value.in(body);
-        if (member.key == "success"_L1 || member.key == "data"_L1) {
-            std::optional<QByteArrayView> &slot = member.key == "data"_L1 ? record : success;
-            if (slot)
-                return std::nullopt; // which one counts is the whole document's to say
-            slot = value;
-        } else if (!Json::parseValue(value)) {
-            return std::nullopt;
-        }
-    }
-    if (!success || (*success != "true" && *success != "false") || !record || *record == "null")
-        return std::nullopt;
-    return record;
-}
-
-// Runs on a pool thread: a summary of tens of megabytes never holds up the window, and only its
-// kept lines are ever built (see LiveSummaryContent::fromText). Anything the piecewise read
-// cannot take is read as a whole, which reports it as every other answer does.
-DecodedSummary decodeSummaryAnswer(APIClient::Answer answer, std::optional<QString> envelopePath)
-{
-    DecodedSummary out;
-    try {
-        if (answer.isHttp && answer.status >= 200 && answer.status <= 299) {
-            const std::optional<QByteArrayView> record =
-                envelopePath ? envelopedRecord(answer.body)
-                             : std::optional<QByteArrayView>(answer.body);
-            if (record)
-                out.summary = LiveSummaryContent::fromText(*record);
-        }
-        if (!out.summary)
-            out.summary = envelopePath
-                              ? APIClient::decodeEnvelope<LiveSummaryContent>(answer, *envelopePath)
-                              : APIClient::decodePlain<LiveSummaryContent>(answer);
-    } catch (...) {
-        out.failure = std::current_exception();
-    }
-    answer = {};
-#ifdef __GLIBC__
-    malloc_trim(0);
-#endif
-    return out;
-}
-
 } // namespace
 
-QCoro::Task<LiveSummaryContent> APIClient::decodeSummary(Answer answer,
-                                                         std::optional<QString> envelopePath)
-{
-    // A pool of its own: a summary never waits behind the shared pool's work, nor holds it up.
-    static QThreadPool *const summaries = [] {
-        auto *pool = new QThreadPool(qApp);
-        pool->setMaxThreadCount(1);
-        return pool;
-    }();
-    DecodedSummary decoded = co_await QtConcurrent::run(summaries, decodeSummaryAnswer,
-                                                        std::move(answer), std::move(envelopePath));
-    if (decoded.failure)
-        std::rethrow_exception(decoded.failure);
-    co_return std::move(*decoded.summary);
-}
-
-QCoro::Task<QString> APIClient::downloadToken(QString reviewUriId, std::optional<QString> renewing)
+QCoro::Task<QString> FilesApi::downloadToken(QString reviewUriId, std::optional<QString> renewing)
 {
     JsonWriter body;
     body.beginObject().member("mode", u"download"_s);
@@ -136,16 +60,16 @@ QCoro::Task<QString> APIClient::downloadToken(QString reviewUriId, std::optional
         query.push_back({u"token"_s, *renewing});
     const Path path = Path::of({u"download"_s, reviewUriId, u"verify"_s});
     const APIClientTypes::TokenData answer =
-        co_await data<APIClientTypes::TokenData>(path, "POST", query, body.bytes());
+        co_await m_client.data<APIClientTypes::TokenData>(path, "POST", query, body.bytes());
     co_return answer.token;
 }
 
-QCoro::Task<void> APIClient::downloadFile(QString uploadUriId, QString fileId, QString token,
-                                          QString destination, QPointer<QObject> holder)
+QCoro::Task<void> FilesApi::downloadFile(QString uploadUriId, QString fileId, QString token,
+                                         QString destination, QPointer<QObject> holder)
 {
     const bool held = !holder.isNull();
-    Request request = makeRequest(Path::of({u"download"_s, uploadUriId, u"file"_s, fileId}), "GET",
-                                  {{u"token"_s, token}});
+    Request request = m_client.makeRequest(
+        Path::of({u"download"_s, uploadUriId, u"file"_s, fileId}), "GET", {{u"token"_s, token}});
     // Each piece goes to the file as it arrives, and the network thread reads only a little ahead
     // of the writes, so no more than that is held.
     request.maxBodyBytes = 0;
@@ -164,7 +88,7 @@ QCoro::Task<void> APIClient::downloadFile(QString uploadUriId, QString fileId, Q
                                  QNetworkReply::OperationCanceledError,
                                  u"The request was cancelled."_s);
         }
-        Transfer transfer(m_session, request);
+        Transfer transfer(m_client.session(), request);
         if (held) {
             // Queued: the abort never runs inside the holder's owner as it is being destroyed.
             QObject::connect(
@@ -216,22 +140,22 @@ QCoro::Task<void> APIClient::downloadFile(QString uploadUriId, QString fileId, Q
     }
 }
 
-QCoro::Task<LiveSummaryContent> APIClient::summaryFile(QString uploadUriId, QString fileId,
-                                                       QString token)
+QCoro::Task<LiveSummaryContent> FilesApi::summaryFile(QString uploadUriId, QString fileId,
+                                                      QString token)
 {
-    Request request = makeRequest(Path::of({u"download"_s, uploadUriId, u"file"_s, fileId}), "GET",
-                                  {{u"token"_s, token}});
-    Answer answer = co_await send(std::move(request));
-    co_return co_await decodeSummary(std::move(answer), std::nullopt);
+    Request request = m_client.makeRequest(
+        Path::of({u"download"_s, uploadUriId, u"file"_s, fileId}), "GET", {{u"token"_s, token}});
+    Answer answer = co_await m_client.send(std::move(request));
+    co_return co_await APIClient::decodeSummary(std::move(answer), std::nullopt);
 }
 
-QCoro::Task<TranscriptFilePayload> APIClient::transcriptFile(QString uploadUriId, QString fileId,
-                                                             QString token,
-                                                             QList<ReviewTranscriptBlock> layout)
+QCoro::Task<TranscriptFilePayload> FilesApi::transcriptFile(QString uploadUriId, QString fileId,
+                                                            QString token,
+                                                            QList<ReviewTranscriptBlock> layout)
 {
-    Request request = makeRequest(Path::of({u"download"_s, uploadUriId, u"file"_s, fileId}), "GET",
-                                  {{u"token"_s, token}});
-    Answer answer = co_await send(std::move(request));
+    Request request = m_client.makeRequest(
+        Path::of({u"download"_s, uploadUriId, u"file"_s, fileId}), "GET", {{u"token"_s, token}});
+    Answer answer = co_await m_client.send(std::move(request));
     DecodedTranscript decoded =
         co_await QtConcurrent::run(decodeTranscript, std::move(answer), std::move(layout));
     if (decoded.failure)

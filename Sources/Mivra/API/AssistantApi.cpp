@@ -1,0 +1,278 @@
+// The assistant: streamed and plain answers, stored chats, mention sources, the chat's context,
+// the in-call tick and briefing, a meeting's findings, and the Slack integration.
+
+#include "AssistantApi.h"
+
+#include "API/AnswerStreamReply.h"
+#include "API/Models/JsonWriter.h"
+
+#include <QCoro/QCoroSignal>
+#include <QTimeZone>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+QString localTimeNow()
+{
+    const QDateTime now = QDateTime::currentDateTime();
+    QDateTime withOffset = now.toOffsetFromUtc(now.offsetFromUtc());
+    const QTime whole = withOffset.time();
+    withOffset.setTime(QTime(whole.hour(), whole.minute(), whole.second()));
+    return withOffset.toString(Qt::ISODate);
+}
+
+// The question body; the question, brief and mentions are cut to what the service accepts.
+QByteArray askBody(const QString &question, const QString &contextBrief, const QString &source,
+                   const std::optional<QString> &meetingId, const std::optional<QString> &chatId,
+                   const QString &format, const QList<AssistantAskMention> &mentions)
+{
+    AssistantChatAskRequest request;
+    request.question = ModelText::firstCharacters(question, 600);
+    request.contextBrief = contextBrief;
+    request.source = source;
+    request.localTime = localTimeNow();
+    request.timeZone = QString::fromUtf8(QTimeZone::systemTimeZoneId());
+    request.meetingId = meetingId;
+    request.chatId = chatId;
+    request.format = format;
+    if (!mentions.isEmpty())
+        request.mentions = mentions.mid(0, 10);
+    return request.toJson();
+}
+
+QStringList firstEntries(const QStringList &texts, int count, int characters)
+{
+    QStringList out;
+    for (qsizetype i = 0; i < texts.size() && i < count; ++i)
+        out.push_back(ModelText::firstCharacters(texts[i], characters));
+    return out;
+}
+
+} // namespace
+
+QCoro::Task<AssistantAskResponse>
+AssistantApi::assistantAskStream(QString teamId, std::optional<QString> meetingId, QString question,
+                                 std::optional<QString> chatId, QList<AssistantAskMention> mentions,
+                                 std::function<void(const QString &)> onTool,
+                                 std::function<void(const QString &)> onText,
+                                 QPointer<QObject> holder)
+{
+    const bool held = !holder.isNull();
+    auto cancelled = [] {
+        return TransportError(TransportError::Kind::Cancelled,
+                              QNetworkReply::OperationCanceledError,
+                              u"The request was cancelled."_s);
+    };
+    if (held && !holder)
+        throw cancelled();
+    Request request = m_client.makeRequest(
+        APIClient::teamPath(teamId, {u"assistant"_s, u"ask"_s, u"stream"_s}), "POST", {},
+        askBody(question, QString(), u"typed"_s, meetingId, chatId, u"rich"_s, mentions));
+    request.timeoutMs = 600 * 1000;
+    request.lifetimeMs = 86400 * 1000;
+    request.request.setRawHeader("Accept", "text/event-stream");
+
+    // Progress reaches the caller in stream order, each as soon as its event is complete.
+    std::optional<AssistantAskResponse> answer;
+    AnswerStreamReply reply(m_client.streamSession(), request, std::move(onTool), std::move(onText),
+                            [&answer](const QJsonValue &payload) -> QString {
+                                try {
+                                    answer = AssistantAskResponse::fromJson(payload);
+                                    return {};
+                                } catch (const DecodeError &error) {
+                                    return error.description();
+                                }
+                            });
+    if (held) {
+        // Queued: the abort never runs inside the holder's owner as it is being destroyed.
+        QObject::connect(
+            holder, &QObject::destroyed, &reply, [&reply] { reply.abort(); }, Qt::QueuedConnection);
+    }
+    if (!reply.isFinished())
+        co_await qCoro(&reply, &AnswerStreamReply::finished);
+
+    switch (reply.outcome()) {
+    case AnswerStreamReply::Outcome::Answered:
+        co_return *answer;
+    case AnswerStreamReply::Outcome::TransferFailed:
+        throw *reply.transportError();
+    case AnswerStreamReply::Outcome::NoStream:
+        break;
+    default:
+        m_client.noteSessionRejection(request, *reply.error());
+        throw *reply.error();
+    }
+    if (held && !holder)
+        throw cancelled();
+    // No stream endpoint: ask once more, plainly, with a fresh local time.
+    const Path plain = APIClient::teamPath(teamId, {u"assistant"_s, u"ask"_s});
+    const QByteArray body =
+        askBody(question, QString(), u"typed"_s, meetingId, chatId, u"rich"_s, mentions);
+    co_return co_await m_client.data<AssistantAskResponse>(plain, "POST", {}, body);
+}
+
+QCoro::Task<AssistantAskResponse> AssistantApi::assistantAsk(QString teamId, QString question,
+                                                             QString contextBrief, QString source,
+                                                             std::optional<QString> meetingId,
+                                                             std::optional<QString> chatId,
+                                                             QList<AssistantAskMention> mentions)
+{
+    const QByteArray body = askBody(question, ModelText::firstCharacters(contextBrief, 5000),
+                                    source, meetingId, chatId, u"plain"_s, mentions);
+    const Path path = APIClient::teamPath(teamId, {u"assistant"_s, u"ask"_s});
+    co_return co_await m_client.data<AssistantAskResponse>(path, "POST", {}, body);
+}
+
+QCoro::Task<QList<AssistantChatSummary>> AssistantApi::assistantChats(QString teamId)
+{
+    const Path path = APIClient::teamPath(teamId, {u"assistant"_s, u"chats"_s});
+    const AssistantChatList list = co_await m_client.data<AssistantChatList>(path, "GET");
+    co_return list.chats.value_or(QList<AssistantChatSummary>());
+}
+
+QCoro::Task<AssistantChatDetail> AssistantApi::assistantChat(QString teamId, QString chatId)
+{
+    const Path path = APIClient::teamPath(teamId, {u"assistant"_s, u"chats"_s, chatId});
+    co_return co_await m_client.data<AssistantChatDetail>(path, "GET");
+}
+
+QCoro::Task<void> AssistantApi::deleteAssistantChat(QString teamId, QString chatId)
+{
+    Request request = m_client.makeRequest(
+        APIClient::teamPath(teamId, {u"assistant"_s, u"chats"_s, chatId}), "DELETE");
+    co_await m_client.performSuccessOnly(std::move(request));
+}
+
+QCoro::Task<QList<Review>> AssistantApi::askableMeetings(QString teamId)
+{
+    const Path path = APIClient::teamPath(teamId, {u"reviews"_s});
+    const Query query{{u"status"_s, u"ready,in_call"_s}};
+    const ReviewsPage page = co_await m_client.data<ReviewsPage>(path, "GET", query);
+    co_return page.reviews;
+}
+
+QCoro::Task<QList<AskPerson>> AssistantApi::askPeople(QString teamId)
+{
+    const Path path = APIClient::teamPath(teamId, {});
+    const TeamDetail team = co_await m_client.data<TeamDetail>(path, "GET");
+    QList<AskPerson> people;
+    for (const TeamMemberUser &user : team.users)
+        if (std::optional<AskPerson> person =
+                AskPerson::fromMember(user.firstName, user.lastName, user.email, user.pictureUrl))
+            people.push_back(std::move(*person));
+    co_return people;
+}
+
+QCoro::Task<AssistantAskContext> AssistantApi::assistantContext(QString teamId,
+                                                                std::optional<QString> meetingId)
+{
+    Query query;
+    if (meetingId)
+        query.push_back({u"meetingId"_s, *meetingId});
+    const Path path = APIClient::teamPath(teamId, {u"assistant"_s, u"context"_s});
+    co_return co_await m_client.data<AssistantAskContext>(path, "GET", query);
+}
+
+QCoro::Task<AssistantTickResponse>
+AssistantApi::assistantTick(QString teamId, QString reviewUriId, std::optional<QString> after,
+                            QString contextBrief, QStringList responsibilityTopics,
+                            QStringList openTeamTasks, bool allowUnnamedAsked,
+                            AssistantKindSet allowedKinds)
+{
+    AssistantTickRequest tick;
+    tick.contextBrief = ModelText::firstCharacters(contextBrief, 2500);
+    tick.responsibilityTopics = firstEntries(responsibilityTopics, 8, 120);
+    tick.openTeamTasks = firstEntries(openTeamTasks, 8, 120);
+    tick.allowUnnamedAsked = allowUnnamedAsked;
+    tick.disabledKinds = AssistantTickRequest::disabledKindsFor(allowedKinds);
+    Query query;
+    if (after)
+        query.push_back({u"after"_s, *after});
+    const Path path =
+        APIClient::teamPath(teamId, {u"reviews"_s, reviewUriId, u"assistant"_s, u"tick"_s});
+    co_return co_await m_client.data<AssistantTickResponse>(path, "POST", query, tick.toJson());
+}
+
+QCoro::Task<AssistantBriefingResponse>
+AssistantApi::assistantBriefing(QString teamId, QString reviewUriId, QString previousContext)
+{
+    const QByteArray body =
+        AssistantBriefingRequest{ModelText::firstCharacters(previousContext, 8000)}.toJson();
+    const Path path =
+        APIClient::teamPath(teamId, {u"reviews"_s, reviewUriId, u"assistant"_s, u"briefing"_s});
+    co_return co_await m_client.data<AssistantBriefingResponse>(path, "POST", {}, body);
+}
+
+QCoro::Task<QList<AssistantFinding>> AssistantApi::getAssistantFindings(QString teamId,
+                                                                        QString reviewUriId)
+{
+    const Path path =
+        APIClient::teamPath(teamId, {u"reviews"_s, reviewUriId, u"assistant-findings"_s});
+    co_return co_await m_client.data<QList<AssistantFinding>>(path, "GET");
+}
+
+QCoro::Task<QList<AssistantFinding>>
+AssistantApi::upsertAssistantFindings(QString teamId, QString reviewUriId,
+                                      QList<AssistantFindingDraft> findings)
+{
+    const Path path =
+        APIClient::teamPath(teamId, {u"reviews"_s, reviewUriId, u"assistant-findings"_s});
+    co_return co_await m_client.data<QList<AssistantFinding>>(
+        path, "POST", {}, AssistantFindingDraft::bodyJson(findings));
+}
+
+QCoro::Task<AssistantFinding>
+AssistantApi::dismissAssistantFinding(QString teamId, QString reviewUriId, QString findingId)
+{
+    const Path path = APIClient::teamPath(
+        teamId, {u"reviews"_s, reviewUriId, u"assistant-findings"_s, findingId, u"dismiss"_s});
+    co_return co_await m_client.data<AssistantFinding>(path, "POST");
+}
+
+QCoro::Task<AssistantFinding>
+AssistantApi::classifyAssistantFinding(QString teamId, QString reviewUriId, QString findingId)
+{
+    const Path path = APIClient::teamPath(
+        teamId, {u"reviews"_s, reviewUriId, u"assistant-findings"_s, findingId, u"classify"_s});
+    co_return co_await m_client.data<AssistantFinding>(path, "POST");
+}
+
+QCoro::Task<QString> AssistantApi::convertAssistantFinding(QString teamId, QString reviewUriId,
+                                                           QString findingId,
+                                                           std::optional<QString> text)
+{
+    JsonWriter body;
+    body.beginObject().optional("text", text).endObject();
+    const Path path = APIClient::teamPath(
+        teamId, {u"reviews"_s, reviewUriId, u"assistant-findings"_s, findingId, u"action-item"_s});
+    const APIClientTypes::CreatedId created =
+        co_await m_client.data<APIClientTypes::CreatedId>(path, "POST", {}, body.bytes());
+    co_return created.id;
+}
+
+QCoro::Task<SlackIntegrationStatus> AssistantApi::teamSlackStatus(QString teamId)
+{
+    const Path path = APIClient::teamPath(teamId, {u"slack"_s});
+    // The service answers the record itself; an enveloped answer reads the same.
+    Request request = m_client.makeRequest(path, "GET");
+    const Answer answer = co_await m_client.send(std::move(request));
+    co_return APIClient::decodeRecord<SlackIntegrationStatus>(answer, path.text);
+}
+
+QCoro::Task<QList<SlackChannel>> AssistantApi::slackChannels(QString teamId)
+{
+    const Path path = APIClient::teamPath(teamId, {u"slack"_s, u"channels"_s});
+    const SlackChannelsResponse answer = co_await m_client.data<SlackChannelsResponse>(path, "GET");
+    co_return answer.sortedChannels();
+}
+
+QCoro::Task<void> AssistantApi::postAnswerToSlack(QString teamId, SlackAnswerPost post)
+{
+    const std::optional<QByteArray> body = post.toJson();
+    if (!body)
+        throw APIError(0, u"encode_error"_s, u"The answer could not be written as JSON."_s);
+    Request request = m_client.makeRequest(APIClient::teamPath(teamId, {u"slack"_s, u"post"_s}),
+                                           "POST", {}, *body);
+    co_await m_client.performSuccessOnly(std::move(request));
+}

@@ -1,0 +1,196 @@
+// Meetings: create, list, search, read (following merges), change, cancel, restore, merge,
+// reprocess, pin a version and choose the primary recording.
+
+#include "MeetingsApi.h"
+
+#include "API/Models/JsonWriter.h"
+#include "MivraMeetingSettings/MeetingSettings.h"
+
+#include <QCoreApplication>
+#include <QCoro/QCoroFuture>
+#include <QThreadPool>
+#include <QtConcurrent/QtConcurrentRun>
+
+using namespace Qt::StringLiterals;
+
+// Requests are built in statements of their own: g++ 12 cannot compile string literals inside a
+// co_await expression.
+
+QCoro::Task<ReviewsPage> MeetingsApi::listReviews(QString teamId, std::optional<double> page,
+                                                  std::optional<QString> status,
+                                                  std::optional<QString> exitReason,
+                                                  std::optional<qint64> callAtAfter,
+                                                  std::optional<qint64> callAtBefore)
+{
+    Query query;
+    if (page)
+        query.push_back({u"page"_s, QString::asprintf("%.0f", *page)});
+    if (status)
+        query.push_back({u"status"_s, *status});
+    if (exitReason)
+        query.push_back({u"exitReason"_s, *exitReason});
+    if (callAtAfter)
+        query.push_back({u"callAtAfter"_s, QString::number(*callAtAfter)});
+    if (callAtBefore)
+        query.push_back({u"callAtBefore"_s, QString::number(*callAtBefore)});
+    const Path path = APIClient::teamPath(teamId, {u"reviews"_s});
+    co_return co_await m_client.data<ReviewsPage>(path, "GET", query);
+}
+
+QCoro::Task<ReviewDetail> MeetingsApi::getReview(QString teamId, QString reviewUriId)
+{
+    const Path path = APIClient::teamPath(teamId, {u"reviews"_s, reviewUriId});
+    Request request = m_client.makeRequest(path, "GET");
+    Answer answer = co_await m_client.send(std::move(request));
+    // A long meeting's record is decoded on a pool thread: on the window's it held the window up
+    // for tens of milliseconds as the meeting's page opened. A pool of its own, so the record
+    // never waits behind the shared pool's work (a transcript being grouped, say).
+    static QThreadPool *const records = [] {
+        auto *pool = new QThreadPool(qApp);
+        pool->setMaxThreadCount(1);
+        return pool;
+    }();
+    struct Decoded {
+        std::optional<ReviewDetailOrRedirect> record;
+        std::exception_ptr failure;
+    };
+    // The work is made in a statement of its own: g++ 12 destroys a temporary lambda inside a
+    // co_await expression twice.
+    const QString at = path.text;
+    QFuture<Decoded> decoding = QtConcurrent::run(records, [answer = std::move(answer), at] {
+        Decoded out;
+        try {
+            out.record = APIClient::decodeEnvelope<ReviewDetailOrRedirect>(answer, at);
+        } catch (...) {
+            out.failure = std::current_exception();
+        }
+        return out;
+    });
+    Decoded decoded = co_await decoding;
+    if (decoded.failure)
+        std::rethrow_exception(decoded.failure);
+    if (const MergedReviewResponse *merged = decoded.record->merged())
+        throw MergedReviewRedirectError(merged->canonicalReviewUriId);
+    co_return *decoded.record->detail();
+}
+
+QCoro::Task<void> MeetingsApi::editReview(QString teamId, QString reviewUriId,
+                                          ReviewEditPayload payload)
+{
+    Request request = m_client.makeRequest(APIClient::teamPath(teamId, {u"reviews"_s, reviewUriId}),
+                                           "PATCH", {}, payload.toJson());
+    co_await m_client.performSuccessOnly(std::move(request));
+}
+
+QCoro::Task<void> MeetingsApi::cancelReview(QString teamId, QString reviewUriId,
+                                            std::optional<QString> scope,
+                                            std::optional<bool> applyToSeries)
+{
+    JsonWriter body;
+    body.beginObject()
+        .optional("scope", scope)
+        .optional("applyToSeries", applyToSeries)
+        .endObject();
+    Request request =
+        m_client.makeRequest(APIClient::teamPath(teamId, {u"reviews"_s, reviewUriId, u"cancel"_s}),
+                             "POST", {}, body.bytes());
+    co_await m_client.performSuccessOnly(std::move(request));
+}
+
+QCoro::Task<void> MeetingsApi::restoreReview(QString teamId, QString reviewUriId)
+{
+    Request request = m_client.makeRequest(
+        APIClient::teamPath(teamId, {u"reviews"_s, reviewUriId, u"restore"_s}), "POST");
+    co_await m_client.performSuccessOnly(std::move(request));
+}
+
+QCoro::Task<void> MeetingsApi::reprocessReview(QString teamId, QString reviewUriId)
+{
+    Request request = m_client.makeRequest(
+        APIClient::teamPath(teamId, {u"reviews"_s, reviewUriId, u"reprocess"_s}), "POST", {},
+        QByteArray("{}"));
+    co_await m_client.performSuccessOnly(std::move(request));
+}
+
+QCoro::Task<void> MeetingsApi::mergeReview(QString teamId, QString sourceReviewUriId,
+                                           QString canonicalReviewUriId)
+{
+    JsonWriter body;
+    body.beginObject().member("canonical_review_id", canonicalReviewUriId).endObject();
+    Request request = m_client.makeRequest(
+        APIClient::teamPath(teamId, {u"reviews"_s, sourceReviewUriId, u"merge"_s}), "POST", {},
+        body.bytes());
+    co_await m_client.performSuccessOnly(std::move(request));
+}
+
+QCoro::Task<MeetingsApi::PinVersionResult>
+MeetingsApi::pinVersion(QString teamId, QString reviewUriId, QString transcriptFileId)
+{
+    JsonWriter body;
+    body.beginObject().member("transcriptFileId", transcriptFileId).endObject();
+    const Path path = APIClient::teamPath(teamId, {u"reviews"_s, reviewUriId, u"pin-version"_s});
+    co_return co_await m_client.data<PinVersionResult>(path, "POST", {}, body.bytes());
+}
+
+QCoro::Task<MeetingsApi::SelectPrimaryRecordingResult>
+MeetingsApi::selectPrimaryRecording(QString teamId, QString reviewUriId, QString recordingId)
+{
+    JsonWriter body;
+    body.beginObject().member("recording_id", recordingId).endObject();
+    const Path path =
+        APIClient::teamPath(teamId, {u"reviews"_s, reviewUriId, u"primary-recording"_s});
+    co_return co_await m_client.data<SelectPrimaryRecordingResult>(path, "POST", {}, body.bytes());
+}
+
+QCoro::Task<InitReviewData> MeetingsApi::initReview(QString teamId, QString title,
+                                                    std::optional<QString> callUrl)
+{
+    JsonWriter body;
+    body.beginObject().member("title", title).optional("callUrl", callUrl);
+    body.member("dispatchBot", false).member("live", true).member("source", u"macos"_s).endObject();
+    const Path path = APIClient::teamPath(teamId, {u"reviews"_s, u"init"_s});
+    co_return co_await m_client.data<InitReviewData>(path, "POST", {}, body.bytes());
+}
+
+QCoro::Task<void> MeetingsApi::inviteBot(QString teamId, QString title, QString callUrl)
+{
+    JsonWriter body;
+    body.beginObject()
+        .member("title", title)
+        .member("callUrl", callUrl)
+        .member("dispatchBot", true)
+        .endObject();
+    const Path path = APIClient::teamPath(teamId, {u"reviews"_s, u"init"_s});
+    co_await m_client.data<InitReviewData>(path, "POST", {}, body.bytes());
+}
+
+QCoro::Task<InitReviewData>
+MeetingsApi::scheduleBotMeeting(QString teamId, QString title, QString callUrl, QDateTime callAt,
+                                std::optional<QString> language, std::optional<bool> recordVideo,
+                                QString style, QString accessLevel, QStringList viewerUserIds)
+{
+    // Whole seconds in UTC with a trailing Z.
+    QDateTime whole = callAt.toUTC();
+    whole.setTime(QTime(whole.time().hour(), whole.time().minute(), whole.time().second()));
+    JsonWriter body;
+    body.beginObject().member("title", title).member("callUrl", callUrl);
+    body.member("callAt", whole.toString(Qt::ISODate)).optional("language", language);
+    body.optional("recordVideo", recordVideo)
+        .member("style", style)
+        .member("accessLevel", accessLevel);
+    body.key("viewerUserIds").stringArray(viewerUserIds);
+    body.endObject();
+    const Path path = APIClient::teamPath(teamId, {u"reviews"_s, u"init"_s});
+    co_return co_await m_client.data<InitReviewData>(path, "POST", {}, body.bytes());
+}
+
+QCoro::Task<QList<MeetingSearchMatch>> MeetingsApi::searchReviews(QString teamId, QString query,
+                                                                  QString strategy,
+                                                                  std::optional<QString> kind)
+{
+    Query items{{u"q"_s, query}, {u"mode"_s, u"search"_s}, {u"strategy"_s, strategy}};
+    if (kind)
+        items.push_back({u"kind"_s, *kind});
+    const Path path = APIClient::teamPath(teamId, {u"reviews"_s, u"search"_s});
+    co_return co_await m_client.data<QList<MeetingSearchMatch>>(path, "GET", items);
+}
