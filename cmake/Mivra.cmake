@@ -52,6 +52,9 @@ function(mivra_add_test_group program)
         "${PROJECT_SOURCE_DIR}/Tests/Support/SuiteRegistry.h")
     target_link_libraries(${program} PRIVATE Qt6::Test)
     target_include_directories(${program} PRIVATE "${PROJECT_SOURCE_DIR}/Tests/Support")
+    # Suites name their file's helpers freely (each file is a unit of its own, as it was alone):
+    # no unity batches of suites.
+    set_target_properties(${program} PROPERTIES UNITY_BUILD OFF)
     file(MAKE_DIRECTORY "${PROJECT_BINARY_DIR}/test-output")
     foreach(index RANGE 1 ${count})
         list(POP_FRONT test_${index} name)
