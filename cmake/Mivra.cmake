@@ -86,6 +86,26 @@ function(mivra_add_bench name)
     set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${PROJECT_BINARY_DIR}/benchmarks")
 endfunction()
 
+# mivra_add_bench_group(PROGRAM BENCHES NAME... [SOURCES ...] [LIBRARIES ...]): benchmarks NAME.cpp
+# that share their sources and libraries in one executable PROGRAM, with
+# Tests/Support/SuiteMain.cpp as its main (each registers its main, Tests/Support/SuiteRegistry.h);
+# build/benchmarks/NAME runs `PROGRAM NAME` in a process of its own for scripts/bench.
+function(mivra_add_bench_group program)
+    cmake_parse_arguments(B "" "" "BENCHES;SOURCES;LIBRARIES" ${ARGN})
+    add_executable(${program} "${PROJECT_SOURCE_DIR}/Tests/Support/SuiteMain.cpp"
+        "${PROJECT_SOURCE_DIR}/Tests/Support/SuiteRegistry.h" ${B_SOURCES})
+    target_link_libraries(${program} PRIVATE Qt6::Core ${B_LIBRARIES})
+    target_include_directories(${program} PRIVATE "${PROJECT_SOURCE_DIR}/Tests/Support")
+    set_target_properties(${program} PROPERTIES UNITY_BUILD OFF)
+    foreach(name IN LISTS B_BENCHES)
+        target_sources(${program} PRIVATE ${name}.cpp)
+        file(GENERATE OUTPUT "${PROJECT_BINARY_DIR}/benchmarks/${name}"
+            CONTENT "#!/bin/sh\nexec \"$<TARGET_FILE:${program}>\" ${name} \"$@\"\n"
+            FILE_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE
+                WORLD_READ WORLD_EXECUTE)
+    endforeach()
+endfunction()
+
 # mivra_register_qml_module(TARGET): the program links this QML module and its plugin and imports
 # the plugin (see mivra_link_qml_modules); called once per module.
 function(mivra_register_qml_module target)

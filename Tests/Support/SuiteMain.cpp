@@ -1,4 +1,4 @@
-// The main of a test program with several registered suites (SuiteRegistry.h): runs the one its
+// The main of a program with several registered suites (SuiteRegistry.h): runs the one its
 // first argument names, in a process of its own, as QTEST_MAIN would for that suite alone.
 
 #include "SuiteRegistry.h"
@@ -25,8 +25,7 @@ QByteArray selectorOf(const char *file)
 
 int listSuites(const char *program, const char *problem)
 {
-    std::fprintf(stderr, "%s\nusage: %s <suite> [QtTest arguments]; its suites:\n", problem,
-                 program);
+    std::fprintf(stderr, "%s\nusage: %s <suite> [arguments]; its suites:\n", problem, program);
     for (const TestSupport::RegisteredSuite &suite : TestSupport::registeredSuites())
         std::fprintf(stderr, "  %s\n", selectorOf(suite.file).constData());
     return 2;
