@@ -31,6 +31,52 @@ function(mivra_add_test name)
     target_include_directories(${name} PRIVATE "${PROJECT_SOURCE_DIR}/Tests/Support")
 endfunction()
 
+# mivra_add_test_group(PROGRAM TEST NAME SOURCES ... [LIBRARIES ...] [TIMEOUT s] [LABELS ...]
+#     [TEST NAME ...]...): a folder's suites in one QtTest executable PROGRAM linking every test's
+# LIBRARIES, with Tests/Support/SuiteMain.cpp as its main. Each CTest test NAME runs, as
+# mivra_add_test would, in a process of its own the suite registered (Tests/Support/SuiteRegistry.h)
+# in the first .cpp of its SOURCES: `PROGRAM <that file's name without extension>`.
+function(mivra_add_test_group program)
+    set(count 0)
+    foreach(arg IN LISTS ARGN)
+        if(arg STREQUAL "TEST")
+            math(EXPR count "${count} + 1")
+            set(test_${count} "")
+        elseif(count EQUAL 0)
+            message(FATAL_ERROR "mivra_add_test_group(${program}): '${arg}' before the first TEST")
+        else()
+            list(APPEND test_${count} "${arg}")
+        endif()
+    endforeach()
+    add_executable(${program} "${PROJECT_SOURCE_DIR}/Tests/Support/SuiteMain.cpp"
+        "${PROJECT_SOURCE_DIR}/Tests/Support/SuiteRegistry.h")
+    target_link_libraries(${program} PRIVATE Qt6::Test)
+    target_include_directories(${program} PRIVATE "${PROJECT_SOURCE_DIR}/Tests/Support")
+    # Suites name their file's helpers freely (each file is a unit of its own, as it was alone):
+    # no unity batches of suites.
+    set_target_properties(${program} PROPERTIES UNITY_BUILD OFF)
+    file(MAKE_DIRECTORY "${PROJECT_BINARY_DIR}/test-output")
+    foreach(index RANGE 1 ${count})
+        list(POP_FRONT test_${index} name)
+        cmake_parse_arguments(T "" "TIMEOUT" "SOURCES;LIBRARIES;LABELS" ${test_${index}})
+        target_sources(${program} PRIVATE ${T_SOURCES})
+        target_link_libraries(${program} PRIVATE ${T_LIBRARIES})
+        set(units ${T_SOURCES})
+        list(FILTER units INCLUDE REGEX "\\.cpp$")
+        if(NOT units)
+            message(FATAL_ERROR "mivra_add_test_group(${program}): ${name} has no .cpp source")
+        endif()
+        list(GET units 0 unit)
+        get_filename_component(suite "${unit}" NAME_WLE)
+        if(NOT T_TIMEOUT)
+            set(T_TIMEOUT 120)
+        endif()
+        add_test(NAME ${name}
+            COMMAND "${PROJECT_SOURCE_DIR}/Tests/run-test" $<TARGET_FILE:${program}> ${suite})
+        set_tests_properties(${name} PROPERTIES TIMEOUT ${T_TIMEOUT} LABELS "${T_LABELS}")
+    endforeach()
+endfunction()
+
 # mivra_add_bench(NAME SOURCES ... [LIBRARIES ...]): a benchmark executable under build/benchmarks/,
 # run by scripts/bench; it prints one line.
 function(mivra_add_bench name)
@@ -38,6 +84,26 @@ function(mivra_add_bench name)
     add_executable(${name} ${B_SOURCES})
     target_link_libraries(${name} PRIVATE ${B_LIBRARIES})
     set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${PROJECT_BINARY_DIR}/benchmarks")
+endfunction()
+
+# mivra_add_bench_group(PROGRAM BENCHES NAME... [SOURCES ...] [LIBRARIES ...]): benchmarks NAME.cpp
+# that share their sources and libraries in one executable PROGRAM, with
+# Tests/Support/SuiteMain.cpp as its main (each registers its main, Tests/Support/SuiteRegistry.h);
+# build/benchmarks/NAME runs `PROGRAM NAME` in a process of its own for scripts/bench.
+function(mivra_add_bench_group program)
+    cmake_parse_arguments(B "" "" "BENCHES;SOURCES;LIBRARIES" ${ARGN})
+    add_executable(${program} "${PROJECT_SOURCE_DIR}/Tests/Support/SuiteMain.cpp"
+        "${PROJECT_SOURCE_DIR}/Tests/Support/SuiteRegistry.h" ${B_SOURCES})
+    target_link_libraries(${program} PRIVATE Qt6::Core ${B_LIBRARIES})
+    target_include_directories(${program} PRIVATE "${PROJECT_SOURCE_DIR}/Tests/Support")
+    set_target_properties(${program} PROPERTIES UNITY_BUILD OFF)
+    foreach(name IN LISTS B_BENCHES)
+        target_sources(${program} PRIVATE ${name}.cpp)
+        file(GENERATE OUTPUT "${PROJECT_BINARY_DIR}/benchmarks/${name}"
+            CONTENT "#!/bin/sh\nexec \"$<TARGET_FILE:${program}>\" ${name} \"$@\"\n"
+            FILE_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE
+                WORLD_READ WORLD_EXECUTE)
+    endforeach()
 endfunction()
 
 # mivra_register_qml_module(TARGET): the program links this QML module and its plugin and imports

@@ -250,5 +250,7 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(AnswerEventTests)
+#include "SuiteRegistry.h"
+
+MIVRA_TEST_SUITE(AnswerEventTests, Core)
 #include "tst_answerevents.moc"

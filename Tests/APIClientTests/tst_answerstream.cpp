@@ -426,5 +426,7 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(AnswerStreamTests)
+#include "SuiteRegistry.h"
+
+MIVRA_TEST_SUITE(AnswerStreamTests, Core)
 #include "tst_answerstream.moc"

@@ -257,5 +257,7 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(LimitTests)
+#include "SuiteRegistry.h"
+
+MIVRA_TEST_SUITE(LimitTests, Core)
 #include "tst_limits.moc"

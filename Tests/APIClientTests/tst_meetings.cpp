@@ -304,5 +304,7 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(MeetingTests)
+#include "SuiteRegistry.h"
+
+MIVRA_TEST_SUITE(MeetingTests, Core)
 #include "tst_meetings.moc"

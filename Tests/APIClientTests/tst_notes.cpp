@@ -245,5 +245,7 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(NotesTests)
+#include "SuiteRegistry.h"
+
+MIVRA_TEST_SUITE(NotesTests, Core)
 #include "tst_notes.moc"

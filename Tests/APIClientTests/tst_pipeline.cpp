@@ -506,5 +506,7 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(PipelineTests)
+#include "SuiteRegistry.h"
+
+MIVRA_TEST_SUITE(PipelineTests, Core)
 #include "tst_pipeline.moc"

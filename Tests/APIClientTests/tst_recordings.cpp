@@ -278,5 +278,7 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(RecordingTests)
+#include "SuiteRegistry.h"
+
+MIVRA_TEST_SUITE(RecordingTests, Core)
 #include "tst_recordings.moc"

@@ -498,5 +498,7 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(WorkspaceTests)
+#include "SuiteRegistry.h"
+
+MIVRA_TEST_SUITE(WorkspaceTests, Core)
 #include "tst_workspace.moc"

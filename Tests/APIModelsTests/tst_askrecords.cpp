@@ -214,5 +214,7 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(AskRecordsTest)
+#include "SuiteRegistry.h"
+
+MIVRA_TEST_SUITE(AskRecordsTest, Core)
 #include "tst_askrecords.moc"

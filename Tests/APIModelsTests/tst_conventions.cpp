@@ -178,5 +178,7 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(ConventionsTest)
+#include "SuiteRegistry.h"
+
+MIVRA_TEST_SUITE(ConventionsTest, Core)
 #include "tst_conventions.moc"

@@ -289,5 +289,7 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(LiveRecordsTest)
+#include "SuiteRegistry.h"
+
+MIVRA_TEST_SUITE(LiveRecordsTest, Core)
 #include "tst_liverecords.moc"

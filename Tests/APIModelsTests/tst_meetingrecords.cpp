@@ -355,5 +355,7 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(MeetingRecordsTest)
+#include "SuiteRegistry.h"
+
+MIVRA_TEST_SUITE(MeetingRecordsTest, Core)
 #include "tst_meetingrecords.moc"

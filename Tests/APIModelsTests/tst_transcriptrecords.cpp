@@ -354,5 +354,7 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TranscriptRecordsTest)
+#include "SuiteRegistry.h"
+
+MIVRA_TEST_SUITE(TranscriptRecordsTest, Core)
 #include "tst_transcriptrecords.moc"

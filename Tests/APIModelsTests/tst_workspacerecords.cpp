@@ -261,5 +261,7 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(WorkspaceRecordsTest)
+#include "SuiteRegistry.h"
+
+MIVRA_TEST_SUITE(WorkspaceRecordsTest, Core)
 #include "tst_workspacerecords.moc"

@@ -266,5 +266,7 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(AppCoreTests)
+#include "SuiteRegistry.h"
+
+MIVRA_TEST_SUITE(AppCoreTests, Core)
 #include "tst_appcore.moc"

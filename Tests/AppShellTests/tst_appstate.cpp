@@ -647,5 +647,7 @@ private slots:
     }
 };
 
-QTEST_MAIN(AppTests)
+#include "SuiteRegistry.h"
+
+MIVRA_TEST_SUITE(AppTests, Widgets)
 #include "tst_appstate.moc"

@@ -653,5 +653,7 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(AuthTests)
+#include "SuiteRegistry.h"
+
+MIVRA_TEST_SUITE(AuthTests, Core)
 #include "tst_auth.moc"

@@ -168,5 +168,7 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(DesktopEntryTests)
+#include "SuiteRegistry.h"
+
+MIVRA_TEST_SUITE(DesktopEntryTests, Core)
 #include "tst_desktopentry.moc"

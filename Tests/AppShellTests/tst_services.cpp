@@ -328,5 +328,7 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(ServicesTests)
+#include "SuiteRegistry.h"
+
+MIVRA_TEST_SUITE(ServicesTests, Core)
 #include "tst_services.moc"

@@ -308,5 +308,7 @@ private slots:
     }
 };
 
-QTEST_MAIN(SessionViewsTests)
+#include "SuiteRegistry.h"
+
+MIVRA_TEST_SUITE(SessionViewsTests, Gui)
 #include "tst_sessionviews.moc"

@@ -1,11 +1,18 @@
 #include "AskTests.h"
 #include "RunSuites.h"
+#include "SuiteRegistry.h"
 
 #include <QGuiApplication>
 
-int main(int argc, char **argv)
+namespace {
+
+int askMain(int argc, char **argv)
 {
     QGuiApplication app(argc, argv);
     return TestSupport::runSuites<AnswerTextTests, AskModelTests, AskPartsTests, AskViewTests>(
         argc, argv);
 }
+
+} // namespace
+
+MIVRA_TEST_PROGRAM(askMain)

@@ -113,5 +113,7 @@ private slots:
     }
 };
 
-QTEST_MAIN(SlackShareTests)
+#include "SuiteRegistry.h"
+
+MIVRA_TEST_SUITE(SlackShareTests, Gui)
 #include "tst_slackshare.moc"

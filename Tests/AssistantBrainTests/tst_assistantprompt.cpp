@@ -190,5 +190,7 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(AssistantPromptTest)
+#include "SuiteRegistry.h"
+
+MIVRA_TEST_SUITE(AssistantPromptTest, Core)
 #include "tst_assistantprompt.moc"

@@ -163,5 +163,7 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(OnDeviceBrainTest)
+#include "SuiteRegistry.h"
+
+MIVRA_TEST_SUITE(OnDeviceBrainTest, Core)
 #include "tst_ondevicebrain.moc"

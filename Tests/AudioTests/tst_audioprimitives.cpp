@@ -175,5 +175,7 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(AudioPrimitivesTest)
+#include "SuiteRegistry.h"
+
+MIVRA_TEST_SUITE(AudioPrimitivesTest, Core)
 #include "tst_audioprimitives.moc"

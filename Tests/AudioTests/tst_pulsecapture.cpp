@@ -404,5 +404,7 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(PulseCaptureTest)
+#include "SuiteRegistry.h"
+
+MIVRA_TEST_SUITE(PulseCaptureTest, Core)
 #include "tst_pulsecapture.moc"

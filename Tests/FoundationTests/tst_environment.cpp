@@ -42,5 +42,7 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(EnvironmentTests)
+#include "SuiteRegistry.h"
+
+MIVRA_TEST_SUITE(EnvironmentTests, Core)
 #include "tst_environment.moc"

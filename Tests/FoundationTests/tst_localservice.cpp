@@ -497,5 +497,7 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(LocalServiceTests)
+#include "SuiteRegistry.h"
+
+MIVRA_TEST_SUITE(LocalServiceTests, Core)
 #include "tst_localservice.moc"

@@ -46,5 +46,7 @@ private slots:
     }
 };
 
-QTEST_MAIN(ShellTests)
+#include "SuiteRegistry.h"
+
+MIVRA_TEST_SUITE(ShellTests, Gui)
 #include "tst_shell.moc"

@@ -130,5 +130,7 @@ private slots:
     }
 };
 
-QTEST_MAIN(ImageCacheTests)
+#include "SuiteRegistry.h"
+
+MIVRA_TEST_SUITE(ImageCacheTests, Gui)
 #include "tst_imagecache.moc"

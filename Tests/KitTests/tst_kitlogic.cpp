@@ -541,5 +541,7 @@ private slots:
     }
 };
 
-QTEST_MAIN(KitLogicTests)
+#include "SuiteRegistry.h"
+
+MIVRA_TEST_SUITE(KitLogicTests, Gui)
 #include "tst_kitlogic.moc"

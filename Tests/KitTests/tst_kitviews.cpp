@@ -886,5 +886,7 @@ Item {
     }
 };
 
-QTEST_MAIN(KitViewTests)
+#include "SuiteRegistry.h"
+
+MIVRA_TEST_SUITE(KitViewTests, Gui)
 #include "tst_kitviews.moc"

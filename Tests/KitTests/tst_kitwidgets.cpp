@@ -444,5 +444,7 @@ Rectangle {
     }
 };
 
-QTEST_MAIN(KitWidgetTests)
+#include "SuiteRegistry.h"
+
+MIVRA_TEST_SUITE(KitWidgetTests, Gui)
 #include "tst_kitwidgets.moc"

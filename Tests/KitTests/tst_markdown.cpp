@@ -507,5 +507,7 @@ private slots:
     }
 };
 
-QTEST_MAIN(MarkdownTests)
+#include "SuiteRegistry.h"
+
+MIVRA_TEST_SUITE(MarkdownTests, Gui)
 #include "tst_markdown.moc"

@@ -333,5 +333,7 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(AssistantPartsTest)
+#include "SuiteRegistry.h"
+
+MIVRA_TEST_SUITE(AssistantPartsTest, Gui)
 #include "tst_assistantparts.moc"

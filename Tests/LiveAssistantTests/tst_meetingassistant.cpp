@@ -999,5 +999,7 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(MeetingAssistantTest)
+#include "SuiteRegistry.h"
+
+MIVRA_TEST_SUITE(MeetingAssistantTest, Core)
 #include "tst_meetingassistant.moc"

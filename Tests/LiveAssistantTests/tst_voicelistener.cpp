@@ -205,5 +205,7 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(VoiceListenerTest)
+#include "SuiteRegistry.h"
+
+MIVRA_TEST_SUITE(VoiceListenerTest, Core)
 #include "tst_voicelistener.moc"

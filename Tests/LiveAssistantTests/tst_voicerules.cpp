@@ -226,5 +226,7 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(VoiceRulesTest)
+#include "SuiteRegistry.h"
+
+MIVRA_TEST_SUITE(VoiceRulesTest, Core)
 #include "tst_voicerules.moc"

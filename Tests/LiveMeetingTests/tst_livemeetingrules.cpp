@@ -259,5 +259,7 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(LiveMeetingRulesTest)
+#include "SuiteRegistry.h"
+
+MIVRA_TEST_SUITE(LiveMeetingRulesTest, Core)
 #include "tst_livemeetingrules.moc"

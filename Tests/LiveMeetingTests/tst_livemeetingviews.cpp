@@ -387,5 +387,7 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(LiveMeetingViewTest)
+#include "SuiteRegistry.h"
+
+MIVRA_TEST_SUITE(LiveMeetingViewTest, Gui)
 #include "tst_livemeetingviews.moc"

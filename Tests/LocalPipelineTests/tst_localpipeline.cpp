@@ -405,5 +405,7 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(LocalPipelineTest)
+#include "SuiteRegistry.h"
+
+MIVRA_TEST_SUITE(LocalPipelineTest, Gui)
 #include "tst_localpipeline.moc"

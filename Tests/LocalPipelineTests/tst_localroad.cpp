@@ -143,5 +143,7 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(LocalRoadTest)
+#include "SuiteRegistry.h"
+
+MIVRA_TEST_SUITE(LocalRoadTest, Gui)
 #include "tst_localroad.moc"

@@ -235,5 +235,7 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(RecordedMeetingTest)
+#include "SuiteRegistry.h"
+
+MIVRA_TEST_SUITE(RecordedMeetingTest, Gui)
 #include "tst_recordedmeeting.moc"

@@ -95,5 +95,7 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(RecordedMeetingPageTest)
+#include "SuiteRegistry.h"
+
+MIVRA_TEST_SUITE(RecordedMeetingPageTest, Gui)
 #include "tst_recordedmeetingpage.moc"

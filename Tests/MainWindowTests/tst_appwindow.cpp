@@ -243,5 +243,7 @@ private slots:
     }
 };
 
-QTEST_MAIN(AppWindowTests)
+#include "SuiteRegistry.h"
+
+MIVRA_TEST_SUITE(AppWindowTests, Gui)
 #include "tst_appwindow.moc"

@@ -676,5 +676,7 @@ private slots:
     }
 };
 
-QTEST_MAIN(MainWindowTests)
+#include "SuiteRegistry.h"
+
+MIVRA_TEST_SUITE(MainWindowTests, Gui)
 #include "tst_mainwindow.moc"

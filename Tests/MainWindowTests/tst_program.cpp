@@ -215,5 +215,7 @@ private slots:
     }
 };
 
-QTEST_MAIN(ProgramTests)
+#include "SuiteRegistry.h"
+
+MIVRA_TEST_SUITE(ProgramTests, Widgets)
 #include "tst_program.moc"

@@ -165,5 +165,7 @@ private slots:
     }
 };
 
-QTEST_MAIN(QuickBackendTests)
+#include "SuiteRegistry.h"
+
+MIVRA_TEST_SUITE(QuickBackendTests, Gui)
 #include "tst_quickbackend.moc"

@@ -91,5 +91,7 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(MeetingLinkTests)
+#include "SuiteRegistry.h"
+
+MIVRA_TEST_SUITE(MeetingLinkTests, Core)
 #include "tst_recordmenulinks.moc"

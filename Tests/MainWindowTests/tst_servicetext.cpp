@@ -181,5 +181,7 @@ private slots:
     }
 };
 
-QTEST_MAIN(ServiceTextTests)
+#include "SuiteRegistry.h"
+
+MIVRA_TEST_SUITE(ServiceTextTests, Gui)
 #include "tst_servicetext.moc"

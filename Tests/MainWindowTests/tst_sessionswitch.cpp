@@ -98,5 +98,7 @@ private slots:
     }
 };
 
-QTEST_MAIN(SessionSwitchTests)
+#include "SuiteRegistry.h"
+
+MIVRA_TEST_SUITE(SessionSwitchTests, Gui)
 #include "tst_sessionswitch.moc"

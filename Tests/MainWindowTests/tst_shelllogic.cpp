@@ -328,5 +328,7 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(ShellLogicTests)
+#include "SuiteRegistry.h"
+
+MIVRA_TEST_SUITE(ShellLogicTests, Core)
 #include "tst_shelllogic.moc"

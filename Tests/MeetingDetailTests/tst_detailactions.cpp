@@ -413,5 +413,7 @@ void DetailActionsTest::actionsAloneApplyOnlyToTheMeetingShown()
              refused && !otherMeeting ? u"The service is having a moment"_s : QString());
 }
 
-QTEST_GUILESS_MAIN(DetailActionsTest)
+#include "SuiteRegistry.h"
+
+MIVRA_TEST_SUITE(DetailActionsTest, Core)
 #include "tst_detailactions.moc"

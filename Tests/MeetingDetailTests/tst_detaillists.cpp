@@ -180,5 +180,7 @@ void DetailListsTest::clearEmptiesAndNotifiesEveryList()
         QCOMPARE(spy->size(), 1);
 }
 
-QTEST_GUILESS_MAIN(DetailListsTest)
+#include "SuiteRegistry.h"
+
+MIVRA_TEST_SUITE(DetailListsTest, Core)
 #include "tst_detaillists.moc"

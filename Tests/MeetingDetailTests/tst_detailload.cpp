@@ -531,5 +531,7 @@ void DetailLoadTest::loadAloneReportsToItsPage()
     QCOMPARE(p.page.said.last(), u"begin"_s); // never finished
 }
 
-QTEST_GUILESS_MAIN(DetailLoadTest)
+#include "SuiteRegistry.h"
+
+MIVRA_TEST_SUITE(DetailLoadTest, Core)
 #include "tst_detailload.moc"

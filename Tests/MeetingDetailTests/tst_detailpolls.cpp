@@ -293,5 +293,7 @@ void DetailPollsTest::finalPollFollowsWhatIsShown()
     QVERIFY(!p.polls.isFinalAssetPolling());
 }
 
-QTEST_GUILESS_MAIN(DetailPollsTest)
+#include "SuiteRegistry.h"
+
+MIVRA_TEST_SUITE(DetailPollsTest, Core)
 #include "tst_detailpolls.moc"

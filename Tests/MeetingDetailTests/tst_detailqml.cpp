@@ -67,5 +67,7 @@ void DetailQmlTest::bindingsFollowALoad()
     model->stop();
 }
 
-QTEST_MAIN(DetailQmlTest)
+#include "SuiteRegistry.h"
+
+MIVRA_TEST_SUITE(DetailQmlTest, Gui)
 #include "tst_detailqml.moc"

@@ -359,5 +359,7 @@ void DetailRulesTest::actionItemDoneWords()
     QVERIFY(!MeetingDetailModel::isDone(u"Completed"_s));
 }
 
-QTEST_GUILESS_MAIN(DetailRulesTest)
+#include "SuiteRegistry.h"
+
+MIVRA_TEST_SUITE(DetailRulesTest, Core)
 #include "tst_detailrules.moc"

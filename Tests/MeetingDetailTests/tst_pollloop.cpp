@@ -235,5 +235,7 @@ void PollLoopTest::failures()
     QCOMPARE(stepper.log.last(), running ? u"pause 10"_s : u"step"_s);
 }
 
-QTEST_GUILESS_MAIN(PollLoopTest)
+#include "SuiteRegistry.h"
+
+MIVRA_TEST_SUITE(PollLoopTest, Core)
 #include "tst_pollloop.moc"

@@ -226,5 +226,7 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(NotesEditorViewTest)
+#include "SuiteRegistry.h"
+
+MIVRA_TEST_SUITE(NotesEditorViewTest, Gui)
 #include "tst_noteseditor.moc"

@@ -619,5 +619,7 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(NotesSyncTest)
+#include "SuiteRegistry.h"
+
+MIVRA_TEST_SUITE(NotesSyncTest, Core)
 #include "tst_notessync.moc"

@@ -297,5 +297,7 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(NotesTextTest)
+#include "SuiteRegistry.h"
+
+MIVRA_TEST_SUITE(NotesTextTest, Core)
 #include "tst_notestext.moc"

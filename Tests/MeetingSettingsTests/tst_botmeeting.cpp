@@ -208,5 +208,7 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(BotMeetingTests)
+#include "SuiteRegistry.h"
+
+MIVRA_TEST_SUITE(BotMeetingTests, Core)
 #include "tst_botmeeting.moc"

@@ -167,5 +167,7 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(MeetingListTests)
+#include "SuiteRegistry.h"
+
+MIVRA_TEST_SUITE(MeetingListTests, Core)
 #include "tst_meetinglists.moc"

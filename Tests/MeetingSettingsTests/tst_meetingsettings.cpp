@@ -227,5 +227,7 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(MeetingSettingsTests)
+#include "SuiteRegistry.h"
+
+MIVRA_TEST_SUITE(MeetingSettingsTests, Core)
 #include "tst_meetingsettings.moc"

@@ -260,5 +260,7 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(NotesMergeTests)
+#include "SuiteRegistry.h"
+
+MIVRA_TEST_SUITE(NotesMergeTests, Core)
 #include "tst_notesmerge.moc"

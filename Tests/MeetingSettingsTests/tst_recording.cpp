@@ -237,5 +237,7 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(RecordingTests)
+#include "SuiteRegistry.h"
+
+MIVRA_TEST_SUITE(RecordingTests, Core)
 #include "tst_recording.moc"

@@ -209,5 +209,7 @@ private:
     std::unique_ptr<LocalService::Server> m_server;
 };
 
-QTEST_GUILESS_MAIN(RecordingStreamTests)
+#include "SuiteRegistry.h"
+
+MIVRA_TEST_SUITE(RecordingStreamTests, Core)
 #include "tst_recordingstream.moc"

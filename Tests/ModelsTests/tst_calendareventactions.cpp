@@ -207,5 +207,7 @@ private slots:
     }
 };
 
-QTEST_MAIN(CalendarEventActionsTests)
+#include "SuiteRegistry.h"
+
+MIVRA_TEST_SUITE(CalendarEventActionsTests, Gui)
 #include "tst_calendareventactions.moc"

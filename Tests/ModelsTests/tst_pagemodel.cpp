@@ -240,5 +240,7 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(PageModelTests)
+#include "SuiteRegistry.h"
+
+MIVRA_TEST_SUITE(PageModelTests, Core)
 #include "tst_pagemodel.moc"

@@ -120,5 +120,7 @@ void RowListTests::updatesInPlace()
     QCOMPARE(counted.size(), rowsOf(before).size() == rowsOf(after).size() ? 0 : 1);
 }
 
-QTEST_GUILESS_MAIN(RowListTests)
+#include "SuiteRegistry.h"
+
+MIVRA_TEST_SUITE(RowListTests, Core)
 #include "tst_rowlist.moc"

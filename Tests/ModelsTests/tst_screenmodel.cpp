@@ -150,5 +150,7 @@ private slots:
     }
 };
 
-QTEST_MAIN(ScreenModelTests)
+#include "SuiteRegistry.h"
+
+MIVRA_TEST_SUITE(ScreenModelTests, Gui)
 #include "tst_screenmodel.moc"

@@ -176,5 +176,7 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(BackgroundNotifierTests)
+#include "SuiteRegistry.h"
+
+MIVRA_TEST_SUITE(BackgroundNotifierTests, Core)
 #include "tst_backgroundnotifier.moc"

@@ -172,5 +172,7 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(DesktopNotificationTests)
+#include "SuiteRegistry.h"
+
+MIVRA_TEST_SUITE(DesktopNotificationTests, Core)
 #include "tst_desktopnotifications.moc"

@@ -3,13 +3,20 @@
 #include "OverlayTabsTests.h"
 #include "OverlayTests.h"
 #include "RunSuites.h"
+#include "SuiteRegistry.h"
 
 #include <QGuiApplication>
 
-int main(int argc, char **argv)
+namespace {
+
+int overlayMain(int argc, char **argv)
 {
     QGuiApplication app(argc, argv);
     return TestSupport::runSuites<OverlayStateTests, OverlayTabRulesTests, OverlayTabsTests,
                                   OverlayTabViewsTests, OverlayAssistantTabTests,
                                   OverlayAskCardsTests>(argc, argv);
 }
+
+} // namespace
+
+MIVRA_TEST_PROGRAM(overlayMain)

@@ -581,11 +581,19 @@ private slots:
     }
 };
 
-int main(int argc, char **argv)
+namespace {
+
+int overlayControlsMain(int argc, char **argv)
 {
     QGuiApplication app(argc, argv);
     return TestSupport::runSuites<OverlayLayoutTests, OverlayToolbarTests, OverlayControllerTests>(
         argc, argv);
 }
+
+} // namespace
+
+#include "SuiteRegistry.h"
+
+MIVRA_TEST_PROGRAM(overlayControlsMain)
 
 #include "tst_overlaycontrols.moc"

@@ -230,7 +230,9 @@ private slots:
     }
 };
 
-int main(int argc, char **argv)
+namespace {
+
+int overlayWindowsMain(int argc, char **argv)
 {
     // The display comes first: the application connects to it when it is made.
     DesktopKit::XServer server;
@@ -249,5 +251,11 @@ int main(int argc, char **argv)
     }
     return status;
 }
+
+} // namespace
+
+#include "SuiteRegistry.h"
+
+MIVRA_TEST_PROGRAM(overlayWindowsMain)
 
 #include "tst_overlaywindows.moc"

@@ -627,5 +627,7 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(LiveModelsTest)
+#include "SuiteRegistry.h"
+
+MIVRA_TEST_SUITE(LiveModelsTest, Gui)
 #include "tst_livemodels.moc"

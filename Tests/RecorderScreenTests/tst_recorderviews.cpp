@@ -404,5 +404,7 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(RecorderViewsTest)
+#include "SuiteRegistry.h"
+
+MIVRA_TEST_SUITE(RecorderViewsTest, Gui)
 #include "tst_recorderviews.moc"

@@ -109,5 +109,7 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(AttendeeTest)
+#include "SuiteRegistry.h"
+
+MIVRA_TEST_SUITE(AttendeeTest, Core)
 #include "tst_attendees.moc"

@@ -149,5 +149,7 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(MixerTest)
+#include "SuiteRegistry.h"
+
+MIVRA_TEST_SUITE(MixerTest, Core)
 #include "tst_mixer.moc"

@@ -740,5 +740,7 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(RecorderTest)
+#include "SuiteRegistry.h"
+
+MIVRA_TEST_SUITE(RecorderTest, Core)
 #include "tst_recorder.moc"

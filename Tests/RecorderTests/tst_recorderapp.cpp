@@ -190,5 +190,7 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(RecorderAppTest)
+#include "SuiteRegistry.h"
+
+MIVRA_TEST_SUITE(RecorderAppTest, Gui)
 #include "tst_recorderapp.moc"

@@ -256,5 +256,7 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(RecorderOutageTest)
+#include "SuiteRegistry.h"
+
+MIVRA_TEST_SUITE(RecorderOutageTest, Core)
 #include "tst_recorderoutage.moc"

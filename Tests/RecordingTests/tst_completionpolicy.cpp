@@ -110,5 +110,7 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(CompletionPolicyTest)
+#include "SuiteRegistry.h"
+
+MIVRA_TEST_SUITE(CompletionPolicyTest, Core)
 #include "tst_completionpolicy.moc"

@@ -332,5 +332,7 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(LiveAudioTest)
+#include "SuiteRegistry.h"
+
+MIVRA_TEST_SUITE(LiveAudioTest, Core)
 #include "tst_liveaudio.moc"

@@ -234,5 +234,7 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(LocalRecordingsTest)
+#include "SuiteRegistry.h"
+
+MIVRA_TEST_SUITE(LocalRecordingsTest, Core)
 #include "tst_localrecordings.moc"

@@ -111,5 +111,7 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(SpeakerTimelineTest)
+#include "SuiteRegistry.h"
+
+MIVRA_TEST_SUITE(SpeakerTimelineTest, Core)
 #include "tst_speakertimeline.moc"

@@ -320,5 +320,7 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(UploadPumpTest)
+#include "SuiteRegistry.h"
+
+MIVRA_TEST_SUITE(UploadPumpTest, Core)
 #include "tst_uploadpump.moc"

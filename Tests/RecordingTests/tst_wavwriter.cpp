@@ -192,5 +192,7 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(WavWriterTest)
+#include "SuiteRegistry.h"
+
+MIVRA_TEST_SUITE(WavWriterTest, Core)
 #include "tst_wavwriter.moc"

@@ -132,5 +132,7 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(NoSessionBusTests)
+#include "SuiteRegistry.h"
+
+MIVRA_TEST_SUITE(NoSessionBusTests, Core)
 #include "tst_nosessionbus.moc"

@@ -161,5 +161,7 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(StartLibrariesTests)
+#include "SuiteRegistry.h"
+
+MIVRA_TEST_SUITE(StartLibrariesTests, Core)
 #include "tst_startlibraries.moc"

@@ -562,5 +562,7 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(PendingUploadsTest)
+#include "SuiteRegistry.h"
+
+MIVRA_TEST_SUITE(PendingUploadsTest, Gui)
 #include "tst_pendinguploads.moc"

@@ -339,5 +339,7 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(UploadsPageTest)
+#include "SuiteRegistry.h"
+
+MIVRA_TEST_SUITE(UploadsPageTest, Gui)
 #include "tst_uploadspage.moc"

@@ -2,10 +2,13 @@
 // call, meetings being processed) on an X display without a GPU (Xvfb), as a share of one core.
 
 #include "StartupRun.h"
+#include "SuiteRegistry.h"
 
 #include <QTextStream>
 
-int main(int argc, char **argv)
+namespace {
+
+int idleTodayMain(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
     QString why;
@@ -23,3 +26,7 @@ int main(int argc, char **argv)
                         << "% of one core on an X display without a GPU (target < 2%)" << Qt::endl;
     return 0;
 }
+
+} // namespace
+
+MIVRA_TEST_PROGRAM(idleTodayMain)

@@ -3,6 +3,7 @@
 // (Xvfb), where the program picks its own renderer.
 
 #include "StartupRun.h"
+#include "SuiteRegistry.h"
 
 #include <QTextStream>
 #include <algorithm>
@@ -28,7 +29,9 @@ std::optional<Median> median(LocalService::Server &service, bool onDisplay)
 }
 } // namespace
 
-int main(int argc, char **argv)
+namespace {
+
+int startupFrameMain(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
     auto service = TestSupport::startLocalService();
@@ -54,3 +57,7 @@ int main(int argc, char **argv)
                         << " (median of 5, target < 200 ms)" << Qt::endl;
     return 0;
 }
+
+} // namespace
+
+MIVRA_TEST_PROGRAM(startupFrameMain)

@@ -2,10 +2,13 @@
 // offscreen platform and on an X display without a GPU (Xvfb).
 
 #include "StartupRun.h"
+#include "SuiteRegistry.h"
 
 #include <QTextStream>
 
-int main(int argc, char **argv)
+namespace {
+
+int startupMemoryMain(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
     auto service = TestSupport::startLocalService();
@@ -29,3 +32,7 @@ int main(int argc, char **argv)
                         << " MB offscreen, " << onDisplay << " (target < 80 MB)" << Qt::endl;
     return 0;
 }
+
+} // namespace
+
+MIVRA_TEST_PROGRAM(startupMemoryMain)
