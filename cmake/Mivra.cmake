@@ -312,13 +312,15 @@ function(mivra_precompile_headers)
         <QtQuick/QQuickWindow>)
     set(test <QtTest/QTest> <QtTest/QSignalSpy>)
     # Each set: its name, the modules a target must link, the modules it must not link (for the
-    # test sets, whose headers differ by them), and its headers.
+    # test sets, whose headers differ by them: Qt's test header pulls in its widget helpers when
+    # Qt Widgets is linked), and its headers.
     set(sets
         "Quick|Qml,QCoro,Network,Quick|Test|app,quick"
         "App|Qml,QCoro,Network|Test|app"
         "Core||Test|core"
-        "QuickTest|Test,Gui,Network,Qml,QCoro,Quick||app,quick,test"
-        "GuiTest|Test,Gui,Network||core,test"
+        "WidgetsTest|Test,Gui,Network,Qml,QCoro,Quick,Widgets||app,quick,test"
+        "QuickTest|Test,Gui,Network,Qml,QCoro,Quick|Widgets|app,quick,test"
+        "GuiTest|Test,Gui,Network|Widgets|core,test"
         "NetworkTest|Test,Network,Qml,QCoro|Gui|app,test"
         "Test|Test|Gui,Network|core,test")
     file(CONFIGURE OUTPUT "${PROJECT_BINARY_DIR}/mivra-precompiled.cpp"
