@@ -1,5 +1,9 @@
 # Build helpers shared by every module, test and benchmark.
 
+# A test's own code drives the libraries it checks, which keep the build type's optimisation;
+# compiled for debugging instead, a test unit builds in about two thirds of the time.
+set(MIVRA_TEST_COMPILE_OPTIONS -Og)
+
 # Adds each direct sub-folder of DIR that has a CMakeLists.txt, in name order. Targets may link
 # targets defined in later folders: CMake resolves links at generate time.
 function(mivra_add_subdirectories dir)
@@ -18,6 +22,7 @@ endfunction()
 function(mivra_add_test name)
     cmake_parse_arguments(T "" "TIMEOUT" "SOURCES;LIBRARIES;LABELS" ${ARGN})
     add_executable(${name} ${T_SOURCES})
+    target_compile_options(${name} PRIVATE ${MIVRA_TEST_COMPILE_OPTIONS})
     target_link_libraries(${name} PRIVATE Qt6::Test ${T_LIBRARIES})
     if(NOT T_TIMEOUT)
         set(T_TIMEOUT 120)
@@ -35,7 +40,8 @@ endfunction()
 #     [TEST NAME ...]...): a folder's suites in one QtTest executable PROGRAM linking every test's
 # LIBRARIES, with Tests/Support/SuiteMain.cpp as its main. Each CTest test NAME runs, as
 # mivra_add_test would, in a process of its own the suite registered (Tests/Support/SuiteRegistry.h)
-# in the first .cpp of its SOURCES: `PROGRAM <that file's name without extension>`.
+# in the first .cpp of its SOURCES: `PROGRAM <that file's name without extension>`. The suites
+# share unity batches like any sources, so a file's helpers have names no other suite there uses.
 function(mivra_add_test_group program)
     set(count 0)
     foreach(arg IN LISTS ARGN)
@@ -50,11 +56,9 @@ function(mivra_add_test_group program)
     endforeach()
     add_executable(${program} "${PROJECT_SOURCE_DIR}/Tests/Support/SuiteMain.cpp"
         "${PROJECT_SOURCE_DIR}/Tests/Support/SuiteRegistry.h")
+    target_compile_options(${program} PRIVATE ${MIVRA_TEST_COMPILE_OPTIONS})
     target_link_libraries(${program} PRIVATE Qt6::Test)
     target_include_directories(${program} PRIVATE "${PROJECT_SOURCE_DIR}/Tests/Support")
-    # Suites name their file's helpers freely (each file is a unit of its own, as it was alone):
-    # no unity batches of suites.
-    set_target_properties(${program} PROPERTIES UNITY_BUILD OFF)
     file(MAKE_DIRECTORY "${PROJECT_BINARY_DIR}/test-output")
     foreach(index RANGE 1 ${count})
         list(POP_FRONT test_${index} name)
@@ -264,6 +268,9 @@ function(mivra_link_qml_modules program)
     set(file "${PROJECT_BINARY_DIR}/${program}_qml_modules.cpp")
     file(CONFIGURE OUTPUT "${file}" CONTENT "${lines}")
     target_sources(${program} PRIVATE "${file}")
+    # Alone, so a source that imports one of the plugins itself may share a unity batch.
+    set_source_files_properties("${file}" TARGET_DIRECTORY ${program}
+        PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
 endfunction()
 
 # mivra_use_every_qml_module(TARGET): TARGET (the program, or a test that loads the whole window)
@@ -327,15 +334,23 @@ function(mivra_precompile_headers)
         CONTENT "// The unit that builds a precompiled header set.\n")
 
     mivra_targets_below("${PROJECT_SOURCE_DIR}" targets)
-    # A target with options of its own beyond the project's compiles apart.
+    # A header set is built with the options of the targets that reuse it: the project's, or the
+    # project's and the tests' own (a set of its own, its name ending in ForTests). A target with
+    # other options compiles apart.
     get_property(project_options DIRECTORY "${PROJECT_SOURCE_DIR}" PROPERTY COMPILE_OPTIONS)
     set(reusing 0)
     foreach(target IN LISTS targets)
         get_target_property(type ${target} TYPE)
         get_target_property(own ${target} PRECOMPILE_HEADERS)
         get_target_property(options ${target} COMPILE_OPTIONS)
-        if(NOT type MATCHES "^(STATIC_LIBRARY|EXECUTABLE)$" OR own
-                OR NOT "${options}" STREQUAL "${project_options}")
+        if("${options}" STREQUAL "${project_options}")
+            set(flavour "")
+        elseif("${options}" STREQUAL "${project_options};${MIVRA_TEST_COMPILE_OPTIONS}")
+            set(flavour ForTests)
+        else()
+            continue()
+        endif()
+        if(NOT type MATCHES "^(STATIC_LIBRARY|EXECUTABLE)$" OR own)
             continue()
         endif()
         mivra_linked_modules(${target} qualified)
@@ -374,7 +389,7 @@ function(mivra_precompile_headers)
             if(NOT fits)
                 continue()
             endif()
-            set(host MivraPrecompiled${name})
+            set(host MivraPrecompiled${name}${flavour})
             if(NOT TARGET ${host})
                 set(headers "")
                 foreach(part IN LISTS parts)
@@ -394,10 +409,13 @@ function(mivra_precompile_headers)
                 target_precompile_headers(${host} PRIVATE ${headers})
                 set_target_properties(${host} PROPERTIES AUTOMOC OFF AUTOUIC OFF AUTORCC OFF
                     UNITY_BUILD OFF)
+                if(flavour)
+                    target_compile_options(${host} PRIVATE ${MIVRA_TEST_COMPILE_OPTIONS})
+                endif()
             endif()
             set_target_properties(${target} PROPERTIES PRECOMPILE_HEADERS_REUSE_FROM ${host})
             math(EXPR reusing "${reusing} + 1")
-            set_property(GLOBAL APPEND PROPERTY MIVRA_PRECOMPILED_${name} ${target})
+            set_property(GLOBAL APPEND PROPERTY MIVRA_PRECOMPILED_${name}${flavour} ${target})
             break()
         endforeach()
     endforeach()
@@ -421,8 +439,12 @@ function(mivra_precompile_headers)
     if(MIVRA_DEBUG_PCH)
         foreach(set IN LISTS sets)
             string(REGEX REPLACE "\\|.*" "" name "${set}")
-            get_property(users GLOBAL PROPERTY MIVRA_PRECOMPILED_${name})
-            message(STATUS "  ${name}: ${users}")
+            foreach(flavour "" ForTests)
+                get_property(users GLOBAL PROPERTY MIVRA_PRECOMPILED_${name}${flavour})
+                if(users)
+                    message(STATUS "  ${name}${flavour}: ${users}")
+                endif()
+            endforeach()
         endforeach()
     endif()
 endfunction()

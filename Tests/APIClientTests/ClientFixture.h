@@ -101,3 +101,12 @@ struct ClientFixture {
         return std::nullopt;
     }
 };
+
+// The payload of an answer, whatever its shape.
+struct Echo {
+    QJsonValue value;
+    static Echo fromJson(const QJsonValue &value) { return {value}; }
+};
+
+// The demo workspace the suites ask about.
+inline const QString team = QString::fromLatin1(ClientFixture::kTeam);

@@ -15,7 +15,6 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-const QString team = u"tm_lumen"_s;
 const QString streamPath = u"/team/:teamId/assistant/ask/stream"_s;
 
 struct Run {

@@ -21,7 +21,6 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-const QString team = u"tm_lumen"_s;
 constexpr qint64 MiB = qint64(1) << 20;
 
 // The most the kernel may hold of a loopback connection: what the receiving socket's buffer may
@@ -38,12 +37,6 @@ qint64 kernelBufferBytes()
     }
     return total;
 }
-
-// A bare answer of any shape.
-struct Echo {
-    QJsonValue value;
-    static Echo fromJson(const QJsonValue &value) { return {value}; }
-};
 
 } // namespace
 

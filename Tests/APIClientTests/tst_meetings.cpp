@@ -19,10 +19,6 @@
 
 using namespace Qt::StringLiterals;
 
-namespace {
-const QString team = u"tm_lumen"_s;
-}
-
 class MeetingTests : public QObject {
     Q_OBJECT
 private slots:

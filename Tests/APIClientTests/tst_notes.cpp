@@ -12,7 +12,6 @@
 using namespace Qt::StringLiterals;
 
 namespace {
-const QString team = u"tm_lumen"_s;
 const QString uri = u"weekly-product-sync-0303"_s;
 
 NotePatch insert(const QString &id, const QString &html, double order)

@@ -18,12 +18,6 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-// The payload of an answer, whatever it is.
-struct Echo {
-    QJsonValue value;
-    static Echo fromJson(const QJsonValue &value) { return {value}; }
-};
-
 QCoro::Task<Echo> getEcho(APIClient *client, QString path)
 {
     co_return co_await client->data<Echo>(path, "GET");

@@ -17,10 +17,6 @@
 
 using namespace Qt::StringLiterals;
 
-namespace {
-const QString team = u"tm_lumen"_s;
-}
-
 class WorkspaceTests : public QObject {
     Q_OBJECT
 private slots:

@@ -14,7 +14,7 @@
 
 using namespace Qt::Literals::StringLiterals;
 
-static LiveTranscriptSegmentData segment(const char *json)
+static LiveTranscriptSegmentData liveSegment(const char *json)
 {
     return LiveTranscriptSegmentData::fromJson(js(json));
 }
@@ -52,12 +52,12 @@ private slots:
     {
         QFETCH(QByteArray, json);
         QFETCH(QString, id);
-        QCOMPARE(segment(json).id, id);
+        QCOMPARE(liveSegment(json).id, id);
     }
 
     void segmentWithoutUsableIdGetsFreshUuid()
     {
-        const auto a = segment("{'id':true}"), b = segment("{'id':true}");
+        const auto a = liveSegment("{'id':true}"), b = liveSegment("{'id':true}");
         QCOMPARE(a.id.size(), 36);
         QVERIFY(a.id != b.id);
         QVERIFY(!a.startMs && !a.endMs && !a.speaker && a.text.isEmpty());
@@ -90,7 +90,7 @@ private slots:
         QFETCH(QByteArray, json);
         QFETCH(qint64, start);
         QFETCH(qint64, end);
-        const auto s = segment(json);
+        const auto s = liveSegment(json);
         QCOMPARE(s.startMs.value_or(-1), start);
         QCOMPARE(s.endMs.value_or(-1), end);
     }
@@ -115,7 +115,7 @@ private slots:
     {
         QFETCH(QByteArray, json);
         QFETCH(QString, speaker);
-        QCOMPARE(segment(json).speaker.value_or(u"<none>"_s), speaker);
+        QCOMPARE(liveSegment(json).speaker.value_or(u"<none>"_s), speaker);
     }
 
     void summaryRoundTrip()

@@ -15,7 +15,7 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
-const QString kContext = u"/team/:teamId/assistant/context"_s;
+const QString kContextRoute = u"/team/:teamId/assistant/context"_s;
 
 } // namespace
 
@@ -76,7 +76,7 @@ void AskPartsTests::contextReadyWatchTellsOnce()
     int asked = 0;
     const QString readyAt = QDateTime::currentDateTimeUtc().addSecs(60).toString(Qt::ISODate);
     fixture.service->override(
-        "GET", kContext, [&](const LocalService::Request &, LocalService::Reply &reply) {
+        "GET", kContextRoute, [&](const LocalService::Request &, LocalService::Reply &reply) {
             ++asked;
             reply.envelope(QJsonObject{
                 {u"recentlyReady"_s, QJsonObject{{u"meetingId"_s, u"design-review-settings"_s},

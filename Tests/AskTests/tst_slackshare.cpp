@@ -23,11 +23,6 @@ namespace {
 
 constexpr int kChannels = 3000;
 
-QString output(const QString &name)
-{
-    return TestSupport::outputPath(name);
-}
-
 void seedChannels(LocalService::Server &service)
 {
     QJsonArray channels;
@@ -80,7 +75,7 @@ private slots:
         QTest::qWait(100);
         QVERIFY2(builtRows(panel) < 40, qPrintable(QString::number(builtRows(panel))));
         QVERIFY(panel->height() < 400);
-        QVERIFY(QmlHarness::grab(panel->window(), output(u"ask-share-many.png"_s)));
+        QVERIFY(QmlHarness::grab(panel->window(), TestSupport::outputPath(u"ask-share-many.png"_s)));
 
         // The filter keeps what matches, letter case aside, and says when nothing does.
         share->setFilter(u" TEAM-29"_s);

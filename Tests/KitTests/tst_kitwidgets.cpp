@@ -15,7 +15,7 @@
 #include <QSignalSpy>
 #include <QTest>
 
-Q_IMPORT_QML_PLUGIN(Mivra_KitPlugin)
+// The kit's own plugin is imported once for the program, in tst_kitviews.cpp.
 Q_IMPORT_QML_PLUGIN(Mivra_MeetingPlugin)
 
 using TestSupport::QmlHarness;

@@ -30,7 +30,7 @@ using TestSupport::await;
 
 namespace {
 
-const QString meeting = u"weekly-product-sync-0224"_s;
+const QString partsMeeting = u"weekly-product-sync-0224"_s;
 
 // One call's parts as the session wires them.
 struct Parts {
@@ -78,8 +78,8 @@ class AssistantPartsTest : public QObject {
             return;
         call.api = api.get();
         call.auth = auth.get();
-        call.reviewUriId = meeting;
-        call.meeting.uriId = meeting;
+        call.reviewUriId = partsMeeting;
+        call.meeting.uriId = partsMeeting;
         ++call.session;
     }
     // The user's personal notes of the meeting, as the service keeps them.
@@ -89,7 +89,7 @@ class AssistantPartsTest : public QObject {
         notes.setApi(api.get());
         notes.setAuth(auth.get());
         notes.setScope(NotesScope::personal);
-        await(notes.load(meeting));
+        await(notes.load(partsMeeting));
         return notes.text();
     }
     int requestsTo(const QString &suffix) const
@@ -218,8 +218,8 @@ private Q_SLOTS:
         Parts parts(call);
         parts.notes.attach(api.get(), auth.get());
         parts.feed.reset();
-        QVERIFY(await(parts.notes.load(meeting)));
-        QCOMPARE(parts.notes.statusReviewUriIdText(), meeting);
+        QVERIFY(await(parts.notes.load(partsMeeting)));
+        QCOMPARE(parts.notes.statusReviewUriIdText(), partsMeeting);
 
         parts.tuning.setObjective(u"Agree the budget"_s);
         QVERIFY(parts.notes.statusDirty());
@@ -250,7 +250,7 @@ private Q_SLOTS:
         Parts parts(call);
         parts.notes.attach(api.get(), auth.get());
         parts.feed.reset();
-        QVERIFY(await(parts.notes.load(meeting)));
+        QVERIFY(await(parts.notes.load(partsMeeting)));
         parts.notes.sharedNotes()->setText(u"Launch budget\nHiring plan"_s);
 
         parts.tuning.setContextLevel(AssistantContextLevel::ThisMeeting);
@@ -315,7 +315,7 @@ private Q_SLOTS:
         QCOMPARE(parts.ask.phase(), AssistantAskModel::Phase::Closed);
 
         parts.notes.attach(api.get(), auth.get());
-        QVERIFY(await(parts.notes.load(meeting)));
+        QVERIFY(await(parts.notes.load(partsMeeting)));
         QSignalSpy settled(&parts.ask, &AssistantAskModel::settled);
         parts.ask.submitTypedQuestion(u"which action items are still open?"_s);
         QCOMPARE(parts.ask.question(), u"which action items are still open?"_s);

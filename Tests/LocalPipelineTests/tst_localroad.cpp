@@ -25,7 +25,7 @@ using namespace RecorderTestKit;
 using namespace Qt::Literals::StringLiterals;
 
 namespace {
-int heardWords(const QString &text)
+int heardRoadWords(const QString &text)
 {
     int count = 0;
     for (const QString &word :
@@ -104,7 +104,7 @@ private Q_SLOTS:
                 texts.append(segment.text);
             return texts.join(u' ');
         };
-        QTRY_VERIFY_WITH_TIMEOUT(heardWords(heardLive()) >= 2, 40000);
+        QTRY_VERIFY_WITH_TIMEOUT(heardRoadWords(heardLive()) >= 2, 40000);
         QCOMPARE(recorder().phase(), Phase::Recording);
         QVERIFY(mic->waitForFinished(30000));
         QTest::qWait(1500); // the last sentence's pause
@@ -117,7 +117,7 @@ private Q_SLOTS:
         QStringList kept;
         for (const LiveMeetingSnapshot::TranscriptLine &line : snapshot->transcript)
             kept.append(line.segment.text);
-        QVERIFY2(heardWords(kept.join(u' ')) >= 2, qPrintable(kept.join(u" | "_s)));
+        QVERIFY2(heardRoadWords(kept.join(u' ')) >= 2, qPrintable(kept.join(u" | "_s)));
 
         // Then the meeting is processed, and is ready with a transcript and notes.
         QTRY_COMPARE_WITH_TIMEOUT(
@@ -135,7 +135,7 @@ private Q_SLOTS:
                      .segments)
                 transcript.append(segment.text);
         }
-        QVERIFY2(heardWords(transcript.join(u' ')) >= 2, qPrintable(transcript.join(u" | "_s)));
+        QVERIFY2(heardRoadWords(transcript.join(u' ')) >= 2, qPrintable(transcript.join(u" | "_s)));
         const LiveSummaryContent summary = await(m_fx.api->live().getSummary(team(), uriId));
         QVERIFY(summary.overview && !summary.overview->isEmpty());
         for (const QString &sentence : *summary.overview)

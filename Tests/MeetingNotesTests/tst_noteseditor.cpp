@@ -27,7 +27,7 @@ using TestSupport::QmlHarness;
 
 namespace {
 
-const QString meeting = u"weekly-product-sync-0224"_s;
+const QString editorMeeting = u"weekly-product-sync-0224"_s;
 
 void typeText(QWindow *window, const QByteArray &text)
 {
@@ -93,7 +93,7 @@ private Q_SLOTS:
         QVERIFY(editor->height() >= 760); // no jump when the editor comes
 
         QSignalSpy changed(editor, SIGNAL(notesChanged()));
-        await(notes.load(meeting));
+        await(notes.load(editorMeeting));
         QTRY_VERIFY(!QmlHarness::find(root, u"loadingSpinner"_s)->isVisible());
         QVERIFY(QmlHarness::find(root, u"notesTextEdit"_s)->property("readOnly") == false);
         QVERIFY(!QmlHarness::find(root, u"loadFailure"_s)->isVisible());
@@ -119,7 +119,7 @@ private Q_SLOTS:
         QmlHarness qml;
         PrepNotesModel &notes = *ana.notes;
         notes.setScopeName(u"personal"_s);
-        await(notes.load(meeting));
+        await(notes.load(editorMeeting));
         QQuickItem *root = loadEditor(qml, &notes, "personal");
         QVERIFY2(root, qPrintable(qml.warnings().join(u'\n')));
         QCOMPARE(QmlHarness::find(root, u"placeholder"_s)->property("text").toString(),
@@ -140,7 +140,7 @@ private Q_SLOTS:
             });
         QmlHarness qml;
         PrepNotesModel &notes = *ana.notes;
-        await(notes.load(meeting));
+        await(notes.load(editorMeeting));
         QQuickItem *root = loadEditor(qml, &notes, "failed");
         QVERIFY2(root, qPrintable(qml.warnings().join(u'\n')));
         QVERIFY(QmlHarness::find(root, u"loadFailure"_s)->isVisible());
@@ -173,7 +173,7 @@ private Q_SLOTS:
                                                         {u"origin"_s, u"calendar_agenda_42"_s}}}}});
             });
         PrepNotesModel &notes = *ana.notes;
-        await(notes.load(meeting));
+        await(notes.load(editorMeeting));
         QmlHarness qml;
         QQuickItem *root = loadEditor(qml, &notes, "calendar");
         QVERIFY2(root, qPrintable(qml.warnings().join(u'\n')));
@@ -193,7 +193,7 @@ private Q_SLOTS:
     void toolbarSendsCommands()
     {
         QmlHarness qml;
-        await(ana.notes->load(meeting));
+        await(ana.notes->load(editorMeeting));
         QQuickItem *root = loadEditor(qml, ana.notes.get(), "toolbar");
         QVERIFY2(root, qPrintable(qml.warnings().join(u'\n')));
         QQuickItem *toolbar = QmlHarness::find(root, u"toolbar"_s);

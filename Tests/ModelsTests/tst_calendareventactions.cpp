@@ -18,14 +18,14 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-struct Fixture {
+struct EventActionsFixture {
     WindowFixture window;
     CalendarEventActions actions;
     QList<CalendarEvent> events;
     QList<QJsonObject> confirmBodies;
     QDateTime now = QDateTime::currentDateTime();
 
-    Fixture()
+    EventActionsFixture()
     {
         LocalService::addCalendarDemoEvents(*window.service, now);
         window.service->setObserver([this](const LocalService::Request &request) {
@@ -100,7 +100,7 @@ private slots:
         QFETCH(int, scope);
         QFETCH(QJsonValue, sent);
         QFETCH(bool, laterRecorded);
-        Fixture f;
+        EventActionsFixture f;
         const QString id = recurring ? f.nextStandUp() : u"cd_webinar"_s;
         QVERIFY(!f.find(id).id.isEmpty());
         int refreshes = 0;
@@ -144,7 +144,7 @@ private slots:
 
     void aFailureStaysWithItsEvent()
     {
-        Fixture f;
+        EventActionsFixture f;
         f.window.service->override(
             "POST", u"/calendar/events/:id/confirm"_s,
             [](const LocalService::Request &request, LocalService::Reply &reply) {
@@ -171,7 +171,7 @@ private slots:
 
     void aVanishedEventClosesItsChoice()
     {
-        Fixture f;
+        EventActionsFixture f;
         const QString id = f.nextStandUp();
         f.actions.requestConfirmation(id);
         QCOMPARE(f.actions.recordScopeEventId(), id);
@@ -184,7 +184,7 @@ private slots:
 
     void recordsOnThisComputer()
     {
-        Fixture f;
+        EventActionsFixture f;
         f.window.recorder.setTitle(u"old"_s);
         f.window.recorder.setCaptureMic(false);
         f.actions.recordLocally(u"cd_partner"_s);

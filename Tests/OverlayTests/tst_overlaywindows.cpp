@@ -19,8 +19,7 @@
 #include <QTest>
 #include <QtQml/qqmlextensionplugin.h>
 
-Q_IMPORT_QML_PLUGIN(Mivra_KitPlugin)
-Q_IMPORT_QML_PLUGIN(Mivra_OverlayPlugin)
+// The kit's and overlay's plugins are imported once for the program (tst_overlaycontrols.cpp).
 
 namespace {
 
