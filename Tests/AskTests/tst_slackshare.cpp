@@ -75,7 +75,8 @@ private slots:
         QTest::qWait(100);
         QVERIFY2(builtRows(panel) < 40, qPrintable(QString::number(builtRows(panel))));
         QVERIFY(panel->height() < 400);
-        QVERIFY(QmlHarness::grab(panel->window(), TestSupport::outputPath(u"ask-share-many.png"_s)));
+        QVERIFY(
+            QmlHarness::grab(panel->window(), TestSupport::outputPath(u"ask-share-many.png"_s)));
 
         // The filter keeps what matches, letter case aside, and says when nothing does.
         share->setFilter(u" TEAM-29"_s);
