@@ -26,12 +26,11 @@ LiveMeetingModel::LiveMeetingModel(QObject *parent)
     : QObject(parent), m_prep(new PrepNotesModel(this)), m_scope(new NotesScopeModel(this)),
       m_style(new LiveStylePicker(this)), m_transcript(new TranscriptGroupsModel(this)),
       m_header(new LiveHeaderModel(this)), m_folds(new LiveInsightFolds(this)),
-      m_sections(new RowList<LiveSectionRow>(this)),
+      m_listDevices(soundServerInputs), m_sections(new RowList<LiveSectionRow>(this)),
       m_actionItems(new RowList<LiveActionRow>(this)),
       m_questions(new RowList<LiveQuestionRow>(this)), m_topics(new RowList<LiveTopicRow>(this)),
       m_heard(new RowList<HeardSpeakerRow>(this)), m_deviceRows(new RowList<InputDeviceRow>(this)),
-      m_listDevices(soundServerInputs), m_mainTab(MeetingTab::Summary),
-      m_leftFraction(LiveMeetingRules::defaultFraction)
+      m_mainTab(MeetingTab::Summary), m_leftFraction(LiveMeetingRules::defaultFraction)
 {
     m_scope->setPrep(m_prep);
     connect(this, &LiveMeetingModel::devicesChanged, this, &LiveMeetingModel::showDevices);

@@ -17,8 +17,8 @@ public:
         QString value;
         QString label;
         bool selected = false;
-        QString icon;
-        QString help;
+        QString icon = {};
+        QString help = {};
         bool operator==(const Choice &) const = default;
     };
     enum Role { ValueRole = Qt::UserRole + 1, LabelRole, SelectedRole, IconRole, HelpRole };
