@@ -84,7 +84,7 @@ private slots:
         QVERIFY(rawSegment("{}").text.isEmpty());
     }
 
-    // Words are kept as ranges of their rawSegment's text where they are found there, in order,
+    // Words are kept as ranges of their segment's text where they are found there, in order,
     // and in a buffer after it otherwise; either way each reads back as it was sent.
     void segmentWordsReadBack_data()
     {
@@ -152,13 +152,13 @@ private slots:
         QVERIFY(!segments[4].speakerCode() && !segments[4].speakerName());
     }
 
-    // A rawSegment whose id the block layout lists next takes the layout's copy of it; an id out of
-    // the layout's order, or missing from it, is read as sent. Either way every rawSegment reads
+    // A segment whose id the block layout lists next takes the layout's copy of it; an id out of
+    // the layout's order, or missing from it, is read as sent. Either way every segment reads
     // the same as without a layout.
     void idsSharedWithLayout_data()
     {
         QTest::addColumn<QString>("layout"); // blocks split by '|', ids by ' '
-        QTest::addColumn<QString>("shared"); // per rawSegment with an id: 1 shares, 0 does not
+        QTest::addColumn<QString>("shared"); // per segment with an id: 1 shares, 0 does not
         QTest::newRow("file order over blocks") << u"a b|c 7"_s << u"1111"_s;
         QTest::newRow("empty blocks between") << u"|a||b c 7|"_s << u"1111"_s;
         QTest::newRow("out of order") << u"b a|c 7"_s << u"0100"_s;
@@ -182,13 +182,13 @@ private slots:
         QCOMPARE(describe(read->segments),
                  describe(TranscriptFilePayload::fromText(json)->segments));
         QString found;
-        for (const RawTranscriptSegment &rawSegment : read->segments) {
-            if (!rawSegment.id)
+        for (const RawTranscriptSegment &segment : read->segments) {
+            if (!segment.id)
                 continue;
             bool inLayout = false;
             for (const ReviewTranscriptBlock &block : std::as_const(blocks))
                 for (const QString &id : block.ids)
-                    inLayout = inLayout || id.constData() == rawSegment.id->constData();
+                    inLayout = inLayout || id.constData() == segment.id->constData();
             found += inLayout ? u'1' : u'0';
         }
         QCOMPARE(found, shared);
@@ -204,7 +204,7 @@ private slots:
         QVERIFY(TranscriptEditResult::fromJson(js("{'metadata':{}}")).metadata);
     }
 
-    // A file read rawSegment by rawSegment gives what the whole document gives; anything it cannot
+    // A file read segment by segment gives what the whole document gives; anything it cannot
     // follow the same way is left to the whole document (-1), which then says why.
     void fileReadSegmentBySegment_data()
     {
@@ -226,7 +226,7 @@ private slots:
         QTest::newRow("escaped key and unicode")
             << QByteArray("{\"segm\\u0065nts\": [{\"text\": \"caf\\u00e9 \\ud83d\\ude00 ü\"}]}")
             << 1;
-        QTest::newRow("a rawSegment that is not an object")
+        QTest::newRow("a segment that is not an object")
             << QByteArray("{\"segments\": [{}, 3]}") << -1;
         QTest::newRow("segments twice")
             << QByteArray("{\"segments\": [{}], \"segments\": []}") << -1;
@@ -234,7 +234,7 @@ private slots:
         QTest::newRow("unclosed text") << QByteArray("{\"segments\": [{\"text\": \"a}]}") << -1;
         QTest::newRow("bad literal elsewhere")
             << QByteArray("{\"segments\": [], \"x\": tru}") << -1;
-        QTest::newRow("bad rawSegment") << QByteArray("{\"segments\": [{\"text\" \"a\"}]}") << -1;
+        QTest::newRow("bad segment") << QByteArray("{\"segments\": [{\"text\" \"a\"}]}") << -1;
         QTest::newRow("trailing comma") << QByteArray("{\"segments\": [{},]}") << -1;
         QTest::newRow("missing comma") << QByteArray("{\"segments\": [{} {}]}") << -1;
         QTest::newRow("text after the object") << QByteArray("{\"segments\": []} []") << -1;

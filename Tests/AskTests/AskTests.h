@@ -1,6 +1,10 @@
 #pragma once
 
 #include <QObject>
+#include <QString>
+
+// The service route the Ask suites answer for the context chips.
+inline const QString kContext = QStringLiteral("/team/:teamId/assistant/context");
 
 class AnswerTextTests : public QObject {
     Q_OBJECT

@@ -26,7 +26,6 @@ using namespace Qt::Literals::StringLiterals;
 namespace {
 
 const QString kStream = u"/team/:teamId/assistant/ask/stream"_s;
-const QString kContext = u"/team/:teamId/assistant/context"_s;
 const QString kSlackChannels = u"/team/:teamId/slack/channels"_s;
 const QString kSlackPost = u"/team/:teamId/slack/post"_s;
 

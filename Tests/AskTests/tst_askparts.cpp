@@ -13,12 +13,6 @@
 
 using namespace Qt::Literals::StringLiterals;
 
-namespace {
-
-const QString kContextRoute = u"/team/:teamId/assistant/context"_s;
-
-} // namespace
-
 // The chips belong to the chat's scope and load only while the dock is open; a chip asks its
 // question, a starter its own text; the live title follows the context and the page.
 void AskPartsTests::contextChipsFollowTheScope()
@@ -76,7 +70,7 @@ void AskPartsTests::contextReadyWatchTellsOnce()
     int asked = 0;
     const QString readyAt = QDateTime::currentDateTimeUtc().addSecs(60).toString(Qt::ISODate);
     fixture.service->override(
-        "GET", kContextRoute, [&](const LocalService::Request &, LocalService::Reply &reply) {
+        "GET", kContext, [&](const LocalService::Request &, LocalService::Reply &reply) {
             ++asked;
             reply.envelope(QJsonObject{
                 {u"recentlyReady"_s, QJsonObject{{u"meetingId"_s, u"design-review-settings"_s},
