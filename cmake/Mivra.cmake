@@ -16,28 +16,39 @@ function(mivra_add_subdirectories dir)
     endforeach()
 endfunction()
 
-# mivra_add_test(NAME SOURCES ... [LIBRARIES ...] [QML_IMPORTS ...] [TIMEOUT s] [LABELS ...])
+# A test's CTest properties. COST, the seconds it takes on two cores, is given to the few long
+# suites: CTest starts the costliest first, so a fresh build's first run (which has no times of
+# earlier runs) does not end waiting on a long suite started last.
+function(mivra_test_properties name timeout labels cost)
+    if(NOT timeout)
+        set(timeout 120)
+    endif()
+    set_tests_properties(${name} PROPERTIES TIMEOUT ${timeout} LABELS "${labels}")
+    if(cost)
+        set_tests_properties(${name} PROPERTIES COST ${cost})
+    endif()
+endfunction()
+
+# mivra_add_test(NAME SOURCES ... [LIBRARIES ...] [QML_IMPORTS ...] [TIMEOUT s] [COST s]
+#     [LABELS ...])
 # One QtTest executable, run by CTest through Tests/run-test: a fresh private HOME and XDG folders,
 # TZ=UTC, the C.UTF-8 locale and the offscreen platform for every run.
 function(mivra_add_test name)
-    cmake_parse_arguments(T "" "TIMEOUT" "SOURCES;LIBRARIES;LABELS" ${ARGN})
+    cmake_parse_arguments(T "" "TIMEOUT;COST" "SOURCES;LIBRARIES;LABELS" ${ARGN})
     add_executable(${name} ${T_SOURCES})
     target_compile_options(${name} PRIVATE ${MIVRA_TEST_COMPILE_OPTIONS})
     target_link_libraries(${name} PRIVATE Qt6::Test ${T_LIBRARIES})
-    if(NOT T_TIMEOUT)
-        set(T_TIMEOUT 120)
-    endif()
     add_test(NAME ${name}
         COMMAND "${PROJECT_SOURCE_DIR}/Tests/run-test" $<TARGET_FILE:${name}>)
-    set_tests_properties(${name} PROPERTIES TIMEOUT ${T_TIMEOUT} LABELS "${T_LABELS}")
+    mivra_test_properties(${name} "${T_TIMEOUT}" "${T_LABELS}" "${T_COST}")
     # Pictures the view tests save for review land in build/test-output; the test finds it, and
     # the programs it starts, through Tests/Support/BuildPaths.h.
     file(MAKE_DIRECTORY "${PROJECT_BINARY_DIR}/test-output")
     target_include_directories(${name} PRIVATE "${PROJECT_SOURCE_DIR}/Tests/Support")
 endfunction()
 
-# mivra_add_test_group(PROGRAM TEST NAME SOURCES ... [LIBRARIES ...] [TIMEOUT s] [LABELS ...]
-#     [TEST NAME ...]...): a folder's suites in one QtTest executable PROGRAM linking every test's
+# mivra_add_test_group(PROGRAM TEST NAME SOURCES ... [LIBRARIES ...] [TIMEOUT s] [COST s]
+#     [LABELS ...] [TEST NAME ...]...): a folder's suites in one QtTest executable PROGRAM linking every test's
 # LIBRARIES, with Tests/Support/SuiteMain.cpp as its main. Each CTest test NAME runs, as
 # mivra_add_test would, in a process of its own the suite registered (Tests/Support/SuiteRegistry.h)
 # in the first .cpp of its SOURCES: `PROGRAM <that file's name without extension>`. The suites
@@ -62,7 +73,7 @@ function(mivra_add_test_group program)
     file(MAKE_DIRECTORY "${PROJECT_BINARY_DIR}/test-output")
     foreach(index RANGE 1 ${count})
         list(POP_FRONT test_${index} name)
-        cmake_parse_arguments(T "" "TIMEOUT" "SOURCES;LIBRARIES;LABELS" ${test_${index}})
+        cmake_parse_arguments(T "" "TIMEOUT;COST" "SOURCES;LIBRARIES;LABELS" ${test_${index}})
         target_sources(${program} PRIVATE ${T_SOURCES})
         target_link_libraries(${program} PRIVATE ${T_LIBRARIES})
         set(units ${T_SOURCES})
@@ -72,12 +83,9 @@ function(mivra_add_test_group program)
         endif()
         list(GET units 0 unit)
         get_filename_component(suite "${unit}" NAME_WLE)
-        if(NOT T_TIMEOUT)
-            set(T_TIMEOUT 120)
-        endif()
         add_test(NAME ${name}
             COMMAND "${PROJECT_SOURCE_DIR}/Tests/run-test" $<TARGET_FILE:${program}> ${suite})
-        set_tests_properties(${name} PROPERTIES TIMEOUT ${T_TIMEOUT} LABELS "${T_LABELS}")
+        mivra_test_properties(${name} "${T_TIMEOUT}" "${T_LABELS}" "${T_COST}")
     endforeach()
 endfunction()
 
