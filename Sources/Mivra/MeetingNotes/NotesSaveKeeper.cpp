@@ -76,23 +76,24 @@ QList<NotesSaveKeeper::Stored> NotesSaveKeeper::unsavedLines() const
 {
     QList<Stored> lines;
     QList<const PrepNotesModel *> seen;
-    const auto add = [&](const PrepNotesModel *notes, const std::optional<Key> &key) {
+    // A watched model has no key yet (null): it is the one its notes would be saved under.
+    const auto add = [&](const PrepNotesModel *notes, const Key *key) {
         if (!notes || seen.contains(notes))
             return;
         seen.append(notes);
         const std::optional<QString> reviewId = notes->loadedReviewId();
         if (!reviewId || !notes->loaded() || notes->loadFailed() || !notes->isDirty())
             return;
-        lines.append({key.value_or(keyOf(*notes, *reviewId)), notes->serverText(), notes->text()});
+        lines.append({key ? *key : keyOf(*notes, *reviewId), notes->serverText(), notes->text()});
     };
     for (qsizetype i = 0; i < entryCount(); ++i) {
         if (const auto *stored = dynamic_cast<const StoredEntry *>(&entryAt(i)))
             lines.append({stored->key, stored->base, stored->text});
         else
-            add(notesAt(i), entryAt(i).key);
+            add(notesAt(i), &entryAt(i).key);
     }
     for (const QPointer<PrepNotesModel> &notes : m_watched)
-        add(notes.data(), std::nullopt);
+        add(notes.data(), nullptr);
     return lines;
 }
 
