@@ -48,11 +48,12 @@ function(mivra_add_test name)
 endfunction()
 
 # mivra_add_test_group(PROGRAM TEST NAME SOURCES ... [LIBRARIES ...] [TIMEOUT s] [COST s]
-#     [LABELS ...] [TEST NAME ...]...): a folder's suites in one QtTest executable PROGRAM linking every test's
-# LIBRARIES, with Tests/Support/SuiteMain.cpp as its main. Each CTest test NAME runs, as
-# mivra_add_test would, in a process of its own the suite registered (Tests/Support/SuiteRegistry.h)
-# in the first .cpp of its SOURCES: `PROGRAM <that file's name without extension>`. The suites
-# share unity batches like any sources, so a file's helpers have names no other suite there uses.
+#     [LABELS ...] [TEST NAME ...]...): a folder's suites in one QtTest executable PROGRAM linking
+# every test's LIBRARIES, with Tests/Support/SuiteMain.cpp as its main. Each CTest test NAME runs,
+# as mivra_add_test would, in a process of its own the suite registered
+# (Tests/Support/SuiteRegistry.h) in the first .cpp of its SOURCES: `PROGRAM <that file's name
+# without extension>`. The suites share unity batches like any sources, so a file's helpers have
+# names no other suite there uses.
 function(mivra_add_test_group program)
     set(count 0)
     foreach(arg IN LISTS ARGN)
