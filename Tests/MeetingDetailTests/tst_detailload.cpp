@@ -5,6 +5,7 @@
 
 #include "API/FilesApi.h"
 #include "API/MeetingsApi.h"
+#include "ClientIdle.h"
 #include "DetailFixture.h"
 #include "MeetingJson.h"
 
@@ -16,6 +17,7 @@
 #include <QTest>
 #include <QThreadPool>
 #include <algorithm>
+#include <atomic>
 
 using namespace Qt::StringLiterals;
 using namespace DetailTest;
@@ -154,7 +156,8 @@ void DetailLoadTest::stoppedLoadStaysSilent()
     QCOMPARE(f.model.status(), Status::Loading);
     f.model.stop();
     TestSupport::await(std::move(load));
-    QTest::qWait(400);
+    // The late answer arrives and is dropped.
+    QTRY_VERIFY_WITH_TIMEOUT(TestSupport::clientIdle(f.api.session()), 15000);
     QCOMPARE(f.model.status(), Status::Idle);
     QVERIFY(!f.model.busy());
     QVERIFY(f.model.errorText().isEmpty());
@@ -434,7 +437,15 @@ void DetailLoadTest::transcriptIsGroupedOnAPoolThread()
     // Shared with the pool's tasks, which may still be waking when the test ends early.
     auto reading = std::make_shared<QSemaphore>();
     auto grouping = std::make_shared<QSemaphore>();
-    pool->start([reading] { reading->acquire(); });
+    auto held = std::make_shared<std::atomic_bool>(false); // the second hold has the thread
+    // The first hold, let go, queues the second behind the file's reading (queued meanwhile).
+    pool->start([pool, reading, grouping, held] {
+        reading->acquire();
+        pool->start([grouping, held] {
+            *held = true;
+            grouping->acquire();
+        });
+    });
     const auto restore = qScopeGuard([&] {
         reading->release();
         grouping->release();
@@ -449,11 +460,12 @@ void DetailLoadTest::transcriptIsGroupedOnAPoolThread()
                      });
     f.model.setReview(f.reviewOf(weekly));
     QCoro::Task<void> first = f.model.loader()->load();
-    QTRY_COMPARE(files, 1);
-    QTest::qWait(50); // the file's reading waits for the pool
-    pool->start([grouping] { grouping->acquire(); });
-    reading->release(); // the file is read; its grouping waits behind the second hold
-    QTest::qWait(100);
+    QTRY_COMPARE(files, 1); // the file's reading waits for the pool
+    reading->release();
+    // The file is read; what it handed back is taken, and its grouping waits behind the second
+    // hold.
+    QTRY_VERIFY(*held);
+    QCoreApplication::processEvents();
     QVERIFY(f.model.transcript().isEmpty());
     QCOMPARE(f.model.transcriptState(), TranscriptState::Loading);
 

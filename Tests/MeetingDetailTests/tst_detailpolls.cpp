@@ -2,6 +2,7 @@
 // processing or a running call to its final summary and transcript, a scheduled meeting that
 // starts, a paused final poll, and another meeting ending every poll of the one before.
 
+#include "ClientIdle.h"
 #include "DetailFixture.h"
 
 #include "API/MeetingsApi.h"
@@ -138,10 +139,12 @@ void DetailPollsTest::pausingStopsTheFinalPoll()
     QVERIFY(f.model.polls()->isFinalAssetPolling());
     f.model.polls()->setFinalAssetPollingPaused(true);
     QVERIFY(!f.model.polls()->isFinalAssetPolling());
-    QTest::qWait(100); // a pass under way finishes its request
+    // A pass under way finishes its request.
+    QTRY_VERIFY_WITH_TIMEOUT(TestSupport::clientIdle(f.api.session()), 15000);
     const QString fetch = u"GET /team/tm_lumen/reviews/"_s + harbor;
     const qsizetype fetches = f.seen.count(fetch);
-    QTest::qWait(300);
+    QTest::qWait(300); // five passes' worth of pauses, then what they sent has arrived
+    QTRY_VERIFY_WITH_TIMEOUT(TestSupport::clientIdle(f.api.session()), 15000);
     QCOMPARE(f.seen.count(fetch), fetches);
     f.model.polls()->setFinalAssetPollingPaused(false);
     QVERIFY(f.model.polls()->isFinalAssetPolling());
@@ -171,7 +174,8 @@ void DetailPollsTest::anotherMeetingEndsThePolls()
     QVERIFY(!f.model.polls()->isFinalAssetPolling());
     QVERIFY(!f.model.polls()->isPollingTopicHits());
     const int atStop = f.count(harbor);
-    QTest::qWait(400); // ten passes' worth of pauses
+    QTest::qWait(400); // ten passes' worth of pauses, then what they sent has arrived
+    QTRY_VERIFY_WITH_TIMEOUT(TestSupport::clientIdle(f.api.session()), 15000);
     QVERIFY(f.count(harbor) <= atStop + 2);
 }
 

@@ -58,9 +58,8 @@ Item {
 }
 )",
                                                 QSize(640, 420));
-        if (!root)
+        if (!root || !QmlHarness::laidOut(root->window()))
             return nullptr;
-        QTest::qWait(50);
         QmlHarness::grab(root->window(),
                          TestSupport::outputPath(QStringLiteral("notes-%1.png")).arg(picture));
         return root;
@@ -183,7 +182,8 @@ private Q_SLOTS:
         QVERIFY(!QmlHarness::find(root, u"placeholder"_s)->isVisible());
         QCOMPARE(QmlHarness::find(root, u"notesTextEdit"_s)->property("text").toString(),
                  u"# Agenda"_s);
-        QTest::qWait(50);
+        QVERIFY(QmlHarness::laidOut(root->window()));
+        QCoreApplication::processEvents(); // anything the first display put off
         QCOMPARE(changed.count(), 0);
         notes.setText(u"# Agenda\nAdded by someone else"_s);
         QCOMPARE(changed.count(), 1);
@@ -220,7 +220,8 @@ private Q_SLOTS:
         QTRY_VERIFY(prompt->property("opened").toBool());
         typeText(root->window(), "   ");
         QTest::keyClick(root->window(), Qt::Key_Return);
-        QTest::qWait(50);
+        // The prompt closes before it would send the address.
+        QTRY_VERIFY(!prompt->property("opened").toBool());
         QCOMPARE(commands.count(), 2);
         QVERIFY2(qml.warnings().isEmpty(), qPrintable(qml.warnings().join(u'\n')));
     }

@@ -5,6 +5,7 @@
 
 #include "API/NotesApi.h"
 #include "Await.h"
+#include "ClientIdle.h"
 #include "MeetingNotes/NotesSaveKeeper.h"
 #include "MeetingNotes/PrepMentionSource.h"
 #include "MivraAssistant/AssistantStatusReport.h"
@@ -12,8 +13,10 @@
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonObject>
+#include <QNetworkReply>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTimer>
 #include <algorithm>
 
 using namespace Qt::StringLiterals;
@@ -30,6 +33,19 @@ QStringList numbered(const QString &prefix, int count)
     for (int i = 1; i <= count; ++i)
         lines << u"%1 %2"_s.arg(prefix).arg(i);
     return lines;
+}
+
+// Runs the event loop until a timer of ours started now has fired after `ms` (and a tenth more):
+// a timer the model started before with an interval of `ms` has fired by then, timers firing in
+// the order they are due.
+bool timersPast(int ms)
+{
+    QTimer timer;
+    timer.setSingleShot(true);
+    timer.setTimerType(Qt::PreciseTimer);
+    QSignalSpy fired(&timer, &QTimer::timeout);
+    timer.start(ms + ms / 10 + 1);
+    return fired.wait(15000);
 }
 
 } // namespace
@@ -195,7 +211,9 @@ private Q_SLOTS:
         notes.setText(QString());
         notes.scheduleSave(meeting);
         QVERIFY(!await(notes.flush(meeting)));
-        QTest::qWait(120);
+        // Past the save delay, and whatever it would have sent answered.
+        QVERIFY(timersPast(50));
+        QTRY_VERIFY_WITH_TIMEOUT(TestSupport::clientIdle(ben.api->session()), 15000);
         QCOMPARE(count("PATCH", u"/notes"_s), 1); // only Ana's
 
         *failing = false;
@@ -304,12 +322,22 @@ private Q_SLOTS:
         QVERIFY(await(a.flush(meeting)));
         QTRY_COMPARE(b.text(), u"Before the break"_s);
 
+        // Ben's reads of the patch log that found no service: one after the stream dropped, one
+        // after each reconnect.
+        int refused = 0;
+        QObject context;
+        connect(ben.api->session(), &QNetworkAccessManager::finished, &context,
+                [&refused](QNetworkReply *reply) {
+                    if (reply->url().path().endsWith(u"/notes/patches"_s) &&
+                        reply->error() == QNetworkReply::ConnectionRefusedError)
+                        ++refused;
+                });
         QVERIFY(service->saveState());
         service.reset(); // drops Ben's stream
         a.setText(u"Before the break\nDuring the break"_s);
         QVERIFY(!await(a.flush(meeting)));
         QCOMPARE(a.saveStatus(), PrepNotesModel::SaveStatus::error);
-        QTest::qWait(250); // Ben's reconnects fail meanwhile
+        QTRY_VERIFY_WITH_TIMEOUT(refused >= 2, 15000); // Ben's reconnects fail meanwhile
 
         service = std::make_unique<LocalService::Server>();
         QVERIFY(service->setStateFile(stateFile));
@@ -350,7 +378,8 @@ private Q_SLOTS:
         if (stops) {
             QTRY_VERIFY(!notes.isLive());
             const int requests = count("GET", u"/notes/patches"_s);
-            QTest::qWait(300);
+            QTest::qWait(300); // three reconnect periods, then what they sent has arrived
+            QTRY_VERIFY_WITH_TIMEOUT(TestSupport::clientIdle(ana.api->session()), 15000);
             QCOMPARE(count("GET", u"/notes/patches"_s), requests);
         } else {
             QTRY_VERIFY(count("GET", u"/notes/patches"_s) >= 3);
@@ -425,7 +454,7 @@ private Q_SLOTS:
         QVERIFY(await(notes.switchScope(NotesScope::personal, meeting)));
         await(std::move(slow));
         QCOMPARE(notes.text(), u"Personal"_s);
-        QTest::qWait(350);
+        QTRY_VERIFY_WITH_TIMEOUT(TestSupport::clientIdle(ben.api->session()), 15000);
         QCOMPARE(notes.text(), u"Personal"_s);
         notes.stopLiveUpdates();
     }
@@ -502,7 +531,10 @@ private Q_SLOTS:
         ana.notes->setText(numbered(u"line"_s, 5).join(u'\n'));
         QVERIFY(await(ana.notes->flush(meeting)));
         QTRY_COMPARE(notes.text(), ana.notes->text());
-        QTest::qWait(200);
+        // Every event is in; a re-read any of them set off has been sent and answered.
+        QTRY_COMPARE(notes.cursor(), u"5"_s);
+        QVERIFY(timersPast(30));
+        QTRY_VERIFY_WITH_TIMEOUT(TestSupport::clientIdle(ben.api->session()), 15000);
         QCOMPARE(count("GET", u"/notes"_s), reads + 1);
         QCOMPARE(notes.cursor(), u"5"_s);
     }
@@ -544,6 +576,7 @@ private Q_SLOTS:
         QTRY_COMPARE(keeper.keptUnsavedCount(), 1);
         QVERIFY(service->comeBack());
         QTest::qWait(500); // several retry periods: none is sent any more
+        QTRY_VERIFY_WITH_TIMEOUT(TestSupport::clientIdle(ana.api->session()), 15000);
         QCOMPARE(count("PATCH", u"/notes"_s), 0);
         QVERIFY(kept);
 
@@ -613,7 +646,8 @@ private Q_SLOTS:
     void noRequestsBeforeLoad()
     {
         ana.notes->startLiveUpdates(meeting);
-        QTest::qWait(300);
+        QTest::qWait(300); // three reconnect periods, then what they sent has arrived
+        QTRY_VERIFY_WITH_TIMEOUT(TestSupport::clientIdle(ana.api->session()), 15000);
         QCOMPARE(count("GET", u"/notes/stream"_s), 0);
         QCOMPARE(count("GET", u"/notes/patches"_s), 0);
     }

@@ -2,6 +2,7 @@
 
 #include "API/MeetingsApi.h"
 #include "Await.h"
+#include "ClientIdle.h"
 #include "Features/MeetingPage/MeetingDownloads.h"
 #include "Features/MeetingPage/MeetingExportRules.h"
 #include "Features/MeetingPage/MeetingPageModel.h"
@@ -180,7 +181,8 @@ void DownloadsTests::cancelledDownloadKeepsTheOldFile()
     QTRY_COMPARE(int(*f.fileRequests), asked + 1); // the transfer is under way
     f.downloads.cancelRecordingDownload();
     QVERIFY(!f.downloads.downloadingKind());
-    QTest::qWait(800); // the transfer's answer arrives and is dropped
+    // The transfer was given up: no answer of it is under way to arrive later.
+    QTRY_VERIFY_WITH_TIMEOUT(TestSupport::clientIdle(f.api.session()), 15000);
     QVERIFY(finished.isEmpty());
     QVERIFY(failed.isEmpty());
     QCOMPARE(f.destinationBytes(), oldBytes);
@@ -190,7 +192,8 @@ void DownloadsTests::cancelledDownloadKeepsTheOldFile()
     QVERIFY(f.downloads.start(*f.detail, *recording, kind, f.destination));
     QTRY_COMPARE(int(*f.fileRequests), asked + 2);
     f.selection->canPlay = false;
-    QTest::qWait(800);
+    // The transfer's answer arrives and is dropped: the download ends with nothing placed.
+    QTRY_VERIFY_WITH_TIMEOUT(!f.downloads.downloadingKind(), 15000);
     QVERIFY(finished.isEmpty());
     QVERIFY(failed.isEmpty());
     QCOMPARE(f.destinationBytes(), oldBytes);
@@ -208,7 +211,7 @@ void DownloadsTests::leavingMidDownloadIsSafe()
     QVERIFY(downloads->start(*f.detail, *file, DownloadKind::summary, f.destination));
     QTRY_COMPARE(int(*f.fileRequests), 1); // the transfer is under way
     delete downloads;
-    QTest::qWait(800);
+    QTRY_VERIFY_WITH_TIMEOUT(TestSupport::clientIdle(f.api.session()), 15000);
     QCOMPARE(f.destinationBytes(), oldBytes);
     QCOMPARE(f.folderEntries(), QStringList{u"export.bin"_s});
 }
@@ -229,25 +232,27 @@ void DownloadsTests::cancelAndLeavingAbortTheTransfer()
     struct Feed {
         qint64 written = 0;
         bool closed = false;
+        bool gone = false; // the writer went with the stream
     };
     auto feed = std::make_shared<Feed>();
-    f.server->override("GET", u"/download/:uploadId/file/:fileId"_s,
-                       [feed](const Request &, Reply &reply) {
-                           LocalService::Stream *stream =
-                               reply.body(200, "application/octet-stream", qint64(1) << 36);
-                           if (!stream)
-                               return;
-                           QObject::connect(stream, &LocalService::Stream::closed, stream,
-                                            [feed] { feed->closed = true; });
-                           auto *pace = new QTimer(stream);
-                           QObject::connect(pace, &QTimer::timeout, stream, [feed, stream] {
-                               if (!stream->isOpen() || stream->bytesToWrite() > 0)
-                                   return;
-                               stream->write(QByteArray(64 * 1024, 'x'));
-                               feed->written += 64 * 1024;
-                           });
-                           pace->start(10);
-                       });
+    f.server->override(
+        "GET", u"/download/:uploadId/file/:fileId"_s, [feed](const Request &, Reply &reply) {
+            LocalService::Stream *stream =
+                reply.body(200, "application/octet-stream", qint64(1) << 36);
+            if (!stream)
+                return;
+            QObject::connect(stream, &LocalService::Stream::closed, stream,
+                             [feed] { feed->closed = true; });
+            QObject::connect(stream, &QObject::destroyed, [feed] { feed->gone = true; });
+            auto *pace = new QTimer(stream);
+            QObject::connect(pace, &QTimer::timeout, stream, [feed, stream] {
+                if (!stream->isOpen() || stream->bytesToWrite() > 0)
+                    return;
+                stream->write(QByteArray(64 * 1024, 'x'));
+                feed->written += 64 * 1024;
+            });
+            pace->start(10);
+        });
     auto *downloads = new MeetingDownloads;
     downloads->setApi(&f.api);
     QSignalSpy finished(downloads, &MeetingDownloads::finished);
@@ -267,7 +272,7 @@ void DownloadsTests::cancelAndLeavingAbortTheTransfer()
     // The client closes the connection: the service writes nothing more.
     QTRY_VERIFY_WITH_TIMEOUT(feed->closed, 20000);
     const qint64 written = feed->written;
-    QTest::qWait(100);
+    QTRY_VERIFY_WITH_TIMEOUT(feed->gone, 15000);
     QCOMPARE(feed->written, written);
     QTRY_COMPARE(f.folderEntries(), QStringList{u"export.bin"_s});
     QCOMPARE(f.destinationBytes(), oldBytes);
@@ -336,17 +341,19 @@ void DownloadsTests::leavingThePageMidLoadIsSafe()
     const Review review =
         Review::fromJson(LocalService::find(*f.server, u"reviews"_s, u"uriId"_s, northwindMeeting)
                              .value_or(QJsonObject()));
-    for (int delayMs : {0, 5, 30, 120}) {
+    // Left at once, and once the service has answered one, two and four of its requests.
+    for (int answered : {0, 1, 2, 4}) {
+        const qsizetype before = f.server->requestLog().size();
         auto *page = new MeetingPageModel;
         page->setApi(&f.api);
         page->setTeamId(lumenTeam);
         page->open(review);
-        QTest::qWait(delayMs);
+        QTRY_VERIFY_WITH_TIMEOUT(f.server->requestLog().size() >= before + answered, 15000);
         page->leave();
         delete page;
     }
     // Whatever answers were still under way arrive now and find nothing to call.
-    QTest::qWait(1500);
+    QTRY_VERIFY_WITH_TIMEOUT(TestSupport::clientIdle(f.api.session()), 15000);
     // A page made while requests run also survives a reprocess answered after it went away.
     auto *page = new MeetingPageModel;
     page->setApi(&f.api);
@@ -356,7 +363,7 @@ void DownloadsTests::leavingThePageMidLoadIsSafe()
     page->reprocess();
     QVERIFY(page->reprocessing());
     delete page;
-    QTest::qWait(1500);
+    QTRY_VERIFY_WITH_TIMEOUT(TestSupport::clientIdle(f.api.session()), 15000);
 }
 
 void DownloadsTests::freshPageKeepsStoredPreferences()

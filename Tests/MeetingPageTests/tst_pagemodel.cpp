@@ -6,6 +6,7 @@
 #include "App/DeepLinks.h"
 #include "AppStandIns.h"
 #include "Await.h"
+#include "ClientIdle.h"
 #include "Contracts/MeetingOverlay.h"
 #include "Contracts/MeetingPanelTarget.h"
 #include "Contracts/Navigator.h"
@@ -173,8 +174,8 @@ void PageModelTests::deleteLeavesThePage()
     PageFixture f;
     QTRY_VERIFY_WITH_TIMEOUT(f.loaded(), 20000);
     // Nothing is sent before the confirmation's "Delete" (the menu and the confirmation are the
-    // view's: PageViewTests).
-    QTest::qWait(100);
+    // view's: PageViewTests). Every request of the load has been answered by now.
+    QTRY_VERIFY_WITH_TIMEOUT(TestSupport::clientIdle(f.api.session()), 15000);
     QCOMPARE(f.count(u"/cancel"_s), 0);
 
     f.page->deleteMeeting();
@@ -227,13 +228,13 @@ void PageModelTests::rejectedDeleteKeepsThePage()
 void PageModelTests::withoutWorkspaceNothingIsSent()
 {
     PageFixture f(QString{});
-    QTest::qWait(200);
+    QTRY_VERIFY_WITH_TIMEOUT(TestSupport::clientIdle(f.api.session()), 15000);
     f.seen.clear();
     f.page->deleteMeeting();
     QTRY_VERIFY(!f.page->deleting());
     f.page->reprocess();
     QVERIFY(!f.page->reprocessing());
-    QTest::qWait(200);
+    QTRY_VERIFY_WITH_TIMEOUT(TestSupport::clientIdle(f.api.session()), 15000);
     QCOMPARE(f.count(u"/cancel"_s), 0);
     QCOMPARE(f.count(u"/reprocess"_s), 0);
     QVERIFY(f.navigator.openedMeeting().isValid());
@@ -286,7 +287,8 @@ void PageModelTests::leavingWhileRequestsRunIsSafe()
     f.page->reprocess();
     f.page->leave();
     f.page.reset();
-    QTest::qWait(800); // the answers arrive and find nothing to call
+    // The answers arrive and find nothing to call.
+    QTRY_VERIFY_WITH_TIMEOUT(TestSupport::clientIdle(f.api.session()), 15000);
     QVERIFY(f.navigator.openedMeeting().isValid());
 }
 
@@ -373,7 +375,10 @@ void PageModelTests::notesTypedJustBeforeLeavingAreSaved()
     f.page.reset();
     QCOMPARE(f.keeper.count(), 1);
     if (serviceAway) {
-        QTest::qWait(300);
+        // The keeper's first save fails; its retry waits for the service.
+        QPointer<PrepNotesModel> kept = f.keeper.findChild<PrepNotesModel *>();
+        QVERIFY(kept);
+        QTRY_VERIFY_WITH_TIMEOUT(kept && kept->isRetryPending(), 15000);
         QVERIFY(f.server->comeBack());
     }
     QTRY_COMPARE_WITH_TIMEOUT(f.keeper.count(), 0, 15000);
@@ -515,8 +520,8 @@ void PageModelTests::mentionCandidatesLoadWithTheNotesTab()
     SignedInPage f;
     QVERIFY(f.open());
     PrepMentionSource *mentions = f.page->mentions();
-    // Loaded when the notes show, not before.
-    QTest::qWait(200);
+    // Loaded when the notes show, not before: the page's opening requests are all answered.
+    QTRY_VERIFY_WITH_TIMEOUT(TestSupport::clientIdle(f.ana.api->session()), 15000);
     QVERIFY(!mentions->loadedTeamId());
     f.page->setMainTab(MeetingTab::Notes);
     QTRY_VERIFY_WITH_TIMEOUT(!mentions->candidates().isEmpty(), 10000);

@@ -2,6 +2,7 @@
 #include "MeetingPageTests.h"
 
 #include "API/Models/MeetingRecords.h"
+#include "ClientIdle.h"
 #include "Features/MeetingPage/MeetingPageModel.h"
 #include "QmlHarness.h"
 #include "RouteHelpers.h"
@@ -13,6 +14,7 @@
 #include <QDir>
 #include <QFile>
 #include <QJSValue>
+#include <QPointer>
 #include <QQmlContext>
 #include <QQmlExpression>
 #include <QQuickItem>
@@ -488,10 +490,13 @@ Item {
     QTRY_VERIFY(shown(page, u"confirmDelete"_s));
     QmlHarness::click(QmlHarness::find(page, u"confirmDelete"_s));
     QVERIFY(!page->property("confirmDelete").toBool()); // "Delete" closes the confirmation
+    const QPointer<QQuickItem> leaving = page;
     QTRY_VERIFY_WITH_TIMEOUT(!QmlHarness::find(scene, u"meetingPage"_s), 10000);
     QCOMPARE(fixture.requests(u"POST /team/tm_lumen/reviews/northwind-renewal/cancel 200"_s), 1);
-    // A warning from the page torn down would come late.
-    QTest::qWait(300);
+    // A warning from the page torn down would come late: once it is gone and the answers it
+    // waited for have come.
+    QTRY_VERIFY_WITH_TIMEOUT(!leaving, 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(TestSupport::clientIdle(fixture.app->api()->session()), 15000);
     QVERIFY2(qml.warnings().isEmpty(), qPrintable(qml.warnings().join(u'\n')));
 }
 

@@ -3,6 +3,7 @@
 #include "API/MeetingsApi.h"
 #include "Await.h"
 #include "CalendarDemo.h"
+#include "ClientIdle.h"
 #include "Features/MeetingPanel/LinkRecordingModel.h"
 #include "Features/MeetingPanel/MeetingDetailsPanelModel.h"
 #include "ListModelChecker.h"
@@ -392,7 +393,8 @@ void MeetingPanelModelTests::workspaceSwitchMidLoadDropsTheStaleAnswer()
     f.window.auth()->selectTeam(u"tm_side"_s);
     QTRY_COMPARE(f.panel->error(), u"Meeting not found"_s);
     QTRY_VERIFY(f.settled());
-    QTest::qWait(500); // the late answer arrives and is dropped
+    // The late answer arrives and is dropped.
+    QTRY_VERIFY_WITH_TIMEOUT(TestSupport::clientIdle(f.window.app->api()->session()), 15000);
     QCOMPARE(f.panel->shown(), MeetingDetailsPanelModel::ShownItem::Nothing);
     QVERIFY(f.panel->draft()->title().isEmpty());
     QVERIFY(!f.panel->loading());
@@ -548,7 +550,8 @@ void MeetingPanelModelTests::emptiedSearchStopsTheSpinner()
     QTRY_VERIFY(link.searching());
     link.setQuery(u""_s);
     QVERIFY(!link.searching());
-    QTest::qWait(400);
+    // The emptied search's answer arrives and is dropped.
+    QTRY_VERIFY_WITH_TIMEOUT(TestSupport::clientIdle(f.window.app->api()->session()), 15000);
     QVERIFY(!link.searching());
     QCOMPARE(link.matches()->rowCount(), 0);
 }

@@ -2,6 +2,7 @@
 // refusal putting it back), showing an older version and pinning it (one request while it runs, a
 // refusal keeping everything), and making another recording primary.
 
+#include "ClientIdle.h"
 #include "DetailFixture.h"
 #include "MeetingPickersTests.h"
 #include "UI/MeetingPickers/RecordingPickerModel.h"
@@ -197,7 +198,8 @@ void PickerServiceTests::laterVersionWinsOverASlowerOne()
     QTRY_COMPARE(f.model.overview(),
                  QStringList{u"One blocker remains before launch: the store listing."_s});
     QTRY_COMPARE(f.model.transcriptState(), MeetingDetailModel::TranscriptState::Ready);
-    QTest::qWait(900);
+    // The second version's late file arrives and is dropped.
+    QTRY_VERIFY_WITH_TIMEOUT(TestSupport::clientIdle(f.api.session()), 15000);
     QCOMPARE(f.model.selectedVersionIdText(), thirdRun);
     QVERIFY(f.model.rawTranscript());
     QCOMPARE(f.model.rawTranscript()->segments.at(1).text,

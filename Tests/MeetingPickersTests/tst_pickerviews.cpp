@@ -8,6 +8,7 @@
 #include "QmlHarness.h"
 #include "VersionDemo.h"
 
+#include <QCoreApplication>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QTest>
@@ -199,7 +200,8 @@ void PickerViewTests::clickOutsideOnlyCloses()
     QTRY_VERIFY(s.find(u"recordingDropdown"_s)->isVisible());
     QmlHarness::click(recordingButton);
     QTRY_VERIFY(!s.find(u"recordingDropdown"_s)->isVisible());
-    QTest::qWait(50);
+    QCoreApplication::processEvents(); // whatever the click put off
+    QVERIFY(QmlHarness::laidOut(s.page->window()));
     QVERIFY(!s.find(u"recordingDropdown"_s)->isVisible());
 
     // Another button while one is open: only closes the open one.
@@ -232,7 +234,8 @@ void PickerViewTests::hiddenButtonDrawsNothing()
     QObject *recordings =
         s.find(u"recordingButton"_s)->parentItem()->property("picker").value<QObject *>();
     recordings->setProperty("open", true);
-    QTest::qWait(50);
+    QCoreApplication::processEvents();
+    QVERIFY(QmlHarness::laidOut(s.page->window()));
     QVERIFY(!s.find(u"recordingDropdown"_s)->isVisible());
     QVERIFY(!s.card(u"recordingDropdown"_s));
     QTest::mouseClick(s.page->window(), Qt::LeftButton, {}, QPoint(500, 600));
@@ -274,7 +277,7 @@ void PickerViewTests::rowLooks()
     // A current style row keeps its 70 % tint under the pointer; a plain one takes 50 %.
     QCOMPARE(background("current")->opacity(), 0.7);
     QmlHarness::hover(QmlHarness::find(rows, u"current"_s));
-    QTest::qWait(50);
+    QTRY_VERIFY(QmlHarness::find(rows, u"current"_s)->property("hovering").toBool());
     QCOMPARE(background("current")->opacity(), 0.7);
     QCOMPARE(background("plain")->opacity(), 0.0);
     QmlHarness::hover(QmlHarness::find(rows, u"plain"_s));
@@ -282,7 +285,7 @@ void PickerViewTests::rowLooks()
 
     // A selected version row keeps its tint under the pointer.
     QmlHarness::hover(QmlHarness::find(rows, u"selected"_s));
-    QTest::qWait(50);
+    QTRY_VERIFY(QmlHarness::find(rows, u"selected"_s)->property("hovering").toBool());
     QVERIFY(qAbs(background("selected")->property("color").value<QColor>().alphaF() - 0.7) < 0.01);
     QVERIFY(QmlHarness::find(QmlHarness::find(rows, u"selected"_s), u"rowCheck"_s)->isVisible());
     QVERIFY(QmlHarness::find(QmlHarness::find(rows, u"selected"_s), u"rowBadge"_s)->isVisible());

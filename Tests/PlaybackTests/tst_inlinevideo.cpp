@@ -173,7 +173,8 @@ void InlineVideoTests::audioOnlyDrawsNothing()
     QCOMPARE(model.state(), State::Ready);
     QVERIFY(!model.isVideo());
     model.togglePlay();
-    QTest::qWait(300);
+    // Played for a while: a picture, had there been one, would have come by now.
+    QTRY_VERIFY_WITH_TIMEOUT(model.player() && model.player()->position() > 0.3, 10000);
     auto *frame =
         qobject_cast<VideoFrameView *>(TestSupport::QmlHarness::find(video, u"videoFrame"_s));
     QVERIFY(!frame->hasFrame());

@@ -2,6 +2,7 @@
 
 #include "API/APIClient.h"
 #include "Await.h"
+#include "ClientIdle.h"
 #include "Features/Playback/MeetingPlaybackModel.h"
 #include "MediaRoutes.h"
 #include "Platform/Media/MediaPlayer.h"
@@ -241,7 +242,12 @@ void PlaybackModelTests::fasterSpeedsKeepThePitch()
         heard.clear();
         from = model.clock()->currentTime();
     }
-    QTest::qWait(2000);
+    // Two seconds of sound from here.
+    const auto heardSoFar = [&] {
+        QMutexLocker guard(&lock);
+        return heardRate > 0 ? double(heard.size()) / 2 / heardChannels / heardRate : 0.0;
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(heardSoFar() >= 2.0, 15000);
     QByteArray pcm;
     double to = 0;
     {
@@ -420,7 +426,8 @@ void PlaybackModelTests::redirectsAreCheckedAtEveryHop()
     f.load(model);
     if (!plays) {
         QCOMPARE(model.state(), State::Failed);
-        QTest::qWait(300);
+        // No request is still on its way there.
+        QTRY_VERIFY_WITH_TIMEOUT(TestSupport::clientIdle(f.api.session()), 15000);
         QCOMPARE(reached, 0);
         return;
     }
@@ -466,7 +473,7 @@ void PlaybackModelTests::staleLoadsChangeNothing()
     QCOMPARE(model.state(), State::Loading);
     model.unload();
     TestSupport::await(std::move(task));
-    QTest::qWait(200);
+    QTRY_VERIFY_WITH_TIMEOUT(TestSupport::clientIdle(f.api.session()), 15000);
     QCOMPARE(model.state(), State::Idle);
     QVERIFY(!model.player());
 
@@ -496,7 +503,7 @@ void PlaybackModelTests::destroyingTheModelStopsThePlayer()
     auto task = model->load(*f.detail, *f.selection, f.current());
     model.reset();
     TestSupport::await(std::move(task));
-    QTest::qWait(300);
+    QTRY_VERIFY_WITH_TIMEOUT(TestSupport::clientIdle(f.api.session()), 15000);
 }
 
 void PlaybackModelTests::rapidSeeksRightAfterLoad()
