@@ -418,6 +418,11 @@ function(mivra_precompile_headers)
                 target_precompile_headers(${host} PRIVATE ${headers})
                 set_target_properties(${host} PROPERTIES AUTOMOC OFF AUTOUIC OFF AUTORCC OFF
                     UNITY_BUILD OFF)
+                # Writes the header's checksum beside it, which ccache hashes for every object
+                # built on it in place of the header's bytes (cmake/precompile).
+                set_property(TARGET ${host} PROPERTY CXX_COMPILER_LAUNCHER
+                    "${PROJECT_SOURCE_DIR}/cmake/precompile" "${PROJECT_SOURCE_DIR}"
+                    ${CMAKE_CXX_COMPILER_LAUNCHER})
                 if(flavour)
                     target_compile_options(${host} PRIVATE ${MIVRA_TEST_COMPILE_OPTIONS})
                 endif()
