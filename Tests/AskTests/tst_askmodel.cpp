@@ -5,6 +5,7 @@
 #include "Features/Ask/AskSlackShareModel.h"
 #include "Features/Search/SearchOverlayModel.h"
 #include "ListModelChecker.h"
+#include "RoundTrip.h"
 #include "UI/AskViews/AskViewTypes.h"
 #include "UI/AskViews/MentionChips.h"
 #include "WindowFixture.h"
@@ -244,7 +245,8 @@ void AskModelTests::timersKeepTheProgramsPace()
         });
     live.model.setOpen(true);
     QTRY_VERIFY(live.model.context()->live());
-    QTest::qWait(300);
+    // A next ask started at once would reach the service before a later round trip's answer.
+    QVERIFY(TestSupport::roundTrip(*live.fixture.app->api()));
     QCOMPARE(asked, 1);
 }
 
@@ -252,9 +254,13 @@ void AskModelTests::staleAnswerIsDropped()
 {
     Dock d;
     d.model.setOpen(true);
-    // The answer arrives only after the user moved on to a new chat.
+    // The answer arrives only after the user moved on to a new chat, unless the chat hung up
+    // first: `waited` tells when the service's wait is over either way.
+    bool asked = false, waited = false;
     d.fixture.service->override(
-        "POST", kStream, [](const LocalService::Request &, LocalService::Reply &reply) {
+        "POST", kStream,
+        [&d, &asked, &waited](const LocalService::Request &, LocalService::Reply &reply) {
+            asked = true;
             reply.after(300, [](LocalService::Reply later) {
                 QPointer<LocalService::Stream> stream = later.stream();
                 stream->event(json({{u"text"_s, u"old text"_s}}), "answer");
@@ -263,11 +269,19 @@ void AskModelTests::staleAnswerIsDropped()
                               "done");
                 stream->close();
             });
+            // Started after the answer's timer, of the same length: it runs out after it.
+            QTimer::singleShot(300, Qt::PreciseTimer, d.fixture.service.get(),
+                               [&waited] { waited = true; });
         });
     d.model.chat()->send(u"Slow question"_s, {});
     d.model.chat()->startNewChat();
     QCOMPARE(d.model.chat()->turns()->rowCount(), 0);
-    QTest::qWait(600);
+    // The question has reached the service unless it never will; its answer, if any, has been
+    // read.
+    QNetworkAccessManager *streams = d.fixture.app->api()->streamSession();
+    QVERIFY(TestSupport::roundTrip(*d.fixture.app->api(), streams));
+    QTRY_VERIFY_WITH_TIMEOUT(!asked || waited, 15000);
+    QVERIFY(TestSupport::roundTrip(*d.fixture.app->api(), streams));
     QCOMPARE(d.model.chat()->turns()->rowCount(), 0);
     QVERIFY(d.model.chat()->activeChatId().isEmpty());
     QVERIFY(d.model.chat()->sessions()->chats().isEmpty() ||
@@ -308,7 +322,9 @@ void AskModelTests::staleAnswerIsDropped()
     d.model.chat()->openSession(0);
     d.model.chat()->openSession(1);
     QTRY_VERIFY(!d.model.chat()->openingSession());
-    QTest::qWait(600);
+    // The first chat's answer comes last, and changes nothing.
+    QVERIFY(TestSupport::answersRead(*d.fixture.service, *d.fixture.app->api(),
+                                     u"GET /team/tm_lumen/assistant/chats/c1 200"_s, 1));
     QCOMPARE(d.model.chat()->turns()->rowCount(), 1);
     QCOMPARE(d.turn().question, u"q2"_s);
     QCOMPARE(d.model.chat()->activeChatId(), u"c2"_s);

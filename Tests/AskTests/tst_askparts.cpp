@@ -2,6 +2,7 @@
 
 #include "Features/Ask/AskChatModel.h"
 #include "Features/Ask/AskContextModel.h"
+#include "RoundTrip.h"
 #include "WindowFixture.h"
 
 #include <QAbstractItemModelTester>
@@ -10,6 +11,7 @@
 #include <QJsonObject>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTimer>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -29,7 +31,8 @@ void AskPartsTests::contextChipsFollowTheScope()
     QCOMPARE(context.chipsEveryMs(), 60000);
     // Closed, nothing is asked and the starters are the workspace's.
     context.refresh();
-    QTest::qWait(100);
+    // A request sent now would reach the service before a later round trip's answer.
+    QVERIFY(TestSupport::roundTrip(*fixture.app->api()));
     QVERIFY(asked.isEmpty());
     QCOMPARE(context.startersTitle(), u"Today"_s);
     QCOMPARE(context.starterQuestion(0), u"What did we decide last week?"_s);
@@ -93,7 +96,15 @@ void AskPartsTests::contextReadyWatchTellsOnce()
     QCOMPARE(ready.first().second, u"Design review is ready"_s);
     context.setOpen(true);
     const int atOpening = asked;
-    QTest::qWait(200);
+    // The request on its way, if any, reaches the service and its answer is read; a watch that
+    // went on would ask again after its 20 ms pause, before a timer of twice that runs out.
+    QVERIFY(TestSupport::roundTrip(*fixture.app->api()));
+    QVERIFY(TestSupport::answersRead(*fixture.service, *fixture.app->api(),
+                                     u"/assistant/context 200"_s, asked));
+    bool paused = false;
+    QTimer::singleShot(40, Qt::PreciseTimer, &context, [&paused] { paused = true; });
+    QTRY_VERIFY_WITH_TIMEOUT(paused, 15000);
+    QVERIFY(TestSupport::roundTrip(*fixture.app->api()));
     QVERIFY(asked <= atOpening + 1); // at most the request already on its way
 }
 

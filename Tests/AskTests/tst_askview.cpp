@@ -10,8 +10,10 @@
 #include "UI/AskViews/MentionDocument.h"
 #include "WindowFixture.h"
 
+#include <QBuffer>
 #include <QClipboard>
 #include <QGuiApplication>
+#include <QImage>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QQuickItem>
@@ -34,11 +36,12 @@ QString output(const QString &name)
     return TestSupport::outputPath(name);
 }
 
-void settle(QQuickWindow *window)
+// Waits until the window has `size` (a resize reaches it through the event loop) and no item
+// waits to be laid out.
+bool laidOutAt(QQuickWindow *window, QSize size)
 {
-    QTest::qWait(200);
-    window->update();
-    QTest::qWait(50);
+    return QTest::qWaitFor([&] { return window->size() == size; }, 15000) &&
+           QmlHarness::laidOut(window);
 }
 
 // A long answer with every kind of block, citations, times, a web link, hostile markup, cards
@@ -113,7 +116,7 @@ void AskViewTests::dockWideAndNarrow()
     QQuickWindow *window = view->window();
     // Empty: the workspace's context chips once they load.
     QTRY_VERIFY(!dock.context()->chipLabels().isEmpty());
-    settle(window);
+    QVERIFY(QmlHarness::laidOut(window));
     QVERIFY(QmlHarness::grab(window, output(u"ask-empty.png"_s)));
 
     // A long answer with cards and sources, then a streamed one from the local service.
@@ -124,11 +127,11 @@ void AskViewTests::dockWideAndNarrow()
     dock.resize(640);
     window->resize(640, 900);
     view->setHeight(900);
-    settle(window);
+    QVERIFY(laidOutAt(window, QSize(640, 900)));
     QVERIFY(QmlHarness::grab(window, output(u"ask-answer-wide.png"_s)));
     dock.resize(340);
     window->resize(340, 900);
-    settle(window);
+    QVERIFY(laidOutAt(window, QSize(340, 900)));
     QVERIFY(QmlHarness::grab(window, output(u"ask-answer-narrow.png"_s)));
 
     // The composer: "@" opens the picker; a picked meeting stands in the text as a chip.
@@ -142,7 +145,7 @@ void AskViewTests::dockWideAndNarrow()
     for (const QChar c : u"What did we decide in @wee"_s)
         QTest::keyClick(window, c.toLatin1());
     QTRY_VERIFY(dock.meetingsLoaded());
-    settle(window);
+    QVERIFY(QmlHarness::laidOut(window));
     QVERIFY(QmlHarness::grab(window, output(u"ask-mention-picker.png"_s)));
     QTest::keyClick(window, Qt::Key_Return);
     for (const QChar c : u"about pricing?"_s)
@@ -151,7 +154,7 @@ void AskViewTests::dockWideAndNarrow()
     QVERIFY(composer);
     QVERIFY(composer->text().contains(u"@Weekly product sync"_s));
     QCOMPARE(composer->mentions().size(), 1);
-    settle(window);
+    QVERIFY(QmlHarness::laidOut(window));
     QVERIFY(QmlHarness::grab(window, output(u"ask-composer-chips.png"_s)));
     // Return sends it with its mention; the answer streams in.
     QTest::keyClick(window, Qt::Key_Return);
@@ -161,7 +164,7 @@ void AskViewTests::dockWideAndNarrow()
     QVERIFY(field->property("text").toString().isEmpty());
     // The chip's "@" is no query: after sending no picker stays open.
     QVERIFY(!QmlHarness::find(view, u"askMentionPicker"_s)->isVisible());
-    settle(window);
+    QVERIFY(QmlHarness::laidOut(window));
     QVERIFY(QmlHarness::grab(window, output(u"ask-streamed.png"_s)));
     QVERIFY2(qml.warnings().isEmpty(), qPrintable(qml.warnings().join(u'\n')));
 }
@@ -200,7 +203,7 @@ void AskViewTests::serviceTextIsNeverMarkup()
     QVERIFY(view);
     view->setHeight(760);
     QTRY_VERIFY(!dock.context()->chipLabels().isEmpty());
-    settle(view->window());
+    QVERIFY(QmlHarness::laidOut(view->window()));
     QVERIFY(QmlHarness::grab(view->window(), output(u"ask-markup-chips.png"_s)));
 
     AskTurn turn;
@@ -210,8 +213,23 @@ void AskViewTests::serviceTextIsNeverMarkup()
     turn.followUps = {image(u"follow.png"_s)};
     turn.sources = {AssistantAskSource{image(u"source.png"_s), {}, 12.0, u"m_other"_s}};
     dock.chat()->turns()->setTurns({turn});
-    settle(view->window());
-    QTest::qWait(300);
+    QVERIFY(QmlHarness::laidOut(view->window()));
+    // An image the laid-out text asked for would reach the service before one asked for after it
+    // through the same engine has come.
+    fixture.service->override("GET", u"/probe.png"_s,
+                              [](const LocalService::Request &, LocalService::Reply &reply) {
+                                  QImage pixel(1, 1, QImage::Format_RGB32);
+                                  pixel.fill(Qt::white);
+                                  QBuffer png;
+                                  png.open(QIODevice::WriteOnly);
+                                  pixel.save(&png, "PNG");
+                                  reply.send(200, png.data(), "image/png");
+                              });
+    QQuickItem *probe = qml.loadItemFromData(
+        "import QtQuick\nImage { source: \"" +
+        fixture.service->baseUrl().resolved(QUrl(u"/probe.png"_s)).toEncoded() + "\" }");
+    QVERIFY(probe);
+    QTRY_COMPARE_WITH_TIMEOUT(probe->property("progress").toDouble(), 1.0, 15000);
     QVERIFY(QmlHarness::grab(view->window(), output(u"ask-markup-answer.png"_s)));
     QVERIFY2(fetched.isEmpty(), qPrintable(fetched.join(u", "_s)));
     QVERIFY2(qml.warnings().isEmpty(), qPrintable(qml.warnings().join(u'\n')));
@@ -242,7 +260,12 @@ void AskViewTests::conversationScrolling()
     dock.chat()->turns()->setTurns(turns);
     QQuickItem *list = QmlHarness::find(view, u"askTurns"_s);
     QVERIFY(list);
-    settle(view->window());
+    QVERIFY(QmlHarness::laidOut(view->window()));
+    // Placed at its first turn once the turns are laid out, on the next turn of the event loop.
+    QTRY_VERIFY_WITH_TIMEOUT(list->property("contentHeight").toDouble() > list->height() &&
+                                 list->property("contentY").toDouble() <=
+                                     list->property("originY").toDouble(),
+                             15000);
     QVERIFY(list->property("contentHeight").toDouble() > list->height());
     // The first turn's top is in view (the list's top margin may be scrolled past).
     QVERIFY2(list->property("contentY").toDouble() <= list->property("originY").toDouble(),
@@ -332,7 +355,7 @@ void AskViewTests::panelsAndSharing()
     turn.cards.clear();
     turn.followUps.clear();
     dock.chat()->turns()->setTurns({turn});
-    settle(window);
+    QVERIFY(QmlHarness::laidOut(window));
     const QRectF dockRect(0, 0, view->width(), view->height());
     auto rectOf = [view](QQuickItem *item) {
         return item->mapRectToItem(view, QRectF(0, 0, item->width(), item->height()));
@@ -352,15 +375,15 @@ void AskViewTests::panelsAndSharing()
     auto *share = panel->property("share").value<AskSlackShareModel *>();
     QVERIFY(share);
     QTRY_COMPARE(share->loadState(), AskSlackShareModel::LoadState::Loaded);
-    settle(window);
-    QVERIFY(inside(panel));
+    QVERIFY(QmlHarness::laidOut(window));
+    QTRY_VERIFY(inside(panel));
     // Too little room above the first answer's button: the panel opens below it.
     QVERIFY(!rectOf(panel).intersects(rectOf(shareButton)));
     QVERIFY(QmlHarness::grab(window, output(u"ask-share-wide.png"_s)));
     dock.resize(340);
     window->resize(340, 760);
-    settle(window);
-    QVERIFY(inside(panel));
+    QVERIFY(laidOutAt(window, QSize(340, 760)));
+    QTRY_VERIFY(inside(panel));
     QVERIFY(QmlHarness::grab(window, output(u"ask-share-narrow.png"_s)));
 
     // A click on a channel posts; the panel closes shortly after the check mark.
@@ -368,7 +391,7 @@ void AskViewTests::panelsAndSharing()
     QmlHarness::click(QmlHarness::find(panel, u"slackChannel1"_s));
     QVERIFY(share->busy());
     QTRY_COMPARE(share->postState(), AskSlackShareModel::PostState::Posted);
-    settle(window);
+    QVERIFY(QmlHarness::laidOut(window));
     QVERIFY(QmlHarness::grab(window, output(u"ask-share-posted.png"_s)));
     QTRY_VERIFY(!QmlHarness::find(view, u"askSharePanel"_s));
     QCOMPARE(fixture.service->requestLog().filter(u"/slack/post"_s).size(), 1);
@@ -388,11 +411,11 @@ void AskViewTests::panelsAndSharing()
     // The channel list builds its rows in view on its next layout.
     QTRY_VERIFY(QmlHarness::find(panel, u"slackChannel0"_s) &&
                 QmlHarness::find(panel, u"slackChannel0"_s)->isVisible());
-    settle(window);
+    QVERIFY(QmlHarness::laidOut(window));
     QmlHarness::click(QmlHarness::find(panel, u"slackChannel0"_s));
     QTRY_COMPARE(share->postState(), AskSlackShareModel::PostState::PostFailed);
     QTRY_VERIFY(QmlHarness::find(panel, u"slackRetry"_s)->isVisible());
-    settle(window);
+    QVERIFY(QmlHarness::laidOut(window));
     QVERIFY(QmlHarness::grab(window, output(u"ask-share-failed.png"_s)));
     QVERIFY(QmlHarness::find(view, u"askSharePanel"_s));
     // A new chat takes the turn away, and its panel with it; the next click anywhere only
@@ -412,7 +435,7 @@ void AskViewTests::panelsAndSharing()
     QTRY_VERIFY(sessions->isVisible());
     QCOMPARE(rectOf(sessions).top(), rectOf(title).bottom() + 6);
     QVERIFY(inside(sessions));
-    settle(window);
+    QVERIFY(QmlHarness::laidOut(window));
     QVERIFY(QmlHarness::grab(window, output(u"ask-sessions-panel.png"_s)));
     QQuickItem *field = QmlHarness::find(view, u"askComposer"_s);
     field->forceActiveFocus();
@@ -422,8 +445,9 @@ void AskViewTests::panelsAndSharing()
     QmlHarness::click(QmlHarness::find(view, u"askScopePill"_s));
     QQuickItem *picker = QmlHarness::find(view, u"askScopePicker"_s);
     QTRY_VERIFY(picker->isVisible());
-    settle(window);
-    QCOMPARE(rectOf(picker).bottom(), rectOf(QmlHarness::find(view, u"askScopePill"_s)).top() - 8);
+    QVERIFY(QmlHarness::laidOut(window));
+    QTRY_COMPARE(rectOf(picker).bottom(),
+                 rectOf(QmlHarness::find(view, u"askScopePill"_s)).top() - 8);
     QVERIFY(inside(picker));
     QVERIFY(QmlHarness::grab(window, output(u"ask-scope-picker.png"_s)));
     // A click outside closes it without reaching what lies under it.
@@ -469,7 +493,7 @@ void AskViewTests::composerGrowsAndSends()
     QCOMPARE(heights.last(), 132.0);
     const QQuickItem *flick = scroll;
     QVERIFY(flick->property("contentY").toDouble() > 0);
-    settle(window);
+    QVERIFY(QmlHarness::laidOut(window));
     QVERIFY(QmlHarness::grab(window, output(u"ask-composer-tall.png"_s)));
     // Return sends the lines as one question, line breaks kept.
     QTest::keyClick(window, Qt::Key_Return);
@@ -535,7 +559,7 @@ void AskViewTests::mentionChipsLook()
         const QTextLine line = block.layout()->lineForTextPosition(position);
         return line.cursorToX(position + 1) - line.cursorToX(position);
     };
-    settle(window);
+    QVERIFY(QmlHarness::laidOut(window));
     QCOMPARE(chipWidth(8), MentionChips::size(MentionChips::faceOf(meeting)).width());
     QVERIFY(chipWidth(8) <= 240);
     QVERIFY(chipWidth(8) > 200);
@@ -543,7 +567,7 @@ void AskViewTests::mentionChipsLook()
     QVERIFY(QmlHarness::grab(window, output(u"ask-chips-composer-wide.png"_s)));
     window->resize(340, 760);
     dock.resize(340);
-    settle(window);
+    QVERIFY(laidOutAt(window, QSize(340, 760)));
     QVERIFY(QmlHarness::grab(window, output(u"ask-chips-composer-narrow.png"_s)));
 
     // Backspace right after the person's chip takes it whole; undo brings it back.
@@ -561,7 +585,7 @@ void AskViewTests::mentionChipsLook()
     QTest::keyClick(window, Qt::Key_X);
     QVERIFY(composer->text().contains(u" with @Ben Itox and "_s));
     QCOMPARE(composer->document()->chips().size(), 3);
-    settle(window);
+    QVERIFY(QmlHarness::laidOut(window));
     QVERIFY(QmlHarness::grab(window, output(u"ask-chips-typed-after.png"_s)));
     QTest::keyClick(window, Qt::Key_Z, Qt::ControlModifier);
     QVERIFY2(composer->text().contains(u" with @Ben Ito and "_s), qPrintable(composer->text()));
@@ -597,7 +621,7 @@ void AskViewTests::mentionChipsLook()
     dock.chat()->turns()->setTurns({turn});
     window->resize(640, 760);
     dock.resize(640);
-    settle(window);
+    QVERIFY(laidOutAt(window, QSize(640, 760)));
     QQuickItem *question = QmlHarness::find(view, u"askQuestion"_s);
     QVERIFY(question);
     QTextDocument *sent =
@@ -607,7 +631,7 @@ void AskViewTests::mentionChipsLook()
     QVERIFY(QmlHarness::grab(window, output(u"ask-chips-question-wide.png"_s)));
     window->resize(340, 760);
     dock.resize(340);
-    settle(window);
+    QVERIFY(laidOutAt(window, QSize(340, 760)));
     QVERIFY(QmlHarness::grab(window, output(u"ask-chips-question-narrow.png"_s)));
     QVERIFY2(qml.warnings().isEmpty(), qPrintable(qml.warnings().join(u'\n')));
 }
@@ -628,7 +652,7 @@ void AskViewTests::launcher()
     QQuickItem *launcher = qml.loadItem(QUrl(u"qrc:/Mivra/Ask/AskDockLauncher.qml"_s),
                                         {{u"dock"_s, QVariant::fromValue(&dock)}}, QSize(360, 90));
     QVERIFY(launcher);
-    settle(launcher->window());
+    QVERIFY(QmlHarness::laidOut(launcher->window()));
     QVERIFY(QmlHarness::grab(launcher->window(), output(u"ask-launcher.png"_s)));
     QmlHarness::click(QmlHarness::find(launcher, u"askLauncherPill"_s));
     QVERIFY(dock.isOpen());

@@ -72,7 +72,7 @@ private slots:
         auto *share = panel->property("share").value<AskSlackShareModel *>();
         QTRY_COMPARE(share->loadState(), AskSlackShareModel::LoadState::Loaded);
         QCOMPARE(share->rowCount(), kChannels);
-        QTest::qWait(100);
+        QVERIFY(QmlHarness::laidOut(panel->window()));
         QVERIFY2(builtRows(panel) < 40, qPrintable(QString::number(builtRows(panel))));
         QVERIFY(panel->height() < 400);
         QVERIFY(
@@ -87,8 +87,7 @@ private slots:
         share->setFilter(u"nothing-like-it"_s);
         QCOMPARE(share->rowCount(), 0);
         QVERIFY(share->noMatch());
-        QTest::qWait(50);
-        QVERIFY(QmlHarness::find(panel, u"slackChannels"_s)->height() == 0);
+        QTRY_VERIFY_WITH_TIMEOUT(QmlHarness::find(panel, u"slackChannels"_s)->height() == 0, 15000);
 
         // A row found by filtering posts to its own channel.
         share->setFilter(u"team-2999"_s);
@@ -101,7 +100,7 @@ private slots:
         });
         // The list has taken its height again before the click lands on the row.
         QTRY_VERIFY(QmlHarness::find(panel, u"slackChannels"_s)->height() > row->height());
-        QTest::qWait(50);
+        QVERIFY(QmlHarness::laidOut(panel->window()));
         QmlHarness::click(row);
         QTRY_COMPARE(share->postState(), AskSlackShareModel::PostState::Posted);
         QCOMPARE(posted, u"C02999"_s);

@@ -4,6 +4,7 @@
 #include "CalendarDemo.h"
 #include "Features/Calendar/CalendarPageModel.h"
 #include "ListModelChecker.h"
+#include "RoundTrip.h"
 #include "WindowFixture.h"
 
 #include <QJsonArray>
@@ -139,7 +140,8 @@ void CalendarModelTests::movesReloadOnlyOutsideTheLoadedWindow()
     f.model.setMode(CalendarPageModel::Mode::Day); // the day's week is loaded
     f.model.next();
     f.model.setMode(CalendarPageModel::Mode::Week);
-    QTest::qWait(50);
+    // A load started now would reach the service before a later round trip's answer.
+    QVERIFY(TestSupport::roundTrip(*f.window.app->api()));
     QCOMPARE(f.eventQueries.size(), 1);
     f.model.next();
     f.model.next();
@@ -391,7 +393,9 @@ void CalendarModelTests::aWorkspaceSwitchMidLoadDropsTheOldAnswer()
     f.window.auth()->selectTeam(u"tm_side"_s);
     QTRY_VERIFY(applied.size() >= 1);
     QTRY_VERIFY(*asked >= 2);
-    QTest::qWait(400); // the old answer arrives meanwhile
+    // The old answer arrives meanwhile.
+    QVERIFY(TestSupport::answersRead(*f.window.service, *f.window.app->api(),
+                                     u"GET /calendar/events 200"_s, *asked));
     QVERIFY(!f.model.index().event(u"stale"_s));
     QCOMPARE(f.model.status(), PageModel::Status::Empty);
     QCOMPARE(f.model.teamId(), u"tm_side"_s);

@@ -5,6 +5,7 @@
 #include "Features/Home/AddLiveMeetingModel.h"
 #include "Features/Home/MeetingsViewModel.h"
 #include "ListModelChecker.h"
+#include "RoundTrip.h"
 #include "RouteHelpers.h"
 #include "WindowFixture.h"
 
@@ -230,10 +231,12 @@ void HomeModelTests::workspaceSwitchMidLoadDropsTheStaleAnswer()
     MeetingsViewModel model;
     auto checker = TestSupport::checkListModel(model.feed());
     // Lumen's meetings answer late; the sandbox answers at once with one meeting.
+    int lumenAsked = 0;
     fixture.service->override(
         "GET", QStringLiteral("/team/:teamId/reviews"),
-        [](const LocalService::Request &request, LocalService::Reply &reply) {
+        [&lumenAsked](const LocalService::Request &request, LocalService::Reply &reply) {
             const bool lumen = request.param(QStringLiteral("teamId")) == u"tm_lumen";
+            lumenAsked += lumen ? 1 : 0;
             const QJsonObject page{
                 {QStringLiteral("reviews"),
                  QJsonArray{
@@ -265,7 +268,8 @@ void HomeModelTests::workspaceSwitchMidLoadDropsTheStaleAnswer()
     QCOMPARE(model.reviews().size(), 2); // the sandbox's page twice (finished + processing)
     QCOMPARE(model.reviews().first().id, QStringLiteral("fresh"));
     // The old workspace's late answer arrives and changes nothing.
-    QTest::qWait(800);
+    QVERIFY(TestSupport::answersRead(*fixture.service, *fixture.app->api(),
+                                     QStringLiteral("GET /team/tm_lumen/reviews 200"), lumenAsked));
     QCOMPARE(model.reviews().first().id, QStringLiteral("fresh"));
     QCOMPARE(model.errorText(), QString());
     // Never an empty state or an error on the way: spinner until the new list.
@@ -467,7 +471,8 @@ void HomeModelTests::addLiveMeetingRefusesAnInvalidDate()
         QVERIFY(!form.callAtValid());
         QVERIFY(!form.submitting());
         QVERIFY(form.error().contains(QStringLiteral("meeting date")));
-        QTest::qWait(100);
+        // A form sent now would reach the service before a later round trip's answer.
+        QVERIFY(TestSupport::roundTrip(*fixture.app->api()));
         QVERIFY(bodies.isEmpty());
         QCOMPARE(closed.count(), 0);
         // Mended, the form goes out with the date shown.

@@ -2,6 +2,7 @@
 
 #include "Features/Search/SearchOverlayModel.h"
 #include "ListModelChecker.h"
+#include "RoundTrip.h"
 #include "WindowFixture.h"
 
 #include <QJsonArray>
@@ -198,6 +199,11 @@ void SearchModelTests::submitGuards()
 void SearchModelTests::staleAnswersAreDropped()
 {
     Overlay o;
+    // The service has answered `count` searches, and the answers have been read.
+    const auto answered = [&](int count) {
+        return TestSupport::answersRead(*o.fixture.service, *o.fixture.app->api(),
+                                        u"/reviews/search"_s, count);
+    };
     o.answer([](const QString &q, LocalService::Reply &reply) {
         if (q == u"slow")
             reply.after(400, [](LocalService::Reply late) {
@@ -212,11 +218,13 @@ void SearchModelTests::staleAnswersAreDropped()
     });
 
     // A newer search wins, whether the older answer succeeds or fails.
+    int searches = 0;
     for (const QString &older : {u"slow"_s, u"slow failure"_s}) {
         o.model.runSearchFor(older);
         o.model.runSearchFor(u"fresh"_s);
         QTRY_COMPARE(o.shownIds(), QStringList{u"fresh"_s});
-        QTest::qWait(600);
+        searches += 2;
+        QVERIFY(answered(searches));
         QCOMPARE(o.shownIds(), QStringList{u"fresh"_s});
         QCOMPARE(o.model.searchError(), QString());
         QVERIFY(!o.model.busy());
@@ -229,7 +237,7 @@ void SearchModelTests::staleAnswersAreDropped()
     QVERIFY(!o.model.busy());
     QVERIFY(!o.model.showResults());
     QVERIFY(o.model.matches().isEmpty());
-    QTest::qWait(600);
+    QVERIFY(answered(++searches));
     QVERIFY(o.model.matches().isEmpty());
     QVERIFY(!o.model.showResults());
     QCOMPARE(o.model.errorText(), QString());
@@ -239,7 +247,7 @@ void SearchModelTests::staleAnswersAreDropped()
     o.model.resetAll();
     QVERIFY(!o.model.showResults());
     QCOMPARE(o.model.query(), QString());
-    QTest::qWait(600);
+    QVERIFY(answered(++searches));
     QVERIFY(!o.model.showResults());
     QVERIFY(o.model.matches().isEmpty());
 }

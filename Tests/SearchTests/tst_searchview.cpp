@@ -37,13 +37,6 @@ void type(QQuickWindow *window, const QString &text)
         QTest::keyClick(window, c.toLatin1());
 }
 
-void settle(QQuickWindow *window)
-{
-    QTest::qWait(150);
-    window->update();
-    QTest::qWait(50);
-}
-
 } // namespace
 
 void SearchViewTests::overlayWideAndNarrow()
@@ -79,7 +72,7 @@ void SearchViewTests::overlayWideAndNarrow()
     QVERIFY(shown(overlay, u"askAction"_s));
     QVERIFY(shown(overlay, u"searchAction"_s));
     QVERIFY(!model->busy());
-    settle(window);
+    QVERIFY(QmlHarness::laidOut(window));
     QVERIFY(QmlHarness::grab(window, output(u"search-actions.png"_s)));
 
     // Enter searches the local service's demo meetings.
@@ -97,14 +90,14 @@ void SearchViewTests::overlayWideAndNarrow()
              SearchRules::countText(model->results()->rowCount()));
     QmlHarness::hover(row);
     QTRY_COMPARE(model->hoveredRow(), first);
-    settle(window);
+    QVERIFY(QmlHarness::laidOut(window));
     QVERIFY(QmlHarness::grab(window, output(u"search-wide.png"_s)));
 
     // The sort menu opens over the rows and closes on a choice; Escape closes it first.
     QmlHarness::click(QmlHarness::find(overlay, u"sortTrigger"_s));
     QVERIFY(model->sortOpen());
     QTRY_VERIFY(shown(overlay, u"sortDropDown"_s));
-    settle(window);
+    QVERIFY(QmlHarness::laidOut(window));
     QVERIFY(QmlHarness::grab(window, output(u"search-sort.png"_s)));
     QTest::keyClick(window, Qt::Key_Escape);
     QVERIFY(!model->sortOpen());
@@ -133,7 +126,7 @@ void SearchViewTests::overlayWideAndNarrow()
         QmlHarness::click(QmlHarness::find(overlay, u"kindFacet-"_s + otherKind));
         QCOMPARE(model->resultsState(), ContentState::Empty);
         QTRY_VERIFY(shown(overlay, u"noResultsAsk"_s));
-        settle(window);
+        QVERIFY(QmlHarness::laidOut(window));
         QVERIFY(QmlHarness::grab(window, output(u"search-no-results.png"_s)));
         model->toggleMeetingFilter(uri);
         model->toggleKindFilter(otherKind);
@@ -145,7 +138,7 @@ void SearchViewTests::overlayWideAndNarrow()
     QQuickItem *card = QmlHarness::find(overlay, u"searchCard"_s);
     QTRY_COMPARE(card->width(), 1000.0 - 64);
     QVERIFY(QmlHarness::find(overlay, u"searchScroll"_s)->height() <= 560);
-    settle(window);
+    QVERIFY(QmlHarness::laidOut(window));
     QVERIFY(QmlHarness::grab(window, output(u"search-narrow.png"_s)));
 
     // While a search runs: the progress line, and the facets of the hits before.
@@ -168,10 +161,10 @@ void SearchViewTests::overlayWideAndNarrow()
     QTRY_VERIFY(shown(overlay, u"searchingRow"_s));
     QVERIFY(!shown(overlay, u"resultList"_s));
     QCOMPARE(int(model->meetingFacets().size()), facetsBefore);
-    settle(window);
+    QVERIFY(QmlHarness::laidOut(window));
     QVERIFY(QmlHarness::grab(window, output(u"search-searching.png"_s)));
     QTRY_COMPARE(model->resultsState(), ContentState::List);
-    settle(window);
+    QVERIFY(QmlHarness::laidOut(window));
     QVERIFY(QmlHarness::grab(window, output(u"search-private.png"_s)));
 
     // A click on a hit opens its meeting and closes the overlay.
@@ -209,7 +202,7 @@ void SearchViewTests::windowShowsTheOverlay()
     type(window, u"renewal"_s);
     QTest::keyClick(window, Qt::Key_Return);
     QTRY_COMPARE(model->resultsState(), ContentState::List);
-    settle(window);
+    QVERIFY(QmlHarness::laidOut(window));
     QVERIFY(QmlHarness::grab(window, output(u"search-window.png"_s)));
     // A click on the backdrop closes it; the next opening starts afresh.
     QmlHarness::click(QmlHarness::find(overlay, u"searchBackdrop"_s), QPointF(10, 10));

@@ -4,6 +4,7 @@
 #include "Features/Settings/AccountFormModels.h"
 #include "Features/Settings/ApiTokensModel.h"
 #include "Features/Settings/SettingsWindowModel.h"
+#include "RoundTrip.h"
 #include "WindowFixture.h"
 
 #include <QClipboard>
@@ -75,7 +76,8 @@ void AccountSettingsTests::saveIgnoresPressesWhileItRuns()
     model.save();
     QCOMPARE(model.displayName(), QStringLiteral("Ana Ortiz"));
     QTRY_COMPARE(held.replies.size(), 1);
-    QTest::qWait(200);
+    // A second save sent now would reach the service before a later round trip's answer.
+    QVERIFY(TestSupport::roundTrip(*fixture.app->api()));
     QCOMPARE(held.replies.size(), 1);
     // Sent as typed; the blank last name is left out.
     QCOMPARE(held.replies.first().first.body, QByteArray(R"({"firstName":"Ana "})"));
@@ -269,7 +271,7 @@ void AccountSettingsTests::resetLinkOnceAtATime()
     model.sendReset();
     model.sendReset();
     QTRY_COMPARE(held.replies.size(), 1);
-    QTest::qWait(150);
+    QVERIFY(TestSupport::roundTrip(*fixture.app->api()));
     QCOMPARE(held.replies.size(), 1);
     held.replies.first().second.json(QJsonObject{{QStringLiteral("success"), true}});
     QTRY_VERIFY(model.sent());

@@ -3,6 +3,7 @@
 #include "Await.h"
 #include "FakeClock.h"
 #include "Features/Settings/TeamGeneralModel.h"
+#include "RoundTrip.h"
 #include "WindowFixture.h"
 
 #include <QJsonArray>
@@ -93,10 +94,11 @@ QString teamName(WindowFixture &fixture, const QString &id)
     return {};
 }
 
-// Lets the event loop deliver what is under way (requests sent, answers read).
-void letRequestsRun()
+// Waits until what is under way has been delivered (requests sent, answers read): a later
+// request's round trip.
+[[nodiscard]] bool letRequestsRun(WindowFixture &fixture)
 {
-    QTest::qWait(150);
+    return TestSupport::roundTrip(*fixture.app->api());
 }
 
 } // namespace
@@ -116,7 +118,7 @@ void TeamGeneralTests::typingWritesOnceAfterThePause()
     type(model, clock, QStringLiteral(" HQ "));
     QVERIFY(model.saving());
     clock.advance(350); // 450 ms since the last key
-    letRequestsRun();
+    QVERIFY(letRequestsRun(fixture));
     QCOMPARE(writes.lines, QStringList());
     clock.advance(50);
     QTRY_VERIFY(!model.saving());
@@ -144,7 +146,7 @@ void TeamGeneralTests::undoneEditSendsNothing()
     model.selectLanguage(QStringLiteral("en"));
     QVERIFY(!model.saving());
     clock.advance(2000);
-    letRequestsRun();
+    QVERIFY(letRequestsRun(fixture));
     QCOMPARE(writes.lines, QStringList());
     QVERIFY(!model.saved());
 }
@@ -164,7 +166,7 @@ void TeamGeneralTests::slowWriteTakesTheEditThatArrivedMeanwhile()
     // Typed on while the write is out; its own pause ends while the first still runs.
     model.setTeamName(QStringLiteral("Northwind"));
     clock.advance(500);
-    letRequestsRun();
+    QVERIFY(letRequestsRun(fixture));
     QCOMPARE(held.held.size(), 1);
     held.release();
     QTRY_COMPARE(held.held.size(), 1);
@@ -177,7 +179,7 @@ void TeamGeneralTests::slowWriteTakesTheEditThatArrivedMeanwhile()
     QCOMPARE(model.teamName(), QStringLiteral("Northwind"));
     QVERIFY(model.saved());
     clock.advance(2000);
-    letRequestsRun();
+    QVERIFY(letRequestsRun(fixture));
     QCOMPARE(held.held.size(), 0);
 }
 
@@ -202,7 +204,7 @@ void TeamGeneralTests::switchMidPauseWritesToTheWorkspaceLeft()
     // The edit went to the workspace it was made for, and nothing to the new one.
     QTRY_COMPARE(teamName(fixture, QStringLiteral("tm_lumen")), QStringLiteral("Lumen Labs EU"));
     clock.advance(2000);
-    letRequestsRun();
+    QVERIFY(letRequestsRun(fixture));
     QCOMPARE(writes.lines, QStringList{R"(/team/tm_lumen {"name":"Lumen Labs EU"})"});
 }
 
@@ -239,7 +241,7 @@ void TeamGeneralTests::switchMidWriteLeavesTheNewWorkspaceAlone()
     QTRY_COMPARE(held.held.size(), 1);
     QCOMPARE(held.held.first().request.param(QStringLiteral("teamId")), QStringLiteral("tm_lumen"));
     held.release();
-    letRequestsRun();
+    QVERIFY(letRequestsRun(fixture));
     QCOMPARE(model.saveError(), QString());
     QCOMPARE(model.teamName(), sideName);
     QVERIFY(!model.saving());
@@ -322,7 +324,7 @@ void TeamGeneralTests::emptyNameSendsNothingAndFallsBack()
     QCOMPARE(model.saveError(), QStringLiteral("Workspace name cannot be empty."));
     QCOMPARE(model.teamName(), QStringLiteral("Lumen Labs"));
     QVERIFY(model.emailRecap());
-    letRequestsRun();
+    QVERIFY(letRequestsRun(fixture));
     QCOMPARE(writes.lines, QStringList());
     QVERIFY(!model.saved());
 }

@@ -4,6 +4,7 @@
 #include "Features/Settings/TeamContactsModel.h"
 #include "Features/Settings/TeamMembersModel.h"
 #include "Features/Settings/TopicTrackersModel.h"
+#include "RoundTrip.h"
 #include "WindowFixture.h"
 
 #include <QJsonArray>
@@ -144,7 +145,8 @@ void TeamListsTests::answerForAnotherWorkspaceIsDropped()
     QTRY_COMPARE(model.totalCount(), 1);
     held.first().envelope(QJsonArray{QJsonObject{{QStringLiteral("id"), QStringLiteral("ct_x")},
                                                  {QStringLiteral("displayName"), "Lumen"}}});
-    QTest::qWait(200);
+    // The late answer has been read once a later round trip's answer has.
+    QVERIFY(TestSupport::roundTrip(*fixture.app->api()));
     QCOMPARE(model.visible()->column(QStringLiteral("contactId")), QStringList{"ct_side"});
     QCOMPARE(model.error(), QString());
 }

@@ -6,6 +6,7 @@
 #include "Features/Settings/TeamGeneralModel.h"
 #include "Features/Settings/TopicTrackersModel.h"
 #include "QmlHarness.h"
+#include "RoundTrip.h"
 #include "WindowFixture.h"
 
 #include <QClipboard>
@@ -81,10 +82,21 @@ void verifyHairline(QQuickItem *page, const QImage &grab)
                                 .arg(QColor(colour).name())));
 }
 
-// Lets loads land and pictures settle before a grab.
-void settlePictures()
+// Waits until the page's loads have landed and it is laid out, before a grab: a round trip
+// through the API client and a layout, again until no other request came and went meanwhile (the
+// local service answers these at once). With a `size`, the window has taken it first.
+[[nodiscard]] bool settled(WindowFixture &fixture, QQuickWindow *window, QSize size = {})
 {
-    QTest::qWait(400);
+    if (size.isValid() && !QTest::qWaitFor([&] { return window->size() == size; }, 15000))
+        return false;
+    for (int round = 0; round < 20; ++round) {
+        const qsizetype before = fixture.service->requestLog().size();
+        if (!TestSupport::roundTrip(*fixture.app->api()) || !QmlHarness::laidOut(window))
+            return false;
+        if (fixture.service->requestLog().size() == before + 1)
+            return true;
+    }
+    return false;
 }
 
 } // namespace
@@ -144,7 +156,7 @@ void SettingsViewTests::accountTabsWideAndNarrow()
         int tabIndex = 0;
         for (const auto &[tab, name] : tabs) {
             fixture.app->navigator()->openAccountSettings(tab);
-            settlePictures();
+            QVERIFY(settled(fixture, page->window(), size));
             const QImage grab = page->window()->grabWindow();
             QVERIFY(grab.save(
                 output(QStringLiteral("settings-account-%1-%2.png").arg(name).arg(size.width()))));
@@ -205,7 +217,7 @@ void SettingsViewTests::freshTokenOutlivesTheTab()
     tokens->setNewName(QStringLiteral("Claude Desktop"));
     tokens->create();
     QTRY_VERIFY(tokens->hasFreshToken());
-    settlePictures();
+    QVERIFY(settled(fixture, page->window()));
     QVERIFY(QmlHarness::grab(page->window(), output(QStringLiteral("settings-token-fresh.png"))));
     QVERIFY(shown(page, QStringLiteral("freshSecret")));
     fixture.app->navigator()->openAccountSettings(AccountSettingsTab::Security);
@@ -243,7 +255,7 @@ void SettingsViewTests::tokenRowsKeepTheirPlace()
     QTRY_COMPARE(model->count(), 300);
     for (const QSize size : {QSize(1100, 860), QSize(540, 900)}) {
         page->window()->resize(size);
-        settlePictures();
+        QVERIFY(settled(fixture, page->window(), size));
         QQuickItem *row = shown(page, QStringLiteral("tokenRow-tok_0"));
         QVERIFY(row);
         const auto box = [](QQuickItem *item) {
@@ -294,7 +306,7 @@ void SettingsViewTests::teamTabsWideAndNarrow()
         page->window()->resize(size);
         for (const auto &[tab, name] : tabs) {
             fixture.app->navigator()->openTeamSettings(tab);
-            settlePictures();
+            QVERIFY(settled(fixture, page->window(), size));
             const QImage grab = page->window()->grabWindow();
             QVERIFY(grab.save(
                 output(QStringLiteral("settings-team-%1-%2.png").arg(name).arg(size.width()))));
@@ -343,7 +355,7 @@ void SettingsViewTests::phraseFieldCommitsAsTyped()
     // Backspace in the empty field removes no chip.
     QTest::keyClick(page->window(), Qt::Key_Backspace);
     QCOMPARE(topics->phrases().size(), 5);
-    settlePictures();
+    QVERIFY(settled(fixture, page->window()));
     QVERIFY(QmlHarness::grab(page->window(), output(QStringLiteral("settings-team-phrases.png"))));
     QVERIFY2(qml.warnings().isEmpty(), qPrintable(qml.warnings().join(u'\n')));
 }
@@ -358,7 +370,7 @@ void SettingsViewTests::settingsWindowSignedInAndOut()
             qml.loadWindow(QUrl(QStringLiteral("qrc:/Mivra/Settings/SettingsWindow.qml")),
                            fixture.services({"auth", "detector"}));
         QVERIFY2(window, qPrintable(qml.warnings().join(u'\n')));
-        settlePictures();
+        QVERIFY(settled(fixture, window));
         // Signed in: the account, the workspace picker and sign-out; signed out: only sign-in.
         QCOMPARE(shown(window->contentItem(), QStringLiteral("teamPicker")) != nullptr, signedIn);
         QCOMPARE(shown(window->contentItem(), QStringLiteral("signInButton")) != nullptr,

@@ -2,6 +2,7 @@
 
 #include "Features/Status/StatusPageModel.h"
 #include "ListModelChecker.h"
+#include "RoundTrip.h"
 #include "StatusDemo.h"
 #include "WindowFixture.h"
 
@@ -172,7 +173,8 @@ void StatusModelTests::pagesThroughPagesWithNothingListed()
     QCOMPARE(listedIds(model.log()), (QStringList{"done", "older"}));
     QCOMPARE(model.footerState(), StatusPageModel::Footer::CaughtUp);
     model.loadMore();
-    QTest::qWait(100);
+    // A page asked for now would reach the service before a later round trip's answer.
+    QVERIFY(TestSupport::roundTrip(*fixture.app->api()));
     QCOMPARE(pages.size(), 4);
 }
 
@@ -207,7 +209,8 @@ void StatusModelTests::newerFilterReplacesOlderInFlight()
     // Another filter while the first is on its way: only the newer answer lands.
     model.selectStatus(QStringLiteral("Completed"));
     QTRY_COMPARE(answered, 2);
-    QTest::qWait(50);
+    // Both answers have reached the model.
+    QVERIFY(TestSupport::roundTrip(*fixture.app->api()));
     QCOMPARE(listedIds(model.log()), QStringList{"fine"});
     QCOMPARE(model.statusFilter(), QStringLiteral("Completed"));
     QVERIFY(!model.busy());
@@ -274,10 +277,12 @@ void StatusModelTests::workspaceSwitchDropsTheStaleAnswer()
     WindowFixture fixture;
     const QDateTime now = lateToday();
     // The demo workspace answers late, the sandbox at once.
+    int lumenAsked = 0;
     fixture.service->override(
         "GET", QStringLiteral("/team/:teamId/reviews"), [&](const Request &request, Reply &reply) {
             const QString team = request.param(QStringLiteral("teamId"));
             const bool demo = team == u"tm_lumen";
+            lumenAsked += demo ? 1 : 0;
             const QJsonObject data{
                 {QStringLiteral("reviews"),
                  QJsonArray{meeting(team + QStringLiteral("_meeting"), QStringLiteral("ready"),
@@ -295,7 +300,8 @@ void StatusModelTests::workspaceSwitchDropsTheStaleAnswer()
     QTRY_COMPARE(listedIds(model.log()), QStringList{"tm_side_meeting"});
     // The filters stay; the old workspace's answer, when it comes, changes nothing.
     QCOMPARE(model.statusFilter(), QStringLiteral("Completed"));
-    QTest::qWait(700);
+    QVERIFY(TestSupport::answersRead(*fixture.service, *fixture.app->api(),
+                                     QStringLiteral("GET /team/tm_lumen/reviews 200"), lumenAsked));
     QCOMPARE(listedIds(model.log()), QStringList{"tm_side_meeting"});
     QVERIFY(model.errorText().isEmpty());
     QVERIFY(!model.busy());

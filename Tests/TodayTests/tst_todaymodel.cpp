@@ -6,6 +6,7 @@
 #include "Await.h"
 #include "Features/Today/TodayPageModel.h"
 #include "ListModelChecker.h"
+#include "RoundTrip.h"
 #include "WindowFixture.h"
 
 #include <QJsonArray>
@@ -123,10 +124,12 @@ void TodayModelTests::workspaceSwitchMidLoadShowsOnlyTheNewWorkspace()
 {
     WindowFixture fixture;
     // Lumen's meetings answer late; the sandbox answers at once.
+    int lumenAsked = 0;
     fixture.service->override(
         "GET", QStringLiteral("/team/:teamId/reviews"),
-        [](const LocalService::Request &request, LocalService::Reply &reply) {
+        [&lumenAsked](const LocalService::Request &request, LocalService::Reply &reply) {
             const bool lumen = request.param(QStringLiteral("teamId")) == u"tm_lumen";
+            lumenAsked += lumen ? 1 : 0;
             const bool ready = request.query.queryItemValue(QStringLiteral("status")) == u"ready";
             QJsonArray reviews;
             if (ready) {
@@ -161,7 +164,8 @@ void TodayModelTests::workspaceSwitchMidLoadShowsOnlyTheNewWorkspace()
     QCOMPARE(column(model.recent(), QStringLiteral("reviewId")),
              QStringList{QStringLiteral("fresh")});
     // The old workspace's late answer changes nothing, and nothing failed on the way.
-    QTest::qWait(800);
+    QVERIFY(TestSupport::answersRead(*fixture.service, *fixture.app->api(),
+                                     QStringLiteral("GET /team/tm_lumen/reviews 200"), lumenAsked));
     QCOMPARE(column(model.recent(), QStringLiteral("reviewId")),
              QStringList{QStringLiteral("fresh")});
     QVERIFY(!model.loading());

@@ -87,7 +87,7 @@ void TodayViewTests::pageWideAndNarrow()
     QmlHarness::click(QmlHarness::find(page, QStringLiteral("markButton")));
     QTRY_VERIFY(QmlHarness::find(page, QStringLiteral("markEditor"))->isVisible());
     QCOMPARE(model->pendingMark(), QStringLiteral("1:05"));
-    QTest::qWait(200);
+    QVERIFY(QmlHarness::laidOut(page->window()));
     QVERIFY(QmlHarness::grab(page->window(), output(QStringLiteral("today-wide.png"))));
 
     // The first event gets the notetaker (the refresh that follows keeps the page as it is).
@@ -110,7 +110,7 @@ void TodayViewTests::pageWideAndNarrow()
     QQuickItem *recent = QmlHarness::find(page, QStringLiteral("recentSection"));
     QTRY_VERIFY(side->mapToScene(QPointF(0, 0)).y() >
                 recent->mapToScene(QPointF(0, recent->height())).y());
-    QTest::qWait(200);
+    QVERIFY(QmlHarness::laidOut(page->window()));
     QVERIFY(QmlHarness::grab(page->window(), output(QStringLiteral("today-narrow.png"))));
 
     // A window of the usual size with the Ask dock open leaves the page little room: one column,
@@ -131,7 +131,7 @@ void TodayViewTests::pageWideAndNarrow()
             agendaRow, QRectF(0, 0, actions->implicitWidth(), actions->implicitHeight()));
         QVERIFY2(inRow.right() <= agendaRow->width() && inRow.bottom() <= agendaRow->height(), id);
     }
-    QTest::qWait(200);
+    QVERIFY(QmlHarness::laidOut(page->window()));
     QVERIFY(QmlHarness::grab(page->window(), output(QStringLiteral("today-beside-ask.png"))));
 
     // A recent summary opens its meeting.

@@ -10,11 +10,12 @@
 #include "TranscriptPaneTests.h"
 #include "WavFile.h"
 
-#include <QElapsedTimer>
 #include <QJsonObject>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTimer>
 #include <functional>
+#include <optional>
 
 using namespace Qt::StringLiterals;
 
@@ -117,22 +118,28 @@ void TranscriptPaneModelTests::jumpsFlashAndClear()
     QCOMPARE(jumps.count(), 1);
     QCOMPARE(jumps.first().first().toInt(), 1);
     QCOMPARE(pane.flashedGroup(), first);
-    // Another block before the flash ends: only it flashes, for its own 300 ms.
-    QTest::qWait(150);
+    // Another block before the flash ends: only it flashes, for its own 300 ms. A timer of the
+    // same length started between two jumps runs out after the first jump's wait and before the
+    // second's; it notes what is flashed then.
+    std::optional<QString> between;
+    const auto noteBetween = [&] {
+        between.reset();
+        QTimer::singleShot(300, Qt::PreciseTimer, &pane, [&] { between = pane.flashedGroup(); });
+    };
+    noteBetween();
     pane.jumpTo(second);
     QCOMPARE(pane.flashedGroup(), second);
-    QTest::qWait(200); // the first jump's wait is over
-    QCOMPARE(pane.flashedGroup(), second);
-    QTRY_COMPARE_WITH_TIMEOUT(pane.flashedGroup(), QString(), 1000);
+    QTRY_VERIFY_WITH_TIMEOUT(between.has_value(), 15000);
+    QCOMPARE(*between, second); // the first jump's wait was over
+    QTRY_COMPARE_WITH_TIMEOUT(pane.flashedGroup(), QString(), 15000);
 
-    // The same block twice: the flash ends with the first jump's wait.
-    QElapsedTimer timer;
-    timer.start();
+    // The same block twice: the flash ends with the first jump's wait, not the second's.
     pane.jumpTo(first);
-    QTest::qWait(150);
+    noteBetween();
     pane.jumpTo(first);
-    QTRY_COMPARE_WITH_TIMEOUT(pane.flashedGroup(), QString(), 1000);
-    QVERIFY2(timer.elapsed() < 420, qPrintable(QString::number(timer.elapsed())));
+    QCOMPARE(pane.flashedGroup(), first);
+    QTRY_VERIFY_WITH_TIMEOUT(between.has_value(), 15000);
+    QCOMPARE(*between, QString());
 
     // A jump to a time: the last block starting at or before it.
     pane.jumpToTime(1e9);

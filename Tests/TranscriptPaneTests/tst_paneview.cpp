@@ -70,9 +70,12 @@ QString output(const QString &name)
     return TestSupport::outputPath(name);
 }
 
-void settle(int ms = 150)
+// Waits until the window has the size it was given (a resize reaches it through the event loop)
+// and no item waits to be laid out.
+bool laidOutAt(QQuickWindow *window, QSize size)
 {
-    QTest::qWait(ms);
+    return QTest::qWaitFor([&] { return window->size() == size; }, 15000) &&
+           QmlHarness::laidOut(window);
 }
 
 // Whether the item of that name exists and is visible.
@@ -162,7 +165,7 @@ void TranscriptPaneViewTests::paneOverAMeeting()
     // Narrow, then the highlights tab.
     root->window()->resize(980, 700);
     root->setProperty("paneWidth", 360);
-    settle();
+    QVERIFY(laidOutAt(root->window(), QSize(980, 700)));
     QVERIFY(QmlHarness::grab(root->window(), output(u"transcript-pane-narrow.png"_s)));
     QmlHarness::click(QmlHarness::find(root, u"highlightsTab"_s));
     QCOMPARE(root->property("tab").toInt(), int(TranscriptTab::Highlights));
@@ -181,8 +184,9 @@ void TranscriptPaneViewTests::longMeetingScrollsAndJumps()
     f.open(QString::fromLatin1(LocalService::longMeetingUriId));
     QQuickItem *pane = QmlHarness::find(root, u"pane"_s);
     auto *model = pane->property("paneModel").value<TranscriptPaneModel *>();
-    settle();
     QQuickItem *list = QmlHarness::find(root, u"transcriptList"_s);
+    QTRY_COMPARE_WITH_TIMEOUT(list->property("count").toInt(), model->groupCount(), 15000);
+    QVERIFY(QmlHarness::laidOut(root->window()));
     QCOMPARE(list->property("count").toInt(), model->groupCount());
     // Only the blocks near the visible area exist.
     QVERIFY2(builtBlocks(list) < 40, qPrintable(QString::number(builtBlocks(list))));
@@ -196,15 +200,21 @@ void TranscriptPaneViewTests::longMeetingScrollsAndJumps()
             .toString();
     QMetaObject::invokeMethod(pane, "jumpToGroup", Q_ARG(QVariant, target));
     QCOMPARE(model->flashedGroup(), target);
-    settle(600);
+    // The list scrolls there on its next turn of the event loop.
     QQuickItem *shown = nullptr;
-    auto *content = list->property("contentItem").value<QQuickItem *>();
-    for (QQuickItem *child : content->childItems()) {
-        if (child->isVisible() && child->property("blockId").toString() == target)
-            shown = child;
-    }
+    const auto topOfTarget = [&] {
+        shown = nullptr;
+        auto *content = list->property("contentItem").value<QQuickItem *>();
+        for (QQuickItem *child : content->childItems()) {
+            if (child->isVisible() && child->property("blockId").toString() == target)
+                shown = child;
+        }
+        return shown ? shown->y() - list->property("contentY").toDouble() : -1e9;
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(topOfTarget() >= -1 && topOfTarget() < 80, 15000);
+    QVERIFY(QmlHarness::laidOut(root->window()));
     QVERIFY(shown);
-    const double top = shown->y() - list->property("contentY").toDouble();
+    const double top = topOfTarget();
     QVERIFY2(top >= -1 && top < 80, qPrintable(QString::number(top)));
     QVERIFY(builtBlocks(list) < 40);
     QVERIFY(QmlHarness::grab(root->window(), output(u"transcript-pane-long-jump.png"_s)));
@@ -212,7 +222,7 @@ void TranscriptPaneViewTests::longMeetingScrollsAndJumps()
     root->window()->resize(980, 700);
     root->setProperty("paneWidth", 360);
     QMetaObject::invokeMethod(list, "positionViewAtEnd");
-    settle();
+    QVERIFY(laidOutAt(root->window(), QSize(980, 700)));
     QVERIFY(QmlHarness::grab(root->window(), output(u"transcript-pane-long-narrow-end.png"_s)));
     QVERIFY2(qml.warnings().isEmpty(), qPrintable(qml.warnings().join(u'\n')));
 }
@@ -253,10 +263,11 @@ void TranscriptPaneViewTests::wordsViewPaintsAndSeeks()
     QVERIFY2(view, qPrintable(qml.warnings().join(u'\n')));
     view->setProperty("blocks", QVariant::fromValue(&blocks));
     view->setProperty("blockId", group.id);
-    settle();
     QQuickItem *words = QmlHarness::find(view, u"words"_s);
-    auto *text = words->findChild<TranscriptWordsText *>();
-    QVERIFY(text);
+    TranscriptWordsText *text = nullptr;
+    QTRY_VERIFY_WITH_TIMEOUT(
+        (text = words->findChild<TranscriptWordsText *>()) && !text->text().isEmpty(), 15000);
+    QVERIFY(QmlHarness::laidOut(view->window()));
     QCOMPARE(text->text(),
              TranscriptWordsLayout::joinedText(TranscriptWordsLayout::tokensOf(group)));
     QVERIFY(words->height() >= 24);
@@ -329,10 +340,19 @@ void TranscriptPaneViewTests::editingStaysQuiet()
     QTest::keyClick(root->window(), Qt::Key_Home, Qt::ControlModifier);
     QTest::keyClick(root->window(), Qt::Key_Right);
     QTest::keyClick(root->window(), Qt::Key_Right);
+    const int blocks = model->groupCount();
     QTest::keyClick(root->window(), Qt::Key_Return);
-    settle(400);
+    // The split shows at once; the rebuilt editor puts the caret at the start of the new block.
+    const auto caretAtABlockStart = [&] {
+        QQuickItem *focused = root->window()->activeFocusItem();
+        return focused && focused->objectName() == u"segmentText"_s &&
+               focused->property("cursorPosition").toInt() == 0;
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(model->groupCount() == blocks + 1 && caretAtABlockStart(), 15000);
+    QVERIFY(QmlHarness::laidOut(root->window()));
     QTest::keyClick(root->window(), Qt::Key_Backspace);
-    settle(400);
+    QTRY_COMPARE_WITH_TIMEOUT(model->groupCount(), blocks, 15000);
+    QVERIFY(QmlHarness::laidOut(root->window()));
     QTRY_COMPARE(f.detail.transcriptDocument()->unsavedEditCount(), 0);
 
     // A search while editing: the editor shows the blocks it keeps.
@@ -356,7 +376,9 @@ void TranscriptPaneViewTests::editingStaysQuiet()
         QVERIFY(choice);
         QmlHarness::click(choice);
         QTRY_VERIFY(!f.detail.transcriptDocument()->assigningSpeaker());
-        settle(300);
+        // The picker has closed and the rebuilt blocks are laid out.
+        QTRY_VERIFY_WITH_TIMEOUT(!QmlHarness::find(root, u"predefinedSpeakerButton"_s), 15000);
+        QVERIFY(QmlHarness::laidOut(root->window()));
     }
 
     QmlHarness::click(QmlHarness::find(root, u"editButton"_s));
@@ -394,7 +416,7 @@ void TranscriptPaneViewTests::refusedEditShowsRetryAndDiscard()
     QVERIFY(QmlHarness::grab(root->window(), output(u"transcript-pane-save-failed-wide.png"_s)));
     root->window()->resize(980, 700);
     root->setProperty("paneWidth", 360);
-    settle();
+    QVERIFY(laidOutAt(root->window(), QSize(980, 700)));
     QVERIFY(QmlHarness::grab(root->window(), output(u"transcript-pane-save-failed-narrow.png"_s)));
     QmlHarness::click(QmlHarness::find(root, u"discardEditsButton"_s));
     QTRY_VERIFY(!QmlHarness::find(root, u"saveFailureBanner"_s)->isVisible());

@@ -8,6 +8,7 @@
 #include "Await.h"
 #include "ListModelChecker.h"
 #include "LocalServiceFixture.h"
+#include "RoundTrip.h"
 #include "Transcript/TranscriptDocument.h"
 #include "Transcript/TranscriptPlaybackTracker.h"
 #include "Transcript/TranscriptSaveKeeper.h"
@@ -201,12 +202,14 @@ void TranscriptDocumentTests::editsDuringTheStatisticsRefreshAreSentOnce()
             });
         });
     QVERIFY(TestSupport::await(f.doc.load()));
+    QSignalSpy refreshed(&f.doc, &TranscriptDocument::speakerStatsChanged);
     f.doc.editText(seg(1), u"One."_s);
     QTRY_COMPARE(f.doc.unsavedEditCount(), 0);
     f.doc.editText(seg(2), u"Two."_s);
     f.doc.editText(seg(3), u"Three."_s);
     QTRY_COMPARE(f.doc.unsavedEditCount(), 0);
-    QTest::qWait(400);
+    // Each save's refresh has answered, the last one's too: the saves are over.
+    QTRY_COMPARE_WITH_TIMEOUT(refreshed.size(), 3, 15000);
     QStringList sent;
     for (qsizetype i = 0; i < f.requests.size(); ++i)
         if (f.requests[i] == segmentsPath)
@@ -343,7 +346,8 @@ void TranscriptDocumentTests::keptEditsStopAtTheLimitAndReturnToTheirAccount()
     QTRY_COMPARE(keeper.keptCount(), 1);
     QCOMPARE(settled.size(), 1);
     QCOMPARE(settled.first().at(1).toString(), meeting);
-    QTest::qWait(100);
+    // A save sent after it would have reached the service before a later round trip's answer.
+    QVERIFY(TestSupport::roundTrip(f.api));
     QCOMPARE(f.count(segmentsPath), 1);
 
     // Another account showing the meeting gets nothing of it ...
@@ -501,7 +505,8 @@ void TranscriptDocumentTests::anotherMeetingDropsAnswersOnTheirWay()
     QVERIFY(f.doc.groups().isEmpty());
     QVERIFY(TestSupport::await(f.doc.load()));
     const QStringList other = texts(f.doc);
-    QTest::qWait(500); // the refused save of the first meeting answers meanwhile
+    // The refused save of the first meeting answers meanwhile.
+    QVERIFY(TestSupport::answersRead(*f.server, f.api, segmentsPath + u" 500"_s, 1));
     QVERIFY(f.doc.editErrorText().isEmpty());
     QVERIFY(!f.doc.saveFailed());
     QCOMPARE(texts(f.doc), other);
