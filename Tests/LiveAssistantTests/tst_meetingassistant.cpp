@@ -969,7 +969,9 @@ private Q_SLOTS:
         timings.voiceStartMs = 50;
         QVERIFY(begin(listening, nullptr, timings));
         listening.ask()->attachVoice(std::make_shared<MicSampleFanout>());
-        QTRY_VERIFY(listening.ask()->voiceStatus() != u"Voice: starting\u2026"_s);
+        // (The recogniser loads its model first: seconds on a busy machine.)
+        QTRY_VERIFY_WITH_TIMEOUT(listening.ask()->voiceStatus() != u"Voice: starting\u2026"_s,
+                                 20000);
         QCOMPARE(bool(listening.ask()->voiceListener()),
                  listening.ask()->voiceStatus().startsWith(u"Voice: on-device ("_s));
     }
