@@ -36,7 +36,7 @@ void picture(QQuickItem *card, const QString &name)
 {
     card->setHeight(card->implicitHeight());
     card->window()->resize(int(card->width()), int(card->implicitHeight()));
-    QTest::qWait(80);
+    QVERIFY(QmlHarness::laidOut(card->window()));
     QVERIFY(QmlHarness::grab(
         card->window(), TestSupport::outputPath(QStringLiteral("botprompt-%1.png")).arg(name)));
 }

@@ -14,6 +14,7 @@
 #include <QSet>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTimer>
 
 using TestSupport::await;
 
@@ -55,6 +56,18 @@ std::optional<Review> titled(const QList<Review> &reviews, const QString &title)
         if (review.displayTitle() == title)
             return review;
     return std::nullopt;
+}
+
+// Runs the event loop until a timer of `ms` started now fires: by then every timer of this thread
+// started earlier with a shorter interval has fired, however late the machine runs them.
+void passTimer(int ms)
+{
+    QTimer timer;
+    timer.setSingleShot(true);
+    timer.setTimerType(Qt::PreciseTimer);
+    QSignalSpy fired(&timer, &QTimer::timeout);
+    timer.start(ms);
+    QVERIFY(fired.wait(ms + 60000));
 }
 
 } // namespace
@@ -181,7 +194,7 @@ void NotetakerOfferTests::anAcceptedOfferIsNeverDeclined()
         [&] { ++declined; });
     offer.accept();
     QCOMPARE(accepted, 1);
-    QTest::qWait(300); // past the offer's time
+    passTimer(100); // past the offer's time
     QCOMPARE(declined, 0);
     QCOMPARE(accepted, 1);
 }
@@ -197,7 +210,7 @@ void NotetakerOfferTests::aReplacedOfferKeepsItsOwnTime()
     offer.show(reviews.at(0), {}, [&] { ++declinedA; });
     offer.setTimeoutMs(600000);
     offer.show(reviews.at(1), {}, [&] { ++declinedB; });
-    QTest::qWait(300); // the first offer's time is up: it is about an offer that is gone
+    passTimer(100); // the first offer's time is up: it is about an offer that is gone
     QCOMPARE(offer.promptedReviewId().value_or(QString()), QStringLiteral("b"));
     QCOMPARE(declinedA, 0);
     QCOMPARE(declinedB, 0);
@@ -291,7 +304,9 @@ void NotetakerOfferTests::aLiveMeetingIsOfferedWatchedAndClosed()
     h.automation->showLiveOverlay();
     QCOMPARE(h.presenter.shown(), remote);
     QVERIFY(!h.automation->declinedReviewIds().contains(id));
-    // The notetaker leaves the call: the live view ends and the overlay goes.
+    // The notetaker leaves the call (its last lines come quickly now): the live view ends and the
+    // overlay goes.
+    f.service->notetaker().setOptions({100, 50});
     QTRY_VERIFY_WITH_TIMEOUT(!h.automation->remoteSession(), 30000);
     QVERIFY(!h.presenter.isShown());
     h.tick();

@@ -31,6 +31,8 @@
 #include <QUrlQuery>
 #include <sys/stat.h>
 
+#include <optional>
+
 using namespace Qt::StringLiterals;
 using TestSupport::await;
 
@@ -351,21 +353,19 @@ private Q_SLOTS:
             item.insert(u"text"_s, u"Stale follow-up "_s + item.value(u"id"_s).toString());
             stale.append(item);
         }
-        // The first rebuild's items answer late; by then both rebuilds asked for the meetings
-        // (the first one's request went out with its items request, not after its answer).
+        // The first rebuild's items answer late, once the second rebuild applied; by then both
+        // rebuilds asked for the meetings (the first one's request went out with its items
+        // request, not after its answer).
         auto itemsAsked = std::make_shared<int>(0);
         auto meetingsAsked = std::make_shared<int>(0);
-        auto askedTogether = std::make_shared<bool>(false);
+        auto late = std::make_shared<std::optional<LocalService::Reply>>();
         service->override("GET", u"/team/:teamId/action-items"_s,
                           [=](const LocalService::Request &, LocalService::Reply &reply) {
                               if ((*itemsAsked)++ > 0) {
                                   reply.envelope(stored);
                                   return;
                               }
-                              reply.after(1200, [=](LocalService::Reply later) {
-                                  *askedTogether = *meetingsAsked == 2;
-                                  later.envelope(stale);
-                              });
+                              *late = reply; // answered below
                           });
         service->setObserver([this, meetingsAsked](const LocalService::Request &request) {
             sent << request;
@@ -383,8 +383,12 @@ private Q_SLOTS:
         await(assistant.briefing()->rebuildContextBrief());
         const int applied = briefed.count();
         QVERIFY(!assistant.briefing()->openActionItems().isEmpty());
-        QTest::qWait(1800); // the first rebuild's late answer arrives
-        QVERIFY(*askedTogether);
+        QTRY_COMPARE(*meetingsAsked, 2);
+        QVERIFY(late->has_value());
+        // The first rebuild's late answer arrives; it must change nothing in the time it takes
+        // to reach the assistant.
+        late->value().envelope(stale);
+        QTest::qWait(1000);
         QCOMPARE(briefed.count(), applied);
         for (const AssistantActionItemCandidate &item : assistant.briefing()->openActionItems())
             QVERIFY2(!item.text.startsWith(u"Stale"_s), qPrintable(item.text));
@@ -965,7 +969,9 @@ private Q_SLOTS:
         timings.voiceStartMs = 50;
         QVERIFY(begin(listening, nullptr, timings));
         listening.ask()->attachVoice(std::make_shared<MicSampleFanout>());
-        QTRY_VERIFY(listening.ask()->voiceStatus() != u"Voice: starting\u2026"_s);
+        // (The recogniser loads its model first: seconds on a busy machine.)
+        QTRY_VERIFY_WITH_TIMEOUT(listening.ask()->voiceStatus() != u"Voice: starting\u2026"_s,
+                                 20000);
         QCOMPARE(bool(listening.ask()->voiceListener()),
                  listening.ask()->voiceStatus().startsWith(u"Voice: on-device ("_s));
     }

@@ -1,9 +1,11 @@
 // The program's own recogniser on real audio: speech synthesised at test time is played into the
-// private sound server's virtual microphone and captured as the recorder captures it. "Hey
+// private sound server's virtual microphones and captured as the recorder captures it. "Hey
 // mivra" and a question must wake it and give a question of a few right words (the recogniser's
-// error rate allows no more); twenty meeting sentences without the phrase must not wake it. The
-// assistant of a call nothing records here hears the user through its own microphone, opened
-// only with on-device listening on and closed when its session ends.
+// error rate allows no more); twenty meeting sentences without the phrase must not wake it (five
+// microphones of the test's own hear four each at once, each through a recogniser of its own: the
+// sound server plays in real time, and one after another they take over a minute). The assistant of
+// a call nothing records here hears the user through its own microphone, opened only with on-device
+// listening on and closed when its session ends.
 
 #include "FliteSpeech.h"
 #include "Live/MeetingAssistantModel.h"
@@ -13,11 +15,17 @@
 #include "Recording/MicCapture.h"
 
 #include <QFile>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <atomic>
+#include <cmath>
+#include <future>
 #include <memory>
+
+using namespace Qt::StringLiterals;
 
 namespace {
 
@@ -45,6 +53,57 @@ bool writeWav(const QString &path, const QByteArray &pcm)
     return true;
 }
 
+// Below this a sample is silence: the synthesised speech's silences are exact zeros, and the
+// sound server's resampling keeps them near zero.
+constexpr float kSound = 0.01f;
+
+// The first and the last sample of `pcm` that are sound (-1 when none is).
+std::pair<qint64, qint64> soundIn(const QByteArray &pcm)
+{
+    const auto *data = reinterpret_cast<const qint16 *>(pcm.constData());
+    std::pair<qint64, qint64> span(-1, -1);
+    for (qint64 i = 0; i < pcm.size() / 2; ++i) {
+        if (std::abs(float(data[i]) / 32768.0f) > kSound) {
+            if (span.first < 0)
+                span.first = i;
+            span.second = i;
+        }
+    }
+    return span;
+}
+
+// A recogniser hearing a microphone through a capture, as the recorder hears it, which counts the
+// samples the capture delivered and notes where the first and the last sound among them came (the
+// capture thread writes these).
+struct Ear {
+    explicit Ear(const QString &microphone)
+        : capture(microphone, [this](const std::vector<float> &block) { hear(block); })
+    {
+    }
+    ~Ear() { capture.stop(); }
+
+    void hear(const std::vector<float> &block)
+    {
+        const qint64 before = heard.load();
+        for (size_t i = 0; i < block.size(); ++i) {
+            if (std::abs(block[i]) > kSound) {
+                if (firstSound.load() < 0)
+                    firstSound = before + qint64(i);
+                lastSound = before + qint64(i);
+            }
+        }
+        recognizer.feed(block);
+        heard = before + qint64(block.size());
+    }
+    qint64 decoded() const { return qint64(std::llround(recognizer.decodedSeconds() * 16000)); }
+
+    WakeRecognizer recognizer;
+    std::atomic<qint64> heard = 0;
+    std::atomic<qint64> firstSound = -1;
+    std::atomic<qint64> lastSound = -1;
+    MicCapture capture; // last: stopped (by its destructor) before the rest goes
+};
+
 } // namespace
 
 class VoiceListenerTest : public QObject {
@@ -54,25 +113,73 @@ class VoiceListenerTest : public QObject {
     bool m_ready = false;
     QTemporaryDir m_dir;
 
-    // Plays `pcm` into the virtual microphone while `recognizer` hears it through a capture.
-    bool play(WakeRecognizer &recognizer, const QByteArray &pcm, const QString &name)
+    // One clip played into the sink `feed`, whose monitor the ear's microphone is.
+    struct Clip {
+        QByteArray pcm;
+        QString feed;
+        Ear *ear = nullptr;
+    };
+
+    // Plays the clips at once, each into its feed while its ear hears its microphone (a capture
+    // hears all that is played after its start). True once every clip was played, its ear heard
+    // all of it (its sound lasted no less long than the clip's: nothing was lost) and its
+    // recogniser decoded the whole of it and two blocks more (a recogniser says what it heard in
+    // a block before it counts the next one as decoded, so all it said of the clip is delivered
+    // by then too).
+    bool play(const QList<Clip> &clips, const QString &name)
     {
-        const QString wav = m_dir.filePath(name + QStringLiteral(".wav"));
-        if (!writeWav(wav, pcm))
-            return false;
-        MicCapture capture(
-            DesktopKit::PulseServer::microphone(),
-            [&recognizer](const std::vector<float> &block) { recognizer.feed(block); });
-        if (capture.start())
-            return false;
-        QTest::qWait(300);
-        std::unique_ptr<QProcess> player(
-            m_pulse.spawn(QStringLiteral("paplay"),
-                          {QStringLiteral("--device=") + DesktopKit::PulseServer::micFeed(), wav}));
-        const bool done = player->waitForFinished(int(pcm.size() / 32) + 20000);
-        QTest::qWait(1500); // the last block reaches the recogniser
-        capture.stop();
-        return done;
+        std::vector<std::unique_ptr<QProcess>> players;
+        for (qsizetype i = 0; i < clips.size(); ++i) {
+            const QString wav = m_dir.filePath(u"%1-%2.wav"_s.arg(name).arg(i));
+            if (clips[i].ear->capture.start() || !writeWav(wav, clips[i].pcm))
+                return false;
+            players.push_back(m_pulse.spawn(u"paplay"_s, {u"--device="_s + clips[i].feed, wav}));
+        }
+        for (qsizetype i = 0; i < clips.size(); ++i)
+            if (!players[size_t(i)]->waitForFinished(int(clips[i].pcm.size() / 32) + 20000))
+                return false;
+        for (const Clip &clip : clips) {
+            // The clip's end where its capture heard it (after its last sound, as long a silence
+            // as follows that in the clip), and two blocks more.
+            const auto [first, last] = soundIn(clip.pcm);
+            const qint64 end = clip.pcm.size() / 2 - last + 2 * 1600;
+            Ear &ear = *clip.ear;
+            if (!QTest::qWaitFor(
+                    [&] {
+                        return ear.lastSound.load() >= 0 &&
+                               ear.heard.load() >= ear.lastSound.load() + end;
+                    },
+                    30000) ||
+                ear.lastSound.load() - ear.firstSound.load() < last - first - 16 ||
+                !QTest::qWaitFor([&] { return ear.decoded() >= ear.lastSound.load() + end; },
+                                 30000)) {
+                qWarning() << name << "heard" << ear.heard.load() << "sound"
+                           << ear.firstSound.load() << ear.lastSound.load() << "decoded"
+                           << ear.decoded() << "; the clip's sound" << first << last << "of"
+                           << clip.pcm.size() / 2;
+                return false;
+            }
+        }
+        QCoreApplication::processEvents();
+        return true;
+    }
+
+    // A virtual microphone of the test's own: `name`, fed through the sink `name`_feed; the
+    // modules loaded for it go to `modules`.
+    bool addMicrophone(const QString &name, QStringList *modules)
+    {
+        const QList<QStringList> loads = {{u"load-module"_s, u"module-null-sink"_s,
+                                           u"sink_name=%1_feed"_s.arg(name), u"rate=48000"_s},
+                                          {u"load-module"_s, u"module-remap-source"_s,
+                                           u"source_name=%1"_s.arg(name),
+                                           u"master=%1_feed.monitor"_s.arg(name)}};
+        for (const QStringList &load : loads) {
+            const std::optional<QString> module = m_pulse.run(u"pactl"_s, load);
+            if (!module)
+                return false;
+            *modules << module->trimmed();
+        }
+        return true;
     }
 
     // The sound server's recording streams now.
@@ -104,9 +211,9 @@ private Q_SLOTS:
 
     void theWakePhraseAndAQuestionAreHeard()
     {
-        WakeRecognizer recognizer;
-        QSignalSpy woke(&recognizer, &WakeRecognizer::woke);
-        QSignalSpy asked(&recognizer, &WakeRecognizer::question);
+        Ear ear(DesktopKit::PulseServer::microphone());
+        QSignalSpy woke(&ear.recognizer, &WakeRecognizer::woke);
+        QSignalSpy asked(&ear.recognizer, &WakeRecognizer::question);
         const QByteArray speech =
             FliteSpeech::silence(0.5) +
             FliteSpeech::say(QStringLiteral("Let us look at the numbers.")) +
@@ -114,7 +221,7 @@ private Q_SLOTS:
             FliteSpeech::say(QStringLiteral("hey mivvra, what did we decide about the budget")) +
             FliteSpeech::silence(2.0);
         QVERIFY(speech.size() > 16000 * 4);
-        QVERIFY(play(recognizer, speech, QStringLiteral("question")));
+        QVERIFY(play({{speech, DesktopKit::PulseServer::micFeed(), &ear}}, u"question"_s));
         QTRY_VERIFY_WITH_TIMEOUT(asked.count() >= 1, 10000);
         QVERIFY(woke.count() >= 1);
         const QString question = asked.first().first().toString();
@@ -129,19 +236,42 @@ private Q_SLOTS:
         QVERIFY2(!question.contains(QStringLiteral("mivra")), qPrintable(question));
     }
 
+    // The twenty sentences take over a minute to say: five microphones hear four each, in turn.
     void meetingTalkDoesNotWakeIt()
     {
-        WakeRecognizer recognizer;
-        QSignalSpy woke(&recognizer, &WakeRecognizer::woke);
-        QByteArray speech;
+        constexpr int microphones = 5;
+        QStringList modules;
+        const auto unload = qScopeGuard([&] {
+            for (auto module = modules.crbegin(); module != modules.crend(); ++module)
+                m_pulse.run(u"pactl"_s, {u"unload-module"_s, *module});
+        });
+        std::vector<std::unique_ptr<Ear>> ears;
+        QList<Clip> clips;
+        int wakes = 0;
+        for (int i = 0; i < microphones; ++i) {
+            const QString microphone = u"meeting_mic%1"_s.arg(i);
+            QVERIFY(addMicrophone(microphone, &modules));
+            ears.push_back(std::make_unique<Ear>(microphone));
+            connect(&ears.back()->recognizer, &WakeRecognizer::woke, this, [&wakes] { ++wakes; });
+            clips.append({QByteArray(), microphone + u"_feed"_s, ears.back().get()});
+        }
         const QStringList voices = {QStringLiteral("slt"), QStringLiteral("rms"),
                                     QStringLiteral("awb")};
         const QStringList sentences = FliteSpeech::meetingSentences();
+        std::vector<std::future<QByteArray>> said; // side by side, as flite takes a while
         for (int i = 0; i < sentences.size(); ++i)
-            speech += FliteSpeech::say(sentences[i], voices[i % voices.size()]) +
-                      FliteSpeech::silence(0.6);
-        QVERIFY(play(recognizer, speech, QStringLiteral("meeting")));
-        QVERIFY2(woke.isEmpty(), qPrintable(QStringLiteral("%1 wakes").arg(woke.count())));
+            said.push_back(std::async(std::launch::async, [&sentences, &voices, i] {
+                return FliteSpeech::say(sentences[i], voices[i % voices.size()]);
+            }));
+        for (int i = 0; i < sentences.size(); ++i) {
+            const QByteArray sentence = said[size_t(i)].get();
+            QVERIFY(!sentence.isEmpty());
+            clips[i % microphones].pcm += sentence + FliteSpeech::silence(0.6);
+        }
+        QVERIFY(play(clips, u"meeting"_s));
+        for (int i = 0; i < microphones; ++i)
+            QCOMPARE(ears[size_t(i)]->capture.activeDeviceId(), u"meeting_mic%1"_s.arg(i));
+        QVERIFY2(wakes == 0, qPrintable(QStringLiteral("%1 wakes").arg(wakes)));
     }
 
     void theAssistantHearsItsOwnMicrophone()

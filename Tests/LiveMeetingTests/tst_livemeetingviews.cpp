@@ -35,7 +35,7 @@ bool shown(QQuickItem *item)
 
 void picture(QQuickItem *item, const QString &name)
 {
-    QTest::qWait(120);
+    QVERIFY(QmlHarness::laidOut(item->window()));
     QVERIFY(QmlHarness::grab(item->window(),
                              TestSupport::outputPath(QStringLiteral("live-%1.png")).arg(name)));
 }
@@ -347,7 +347,8 @@ private Q_SLOTS:
         QSignalSpy followed(&brief, &LiveMeetingModel::notesFollowed);
         brief.setShown(true);
         brief.setShown(false);
-        QTest::qWait(1500);
+        // The notes arrive: following them would start as they are taken in.
+        QTRY_VERIFY_WITH_TIMEOUT(brief.prep()->loaded(), 10000);
         QCOMPARE(followed.count(), 0);
         QVERIFY(!brief.prep()->isLive());
 

@@ -407,7 +407,7 @@ void OverlayAskCardsTests::sidebarWithCardsChipsAndTips()
         view->setSize(QSize(width, 520));
     };
     resize(980);
-    QTest::qWait(300);
+    QVERIFY(QmlHarness::laidOut(view->window()));
 
     // What each chip points to, and the toggles' words.
     QCOMPARE(texts(view, u"askSourceTip"_s),
@@ -440,15 +440,15 @@ void OverlayAskCardsTests::sidebarWithCardsChipsAndTips()
     // An item the service no longer knows: its change is refused and said so under it alone.
     call.ask()->toggleActionItem(u"ai_gone"_s);
     QTRY_COMPARE_WITH_TIMEOUT(call.ask()->failedItem(), u"ai_gone"_s, 10000);
-    QTest::qWait(100);
-    const QList<QObject *> failures = named(view, u"cardItemFailure"_s);
-    int shown = 0;
-    for (QObject *failure : failures)
-        shown += failure->property("visible").toBool();
-    QCOMPARE(shown, 1);
+    const auto failuresShown = [view] {
+        int shown = 0;
+        for (QObject *failure : named(view, u"cardItemFailure"_s))
+            shown += failure->property("visible").toBool();
+        return shown;
+    };
+    QTRY_COMPARE(failuresShown(), 1);
     // A change on its way: the spinner on that item, every toggle waiting.
     call.ask()->toggleActionItem(u"ai_01"_s);
-    QTest::qWait(50);
     if (!call.ask()->busyItem().isEmpty()) {
         for (QObject *toggle : named(view, u"cardItemToggle"_s))
             QVERIFY(!toggle->property("enabled").toBool());
@@ -460,12 +460,12 @@ void OverlayAskCardsTests::sidebarWithCardsChipsAndTips()
     QVERIFY(conversation);
     for (const int width : {980, 460}) {
         resize(width);
-        QTest::qWait(300);
+        QVERIFY(QmlHarness::laidOut(view->window()));
         QVERIFY(QmlHarness::grab(
             view->window(),
             TestSupport::outputPath(QStringLiteral("overlay-ask-cards-%1.png")).arg(width)));
         conversation->setProperty("contentY", 0);
-        QTest::qWait(100);
+        QVERIFY(QmlHarness::laidOut(view->window()));
         QVERIFY(QmlHarness::grab(
             view->window(),
             TestSupport::outputPath(QStringLiteral("overlay-ask-chips-%1.png")).arg(width)));

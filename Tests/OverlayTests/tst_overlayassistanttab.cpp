@@ -569,7 +569,7 @@ void OverlayAssistantTabTests::tabPictures()
     for (const int width : {980, 460, 320}) {
         window->resize(width, 560);
         view->setSize(QSizeF(width, 560));
-        QTest::qWait(200);
+        QVERIFY(QmlHarness::laidOut(window));
         QVERIFY(QmlHarness::grab(
             window, TestSupport::outputPath(QStringLiteral("overlay-assistant-briefing-%1.png"))
                         .arg(width)));
@@ -612,7 +612,8 @@ void OverlayAssistantTabTests::tabPictures()
     view->setSize(QSizeF(980, 560));
     assistant.ask()->open();
     QTRY_VERIFY(QmlHarness::find(view, u"askContextChips"_s)->isVisible());
-    QTest::qWait(300);
+    QTRY_COMPARE(view->property("askProgress").toReal(), 1.0); // slid in
+    QVERIFY(QmlHarness::laidOut(window));
     QVERIFY(QmlHarness::grab(
         window, TestSupport::outputPath(QStringLiteral("overlay-assistant-ask-chips.png"))));
     QmlHarness::click(QmlHarness::find(view, u"askContextChip"_s));
@@ -633,7 +634,8 @@ void OverlayAssistantTabTests::notetakerPillDrawsItsHideIcon()
                                      assistantTabFixture->defaults.get());
     overlay.show(OverlaySource::detected(
         {DetectedMeeting::Platform::zoom, u"Zoom Meeting"_s, std::nullopt, true}));
-    QTest::qWait(100);
+    QVERIFY(QTest::qWaitForWindowExposed(overlay.toolbarWindow()));
+    QVERIFY(QmlHarness::laidOut(overlay.toolbarWindow()));
     const Review review = Review::fromJson(QJsonObject{{u"id"_s, u"rv_01"_s},
                                                        {u"uriId"_s, OverlayTabsFixture::meeting},
                                                        {u"title"_s, u"Weekly product sync"_s},
@@ -643,21 +645,24 @@ void OverlayAssistantTabTests::notetakerPillDrawsItsHideIcon()
     QQuickWindow *window = overlay.toolbarWindow();
     QQuickItem *hide = QmlHarness::find(window, u"hideButton"_s);
     QVERIFY(hide && hide->isVisible());
-    QTest::qWait(150);
+    QVERIFY(QmlHarness::laidOut(window));
 
     // The cross is drawn where the button is: light strokes on the dark pill.
     // (A picture of the window is taken first, as the picture tests do: the icon must survive
     // a second frame too.)
     QVERIFY(QmlHarness::grab(window, TestSupport::outputPath(QStringLiteral(
                                          "overlay-pill-notetaker-after-detected.png"))));
-    QTest::qWait(50);
-    const QImage shot = window->grabWindow();
-    const QRect area = hide->mapRectToScene(hide->boundingRect()).toAlignedRect();
     int light = 0;
-    for (int y = area.top(); y <= area.bottom(); ++y)
-        for (int x = area.left(); x <= area.right(); ++x)
-            light += qGray(shot.pixel(x, y)) > 110;
-    QVERIFY2(light > 6, qPrintable(u"%1 light pixels in the hide button"_s.arg(light)));
+    const auto drawn = [&] {
+        const QImage shot = window->grabWindow();
+        const QRect area = hide->mapRectToScene(hide->boundingRect()).toAlignedRect();
+        light = 0;
+        for (int y = area.top(); y <= area.bottom(); ++y)
+            for (int x = area.left(); x <= area.right(); ++x)
+                light += qGray(shot.pixel(x, y)) > 110;
+        return light > 6;
+    };
+    QTRY_VERIFY2(drawn(), qPrintable(u"%1 light pixels in the hide button"_s.arg(light)));
     overlay.hide();
     QVERIFY2(qml.warnings().isEmpty(), qPrintable(qml.warnings().join(u'\n')));
 }

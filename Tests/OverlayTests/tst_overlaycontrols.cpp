@@ -64,7 +64,7 @@ Review notetakerMeeting()
 
 void picture(QQuickWindow *window, const QString &name)
 {
-    QTest::qWait(80);
+    QVERIFY(QmlHarness::laidOut(window));
     QVERIFY(QmlHarness::grab(window,
                              TestSupport::outputPath(QStringLiteral("overlay-%1.png")).arg(name)));
 }

@@ -203,9 +203,9 @@ void OverlayTabsTests::notesOpenInTheStoredScopeAndFollowIt()
     QCOMPARE(personal->scope(), NotesScope::personal); // the personal notes stay personal
     QCOMPARE(content.prep()->mode(), OverlayPrepModel::Mode::Shared);
 
-    // Any other word switches nothing and is left as it is.
+    // Any other word switches nothing and is left as it is (a switch would be under way at once).
     fx->defaults->setValue(u"notesScope"_s, u"Personal"_s);
-    QTest::qWait(50);
+    QVERIFY(!notes->switchingScope());
     QCOMPARE(notes->scope(), NotesScope::shared);
     QCOMPARE(fx->defaults->string(u"notesScope"_s), std::optional<QString>(u"Personal"_s));
 

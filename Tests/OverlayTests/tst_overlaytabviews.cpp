@@ -64,7 +64,7 @@ void pictureEveryTab(Panel &panel, MeetingOverlayState &state, const QString &so
         state.setTab(tab);
         for (const int width : {980, 460}) {
             panel.resize(QSize(width, 420));
-            QTest::qWait(150);
+            QVERIFY(QmlHarness::laidOut(panel.view->window()));
             QVERIFY(QmlHarness::grab(panel.view->window(),
                                      TestSupport::outputPath(QStringLiteral("overlay-%1-%2-%3.png"))
                                          .arg(source, name)
@@ -230,9 +230,10 @@ void OverlayTabViewsTests::pictures()
         assistant.ask()->submitTypedQuestion(u"What did Ben ask about the event?"_s);
         QTRY_COMPARE_WITH_TIMEOUT(content.ask()->rowCount(), 1, 10000);
         content.ask()->setDraft(u"And the budget?"_s);
+        QTRY_COMPARE(panel.view->property("askProgress").toReal(), 1.0); // the sidebar slid in
         for (const int width : {980, 460}) {
             panel.resize(QSize(width, 420));
-            QTest::qWait(400);
+            QVERIFY(QmlHarness::laidOut(panel.view->window()));
             QVERIFY(QmlHarness::grab(
                 panel.view->window(),
                 TestSupport::outputPath(QStringLiteral("overlay-incall-ask-%1.png")).arg(width)));
