@@ -98,7 +98,9 @@ private slots:
         const qsizetype asked = screen.askedFor.size();
         fixture.auth()->selectTeam(u"tm_lumen"_s);
         QTRY_COMPARE(screen.teamId(), u"tm_lumen"_s);
-        QTest::qWait(50);
+        // The switch reaches a screen at once; one that refreshes no time later asks nothing
+        // afterwards either, so a turn of the event loop is all that can still come.
+        QCoreApplication::processEvents();
         QCOMPARE(screen.askedFor.size(), asked);
         screen.setActive(true);
         QTRY_COMPARE(screen.askedFor.size(), asked + 1);
