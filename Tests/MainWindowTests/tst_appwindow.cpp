@@ -37,8 +37,8 @@ void collectModels(QObject *object, QSet<QObject *> &seen, QSet<ScreenModel *> &
             collectModels(child, seen, models);
 }
 
-// The card's page is made and each of its shown models has had its answer (a shown model starts
-// loading at once).
+// The card's page is made and none of its shown models still loads (a shown model starts loading
+// at once; one that reads what the program already holds has nothing to wait for).
 bool pageSettled(QQuickItem *card)
 {
     QQuickItem *loader = QmlHarness::find(card, QStringLiteral("pageLoader"));
@@ -48,10 +48,9 @@ bool pageSettled(QQuickItem *card)
     QSet<QObject *> seen;
     QSet<ScreenModel *> models;
     collectModels(page, seen, models);
-    using Status = PageModel::Status;
-    return std::all_of(models.begin(), models.end(), [](ScreenModel *model) {
-        return !model->isActive() || (!model->busy() && model->status() != Status::Idle &&
-                                      model->status() != Status::Loading);
+    return std::none_of(models.begin(), models.end(), [](ScreenModel *model) {
+        return model->isActive() &&
+               (model->busy() || model->status() == PageModel::Status::Loading);
     });
 }
 

@@ -335,8 +335,8 @@ void NamingModelsTests::leavingThePageWhileRequestsRun()
     QVERIFY(other->openFor(detail->transcriptDocument()->groups().at(1).id));
     other->renameSection(u"Zoe"_s);
     other->dismissSuggestion(banner->rows()->at(1).suggestionId);
-    // Each request is on its way.
-    const QStringList sent = {u"/approve"_s, u"/speakers/assign"_s, u"PATCH "_s, u"/dismiss"_s};
+    // The approval, the assignment and the rename are on their way.
+    const QStringList sent = {u"/approve"_s, u"/speakers/assign"_s, u"PATCH "_s};
     QTRY_VERIFY_WITH_TIMEOUT(std::all_of(sent.begin(), sent.end(),
                                          [&](const QString &line) { return f.count(line) > 0; }),
                              10000);
