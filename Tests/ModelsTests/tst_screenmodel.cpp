@@ -98,8 +98,8 @@ private slots:
         const qsizetype asked = screen.askedFor.size();
         fixture.auth()->selectTeam(u"tm_lumen"_s);
         QTRY_COMPARE(screen.teamId(), u"tm_lumen"_s);
-        // The switch reaches a screen at once; one that refreshes no time later asks nothing
-        // afterwards either, so a turn of the event loop is all that can still come.
+        // A hidden screen hears the switch at once and runs no refresh, so one turn of the event
+        // loop is all that could still ask.
         QCoreApplication::processEvents();
         QCOMPARE(screen.askedFor.size(), asked);
         screen.setActive(true);
