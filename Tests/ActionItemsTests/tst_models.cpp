@@ -6,6 +6,7 @@
 #include "ListModelChecker.h"
 #include "Models/SaveKeeper.h"
 #include "RouteHelpers.h"
+#include "SessionAnswers.h"
 #include "WindowFixture.h"
 
 #include <QJsonArray>
@@ -870,6 +871,7 @@ void ActionItemsModelTests::evidenceOfAnItemNoLongerShownIsDropped()
                     else
                         reply.envelope(page);
                 });
+    TestSupport::SessionAnswers answers(f.app->api()->session());
     ActionItemsPageModel board;
     attach(board, f);
     QTRY_VERIFY(!board.loading());
@@ -884,6 +886,8 @@ void ActionItemsModelTests::evidenceOfAnItemNoLongerShownIsDropped()
     evidence->setItem(other);
     QTRY_VERIFY(evidence->hasPage() && !evidence->loading());
     QCOMPARE(evidence->page()->items.first().text, QStringLiteral("now"));
-    QTest::qWait(600);
+    QTRY_VERIFY_WITH_TIMEOUT(
+        answers.count(QStringLiteral("/team/tm_lumen/action-items/ai_01/evidence")) >= 1, 10000);
+    QCoreApplication::processEvents();
     QCOMPARE(evidence->page()->items.first().text, QStringLiteral("now"));
 }

@@ -10,8 +10,10 @@
 #include <QJsonObject>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QSignalSpy>
 #include <QTest>
 
+#include <cmath>
 #include <functional>
 
 using TestSupport::QmlHarness;
@@ -44,6 +46,19 @@ QQuickItem *loadPage(QmlHarness &qml, const WindowFixture &fixture, QSize size)
     if (page)
         QmlHarness::fillWindow(page);
     return page;
+}
+
+// Whether an editor's fields reach the assignee field (the end of their ease to it) in time.
+bool easedToTheAssignee(QQuickItem *editor)
+{
+    QQuickItem *fields =
+        editor ? QmlHarness::find(editor, QStringLiteral("editorFields")) : nullptr;
+    return fields && QTest::qWaitFor(
+                         [fields] {
+                             return std::abs(fields->property("contentY").toReal() -
+                                             fields->property("assigneeTarget").toReal()) < 0.5;
+                         },
+                         10000);
 }
 
 } // namespace
@@ -265,8 +280,8 @@ void ActionItemsViewTests::editorWithEvidence()
     QmlHarness::click(QmlHarness::find(editor, QStringLiteral("modeChip-Contact")));
     board->editor()->setContactQuery(QStringLiteral("a"));
     QTRY_VERIFY(!board->editor()->searching() && board->editor()->contactResults()->count() > 0);
-    // The fields ease to the assignee over 200 ms, and nothing tells when that is over.
-    QTest::qWait(200);
+    // The fields ease to the assignee: the picture once they are there.
+    QVERIFY(easedToTheAssignee(editor));
     QVERIFY(QmlHarness::grab(page->window(), output(QStringLiteral("actionitems-editor-new.png"))));
     QVERIFY(!QmlHarness::find(editor, QStringLiteral("editorSave"))->isEnabled());
     QVERIFY2(qml.warnings().isEmpty(), qPrintable(qml.warnings().join(u'\n')));
@@ -316,8 +331,12 @@ void ActionItemsViewTests::editorKeepsTheAssigneeInView()
     QTRY_VERIFY(board->editor()->creating() && !board->editor()->loading());
     QTRY_VERIFY(QmlHarness::find(page, QStringLiteral("editorFields")) &&
                 QmlHarness::find(page, QStringLiteral("editorFields"))->isVisible());
-    // And stay there a moment (a late jump to the last card's place would show here).
-    QTest::qWait(50);
+    // And stay there once laid out and drawn (a late jump to the last card's place would show
+    // here).
+    QVERIFY(QmlHarness::laidOut(page->window()));
+    QSignalSpy drawn(page->window(), &QQuickWindow::frameSwapped);
+    page->window()->update();
+    QVERIFY(drawn.wait(10000));
     QCOMPARE(contentY(), 0.0);
 
     // A change of mode, a search that starts and results that change each bring the field
@@ -343,8 +362,8 @@ void ActionItemsViewTests::editorKeepsTheAssigneeInView()
     failure = easesBack("search", [&] { editor->setContactQuery(QStringLiteral("a")); });
     QVERIFY2(failure.isEmpty(), qPrintable(failure));
     QTRY_VERIFY(!editor->searching() && editor->contactResults()->rowCount() > 0);
-    // The ease to the results runs 200 ms, and nothing tells when it is over.
-    QTest::qWait(300);
+    // The picture once the ease to the results is over.
+    QVERIFY(easedToTheAssignee(QmlHarness::find(page, QStringLiteral("actionItemEditor"))));
     QVERIFY(QmlHarness::grab(page->window(),
                              output(QStringLiteral("actionitems-editor-contact-results.png"))));
     // A blank query empties the results without a search.

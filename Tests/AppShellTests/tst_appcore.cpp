@@ -257,9 +257,15 @@ private slots:
         QFile icon(data + QStringLiteral("/icons/hicolor/scalable/apps/mivra.svg"));
         QVERIFY(icon.open(QIODevice::ReadOnly));
         QVERIFY(icon.readAll().startsWith("<svg"));
-        // A second start leaves a current icon alone.
-        const QDateTime written = QFileInfo(icon).lastModified();
-        QTest::qWait(20);
+        // A second start leaves a current icon alone (dated an hour back, a rewrite would show).
+        icon.close();
+        const QDateTime written = QFileInfo(icon).lastModified().addSecs(-3600);
+        {
+            QFile dated(icon.fileName());
+            QVERIFY(dated.open(QIODevice::ReadWrite));
+            QVERIFY(dated.setFileTime(written, QFileDevice::FileModificationTime));
+        }
+        QCOMPARE(QFileInfo(icon).lastModified(), written);
         QVERIFY(Desktop::UrlSchemeHandler::ensureRegistered(QStringLiteral("/usr/bin/mivra"), data,
                                                             config));
         QCOMPARE(QFileInfo(icon).lastModified(), written);

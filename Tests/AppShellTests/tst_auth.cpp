@@ -6,6 +6,7 @@
 #include "API/AccountApi.h"
 #include "Await.h"
 #include "ListModelChecker.h"
+#include "SessionAnswers.h"
 
 #include <QCoro/QCoroTimer>
 #include <QFileInfo>
@@ -235,10 +236,12 @@ private slots:
             QCOMPARE(f.auth.state(), State::WaitingForBrowser);
             QVERIFY(!f.auth.token());
             QVERIFY(f.auth.lastError()->contains(QStringLiteral("not from this sign-in")));
-            QTest::qWait(50);
             QCOMPARE(f.requests(QStringLiteral("POST /auth/info 200")), 0);
             f.auth.handleCallback(f.approveInBrowser(f.opened.last()));
             QTRY_COMPARE(f.auth.state(), State::SignedIn);
+            // The session was checked once, for the approved sign-in: the refused link asked
+            // nothing.
+            QCOMPARE(f.requests(QStringLiteral("POST /auth/info 200")), 1);
             QCOMPARE(f.auth.user()->id, QStringLiteral("u_ana"));
             QVERIFY(!f.auth.lastError());
             return;
@@ -419,12 +422,15 @@ private slots:
                                 else
                                     reply.error(500, QStringLiteral("x"), QStringLiteral("down"));
                             });
+        TestSupport::SessionAnswers answers(f.api.session());
         f.auth.switchAccount(QStringLiteral("u_ben"));
         QCOMPARE(f.auth.state(), State::SignedIn); // the switch keeps the window on the workspace
         QVERIFY(f.auth.isSignedIn());
         f.signInWith(QStringLiteral("demo-token"));
         QTRY_COMPARE(f.auth.state(), State::SignedOut); // Ana's check failed with a server error
-        QTest::qWait(450);
+        QTRY_COMPARE_WITH_TIMEOUT(f.requests(QStringLiteral("POST /auth/info 403")), 1, 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(answers.count(QStringLiteral("/auth/info")) >= 2, 10000);
+        QCoreApplication::processEvents();
         // Ben's late rejection touched nothing.
         for (const auto &account : f.store->load().accounts)
             QCOMPARE(account.status, AccountStatus::Active);

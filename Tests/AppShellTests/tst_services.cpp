@@ -1,6 +1,7 @@
 // The long-lived services that talk to the outside: connectivity against the local service, the
 // update feed, and the single instance that receives links.
 
+#include "Await.h"
 #include "Connectivity/ConnectivityMonitor.h"
 #include "LocalServiceFixture.h"
 #include "Platform/Desktop/SingleInstance.h"
@@ -120,7 +121,11 @@ private slots:
             service->baseUrl().resolved(QUrl(QStringLiteral("/desktop/linux/latest.json")));
         UpdateMonitor monitor(QStringLiteral("1.0.0"), [&] { return feedUrl; });
         QTRY_COMPARE(hits, 1);
-        QTest::qWait(50);
+        QTRY_COMPARE(monitor.availableVersion(), available);
+        // A check of the same feed run to its end after it: the first one's answer has landed
+        // too, and it published nothing else.
+        TestSupport::await(monitor.backgroundCheck());
+        QCOMPARE(hits, 2);
         QCOMPARE(monitor.availableVersion(), available);
     }
 
@@ -320,11 +325,14 @@ private slots:
         QCOMPARE(::waitpid(child, &status, 0), child);
         QVERIFY(WIFEXITED(status));
         QCOMPARE(WEXITSTATUS(status), 0);
-        QTest::qWait(300);
         QCOMPARE(received.size(), 0);
 
+        // Connections are taken in the order they came: ours, after the other user's, is the
+        // only one heard.
         QVERIFY(Desktop::SingleInstance(name).handOver({QStringLiteral("mivra://meeting/abc")}));
         QTRY_COMPARE(received.size(), 1);
+        QCOMPARE(received.at(0).at(0).toStringList(),
+                 QStringList{QStringLiteral("mivra://meeting/abc")});
     }
 };
 

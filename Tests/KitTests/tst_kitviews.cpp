@@ -399,7 +399,10 @@ Column {
         QCOMPARE(find(toggle, "toggleState")->property("text").toString(), QStringLiteral("Off"));
         QQuickItem *locked = find(root, "locked");
         QmlHarness::click(find(locked, "toggleSwitch"));
-        QTest::qWait(50); // a moment in which a locked switch must not flip
+        // A click on the open switch after it flips that one: the locked one stayed.
+        QmlHarness::click(find(toggle, "toggleSwitch"));
+        QTRY_COMPARE(find(toggle, "toggleState")->property("text").toString(),
+                     QStringLiteral("On"));
         QCOMPARE(find(locked, "toggleState")->property("text").toString(), QStringLiteral("On"));
         QVERIFY2(qml.warnings().isEmpty(), qPrintable(qml.warnings().join(u'\n')));
     }
@@ -470,7 +473,7 @@ Item {
         auto *option = find(root, "option")->property("background").value<QQuickItem *>();
         const QColor selected = colorOf(option);
         QmlHarness::hover(find(root, "option"));
-        QTest::qWait(30); // a moment in which the hover must not change the colour
+        QTRY_VERIFY(find(root, "option")->property("hovering").toBool());
         QCOMPARE(colorOf(option), selected); // hovering does not lighten the selection
         QVERIFY2(qml.warnings().isEmpty(), qPrintable(qml.warnings().join(u'\n')));
     }

@@ -30,7 +30,7 @@ QQuickItem *load(QmlHarness &qml, const char *name, const QByteArray &body, QSiz
         qWarning().noquote() << qml.warnings().join(u'\n');
         return nullptr;
     }
-    QTest::qWait(50);
+    QmlHarness::laidOut(root->window());
     QmlHarness::grab(
         root->window(),
         TestSupport::outputPath(QStringLiteral("kit-%1.png")).arg(QLatin1String(name)));
@@ -169,7 +169,7 @@ Rectangle {
         QVERIFY2(bars.size() >= 2, qPrintable(QString::number(bars.size())));
         QCOMPARE(bars.first().height, 21.0 - 4);
         QmlHarness::click(box); // read-only: nothing changes
-        QTest::qWait(50);
+        QCoreApplication::processEvents();
         QVERIFY(edit->property("text").toString().contains(QStringLiteral("\u2610 send deck")));
         QVERIFY2(qml.warnings().isEmpty(), qPrintable(qml.warnings().join(u'\n')));
     }
@@ -310,7 +310,6 @@ Column {
         QCOMPARE(find(plain, QStringLiteral("speakerName"))->property("text").toString(),
                  QStringLiteral("S1"));
         QmlHarness::click(find(plain, QStringLiteral("speakerHeader")));
-        QTest::qWait(30);
         QCOMPARE(root->property("toggles").toInt(), 0);
 
         QQuickItem *full = find(root, QStringLiteral("full"));
@@ -321,6 +320,7 @@ Column {
         QmlHarness::click(find(full, QStringLiteral("speakerHeader")));
         QTRY_VERIFY(find(full, QStringLiteral("speakerStatistics")) &&
                     find(full, QStringLiteral("speakerStatistics"))->isVisible());
+        QCOMPARE(root->property("toggles").toInt(), 1); // this card's toggle only, not the first's
         QCOMPARE(find(full, QStringLiteral("speakerChevron"))->rotation(), 90.0);
 
         QQuickItem *over = find(root, QStringLiteral("over"));

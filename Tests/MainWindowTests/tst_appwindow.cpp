@@ -2,6 +2,7 @@
 #include "Auth/AuthManager.h"
 #include "BuildPaths.h"
 #include "LocalServiceFixture.h"
+#include "Models/ScreenModel.h"
 #include "Preferences/Config.h"
 #include "Preferences/UserDefaults.h"
 #include "QmlHarness.h"
@@ -12,10 +13,48 @@
 #include <QQmlComponent>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QSet>
 #include <QSignalSpy>
 #include <QTest>
+#include <algorithm>
 
 using TestSupport::QmlHarness;
+
+namespace {
+
+// The models below `object`, by object and by item (those of a page's tabs and panes included).
+void collectModels(QObject *object, QSet<QObject *> &seen, QSet<ScreenModel *> &models)
+{
+    if (seen.contains(object))
+        return;
+    seen.insert(object);
+    if (auto *model = qobject_cast<ScreenModel *>(object))
+        models.insert(model);
+    for (QObject *child : object->children())
+        collectModels(child, seen, models);
+    if (auto *item = qobject_cast<QQuickItem *>(object))
+        for (QQuickItem *child : item->childItems())
+            collectModels(child, seen, models);
+}
+
+// The card's page is made and none of its shown models still loads (a shown model starts loading
+// at once; one that reads what the program already holds has nothing to wait for).
+bool pageSettled(QQuickItem *card)
+{
+    QQuickItem *loader = QmlHarness::find(card, QStringLiteral("pageLoader"));
+    auto *page = loader ? loader->property("item").value<QQuickItem *>() : nullptr;
+    if (!page)
+        return false;
+    QSet<QObject *> seen;
+    QSet<ScreenModel *> models;
+    collectModels(page, seen, models);
+    return std::none_of(models.begin(), models.end(), [](ScreenModel *model) {
+        return model->isActive() &&
+               (model->busy() || model->status() == PageModel::Status::Loading);
+    });
+}
+
+} // namespace
 
 // The program's main window over the application's own centre, signed in against the local
 // service: what `scripts/run` shows, driven by clicks.
@@ -196,7 +235,8 @@ private slots:
         QQuickItem *card = QmlHarness::find(window, QStringLiteral("contentCard"));
         QVERIFY(card);
         // The page and what it loads settle first.
-        QTest::qWait(1500);
+        QTRY_VERIFY_WITH_TIMEOUT(pageSettled(card), 15000);
+        QVERIFY(QmlHarness::laidOut(window));
 
         const auto inCard = [card](QQuickItem *item) {
             for (QQuickItem *up = item; up; up = up->parentItem())
@@ -230,7 +270,7 @@ private slots:
                                            .arg(at.width())
                                            .arg(at.height())));
             if (reached.size() == 3) {
-                QTest::qWait(50);
+                QVERIFY(QmlHarness::laidOut(window));
                 QVERIFY(QmlHarness::grab(
                     window,
                     TestSupport::outputPath(QStringLiteral("window-tab-%1.png")

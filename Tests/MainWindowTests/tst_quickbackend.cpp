@@ -7,6 +7,7 @@
 #include <QImage>
 #include <QPixmap>
 #include <QQuickWindow>
+#include <QSignalSpy>
 #include <QTest>
 
 #include <algorithm>
@@ -113,9 +114,10 @@ private slots:
         QTRY_COMPARE(release.releases(), 1);
         QTest::qWait(600);
         QCOMPARE(release.releases(), 1);
-        for (int frame = 0; frame < 5; ++frame) {
+        QSignalSpy swapped(&window, &QQuickWindow::frameSwapped);
+        for (int frame = 1; frame <= 5; ++frame) {
             window.update();
-            QTest::qWait(20);
+            QVERIFY(swapped.size() == frame || swapped.wait(10000));
         }
         QCOMPARE(release.releases(), 1); // still drawing
         QTRY_COMPARE(release.releases(), 2);

@@ -134,7 +134,9 @@ private slots:
         QmlHarness::click(find(QStringLiteral("sidebarToggle")));
         QTRY_COMPARE(find(QStringLiteral("sidebar"))->width(), 64.0);
         QmlHarness::hover(find(QStringLiteral("profileControl")));
-        QTest::qWait(800); // past the tooltip's delay
+        QTRY_VERIFY_WITH_TIMEOUT(find(QStringLiteral("toolTipText")) &&
+                                     find(QStringLiteral("toolTipText"))->isVisible(),
+                                 10000);
         frame(window);
         readers << markupReaders(window->contentItem());
 

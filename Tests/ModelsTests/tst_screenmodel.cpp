@@ -98,7 +98,9 @@ private slots:
         const qsizetype asked = screen.askedFor.size();
         fixture.auth()->selectTeam(u"tm_lumen"_s);
         QTRY_COMPARE(screen.teamId(), u"tm_lumen"_s);
-        QTest::qWait(50);
+        // A hidden screen hears the switch at once and runs no refresh, so one turn of the event
+        // loop is all that could still ask.
+        QCoreApplication::processEvents();
         QCOMPARE(screen.askedFor.size(), asked);
         screen.setActive(true);
         QTRY_COMPARE(screen.askedFor.size(), asked + 1);

@@ -7,6 +7,7 @@
 #include "ListModelChecker.h"
 #include "Recorder/RecorderViewHelpers.h"
 #include "ScriptedTranscript.h"
+#include "SessionAnswers.h"
 #include "UI/LiveViews/LiveSummaryModel.h"
 #include "UI/LiveViews/LiveTranscriptModel.h"
 #include "UI/LiveViews/TranscriptGroupText.h"
@@ -15,6 +16,7 @@
 #include <QJsonDocument>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTimer>
 #include <cmath>
 
 using S = ScriptedTranscript;
@@ -158,18 +160,24 @@ private Q_SLOTS:
         S script;
         script.answers = {S::answer(QStringLiteral("9"),
                                     list({S::line(QStringLiteral("old"), QStringLiteral("Old"))}))};
+        int asked = 0;
         script.service->override(
             "GET", QStringLiteral("/team/:teamId/reviews/slow-meeting/live-transcript"),
-            [&script](const LocalService::Request &, LocalService::Reply &reply) {
+            [&script, &asked](const LocalService::Request &, LocalService::Reply &reply) {
+                ++asked;
                 reply.after(400, [&script](LocalService::Reply late) {
                     late.envelope(script.answers.first());
                 });
             });
+        TestSupport::SessionAnswers answers(script.api->session());
         LiveTranscriptModel model;
         model.start(script.api.get(), S::team, QStringLiteral("slow-meeting"), 5);
-        QTest::qWait(50);
+        QTRY_COMPARE_WITH_TIMEOUT(asked, 1, 10000);
         model.cancel();
-        QTest::qWait(600);
+        QTRY_COMPARE_WITH_TIMEOUT(
+            answers.count(QStringLiteral("/team/tm_lumen/reviews/slow-meeting/live-transcript")), 1,
+            10000);
+        QCoreApplication::processEvents();
         QCOMPARE(model.segmentCount(), 0);
         QCOMPARE(model.cursor(), QStringLiteral("0"));
     }
@@ -530,13 +538,31 @@ private Q_SLOTS:
             panel.show(DetectedMeeting{platform, QStringLiteral("Call"), std::nullopt, false},
                        std::nullopt, {}, {}, [&] { ++dismissed; });
         };
+        // Timers fire in the order they fall due, however late the loop gets to them: the second
+        // card comes at 150 ms, before the first card's timeout (300 ms), and the panel is looked
+        // at 350 ms in, after that timeout and before the second card's (450 ms).
+        QString title;
+        bool shownAfterTheFirstTimeout = false;
+        QTimer second;
+        second.setTimerType(Qt::PreciseTimer);
+        second.setSingleShot(true);
+        QObject::connect(&second, &QTimer::timeout, &panel, [&] {
+            show(DetectedMeeting::Platform::teams);
+            title = panel.title();
+        });
+        QTimer look;
+        look.setTimerType(Qt::PreciseTimer);
+        look.setSingleShot(true);
+        QObject::connect(&look, &QTimer::timeout, &panel,
+                         [&] { shownAfterTheFirstTimeout = panel.isShown(); });
         show(DetectedMeeting::Platform::zoom);
-        QTest::qWait(200);
-        show(DetectedMeeting::Platform::teams);
-        QCOMPARE(panel.title(), QStringLiteral("Meeting started in Microsoft Teams"));
-        QTest::qWait(200);
-        QVERIFY(panel.isShown());
-        QTRY_VERIFY_WITH_TIMEOUT(!panel.isShown(), 2000);
+        second.start(150);
+        look.start(350);
+        QSignalSpy looked(&look, &QTimer::timeout);
+        QVERIFY(looked.wait(10000));
+        QCOMPARE(title, QStringLiteral("Meeting started in Microsoft Teams"));
+        QVERIFY(shownAfterTheFirstTimeout);
+        QTRY_VERIFY_WITH_TIMEOUT(!panel.isShown(), 10000);
         QCOMPARE(dismissed, 0);
     }
 

@@ -12,9 +12,11 @@
 #include "QmlHarness.h"
 #include "Recording/LocalRecordingStore.h"
 #include "Recording/SystemMicMute.h"
+#include "Recording/WavWriter.h"
 #include "ScriptedTranscript.h"
 #include "WindowFixture.h"
 
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QQuickItem>
 #include <QQuickWindow>
@@ -43,7 +45,7 @@ QQuickItem *load(QmlHarness &qml, const QString &file, const QVariantMap &proper
 
 void picture(QQuickItem *item, const QString &name)
 {
-    QTest::qWait(80);
+    QVERIFY(QmlHarness::laidOut(item->window()));
     QVERIFY(QmlHarness::grab(item->window(),
                              TestSupport::outputPath(QStringLiteral("recorder-%1.png")).arg(name)));
 }
@@ -310,7 +312,9 @@ private Q_SLOTS:
         model->setProperty("snapshots", QVariant::fromValue(&snapshots));
         fx.recorder->start();
         QTRY_COMPARE_WITH_TIMEOUT(fx.recorder->phase(), Phase::Recording, 15000);
-        QTest::qWait(1500);
+        // Some sound is in the recording before it stops.
+        const QString wav = LocalRecordingStore::wavPath(*fx.recorder->reviewUriId());
+        QTRY_VERIFY_WITH_TIMEOUT(QFileInfo(wav).size() > WavWriter::headerSize, 15000);
         fx.recorder->stop();
         QTRY_VERIFY_WITH_TIMEOUT(snapshots.count() == 1, 30000);
         QCOMPARE(fx.recorder->phase(), Phase::Idle);

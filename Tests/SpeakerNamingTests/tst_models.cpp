@@ -3,11 +3,13 @@
 #include "Features/SpeakerNaming/SpeakerSelectModel.h"
 #include "Features/SpeakerNaming/SpeakerSuggestionsModel.h"
 #include "NamingFixture.h"
+#include "SessionAnswers.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QSignalSpy>
 #include <QTest>
+#include <algorithm>
 
 using namespace NamingTest;
 using LocalService::Reply;
@@ -206,15 +208,17 @@ void NamingModelsTests::pickerListsAndSearchesContacts()
     // A search overtaken by typing never lands.
     slow(f, "GET", u"/team/:teamId/contacts/search"_s, 400,
          QJsonObject()); // (an envelope without a list: an empty result)
+    TestSupport::SessionAnswers answers(f.api.session());
     picker.setInput(u"Tom"_s);
-    QTest::qWait(250);
+    QTRY_COMPARE_WITH_TIMEOUT(f.count(u"/contacts/search"_s), 3, 10000);
     picker.setInput(u"  \n"_s); // blank: empty at once, no request
     QVERIFY(!picker.searchingContacts());
     QVERIFY(picker.contacts()->rows().isEmpty());
     QVERIFY(!picker.showsContacts());
     QCOMPARE(picker.speakers()->rows().size(), 3);
     QCOMPARE(picker.members()->rows().size(), int(detail.teamMembers().size()));
-    QTest::qWait(500);
+    QTRY_COMPARE_WITH_TIMEOUT(answers.count(u"/team/tm_lumen/contacts/search"_s), 1, 10000);
+    QCoreApplication::processEvents();
     QVERIFY(picker.contacts()->rows().isEmpty());
     QVERIFY(!picker.searchingContacts());
 
@@ -319,6 +323,8 @@ void NamingModelsTests::leavingThePageWhileRequestsRun()
     slow(f, "PATCH", u"/team/:teamId/reviews/:uriId/transcript"_s, 300, QJsonObject());
     slow(f, "GET", u"/team/:teamId/contacts/search"_s, 300, QJsonObject());
 
+    TestSupport::SessionAnswers answers(f.api.session());
+    const qsizetype seenBefore = f.seen.size();
     const QString first = banner->rows()->at(0).suggestionId;
     banner->approve(first);
     QVERIFY(picker->openFor(detail->transcriptDocument()->groups().first().id));
@@ -329,14 +335,19 @@ void NamingModelsTests::leavingThePageWhileRequestsRun()
     QVERIFY(other->openFor(detail->transcriptDocument()->groups().at(1).id));
     other->renameSection(u"Zoe"_s);
     other->dismissSuggestion(banner->rows()->at(1).suggestionId);
-    QTest::qWait(50);
+    // The approval, the assignment and the rename are on their way.
+    const QStringList sent = {u"/approve"_s, u"/speakers/assign"_s, u"PATCH "_s};
+    QTRY_VERIFY_WITH_TIMEOUT(std::all_of(sent.begin(), sent.end(),
+                                         [&](const QString &line) { return f.count(line) > 0; }),
+                             10000);
 
     delete banner;
     delete picker;
     delete other;
     delete detail;
     // Everything answers now; nothing may touch what was deleted.
-    QTest::qWait(600);
+    QTRY_VERIFY_WITH_TIMEOUT(answers.paths.size() >= f.seen.size() - seenBefore, 10000);
+    QCoreApplication::processEvents();
     QCOMPARE(f.count(u"/approve"_s), 1);
     QCOMPARE(f.count(u"/speakers/assign"_s), 1);
 }

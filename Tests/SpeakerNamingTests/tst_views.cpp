@@ -125,12 +125,12 @@ void placeCaret(QQuickItem *edit, int position)
 }
 
 // Every edit shown and saved.
-void settle(TranscriptDocument *document)
+void settle(TranscriptDocument *document, QQuickWindow *window)
 {
     QTRY_VERIFY_WITH_TIMEOUT(document->unsavedEditCount() == 0 && !document->saving() &&
                                  !document->assigningSpeaker(),
                              8000);
-    QTest::qWait(50);
+    QVERIFY(QmlHarness::laidOut(window));
 }
 
 } // namespace
@@ -164,7 +164,7 @@ void NamingViewsTests::editingEndToEnd()
     typeText(window, u" Really."_s);
     QCOMPARE(textOf(blocks[0]), first + u" Really."_s);
     placeCaret(blocks[1], 0);
-    settle(document);
+    settle(document, scene->window());
     QCOMPARE(document->groups().at(0).text, first + u" Really."_s);
     QVERIFY(QmlHarness::grab(scene->window(), outputPath(u"editor-wide"_s)));
 
@@ -174,7 +174,7 @@ void NamingViewsTests::editingEndToEnd()
     const int cut = int(second.indexOf(u' '));
     placeCaret(blocks[1], cut);
     QTest::keyClick(window, Qt::Key_Return);
-    settle(document);
+    settle(document, scene->window());
     QCOMPARE(document->groups().size(), 9);
     QCOMPARE(document->groups().at(1).text, second.left(cut));
     QCOMPARE(document->groups().at(2).text, second.mid(cut + 1));
@@ -188,7 +188,7 @@ void NamingViewsTests::editingEndToEnd()
     const QString fourth = document->groups().at(3).text;
     placeCaret(all(scene, u"segmentText"_s).at(3), 0);
     QTest::keyClick(window, Qt::Key_Backspace);
-    settle(document);
+    settle(document, scene->window());
     QCOMPARE(document->groups().size(), 8);
     QCOMPARE(document->groups().at(2).text, third + u' ' + fourth);
     QCOMPARE(document->groups().at(2).segments.size(), 2);
@@ -205,7 +205,7 @@ void NamingViewsTests::editingEndToEnd()
     const int inSecond = int(u"Well, "_s.size() + third.size() + 1 + fourth.indexOf(u' '));
     joined->setProperty("cursorPosition", inSecond);
     QTest::keyClick(window, Qt::Key_Return);
-    settle(document);
+    settle(document, scene->window());
     QCOMPARE(document->groups().size(), 9);
     QCOMPARE(document->groups().at(2).text,
              u"Well, "_s + third + u' ' + fourth.left(fourth.indexOf(u' ')));
@@ -218,7 +218,7 @@ void NamingViewsTests::editingEndToEnd()
     QTest::keyClick(window, Qt::Key_Delete);
     QCOMPARE(textOf(all(scene, u"segmentText"_s).at(5)), QString());
     scene->forceActiveFocus(); // leaves the block
-    settle(document);
+    settle(document, scene->window());
     QCOMPARE(document->groups().size(), 8);
     for (const MeetingTranscriptGroup &g : document->groups())
         QVERIFY(g.text != gone);
@@ -230,7 +230,7 @@ void NamingViewsTests::editingEndToEnd()
     QTest::keyClick(window, Qt::Key_A, Qt::ControlModifier);
     QTest::keyClick(window, Qt::Key_Delete);
     QmlHarness::click(all(scene, u"segmentText"_s).at(0), QPointF(4, 4));
-    settle(document);
+    settle(document, scene->window());
     QCOMPARE(document->groups().size(), 7);
     QTRY_VERIFY(all(scene, u"segmentText"_s).at(0)->hasActiveFocus());
     QCOMPARE(textOf(all(scene, u"segmentText"_s).at(0)), kept);
@@ -250,7 +250,7 @@ void NamingViewsTests::editingEndToEnd()
     QTest::keyClick(window, Qt::Key_Return);
     QTRY_VERIFY(!popover->property("opened").toBool());
     QVERIFY(!QmlHarness::find(scene, u"speakerNameInput"_s)); // built only while open
-    settle(document);
+    settle(document, scene->window());
     QCOMPARE(document->groups().at(0).speakerName, u"Zoe Park"_s);
     QCOMPARE(document->groups().at(4).speakerName, others);
 
@@ -263,7 +263,7 @@ void NamingViewsTests::editingEndToEnd()
     typeText(window, u"Benjamin"_s);
     QTest::keyClick(window, Qt::Key_Return, Qt::ControlModifier);
     QTRY_VERIFY(!popover->property("opened").toBool());
-    settle(document);
+    settle(document, scene->window());
     int renamed = 0;
     for (const MeetingTranscriptGroup &g : document->groups()) {
         QVERIFY(g.speakerName != u"Ben Clarke"_s);
