@@ -409,11 +409,12 @@ private Q_SLOTS:
     void aDiscardWhileStartingLeavesNothing()
     {
         // The upload is answered late; the discard comes while the start waits for it.
-        m_fx.delayUploads(1200);
+        const auto held = m_fx.holdUploads();
         recorder().start();
-        QTRY_COMPARE(m_fx.requests("POST", QStringLiteral("/uploads/init")).size(), 1);
+        QTRY_COMPARE(held->size(), 1);
         recorder().discard();
         QCOMPARE(recorder().phase(), Phase::Idle);
+        held->front().envelope(RecorderFixture::lateUpload());
         // The meeting and the upload made for it are given up once the late answer arrives; the
         // start ends there (had it gone on, it would have written its files before asking).
         QTRY_COMPARE_WITH_TIMEOUT(m_fx.requests("POST", QStringLiteral("/cancel")).size(), 1, 5000);
@@ -425,11 +426,17 @@ private Q_SLOTS:
 
     void aNewStartIsNotDisturbedByTheDiscardedOne()
     {
-        m_fx.delayUploads(1200);
+        const auto held = m_fx.holdUploads();
         recorder().start();
-        QTRY_COMPARE(m_fx.requests("POST", QStringLiteral("/uploads/init")).size(), 1);
+        QTRY_COMPARE(held->size(), 1);
         recorder().discard();
         recorder().start(); // the first start's late answers must not reach this one
+        // The first start's upload is answered while the new one waits for its own.
+        QTRY_COMPARE(held->size(), 2);
+        (*held)[0].envelope(RecorderFixture::lateUpload());
+        QTRY_COMPARE(m_fx.requests("POST", QStringLiteral("/cancel")).size(), 1);
+        QCOMPARE(recorder().phase(), Phase::Starting);
+        (*held)[1].envelope(RecorderFixture::lateUpload());
         QTRY_COMPARE_WITH_TIMEOUT(recorder().phase(), Phase::Recording, 10000);
         QTRY_COMPARE(m_fx.requests("POST", QStringLiteral("/cancel")).size(), 1);
         QVERIFY(!m_fx.requests("POST", QStringLiteral("/cancel"))

@@ -115,8 +115,8 @@ private Q_SLOTS:
     void init()
     {
         QVERIFY(m_fx.setUp());
-        // A chunk's four attempts take 3 s instead of 12 s, and the live upload looks for a chunk
-        // to send four times as often.
+        // A chunk's four attempts take 3 s instead of 12 s (the tests shorten them further where
+        // nothing races them), and the live upload looks for a chunk to send four times as often.
         RecordingController::Timings timings = recorder().timings();
         timings.uploadSecondMs = 250;
         timings.uploadIntervalMs = 500;
@@ -153,6 +153,10 @@ private Q_SLOTS:
 
     void aRecordingStoppedWhileTheServiceIsAwayIsUploadedLater()
     {
+        // Nothing here races the retries: a chunk's four attempts take 1.2 s.
+        RecordingController::Timings timings = recorder().timings();
+        timings.uploadSecondMs = 100;
+        recorder().setTimings(timings);
         const QString uriId = startRecording();
         QVERIFY(!uriId.isEmpty());
         const std::optional<LocalRecordingMeta> live = LocalRecordingStore::loadMeta(uriId);
@@ -241,6 +245,11 @@ private Q_SLOTS:
     {
         QFETCH(int, refused);
         QFETCH(bool, backAfterStop);
+        // A chunk's four attempts take 1.2 s, but 3 s where the service must be back before the
+        // stop's run out.
+        RecordingController::Timings timings = recorder().timings();
+        timings.uploadSecondMs = backAfterStop ? 250 : 100;
+        recorder().setTimings(timings);
         const QString uriId = startRecording();
         QVERIFY(!uriId.isEmpty());
         const std::optional<LocalRecordingMeta> live = LocalRecordingStore::loadMeta(uriId);
