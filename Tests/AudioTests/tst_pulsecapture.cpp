@@ -181,7 +181,7 @@ private Q_SLOTS:
         QVERIFY(ready.wait(20000));
         player.play(1.0);
         // Ours plays first and goes on while the other program's tone plays.
-        QTest::qWait(500);
+        QTRY_VERIFY_WITH_TIMEOUT(player.position() > 0, 10000);
         auto other =
             m_pulse.spawn(QStringLiteral("paplay"), {QStringLiteral("--device=speakers"), theirs});
         QVERIFY(other->waitForFinished(20000));
@@ -221,7 +221,9 @@ private Q_SLOTS:
         auto player =
             m_pulse.spawn(QStringLiteral("paplay"), {QStringLiteral("--device=mic_feed"), speech});
         QVERIFY(player->waitForFinished(20000));
-        QTest::qWait(300);
+        // What was still on its way: the capture goes on for 0.3 s of sound after the speech.
+        const size_t atEnd = collected.size();
+        QTRY_VERIFY_WITH_TIMEOUT(collected.size() >= atEnd + 4800, 10000);
         capture.stop();
 
         const std::vector<float> expected = readFloats(reference);

@@ -140,7 +140,7 @@ class LocalPipelineTest : public QObject {
                                            qsizetype(std::min(samples.size(), at + 8000)));
             block.resize(8000, 0);
             streamer.append(block);
-            QTest::qWait(20);
+            QTest::qWait(20); // the pace of the audio, 25 times as fast as it was spoken
         }
     }
 
@@ -186,20 +186,21 @@ class LocalPipelineTest : public QObject {
         QCOMPARE(meeting, review.uriId);
     }
 
-    // The statuses the meeting shows, polled every 50 ms, until it is ready (or 60 s passed).
+    // The statuses the meeting shows, asked for again and again, until it is ready (or 60 s
+    // passed).
     QStringList statusesUntilReady(const QString &uriId)
     {
         QStringList seen;
-        QDeadlineTimer deadline(60000);
-        while (!deadline.hasExpired()) {
-            const QString status =
-                ReviewStatuses::rawValue(await(m_api->meetings().getReview(team, uriId)).status);
-            if (seen.isEmpty() || seen.last() != status)
-                seen.append(status);
-            if (status == u"ready"_s)
-                break;
-            QTest::qWait(50);
-        }
+        const bool ready = QTest::qWaitFor(
+            [&] {
+                const QString status = ReviewStatuses::rawValue(
+                    await(m_api->meetings().getReview(team, uriId)).status);
+                if (seen.isEmpty() || seen.last() != status)
+                    seen.append(status);
+                return status == u"ready"_s;
+            },
+            60000);
+        Q_UNUSED(ready); // the caller checks the last status seen
         return seen;
     }
 

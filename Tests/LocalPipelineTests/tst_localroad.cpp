@@ -16,6 +16,7 @@
 #include "API/Models/Transcript.h"
 #include "Await.h"
 
+#include <QFileInfo>
 #include <QStandardPaths>
 #include <QTest>
 
@@ -107,7 +108,10 @@ private Q_SLOTS:
         QTRY_VERIFY_WITH_TIMEOUT(heardRoadWords(heardLive()) >= 2, 40000);
         QCOMPARE(recorder().phase(), Phase::Recording);
         QVERIFY(mic->waitForFinished(30000));
-        QTest::qWait(1500); // the last sentence's pause
+        // The last sentence's pause: a second and a half recorded after the speech.
+        const QString path = LocalRecordingStore::wavPath(uriId);
+        const qint64 atEnd = QFileInfo(path).size();
+        QTRY_VERIFY_WITH_TIMEOUT(QFileInfo(path).size() >= atEnd + 48000, 15000);
 
         recorder().stop();
         QTRY_COMPARE_WITH_TIMEOUT(recorder().phase(), Phase::Completed, 30000);

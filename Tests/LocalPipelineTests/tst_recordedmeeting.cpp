@@ -14,9 +14,11 @@
 #include "WindowFixture.h"
 
 #include <QColor>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QTest>
 #include <QUrlQuery>
+#include <algorithm>
 
 using Phase = Recorder::Phase;
 using namespace Qt::Literals::StringLiterals;
@@ -83,7 +85,8 @@ private Q_SLOTS:
         QVERIFY(RecordedCall::record(recording));
         const QString uriId = recording->reviewUriId().value_or(QString());
         QVERIFY(fx.app->meetingInProgress());
-        QTest::qWait(1500);
+        // The call's sound has reached its file.
+        QTRY_VERIFY_WITH_TIMEOUT(QFileInfo(LocalRecordingStore::wavPath(uriId)).size() > 44, 15000);
         recording->stop();
         // Saved: the recorder is idle again, the snapshot is kept and the meeting is opened.
         QTRY_COMPARE_WITH_TIMEOUT(fx.app->snapshots()->count(), 1, 30000);
@@ -165,7 +168,15 @@ private Q_SLOTS:
                                  reply.error(500, u"down"_s, u"Down"_s);
                              });
         QVERIFY(RecordedCall::record(recording));
-        QTest::qWait(1000);
+        // The stop comes once the live view has looked at the transcript and found it failing.
+        const QString secondLive = *recording->reviewUriId() + u"/live-transcript"_s;
+        QTRY_VERIFY_WITH_TIMEOUT(
+            std::any_of(fx.service->requestLog().cbegin(), fx.service->requestLog().cend(),
+                        [&secondLive](const QString &line) {
+                            return line.startsWith(u"GET "_s) && line.contains(secondLive) &&
+                                   line.endsWith(u" 500"_s);
+                        }),
+            10000);
         recording->stop();
         QTRY_COMPARE_WITH_TIMEOUT(recording->phase(), Phase::Completed, 30000);
         const std::optional<LiveMeetingSnapshot> second = recording->completedSnapshot();

@@ -14,6 +14,7 @@
 #include "Recorder/RecordingController.h"
 #include "WindowFixture.h"
 
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QTest>
 
@@ -58,7 +59,8 @@ private Q_SLOTS:
         QVERIFY(RecordedCall::record(recording));
         const QString uriId = recording->reviewUriId().value_or(QString());
         QVERIFY(fx.app->meetingInProgress());
-        QTest::qWait(1500);
+        // The call's sound has reached its file.
+        QTRY_VERIFY_WITH_TIMEOUT(QFileInfo(LocalRecordingStore::wavPath(uriId)).size() > 44, 15000);
         recording->stop();
         // Saved: the recorder is idle again, the snapshot is kept and the meeting is opened.
         QTRY_COMPARE_WITH_TIMEOUT(fx.app->snapshots()->count(), 1, 30000);

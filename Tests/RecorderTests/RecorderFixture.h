@@ -98,22 +98,36 @@ public:
         return found;
     }
 
+    // An upload of the service's own making, as the late answers below give it.
+    static QJsonObject lateUpload()
+    {
+        return QJsonObject{
+            {QStringLiteral("id"), QStringLiteral("upl_late")},
+            {QStringLiteral("uriId"), QStringLiteral("u_late")},
+            {QStringLiteral("files"),
+             QJsonArray{QJsonObject{{QStringLiteral("id"), QStringLiteral("file_late")},
+                                    {QStringLiteral("name"), QStringLiteral("recording.wav")}}}}};
+    }
+
     // The service answers every upload creation late, with an upload of its own making.
     void delayUploads(int ms)
     {
         service->override(
             "POST", QStringLiteral("/team/:teamId/uploads/init"),
             [ms](const LocalService::Request &, LocalService::Reply &reply) {
-                reply.after(ms, [](LocalService::Reply late) {
-                    late.envelope(QJsonObject{
-                        {QStringLiteral("id"), QStringLiteral("upl_late")},
-                        {QStringLiteral("uriId"), QStringLiteral("u_late")},
-                        {QStringLiteral("files"),
-                         QJsonArray{QJsonObject{
-                             {QStringLiteral("id"), QStringLiteral("file_late")},
-                             {QStringLiteral("name"), QStringLiteral("recording.wav")}}}}});
-                });
+                reply.after(ms, [](LocalService::Reply late) { late.envelope(lateUpload()); });
             });
+    }
+    // The service holds every upload creation until the test answers it (with lateUpload()),
+    // in the order they came.
+    std::shared_ptr<QList<LocalService::Reply>> holdUploads()
+    {
+        auto held = std::make_shared<QList<LocalService::Reply>>();
+        service->override("POST", QStringLiteral("/team/:teamId/uploads/init"),
+                          [held](const LocalService::Request &, LocalService::Reply &reply) {
+                              held->append(reply);
+                          });
+        return held;
     }
     void setReviewStatus(const QString &uriId, const QString &status)
     {

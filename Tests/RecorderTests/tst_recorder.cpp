@@ -14,6 +14,8 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QScopeGuard>
@@ -145,12 +147,14 @@ private Q_SLOTS:
     {
         // Idle devices deliver nothing, so the sound runs before the recording starts.
         auto speakers = play(DesktopKit::PulseServer::speakers(), m_tone);
+        // A head start of real time: the sound server takes about two seconds to bring a newly
+        // playing output to a capture, and nothing shows when before the recording starts.
         QTest::qWait(1000);
         recorder().setTitle(QStringLiteral("  Design review "));
         QVERIFY(startRecording());
         const QString uriId = *recorder().reviewUriId();
         auto mic = play(DesktopKit::PulseServer::micFeed(), m_speech);
-        QTest::qWait(3500);
+        QTest::qWait(3500); // the call: its length is what the file and the clock are checked for
         recorder().stop();
         QCOMPARE(recorder().phase(), Phase::Stopping);
         QTRY_COMPARE_WITH_TIMEOUT(recorder().phase(), Phase::Completed, 20000);
@@ -223,10 +227,14 @@ private Q_SLOTS:
     {
         recorder().setCaptureSystemAudio(false);
         auto mic = play(DesktopKit::PulseServer::micFeed(), m_tone);
+        // A head start of real time: the sound server takes about two seconds to bring a newly
+        // playing output to a capture, and nothing shows when before the recording starts.
         QTest::qWait(1000);
         QVERIFY(startRecording());
         const QString uriId = *recorder().reviewUriId();
         recorder().setMeterVisible(true); // the meter runs while its bar is shown
+        // Recorded and paused stretches of real time: their lengths are what the file and the
+        // clock are checked for.
         QTRY_VERIFY(recorder().meter()->level() > 0.3);
         QTest::qWait(1000);
         recorder().pause();
@@ -261,7 +269,7 @@ private Q_SLOTS:
         QVERIFY(m_pulse.sourceMuted(DesktopKit::PulseServer::microphone()));
         const int heardBefore = heard;
         auto mic = play(DesktopKit::PulseServer::micFeed(), m_tone);
-        QTest::qWait(2000);
+        QTest::qWait(2000); // nothing may be heard meanwhile: no event marks the end of that
         QCOMPARE(int(heard), heardBefore);
         const qint64 whileMuted = QFileInfo(path).size();
         QVERIFY(whileMuted <= 44 + 16000); // at most the block from before the mute
@@ -331,7 +339,7 @@ private Q_SLOTS:
                         {m_tone, faint, QStringLiteral("vol"), QStringLiteral("0.04")}));
         auto onSpeakers = play(DesktopKit::PulseServer::speakers(), faint, 40);
         auto onHeadphones = play(headphones, m_tone, 40);
-        QTest::qWait(1000);
+        QTest::qWait(1000); // a head start, as above
         recorder().setCaptureMic(false);
         QVERIFY(startRecording());
         QElapsedTimer recording;
@@ -340,14 +348,14 @@ private Q_SLOTS:
         // The output's monitor, and the playing program's own stream through it.
         QTRY_COMPARE(captureSources(), (QStringList{QStringLiteral("speakers.monitor"),
                                                     QStringLiteral("speakers.monitor")}));
-        QTest::qWait(2000);
+        QTest::qWait(2000); // the faint stretch before the switch, as long as the check needs
         QVERIFY(
             m_pulse.run(QStringLiteral("pactl"), {QStringLiteral("set-default-sink"), headphones}));
         const double switchedAt = double(recording.elapsed()) / 1000;
         QTRY_VERIFY_WITH_TIMEOUT(captureSources().contains(headphones + ".monitor") &&
                                      !captureSources().contains(QStringLiteral("speakers.monitor")),
                                  1500);
-        QTest::qWait(3000);
+        QTest::qWait(3000); // the loud stretch after it
         const double stoppedAt = double(recording.elapsed()) / 1000;
         recorder().stop();
         QTRY_COMPARE_WITH_TIMEOUT(recorder().phase(), Phase::Completed, 20000);
@@ -401,15 +409,16 @@ private Q_SLOTS:
     void aDiscardWhileStartingLeavesNothing()
     {
         // The upload is answered late; the discard comes while the start waits for it.
-        m_fx.delayUploads(1200);
+        const auto held = m_fx.holdUploads();
         recorder().start();
-        QTRY_COMPARE(m_fx.requests("POST", QStringLiteral("/uploads/init")).size(), 1);
+        QTRY_COMPARE(held->size(), 1);
         recorder().discard();
         QCOMPARE(recorder().phase(), Phase::Idle);
-        // The meeting and the upload made for it are given up once the late answer arrives.
+        held->front().envelope(RecorderFixture::lateUpload());
+        // The meeting and the upload made for it are given up once the late answer arrives; the
+        // start ends there (had it gone on, it would have written its files before asking).
         QTRY_COMPARE_WITH_TIMEOUT(m_fx.requests("POST", QStringLiteral("/cancel")).size(), 1, 5000);
         QTRY_COMPARE(m_fx.requests("POST", QStringLiteral("/uploads/u_late/delete")).size(), 1);
-        QTest::qWait(500);
         QCOMPARE(recorder().phase(), Phase::Idle);
         QCOMPARE(recordingFiles(), QStringList());
         QCOMPARE(captureStreams(), QString());
@@ -417,11 +426,17 @@ private Q_SLOTS:
 
     void aNewStartIsNotDisturbedByTheDiscardedOne()
     {
-        m_fx.delayUploads(1200);
+        const auto held = m_fx.holdUploads();
         recorder().start();
-        QTRY_COMPARE(m_fx.requests("POST", QStringLiteral("/uploads/init")).size(), 1);
+        QTRY_COMPARE(held->size(), 1);
         recorder().discard();
         recorder().start(); // the first start's late answers must not reach this one
+        // The first start's upload is answered while the new one waits for its own.
+        QTRY_COMPARE(held->size(), 2);
+        (*held)[0].envelope(RecorderFixture::lateUpload());
+        QTRY_COMPARE(m_fx.requests("POST", QStringLiteral("/cancel")).size(), 1);
+        QCOMPARE(recorder().phase(), Phase::Starting);
+        (*held)[1].envelope(RecorderFixture::lateUpload());
         QTRY_COMPARE_WITH_TIMEOUT(recorder().phase(), Phase::Recording, 10000);
         QTRY_COMPARE(m_fx.requests("POST", QStringLiteral("/cancel")).size(), 1);
         QVERIFY(!m_fx.requests("POST", QStringLiteral("/cancel"))
@@ -438,12 +453,19 @@ private Q_SLOTS:
 
     void aDiscardWhileUploadingLeavesNothing()
     {
+        // The completion is answered only after the discard.
+        auto held = std::make_shared<std::optional<LocalService::Reply>>();
         m_fx.service->override(
             "POST",
             QStringLiteral("/team/:teamId/uploads/:uploadUriId/file/:fileId/complete-recording"),
-            [](const LocalService::Request &, LocalService::Reply &reply) {
-                reply.after(3000, [](LocalService::Reply late) { late.json(QJsonObject{}); });
-            });
+            [held](const LocalService::Request &, LocalService::Reply &reply) { *held = reply; });
+        int completionsTakenIn = 0;
+        QObject scope;
+        connect(m_fx.api->session(), &QNetworkAccessManager::finished, &scope,
+                [&completionsTakenIn](QNetworkReply *reply) {
+                    if (reply->url().path().endsWith(QLatin1String("/complete-recording")))
+                        ++completionsTakenIn;
+                });
         recorder().setCaptureSystemAudio(false);
         QVERIFY(startRecording());
         const QString uriId = *recorder().reviewUriId();
@@ -462,8 +484,13 @@ private Q_SLOTS:
                         .value(QStringLiteral("deleted"))
                         .toBool());
         QTRY_COMPARE(m_fx.requests("POST", uriId + QStringLiteral("/cancel")).size(), 1);
-        // The late answer changes nothing and writes no side file again.
-        QTest::qWait(3000);
+        // The late answer changes nothing and writes no side file again: once the client has it,
+        // a stop that went on would ask for the live content and write the side file within a few
+        // local round trips, which this window leaves it.
+        QVERIFY(*held);
+        (*held)->json(QJsonObject{});
+        QTRY_COMPARE_WITH_TIMEOUT(completionsTakenIn, 1, 10000);
+        QTest::qWait(500);
         QCOMPARE(recorder().phase(), Phase::Idle);
         QCOMPARE(recordingFiles(), QStringList());
         QVERIFY(!recorder().completedSnapshot());
@@ -530,6 +557,11 @@ private Q_SLOTS:
         QFETCH(int, status);
         QFETCH(bool, serviceHasIt);
         QFETCH(bool, completed);
+        // The wait for proof that finds none ends sooner; the first check comes after one poll
+        // whatever the limit.
+        RecordingController::Timings timings = recorder().timings();
+        timings.serverWaitMs = 1000;
+        recorder().setTimings(timings);
         const QString uriId = startSilentRecording();
         QVERIFY(!uriId.isEmpty());
         m_fx.service->override(
@@ -633,7 +665,7 @@ private Q_SLOTS:
             QDir(LocalRecordingStore::folder()).filePath(uriId + QStringLiteral("-screen.webm"));
         QCOMPARE(video, LocalRecordingStore::screenMoviePath(uriId));
         QVERIFY(QFile::exists(video));
-        QTest::qWait(3000);
+        QTest::qWait(3000); // the recording, and its video
         // The video runs from before the recording showed as started until after its stop, and
         // is finished before the recording completes. Measured by the clock, not by the sound
         // written, which a busy machine's sound server can deliver short.

@@ -85,6 +85,9 @@ private Q_SLOTS:
         live.finishGraceMs = 100;
         recording->liveStreamer()->setTimings(live);
 
+        // Idle devices deliver nothing: the sound runs before the recording starts, with a head
+        // start of real time (the sound server takes about two seconds to bring a newly playing
+        // output to a capture, and nothing shows when before the recording starts).
         auto speakers = play(DesktopKit::PulseServer::speakers());
         auto mic = play(DesktopKit::PulseServer::micFeed());
         QTest::qWait(800);
@@ -105,6 +108,7 @@ private Q_SLOTS:
         const QString uriId = recording->reviewUriId().value_or(QString());
         QVERIFY(!uriId.isEmpty());
 
+        // Recorded and paused stretches of real time: the clock is checked for their lengths.
         QTest::qWait(1500);
         recorder->pause();
         QVERIFY(recorder->isPaused());
@@ -174,12 +178,12 @@ private Q_SLOTS:
 
         recording->setCaptureSystemAudio(false);
         auto mic = play(DesktopKit::PulseServer::micFeed());
-        QTest::qWait(800);
+        QTRY_VERIFY_WITH_TIMEOUT(m_pulse.sinkRunning(DesktopKit::PulseServer::micFeed()), 10000);
         fx.app->recorder()->start();
         QTRY_COMPARE_WITH_TIMEOUT(recording->phase(), Phase::Recording, 15000);
         const QString uriId = recording->reviewUriId().value_or(QString());
         const QString path = LocalRecordingStore::wavPath(uriId);
-        QTRY_VERIFY_WITH_TIMEOUT(QFileInfo(path).size() >= 44 + 32000, 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(QFileInfo(path).size() >= 44 + 32000, 15000);
         recording->toggleMute();
         QVERIFY(m_pulse.sourceMuted(DesktopKit::PulseServer::microphone()));
         fx.app.reset(); // the program quits

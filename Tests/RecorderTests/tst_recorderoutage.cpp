@@ -9,9 +9,12 @@
 #include "RecorderFixture.h"
 #include "Recording/LocalRecordingStore.h"
 #include "Recording/SystemMicMute.h"
+#include "Recording/UploadPump.h"
 #include "Uploads/PendingUploadManager.h"
 #include "Uploads/UploadRules.h"
 
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
 #include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTest>
@@ -28,16 +31,23 @@ class RecorderOutageTest : public QObject {
     RecorderFixture m_fx;
     QString m_tone;
     std::unique_ptr<QProcess> m_player;
+    // Attempts to send a chunk that found no service (no answer at all), so far.
+    int m_refusedChunks = 0;
 
     RecordingController &recorder() { return *m_fx.recorder; }
 
     // A microphone-only recording of a tone (idle devices deliver nothing, so the tone runs
-    // first); its meeting id, empty when it did not start.
+    // first, with a head start of real time: the sound server takes about two seconds to bring a
+    // newly playing output to a capture, and nothing shows when before the recording starts); its
+    // meeting id, empty when it did not start. The tone asks for a call's short latency: with
+    // paplay's own (about 2 s) the device renders that much at once, and a short recording would
+    // hold more sound than its clock.
     QString startRecording()
     {
-        m_player = m_pulse.spawn(
-            QStringLiteral("paplay"),
-            {QStringLiteral("--device=") + DesktopKit::PulseServer::micFeed(), m_tone});
+        m_player = m_pulse.spawn(QStringLiteral("paplay"),
+                                 {QStringLiteral("--latency-msec=40"),
+                                  QStringLiteral("--device=") + DesktopKit::PulseServer::micFeed(),
+                                  m_tone});
         QTest::qWait(1000);
         recorder().setCaptureSystemAudio(false);
         recorder().start();
@@ -105,10 +115,27 @@ private Q_SLOTS:
     void init()
     {
         QVERIFY(m_fx.setUp());
-        // A chunk's four attempts take 3 s instead of 12 s.
+        // A chunk's four attempts take 3 s instead of 12 s (the tests shorten them further where
+        // nothing races them), and the live upload looks for a chunk to send four times as often.
         RecordingController::Timings timings = recorder().timings();
         timings.uploadSecondMs = 250;
+        timings.uploadIntervalMs = 500;
         recorder().setTimings(timings);
+        m_refusedChunks = 0;
+        connect(m_fx.api->session(), &QNetworkAccessManager::finished, this,
+                [this](QNetworkReply *reply) {
+                    const QString path = reply->url().path();
+                    const bool sendsChunk =
+                        reply->request().attribute(QNetworkRequest::CustomVerbAttribute) ==
+                            QByteArray("POST") &&
+                        path.contains(QLatin1String("/file/")) &&
+                        !path.endsWith(QLatin1String("/finalize")) &&
+                        !path.endsWith(QLatin1String("/complete-recording"));
+                    // No answer at all: the service was not there.
+                    if (sendsChunk && reply->error() != QNetworkReply::NoError &&
+                        !reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).isValid())
+                        ++m_refusedChunks;
+                });
     }
     void cleanup()
     {
@@ -126,6 +153,10 @@ private Q_SLOTS:
 
     void aRecordingStoppedWhileTheServiceIsAwayIsUploadedLater()
     {
+        // Nothing here races the retries: a chunk's four attempts take 1.2 s.
+        RecordingController::Timings timings = recorder().timings();
+        timings.uploadSecondMs = 100;
+        recorder().setTimings(timings);
         const QString uriId = startRecording();
         QVERIFY(!uriId.isEmpty());
         const std::optional<LocalRecordingMeta> live = LocalRecordingStore::loadMeta(uriId);
@@ -143,8 +174,9 @@ private Q_SLOTS:
         QCOMPARE(page.count(), 0);
         QVERIFY(page.uploadsHeld());
 
+        // The live upload finds the service gone while the recording goes on.
         m_fx.service->goAway();
-        QTest::qWait(3000);
+        QTRY_VERIFY_WITH_TIMEOUT(m_refusedChunks > 0, 15000);
         QSignalSpy reconciled(&manager, &PendingUploadManager::reconciled);
         recorder().stop();
         // The rest of the file cannot go: the recording fails instead of claiming completion.
@@ -200,39 +232,62 @@ private Q_SLOTS:
 
     void aRecordingStoppedAfterTheServiceCameBackCompletes_data()
     {
-        QTest::addColumn<int>("awayMs");
+        // How many attempts to send a chunk find the service away before it comes back.
+        QTest::addColumn<int>("refused");
         QTest::addColumn<bool>("backAfterStop"); // back while the stop sends the rest
-        QTest::newRow("shorter than a chunk's retries") << 1500 << false;
-        QTest::newRow("longer than a chunk's retries") << 8000 << false;
-        QTest::newRow("back while the rest is sent") << 1500 << true;
+        // Back while the chunk is still being retried.
+        QTest::newRow("shorter than a chunk's retries") << 1 << false;
+        // Every attempt of a chunk failed, and the next pass tries it again.
+        QTest::newRow("longer than a chunk's retries") << UploadPump::attempts + 1 << false;
+        QTest::newRow("back while the rest is sent") << 1 << true;
     }
     void aRecordingStoppedAfterTheServiceCameBackCompletes()
     {
-        QFETCH(int, awayMs);
+        QFETCH(int, refused);
         QFETCH(bool, backAfterStop);
+        // A chunk's four attempts take 1.2 s, but 3 s where the service must be back before the
+        // stop's run out.
+        RecordingController::Timings timings = recorder().timings();
+        timings.uploadSecondMs = backAfterStop ? 250 : 100;
+        recorder().setTimings(timings);
         const QString uriId = startRecording();
         QVERIFY(!uriId.isEmpty());
         const std::optional<LocalRecordingMeta> live = LocalRecordingStore::loadMeta(uriId);
         QVERIFY(live && live->uploadUriId && live->fileId);
-        QTRY_VERIFY_WITH_TIMEOUT(
-            !m_fx.requests("POST", QStringLiteral("/file/") + *live->fileId).isEmpty(), 8000);
+        const QString chunkPath = QStringLiteral("/file/") + *live->fileId;
+        QTRY_VERIFY_WITH_TIMEOUT(!m_fx.requests("POST", chunkPath).isEmpty(), 15000);
         const int meetings = meetingCount();
 
         m_fx.service->goAway();
+        int refusedBefore = m_refusedChunks;
         if (backAfterStop) {
-            QTest::qWait(1000);
+            // Stopped once something was recorded while away; the refusals counted are those of
+            // the rest's sending.
+            const QString wavPath = LocalRecordingStore::wavPath(uriId);
+            const qint64 atOutage = QFileInfo(wavPath).size();
+            QTRY_VERIFY_WITH_TIMEOUT(QFileInfo(wavPath).size() > atOutage, 15000);
+            QObject scope;
+            int atUpload = -1;
+            connect(&recorder(), &Recorder::phaseChanged, &scope, [this, &atUpload] {
+                if (recorder().phase() == Phase::Uploading && atUpload < 0)
+                    atUpload = m_refusedChunks;
+            });
             recorder().stop();
+            QTRY_VERIFY_WITH_TIMEOUT(atUpload >= 0, 15000);
+            refusedBefore = atUpload;
         }
-        QTest::qWait(awayMs);
+        QTRY_VERIFY_WITH_TIMEOUT(m_refusedChunks >= refusedBefore + refused, 30000);
         // Still at it: neither completed nor failed while the service is away.
         if (backAfterStop)
             QVERIFY(recorder().phase() == Phase::Stopping ||
                     recorder().phase() == Phase::Uploading);
         else
             QCOMPARE(recorder().phase(), Phase::Recording);
+        const qsizetype sent = m_fx.requests("POST", chunkPath).size();
         QVERIFY(m_fx.service->comeBack());
         if (!backAfterStop) {
-            QTest::qWait(2500);
+            // The recording goes on until the live upload sends again.
+            QTRY_VERIFY_WITH_TIMEOUT(m_fx.requests("POST", chunkPath).size() > sent, 15000);
             recorder().stop();
         }
         QTRY_VERIFY_WITH_TIMEOUT(!recorder().isBusy(), 30000);

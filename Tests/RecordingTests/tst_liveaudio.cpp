@@ -216,6 +216,8 @@ private Q_SLOTS:
         QTRY_VERIFY(streamer.isStreamFailed());
         streamer.append(block(3));
         QCOMPARE(streamer.pendingBlocks(), 0);
+        // No second session may be asked for: a retry would come within 40 ms at these timings,
+        // and no event marks that none came.
         QTest::qWait(200);
         QCOMPARE(live().value(QStringLiteral("sessionRequests")).toInt(), 1);
     }
@@ -235,7 +237,7 @@ private Q_SLOTS:
         streamer.start(m_api.get(), QStringLiteral("t1"), QStringLiteral("r1"));
         QTRY_VERIFY(streamer.isStreamFailed());
         QCOMPARE(streamer.pendingBlocks(), 0);
-        QTest::qWait(200);
+        QTest::qWait(200); // as above: nothing may follow
         QVERIFY(!streamer.isOpen());
         QCOMPARE(scheduled.count(), 0);
         QCOMPARE(live().value(QStringLiteral("sessionRequests")).toInt(), 1);
@@ -323,7 +325,7 @@ private Q_SLOTS:
         streamer.start(slow, QStringLiteral("t1"), QStringLiteral("first"));
         streamer.start(slow, QStringLiteral("t1"), QStringLiteral("second"));
         QTRY_COMPARE(opened.count(), 1);
-        QTest::qWait(300);
+        QTest::qWait(300); // the superseded answer (150 ms late) may open nothing meanwhile
         QCOMPARE(opened.count(), 1);
         QCOMPARE(connections().size(), 1);
         QCOMPARE(connections().first().toObject().value(QStringLiteral("meetingId")).toString(),

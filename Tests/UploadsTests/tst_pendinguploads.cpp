@@ -474,7 +474,8 @@ private Q_SLOTS:
         f.recorder.setPhase(Recorder::Phase::Recording);
         QVERIFY(f.waitForIdle());
         QCOMPARE(order, QList<QString>{"a"});
-        QTest::qWait(100);
+        // The queue decided right after "a" ended; what that queued runs now.
+        QCoreApplication::processEvents();
         QVERIFY(f.manager->retryingId().isEmpty());
         QCOMPARE(f.manager->queue(), (QStringList{"c", "d"}));
         f.manager->retry(QStringLiteral("d")); // nothing starts while it records
