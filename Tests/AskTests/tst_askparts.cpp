@@ -3,6 +3,7 @@
 #include "Features/Ask/AskChatModel.h"
 #include "Features/Ask/AskContextModel.h"
 #include "RoundTrip.h"
+#include "WaitFor.h"
 #include "WindowFixture.h"
 
 #include <QAbstractItemModelTester>
@@ -11,7 +12,6 @@
 #include <QJsonObject>
 #include <QSignalSpy>
 #include <QTest>
-#include <QTimer>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -101,9 +101,7 @@ void AskPartsTests::contextReadyWatchTellsOnce()
     QVERIFY(TestSupport::roundTrip(*fixture.app->api()));
     QVERIFY(TestSupport::answersRead(*fixture.service, *fixture.app->api(),
                                      u"/assistant/context 200"_s, asked));
-    bool paused = false;
-    QTimer::singleShot(40, Qt::PreciseTimer, &context, [&paused] { paused = true; });
-    QTRY_VERIFY_WITH_TIMEOUT(paused, 15000);
+    TestSupport::passTimer(40);
     QVERIFY(TestSupport::roundTrip(*fixture.app->api()));
     QVERIFY(asked <= atOpening + 1); // at most the request already on its way
 }

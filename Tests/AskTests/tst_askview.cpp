@@ -36,14 +36,6 @@ QString output(const QString &name)
     return TestSupport::outputPath(name);
 }
 
-// Waits until the window has `size` (a resize reaches it through the event loop) and no item
-// waits to be laid out.
-bool laidOutAt(QQuickWindow *window, QSize size)
-{
-    return QTest::qWaitFor([&] { return window->size() == size; }, 15000) &&
-           QmlHarness::laidOut(window);
-}
-
 // A long answer with every kind of block, citations, times, a web link, hostile markup, cards
 // and sources shown as chips.
 AskTurn longTurn()
@@ -127,11 +119,11 @@ void AskViewTests::dockWideAndNarrow()
     dock.resize(640);
     window->resize(640, 900);
     view->setHeight(900);
-    QVERIFY(laidOutAt(window, QSize(640, 900)));
+    QVERIFY(QmlHarness::laidOutAt(window, QSize(640, 900)));
     QVERIFY(QmlHarness::grab(window, output(u"ask-answer-wide.png"_s)));
     dock.resize(340);
     window->resize(340, 900);
-    QVERIFY(laidOutAt(window, QSize(340, 900)));
+    QVERIFY(QmlHarness::laidOutAt(window, QSize(340, 900)));
     QVERIFY(QmlHarness::grab(window, output(u"ask-answer-narrow.png"_s)));
 
     // The composer: "@" opens the picker; a picked meeting stands in the text as a chip.
@@ -382,7 +374,7 @@ void AskViewTests::panelsAndSharing()
     QVERIFY(QmlHarness::grab(window, output(u"ask-share-wide.png"_s)));
     dock.resize(340);
     window->resize(340, 760);
-    QVERIFY(laidOutAt(window, QSize(340, 760)));
+    QVERIFY(QmlHarness::laidOutAt(window, QSize(340, 760)));
     QTRY_VERIFY(inside(panel));
     QVERIFY(QmlHarness::grab(window, output(u"ask-share-narrow.png"_s)));
 
@@ -567,7 +559,7 @@ void AskViewTests::mentionChipsLook()
     QVERIFY(QmlHarness::grab(window, output(u"ask-chips-composer-wide.png"_s)));
     window->resize(340, 760);
     dock.resize(340);
-    QVERIFY(laidOutAt(window, QSize(340, 760)));
+    QVERIFY(QmlHarness::laidOutAt(window, QSize(340, 760)));
     QVERIFY(QmlHarness::grab(window, output(u"ask-chips-composer-narrow.png"_s)));
 
     // Backspace right after the person's chip takes it whole; undo brings it back.
@@ -621,7 +613,7 @@ void AskViewTests::mentionChipsLook()
     dock.chat()->turns()->setTurns({turn});
     window->resize(640, 760);
     dock.resize(640);
-    QVERIFY(laidOutAt(window, QSize(640, 760)));
+    QVERIFY(QmlHarness::laidOutAt(window, QSize(640, 760)));
     QQuickItem *question = QmlHarness::find(view, u"askQuestion"_s);
     QVERIFY(question);
     QTextDocument *sent =
@@ -631,7 +623,7 @@ void AskViewTests::mentionChipsLook()
     QVERIFY(QmlHarness::grab(window, output(u"ask-chips-question-wide.png"_s)));
     window->resize(340, 760);
     dock.resize(340);
-    QVERIFY(laidOutAt(window, QSize(340, 760)));
+    QVERIFY(QmlHarness::laidOutAt(window, QSize(340, 760)));
     QVERIFY(QmlHarness::grab(window, output(u"ask-chips-question-narrow.png"_s)));
     QVERIFY2(qml.warnings().isEmpty(), qPrintable(qml.warnings().join(u'\n')));
 }

@@ -9,12 +9,12 @@
 #include "Live/RemoteLiveSession.h"
 #include "Notetaker.h"
 #include "SignedInService.h"
+#include "WaitFor.h"
 
 #include <QJsonArray>
 #include <QSet>
 #include <QSignalSpy>
 #include <QTest>
-#include <QTimer>
 
 using TestSupport::await;
 
@@ -56,18 +56,6 @@ std::optional<Review> titled(const QList<Review> &reviews, const QString &title)
         if (review.displayTitle() == title)
             return review;
     return std::nullopt;
-}
-
-// Runs the event loop until a timer of `ms` started now fires: by then every timer of this thread
-// started earlier with a shorter interval has fired, however late the machine runs them.
-void passTimer(int ms)
-{
-    QTimer timer;
-    timer.setSingleShot(true);
-    timer.setTimerType(Qt::PreciseTimer);
-    QSignalSpy fired(&timer, &QTimer::timeout);
-    timer.start(ms);
-    QVERIFY(fired.wait(ms + 60000));
 }
 
 } // namespace
@@ -194,7 +182,7 @@ void NotetakerOfferTests::anAcceptedOfferIsNeverDeclined()
         [&] { ++declined; });
     offer.accept();
     QCOMPARE(accepted, 1);
-    passTimer(100); // past the offer's time
+    TestSupport::passTimer(100); // past the offer's time
     QCOMPARE(declined, 0);
     QCOMPARE(accepted, 1);
 }
@@ -210,7 +198,7 @@ void NotetakerOfferTests::aReplacedOfferKeepsItsOwnTime()
     offer.show(reviews.at(0), {}, [&] { ++declinedA; });
     offer.setTimeoutMs(600000);
     offer.show(reviews.at(1), {}, [&] { ++declinedB; });
-    passTimer(100); // the first offer's time is up: it is about an offer that is gone
+    TestSupport::passTimer(100); // the first offer's time is up: it is about an offer that is gone
     QCOMPARE(offer.promptedReviewId().value_or(QString()), QStringLiteral("b"));
     QCOMPARE(declinedA, 0);
     QCOMPARE(declinedB, 0);

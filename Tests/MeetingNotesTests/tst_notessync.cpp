@@ -9,6 +9,7 @@
 #include "MeetingNotes/NotesSaveKeeper.h"
 #include "MeetingNotes/PrepMentionSource.h"
 #include "MivraAssistant/AssistantStatusReport.h"
+#include "WaitFor.h"
 
 #include <QFile>
 #include <QJsonArray>
@@ -16,7 +17,6 @@
 #include <QNetworkReply>
 #include <QSignalSpy>
 #include <QTest>
-#include <QTimer>
 #include <algorithm>
 
 using namespace Qt::StringLiterals;
@@ -33,19 +33,6 @@ QStringList numbered(const QString &prefix, int count)
     for (int i = 1; i <= count; ++i)
         lines << u"%1 %2"_s.arg(prefix).arg(i);
     return lines;
-}
-
-// Runs the event loop until a timer of ours started now has fired after `ms` (and a tenth more):
-// a timer the model started before with an interval of `ms` has fired by then, timers firing in
-// the order they are due.
-bool timersPast(int ms)
-{
-    QTimer timer;
-    timer.setSingleShot(true);
-    timer.setTimerType(Qt::PreciseTimer);
-    QSignalSpy fired(&timer, &QTimer::timeout);
-    timer.start(ms + ms / 10 + 1);
-    return fired.wait(15000);
 }
 
 } // namespace
@@ -212,7 +199,7 @@ private Q_SLOTS:
         notes.scheduleSave(meeting);
         QVERIFY(!await(notes.flush(meeting)));
         // Past the save delay, and whatever it would have sent answered.
-        QVERIFY(timersPast(50));
+        TestSupport::passTimer(50);
         QTRY_VERIFY_WITH_TIMEOUT(TestSupport::clientIdle(ben.api->session()), 15000);
         QCOMPARE(count("PATCH", u"/notes"_s), 1); // only Ana's
 
@@ -533,7 +520,7 @@ private Q_SLOTS:
         QTRY_COMPARE(notes.text(), ana.notes->text());
         // Every event is in; a re-read any of them set off has been sent and answered.
         QTRY_COMPARE(notes.cursor(), u"5"_s);
-        QVERIFY(timersPast(30));
+        TestSupport::passTimer(30);
         QTRY_VERIFY_WITH_TIMEOUT(TestSupport::clientIdle(ben.api->session()), 15000);
         QCOMPARE(count("GET", u"/notes"_s), reads + 1);
         QCOMPARE(notes.cursor(), u"5"_s);

@@ -87,7 +87,7 @@ void verifyHairline(QQuickItem *page, const QImage &grab)
 // local service answers these at once). With a `size`, the window has taken it first.
 [[nodiscard]] bool settled(WindowFixture &fixture, QQuickWindow *window, QSize size = {})
 {
-    if (size.isValid() && !QTest::qWaitFor([&] { return window->size() == size; }, 15000))
+    if (size.isValid() && !QmlHarness::laidOutAt(window, size))
         return false;
     for (int round = 0; round < 20; ++round) {
         const qsizetype before = fixture.service->requestLog().size();

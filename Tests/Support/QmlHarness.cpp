@@ -173,6 +173,11 @@ bool QmlHarness::laidOut(QQuickWindow *window)
     return QQuickTest::qWaitForPolish(window);
 }
 
+bool QmlHarness::laidOutAt(QQuickWindow *window, QSize size)
+{
+    return QTest::qWaitFor([&] { return window->size() == size; }, 15000) && laidOut(window);
+}
+
 void QmlHarness::fillWindow(QQuickItem *item)
 {
     item->setSize(item->window()->size());

@@ -48,6 +48,9 @@ public:
     // Waits until no item in the window waits to be laid out (its polish has run), as a frame
     // would see it; false if that does not happen within the test's timeout.
     static bool laidOut(QQuickWindow *window);
+    // Waits until the window has `size` (a resize reaches it through the event loop), then as
+    // laidOut does.
+    static bool laidOutAt(QQuickWindow *window, QSize size);
     // Keeps a loaded item the size of its window as the window is resized, as a page fills the
     // content card.
     static void fillWindow(QQuickItem *item);

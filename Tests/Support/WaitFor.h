@@ -1,13 +1,15 @@
 #pragma once
 
-// Runs the event loop until a condition holds or the time is up, for programs without QtTest
-// (benchmarks). True when the condition holds.
+// Waits that run the event loop without QtTest (benchmarks use them too).
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QEventLoop>
+#include <QTimer>
 
 namespace TestSupport {
 
+// Runs the event loop until a condition holds or the time is up. True when the condition holds.
 template <typename Condition> bool waitFor(Condition condition, int ms = 20000)
 {
     QElapsedTimer timer;
@@ -15,6 +17,20 @@ template <typename Condition> bool waitFor(Condition condition, int ms = 20000)
     while (!condition() && timer.elapsed() < ms)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
     return condition();
+}
+
+// Runs the event loop until every timer of this thread started before with an interval of at most
+// `ms` has fired, however late a busy machine runs them: timers fire in the order they fall due,
+// and a timer of ours falls due a tenth later (a coarse timer may fire up to 5% late).
+inline void passTimer(int ms)
+{
+    QEventLoop loop;
+    QTimer timer;
+    timer.setSingleShot(true);
+    timer.setTimerType(Qt::PreciseTimer);
+    QObject::connect(&timer, &QTimer::timeout, &loop, &QEventLoop::quit);
+    timer.start(ms + ms / 10 + 1);
+    loop.exec();
 }
 
 } // namespace TestSupport

@@ -70,14 +70,6 @@ QString output(const QString &name)
     return TestSupport::outputPath(name);
 }
 
-// Waits until the window has the size it was given (a resize reaches it through the event loop)
-// and no item waits to be laid out.
-bool laidOutAt(QQuickWindow *window, QSize size)
-{
-    return QTest::qWaitFor([&] { return window->size() == size; }, 15000) &&
-           QmlHarness::laidOut(window);
-}
-
 // Whether the item of that name exists and is visible.
 bool isShown(QQuickItem *root, const QString &name)
 {
@@ -165,7 +157,7 @@ void TranscriptPaneViewTests::paneOverAMeeting()
     // Narrow, then the highlights tab.
     root->window()->resize(980, 700);
     root->setProperty("paneWidth", 360);
-    QVERIFY(laidOutAt(root->window(), QSize(980, 700)));
+    QVERIFY(QmlHarness::laidOutAt(root->window(), QSize(980, 700)));
     QVERIFY(QmlHarness::grab(root->window(), output(u"transcript-pane-narrow.png"_s)));
     QmlHarness::click(QmlHarness::find(root, u"highlightsTab"_s));
     QCOMPARE(root->property("tab").toInt(), int(TranscriptTab::Highlights));
@@ -222,7 +214,7 @@ void TranscriptPaneViewTests::longMeetingScrollsAndJumps()
     root->window()->resize(980, 700);
     root->setProperty("paneWidth", 360);
     QMetaObject::invokeMethod(list, "positionViewAtEnd");
-    QVERIFY(laidOutAt(root->window(), QSize(980, 700)));
+    QVERIFY(QmlHarness::laidOutAt(root->window(), QSize(980, 700)));
     QVERIFY(QmlHarness::grab(root->window(), output(u"transcript-pane-long-narrow-end.png"_s)));
     QVERIFY2(qml.warnings().isEmpty(), qPrintable(qml.warnings().join(u'\n')));
 }
@@ -416,7 +408,7 @@ void TranscriptPaneViewTests::refusedEditShowsRetryAndDiscard()
     QVERIFY(QmlHarness::grab(root->window(), output(u"transcript-pane-save-failed-wide.png"_s)));
     root->window()->resize(980, 700);
     root->setProperty("paneWidth", 360);
-    QVERIFY(laidOutAt(root->window(), QSize(980, 700)));
+    QVERIFY(QmlHarness::laidOutAt(root->window(), QSize(980, 700)));
     QVERIFY(QmlHarness::grab(root->window(), output(u"transcript-pane-save-failed-narrow.png"_s)));
     QmlHarness::click(QmlHarness::find(root, u"discardEditsButton"_s));
     QTRY_VERIFY(!QmlHarness::find(root, u"saveFailureBanner"_s)->isVisible());
