@@ -87,6 +87,7 @@ void RemoteLiveSessionTests::followsTheNotetakerFromJoiningToTheEnd()
 
     RemoteLiveSession session(*invited);
     session.setSpeakerListIntervalMs(100);
+    session.setTranscriptPollMs(200);
     QCOMPARE(session.status(), BotMeetingStatus::joining);
     QSignalSpy ended(&session, &RemoteLiveSession::ended);
     QList<int> counts; // the number of lines after each change
@@ -137,6 +138,7 @@ void RemoteLiveSessionTests::refusedSessionEndsIt()
                                         QStringLiteral("Session is no longer valid"));
                         });
     RemoteLiveSession session(reviewWithCallAt(std::nullopt));
+    session.setTranscriptPollMs(200);
     QSignalSpy ended(&session, &RemoteLiveSession::ended);
     session.start(f.api.get(), f.team());
     QTRY_COMPARE_WITH_TIMEOUT(ended.size(), 1, 10000);
@@ -189,6 +191,7 @@ void SpeakerDisplayTests::initTestCase()
     m_service->service->state().insert(QStringLiteral("liveTranscripts"), all);
 
     m_session = std::make_unique<RemoteLiveSession>(*review);
+    m_session->setTranscriptPollMs(200);
     m_session->start(m_service->api.get(), m_service->team());
     QTRY_COMPARE_WITH_TIMEOUT(m_session->transcription()->speakers().size(), 4, 10000);
 }

@@ -21,6 +21,9 @@
 #include <QQuickWindow>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
+
+#include <optional>
 
 using TestSupport::QmlHarness;
 using namespace Qt::StringLiterals;
@@ -286,16 +289,26 @@ void PageViewTests::pageWideAndNarrow()
     QVERIFY(QmlHarness::grab(page->window(), output(u"meeting-page-fullscreen.png"_s)));
 
     // The copy button copies the summary and shows a check; each burst of copies clears the
-    // check 1.5 s after its first.
-    QQuickItem *toolbar = QmlHarness::find(page, u"meetingToolbar"_s);
+    // check 1.5 s after its first. Timers fire in the order they fall due, however late: a copy
+    // 1 s after the first still sees the check, and 0.6 s after that it is gone unless that copy
+    // restarted the 1.5 s.
     QTRY_VERIFY(model->model()->hasSummary());
-    QmlHarness::click(QmlHarness::find(page, u"copySummaryButton"_s));
-    QVERIFY(toolbar->property("copied").toBool());
-    QCOMPARE(QmlHarness::find(page, u"copySummaryButton"_s)->property("iconName").toString(),
-             u"check"_s);
-    QTest::qWait(1000);
-    QmlHarness::click(QmlHarness::find(page, u"copySummaryButton"_s));
-    QTRY_VERIFY_WITH_TIMEOUT(!toolbar->property("copied").toBool(), 1000);
+    QQuickItem *copyButton = QmlHarness::find(page, u"copySummaryButton"_s);
+    QmlHarness::click(copyButton);
+    QVERIFY(model->summaryCopied());
+    QCOMPARE(copyButton->property("iconName").toString(), u"check"_s);
+    bool checkAtSecondCopy = false;
+    std::optional<bool> checkAfterBurst;
+    QTimer::singleShot(1000, Qt::PreciseTimer, page, [&] {
+        checkAtSecondCopy = model->summaryCopied();
+        QmlHarness::click(copyButton);
+        QTimer::singleShot(600, Qt::PreciseTimer, page,
+                           [&] { checkAfterBurst = model->summaryCopied(); });
+    });
+    QTRY_VERIFY_WITH_TIMEOUT(checkAfterBurst.has_value(), 20000);
+    QVERIFY(checkAtSecondCopy);
+    QVERIFY(!*checkAfterBurst);
+    QCOMPARE(copyButton->property("iconName").toString(), u"copy"_s);
 
     QVERIFY2(qml.warnings().isEmpty(), qPrintable(qml.warnings().join(u'\n')));
 }

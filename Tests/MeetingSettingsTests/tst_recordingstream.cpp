@@ -23,7 +23,8 @@ QCoro::Task<Outcome> probe(QUrl url, int timeoutMs,
                            QPointer<RecordingProbeCancellation> cancellation = nullptr)
 {
     try {
-        co_return Outcome{co_await prefix(url, nullptr, cancellation, timeoutMs), std::nullopt};
+        QByteArray bytes = co_await prefix(url, nullptr, cancellation, timeoutMs);
+        co_return Outcome{std::move(bytes), std::nullopt};
     } catch (const RecordingStreamError &error) {
         co_return Outcome{{}, error};
     }

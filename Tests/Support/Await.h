@@ -30,8 +30,10 @@ template <typename T> QCoro::Task<> drive(QCoro::Task<T> task, Outcome<T> *outco
     try {
         if constexpr (std::is_void_v<T>)
             co_await std::move(task);
-        else
-            outcome->value.emplace(co_await std::move(task));
+        else {
+            T value = co_await std::move(task);
+            outcome->value.emplace(std::move(value));
+        }
     } catch (...) {
         outcome->error = std::current_exception();
     }

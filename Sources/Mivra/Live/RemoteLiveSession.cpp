@@ -69,7 +69,7 @@ void RemoteLiveSession::start(APIClient *api, const QString &teamId)
         if (self && self->m_running)
             Q_EMIT self->ended();
     };
-    m_transcription->start(api, teamId, m_review.uriId, transcriptPollSeconds);
+    m_transcription->start(api, teamId, m_review.uriId, m_transcriptPollSeconds);
     m_liveSummary->start(api, teamId, m_review.uriId);
     speakerListLoop(m_generation, m_api, teamId, m_review.uriId);
     m_clock.start();

@@ -10,10 +10,12 @@
 #include "MivraMeetingSettings/BotMeetingLogic.h"
 
 #include <QCoro/QCoroTask>
+
 #include <QDateTime>
 #include <QObject>
 #include <QPointer>
 #include <QTimer>
+#include <algorithm>
 
 class APIClient;
 class LiveTranscriptModel;
@@ -67,8 +69,16 @@ public:
     // The colour of a speaker code the service gave no colour: one of six, from the code's hash.
     static QColor fallbackColor(const QString &code);
 
-    // For tests: the pause between two speaker-list requests.
-    void setSpeakerListIntervalMs(int ms) { m_speakerIntervalMs = ms; }
+    // For tests: the pause between two speaker-list requests, and between two transcript polls
+    // (both only shorter; set before start).
+    void setSpeakerListIntervalMs(int ms)
+    {
+        m_speakerIntervalMs = std::min(ms, m_speakerIntervalMs);
+    }
+    void setTranscriptPollMs(int ms)
+    {
+        m_transcriptPollSeconds = std::min(m_transcriptPollSeconds, ms / 1000.0);
+    }
 
 Q_SIGNALS:
     void elapsedChanged();
@@ -97,4 +107,5 @@ private:
     quint64 m_generation = 0; // a stop makes the speaker list of the run before stale
     bool m_running = false;
     int m_speakerIntervalMs = speakerListIntervalMs;
+    double m_transcriptPollSeconds = transcriptPollSeconds;
 };

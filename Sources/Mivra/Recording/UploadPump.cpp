@@ -8,9 +8,11 @@
 #include <QTimer>
 
 namespace {
+// A precise timer: a coarse one may end a pause up to 5 % early, before what the service asked.
 QCoro::Task<> sleepMs(int ms)
 {
     QTimer timer;
+    timer.setTimerType(Qt::PreciseTimer);
     timer.setSingleShot(true);
     timer.start(ms);
     co_await timer;

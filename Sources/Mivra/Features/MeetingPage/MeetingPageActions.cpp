@@ -88,6 +88,12 @@ bool MeetingPageModel::copySummary()
         clipboard->clear();
         clipboard->setText(*text);
     }
+    // A copy during the check's time leaves the check's end where the first copy set it.
+    if (!m_summaryCopied) {
+        m_summaryCopied = true;
+        m_copiedCheck.start();
+        Q_EMIT summaryCopiedChanged();
+    }
     return true;
 }
 

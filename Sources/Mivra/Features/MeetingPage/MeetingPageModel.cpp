@@ -32,6 +32,12 @@ MeetingPageModel::MeetingPageModel(QObject *parent)
 {
     m_openUrl = [](const QUrl &url) { return QDesktopServices::openUrl(url); };
     m_reveal = &MeetingDownloads::revealInFileManager;
+    m_copiedCheck.setSingleShot(true);
+    m_copiedCheck.setInterval(1500);
+    connect(&m_copiedCheck, &QTimer::timeout, this, [this] {
+        m_summaryCopied = false;
+        Q_EMIT summaryCopiedChanged();
+    });
     m_downloads->setSelectionSource([model = QPointer<MeetingDetailModel>(m_model)] {
         return model && model->hasDetail() ? std::optional(model->recordingSelection())
                                            : std::nullopt;

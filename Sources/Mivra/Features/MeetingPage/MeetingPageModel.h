@@ -38,8 +38,10 @@
 #include <QObject>
 #include <QPointer>
 #include <QStringList>
+#include <QTimer>
 #include <QUrl>
 #include <QtQml/qqmlregistration.h>
+#include <algorithm>
 #include <functional>
 #include <optional>
 
@@ -65,6 +67,9 @@ class MeetingPageModel : public QObject {
     Q_PROPERTY(
         LinkOpener *linkOpener READ linkOpener WRITE setLinkOpener NOTIFY dependenciesChanged)
     Q_PROPERTY(MeetingRecord meeting READ meeting WRITE setMeeting NOTIFY dependenciesChanged)
+    // The summary was just copied: the copy button shows a check. A burst of copies keeps it for
+    // 1.5 s after the burst's first.
+    Q_PROPERTY(bool summaryCopied READ summaryCopied NOTIFY summaryCopiedChanged)
     // The window is narrower than the compact width: the insights sidebar folds (and stays so).
     Q_PROPERTY(
         bool compactWindow READ compactWindow WRITE setCompactWindow NOTIFY dependenciesChanged)
@@ -155,6 +160,12 @@ public:
     void setFileRevealer(FileRevealer revealer) { m_reveal = std::move(revealer); }
     // The "--enable-reprocess" switch (tests set it).
     void setReprocessEnabled(bool enabled) { m_reprocessEnabled = enabled; }
+    bool summaryCopied() const { return m_summaryCopied; }
+    // For tests: how long the copy's check stays (only shorter).
+    void setCopiedCheckMs(int ms)
+    {
+        m_copiedCheck.setInterval(std::min(ms, m_copiedCheck.interval()));
+    }
 
     MeetingPagePreferences *preferences() const { return m_preferences; }
     QString teamId() const;
@@ -264,6 +275,7 @@ Q_SIGNALS:
     void askRequested(const QString &prompt, const QString &meetingId);
     void viewStateChanged();
     void reprocessingChanged();
+    void summaryCopiedChanged();
     // The text of a failed export or reprocess, for the main pane's error line.
     void actionFailed(const QString &message);
 
@@ -318,6 +330,8 @@ private:
     TranscriptTab::Value m_transcriptTab = TranscriptTab::Transcript;
     double m_leftFraction = 0.7;
     bool m_reprocessing = false;
+    bool m_summaryCopied = false;
+    QTimer m_copiedCheck;
     bool m_reprocessEnabled;
     bool m_deleting = false;
     std::optional<QString> m_scrollTarget;

@@ -21,8 +21,6 @@ Item {
     readonly property real styleMinimum: 72
     // The More menu is open (the pickers keep their own dropdowns).
     property bool showMoreMenu: false
-    // The summary was just copied: the copy button shows a check.
-    property bool copied: false
 
     // "Delete meeting" in the More menu.
     signal deleteRequested
@@ -99,13 +97,6 @@ Item {
             root.showMoreMenu = false
     }
 
-    // The copy's check clears 1.5 s after the first copy that set it.
-    Timer {
-        id: copiedTimer
-        interval: 1500
-        onTriggered: root.copied = false
-    }
-
     Flow {
         id: flow
         width: parent.width
@@ -171,17 +162,12 @@ Item {
             MeetingIconButton {
                 objectName: "copySummaryButton"
                 anchors.verticalCenter: parent.verticalCenter
-                iconName: root.copied ? "check" : "copy"
+                iconName: root.page.summaryCopied ? "check" : "copy"
                 iconSize: 15
                 inset: 7
-                iconColor: root.copied ? MvPalette.blue600 : MvPalette.gray400
+                iconColor: root.page.summaryCopied ? MvPalette.blue600 : MvPalette.gray400
                 tip: "Copy summary"
-                onClicked: {
-                    if (!root.page.copySummary())
-                        return
-                    root.copied = true
-                    copiedTimer.start()
-                }
+                onClicked: root.page.copySummary()
             }
             MeetingIconButton {
                 objectName: "settingsButton"
