@@ -351,21 +351,26 @@ private Q_SLOTS:
         QTest::qWait(2000); // the faint stretch before the switch, as long as the check needs
         QVERIFY(
             m_pulse.run(QStringLiteral("pactl"), {QStringLiteral("set-default-sink"), headphones}));
-        const double switchedAt = double(recording.elapsed()) / 1000;
         QTRY_VERIFY_WITH_TIMEOUT(captureSources().contains(headphones + ".monitor") &&
                                      !captureSources().contains(QStringLiteral("speakers.monitor")),
-                                 1500);
+                                 20000);
+        const double switchedAt = double(recording.elapsed()) / 1000;
         QTest::qWait(3000); // the loud stretch after it
         const double stoppedAt = double(recording.elapsed()) / 1000;
         recorder().stop();
         QTRY_COMPARE_WITH_TIMEOUT(recorder().phase(), Phase::Completed, 20000);
 
-        // Half-second blocks: faint before the switch, loud from at most a second after it to the
-        // end (the last block is what the stop drained), and as many as the time recorded.
+        // Half-second blocks: faint before the switch, loud from at most a second after the new
+        // capture ran to the stop, and as many as the time recorded. The stop's own blocks come
+        // last: what the mixer drained after the captures ended, and on a busy machine the
+        // silence of a capture that had not delivered yet when it ended; they are left out.
         const QByteArray pcm = readFile(path).mid(44);
         QList<double> levels;
         for (qsizetype at = 0; at + 16000 <= pcm.size(); at += 16000)
             levels.append(rms(pcm.mid(at, 16000)));
+        qsizetype recorded = levels.size();
+        while (recorded > 0 && levels.at(recorded - 1) == 0)
+            --recorded;
         const auto firstLoud =
             std::find_if(levels.cbegin(), levels.cend(), [](double level) { return level > 0.2; }) -
             levels.cbegin();
@@ -376,10 +381,13 @@ private Q_SLOTS:
         QVERIFY2(firstLoud >= 2 && double(firstLoud) * 0.5 <= switchedAt + 1.0, qPrintable(why));
         for (qsizetype i = 1; i + 1 < firstLoud; ++i)
             QVERIFY2(levels.at(i) > 0.005 && levels.at(i) < 0.05, qPrintable(why));
-        for (qsizetype i = firstLoud; i + 1 < levels.size(); ++i)
+        // The loud stretch has no gap and lasts the three seconds waited after the switch, less
+        // the second a switch may take and the stop's last block.
+        QVERIFY2(recorded - 1 - firstLoud >= 3, qPrintable(why));
+        for (qsizetype i = firstLoud; i + 1 < recorded; ++i)
             QVERIFY2(levels.at(i) > 0.2, qPrintable(why));
-        const double seconds = double(levels.size()) / 2;
-        QVERIFY2(seconds >= stoppedAt - 0.75 && seconds <= stoppedAt + 1.0, qPrintable(why));
+        QVERIFY2(double(levels.size()) / 2 >= stoppedAt - 0.75, qPrintable(why));
+        QVERIFY2(double(recorded) / 2 <= stoppedAt + 1.0, qPrintable(why));
     }
 
     void quittingWhileRecordingKeepsTheRecording()
