@@ -891,3 +891,48 @@ void ActionItemsModelTests::evidenceOfAnItemNoLongerShownIsDropped()
     QCoreApplication::processEvents();
     QCOMPARE(evidence->page()->items.first().text, QStringLiteral("now"));
 }
+
+void ActionItemsModelTests::aReloadFreesTheHistoryAndMoreButtons()
+{
+    WindowFixture f;
+    // The history answers late; the active page at once.
+    f.service->override(
+        "GET", QStringLiteral("/team/:teamId/action-items/:id/evidence"),
+        [](const Request &request, Reply &reply) {
+            const bool history =
+                request.query.queryItemValue(QStringLiteral("include_history")) == "true";
+            const QString text = history ? QStringLiteral("history") : QStringLiteral("active");
+            const QJsonObject page{
+                {"items", QJsonArray{QJsonObject{{"candidate_id", text},
+                                                 {"text", text},
+                                                 {"polarity", "positive"},
+                                                 {"generation_status", "active"},
+                                                 {"match_method", "manual"},
+                                                 {"linked_at", "2025-03-04T10:00:00Z"}}}},
+                {"pagination", QJsonObject{{"limit", 50}, {"offset", 0}, {"total", 1}}}};
+            if (history)
+                reply.after(400, [page](Reply later) { later.envelope(page); });
+            else
+                reply.envelope(page);
+        });
+    TestSupport::SessionAnswers answers(f.app->api()->session());
+    ActionItemsPageModel board;
+    attach(board, f);
+    QTRY_VERIFY(!board.loading());
+    board.openItem(QStringLiteral("ai_03"));
+    ActionItemEditorModel *editor = openedEditor(board);
+    ActionItemEvidenceModel *evidence = editor->evidence();
+    QTRY_VERIFY(!evidence->loading() && evidence->hasPage());
+    evidence->toggleHistory();
+    QVERIFY(evidence->loadingMore());
+    // A reload while the history is on its way drops it: "Show history" works again.
+    evidence->load();
+    QTRY_VERIFY(!evidence->loading());
+    QVERIFY(!evidence->loadingMore());
+    QTRY_VERIFY_WITH_TIMEOUT(
+        answers.count(QStringLiteral("/team/tm_lumen/action-items/ai_03/evidence")) >= 3, 10000);
+    QCoreApplication::processEvents();
+    QVERIFY(!evidence->loadingMore());
+    QVERIFY(!evidence->showingHistory());
+    QCOMPARE(evidence->page()->items.first().text, QStringLiteral("active"));
+}
