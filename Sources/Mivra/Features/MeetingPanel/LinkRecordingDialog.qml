@@ -22,7 +22,6 @@ Item {
         id: link
         panel: root.panel
         onDismissRequested: root.close()
-        onMerged: uriId => root.panel.linkedTo(uriId)
     }
 
     component Card: Rectangle {
@@ -231,11 +230,35 @@ Item {
                 onClicked: root.close()
             }
             MvPrimaryButton {
+                id: linkSubmit
                 objectName: "linkSubmit"
-                title: link.submitting ? "Linking..." : "Link recording"
+                title: "Link recording"
                 enabled: link.canLink
-                opacity: enabled ? 1 : 0.6
+                opacity: enabled || link.submitting ? 1 : 0.6
                 onClicked: link.merge()
+                // While linking a small spinner takes the label's place; the button keeps its size.
+                contentItem: Item {
+                    implicitWidth: submitLabel.implicitWidth
+                    implicitHeight: submitLabel.implicitHeight
+                    Text {
+                        id: submitLabel
+                        visible: !link.submitting
+                        textFormat: Text.PlainText
+                        anchors.centerIn: parent
+                        text: linkSubmit.title
+                        color: "white"
+                        font.pixelSize: 13
+                        font.weight: Font.DemiBold
+                    }
+                    MvSpinner {
+                        objectName: "linkSubmitSpinner"
+                        visible: link.submitting
+                        running: visible
+                        anchors.centerIn: parent
+                        size: 14
+                        color: "white"
+                    }
+                }
             }
         }
     }
