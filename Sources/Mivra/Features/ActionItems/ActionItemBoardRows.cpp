@@ -72,7 +72,9 @@ QVariant ActionItemBoardRows::data(const QModelIndex &index, int role) const
     case TextMarkupRole:
         return Kit::rowText(item.text).toHtmlEscaped();
     case TimeMarkupRole:
-        return entry.item ? Rules::timestampLabel(item).value_or(QString()).toHtmlEscaped()
+        // One piece: the range never breaks inside.
+        return entry.item ? Rules::timestampLabel(item).value_or(QString()).toHtmlEscaped().replace(
+                                u' ', u"&nbsp;"_s)
                           : QString();
     case AssigneeNameRole:
         return Kit::rowText(item.assigneeName().value_or(u"Unassigned"_s));

@@ -83,10 +83,14 @@ Item {
             anchors.verticalCenter: parent.verticalCenter
             width: line.width - checkbox.width - trailing.width - 2 * line.spacing
             implicitHeight: label.implicitHeight
-            // The text whole, its time two spaces after its last word (one run of escaped text).
+            // The text whole, its time two spaces after its last word (one run of escaped text);
+            // the time moves to the next line whole when it does not fit.
             MvText {
                 id: label
                 objectName: "rowLabel"
+                // Each line's extra room lies above its text: half of it goes back up, so a
+                // single line sits centred on the checkbox.
+                y: -2
                 width: parent.width
                 textFormat: Text.RichText
                 wrapMode: Text.Wrap
@@ -95,7 +99,7 @@ Item {
                 text: "<span style=\"white-space:pre-wrap;" + (root.done ? "text-decoration:line-through;" : "")
                       + "\">" + root.textMarkup + "</span>"
                       + (!root.timeMarkup ? ""
-                         : "&nbsp;&nbsp;<span style=\"font-size:" + (11 * 0.75) + "pt;color:"
+                         : "&nbsp; <span style=\"white-space:nowrap;font-size:" + (11 * 0.75) + "pt;color:"
                            + root.slate400 + ";\">" + root.timeMarkup + "</span>")
                 color: root.done ? root.slate400 : root.slate700
                 font.pointSize: 13 * 0.75
