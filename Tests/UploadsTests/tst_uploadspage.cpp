@@ -44,6 +44,17 @@ LocalRecording recording(Status status, std::optional<QString> lastError = {})
 class UploadsPageTest : public QObject {
     Q_OBJECT
 
+    // The page over the program's uploads and recorder, 1000 × 720.
+    static QQuickItem *loadPage(QmlHarness &qml)
+    {
+        qml.engine().addImportPath(QStringLiteral("qrc:/"));
+        return qml.loadItemFromData("import QtQuick\nimport Mivra.App\n"
+                                    "import Mivra.Uploads\n"
+                                    "UploadingView { anchors.fill: parent; "
+                                    "uploads: App.uploads; recorder: App.recorder }",
+                                    QSize(1000, 720));
+    }
+
 private Q_SLOTS:
     void cardStates_data()
     {
@@ -277,12 +288,7 @@ private Q_SLOTS:
                        day.addSecs(-1200));
 
         QmlHarness qml;
-        qml.engine().addImportPath(QStringLiteral("qrc:/"));
-        QQuickItem *page = qml.loadItemFromData("import QtQuick\nimport Mivra.App\n"
-                                                "import Mivra.Uploads\n"
-                                                "UploadingView { anchors.fill: parent; "
-                                                "uploads: App.uploads; recorder: App.recorder }",
-                                                QSize(1000, 720));
+        QQuickItem *page = loadPage(qml);
         QVERIFY2(page, qPrintable(qml.warnings().join('\n')));
         QVERIFY2(qml.warnings().isEmpty(), qPrintable(qml.warnings().join('\n')));
         QTRY_VERIFY(QmlHarness::find(page, QStringLiteral("uploadRow-plain")));
@@ -350,12 +356,7 @@ private Q_SLOTS:
             f.addRecording(UploadsFixture::meta(QStringLiteral("many-%1").arg(i), Status::Failed),
                            44 + 32000, day.addSecs(-60 * i));
         QmlHarness qml;
-        qml.engine().addImportPath(QStringLiteral("qrc:/"));
-        QQuickItem *page = qml.loadItemFromData("import QtQuick\nimport Mivra.App\n"
-                                                "import Mivra.Uploads\n"
-                                                "UploadingView { anchors.fill: parent; "
-                                                "uploads: App.uploads; recorder: App.recorder }",
-                                                QSize(1000, 720));
+        QQuickItem *page = loadPage(qml);
         QVERIFY2(page, qPrintable(qml.warnings().join('\n')));
         QTRY_VERIFY(QmlHarness::find(page, QStringLiteral("uploadRow-many-0")));
         QVERIFY(QmlHarness::laidOut(page->window()));

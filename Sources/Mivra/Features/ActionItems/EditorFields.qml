@@ -81,8 +81,10 @@ Column {
                     color: "white"
                     border.color: MvPalette.gray200
                 }
-                contentItem: Item {
-                    clip: true
+                clip: true
+                // The rows as the popup's content: it sizes them to itself.
+                Item {
+                    anchors.fill: parent
                     FilterOptionRow {
                         id: noMeeting
                         x: 6

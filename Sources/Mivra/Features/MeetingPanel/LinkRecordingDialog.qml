@@ -237,19 +237,14 @@ Item {
                 opacity: enabled || link.submitting ? 1 : 0.6
                 onClicked: link.merge()
                 // While linking a small spinner takes the label's place; the button keeps its size.
-                contentItem: Item {
-                    implicitWidth: submitLabel.implicitWidth
-                    implicitHeight: submitLabel.implicitHeight
-                    Text {
-                        id: submitLabel
-                        visible: !link.submitting
-                        textFormat: Text.PlainText
-                        anchors.centerIn: parent
-                        text: linkSubmit.title
-                        color: "white"
-                        font.pixelSize: 13
-                        font.weight: Font.DemiBold
-                    }
+                contentItem: Text {
+                    textFormat: Text.PlainText
+                    horizontalAlignment: Text.AlignHCenter
+                    text: linkSubmit.title
+                    // Hidden, not removed: the label keeps the button's size.
+                    color: link.submitting ? "transparent" : "white"
+                    font.pixelSize: 13
+                    font.weight: Font.DemiBold
                     MvSpinner {
                         objectName: "linkSubmitSpinner"
                         visible: link.submitting
