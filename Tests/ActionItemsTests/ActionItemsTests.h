@@ -56,6 +56,7 @@ private slots:
     void splitDoneEvenWhenTheReadBackFails();
     void staleSplitReloadsAndAsksForReview();
     void evidenceOfAnItemNoLongerShownIsDropped();
+    void aReloadFreesTheHistoryAndMoreButtons();
 };
 
 class ActionItemsViewTests : public QObject {
@@ -68,4 +69,5 @@ private slots:
     void editorWithEvidence();
     void editorKeepsTheAssigneeInView();
     void unsavedEditWithRetry();
+    void menusAndSheetsTakeEscapeFirst();
 };

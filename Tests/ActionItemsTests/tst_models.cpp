@@ -131,6 +131,29 @@ void refuseEditsWhile(WindowFixture &f, const std::shared_ptr<bool> &refusing)
                 });
 }
 
+// The evidence route answering one piece of evidence whose text `textOf` gives: at once, or
+// 400 ms late when that text is "late".
+void answerEvidence(WindowFixture &f, std::function<QString(const Request &)> textOf)
+{
+    f.service->override(
+        "GET", QStringLiteral("/team/:teamId/action-items/:id/evidence"),
+        [textOf](const Request &request, Reply &reply) {
+            const QString text = textOf(request);
+            const QJsonObject page{
+                {"items", QJsonArray{QJsonObject{{"candidate_id", text},
+                                                 {"text", text},
+                                                 {"polarity", "positive"},
+                                                 {"generation_status", "active"},
+                                                 {"match_method", "manual"},
+                                                 {"linked_at", "2025-03-04T10:00:00Z"}}}},
+                {"pagination", QJsonObject{{"limit", 50}, {"offset", 0}, {"total", 1}}}};
+            if (text == QLatin1String("late"))
+                reply.after(400, [page](Reply later) { later.envelope(page); });
+            else
+                reply.envelope(page);
+        });
+}
+
 } // namespace
 
 void ActionItemsModelTests::boardLoadsArrangesAndTakesTheLinks()
@@ -853,24 +876,10 @@ void ActionItemsModelTests::evidenceOfAnItemNoLongerShownIsDropped()
 {
     WindowFixture f;
     // ai_01's evidence answers late; by then ai_03 is shown.
-    LocalService::Server *s = f.service.get();
-    s->override("GET", QStringLiteral("/team/:teamId/action-items/:id/evidence"),
-                [](const Request &request, Reply &reply) {
-                    const bool late = request.param(QStringLiteral("id")) == "ai_01";
-                    const QString text = late ? QStringLiteral("late") : QStringLiteral("now");
-                    const QJsonObject page{
-                        {"items", QJsonArray{QJsonObject{{"candidate_id", text},
-                                                         {"text", text},
-                                                         {"polarity", "positive"},
-                                                         {"generation_status", "active"},
-                                                         {"match_method", "manual"},
-                                                         {"linked_at", "2025-03-04T10:00:00Z"}}}},
-                        {"pagination", QJsonObject{{"limit", 50}, {"offset", 0}, {"total", 1}}}};
-                    if (late)
-                        reply.after(400, [page](Reply later) { later.envelope(page); });
-                    else
-                        reply.envelope(page);
-                });
+    answerEvidence(f, [](const Request &request) {
+        return request.param(QStringLiteral("id")) == "ai_01" ? QStringLiteral("late")
+                                                              : QStringLiteral("now");
+    });
     TestSupport::SessionAnswers answers(f.app->api()->session());
     ActionItemsPageModel board;
     attach(board, f);
@@ -890,4 +899,35 @@ void ActionItemsModelTests::evidenceOfAnItemNoLongerShownIsDropped()
         answers.count(QStringLiteral("/team/tm_lumen/action-items/ai_01/evidence")) >= 1, 10000);
     QCoreApplication::processEvents();
     QCOMPARE(evidence->page()->items.first().text, QStringLiteral("now"));
+}
+
+void ActionItemsModelTests::aReloadFreesTheHistoryAndMoreButtons()
+{
+    WindowFixture f;
+    // The history answers late; the active page at once.
+    answerEvidence(f, [](const Request &request) {
+        return request.query.queryItemValue(QStringLiteral("include_history")) == "true"
+                   ? QStringLiteral("late")
+                   : QStringLiteral("active");
+    });
+    TestSupport::SessionAnswers answers(f.app->api()->session());
+    ActionItemsPageModel board;
+    attach(board, f);
+    QTRY_VERIFY(!board.loading());
+    board.openItem(QStringLiteral("ai_03"));
+    ActionItemEditorModel *editor = openedEditor(board);
+    ActionItemEvidenceModel *evidence = editor->evidence();
+    QTRY_VERIFY(!evidence->loading() && evidence->hasPage());
+    evidence->toggleHistory();
+    QVERIFY(evidence->loadingMore());
+    // A reload while the history is on its way drops it: "Show history" works again.
+    evidence->load();
+    QTRY_VERIFY(!evidence->loading());
+    QVERIFY(!evidence->loadingMore());
+    QTRY_VERIFY_WITH_TIMEOUT(
+        answers.count(QStringLiteral("/team/tm_lumen/action-items/ai_03/evidence")) >= 3, 10000);
+    QCoreApplication::processEvents();
+    QVERIFY(!evidence->loadingMore());
+    QVERIFY(!evidence->showingHistory());
+    QCOMPARE(evidence->page()->items.first().text, QStringLiteral("active"));
 }

@@ -279,6 +279,18 @@ void ActionItemsRulesTests::rowTexts_data()
     QTest::newRow("empty end") << "0:30"
                                << ""
                                << "00:30";
+    // Out-of-range service times show no span at all.
+    QTest::newRow("negative end") << "99:99:99"
+                                  << "-5" << none;
+    QTest::newRow("negative start") << "-1:00" << none << none;
+    QTest::newRow("huge start") << "1e30" << none << none;
+    QTest::newRow("huge end") << "0:10"
+                              << "1e300" << none;
+    QTest::newRow("end before start") << "2:00"
+                                      << "1:00" << none;
+    QTest::newRow("end equal to start") << "1:00"
+                                        << "1:00"
+                                        << "01:00 - 01:00";
 }
 
 void ActionItemsRulesTests::rowTexts()

@@ -174,6 +174,9 @@ void ActionItemsViewTests::headerStaysAboveTheRows()
     }
     board->setStatusFilter(status);
     QVERIFY(QmlHarness::laidOut(page->window()));
+    // The new filter's list shows from its top, the header and the filters in view.
+    QTRY_COMPARE(real("contentY"), top());
+    QCOMPARE(head->mapToItem(list, QPointF(0, 0)).y(), 0.0);
     // Back up, as a wheel would, to the list's first pixel.
     for (int i = 0; i < 60 && real("contentY") > top(); ++i) {
         scrollTo(std::max(top(), real("contentY") - list->height() / 3));
@@ -403,5 +406,88 @@ void ActionItemsViewTests::unsavedEditWithRetry()
         QmlHarness::grab(page->window(), output(QStringLiteral("actionitems-unsaved-narrow.png"))));
     QmlHarness::click(QmlHarness::find(unsaved, QStringLiteral("discardUnsavedButton")));
     QTRY_VERIFY(!QmlHarness::find(page, QStringLiteral("unsaved-1")));
+    QVERIFY2(qml.warnings().isEmpty(), qPrintable(qml.warnings().join(u'\n')));
+}
+
+// The Meeting field's choices open over the fields, in view, and Escape closes them alone; the
+// split confirmation takes Escape like Cancel, and ignores it while the split is sent.
+void ActionItemsViewTests::menusAndSheetsTakeEscapeFirst()
+{
+    WindowFixture fixture;
+    QmlHarness qml;
+    QQuickItem *page = loadPage(qml, fixture, QSize(1000, 600));
+    QVERIFY2(page, qPrintable(qml.warnings().join(u'\n')));
+    ActionItemsPageModel *board = boardOf(page);
+    QTRY_VERIFY(!board->loading() && board->items().size() > 0);
+    board->openCreate(QString());
+    QTRY_VERIFY(board->editor()->creating() && !board->editor()->loading() &&
+                board->editor()->meetings()->count() > 0);
+    QQuickItem *fields = nullptr;
+    QTRY_VERIFY((fields = QmlHarness::find(page, QStringLiteral("editorFields"))) &&
+                fields->isVisible());
+    QVERIFY(QmlHarness::laidOut(page->window()));
+    const qreal contentY = fields->property("contentY").toReal();
+    const qreal contentHeight = fields->property("contentHeight").toReal();
+    QQuickItem *field = QmlHarness::find(fields, QStringLiteral("meetingField"));
+    QmlHarness::click(field);
+    QQuickItem *choice = nullptr;
+    const QString first = board->editor()->meetings()->choices().first().key;
+    QTRY_VERIFY((choice = QmlHarness::find(page->window(), "meetingChoice-" + first)) &&
+                choice->isVisible());
+    QVERIFY(QmlHarness::laidOut(page->window()));
+    // The fields stay where they were; the first choice lies under the field, inside the window.
+    QCOMPARE(fields->property("contentY").toReal(), contentY);
+    QCOMPARE(fields->property("contentHeight").toReal(), contentHeight);
+    const QPointF at = choice->mapToScene(QPointF(0, 0));
+    QVERIFY(at.y() > field->mapToScene(QPointF(0, field->height())).y());
+    QVERIFY(at.y() + choice->height() <= page->window()->height());
+    QVERIFY(
+        QmlHarness::grab(page->window(), output(QStringLiteral("actionitems-meeting-menu.png"))));
+    QTest::keyClick(page->window(), Qt::Key_Escape);
+    QTRY_VERIFY(!choice->isVisible());
+    QVERIFY(board->editorOpen());
+    // A second click opens the menu, a click on the field closes it again.
+    QmlHarness::click(field);
+    QTRY_VERIFY(choice->isVisible());
+    QmlHarness::click(field);
+    QTRY_VERIFY(!choice->isVisible());
+    QVERIFY(board->editorOpen());
+
+    // The split confirmation of an item with evidence.
+    board->openItem(QStringLiteral("ai_03"));
+    ActionItemEvidenceModel *evidence = nullptr;
+    QTRY_VERIFY(board->editor() && board->editor()->itemId() == QLatin1String("ai_03") &&
+                (evidence = board->editor()->evidence()) && evidence->hasPage() &&
+                !evidence->loading());
+    evidence->toggleSelection(evidence->page()->items.last().candidateId);
+    evidence->openConfirmation();
+    QTRY_VERIFY(QmlHarness::find(page, QStringLiteral("splitConfirmation")));
+    QVERIFY(QmlHarness::laidOut(page->window()));
+    QTest::keyClick(page->window(), Qt::Key_Escape);
+    QTRY_VERIFY(!evidence->showingConfirmation());
+    QVERIFY(board->editorOpen());
+    // While the split is sent Escape does nothing.
+    fixture.service->override("POST", QStringLiteral("/team/:teamId/action-items/:id/split"),
+                              [](const LocalService::Request &, LocalService::Reply &reply) {
+                                  reply.after(600, [](LocalService::Reply later) {
+                                      later.error(409, QStringLiteral("boom"),
+                                                  QStringLiteral("Try later"));
+                                  });
+                              });
+    evidence->openConfirmation();
+    QTRY_VERIFY(QmlHarness::find(page, QStringLiteral("splitConfirmation")));
+    evidence->submit();
+    QVERIFY(evidence->submitting());
+    QTest::keyClick(page->window(), Qt::Key_Escape);
+    QVERIFY(evidence->showingConfirmation());
+    QVERIFY(board->editorOpen());
+    QTRY_VERIFY(!evidence->submitting());
+    QVERIFY(evidence->showingConfirmation());
+    // The sheet gone, Escape closes the editor again.
+    QTest::keyClick(page->window(), Qt::Key_Escape);
+    QTRY_VERIFY(!evidence->showingConfirmation());
+    QVERIFY(board->editorOpen());
+    QTest::keyClick(page->window(), Qt::Key_Escape);
+    QTRY_VERIFY(!board->editorOpen());
     QVERIFY2(qml.warnings().isEmpty(), qPrintable(qml.warnings().join(u'\n')));
 }

@@ -46,6 +46,7 @@ private slots:
     void eventVisibilityOfTheWrongShape();
     void linkRecordingSearchesChoosesAndMerges();
     void emptiedSearchStopsTheSpinner();
+    void aMergeOutlivesItsDialog();
 };
 
 // Each part of the panel on its own, over what it reads of the panel.
@@ -55,6 +56,8 @@ private slots:
     void draftHoldsTheSettingsAndSendsOnlyChanges();
     void summaryTellsWhatIsShown();
     void eventSettingsReadAndSendTheSeriesVisibility();
+    void settingsFieldLocks_data();
+    void settingsFieldLocks();
 };
 
 class MeetingPanelViewTests : public QObject {

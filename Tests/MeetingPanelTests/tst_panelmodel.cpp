@@ -514,6 +514,8 @@ void MeetingPanelModelTests::linkRecordingSearchesChoosesAndMerges()
     QCOMPARE(link.targetCard().recordingsText, u"1 recording(s)"_s);
     QSignalSpy merged(&link, &LinkRecordingModel::merged);
     QSignalSpy dismissed(&link, &LinkRecordingModel::dismissRequested);
+    QSignalSpy replaced(f.panel.get(), &MeetingDetailsPanelModel::replaceMeetingRequested);
+    QSignalSpy closed(f.panel.get(), &MeetingDetailsPanelModel::closeRequested);
     link.merge();
     link.merge(); // a second press while it runs sends nothing
     QTRY_COMPARE(merged.size(), 1);
@@ -524,9 +526,35 @@ void MeetingPanelModelTests::linkRecordingSearchesChoosesAndMerges()
                          u"{\"canonical_review_id\":\"weekly-product-sync-0224\"}"_s});
 
     // The panel closes and asks for the canonical meeting in the source's place.
-    QSignalSpy replaced(f.panel.get(), &MeetingDetailsPanelModel::replaceMeetingRequested);
-    f.panel->linkedTo(u"weekly-product-sync-0224"_s);
+    QCOMPARE(replaced.size(), 1);
     QCOMPARE(replaced.first().first().toString(), u"weekly-product-sync-0224"_s);
+    QCOMPARE(closed.size(), 1);
+}
+
+// Cancel while the merge runs closes the dialog and its model; the merge the service completes
+// still reaches the panel.
+void MeetingPanelModelTests::aMergeOutlivesItsDialog()
+{
+    PanelFixture f;
+    f.window.service->override(
+        "POST", u"/team/:teamId/reviews/:uriId/merge"_s,
+        [](const LocalService::Request &, LocalService::Reply &reply) {
+            reply.after(300, [](LocalService::Reply late) { LocalService::success(late); });
+        });
+    f.open(u"weekly-product-sync-0303"_s);
+    QTRY_VERIFY(f.settled());
+    auto link = std::make_unique<LinkRecordingModel>();
+    link->setPanel(f.panel.get());
+    link->choose(u"weekly-product-sync-0224"_s);
+    QTRY_VERIFY(link->canLink());
+    QSignalSpy replaced(f.panel.get(), &MeetingDetailsPanelModel::replaceMeetingRequested);
+    QSignalSpy closed(f.panel.get(), &MeetingDetailsPanelModel::closeRequested);
+    link->merge();
+    QTRY_COMPARE(f.sent(u"POST "_s).size(), 1);
+    link.reset();
+    QTRY_COMPARE(replaced.size(), 1);
+    QCOMPARE(replaced.first().first().toString(), u"weekly-product-sync-0224"_s);
+    QCOMPARE(closed.size(), 1);
 }
 
 void MeetingPanelModelTests::emptiedSearchStopsTheSpinner()

@@ -249,3 +249,46 @@ void MeetingPanelPartsTests::eventSettingsReadAndSendTheSeriesVisibility()
     QCOMPARE(reload.size(), 1);
     QVERIFY(!settings.failed());
 }
+
+// Which field takes no choice: by the meeting's status, and all while a save or stop runs.
+void MeetingPanelPartsTests::settingsFieldLocks_data()
+{
+    QTest::addColumn<QString>("status"); // empty: no meeting
+    QTest::addColumn<bool>("editLocked");
+    // title, recording, language, style locked; then whether the recording and language lines
+    // and the style line show
+    QTest::addColumn<QList<bool>>("locks");
+    QTest::addColumn<QList<bool>>("texts");
+    using L = QList<bool>;
+    QTest::newRow("scheduled") << "scheduled" << false << L{0, 0, 0, 0} << L{0, 0};
+    QTest::newRow("scheduled, saving") << "scheduled" << true << L{1, 1, 1, 1} << L{0, 0};
+    QTest::newRow("in call") << "in_call" << false << L{0, 1, 1, 0} << L{1, 0};
+    QTest::newRow("analyzing") << "analyzing" << false << L{0, 1, 1, 1} << L{1, 1};
+    QTest::newRow("recorded") << "recorded" << false << L{0, 1, 1, 1} << L{1, 1};
+    QTest::newRow("failed") << "failed" << false << L{0, 1, 1, 1} << L{1, 1};
+    QTest::newRow("ready") << "ready" << false << L{0, 1, 1, 0} << L{1, 0};
+    QTest::newRow("deleted") << "deleted" << false << L{0, 1, 1, 0} << L{1, 0};
+    QTest::newRow("ready, stopping") << "ready" << true << L{1, 1, 1, 1} << L{1, 0};
+    QTest::newRow("no meeting") << "" << false << L{0, 1, 1, 1} << L{1, 1};
+}
+
+void MeetingPanelPartsTests::settingsFieldLocks()
+{
+    QFETCH(QString, status);
+    QFETCH(bool, editLocked);
+    QFETCH(QList<bool>, locks);
+    QFETCH(QList<bool>, texts);
+    Subject panel;
+    panel.locked = editLocked;
+    if (!status.isEmpty()) {
+        const std::optional<ReviewStatus> parsed = ReviewStatuses::fromRawValue(status);
+        QVERIFY(parsed);
+        panel.meeting.emplace();
+        panel.meeting->status = *parsed;
+    }
+    PanelDraftModel draft(panel);
+    QCOMPARE((QList<bool>{draft.titleLocked(), draft.recordingLocked(), draft.languageLocked(),
+                          draft.styleLocked()}),
+             locks);
+    QCOMPARE((QList<bool>{!draft.isScheduled(), !draft.canChangeStyle()}), texts);
+}

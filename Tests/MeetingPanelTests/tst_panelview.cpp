@@ -5,12 +5,14 @@
 #include "Contracts/MeetingPanelTarget.h"
 #include "Features/MeetingPanel/MeetingDetailsPanelModel.h"
 #include "QmlHarness.h"
+#include "RouteHelpers.h"
 #include "WindowFixture.h"
 
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QSignalSpy>
 #include <QTest>
 
 using namespace Qt::StringLiterals;
@@ -195,8 +197,20 @@ void MeetingPanelViewTests::linkRecordingDialog()
     QTRY_COMPARE(panel->width(), 420.0);
     QVERIFY(QmlHarness::laidOut(panel->window()));
     QVERIFY(QmlHarness::grab(panel->window(), output(u"link-recording-chosen-narrow.png"_s)));
+    // Linking shows a small spinner in the button; Cancel meanwhile closes the dialog, and the
+    // merge still reaches the panel.
+    fixture.service->override(
+        "POST", u"/team/:teamId/reviews/:uriId/merge"_s,
+        [](const LocalService::Request &, LocalService::Reply &reply) {
+            reply.after(400, [](LocalService::Reply late) { LocalService::success(late); });
+        });
+    QSignalSpy replaced(model, &MeetingDetailsPanelModel::replaceMeetingRequested);
+    QmlHarness::click(shown(dialog, u"linkSubmit"_s));
+    QTRY_VERIFY(shown(dialog, u"linkSubmitSpinner"_s));
+    QVERIFY(QmlHarness::grab(panel->window(), output(u"link-recording-linking.png"_s)));
     QmlHarness::click(shown(dialog, u"linkCancel"_s));
     QTRY_VERIFY(!shown(panel, u"linkRecordingDialog"_s));
+    QTRY_COMPARE(replaced.size(), 1);
     QVERIFY2(qml.warnings().isEmpty(), qPrintable(qml.warnings().join(u'\n')));
 }
 

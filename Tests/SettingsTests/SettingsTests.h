@@ -59,6 +59,7 @@ private slots:
     void answerForAnotherWorkspaceIsDropped();
     void cancelledActionIsSilent();
     void contactsSearchAddAndRename();
+    void contactSourceBadges();
     void trackersAddAttachAndRemove();
     void phraseEntry_data();
     void phraseEntry();
@@ -73,4 +74,6 @@ private slots:
     void teamTabsWideAndNarrow();
     void phraseFieldCommitsAsTyped();
     void settingsWindowSignedInAndOut();
+    void formControlsReportEveryPress_data();
+    void formControlsReportEveryPress();
 };

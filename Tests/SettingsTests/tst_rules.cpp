@@ -58,15 +58,21 @@ void SettingsRulesTests::slackDescription()
 void SettingsRulesTests::tokenUsage_data()
 {
     QTest::addColumn<QVariant>("lastUsedAt");
+    QTest::addColumn<QString>("locale");
     QTest::addColumn<QString>("text");
-    QTest::newRow("absent") << QVariant() << "Never used";
-    QTest::newRow("fractions") << QVariant("2025-03-04T09:15:30.250Z")
+    QTest::newRow("absent") << QVariant() << "en_US"
+                            << "Never used";
+    QTest::newRow("fractions") << QVariant("2025-03-04T09:15:30.250Z") << "en_US"
                                << "Last used Mar 4, 2025, 9:15 AM";
-    // Both ISO forms are dates: whole seconds show the date too.
-    QTest::newRow("whole seconds")
-        << QVariant("2025-03-09T18:22:00Z") << "Last used Mar 9, 2025, 6:22 PM";
-    QTest::newRow("not a date") << QVariant("yesterday") << "Last used recently";
-    QTest::newRow("empty") << QVariant("") << "Last used recently";
+    QTest::newRow("fractions, German") << QVariant("2025-03-04T09:15:30.250Z") << "de_DE"
+                                       << "Last used 4. März 2025, 09:15";
+    // Only the form with fractions of a second reads as a date.
+    QTest::newRow("whole seconds") << QVariant("2025-03-09T18:22:00Z") << "en_US"
+                                   << "Last used recently";
+    QTest::newRow("not a date") << QVariant("yesterday") << "en_US"
+                                << "Last used recently";
+    QTest::newRow("empty") << QVariant("") << "en_US"
+                           << "Last used recently";
 }
 
 void SettingsRulesTests::tokenUsage()
@@ -75,7 +81,8 @@ void SettingsRulesTests::tokenUsage()
     QFETCH(QString, text);
     const std::optional<QString> value =
         lastUsedAt.isValid() ? std::optional<QString>(lastUsedAt.toString()) : std::nullopt;
-    QCOMPARE(SettingsRules::tokenUsage(value, QTimeZone::utc()), text);
+    QFETCH(QString, locale);
+    QCOMPARE(SettingsRules::tokenUsage(value, QTimeZone::utc(), QLocale(locale)), text);
 }
 
 void SettingsRulesTests::contactSearch_data()
@@ -113,10 +120,11 @@ void SettingsRulesTests::roleLabel_data()
 {
     QTest::addColumn<QString>("role");
     QTest::addColumn<QString>("label");
+    // The membership's role shown unchanged.
     QTest::newRow("admin") << "admin"
-                           << "Admin";
+                           << "admin";
     QTest::newRow("member") << "member"
-                            << "Member";
+                            << "member";
     QTest::newRow("admin in capitals is not admin") << "ADMIN"
                                                     << "ADMIN";
     QTest::newRow("another role as written") << "guest"

@@ -9,6 +9,7 @@
 
 #include <QJsonArray>
 #include <QJsonObject>
+#include <QMap>
 #include <QNetworkReply>
 #include <QSignalSpy>
 #include <QTest>
@@ -315,4 +316,30 @@ void TeamListsTests::phraseEntry()
         model.phraseSubmitted();
     QCOMPARE(model.phrases(), phrases);
     QCOMPARE(model.phraseDraft(), draft);
+}
+
+// The source badge: a source the service sent shows as a badge, an empty one too; only an absent
+// source shows the dash.
+void TeamListsTests::contactSourceBadges()
+{
+    WindowFixture fixture;
+    fixture.service->override(
+        "GET", QStringLiteral("/team/:teamId/contacts"), [](const Request &, Reply &reply) {
+            reply.envelope(QJsonArray{
+                QJsonObject{{"id", "c_none"}, {"name", "No source"}},
+                QJsonObject{{"id", "c_empty"}, {"name", "Empty source"}, {"source", ""}},
+                QJsonObject{{"id", "c_manual"}, {"name", "Manual"}, {"source", "manual"}},
+                QJsonObject{{"id", "c_cal"}, {"name", "Calendar"}, {"source", "google"}}});
+        });
+    TeamContactsModel model;
+    attach(model, fixture);
+    QTRY_VERIFY(!model.loading());
+    QMap<QString, int> kinds;
+    for (int row = 0; row < model.visible()->count(); ++row)
+        kinds.insert(model.visible()->value(row, QStringLiteral("contactId")).toString(),
+                     model.visible()->value(row, QStringLiteral("sourceKind")).toInt());
+    QCOMPARE(kinds, (QMap<QString, int>{{"c_none", ContactSource::None},
+                                        {"c_empty", ContactSource::Other},
+                                        {"c_manual", ContactSource::Manual},
+                                        {"c_cal", ContactSource::Other}}));
 }

@@ -7,6 +7,7 @@
 #include "Features/Settings/TopicTrackersModel.h"
 #include "QmlHarness.h"
 #include "RoundTrip.h"
+#include "UI/Kit/Logic/Choice.h"
 #include "WindowFixture.h"
 
 #include <QClipboard>
@@ -16,6 +17,7 @@
 #include <QJsonObject>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QSignalSpy>
 #include <QTest>
 
 #include <cmath>
@@ -335,6 +337,16 @@ void SettingsViewTests::phraseFieldCommitsAsTyped()
     auto *topics =
         qobject_cast<TopicTrackersModel *>(field->property("trackers").value<QObject *>());
     QVERIFY(topics);
+    // The first letter of a name that matches no topic leaves the fields below in place.
+    QTRY_VERIFY(shown(page, QStringLiteral("suggestions")));
+    QVERIFY(QmlHarness::laidOut(page->window()));
+    const qreal fieldY = field->mapToScene(QPointF(0, 0)).y();
+    QmlHarness::click(shown(page, QStringLiteral("topicNameField")));
+    typeInto(page->window(), QStringLiteral("Q"));
+    QCOMPARE(topics->name(), QStringLiteral("Q"));
+    QVERIFY(!shown(page, QStringLiteral("suggestions")));
+    QVERIFY(QmlHarness::laidOut(page->window()));
+    QCOMPARE(field->mapToScene(QPointF(0, 0)).y(), fieldY);
     QmlHarness::click(field);
     QTRY_VERIFY(field->hasActiveFocus());
     typeInto(page->window(), QStringLiteral("renewal,"));
@@ -380,4 +392,65 @@ void SettingsViewTests::settingsWindowSignedInAndOut()
                                     : QStringLiteral("settings-window-signed-out.png"))));
         QVERIFY2(qml.warnings().isEmpty(), qPrintable(qml.warnings().join(u'\n')));
     }
+}
+
+// The form controls report every press: a pull-down's choice also when it is the one shown, and
+// Save also while it reads "Saving…" (the tab decides what a press during a save does).
+void SettingsViewTests::formControlsReportEveryPress_data()
+{
+    QTest::addColumn<QString>("control"); // "pill" or "save"
+    QTest::addColumn<QString>("press");   // the option chosen; for Save, "saving" or ""
+    QTest::addColumn<QString>("title");   // Save's title while pressed
+    QTest::newRow("another option") << "pill"
+                                    << "b" << QString();
+    QTest::newRow("the option shown") << "pill"
+                                      << "a" << QString();
+    QTest::newRow("save") << "save"
+                          << ""
+                          << "Save changes";
+    QTest::newRow("save while saving") << "save"
+                                       << "saving"
+                                       << "Saving…";
+}
+
+void SettingsViewTests::formControlsReportEveryPress()
+{
+    QFETCH(QString, control);
+    QFETCH(QString, press);
+    QFETCH(QString, title);
+    QmlHarness qml;
+    qml.engine().addImportPath(QStringLiteral("qrc:/"));
+    if (control == QLatin1String("pill")) {
+        const QList<Kit::Choice> options{{QStringLiteral("a"), QStringLiteral("Alpha")},
+                                         {QStringLiteral("b"), QStringLiteral("Beta")}};
+        QQuickItem *pill =
+            qml.loadItem(QUrl(QStringLiteral("qrc:/Mivra/Settings/PillDropdown.qml")),
+                         {{QStringLiteral("label"), QStringLiteral("Alpha")},
+                          {QStringLiteral("options"), QVariant::fromValue(options)}},
+                         QSize(300, 200));
+        QVERIFY2(pill, qPrintable(qml.warnings().join(u'\n')));
+        QSignalSpy chosen(pill, SIGNAL(optionSelected(QString)));
+        QVERIFY(QmlHarness::laidOut(pill->window()));
+        QmlHarness::click(pill);
+        QQuickItem *option = nullptr;
+        QTRY_VERIFY((option = QmlHarness::find(pill->window(), "option-" + press)) &&
+                    option->isVisible());
+        QVERIFY(QmlHarness::laidOut(pill->window()));
+        QmlHarness::click(option);
+        QCOMPARE(chosen.size(), 1);
+        QCOMPARE(chosen.first().first().toString(), press);
+    } else {
+        QQuickItem *row =
+            qml.loadItem(QUrl(QStringLiteral("qrc:/Mivra/Settings/SaveRow.qml")),
+                         {{QStringLiteral("saving"), press == u"saving"}}, QSize(300, 120));
+        QVERIFY2(row, qPrintable(qml.warnings().join(u'\n')));
+        QSignalSpy saved(row, SIGNAL(save()));
+        QVERIFY(QmlHarness::laidOut(row->window()));
+        QQuickItem *button = QmlHarness::find(row, QStringLiteral("saveButton"));
+        QCOMPARE(button->property("title").toString(), title);
+        QVERIFY(button->isEnabled());
+        QmlHarness::click(button);
+        QCOMPARE(saved.size(), 1);
+    }
+    QVERIFY2(qml.warnings().isEmpty(), qPrintable(qml.warnings().join(u'\n')));
 }

@@ -13,7 +13,9 @@
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QTest>
+
 #include <QtQml/qqmlextensionplugin.h>
+#include <functional>
 
 Q_IMPORT_QML_PLUGIN(Mivra_KitPlugin)
 Q_IMPORT_QML_PLUGIN(Mivra_AppPlugin)
@@ -41,6 +43,17 @@ LocalRecording recording(Status status, std::optional<QString> lastError = {})
 
 class UploadsPageTest : public QObject {
     Q_OBJECT
+
+    // The page over the program's uploads and recorder, 1000 × 720.
+    static QQuickItem *loadPage(QmlHarness &qml)
+    {
+        qml.engine().addImportPath(QStringLiteral("qrc:/"));
+        return qml.loadItemFromData("import QtQuick\nimport Mivra.App\n"
+                                    "import Mivra.Uploads\n"
+                                    "UploadingView { anchors.fill: parent; "
+                                    "uploads: App.uploads; recorder: App.recorder }",
+                                    QSize(1000, 720));
+    }
 
 private Q_SLOTS:
     void cardStates_data()
@@ -275,12 +288,7 @@ private Q_SLOTS:
                        day.addSecs(-1200));
 
         QmlHarness qml;
-        qml.engine().addImportPath(QStringLiteral("qrc:/"));
-        QQuickItem *page = qml.loadItemFromData("import QtQuick\nimport Mivra.App\n"
-                                                "import Mivra.Uploads\n"
-                                                "UploadingView { anchors.fill: parent; "
-                                                "uploads: App.uploads; recorder: App.recorder }",
-                                                QSize(1000, 720));
+        QQuickItem *page = loadPage(qml);
         QVERIFY2(page, qPrintable(qml.warnings().join('\n')));
         QVERIFY2(qml.warnings().isEmpty(), qPrintable(qml.warnings().join('\n')));
         QTRY_VERIFY(QmlHarness::find(page, QStringLiteral("uploadRow-plain")));
@@ -335,6 +343,37 @@ private Q_SLOTS:
         QVERIFY(finished.wait(20000));
         QVERIFY(finished.first().at(1).toBool());
         QTRY_VERIFY(!QmlHarness::find(page, QStringLiteral("uploadRow-cut-off")));
+        QVERIFY2(qml.warnings().isEmpty(), qPrintable(qml.warnings().join('\n')));
+    }
+
+    // A long list builds the cards on screen, not one per recording.
+    void cardsAreBuiltAsTheyShow()
+    {
+        UploadsFixture f;
+        const QDateTime day = QDateTime::currentDateTimeUtc().addSecs(-3600);
+        const int recordings = 40;
+        for (int i = 0; i < recordings; ++i)
+            f.addRecording(UploadsFixture::meta(QStringLiteral("many-%1").arg(i), Status::Failed),
+                           44 + 32000, day.addSecs(-60 * i));
+        QmlHarness qml;
+        QQuickItem *page = loadPage(qml);
+        QVERIFY2(page, qPrintable(qml.warnings().join('\n')));
+        QTRY_VERIFY(QmlHarness::find(page, QStringLiteral("uploadRow-many-0")));
+        QVERIFY(QmlHarness::laidOut(page->window()));
+        const std::function<int(QQuickItem *)> rowsUnder = [&](QQuickItem *item) {
+            int count = item->objectName().startsWith(QStringLiteral("uploadRow-many-")) ? 1 : 0;
+            for (QQuickItem *child : item->childItems())
+                count += rowsUnder(child);
+            return count;
+        };
+        const auto built = [&] { return rowsUnder(page); };
+        QVERIFY2(built() < recordings / 2, qPrintable(QString::number(built())));
+        // Scrolled to its end, the last card is there.
+        QQuickItem *list = QmlHarness::find(page, QStringLiteral("uploadsList"));
+        QMetaObject::invokeMethod(list, "positionViewAtEnd");
+        QTRY_VERIFY(
+            QmlHarness::find(page, QStringLiteral("uploadRow-many-%1").arg(recordings - 1)));
+        QVERIFY(built() < recordings / 2);
         QVERIFY2(qml.warnings().isEmpty(), qPrintable(qml.warnings().join('\n')));
     }
 };

@@ -69,6 +69,13 @@ QVariant ActionItemBoardRows::data(const QModelIndex &index, int role) const
         return item.status == "dismissed"_L1;
     case TimeLabelRole:
         return entry.item ? Rules::timestampLabel(item).value_or(QString()) : QString();
+    case TextMarkupRole:
+        return Kit::rowText(item.text).toHtmlEscaped();
+    case TimeMarkupRole:
+        // One piece: the range never breaks inside.
+        return entry.item ? Rules::timestampLabel(item).value_or(QString()).toHtmlEscaped().replace(
+                                u' ', u"&nbsp;"_s)
+                          : QString();
     case AssigneeNameRole:
         return Kit::rowText(item.assigneeName().value_or(u"Unassigned"_s));
     case AssigneeAccentRole:
@@ -116,6 +123,8 @@ QHash<int, QByteArray> ActionItemBoardRows::roleNames() const
             {CompletedRole, "completed"},
             {DismissedRole, "dismissed"},
             {TimeLabelRole, "timeLabel"},
+            {TextMarkupRole, "textMarkup"},
+            {TimeMarkupRole, "timeMarkup"},
             {AssigneeNameRole, "assigneeName"},
             {AssigneeAccentRole, "assigneeAccent"},
             {InitialsRole, "initials"},

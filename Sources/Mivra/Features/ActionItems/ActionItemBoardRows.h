@@ -54,6 +54,9 @@ public:
         CompletedRole,
         DismissedRole,
         TimeLabelRole,
+        // The text and the time label escaped for rich text (the row sets them in one run).
+        TextMarkupRole,
+        TimeMarkupRole,
         AssigneeNameRole, // "Unassigned" without one
         AssigneeAccentRole,
         InitialsRole,

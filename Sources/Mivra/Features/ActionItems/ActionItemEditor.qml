@@ -5,7 +5,8 @@ import Mivra.Kit
 import Mivra.ActionItems
 
 // The editor card: a new action item or an existing one, its fields in a column that scrolls
-// past 480, the evidence of an existing item, and Close and Save. Escape closes it.
+// past 480, the evidence of an existing item, and Close and Save. Escape closes it (an open menu
+// or the split's confirmation first).
 FocusScope {
     id: root
 
@@ -203,11 +204,16 @@ FocusScope {
         }
     }
 
-    // The split's confirmation over the card.
+    // The split's confirmation over the card. It holds the keyboard while shown: Escape closes
+    // it alone, like Cancel, and does nothing while the split is sent; the card then takes the
+    // keyboard back.
     Repeater {
         model: root.editor.evidence && root.editor.evidence.showingConfirmation ? 1 : 0
-        delegate: Item {
+        onItemRemoved: root.forceActiveFocus()
+        delegate: FocusScope {
             anchors.fill: parent
+            Component.onCompleted: forceActiveFocus()
+            Keys.onEscapePressed: root.editor.evidence.showingConfirmation = false
             MouseArea {
                 anchors.fill: parent
                 onClicked: root.editor.evidence.showingConfirmation = false

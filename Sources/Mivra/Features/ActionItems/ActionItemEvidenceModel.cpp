@@ -241,9 +241,11 @@ QCoro::Task<void> ActionItemEvidenceModel::load()
     const QString team = teamId();
     if (team.isEmpty() || !m_api || !m_item)
         co_return;
+    // A newer generation drops a history or further page still on its way: its buttons free up.
     const quint64 generation = ++m_generation;
     const ActionItem item = *m_item;
     m_loading = true;
+    m_loadingMore = false;
     m_error.clear();
     emit stateChanged();
     QPointer<ActionItemEvidenceModel> self(this);

@@ -43,6 +43,30 @@ Item {
         // The whole header is seen whole while the list starts at its top.
         onTopMarginChanged: list.contentY = list.originY - list.topMargin
 
+        // Another filter shows its list from the top, header and filters in view: held there
+        // while the rows of the new filter settle (they move the origin as they are laid out),
+        // until the user scrolls.
+        property bool heldAtTop: false
+        function holdAtTop() {
+            list.heldAtTop = true
+            list.contentY = list.originY - list.topMargin
+            topHold.restart()
+        }
+        onOriginYChanged: if (list.heldAtTop) list.contentY = list.originY - list.topMargin
+        onContentHeightChanged: if (list.heldAtTop) list.contentY = list.originY - list.topMargin
+        onMovementStarted: list.heldAtTop = false
+        Timer {
+            id: topHold
+            interval: 300
+            onTriggered: list.heldAtTop = false
+        }
+        Connections {
+            target: pageModel
+            function onFiltersChanged() {
+                list.holdAtTop()
+            }
+        }
+
         // The board has no current row: one would follow the rows that move, and the next list
         // laid out anew (the view) would scroll to it instead of starting at the top. Rows changed
         // in place are laid out before the next frame; only a current row set by a new model is

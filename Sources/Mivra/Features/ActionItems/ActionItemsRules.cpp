@@ -344,6 +344,16 @@ std::optional<QString> timestampLabel(const ActionItem &item)
 {
     if (!nonEmpty(item.tsStart))
         return std::nullopt;
+    // A time the clock cannot show as it is (negative, not finite, past 64 bits), or an end before
+    // its start, makes the whole span unreliable: it shows no times.
+    const auto outOfRange = [](std::optional<double> t) {
+        return t && !(std::isfinite(*t) && *t >= 0 && *t < 9.2e18);
+    };
+    const std::optional<double> start = MeetingTime::seconds(item.tsStart);
+    const std::optional<double> end =
+        nonEmpty(item.tsEnd) ? MeetingTime::seconds(item.tsEnd) : std::nullopt;
+    if (outOfRange(start) || outOfRange(end) || (start && end && *end < *start))
+        return std::nullopt;
     QString label = stampText(*item.tsStart);
     if (nonEmpty(item.tsEnd))
         label += u" - "_s + stampText(*item.tsEnd);

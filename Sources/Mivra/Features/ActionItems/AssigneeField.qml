@@ -1,6 +1,7 @@
 pragma ComponentBehavior: Bound
 
 import QtQuick
+import QtQuick.Controls.Basic as Basic
 import Mivra.Kit
 import Mivra.ActionItems
 
@@ -183,6 +184,11 @@ Column {
                 clip: true
                 boundsBehavior: Flickable.StopAtBounds
                 model: root.editor.contactResults
+                // Scroll indicators only past four results.
+                Basic.ScrollBar.vertical: Basic.ScrollBar {
+                    objectName: "contactResultsBar"
+                    policy: results.count > 4 ? Basic.ScrollBar.AlwaysOn : Basic.ScrollBar.AlwaysOff
+                }
                 delegate: PointerButtonStyle {
                     id: result
                     required property string key

@@ -33,6 +33,8 @@ Item {
     required property bool completed
     required property bool dismissed
     required property string timeLabel
+    required property string textMarkup
+    required property string timeMarkup
     required property string assigneeName
     required property bool assigneeAccent
     required property string initials
@@ -260,6 +262,8 @@ Item {
                 completed: root.completed
                 dismissed: root.dismissed
                 timeLabel: root.timeLabel
+                textMarkup: root.textMarkup
+                timeMarkup: root.timeMarkup
                 assigneeName: root.assigneeName
                 assigneeAccent: root.assigneeAccent
                 initials: root.initials

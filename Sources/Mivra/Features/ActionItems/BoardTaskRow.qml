@@ -12,6 +12,9 @@ Item {
     property bool completed: false
     property bool dismissed: false
     property string timeLabel
+    // The same two, escaped for rich text.
+    property string textMarkup
+    property string timeMarkup
     property string assigneeName
     property bool assigneeAccent: false
     property string initials
@@ -29,7 +32,7 @@ Item {
     signal dismissToggled()
     signal opened()
 
-    implicitHeight: Math.max(textFlow.implicitHeight, 24) + 26
+    implicitHeight: Math.max(label.implicitHeight, 24) + 26
 
     HoverHandler {
         id: hover
@@ -79,33 +82,31 @@ Item {
             objectName: "rowText"
             anchors.verticalCenter: parent.verticalCenter
             width: line.width - checkbox.width - trailing.width - 2 * line.spacing
-            implicitHeight: textFlow.implicitHeight
-            // The time follows the text, on its last line when there is room.
-            Flow {
-                id: textFlow
+            implicitHeight: label.implicitHeight
+            // The text whole, its time two spaces after its last word (one run of escaped text);
+            // the time moves to the next line whole when it does not fit.
+            MvText {
+                id: label
+                objectName: "rowLabel"
+                // Each line's extra room lies above its text: half of it goes back up, so a
+                // single line sits centred on the checkbox.
+                y: -2
                 width: parent.width
-                spacing: 8
-                MvText {
-                    id: label
-                    width: Math.min(implicitWidth, textFlow.width)
-                    wrapMode: Text.Wrap
-                    // A long text ends in "…"; the editor shows it whole.
-                    maximumLineCount: 4
-                    elide: Text.ElideRight
-                    lineHeight: 1.2
-                    text: root.itemText
-                    color: root.done ? root.slate400 : root.slate700
-                    font.pointSize: 13 * 0.75
-                    font.strikeout: root.done
-                }
-                MvText {
-                    objectName: "rowTime"
-                    visible: root.timeLabel !== ""
-                    height: label.height > 0 ? Math.min(label.height, implicitHeight + 2) : implicitHeight
-                    verticalAlignment: Text.AlignBottom
-                    text: root.timeLabel
-                    color: root.slate400
-                    font.pointSize: 11 * 0.75
+                textFormat: Text.RichText
+                wrapMode: Text.Wrap
+                lineHeightMode: Text.FixedHeight
+                lineHeight: labelMetrics.height + 4
+                text: "<span style=\"white-space:pre-wrap;" + (root.done ? "text-decoration:line-through;" : "")
+                      + "\">" + root.textMarkup + "</span>"
+                      + (!root.timeMarkup ? ""
+                         : "&nbsp; <span style=\"white-space:nowrap;font-size:" + (11 * 0.75) + "pt;color:"
+                           + root.slate400 + ";\">" + root.timeMarkup + "</span>")
+                color: root.done ? root.slate400 : root.slate700
+                font.pointSize: 13 * 0.75
+
+                FontMetrics {
+                    id: labelMetrics
+                    font: label.font
                 }
             }
             onClicked: root.opened()

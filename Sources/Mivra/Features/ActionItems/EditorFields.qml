@@ -23,12 +23,14 @@ Column {
         font.weight: Font.DemiBold
     }
 
-    // The meeting, chosen from a list that opens under the field.
+    // The meeting, chosen from a menu that opens over the fields under the field: the fields
+    // neither move nor grow, and Escape closes the menu alone.
     Column {
         width: root.width
         spacing: 7
         Caption { text: qsTr("Meeting") }
         PointerButtonStyle {
+            id: meetingField
             objectName: "meetingField"
             width: parent.width
             implicitHeight: meetingTitle.implicitHeight + 18
@@ -59,46 +61,61 @@ Column {
                     color: MvPalette.gray400
                 }
             }
+            // A press on the field while the menu is open closes it (the menu lets that press
+            // through), so a click toggles.
             onClicked: root.meetingListOpen = !root.meetingListOpen
-        }
-        Rectangle {
-            objectName: "meetingList"
-            visible: root.meetingListOpen
-            width: parent.width
-            height: visible ? Math.min(meetingChoices.contentHeight + noMeeting.height + 12, 240) : 0
-            radius: 10
-            color: "white"
-            border.color: MvPalette.gray200
-            clip: true
-            FilterOptionRow {
-                id: noMeeting
-                x: 6
-                y: 6
-                width: parent.width - 12
-                label: qsTr("No linked meeting")
-                onClicked: {
-                    root.editor.selectMeeting("");
-                    root.meetingListOpen = false;
+
+            Popup {
+                id: meetingMenu
+                y: meetingField.height + 4
+                width: meetingField.width
+                height: Math.min(meetingChoices.contentHeight + noMeeting.height + 12, 240)
+                padding: 0
+                focus: true
+                visible: root.meetingListOpen
+                closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutsideParent
+                onClosed: root.meetingListOpen = false
+                background: Rectangle {
+                    objectName: "meetingList"
+                    radius: 10
+                    color: "white"
+                    border.color: MvPalette.gray200
                 }
-            }
-            ListView {
-                id: meetingChoices
-                x: 6
-                y: noMeeting.y + noMeeting.height
-                width: parent.width - 12
-                height: parent.height - y - 6
                 clip: true
-                boundsBehavior: Flickable.StopAtBounds
-                model: root.editor.meetings
-                delegate: FilterOptionRow {
-                    required property string key
-                    required property string title
-                    objectName: "meetingChoice-" + key
-                    width: meetingChoices.width
-                    label: title
-                    onClicked: {
-                        root.editor.selectMeeting(key);
-                        root.meetingListOpen = false;
+                // The rows as the popup's content: it sizes them to itself.
+                Item {
+                    anchors.fill: parent
+                    FilterOptionRow {
+                        id: noMeeting
+                        x: 6
+                        y: 6
+                        width: parent.width - 12
+                        label: qsTr("No linked meeting")
+                        onClicked: {
+                            root.editor.selectMeeting("");
+                            root.meetingListOpen = false;
+                        }
+                    }
+                    ListView {
+                        id: meetingChoices
+                        x: 6
+                        y: noMeeting.y + noMeeting.height
+                        width: parent.width - 12
+                        height: parent.height - y - 6
+                        clip: true
+                        boundsBehavior: Flickable.StopAtBounds
+                        model: root.editor.meetings
+                        delegate: FilterOptionRow {
+                            required property string key
+                            required property string title
+                            objectName: "meetingChoice-" + key
+                            width: meetingChoices.width
+                            label: title
+                            onClicked: {
+                                root.editor.selectMeeting(key);
+                                root.meetingListOpen = false;
+                            }
+                        }
                     }
                 }
             }

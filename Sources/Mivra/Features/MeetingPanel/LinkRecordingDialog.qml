@@ -22,7 +22,6 @@ Item {
         id: link
         panel: root.panel
         onDismissRequested: root.close()
-        onMerged: uriId => root.panel.linkedTo(uriId)
     }
 
     component Card: Rectangle {
@@ -231,11 +230,30 @@ Item {
                 onClicked: root.close()
             }
             MvPrimaryButton {
+                id: linkSubmit
                 objectName: "linkSubmit"
-                title: link.submitting ? "Linking..." : "Link recording"
+                title: "Link recording"
                 enabled: link.canLink
-                opacity: enabled ? 1 : 0.6
+                opacity: enabled || link.submitting ? 1 : 0.6
                 onClicked: link.merge()
+                // While linking a small spinner takes the label's place; the button keeps its size.
+                contentItem: Text {
+                    textFormat: Text.PlainText
+                    horizontalAlignment: Text.AlignHCenter
+                    text: linkSubmit.title
+                    // Hidden, not removed: the label keeps the button's size.
+                    color: link.submitting ? "transparent" : "white"
+                    font.pixelSize: 13
+                    font.weight: Font.DemiBold
+                    MvSpinner {
+                        objectName: "linkSubmitSpinner"
+                        visible: link.submitting
+                        running: visible
+                        anchors.centerIn: parent
+                        size: 14
+                        color: "white"
+                    }
+                }
             }
         }
     }

@@ -5,6 +5,7 @@
 #include "Features/MeetingPanel/MeetingDetailsPanelModel.h"
 #include "Features/MeetingPanel/MeetingPanelRules.h"
 #include "MivraMeetingSettings/MeetingMerge.h"
+#include "UI/Kit/Logic/LocaleDates.h"
 
 #include <QLocale>
 
@@ -17,7 +18,7 @@ LinkMeetingCard LinkMeetingCard::of(const ReviewDetail &detail)
     if (detail.owner)
         card.owner = detail.owner->displayName();
     if (const std::optional<QDateTime> date = detail.date())
-        card.dateText = QLocale::c().toString(date->toLocalTime(), u"MMM d, yyyy, h:mm AP"_s);
+        card.dateText = Kit::abbreviatedDateTime(date->toLocalTime());
     card.recordingsText = u"%1 recording(s)"_s.arg(MeetingPanelRules::countedRecordings(detail));
     return card;
 }
@@ -192,14 +193,17 @@ QCoro::Task<void> LinkRecordingModel::mergeTask(QString teamId, QString sourceUr
 {
     QPointer<LinkRecordingModel> self(this);
     QPointer<APIClient> client = m_api;
+    // The panel hears of the merge even when the dialog closed meanwhile (and took this model
+    // with it): it would otherwise keep showing the meeting that was merged away.
+    QPointer<MeetingDetailsPanelModel> panel = m_panel;
     try {
         co_await client->meetings().mergeReview(teamId, sourceUriId, canonicalUriId);
-        if (!self)
-            co_return;
-        emit dismissRequested();
-        if (!self)
-            co_return;
-        emit merged(canonicalUriId);
+        if (self)
+            emit dismissRequested();
+        if (self)
+            emit merged(canonicalUriId);
+        if (panel)
+            panel->linkedTo(canonicalUriId);
         if (!self)
             co_return;
     } catch (...) {

@@ -112,7 +112,8 @@ Q_SIGNALS:
     void changed();
     // The dialog closes.
     void dismissRequested();
-    // The source's recording now belongs to `canonicalUriId`.
+    // The source's recording now belongs to `canonicalUriId`; the panel (when there is one) is
+    // told too, whether or not this model is still there by then.
     void merged(const QString &canonicalUriId);
 
 private:

@@ -97,6 +97,19 @@ Rectangle {
                 bottomPadding: 24
                 spacing: 22
 
+                // The spinner and what replaces it fade in as loading starts and ends.
+                readonly property bool loading: panelModel.loading
+                onLoadingChanged: contentFade.restart()
+                NumberAnimation {
+                    id: contentFade
+                    target: content
+                    property: "opacity"
+                    from: 0
+                    to: 1
+                    duration: 180
+                    easing.type: Easing.InOutQuad
+                }
+
                 Item {
                     objectName: "panelSpinner"
                     visible: panelModel.loading

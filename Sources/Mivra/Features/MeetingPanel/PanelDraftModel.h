@@ -35,6 +35,13 @@ class PanelDraftModel : public QObject {
     Q_PROPERTY(bool isScheduled READ isScheduled NOTIFY changed)
     Q_PROPERTY(bool canChangeStyle READ canChangeStyle NOTIFY changed)
     Q_PROPERTY(bool canManagePrivacy READ canManagePrivacy NOTIFY changed)
+    // The fields that take no choice now: all of them while a save or stop runs; the recording
+    // mode and language once the meeting is past "scheduled" (`isScheduled` then shows their
+    // locked texts), the style while it is processed or failed (`canChangeStyle`).
+    Q_PROPERTY(bool titleLocked READ titleLocked NOTIFY changed)
+    Q_PROPERTY(bool recordingLocked READ recordingLocked NOTIFY changed)
+    Q_PROPERTY(bool languageLocked READ languageLocked NOTIFY changed)
+    Q_PROPERTY(bool styleLocked READ styleLocked NOTIFY changed)
     Q_PROPERTY(PanelPeopleModel *participants READ participants CONSTANT)
     Q_PROPERTY(PanelPeopleModel *viewers READ viewers CONSTANT)
     // The members who may still be added as viewers.
@@ -68,6 +75,10 @@ public:
     QString visibilityLabel() const;
     bool isScheduled() const;
     bool canChangeStyle() const;
+    bool titleLocked() const { return m_panel.editLocked(); }
+    bool recordingLocked() const { return !isScheduled() || m_panel.editLocked(); }
+    bool languageLocked() const { return recordingLocked(); }
+    bool styleLocked() const { return !canChangeStyle() || m_panel.editLocked(); }
     bool canManagePrivacy() const;
     PanelPeopleModel *participants() { return &m_participants; }
     PanelPeopleModel *viewers() { return &m_viewers; }

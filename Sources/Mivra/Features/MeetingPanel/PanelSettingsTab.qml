@@ -62,7 +62,7 @@ Column {
                 width: parent.width - 28
                 anchors.verticalCenter: parent.verticalCenter
                 text: root.panel.draft.title
-                enabled: !root.panel.editLocked
+                enabled: !root.panel.draft.titleLocked
                 clip: true
                 color: MvPalette.gray900
                 font.pointSize: 14 * 0.75
@@ -94,7 +94,7 @@ Column {
         SheetMenu {
             objectName: "recordingMenu"
             width: parent.width
-            enabled: root.panel.draft.isScheduled && !root.panel.editLocked
+            enabled: !root.panel.draft.recordingLocked
             shownText: root.panel.draft.recordingLabel
             options: root.panel.draft.recordingOptions
             current: root.panel.draft.recordingMode
@@ -115,7 +115,7 @@ Column {
         SheetMenu {
             objectName: "languageMenu"
             width: parent.width
-            enabled: root.panel.draft.isScheduled && !root.panel.editLocked
+            enabled: !root.panel.draft.languageLocked
             shownText: root.panel.draft.languageLabel
             options: root.panel.draft.languageOptions
             current: root.panel.draft.language
@@ -136,7 +136,7 @@ Column {
         SheetMenu {
             objectName: "styleMenu"
             width: parent.width
-            enabled: root.panel.draft.canChangeStyle && !root.panel.editLocked
+            enabled: !root.panel.draft.styleLocked
             shownText: root.panel.draft.styleLabel
             options: root.panel.draft.styleOptions
             current: root.panel.draft.style

@@ -25,6 +25,28 @@ Column {
 
     objectName: "contact-" + contactId
 
+    // An icon button of the row: the icon at 14 in its tint, its tooltip on hover, and the tip
+    // as its accessible name.
+    component ContactIconButton: PeltoIconButton {
+        id: iconButton
+        property string tip
+        property color tint: MvPalette.gray400
+        size: 14
+        Accessible.name: iconButton.tip
+        contentItem: Item {
+            Lucide {
+                anchors.centerIn: parent
+                name: iconButton.iconName
+                size: iconButton.size
+                color: iconButton.tint
+            }
+        }
+        MvToolTip {
+            text: iconButton.tip
+            visible: iconButton.hovering
+        }
+    }
+
     Rectangle {
         visible: row.index > 0
         width: row.width
@@ -123,25 +145,29 @@ Column {
             layoutDirection: Qt.RightToLeft
             spacing: 8
 
-            PeltoIconButton {
+            ContactIconButton {
                 objectName: "startRename"
                 visible: !row.editing
                 iconName: "pencil"
+                tip: "Rename contact"
                 onClicked: row.contactsModel.startRename(row.contactId)
             }
 
-            PeltoIconButton {
+            ContactIconButton {
                 objectName: "cancelRename"
                 visible: row.editing
                 iconName: "x"
+                tip: "Cancel"
                 onClicked: row.contactsModel.cancelRename()
             }
 
-            PeltoIconButton {
+            ContactIconButton {
                 objectName: "saveRename"
                 visible: row.editing
                 enabled: row.contactsModel !== null && row.contactsModel.canSaveRename
                 iconName: "check"
+                tint: MvPalette.blue600
+                tip: "Save name"
                 onClicked: row.contactsModel.commitRename()
             }
         }

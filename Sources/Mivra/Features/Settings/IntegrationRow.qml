@@ -19,42 +19,49 @@ Column {
 
     Item {
         width: root.width
-        height: Math.max(texts.height, button.height) + 32
+        height: Math.max(texts.height, button.height) + 36
 
         Row {
             id: texts
             anchors.verticalCenter: parent.verticalCenter
-            width: root.width - button.width - 24
-            spacing: 12
+            width: root.width - button.width - 14
+            spacing: 14
 
-            Item {
-                width: 24
-                height: 24
+            // The icon on its tile.
+            Rectangle {
+                objectName: "integrationTile"
+                anchors.verticalCenter: parent.verticalCenter
+                width: 40
+                height: 40
+                radius: 10
+                color: Pelto.hover
 
                 BrandIcon {
                     visible: root.brandIcon
                     anchors.centerIn: parent
                     name: root.icon
-                    size: 22
+                    size: 20
                 }
 
                 Lucide {
                     visible: !root.brandIcon
                     anchors.centerIn: parent
                     name: root.icon
-                    size: 20
+                    size: 18
                     color: Pelto.secondary
                 }
             }
 
             Column {
-                width: texts.width - 36
-                spacing: 4
+                anchors.verticalCenter: parent.verticalCenter
+                width: texts.width - 40 - 14
+                spacing: 3
 
                 Row {
                     spacing: 8
 
                     MvText {
+                        anchors.verticalCenter: parent.verticalCenter
                         text: root.name
                         color: Pelto.text
                         font.pointSize: 14.5 * 0.75
@@ -63,6 +70,7 @@ Column {
 
                     StatusBadge {
                         objectName: "integrationBadge"
+                        anchors.verticalCenter: parent.verticalCenter
                         text: root.connected ? "Connected" : "Not connected"
                         textColor: root.connected ? MvPalette.green700 : MvPalette.gray500
                         background: root.connected ? MvPalette.green50 : MvPalette.gray100
@@ -70,12 +78,20 @@ Column {
                 }
 
                 MvText {
+                    id: descriptionText
                     objectName: "integrationDescription"
                     width: parent.width
                     text: root.description
                     color: Pelto.secondary
                     font.pixelSize: 13
                     wrapMode: Text.Wrap
+                    lineHeightMode: Text.FixedHeight
+                    lineHeight: descriptionMetrics.height + 3
+
+                    FontMetrics {
+                        id: descriptionMetrics
+                        font: descriptionText.font
+                    }
                 }
             }
         }

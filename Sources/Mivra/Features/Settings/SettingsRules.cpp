@@ -1,8 +1,10 @@
 #include "SettingsRules.h"
 
 #include "API/Models/FlexibleDate.h"
+#include "UI/Kit/Logic/LocaleDates.h"
 
 #include <QLocale>
+#include <QRegularExpression>
 #include <QTimeZone>
 
 namespace SettingsRules {
@@ -93,16 +95,18 @@ QString slackDescription(const std::optional<SlackIntegrationStatus> &status)
     return text + u'.';
 }
 
-QString tokenUsage(const std::optional<QString> &lastUsedAt, const QTimeZone &zone)
+QString tokenUsage(const std::optional<QString> &lastUsedAt, const QTimeZone &zone,
+                   const QLocale &locale)
 {
     if (!lastUsedAt)
         return QStringLiteral("Never used");
+    // Only the internet form with fractions of a second reads as a date.
+    static const QRegularExpression fractions(QStringLiteral("T\\d\\d:\\d\\d:\\d\\d[.,]\\d"));
     const std::optional<double> msecs = Iso8601::parseMsecs(*lastUsedAt);
-    if (!msecs)
+    if (!msecs || !fractions.match(*lastUsedAt).hasMatch())
         return QStringLiteral("Last used recently");
     const QDateTime at = QDateTime::fromMSecsSinceEpoch(qint64(*msecs), zone);
-    return QStringLiteral("Last used ") +
-           QLocale::c().toString(at, QStringLiteral("MMM d, yyyy, h:mm AP"));
+    return QStringLiteral("Last used ") + Kit::abbreviatedDateTime(at, locale);
 }
 
 QString trimSpacesAndTabs(const QString &text)
@@ -224,10 +228,7 @@ QUrl mcpEndpoint(const QUrl &apiBase)
 
 QString roleLabel(const QString &role)
 {
-    if (role == QLatin1String("admin"))
-        return QStringLiteral("Admin");
-    if (role == QLatin1String("member"))
-        return QStringLiteral("Member");
+    // The service's word itself: what it calls a role is what the badge says.
     return role;
 }
 

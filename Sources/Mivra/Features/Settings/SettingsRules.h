@@ -13,6 +13,7 @@
 
 #include <QDateTime>
 #include <QList>
+#include <QLocale>
 #include <QPair>
 #include <QString>
 #include <QTimeZone>
@@ -44,17 +45,19 @@ std::optional<Team> activeTeam(const QList<Team> &teams, const QString &activeTe
 // The member's role there is exactly "admin".
 bool isAdmin(const QList<Team> &teams, const QString &activeTeamId);
 
-// A member's role as its badge reads: "Admin" for exactly "admin", "Member" for exactly
-// "member", any other role as the service wrote it, and "" without a role.
+// A member's role as its badge reads: the service's role unchanged ("admin", "member", any other
+// as written), and "" without a role.
 QString roleLabel(const QString &role);
 
 // The Slack row's description.
 QString slackDescription(const std::optional<SlackIntegrationStatus> &status);
 
-// A token row's usage text: "Never used" without a time; "Last used <date>" for an internet
-// date-time with fractional seconds (in `zone`), "Last used recently" for anything else.
+// A token row's usage text: "Never used" without a time; "Last used <date and time>" in the
+// user's locale for an internet date-time with fractional seconds (in `zone`), "Last used
+// recently" for anything else (whole seconds included).
 QString tokenUsage(const std::optional<QString> &lastUsedAt,
-                   const QTimeZone &zone = QTimeZone::systemTimeZone());
+                   const QTimeZone &zone = QTimeZone::systemTimeZone(),
+                   const QLocale &locale = QLocale());
 
 // Spaces and tabs (not line breaks) trimmed from both ends.
 QString trimSpacesAndTabs(const QString &text);

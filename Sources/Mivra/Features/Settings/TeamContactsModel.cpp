@@ -61,7 +61,7 @@ void TeamContactsModel::rebuild()
         rows.append({contact.id, contact.resolvedName(),
                      contact.email ? *contact.email : QStringLiteral("—"),
                      contact.pictureUrl.value_or(QString()), contact.initials(), source,
-                     source.isEmpty()                    ? ContactSource::None
+                     !contact.source                     ? ContactSource::None
                      : source == QLatin1String("manual") ? ContactSource::Manual
                                                          : ContactSource::Other,
                      contact.userId.has_value()});

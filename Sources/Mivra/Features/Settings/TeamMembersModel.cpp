@@ -3,6 +3,7 @@
 #include "API/APIError.h"
 #include "API/AccountApi.h"
 #include "SettingsRules.h"
+#include "UI/Kit/Logic/LocaleDates.h"
 
 #include <QLocale>
 
@@ -59,10 +60,10 @@ void TeamMembersModel::show(const TeamDetail &detail)
         row.initials = initials;
         row.googleConnected = user.googleConnected.value_or(false);
         row.microsoftConnected = user.microsoftConnected.value_or(false);
-        row.joined = user.member && user.member->createdAt
-                         ? QLocale::c().toString(user.member->createdAt->date().date(),
-                                                 QStringLiteral("MMM d, yyyy"))
-                         : QStringLiteral("—");
+        row.joined =
+            user.member && user.member->createdAt
+                ? Kit::abbreviatedDate(user.member->createdAt->date().toLocalTime().date(), true)
+                : QStringLiteral("—");
         row.canRemove = admin && user.id != me;
         rows.append(std::move(row));
     }
@@ -70,8 +71,8 @@ void TeamMembersModel::show(const TeamDetail &detail)
     QList<InviteRow> invites;
     for (const TeamInvite &invite : detail.invites)
         invites.append({invite.id, invite.email.value_or(QString()),
-                        invite.createdAt ? QLocale::c().toString(invite.createdAt->date().date(),
-                                                                 QStringLiteral("MMM d"))
+                        invite.createdAt ? Kit::abbreviatedDate(
+                                               invite.createdAt->date().toLocalTime().date(), false)
                                          : QString()});
     m_invites->setRows(std::move(invites));
 }

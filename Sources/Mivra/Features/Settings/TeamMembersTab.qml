@@ -41,6 +41,7 @@ Column {
             anchors.fill: parent
             name: mark.logo
             size: 16
+            greyed: !mark.connected
             opacity: mark.connected ? 1 : 0.25
         }
 
@@ -311,7 +312,7 @@ Column {
                         anchors.left: inviteEmailText.right
                         anchors.leftMargin: 12
                         anchors.verticalCenter: parent.verticalCenter
-                        text: inviteRow.sent === "" ? "" : "Sent " + inviteRow.sent
+                        text: inviteRow.sent === "" ? "" : "Invited " + inviteRow.sent
                         color: MvPalette.gray400
                         font.pointSize: 12.5 * 0.75
                     }
@@ -367,7 +368,8 @@ Column {
                 font.weight: Font.DemiBold
             }
 
-            // The table's columns: name and e-mail share what the fixed ones leave.
+            // The table's columns: name and e-mail share what the fixed ones leave, at least 160
+            // each.
             Item {
                 id: columns
 
@@ -376,185 +378,204 @@ Column {
                 readonly property real role: 64
                 readonly property real integration: 92
                 readonly property real actions: 56
-                readonly property real flexible: Math.max(0, (membersColumn.width - joined - role
+                readonly property real flexible: Math.max(160, (membersColumn.width - joined - role
                                                               - integration - actions - 5 * gap) / 2)
+                readonly property real tableWidth: 2 * flexible + joined + role + integration
+                                                   + actions + 5 * gap
                 width: 0
                 height: 0
             }
 
-            Row {
-                objectName: "membersHeader"
-                spacing: columns.gap
-                bottomPadding: 10
-
-                HeaderText { width: columns.flexible; text: "Name" }
-                HeaderText { width: columns.flexible; text: "Email" }
-                HeaderText { width: columns.joined; text: "Joined" }
-                HeaderText { width: columns.role; text: "Role" }
-                HeaderText { width: columns.integration; text: "Integration" }
-                HeaderText {
-                    width: columns.actions
-                    text: "Actions"
-                    horizontalAlignment: Text.AlignRight
-                }
-            }
-
-            Rectangle {
+            // The table scrolls sideways where the card is narrower than its columns.
+            Flickable {
+                objectName: "membersTable"
                 width: parent.width
-                height: 1
-                color: Qt.rgba(MvPalette.gray200.r, MvPalette.gray200.g, MvPalette.gray200.b, 0.8)
-            }
+                height: table.height
+                contentWidth: table.width
+                contentHeight: table.height
+                flickableDirection: Flickable.HorizontalFlick
+                boundsBehavior: Flickable.StopAtBounds
+                interactive: contentWidth > width
+                clip: contentWidth > width
 
-            Repeater {
-                model: members.members
+                Column {
+                    id: table
+                    width: columns.tableWidth
+                    Row {
+                        objectName: "membersHeader"
+                        spacing: columns.gap
+                        bottomPadding: 10
 
-                delegate: Item {
-                    id: memberRow
-
-                    required property string userId
-                    required property string name
-                    required property string email
-                    required property int role // a MemberRole
-                    required property string roleLabel
-                    required property string pictureUrl
-                    required property string initials
-                    required property string joined
-                    required property bool googleConnected
-                    required property bool microsoftConnected
-                    required property bool canRemove
-                    required property int index
-
-                    objectName: "member-" + userId
-                    width: membersColumn.width
-                    height: 56
-
-                    Rectangle {
-                        visible: memberRow.index > 0
-                        width: parent.width
-                        height: 1
-                        color: MvPalette.gray100
+                        HeaderText { width: columns.flexible; text: "Name" }
+                        HeaderText { width: columns.flexible; text: "Email" }
+                        HeaderText { width: columns.joined; text: "Joined" }
+                        HeaderText { width: columns.role; text: "Role" }
+                        HeaderText { width: columns.integration; text: "Integration" }
+                        HeaderText {
+                            width: columns.actions
+                            text: "Actions"
+                            horizontalAlignment: Text.AlignRight
+                        }
                     }
 
-                    Row {
-                        anchors.verticalCenter: parent.verticalCenter
-                        spacing: columns.gap
+                    Rectangle {
+                        width: parent.width
+                        height: 1
+                        color: Qt.rgba(MvPalette.gray200.r, MvPalette.gray200.g, MvPalette.gray200.b, 0.8)
+                    }
 
-                        Row {
-                            width: columns.flexible
-                            spacing: 10
+                    Repeater {
+                        model: members.members
 
-                            AvatarView {
-                                id: avatar
+                        delegate: Item {
+                            id: memberRow
+
+                            required property string userId
+                            required property string name
+                            required property string email
+                            required property int role // a MemberRole
+                            required property string roleLabel
+                            required property string pictureUrl
+                            required property string initials
+                            required property string joined
+                            required property bool googleConnected
+                            required property bool microsoftConnected
+                            required property bool canRemove
+                            required property int index
+
+                            objectName: "member-" + userId
+                            width: table.width
+                            height: 56
+
+                            Rectangle {
+                                visible: memberRow.index > 0
+                                width: parent.width
+                                height: 1
+                                color: MvPalette.gray100
+                            }
+
+                            Row {
                                 anchors.verticalCenter: parent.verticalCenter
-                                pictureUrl: memberRow.pictureUrl
-                                initials: memberRow.initials
-                                size: 32
-                            }
+                                spacing: columns.gap
 
-                            MvText {
-                                objectName: "memberName"
-                                anchors.verticalCenter: parent.verticalCenter
-                                width: parent.width - avatar.width - 10
-                                text: memberRow.name
-                                elide: Text.ElideRight
-                                maximumLineCount: 1
-                                color: MvPalette.gray900
-                                font.pixelSize: 14
-                                font.weight: Font.Medium
-                            }
-                        }
+                                Row {
+                                    width: columns.flexible
+                                    spacing: 10
 
-                        MvText {
-                            objectName: "memberEmail"
-                            anchors.verticalCenter: parent.verticalCenter
-                            width: columns.flexible
-                            text: memberRow.email === "" ? "—" : memberRow.email
-                            elide: Text.ElideMiddle
-                            maximumLineCount: 1
-                            color: MvPalette.gray600
-                            font.pointSize: 13.5 * 0.75
-                        }
+                                    AvatarView {
+                                        id: avatar
+                                        anchors.verticalCenter: parent.verticalCenter
+                                        pictureUrl: memberRow.pictureUrl
+                                        initials: memberRow.initials
+                                        size: 32
+                                    }
 
-                        MvText {
-                            objectName: "memberJoined"
-                            anchors.verticalCenter: parent.verticalCenter
-                            width: columns.joined
-                            text: memberRow.joined
-                            elide: Text.ElideRight
-                            color: MvPalette.gray600
-                            font.pointSize: 13.5 * 0.75
-                        }
-
-                        Item {
-                            width: columns.role
-                            height: 24
-                            anchors.verticalCenter: parent.verticalCenter
-
-                            StatusBadge {
-                                objectName: "memberRole"
-                                visible: memberRow.role !== MemberRole.None
-                                anchors.verticalCenter: parent.verticalCenter
-                                width: Math.min(implicitWidth, parent.width)
-                                text: memberRow.roleLabel
-                                textColor: memberRow.role === MemberRole.Admin ? MvPalette.blue700 : MvPalette.gray600
-                                background: memberRow.role === MemberRole.Admin ? MvPalette.blue50 : MvPalette.gray100
-                            }
-
-                            MvText {
-                                visible: memberRow.role === MemberRole.None
-                                anchors.verticalCenter: parent.verticalCenter
-                                text: "—"
-                                color: MvPalette.gray400
-                                font.pixelSize: 13
-                            }
-                        }
-
-                        Row {
-                            width: columns.integration
-                            anchors.verticalCenter: parent.verticalCenter
-                            spacing: 8
-
-                            CalendarMark {
-                                logo: "google-calendar"
-                                connected: memberRow.googleConnected
-                                label: memberRow.googleConnected ? "Google Calendar connected"
-                                                                 : "Google Calendar not connected"
-                            }
-
-                            CalendarMark {
-                                logo: "microsoft"
-                                connected: memberRow.microsoftConnected
-                                label: memberRow.microsoftConnected ? "Microsoft connected"
-                                                                    : "Microsoft not connected"
-                            }
-                        }
-
-                        Item {
-                            width: columns.actions
-                            height: 24
-                            anchors.verticalCenter: parent.verticalCenter
-
-                            PointerButtonStyle {
-                                id: removeButton
-                                objectName: "removeMember"
-                                anchors.right: parent.right
-                                width: 24
-                                height: 24
-                                visible: memberRow.canRemove
-                                enabled: memberRow.canRemove
-                                onClicked: members.remove(memberRow.userId)
-                                contentItem: Item {
-                                    Lucide {
-                                        anchors.centerIn: parent
-                                        name: "trash-2"
-                                        size: 14
-                                        color: MvPalette.gray400
+                                    MvText {
+                                        objectName: "memberName"
+                                        anchors.verticalCenter: parent.verticalCenter
+                                        width: parent.width - avatar.width - 10
+                                        text: memberRow.name
+                                        elide: Text.ElideRight
+                                        maximumLineCount: 1
+                                        color: MvPalette.gray900
+                                        font.pixelSize: 14
+                                        font.weight: Font.Medium
                                     }
                                 }
 
-                                MvToolTip {
-                                    text: "Remove member"
-                                    visible: removeButton.hovering
+                                MvText {
+                                    objectName: "memberEmail"
+                                    anchors.verticalCenter: parent.verticalCenter
+                                    width: columns.flexible
+                                    text: memberRow.email === "" ? "—" : memberRow.email
+                                    elide: Text.ElideMiddle
+                                    maximumLineCount: 1
+                                    color: MvPalette.gray600
+                                    font.pointSize: 13.5 * 0.75
+                                }
+
+                                MvText {
+                                    objectName: "memberJoined"
+                                    anchors.verticalCenter: parent.verticalCenter
+                                    width: columns.joined
+                                    text: memberRow.joined
+                                    elide: Text.ElideRight
+                                    color: MvPalette.gray600
+                                    font.pointSize: 13.5 * 0.75
+                                }
+
+                                Item {
+                                    width: columns.role
+                                    height: 24
+                                    anchors.verticalCenter: parent.verticalCenter
+
+                                    StatusBadge {
+                                        objectName: "memberRole"
+                                        visible: memberRow.role !== MemberRole.None
+                                        anchors.verticalCenter: parent.verticalCenter
+                                        width: Math.min(implicitWidth, parent.width)
+                                        text: memberRow.roleLabel
+                                        textColor: memberRow.role === MemberRole.Admin ? MvPalette.blue700 : MvPalette.gray600
+                                        background: memberRow.role === MemberRole.Admin ? MvPalette.blue50 : MvPalette.gray100
+                                    }
+
+                                    MvText {
+                                        visible: memberRow.role === MemberRole.None
+                                        anchors.verticalCenter: parent.verticalCenter
+                                        text: "—"
+                                        color: MvPalette.gray400
+                                        font.pixelSize: 13
+                                    }
+                                }
+
+                                Row {
+                                    width: columns.integration
+                                    anchors.verticalCenter: parent.verticalCenter
+                                    spacing: 8
+
+                                    CalendarMark {
+                                        logo: "google-calendar"
+                                        connected: memberRow.googleConnected
+                                        label: memberRow.googleConnected ? "Google Calendar connected"
+                                                                         : "Google Calendar not connected"
+                                    }
+
+                                    CalendarMark {
+                                        logo: "microsoft"
+                                        connected: memberRow.microsoftConnected
+                                        label: memberRow.microsoftConnected ? "Microsoft connected"
+                                                                            : "Microsoft not connected"
+                                    }
+                                }
+
+                                Item {
+                                    width: columns.actions
+                                    height: 24
+                                    anchors.verticalCenter: parent.verticalCenter
+
+                                    PointerButtonStyle {
+                                        id: removeButton
+                                        objectName: "removeMember"
+                                        anchors.right: parent.right
+                                        width: 24
+                                        height: 24
+                                        visible: memberRow.canRemove
+                                        enabled: memberRow.canRemove
+                                        onClicked: members.remove(memberRow.userId)
+                                        contentItem: Item {
+                                            Lucide {
+                                                anchors.centerIn: parent
+                                                name: "trash-2"
+                                                size: 14
+                                                color: MvPalette.gray400
+                                            }
+                                        }
+
+                                        MvToolTip {
+                                            text: "Remove member"
+                                            visible: removeButton.hovering
+                                        }
+                                    }
                                 }
                             }
                         }

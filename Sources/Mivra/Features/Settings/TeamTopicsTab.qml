@@ -101,36 +101,54 @@ Column {
                 onTextEdited: topics.name = nameField.text
             }
 
-            Flow {
-                objectName: "suggestions"
-                visible: topics.suggestions.count > 0
+            // Existing topics to pick, one under the other. While the name field is being typed
+            // in, the list keeps the room it had, so a letter that leaves fewer (or no) matches
+            // does not pull the fields below up under the pointer.
+            Item {
+                id: suggestionsArea
+                property real keptHeight: 0
+                readonly property bool typing: nameField.activeFocus
                 width: form.width
-                spacing: 6
+                height: Math.max(topics.suggestions.count > 0 ? suggestionList.height : 0,
+                                 typing ? keptHeight : 0)
+                visible: height > 0
+                onHeightChanged: if (typing) keptHeight = Math.max(keptHeight, height)
+                onTypingChanged: keptHeight = typing ? height : 0
 
-                Repeater {
-                    model: topics.suggestions
+                Column {
+                    id: suggestionList
+                    objectName: "suggestions"
+                    visible: topics.suggestions.count > 0
+                    width: parent.width
+                    spacing: 6
 
-                    delegate: PointerButtonStyle {
-                        id: suggestion
+                    Repeater {
+                        model: topics.suggestions
 
-                        required property string trackerId
-                        required property string name
+                        delegate: PointerButtonStyle {
+                            id: suggestion
 
-                        objectName: "pick-" + trackerId
-                        leftPadding: 10
-                        rightPadding: 10
-                        topPadding: 4
-                        bottomPadding: 4
-                        onClicked: topics.pick(suggestion.trackerId)
-                        background: Rectangle {
-                            radius: 8
-                            color: suggestion.hovering ? MvPalette.gray100 : "white"
-                            border.color: MvPalette.gray200
-                        }
-                        contentItem: MvText {
-                            text: suggestion.name
-                            color: MvPalette.gray700
-                            font.pointSize: 12.5 * 0.75
+                            required property string trackerId
+                            required property string name
+
+                            objectName: "pick-" + trackerId
+                            width: Math.min(implicitWidth, suggestionList.width)
+                            leftPadding: 10
+                            rightPadding: 10
+                            topPadding: 4
+                            bottomPadding: 4
+                            onClicked: topics.pick(suggestion.trackerId)
+                            background: Rectangle {
+                                radius: 8
+                                color: suggestion.hovering ? MvPalette.gray100 : MvPalette.gray50
+                                border.color: MvPalette.gray200
+                            }
+                            contentItem: MvText {
+                                text: suggestion.name
+                                elide: Text.ElideRight
+                                color: MvPalette.gray700
+                                font.pixelSize: 13
+                            }
                         }
                     }
                 }
@@ -151,18 +169,21 @@ Column {
                 wrapMode: Text.Wrap
             }
 
-            Rectangle {
+            // The pending phrases as chips, in a row that scrolls sideways.
+            Flickable {
+                objectName: "pendingPhraseRow"
+                visible: pendingPhrases.count > 0
                 width: form.width
-                height: phraseBox.height + 16
-                radius: 12
-                color: "white"
-                border.color: MvPalette.gray200
+                height: visible ? pendingRow.height : 0
+                contentWidth: pendingRow.width
+                contentHeight: pendingRow.height
+                flickableDirection: Flickable.HorizontalFlick
+                boundsBehavior: Flickable.StopAtBounds
+                interactive: contentWidth > width
+                clip: true
 
-                Flow {
-                    id: phraseBox
-                    x: 12
-                    y: 8
-                    width: parent.width - 24
+                Row {
+                    id: pendingRow
                     spacing: 6
 
                     Repeater {
@@ -175,13 +196,14 @@ Column {
                             required property string modelData
 
                             objectName: "pending-" + modelData
-                            width: pendingRow.width + 16
-                            height: 28
+                            width: pendingChip.width + 16
+                            height: pendingChip.height + 8
                             radius: 8
-                            color: MvPalette.blue50
+                            color: MvPalette.gray50
+                            border.color: MvPalette.gray200
 
                             Row {
-                                id: pendingRow
+                                id: pendingChip
                                 x: 8
                                 anchors.verticalCenter: parent.verticalCenter
                                 spacing: 4
@@ -189,18 +211,26 @@ Column {
                                 MvText {
                                     anchors.verticalCenter: parent.verticalCenter
                                     text: pending.modelData
-                                    color: MvPalette.blue700
-                                    font.pixelSize: 13
+                                    color: Pelto.text
+                                    font.pointSize: 12.5 * 0.75
                                 }
 
-                                PeltoIconButton {
+                                PointerButtonStyle {
                                     id: removePending
                                     objectName: "removePending"
                                     anchors.verticalCenter: parent.verticalCenter
-                                    iconName: "x"
-                                    size: 11
+                                    width: 14
+                                    height: 14
                                     Accessible.name: "Remove " + pending.modelData
                                     onClicked: topics.removePendingPhrase(pending.modelData)
+                                    contentItem: Item {
+                                        Lucide {
+                                            anchors.centerIn: parent
+                                            name: "x"
+                                            size: 11
+                                            color: MvPalette.gray400
+                                        }
+                                    }
 
                                     MvToolTip {
                                         text: "Remove " + pending.modelData
@@ -210,15 +240,23 @@ Column {
                             }
                         }
                     }
+                }
+            }
 
-                    PhraseTokenField {
-                        objectName: "phraseField"
-                        // The whole row while no phrase is pending, so the hint reads whole.
-                        width: pendingPhrases.count === 0 ? phraseBox.width
-                                                          : Math.max(200, phraseBox.width / 2)
-                        height: 28
-                        trackers: topics
-                    }
+            Rectangle {
+                width: form.width
+                height: 40
+                radius: 12
+                color: "white"
+                border.color: MvPalette.gray200
+
+                PhraseTokenField {
+                    objectName: "phraseField"
+                    x: 14
+                    width: parent.width - 28
+                    height: parent.height
+                    verticalAlignment: TextInput.AlignVCenter
+                    trackers: topics
                 }
             }
 

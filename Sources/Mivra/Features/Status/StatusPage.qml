@@ -224,7 +224,8 @@ Item {
                 canRetry: !pageModel.loading
                 emptyIcon: "file-text"
                 emptyMessage: pageModel.emptyText
-                noMatchIcon: "filter"
+                // What the filters leave out reads as a line of text, without an icon.
+                noMatchIcon: ""
                 noMatchMessage: "No logs found for the selected filters."
                 onRetryRequested: pageModel.retry()
             }

@@ -29,24 +29,37 @@ Item {
         color: Pelto.canvas
     }
 
-    Flickable {
+    // The page scrolls as one list: the header, the banner and the loading or empty state above
+    // the cards, which are built only while they are on screen.
+    ListView {
         id: flick
         objectName: "uploadsList"
         anchors.fill: parent
         clip: true
-        contentWidth: width
-        contentHeight: column.height + 56
+        topMargin: head.height
+        bottomMargin: 28
+        // At the top the header shows whole, also when it grows (the banner comes).
+        property bool atTop: true
+        onContentYChanged: flick.atTop = flick.contentY <= flick.originY - flick.topMargin + 0.5
+        onTopMarginChanged: if (flick.atTop) flick.contentY = flick.originY - flick.topMargin
+        spacing: 10
         boundsBehavior: Flickable.StopAtBounds
         ScrollBar.vertical: ScrollBar {
             policy: ScrollBar.AsNeeded
         }
+        model: pageModel.rows
 
+        // The blocks above the cards, always above the first one wherever the list puts it.
         Column {
-            id: column
+            id: head
+            parent: flick.contentItem
+            y: flick.originY - head.height
             x: (flick.width - root.contentWidth) / 2
-            y: 28
             width: root.contentWidth
+            topPadding: 28
             spacing: 22
+            // The gap to the first card is the column's spacing, as between its own blocks.
+            bottomPadding: pageModel.count > 0 ? 22 : 0
 
             UploadsHeader {
                 width: parent.width
@@ -94,20 +107,13 @@ Item {
                 emptyTitle: "Nothing to upload"
                 emptyMessage: "Failed or interrupted recordings land here until you upload or delete them. They only live on this computer."
             }
-            Column {
-                objectName: "cards"
-                visible: pageModel.count > 0
-                width: parent.width
-                spacing: 10
-                Repeater {
-                    model: pageModel.rows
-                    delegate: PendingUploadRow {
-                        width: root.contentWidth
-                        onUploadClicked: pageModel.retry(reviewUriId)
-                        onDeleteClicked: pageModel.askDelete(reviewUriId)
-                    }
-                }
-            }
+        }
+
+        delegate: PendingUploadRow {
+            x: (flick.width - root.contentWidth) / 2
+            width: root.contentWidth
+            onUploadClicked: pageModel.retry(reviewUriId)
+            onDeleteClicked: pageModel.askDelete(reviewUriId)
         }
     }
 

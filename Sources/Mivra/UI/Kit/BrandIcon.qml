@@ -7,6 +7,8 @@ Item {
 
     property string name
     property real size: 16
+    // Drawn in greys.
+    property bool greyed: false
 
     readonly property bool available: logo.available
 
@@ -22,6 +24,7 @@ Item {
         name: root.name
         brand: true
         tinted: false
+        greyed: root.greyed
     }
 
     Lucide {

@@ -18,7 +18,9 @@ Item {
         width: root.width
         spacing: 10
 
+        // No icon given: the text alone.
         Rectangle {
+            visible: root.icon.length > 0
             anchors.horizontalCenter: parent.horizontalCenter
             width: 56
             height: 56

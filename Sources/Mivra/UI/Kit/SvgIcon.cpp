@@ -87,6 +87,15 @@ void SvgIcon::setBrand(bool value)
     emit brandChanged();
 }
 
+void SvgIcon::setGreyed(bool value)
+{
+    if (value == m_greyed)
+        return;
+    m_greyed = value;
+    redraw();
+    emit greyedChanged();
+}
+
 void SvgIcon::reload()
 {
     const bool wasAvailable = isAvailable();
@@ -129,7 +138,19 @@ QImage draw(QByteArray svg, QSize pixels, const QColor &color, bool tinted)
 
 QImage SvgIcon::picture(QSize pixels, qreal) const
 {
-    return draw(m_svg, pixels, m_color, m_template && !m_brand);
+    QImage image = draw(m_svg, pixels, m_color, m_template && !m_brand);
+    if (m_greyed && !image.isNull()) {
+        // Premultiplied channels mix linearly, so the grey of the premultiplied colour is the
+        // premultiplied grey.
+        for (int y = 0; y < image.height(); ++y) {
+            auto *line = reinterpret_cast<QRgb *>(image.scanLine(y));
+            for (int x = 0; x < image.width(); ++x) {
+                const int grey = qGray(line[x]);
+                line[x] = qRgba(grey, grey, grey, qAlpha(line[x]));
+            }
+        }
+    }
+    return image;
 }
 
 QImage SvgIcon::templateIcon(const QString &name, QSize pixels, const QColor &color)

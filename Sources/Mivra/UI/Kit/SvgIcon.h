@@ -19,6 +19,8 @@ class SvgIcon : public PictureItem {
     Q_PROPERTY(bool tinted READ isTemplate WRITE setTemplate NOTIFY templateChanged)
     Q_PROPERTY(bool brand READ isBrand WRITE setBrand NOTIFY brandChanged)
     Q_PROPERTY(bool available READ isAvailable NOTIFY availableChanged)
+    // Drawn in greys (a brand logo of something not connected, say).
+    Q_PROPERTY(bool greyed READ isGreyed WRITE setGreyed NOTIFY greyedChanged)
 public:
     explicit SvgIcon(QQuickItem *parent = nullptr);
 
@@ -31,6 +33,8 @@ public:
     bool isBrand() const { return m_brand; }
     void setBrand(bool value);
     bool isAvailable() const { return !m_svg.isEmpty(); }
+    bool isGreyed() const { return m_greyed; }
+    void setGreyed(bool value);
 
     // File reads so far (each cache key is read once).
     static int fileReads();
@@ -44,6 +48,7 @@ Q_SIGNALS:
     void templateChanged();
     void brandChanged();
     void availableChanged();
+    void greyedChanged();
 
 protected:
     // The icon drawn at `pixels`, fitted and centred; null without a file.
@@ -55,5 +60,6 @@ private:
     QColor m_color = Qt::black;
     bool m_template = true;
     bool m_brand = false;
+    bool m_greyed = false;
     QByteArray m_svg;
 };
