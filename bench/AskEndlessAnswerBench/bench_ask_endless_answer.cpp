@@ -3,9 +3,12 @@
 // sentences), and the dock shows it as the window does. Measured over the stream: the share of
 // the time the window's thread is busy and its longest stall (the longest wait of a timer due
 // every 2 ms), both without the local service's own writing of the events, which runs on the same
-// thread here (in use the service is another machine); and how often the turn was updated.
-// Targets: busy < 50 % of the time, the longest stall < 50 ms.
+// thread here (in use the service is another machine); and how often the turn was updated. The
+// same stream read by the client alone, without a turn or a view, is measured first: every event
+// carries the whole answer so far, and reading it is the client's cost of any answer. Targets:
+// the dock adds < 25 points to that share, the longest stall < 50 ms.
 
+#include "API/AssistantApi.h"
 #include "Features/Ask/AskDockModel.h"
 #include "QmlHarness.h"
 #include "WaitFor.h"
@@ -23,6 +26,7 @@
 
 #include <algorithm>
 #include <ctime>
+#include <functional>
 #include <memory>
 #include <utility>
 
@@ -108,48 +112,84 @@ int main(int argc, char **argv)
     TestSupport::waitFor([&] { return window->isExposed(); }, 5000);
     QCoreApplication::processEvents();
 
+    // One run of the stream: the window thread's share of the time and its longest stall, with
+    // a timer due every 2 ms and a frame asked for every 16 ms, until `finished`.
+    struct Run {
+        double busy = 0; // percent
+        qint64 longestStall = 0;
+        qint64 wallMs = 0;
+        bool finished = false;
+    };
+    const auto measure = [&](const std::function<void()> &start,
+                             const std::function<bool()> &finished) {
+        Run run;
+        QElapsedTimer clock;
+        clock.start();
+        QTimer heartbeat;
+        qint64 lastBeat = 0;
+        heartbeat.setInterval(2);
+        QObject::connect(&heartbeat, &QTimer::timeout, &heartbeat, [&] {
+            const qint64 now = clock.elapsed();
+            run.longestStall =
+                std::max(run.longestStall, now - lastBeat - std::exchange(serviceStallMs, 0));
+            lastBeat = now;
+        });
+        QTimer frames;
+        frames.setInterval(16);
+        QObject::connect(&frames, &QTimer::timeout, window, &QQuickWindow::requestUpdate);
+        events = 0;
+        serviceNs = 0;
+        serviceStallMs = 0;
+        const qint64 cpuBefore = threadNs();
+        heartbeat.start();
+        frames.start();
+        start();
+        run.finished = TestSupport::waitFor(finished, kStreamMs + 60000);
+        run.wallMs = clock.elapsed();
+        run.busy = 100.0 * double(threadNs() - cpuBefore - serviceNs) / 1e6 / double(run.wallMs);
+        return run;
+    };
+
+    // The stream read by the client alone, no turn and no view: what any answer costs.
+    bool readDone = false;
+    const Run reading = measure(
+        [&] {
+            [](APIClient *api, bool *flag) -> QCoro::Task<void> {
+                try {
+                    co_await api->assistant().assistantAskStream(
+                        u"tm_lumen"_s, std::nullopt, u"Walk me through every point of the plan"_s,
+                        std::nullopt, {}, {}, [](const QString &) {});
+                } catch (...) {
+                }
+                *flag = true;
+            }(fixture.app->api(), &readDone);
+        },
+        [&] { return readDone; });
+    const int readEvents = events;
+
     int updates = 0;
     QObject::connect(dock.chat()->turns(), &QAbstractItemModel::dataChanged, &dock,
                      [&updates] { ++updates; });
-    QElapsedTimer clock;
-    clock.start();
-    QTimer heartbeat;
-    qint64 lastBeat = 0, longestStall = 0;
-    heartbeat.setInterval(2);
-    QObject::connect(&heartbeat, &QTimer::timeout, &heartbeat, [&] {
-        const qint64 now = clock.elapsed();
-        longestStall = std::max(longestStall, now - lastBeat - std::exchange(serviceStallMs, 0));
-        lastBeat = now;
-    });
-    // A frame each 16 ms, as a shown window draws them.
-    QTimer frames;
-    frames.setInterval(16);
-    QObject::connect(&frames, &QTimer::timeout, window, &QQuickWindow::requestUpdate);
-    const qint64 cpuBefore = threadNs();
-    serviceNs = 0;
-    heartbeat.start();
-    frames.start();
-    dock.chat()->sendQuestion(u"Walk me through every point of the plan"_s);
-    const bool done =
-        TestSupport::waitFor([&] { return !dock.chat()->pending(); }, kStreamMs + 60000);
-    const qint64 wallMs = clock.elapsed();
-    const qint64 busyNs = threadNs() - cpuBefore - serviceNs;
-    heartbeat.stop();
-    frames.stop();
+    const Run shown =
+        measure([&] { dock.chat()->sendQuestion(u"Walk me through every point of the plan"_s); },
+                [&] { return !dock.chat()->pending(); });
     const QString error = dock.chat()->turns()->rowCount() == 0
                               ? QString()
                               : dock.chat()->turns()->turns().first().error;
-    if (!done || !error.isEmpty()) {
+    if (!reading.finished || !shown.finished || !error.isEmpty()) {
         QTextStream(stdout) << "AskEndlessAnswerBench: the answer did not end"
                             << (error.isEmpty() ? QString() : u": "_s + error) << Qt::endl;
         return 1;
     }
-    const double busy = 100.0 * double(busyNs) / 1e6 / double(wallMs);
-    QTextStream(stdout) << "AskEndlessAnswerBench: an answer streamed for " << wallMs / 1000.0
+    const double added = shown.busy - reading.busy;
+    QTextStream(stdout) << "AskEndlessAnswerBench: an answer streamed for " << shown.wallMs / 1000.0
                         << " s (" << events << " events, the last " << lastBytes / 1024
-                        << " KiB): the window's thread busy " << QString::number(busy, 'f', 0)
-                        << " % of the time (target < 50 %), its longest stall " << longestStall
+                        << " KiB): the window's thread busy " << QString::number(shown.busy, 'f', 0)
+                        << " % of the time, of which " << QString::number(reading.busy, 'f', 0)
+                        << " % reading the stream (alone, " << readEvents
+                        << " events), the dock adding " << QString::number(added, 'f', 0)
+                        << " points (target < 25); its longest stall " << shown.longestStall
                         << " ms (target < 50 ms); the turn updated " << updates << " times"
                         << Qt::endl;
-    return busy < 50 && longestStall < 50 ? 0 : 1;
+    return added < 25 && shown.longestStall < 50 ? 0 : 1;
 }
