@@ -117,6 +117,20 @@ void AskViewTests::dockWideAndNarrow()
     QTRY_VERIFY(!dock.context()->chipLabels().isEmpty());
     QVERIFY(QmlHarness::laidOut(window));
     QVERIFY(QmlHarness::grab(window, output(u"ask-empty.png"_s)));
+    // The page shows a meeting in a call: offered, then accepted, it is live.
+    dock.setPageMeeting(AskPageMeeting{
+        u"design-review-settings"_s,
+        u"Design review of the settings pages, the onboarding and the billing flows"_s,
+        u"in_call"_s,
+        {}});
+    QVERIFY(dock.hasOffer());
+    QVERIFY(QmlHarness::laidOut(window));
+    QVERIFY(QmlHarness::grab(window, output(u"ask-offer-banner.png"_s)));
+    dock.acceptOffer();
+    QVERIFY(dock.pageLive());
+    QVERIFY(QmlHarness::laidOut(window));
+    QVERIFY(QmlHarness::grab(window, output(u"ask-live-banner.png"_s)));
+    dock.setPageMeeting({});
 
     // A long answer with cards and sources, then a streamed one from the local service.
     dock.chooseScope(u"weekly-product-sync-0224"_s);
@@ -713,12 +727,12 @@ void AskViewTests::conversationFollowsTheAnswersEnd()
     // The last line at the bottom of the view (the list's bottom margin below it).
     const auto atEnd = [list] {
         return list->property("contentY").toDouble() + list->height() >=
-               list->property("originY").toDouble() +
-                   list->property("contentHeight").toDouble() - 1;
+               list->property("originY").toDouble() + list->property("contentHeight").toDouble() -
+                   1;
     };
-    QTRY_VERIFY2_WITH_TIMEOUT(
-        list->property("contentHeight").toDouble() > 2 * list->height() && atEnd(),
-        qPrintable(where()), 15000);
+    QTRY_VERIFY2_WITH_TIMEOUT(list->property("contentHeight").toDouble() > 2 * list->height() &&
+                                  atEnd(),
+                              qPrintable(where()), 15000);
     QVERIFY(QmlHarness::laidOut(view->window()));
     QVERIFY(QmlHarness::grab(view->window(), output(u"ask-finished-answer.png"_s)));
     QVERIFY2(qml.warnings().isEmpty(), qPrintable(qml.warnings().join(u'\n')));

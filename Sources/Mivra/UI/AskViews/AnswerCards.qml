@@ -115,6 +115,9 @@ Column {
                                 }
                                 Text {
                                     visible: row.modelData.note !== ""
+                                    // Cut short before the buttons.
+                                    width: Math.max(0, Math.min(implicitWidth, textColumn.width - x))
+                                    elide: Text.ElideRight
                                     textFormat: Text.PlainText
                                     text: "\u00B7 " + row.modelData.note
                                     font.pixelSize: 12

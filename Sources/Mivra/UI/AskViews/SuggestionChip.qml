@@ -1,5 +1,4 @@
 import QtQuick
-import Mivra.Kit
 import Mivra.AskViews
 
 // A question asked with one click: a starter's, a context question's or a follow-up's colours,
